@@ -1,0 +1,46 @@
+# Shared target helpers: one static library per top folder of src/, sources found by glob so that
+# adding a file never needs an edit here.
+
+set(MIRELON_LIBRARIES "" CACHE INTERNAL "")
+
+function(mirelon_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(MIRELON_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(MIRELON_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# mirelon_library(<folder> <link deps...>): mirelon_<folder> from src/<folder>/**.cpp.
+# Headers are included as "<folder>/<sub>/<File>.h" from src/.
+function(mirelon_library folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+  set(target mirelon_${folder})
+  if(NOT sources)
+    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${ARGN})
+  target_compile_definitions(${target} PUBLIC MIRELON_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+  mirelon_warnings(${target})
+  set(MIRELON_LIBRARIES ${MIRELON_LIBRARIES} ${target} CACHE INTERNAL "")
+endfunction()
+
+# mirelon_test_folder(<folder> <link deps...>): one GoogleTest executable from tests/<folder>/*.cpp.
+function(mirelon_test_folder folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(target mirelon_${folder}_tests)
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  mirelon_warnings(${target})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${folder})
+endfunction()

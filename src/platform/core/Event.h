@@ -1,0 +1,90 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace mirelon::platform {
+
+// Disposing of a subscription (or destroying it) unsubscribes. Holding the token is what keeps
+// a handler alive, so a handler can never outlive the object that owns its token.
+class Subscription {
+public:
+    Subscription() = default;
+    explicit Subscription(std::function<void()> unsubscribe) : _unsubscribe(std::move(unsubscribe)) {}
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    Subscription(Subscription&& other) noexcept : _unsubscribe(std::exchange(other._unsubscribe, {})) {}
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            Dispose();
+            _unsubscribe = std::exchange(other._unsubscribe, {});
+        }
+        return *this;
+    }
+    ~Subscription() { Dispose(); }
+
+    void Dispose() {
+        if (auto f = std::exchange(_unsubscribe, {})) {
+            f();
+        }
+    }
+    bool Active() const { return static_cast<bool>(_unsubscribe); }
+
+private:
+    std::function<void()> _unsubscribe;
+};
+
+// A multicast event: handlers run in subscription order over a snapshot, so handlers added while
+// raising wait for the next raise and handlers removed while raising are skipped.
+template <class... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    Event() : _state(std::make_shared<State>()) {}
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    [[nodiscard]] Subscription Subscribe(Handler handler) {
+        auto entry = std::make_shared<Entry>(Entry{std::move(handler), true});
+        _state->entries.push_back(entry);
+        std::weak_ptr<State> weakState = _state;
+        std::weak_ptr<Entry> weakEntry = entry;
+        return Subscription([weakState, weakEntry] {
+            auto e = weakEntry.lock();
+            if (e) {
+                e->alive = false;
+            }
+            if (auto s = weakState.lock()) {
+                std::erase_if(s->entries, [&](const std::shared_ptr<Entry>& x) { return x == e; });
+            }
+        });
+    }
+
+    void Raise(Args... args) const {
+        auto snapshot = _state->entries;
+        for (const auto& entry : snapshot) {
+            if (entry->alive) {
+                entry->handler(args...);
+            }
+        }
+    }
+
+    std::size_t Count() const { return _state->entries.size(); }
+
+private:
+    struct Entry {
+        Handler handler;
+        bool alive;
+    };
+    struct State {
+        std::vector<std::shared_ptr<Entry>> entries;
+    };
+    std::shared_ptr<State> _state;
+};
+
+} // namespace mirelon::platform

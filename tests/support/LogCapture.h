@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace mirelon::testing {
+
+// Records every engine log entry while alive.
+class LogCapture {
+public:
+    LogCapture()
+        : _sub(platform::EngineLog::Listen([this](const platform::LogEntry& e) { entries.push_back(e); })) {}
+
+    bool Contains(const std::string& fragment) const {
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const platform::LogEntry& e) { return e.text.find(fragment) != std::string::npos; });
+    }
+    std::size_t Count(platform::LogType type) const {
+        return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(),
+                                                       [&](const platform::LogEntry& e) { return e.type == type; }));
+    }
+
+    std::vector<platform::LogEntry> entries;
+
+private:
+    platform::Subscription _sub;
+};
+
+} // namespace mirelon::testing

@@ -1,0 +1,53 @@
+#include "platform/crypto/Crypto.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <climits>
+#include <cstring>
+#include <memory>
+
+namespace mirelon::platform::crypto {
+namespace {
+
+std::string Digest(const EVP_MD* md, std::string_view data, const char* name) {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1 ||
+        EVP_DigestUpdate(ctx.get(), data.data(), data.size()) != 1 ||
+        EVP_DigestFinal_ex(ctx.get(), out, &length) != 1) {
+        throw CryptoError(std::string(name) + ": digest failed");
+    }
+    return std::string(reinterpret_cast<const char*>(out), length);
+}
+
+} // namespace
+
+std::string Md5(std::string_view data) { return Digest(EVP_md5(), data, "MD5"); }
+std::string Sha256(std::string_view data) { return Digest(EVP_sha256(), data, "SHA-256"); }
+std::string Sha512(std::string_view data) { return Digest(EVP_sha512(), data, "SHA-512"); }
+
+std::string RandomBytes(std::size_t count) {
+    std::string out(count, '\0');
+    auto* p = reinterpret_cast<unsigned char*>(out.data());
+    std::size_t remaining = count;
+    while (remaining > 0) {
+        const int slice = remaining > INT_MAX ? INT_MAX : static_cast<int>(remaining);
+        if (RAND_bytes(p, slice) != 1) {
+            throw CryptoError("secure random generator failed");
+        }
+        p += slice;
+        remaining -= static_cast<std::size_t>(slice);
+    }
+    return out;
+}
+
+std::uint32_t RandomUInt32() {
+    const std::string bytes = RandomBytes(sizeof(std::uint32_t));
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.data(), sizeof value);
+    return value;
+}
+
+} // namespace mirelon::platform::crypto

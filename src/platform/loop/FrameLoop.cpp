@@ -1,0 +1,101 @@
+#include "platform/loop/FrameLoop.h"
+
+#include "platform/core/Log.h"
+#include "platform/loop/GuardedCall.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace mirelon::platform {
+
+// Callbacks in registration order; removal marks an entry dead so a running pass skips it, and
+// a pass works on a snapshot so callbacks added during it wait for the next frame.
+struct FrameLoop::CallbackList {
+    struct Entry {
+        std::function<void(float)> callback;
+        bool alive = true;
+    };
+    std::vector<std::shared_ptr<Entry>> entries;
+
+    static Subscription Add(const std::shared_ptr<CallbackList>& list, std::function<void(float)> callback) {
+        auto entry = std::make_shared<Entry>(Entry{std::move(callback), true});
+        list->entries.push_back(entry);
+        std::weak_ptr<CallbackList> weakList = list;
+        std::weak_ptr<Entry> weakEntry = entry;
+        return Subscription([weakList, weakEntry] {
+            auto e = weakEntry.lock();
+            if (e) {
+                e->alive = false;
+            }
+            if (auto l = weakList.lock()) {
+                std::erase_if(l->entries, [&](const std::shared_ptr<Entry>& x) { return x == e; });
+            }
+        });
+    }
+
+    void Run(float dt, const char* what) const {
+        auto snapshot = entries;
+        for (const auto& entry : snapshot) {
+            if (entry->alive) {
+                GuardedCall(what, [&] { entry->callback(dt); });
+            }
+        }
+    }
+};
+
+FrameLoop::FrameLoop()
+    : _update(std::make_shared<CallbackList>()), _routines(std::make_shared<CallbackList>()),
+      _cleanup(std::make_shared<CallbackList>()) {}
+
+FrameLoop::~FrameLoop() = default;
+
+void FrameLoop::Step(float dt) {
+    if (!std::isfinite(dt) || dt < 0.0f) {
+        EngineLog::Error("FrameLoop: invalid frame time " + std::to_string(dt) + ", stepping with 0");
+        dt = 0.0f;
+    }
+    _inFrame = true;
+    ++_frameCount;
+    _unscaledDeltaTime = dt;
+    _deltaTime = dt * _timeScale;
+    _realTime += dt;
+    _gameTime += _deltaTime;
+
+    _update->Run(dt, "frame callback");
+    _routines->Run(dt, "routine stage");
+
+    // Hooks added from here on belong to the next frame.
+    auto hooks = std::exchange(_endOfFrame, {});
+    for (auto& hook : hooks) {
+        GuardedCall("end-of-frame hook", hook);
+    }
+    _cleanup->Run(dt, "cleanup stage");
+    _inFrame = false;
+}
+
+Subscription FrameLoop::OnUpdate(std::function<void(float dt)> callback) {
+    return CallbackList::Add(_update, std::move(callback));
+}
+
+Subscription FrameLoop::OnStage(FrameStage stage, std::function<void()> callback) {
+    auto& list = stage == FrameStage::Routines ? _routines : _cleanup;
+    return CallbackList::Add(list, [callback = std::move(callback)](float) { callback(); });
+}
+
+void FrameLoop::AtEndOfFrame(std::function<void()> hook) {
+    if (hook) {
+        _endOfFrame.push_back(std::move(hook));
+    }
+}
+
+void FrameLoop::SetTimeScale(float scale) {
+    if (!std::isfinite(scale) || scale < 0.0f) {
+        EngineLog::Error("FrameLoop: invalid time scale " + std::to_string(scale) + " ignored");
+        return;
+    }
+    _timeScale = scale;
+}
+
+} // namespace mirelon::platform

@@ -1,0 +1,267 @@
+#include "platform/loop/RoutineHost.h"
+
+#include "platform/core/Log.h"
+#include "platform/loop/GuardedCall.h"
+
+#include <algorithm>
+
+namespace mirelon::platform {
+namespace {
+
+// Stepped times are sums of float frame times; without a little slack a 1 s wait stepped in
+// 0.1 s frames would need an eleventh frame.
+constexpr double TimeEpsilon = 1e-6;
+
+Routine CallAfter(RoutineWait wait, std::function<void()> fn) {
+    co_await wait;
+    fn();
+}
+
+} // namespace
+
+struct RoutineHost::Entry {
+    std::shared_ptr<detail::RoutineState> state;
+    Routine routine;
+    RoutineWait wait;
+    std::uint64_t issuedFrame = 0;
+    double deadline = 0.0;
+    bool resuming = false;
+    bool atEndOfFrame = false;
+
+    bool Active() const { return state->running && !resuming; }
+};
+
+RoutineHost::RoutineHost(IFrameLoop& loop) : _loop(loop), _alive(std::make_shared<bool>(true)) {
+    _stage = _loop.OnStage(FrameStage::Routines, [this] { RunStage(); });
+}
+
+RoutineHost::~RoutineHost() {
+    _stage.Dispose();
+    _alive.reset();
+    auto entries = std::move(_entries);
+    for (auto& entry : entries) {
+        entry->state->running = false;
+        entry->state->host = nullptr;
+    }
+    ++_depth;
+    entries.clear();
+}
+
+RoutineHandle RoutineHost::Start(Routine routine) {
+    auto state = std::make_shared<detail::RoutineState>();
+    state->host = this;
+    if (!routine.Valid()) {
+        state->running = false;
+        state->host = nullptr;
+        return RoutineHandle(std::move(state));
+    }
+    auto entry = std::make_unique<Entry>();
+    entry->state = state;
+    entry->routine = std::move(routine);
+    Entry& started = *entry;
+    _entries.push_back(std::move(entry));
+    Advance(started);
+    Compact();
+    return RoutineHandle(std::move(state));
+}
+
+void RoutineHost::Stop(const RoutineHandle& routine) {
+    const auto& state = routine._state;
+    if (!state || !state->running || state->host != this) {
+        return;
+    }
+    Entry* entry = Find(state.get());
+    if (!entry) {
+        return;
+    }
+    state->running = false;
+    state->host = nullptr;
+    if (!entry->resuming) {
+        // A routine in the middle of its own step is destroyed once that step has yielded.
+        DestroyFrame(*entry);
+    }
+    Compact();
+}
+
+void RoutineHost::StopAll() {
+    // Copy the states: destroying a frame runs its destructors, which may start routines.
+    std::vector<std::shared_ptr<detail::RoutineState>> states;
+    for (const auto& entry : _entries) {
+        if (entry->state->running) {
+            states.push_back(entry->state);
+        }
+    }
+    for (const auto& state : states) {
+        Stop(RoutineHandle(state));
+    }
+}
+
+std::size_t RoutineHost::RunningCount() const {
+    return static_cast<std::size_t>(std::count_if(_entries.begin(), _entries.end(),
+                                                  [](const auto& e) { return e->state->running; }));
+}
+
+RoutineHandle RoutineHost::WaitTillNextFrame(std::function<void()> fn) {
+    return Start(CallAfter(EndOfFrame(), std::move(fn)));
+}
+
+RoutineHandle RoutineHost::WaitUntil(std::function<void()> fn, std::function<bool()> condition) {
+    return Start(CallAfter(platform::WaitUntil(std::move(condition)), std::move(fn)));
+}
+
+RoutineHandle RoutineHost::WaitForSeconds(std::function<void()> fn, float seconds) {
+    return Start(CallAfter(WaitSeconds(seconds), std::move(fn)));
+}
+
+void RoutineHost::Advance(Entry& entry) {
+    ++_depth;
+    entry.resuming = true;
+    RoutineStep step = entry.routine.Step();
+    entry.resuming = false;
+    --_depth;
+
+    if (!entry.state->running) {
+        DestroyFrame(entry); // stopped during its own step
+        return;
+    }
+    if (step.failed) {
+        entry.state->failed = true;
+        entry.state->error = step.error;
+        EngineLog::Write(LogType::Exception, "Exception in routine: " + step.error);
+    }
+    if (step.finished) {
+        Finish(entry);
+        return;
+    }
+    Schedule(entry);
+}
+
+void RoutineHost::Schedule(Entry& entry) {
+    entry.wait = entry.routine.CurrentWait();
+    entry.issuedFrame = _loop.FrameCount();
+    entry.atEndOfFrame = false;
+    switch (entry.wait.kind) {
+    case RoutineWait::Kind::GameSeconds:
+        entry.deadline = _loop.GameTime() + entry.wait.seconds;
+        break;
+    case RoutineWait::Kind::RealSeconds:
+        entry.deadline = _loop.RealTimeSinceStartup() + entry.wait.seconds;
+        break;
+    case RoutineWait::Kind::EndOfFrame: {
+        entry.atEndOfFrame = true;
+        std::weak_ptr<bool> alive = _alive;
+        std::weak_ptr<detail::RoutineState> weakState = entry.state;
+        _loop.AtEndOfFrame([this, alive, weakState] {
+            auto state = weakState.lock();
+            if (alive.lock() && state) {
+                ResumeAtEndOfFrame(state);
+            }
+        });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool RoutineHost::Ready(Entry& entry, std::uint64_t frame) {
+    const bool laterFrame = frame > entry.issuedFrame;
+    switch (entry.wait.kind) {
+    case RoutineWait::Kind::NextFrame:
+        return laterFrame;
+    case RoutineWait::Kind::EndOfFrame:
+        return false;
+    case RoutineWait::Kind::GameSeconds:
+        return laterFrame && _loop.GameTime() + TimeEpsilon >= entry.deadline;
+    case RoutineWait::Kind::RealSeconds:
+        return laterFrame && _loop.RealTimeSinceStartup() + TimeEpsilon >= entry.deadline;
+    case RoutineWait::Kind::Until: {
+        if (!laterFrame) {
+            return false;
+        }
+        bool holds = false;
+        ++_depth;
+        const bool ok = GuardedCall("routine wait condition", [&] { holds = !entry.wait.condition || entry.wait.condition(); });
+        --_depth;
+        if (!ok && entry.state->running) {
+            entry.state->failed = true;
+            entry.state->error = "wait condition threw";
+            Finish(entry);
+        }
+        return ok && holds;
+    }
+    case RoutineWait::Kind::Routine:
+        return !entry.wait.routine.Running();
+    }
+    return false;
+}
+
+void RoutineHost::Finish(Entry& entry) {
+    entry.state->running = false;
+    entry.state->host = nullptr;
+    DestroyFrame(entry);
+}
+
+void RoutineHost::DestroyFrame(Entry& entry) {
+    // The frame's destructors may call back into the host; keep the entry from being erased
+    // while its routine is being replaced.
+    ++_depth;
+    entry.routine = Routine();
+    --_depth;
+}
+
+void RoutineHost::RunStage() {
+    ++_depth;
+    const std::uint64_t frame = _loop.FrameCount();
+    // Index loop: routines started during the pass are appended and may be visited; their first
+    // wait was issued in this frame, so only a wait for an ended routine lets them on.
+    for (std::size_t i = 0; i < _entries.size(); ++i) {
+        Entry& entry = *_entries[i];
+        if (entry.Active() && !entry.atEndOfFrame && Ready(entry, frame) && entry.Active()) {
+            Advance(entry);
+        }
+    }
+    // A routine whose awaited routine ended later in this pass goes on in the same frame.
+    for (bool progressed = true; progressed;) {
+        progressed = false;
+        for (std::size_t i = 0; i < _entries.size(); ++i) {
+            Entry& entry = *_entries[i];
+            if (entry.Active() && entry.wait.kind == RoutineWait::Kind::Routine && !entry.wait.routine.Running()) {
+                Advance(entry);
+                progressed = true;
+            }
+        }
+    }
+    --_depth;
+    Compact();
+}
+
+void RoutineHost::ResumeAtEndOfFrame(const std::shared_ptr<detail::RoutineState>& state) {
+    Entry* entry = Find(state.get());
+    if (!entry || !entry->Active() || !entry->atEndOfFrame) {
+        return;
+    }
+    entry->atEndOfFrame = false;
+    ++_depth;
+    Advance(*entry);
+    --_depth;
+    Compact();
+}
+
+void RoutineHost::Compact() {
+    if (_depth > 0) {
+        return;
+    }
+    std::erase_if(_entries, [](const std::unique_ptr<Entry>& e) { return !e->state->running && !e->resuming; });
+}
+
+RoutineHost::Entry* RoutineHost::Find(const detail::RoutineState* state) const {
+    for (const auto& entry : _entries) {
+        if (entry->state.get() == state) {
+            return entry.get();
+        }
+    }
+    return nullptr;
+}
+
+} // namespace mirelon::platform

@@ -142,4 +142,15 @@ TEST(CodecText, Utf16LeAndAscii) {
     // Unpaired surrogate and malformed UTF-8 become U+FFFD rather than garbage.
     EXPECT_EQ(codec::Utf16LeDecode(std::string("\x00\xD8" "b\0", 4)), "\xEF\xBF\xBD" "b");
     EXPECT_EQ(codec::Utf16LeEncode("\xC3"), std::string("\xFD\xFF", 2));
+    EXPECT_THROW(codec::Utf16LeDecode(std::string("a\0b", 3)), codec::CodecError);
+}
+
+TEST(CodecText, Utf8Validity) {
+    for (const char* good : {"", "plain", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xEF\xBF\xBD"}) {
+        EXPECT_TRUE(codec::IsValidUtf8(good)) << good;
+    }
+    // Truncated, stray continuation, overlong '/', encoded surrogate, past U+10FFFF.
+    for (const char* bad : {"\xC3", "\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "ok\xFF"}) {
+        EXPECT_FALSE(codec::IsValidUtf8(bad)) << bad;
+    }
 }

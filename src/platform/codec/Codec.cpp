@@ -254,6 +254,9 @@ std::string Utf16LeEncode(std::string_view utf8) {
 }
 
 std::string Utf16LeDecode(std::string_view utf16le) {
+    if (utf16le.size() % 2 != 0) {
+        throw CodecError("UTF-16LE: odd byte count " + std::to_string(utf16le.size()));
+    }
     std::string out;
     const std::size_t units = utf16le.size() / 2;
     auto unitAt = [&](std::size_t k) {
@@ -283,6 +286,17 @@ std::string AsciiEncode(std::string_view utf8) {
         out.push_back(cp < 0x80 ? static_cast<char>(cp) : '?');
     }
     return out;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        if (NextCodePoint(text, i) == kReplacement) {
+            // U+FFFD itself is valid; anything else that decoded to it was malformed.
+            if (text.substr(start, i - start) != "\xEF\xBF\xBD") return false;
+        }
+    }
+    return true;
 }
 
 } // namespace mirelon::platform::codec

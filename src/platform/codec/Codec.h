@@ -36,9 +36,11 @@ std::string HexUpper(std::string_view bytes);
 // UTF-8 text to UTF-16 little-endian code units (2 bytes each, no byte-order mark) and back.
 // Malformed UTF-8 or unpaired surrogates become U+FFFD.
 std::string Utf16LeEncode(std::string_view utf8);
-// An odd trailing byte is dropped.
+// Throws CodecError on an odd byte count.
 std::string Utf16LeDecode(std::string_view utf16le);
 // One byte per code point: ASCII stays, every other code point becomes '?'.
 std::string AsciiEncode(std::string_view utf8);
+// Well-formed UTF-8: no overlong forms, surrogates or values past U+10FFFF.
+bool IsValidUtf8(std::string_view text);
 
 } // namespace mirelon::platform::codec

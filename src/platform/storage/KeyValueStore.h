@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/IKeyValueStore.h"
+#include "platform/storage/KeyValueEntries.h"
+
+#include <string>
+
+namespace mirelon::platform {
+
+// The device's key-value store: one JSON file in the data folder, read when the store is made and
+// replaced atomically by Save(), so a crash during a save leaves the previous settings whole.
+// A file that cannot be read or parsed is logged, moved aside to "<file>.corrupt" and the store
+// starts empty; temporary files left by an interrupted save are removed. Unsaved changes are
+// saved when the store is destroyed.
+class KeyValueStore final : public IKeyValueStore {
+public:
+    static constexpr const char* kDefaultFileName = "settings.json";
+
+    // fileName is relative to the folder (the data folder's path rules apply).
+    explicit KeyValueStore(DataFolder folder, std::string fileName = kDefaultFileName);
+    ~KeyValueStore() override;
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const override {
+        return _entries.GetInt(key, defaultValue);
+    }
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const override {
+        return _entries.GetFloat(key, defaultValue);
+    }
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override {
+        return _entries.GetString(key, defaultValue);
+    }
+
+    void SetInt(std::string_view key, std::int32_t value) override;
+    void SetFloat(std::string_view key, float value) override;
+    void SetString(std::string_view key, std::string_view value) override;
+
+    bool Has(std::string_view key) const override { return _entries.Has(key); }
+    void Delete(std::string_view key) override;
+    void DeleteAll() override;
+
+    bool Save() override;
+
+    const std::string& FileName() const { return _fileName; }
+
+private:
+    void Load();
+    void RemoveStaleTempFiles();
+    void MoveAside(const std::string& reason);
+
+    DataFolder _folder;
+    std::string _fileName;
+    KeyValueEntries _entries;
+    bool _dirty = false;
+};
+
+} // namespace mirelon::platform

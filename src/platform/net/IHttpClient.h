@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/net/HttpHeaders.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace mirelon::platform {
+
+// Why an exchange failed. An HTTP status of 400 or more is a failure too, but its reply (status,
+// headers, body) is still filled in.
+enum class HttpFailure {
+    None,
+    Refused,    // not sent at all: bad URL, a scheme other than http(s), plain http to a non-loopback host, bad header
+    Connection, // no connection, or the transfer broke off
+    Timeout,    // the exchange's own time-out expired
+    HttpStatus, // the server answered with status >= 400
+};
+
+const char* HttpFailureName(HttpFailure failure);
+
+struct HttpResponse {
+    int status = 0; // 0 when no reply arrived
+    HttpHeaders headers;
+    std::string body; // raw bytes as received (no content decoding)
+    HttpFailure failure = HttpFailure::None;
+    std::string error; // empty exactly when failure is None
+
+    bool Ok() const { return failure == HttpFailure::None; }
+};
+
+using HttpExchangeId = std::uint64_t;
+using HttpCompletion = std::function<void(const HttpResponse&)>;
+
+// Asynchronous HTTP POST exchanges, any number at once, advanced by Poll() once a frame.
+// Completions run only from Poll(), on the polling thread, never from inside Post().
+// The client keeps no cookies: whatever the caller puts in a "Cookie" header is all that is sent.
+class IHttpClient {
+public:
+    virtual ~IHttpClient() = default;
+
+    // timeoutSeconds <= 0 means no time-out. The completion is called exactly once, unless the
+    // exchange is cancelled first.
+    virtual HttpExchangeId Post(std::string url, std::string body, HttpHeaders headers, double timeoutSeconds,
+                                HttpCompletion completion) = 0;
+
+    // Drops an exchange that has not been delivered yet; its completion is never called.
+    // Answers whether there was such an exchange.
+    virtual bool Cancel(HttpExchangeId id) = 0;
+
+    // Non-blocking: moves transfers on and delivers the finished ones.
+    virtual void Poll() = 0;
+
+    // Exchanges posted and not yet delivered or cancelled.
+    virtual std::size_t Pending() const = 0;
+};
+
+} // namespace mirelon::platform

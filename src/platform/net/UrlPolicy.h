@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mirelon::platform {
+
+// 127.0.0.0/8, "localhost" (any letter case) and [::1]. The host as a URL carries it, IPv6 in
+// brackets.
+bool IsLoopbackHost(std::string_view host);
+
+// Why a URL may not be requested, or nullopt when it may: only https, or http to a loopback host,
+// so that plain-text traffic never leaves the machine.
+std::optional<std::string> UrlRefusal(std::string_view url);
+
+} // namespace mirelon::platform

@@ -1,0 +1,272 @@
+#include "localserver/RpcDispatcher.h"
+
+#include "platform/codec/Codec.h"
+#include "platform/crypto/Crypto.h"
+#include "platform/net/HttpHeaders.h"
+
+#include <chrono>
+
+namespace mirelon::localserver {
+namespace {
+
+using nlohmann::json;
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The reply's "id" is text on the wire, whatever the request sent.
+json ReplyId(const json& requestId) {
+    if (requestId.is_string()) {
+        return requestId;
+    }
+    if (requestId.is_number_integer()) {
+        return std::to_string(requestId.get<long long>());
+    }
+    if (requestId.is_number()) {
+        return requestId.dump();
+    }
+    return nullptr;
+}
+
+json ErrorRecord(int code, const std::string& message, json data = json::array()) {
+    return json{{"code", code}, {"message", message}, {"data", std::move(data)}};
+}
+
+OutgoingReply Rejected(const std::string& message, int code, const json& requestId) {
+    OutgoingReply reply;
+    reply.status = 400;
+    const json envelope{{"jsonrpc", "2.0"}, {"id", ReplyId(requestId)}, {"error", ErrorRecord(code, message)}};
+    reply.body = envelope.dump();
+    return reply;
+}
+
+std::vector<std::string> CookieValues(const HeaderList& headers, std::string_view name) {
+    std::vector<std::string> values;
+    for (const auto& [headerName, headerValue] : headers) {
+        if (!platform::HttpHeaders::NamesEqual(headerName, "Cookie")) {
+            continue;
+        }
+        std::string_view rest = headerValue;
+        while (!rest.empty()) {
+            const auto semicolon = rest.find(';');
+            const std::string_view pair = Trim(rest.substr(0, semicolon));
+            rest = semicolon == std::string_view::npos ? std::string_view{} : rest.substr(semicolon + 1);
+            const auto equals = pair.find('=');
+            if (equals != std::string_view::npos && Trim(pair.substr(0, equals)) == name) {
+                values.emplace_back(Trim(pair.substr(equals + 1)));
+            }
+        }
+    }
+    return values;
+}
+
+} // namespace
+
+RpcDispatcher::RpcDispatcher(ServerState state) : _state(std::move(state)) {
+    _handlers[{"commands", "executeBatch"}] = [this](const json& params, Session& session, ServerState&) {
+        return ExecuteBatch(params, session);
+    };
+}
+
+void RpcDispatcher::Register(const std::string& source, const std::string& method, MethodHandler handler) {
+    std::lock_guard lock(_mutex);
+    _handlers[{source, method}] = std::move(handler);
+}
+
+void RpcDispatcher::RegisterCommand(const std::string& commandName, CommandHandler handler) {
+    std::lock_guard lock(_mutex);
+    _commands[commandName] = std::move(handler);
+}
+
+void RpcDispatcher::Script(const std::string& source, const std::string& method, ScriptedReply reply) {
+    std::lock_guard lock(_mutex);
+    _scripts[{source, method}].push_back(std::move(reply));
+}
+
+std::vector<CallRecord> RpcDispatcher::Calls(const std::string& source, const std::string& method) const {
+    std::lock_guard lock(_mutex);
+    std::vector<CallRecord> matching;
+    for (const auto& call : _calls) {
+        if (call.source == source && call.method == method) {
+            matching.push_back(call);
+        }
+    }
+    return matching;
+}
+
+std::vector<CallRecord> RpcDispatcher::Calls() const {
+    std::lock_guard lock(_mutex);
+    return _calls;
+}
+
+void RpcDispatcher::ClearCalls() {
+    std::lock_guard lock(_mutex);
+    _calls.clear();
+}
+
+std::size_t RpcDispatcher::SessionCount() const {
+    std::lock_guard lock(_mutex);
+    return _sessions.size();
+}
+
+void RpcDispatcher::WithState(const std::function<void(ServerState&)>& action) {
+    std::lock_guard lock(_mutex);
+    action(_state);
+}
+
+void RpcDispatcher::Interrupt() {
+    {
+        std::lock_guard lock(_mutex);
+        _interrupted = true;
+    }
+    _wake.notify_all();
+}
+
+void RpcDispatcher::Resume() {
+    std::lock_guard lock(_mutex);
+    _interrupted = false;
+}
+
+Session& RpcDispatcher::ResolveSession(const IncomingRequest& request, bool& created) {
+    std::vector<std::string> candidates = CookieValues(request.headers, SessionCookie);
+    if (const auto it = request.query.find(SessionCookie); it != request.query.end()) {
+        candidates.push_back(it->second);
+    }
+    for (const auto& candidate : candidates) {
+        if (const auto it = _sessions.find(candidate); it != _sessions.end()) {
+            created = false;
+            return it->second;
+        }
+    }
+    // Unknown ids are never adopted: a session always gets an id of the server's own making.
+    std::string id;
+    do {
+        id = platform::codec::HexLower(platform::crypto::RandomBytes(16));
+    } while (_sessions.count(id) != 0);
+    created = true;
+    Session& session = _sessions[id];
+    session.id = id;
+    return session;
+}
+
+OutgoingReply RpcDispatcher::Handle(const IncomingRequest& request) {
+    OutgoingReply reply = Answer(request);
+    if (reply.gzip) {
+        reply.body = platform::codec::GzipCompress(reply.body);
+    }
+    return reply;
+}
+
+OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
+    json call;
+    try {
+        call = json::parse(request.body);
+    } catch (const json::parse_error& e) {
+        return Rejected(std::string("parse error: ") + e.what(), RpcFault::ParseError, nullptr);
+    }
+    if (!call.is_object()) {
+        return Rejected("invalid request: the body is not a JSON object", RpcFault::InvalidRequest, nullptr);
+    }
+    const json id = call.contains("id") ? call["id"] : json(nullptr);
+    if (!call.contains("source") || !call["source"].is_string() || !call.contains("method") ||
+        !call["method"].is_string()) {
+        return Rejected("invalid request: \"source\" and \"method\" must be strings", RpcFault::InvalidRequest, id);
+    }
+    const json params = call.contains("params") ? call["params"] : json::array();
+    if (!params.is_array()) {
+        return Rejected("invalid request: \"params\" must be an array", RpcFault::InvalidRequest, id);
+    }
+    const Key key{call["source"].get<std::string>(), call["method"].get<std::string>()};
+
+    std::unique_lock lock(_mutex);
+    bool created = false;
+    Session& session = ResolveSession(request, created);
+    _calls.push_back(CallRecord{key.first, key.second, params, id,
+                                call.contains("resend") && call["resend"].is_boolean() && call["resend"].get<bool>(),
+                                session.id, request.target, request.headers});
+
+    std::optional<ScriptedReply> script;
+    if (auto it = _scripts.find(key); it != _scripts.end() && !it->second.empty()) {
+        script = std::move(it->second.front());
+        it->second.erase(it->second.begin());
+    }
+    if (script && script->stallSeconds > 0) {
+        _wake.wait_for(lock, std::chrono::duration<double>(script->stallSeconds), [this] { return _interrupted; });
+    }
+
+    OutgoingReply reply;
+    if (script) {
+        reply.status = script->status;
+        reply.gzip = script->gzip;
+        reply.headers = script->headers;
+    }
+    if (script && script->body) {
+        reply.body = *script->body;
+    } else {
+        json envelope{{"jsonrpc", "2.0"}, {"id", ReplyId(id)}};
+        try {
+            const auto handler = _handlers.find(key);
+            if (handler == _handlers.end()) {
+                throw RpcFault(RpcFault::MethodNotFound, "method not found: " + key.first + "." + key.second);
+            }
+            envelope["result"] = handler->second(params, session, _state);
+        } catch (const RpcFault& fault) {
+            envelope["error"] = ErrorRecord(fault.Code(), fault.what(), fault.Data());
+        } catch (const json::exception& e) {
+            envelope["error"] = ErrorRecord(RpcFault::InvalidParams, std::string("invalid params: ") + e.what());
+        } catch (const std::exception& e) {
+            envelope["error"] = ErrorRecord(RpcFault::InternalError, std::string("internal error: ") + e.what());
+        }
+        reply.body = envelope.dump();
+    }
+    if (created) {
+        reply.headers.emplace_back("Set-Cookie", std::string(SessionCookie) + "=" + session.id + "; path=/; HttpOnly");
+    }
+    return reply;
+}
+
+json RpcDispatcher::ExecuteBatch(const json& params, Session& session) {
+    if (params.empty() || !params[0].is_array()) {
+        throw RpcFault(RpcFault::InvalidParams, "executeBatch expects [entries, batch id]");
+    }
+    json results = json::array();
+    for (const json& entry : params[0]) {
+        json result{{"action", ""}, {"success", false}, {"created_object_id", ""}, {"data", nullptr}};
+        if (!entry.is_object() || !entry.contains("command_name") || !entry["command_name"].is_string()) {
+            result["data"] = {{"message", "entry without \"command_name\""}};
+            results.push_back(std::move(result));
+            continue;
+        }
+        const std::string name = entry["command_name"].get<std::string>();
+        result["action"] = name;
+        const auto command = _commands.find(name);
+        if (command == _commands.end()) {
+            result["data"] = {{"message", "unknown command: " + name}};
+            results.push_back(std::move(result));
+            continue;
+        }
+        try {
+            CommandOutcome outcome = command->second(entry, session, _state);
+            result["success"] = outcome.success;
+            result["created_object_id"] = outcome.createdObjectId;
+            result["data"] = std::move(outcome.data);
+        } catch (const RpcFault& fault) {
+            result["data"] = {{"code", fault.Code()}, {"message", fault.what()}, {"data", fault.Data()}};
+        } catch (const std::exception& e) {
+            result["data"] = {{"message", e.what()}};
+        }
+        results.push_back(std::move(result));
+    }
+    return json{{"batch", std::move(results)},
+                {"batch_id", params.size() > 1 ? params[1] : json(nullptr)},
+                {"exception", nullptr}};
+}
+
+} // namespace mirelon::localserver

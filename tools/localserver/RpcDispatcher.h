@@ -1,0 +1,116 @@
+#pragma once
+
+#include "localserver/RpcFault.h"
+#include "localserver/ServerState.h"
+
+#include <nlohmann/json.hpp>
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mirelon::localserver {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+// A method handler answers the call's "params" with its "result", or throws RpcFault.
+using MethodHandler = std::function<nlohmann::json(const nlohmann::json& params, Session& session, ServerState& state)>;
+
+// What one batch entry did.
+struct CommandOutcome {
+    bool success = true;
+    std::string createdObjectId;
+    nlohmann::json data; // null unless the command answers something
+};
+
+// A command handler receives the whole entry ("command_name" and the command's keys). Throwing
+// RpcFault (or anything else) fails that entry only.
+using CommandHandler = std::function<CommandOutcome(const nlohmann::json& entry, Session& session, ServerState& state)>;
+
+// One received JSON-RPC call, as tests read it back.
+struct CallRecord {
+    std::string source;
+    std::string method;
+    nlohmann::json params;
+    nlohmann::json id;
+    bool resend = false;
+    std::string sessionId;
+    std::string target; // path and query as requested
+    HeaderList headers;
+};
+
+// A one-off answer for the next call of a method. Without a body the handler still runs and its
+// reply goes out with this status; with a body the handler is skipped and the body sent as it is.
+struct ScriptedReply {
+    int status = 200;
+    std::optional<std::string> body;
+    bool gzip = true;
+    double stallSeconds = 0; // wait before answering (cut short when the server stops)
+    HeaderList headers;      // extra reply headers
+};
+
+struct IncomingRequest {
+    std::string body;
+    std::string target;
+    HeaderList headers;
+    std::map<std::string, std::string> query;
+};
+
+struct OutgoingReply {
+    int status = 200;
+    std::string body; // already compressed when gzip is set
+    bool gzip = true;
+    HeaderList headers;
+};
+
+// The protocol side of the local server: the JSON-RPC envelope, sessions, handlers, the command
+// batch and the test hooks. Thread-safe: HTTP worker threads and the test thread share it.
+// Handlers run one at a time under the state lock; a scripted stall waits outside it.
+class RpcDispatcher {
+public:
+    explicit RpcDispatcher(ServerState state = {});
+
+    void Register(const std::string& source, const std::string& method, MethodHandler handler);
+    void RegisterCommand(const std::string& commandName, CommandHandler handler);
+
+    OutgoingReply Handle(const IncomingRequest& request);
+
+    // Test hooks.
+    void Script(const std::string& source, const std::string& method, ScriptedReply reply);
+    std::vector<CallRecord> Calls(const std::string& source, const std::string& method) const;
+    std::vector<CallRecord> Calls() const;
+    void ClearCalls();
+    std::size_t SessionCount() const;
+    // Reads or changes the state under the lock.
+    void WithState(const std::function<void(ServerState&)>& action);
+
+    // Wakes every stalled reply and makes later stalls return at once (server shutdown).
+    void Interrupt();
+    void Resume();
+
+    static constexpr const char* SessionCookie = "PHPSESSID";
+
+private:
+    using Key = std::pair<std::string, std::string>;
+
+    OutgoingReply Answer(const IncomingRequest& request);
+    Session& ResolveSession(const IncomingRequest& request, bool& created);
+    nlohmann::json ExecuteBatch(const nlohmann::json& params, Session& session);
+
+    mutable std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _interrupted = false;
+    ServerState _state;
+    std::map<std::string, Session> _sessions;
+    std::map<Key, MethodHandler> _handlers;
+    std::map<std::string, CommandHandler> _commands;
+    std::map<Key, std::vector<ScriptedReply>> _scripts;
+    std::vector<CallRecord> _calls;
+};
+
+} // namespace mirelon::localserver

@@ -1,0 +1,41 @@
+#include "localserver/ServerState.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace mirelon::localserver {
+
+ServerState ServerState::FromFixtures(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        throw std::runtime_error("fixture folder not found: " + folder.string());
+    }
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+
+    ServerState state;
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!in && !in.eof()) {
+            throw std::runtime_error("fixture " + file.string() + ": cannot be read");
+        }
+        try {
+            state.documents[file.stem().string()] = nlohmann::json::parse(text.str());
+        } catch (const nlohmann::json::exception& e) {
+            throw std::runtime_error("fixture " + file.string() + ": " + e.what());
+        }
+    }
+    return state;
+}
+
+} // namespace mirelon::localserver

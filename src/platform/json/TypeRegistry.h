@@ -1,0 +1,107 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <concepts>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace mirelon::platform::json {
+
+class ReadContext;
+class Writer;
+
+namespace detail {
+// Defined in Reader.h and Writer.h; instantiated where a family registers its classes.
+template <class T>
+void FillRecord(T& record, const nlohmann::json& object, ReadContext& context);
+template <class T>
+void WriteRecord(const T& record, Writer& writer);
+} // namespace detail
+
+// The classes of one polymorphic record family, by the simple class name a record carries in its
+// "type" member. Each entry reads and writes through its class's own field list, inherited fields
+// included. Registries are built once and never change afterwards.
+template <class Base>
+class TypeRegistry {
+public:
+    struct Entry {
+        std::string name;
+        std::type_index type;
+        std::unique_ptr<Base> (*create)();
+        void (*fill)(Base&, const nlohmann::json&, ReadContext&);
+        void (*write)(const Base&, Writer&);
+    };
+
+    explicit TypeRegistry(std::string baseName) : _baseName(std::move(baseName)) {}
+    TypeRegistry(TypeRegistry&&) noexcept = default;
+    TypeRegistry& operator=(TypeRegistry&&) noexcept = default;
+    virtual ~TypeRegistry() = default;
+
+    template <class Derived>
+    TypeRegistry& Add(std::string typeName) {
+        static_assert(std::is_base_of_v<Base, Derived>, "a family holds only classes derived from its base");
+        _entries.push_back(Entry{
+            std::move(typeName), std::type_index(typeid(Derived)),
+            []() -> std::unique_ptr<Base> { return std::make_unique<Derived>(); },
+            [](Base& b, const nlohmann::json& j, ReadContext& c) { detail::FillRecord(static_cast<Derived&>(b), j, c); },
+            [](const Base& b, Writer& w) { detail::WriteRecord(static_cast<const Derived&>(b), w); }});
+        return *this;
+    }
+
+    // The instance to fill for the object `jObject`, whose "type" member is `type` (empty when it
+    // has none); null when the family has no class for it. Families override this for fallbacks.
+    virtual std::unique_ptr<Base> Create(std::string_view type, const nlohmann::json& jObject) const {
+        (void)jObject;
+        return CreateRegistered(type);
+    }
+
+    std::unique_ptr<Base> CreateRegistered(std::string_view type) const {
+        for (const Entry& e : _entries) {
+            if (e.name == type) {
+                return e.create();
+            }
+        }
+        return nullptr;
+    }
+
+    // The entry of the instance's own class; null when that class is not registered.
+    const Entry* EntryOf(const Base& instance) const {
+        const std::type_index type(typeid(instance));
+        for (const Entry& e : _entries) {
+            if (e.type == type) {
+                return &e;
+            }
+        }
+        return nullptr;
+    }
+
+    const std::string& BaseName() const { return _baseName; }
+    const std::vector<Entry>& Entries() const { return _entries; }
+
+private:
+    std::string _baseName;
+    std::vector<Entry> _entries;
+};
+
+// Marks `Base` as the base of a family read through a registry: specialise with
+//
+//   template <> struct Polymorphic<VOAction> { static const TypeRegistry<VOAction>& Registry(); };
+//
+// and define Registry() in a .cpp (a function-local static, filled by Add<...>() once).
+// Members of type std::unique_ptr<Base> and vectors of them then read through it.
+template <class Base>
+struct Polymorphic;
+
+template <class T>
+concept PolymorphicBase = requires {
+    { Polymorphic<T>::Registry() } -> std::convertible_to<const TypeRegistry<T>&>;
+};
+
+} // namespace mirelon::platform::json

@@ -1,0 +1,442 @@
+#include "platform/json/ObjectModel.h"
+#include "platform/json/Reader.h"
+#include "platform/json/Writer.h"
+
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace json = mirelon::platform::json;
+using nlohmann::json_literals::operator""_json;
+
+namespace fixture {
+
+enum class Currency { Default = 0, Premium = 1, Amber = 2, Friend_point = 3 };
+enum class Category : std::uint32_t { None = 0, Food = 1, Toys = 2, Decor = 4 };
+
+} // namespace fixture
+
+template <>
+struct mirelon::platform::json::EnumNames<fixture::Currency> {
+    static constexpr EnumMember<fixture::Currency> Members[] = {{fixture::Currency::Default, "Default"},
+                                                                {fixture::Currency::Premium, "Premium"},
+                                                                {fixture::Currency::Amber, "Amber"},
+                                                                {fixture::Currency::Friend_point, "Friend_point"}};
+};
+
+template <>
+struct mirelon::platform::json::EnumNames<fixture::Category> {
+    static constexpr EnumMember<fixture::Category> Members[] = {{fixture::Category::None, "None"},
+                                                                {fixture::Category::Food, "Food"},
+                                                                {fixture::Category::Toys, "Toys"},
+                                                                {fixture::Category::Decor, "Decor"}};
+    static constexpr bool Flags = true;
+};
+
+namespace fixture {
+
+class Price {
+public:
+    std::uint32_t Amount() const { return _amount; }
+    Currency GetCurrency() const { return _currency; }
+    const std::optional<std::string>& Tag() const { return _tag; }
+
+    template <class V>
+    void Visit(V& v) {
+        v("price", _amount);
+        v("Currency", _currency);
+        v("tag", _tag);
+    }
+
+private:
+    std::uint32_t _amount = 0;
+    Currency _currency = Currency::Default;
+    std::optional<std::string> _tag;
+};
+
+struct Gift {
+    int level = 0;
+    std::string id;
+    template <class V>
+    void Visit(V& v) {
+        v("level", level);
+        v("id", id);
+    }
+};
+
+struct Account {
+    std::string name = "unnamed";
+    std::int32_t level = 7;
+    bool flag = false;
+    Price main;
+    std::vector<Price> prices;
+    std::map<std::string, float> statistics;
+    std::vector<Gift> gifts;
+    nlohmann::json extra;
+    int afterReadCalls = 0;
+
+    template <class V>
+    void Visit(V& v) {
+        v("name", name);
+        v("level", level);
+        v("flag", flag);
+        v("main", main);
+        v("prices", prices);
+        v("statistics", statistics);
+        v("pending_gifts", gifts);
+        v("extra", extra);
+    }
+    // Kept ordered by level, equal levels in arrival order.
+    void AfterRead() {
+        std::stable_sort(gifts.begin(), gifts.end(), [](const Gift& a, const Gift& b) { return a.level < b.level; });
+        ++afterReadCalls;
+    }
+};
+
+struct User {
+    Account wallet;
+    template <class V>
+    void Visit(V& v) {
+        v("wallet", wallet);
+    }
+};
+
+template <class T>
+struct Box {
+    T value{};
+    template <class V>
+    void Visit(V& v) {
+        v("value", value);
+    }
+};
+
+// A text value type with its own wire form: a string, or an object with "$id".
+struct Tag {
+    std::string text;
+};
+
+// A member converter that reads "yes"/"no".
+struct YesNo {
+    void Read(const nlohmann::json& j, bool& out) const {
+        if (!j.is_string()) {
+            throw json::JsonError("expected yes or no");
+        }
+        out = j.get<std::string>() == "yes";
+    }
+    void Write(nlohmann::json& j, bool value) const { j = value ? "yes" : "no"; }
+};
+
+struct Switch {
+    bool on = false;
+    template <class V>
+    void Visit(V& v) {
+        v("on", on, YesNo{});
+    }
+};
+
+class Shape {
+public:
+    virtual ~Shape() = default;
+    std::string name;
+    template <class V>
+    void Visit(V& v) {
+        v("name", name);
+    }
+};
+
+class Circle : public Shape {
+public:
+    double radius = 0;
+    template <class V>
+    void Visit(V& v) {
+        Shape::Visit(v);
+        v("radius", radius);
+    }
+};
+
+class Square : public Shape {
+public:
+    int side = 0;
+    template <class V>
+    void Visit(V& v) {
+        Shape::Visit(v);
+        v("side", side);
+    }
+};
+
+struct Drawing {
+    std::vector<std::unique_ptr<Shape>> shapes;
+    std::unique_ptr<Shape> cover;
+    template <class V>
+    void Visit(V& v) {
+        v("shapes", shapes);
+        v("cover", cover);
+    }
+};
+
+} // namespace fixture
+
+template <>
+struct mirelon::platform::json::Adapter<fixture::Tag> {
+    static void Read(const nlohmann::json& j, fixture::Tag& out) {
+        if (j.is_string()) {
+            out.text = j.get<std::string>();
+        } else if (j.is_object() && j.contains("$id")) {
+            out.text = j["$id"].get<std::string>(); // a non-text "$id" is a library type error
+        } else {
+            throw JsonError("expected tag");
+        }
+    }
+    static void Write(nlohmann::json& j, const fixture::Tag& value) { j = value.text; }
+};
+
+template <>
+struct mirelon::platform::json::Polymorphic<fixture::Shape> {
+    static const TypeRegistry<fixture::Shape>& Registry() {
+        static const TypeRegistry<fixture::Shape> registry = [] {
+            TypeRegistry<fixture::Shape> r("Shape");
+            r.Add<fixture::Circle>("Circle").Add<fixture::Square>("Square");
+            return r;
+        }();
+        return registry;
+    }
+};
+
+namespace {
+
+using fixture::Account;
+using fixture::Box;
+using fixture::Category;
+using fixture::Currency;
+using fixture::Price;
+
+std::string ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const json::JsonError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+TEST(JsonRecord, MatchesKeysExactlyThenIgnoringCaseSkipsUnknownAndKeepsDefaults) {
+    const auto account = json::ReadText<Account>(
+        R"({"LEVEL":3,"level":12,"Main":{"PRICE":5,"currency":"premium"},"unknown":{"deep":[1]},"FLAG":true})");
+    EXPECT_EQ(account.level, 12); // the exact key wins over a case variant
+    EXPECT_TRUE(account.flag);
+    EXPECT_EQ(account.main.Amount(), 5u);
+    EXPECT_EQ(account.main.GetCurrency(), Currency::Premium);
+    EXPECT_FALSE(account.main.Tag().has_value());
+    EXPECT_EQ(account.name, "unnamed");
+    EXPECT_EQ(account.afterReadCalls, 1);
+}
+
+TEST(JsonRecord, WritesDeclarationOrderCompactWithNullsAndRawMembers) {
+    auto account = json::ReadText<Account>(
+        R"({"name":"Ann \"A\"\n","main":{"price":3,"Currency":3,"tag":"x"},"prices":[{"price":1}],
+            "statistics":{"b":0.1,"a":2},"extra":{"z":[1,"two",null]}})");
+    EXPECT_EQ(json::WriteText(account),
+              R"({"name":"Ann \"A\"\n","level":7,"flag":false,"main":{"price":3,"Currency":"friend_point","tag":"x"},)"
+              R"("prices":[{"price":1,"Currency":"default","tag":null}],"statistics":{"a":2.0,"b":0.1},)"
+              R"("pending_gifts":[],"extra":{"z":[1,"two",null]}})");
+    // What is written reads back to the same text.
+    EXPECT_EQ(json::WriteText(json::ReadText<Account>(json::WriteText(account))), json::WriteText(account));
+}
+
+TEST(JsonRecord, WritesTextsAsValidJson) {
+    EXPECT_EQ(json::WriteText(std::string("a\x01\xff\xc3\xa9")), "\"a\\u0001\xEF\xBF\xBD\xC3\xA9\"");
+    EXPECT_EQ(json::WriteText(std::nan("")), "null");
+}
+
+TEST(JsonRecord, AfterReadHookSortsGiftsStably) {
+    const auto account = json::ReadText<Account>(
+        R"({"pending_gifts":[{"level":5,"id":"a"},{"level":2,"id":"b"},{"level":5,"id":"c"}]})");
+    std::string order;
+    for (const auto& g : account.gifts) {
+        order += g.id;
+    }
+    EXPECT_EQ(order, "bac");
+}
+
+TEST(JsonEnum, ReadsNamesInAnyCaseAndNumbers) {
+    const std::vector<std::pair<std::string, Currency>> cases = {
+        {R"("PREMIUM")", Currency::Premium}, {R"("premium")", Currency::Premium}, {R"("Premium")", Currency::Premium},
+        {"1", Currency::Premium},           {R"("2")", Currency::Amber},         {R"("friend_point")", Currency::Friend_point},
+        {"7", static_cast<Currency>(7)},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(json::ReadText<Box<Currency>>(R"({"value":)" + text + "}").value, expected) << text;
+    }
+    EXPECT_EQ(json::ReadText<Box<Category>>(R"({"value":"food, DECOR"})").value, static_cast<Category>(5));
+    for (const std::string bad : {R"("gold")", "1.5", "true", "null", R"("food, decor")"}) {
+        EXPECT_THROW(json::ReadText<Box<Currency>>(R"({"value":)" + bad + "}"), json::JsonError) << bad;
+    }
+    EXPECT_FALSE(json::ReadText<Box<std::optional<Currency>>>(R"({"value":null})").value.has_value());
+}
+
+TEST(JsonEnum, WritesLowerCaseNamesAndNumbersForValuesWithoutAMember) {
+    EXPECT_EQ(json::WriteText(Currency::Friend_point), R"("friend_point")");
+    EXPECT_EQ(json::WriteText(Currency::Premium), R"("premium")");
+    EXPECT_EQ(json::WriteText(static_cast<Currency>(7)), "7");
+    EXPECT_EQ(json::WriteText(Category::Toys), R"("toys")");
+    EXPECT_EQ(json::WriteText(static_cast<Category>(3)), "3"); // a flag combination
+    EXPECT_EQ(json::WriteText(std::optional<Currency>{}), "null");
+}
+
+TEST(JsonNumber, ChecksRangesAndAcceptsIntegralForms) {
+    EXPECT_EQ(json::ReadText<Box<std::int8_t>>(R"({"value":-128})").value, -128);
+    EXPECT_EQ(json::ReadText<Box<std::int32_t>>(R"({"value":5.0})").value, 5);
+    EXPECT_EQ(json::ReadText<Box<std::int64_t>>(R"({"value":"-42"})").value, -42);
+    EXPECT_EQ(json::ReadText<Box<std::uint64_t>>(R"({"value":18446744073709551615})").value, UINT64_MAX);
+    EXPECT_EQ(json::ReadText<Box<float>>(R"({"value":3})").value, 3.0f);
+    EXPECT_EQ(json::ReadText<Box<double>>(R"({"value":"2.5"})").value, 2.5);
+    EXPECT_EQ(json::ReadText<Box<std::string>>(R"({"value":12})").value, "12");
+    EXPECT_TRUE(json::ReadText<Box<bool>>(R"({"value":1})").value);
+    EXPECT_FALSE(json::ReadText<Box<std::optional<int>>>(R"({"value":""})").value.has_value());
+
+    const std::vector<std::pair<std::string, std::function<void()>>> bad = {
+        {"int8 128", [] { json::ReadText<Box<std::int8_t>>(R"({"value":128})"); }},
+        {"uint32 -1", [] { json::ReadText<Box<std::uint32_t>>(R"({"value":-1})"); }},
+        {"int64 2^63", [] { json::ReadText<Box<std::int64_t>>(R"({"value":9223372036854775808})"); }},
+        {"int 5.5", [] { json::ReadText<Box<int>>(R"({"value":5.5})"); }},
+        {"int text", [] { json::ReadText<Box<int>>(R"({"value":"5x"})"); }},
+        {"int null", [] { json::ReadText<Box<int>>(R"({"value":null})"); }},
+        {"float 1e39", [] { json::ReadText<Box<float>>(R"({"value":1e39})"); }},
+        {"string object", [] { json::ReadText<Box<std::string>>(R"({"value":{}})"); }},
+        {"bool text", [] { json::ReadText<Box<bool>>(R"({"value":"yes"})"); }},
+    };
+    for (const auto& [name, read] : bad) {
+        EXPECT_NE(ErrorOf(read), "no error") << name;
+    }
+    EXPECT_EQ(json::WriteText(Box<float>{0.1f}), R"({"value":0.1})");
+    EXPECT_EQ(json::WriteText(Box<double>{2.0}), R"({"value":2.0})");
+}
+
+TEST(JsonError, NamesThePathOfTheOffendingMember) {
+    EXPECT_EQ(ErrorOf([] { json::ReadText<Box<fixture::User>>(R"({"value":{"wallet":{"prices":[{},{},{"price":"x"}]}}})"); }),
+              R"(value.wallet.prices[2].price: expected integer, got "x")");
+    EXPECT_EQ(ErrorOf([] { json::ReadText<Account>(R"({"statistics":{"visits":true}})"); }),
+              "statistics.visits: expected number, got boolean");
+    EXPECT_EQ(ErrorOf([] { json::ReadText<Account>("[1]"); }), "expected object, got array");
+    EXPECT_EQ(ErrorOf([] { json::ReadText<Box<fixture::Tag>>(R"({"value":5})"); }), "value: expected tag");
+    EXPECT_NE(ErrorOf([] { json::ReadText<Box<fixture::Tag>>(R"({"value":{"$id":5}})"); }).find("value: "),
+              std::string::npos);
+    EXPECT_NE(ErrorOf([] { json::ReadText<Account>(R"({"name": tru})"); }).find("not JSON"), std::string::npos);
+    EXPECT_NE(ErrorOf([] { json::ReadText<Account>(std::string(2000, '[')); }).find("not JSON"), std::string::npos);
+}
+
+TEST(JsonRecord, NullResetsReferenceMembers) {
+    Account account = json::ReadText<Account>(R"({"name":"x","prices":[{"price":1}],"main":{"price":4}})");
+    json::ReadText(R"({"name":null,"prices":null,"main":null})", account);
+    EXPECT_EQ(account.name, "");
+    EXPECT_TRUE(account.prices.empty());
+    EXPECT_EQ(account.main.Amount(), 0u);
+}
+
+TEST(JsonRecord, MemberConverterTakesPrecedence) {
+    EXPECT_TRUE(json::ReadText<fixture::Switch>(R"({"on":"yes"})").on);
+    EXPECT_EQ(ErrorOf([] { json::ReadText<fixture::Switch>(R"({"on":true})"); }), "on: expected yes or no");
+    EXPECT_EQ(json::WriteText(fixture::Switch{true}), R"({"on":"yes"})");
+}
+
+TEST(JsonPopulate, AppendsToListsAndFillsNestedRecordsInPlace) {
+    const std::string text = R"({"prices":[{"price":1},{"price":2}],"main":{"price":9},"statistics":{"a":1}})";
+    Account account;
+    json::ReadText(R"({"main":{"price":3,"Currency":"amber"},"statistics":{"b":2}})", account);
+    json::ReadText(text, account);
+    json::ReadText(text, account);
+    EXPECT_EQ(account.prices.size(), 4u);
+    EXPECT_EQ(account.main.Amount(), 9u);
+    EXPECT_EQ(account.main.GetCurrency(), Currency::Amber); // filled in place
+    EXPECT_EQ(account.statistics.size(), 2u);
+
+    json::ReadText(text, account, json::ReadOptions{.replaceValues = true});
+    EXPECT_EQ(account.prices.size(), 2u);
+    EXPECT_EQ(account.main.GetCurrency(), Currency::Default); // made anew
+    EXPECT_EQ(account.statistics.size(), 1u);
+}
+
+TEST(JsonPolymorphic, LeavesOutAnUnknownTypeWithOneWarningAndReadsItsSiblings) {
+    mirelon::testing::LogCapture log;
+    const auto drawing = json::ReadText<fixture::Drawing>(
+        R"({"shapes":[{"type":"Circle","name":"c","radius":1.5},{"type":"Hexagon","name":"h"},)"
+        R"({"type":"Square","name":"s","side":2},{"name":"untyped"},null],"cover":{"type":"Blob"}})");
+    ASSERT_EQ(drawing.shapes.size(), 2u);
+    const auto* circle = dynamic_cast<const fixture::Circle*>(drawing.shapes[0].get());
+    const auto* square = dynamic_cast<const fixture::Square*>(drawing.shapes[1].get());
+    ASSERT_TRUE(circle && square);
+    EXPECT_EQ(circle->radius, 1.5);
+    EXPECT_EQ(square->name, "s");
+    EXPECT_EQ(square->side, 2);
+    EXPECT_EQ(drawing.cover, nullptr);
+    ASSERT_EQ(log.entries.size(), 3u);
+    EXPECT_EQ(log.entries[0].type, mirelon::platform::LogType::Warning);
+    EXPECT_EQ(log.entries[0].text, R"(JsonCreationConverter could not find an extended class "Hexagon" for "Shape")");
+    EXPECT_EQ(log.entries[1].text, R"(JsonCreationConverter could not find an extended class "" for "Shape")");
+    EXPECT_EQ(log.entries[2].text, R"(JsonCreationConverter could not find an extended class "Blob" for "Shape")");
+    EXPECT_TRUE(log.entries[0].stackTrace.empty());
+}
+
+TEST(JsonPolymorphic, KeepsWhatWasMadeWhenFillingFailsAndWritesTheOwnClass) {
+    mirelon::testing::LogCapture log;
+    const auto drawing = json::ReadText<fixture::Drawing>(
+        R"({"shapes":[{"type":"Circle","name":"c","radius":"wide"}],"cover":{"type":"Square","side":4}})");
+    ASSERT_EQ(drawing.shapes.size(), 1u);
+    EXPECT_EQ(drawing.shapes[0]->name, "c");
+    EXPECT_TRUE(log.Contains(R"(extended class "Circle" for "Shape")"));
+    EXPECT_EQ(json::WriteText(drawing), R"({"shapes":[{"name":"c","radius":0.0}],"cover":{"name":"","side":4}})");
+}
+
+TEST(JsonObjectModel, MergesOverlayOverBase) {
+    struct Case {
+        const char* name;
+        nlohmann::json base, overlay, merged;
+    };
+    const std::vector<Case> cases = {
+        {"overlay wins, siblings stay", R"({"remote":{"endpoint":"a","credentials":"c"}})"_json,
+         R"({"remote":{"endpoint":"b"}})"_json, R"({"remote":{"endpoint":"b","credentials":"c"}})"_json},
+        {"null never replaces", R"({"cdn":{"baseurl":"u"}})"_json, R"({"cdn":null})"_json,
+         R"({"cdn":{"baseurl":"u"}})"_json},
+        {"arrays united", R"({"a":[1,2,{"x":1}]})"_json, R"({"a":[2,3,{"x":1},3]})"_json,
+         R"({"a":[1,2,{"x":1},3]})"_json},
+        {"missing keys added", R"({"a":1})"_json, R"({"b":{"c":null}})"_json, R"({"a":1,"b":{"c":null}})"_json},
+        {"kinds differ: replaced", R"({"a":{"x":1},"b":[1]})"_json, R"({"a":5,"b":{"y":2}})"_json,
+         R"({"a":5,"b":{"y":2}})"_json},
+    };
+    for (const auto& c : cases) {
+        nlohmann::json target = c.base;
+        json::Merge(target, c.overlay);
+        EXPECT_EQ(target, c.merged) << c.name;
+    }
+}
+
+TEST(JsonObjectModel, LooksUpSlashAndDollarPaths) {
+    const auto root = R"({"remote":{"endpoint":"e"},"":{"x":1},"exception":"boom","n":[1]})"_json;
+    EXPECT_EQ(*json::FindPath(root, "remote/endpoint"), "e");
+    EXPECT_EQ(json::KindOf(*json::FindPath(root, "remote")), json::JsonKind::Object);
+    EXPECT_EQ(json::FindPath(root, "remote/"), nullptr); // selects "" below "remote", which it lacks
+    EXPECT_EQ(*json::FindPath(root, "/x"), 1);           // "" at the root, then "x"
+    EXPECT_EQ(json::FindPath(root, "remote/endpoint/more"), nullptr);
+    EXPECT_EQ(json::FindPath(root, "n/0"), nullptr);
+    EXPECT_EQ(*json::SelectToken(root, "$.exception"), "boom");
+    EXPECT_EQ(json::SelectToken(root, "$"), &root);
+    EXPECT_EQ(json::SelectToken(root, "$.missing"), nullptr);
+
+    const std::vector<std::pair<nlohmann::json, json::JsonKind>> kinds = {
+        {nullptr, json::JsonKind::Null},   {true, json::JsonKind::Boolean},  {-3, json::JsonKind::Integer},
+        {3u, json::JsonKind::Integer},     {1.5, json::JsonKind::Float},     {"s", json::JsonKind::String},
+        {nlohmann::json::array(), json::JsonKind::Array}, {nlohmann::json::object(), json::JsonKind::Object},
+    };
+    for (const auto& [value, kind] : kinds) {
+        EXPECT_EQ(json::KindOf(value), kind) << value.dump();
+    }
+}
+
+} // namespace

@@ -1,0 +1,7 @@
+execute_process(COMMAND ${EXE} --no-such-option RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 2)
+  message(FATAL_ERROR "expected exit code 2 for a bad option, got ${rc}")
+endif()
+if(NOT err MATCHES "Usage:")
+  message(FATAL_ERROR "expected usage on standard error, got: ${err}")
+endif()

@@ -1,0 +1,84 @@
+#include "kernel/services/ServiceManager.h"
+
+#include "kernel/services/ServiceLocator.h"
+
+namespace mirelon::kernel {
+
+ServiceManager::~ServiceManager() {
+    ServiceLocator::Withdraw(this);
+    // Dependents were built after their dependencies: tear down in reverse build order.
+    while (!_owned.empty()) {
+        _owned.pop_back();
+    }
+}
+
+std::optional<std::size_t> ServiceManager::GetEntry(std::type_index service, const ServiceKey& key) const {
+    if (key.has_value()) {
+        for (std::size_t i = 0; i < _entries.size(); ++i) {
+            if (_entries[i].Service == service && _entries[i].Key == key) {
+                return i;
+            }
+        }
+        return std::nullopt;
+    }
+    std::optional<std::size_t> anyKey;
+    for (std::size_t i = 0; i < _entries.size(); ++i) {
+        if (_entries[i].Service != service) {
+            continue;
+        }
+        if (!_entries[i].Key.has_value()) {
+            return i;
+        }
+        if (!anyKey) {
+            anyKey = i;
+        }
+    }
+    // A keyless lookup falls back to the first keyed entry of the type.
+    return anyKey;
+}
+
+void ServiceManager::SetFactory(std::type_index service, const ServiceKey& key, FactoryMethod factory) {
+    auto shared = std::make_shared<const FactoryMethod>(std::move(factory));
+    if (auto found = GetEntry(service, key)) {
+        // Re-registration keeps the entry's first place in the build order.
+        _entries[*found].Factory = std::move(shared);
+        return;
+    }
+    _entries.push_back(ContainerEntry{key, service, std::move(shared)});
+}
+
+bool ServiceManager::HasService(const ServiceKey& key) const {
+    for (const auto& entry : _entries) {
+        if (entry.Key == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ServiceManager::HasEntry(std::type_index service, const ServiceKey& key) const {
+    return GetEntry(service, key).has_value();
+}
+
+void* ServiceManager::GetInstance(std::type_index service, const ServiceKey& key) {
+    auto found = GetEntry(service, key);
+    if (!found) {
+        return nullptr;
+    }
+    // Held for the call: the factory may register entries (moving the list) or replace itself.
+    std::shared_ptr<const FactoryMethod> factory = _entries[*found].Factory;
+    return (*factory)(*this);
+}
+
+void ServiceManager::RegisterInstanceOf(std::type_index service, const ServiceKey& key, void* implementation) {
+    SetFactory(service, key, [implementation](ServiceManager&) { return implementation; });
+}
+
+void ServiceManager::LoadServices() {
+    for (std::size_t i = 0; i < _entries.size(); ++i) {
+        std::shared_ptr<const FactoryMethod> factory = _entries[i].Factory;
+        (*factory)(*this);
+    }
+}
+
+} // namespace mirelon::kernel

@@ -1,0 +1,242 @@
+#pragma once
+
+#include "kernel/services/IServiceLocator.h"
+#include "kernel/services/TypeName.h"
+#include "platform/core/Event.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <tuple>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace mirelon::kernel {
+
+// The constructor dependencies of an implementation, declared in the class next to its constructor:
+//
+//     class UserManager : public IUserManager {
+//     public:
+//         using Inject = kernel::Inject<UserService, IMessageBus>;
+//         UserManager(UserService* service, IMessageBus* bus);
+//
+// The container resolves each listed type without a key, in list order, and passes the results
+// (nullptr for an unregistered type) to the constructor. A class without `Inject` is built with
+// its default constructor.
+template <class... Services>
+struct Inject {};
+
+// The common base the container gives every object it builds, so that the `Activated` hook can
+// ask a built object for any role interface it implements.
+class ContainerObject {
+public:
+    virtual ~ContainerObject() = default;
+};
+
+namespace detail {
+
+template <class TImpl>
+class Built final : public TImpl, public ContainerObject {
+public:
+    using TImpl::TImpl;
+};
+
+template <class T>
+concept DeclaresInjection = requires { typename T::Inject; };
+
+} // namespace detail
+
+// An object the container has just built, as the `Activated` handlers see it.
+class ActivatedInstance {
+public:
+    ActivatedInstance(ContainerObject& object, const std::type_info& type) : _object(&object), _type(&type) {}
+
+    // The object as role R (an interface it implements), or nullptr.
+    template <class R>
+    R* As() const {
+        return dynamic_cast<R*>(_object);
+    }
+    // The implementation type that was built.
+    const std::type_info& Type() const { return *_type; }
+
+private:
+    ContainerObject* _object;
+    const std::type_info* _type;
+};
+
+class ServiceManager;
+
+// Fills a container with registrations; the game's registration list implements it.
+class IServiceLocatorConfig {
+public:
+    virtual ~IServiceLocatorConfig() = default;
+    virtual void ConfigureServiceLocator(ServiceManager& locator) = 0;
+};
+
+// The game's dependency-injection container: an ordered list of registrations (type, optional key,
+// factory). The list order is the order of first registration of each (type, key) pair and is the
+// build order of LoadServices. The container owns every object it builds until it is destroyed
+// (in reverse build order, so dependents go before their dependencies). Main thread only.
+class ServiceManager final : public IServiceLocator {
+public:
+    using FactoryMethod = std::function<void*(ServiceManager&)>;
+
+    struct ContainerEntry {
+        ServiceKey Key;
+        std::type_index Service;
+        std::shared_ptr<const FactoryMethod> Factory;
+    };
+
+    ServiceManager() = default;
+    ~ServiceManager() override;
+    ServiceManager(const ServiceManager&) = delete;
+    ServiceManager& operator=(const ServiceManager&) = delete;
+
+    // Built on first use, the same object on every later use.
+    template <class TService, class TImpl = TService>
+    void RegisterSingleton(const ServiceKey& key = std::nullopt);
+
+    // A new object on every use.
+    template <class TService, class TImpl = TService>
+    void RegisterPerRequest(const ServiceKey& key = std::nullopt);
+
+    // Resolves TTarget (without a key) on every use, so the alias yields the target's object.
+    template <class TAlias, class TTarget>
+    void RegisterAlias(const ServiceKey& key = std::nullopt);
+
+    // The primitive under every registration: finds or creates the entry for (T, key) and sets
+    // its factory.
+    template <class T>
+    void RegisterHandler(const ServiceKey& key, std::function<T*(ServiceManager&)> handler);
+
+    // Builds TImpl now: resolves its declared dependencies, constructs it, raises Activated, keeps
+    // it. Throws std::logic_error when TImpl is already being built further up the call chain.
+    template <class TImpl>
+    TImpl* BuildInstance();
+
+    // Calls the factory of every entry once, in list order (entries added meanwhile included).
+    // The first exception stops the loading and reaches the caller.
+    void LoadServices();
+
+    using IServiceLocator::HasService;
+    // Whether any entry bears this key, whatever its type.
+    bool HasService(const ServiceKey& key) const;
+
+    bool HasEntry(std::type_index service, const ServiceKey& key) const override;
+    void* GetInstance(std::type_index service, const ServiceKey& key) override;
+    void RegisterInstanceOf(std::type_index service, const ServiceKey& key, void* implementation) override;
+
+    // Raised for every object the container constructs, inside the build and before a singleton
+    // is stored; objects registered as instances are never announced.
+    platform::Event<const ActivatedInstance&>& Activated() { return _activated; }
+
+    const std::vector<ContainerEntry>& Entries() const { return _entries; }
+
+private:
+    std::optional<std::size_t> GetEntry(std::type_index service, const ServiceKey& key) const;
+    void SetFactory(std::type_index service, const ServiceKey& key, FactoryMethod factory);
+
+    template <class T>
+    T* Resolve() {
+        return GetService<T>();
+    }
+    template <class TImpl, class... Services>
+    std::unique_ptr<detail::Built<TImpl>> Construct(Inject<Services...>*) {
+        // A braced list evaluates left to right, so dependencies are built in declaration order.
+        std::tuple<Services*...> arguments{Resolve<Services>()...};
+        return std::apply(
+            [](Services*... services) { return std::make_unique<detail::Built<TImpl>>(services...); }, arguments);
+    }
+
+    // Marks a registration as being built for the duration of one build.
+    struct BuildGuard {
+        explicit BuildGuard(bool& flag, const std::type_info& type) : _flag(flag) {
+            if (_flag) {
+                throw std::logic_error("Dependency cycle while building " + TypeName(type));
+            }
+            _flag = true;
+        }
+        ~BuildGuard() { _flag = false; }
+        BuildGuard(const BuildGuard&) = delete;
+        BuildGuard& operator=(const BuildGuard&) = delete;
+        bool& _flag;
+    };
+
+    std::vector<ContainerEntry> _entries;
+    std::vector<std::unique_ptr<ContainerObject>> _owned;
+    platform::Event<const ActivatedInstance&> _activated;
+};
+
+template <class TService, class TImpl>
+void ServiceManager::RegisterSingleton(const ServiceKey& key) {
+    static_assert(std::is_convertible_v<TImpl*, TService*>, "the implementation must derive from the service type");
+    struct Slot {
+        TService* instance = nullptr;
+        bool building = false;
+    };
+    auto slot = std::make_shared<Slot>();
+    SetFactory(typeid(TService), key, [slot](ServiceManager& container) -> void* {
+        if (slot->instance == nullptr) {
+            BuildGuard guard(slot->building, typeid(TImpl));
+            // Stored only after the build (and its Activated) has completed; a throwing
+            // constructor leaves the slot empty for the next attempt.
+            TService* built = container.BuildInstance<TImpl>();
+            slot->instance = built;
+        }
+        return static_cast<void*>(slot->instance);
+    });
+}
+
+template <class TService, class TImpl>
+void ServiceManager::RegisterPerRequest(const ServiceKey& key) {
+    static_assert(std::is_convertible_v<TImpl*, TService*>, "the implementation must derive from the service type");
+    auto building = std::make_shared<bool>(false);
+    SetFactory(typeid(TService), key, [building](ServiceManager& container) -> void* {
+        BuildGuard guard(*building, typeid(TImpl));
+        TService* built = container.BuildInstance<TImpl>();
+        return static_cast<void*>(built);
+    });
+}
+
+template <class TAlias, class TTarget>
+void ServiceManager::RegisterAlias(const ServiceKey& key) {
+    static_assert(std::is_convertible_v<TTarget*, TAlias*>, "the alias target must derive from the alias type");
+    SetFactory(typeid(TAlias), key, [](ServiceManager& container) -> void* {
+        TAlias* target = container.GetService<TTarget>();
+        return static_cast<void*>(target);
+    });
+}
+
+template <class T>
+void ServiceManager::RegisterHandler(const ServiceKey& key, std::function<T*(ServiceManager&)> handler) {
+    if (!handler) {
+        throw std::invalid_argument("handler");
+    }
+    SetFactory(typeid(T), key, [handler = std::move(handler)](ServiceManager& container) -> void* {
+        return static_cast<void*>(handler(container));
+    });
+}
+
+template <class TImpl>
+TImpl* ServiceManager::BuildInstance() {
+    static_assert(!std::is_final_v<TImpl>, "the container builds a subclass of each implementation; do not mark it final");
+    static_assert(!std::is_abstract_v<TImpl>, "an abstract class cannot be built");
+    std::unique_ptr<detail::Built<TImpl>> object;
+    if constexpr (detail::DeclaresInjection<TImpl>) {
+        object = Construct<TImpl>(static_cast<typename TImpl::Inject*>(nullptr));
+    } else {
+        object = std::make_unique<detail::Built<TImpl>>();
+    }
+    TImpl* typed = object.get();
+    ContainerObject& announced = *object;
+    // Kept before it is announced: a handler that throws must not leave others holding a dead object.
+    _owned.push_back(std::move(object));
+    _activated.Raise(ActivatedInstance(announced, typeid(TImpl)));
+    return typed;
+}
+
+} // namespace mirelon::kernel

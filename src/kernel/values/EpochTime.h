@@ -1,0 +1,68 @@
+#pragma once
+
+#include "kernel/values/DateUtils.h"
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace mirelon::kernel {
+
+// A mutable UTC instant; on the wire Unix seconds. Operations that need "now" take the game clock
+// (DateUtils), so that every comparison with now uses the server-corrected time.
+class EpochTime {
+public:
+    // Unix seconds; std::out_of_range outside the years 1 to 9999.
+    explicit EpochTime(std::int64_t epochTime);
+    explicit EpochTime(UtcTime time) : _time(time) {}
+    // Floating Unix milliseconds, rounded to the nearest millisecond.
+    static EpochTime FromMilliSeconds(double milliSeconds);
+
+    // Server-corrected now in whole seconds.
+    static EpochTime NOW(const DateUtils& clock);
+    static EpochTime FromDelta(std::int64_t deltaSeconds, const DateUtils& clock);
+
+    UtcTime DateTime() const { return _time; }
+    std::int64_t ToLong() const;
+
+    std::int64_t GetRemainingSecondsWithNegatives(const DateUtils& clock) const;
+    std::int64_t GetRemainingSeconds(const DateUtils& clock) const;
+    // Seconds until the first 60-second simulation tick strictly after this time;
+    // timeSinceLastTick is the park simulator's time since its last tick.
+    std::int64_t GetRemainingSecondsToSimTickAfter(const DateUtils& clock, float timeSinceLastTick) const;
+    // Once true, stays true (later clock corrections cannot bring a passed time back).
+    bool isPast(const DateUtils& clock);
+
+    EpochTime& Add(TimeSpan timeSpan);
+    EpochTime& Add(double seconds);
+    EpochTime& Subtract(TimeSpan timeSpan);
+
+    // The difference in seconds.
+    friend double operator-(const EpochTime& time1, const EpochTime& time2);
+    friend bool operator==(const EpochTime& a, const EpochTime& b) { return a._time == b._time; }
+    friend std::strong_ordering operator<=>(const EpochTime& a, const EpochTime& b) { return a._time <=> b._time; }
+
+    // A JSON integer, a numeric string, a float (a tie rounds to even) or {"$numberLong": "<ms>"};
+    // nullopt for null, booleans, arrays and strings that are no integer. Throws
+    // platform::json::JsonError for a "$numberLong" that is not text and for times outside the
+    // date range.
+    static std::optional<EpochTime> FromJson(const nlohmann::json& json);
+    static std::optional<EpochTime> FromJson(const nlohmann::ordered_json& json);
+    // Unix seconds as a JSON integer.
+    nlohmann::json ToJson() const;
+
+private:
+    UtcTime _time;
+    bool _isPast = false;
+};
+
+// Plain date-time fields on the wire: Unix seconds as a JSON integer or an integer string.
+struct DateTimeFromUnixConverter {
+    // nullopt for any other token and for unparseable strings; JsonError outside the date range.
+    static std::optional<UtcTime> ReadJson(const nlohmann::json& json);
+    static nlohmann::json WriteJson(UtcTime time);
+};
+
+} // namespace mirelon::kernel

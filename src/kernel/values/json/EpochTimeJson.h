@@ -1,0 +1,63 @@
+#pragma once
+
+// The wire forms of EpochTime and of plain date-times (Unix seconds) for the record readers and
+// writers: include beside platform/json/Reader.h or Writer.h (server/transport/IJsonConverter.h does).
+
+#include "kernel/values/EpochTime.h"
+#include "platform/json/Adapter.h"
+#include "platform/json/JsonError.h"
+#include "platform/json/ObjectModel.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+// A member that may hold no time: every form the time reader does not take reads as no time.
+template <>
+struct mirelon::platform::json::Adapter<std::optional<mirelon::kernel::EpochTime>> {
+    static void Read(const nlohmann::json& j, std::optional<kernel::EpochTime>& out) {
+        out = kernel::EpochTime::FromJson(j);
+    }
+    static void Write(nlohmann::json& j, const std::optional<kernel::EpochTime>& value) {
+        j = value ? value->ToJson() : nlohmann::json(nullptr);
+    }
+};
+
+// A member that must hold a time (list items, say): a form that gives no time is an error.
+template <>
+struct mirelon::platform::json::Adapter<mirelon::kernel::EpochTime> {
+    static kernel::EpochTime Empty() { return kernel::EpochTime(0); }
+    static void Read(const nlohmann::json& j, kernel::EpochTime& out) {
+        const auto time = kernel::EpochTime::FromJson(j);
+        if (!time) {
+            throw JsonError(std::string("expected time, got ") + KindName(KindOf(j)));
+        }
+        out = *time;
+    }
+    static void Write(nlohmann::json& j, const kernel::EpochTime& value) { j = value.ToJson(); }
+};
+
+// Plain date-time members (a server clock, say): a form that gives no time leaves the member as
+// it was, so an absent or unreadable time reads like a missing key.
+template <>
+struct mirelon::platform::json::Adapter<mirelon::kernel::UtcTime> {
+    static void Read(const nlohmann::json& j, kernel::UtcTime& out) {
+        if (const auto time = kernel::DateTimeFromUnixConverter::ReadJson(j)) {
+            out = *time;
+        }
+    }
+    static void Write(nlohmann::json& j, const kernel::UtcTime& value) {
+        j = kernel::DateTimeFromUnixConverter::WriteJson(value);
+    }
+};
+
+template <>
+struct mirelon::platform::json::Adapter<std::optional<mirelon::kernel::UtcTime>> {
+    static void Read(const nlohmann::json& j, std::optional<kernel::UtcTime>& out) {
+        out = kernel::DateTimeFromUnixConverter::ReadJson(j);
+    }
+    static void Write(nlohmann::json& j, const std::optional<kernel::UtcTime>& value) {
+        j = value ? kernel::DateTimeFromUnixConverter::WriteJson(*value) : nlohmann::json(nullptr);
+    }
+};

@@ -1,0 +1,249 @@
+#include "kernel/values/DateUtils.h"
+#include "kernel/values/EpochTime.h"
+#include "platform/json/JsonError.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace mirelon::kernel {
+namespace {
+
+using namespace std::chrono_literals;
+using Vis = DateUtils::TimeUnitVisibility;
+
+UtcTime AtSeconds(double seconds) { return UtcTime(TimeSpan(std::llround(seconds * 1e7))); }
+
+// A phone clock the test moves by hand, with a settable clock correction.
+struct ClockFixture : ::testing::Test {
+    UtcTime phoneNow = AtSeconds(1'600'000'000);
+    TimeSpan diff{0};
+    TimeSpan localOffset = 2h;
+    DateUtils clock{[this] { return phoneNow; }, [this] { return localOffset; }};
+
+    ClockFixture() {
+        clock.SetClientServerTimeDiffProvider([this] { return diff; });
+    }
+};
+
+TEST(EpochTimeJson, ReadsEveryWireForm) {
+    struct Case {
+        const char* json;
+        std::optional<std::int64_t> seconds;
+    };
+    const std::vector<Case> cases = {
+        {"1600000000", 1600000000},
+        {"\"1600000000\"", 1600000000},
+        {"\" +1600000000 \"", 1600000000},
+        {"\"-5\"", -5},
+        {"1600000000.4", 1600000000},
+        {"1600000000.5", 1600000000}, // a tie goes to the even second
+        {"1600000001.5", 1600000002},
+        {"-0.5", 0},
+        {R"({"$numberLong": "1600000000000"})", 1600000000},
+        {R"({"$numberLong": "1600000000400.6"})", 1600000000},
+        {R"({"$numberLong": "not a number"})", 0},
+        {R"({"$numberLong": null})", 0},
+        {R"({"other": 5})", 0},
+        {R"({"a": 1, "$numberLong": "1000", "z": true})", 1},
+        {"null", std::nullopt},
+        {"true", std::nullopt},
+        {"[1600000000]", std::nullopt},
+        {"\"16e8\"", std::nullopt},
+        {"\"1600000000x\"", std::nullopt},
+        {"\"\"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        auto time = EpochTime::FromJson(nlohmann::json::parse(c.json));
+        ASSERT_EQ(time.has_value(), c.seconds.has_value());
+        if (c.seconds) {
+            EXPECT_EQ(time->ToLong(), *c.seconds);
+        }
+    }
+}
+
+TEST(EpochTimeJson, ExtendedFormKeepsMilliseconds) {
+    auto time = EpochTime::FromJson(nlohmann::json::parse(R"({"$numberLong": "1600000000250"})"));
+    ASSERT_TRUE(time);
+    EXPECT_EQ(time->DateTime(), AtSeconds(1600000000) + 250ms);
+}
+
+TEST(EpochTimeJson, RejectsMalformedValuesWithAClearError) {
+    const std::vector<const char*> cases = {
+        R"({"$numberLong": 1600000000000})",
+        R"({"$numberLong": {"x": "1"}})",
+        R"({"$numberLong": ["1"]})",
+        R"({"$numberLong": "1e300"})",
+        "1e300",
+        "99999999999999999",
+        "18446744073709551615",
+        "\"-99999999999999\"",
+    };
+    for (const char* json : cases) {
+        SCOPED_TRACE(json);
+        EXPECT_THROW(EpochTime::FromJson(nlohmann::json::parse(json)), platform::json::JsonError);
+    }
+}
+
+TEST(EpochTimeJson, WritesUnixSecondsAsAnInteger) {
+    struct Case {
+        double milliseconds;
+        std::int64_t seconds;
+    };
+    for (const auto& c : std::vector<Case>{{1600000000000, 1600000000},
+                                           {1600000000499, 1600000000},
+                                           {1600000000500, 1600000000},
+                                           {1600000001500, 1600000002},
+                                           {-1500, -2}}) {
+        SCOPED_TRACE(c.milliseconds);
+        nlohmann::json json = EpochTime::FromMilliSeconds(c.milliseconds).ToJson();
+        EXPECT_TRUE(json.is_number_integer());
+        EXPECT_EQ(json.get<std::int64_t>(), c.seconds);
+    }
+    EXPECT_EQ(EpochTime(1600000000).ToJson().dump(), "1600000000");
+}
+
+TEST(DateTimeFromUnixConverter, ReadsIntegersAndIntegerText) {
+    EXPECT_EQ(DateTimeFromUnixConverter::ReadJson(nlohmann::json(1600000000)), AtSeconds(1600000000));
+    EXPECT_EQ(DateTimeFromUnixConverter::ReadJson(nlohmann::json("1600000000")), AtSeconds(1600000000));
+    EXPECT_EQ(DateTimeFromUnixConverter::ReadJson(nlohmann::json("soon")), std::nullopt);
+    EXPECT_EQ(DateTimeFromUnixConverter::ReadJson(nlohmann::json(1.5)), std::nullopt);
+    EXPECT_EQ(DateTimeFromUnixConverter::ReadJson(nlohmann::json(nullptr)), std::nullopt);
+    EXPECT_THROW(DateTimeFromUnixConverter::ReadJson(nlohmann::json(99999999999999999)), platform::json::JsonError);
+    EXPECT_EQ(DateTimeFromUnixConverter::WriteJson(AtSeconds(1600000000)).dump(), "1600000000");
+}
+
+TEST_F(ClockFixture, ServerCorrectedNowSubtractsTheClockDifference) {
+    diff = 30s; // the phone runs 30 s ahead of the server
+    EXPECT_EQ(EpochTime::NOW(clock).ToLong(), 1'600'000'000 - 30);
+    EXPECT_EQ(clock.GetMirelonUtcUnixTicks(), (1'600'000'000LL - 30) * 1000);
+    EXPECT_EQ(clock.MirelonDateTimeUtcNow(), phoneNow - 30s);
+    EXPECT_EQ(EpochTime::FromDelta(100, clock).ToLong(), 1'600'000'000 - 30 + 100);
+
+    diff = -90s; // a new player record: the server is ahead
+    EXPECT_EQ(EpochTime::NOW(clock).ToLong(), 1'600'000'000 + 90);
+    EXPECT_EQ(clock.GetMirelonLocalUnixTicks(), (1'600'000'000LL + 90 + 7200) * 1000);
+}
+
+TEST_F(ClockFixture, NowIsWholeSecondsAndMillisecondsTruncate) {
+    phoneNow = AtSeconds(1'600'000'000) + 999ms + TimeSpan(9'999);
+    EXPECT_EQ(clock.GetMirelonUtcUnixTicks(), 1'600'000'000'999LL);
+    EXPECT_EQ(EpochTime::NOW(clock).DateTime(), AtSeconds(1'600'000'000));
+}
+
+TEST_F(ClockFixture, RemainingSecondsTruncateTowardZeroAndClampAtZero) {
+    EpochTime future(AtSeconds(1'600'000'010.9));
+    EpochTime past(AtSeconds(1'599'999'989.1));
+    EXPECT_EQ(future.GetRemainingSeconds(clock), 10);
+    EXPECT_EQ(past.GetRemainingSecondsWithNegatives(clock), -10);
+    EXPECT_EQ(past.GetRemainingSeconds(clock), 0);
+    diff = 20s;
+    EXPECT_EQ(future.GetRemainingSeconds(clock), 30);
+}
+
+TEST_F(ClockFixture, IsPastLatchesAgainstLaterCorrections) {
+    EpochTime time(1'600'000'005);
+    EXPECT_FALSE(time.isPast(clock));
+    phoneNow += 10s;
+    EXPECT_TRUE(time.isPast(clock));
+    diff = 100s; // now lies before the time again
+    EXPECT_TRUE(time.isPast(clock));
+    EXPECT_FALSE(EpochTime(1'600'000'005).isPast(clock));
+}
+
+TEST_F(ClockFixture, SimulationTickIsTheFirstTickStrictlyAfterTheTime) {
+    struct Case {
+        std::int64_t remaining;
+        float sinceLastTick;
+        std::int64_t expected;
+    };
+    // Ticks fall at 60k - d seconds from now.
+    for (const auto& c : std::vector<Case>{{100, 15.0f, 105}, {45, 15.0f, 105}, {44, 15.0f, 45},
+                                           {100, 15.5f, 104}, {0, 0.0f, 60}}) {
+        SCOPED_TRACE(c.remaining);
+        EpochTime time(1'600'000'000 + c.remaining);
+        EXPECT_EQ(time.GetRemainingSecondsToSimTickAfter(clock, c.sinceLastTick), c.expected);
+    }
+}
+
+TEST_F(ClockFixture, DateEqualsTodayComparesUtcCalendarDays) {
+    phoneNow = AtSeconds(86'400.0 * 18'000 + 10); // 00:00:10 UTC
+    EXPECT_TRUE(clock.DateEqualsToday(EpochTime(86'400LL * 18'000 + 86'399), TimeSpan(0)));
+    EXPECT_FALSE(clock.DateEqualsToday(EpochTime(86'400LL * 18'000 - 1), TimeSpan(0)));
+    // With the server 20 s behind, its today is still yesterday.
+    EXPECT_TRUE(clock.DateEqualsToday(EpochTime(86'400LL * 18'000 - 1), 20s));
+}
+
+TEST(EpochTime, ArithmeticMovesTheInstantInPlace) {
+    EpochTime start(1000);
+    EpochTime time = start;
+    time.Add(1.5).Add(TimeSpan(30s)).Subtract(TimeSpan(1s));
+    EXPECT_DOUBLE_EQ(time - start, 30.5);
+    EXPECT_LT(start, time);
+    EXPECT_NE(start, time);
+    EXPECT_EQ(time.ToLong(), 1030); // 1030.5 rounds to even
+    EXPECT_THROW(EpochTime(253'402'300'800), std::out_of_range);
+    EXPECT_THROW(EpochTime(253'402'300'799).Add(1.0), std::out_of_range);
+    EXPECT_THROW(EpochTime(0).Add(1e300), std::out_of_range);
+}
+
+TEST(DateUtils, ToUnixTimeRoundsHalfToEven) {
+    struct Case {
+        double seconds;
+        std::int64_t expected;
+    };
+    for (const auto& c : std::vector<Case>{{0.5, 0}, {1.5, 2}, {2.5, 2}, {2.5000001, 3}, {-0.5, 0}, {-1.5, -2},
+                                           {-1.4, -1}, {-2.6, -3}}) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(DateUtils::ToUnixTime(AtSeconds(c.seconds)), c.expected);
+    }
+}
+
+TEST(DateUtils, TimeSpanStringShowsTheLargestUnitAndTheOneBelow) {
+    struct Case {
+        double time;
+        Vis seconds, minutes, hours, days;
+        int sizeOffset;
+        const char* expected;
+    };
+    const Vis A = Vis::Auto;
+    const std::vector<Case> cases = {
+        {0, A, A, A, A, -10, "00<size=-10>s</size>"},
+        {-5, A, A, A, A, -10, "00<size=-10>s</size>"},
+        {0.2, A, A, A, A, -10, "01<size=-10>s</size>"},
+        {59.2, A, A, A, A, -10, "01<size=-10>m</size> 00<size=-10>s</size>"},
+        {185, A, A, A, A, -10, "03<size=-10>m</size> 05<size=-10>s</size>"},
+        {90061, A, A, A, A, -10, "01<size=-10>d</size> 01<size=-10>h</size>"},
+        {86400 * 12 + 5, A, A, A, A, -10, "12<size=-10>d</size> 00<size=-10>h</size>"},
+        {3600, A, A, A, A, -10, "01<size=-10>h</size> 00<size=-10>m</size>"},
+        {65, A, A, Vis::Always, A, -10, "00<size=-10>h</size> 01<size=-10>m</size>"},
+        {65, A, A, A, Vis::Always, -10, "00<size=-10>d</size> 00<size=-10>h</size>"},
+        {3600, Vis::Always, A, A, A, -10, "01<size=-10>h</size> 00<size=-10>m</size> 00<size=-10>s</size>"},
+        {90061, A, A, A, Vis::Never, -10, "01<size=-10>h</size> 01<size=-10>m</size>"},
+        {3661, Vis::Never, Vis::Never, A, A, -10, "01<size=-10>h</size>"},
+        {185, A, A, A, A, 4, "03<size=4>m</size> 05<size=4>s</size>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(DateUtils::TimeSpanString(c.time, c.seconds, c.minutes, c.hours, c.days, c.sizeOffset), c.expected);
+    }
+}
+
+TEST(DateUtils, ClockTextsRoundUpAndPadEveryField) {
+    EXPECT_EQ(DateUtils::timeString(0), "00:00:00");
+    EXPECT_EQ(DateUtils::timeString(3661.2), "01:01:02");
+    EXPECT_EQ(DateUtils::timeString(90000), "25:00:00");
+    EXPECT_EQ(DateUtils::TimeStringWithoutHours(3725), "02:05");
+    EXPECT_EQ(DateUtils::TimeStringWithoutSeconds(3725), "01:02");
+    EXPECT_EQ(DateUtils::TwoDigits(7), "07");
+    EXPECT_EQ(DateUtils::TwoDigits(123), "123");
+}
+
+} // namespace
+} // namespace mirelon::kernel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "kernel/services/IMessageBus.h"
+
+#include <memory>
+
+namespace mirelon::kernel {
+
+namespace detail {
+struct MessageBusState;
+}
+
+// Delivers each publication over a snapshot of the type's subscriptions taken when it starts, so
+// a handler may publish (delivered depth first), subscribe (the new handler waits for the next
+// publication) and unsubscribe. A subscription disposed during a publication is skipped for the
+// rest of it: its owner may already be gone.
+class MessageBus final : public IMessageBus {
+public:
+    MessageBus();
+    ~MessageBus() override;
+    MessageBus(const MessageBus&) = delete;
+    MessageBus& operator=(const MessageBus&) = delete;
+
+    std::string GetSubscrtiptionLog() const override;
+
+protected:
+    MessageSubscriptionToken AddSubscription(std::type_index messageType, Delivery delivery,
+                                             const std::type_info& handlerType) override;
+    void RemoveSubscription(MessageSubscriptionToken& token, std::type_index messageType) override;
+    void PublishAs(std::type_index messageType, const IMessage& message) override;
+
+private:
+    std::shared_ptr<detail::MessageBusState> _state;
+};
+
+} // namespace mirelon::kernel

@@ -1,0 +1,252 @@
+#include "localserver/LocalServer.h"
+#include "localserver/RpcDispatcher.h"
+
+#include "platform/codec/Codec.h"
+#include "platform/net/HttpClient.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+namespace mirelon::localserver {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+struct Reply {
+    int status = 0;
+    json envelope;
+    platform::HttpResponse raw;
+};
+
+class LocalServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { server.Start(); }
+
+    Reply Send(const std::string& body, platform::HttpHeaders headers = {}, const std::string& path = "") {
+        headers.Add("Content-Type", "application/json");
+        Reply reply;
+        reply.raw = client.PostAndWait(server.Url() + path, body, headers, 10);
+        reply.status = reply.raw.status;
+        const std::string text = platform::codec::GzipDecompressOrPassThrough(reply.raw.body);
+        reply.envelope = json::parse(text, nullptr, false);
+        return reply;
+    }
+    Reply Call(const std::string& source, const std::string& method, const json& params, int id = 1) {
+        return Send(json{{"source", source}, {"method", method}, {"params", params}, {"id", id}, {"resend", false}}.dump());
+    }
+
+    LocalServer server{LocalServerOptions{"", 0}};
+    platform::HttpClient client;
+};
+
+TEST_F(LocalServerTest, UnknownMethodAnswersAnErrorRecord) {
+    Reply reply = Call("user", "noSuchMethod", json::array({1}), 5);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.envelope["jsonrpc"], "2.0");
+    EXPECT_EQ(reply.envelope["id"], "5");
+    EXPECT_FALSE(reply.envelope.contains("result"));
+    ASSERT_TRUE(reply.envelope.contains("error"));
+    EXPECT_EQ(reply.envelope["error"]["code"], RpcFault::MethodNotFound);
+    EXPECT_NE(reply.envelope["error"]["message"].get<std::string>().find("user.noSuchMethod"), std::string::npos);
+    EXPECT_TRUE(reply.envelope["error"]["data"].is_array());
+    // Source names are case-sensitive: "Util" is not "util".
+    server.Rpc().Register("util", "ping", [](const json&, Session&, ServerState&) { return json(true); });
+    EXPECT_EQ(Call("Util", "ping", json::array()).envelope["error"]["code"], RpcFault::MethodNotFound);
+    EXPECT_EQ(Call("util", "ping", json::array()).envelope["result"], true);
+}
+
+TEST_F(LocalServerTest, MalformedBodiesAnswer400WithAnErrorRecord) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"not json", RpcFault::ParseError},
+        {"", RpcFault::ParseError},
+        {R"({"source":"user","method":"getUser","params":[])", RpcFault::ParseError},
+        {"[1,2]", RpcFault::InvalidRequest},
+        {R"({"method":"getUser","params":[]})", RpcFault::InvalidRequest},
+        {R"({"source":7,"method":"getUser","params":[]})", RpcFault::InvalidRequest},
+        {R"({"source":"user","method":"getUser","params":{"a":1}})", RpcFault::InvalidRequest},
+    };
+    for (const auto& [body, code] : cases) {
+        SCOPED_TRACE(body);
+        Reply reply = Send(body);
+        EXPECT_EQ(reply.status, 400);
+        EXPECT_EQ(reply.raw.failure, platform::HttpFailure::HttpStatus);
+        ASSERT_TRUE(reply.envelope.is_object());
+        EXPECT_EQ(reply.envelope["jsonrpc"], "2.0");
+        EXPECT_EQ(reply.envelope["error"]["code"], code);
+    }
+    EXPECT_TRUE(server.Rpc().Calls().empty());
+    EXPECT_EQ(Call("user", "x", json::array()).status, 200); // still serving
+}
+
+TEST_F(LocalServerTest, HandlerFailuresBecomeErrorRecords) {
+    server.Rpc().Register("user", "refuse", [](const json&, Session&, ServerState&) -> json {
+        throw RpcFault(-2, "not logged in", json::array({"detail"}));
+    });
+    server.Rpc().Register("user", "strict", [](const json& params, Session&, ServerState&) {
+        return json(params.at(0).get<int>() + 1);
+    });
+
+    json refused = Call("user", "refuse", json::array()).envelope;
+    EXPECT_EQ(refused["error"], (json{{"code", -2}, {"message", "not logged in"}, {"data", {"detail"}}}));
+
+    EXPECT_EQ(Call("user", "strict", json::array({41})).envelope["result"], 42);
+    EXPECT_EQ(Call("user", "strict", json::array({"text"})).envelope["error"]["code"], RpcFault::InvalidParams);
+    EXPECT_EQ(Call("user", "strict", json::array()).envelope["error"]["code"], RpcFault::InvalidParams);
+}
+
+TEST_F(LocalServerTest, ExecuteBatchAnswersEveryEntryInOrder) {
+    server.Rpc().WithState([](ServerState& state) { state.documents["counter"] = 0; });
+    server.Rpc().RegisterCommand("grow", [](const json& entry, Session&, ServerState& state) {
+        json& counter = state.documents["counter"];
+        counter = counter.get<int>() + entry.at("by").get<int>();
+        return CommandOutcome{true, "obj" + counter.dump(), json{{"counter", counter}}};
+    });
+    server.Rpc().RegisterCommand("refuse", [](const json&, Session&, ServerState&) -> CommandOutcome {
+        throw RpcFault(3, "not enough coins");
+    });
+
+    const json entries = json::array({
+        {{"command_name", "grow"}, {"by", 2}},
+        {{"command_name", "noSuchCommand"}},
+        {{"command_name", "refuse"}},
+        {{"command_name", "grow"}, {"by", 3}},
+        {{"by", 1}},
+        {{"command_name", "grow"}}, // the handler's own reading fails: that entry only
+    });
+    Reply reply = Call("commands", "executeBatch", json::array({entries, "batch_lazy"}));
+    ASSERT_EQ(reply.status, 200);
+    ASSERT_FALSE(reply.envelope.contains("error")) << reply.envelope.dump();
+    json& result = reply.envelope["result"];
+    EXPECT_EQ(result["batch_id"], "batch_lazy");
+    EXPECT_TRUE(result["exception"].is_null());
+    json& batch = result["batch"];
+    ASSERT_EQ(batch.size(), entries.size());
+
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"grow", true}, {"noSuchCommand", false}, {"refuse", false}, {"grow", true}, {"", false}, {"grow", false}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(batch[i]["action"], expected[i].first);
+        EXPECT_EQ(batch[i]["success"], expected[i].second);
+        EXPECT_TRUE(batch[i]["created_object_id"].is_string());
+        EXPECT_TRUE(batch[i].contains("data"));
+    }
+    EXPECT_EQ(batch[0]["data"]["counter"], 2);
+    EXPECT_EQ(batch[0]["created_object_id"], "obj2");
+    EXPECT_EQ(batch[3]["data"]["counter"], 5);
+    EXPECT_EQ(batch[2]["data"]["message"], "not enough coins");
+    int counter = 0;
+    server.Rpc().WithState([&](ServerState& state) { counter = state.documents["counter"].get<int>(); });
+    EXPECT_EQ(counter, 5);
+
+    Reply malformed = Call("commands", "executeBatch", json::array({"not a list", "batch_lazy"}));
+    EXPECT_EQ(malformed.envelope["error"]["code"], RpcFault::InvalidParams);
+}
+
+TEST_F(LocalServerTest, ScriptedReplyServesOnceAndEveryCallIsLogged) {
+    server.Rpc().Register("park", "get", [](const json& params, Session&, ServerState&) { return params; });
+    server.Rpc().Script("park", "get", ScriptedReply{500, std::string("plain failure"), false, 0, {}});
+
+    Reply scripted = Call("park", "get", json::array({1}), 1);
+    EXPECT_EQ(scripted.status, 500);
+    EXPECT_EQ(scripted.raw.body, "plain failure");
+    EXPECT_FALSE(scripted.raw.headers.Contains("Content-Encoding"));
+
+    Reply normal = Send(R"({"source":"park","method":"get","params":[2],"id":2,"resend":true})");
+    EXPECT_EQ(normal.status, 200);
+    EXPECT_EQ(normal.envelope["result"], json::array({2}));
+
+    const auto calls = server.Rpc().Calls("park", "get");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].params, json::array({1}));
+    EXPECT_FALSE(calls[0].resend);
+    EXPECT_EQ(calls[1].params, json::array({2}));
+    EXPECT_EQ(calls[1].id, 2);
+    EXPECT_TRUE(calls[1].resend);
+    EXPECT_TRUE(server.Rpc().Calls("park", "other").empty());
+}
+
+TEST_F(LocalServerTest, SessionsComeOnlyFromTheServer) {
+    server.Rpc().Register("user", "whoami", [](const json&, Session& session, ServerState&) { return json(session.id); });
+    Reply first = Call("user", "whoami", json::array());
+    const std::string id = first.envelope["result"].get<std::string>();
+    EXPECT_EQ(id.size(), 32u);
+    ASSERT_NE(first.raw.headers.Find("Set-Cookie"), nullptr);
+
+    // A forged id is not adopted: the caller gets a fresh session of the server's making.
+    platform::HttpHeaders forged{{"Cookie", "PHPSESSID=chosen-by-client; "}};
+    Reply stranger = Send(R"({"source":"user","method":"whoami","params":[],"id":1})", forged);
+    EXPECT_NE(stranger.envelope["result"], "chosen-by-client");
+    EXPECT_NE(stranger.envelope["result"], id);
+
+    // Several pairs in one header, the session among them, and the legacy query form.
+    platform::HttpHeaders mixed{{"Cookie", "XDEBUG_SESSION=x; PHPSESSID=" + id + "; "}};
+    Reply known = Send(R"({"source":"user","method":"whoami","params":[],"id":1})", mixed);
+    EXPECT_EQ(known.envelope["result"], id);
+    EXPECT_FALSE(known.raw.headers.Contains("Set-Cookie"));
+    Reply byQuery = Send(R"({"source":"user","method":"whoami","params":[],"id":1})", {}, "?PHPSESSID=" + id);
+    EXPECT_EQ(byQuery.envelope["result"], id);
+    EXPECT_EQ(server.Rpc().SessionCount(), 2u);
+}
+
+TEST_F(LocalServerTest, ReplyIsCompressedOnceEvenWhenTheClientOffersGzip) {
+    Reply reply = Send(R"({"source":"a","method":"b","params":[],"id":1})", {{"Accept-Encoding", "gzip"}});
+    EXPECT_EQ(*reply.raw.headers.Find("Content-Encoding"), "gzip");
+    EXPECT_EQ(reply.envelope["error"]["code"], RpcFault::MethodNotFound) << reply.envelope.dump();
+}
+
+TEST(LocalServerFixturesTest, StateIsSeededFromFixtureFiles) {
+    LocalServer defaults;
+    bool hasPlayer = false;
+    defaults.Rpc().WithState([&](ServerState& state) {
+        hasPlayer = state.documents.contains("player") && state.documents["player"].contains("_id");
+    });
+    EXPECT_TRUE(hasPlayer);
+
+    const auto folder = std::filesystem::temp_directory_path() / ("mirelon-fixtures-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "good.json") << R"({"a": 1})";
+    std::ofstream(folder / "notes.txt") << "ignored";
+    std::ofstream(folder / "broken.json") << R"({"a": )";
+    try {
+        LocalServer broken(LocalServerOptions{folder.string(), 0});
+        ADD_FAILURE() << "a broken fixture was accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("broken.json"), std::string::npos) << e.what();
+    }
+    std::filesystem::remove(folder / "broken.json");
+    LocalServer seeded(LocalServerOptions{folder.string(), 0});
+    json documents;
+    seeded.Rpc().WithState([&](ServerState& state) { documents = state.documents; });
+    EXPECT_EQ(documents, (json{{"good", {{"a", 1}}}}));
+    std::filesystem::remove_all(folder);
+
+    EXPECT_THROW(LocalServer(LocalServerOptions{(folder / "missing").string(), 0}), std::runtime_error);
+}
+
+TEST(RpcDispatcherTest, InterruptCutsAStalledReplyShort) {
+    RpcDispatcher dispatcher;
+    dispatcher.Register("test", "slow", [](const json&, Session&, ServerState&) { return json("late"); });
+    dispatcher.Script("test", "slow", ScriptedReply{200, std::nullopt, false, 600.0, {}});
+    auto reply = std::async(std::launch::async, [&] {
+        return dispatcher.Handle(IncomingRequest{R"({"source":"test","method":"slow","params":[],"id":1})", "/", {}, {}});
+    });
+    while (dispatcher.Calls().empty()) {
+        std::this_thread::sleep_for(1ms);
+    }
+    dispatcher.Interrupt();
+    ASSERT_EQ(reply.wait_for(30s), std::future_status::ready);
+    EXPECT_EQ(json::parse(reply.get().body)["result"], "late");
+}
+
+} // namespace
+} // namespace mirelon::localserver

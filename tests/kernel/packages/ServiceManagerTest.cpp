@@ -1,5 +1,7 @@
 #include "kernel/packages/ServiceManager.h"
 
+#include "platform/loop/FrameLoop.h"
+#include "platform/scene/SceneGraph.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +250,77 @@ TEST(FormatCompositeTest, Table) {
     EXPECT_THROW(FormatComposite("{a}", {"a"}), std::invalid_argument);
     EXPECT_THROW(FormatComposite("open {", {}), std::invalid_argument);
     EXPECT_THROW(FormatComposite("close }", {}), std::invalid_argument);
+}
+
+} // namespace
+
+namespace {
+
+using mirelon::platform::Component;
+using mirelon::platform::FrameLoop;
+using mirelon::platform::SceneGraph;
+
+class VideoAdService final : public Component, public RecordingService {
+public:
+    VideoAdService() : RecordingService("video", nullptr) {}
+};
+class SerializationService final : public Component, public RecordingService {
+public:
+    SerializationService() : RecordingService("serialization", nullptr) {}
+};
+
+std::size_t CountNamed(const SceneGraph& graph, const char* name) {
+    std::size_t n = 0;
+    for (const auto* root : graph.ActiveScene().RootObjects()) {
+        n += root->Name() == name ? 1 : 0;
+    }
+    return n;
+}
+
+TEST(ServiceManagerSceneTest, ComponentServicesShareOneServicesObject) {
+    FrameLoop loop;
+    SceneGraph graph(loop);
+    ServiceManager registry(&graph);
+
+    auto& video = registry.Register<VideoAdService>();
+    auto& serialization = registry.Register<SerializationService>();
+
+    EXPECT_EQ(CountNamed(graph, "SERVICES"), 1u);
+    EXPECT_EQ(&video.Owner(), &serialization.Owner());
+    EXPECT_EQ(video.Owner().Name(), "SERVICES");
+}
+
+TEST(ServiceManagerSceneTest, ComponentAlreadyInTheSceneIsReused) {
+    FrameLoop loop;
+    SceneGraph graph(loop);
+    auto& placed = graph.CreateObject("Loading").AddComponent<VideoAdService>();
+    ServiceManager registry(&graph);
+
+    EXPECT_EQ(&registry.Register<VideoAdService>(), &placed);
+    EXPECT_EQ(CountNamed(graph, "SERVICES"), 0u);
+}
+
+TEST(ServiceManagerSceneTest, DestroyedComponentIsForgottenAndUnRegisterAllDestroysObjects) {
+    FrameLoop loop;
+    SceneGraph graph(loop);
+    ServiceManager registry(&graph);
+    auto& video = registry.Register<VideoAdService>();
+    graph.Destroy(video.Owner());
+    loop.Step(0.016f);
+
+    EXPECT_FALSE(registry.HasService<VideoAdService>());
+    EXPECT_EQ(registry.Count(), 0u);
+    registry.OnRegisteredAll(); // the pending entry of the destroyed service is skipped
+
+    registry.Register<SerializationService>();
+    registry.UnRegisterAll();
+    loop.Step(0.016f);
+    EXPECT_EQ(graph.FindRootObject("SERVICES"), nullptr);
+}
+
+TEST(ServiceManagerSceneTest, ComponentServiceWithoutAGraphIsAProgrammingError) {
+    ServiceManager registry;
+    EXPECT_THROW(registry.Register<VideoAdService>(), std::logic_error);
 }
 
 } // namespace

@@ -13,7 +13,9 @@ namespace mirelon::platform::json {
 //   };
 //
 // Read receives every token, null included, so the type decides what null means. The reader adds
-// the member's path to a JsonError thrown without one. An adapter wins over every built-in form.
+// the member's path to a JsonError thrown without one. An adapter wins over every built-in form,
+// and one for std::optional<T> wins over the optional's own null handling. A type without a
+// default constructor adds `static T Empty();`, the value read into.
 template <class T>
 struct Adapter {
     static constexpr bool Unspecialised = true;

@@ -121,6 +121,16 @@ struct EnumTable {
 template <class T>
 void ReadValue(const nlohmann::json& j, T& out, ReadContext& context);
 
+// A value to read into. Adapted types without a default constructor supply one by Adapter<T>::Empty().
+template <class T>
+T Fresh() {
+    if constexpr (std::is_default_constructible_v<T>) {
+        return T{};
+    } else {
+        return Adapter<T>::Empty();
+    }
+}
+
 template <class T>
 constexpr bool ResetsOnNull = std::is_same_v<T, std::string> || IsVector<T>::value || IsSet<T>::value ||
                               StringKeyedMap<T> || Record<T> || IsUniquePtr<T>::value;
@@ -130,14 +140,14 @@ constexpr bool IsScalarTarget = Integer<T> || std::is_floating_point_v<T> || std
                                 std::is_same_v<T, bool>;
 
 template <class B>
-std::unique_ptr<B> ReadPolymorphic(const nlohmann::json& j, ReadContext& context) {
+std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const nlohmann::json& j,
+                                       ReadContext& context) {
     if (j.is_null()) {
         return nullptr;
     }
     if (!j.is_object()) {
         context.FailExpected("object", j);
     }
-    const TypeRegistry<B>& registry = Polymorphic<B>::Registry();
     const std::string type = TypeMemberText(j);
     // Exceptions of Create itself reach the caller; only the filling is guarded.
     std::unique_ptr<B> instance = registry.Create(type, j);
@@ -158,10 +168,15 @@ std::unique_ptr<B> ReadPolymorphic(const nlohmann::json& j, ReadContext& context
     return instance;
 }
 
+template <class B>
+std::unique_ptr<B> ReadPolymorphic(const nlohmann::json& j, ReadContext& context) {
+    return ReadPolymorphicWith<B>(Polymorphic<B>::Registry(), j, context);
+}
+
 template <class T>
 void ReadElement(const nlohmann::json& j, T& container, ReadContext& context) {
     using Item = typename T::value_type;
-    Item item{};
+    Item item = Fresh<Item>();
     if constexpr (PolymorphicBase<typename UniquePtrElement<Item>::type>) {
         item = ReadPolymorphic<typename UniquePtrElement<Item>::type>(j, context);
         if (!item) {
@@ -190,7 +205,7 @@ void ReadValue(const nlohmann::json& j, T& out, ReadContext& context) {
         } else if (out.has_value() && !context.ReplaceValues()) {
             ReadValue(j, *out, context);
         } else {
-            Inner value{};
+            Inner value = Fresh<Inner>();
             ReadValue(j, value, context);
             out = std::move(value);
         }
@@ -233,7 +248,7 @@ void ReadValue(const nlohmann::json& j, T& out, ReadContext& context) {
             for (auto it = j.begin(); it != j.end(); ++it) {
                 const std::string& key = it.key();
                 PathGuard guard(context, std::string_view(key));
-                typename T::mapped_type value{};
+                typename T::mapped_type value = Fresh<typename T::mapped_type>();
                 ReadValue(*it, value, context);
                 out.insert_or_assign(key, std::move(value));
             }

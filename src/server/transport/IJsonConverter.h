@@ -1,0 +1,72 @@
+#pragma once
+
+// The one JSON service: request bodies, replies and filling records. Include this in .cpp files;
+// headers that only hold the service forward-declare `class IJsonConverter;`. It brings the record
+// readers and writers together with the wire forms of ids, times and enumerations.
+
+#include "kernel/values/json/EpochTimeJson.h"
+#include "kernel/values/json/MongoIdJson.h"
+#include "platform/json/Reader.h"
+#include "platform/json/Writer.h"
+#include "server/transport/CustomStringEnumConverter.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mirelon::server {
+
+class IJsonConverter {
+public:
+    virtual ~IJsonConverter() = default;
+
+    // The compact JSON text of `o`.
+    template <class T>
+    std::string SerializeObject(const T& o) const {
+        return Serialize(WriteTarget{&o, [](const void* p) { return platform::json::WriteText(*static_cast<const T*>(p)); }});
+    }
+
+    // A new T read from the text; nothing for an empty text. platform::json::JsonError for a text
+    // that is not JSON or does not fit T.
+    template <class T>
+    std::optional<T> DeserializeObject(std::string_view text) const {
+        std::optional<T> value(platform::json::detail::Fresh<T>());
+        if (!Deserialize(MakeReadTarget<T>(*value), text)) {
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    // Fills the existing `data` from the text: with replaceValues false nested records are filled
+    // in place and list items appended; with true they are made anew.
+    template <class T>
+    void PopulateObject(T& data, std::string_view value, bool replaceValues) const {
+        Populate(MakeReadTarget<T>(data), value, replaceValues);
+    }
+
+protected:
+    struct WriteTarget {
+        const void* object;
+        std::string (*write)(const void*);
+    };
+    struct ReadTarget {
+        void* object;
+        void (*read)(void*, const nlohmann::json&, bool replaceValues);
+    };
+
+    virtual std::string Serialize(const WriteTarget& target) const = 0;
+    // False for an empty text.
+    virtual bool Deserialize(const ReadTarget& target, std::string_view text) const = 0;
+    virtual void Populate(const ReadTarget& target, std::string_view text, bool replaceValues) const = 0;
+
+private:
+    template <class T>
+    static ReadTarget MakeReadTarget(T& object) {
+        return ReadTarget{&object, [](void* p, const nlohmann::json& j, bool replaceValues) {
+                               platform::json::Read(j, *static_cast<T*>(p),
+                                                    platform::json::ReadOptions{.replaceValues = replaceValues});
+                           }};
+    }
+};
+
+} // namespace mirelon::server

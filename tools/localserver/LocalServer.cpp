@@ -3,6 +3,7 @@
 #include "localserver/RpcDispatcher.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -11,12 +12,24 @@
 
 namespace mirelon::localserver {
 
+namespace {
+
+// The library listens with a backlog of 5: a burst of new connections beyond that loses SYNs,
+// which the client's kernel retries only after a second. Linux takes a second listen() on the
+// bound socket as a new backlog.
+class HttpServer final : public httplib::Server {
+public:
+    void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+};
+
+} // namespace
+
 std::string LocalServerOptions::DefaultFixturesDir() { return MIRELON_LOCALSERVER_FIXTURES; }
 
 struct LocalServer::Impl {
     LocalServerOptions options;
     RpcDispatcher dispatcher;
-    std::unique_ptr<httplib::Server> http;
+    std::unique_ptr<HttpServer> http;
     std::thread thread;
     int port = 0;
 
@@ -56,7 +69,8 @@ int LocalServer::Start() {
     if (_impl->http) {
         throw std::logic_error("local server already running");
     }
-    auto http = std::make_unique<httplib::Server>();
+    auto http = std::make_unique<HttpServer>();
+    http->set_tcp_nodelay(true); // replies go out as headers and body in two writes
     http->set_keep_alive_max_count(1000);
     http->set_keep_alive_timeout(1); // idle connections must not hold up Stop for long
     http->set_payload_max_length(64u << 20);
@@ -78,6 +92,7 @@ int LocalServer::Start() {
     if (port <= 0) {
         throw std::runtime_error("local server cannot bind 127.0.0.1:" + std::to_string(_impl->options.port));
     }
+    http->WidenBacklog();
     _impl->dispatcher.Resume();
     _impl->port = port;
     _impl->http = std::move(http);

@@ -3,6 +3,7 @@
 #include "kernel/packages/StandardSaveDataProcessor.h"
 #include "kernel/packages/TypeNames.h"
 #include "kernel/values/CryptoHelper.h"
+#include "kernel/values/GameVersionUtilities.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -36,9 +37,10 @@ std::string SceneNameOf(const IGameSerializer& gameSerializer) {
 } // namespace
 
 SerializationService::SerializationService(core::ServiceManager& registry,
-                                           const mirelon::platform::DataFolder& dataFolder, std::string gameRelease,
+                                           const mirelon::platform::DataFolder& dataFolder, std::string_view appVersion,
                                            mirelon::platform::IFrameLoop* loop)
-    : _registry(registry), _dataFolder(dataFolder), _gameRelease(std::move(gameRelease)) {
+    : _registry(registry), _dataFolder(dataFolder),
+      _gameRelease(mirelon::kernel::GameVersionUtilities::GetGameRelease(appVersion)) {
     if (loop != nullptr) {
         _update = loop->OnUpdate([this](float dt) { Update(dt); });
     }

@@ -39,10 +39,10 @@ class SerializationService : public mirelon::platform::Component, public initial
 public:
     static constexpr const char* KeySuffix = "Rq4tV_hm8*Lp#c";
 
-    // gameRelease is the app's "<major>.<minor>" that new files carry. With a loop the service
+    // New files carry the release of appVersion ("1.23.4" gives "1.23"). With a loop the service
     // saves on its timer; without one Update must be called by the owner.
     SerializationService(core::ServiceManager& registry, const mirelon::platform::DataFolder& dataFolder,
-                         std::string gameRelease, mirelon::platform::IFrameLoop* loop = nullptr);
+                         std::string_view appVersion, mirelon::platform::IFrameLoop* loop = nullptr);
     ~SerializationService() override;
 
     float SerializeInterval = 60.0f;

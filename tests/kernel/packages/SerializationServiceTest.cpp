@@ -87,7 +87,7 @@ protected:
     void Register() {
         language = &registry.Register<LanguageService>();
         analytics = &registry.Register<AnalyticsService>();
-        service = &registry.Register<SerializationService>(registry, folder, "1.23");
+        service = &registry.Register<SerializationService>(registry, folder, "1.23.4");
         registry.OnRegisteredAll();
     }
     void Load() {
@@ -192,6 +192,19 @@ TEST_F(SerializationServiceTest, ReadingAppliesConvertsOrIgnoresByVersionAndForm
         graph.Destroy(lang.Owner()); // the shared "SERVICES" object, with every component of this case
         loop.Step(0.0f);
     }
+}
+
+TEST_F(SerializationServiceTest, VersionWithoutADotIsItsOwnRelease) {
+    auto& lang = registry.Register<LanguageService>();
+    auto& svc = registry.Register<SerializationService>(registry, folder, "7");
+    registry.OnRegisteredAll();
+    auto routine = svc.Initialize();
+    while (!routine.Done()) {
+        routine.Step();
+    }
+    lang.Change("x");
+    svc.SerializeGame();
+    EXPECT_EQ(folder.ReadFile(LanguageFile), R"(|/-{"$id":"1","Version":"7"}-/|x)");
 }
 
 TEST_F(SerializationServiceTest, MissingFileIsRecoveredFromItsBakSibling) {

@@ -84,6 +84,13 @@ struct RoutineStep {
 // A frame-stepped routine: a C++20 coroutine that co_awaits RoutineWait values or RoutineHandles.
 // It does nothing until started on a RoutineHost (or stepped by hand with Step()). Move-only;
 // destroying it destroys the coroutine frame.
+//
+// GCC 12 destroys a temporary that holds owning members (a lambda capturing a shared_ptr, an
+// aggregate built in place) twice when it is created inside a co_await expression. Build such a
+// wait on its own line:
+//     auto loaded = WaitUntil([op] { return op->IsDone(); });
+//     co_await loaded;
+// Lambdas that capture only references, and the plain waits (co_await NextFrame()), are safe.
 class Routine {
 public:
     struct promise_type {
@@ -95,7 +102,7 @@ public:
         void return_void() const noexcept {}
         void unhandled_exception() noexcept { exception = std::current_exception(); }
 
-        RoutineWait await_transform(RoutineWait wait) const { return wait; }
+        const RoutineWait& await_transform(const RoutineWait& wait) const { return wait; }
         RoutineWait await_transform(const RoutineHandle& routine) const { return WaitFor(routine); }
 
         RoutineWait wait;

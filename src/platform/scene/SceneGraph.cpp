@@ -1,0 +1,334 @@
+#include "platform/scene/SceneGraph.h"
+
+#include "platform/core/Log.h"
+#include "platform/loop/GuardedCall.h"
+
+#include <algorithm>
+
+namespace mirelon::platform {
+namespace {
+
+template <class Entries>
+auto FindEntry(Entries& entries, std::string_view name) {
+    return std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == name; });
+}
+
+SceneObject* FindByName(SceneObject& object, std::string_view name, bool includeInactive) {
+    if (!includeInactive && !object.ActiveSelf()) {
+        return nullptr;
+    }
+    if (object.Name() == name) {
+        return &object;
+    }
+    for (SceneObject* child : object.Children()) {
+        if (auto* found = FindByName(*child, name, includeInactive)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// Path parts below a root; names may repeat among siblings, so every match is tried.
+SceneObject* FindByPath(SceneObject& object, std::string_view rest, bool includeInactive) {
+    if (!includeInactive && !object.ActiveSelf()) {
+        return nullptr;
+    }
+    if (rest.empty()) {
+        return &object;
+    }
+    const auto slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    const std::string_view tail = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    for (SceneObject* child : object.Children()) {
+        if (child->Name() == part) {
+            if (auto* found = FindByPath(*child, tail, includeInactive)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+SceneGraph::SceneGraph(IFrameLoop& loop, std::string startScene) : _kept(std::make_unique<Scene>("KeptAcrossScenes")) {
+    auto scene = std::make_unique<Scene>(std::move(startScene));
+    scene->_loaded = true;
+    _active = scene.get();
+    _scenes.push_back(std::move(scene));
+    _cleanup = loop.OnStage(FrameStage::Cleanup, [this] { ProcessEndOfFrame(); });
+}
+
+SceneGraph::~SceneGraph() {
+    _cleanup.Dispose();
+    for (auto& object : _objects) {
+        object->_alive.reset();
+        object->_destroyed = true;
+    }
+}
+
+SceneObject& SceneGraph::CreateObject(std::string name, SceneObject* parent) {
+    if (parent) {
+        _objects.push_back(std::make_unique<SceneObject>(SceneObject::Key{}, *this, std::move(name)));
+        SceneObject& object = *_objects.back();
+        object.SetParent(parent);
+        return object;
+    }
+    return CreateObjectIn(*_active, std::move(name));
+}
+
+SceneObject& SceneGraph::CreateObjectIn(Scene& scene, std::string name) {
+    _objects.push_back(std::make_unique<SceneObject>(SceneObject::Key{}, *this, std::move(name)));
+    SceneObject& object = *_objects.back();
+    object._scene = &scene;
+    scene._roots.push_back(&object);
+    return object;
+}
+
+void SceneGraph::Destroy(SceneObject& object) {
+    if (object._destroyRequested || object._destroyed) {
+        return;
+    }
+    object._destroyRequested = true;
+    _pendingDestroy.push_back(object.Ref());
+}
+
+std::size_t SceneGraph::ObjectCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(_objects.begin(), _objects.end(), [](const auto& o) { return !o->_destroyed; }));
+}
+
+std::vector<const Scene*> SceneGraph::SearchOrder() const {
+    std::vector<const Scene*> order;
+    for (const auto& scene : _scenes) {
+        order.push_back(scene.get());
+    }
+    order.push_back(_kept.get());
+    return order;
+}
+
+SceneObject* SceneGraph::Find(std::string_view nameOrPath, bool includeInactive) const {
+    const bool isPath = nameOrPath.find('/') != std::string_view::npos;
+    if (isPath && nameOrPath.front() == '/') {
+        nameOrPath.remove_prefix(1);
+    }
+    if (nameOrPath.empty()) {
+        return nullptr;
+    }
+    const auto slash = nameOrPath.find('/');
+    const std::string_view first = nameOrPath.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
+    for (const Scene* scene : SearchOrder()) {
+        for (SceneObject* root : scene->RootObjects()) {
+            SceneObject* found = nullptr;
+            if (!isPath) {
+                found = FindByName(*root, nameOrPath, includeInactive);
+            } else if (root->Name() == first) {
+                found = FindByPath(*root, rest, includeInactive);
+            }
+            if (found) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+SceneObject* SceneGraph::FindRootObject(std::string_view name) const {
+    for (SceneObject* root : _active->RootObjects()) {
+        if (root->Name() == name) {
+            return root;
+        }
+    }
+    return nullptr;
+}
+
+void SceneGraph::SetKeepAcrossScenes(SceneObject& root) {
+    if (root.Parent()) {
+        EngineLog::Warning("SceneGraph: only root objects can be kept across scenes (\"" + root.Name() + "\")");
+        return;
+    }
+    if (root._keepAcrossScenes || !root._scene) {
+        return;
+    }
+    RemoveRoot(root);
+    root._keepAcrossScenes = true;
+    _kept->_roots.push_back(&root);
+    root.SetSceneRecursive(_kept.get());
+}
+
+void SceneGraph::RegisterTemplate(std::string name, TemplateFactory factory) {
+    auto it = FindEntry(_templates, name);
+    if (it != _templates.end()) {
+        it->second = std::move(factory);
+    } else {
+        _templates.emplace_back(std::move(name), std::move(factory));
+    }
+}
+
+bool SceneGraph::HasTemplate(std::string_view name) const { return FindEntry(_templates, name) != _templates.end(); }
+
+SceneObject* SceneGraph::Instantiate(std::string_view templateName, SceneObject* parent) {
+    auto it = FindEntry(_templates, templateName);
+    if (it == _templates.end()) {
+        EngineLog::Error("SceneGraph: no template named \"" + std::string(templateName) + "\"");
+        return nullptr;
+    }
+    TemplateFactory factory = it->second; // the factory may register templates itself
+    SceneObject& object = CreateObject(std::string(templateName), parent);
+    try {
+        if (factory) {
+            factory(object);
+        }
+    } catch (...) {
+        Destroy(object); // no half-built object is left behind
+        throw;
+    }
+    return &object;
+}
+
+void SceneGraph::RegisterScene(std::string name, ScenePopulator populate) {
+    auto it = FindEntry(_sceneContents, name);
+    if (it != _sceneContents.end()) {
+        it->second = std::move(populate);
+    } else {
+        _sceneContents.emplace_back(std::move(name), std::move(populate));
+    }
+}
+
+std::shared_ptr<const SceneOperation> SceneGraph::LoadSceneAsync(std::string name) {
+    auto operation = std::make_shared<SceneOperation>(name);
+    if (FindEntry(_sceneContents, name) == _sceneContents.end()) {
+        EngineLog::Error("SceneGraph: scene \"" + name + "\" is not registered");
+        operation->_done = true;
+        operation->_failed = true;
+        return operation;
+    }
+    _operations.push_back({operation, true});
+    return operation;
+}
+
+std::shared_ptr<const SceneOperation> SceneGraph::UnloadSceneAsync(std::string name) {
+    auto operation = std::make_shared<SceneOperation>(std::move(name));
+    _operations.push_back({operation, false});
+    return operation;
+}
+
+Scene* SceneGraph::GetScene(std::string_view name) const {
+    for (const auto& scene : _scenes) {
+        if (scene->Name() == name) {
+            return scene.get();
+        }
+    }
+    return nullptr;
+}
+
+bool SceneGraph::IsSceneLoaded(std::string_view name) const { return GetScene(name) != nullptr; }
+
+bool SceneGraph::SetActiveScene(std::string_view name) {
+    Scene* scene = GetScene(name);
+    if (!scene) {
+        return false;
+    }
+    _active = scene;
+    return true;
+}
+
+void SceneGraph::ProcessEndOfFrame() {
+    DestroyPending();
+    // Operations requested while these complete (by a populator) wait for the next frame.
+    auto operations = std::exchange(_operations, {});
+    for (auto& pending : operations) {
+        if (pending.load) {
+            CompleteLoad(*pending.operation);
+        } else {
+            CompleteUnload(*pending.operation);
+        }
+    }
+    DestroyPending(); // the objects of unloaded scenes go in the same frame
+}
+
+void SceneGraph::DestroyPending() {
+    // Index loop: OnDestroy hooks may destroy further objects, which go in the same pass.
+    for (std::size_t i = 0; i < _pendingDestroy.size(); ++i) {
+        if (SceneObject* object = _pendingDestroy[i].Get()) {
+            DestroyNow(*object);
+        }
+    }
+    _pendingDestroy.clear();
+    std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return o->_destroyed; });
+}
+
+void SceneGraph::DestroyNow(SceneObject& object) {
+    if (object._destroyed) {
+        return;
+    }
+    object.Detach();
+    object._scene = nullptr;
+    auto children = std::exchange(object._children, {});
+    for (SceneObject* child : children) {
+        child->_parent = nullptr;
+        DestroyNow(*child);
+    }
+    for (auto it = object._components.rbegin(); it != object._components.rend(); ++it) {
+        GuardedCall("OnDestroy", [&] { (*it)->OnDestroy(); });
+    }
+    object._alive.reset();
+    object._destroyed = true;
+}
+
+void SceneGraph::CompleteLoad(SceneOperation& operation) {
+    if (GetScene(operation.SceneName())) {
+        EngineLog::Warning("SceneGraph: scene \"" + operation.SceneName() + "\" is already loaded");
+        operation._done = true;
+        return;
+    }
+    _scenes.push_back(std::make_unique<Scene>(operation.SceneName()));
+    Scene& scene = *_scenes.back();
+    auto it = FindEntry(_sceneContents, operation.SceneName());
+    ScenePopulator populate = it != _sceneContents.end() ? it->second : ScenePopulator{};
+    if (populate) {
+        // The scene is the active one while it fills, so plain CreateObject lands in it.
+        Scene* previous = _active;
+        _active = &scene;
+        const bool ok = GuardedCall("scene load", [&] { populate(*this, scene); });
+        _active = previous;
+        operation._failed = !ok;
+    }
+    scene._loaded = true;
+    operation._done = true;
+}
+
+void SceneGraph::CompleteUnload(SceneOperation& operation) {
+    Scene* scene = GetScene(operation.SceneName());
+    if (!scene) {
+        EngineLog::Error("SceneGraph: cannot unload \"" + operation.SceneName() + "\", it is not loaded");
+        operation._done = true;
+        operation._failed = true;
+        return;
+    }
+    if (_scenes.size() == 1) {
+        EngineLog::Error("SceneGraph: the last loaded scene \"" + operation.SceneName() + "\" cannot be unloaded");
+        operation._done = true;
+        operation._failed = true;
+        return;
+    }
+    for (SceneObject* root : std::vector<SceneObject*>(scene->RootObjects())) {
+        Destroy(*root);
+        RemoveRoot(*root);
+        root->SetSceneRecursive(nullptr);
+    }
+    if (_active == scene) {
+        _active = _scenes.front().get() == scene ? _scenes[1].get() : _scenes.front().get();
+    }
+    std::erase_if(_scenes, [&](const std::unique_ptr<Scene>& s) { return s.get() == scene; });
+    operation._done = true;
+}
+
+void SceneGraph::RemoveRoot(SceneObject& object) {
+    if (object._scene && !object._parent) {
+        std::erase(object._scene->_roots, &object);
+    }
+}
+
+} // namespace mirelon::platform

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/core/Event.h"
+#include "platform/loop/IFrameLoop.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirelon::platform {
+
+// The scene graph: owns every scene object, the loaded scenes, the registered object templates
+// and scene contents. Destruction is deferred to the frame loop's Cleanup stage (after the
+// end-of-frame hooks), and so is the completion of scene loads and unloads.
+class SceneGraph {
+public:
+    using TemplateFactory = std::function<void(SceneObject& root)>;
+    using ScenePopulator = std::function<void(SceneGraph& graph, Scene& scene)>;
+
+    // The start scene is loaded and active from the beginning.
+    explicit SceneGraph(IFrameLoop& loop, std::string startScene = "Main");
+    // Frees every object without running OnDestroy.
+    ~SceneGraph();
+    SceneGraph(const SceneGraph&) = delete;
+    SceneGraph& operator=(const SceneGraph&) = delete;
+
+    // A root of the active scene, or a child of parent.
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    SceneObject& CreateObjectIn(Scene& scene, std::string name);
+    // The object and its subtree go at the end of the frame; until then they stay in place.
+    void Destroy(SceneObject& object);
+    std::size_t ObjectCount() const;
+
+    // A name finds the first object of that name depth first over the loaded scenes (then the
+    // objects kept across scenes); a path "A/B/C" starts at a root named A. Objects not active in
+    // the hierarchy are skipped unless includeInactive.
+    SceneObject* Find(std::string_view nameOrPath, bool includeInactive = false) const;
+    // The first root object of the active scene with that name, inactive ones included.
+    SceneObject* FindRootObject(std::string_view name) const;
+    template <class T>
+    T* FindComponent(bool includeInactive = false) const {
+        for (const Scene* scene : SearchOrder()) {
+            for (const SceneObject* root : scene->RootObjects()) {
+                if (includeInactive || root->ActiveSelf()) {
+                    if (auto* found = SceneObject::FindInSubtree<T>(*root, includeInactive)) {
+                        return found;
+                    }
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // Moves a root object out of its scene so that unloading that scene leaves it alone; refused
+    // with a warning for an object that has a parent.
+    void SetKeepAcrossScenes(SceneObject& root);
+
+    // Templates are factories in code: Instantiate makes an object named after the template and
+    // lets the factory add its components and children. Unknown names log an error and give null.
+    void RegisterTemplate(std::string name, TemplateFactory factory);
+    bool HasTemplate(std::string_view name) const;
+    SceneObject* Instantiate(std::string_view templateName, SceneObject* parent = nullptr);
+
+    // Scenes load additively by name; a registered populator fills a scene as its load completes.
+    void RegisterScene(std::string name, ScenePopulator populate = {});
+    std::shared_ptr<const SceneOperation> LoadSceneAsync(std::string name);
+    // Destroys the scene's objects (those kept across scenes excepted) as the unload completes.
+    std::shared_ptr<const SceneOperation> UnloadSceneAsync(std::string name);
+    Scene* GetScene(std::string_view name) const;
+    bool IsSceneLoaded(std::string_view name) const;
+    Scene& ActiveScene() const { return *_active; }
+    bool SetActiveScene(std::string_view name);
+    // The scene of the objects kept across scenes; never loaded, unloaded or active.
+    Scene& KeptScene() const { return *_kept; }
+
+    // What the Cleanup stage runs: pending destructions, then pending scene operations.
+    void ProcessEndOfFrame();
+
+private:
+    struct PendingOperation {
+        std::shared_ptr<SceneOperation> operation;
+        bool load = true;
+    };
+
+    std::vector<const Scene*> SearchOrder() const;
+    void DestroyPending();
+    void DestroyNow(SceneObject& object);
+    void CompleteLoad(SceneOperation& operation);
+    void CompleteUnload(SceneOperation& operation);
+    static void RemoveRoot(SceneObject& object);
+
+    std::vector<std::unique_ptr<SceneObject>> _objects;
+    std::vector<SceneRef<SceneObject>> _pendingDestroy;
+    std::vector<std::unique_ptr<Scene>> _scenes; // loaded, in load order
+    std::unique_ptr<Scene> _kept;
+    Scene* _active = nullptr;
+    std::vector<std::pair<std::string, TemplateFactory>> _templates;
+    std::vector<std::pair<std::string, ScenePopulator>> _sceneContents;
+    std::vector<PendingOperation> _operations;
+    Subscription _cleanup;
+};
+
+} // namespace mirelon::platform

@@ -1,0 +1,283 @@
+#include "platform/loop/FrameLoop.h"
+#include "platform/loop/RoutineHost.h"
+#include "platform/scene/SceneGraph.h"
+
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform = mirelon::platform;
+using platform::Component;
+using platform::FrameLoop;
+using platform::SceneGraph;
+using platform::SceneObject;
+using mirelon::testing::LogCapture;
+
+namespace {
+
+struct Tracker : Component {
+    explicit Tracker(std::vector<std::string>* log, std::string tag = {}) : log(log), tag(std::move(tag)) {}
+    void Awake() override { log->push_back("awake " + Owner().Name()); }
+    void OnDestroy() override { log->push_back("destroy " + Owner().Name()); }
+    std::vector<std::string>* log;
+    std::string tag;
+};
+
+struct Marker : Component {};
+struct SpecialTracker : Tracker {
+    using Tracker::Tracker;
+};
+
+struct SceneFixture : ::testing::Test {
+    FrameLoop loop;
+    SceneGraph graph{loop};
+    std::vector<std::string> log;
+};
+
+} // namespace
+
+TEST_F(SceneFixture, DestroyTakesEffectAtEndOfFrameAndStaleRefReportsDestroyed) {
+    SceneObject& parent = graph.CreateObject("Parent");
+    SceneObject& child = graph.CreateObject("Child", &parent);
+    child.AddComponent<Tracker>(&log);
+    auto parentRef = parent.Ref();
+    auto childRef = child.Ref();
+    auto componentRef = platform::RefTo(*child.GetComponent<Tracker>());
+
+    bool presentDuringFrame = false;
+    bool presentAtEndOfFrame = false;
+    auto update = loop.OnUpdate([&](float) {
+        if (loop.FrameCount() == 1) {
+            graph.Destroy(parent);
+            presentDuringFrame = !parentRef.Destroyed() && graph.Find("Parent/Child") != nullptr;
+            loop.AtEndOfFrame([&] { presentAtEndOfFrame = !childRef.Destroyed(); });
+        }
+    });
+    loop.Step(0.1f);
+
+    EXPECT_TRUE(presentDuringFrame);
+    EXPECT_TRUE(presentAtEndOfFrame); // hooks run before the cleanup stage
+    EXPECT_TRUE(parentRef.Destroyed());
+    EXPECT_TRUE(childRef.Destroyed());
+    EXPECT_EQ(childRef.Get(), nullptr);
+    EXPECT_TRUE(componentRef.Destroyed());
+    EXPECT_EQ(graph.Find("Parent"), nullptr);
+    EXPECT_EQ(graph.ObjectCount(), 0u);
+    EXPECT_EQ(log, (std::vector<std::string>{"awake Child", "destroy Child"}));
+}
+
+TEST_F(SceneFixture, FindsByNameAndPathSkippingInactiveUnlessAsked) {
+    SceneObject& a = graph.CreateObject("A");
+    SceneObject& b1 = graph.CreateObject("B", &a);
+    SceneObject& b2 = graph.CreateObject("B", &a);
+    SceneObject& c = graph.CreateObject("C", &b2);
+    graph.CreateObject("Other");
+
+    EXPECT_EQ(graph.Find("A/B/C"), &c); // the first B has no C; the second is tried
+    EXPECT_EQ(graph.Find("/A/B/C"), &c);
+    EXPECT_EQ(graph.Find("C"), &c);
+    EXPECT_EQ(graph.Find("A/B"), &b1);
+    EXPECT_EQ(graph.Find("B/C"), nullptr); // a path starts at a root
+    EXPECT_EQ(graph.Find("A/X"), nullptr);
+    EXPECT_EQ(graph.Find(""), nullptr);
+    EXPECT_EQ(a.FindChild("B/C"), &c);
+    EXPECT_EQ(c.Path(), "A/B/C");
+
+    b2.SetActive(false);
+    EXPECT_EQ(graph.Find("A/B/C"), nullptr);
+    EXPECT_EQ(graph.Find("A/B/C", true), &c);
+    EXPECT_EQ(graph.FindRootObject("Other")->Name(), "Other");
+}
+
+TEST_F(SceneFixture, ActiveInHierarchyFollowsEveryAncestor) {
+    SceneObject& root = graph.CreateObject("Root");
+    SceneObject& middle = graph.CreateObject("Middle", &root);
+    SceneObject& leaf = graph.CreateObject("Leaf", &middle);
+
+    root.SetActive(false);
+    EXPECT_TRUE(leaf.ActiveSelf());
+    EXPECT_FALSE(leaf.ActiveInHierarchy());
+    root.SetActive(true);
+    EXPECT_TRUE(leaf.ActiveInHierarchy());
+
+    SceneObject& inactive = graph.CreateObject("Inactive");
+    inactive.SetActive(false);
+    middle.SetParent(&inactive);
+    EXPECT_FALSE(leaf.ActiveInHierarchy());
+    middle.SetParent(nullptr);
+    EXPECT_TRUE(leaf.ActiveInHierarchy());
+}
+
+TEST_F(SceneFixture, ReparentingMovesChildrenAndRefusesCycles) {
+    LogCapture capture;
+    SceneObject& a = graph.CreateObject("A");
+    SceneObject& b = graph.CreateObject("B");
+    SceneObject& child = graph.CreateObject("Child", &a);
+    SceneObject& grandchild = graph.CreateObject("Grandchild", &child);
+
+    child.SetParent(&b);
+    EXPECT_EQ(a.ChildCount(), 0u);
+    ASSERT_EQ(b.ChildCount(), 1u);
+    EXPECT_EQ(b.Child(0), &child);
+    EXPECT_EQ(b.Child(1), nullptr);
+
+    child.SetParent(&grandchild);
+    EXPECT_EQ(child.Parent(), &b);
+    EXPECT_TRUE(capture.Contains("own descendant"));
+
+    child.SetParent(nullptr);
+    EXPECT_EQ(graph.ActiveScene().RootObjects().back(), &child);
+}
+
+TEST_F(SceneFixture, DestroyChildrenDetachesAtOnceAndDestroysAtEndOfFrame) {
+    SceneObject& root = graph.CreateObject("Root");
+    std::vector<platform::SceneRef<SceneObject>> refs;
+    for (const char* name : {"X", "Y", "Z"}) {
+        graph.CreateObject(name, &root).AddComponent<Tracker>(&log);
+        refs.push_back(root.Child(root.ChildCount() - 1)->Ref());
+    }
+    log.clear();
+
+    root.DestroyChildren();
+    EXPECT_EQ(root.ChildCount(), 0u);
+    EXPECT_EQ(graph.Find("Y"), nullptr);
+    EXPECT_FALSE(refs[0].Destroyed());
+
+    loop.Step(0.1f);
+    EXPECT_TRUE(refs[0].Destroyed() && refs[1].Destroyed() && refs[2].Destroyed());
+    EXPECT_EQ(log, (std::vector<std::string>{"destroy Z", "destroy Y", "destroy X"}));
+    EXPECT_FALSE(root.Ref().Destroyed());
+}
+
+TEST_F(SceneFixture, ComponentsFoundByTypeOnSelfChildrenParentsAndAnywhere) {
+    SceneObject& root = graph.CreateObject("Root");
+    SceneObject& hidden = graph.CreateObject("Hidden", &root);
+    SceneObject& shown = graph.CreateObject("Shown", &root);
+    auto& hiddenTracker = hidden.AddComponent<SpecialTracker>(&log, "hidden");
+    auto& shownTracker = shown.AddComponent<Tracker>(&log, "shown");
+    auto& marker = root.AddComponent<Marker>();
+    hidden.SetActive(false);
+
+    EXPECT_EQ(&marker.Owner(), &root);
+    EXPECT_EQ(shown.GetComponent<Marker>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Tracker>(), &shownTracker);
+    EXPECT_EQ(root.GetComponentInChildren<Tracker>(true), &hiddenTracker);
+    EXPECT_EQ(root.GetComponentInChildren<SpecialTracker>(), nullptr);
+    EXPECT_EQ(shown.GetComponentInParent<Marker>(), &marker);
+    SceneObject& deep = graph.CreateObject("Deep", &hidden);
+    EXPECT_EQ(deep.GetComponentInParent<Tracker>(), nullptr);
+    EXPECT_EQ(deep.GetComponentInParent<Tracker>(true), &hiddenTracker);
+    EXPECT_EQ(graph.FindComponent<Tracker>(), &shownTracker);
+    EXPECT_EQ(graph.FindComponent<SpecialTracker>(true), &hiddenTracker);
+    EXPECT_EQ(root.GetComponents<Tracker>().size(), 0u);
+}
+
+TEST_F(SceneFixture, InstantiatesRegisteredTemplatesAndRejectsUnknownOnes) {
+    LogCapture capture;
+    graph.RegisterTemplate("Crate", [&](SceneObject& root) {
+        root.AddComponent<Tracker>(&log);
+        graph.CreateObject("Lid", &root);
+    });
+    SceneObject& parent = graph.CreateObject("Parent");
+
+    SceneObject* crate = graph.Instantiate("Crate", &parent);
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(graph.Find("Parent/Crate/Lid")->Parent(), crate);
+    EXPECT_NE(crate->GetComponent<Tracker>(), nullptr);
+
+    EXPECT_EQ(graph.Instantiate("Missing"), nullptr);
+    EXPECT_TRUE(capture.Contains("no template named \"Missing\""));
+
+    graph.RegisterTemplate("Broken", [](SceneObject&) { throw std::runtime_error("bad factory"); });
+    EXPECT_THROW(graph.Instantiate("Broken"), std::runtime_error);
+    loop.Step(0.1f);
+    EXPECT_EQ(graph.Find("Broken", true), nullptr);
+}
+
+TEST_F(SceneFixture, SceneLoadsAsynchronouslyAndUnloadSparesKeptObjects) {
+    graph.RegisterScene("Level", [](SceneGraph& g, platform::Scene&) {
+        g.CreateObject("Level");
+        g.CreateObject("Props");
+    });
+    SceneObject& kept = graph.CreateObject("Kept");
+    graph.SetKeepAcrossScenes(kept);
+
+    auto load = graph.LoadSceneAsync("Level");
+    EXPECT_FALSE(load->IsDone());
+    EXPECT_FALSE(graph.IsSceneLoaded("Level"));
+    loop.Step(0.1f);
+    ASSERT_TRUE(load->IsDone());
+    EXPECT_FALSE(load->Failed());
+    platform::Scene* level = graph.GetScene("Level");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->RootObjects().size(), 2u);
+    EXPECT_EQ(graph.ActiveScene().Name(), "Main"); // additive: the active scene stays
+    EXPECT_EQ(graph.Find("Props")->GetScene(), level);
+
+    // Moving a loaded scene's top object elsewhere takes it out of that scene.
+    SceneObject& holder = graph.CreateObject("Holder");
+    SceneObject* top = graph.Find("Level");
+    top->SetParent(&holder);
+    auto propsRef = graph.Find("Props")->Ref();
+
+    graph.SetActiveScene("Level");
+    auto unload = graph.UnloadSceneAsync("Level");
+    loop.Step(0.1f);
+    EXPECT_TRUE(unload->IsDone());
+    EXPECT_FALSE(graph.IsSceneLoaded("Level"));
+    EXPECT_EQ(graph.ActiveScene().Name(), "Main");
+    EXPECT_TRUE(propsRef.Destroyed());
+    EXPECT_EQ(graph.Find("Holder/Level"), top);
+    EXPECT_EQ(graph.Find("Kept"), &kept);
+    EXPECT_TRUE(kept.KeepAcrossScenes());
+}
+
+TEST_F(SceneFixture, BadSceneRequestsFailWithAnError) {
+    LogCapture capture;
+    auto unknown = graph.LoadSceneAsync("Nowhere");
+    EXPECT_TRUE(unknown->IsDone());
+    EXPECT_TRUE(unknown->Failed());
+    auto notLoaded = graph.UnloadSceneAsync("Nowhere");
+    auto last = graph.UnloadSceneAsync("Main");
+    loop.Step(0.1f);
+    EXPECT_TRUE(notLoaded->Failed());
+    EXPECT_TRUE(last->Failed());
+    EXPECT_TRUE(graph.IsSceneLoaded("Main"));
+    EXPECT_EQ(capture.Count(platform::LogType::Error), 3u);
+}
+
+TEST_F(SceneFixture, RoutineWaitsForASceneLoad) {
+    platform::RoutineHost host(loop);
+    graph.RegisterScene("Extra");
+    std::vector<std::uint64_t> doneAtFrame;
+    auto loader = [](SceneGraph& g, FrameLoop& l, std::vector<std::uint64_t>& out) -> platform::Routine {
+        auto op = g.LoadSceneAsync("Extra");
+        auto loaded = platform::WaitUntil([op] { return op->IsDone(); });
+        co_await loaded;
+        out.push_back(l.FrameCount());
+    };
+    auto handle = host.Start(loader(graph, loop, doneAtFrame));
+    loop.Step(0.1f);
+    loop.Step(0.1f);
+    EXPECT_FALSE(handle.Running());
+    EXPECT_EQ(doneAtFrame, (std::vector<std::uint64_t>{2}));
+}
+
+TEST(SceneGraphLifetime, GraphTeardownInvalidatesRefsWithoutHooks) {
+    FrameLoop loop;
+    std::vector<std::string> log;
+    platform::SceneRef<SceneObject> ref;
+    {
+        SceneGraph graph(loop);
+        SceneObject& object = graph.CreateObject("Object");
+        object.AddComponent<Tracker>(&log);
+        ref = object.Ref();
+    }
+    EXPECT_TRUE(ref.Destroyed());
+    EXPECT_EQ(log, (std::vector<std::string>{"awake Object"}));
+    loop.Step(0.1f);
+}

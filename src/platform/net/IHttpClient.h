@@ -50,7 +50,9 @@ public:
     // Answers whether there was such an exchange.
     virtual bool Cancel(HttpExchangeId id) = 0;
 
-    // Non-blocking: moves transfers on and delivers the finished ones.
+    // Non-blocking: moves transfers on and delivers the finished ones. An exception thrown by a
+    // completion leaves Poll; exchanges not yet delivered wait for the next Poll. A Poll called
+    // from inside a completion does nothing.
     virtual void Poll() = 0;
 
     // Exchanges posted and not yet delivered or cancelled.

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/NotificationConfig.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace mirelon::kernel {
+
+// Asks the popup manager to show a popup of class `type` with `data` after `delay` seconds.
+class ShowPopupMessage : public MessageBase {
+public:
+    ShowPopupMessage(SenderRef sender, std::string type, std::shared_ptr<INotificationData> data, float delay,
+                     bool doublicatsOfTypeAllowed, bool forceOpen)
+        : MessageBase(std::move(sender)), _type(std::move(type)), _data(std::move(data)), _delay(delay),
+          _doublicatsOfTypeAllowed(doublicatsOfTypeAllowed), _forceOpen(forceOpen) {}
+    const std::string& Type() const { return _type; }
+    const std::shared_ptr<INotificationData>& Data() const { return _data; }
+    float Delay() const { return _delay; }
+    bool DoublicatsOfTypeAllowed() const { return _doublicatsOfTypeAllowed; }
+    bool ForceOpen() const { return _forceOpen; }
+
+private:
+    std::string _type;
+    std::shared_ptr<INotificationData> _data;
+    float _delay;
+    bool _doublicatsOfTypeAllowed;
+    bool _forceOpen;
+};
+
+// Every open popup closes itself.
+class CloseCurrentPopupMessage : public MessageBase {
+public:
+    using MessageBase::MessageBase;
+};
+
+} // namespace mirelon::kernel

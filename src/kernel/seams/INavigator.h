@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace mirelon::kernel {
+
+// The window navigator as the back key sees it. Window types are named by their class name
+// ("IntroWindow", "BoosterWindow").
+class INavigator {
+public:
+    virtual ~INavigator() = default;
+    virtual bool IsAnyWindowOpen() const = 0;
+    // The type of the window shown, or none.
+    virtual std::optional<std::string> CurrentBaseWindowType() const = 0;
+};
+
+} // namespace mirelon::kernel

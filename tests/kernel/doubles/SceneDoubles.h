@@ -1,0 +1,66 @@
+#pragma once
+
+#include "kernel/seams/IApplicationHost.h"
+#include "kernel/seams/IHudManager.h"
+#include "kernel/seams/IInputManager.h"
+#include "kernel/seams/ILoca.h"
+#include "kernel/seams/INavigator.h"
+#include "kernel/seams/IPopupManager.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelon::kernel::doubles {
+
+// The back key and the app's exit; the back key reads as released for exactly one frame.
+struct FakeApplicationHost : IApplicationHost {
+    bool BackKeyReleased() const override { return backKeyReleased; }
+    void Quit() override { ++quits; }
+    bool backKeyReleased = false;
+    int quits = 0;
+};
+
+struct FakePopupManager : IPopupManager {
+    bool IsAnyPopupActive(bool ignoreOverlaylessPopups) const override {
+        return ignoreOverlaylessPopups ? popupWithOverlay : popupWithOverlay || popupWithoutOverlay;
+    }
+    bool popupWithOverlay = false;
+    bool popupWithoutOverlay = false;
+};
+
+struct FakeNavigator : INavigator {
+    bool IsAnyWindowOpen() const override { return windowOpen; }
+    std::optional<std::string> CurrentBaseWindowType() const override { return currentWindow; }
+    bool windowOpen = false;
+    std::optional<std::string> currentWindow;
+};
+
+struct FakeParkInput : IParkInputComponent {
+    bool ContextMenuOpen() const override { return contextMenuOpen; }
+    bool contextMenuOpen = false;
+};
+
+struct FakeHud : IHudManager {
+    bool FeedWidgetActive() const override { return feedWidgetActive; }
+    bool feedWidgetActive = false;
+};
+
+struct CareMode : IEnclosureCareInputMode {};
+struct PlayMode : IEnclosurePlayInputMode {};
+struct FeedMode : IEnclosureFeedInputMode {};
+struct OtherMode : IInputMode {};
+
+struct FakeInputManager : IInputManager {
+    IInputMode* GetCurrentInputMode() override { return mode; }
+    void StopInputMode(InputModeStop stop) override { stops.push_back(stop); }
+    IInputMode* mode = nullptr;
+    std::vector<InputModeStop> stops;
+};
+
+// Marks every text it hands out, so a test sees that a key went through the localisation.
+struct FakeLoca : ILoca {
+    std::string Get(std::string_view key) const override { return "L(" + std::string(key) + ")"; }
+};
+
+} // namespace mirelon::kernel::doubles

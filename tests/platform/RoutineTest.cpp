@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -90,6 +91,16 @@ TEST_F(RoutineFixture, SecondsWaitTolerantOfSummedFloatFrames) {
     EXPECT_TRUE(handle.Running());
     Frames(1, 0.1f);
     EXPECT_FALSE(handle.Running());
+}
+
+TEST_F(RoutineFixture, InvalidSecondsWaitIsReportedAndLastsOneFrame) {
+    LogCapture log;
+    auto nan = host.Start(Mark(trace, platform::WaitSeconds(std::numeric_limits<float>::quiet_NaN()), "nan"));
+    auto negative = host.Start(Mark(trace, platform::WaitRealSeconds(-2.0f), "negative"));
+    Frames(1);
+    EXPECT_FALSE(nan.Running());
+    EXPECT_FALSE(negative.Running());
+    EXPECT_EQ(log.Count(LogType::Error), 2u);
 }
 
 TEST_F(RoutineFixture, WaitUntilPollsOncePerFrameFromTheNextFrame) {

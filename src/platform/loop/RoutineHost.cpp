@@ -4,6 +4,7 @@
 #include "platform/loop/GuardedCall.h"
 
 #include <algorithm>
+#include <string>
 
 namespace mirelon::platform {
 namespace {
@@ -140,6 +141,11 @@ void RoutineHost::Schedule(Entry& entry) {
     entry.wait = entry.routine.CurrentWait();
     entry.issuedFrame = _loop.FrameCount();
     entry.atEndOfFrame = false;
+    const bool timed = entry.wait.kind == RoutineWait::Kind::GameSeconds || entry.wait.kind == RoutineWait::Kind::RealSeconds;
+    if (timed && !(entry.wait.seconds >= 0.0)) { // also catches NaN, which would never elapse
+        EngineLog::Error("RoutineHost: invalid wait of " + std::to_string(entry.wait.seconds) + " s, waiting one frame");
+        entry.wait.seconds = 0.0;
+    }
     switch (entry.wait.kind) {
     case RoutineWait::Kind::GameSeconds:
         entry.deadline = _loop.GameTime() + entry.wait.seconds;

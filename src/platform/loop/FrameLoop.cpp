@@ -56,7 +56,6 @@ void FrameLoop::Step(float dt) {
         EngineLog::Error("FrameLoop: invalid frame time " + std::to_string(dt) + ", stepping with 0");
         dt = 0.0f;
     }
-    _inFrame = true;
     ++_frameCount;
     _unscaledDeltaTime = dt;
     _deltaTime = dt * _timeScale;
@@ -72,7 +71,6 @@ void FrameLoop::Step(float dt) {
         GuardedCall("end-of-frame hook", hook);
     }
     _cleanup->Run(dt, "cleanup stage");
-    _inFrame = false;
 }
 
 Subscription FrameLoop::OnUpdate(std::function<void(float dt)> callback) {

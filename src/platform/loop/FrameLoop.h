@@ -41,10 +41,6 @@ public:
     int VSyncCount() const override { return _vSyncCount; }
     void SetVSyncCount(int count) override { _vSyncCount = count; }
 
-    // True while Step runs; end-of-frame hooks added then belong to this frame (or, during the
-    // hooks themselves, to the next).
-    bool InFrame() const { return _inFrame; }
-
 private:
     struct CallbackList;
 
@@ -61,7 +57,6 @@ private:
     std::uint64_t _frameCount = 0;
     int _targetFrameRate = 30;
     int _vSyncCount = 1;
-    bool _inFrame = false;
 };
 
 } // namespace mirelon::platform

@@ -2,6 +2,7 @@
 
 #include "ClientOptions.h"
 #include "localserver/LocalServer.h"
+#include "localserver/handlers/GameHandlers.h"
 #include "platform/core/Log.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/net/HttpClient.h"
@@ -54,6 +55,7 @@ int RunClient(const ClientOptions& options) {
         std::string endpoint = options.endpoint;
         if (options.local) {
             server = std::make_unique<localserver::LocalServer>();
+            localserver::RegisterGameHandlers(server->Rpc());
             server->Start();
             endpoint = server->Url();
             platform::EngineLog::Info("local game server listening on " + endpoint);

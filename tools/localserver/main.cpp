@@ -1,4 +1,6 @@
 #include "localserver/LocalServer.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/GameHandlers.h"
 
 #include <CLI/CLI.hpp>
 
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
 
     try {
         mirelon::localserver::LocalServer server(options);
+        mirelon::localserver::RegisterGameHandlers(server.Rpc());
         const int port = server.Start();
         std::printf("mirelon-localserver listening on http://127.0.0.1:%d/\n", port);
         std::fflush(stdout);

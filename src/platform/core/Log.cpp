@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace mirelon::platform {
 namespace {
@@ -8,6 +9,13 @@ namespace {
 Event<const LogEntry&>& Listeners() {
     static Event<const LogEntry&> listeners;
     return listeners;
+}
+
+// Entries may come from any thread (the local server runs on its own); listeners see one at a
+// time. Recursive, so a listener that logs does not deadlock.
+std::recursive_mutex& Lock() {
+    static std::recursive_mutex lock;
+    return lock;
 }
 
 bool& Echo() {
@@ -30,6 +38,7 @@ const char* LogTypeName(LogType type) {
 
 void EngineLog::Write(LogType type, std::string_view text, std::string_view stackTrace) {
     LogEntry entry{type, std::string(text), std::string(stackTrace)};
+    std::lock_guard guard(Lock());
     if (Listeners().Count() == 0 && Echo()) {
         std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), entry.text.c_str());
     }
@@ -37,9 +46,17 @@ void EngineLog::Write(LogType type, std::string_view text, std::string_view stac
 }
 
 Subscription EngineLog::Listen(std::function<void(const LogEntry&)> listener) {
-    return Listeners().Subscribe(std::move(listener));
+    std::lock_guard guard(Lock());
+    auto sub = Listeners().Subscribe(std::move(listener));
+    return Subscription([inner = std::make_shared<Subscription>(std::move(sub))] {
+        std::lock_guard guard(Lock());
+        inner->Dispose();
+    });
 }
 
-void EngineLog::SetEchoToStderr(bool echo) { Echo() = echo; }
+void EngineLog::SetEchoToStderr(bool echo) {
+    std::lock_guard guard(Lock());
+    Echo() = echo;
+}
 
 } // namespace mirelon::platform

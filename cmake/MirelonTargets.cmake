@@ -6,7 +6,9 @@ set(MIRELON_LIBRARIES "" CACHE INTERNAL "")
 function(mirelon_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(MIRELON_WERROR)
-    target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12 reports false -Wrestrict overlaps inside std::string at -O2 and above (its bug 105329);
+    # they stay warnings so optimised builds keep working with -Werror.
+    target_compile_options(${target} PRIVATE -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict>)
   endif()
 endfunction()
 

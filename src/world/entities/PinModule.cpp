@@ -1,0 +1,172 @@
+#include "world/entities/PinModule.h"
+
+#include "kernel/services/IMessageBus.h"
+#include "platform/core/Log.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/ISpatialModule.h"
+#include "world/entities/WorldCoordinates.h"
+#include "world/seams/IAgentModule.h"
+#include "world/seams/IEnclosureObjectNeedModule.h"
+#include "world/seams/IGameEntityView.h"
+#include "world/seams/IParkInstanceView.h"
+#include "world/seams/IPinUIRenderManager.h"
+#include "world/seams/PinConfig.h"
+#include "world/seams/PinMessages.h"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace mirelon::world {
+
+namespace {
+// Pins hang this high above the ground when their anchor comes from the grid.
+constexpr float PinHeight = 2.0f;
+} // namespace
+
+PinModule::PinModule(kernel::IMessageBus& messageBus, IParkInstanceView& instanceManager,
+                     IPinUIRenderManager& pinManager)
+    : _messageBus(messageBus), _instanceManager(instanceManager), _pinManager(pinManager) {}
+
+PinModule::~PinModule() {
+    // The manager holds this provider; it must learn that it is gone even without a disposal.
+    try {
+        AnnounceRemoval();
+    } catch (const std::exception& e) {
+        platform::EngineLog::Write(platform::LogType::Exception, std::string("PinModule: ") + e.what());
+    } catch (...) {
+        platform::EngineLog::Write(platform::LogType::Exception, "PinModule: unknown error on removal");
+    }
+}
+
+void PinModule::AnnounceRemoval() {
+    if (_removalAnnounced) {
+        return;
+    }
+    _removalAnnounced = true;
+    _messageBus.Publish(PinProviderRemovedMessage(_sender, this));
+}
+
+void PinModule::Dispose() {
+    AnnounceRemoval();
+}
+
+void PinModule::SetOwner(GameEntity* owner) {
+    _owner = owner;
+    if (owner == nullptr) {
+        HideAllPins();
+    }
+}
+
+void PinModule::ShowPin(PinConfig& config) {
+    if (!_instanceManager.IsOwn() && !config.ShowInForeignPark) {
+        HidePin(config);
+        return;
+    }
+    config.PinProvider = this;
+    if (!_pinManager.IsPinVisible(config)) {
+        _pinManager.ShowPin(config);
+    }
+}
+
+void PinModule::HidePin(PinConfig& config) {
+    config.PinProvider = this;
+    if (_pinManager.IsPinVisible(config)) {
+        _pinManager.HidePin(config);
+    }
+}
+
+void PinModule::HideAllPins() {
+    _messageBus.Publish(HideAllPinsMessage(_sender, this));
+}
+
+void PinModule::RefreshPinPosition() {
+    if (_instanceManager.IsOwn() && _owner != nullptr) {
+        _pinManager.RefreshPinComponent(*_owner);
+    }
+}
+
+void PinModule::PinClicked(PinConfig& config) {
+    if (_owner == nullptr) {
+        return;
+    }
+    std::vector<IPinActionHandler*> handlers = _owner->GetModules<IPinActionHandler>().ToVector();
+    // A visitor's wish bubble is its behaviour's pin.
+    if (const auto* agent = _owner->GetModule<IAgentModule>()) {
+        for (IAgentBehaviour* behaviour : agent->Behaviours()) {
+            if (auto* visitor = dynamic_cast<IParkVisitorBehaviour*>(behaviour)) {
+                handlers.push_back(visitor);
+                break;
+            }
+        }
+    }
+    for (IPinActionHandler* handler : handlers) {
+        handler->CommitPinAction(config);
+    }
+    if (config.RemoveOnClick) {
+        HidePin(config);
+    }
+}
+
+Vector3 PinModule::GetPinPosition(float offsetX) {
+    if (_owner == nullptr) {
+        return {};
+    }
+    IGameEntityView* view = _owner->EntityComponent();
+    const ISpatialModule* spatial = _owner->Spatial();
+    if (_spatialChanged && spatial != nullptr) {
+        if (view != nullptr) {
+            if (IFocusTransformProvider* focus = view->FocusTransformProvider()) {
+                if (const auto anchor = focus->PinTransform()) {
+                    return *anchor;
+                }
+            }
+        }
+        const CellSet& cells = spatial->OccupiedCells();
+        if (cells.Count() >= 2) {
+            double sumX = 0.0;
+            double sumY = 0.0;
+            for (const Cell& cell : cells) {
+                sumX += cell.X();
+                sumY += cell.Y();
+            }
+            const auto meanX = static_cast<float>(sumX / cells.Count());
+            const auto meanY = static_cast<float>(sumY / cells.Count());
+            _defaultPosition = WorldCoordinates::GridPoint(meanX + offsetX + 0.5f, meanY + 0.5f, PinHeight);
+        } else {
+            _defaultPosition = WorldCoordinates::CellCentre(spatial->GetCell(), PinHeight);
+        }
+        _spatialChanged = false;
+    } else if (view != nullptr) {
+        if (const IActorController* actor = view->Actor()) {
+            const Vector3 position = actor->GetPosition();
+            _defaultPosition = Vector3{position.x, PinHeight, position.z};
+        }
+    }
+    return _defaultPosition;
+}
+
+void PinModule::OnSpatialChanged() {
+    _spatialChanged = true;
+    if (_owner == nullptr || _owner->CurrentState() == GameEntityState::Placing) {
+        return;
+    }
+    if (auto* needModule = _owner->GetModule<IEnclosureObjectNeedModule>()) {
+        needModule->UpdatePins();
+    }
+}
+
+void PinModule::OnSpatialMoved(Cell, Cell, std::span<const Cell>) {
+    OnSpatialChanged();
+}
+void PinModule::OnSpatialFlipped(std::span<const Cell>) {
+    OnSpatialChanged();
+}
+void PinModule::OnDeformed(std::span<const Cell>) {
+    OnSpatialChanged();
+}
+void PinModule::OnSpatialRotated(float, float, std::int32_t) {
+    OnSpatialChanged();
+}
+
+} // namespace mirelon::world

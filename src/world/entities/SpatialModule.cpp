@@ -1,0 +1,263 @@
+#include "world/entities/SpatialModule.h"
+
+#include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityListeners.h"
+
+#include <cmath>
+
+namespace mirelon::world {
+
+namespace {
+
+bool SameBlock(const std::optional<PathNode>& tile, const PathNode& node) {
+    return tile.has_value() && tile->X == node.X && tile->Y == node.Y;
+}
+
+} // namespace
+
+void SpatialModuleBase::SetPosition(float x, float y) {
+    const float fx = std::floor(x);
+    const float fy = std::floor(y);
+    _cell = Cell::GetCell(static_cast<std::int32_t>(fx), static_cast<std::int32_t>(fy));
+    _offsetX = x - fx;
+    _offsetY = y - fy;
+}
+
+void SpatialModuleBase::AddOffset(float dx, float dy) {
+    _offsetX += dx;
+    _offsetY += dy;
+    // Whole steps move the cell, x first; the fraction stays in the offset (it may be negative).
+    if (std::fabs(_offsetX) >= 1.0f) {
+        const float whole = std::trunc(_offsetX);
+        _cell = _cell.Translated(static_cast<std::int32_t>(whole), 0);
+        _offsetX -= whole;
+    }
+    if (std::fabs(_offsetY) >= 1.0f) {
+        const float whole = std::trunc(_offsetY);
+        _cell = _cell.Translated(0, static_cast<std::int32_t>(whole));
+        _offsetY -= whole;
+    }
+}
+
+std::vector<Cell> SpatialModuleBase::CopyOccupied() const {
+    const CellSet& cells = OccupiedCells();
+    return std::vector<Cell>(cells.begin(), cells.end());
+}
+
+void SpatialModuleBase::Notify(const std::function<void(ISpatialStateListener&)>& call) {
+    if (_owner != nullptr) {
+        _owner->ForEachModule<ISpatialStateListener>(call);
+    }
+}
+
+void SpatialModuleBase::MovedNotification(Cell oldCell, Cell newCell, std::span<const Cell> oldCells) {
+    if (oldCell == newCell) {
+        return;
+    }
+    ++_stateRevision;
+    const PathNode node = PathNode::Get(newCell);
+    if (!SameBlock(_groundTile, node)) {
+        _lastGroundTile = _groundTile;
+        _groundTile = node;
+    }
+    Notify([&](ISpatialStateListener& l) { l.OnSpatialMoved(oldCell, newCell, oldCells); });
+}
+
+std::optional<Cell> SpatialModuleBase::PinCenterCell() const {
+    const CellSet& cells = LocalCells();
+    if (cells.Empty()) {
+        return std::nullopt;
+    }
+    double sumX = 0.0;
+    double sumY = 0.0;
+    for (const Cell& cell : cells) {
+        sumX += cell.X();
+        sumY += cell.Y();
+    }
+    const double count = static_cast<double>(cells.Count());
+    return cells.GetClosest(static_cast<float>(sumX / count), static_cast<float>(sumY / count));
+}
+
+std::vector<Cell> SpatialModuleBase::ToGlobal(const CellSet& cells) const {
+    std::vector<Cell> result;
+    result.reserve(static_cast<std::size_t>(cells.Count()));
+    for (const Cell& cell : cells) {
+        result.push_back(ToGlobal(cell));
+    }
+    return result;
+}
+
+std::vector<Cell> SpatialModuleBase::ToLocal(const CellSet& cells) const {
+    std::vector<Cell> result;
+    result.reserve(static_cast<std::size_t>(cells.Count()));
+    for (const Cell& cell : cells) {
+        result.push_back(ToLocal(cell));
+    }
+    return result;
+}
+
+std::int32_t SpatialModuleBase::CompareRenderOrder(const ISpatialModule& other) const {
+    const Rectangle2D a = OccupiedCells().Bounds();
+    const Rectangle2D b = other.OccupiedCells().Bounds();
+    if (a.X >= b.X2() && b.Y < a.Y2()) {
+        return 1;
+    }
+    if (a.Y >= b.Y2() && b.X < a.X2()) {
+        return 1;
+    }
+    if (b.X >= a.X2() && a.Y < b.Y2()) {
+        return -1;
+    }
+    if (b.Y >= a.Y2() && a.X < b.X2()) {
+        return -1;
+    }
+    const double da = static_cast<double>(a.X2()) * a.X2() + static_cast<double>(a.Y2()) * a.Y2();
+    const double db = static_cast<double>(b.X2()) * b.X2() + static_cast<double>(b.Y2()) * b.Y2();
+    return da < db ? -1 : (da > db ? 1 : 0);
+}
+
+// SpatialModule ---------------------------------------------------------------------------------
+
+void SpatialModule::RenewGlobalCells() {
+    _localCells.TranslatedCopyTo(_cell.X(), _cell.Y(), _occupiedCells);
+    if (_hasInnerArea && _localInnerArea.has_value()) {
+        _localInnerArea->TranslatedCopyTo(_cell.X(), _cell.Y(), _innerArea);
+    }
+}
+
+void SpatialModule::Init(float x, float y, CellSet localOccupiedCells) {
+    const Cell oldCell = _cell;
+    SetPosition(x, y);
+    const std::vector<Cell> oldCells = CopyOccupied();
+    _localCells = std::move(localOccupiedCells);
+    RenewGlobalCells();
+    ++_stateRevision;
+    const Cell newCell = _cell;
+    Notify([&](ISpatialStateListener& l) {
+        l.OnSpatialMoved(oldCell, newCell, oldCells);
+        l.OnDeformed(oldCells);
+    });
+}
+
+void SpatialModule::Reset(float x, float y, CellSet localOccupiedCells, std::optional<CellSet> innerArea) {
+    ResetTo(x, y, &localOccupiedCells, std::move(innerArea));
+}
+
+void SpatialModule::ResetTo(float x, float y, const CellSet* localOccupiedCells, std::optional<CellSet> innerArea) {
+    const Cell oldCell = _cell;
+    SetPosition(x, y);
+    _hasInnerArea = innerArea.has_value() && !innerArea->Empty();
+    _localInnerArea = std::move(innerArea);
+    const std::vector<Cell> oldCells = CopyOccupied();
+    const bool deformed = localOccupiedCells != &_localCells && !(*localOccupiedCells == _localCells);
+    if (deformed) {
+        _localCells = *localOccupiedCells;
+    }
+    const bool moved = !(oldCell == _cell);
+    if (moved || deformed) {
+        RenewGlobalCells();
+    }
+    if (deformed) {
+        ++_stateRevision;
+        Notify([&](ISpatialStateListener& l) { l.OnDeformed(oldCells); });
+    }
+    if (moved) {
+        MovedNotification(oldCell, _cell, oldCells);
+    }
+}
+
+void SpatialModule::MoveTo(Cell cell) {
+    MoveTo(static_cast<float>(cell.X()), static_cast<float>(cell.Y()));
+}
+
+void SpatialModule::MoveTo(float x, float y) {
+    ResetTo(x, y, &_localCells, _localInnerArea);
+}
+
+void SpatialModule::Move(float dx, float dy) {
+    const std::vector<Cell> oldCells = CopyOccupied();
+    const Cell oldCell = _cell;
+    AddOffset(dx, dy);
+    if (!(oldCell == _cell)) {
+        RenewGlobalCells();
+        MovedNotification(oldCell, _cell, oldCells);
+    }
+}
+
+void SpatialModule::Flip() {
+    SetFlipped(!Flipped());
+    const std::vector<Cell> oldCells = CopyOccupied();
+    _localCells.Flip();
+    if (_hasInnerArea && _localInnerArea.has_value()) {
+        _localInnerArea->Flip();
+    }
+    RenewGlobalCells();
+    ++_stateRevision;
+    Notify([&](ISpatialStateListener& l) { l.OnSpatialFlipped(oldCells); });
+}
+
+void SpatialModule::RotateAround(float rotX, float rotY, float rotation) {
+    _occupiedCells.RotateAround(rotX, rotY, static_cast<double>(rotation) * 3.141592653589793 / 180.0);
+    _lastSeenRotation = static_cast<float>(Rotation());
+    _cell = _occupiedCells.GetBottomLeftCell();
+    const auto shiftX = static_cast<std::int32_t>(std::trunc(_offsetX + static_cast<float>(_cell.X())));
+    const auto shiftY = static_cast<std::int32_t>(std::trunc(_offsetY + static_cast<float>(_cell.Y())));
+    _occupiedCells.TranslatedCopyTo(-shiftX, -shiftY, _localCells);
+    const float seen = std::fabs(_lastSeenRotation);
+    SetFlipped(seen == 90.0f || seen == 270.0f);
+    ++_stateRevision;
+    const auto degree = static_cast<std::int32_t>(std::trunc(rotation));
+    Notify([&](ISpatialStateListener& l) { l.OnSpatialRotated(rotX, rotY, degree); });
+}
+
+void SpatialModule::UpdateBottomLeftCell() {
+    _cell = _occupiedCells.GetBottomLeftCell();
+}
+
+// SimpleSpatialModule ---------------------------------------------------------------------------
+
+void SimpleSpatialModule::Init(float x, float y, CellSet localOccupiedCells) {
+    const Cell oldCell = _cell;
+    const std::vector<Cell> oldCells = CopyOccupied();
+    SetPosition(x, y);
+    _cells = std::move(localOccupiedCells);
+    MovedNotification(oldCell, _cell, oldCells);
+}
+
+void SimpleSpatialModule::Reset(float x, float y, CellSet localOccupiedCells, std::optional<CellSet>) {
+    const Cell oldCell = _cell;
+    SetPosition(x, y);
+    _cells = std::move(localOccupiedCells);
+    const std::vector<Cell> adopted = CopyOccupied();
+    MovedNotification(oldCell, _cell, adopted);
+}
+
+void SimpleSpatialModule::MoveTo(Cell cell) {
+    if (cell == _cell) {
+        return;
+    }
+    const Cell oldCell = _cell;
+    _cell = cell;
+    const std::vector<Cell> cells = CopyOccupied();
+    MovedNotification(oldCell, _cell, cells);
+}
+
+void SimpleSpatialModule::MoveTo(float x, float y) {
+    Reset(x, y, _cells, std::nullopt);
+}
+
+void SimpleSpatialModule::Move(float dx, float dy) {
+    const Cell oldCell = _cell;
+    AddOffset(dx, dy);
+    const std::vector<Cell> cells = CopyOccupied();
+    MovedNotification(oldCell, _cell, cells);
+}
+
+void SimpleSpatialModule::Flip() {
+    SetFlipped(!Flipped());
+    ++_stateRevision;
+    const std::vector<Cell> cells = CopyOccupied();
+    Notify([&](ISpatialStateListener& l) { l.OnSpatialFlipped(cells); });
+}
+
+} // namespace mirelon::world

@@ -1,0 +1,251 @@
+#include "support/FakeServiceLocator.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityListeners.h"
+#include "world/entities/IRenderModule.h"
+#include "world/entities/NullEntityManager.h"
+#include "world/entities/SpatialModule.h"
+#include "world/seams/ISimulationListener.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace mirelon::world {
+namespace {
+
+using Journal = std::vector<std::string>;
+
+class IRole {
+public:
+    virtual ~IRole() = default;
+};
+
+// A module of every framework role, writing what happens to it into a shared journal.
+class RecordingModule : public GameEntityModule,
+                        public IRole,
+                        public IDisposable,
+                        public IGameEntityStateListener,
+                        public IGameEntityManagerListener,
+                        public ISimulationListener {
+public:
+    RecordingModule(std::string name, Journal& journal) : _name(std::move(name)), _journal(journal) {}
+
+    void SetOwner(GameEntity* owner) override {
+        GameEntityModule::SetOwner(owner);
+        _journal.push_back(_name + (owner != nullptr ? ".owned" : ".unowned"));
+    }
+    void Dispose() override {
+        _journal.push_back(_name + ".disposed");
+        if (throwOnDispose) {
+            throw std::runtime_error(_name + " failed");
+        }
+    }
+    void OnEntityStateChanged(GameEntityState oldState, GameEntityState newState) override {
+        _journal.push_back(_name + ".state " + std::to_string(static_cast<int>(oldState)) + "->" +
+                           std::to_string(static_cast<int>(newState)));
+    }
+    void OnNewEntityManager(IEntityManager& oldValue) override { oldManagers.push_back(&oldValue); }
+    void AdvanceSimulation(park::ParkState&) override {}
+    void UpdateSimulation() override {}
+
+    bool throwOnDispose = false;
+    std::vector<IEntityManager*> oldManagers;
+
+private:
+    std::string _name;
+    Journal& _journal;
+};
+
+class DerivedModule : public RecordingModule {
+public:
+    using RecordingModule::RecordingModule;
+};
+
+// Not an IGameEntityModule: it has no owner slot at all.
+class PlainModule : public EntityModule, public IRole {};
+
+class RecordingSimulator : public IParkSimulator {
+public:
+    explicit RecordingSimulator(Journal& journal) : _journal(journal) {}
+    void DeregisterSimulationListener(ISimulationListener&) override { _journal.push_back("deregistered"); }
+
+private:
+    Journal& _journal;
+};
+
+class StubRenderer : public GameEntityModule, public IRenderModule {
+public:
+    GameEntity* Owner() const override { return GameEntityModule::Owner(); }
+    void SetOwner(GameEntity* owner) override { GameEntityModule::SetOwner(owner); }
+    const std::string& PrefabName() const override { return _text; }
+    void SetPrefabName(std::string) override {}
+    const std::string& Layer() const override { return _text; }
+    void SetLayer(std::string) override {}
+    const std::optional<std::string>& State() const override { return _state; }
+    void SetState(std::optional<std::string>) override {}
+
+private:
+    std::string _text;
+    std::optional<std::string> _state;
+};
+
+TEST(GameEntityModules, LookupsAnswerWithTheFirstMatchInInsertionOrderAcrossBasesAndInterfaces) {
+    Journal journal;
+    auto entity = GameEntity::Create();
+    auto plain = std::make_shared<PlainModule>();
+    auto first = std::make_shared<DerivedModule>("first", journal);
+    auto second = std::make_shared<RecordingModule>("second", journal);
+    entity->AddModule(plain);
+    entity->AddModule(first);
+    entity->AddModule(second);
+
+    EXPECT_EQ(entity->GetModule<IRole>(), static_cast<IRole*>(plain.get()));
+    EXPECT_EQ(entity->GetModule<RecordingModule>(), first.get()) << "a derived module matches its base";
+    EXPECT_EQ(entity->GetModule<IGameEntityStateListener>(), static_cast<IGameEntityStateListener*>(first.get()));
+    EXPECT_EQ(entity->GetModule<DerivedModule>(), first.get());
+    EXPECT_EQ(entity->GetModule<StubRenderer>(), nullptr);
+    EXPECT_TRUE(entity->HasModule<IDisposable>());
+    EXPECT_EQ(first->Owner(), entity.get());
+
+    // The range is evaluated when iterated: a module added afterwards is part of it.
+    auto listeners = entity->GetModules<RecordingModule>();
+    auto third = std::make_shared<RecordingModule>("third", journal);
+    entity->AddModule(third);
+    EXPECT_EQ(listeners.ToVector(), (std::vector<RecordingModule*>{first.get(), second.get(), third.get()}));
+}
+
+TEST(GameEntityModules, RemoveModulesDisposesAndUnownsOnlyThatTypeAndKeepsTheOthersInOrder) {
+    Journal journal;
+    auto entity = GameEntity::Create();
+    auto a = std::make_shared<RecordingModule>("a", journal);
+    auto d = std::make_shared<DerivedModule>("d", journal);
+    auto b = std::make_shared<RecordingModule>("b", journal);
+    auto plain = std::make_shared<PlainModule>();
+    entity->AddModule(a);
+    entity->AddModule(d);
+    entity->AddModule(plain);
+    entity->AddModule(b);
+    journal.clear();
+
+    entity->RemoveModules<DerivedModule>();
+
+    EXPECT_EQ(journal, (Journal{"d.disposed", "d.unowned"}));
+    const auto& modules = entity->Modules();
+    ASSERT_EQ(modules.size(), 3u);
+    EXPECT_EQ(modules[0].get(), a.get());
+    EXPECT_EQ(modules[1].get(), plain.get());
+    EXPECT_EQ(modules[2].get(), b.get());
+    EXPECT_EQ(a->Owner(), entity.get());
+}
+
+TEST(GameEntityModules, ListenersHearEveryChangeInModuleOrderEvenWithoutAChange) {
+    Journal journal;
+    auto entity = GameEntity::Create();
+    auto a = std::make_shared<RecordingModule>("a", journal);
+    auto b = std::make_shared<RecordingModule>("b", journal);
+    entity->AddModule(a);
+    entity->AddModule(b);
+    journal.clear();
+
+    entity->SetCurrentState(GameEntityState::Default);
+    entity->SetCurrentState(GameEntityState::Default);
+    EXPECT_EQ(journal, (Journal{"a.state 0->1", "b.state 0->1", "a.state 1->1", "b.state 1->1"}));
+
+    NullEntityManager park;
+    IEntityManager* own = &entity->EntityManager();
+    entity->SetEntityManager(&park);
+    entity->SetEntityManager(nullptr);
+    EXPECT_EQ(a->oldManagers, (std::vector<IEntityManager*>{own, &park}));
+    EXPECT_EQ(b->oldManagers, a->oldManagers);
+    EXPECT_EQ(&entity->EntityManager(), own) << "without a park the entity holds its own do-nothing manager";
+}
+
+TEST(GameEntityModules, ChangingTheModuleListWhileNotifyingIsRefused) {
+    class AddingListener : public GameEntityModule, public IGameEntityStateListener {
+    public:
+        void OnEntityStateChanged(GameEntityState, GameEntityState) override {
+            Owner()->AddModule(std::make_shared<PlainModule>());
+        }
+    };
+    auto entity = GameEntity::Create();
+    entity->AddModule(std::make_shared<AddingListener>());
+    EXPECT_THROW(entity->SetCurrentState(GameEntityState::Selected), std::logic_error);
+    EXPECT_EQ(entity->Modules().size(), 1u);
+    EXPECT_EQ(entity->CurrentState(), GameEntityState::Selected);
+}
+
+TEST(GameEntityDisposal, RunsItsStepsInOrderOnce) {
+    Journal journal;
+    testing::FakeServiceLocator locator;
+    RecordingSimulator simulator(journal);
+    locator.Provide<IParkSimulator>(&simulator);
+
+    auto entity = GameEntity::Create();
+    NullEntityManager park;
+    entity->SetEntityManager(&park);
+    auto spatial = std::make_shared<SpatialModule>(entity.get());
+    entity->SetSpatial(spatial);
+    auto renderer = std::make_shared<StubRenderer>();
+    entity->SetRenderer(renderer);
+    entity->AddModule(std::make_shared<RecordingModule>("a", journal));
+    entity->AddModule(std::make_shared<PlainModule>());
+    entity->AddModule(std::make_shared<RecordingModule>("b", journal));
+    journal.clear();
+
+    entity->Dispose();
+    entity->Dispose();
+
+    EXPECT_EQ(journal, (Journal{"a.disposed", "b.disposed", "a.unowned", "b.unowned", "deregistered", "deregistered"}));
+    EXPECT_TRUE(entity->Disposed());
+    EXPECT_TRUE(entity->Modules().empty());
+    EXPECT_EQ(entity->Spatial(), nullptr);
+    EXPECT_EQ(entity->Renderer(), nullptr);
+    EXPECT_EQ(entity->Data(), nullptr);
+    EXPECT_NE(&entity->EntityManager(), &park);
+    EXPECT_EQ(renderer->Owner(), entity.get()) << "the render module keeps its owner";
+}
+
+TEST(GameEntityDisposal, AThrowingModuleDoesNotStopTheOthersAndTheErrorStillReachesTheCaller) {
+    Journal journal;
+    auto entity = GameEntity::Create();
+    auto a = std::make_shared<RecordingModule>("a", journal);
+    a->throwOnDispose = true;
+    auto b = std::make_shared<RecordingModule>("b", journal);
+    entity->AddModule(a);
+    entity->AddModule(b);
+    journal.clear();
+
+    EXPECT_THROW(entity->Dispose(), std::runtime_error);
+    EXPECT_EQ(journal, (Journal{"a.disposed", "b.disposed", "a.unowned", "b.unowned"}));
+    EXPECT_TRUE(entity->Disposed());
+    EXPECT_TRUE(entity->Modules().empty());
+
+    journal.clear();
+    EXPECT_NO_THROW(entity->Dispose());
+    EXPECT_TRUE(journal.empty()) << "a module is never disposed twice";
+}
+
+TEST(GameEntityDisposal, SlotsAndModulesThatOutliveTheEntityLoseTheirOwner) {
+    Journal journal;
+    auto renderer = std::make_shared<StubRenderer>();
+    auto shared = std::make_shared<RecordingModule>("shared", journal);
+    std::shared_ptr<SpatialModule> spatial;
+    {
+        auto entity = GameEntity::Create();
+        spatial = std::make_shared<SpatialModule>(entity.get());
+        entity->SetSpatial(spatial);
+        entity->SetRenderer(renderer);
+        entity->SetRenderer(nullptr);
+        EXPECT_EQ(renderer->Owner(), entity.get()) << "clearing the slot leaves the owner";
+        entity->AddModule(shared);
+    }
+    EXPECT_EQ(renderer->Owner(), nullptr);
+    EXPECT_EQ(spatial->Owner(), nullptr);
+    EXPECT_EQ(shared->Owner(), nullptr);
+}
+
+} // namespace
+} // namespace mirelon::world

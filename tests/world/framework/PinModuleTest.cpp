@@ -1,0 +1,197 @@
+#include "kernel/services/MessageBus.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/PinModule.h"
+#include "world/entities/SpatialModule.h"
+#include "world/seams/IAgentModule.h"
+#include "world/seams/IEnclosureObjectNeedModule.h"
+#include "world/seams/IGameEntityView.h"
+#include "world/seams/IParkInstanceView.h"
+#include "world/seams/IPinUIRenderManager.h"
+#include "world/seams/PinConfig.h"
+#include "world/seams/PinMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mirelon::world {
+namespace {
+
+class FakeInstances : public IParkInstanceView {
+public:
+    bool IsOwn() const override { return own; }
+    IEntityManager* CurrentEntityManager() const override { return nullptr; }
+    bool own = true;
+};
+
+// Keeps the visible pins and a journal of what it was asked to do.
+class FakePinManager : public IPinUIRenderManager {
+public:
+    bool IsPinVisible(const PinConfig& config) const override {
+        return std::find(visible.begin(), visible.end(), &config) != visible.end();
+    }
+    void ShowPin(PinConfig& config) override {
+        journal.push_back("show");
+        visible.push_back(&config);
+    }
+    void HidePin(PinConfig& config) override {
+        journal.push_back("hide");
+        std::erase(visible, &config);
+    }
+    void RefreshPinComponent(GameEntity&) override { journal.push_back("refresh"); }
+
+    std::vector<const PinConfig*> visible;
+    std::vector<std::string> journal;
+};
+
+class PinJournal : public GameEntityModule, public IPinActionHandler {
+public:
+    PinJournal(std::string name, std::vector<std::string>& journal) : _name(std::move(name)), _journal(journal) {}
+    void CommitPinAction(PinConfig&) override { _journal.push_back(_name); }
+
+private:
+    std::string _name;
+    std::vector<std::string>& _journal;
+};
+
+class PinModuleTest : public ::testing::Test {
+protected:
+    PinModuleTest() {
+        _hideAll = bus.Subscribe<HideAllPinsMessage>([this](const HideAllPinsMessage& m) { hideAll.push_back(m.Provider()); });
+        _removed = bus.Subscribe<PinProviderRemovedMessage>(
+            [this](const PinProviderRemovedMessage& m) { removed.push_back(m.Provider()); });
+        entity->SetSpatial(spatial);
+        entity->AddModule(pin);
+    }
+
+    kernel::MessageBus bus;
+    FakeInstances instances;
+    FakePinManager manager;
+    std::shared_ptr<GameEntity> entity = GameEntity::Create();
+    std::shared_ptr<SpatialModule> spatial = std::make_shared<SpatialModule>(entity.get());
+    std::shared_ptr<PinModule> pin = std::make_shared<PinModule>(bus, instances, manager);
+    std::vector<IPinProvider*> hideAll;
+    std::vector<IPinProvider*> removed;
+
+private:
+    kernel::MessageSubscriptionToken _hideAll;
+    kernel::MessageSubscriptionToken _removed;
+};
+
+TEST_F(PinModuleTest, GridAnchorsHangTwoUnitsAboveTheFootprint) {
+    spatial->Init(10.0f, 20.0f, CellSet(0, 0, 1, 1));
+    EXPECT_EQ(pin->GetPinPosition(0.0f), (Vector3{10.5f, 2.0f, 20.5f}));
+
+    spatial->Reset(10.0f, 20.0f, CellSet(0, 0, 2, 2), std::nullopt);
+    EXPECT_EQ(pin->GetPinPosition(0.25f), (Vector3{11.25f, 2.0f, 21.0f}));
+    EXPECT_EQ(pin->GetPinPosition(5.0f), (Vector3{11.25f, 2.0f, 21.0f})) << "cached until the next spatial change";
+
+    spatial->MoveTo(Cell::GetCell(30, 40));
+    EXPECT_EQ(pin->GetPinPosition(0.0f), (Vector3{31.0f, 2.0f, 41.0f}));
+}
+
+TEST_F(PinModuleTest, ViewAnchorsWinOverTheGridAndActorsAreFollowedAfterwards) {
+    struct View : IGameEntityView, IFocusTransformProvider, IActorController {
+        IFocusTransformProvider* FocusTransformProvider() override { return this; }
+        IActorController* Actor() override { return this; }
+        std::optional<Vector3> FocusTransform() const override { return std::nullopt; }
+        std::optional<Vector3> PinTransform() const override { return anchor; }
+        Vector3 GetPosition() const override { return actor; }
+        std::optional<Vector3> anchor;
+        Vector3 actor;
+    } view;
+    entity->SetEntityComponent(&view);
+    spatial->Init(4.0f, 4.0f, CellSet(0, 0, 1, 1));
+
+    view.anchor = Vector3{1.0f, 3.0f, 1.0f};
+    EXPECT_EQ(pin->GetPinPosition(0.0f), (Vector3{1.0f, 3.0f, 1.0f}));
+    view.anchor.reset();
+    view.actor = Vector3{7.0f, 0.0f, 9.0f};
+    EXPECT_EQ(pin->GetPinPosition(0.0f), (Vector3{4.5f, 2.0f, 4.5f})) << "first anchor after a change: the cell";
+    EXPECT_EQ(pin->GetPinPosition(0.0f), (Vector3{7.0f, 2.0f, 9.0f})) << "then the actor";
+}
+
+TEST_F(PinModuleTest, ForeignParksShowOnlyPinsConfiguredForThem) {
+    PinConfig plain;
+    PinConfig foreign;
+    foreign.ShowInForeignPark = true;
+    instances.own = false;
+
+    pin->ShowPin(plain);
+    pin->ShowPin(foreign);
+    EXPECT_EQ(manager.visible, (std::vector<const PinConfig*>{&foreign}));
+    EXPECT_EQ(plain.PinProvider, pin.get());
+
+    instances.own = true;
+    pin->ShowPin(plain);
+    pin->ShowPin(plain);
+    EXPECT_EQ(manager.journal, (std::vector<std::string>{"show", "show"})) << "a visible pin is not shown twice";
+}
+
+TEST_F(PinModuleTest, AClickRunsEveryHandlerAndTheVisitorBehaviourBeforeHidingThePin) {
+    std::vector<std::string> journal;
+    struct Visitor : IParkVisitorBehaviour {
+        explicit Visitor(std::vector<std::string>& j) : journal(j) {}
+        void CommitPinAction(PinConfig&) override { journal.push_back("visitor"); }
+        std::vector<std::string>& journal;
+    };
+    struct Agent : EntityModule, IAgentModule {
+        std::vector<IAgentBehaviour*> Behaviours() const override { return behaviours; }
+        std::vector<IAgentBehaviour*> behaviours;
+    };
+    Visitor visitor(journal);
+    Visitor second(journal);
+    auto agent = std::make_shared<Agent>();
+    agent->behaviours = {&visitor, &second};
+    entity->AddModule(std::make_shared<PinJournal>("a", journal));
+    entity->AddModule(agent);
+    entity->AddModule(std::make_shared<PinJournal>("b", journal));
+
+    PinConfig config;
+    pin->ShowPin(config);
+    pin->PinClicked(config);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a", "b", "visitor"}));
+    EXPECT_TRUE(manager.visible.empty());
+
+    PinConfig kept;
+    kept.RemoveOnClick = false;
+    pin->ShowPin(kept);
+    pin->PinClicked(kept);
+    EXPECT_EQ(manager.visible.size(), 1u);
+}
+
+TEST_F(PinModuleTest, SpatialChangesRefreshNeedPinsExceptWhilePlacing) {
+    struct Need : EntityModule, IEnclosureObjectNeedModule {
+        void ValidateCharges() override {}
+        void UpdatePins() override { ++updates; }
+        int updates = 0;
+    };
+    auto need = std::make_shared<Need>();
+    entity->AddModule(need);
+    spatial->Init(1.0f, 1.0f, CellSet(0, 0, 1, 1));
+    EXPECT_EQ(need->updates, 2) << "moved and deformed";
+
+    entity->SetCurrentState(GameEntityState::Placing);
+    spatial->MoveTo(Cell::GetCell(2, 2));
+    EXPECT_EQ(need->updates, 2);
+}
+
+TEST_F(PinModuleTest, LosingTheOwnerHidesAllPinsAndGoingAwayIsAnnouncedOnce) {
+    entity->Dispose();
+    EXPECT_EQ(hideAll, (std::vector<IPinProvider*>{pin.get()}));
+    EXPECT_EQ(removed, (std::vector<IPinProvider*>{pin.get()}));
+    IPinProvider* const address = pin.get();
+    pin.reset();
+    EXPECT_EQ(removed, (std::vector<IPinProvider*>{address}));
+
+    auto undisposed = std::make_shared<PinModule>(bus, instances, manager);
+    IPinProvider* const other = undisposed.get();
+    undisposed.reset();
+    EXPECT_EQ(removed, (std::vector<IPinProvider*>{address, other})) << "destroyed without a disposal";
+}
+
+} // namespace
+} // namespace mirelon::world

@@ -1,0 +1,130 @@
+#include "kernel/services/MessageBus.h"
+#include "support/LogCapture.h"
+#include "world/entities/BorderModule.h"
+#include "world/entities/EntityMessages.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/MeshRenderModule.h"
+#include "world/entities/SpatialModule.h"
+#include "world/entities/WorldCoordinates.h"
+#include "world/seams/ISceneVisual.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelon::world {
+namespace {
+
+class FakeVisual : public ISceneVisual {
+public:
+    Vector3 Position() const override { return position; }
+    void SetPosition(Vector3 p) override {
+        position = p;
+        ++writes;
+    }
+    Vector3 position;
+    int writes = 0;
+};
+
+class MeshRenderModuleTest : public ::testing::Test {
+protected:
+    MeshRenderModuleTest() {
+        _token = bus.Subscribe<EntityStateChangedMessage>(
+            [this](const EntityStateChangedMessage& m) { announced.push_back(m.Entity()); });
+        render = std::make_shared<MeshRenderModule>(bus);
+        render->SetPrefabName("building.ticket_office");
+        entity->SetRenderer(render);
+    }
+
+    kernel::MessageBus bus;
+    std::shared_ptr<GameEntity> entity = GameEntity::Create();
+    std::shared_ptr<MeshRenderModule> render;
+    std::vector<GameEntityPtr> announced;
+
+private:
+    kernel::MessageSubscriptionToken _token;
+};
+
+TEST_F(MeshRenderModuleTest, AnUnknownStateIsLoggedWithTheAllowedOnesAndIgnored) {
+    render->AddRenderState("default");
+    render->AddRenderState(std::nullopt);
+    render->SetState("default");
+    announced.clear();
+
+    testing::LogCapture log;
+    render->SetState("_baby");
+    render->SetState(std::nullopt);  // none is allowed: it is in the list
+    render->SetState("winter");
+
+    ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[0].type, platform::LogType::Error);
+    EXPECT_EQ(log.entries[0].text,
+              "RenderState \"_baby\" for Entity \"building.ticket_office\" not found. Available states:\ndefault, null");
+    EXPECT_EQ(announced.size(), 1u);
+    EXPECT_EQ(render->State(), std::nullopt);
+}
+
+TEST_F(MeshRenderModuleTest, EveryRealChangeIsAnnouncedWithTheOwner) {
+    render->AddRenderState(std::nullopt);
+    render->AddRenderState("_baby");
+    render->SetState(std::nullopt);  // the first set always announces, also for none
+    render->SetState("_baby");
+    render->SetState("_baby");
+    ASSERT_EQ(announced.size(), 2u);
+    EXPECT_EQ(announced[0], entity);
+    EXPECT_EQ(render->State(), "_baby");
+}
+
+TEST_F(MeshRenderModuleTest, RefreshPutsTheVisualOnTheCentreOfTheBottomLeftCell) {
+    auto spatial = std::make_shared<SpatialModule>(entity.get());
+    entity->SetSpatial(spatial);
+    spatial->Init(3.0f, 7.0f, CellSet(0, 0, 2, 2));
+    FakeVisual visual;
+    render->SetPrefabInstance(&visual);
+
+    render->Refresh();
+    EXPECT_EQ(visual.position, (Vector3{3.5f, 0.0f, 7.5f}));
+    render->Refresh();
+    EXPECT_EQ(visual.writes, 1) << "an unchanged position is not written again";
+}
+
+// The single convention between the grid and the world: grid x is world x, grid y is world z.
+// The renderer, the pin anchors and the actors' way back to cells must all agree on it.
+TEST(WorldCoordinatesTest, CellsMapToWorldSquaresAlongXAndZ) {
+    const Cell cell = Cell::GetCell(3, 7);
+    EXPECT_EQ(WorldCoordinates::CellCorner(cell), (Vector3{3.0f, 0.0f, 7.0f}));
+    EXPECT_EQ(WorldCoordinates::CellCentre(cell, 2.0f), (Vector3{3.5f, 2.0f, 7.5f}));
+    EXPECT_EQ(WorldCoordinates::CellAt(3.99f, 7.01f), cell);
+    EXPECT_EQ(WorldCoordinates::CellAt(-0.5f, 0.5f), Cell::GetCell(-1, 0));
+    const Vector3 centre = WorldCoordinates::CellCentre(cell);
+    EXPECT_EQ(WorldCoordinates::CellAt(centre.x, centre.z), cell);
+}
+
+TEST(BorderModuleTest, TheOutlineFollowsTheSpatialRevisionAndCopiesShareNothing) {
+    auto entity = GameEntity::Create();
+    auto spatial = std::make_shared<SpatialModule>(entity.get());
+    entity->SetSpatial(spatial);
+    auto border = std::make_shared<BorderModule>();
+    entity->AddModule(border);
+    spatial->Init(5.0f, 5.0f, CellSet(0, 0, 1, 1));
+    EXPECT_TRUE(border->InnerCells().Empty());
+
+    spatial->Reset(5.0f, 5.0f, CellSet(0, 0, 3, 3), std::nullopt);
+    EXPECT_EQ(border->InnerCells(), CellSet(1, 1, 1, 1)) << "local cells, rebuilt after the deformation";
+    EXPECT_EQ(border->RimCells().Count(), 8);
+
+    TileChunk copy = border->GetChunk();
+    copy.translate(10, 10);
+    const TileChunk again = border->GetChunk();
+    ASSERT_FALSE(again.tiles.empty());
+    EXPECT_EQ(again.getRimCells(), border->RimCells());
+
+    BorderModule orphan;
+    EXPECT_THROW(orphan.ValidateChunk(), std::logic_error);
+}
+
+} // namespace
+} // namespace mirelon::world

@@ -1,0 +1,42 @@
+#include "park/instances/Instance.h"
+
+#include "world/entities/IEntityManager.h"
+#include "world/seams/IPathNetwork.h"
+
+#include <stdexcept>
+
+namespace mirelon::park {
+
+Instance::Instance(std::unique_ptr<world::IEntityManager> entityManager, std::unique_ptr<IParkManager> parkManager,
+                   std::unique_ptr<world::IPathNetwork> pathNetwork, bool isOwn, InstanceType instanceType)
+    : _entityManager(std::move(entityManager)), _parkManager(std::move(parkManager)),
+      _pathNetwork(std::move(pathNetwork)), _isOwn(isOwn), _instanceType(instanceType) {
+    if (!_entityManager) {
+        throw std::invalid_argument("entityManager");
+    }
+    if (!_parkManager) {
+        throw std::invalid_argument("parkManager");
+    }
+    if (!_pathNetwork) {
+        throw std::invalid_argument("pathNetwork");
+    }
+}
+
+Instance::~Instance() = default;
+
+void Instance::Dispose() {
+    if (_disposed) {
+        return;
+    }
+    _disposed = true;
+    // The grids are released even when an entity's disposal fails.
+    try {
+        _entityManager->Dispose();
+    } catch (...) {
+        _pathNetwork->Dispose();
+        throw;
+    }
+    _pathNetwork->Dispose();
+}
+
+} // namespace mirelon::park

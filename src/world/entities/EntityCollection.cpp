@@ -1,0 +1,204 @@
+#include "world/entities/EntityCollection.h"
+
+#include "kernel/services/IMessageBus.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/IRenderModule.h"
+#include "world/entities/ISpatialModule.h"
+#include "world/entities/ITemplateNameProviderModule.h"
+#include "world/seams/IParkObjectDataProvider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+
+namespace mirelon::world {
+
+namespace {
+
+const EntitySequence& EmptyList() {
+    static const EntitySequence empty;
+    return empty;
+}
+
+void EraseEntity(EntitySequence& list, const GameEntity& entity) {
+    const auto it = std::find_if(list.begin(), list.end(), [&](const GameEntityPtr& e) { return e.get() == &entity; });
+    if (it != list.end()) {
+        list.erase(it);
+    }
+}
+
+} // namespace
+
+EntityCollection::EntityCollection(kernel::IMessageBus& bus) {
+    _subscriptionTokens[0] = bus.Subscribe<EntityFlippedMessage>(
+        [this](const EntityFlippedMessage& m) { OnEntityChanged(m.Entity()); });
+    _subscriptionTokens[1] = bus.Subscribe<EntityMovedMessage>(
+        [this](const EntityMovedMessage& m) { OnEntityChanged(m.Entity()); });
+    _subscriptionTokens[2] = bus.Subscribe<EntityDeformedMessage>(
+        [this](const EntityDeformedMessage& m) { OnEntityChanged(m.Entity()); });
+}
+
+EntityCollection::~EntityCollection() = default;
+
+std::int32_t EntityCollection::CellHash(std::int32_t x, std::int32_t y) {
+    const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(y));
+    const float remainder = std::fmod(static_cast<float>(product), 500.0f);
+    return static_cast<std::int32_t>(std::fabs(remainder));
+}
+
+EntitySequence& EntityCollection::KindEntities(const std::string& key) {
+    if (const auto it = _kindIndex.find(key); it != _kindIndex.end()) {
+        return _kinds[it->second].entities;
+    }
+    _kindIndex.emplace(key, _kinds.size());
+    _kinds.push_back(KindSet{key, {}});
+    return _kinds.back().entities;
+}
+
+void EntityCollection::Register(const GameEntityPtr& entity) {
+    Registration registration;
+    const auto* named = entity->GetModule<ITemplateNameProviderModule>();
+    registration.kind = named != nullptr ? named->TemplateName() : UnknownKind;
+    KindEntities(registration.kind).push_back(entity);
+
+    if (const auto* data = entity->Data()) {
+        std::string templateId = data->TemplateId();
+        if (_knownTemplateIds.insert(templateId).second) {
+            _templateIds.push_back(std::move(templateId));
+        }
+    }
+
+    registration.layer = entity->Renderer() != nullptr ? entity->Renderer()->Layer() : std::string();
+    _entitiesByLayer[registration.layer].push_back(entity);
+
+    const ISpatialModule* spatial = entity->Spatial();
+    if (spatial != nullptr && !spatial->IgnorePlacement()) {
+        for (const Cell& cell : spatial->OccupiedCells()) {
+            const std::int32_t key = CellHash(cell.X(), cell.Y());
+            if (std::find(registration.buckets.begin(), registration.buckets.end(), key) == registration.buckets.end()) {
+                registration.buckets.push_back(key);
+                _entitiesByHashValue[key].push_back(entity);
+            }
+        }
+    }
+    _registrations.emplace(entity.get(), std::move(registration));
+}
+
+void EntityCollection::Unregister(const GameEntity& entity) {
+    const auto it = _registrations.find(&entity);
+    if (it == _registrations.end()) {
+        return;
+    }
+    const Registration& registration = it->second;
+    EraseEntity(KindEntities(registration.kind), entity);
+    for (const std::int32_t key : registration.buckets) {
+        if (const auto bucket = _entitiesByHashValue.find(key); bucket != _entitiesByHashValue.end()) {
+            EraseEntity(bucket->second, entity);
+            if (bucket->second.empty()) {
+                _entitiesByHashValue.erase(bucket);
+            }
+        }
+    }
+    if (const auto layer = _entitiesByLayer.find(registration.layer); layer != _entitiesByLayer.end()) {
+        EraseEntity(layer->second, entity);
+    }
+    _registrations.erase(it);
+}
+
+void EntityCollection::Add(const GameEntityPtr& entity) {
+    if (!entity) {
+        throw std::invalid_argument("entity");
+    }
+    Unregister(*entity);
+    Register(entity);
+}
+
+bool EntityCollection::Remove(const GameEntity& entity) {
+    if (!Contains(entity)) {
+        return false;
+    }
+    Unregister(entity);
+    return true;
+}
+
+bool EntityCollection::Contains(const GameEntity& entity) const {
+    return _registrations.find(&entity) != _registrations.end();
+}
+
+void EntityCollection::Clear() {
+    for (const GameEntityPtr& entity : GetEntities()) {
+        Unregister(*entity);
+    }
+}
+
+const EntitySequence& EntityCollection::GetEntitiesOfTypeName(const std::string& type) const {
+    const auto it = _kindIndex.find(type);
+    return it != _kindIndex.end() ? _kinds[it->second].entities : EmptyList();
+}
+
+const EntitySequence& EntityCollection::GetEntitiesOfRendererLayer(const std::string& layer) const {
+    const auto it = _entitiesByLayer.find(layer);
+    return it != _entitiesByLayer.end() ? it->second : EmptyList();
+}
+
+EntitySequence EntityCollection::GetEntitiesOccupying(std::int32_t x, std::int32_t y) const {
+    EntitySequence result;
+    const auto bucket = _entitiesByHashValue.find(CellHash(x, y));
+    if (bucket == _entitiesByHashValue.end()) {
+        return result;
+    }
+    const Cell cell = Cell::GetCell(x, y);
+    for (const GameEntityPtr& entity : bucket->second) {
+        if (const ISpatialModule* spatial = entity->Spatial(); spatial != nullptr && spatial->Occupies(cell)) {
+            result.push_back(entity);
+        }
+    }
+    return result;
+}
+
+void EntityCollection::ReRegisterEntity(const GameEntityPtr& entity) {
+    if (!entity || !Contains(*entity)) {
+        throw std::logic_error("ReRegisterEntity: the entity is not in the collection");
+    }
+    Unregister(*entity);
+    Register(entity);
+}
+
+void EntityCollection::OnEntityChanged(const GameEntityPtr& entity) {
+    if (entity && Contains(*entity)) {
+        ReRegisterEntity(entity);
+    }
+}
+
+EntitySequence EntityCollection::GetEntities() const {
+    EntitySequence result;
+    result.reserve(_registrations.size());
+    ForEach([&](const GameEntityPtr& entity) { result.push_back(entity); });
+    return result;
+}
+
+void EntityCollection::Dispose() {
+    if (_disposed) {
+        return;
+    }
+    _disposed = true;
+    for (auto& token : _subscriptionTokens) {
+        token.Dispose();
+    }
+    std::exception_ptr firstError;
+    for (const GameEntityPtr& entity : GetEntities()) {
+        try {
+            entity->Dispose();
+        } catch (...) {
+            if (!firstError) {
+                firstError = std::current_exception();
+            }
+        }
+    }
+    if (firstError) {
+        std::rethrow_exception(firstError);
+    }
+}
+
+} // namespace mirelon::world

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "kernel/services/MessageSubscriptionToken.h"
+#include "world/entities/EntityMessages.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace mirelon::kernel {
+class IMessageBus;
+}
+
+namespace mirelon::world {
+
+// The index of one park's entities: by kind, by render layer, by template id and by cell.
+//
+// What an entity was filed under (kind key, layer, cell buckets) is recorded when it is
+// registered and exactly that is removed again, so no index keeps an entity that has left the
+// collection, whatever happened to its modules in between. Cell buckets are only candidate lists
+// (many cells share one); cell queries test actual occupancy.
+//
+// Entities are re-indexed when a move, flip or deformation of them is announced on the bus; a
+// rotation alone does not re-index (its publishers send a move as well).
+class EntityCollection {
+public:
+    static constexpr const char* UnknownKind = "unknown";
+
+    explicit EntityCollection(kernel::IMessageBus& bus);
+    ~EntityCollection();
+    EntityCollection(const EntityCollection&) = delete;
+    EntityCollection& operator=(const EntityCollection&) = delete;
+
+    // The bucket of a cell: |fmod(float(x * y), 500)| truncated, the product wrapping in 32 bits.
+    static std::int32_t CellHash(std::int32_t x, std::int32_t y);
+
+    // Registers the entity; an entity already held is filed anew.
+    void Add(const GameEntityPtr& entity);
+    // True when the entity was held and is now unregistered.
+    bool Remove(const GameEntity& entity);
+    bool Contains(const GameEntity& entity) const;
+    void Clear();
+    std::int32_t Count() const { return static_cast<std::int32_t>(_registrations.size()); }
+
+    // Live views of the index sets: they change with the collection; copy before changing it
+    // while iterating.
+    const EntitySequence& GetEntitiesOfTypeName(const std::string& type) const;
+    const EntitySequence& GetEntitiesOfRendererLayer(const std::string& layer) const;
+    // Every template id ever registered, in first-seen order; never shrinks.
+    const std::vector<std::string>& GetTemplateIds() const { return _templateIds; }
+    // The entities whose occupied cells hold (x, y), in bucket order.
+    EntitySequence GetEntitiesOccupying(std::int32_t x, std::int32_t y) const;
+    // Unregisters and registers again; throws std::logic_error for an entity not held.
+    void ReRegisterEntity(const GameEntityPtr& entity);
+
+    // Every entity: the kind sets one after another, in the order the kinds first appeared.
+    EntitySequence GetEntities() const;
+    template <class F>
+    void ForEach(F&& f) const {
+        for (const auto& kind : _kinds) {
+            for (const auto& entity : kind.entities) {
+                f(entity);
+            }
+        }
+    }
+
+    // Ends the re-index subscriptions and disposes every entity in enumeration order (the
+    // entities stay registered). Once; a disposal that throws does not stop the others.
+    void Dispose();
+    bool Disposed() const { return _disposed; }
+
+private:
+    struct Registration {
+        std::string kind;
+        std::string layer;
+        std::vector<std::int32_t> buckets;
+    };
+    struct KindSet {
+        std::string key;
+        EntitySequence entities;
+    };
+
+    void Register(const GameEntityPtr& entity);
+    void Unregister(const GameEntity& entity);
+    void OnEntityChanged(const GameEntityPtr& entity);
+    EntitySequence& KindEntities(const std::string& key);
+
+    std::vector<KindSet> _kinds;
+    std::unordered_map<std::string, std::size_t> _kindIndex;
+    std::unordered_map<std::string, EntitySequence> _entitiesByLayer;
+    std::vector<std::string> _templateIds;
+    std::unordered_set<std::string> _knownTemplateIds;
+    std::unordered_map<std::int32_t, EntitySequence> _entitiesByHashValue;
+    std::unordered_map<const GameEntity*, Registration> _registrations;
+    std::array<kernel::MessageSubscriptionToken, 3> _subscriptionTokens;
+    bool _disposed = false;
+};
+
+} // namespace mirelon::world

@@ -1,0 +1,161 @@
+#include "server/account/User.h"
+#include "server/account/VOLevelTemplate.h"
+#include "server/transport/StandardJsonConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using mirelon::server::StandardJsonConverter;
+using mirelon::server::User;
+using mirelon::server::UserRole;
+using mirelon::server::UserType;
+using mirelon::server::VOLevelTemplate;
+
+namespace {
+
+std::string FixtureText() {
+    std::ifstream in(std::string(MIRELON_DATA_DIR) + "/localserver/player.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+User ReadUser(const std::string& text) {
+    StandardJsonConverter converter;
+    auto user = converter.DeserializeObject<User>(text);
+    EXPECT_TRUE(user.has_value());
+    return user ? std::move(*user) : User{};
+}
+
+} // namespace
+
+// The fixture holds every key the server sends; each must land in its member.
+TEST(UserRecord, FullSampleFillsEveryMember) {
+    const User user = ReadUser(FixtureText());
+
+    EXPECT_EQ(user.Id(), "5f1a2b3c4d5e6f7a8b9c0d1e");
+    EXPECT_EQ(user.Type(), UserType::Default);
+    EXPECT_EQ(user.PaymentId(), 9000000123);
+    EXPECT_EQ(user.DeviceId(), "");
+    EXPECT_FALSE(user.PortalId().has_value());
+    ASSERT_TRUE(user.ServerTime().has_value());
+    EXPECT_EQ(mirelon::kernel::DateUtils::ToUnixTime(*user.ServerTime()), 1700000000);
+    EXPECT_EQ(user.Role(), UserRole::User);
+    EXPECT_EQ(user.Username(), "Ranger");
+    EXPECT_EQ(user.SupportId(), "SUP-4711");
+    EXPECT_EQ(user.CurrentLevel(), 4);
+    EXPECT_FALSE(user.MaxLevelReached());
+    EXPECT_DOUBLE_EQ(user.CurrentXP(), 120.5);
+    EXPECT_EQ(user.Balance().Default(), 2500);
+    EXPECT_EQ(user.Balance().Premium(), 40);
+    EXPECT_EQ(user.Balance().Amber(), 3);
+    EXPECT_EQ(user.Balance().FriendPoint(), 12);
+    EXPECT_EQ(user.Balance().Fuel(), 5);
+    EXPECT_EQ(user.Boosters().at(0).at("booster_id"), "booster_speed");
+    EXPECT_EQ(user.AchievementProgress().size(), 1u);
+    EXPECT_EQ(user.Settings().at("music"), true);
+    EXPECT_FLOAT_EQ(user.Statistics().at("xp_pins_collected"), 7.0f);
+    EXPECT_EQ(user.TutorialsToDo(), std::vector<std::string>{"tutorial_shop"});
+    EXPECT_EQ(user.UnlockedObjects().size(), 2u);
+    EXPECT_EQ(user.Avatar().at("image"), "avatar_01");
+    ASSERT_TRUE(user.LoginReward().has_value());
+    EXPECT_EQ(user.LoginReward()->LastLogin(), 1699913600);
+    EXPECT_TRUE(user.LoginReward()->Ids().empty());
+    EXPECT_EQ(user.FinishedDialogueIds(), std::vector<std::string>{"intro_1"});
+    EXPECT_EQ(user.MaxFriendSlots(), 30);
+    EXPECT_FALSE(user.IsIntern());
+    EXPECT_TRUE(user.TutorialFinished());
+    EXPECT_EQ(user.Tasks().size(), 1u);
+    EXPECT_EQ(user.RedeemedTasks(), std::vector<std::string>{"task_0"});
+    EXPECT_TRUE(user.FailedTasks().empty());
+    EXPECT_EQ(user.ActiveTriggers().size(), 1u);
+    EXPECT_EQ(user.ExecutedTriggers(), std::vector<std::string>{"trigger_0"});
+    EXPECT_EQ(user.WarehouseProducts().at(0).at("product_id"), "hay");
+    EXPECT_EQ(user.FinishedCutscenes(), std::vector<std::string>{"opening"});
+    EXPECT_EQ(user.RandomSeed(), 12345);
+    EXPECT_EQ(user.Starterpack().at("bought"), false);
+    ASSERT_TRUE(user.Calendar().has_value());
+    EXPECT_EQ(user.Calendar()->LoginDays(), 3);
+    EXPECT_EQ(user.Calendar()->Month(), 11);
+    EXPECT_TRUE(user.Calendar()->Collectable());
+    EXPECT_TRUE(user.SpecialOffers().empty());
+    ASSERT_EQ(user.VideoAds().size(), 2u);
+    EXPECT_EQ(user.VideoAds()[1].ToJson(), 1699995000);
+    EXPECT_EQ(user.VideoAdPoints(), 2);
+    EXPECT_EQ(user.BonusVideoAds().size(), 1u);
+    EXPECT_EQ(user.ParkLevel(), 2);
+    EXPECT_EQ(user.EventCalendarDays(), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(user.AvailableCollections(), std::vector<std::string>{"collection_fossils"});
+    EXPECT_TRUE(user.RedeemedCollections().empty());
+    EXPECT_EQ(user.PiggyBank().SpendCoins(), 150);
+    EXPECT_FALSE(user.PiggyBank().Collected());
+    EXPECT_EQ(user.PremiumAccount().at("level"), 0);
+    EXPECT_EQ(user.UnlockedParks(), std::vector<std::string>{"park_main"});
+    EXPECT_EQ(user.AvailableParks(), (std::vector<std::string>{"park_main", "park_island"}));
+}
+
+TEST(UserRecord, GiftsAreOrderedByLevelKeepingTheOrderOfEqualLevels) {
+    const User user = ReadUser(FixtureText());
+    ASSERT_EQ(user.Gifts().size(), 3u);
+    EXPECT_EQ(user.Gifts()[0].at("_id"), "g2");
+    EXPECT_EQ(user.Gifts()[1].at("_id"), "g1");
+    EXPECT_EQ(user.Gifts()[2].at("_id"), "g3");
+
+    User other;
+    other.Gifts(nlohmann::json::parse(R"([{"level":3,"n":1},{"level":1,"n":2},{"level":3,"n":3}])"));
+    EXPECT_EQ(other.Gifts()[0].at("n"), 2);
+    EXPECT_EQ(other.Gifts()[1].at("n"), 1);
+    EXPECT_EQ(other.Gifts()[2].at("n"), 3);
+}
+
+TEST(UserRecord, TypeReadsFromNameInAnyCaseOrNumber) {
+    for (const char* form : {R"("Portal")", R"("portal")", "1"}) {
+        SCOPED_TRACE(form);
+        EXPECT_EQ(ReadUser(std::string(R"({"type":)") + form + "}").Type(), UserType::Portal);
+    }
+}
+
+TEST(UserRecord, OnlyTestersAndAdminsMayCheat) {
+    for (int role = 0; role <= 9; ++role) {
+        SCOPED_TRACE(role);
+        EXPECT_EQ(ReadUser(R"({"role":)" + std::to_string(role) + "}").MayCheat(), role == 1 || role == 2);
+    }
+}
+
+TEST(UserRecord, AbsentOptionalPartsStayAbsent) {
+    const User user = ReadUser(R"({"current_level": 3})");
+    EXPECT_FALSE(user.ServerTime().has_value());
+    EXPECT_FALSE(user.Calendar().has_value());
+    EXPECT_FALSE(user.LoginReward().has_value());
+    EXPECT_TRUE(user.Statistics().empty());
+    EXPECT_EQ(ReadUser(R"({"port_unr": 77})").PortalId(), 77);
+}
+
+TEST(UserRecord, MaxLevelReachedFollowsTheGameMaximum) {
+    const auto levelTemplate = [](int level) {
+        return *StandardJsonConverter().DeserializeObject<VOLevelTemplate>(R"({"level":)" + std::to_string(level) + "}");
+    };
+    User user;
+    user.SetCurrentLevel(levelTemplate(60));
+    EXPECT_FALSE(user.MaxLevelReached()) << "no maximum known yet";
+
+    user.MaxUserLevel(60);
+    user.SetCurrentLevel(levelTemplate(59));
+    EXPECT_EQ(user.CurrentLevel(), 59);
+    EXPECT_FALSE(user.MaxLevelReached());
+    user.SetCurrentLevel(levelTemplate(60));
+    EXPECT_TRUE(user.MaxLevelReached());
+}
+
+TEST(UserRecord, MalformedRecordNamesTheMember) {
+    StandardJsonConverter converter;
+    try {
+        (void)converter.DeserializeObject<User>(R"({"current_level": "high"})");
+        FAIL() << "expected a JSON error";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("current_level"), std::string::npos) << e.what();
+    }
+}

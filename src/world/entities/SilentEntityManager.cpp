@@ -1,5 +1,6 @@
 #include "world/entities/SilentEntityManager.h"
 
+#include "platform/core/Log.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/IRenderModule.h"
 #include "world/entities/ISpatialModule.h"
@@ -9,12 +10,28 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 namespace mirelon::world {
 
 SilentEntityManager::SilentEntityManager(kernel::IMessageBus& bus) : _collection(bus) {}
 
-SilentEntityManager::~SilentEntityManager() = default;
+SilentEntityManager::~SilentEntityManager() {
+    // Entities that outlive an undisposed manager must not keep pointing at it.
+    for (const GameEntityPtr& entity : _collection.GetEntities()) {
+        if (&entity->EntityManager() != this) {
+            continue;
+        }
+        try {
+            entity->SetEntityManager(nullptr);
+        } catch (const std::exception& e) {
+            platform::EngineLog::Write(platform::LogType::Exception,
+                                       std::string("SilentEntityManager: releasing an entity failed: ") + e.what());
+        } catch (...) {
+            platform::EngineLog::Write(platform::LogType::Exception, "SilentEntityManager: releasing an entity failed");
+        }
+    }
+}
 
 void SilentEntityManager::AddEntity(const GameEntityPtr& ent, bool sendEntityMessage) {
     if (!ent) {

@@ -157,6 +157,20 @@ TEST_F(IndexFixture, DisposingTheManagerDisposesItsEntitiesOnceAndStopsReindexin
     EXPECT_NO_THROW(bus.Publish(EntityMovedMessage(sender, a, std::nullopt, At(1, 1))));
 }
 
+TEST(EntityManagerLifetime, EntitiesThatOutliveAnUndisposedManagerFallBackToTheirOwnManager) {
+    kernel::MessageBus bus;
+    EntityBuilder make{bus};
+    auto survivor = make.Footprint({{1, 1}});
+    {
+        SilentEntityManager manager(bus);
+        manager.AddEntity(survivor, false);
+    }
+    EXPECT_TRUE(survivor->EntityManager().GetEntities().empty());
+    EXPECT_FALSE(survivor->Disposed());
+    survivor->EntityManager().RemoveEntity(survivor, false);
+    EXPECT_FALSE(survivor->Disposed()) << "the do-nothing manager changes nothing";
+}
+
 // The own park's manager, with the instance service saying which manager is current.
 class AnnouncingFixture : public ::testing::Test {
 protected:

@@ -5,9 +5,9 @@
 #include "kernel/values/MongoId.h"
 #include "server/account/LoginReward.h"
 #include "server/account/PiggyBank.h"
-#include "server/account/RecordBalance.h"
 #include "server/account/UserType.h"
 #include "server/account/VOUserCalendar.h"
+#include "server/wallet/Balance.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -40,8 +40,9 @@ public:
     virtual void Username(std::string value) = 0;
     virtual const std::string& SupportId() const = 0;
     virtual void SupportId(std::string value) = 0;
-    virtual const RecordBalance& Balance() const = 0;
-    virtual void Balance(RecordBalance value) = 0;
+    virtual server::Balance& Balance() = 0;
+    virtual const server::Balance& Balance() const = 0;
+    virtual void Balance(server::Balance value) = 0;
     virtual const nlohmann::json& Boosters() const = 0;
     virtual void Boosters(nlohmann::json value) = 0;
     virtual const nlohmann::json& AchievementProgress() const = 0;

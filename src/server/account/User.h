@@ -79,8 +79,9 @@ public:
     void Username(std::string value) override { _username = std::move(value); }
     const std::string& SupportId() const override { return _supportId; }
     void SupportId(std::string value) override { _supportId = std::move(value); }
-    const RecordBalance& Balance() const override { return _balance; }
-    void Balance(RecordBalance value) override { _balance = value; }
+    server::Balance& Balance() override { return _balance; }
+    const server::Balance& Balance() const override { return _balance; }
+    void Balance(server::Balance value) override { _balance = std::move(value); }
     const nlohmann::json& Boosters() const override { return _boosters; }
     void Boosters(nlohmann::json value) override { _boosters = std::move(value); }
     const nlohmann::json& AchievementProgress() const override { return _achievementProgress; }
@@ -170,7 +171,7 @@ private:
     std::int32_t _currentLevel = 0;
     bool _maxLevelReached = false;
     double _currentXP = 0;
-    RecordBalance _balance;
+    server::Balance _balance;
     nlohmann::json _boosters = nlohmann::json::array();
     nlohmann::json _achievementProgress = nlohmann::json::array();
     nlohmann::json _settings;

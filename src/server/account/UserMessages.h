@@ -1,11 +1,15 @@
 #pragma once
 
+#include "kernel/messages/LoginMessages.h"
 #include "kernel/messages/MessageBase.h"
 
 #include <memory>
 #include <utility>
 
 namespace mirelon::server {
+
+// A successful login is announced by kernel::UserLoggedInMessage (the scene root listens to it).
+using kernel::UserLoggedInMessage;
 
 class IUser;
 class User;
@@ -30,12 +34,6 @@ public:
 
 private:
     IUser* _user;
-};
-
-// The server accepted the login.
-class UserLoggedInMessage : public kernel::MessageBase {
-public:
-    using MessageBase::MessageBase;
 };
 
 // A device without an identity is about to make one.

@@ -49,11 +49,11 @@ TEST(UserRecord, FullSampleFillsEveryMember) {
     EXPECT_EQ(user.CurrentLevel(), 4);
     EXPECT_FALSE(user.MaxLevelReached());
     EXPECT_DOUBLE_EQ(user.CurrentXP(), 120.5);
-    EXPECT_EQ(user.Balance().Default(), 2500);
-    EXPECT_EQ(user.Balance().Premium(), 40);
-    EXPECT_EQ(user.Balance().Amber(), 3);
-    EXPECT_EQ(user.Balance().FriendPoint(), 12);
-    EXPECT_EQ(user.Balance().Fuel(), 5);
+    EXPECT_EQ(user.Balance().BalanceDefault(), 2500);
+    EXPECT_EQ(user.Balance().BalancePremium(), 40);
+    EXPECT_EQ(user.Balance().BalanceAmber(), 3);
+    EXPECT_EQ(user.Balance().BalanceFriendPoint(), 12);
+    EXPECT_EQ(user.Balance().BalanceFuel(), 5);
     EXPECT_EQ(user.Boosters().at(0).at("booster_id"), "booster_speed");
     EXPECT_EQ(user.AchievementProgress().size(), 1u);
     EXPECT_EQ(user.Settings().at("music"), true);

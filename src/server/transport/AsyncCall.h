@@ -1,0 +1,74 @@
+#pragma once
+
+#include "kernel/messages/MessageBase.h"
+#include "platform/core/Event.h"
+#include "server/transport/BaseService.h"
+#include "server/transport/IAsyncCall.h"
+#include "server/transport/Termination.h"
+#include "server/transport/WebError.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mirelon::server {
+
+// A call object of one server request kind with the result type T. Handlers added to OnComplete
+// and OnError stay until their subscription is disposed and receive every reply of every message
+// of this call object. Not copyable or movable: messages in flight refer to it.
+template <class T>
+class AsyncCall : public IAsyncCall {
+public:
+    using Result = T;
+    using CompleteHandler = std::function<void(const T&)>;
+    using ErrorHandler = std::function<void(const WebError&)>;
+
+    AsyncCall(BaseService& service, std::string url) : _service(service), _url(std::move(url)) {}
+    AsyncCall(const AsyncCall&) = delete;
+    AsyncCall& operator=(const AsyncCall&) = delete;
+
+    BaseService& Service() const { return _service; }
+    // The path behind the endpoint; empty for every JSON call.
+    const std::string& Url() const { return _url; }
+    const std::string& ContentType() const { return _contentType; }
+
+    [[nodiscard]] platform::Subscription OnComplete(CompleteHandler handler) {
+        return _onComplete.Subscribe(std::move(handler));
+    }
+    [[nodiscard]] platform::Subscription OnError(ErrorHandler handler) { return _onError.Subscribe(std::move(handler)); }
+
+    void HandleError(const std::string& errorText) override { FireError(WebError(errorText)); }
+    void HandleTimeout(const std::string& errorText) override { FireTimeout(WebError(errorText)); }
+
+    virtual void FireError(const WebError& error) { _onError.Raise(error); }
+    // The message is lost for good: ends the game with a connection time-out; no handler runs.
+    virtual void FireTimeout(const WebError& error) {
+        PublishTermination(_sender, kernel::TerminateError::CriticalCommunicationTimeout, error);
+    }
+    void FireResult(const T& result) { _onComplete.Raise(result); }
+
+    // One-shot sending: the first reply or error of this call object (whichever comes first) goes
+    // to callback or errorCallback (each may be empty); both are then removed, also when the
+    // callback throws. Defined in CorvaneJsonCallImpl.h.
+    template <class... Params>
+    void Call(CompleteHandler callback, ErrorHandler errorCallback, const Params&... parameters);
+
+    // Fills the message with the parameters, each already in its JSON text form.
+    virtual void PrepareMessageBody(WebMessage& message, std::vector<std::string> parameters) = 0;
+
+protected:
+    void SetContentType(std::string contentType) { _contentType = std::move(contentType); }
+    const kernel::MessageSender& Sender() const { return _sender; }
+
+private:
+    BaseService& _service;
+    std::string _url;
+    std::string _contentType = "application/x-www-form-urlencoded; charset=utf-8";
+    platform::Event<const T&> _onComplete;
+    platform::Event<const WebError&> _onError;
+    kernel::MessageSender _sender{this};
+};
+
+} // namespace mirelon::server

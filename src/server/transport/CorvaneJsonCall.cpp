@@ -1,0 +1,97 @@
+#include "server/transport/CorvaneJsonCallImpl.h"
+
+#include <cctype>
+
+namespace mirelon::server::detail {
+
+std::string ResultTypeName(const std::type_info& type) {
+    return kernel::TypeName(type);
+}
+
+std::string LastCharacters(std::string_view text, std::size_t count) {
+    return std::string(text.size() > count ? text.substr(text.size() - count) : text);
+}
+
+bool IsBlankOrNull(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+        text.remove_suffix(1);
+    }
+    return text.empty() || text == "null";
+}
+
+std::vector<std::string> DataTexts(const nlohmann::json& data) {
+    std::vector<std::string> texts;
+    if (!data.is_array()) {
+        if (!data.is_null()) {
+            texts.push_back(data.is_string() ? data.get<std::string>() : data.dump());
+        }
+        return texts;
+    }
+    for (const nlohmann::json& value : data) {
+        texts.push_back(value.is_string() ? value.get<std::string>() : value.dump());
+    }
+    return texts;
+}
+
+void LogResponse(const IRemoteServices* remoting, const std::string& method, const std::string& text) {
+    // Reply bodies carry the player's identifiers: only development builds log them.
+    if (remoting != nullptr && remoting->LogsReplyBodies()) {
+        platform::EngineLog::Info("<color=#0fab1c>[Response]</color>" + method + ": " + text.substr(0, 2000));
+    } else {
+        platform::EngineLog::Info("<color=#0fab1c>[Response]</color>" + method + ": " + std::to_string(text.size()) +
+                                  " bytes");
+    }
+}
+
+void LogParsingError(const IRemoteServices* remoting, const std::string& method, const std::string& typeName,
+                     const std::exception& error, const std::string& text) {
+    std::string line = "<color=#8f0000>[JSON Parsing Error]</color> " + method + ": " + typeName + " | " + error.what() +
+                       " | " + " | " + " | " + " | ";
+    line += remoting != nullptr && remoting->LogsReplyBodies() ? text : std::to_string(text.size()) + " bytes";
+    platform::EngineLog::Info(line);
+}
+
+void CheckServerException(const kernel::MessageSender& sender, const std::string& text) {
+    if (text.find("exception") == std::string::npos) {
+        return;
+    }
+    const nlohmann::json root = platform::json::Parse(text);
+    if (!root.is_object()) {
+        return;
+    }
+    const auto result = root.find("result");
+    if (result == root.end() || !result->is_object()) {
+        return;
+    }
+    const auto exception = result->find("exception");
+    if (exception == result->end() || !exception->is_object()) {
+        return;
+    }
+    const auto forceRestart = exception->find("forceRestart");
+    if (forceRestart == exception->end() || !forceRestart->is_boolean() || !forceRestart->get<bool>()) {
+        return;
+    }
+    const auto message = exception->find("message");
+    const std::string messageText =
+        message != exception->end() && message->is_string() ? message->get<std::string>() : std::string();
+    try {
+        const auto code = exception->find("code");
+        if (message == exception->end() || !message->is_string() || code == exception->end() ||
+            !code->is_number_integer()) {
+            throw std::runtime_error("the server exception lacks its code or message");
+        }
+        const auto value = code->get<std::int64_t>();
+        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+            throw std::runtime_error("the server exception's code is out of range");
+        }
+        PublishTermination(sender, kernel::TerminateError::ForceRestart,
+                           WebError(messageText, static_cast<std::int32_t>(value)));
+    } catch (const std::exception&) {
+        kernel::Logger::Log("<color=#0fab1c>[FireServerFault]</color> " + messageText, kernel::LogLevel::Error);
+    }
+}
+
+} // namespace mirelon::server::detail

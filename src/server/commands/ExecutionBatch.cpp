@@ -1,0 +1,98 @@
+#include "server/commands/ExecutionBatch.h"
+
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
+#include "server/commands/PendingBatchMessage.h"
+
+#include <nlohmann/json.hpp>
+
+#include <iterator>
+#include <utility>
+
+namespace mirelon::server {
+
+nlohmann::json ExecutionBatchEntry::Payload() const {
+    if (UseMultipleDataInstances) {
+        return nlohmann::json{{"action", Action},
+                              {"instances", DataInstances ? *DataInstances : nlohmann::json::array()}};
+    }
+    return Data ? *Data : nlohmann::json::object();
+}
+
+ExecutionBatch::ExecutionBatch(std::string id, std::int32_t batchSize, Delegate executionDelegate, kernel::IMessageBus* bus)
+    : _id(std::move(id)), _batchSize(batchSize), _executionDelegate(std::move(executionDelegate)), _bus(bus) {}
+
+void ExecutionBatch::AddBatchAction(ExecutionBatchEntry entry) {
+    if (!_queuedBatch) {
+        _queuedBatch.emplace();
+    }
+    if (_queuedBatch->empty()) {
+        kernel::IMessageBus* bus = _bus;
+        if (bus == nullptr) {
+            if (auto* locator = kernel::ServiceLocator::Instance()) {
+                bus = locator->GetService<kernel::IMessageBus>();
+            }
+        }
+        if (bus != nullptr) {
+            bus->Publish(PendingBatchMessage(_sender, true));
+        }
+    }
+    _queuedBatch->push_back(std::move(entry));
+    CheckExecutionBatch();
+}
+
+void ExecutionBatch::CheckExecutionBatch() {
+    if (QueuedCount() >= static_cast<std::size_t>(_batchSize)) {
+        Execute();
+    }
+}
+
+void ExecutionBatch::Execute() {
+    if (_executingBatch || QueuedCount() == 0) {
+        return;
+    }
+    _executingBatch = std::move(*_queuedBatch);
+    _queuedBatch.reset();
+    nlohmann::json payloads = nlohmann::json::array();
+    for (const auto& entry : *_executingBatch) {
+        payloads.push_back(entry.Payload());
+    }
+    try {
+        _executionDelegate(*this, payloads);
+    } catch (...) {
+        // A send that never left must not block every later one.
+        RequeueFront(ReleaseExecuting());
+        throw;
+    }
+}
+
+std::vector<ExecutionBatchEntry> ExecutionBatch::ReleaseExecuting() {
+    std::vector<ExecutionBatchEntry> entries;
+    if (_executingBatch) {
+        entries = std::move(*_executingBatch);
+        _executingBatch.reset();
+    }
+    return entries;
+}
+
+void ExecutionBatch::RequeueFront(std::vector<ExecutionBatchEntry> entries) {
+    if (entries.empty()) {
+        return;
+    }
+    if (_queuedBatch) {
+        entries.insert(entries.end(), std::make_move_iterator(_queuedBatch->begin()),
+                       std::make_move_iterator(_queuedBatch->end()));
+    }
+    _queuedBatch = std::move(entries);
+}
+
+std::vector<ExecutionBatchEntry> ExecutionBatch::TakeQueued() {
+    std::vector<ExecutionBatchEntry> entries;
+    if (_queuedBatch) {
+        entries = std::move(*_queuedBatch);
+        _queuedBatch.reset();
+    }
+    return entries;
+}
+
+} // namespace mirelon::server

@@ -3,6 +3,7 @@
 #include "kernel/messages/NotificationConfig.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -23,6 +24,8 @@ public:
     std::string ImageName; // empty: no image
     std::int32_t Priority;
     bool HideCloseButton;
+    // Called with the popup when it closes; may be empty.
+    std::function<void(INotification&)> OnClose;
 };
 
 } // namespace mirelon::kernel

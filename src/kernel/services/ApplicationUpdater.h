@@ -11,7 +11,7 @@ namespace mirelon::kernel {
 // Ticks its updatables in registration order, once each per Update. The list is re-read on every
 // step, so an updatable added during the loop is ticked in the same frame and one that answers
 // false is removed at once while its successor still gets its tick.
-class ApplicationUpdater final : public IUpdater {
+class ApplicationUpdater : public IUpdater {
 public:
     // Ignores an updatable that is already registered.
     void AddUpdatable(IUpdatable* updatable) override;

@@ -14,7 +14,7 @@ struct MessageBusState;
 // a handler may publish (delivered depth first), subscribe (the new handler waits for the next
 // publication) and unsubscribe. A subscription disposed during a publication is skipped for the
 // rest of it: its owner may already be gone.
-class MessageBus final : public IMessageBus {
+class MessageBus : public IMessageBus {
 public:
     MessageBus();
     ~MessageBus() override;

@@ -3,6 +3,7 @@
 #include "kernel/services/ServiceManager.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,13 @@ public:
         _seams.push_back([](ServiceManager& locator) { locator.RegisterAlias<TSeam, TService>(); });
     }
 
+    // Objects registered as instances before the list (the web message queue under its key):
+    // the function registers them and answers what keeps them alive; the scene root holds that
+    // until the container is gone. Instances are not routed to the updater or the initializer.
+    using InstanceRegistration = std::function<std::shared_ptr<void>(ServiceManager&)>;
+    void AddInstances(InstanceRegistration registration) { _instances.push_back(std::move(registration)); }
+    const std::vector<InstanceRegistration>& Instances() const { return _instances; }
+
     // The registration of an entry, or nullptr when no layer provides it (yet).
     const Registration* Find(std::string_view entryName) const;
     const std::vector<Registration>& Seams() const { return _seams; }
@@ -46,6 +54,7 @@ public:
 private:
     std::vector<std::pair<std::string, Registration>> _entries;
     std::vector<Registration> _seams;
+    std::vector<InstanceRegistration> _instances;
 };
 
 } // namespace mirelon::kernel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "kernel/messages/MessageBase.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace mirelon::kernel {
+
+enum class NavigateAction : std::int32_t { Show = 0, Close = 1 };
+enum class WindowMode : std::int32_t { FullyModal = 0, RessourcesUsable = 1, NonModal = 2 };
+
+// Opens or closes a window by type; windows are opened only this way. The window type is the
+// window's class name ("ShopWindow").
+class Navigate : public MessageBase {
+public:
+    Navigate(SenderRef sender, std::string windowType, NavigateAction action, WindowMode mode,
+             std::optional<std::string> windowAction, bool showFadeIn, bool showAdvisor, bool startNewTracking,
+             bool tracking, bool deleteHistory, bool showNextWindowInHistory, bool forceWindowClose)
+        : MessageBase(std::move(sender)), WindowType(std::move(windowType)), Action(action), Mode(mode),
+          WindowAction(std::move(windowAction)), ShowFadeIn(showFadeIn), ShowAdvisor(showAdvisor),
+          StartNewTracking(startNewTracking), Tracking(tracking), DeleteHistory(deleteHistory),
+          ShowNextWindowInHistory(showNextWindowInHistory), ForceWindowClose(forceWindowClose) {}
+
+    std::string WindowType;
+    NavigateAction Action;
+    WindowMode Mode;
+    std::optional<std::string> WindowAction;
+    bool ShowFadeIn;
+    bool ShowAdvisor;
+    bool StartNewTracking;
+    bool Tracking;
+    bool DeleteHistory;
+    bool ShowNextWindowInHistory;
+    bool ForceWindowClose;
+};
+
+} // namespace mirelon::kernel

@@ -5,6 +5,7 @@
 #include "platform/scene/SceneGraph.h"
 
 #include <algorithm>
+#include <string>
 
 namespace mirelon::platform {
 
@@ -44,6 +45,67 @@ void SceneObject::SetParent(SceneObject* parent) {
     if (parent) {
         _keepAcrossScenes = false; // only roots are kept; a child lives and dies with its new root
     }
+}
+
+void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
+    if (!worldPositionStays) {
+        SetParent(parent);
+        return;
+    }
+    const Vector3 position = Position();
+    const Quaternion rotation = Rotation();
+    const Vector3 scale = LossyScale();
+    SceneObject* const before = _parent;
+    SetParent(parent);
+    if (_parent == before) {
+        return; // refused or unchanged
+    }
+    if (_parent) {
+        const Vector3 parentScale = _parent->LossyScale();
+        const auto ratio = [](float a, float b) { return b == 0.0f ? a : a / b; };
+        _localScale = {ratio(scale.x, parentScale.x), ratio(scale.y, parentScale.y), ratio(scale.z, parentScale.z)};
+        _localRotation = _parent->Rotation().Inverse() * rotation;
+    } else {
+        _localScale = scale;
+        _localRotation = rotation;
+    }
+    SetPosition(position);
+}
+
+Vector3 SceneObject::TransformPoint(Vector3 localPoint) const {
+    const Vector3 inParent = _localPosition + _localRotation * Vector3::Scale(_localScale, localPoint);
+    return _parent ? _parent->TransformPoint(inParent) : inParent;
+}
+
+Vector3 SceneObject::InverseTransformPoint(Vector3 worldPoint) const {
+    const Vector3 inParent = _parent ? _parent->InverseTransformPoint(worldPoint) : worldPoint;
+    const Vector3 unrotated = _localRotation.Inverse() * (inParent - _localPosition);
+    const auto divide = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+    return {divide(unrotated.x, _localScale.x), divide(unrotated.y, _localScale.y), divide(unrotated.z, _localScale.z)};
+}
+
+Vector3 SceneObject::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+
+void SceneObject::SetPosition(Vector3 worldPosition) {
+    _localPosition = _parent ? _parent->InverseTransformPoint(worldPosition) : worldPosition;
+}
+
+Quaternion SceneObject::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+
+void SceneObject::SetRotation(Quaternion worldRotation) {
+    _localRotation = _parent ? _parent->Rotation().Inverse() * worldRotation : worldRotation;
+}
+
+Vector3 SceneObject::LossyScale() const {
+    return _parent ? Vector3::Scale(_parent->LossyScale(), _localScale) : _localScale;
+}
+
+void SceneObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        EngineLog::Error("SceneObject: layer " + std::to_string(layer) + " of \"" + _name + "\" is not in 0..31");
+        return;
+    }
+    _layer = layer;
 }
 
 SceneObject* SceneObject::FindChild(std::string_view path) const {

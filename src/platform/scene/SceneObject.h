@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/Component.h"
+#include "platform/scene/Quaternion.h"
 #include "platform/scene/SceneRef.h"
 
 #include <cstddef>
@@ -42,7 +43,11 @@ public:
     SceneObject* Parent() const { return _parent; }
     // Null makes the object a root of the scene it is in; a parent in another scene moves the
     // whole subtree there. Making an object its own ancestor is refused with an error.
+    // Keeps the local position, rotation and scale, so the object moves with its new parent.
     void SetParent(SceneObject* parent);
+    // worldPositionStays: recomputes the local values so that world position and rotation stay
+    // (and the scale as far as a per-axis scale can express it).
+    void SetParent(SceneObject* parent, bool worldPositionStays);
     std::size_t ChildCount() const { return _children.size(); }
     // Null when i is out of range.
     SceneObject* Child(std::size_t i) const { return i < _children.size() ? _children[i] : nullptr; }
@@ -56,6 +61,31 @@ public:
     void SetActive(bool active) { _active = active; }
     // Its own flag and that of every ancestor are on.
     bool ActiveInHierarchy() const;
+
+    // Transform, relative to the parent (to the world for a root): the world point of a local
+    // point p is position + rotation * (scale * p), applied up the parent chain.
+    Vector3 LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(Vector3 position) { _localPosition = position; }
+    Quaternion LocalRotation() const { return _localRotation; }
+    void SetLocalRotation(Quaternion rotation) { _localRotation = rotation; }
+    Vector3 LocalScale() const { return _localScale; }
+    void SetLocalScale(Vector3 scale) { _localScale = scale; }
+    // World values through the parent chain.
+    Vector3 Position() const;
+    void SetPosition(Vector3 worldPosition);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion worldRotation);
+    // The product of the scales up the chain (exact while rotations are axis-aligned).
+    Vector3 LossyScale() const;
+    // A point in this object's local space to world space, and back. An axis scaled to 0 maps
+    // back to 0.
+    Vector3 TransformPoint(Vector3 localPoint) const;
+    Vector3 InverseTransformPoint(Vector3 worldPoint) const;
+
+    // Render and ray-cast layer, 0 to 31.
+    int Layer() const { return _layer; }
+    // Out-of-range layers are refused with an error line.
+    void SetLayer(int layer);
 
     bool KeepAcrossScenes() const { return _keepAcrossScenes; }
     bool DestroyRequested() const { return _destroyRequested; }
@@ -146,6 +176,10 @@ private:
     std::vector<SceneObject*> _children;
     std::vector<std::unique_ptr<Component>> _components;
     std::shared_ptr<const bool> _alive;
+    Vector3 _localPosition;
+    Quaternion _localRotation;
+    Vector3 _localScale = Vector3::One();
+    int _layer = 0;
     bool _active = true;
     bool _keepAcrossScenes = false;
     bool _destroyRequested = false;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/scene/Vector3.h"
+
+namespace mirelon::platform {
+
+// A unit rotation quaternion (w + xi + yj + zk). Rotations are stored as quaternions so that
+// parent chains compose without gimbal issues; Euler angles are only an input form.
+struct Quaternion {
+    float w = 1.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+
+    static constexpr Quaternion Identity() { return {}; }
+    // Rotation by angleDegrees around axis (normalised here; a zero axis gives the identity).
+    static Quaternion AngleAxis(float angleDegrees, Vector3 axis);
+    // Degrees around each axis, applied as the engine does: first z, then x, then y.
+    static Quaternion Euler(float xDegrees, float yDegrees, float zDegrees);
+
+    // Conjugate, the inverse of a unit quaternion.
+    Quaternion Inverse() const { return {w, -x, -y, -z}; }
+    // a * b rotates by b first, then by a.
+    friend Quaternion operator*(const Quaternion& a, const Quaternion& b);
+    friend Vector3 operator*(const Quaternion& q, Vector3 v);
+    friend bool operator==(const Quaternion& a, const Quaternion& b) = default;
+};
+
+} // namespace mirelon::platform

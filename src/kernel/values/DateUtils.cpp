@@ -187,4 +187,161 @@ std::string DateUtils::TimeStringWithoutSeconds(double seconds) {
     return Clock({n / 3'600, n / 60 % 60});
 }
 
+namespace {
+
+struct DateFields {
+    int year = 1;
+    unsigned month = 1;
+    unsigned day = 1;
+    unsigned weekday = 0; // 0 is Sunday
+    std::int64_t hour = 0;
+    std::int64_t minute = 0;
+    std::int64_t second = 0;
+    std::int64_t ticks = 0; // 100 ns within the second
+};
+
+template <class TimePoint>
+DateFields SplitDate(TimePoint date) {
+    using namespace std::chrono;
+    const auto dayStart = floor<days>(date);
+    const year_month_day ymd{dayStart};
+    const auto sinceMidnight = (date - dayStart).count();
+    DateFields fields;
+    fields.year = static_cast<int>(ymd.year());
+    fields.month = static_cast<unsigned>(ymd.month());
+    fields.day = static_cast<unsigned>(ymd.day());
+    fields.weekday = weekday{dayStart}.c_encoding();
+    fields.hour = sinceMidnight / (3'600 * kTicksPerSecond);
+    fields.minute = sinceMidnight / (60 * kTicksPerSecond) % 60;
+    fields.second = sinceMidnight / kTicksPerSecond % 60;
+    fields.ticks = sinceMidnight % kTicksPerSecond;
+    return fields;
+}
+
+constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                       "July",    "August",   "September", "October", "November", "December"};
+constexpr const char* kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+// The invariant culture's standard patterns.
+std::string_view StandardPattern(char letter) {
+    switch (letter) {
+    case 'd': return "MM/dd/yyyy";
+    case 'D': return "dddd, dd MMMM yyyy";
+    case 'f': return "dddd, dd MMMM yyyy HH:mm";
+    case 'F': return "dddd, dd MMMM yyyy HH:mm:ss";
+    case 'g': return "MM/dd/yyyy HH:mm";
+    case 'G': return "MM/dd/yyyy HH:mm:ss";
+    case 'M': case 'm': return "MMMM dd";
+    case 's': return "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
+    case 't': return "HH:mm";
+    case 'T': return "HH:mm:ss";
+    case 'u': return "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
+    case 'Y': case 'y': return "yyyy MMMM";
+    default: throw std::invalid_argument(std::string("FormatDate: unknown standard format \"") + letter + "\"");
+    }
+}
+
+std::string Padded(std::int64_t value, std::size_t width) {
+    std::string digits = InvariantCulture::ToText(value);
+    if (digits.size() < width) {
+        digits.insert(0, width - digits.size(), '0');
+    }
+    return digits;
+}
+
+std::string FormatFields(const DateFields& f, std::string_view format, bool isUtc) {
+    if (format.size() == 1) {
+        format = StandardPattern(format[0]);
+    }
+    std::string out;
+    std::size_t i = 0;
+    while (i < format.size()) {
+        const char c = format[i];
+        std::size_t run = 1;
+        while (i + run < format.size() && format[i + run] == c) {
+            ++run;
+        }
+        switch (c) {
+        case 'y':
+            out += run <= 2 ? Padded(f.year % 100, run) : Padded(f.year, run);
+            break;
+        case 'M':
+            out += run <= 2 ? Padded(f.month, run)
+                 : run == 3 ? std::string(kMonthNames[f.month - 1], 3)
+                            : std::string(kMonthNames[f.month - 1]);
+            break;
+        case 'd':
+            out += run <= 2 ? Padded(f.day, run)
+                 : run == 3 ? std::string(kDayNames[f.weekday], 3)
+                            : std::string(kDayNames[f.weekday]);
+            break;
+        case 'H': out += Padded(f.hour, std::min<std::size_t>(run, 2)); break;
+        case 'h': out += Padded(f.hour % 12 == 0 ? 12 : f.hour % 12, std::min<std::size_t>(run, 2)); break;
+        case 'm': out += Padded(f.minute, std::min<std::size_t>(run, 2)); break;
+        case 's': out += Padded(f.second, std::min<std::size_t>(run, 2)); break;
+        case 't': out += run == 1 ? (f.hour < 12 ? "A" : "P") : (f.hour < 12 ? "AM" : "PM"); break;
+        case 'g': out += "A.D."; break;
+        case 'f':
+        case 'F': {
+            if (run > 7) {
+                throw std::invalid_argument("FormatDate: at most seven fraction digits");
+            }
+            std::string digits = Padded(f.ticks, 7).substr(0, run);
+            if (c == 'F') {
+                while (!digits.empty() && digits.back() == '0') {
+                    digits.pop_back();
+                }
+                if (digits.empty() && !out.empty() && out.back() == '.') {
+                    out.pop_back(); // "ss.FFF" of a whole second shows no bare point
+                }
+            }
+            out += digits;
+            break;
+        }
+        case 'z':
+        case 'K':
+            if (!isUtc) {
+                throw std::invalid_argument("FormatDate: a local date has no known UTC offset");
+            }
+            out += c == 'K' ? "Z" : run == 1 ? "+0" : run == 2 ? "+00" : "+00:00";
+            break;
+        case '\'':
+        case '"': {
+            const std::size_t close = format.find(c, i + 1);
+            if (close == std::string_view::npos) {
+                throw std::invalid_argument("FormatDate: unclosed quote in the format");
+            }
+            out += format.substr(i + 1, close - i - 1);
+            i = close + 1;
+            continue;
+        }
+        case '\\':
+            if (i + 1 >= format.size()) {
+                throw std::invalid_argument("FormatDate: the format ends in an escape");
+            }
+            out += format[i + 1];
+            i += 2;
+            continue;
+        case '%':
+            i += 1; // makes a lone specifier ("%d") custom instead of standard
+            continue;
+        default:
+            out.append(run, c);
+            break;
+        }
+        i += run;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string DateUtils::FormatDate(UtcTime date, std::string_view format) {
+    return FormatFields(SplitDate(date), format, true);
+}
+
+std::string DateUtils::FormatDate(LocalTime date, std::string_view format) {
+    return FormatFields(SplitDate(date), format, false);
+}
+
 } // namespace mirelon::kernel

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace mirelon::kernel {
 
@@ -69,6 +70,16 @@ public:
     static std::string timeString(double seconds);              // hh:mm:ss, hours not wrapped
     static std::string TimeStringWithoutHours(double seconds);   // mm:ss, minutes within the hour
     static std::string TimeStringWithoutSeconds(double seconds); // hh:mm
+
+    // A date written with a custom format text ("yyyy-MM-dd HH:mm:ss", "dddd, dd MMMM",
+    // "hh:mm tt", quoted literals '...' and "...", \ escapes, %d for a lone specifier) or one
+    // standard letter (d D f F g G M m s t T u Y y), always in the invariant culture: English
+    // names, Gregorian calendar, never the device locale. z and K write the UTC offset of a UTC
+    // date ("+00", "+00:00", "Z"); for a local date they throw, as its offset is unknown.
+    // std::invalid_argument for an unknown standard letter, an unclosed quote, a trailing \ or
+    // a run of more than seven f.
+    static std::string FormatDate(UtcTime date, std::string_view format);
+    static std::string FormatDate(LocalTime date, std::string_view format);
 
 private:
     UtcClock _utcNow;

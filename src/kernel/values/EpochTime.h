@@ -8,7 +8,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+namespace mirelon::platform {
+class Subscription;
+}
+
 namespace mirelon::kernel {
+
+class EpochTimeTweens;
 
 // A mutable UTC instant; on the wire Unix seconds. Operations that need "now" take the game clock
 // (DateUtils), so that every comparison with now uses the server-corrected time.
@@ -38,6 +44,12 @@ public:
     EpochTime& Add(TimeSpan timeSpan);
     EpochTime& Add(double seconds);
     EpochTime& Subtract(TimeSpan timeSpan);
+
+    // Animates this time toward toTime: at the end of each frame it moves 12 % of the remaining
+    // whole-second distance, until less than one second remains (it does not snap to toTime).
+    // tweens.EpochTimeTweening() is raised meanwhile. This time must outlive the returned token;
+    // disposing of the token stops the animation (include "kernel/values/EpochTimeTweens.h").
+    [[nodiscard]] platform::Subscription TweenTo(const EpochTime& toTime, EpochTimeTweens& tweens);
 
     // The difference in seconds.
     friend double operator-(const EpochTime& time1, const EpochTime& time2);

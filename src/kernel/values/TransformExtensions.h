@@ -4,6 +4,8 @@
 
 namespace mirelon::platform {
 class SceneObject;
+class RectTransform;
+struct Vector2;
 }
 
 namespace mirelon::kernel {
@@ -17,6 +19,12 @@ struct TransformExtensions {
 struct TransformExtension {
     // Direct children whose own active flag is set; the flags of their ancestors do not count.
     static std::size_t ActiveChildCount(const platform::SceneObject& transform);
+};
+
+struct RectTransformExtensions {
+    // Resizes the rectangle around its pivot p: with d = newSize - current size, the lower-left
+    // offset moves by -d * p and the upper-right offset by +d * (1 - p), each axis on its own.
+    static void SetSize(platform::RectTransform& trans, platform::Vector2 newSize);
 };
 
 } // namespace mirelon::kernel

@@ -1,3 +1,6 @@
+#include "kernel/services/ServiceLocator.h"
+#include "kernel/services/ServiceManager.h"
+#include "kernel/values/CorvaneRand.h"
 #include "kernel/values/MirelontasticRandomNumbers.h"
 #include "support/LogCapture.h"
 
@@ -5,6 +8,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace mirelon::kernel {
@@ -113,6 +117,29 @@ TEST(PercentUtil, PercentagesTruncateTowardZero) {
     EXPECT_EQ(PercentUtil::GetPercent(-7, 50), -3);
     EXPECT_EQ(PercentUtil::GetPercent(30'000'000, 150), 45'000'000); // the product exceeds 32 bits
     EXPECT_THROW(PercentUtil::GetPercent(2'000'000'000, 200), std::overflow_error);
+}
+
+struct CorvaneRandFixture : SharedRandomFixture {
+    CorvaneRandFixture() { ServiceLocator::ResetForTests(); }
+    ~CorvaneRandFixture() override { ServiceLocator::ResetForTests(); }
+};
+
+TEST_F(CorvaneRandFixture, DrawsFromTheRegisteredGeneratorAndFailsClearlyWithoutOne) {
+    EXPECT_THROW(CorvaneRand::Get(100), std::logic_error) << "no locator installed";
+    ServiceManager container;
+    ServiceLocator::SetInstance(&container);
+    try {
+        CorvaneRand::Get(100);
+        FAIL() << "no generator registered";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("MirelontasticRandomNumbers"), std::string::npos) << e.what();
+    }
+
+    container.RegisterInstance<MirelontasticRandomNumbers>(std::nullopt, &random);
+    random.SetBase(-1);
+    EXPECT_EQ(CorvaneRand::Get(100), 41);
+    EXPECT_EQ(random.GetNextInt(100), 2) << "the shortcut advances the shared sequence itself";
+    EXPECT_EQ(CorvaneRand::Get(100), 35);
 }
 
 } // namespace

@@ -172,5 +172,22 @@ TEST(StringExtensions, Utf16BytesRoundTrip) {
     EXPECT_THROW(BytesExtensions::GetString(odd), std::invalid_argument);
 }
 
+TEST(StringExtensions, MaskXorsTheUtf16BytesWithTheCycledTable) {
+    // 15 characters give 30 bytes, so the table wraps around for the last two.
+    const std::string text = "masked name \xC3\xA4\xF0\x9F\xA6\x96";
+    const std::vector<std::uint8_t> plain = StringExtensions::GetBytes(text);
+    const std::vector<std::uint8_t> masked = StringExtensions::Mask(text);
+    ASSERT_EQ(masked.size(), plain.size());
+    ASSERT_GT(plain.size(), StringExtensions::ByteMask.size());
+    std::vector<std::uint8_t> unmasked = masked;
+    for (std::size_t i = 0; i < masked.size(); ++i) {
+        EXPECT_EQ(masked[i] ^ plain[i], StringExtensions::ByteMask[i % StringExtensions::ByteMask.size()]) << i;
+        unmasked[i] ^= StringExtensions::ByteMask[i % StringExtensions::ByteMask.size()];
+    }
+    EXPECT_EQ(BytesExtensions::GetString(unmasked), text);
+    EXPECT_NE(masked, plain);
+    EXPECT_TRUE(StringExtensions::Mask("").empty());
+}
+
 } // namespace
 } // namespace mirelon::kernel

@@ -1,5 +1,7 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
+#include "kernel/values/EpochTimeTweens.h"
+#include "platform/loop/FrameLoop.h"
 #include "platform/json/JsonError.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +245,90 @@ TEST(DateUtils, ClockTextsRoundUpAndPadEveryField) {
     EXPECT_EQ(DateUtils::TimeStringWithoutSeconds(3725), "01:02");
     EXPECT_EQ(DateUtils::TwoDigits(7), "07");
     EXPECT_EQ(DateUtils::TwoDigits(123), "123");
+}
+
+TEST(EpochTimeTween, MovesTwelvePercentOfTheWholeSecondsPerFrameUntilUnderASecond) {
+    for (const double target : {1'010.0, 990.0}) {
+        platform::FrameLoop loop;
+        EpochTimeTweens tweens(loop);
+        EpochTime time(1'000);
+        const EpochTime to(static_cast<std::int64_t>(target));
+        auto token = time.TweenTo(to, tweens);
+        EXPECT_TRUE(tweens.EpochTimeTweening());
+        EXPECT_EQ(time.ToLong(), 1'000) << "moves only at the end of a frame";
+
+        loop.Step(0.016f);
+        EXPECT_NEAR(to - time, (target - 1'000) * 0.88, 1e-6) << target;
+        loop.Step(0.016f);
+        const double afterTwo = (target - 1'000) * 0.88;
+        EXPECT_NEAR(to - time, afterTwo - std::trunc(afterTwo) * 0.12, 1e-6) << target;
+
+        int frames = 2;
+        while (tweens.EpochTimeTweening() && frames < 1'000) {
+            loop.Step(0.016f);
+            ++frames;
+        }
+        EXPECT_FALSE(tweens.EpochTimeTweening()) << target;
+        const double left = to - time;
+        EXPECT_LT(std::abs(left), 1.0) << target;
+        EXPECT_GT(std::abs(left), 0.0) << "it stops short and does not snap";
+        loop.Step(0.016f);
+        EXPECT_EQ(to - time, left) << "finished tweens no longer move the time";
+    }
+}
+
+TEST(EpochTimeTween, DisposingStopsItAndTheFlagCountsEveryRunningTween) {
+    platform::FrameLoop loop;
+    EpochTimeTweens tweens(loop);
+    EpochTime first(0);
+    EpochTime second(0);
+    auto firstToken = first.TweenTo(EpochTime(100), tweens);
+    {
+        auto secondToken = second.TweenTo(EpochTime(100), tweens);
+        loop.Step(0.016f);
+        firstToken.Dispose();
+        EXPECT_TRUE(tweens.EpochTimeTweening()) << "the second still runs";
+    }
+    EXPECT_FALSE(tweens.EpochTimeTweening());
+    const double stoppedAt = first - EpochTime(0);
+    loop.Step(0.016f);
+    EXPECT_EQ(first - EpochTime(0), stoppedAt);
+    EXPECT_EQ(second - EpochTime(0), 12.0);
+
+    EpochTime near(50);
+    auto nearToken = near.TweenTo(EpochTime(50), tweens);
+    EXPECT_FALSE(tweens.EpochTimeTweening()) << "nothing to animate within a second";
+}
+
+TEST(DateUtils, FormatDateUsesTheInvariantCulture) {
+    // Sunday 2020-09-13 12:26:40.0123456 UTC
+    const UtcTime date = AtSeconds(1'600'000'000) + TimeSpan(123'456);
+    struct Case {
+        const char* format;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"yyyy-MM-dd HH:mm:ss", "2020-09-13 12:26:40"},
+        {"dddd, d MMMM yy", "Sunday, 13 September 20"},
+        {"ddd MMM", "Sun Sep"},
+        {"h:mm tt|t", "12:26 PM|P"},
+        {"ss.fff|ss.FFFFFFF", "40.012|40.0123456"},
+        {"'Day' d \\a\\t H\"h\"", "Day 13 at 12h"},
+        {"%d", "13"},
+        {"d", "09/13/2020"},
+        {"s", "2020-09-13T12:26:40"},
+        {"u", "2020-09-13 12:26:40Z"},
+        {"zzz K", "+00:00 Z"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DateUtils::FormatDate(date, c.format), c.text) << c.format;
+    }
+    EXPECT_EQ(DateUtils::FormatDate(AtSeconds(1'600'000'000), "HH:mm:ss.FFF"), "12:26:40");
+    EXPECT_EQ(DateUtils::FormatDate(LocalTime(TimeSpan(0)), "yyyy-MM-dd hh tt"), "1970-01-01 12 AM");
+    for (const char* bad : {"Q", "'open", "mm\\", "ffffffff"}) {
+        EXPECT_THROW(DateUtils::FormatDate(date, bad), std::invalid_argument) << bad;
+    }
+    EXPECT_THROW(DateUtils::FormatDate(LocalTime(TimeSpan(0)), "zzz"), std::invalid_argument);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "world/entities/GameEntityListeners.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace mirelon::world {
 
@@ -18,6 +19,15 @@ bool SameBlock(const std::optional<PathNode>& tile, const PathNode& node) {
 void SpatialModuleBase::SetPosition(float x, float y) {
     const float fx = std::floor(x);
     const float fy = std::floor(y);
+    // Converting a non-finite or huge float to an integer is undefined; the cell would be out of
+    // range anyway.
+    constexpr float limit = 2147483520.0f; // the largest float below 2^31
+    if (!(fx >= -limit && fx <= limit)) {
+        throw std::out_of_range("x");
+    }
+    if (!(fy >= -limit && fy <= limit)) {
+        throw std::out_of_range("y");
+    }
     _cell = Cell::GetCell(static_cast<std::int32_t>(fx), static_cast<std::int32_t>(fy));
     _offsetX = x - fx;
     _offsetY = y - fy;

@@ -1,8 +1,10 @@
 #include "EntityIndexFixture.h"
 #include "support/FakeServiceLocator.h"
+#include "world/entities/BorderModule.h"
 #include "world/entities/EntityCollection.h"
 #include "world/entities/EntityManager.h"
 #include "world/entities/EntityMessages.h"
+#include "world/entities/PinModule.h"
 #include "world/entities/SilentEntityManager.h"
 #include "world/seams/IParkInstanceView.h"
 
@@ -143,6 +145,21 @@ TEST_F(IndexFixture, SoftAndPreviewRemovalsKeepTheEntityAlive) {
     manager.RemoveEntities({entity}, true, true);
     EXPECT_EQ(entity->CurrentState(), GameEntityState::Placing);
     EXPECT_FALSE(entity->Disposed());
+}
+
+TEST_F(IndexFixture, StaticEntitiesStayOutOfTheIndex) {
+    auto bordered = make.Footprint({{1, 1}});
+    bordered->AddModule(std::make_shared<BorderModule>());
+    auto plain = make.Footprint({{1, 1}});
+    manager.AddStaticEntity(plain);
+    manager.AddStaticEntity(bordered);
+    manager.AddStaticEntity(plain);
+    EXPECT_EQ(manager.GetStaticEntityOfType<BorderModule>(), bordered);
+    EXPECT_EQ(manager.GetStaticEntityOfType<PinModule>(), nullptr);
+    EXPECT_TRUE(manager.GetNonGroundEntitiesAt(At(1, 1), true).empty());
+
+    manager.RemoveStaticEntity(plain);
+    EXPECT_EQ(manager.GetStaticEntities(), (EntitySequence{bordered, plain})) << "only the first occurrence goes";
 }
 
 TEST_F(IndexFixture, DisposingTheManagerDisposesItsEntitiesOnceAndStopsReindexing) {

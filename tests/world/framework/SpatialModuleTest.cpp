@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,13 @@ TEST_F(SpatialFixture, RotateAroundTurnsTheOccupiedCellsAndReanchorsWithoutAMove
     EXPECT_TRUE(spatial.Flipped());
     EXPECT_EQ(spatial.StateRevision(), 2);
     EXPECT_EQ(Take(), (std::vector<std::string>{"a rotated 10,10 by 90", "b rotated 10,10 by 90"}));
+}
+
+TEST(SpatialModuleGeometry, PositionsBeyondTheIntegerRangeAreRefused) {
+    SpatialModule module(nullptr);
+    EXPECT_THROW(module.MoveTo(std::numeric_limits<float>::quiet_NaN(), 0.0f), std::out_of_range);
+    EXPECT_THROW(module.Init(0.0f, 1e20f, CellSet()), std::out_of_range);
+    EXPECT_EQ(module.GetCell(), Cell::GetCell(0, 0));
 }
 
 TEST(SpatialModuleGeometry, PinCenterAndRenderOrder) {

@@ -1,0 +1,88 @@
+#include "server/commands/AbstractCommand.h"
+
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
+#include "platform/core/Log.h"
+#include "server/account/IStatistics.h"
+#include "server/commands/ExecutionBatch.h"
+#include "server/commands/ExecutionBatchResult.h"
+#include "server/commands/IBatchManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+namespace mirelon::server {
+
+namespace {
+constexpr const char* Tag = "<color=#870909>[Commands]</color>";
+}
+
+AbstractCommand::AbstractCommand() : _data(std::make_unique<nlohmann::json>(nlohmann::json::object())) {
+    if (auto* locator = kernel::ServiceLocator::Instance()) {
+        _batchManager = locator->GetService<IBatchManager>();
+        _messageBus = locator->GetService<kernel::IMessageBus>();
+        _statistics = locator->GetService<IStatistics>();
+    }
+}
+
+AbstractCommand::~AbstractCommand() = default;
+
+void AbstractCommand::Execute() {
+    if (!_validated) {
+        ValidateExecution();
+        return;
+    }
+    if (weak_from_this().expired()) {
+        throw std::logic_error("Command '" + CommandName() + "' must be held by a std::shared_ptr");
+    }
+    if (_executed) {
+        throw std::logic_error("Command '" + CommandName() + "' executed twice");
+    }
+    _executed = true;
+    ExecuteCommand();
+    PlayExecutionEffects();
+    (*_data)["command_name"] = CommandName();
+    AddTransferData(*_data);
+    AddCommandToBatch();
+    OnCommandAdded();
+}
+
+const nlohmann::json& AbstractCommand::TransferData() const { return *_data; }
+
+world::GameEntity* AbstractCommand::GetEntity() { throw std::logic_error("GetEntity is not implemented for commands"); }
+
+void AbstractCommand::ValidateExecution() { ExecutionValidated(); }
+
+void AbstractCommand::ExecutionValidated() {
+    _validated = true;
+    Execute();
+}
+
+void AbstractCommand::AddCommandToBatch() {
+    if (_batchManager == nullptr) {
+        throw std::logic_error("Command '" + CommandName() + "' found no batch manager");
+    }
+    ExecutionBatchEntry entry;
+    entry.Target = shared_from_this(); // std::bad_weak_ptr unless held by a shared_ptr
+    entry.Data = std::make_shared<const nlohmann::json>(*_data);
+    ExecutionBatch& batch = _batchManager->LazyBatch();
+    batch.AddBatchAction(std::move(entry));
+    if (_batchType == BatchType::Instant) {
+        batch.Execute();
+    }
+}
+
+void AbstractCommand::ActionDone(const ExecutionBatchResult& result) {
+    if (result.HasData()) {
+        platform::EngineLog::Info(std::string(Tag) + " " + CommandName() + "\n" + result.Data().dump());
+    }
+}
+
+void AbstractCommand::ActionFailed(const ExecutionBatchResult& result) {
+    const nlohmann::json& data = result.Data();
+    const std::string detail = data.is_string() ? data.get<std::string>() : data.is_null() ? "(no detail)" : data.dump();
+    platform::EngineLog::Error(std::string(Tag) + "Command '" + CommandName() + "' failed\n" + detail);
+}
+
+} // namespace mirelon::server

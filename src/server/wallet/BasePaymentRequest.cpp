@@ -1,0 +1,125 @@
+#include "server/wallet/BasePaymentRequest.h"
+
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
+#include "platform/core/Log.h"
+#include "platform/json/Reader.h"
+#include "server/commands/ExecutionBatchResult.h"
+#include "server/wallet/IBalanceProvider.h"
+#include "server/wallet/PaymentSuccessMessage.h"
+
+#include <nlohmann/json.hpp>
+
+namespace mirelon::server {
+
+namespace {
+
+std::string FailureName(PaymentFailure failure) {
+    for (const auto& m : platform::json::EnumNames<PaymentFailure>::Members) {
+        if (m.value == failure) {
+            return std::string(m.name);
+        }
+    }
+    return std::to_string(static_cast<std::int32_t>(failure));
+}
+
+} // namespace
+
+PaymentRequestBase::PaymentRequestBase(std::unique_ptr<IBasePrice> price, std::uint32_t amount)
+    : _selectedPrice(std::move(price)), _amount(amount) {}
+
+void PaymentRequestBase::ValidateExecution() { ValidatePrice(true); }
+
+PaymentFailure PaymentRequestBase::ValidatePriceOnClient() {
+    if (_selectedPrice == nullptr) {
+        platform::EngineLog::Info("[Payment:r]ValidatePrice(): price was null!");
+        return PaymentFailure::NoPriceSelected;
+    }
+    if (_balance == nullptr) {
+        platform::EngineLog::Error("[Payment:r]ValidatePrice(): no wallet registered");
+        return PaymentFailure::Invalid;
+    }
+    return _balance->HasSufficientBalance(*_selectedPrice, _amount);
+}
+
+bool PaymentRequestBase::ValidatePrice(bool handleSuccess) {
+    if (_balance == nullptr) {
+        if (auto* locator = kernel::ServiceLocator::Instance()) {
+            _balance = locator->GetService<IBalanceProvider>();
+        }
+    }
+    const PaymentFailure failure = ValidatePriceOnClient();
+    if (failure != PaymentFailure::None) {
+        OnFail(failure);
+        return false;
+    }
+    if (handleSuccess) {
+        OnValidatePriceSuccess();
+    }
+    return true;
+}
+
+void PaymentRequestBase::ExecuteCommand() {
+    _pricePayed = _balance->Pay(*_selectedPrice, _amount);
+    ExecutePaidCommand();
+}
+
+void PaymentRequestBase::AddTransferData(nlohmann::json& data) {
+    data["price_payed"] = _pricePayed;
+    AddPaidTransferData(data);
+}
+
+void PaymentRequestBase::ActionDone(const ExecutionBatchResult& result) {
+    AbstractCommand::ActionDone(result);
+    PaymentResponse response;
+    try {
+        if (!result.Data().is_object()) {
+            throw std::runtime_error("no payment answer in the result");
+        }
+        platform::json::Read(result.Data(), response);
+    } catch (const std::exception& e) {
+        // The server applied the command but did not say how the payment went.
+        platform::EngineLog::Warning("[Payment:r]Unreadable payment answer for '" + CommandName() + "': " + e.what());
+        OnPurchasePerformed();
+        return;
+    }
+    response.Request(this);
+    _response = response;
+    if (response.Result() == PaymentResultIdent::Fault) {
+        OnFail(response.ErrorReason(), response.Exception());
+        OnPurchasePerformed();
+        return;
+    }
+    platform::EngineLog::Info("[Payment:r]Payment successful!");
+    OnPurchasePerformed();
+    if (_messageBus != nullptr) {
+        _messageBus->Publish(PaymentSuccessMessage(shared_from_this(), this));
+    }
+}
+
+void PaymentRequestBase::OnFail(PaymentFailure failure, const std::string& detail) {
+    switch (failure) {
+    case PaymentFailure::Balance:
+    case PaymentFailure::BalancePremium:
+        platform::EngineLog::Info("[Payment:r]Insufficient balance!");
+        if (_balance != nullptr && _selectedPrice != nullptr) {
+            if (auto popup = _balance->ShowInsufficientAlert(*_selectedPrice, _amount, failure);
+                popup != nullptr && _messageBus != nullptr) {
+                _messageBus->Publish(*popup);
+            }
+        }
+        break;
+    case PaymentFailure::Level:
+        platform::EngineLog::Info("[Payment:r]Level requirements not met!");
+        break;
+    case PaymentFailure::Connection:
+        platform::EngineLog::Info("[Payment:r]Connection failure occured: " + detail);
+        break;
+    default:
+        platform::EngineLog::Info("[Payment:r]Error occured: " + FailureName(failure) + "! Detail: " + detail);
+        break;
+    }
+}
+
+} // namespace mirelon::server

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "server/commands/AbstractCommand.h"
+#include "server/wallet/IBasePrice.h"
+#include "server/wallet/IPaymentRequest.h"
+#include "server/wallet/PaymentFailure.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace mirelon::server {
+
+// The paid-command base: the price is tested before anything happens, charged as the first step
+// of the local effect and sent as "price_payed"; the server's payment answer is read from the
+// result's "data". A failed check runs OnFail and queues nothing. Subclasses add their effect in
+// ExecutePaidCommand and their keys in AddPaidTransferData, both after the charge.
+class PaymentRequestBase : public AbstractCommand, public IPaymentRequest {
+public:
+    // price may be null: the check then fails with NoPriceSelected.
+    PaymentRequestBase(std::unique_ptr<IBasePrice> price, std::uint32_t amount);
+
+    IBalanceProvider* Balance() const override { return _balance; }
+    void Balance(IBalanceProvider* balance) override { _balance = balance; }
+    const std::optional<PaymentResponse>& Response() const override { return _response; }
+
+    const IBasePrice* SelectedPrice() const { return _selectedPrice.get(); }
+    void SelectPrice(std::unique_ptr<IBasePrice> price) { _selectedPrice = std::move(price); }
+    std::uint32_t Amount() const { return _amount; }
+    std::int64_t PricePayed() const { return _pricePayed; }
+
+    // The price check; with handleSuccess a passing check runs the command.
+    bool ValidatePrice(bool handleSuccess);
+    PaymentFailure ValidatePriceOnClient();
+
+    void ActionDone(const ExecutionBatchResult& result) override;
+
+protected:
+    void ValidateExecution() final;
+    void ExecuteCommand() final;
+    void AddTransferData(nlohmann::json& data) final;
+
+    virtual void ExecutePaidCommand() {}
+    virtual void AddPaidTransferData(nlohmann::json& /*data*/) {}
+    virtual void OnValidatePriceSuccess() { ExecutionValidated(); }
+    virtual void OnPurchasePerformed() {}
+    virtual void OnFail(PaymentFailure failure) { OnFail(failure, {}); }
+    void OnFail(PaymentFailure failure, const std::string& detail);
+
+private:
+    IBalanceProvider* _balance = nullptr;
+    std::optional<PaymentResponse> _response;
+    std::unique_ptr<IBasePrice> _selectedPrice;
+    std::uint32_t _amount;
+    std::int64_t _pricePayed = 0;
+};
+
+// Each paid command derives from BasePaymentRequest of itself.
+template <class T>
+class BasePaymentRequest : public PaymentRequestBase {
+public:
+    using PaymentRequestBase::PaymentRequestBase;
+};
+
+} // namespace mirelon::server

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "kernel/messages/MessageBase.h"
+#include "kernel/services/InitializableService.h"
+#include "kernel/services/ServiceManager.h"
+#include "server/wallet/Balance.h"
+#include "server/wallet/IBalanceProvider.h"
+#include "server/wallet/IPaymentManager.h"
+#include "server/wallet/IPriceValidator.h"
+#include "server/wallet/ProductPaymentValidator.h"
+#include "server/wallet/VOBuyOption.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelon::server {
+
+class IStatistics;
+class MirelonInternalPaymentService;
+
+// The wallet: the one balance, its changes, the price validators (itself for currency prices)
+// and the server's buy options. Main thread only.
+class PaymentManager : public kernel::InitializableService,
+                       public IBalanceProvider,
+                       public IPaymentManager {
+public:
+    using Inject = kernel::Inject<MirelonInternalPaymentService, kernel::IMessageBus, IStatistics>;
+
+    PaymentManager(MirelonInternalPaymentService* internalPaymentService, kernel::IMessageBus* messageBus,
+                   IStatistics* statistics);
+    ~PaymentManager() override;
+
+    kernel::InitPriority Priority() const override { return kernel::InitPriority::Init; }
+
+    // IBalanceProvider
+    const server::Balance& Balance() const override { return _balance; }
+    void Balance(server::Balance value) override;
+    void UpdateBalance(const IBalanceChange& change) override;
+    void RegisterValidator(IPriceValidator& validator, PriceType type) override;
+    void DeregisterValidator(IPriceValidator& validator, PriceType type) override;
+    bool ValidatorsReady() const override { return !_validators.empty(); }
+    PaymentFailure HasSufficientBalance(const IBasePrice& price, std::uint32_t amount) override;
+    std::int64_t Pay(const IBasePrice& price, std::uint32_t amount) override;
+    std::unique_ptr<kernel::ShowPopupMessage> ShowInsufficientAlert(const IBasePrice& price, std::uint32_t amount,
+                                                                    PaymentFailure failure) override;
+    std::int32_t GetMaxPossibleBuyAmount(const IBasePrice& price) override;
+
+    // IPaymentManager
+    std::optional<VOPrice> GetBuyOption(const std::string& identifier) const override;
+    void GetPaymentData() override;
+    void ExecuteRequest(IPaymentRequest& request) override;
+    VOPrice GetCompletionPrice(float completionPrice, float elapsedTime, float duration, float amount) const override;
+    const VOPromoRewardTemplate* GetPromoReward(const std::string& id) const override;
+
+    // A player record arrived: its balance replaces ours without an announcement.
+    void OnUserDataReceived(const server::Balance& recordBalance);
+    // Answer of "getBuyOptions": later options replace earlier ones of the same id.
+    void OnBuyOptionsReceived(const std::vector<VOBuyOption>& options);
+
+protected:
+    void InitializeSelf() override;
+    void DeInitializeSelf() override;
+
+private:
+    // Currency prices: checked against and charged to this wallet's balance.
+    class CurrencyValidator : public IPriceValidator {
+    public:
+        explicit CurrencyValidator(PaymentManager& wallet) : _wallet(wallet) {}
+        PaymentFailure HasSufficientBalance(const IBasePrice& price, std::uint32_t amount) override;
+        std::int64_t Pay(const IBasePrice& price, std::uint32_t amount) override;
+        std::unique_ptr<kernel::ShowPopupMessage> ShowInsufficientAlert(const IBasePrice& price, std::uint32_t amount,
+                                                                        PaymentFailure failure) override;
+        std::int32_t GetMaxPossibleBuyAmount(const IBasePrice& price) override;
+
+    private:
+        PaymentManager& _wallet;
+    };
+
+    IPriceValidator& ValidatorFor(PriceType type);
+    void RequestBuyOptions();
+
+    MirelonInternalPaymentService* _internalPaymentService;
+    IStatistics* _statistics;
+    server::Balance _balance;
+    bool _hasBalance = false;
+    std::map<PriceType, IPriceValidator*> _validators;
+    CurrencyValidator _currencyValidator{*this};
+    ProductPaymentValidator _productValidator;
+    std::optional<std::map<std::string, VOBuyOption>> _buyOptions;
+    std::vector<kernel::MessageSubscriptionToken> _permanentSubscriptions;
+    kernel::MessageSender _sender{this};
+};
+
+} // namespace mirelon::server

@@ -15,6 +15,7 @@ namespace mirelon::world {
 class GameEntity;
 class IInputMode;
 
+// The same aliases as IEntityManager.h, without pulling in the routine machinery.
 using GameEntityPtr = std::shared_ptr<GameEntity>;
 using EntitySequence = std::vector<GameEntityPtr>;
 

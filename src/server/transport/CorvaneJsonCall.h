@@ -55,7 +55,7 @@ private:
 
     std::string _method;
     bool _showWaitingCursor;
-    std::optional<T> _result;
+    std::unique_ptr<T> _result; // held by SetResult; a pointer so that T may be incomplete here
     bool _resultSet = false;
     std::shared_ptr<WebMessage> _lastMessage;
 };

@@ -44,6 +44,9 @@ template <class T>
 inline constexpr bool IsOptional = false;
 template <class T>
 inline constexpr bool IsOptional<std::optional<T>> = true;
+// Raw JSON results hold null as a value of their own.
+template <>
+inline constexpr bool IsOptional<nlohmann::json> = true;
 
 template <class... Params>
 std::vector<std::string> SerializeParameters(const IJsonConverter& converter, const Params&... parameters) {
@@ -145,7 +148,7 @@ WebError CorvaneJsonCall<T>::JsonRpcErrorToWebError(const JsonRpcError& error) {
 
 template <class T>
 void CorvaneJsonCall<T>::SetResult(T result) {
-    _result = std::move(result);
+    _result = std::make_unique<T>(std::move(result));
     _resultSet = true;
     this->FireResult(*_result);
 }
@@ -221,6 +224,21 @@ void CorvaneJsonCall<T>::DeliverHandlingFailure(const std::string& what) {
         kernel::Logger::Log("<color=#8f0000>[Error]</color>Error handler of " + _method + " failed: " + e.what(),
                             kernel::LogLevel::Error);
     }
+}
+
+// The usual way a service sends: a fresh message, prepared by the call object, queued. Without
+// remote services the request is logged as an error and not sent.
+template <class T, class... Params>
+void SendRequest(CorvaneJsonCall<T>& call, const Params&... parameters) {
+    IRemoteServices* remoting = call.Service().RemoteServices();
+    if (remoting == nullptr) {
+        platform::EngineLog::Error("[Remoting] " + call.Service().Name() + "." + call.Method() +
+                                   " not sent: no remote services");
+        return;
+    }
+    std::shared_ptr<WebMessage> message = remoting->CreateMessage();
+    call.PrepareMessage(*message, parameters...);
+    remoting->QueueMessage(call, message);
 }
 
 } // namespace mirelon::server

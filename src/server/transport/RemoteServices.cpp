@@ -1,0 +1,118 @@
+#include "server/transport/RemoteServices.h"
+
+#include "kernel/messages/InitializationMessages.h"
+#include "kernel/services/IGameConstants.h"
+#include "kernel/services/IInitializable.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/IUpdater.h"
+#include "kernel/services/Logger.h"
+#include "kernel/startup/IConfig.h"
+#include "kernel/values/InvariantCulture.h"
+#include "platform/codec/Codec.h"
+#include "platform/core/Log.h"
+#include "server/transport/IWebMessageQueue.h"
+#include "server/transport/WebMessage.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace mirelon::server {
+namespace {
+
+template <class T>
+T& Required(T* dependency, const char* name) {
+    if (dependency == nullptr) {
+        throw std::invalid_argument(std::string("RemoteServices needs ") + name);
+    }
+    return *dependency;
+}
+
+std::int32_t ConfiguredInteger(const kernel::IConfig& config, const char* key) {
+    const std::string text = config.GetValue(key);
+    const auto value = kernel::InvariantCulture::ParseInt64(text);
+    if (!value || *value < std::numeric_limits<std::int32_t>::min() || *value > std::numeric_limits<std::int32_t>::max()) {
+        throw std::invalid_argument(std::string("config value \"") + key + "\" is not a whole number: \"" + text + "\"");
+    }
+    return static_cast<std::int32_t>(*value);
+}
+
+} // namespace
+
+RemoteServices::RemoteServices(IJsonConverter* converter, IWebMessageQueue* queue, kernel::IMessageBus* bus)
+    : _converter(Required(converter, "an IJsonConverter")), _transport(Required(queue, "an IWebMessageQueue")),
+      _bus(bus), _queue(std::make_unique<WebMessageManager>(_transport, bus)) {
+    if (_bus != nullptr) {
+        _initialized = _bus->Subscribe<kernel::InitializedMessage>(
+            [this](const kernel::InitializedMessage& message) { OnInitialized(message); });
+    }
+}
+
+RemoteServices::~RemoteServices() {
+    if (_updater != nullptr) {
+        _updater->RemoveUpdatable(this);
+    }
+}
+
+std::shared_ptr<WebMessage> RemoteServices::CreateMessage() {
+    return std::make_shared<WebMessage>(++_requestCounter);
+}
+
+void RemoteServices::QueueMessage(IAsyncCall& call, std::shared_ptr<WebMessage> message) {
+    if (!message) {
+        throw std::invalid_argument("message");
+    }
+    platform::EngineLog::Info("<color=#0fab1c>[Remoting:m]</color>Message " + message->ToString() + " queued.");
+    if (!_credentials.empty()) {
+        // Noted on the message only; the transport sets its own headers.
+        message->headers["Authorization"] = "Basic " + platform::codec::Base64Encode(_credentials);
+    }
+    message->contentType = "application/x-www-form-urlencoded; charset=utf-8";
+    message->url = _endpoint;
+    platform::EngineLog::Info("<color=#0fab1c>[RPC:b]</color>" + message->currentPostData.ToJsonWithoutParams());
+    _queue->QueueMessage(call, message);
+}
+
+void RemoteServices::SetUpdater(kernel::IUpdater* updater) {
+    _updater = updater;
+    if (_updater != nullptr) {
+        _updater->AddUpdatable(this);
+    }
+}
+
+bool RemoteServices::TimedUpdate(float, bool) {
+    _queue->Dispatch();
+    return true;
+}
+
+void RemoteServices::Configure(const kernel::IConfig& config) {
+    _endpoint = config.GetValue("remote/endpoint");
+    // No credentials ship with the client: a deployment may supply them; they are never logged.
+    _credentials = config.HasValue("remote/credentials") ? config.GetValue("remote/credentials") : std::string();
+    _queue->MaxRetries(ConfiguredInteger(config, "maxRetries"));
+    _transport.Timeout(ConfiguredInteger(config, "timeout"));
+    const std::int32_t maxTimeout = ConfiguredInteger(config, "maxTimeout");
+    _transport.MaxTimeout(maxTimeout);
+    _queue->TimeoutThreshold(maxTimeout);
+    kernel::Logger::Log("<color=#0fab1c>[RPC:g]</color>Endpoint set to " + _endpoint + " with " +
+                            std::to_string(_queue->MaxRetries()) + " retries",
+                        kernel::LogLevel::Log);
+}
+
+void RemoteServices::OnInitialized(const kernel::InitializedMessage& message) {
+    auto* constants = dynamic_cast<kernel::IGameConstants*>(message.InitializedObject());
+    if (constants == nullptr || !message.InitializedObject()->IsInitialized() ||
+        !constants->HasConstant("client_bad_internet_threshold")) {
+        return;
+    }
+    const float threshold = constants->GetNumber("client_bad_internet_threshold");
+    if (!std::isfinite(threshold) || std::fabs(threshold) > 2.0e9f) {
+        platform::EngineLog::Warning("[RPC] client_bad_internet_threshold out of range; the limit stays");
+        return;
+    }
+    const auto seconds = static_cast<std::int32_t>(threshold);
+    _queue->TimeoutThreshold(seconds);
+    _transport.MaxTimeout(seconds);
+}
+
+} // namespace mirelon::server

@@ -1,0 +1,168 @@
+#include "server/transport/UniWebMessageQueue.h"
+
+#include "kernel/messages/InitializationMessages.h"
+#include "kernel/services/ErrorLogger.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
+#include "platform/loop/RoutineHost.h"
+#include "server/transport/WebMessage.h"
+#include "server/transport/WebRequest.h"
+
+#include <algorithm>
+
+namespace mirelon::server {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+constexpr const char* SessionCookie = "PHPSESSID";
+constexpr int CancelledStatus = 6;
+
+} // namespace
+
+UniWebMessageQueue::UniWebMessageQueue(platform::IHttpClient& http, platform::RoutineHost& routines,
+                                       const platform::Clock& clock)
+    : _http(http), _routines(routines), _clock(clock) {}
+
+UniWebMessageQueue::~UniWebMessageQueue() {
+    for (auto& send : _sends) {
+        _routines.Stop(send);
+    }
+}
+
+void UniWebMessageQueue::Init() {
+    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+    _bus = locator != nullptr ? locator->GetService<kernel::IMessageBus>() : nullptr;
+    if (_bus != nullptr) {
+        _deInit = _bus->Subscribe<kernel::DeInitializeApplicationMessage>(
+            [this](const kernel::DeInitializeApplicationMessage&) { DeInitialize(); });
+    }
+}
+
+std::shared_ptr<WebMessage> UniWebMessageQueue::Receive() {
+    if (_finished.empty()) {
+        return nullptr;
+    }
+    std::shared_ptr<WebMessage> msg = std::move(_finished.front());
+    _finished.pop_front();
+    return msg;
+}
+
+void UniWebMessageQueue::Send(std::shared_ptr<WebMessage> msg) {
+    if (!msg) {
+        return;
+    }
+    std::erase_if(_sends, [](const platform::RoutineHandle& h) { return !h.Running(); });
+    _sends.push_back(_routines.Start(SendRoutine(std::move(msg))));
+}
+
+void UniWebMessageQueue::DeInitialize() {
+    for (auto& send : _sends) {
+        _routines.Stop(send);
+    }
+    _sends.clear();
+    _finished.clear();
+    _sessionId.clear();
+}
+
+std::string UniWebMessageQueue::CookieHeader() const {
+    std::string header;
+    for (const auto& [name, value] : _cookies) {
+        header += name;
+        header += '=';
+        header += value;
+        header += "; ";
+    }
+    return header;
+}
+
+std::optional<std::pair<std::string, std::string>> UniWebMessageQueue::ParseSetCookie(std::string_view value) {
+    const std::string_view pair = value.substr(0, value.find(';'));
+    const std::size_t equals = pair.find('=');
+    if (equals == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view name = Trim(pair.substr(0, equals));
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    return std::make_pair(std::string(name), std::string(Trim(pair.substr(equals + 1))));
+}
+
+void UniWebMessageQueue::StoreCookie(std::string name, std::string value) {
+    if (name == SessionCookie) {
+        _sessionId = value;
+        // The session id is a credential: keep it out of every error report.
+        if (kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance()) {
+            if (auto* errorLogger = locator->GetService<kernel::ErrorLogger>()) {
+                errorLogger->AddSecret(value);
+            }
+        }
+    }
+    const auto it = std::find_if(_cookies.begin(), _cookies.end(), [&](const auto& c) { return c.first == name; });
+    if (it != _cookies.end()) {
+        it->second = std::move(value);
+    } else {
+        _cookies.emplace_back(std::move(name), std::move(value));
+    }
+}
+
+platform::Routine UniWebMessageQueue::SendRoutine(std::shared_ptr<WebMessage> msg) {
+    if (msg->postData.empty()) {
+        co_return; // never sent, never finished
+    }
+    auto request = std::make_shared<WebRequest>(msg->url, msg->postData);
+    request->Gzip = true;
+    if (const std::string cookies = CookieHeader(); !cookies.empty()) {
+        request->RequestHeaders.Add("Cookie", cookies);
+    }
+    request->Send(_http, _clock, _bus, static_cast<double>(_timeout));
+    auto done = platform::WaitUntil([request] { return request->IsDone(); });
+    co_await done;
+
+    if (request->RequestStart) {
+        msg->requestStart = *request->RequestStart;
+    }
+    msg->requestEnd = request->RequestEnd;
+    if (request->Error.empty()) {
+        for (const std::string& header : request->ResponseHeaders.FindAll("Set-Cookie")) {
+            if (auto cookie = ParseSetCookie(header)) {
+                StoreCookie(std::move(cookie->first), std::move(cookie->second));
+            }
+        }
+        ProcessIncoming(msg, std::move(request->Result));
+    } else if (msg->tries < MaxResends) {
+        Resend(msg);
+    } else {
+        ProcessIncomingError(msg, std::move(request->Error), CancelledStatus);
+    }
+}
+
+void UniWebMessageQueue::Resend(const std::shared_ptr<WebMessage>& msg) {
+    msg->currentPostData.resend = true;
+    msg->BuildPostData();
+    msg->tries += 1;
+    Send(msg);
+}
+
+void UniWebMessageQueue::ProcessIncoming(const std::shared_ptr<WebMessage>& msg, std::string result) {
+    msg->result = std::move(result);
+    msg->status = 0;
+    _finished.push_back(msg);
+}
+
+void UniWebMessageQueue::ProcessIncomingError(const std::shared_ptr<WebMessage>& msg, std::string error, int status) {
+    msg->error = std::move(error);
+    msg->status = status;
+    _finished.push_back(msg);
+}
+
+} // namespace mirelon::server

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "kernel/services/MessageSubscriptionToken.h"
+#include "platform/device/Clock.h"
+#include "platform/loop/Routine.h"
+#include "server/transport/IWebMessageQueue.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace mirelon::platform {
+class IHttpClient;
+class RoutineHost;
+} // namespace mirelon::platform
+
+namespace mirelon::kernel {
+class IMessageBus;
+}
+
+namespace mirelon::server {
+
+class WebMessage;
+
+// The HTTP transport: each message is POSTed by its own frame-stepped routine, tried up to three
+// times (a resend carries "resend": true and the same id), and joins the finished queue answered
+// or failed with status 6. The session travels in the Cookie header only, never in the address.
+// Each exchange is bounded by Timeout() seconds; its expiry is a failed exchange.
+class UniWebMessageQueue : public IWebMessageQueue {
+public:
+    UniWebMessageQueue(platform::IHttpClient& http, platform::RoutineHost& routines, const platform::Clock& clock);
+    ~UniWebMessageQueue() override;
+
+    bool HasNewMessages() const override { return !_finished.empty(); }
+    // Takes the bus from the service locator and listens for de-initialisation.
+    void Init() override;
+    std::shared_ptr<WebMessage> Receive() override;
+    void Reset() override {}
+    void Send(std::shared_ptr<WebMessage> msg) override;
+    int Timeout() const override { return _timeout; }
+    void Timeout(int seconds) override { _timeout = seconds; }
+    int MaxTimeout() const override { return _maxTimeout; }
+    void MaxTimeout(int seconds) override { _maxTimeout = seconds; }
+
+    // Stops every exchange, empties the finished queue and forgets the session id; the cookies stay.
+    void DeInitialize();
+
+    const std::string& SessionId() const { return _sessionId; }
+    const std::vector<std::pair<std::string, std::string>>& Cookies() const { return _cookies; }
+    // "n1=v1; n2=v2; " of the stored cookies, empty when there are none.
+    std::string CookieHeader() const;
+    // The first name=value pair of one Set-Cookie value, both trimmed; attributes are ignored.
+    static std::optional<std::pair<std::string, std::string>> ParseSetCookie(std::string_view value);
+
+    static constexpr int MaxResends = 3;
+
+private:
+    platform::Routine SendRoutine(std::shared_ptr<WebMessage> msg);
+    void Resend(const std::shared_ptr<WebMessage>& msg);
+    void StoreCookie(std::string name, std::string value);
+    void ProcessIncoming(const std::shared_ptr<WebMessage>& msg, std::string result);
+    void ProcessIncomingError(const std::shared_ptr<WebMessage>& msg, std::string error, int status);
+
+    platform::IHttpClient& _http;
+    platform::RoutineHost& _routines;
+    const platform::Clock& _clock;
+    kernel::IMessageBus* _bus = nullptr;
+    std::deque<std::shared_ptr<WebMessage>> _finished;
+    std::string _sessionId;
+    std::vector<std::pair<std::string, std::string>> _cookies;
+    std::vector<platform::RoutineHandle> _sends;
+    int _timeout = 0;
+    int _maxTimeout = 0;
+    kernel::MessageSubscriptionToken _deInit;
+};
+
+} // namespace mirelon::server

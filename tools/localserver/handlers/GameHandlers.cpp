@@ -1,11 +1,17 @@
 #include "localserver/handlers/GameHandlers.h"
 
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandHandlers.h"
+#include "localserver/handlers/UserHandlers.h"
+#include "localserver/handlers/UtilHandlers.h"
 
 namespace mirelon::localserver {
 
 void RegisterGameHandlers(RpcDispatcher& rpc) {
     (void)rpc;
+    RegisterUserHandlers(rpc);
+    RegisterUtilHandlers(rpc);
+    RegisterCommandHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

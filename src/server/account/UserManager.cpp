@@ -1,0 +1,460 @@
+#include "server/account/UserManager.h"
+
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/StandardNotificationData.h"
+#include "kernel/seams/ILoca.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/values/DateUtils.h"
+#include "kernel/values/MirelontasticRandomNumbers.h"
+#include "kernel/values/UniqueIdentifier.h"
+#include "platform/core/Log.h"
+#include "platform/storage/IKeyValueStore.h"
+#include "server/account/LevelMessages.h"
+#include "server/account/LoginData.h"
+#include "server/account/User.h"
+#include "server/account/UserMessages.h"
+#include "server/account/UserService.h"
+#include "server/seams/IUnlockManager.h"
+#include "server/transport/CorvaneJsonCallImpl.h"
+#include "server/wallet/BalanceChangedMessage.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace mirelon::server {
+
+namespace {
+
+// Built-in English texts for the login popups, used when the reply's texts are missing.
+const std::map<std::string, std::string, std::less<>> kLoginFallbackTexts = {
+    {"loadingscreen_version_title", "Update required"},
+    {"loadingscreen_version_description", "This version of the game is too old. Please update it to keep playing."},
+    {"loadingscreen_version_button", "Update"},
+    {"popup_account_banned_title", "Account banned"},
+    {"popup_account_banned_content", "This account has been banned."},
+    {"settings_support_id", "Support ID"},
+    {"popup_imprint_button_support", "Support"},
+    {"popup_login_failed_title", "Login failed"},
+    {"popup_login_failed_content", "The server did not accept the login. Please try again."},
+    {"popup_login_failed_deleted", "This account has been deleted."},
+    {"btn_restart", "Restart"},
+    {"popup_error_title", "Oh no, an Error!"},
+    {"alert_button_ok", "OK"},
+};
+
+std::string FallbackText(const std::string& key) {
+    const auto it = kLoginFallbackTexts.find(key);
+    return it != kLoginFallbackTexts.end() ? it->second : key;
+}
+
+} // namespace
+
+UserManager::UserManager(UserService* userService, LevelService* levelService, kernel::IMessageBus* bus,
+                         AccountEnvironment* environment, IUnlockManager* unlockManager)
+    : InitializableService(bus), _userService(userService), _levelService(levelService),
+      _env(environment != nullptr ? *environment : AccountEnvironment{}), _unlockManager(unlockManager) {
+    if (_userService == nullptr || _levelService == nullptr) {
+        throw std::invalid_argument("UserManager needs the user and level services");
+    }
+    _supportLink = _env.Settings.SupportLink;
+    _imprintLink = _env.Settings.ImprintLink;
+    _termsLink = _env.Settings.TermsLink;
+    _privacyLink = _env.Settings.PrivacyLink;
+    if (_env.Clock != nullptr) {
+        _env.Clock->SetClientServerTimeDiffProvider([this] { return _clientServerTimeDiff; });
+    }
+
+    if (_bus != nullptr) {
+        _busTokens.push_back(_bus->Subscribe<BalanceChangedMessage>([this](const BalanceChangedMessage& message) {
+            if (_user) {
+                _user->Balance(message.NewBalance());
+            }
+        }));
+        // The shared random sequence restarts from every record's seed, whoever publishes it.
+        _busTokens.push_back(_bus->Subscribe<UserDataReceivedMessage>([this](const UserDataReceivedMessage& message) {
+            if (_env.Random != nullptr && message.UserData()) {
+                _env.Random->ResetToSeed(message.UserData()->RandomSeed());
+            }
+        }));
+    }
+
+    const auto onError = [this](const WebError& error) { OnError(error); };
+    auto& us = *_userService;
+    _callHandlers.push_back(us.loginAction.OnComplete([this](const LoginActionResponse& r) { ValidateLogin_OnComplete(r); }));
+    _callHandlers.push_back(us.loginAction.OnError(onError));
+    _callHandlers.push_back(us.loginActionSteam.OnComplete([this](const LoginActionResponse& r) { ValidateLogin_OnComplete(r); }));
+    _callHandlers.push_back(us.loginActionSteam.OnError(onError));
+    _callHandlers.push_back(us.getLoginRewardTemplates.OnComplete(
+        [this](const GetLoginRewardTemplatesResponse& r) { GetLoginRewardsOnComplete(r); }));
+    _callHandlers.push_back(us.getLoginRewardTemplates.OnError(onError));
+    _callHandlers.push_back(us.getImportantLinks.OnComplete([this](const std::vector<std::string>& l) { GetImportantLinks_OnComplete(l); }));
+    _callHandlers.push_back(us.getCalendarRewardTemplates.OnComplete(
+        [this](const std::vector<VOCalendarMonth>& m) { GetCalendarRewards_OnComplete(m); }));
+    _callHandlers.push_back(us.getCalendarRewardTemplates.OnError(onError));
+    _callHandlers.push_back(us.getUser.OnComplete([this](const server::User& u) { GetUser_OnComplete(u); }));
+    _callHandlers.push_back(us.getUser.OnError(onError));
+    _callHandlers.push_back(us.getTips.OnComplete([this](const nlohmann::json& t) { GetTips_OnComplete(t); }));
+    _callHandlers.push_back(us.getTips.OnError(onError));
+}
+
+UserManager::~UserManager() {
+    if (_env.Clock != nullptr) {
+        _env.Clock->SetClientServerTimeDiffProvider({});
+    }
+}
+
+// --- login ------------------------------------------------------------------------------------
+
+void UserManager::Login(const std::string& customUniqueIdentifier) {
+    if (!customUniqueIdentifier.empty()) {
+        _userService->LoginAction(customUniqueIdentifier);
+        return;
+    }
+    if (_env.Identifier == nullptr) {
+        throw std::logic_error("UserManager has no device identifier to log in with");
+    }
+    if (_env.Identifier->Identifier().empty() && _bus != nullptr) {
+        _bus->Publish(NewUserCreatedMessage(_sender));
+    }
+    _userService->LoginAction(_env.Identifier->GetUniqueDeviceIdentifier(true, _env.Settings.LoginSalt));
+}
+
+void UserManager::LoginSteam(const std::string& ticket, const std::string& userName) {
+    _userService->LoginActionSteam(ticket, userName);
+}
+
+void UserManager::ValidateLogin_OnComplete(const LoginActionResponse& response) {
+    // The popups' texts come with the reply, before the localisation is loaded.
+    _replyTexts = response.PreloadLocas() ? &*response.PreloadLocas() : nullptr;
+    struct Reset {
+        const std::map<std::string, std::string>*& texts;
+        ~Reset() { texts = nullptr; }
+    } reset{_replyTexts};
+    switch (response.Auth()) {
+    case SUCCESS: {
+        platform::EngineLog::Info("Du bist jetzt eingeloggt!");
+        _preloadLocas = response.PreloadLocas().value_or(std::map<std::string, std::string>{});
+        if (response.ServerTime()) {
+            SetClockCorrection(*response.ServerTime());
+        }
+        if (_bus != nullptr) {
+            _bus->Publish(UserLoggedInMessage(_sender));
+        }
+        std::ostringstream line;
+        line << "Login time: " << Realtime();
+        platform::EngineLog::Info(line.str());
+        return;
+    }
+    case FAILURE_VERSION_INVALID: {
+        const std::string storeUrl = _env.StoreUrl;
+        auto openUrl = _env.OpenUrl;
+        ShowLoginPopup("loadingscreen_version_title", Loca("loadingscreen_version_description"),
+                       "loadingscreen_version_button", [openUrl, storeUrl] {
+                           if (openUrl) {
+                               openUrl(storeUrl);
+                           }
+                       });
+        return;
+    }
+    case FAILURE_ACCOUNT_BANNED: {
+        auto openLink = _env.OpenLink;
+        const std::string support = _supportLink;
+        ShowLoginPopup("popup_account_banned_title",
+                       Loca("popup_account_banned_content") + "\n" + Loca("settings_support_id"),
+                       "popup_imprint_button_support", [openLink, support] {
+                           if (openLink) {
+                               openLink(support);
+                           }
+                       });
+        return;
+    }
+    case FAILURE_IDENTITY_NOT_FOUND:
+    case FAILURE_CREDENTIAL_INVALID:
+        if (_env.Identifier != nullptr) {
+            _env.Identifier->DeleteIdentifier();
+        }
+        if (_env.Store != nullptr) {
+            LoginData("", "", false, false).SaveToStore(*_env.Store);
+        }
+        if (_env.ReloadGame) {
+            _env.ReloadGame(false);
+        }
+        return;
+    default: {
+        // Any other answer would leave the player on the loading screen for good: say so and
+        // offer a reload.
+        const std::string text = response.Auth() == FAILURE_ACCOUNT_DELETED ? Loca("popup_login_failed_deleted")
+                                                                            : Loca("popup_login_failed_content");
+        platform::EngineLog::Warning("[Login] the server refused the login with code " + std::to_string(response.Auth()));
+        auto reload = _env.ReloadGame;
+        ShowLoginPopup("popup_login_failed_title", text, "btn_restart", [reload] {
+            if (reload) {
+                reload(true);
+            }
+        });
+        return;
+    }
+    }
+}
+
+std::string UserManager::Loca(const std::string& key) const {
+    if (_replyTexts != nullptr) {
+        if (const auto it = _replyTexts->find(key); it != _replyTexts->end() && !it->second.empty()) {
+            return it->second;
+        }
+    }
+    if (const auto it = _preloadLocas.find(key); it != _preloadLocas.end() && !it->second.empty()) {
+        return it->second;
+    }
+    if (_env.Loca != nullptr) {
+        const std::string text = _env.Loca->Get(key);
+        if (text != key) {
+            return text;
+        }
+    }
+    return FallbackText(key);
+}
+
+void UserManager::ShowLoginPopup(const std::string& titleKey, const std::string& text, const std::string& buttonKey,
+                                 std::function<void()> onClick) {
+    if (_bus == nullptr) {
+        return;
+    }
+    kernel::NotificationButton button(
+        Loca(buttonKey),
+        [onClick = std::move(onClick)](kernel::INotification&) {
+            if (onClick) {
+                onClick();
+            }
+        },
+        true, "", "", false, false);
+    kernel::NotificationConfig config("ErrorNotification", {std::move(button)});
+    auto data = std::make_shared<kernel::StandardNotificationData>(std::move(config), Loca(titleKey), text, true, "",
+                                                                   kernel::PopupPriority::PRIORITY_ERROR, true);
+    _bus->Publish(kernel::ShowPopupMessage(_sender, "ErrorNotification", std::move(data), 0, true, false));
+}
+
+void UserManager::OnError(const WebError& error) {
+    std::string text = error.message + "\n";
+    for (const auto& item : error.data) {
+        text += item + "\n";
+    }
+    platform::EngineLog::Error(text);
+    auto reload = _env.ReloadGame;
+    ShowLoginPopup("popup_error_title", text, "btn_restart", [reload] {
+        if (reload) {
+            reload(true);
+        }
+    });
+}
+
+void UserManager::SetNewLoginData(const std::string& deviceId, const std::string& username) {
+    if (_env.Store == nullptr) {
+        return;
+    }
+    LoginData(deviceId, username, false, false).SaveToStore(*_env.Store);
+}
+
+bool UserManager::IsPortalUser() const { return _user && _user->Type() == UserType::Portal; }
+
+void UserManager::DeleteOwnAccount() { _userService->DeleteOwnAccount(_env.Settings.DeleteAccountToken); }
+
+void UserManager::AdjustDataTransfer(const std::string& campaign, const std::string& adid) {
+    _userService->AdjustData(campaign, adid);
+}
+
+std::string UserManager::SupportId() const { return _user ? _user->SupportId() : std::string(); }
+
+IUser* UserManager::User() const { return _user.get(); }
+
+// --- clock ------------------------------------------------------------------------------------
+
+double UserManager::Realtime() const { return _env.RealtimeSinceStartup ? _env.RealtimeSinceStartup() : 0.0; }
+
+void UserManager::SetClockCorrection(kernel::UtcTime serverTime) {
+    _serverTimeAtLogin = serverTime;
+    _startupLoginTimeDiff = std::trunc(Realtime());
+    const kernel::UtcTime deviceNow = _env.Clock != nullptr ? _env.Clock->DateTimeUtcNow(kernel::TimeSpan{0})
+                                                            : std::chrono::time_point_cast<kernel::TimeSpan>(std::chrono::system_clock::now());
+    _clientServerTimeDiff = deviceNow - serverTime;
+}
+
+kernel::UtcTime UserManager::CurrentServerTime() const {
+    const double elapsed = Realtime() - _startupLoginTimeDiff;
+    return _serverTimeAtLogin + std::chrono::duration_cast<kernel::TimeSpan>(std::chrono::duration<double>(elapsed));
+}
+
+// --- initialisation and the record ------------------------------------------------------------
+
+void UserManager::InitializeSelf() {
+    _userService->GetTips();
+    _levelService->getLevels.Call([this](const std::vector<VOLevelTemplate>& t) { GetLevels_OnComplete(t); },
+                                  [this](const WebError& e) { OnError(e); }, std::string());
+}
+
+void UserManager::DeInitializeSelf() { IsInitializedSelf(false); }
+
+void UserManager::GetTips_OnComplete(const nlohmann::json& tips) { _helpTemplates = tips; }
+
+void UserManager::GetLevels_OnComplete(const std::vector<VOLevelTemplate>& templates) {
+    _levelTemplates = templates;
+    if (_bus != nullptr) {
+        _bus->Publish(LevelConfigRecievedMessage(_sender, _levelTemplates));
+    }
+    _userService->GetUser();
+}
+
+void UserManager::GetUser_OnComplete(const server::User& record) {
+    _user = std::make_shared<server::User>(record);
+    if (_user->ServerTime()) {
+        SetClockCorrection(*_user->ServerTime());
+    }
+    if (_env.MaxUserLevel) {
+        _user->MaxUserLevel(_env.MaxUserLevel());
+    }
+    for (const auto& levelTemplate : _levelTemplates) {
+        if (levelTemplate.Level() == _user->CurrentLevel()) {
+            _user->SetCurrentLevel(levelTemplate);
+            break;
+        }
+    }
+    const auto user = _user; // a handler may request a new record
+    if (_bus != nullptr) {
+        _bus->Publish(UserDataReceivedMessage(_sender, user));
+    }
+    const std::string storedName = _env.Store != nullptr ? LoginData::LoadFromStore(*_env.Store).Name() : std::string();
+    SetNewLoginData(user->DeviceId(), storedName);
+    if (!IsInitializedSelf()) {
+        IsInitializedSelf(true);
+        platform::EngineLog::Info("[Tracking] start setup of sdks for authorized tracking");
+        _userService->GetImportantLinks();
+    }
+    _userService->GetLoginRewards();
+    _userService->GetCalendarRewards();
+}
+
+void UserManager::GetImportantLinks_OnComplete(const std::vector<std::string>& links) {
+    for (const auto& link : links) {
+        if (link.find("support") != std::string::npos) {
+            _supportLink = link;
+        } else if (link.find("imprint") != std::string::npos) {
+            _imprintLink = link;
+        } else if (link.find("term") != std::string::npos) {
+            _termsLink = link;
+        } else if (link.find("privacy") != std::string::npos) {
+            _privacyLink = link;
+        }
+    }
+}
+
+// --- login rewards ----------------------------------------------------------------------------
+
+void UserManager::GetLoginRewardsOnComplete(const GetLoginRewardTemplatesResponse& response) {
+    _loginRewards = response.Templates();
+}
+
+std::vector<const VOLoginRewardTemplate*> UserManager::DueLoginRewards() const {
+    std::vector<const VOLoginRewardTemplate*> due;
+    if (!_user || !_user->LoginReward()) {
+        return due;
+    }
+    for (const auto& idText : _user->LoginReward()->Ids()) {
+        std::int32_t id = 0;
+        const auto [end, ec] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
+        if (ec != std::errc() || end != idText.data() + idText.size() || idText.empty()) {
+            platform::EngineLog::Warning("[LoginReward] skipping a reward id that is not a number: \"" + idText + "\"");
+            continue;
+        }
+        for (const auto& rewardTemplate : _loginRewards) {
+            if (rewardTemplate.Id() == id) {
+                due.push_back(&rewardTemplate);
+                break;
+            }
+        }
+    }
+    return due;
+}
+
+// --- levels -----------------------------------------------------------------------------------
+
+std::int64_t UserManager::GetAchievedXPForLevel(std::int32_t level) const {
+    for (const auto& t : _levelTemplates) {
+        if (t.Level() == level) {
+            return t.NeededXP();
+        }
+    }
+    return 0;
+}
+
+std::int32_t UserManager::GetLevelForXP(double xp) const {
+    const std::int32_t current = _user ? _user->CurrentLevel() : 0;
+    bool any = false;
+    std::optional<std::int32_t> level;
+    for (const auto& t : _levelTemplates) {
+        if (static_cast<double>(t.NeededXP()) <= xp) {
+            any = true;
+            if (_user && static_cast<double>(t.NeededXP()) <= _user->CurrentXP()) {
+                level = t.Level();
+            }
+        }
+    }
+    // With templates below xp but none at or below the record's XP, the current level stands.
+    return any && level ? *level : current;
+}
+
+bool UserManager::ReachedLevel(std::int32_t neededLevel, bool showPopup) {
+    if (_user && _user->CurrentLevel() >= neededLevel) {
+        return true;
+    }
+    if (showPopup && _bus != nullptr) {
+        kernel::NotificationButton ok(Loca("alert_button_ok"), {}, true, "", "", false, true);
+        kernel::NotificationConfig config("InsufficientLevelNotification", {std::move(ok)});
+        auto data = std::make_shared<kernel::StandardNotificationData>(std::move(config), "", std::to_string(neededLevel),
+                                                                       true, "", kernel::PopupPriority::PRIORITY_STANDARD, false);
+        _bus->Publish(kernel::ShowPopupMessage(_sender, "InsufficientLevelNotification", std::move(data), 0, true, false));
+    }
+    return false;
+}
+
+// --- calendar ---------------------------------------------------------------------------------
+
+void UserManager::GetCalendarRewards_OnComplete(const std::vector<VOCalendarMonth>& months) {
+    _calendarTemplates = months;
+    RefreshCurrentCalendar();
+}
+
+void UserManager::RefreshCurrentCalendar() {
+    if (!_user || !_user->Calendar() || !_calendarTemplates) {
+        return;
+    }
+    _currentCalendar.reset();
+    for (const auto& month : *_calendarTemplates) {
+        if (month.Id() == _user->Calendar()->Month()) {
+            _currentCalendar = month;
+            break;
+        }
+    }
+}
+
+void UserManager::OpenRewardCalender() {
+    // A record without a calendar state has nothing to collect.
+    if (!_user || !_user->Calendar() || !_user->Calendar()->Collectable() || !_user->TutorialFinished()) {
+        return;
+    }
+    if (_unlockManager == nullptr || !_unlockManager->IsFeatureUnlocked(UnlockFeature::advisorui)) {
+        return;
+    }
+    if (!_currentCalendar) {
+        platform::EngineLog::Write(platform::LogType::Warning, "Calendar Template is missing!", "Calendar Template is missing!");
+        return;
+    }
+    if (_bus != nullptr) {
+        kernel::NotificationConfig config("RewardCalenderNotification", {});
+        auto data = std::make_shared<kernel::StandardNotificationData>(
+            std::move(config), Loca("notification_reward_calender_title_text"), "", true, "", kernel::PopupPriority::PRIORITY_LOWEST, false);
+        _bus->Publish(kernel::ShowPopupMessage(_sender, "RewardCalenderNotification", std::move(data), 0, false, false));
+    }
+}
+
+} // namespace mirelon::server

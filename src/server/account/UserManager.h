@@ -1,0 +1,134 @@
+#pragma once
+
+#include "kernel/messages/MessageBase.h"
+#include "kernel/seams/IUserLogin.h"
+#include "kernel/services/InitializableService.h"
+#include "kernel/services/ServiceManager.h"
+#include "platform/core/Event.h"
+#include "server/account/AccountEnvironment.h"
+#include "server/account/IUserManager.h"
+#include "server/account/LoginRecords.h"
+#include "server/transport/WebError.h"
+
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+namespace mirelon::kernel {
+class IMessageBus;
+}
+
+namespace mirelon::server {
+
+class IUnlockManager;
+class LevelService;
+
+// The player service (phase PreInit2). Built once; a reload de-initialises it and the next login
+// initialises it again, fetching the level table, the help tips and the record anew.
+class UserManager : public kernel::InitializableService, public IUserManager, public kernel::IUserLogin {
+public:
+    static constexpr std::int32_t SUCCESS = 1;
+    static constexpr std::int32_t FAILURE = 0;
+    static constexpr std::int32_t FAILURE_IDENTITY_NOT_FOUND = -1;
+    static constexpr std::int32_t FAILURE_IDENTITY_AMBIGUOUS = -2;
+    static constexpr std::int32_t FAILURE_CREDENTIAL_INVALID = -3;
+    static constexpr std::int32_t FAILURE_UNCATEGORIZED = -4;
+    static constexpr std::int32_t FAILURE_LINK_PORTAL = -5;
+    static constexpr std::int32_t FAILURE_ACCOUNT_DELETED = -6;
+    static constexpr std::int32_t FAILURE_ACCOUNT_BANNED = -7;
+    static constexpr std::int32_t FAILURE_VERSION_INVALID = -8;
+    static constexpr std::int32_t FAILURE_PORTAL_ALREADY_LINKED = -9;
+
+    using Inject = kernel::Inject<UserService, LevelService, kernel::IMessageBus, AccountEnvironment, IUnlockManager>;
+    UserManager(UserService* userService, LevelService* levelService, kernel::IMessageBus* bus,
+                AccountEnvironment* environment, IUnlockManager* unlockManager);
+    ~UserManager() override;
+
+    kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit2; }
+
+    // IUserManager
+    void SetNewLoginData(const std::string& deviceId, const std::string& username) override;
+    void Login(const std::string& customUniqueIdentifier) override;
+    void LoginSteam(const std::string& ticket, const std::string& userName) override;
+    void AdjustDataTransfer(const std::string& campaign, const std::string& adid) override;
+    IUser* User() const override;
+    std::shared_ptr<server::User> UserRecord() const override { return _user; }
+    UserService& GetUserService() override { return *_userService; }
+    const std::vector<VOLevelTemplate>& LevelTemplates() const override { return _levelTemplates; }
+    const nlohmann::json& HelpTemplates() const override { return _helpTemplates; }
+    const std::vector<VOLoginRewardTemplate>& LoginRewards() const override { return _loginRewards; }
+    const std::optional<VOCalendarMonth>& CurrentCalendar() const override { return _currentCalendar; }
+    const std::map<std::string, std::string>& PreloadLocas() const override { return _preloadLocas; }
+    void PreloadLocas(std::map<std::string, std::string> value) override { _preloadLocas = std::move(value); }
+    const std::string& SupportLink() const override { return _supportLink; }
+    const std::string& ImprintLink() const override { return _imprintLink; }
+    const std::string& TermsLink() const override { return _termsLink; }
+    const std::string& PrivacyLink() const override { return _privacyLink; }
+    kernel::TimeSpan ClientServerTimeDiff() const override { return _clientServerTimeDiff; }
+    kernel::UtcTime CurrentServerTime() const override;
+    std::int64_t GetAchievedXPForLevel(std::int32_t level) const override;
+    std::int32_t GetLevelForXP(double xp) const override;
+    bool ReachedLevel(std::int32_t neededLevel, bool showPopup) override;
+    void OpenRewardCalender() override;
+    void RefreshCurrentCalendar() override;
+    void DeleteOwnAccount() override;
+    void ValidateLogin_OnComplete(const LoginActionResponse& response) override;
+    bool IsPortalUser() const override;
+
+    // IUserLogin (the scene root)
+    bool CheckForNews() override { return false; }
+    std::string GetSupportLink() const override { return _supportLink; }
+    std::string SupportId() const override;
+
+    // Reply handlers, public so the portal service and tests can feed replies.
+    void GetLevels_OnComplete(const std::vector<VOLevelTemplate>& templates);
+    void GetUser_OnComplete(const server::User& record);
+    void GetLoginRewardsOnComplete(const GetLoginRewardTemplatesResponse& response);
+    void GetImportantLinks_OnComplete(const std::vector<std::string>& links);
+    void GetCalendarRewards_OnComplete(const std::vector<VOCalendarMonth>& months);
+    void GetTips_OnComplete(const nlohmann::json& tips);
+    // Logs the failure and opens the error popup whose button reloads the game.
+    void OnError(const WebError& error);
+
+    // The ids of the due login rewards that name a template, in id order; ids that are not a
+    // decimal number are skipped with a warning.
+    std::vector<const VOLoginRewardTemplate*> DueLoginRewards() const;
+
+protected:
+    void InitializeSelf() override;
+    void DeInitializeSelf() override;
+
+private:
+    void SetClockCorrection(kernel::UtcTime serverTime);
+    double Realtime() const;
+    std::string Loca(const std::string& key) const;
+    void ShowLoginPopup(const std::string& title, const std::string& text, const std::string& buttonLabel,
+                        std::function<void()> onClick);
+
+    UserService* _userService;
+    LevelService* _levelService;
+    AccountEnvironment _env;
+    IUnlockManager* _unlockManager;
+    kernel::MessageSender _sender{this};
+
+    std::shared_ptr<server::User> _user;
+    std::vector<VOLevelTemplate> _levelTemplates;
+    nlohmann::json _helpTemplates = nlohmann::json::array();
+    std::vector<VOLoginRewardTemplate> _loginRewards;
+    std::optional<std::vector<VOCalendarMonth>> _calendarTemplates;
+    std::optional<VOCalendarMonth> _currentCalendar;
+    std::map<std::string, std::string> _preloadLocas;
+    std::string _supportLink;
+    std::string _imprintLink;
+    std::string _termsLink;
+    std::string _privacyLink;
+    kernel::TimeSpan _clientServerTimeDiff{0};
+    kernel::UtcTime _serverTimeAtLogin{};
+    double _startupLoginTimeDiff = 0;
+    const std::map<std::string, std::string>* _replyTexts = nullptr;
+
+    std::vector<platform::Subscription> _callHandlers;
+    std::vector<kernel::MessageSubscriptionToken> _busTokens;
+};
+
+} // namespace mirelon::server

@@ -1,0 +1,384 @@
+#include "server/account/UserManager.h"
+
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/StandardNotificationData.h"
+#include "kernel/services/MessageBus.h"
+#include "kernel/values/DateUtils.h"
+#include "kernel/values/MirelontasticRandomNumbers.h"
+#include "kernel/values/UniqueIdentifier.h"
+#include "platform/storage/MemoryKeyValueStore.h"
+#include "server/account/LevelMessages.h"
+#include "server/account/LoginData.h"
+#include "server/account/Statistics.h"
+#include "server/account/StatisticsMessages.h"
+#include "server/account/User.h"
+#include "server/account/UserMessages.h"
+#include "server/account/UserService.h"
+#include "server/transport/IAsyncCall.h"
+#include "server/transport/IRemoteServices.h"
+#include "server/transport/StandardJsonConverter.h"
+#include "server/transport/WebMessage.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace mirelon;
+using server::UserManager;
+
+namespace {
+
+// Keeps every queued request; a test answers one with Reply().
+class FakeRemote : public server::IRemoteServices {
+public:
+    struct Sent {
+        server::IAsyncCall* call;
+        std::shared_ptr<server::WebMessage> message;
+        nlohmann::json body;
+    };
+
+    std::shared_ptr<server::WebMessage> CreateMessage() override { return std::make_shared<server::WebMessage>(++_id); }
+    const std::string& Endpoint() const override { return _endpoint; }
+    void Endpoint(std::string endpoint) override { _endpoint = std::move(endpoint); }
+    void QueueMessage(server::IAsyncCall& call, std::shared_ptr<server::WebMessage> message) override {
+        sent.push_back({&call, message, nlohmann::json::parse(message->postData)});
+    }
+    const server::IJsonConverter& Converter() const override { return _converter; }
+    bool LogsReplyBodies() const override { return false; }
+
+    std::vector<std::string> Methods() const {
+        std::vector<std::string> methods;
+        for (const auto& s : sent) {
+            methods.push_back(s.body.at("method"));
+        }
+        return methods;
+    }
+    // Answers the latest request of the method with the result.
+    void Reply(const std::string& method, const nlohmann::json& result) {
+        for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
+            if (it->body.at("method") == method) {
+                const nlohmann::json envelope = {{"jsonrpc", "2.0"}, {"id", "1"}, {"result", result}};
+                const Sent target = *it; // handlers may queue more requests
+                target.call->HandleResult(target.message, envelope.dump());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no request " << method;
+    }
+
+    std::vector<Sent> sent;
+
+private:
+    std::int32_t _id = 0;
+    std::string _endpoint = "http://127.0.0.1/";
+    server::StandardJsonConverter _converter;
+};
+
+struct Harness {
+    Harness()
+        : clock([this] { return deviceNow; }, [] { return kernel::TimeSpan{0}; }),
+          identifier(store, {"device-1", "Model", "OS"}, [] { return std::chrono::local_time<std::chrono::seconds>{}; }),
+          random([] { return std::optional<std::int32_t>{}; }) {
+        env.Store = &store;
+        env.Identifier = &identifier;
+        env.Clock = &clock;
+        env.Random = &random;
+        env.RealtimeSinceStartup = [this] { return realtime; };
+        env.ReloadGame = [this](bool force) { reloads.push_back(force); };
+        env.OpenUrl = [this](const std::string& url) { opened.push_back(url); };
+        env.OpenLink = [this](const std::string& url) { opened.push_back(url); };
+        env.StoreUrl = "market://store";
+        env.Settings.LoginSalt = "salt";
+        env.Settings.DeleteAccountToken = "configured-token";
+        env.Settings.SupportLink = "https://default.invalid/support";
+        userService = std::make_unique<server::UserService>(&remote, nullptr);
+        levelService = std::make_unique<server::LevelService>(&remote);
+        manager = std::make_unique<UserManager>(userService.get(), levelService.get(), &bus, &env, nullptr);
+        popupToken = bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
+            popups.push_back(std::static_pointer_cast<kernel::StandardNotificationData>(m.Data()));
+        });
+        loginToken = bus.Subscribe<server::UserLoggedInMessage>([this](const auto&) { ++loggedIn; });
+        newUserToken = bus.Subscribe<server::NewUserCreatedMessage>([this](const auto&) { ++newUsers; });
+    }
+
+    nlohmann::json LoginParams() const {
+        for (const auto& s : remote.sent) {
+            if (s.body["method"] == "loginAction") {
+                return s.body["params"];
+            }
+        }
+        return nullptr;
+    }
+
+    kernel::UtcTime deviceNow = kernel::DateUtils::FromUnixTime(1'700'000'090);
+    double realtime = 12.7;
+    platform::MemoryKeyValueStore store;
+    kernel::DateUtils clock;
+    kernel::UniqueIdentifier identifier;
+    kernel::MirelontasticRandomNumbers random;
+    kernel::MessageBus bus;
+    FakeRemote remote;
+    server::AccountEnvironment env;
+    std::unique_ptr<server::UserService> userService;
+    std::unique_ptr<server::LevelService> levelService;
+    std::unique_ptr<UserManager> manager;
+    std::vector<std::shared_ptr<kernel::StandardNotificationData>> popups;
+    std::vector<bool> reloads;
+    std::vector<std::string> opened;
+    int loggedIn = 0;
+    int newUsers = 0;
+    kernel::MessageSubscriptionToken popupToken, loginToken, newUserToken;
+};
+
+server::LoginActionResponse Answer(int auth, const std::string& extra = "") {
+    return *server::StandardJsonConverter().DeserializeObject<server::LoginActionResponse>(
+        R"({"Auth":)" + std::to_string(auth) + R"(,"server_time":1700000000)" + extra + "}");
+}
+
+} // namespace
+
+TEST(UserManagerLogin, FirstStartMakesAndSendsAHashedIdentity) {
+    Harness h;
+    h.manager->Login("");
+    EXPECT_EQ(h.newUsers, 1);
+    const auto params = h.LoginParams();
+    ASSERT_EQ(params.size(), 2u);
+    const std::string identity = params[0];
+    EXPECT_EQ(identity.size(), 128u);
+    EXPECT_EQ(identity, h.store.GetString("PlayerId"));
+    const auto& infos = params[1];
+    std::vector<std::string> keys;
+    for (auto it = infos.begin(); it != infos.end(); ++it) {
+        keys.push_back(it.key());
+    }
+    EXPECT_EQ(keys.size(), 6u);
+    EXPECT_TRUE(infos.contains("client_store"));
+}
+
+TEST(UserManagerLogin, StoredIdentitySendsAsItIsWithoutNewUser) {
+    Harness h;
+    h.manager->Login("server-uid-1");
+    EXPECT_EQ(h.newUsers, 0);
+    EXPECT_EQ(h.LoginParams()[0], "server-uid-1");
+    EXPECT_FALSE(h.store.Has("PlayerId"));
+}
+
+TEST(UserManagerLogin, SuccessSetsTheClockAndAnnouncesTheLogin) {
+    Harness h;
+    mirelon::testing::LogCapture log;
+    h.manager->ValidateLogin_OnComplete(Answer(1, R"(,"loca":{"alert_button_ok":"Okay"})"));
+    EXPECT_EQ(h.loggedIn, 1);
+    EXPECT_EQ(h.manager->PreloadLocas().at("alert_button_ok"), "Okay");
+    // Device clock 90 s ahead of the server.
+    EXPECT_EQ(h.manager->ClientServerTimeDiff(), std::chrono::seconds(90));
+    EXPECT_EQ(kernel::DateUtils::ToUnixTime(h.clock.MirelonDateTimeUtcNow()), 1'700'000'000);
+    // 12.7 s at login counts from 12 whole seconds: 0.3 s later the server time is 1.0 s on.
+    h.realtime = 13.0;
+    EXPECT_EQ(h.manager->CurrentServerTime() - kernel::DateUtils::FromUnixTime(1'700'000'000), std::chrono::seconds(1));
+    EXPECT_TRUE(log.Contains("Du bist jetzt eingeloggt!"));
+    EXPECT_TRUE(log.Contains("Login time: 12.7"));
+}
+
+TEST(UserManagerLogin, IdentityRejectedErasesItAndReloads) {
+    for (const int code : {-1, -3}) {
+        SCOPED_TRACE(code);
+        Harness h;
+        h.manager->Login("");
+        server::LoginData("old", "Name", true, true).SaveToStore(h.store);
+        h.manager->ValidateLogin_OnComplete(Answer(code));
+        EXPECT_FALSE(h.store.Has("PlayerId"));
+        EXPECT_EQ(server::LoginData::LoadFromStore(h.store), server::LoginData());
+        EXPECT_EQ(h.reloads, std::vector<bool>{false});
+        EXPECT_EQ(h.loggedIn, 0);
+        EXPECT_TRUE(h.popups.empty());
+    }
+}
+
+TEST(UserManagerLogin, RefusalsShowTheirPopup) {
+    struct Case {
+        int code;
+        std::string loca;
+        std::string title;
+        std::string textStart;
+        std::string button;
+    };
+    const std::vector<Case> cases = {
+        {-8, R"(,"loca":{"loadingscreen_version_title":"Zu alt","loadingscreen_version_description":"Bitte aktualisieren","loadingscreen_version_button":"Los"})",
+         "Zu alt", "Bitte aktualisieren", "Los"},
+        {-8, "", "Update required", "This version of the game is too old", "Update"},
+        {-7, R"(,"loca":{"popup_account_banned_title":"Gesperrt"})", "Gesperrt", "This account has been banned.\nSupport ID", "Support"},
+        {0, "", "Login failed", "The server did not accept", "Restart"},
+        {-6, "", "Login failed", "This account has been deleted.", "Restart"},
+        {7, "", "Login failed", "The server did not accept", "Restart"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        Harness h;
+        h.manager->ValidateLogin_OnComplete(Answer(c.code, c.loca));
+        ASSERT_EQ(h.popups.size(), 1u);
+        const auto& popup = *h.popups[0];
+        EXPECT_EQ(popup.Title, c.title);
+        EXPECT_EQ(popup.Text.rfind(c.textStart, 0), 0u) << popup.Text;
+        ASSERT_EQ(popup.Config.NotificationButtons.size(), 1u);
+        EXPECT_EQ(popup.Config.NotificationButtons[0].Label, c.button);
+        EXPECT_FALSE(popup.Config.NotificationButtons[0].CloseOnClick);
+        EXPECT_EQ(h.loggedIn, 0);
+        EXPECT_TRUE(h.reloads.empty());
+    }
+}
+
+TEST(UserManagerLogin, PopupButtonsOpenTheStoreTheSupportOrReload) {
+    struct Noop : kernel::INotification {
+        void Close() override {}
+    } popup;
+    Harness h;
+    h.manager->ValidateLogin_OnComplete(Answer(-8));
+    h.manager->ValidateLogin_OnComplete(Answer(-7));
+    h.manager->ValidateLogin_OnComplete(Answer(-4));
+    ASSERT_EQ(h.popups.size(), 3u);
+    for (const auto& p : h.popups) {
+        p->Config.NotificationButtons[0].OnClick(popup);
+    }
+    EXPECT_EQ(h.opened, (std::vector<std::string>{"market://store", "https://default.invalid/support"}));
+    EXPECT_EQ(h.reloads, std::vector<bool>{true});
+}
+
+TEST(UserManagerStartup, LevelsThenRecordThenTemplates) {
+    Harness h;
+    std::shared_ptr<server::User> received;
+    auto token = h.bus.Subscribe<server::UserDataReceivedMessage>([&](const auto& m) { received = m.UserData(); });
+    std::vector<server::VOLevelTemplate> announced;
+    auto levelToken = h.bus.Subscribe<server::LevelConfigRecievedMessage>([&](const auto& m) { announced = m.LevelConfig(); });
+
+    h.manager->Initialize();
+    EXPECT_EQ(h.remote.Methods(), (std::vector<std::string>{"getTips", "getLevels"}));
+    EXPECT_EQ(h.remote.sent[1].body["params"], nlohmann::json::array({""}));
+    h.remote.Reply("getLevels", nlohmann::json::parse(R"([{"level":1,"needed_xp":0},{"level":4,"needed_xp":100}])"));
+    EXPECT_EQ(announced.size(), 2u);
+    EXPECT_EQ(h.remote.Methods().back(), "getUser");
+    EXPECT_FALSE(h.manager->IsInitialized());
+
+    h.remote.Reply("getUser", nlohmann::json::parse(
+                                  R"({"user_unique_identifier":"uid-7","current_level":4,"random_seed":12345,"server_time":1700000000,"calendar":{"login_days":3,"month":11,"reward_collectible":true}})"));
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->DeviceId(), "uid-7");
+    EXPECT_TRUE(h.manager->IsInitialized());
+    EXPECT_EQ(h.random.Base(), 12345);
+    EXPECT_EQ(server::LoginData::LoadFromStore(h.store).DeviceId(), "uid-7");
+    EXPECT_EQ(h.remote.Methods(), (std::vector<std::string>{"getTips", "getLevels", "getUser", "getImportantLinks",
+                                                             "getLoginRewardTemplates", "getCalendarRewardTemplates"}));
+
+    // A second record in the same run: announced again, links not asked again.
+    h.remote.Reply("getUser", nlohmann::json::parse(R"({"user_unique_identifier":"uid-7","current_level":4})"));
+    const auto methods = h.remote.Methods();
+    EXPECT_EQ(std::count(methods.begin(), methods.end(), "getImportantLinks"), 1);
+}
+
+TEST(UserManagerStartup, FailedGatingRequestsOpenTheReloadPopup) {
+    for (const std::string method : {"getLevels", "getUser", "getLoginRewardTemplates", "getCalendarRewardTemplates", "loginAction"}) {
+        SCOPED_TRACE(method);
+        Harness h;
+        h.manager->Initialize();
+        h.remote.Reply("getLevels", nlohmann::json::array());
+        h.remote.Reply("getUser", nlohmann::json::object());
+        h.manager->Login("uid");
+        h.popups.clear();
+        auto it = std::find_if(h.remote.sent.rbegin(), h.remote.sent.rend(), [&](const auto& s) { return s.body["method"] == method; });
+        ASSERT_NE(it, h.remote.sent.rend());
+        const nlohmann::json envelope = {{"jsonrpc", "2.0"}, {"id", "1"}, {"error", {{"code", 5}, {"message", "boom"}, {"data", nlohmann::json::array()}}}};
+        if (method == "getLevels") {
+            // The one-shot handler of the level call went with the first reply; send again.
+            h.manager->DeInitialize();
+            h.manager->Initialize();
+            it = h.remote.sent.rbegin();
+        }
+        mirelon::testing::LogCapture log;
+        it->call->HandleResult(it->message, envelope.dump());
+        ASSERT_EQ(h.popups.size(), 1u);
+        EXPECT_EQ(h.popups[0]->Config.NotificationButtons.at(0).Label, "Restart");
+        EXPECT_TRUE(log.Contains("boom"));
+    }
+}
+
+TEST(UserManagerRecord, LinksLevelsAndCalendar) {
+    Harness h;
+    h.manager->GetImportantLinks_OnComplete({"https://a/support-terms", "https://a/imprint", "https://a/terms", "https://a/privacy", "https://a/other"});
+    EXPECT_EQ(h.manager->SupportLink(), "https://a/support-terms");
+    EXPECT_EQ(h.manager->TermsLink(), "https://a/terms");
+    EXPECT_EQ(h.manager->ImprintLink(), "https://a/imprint");
+    EXPECT_EQ(h.manager->PrivacyLink(), "https://a/privacy");
+
+    h.manager->GetLevels_OnComplete(*server::StandardJsonConverter().DeserializeObject<std::vector<server::VOLevelTemplate>>(
+        R"([{"level":9,"needed_xp":900},{"level":10,"needed_xp":1000}])"));
+    EXPECT_EQ(h.manager->GetAchievedXPForLevel(10), 1000);
+    EXPECT_EQ(h.manager->GetAchievedXPForLevel(11), 0);
+    h.manager->GetUser_OnComplete(*server::StandardJsonConverter().DeserializeObject<server::User>(
+        R"({"current_level":9,"tutorial_finished":true,"calendar":{"login_days":3,"month":4,"reward_collectible":true}})"));
+    h.popups.clear();
+    EXPECT_FALSE(h.manager->ReachedLevel(10, false));
+    EXPECT_TRUE(h.popups.empty());
+    EXPECT_FALSE(h.manager->ReachedLevel(10, true));
+    EXPECT_EQ(h.popups.size(), 1u);
+    EXPECT_TRUE(h.manager->ReachedLevel(9, true));
+    EXPECT_EQ(h.popups.size(), 1u);
+
+    h.manager->GetCalendarRewards_OnComplete(*server::StandardJsonConverter().DeserializeObject<std::vector<server::VOCalendarMonth>>(
+        R"([{"_id":3},{"_id":4,"rewards":[{"amount":1,"type":"GrantBalanceAction","info":"amber"}]}])"));
+    ASSERT_TRUE(h.manager->CurrentCalendar().has_value());
+    EXPECT_EQ(h.manager->CurrentCalendar()->Id(), 4);
+}
+
+TEST(UserManagerRecord, LoginRewardIdsThatAreNotNumbersAreSkipped) {
+    Harness h;
+    h.manager->GetLoginRewardsOnComplete(*server::StandardJsonConverter().DeserializeObject<server::GetLoginRewardTemplatesResponse>(
+        R"({"templates":[{"_id":3},{"_id":7}]})"));
+    h.manager->GetUser_OnComplete(*server::StandardJsonConverter().DeserializeObject<server::User>(
+        R"({"login_reward":{"ids":["7","x3","5","3"]}})"));
+    mirelon::testing::LogCapture log;
+    const auto due = h.manager->DueLoginRewards();
+    ASSERT_EQ(due.size(), 2u);
+    EXPECT_EQ(due[0]->Id(), 7);
+    EXPECT_EQ(due[1]->Id(), 3);
+    EXPECT_TRUE(log.Contains("x3"));
+}
+
+TEST(UserManagerRecord, DeletionSendsTheConfiguredToken) {
+    Harness h;
+    h.manager->DeleteOwnAccount();
+    ASSERT_EQ(h.remote.Methods().back(), "deleteOwnAccount");
+    EXPECT_EQ(h.remote.sent.back().body["params"], nlohmann::json::array({"configured-token"}));
+}
+
+TEST(Statistics, CountersFollowTheRecordAndAnnounceEveryChange) {
+    Harness h;
+    server::Statistics stats(h.userService.get(), &h.bus);
+    std::vector<std::tuple<std::string, float, float>> changes;
+    auto token = h.bus.Subscribe<server::StatisticChangedMessage>(
+        [&](const auto& m) { changes.emplace_back(m.Stat(), m.NewValue(), m.OldValue()); });
+
+    // Before any record: an empty table.
+    EXPECT_EQ(stats.GetStatValue("xp_pins_collected"), 0.0f);
+    EXPECT_TRUE(stats.Stats().empty());
+
+    h.manager->GetUser_OnComplete(*server::StandardJsonConverter().DeserializeObject<server::User>(
+        R"({"statistics":{"animals_bred":2}})"));
+    EXPECT_TRUE(changes.empty()) << "arrived values are not announced";
+    EXPECT_EQ(stats.GetStatValue("animals_bred"), 2.0f);
+
+    stats.IncrementStat("xp_pins_collected", 1);
+    stats.ResetStat("never_counted");
+    stats.SetStat("animals_bred", 2);
+    EXPECT_FALSE(stats.Stats().contains("never_counted"));
+    EXPECT_EQ(h.manager->UserRecord()->Statistics().at("xp_pins_collected"), 1.0f) << "the record's own table";
+
+    stats.Initialize();
+    stats.GetStatisticFieldFromServer("cashback_premium_count");
+    h.remote.Reply("getStatisticField", 12);
+    EXPECT_EQ(changes, (std::vector<std::tuple<std::string, float, float>>{
+                           {"xp_pins_collected", 1, 0}, {"animals_bred", 2, 2}, {"cashback_premium_count", 12, 0}}));
+}

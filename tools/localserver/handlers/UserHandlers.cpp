@@ -1,0 +1,300 @@
+#include "localserver/handlers/UserHandlers.h"
+
+#include "localserver/RpcDispatcher.h"
+#include "platform/crypto/Crypto.h"
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <cctype>
+#include <string>
+
+namespace mirelon::localserver {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kSuccess = 1;
+constexpr int kIdentityNotFound = -1;
+constexpr int kAccountDeleted = -6;
+constexpr int kAccountBanned = -7;
+// A call that needs a logged-in session without one: the game's "no longer logged in".
+constexpr int kNotLoggedIn = -2;
+
+std::int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string NewServerIdentifier() {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string id;
+    for (const char c : platform::crypto::RandomBytes(16)) {
+        const auto byte = static_cast<unsigned char>(c);
+        id += digits[byte >> 4];
+        id += digits[byte & 15];
+    }
+    return id;
+}
+
+// The hashed device identity: 128 upper-case hex digits.
+bool IsDeviceIdentity(const std::string& text) {
+    if (text.size() != 128) {
+        return false;
+    }
+    for (const char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c)) && !(c >= 'A' && c <= 'F')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CheckPlayerInfos(const json& infos) {
+    if (!infos.is_object()) {
+        throw RpcFault(-32602, "PlayerInfos must be an object");
+    }
+    for (const char* key : {"client_version", "language", "platform", "hardware", "client_os", "client_store"}) {
+        if (!infos.contains(key) || !infos[key].is_string()) {
+            throw RpcFault(-32602, std::string("PlayerInfos lacks the text ") + key);
+        }
+    }
+}
+
+json& Accounts(ServerState& state) {
+    auto& accounts = state.documents["accounts"];
+    if (!accounts.is_object()) {
+        accounts = json::object();
+    }
+    return accounts;
+}
+
+json Texts(const ServerState& state) {
+    const auto it = state.documents.find("login_texts");
+    return it != state.documents.end() ? *it : json::object();
+}
+
+// The answer of a login for the account stored under uid (which must exist).
+json LoginAnswer(const std::string& uid, Session& session, ServerState& state) {
+    const json& account = Accounts(state)[uid];
+    json answer = {{"Auth", kSuccess}, {"support_id", account["record"].value("support_id", "")},
+                   {"server_time", Now()}, {"loca", Texts(state)}};
+    if (account.value("deleted", false)) {
+        answer["Auth"] = kAccountDeleted;
+    } else if (account.value("banned", false)) {
+        answer["Auth"] = kAccountBanned;
+    } else {
+        session.data["account"] = uid;
+    }
+    return answer;
+}
+
+json& SessionAccount(Session& session, ServerState& state) {
+    const auto it = session.data.find("account");
+    if (it == session.data.end() || !it->is_string() || !Accounts(state).contains(it->get<std::string>())) {
+        throw RpcFault(kNotLoggedIn, "not logged in");
+    }
+    return Accounts(state)[it->get<std::string>()];
+}
+
+json& Record(Session& session, ServerState& state) { return SessionAccount(session, state)["record"]; }
+
+json DocumentOr(const ServerState& state, const char* name, json fallback) {
+    const auto it = state.documents.find(name);
+    return it != state.documents.end() ? *it : fallback;
+}
+
+json LoginAction(const json& params, Session& session, ServerState& state) {
+    if (!params.is_array() || params.size() != 2 || !params[0].is_string()) {
+        throw RpcFault(-32602, "loginAction takes [identity, PlayerInfos]");
+    }
+    CheckPlayerInfos(params[1]);
+    const std::string identity = params[0];
+    auto& accounts = Accounts(state);
+    if (accounts.contains(identity)) {
+        return LoginAnswer(identity, session, state);
+    }
+    auto& devices = state.documents["devices"];
+    if (!devices.is_object()) {
+        devices = json::object();
+    }
+    if (devices.contains(identity)) {
+        return LoginAnswer(devices[identity], session, state);
+    }
+    if (!IsDeviceIdentity(identity)) {
+        return {{"Auth", kIdentityNotFound}, {"support_id", ""}, {"server_time", Now()}, {"loca", Texts(state)}};
+    }
+    // A new device: a new account with the server's own identifier.
+    const std::string uid = NewServerIdentifier();
+    json record = DocumentOr(state, "player", json::object());
+    record["user_unique_identifier"] = uid;
+    accounts[uid] = {{"record", record}};
+    devices[identity] = uid;
+    return LoginAnswer(uid, session, state);
+}
+
+json PortalLogin(const json& params, Session& session, ServerState& state) {
+    if (!params.is_array() || params.size() != 3 || !params[0].is_string() || !params[1].is_string()) {
+        throw RpcFault(-32602, "login takes [token, tokenSecret, PlayerInfos]");
+    }
+    CheckPlayerInfos(params[2]);
+    const json portals = DocumentOr(state, "portal_logins", json::object());
+    const auto it = portals.find(params[0].get<std::string>());
+    if (it == portals.end() || it->value("secret", "") != params[1].get<std::string>() ||
+        !Accounts(state).contains(it->value("account", ""))) {
+        return {{"Auth", -3}, {"support_id", ""}, {"server_time", Now()}, {"loca", Texts(state)}};
+    }
+    return LoginAnswer(it->value("account", ""), session, state);
+}
+
+json GetUser(const json&, Session& session, ServerState& state) {
+    json record = Record(session, state);
+    record["server_time"] = Now();
+    return record;
+}
+
+// The level the XP total reaches, by the level table.
+int LevelOfXp(const ServerState& state, double xp) {
+    int level = 0;
+    for (const auto& row : DocumentOr(state, "levels", json::array())) {
+        if (row.value("needed_xp", 0.0) <= xp) {
+            level = std::max(level, row.value("level", 0));
+        }
+    }
+    return level;
+}
+
+CommandOutcome LevelUp(const json& entry, Session& session, ServerState& state) {
+    json& record = Record(session, state);
+    const int level = entry.at("level").get<int>();
+    const double xp = entry.at("client_xp").get<double>();
+    const int current = record.value("current_level", 1);
+    if (level <= current) {
+        throw RpcFault(-32602, "levelUp to a level not above the current one");
+    }
+    if (LevelOfXp(state, xp) < level) {
+        throw RpcFault(-32602, "levelUp without the XP the level needs");
+    }
+    const auto& gifts = entry.at("gift_selection_ids");
+    if (!gifts.is_array() || static_cast<int>(gifts.size()) != level - current + 1) {
+        throw RpcFault(-32602, "levelUp needs one gift selection id per level gained, plus one");
+    }
+    if (const auto products = entry.find("productIds"); products != entry.end()) {
+        std::set<std::string> seen;
+        for (const auto& id : *products) {
+            if (!seen.insert(id.get<std::string>()).second) {
+                throw RpcFault(-32602, "levelUp books a warehouse stack twice: " + id.get<std::string>());
+            }
+        }
+    }
+    record["current_level"] = level;
+    record["current_xp"] = xp;
+    return {};
+}
+
+CommandOutcome CollectCalendarReward(const json& entry, Session& session, ServerState& state) {
+    json& record = Record(session, state);
+    if (!entry.contains("action_params") || !entry["action_params"].is_object()) {
+        throw RpcFault(-32602, "collectCalendarReward needs one parameter record");
+    }
+    auto& calendar = record["calendar"];
+    if (!calendar.is_object() || !calendar.value("reward_collectible", false)) {
+        throw RpcFault(-32602, "no calendar reward to collect today");
+    }
+    calendar["reward_collectible"] = false;
+    return {};
+}
+
+CommandOutcome FetchLoginReward(const json& entry, Session& session, ServerState& state) {
+    json& record = Record(session, state);
+    if (!entry.contains("action_params") || !entry["action_params"].is_array()) {
+        throw RpcFault(-32602, "fetchLoginReward needs a list of parameter records");
+    }
+    auto& reward = record["login_reward"];
+    if (!reward.is_object() || !reward.contains("ids") || reward["ids"].empty()) {
+        throw RpcFault(-32602, "no login reward is due");
+    }
+    reward["ids"] = json::array();
+    return {};
+}
+
+CommandOutcome UpdateLoginReward(const json& entry, Session& session, ServerState& state) {
+    (void)Record(session, state);
+    if (!entry.contains("client_time") || !entry["client_time"].is_number_integer()) {
+        throw RpcFault(-32602, "updateLoginReward needs the client time in Unix seconds");
+    }
+    return {};
+}
+
+} // namespace
+
+void RegisterUserHandlers(RpcDispatcher& rpc) {
+    rpc.Register("user", "loginAction", LoginAction);
+    rpc.Register("loginPortal", "login", PortalLogin);
+    rpc.Register("user", "getUser", GetUser);
+    rpc.Register("user", "getLevels", [](const json& params, Session& session, ServerState& state) {
+        (void)SessionAccount(session, state);
+        if (!params.is_array() || params.size() > 1) {
+            throw RpcFault(-32602, "getLevels takes no parameter or one text");
+        }
+        return DocumentOr(state, "levels", json::array());
+    });
+    rpc.Register("user", "getTips", [](const json&, Session& session, ServerState& state) {
+        (void)SessionAccount(session, state);
+        return DocumentOr(state, "tips", json::array());
+    });
+    rpc.Register("user", "getLoginRewardTemplates", [](const json&, Session& session, ServerState& state) {
+        (void)SessionAccount(session, state);
+        return json{{"templates", DocumentOr(state, "login_rewards", json::array())}};
+    });
+    rpc.Register("user", "getCalendarRewardTemplates", [](const json&, Session& session, ServerState& state) {
+        (void)SessionAccount(session, state);
+        return DocumentOr(state, "calendar_months", json::array());
+    });
+    rpc.Register("user", "getImportantLinks", [](const json&, Session&, ServerState& state) {
+        return DocumentOr(state, "important_links", json::array());
+    });
+    rpc.Register("user", "getTreasureChestTemplates", [](const json&, Session& session, ServerState& state) {
+        (void)SessionAccount(session, state);
+        return json{{"templates", json::array()}};
+    });
+    rpc.Register("user", "getSystemlog", [](const json& params, Session& session, ServerState& state) {
+        (void)SessionAccount(session, state);
+        if (!params.is_array() || params.size() != 2 || !params[0].is_number_integer() || !params[1].is_number_integer()) {
+            throw RpcFault(-32602, "getSystemlog takes [timestamp, count]");
+        }
+        return json::array();
+    });
+    rpc.Register("user", "getStatisticField", [](const json& params, Session& session, ServerState& state) {
+        if (!params.is_array() || params.size() != 1 || !params[0].is_string()) {
+            throw RpcFault(-32602, "getStatisticField takes [fieldName]");
+        }
+        const json& stats = Record(session, state)["statistics"];
+        const auto it = stats.is_object() ? stats.find(params[0].get<std::string>()) : stats.end();
+        return json(it != stats.end() && it->is_number() ? static_cast<std::int32_t>(it->get<double>()) : 0);
+    });
+    rpc.Register("user", "adjustData", [](const json& params, Session& session, ServerState& state) {
+        (void)SessionAccount(session, state);
+        if (!params.is_array() || params.size() != 2) {
+            throw RpcFault(-32602, "adjustData takes [AdjustData, PlayerInfos]");
+        }
+        CheckPlayerInfos(params[1]);
+        return params[0];
+    });
+    // The session decides whose account goes, not the token the call carries.
+    rpc.Register("user", "deleteOwnAccount", [](const json& params, Session& session, ServerState& state) {
+        if (!params.is_array() || params.size() != 1 || !params[0].is_string()) {
+            throw RpcFault(-32602, "deleteOwnAccount takes [token]");
+        }
+        SessionAccount(session, state)["deleted"] = true;
+        session.data.erase("account");
+        return json(true);
+    });
+
+    rpc.RegisterCommand("levelUp", LevelUp);
+    rpc.RegisterCommand("collectCalendarReward", CollectCalendarReward);
+    rpc.RegisterCommand("fetchLoginReward", FetchLoginReward);
+    rpc.RegisterCommand("updateLoginReward", UpdateLoginReward);
+}
+
+} // namespace mirelon::localserver

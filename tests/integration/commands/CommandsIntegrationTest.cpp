@@ -1,0 +1,112 @@
+#include "integration/transport/TransportFixture.h"
+
+#include "kernel/services/IGameConstants.h"
+#include "server/commands/BatchManager.h"
+#include "server/commands/BatchService.h"
+#include "server/commands/IExecutionBatchTarget.h"
+#include "server/transport/CorvaneJsonCallImpl.h"
+#include "server/transport/IRemoteServices.h"
+#include "server/wallet/ExchangeDiamondsCommand.h"
+#include "server/wallet/PaymentManager.h"
+
+#include <nlohmann/json.hpp>
+
+namespace mirelon::server {
+namespace {
+
+class Constants : public kernel::IGameConstants {
+public:
+    float GetNumber(std::string_view) const override { return 100; }
+    const std::string& GetString(std::string_view) const override { return _empty; }
+    bool HasConstant(std::string_view) const override { return true; }
+    bool HasStringConstant(std::string_view) const override { return false; }
+
+private:
+    std::string _empty;
+};
+
+class LoginService : public BaseService {
+public:
+    explicit LoginService(IRemoteServices* remoting) : BaseService(remoting, "user"), loginAction(*this, "loginAction", true) {}
+    CorvaneJsonCall<nlohmann::json> loginAction;
+};
+
+// The client's batch and wallet against the local server, which checks what the client paid.
+class CommandsIntegrationTest : public testing::TransportFixture {
+protected:
+    CommandsIntegrationTest() {
+        server.Rpc().WithState([](localserver::ServerState& state) {
+            state.documents["accounts"]["acc-1"] = {
+                {"record", {{"balance", {{"balance_default", 5}, {"balance_premium", 30}}}}}};
+            state.documents["constants"]["default_to_premium_factor"] = 100;
+        });
+        locator.Provide<IBatchManager>(&batches);
+        locator.Provide<IBalanceProvider>(&wallet);
+        locator.Provide<kernel::IGameConstants>(&constants);
+        batchTick = loop.OnUpdate([this](float dt) { batches.TimedUpdate(dt, false); });
+        batches.Initialize();
+        wallet.Initialize();
+
+        LoginService login(remote.get());
+        bool loggedIn = false;
+        const nlohmann::json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
+                                      {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
+        login.loginAction.Call([&](const nlohmann::json&) { loggedIn = true; }, {}, std::string("acc-1"), infos);
+        EXPECT_TRUE(StepUntil([&] { return loggedIn; }));
+        wallet.OnUserDataReceived(Balance(5, 30, 0, 0, 0, 0));
+    }
+
+    nlohmann::json ServerBalance() {
+        nlohmann::json balance;
+        server.Rpc().WithState([&](localserver::ServerState& s) { balance = s.documents["accounts"]["acc-1"]["record"]["balance"]; });
+        return balance;
+    }
+
+    Constants constants;
+    BatchService batchService{remote.get()};
+    BatchManager batches{&bus, &batchService};
+    PaymentManager wallet{nullptr, &bus, nullptr};
+    platform::Subscription batchTick;
+};
+
+TEST_F(CommandsIntegrationTest, ExchangesReachTheServerAndBothBalancesAgree) {
+    std::make_shared<ExchangeDiamondsCommand>(10)->Execute();
+    std::make_shared<ExchangeDiamondsCommand>(5)->Execute();
+    std::make_shared<ExchangeDiamondsCommand>(100)->Execute(); // refused on the client: only 15 left
+    ASSERT_TRUE(StepUntil([&] { return server.Rpc().Calls("commands", "executeBatch").size() == 1 && !batches.BatchesPending(); }));
+
+    const auto calls = server.Rpc().Calls("commands", "executeBatch");
+    ASSERT_EQ(calls[0].params[0].size(), 2u);
+    EXPECT_EQ(calls[0].params[1], "batch_lazy");
+    EXPECT_EQ(ServerBalance()["balance_premium"], 15);
+    EXPECT_EQ(ServerBalance()["balance_default"], 1505);
+    EXPECT_EQ(wallet.Balance(), Balance(1505, 15, 0, 0, 0, 0));
+    EXPECT_TRUE(terminated.empty());
+}
+
+// A command that claims to have paid what it did not is answered with a payment fault.
+class UnderpayingCommand : public AbstractCommand {
+public:
+    std::string CommandName() const override { return "exchangeDiamonds"; }
+    void ActionDone(const ExecutionBatchResult& result) override { answer = result.Data(); }
+    nlohmann::json answer;
+
+protected:
+    void ExecuteCommand() override {}
+    void AddTransferData(nlohmann::json& data) override {
+        data["diamond_amount"] = 10;
+        data["price_payed"] = 1;
+    }
+};
+
+TEST_F(CommandsIntegrationTest, ServerFaultsAPaymentThatDisagreesWithItsPrice) {
+    auto command = std::make_shared<UnderpayingCommand>();
+    command->Execute();
+    ASSERT_TRUE(StepUntil([&] { return !command->answer.is_null(); }));
+    EXPECT_EQ(command->answer["Result"], 1);
+    EXPECT_EQ(command->answer["error_reason"], 4);
+    EXPECT_EQ(ServerBalance()["balance_premium"], 30);
+}
+
+} // namespace
+} // namespace mirelon::server

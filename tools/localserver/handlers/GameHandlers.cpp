@@ -2,11 +2,15 @@
 
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandHandlers.h"
+#include "localserver/handlers/UserHandlers.h"
+#include "localserver/handlers/UtilHandlers.h"
 
 namespace mirelon::localserver {
 
 void RegisterGameHandlers(RpcDispatcher& rpc) {
     (void)rpc;
+    RegisterUserHandlers(rpc);
+    RegisterUtilHandlers(rpc);
     RegisterCommandHandlers(rpc);
 }
 

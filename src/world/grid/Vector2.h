@@ -1,13 +1,10 @@
 #pragma once
 
+#include "platform/scene/Vector3.h"
+
 namespace mirelon::world {
 
-// A point on the ground plane in 32-bit floats.
-struct Vector2 {
-    float x = 0.0f;
-    float y = 0.0f;
-
-    friend bool operator==(const Vector2&, const Vector2&) = default;
-};
+// A point on the ground plane: the scene graph's vector, so grid results feed transforms directly.
+using Vector2 = platform::Vector2;
 
 } // namespace mirelon::world

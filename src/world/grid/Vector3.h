@@ -1,14 +1,10 @@
 #pragma once
 
+#include "platform/scene/Vector3.h"
+
 namespace mirelon::world {
 
-// A world point or direction in 32-bit floats; y is height, the grid's y runs along z.
-struct Vector3 {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-
-    friend bool operator==(const Vector3&, const Vector3&) = default;
-};
+// A world point or direction: the scene graph's vector; y is height, the grid's y runs along z.
+using Vector3 = platform::Vector3;
 
 } // namespace mirelon::world

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,30 @@ struct StringUtils {
     static std::string ToPascalCase(std::string_view str);
     // The first letter of each blank-separated word upper-cased; the rest unchanged.
     static std::string ToTitleCase(std::string_view str);
+    // Lower case, "-" and "_" read as blanks, every run of white space collapsed to one blank.
+    static std::string ToDefaultCase(std::string_view str);
+    // A blank between a lower-case letter and a following upper-case one: "openShop" gives
+    // "open Shop".
+    static std::string ToSentenceCase(std::string_view str);
+    // "OpenShop-window  tab" gives "open_shop_window_tab": words split as ToSentenceCase does,
+    // then put in default case and joined by "_"; blanks at either end are dropped.
+    static std::string ToSnakeCase(std::string_view str);
+
+    // 1 - Levenshtein distance / length of the longer text, over Unicode code points and with
+    // letter case significant; two empty texts are identical (1).
+    static double CalculateSimilarity(std::string_view a, std::string_view b);
+    // CalculateSimilarity(a, b) >= minimum.
+    static bool SimilarTo(std::string_view a, std::string_view b, double minimum);
+    // One of the candidates is SimilarTo the text.
+    static bool ContainsSimilarityTo(std::span<const std::string> candidates, std::string_view text,
+                                     double minimum);
+
+    // The first signed decimal number in the text ("-12", "3.5", "3,5"): an optional sign right
+    // before the digits, digits, and optionally "." or "," followed by more digits. No number, or
+    // one beyond the range of a double, gives nothing.
+    static std::optional<double> ExtractNumber(std::string_view text);
+    // ExtractNumber into value; false (value unchanged) when the text holds no number.
+    static bool ExtractNumberTo(std::string_view text, double& value);
 };
 
 } // namespace mirelon::kernel

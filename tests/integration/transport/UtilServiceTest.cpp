@@ -7,6 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <vector>
+
 namespace mirelon::testing {
 namespace {
 
@@ -51,9 +54,14 @@ TEST_F(UtilServiceTest, ErrorReportsGoToUtilWithTheStackTextWhenThereIsOne) {
     logger.LogError(platform::LogType::Warning, "the log text", "");
     logger.LogError(platform::LogType::Warning, "the log text", "the stack text");
     ASSERT_TRUE(StepUntil([&] { return server.Rpc().Calls("Util", "throwException").size() == 2; }));
-    const auto calls = server.Rpc().Calls("Util", "throwException");
-    EXPECT_EQ(calls[0].params, json::parse(R"(["Warning", "the log text"])"));
-    EXPECT_EQ(calls[1].params, json::parse(R"(["Warning", "the stack text"])"));
+    // Both exchanges run at once, so they may reach the server in either order.
+    std::vector<json> sent;
+    for (const auto& call : server.Rpc().Calls("Util", "throwException")) {
+        sent.push_back(call.params);
+    }
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, (std::vector<json>{json::parse(R"(["Warning", "the log text"])"),
+                                       json::parse(R"(["Warning", "the stack text"])")}));
     EXPECT_TRUE(server.Rpc().Calls("util", "throwException").empty());
 }
 

@@ -9,12 +9,27 @@
 #include "kernel/values/UniqueIdentifier.h"
 #include "platform/core/Log.h"
 #include "platform/storage/IKeyValueStore.h"
+#include "kernel/messages/GameStateMessages.h"
+#include "kernel/services/ServiceLocator.h"
+#include "server/account/FetchLoginRewardCommand.h"
 #include "server/account/LevelMessages.h"
+#include "server/account/LocaText.h"
+#include "server/account/UpdateLoginRewardCommand.h"
 #include "server/account/LoginData.h"
 #include "server/account/User.h"
 #include "server/account/UserMessages.h"
 #include "server/account/UserService.h"
+#include "server/seams/IAction.h"
+#include "server/seams/IBoosterManager.h"
+#include "server/seams/IBreedingManager.h"
+#include "server/seams/IEmployeeManager.h"
+#include "server/seams/IFriendManager.h"
+#include "server/seams/ILotteryManager.h"
+#include "server/seams/IProductManager.h"
+#include "server/seams/ISettingsManager.h"
 #include "server/seams/IUnlockManager.h"
+#include "server/seams/RewardNotificationData.h"
+#include "server/wallet/IBalanceProvider.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/wallet/BalanceChangedMessage.h"
 
@@ -51,9 +66,11 @@ std::string FallbackText(const std::string& key) {
 } // namespace
 
 UserManager::UserManager(UserService* userService, LevelService* levelService, kernel::IMessageBus* bus,
-                         AccountEnvironment* environment, IUnlockManager* unlockManager)
+                         AccountEnvironment* environment, IUnlockManager* unlockManager,
+                         ISettingsManager* settingsManager, IProductManager* productManager)
     : InitializableService(bus), _userService(userService), _levelService(levelService),
-      _env(environment != nullptr ? *environment : AccountEnvironment{}), _unlockManager(unlockManager) {
+      _env(environment != nullptr ? *environment : AccountEnvironment{}), _unlockManager(unlockManager),
+      _settingsManager(settingsManager), _productManager(productManager) {
     if (_userService == nullptr || _levelService == nullptr) {
         throw std::invalid_argument("UserManager needs the user and level services");
     }
@@ -66,6 +83,17 @@ UserManager::UserManager(UserService* userService, LevelService* levelService, k
     }
 
     if (_bus != nullptr) {
+        _busTokens.push_back(_bus->Subscribe<SettingsChangedMessage>([this](const SettingsChangedMessage& message) {
+            if (_user) {
+                _user->Settings(message.Settings());
+            }
+        }));
+        _busTokens.push_back(_bus->Subscribe<kernel::GameResumedMessage>([this](const kernel::GameResumedMessage&) {
+            const kernel::UtcTime now = _env.Clock != nullptr
+                                            ? _env.Clock->MirelonDateTimeUtcNow()
+                                            : std::chrono::time_point_cast<kernel::TimeSpan>(std::chrono::system_clock::now());
+            std::make_shared<UpdateLoginRewardCommand>(now)->Execute();
+        }));
         _busTokens.push_back(_bus->Subscribe<BalanceChangedMessage>([this](const BalanceChangedMessage& message) {
             if (_user) {
                 _user->Balance(message.NewBalance());
@@ -310,6 +338,13 @@ void UserManager::GetUser_OnComplete(const server::User& record) {
     if (_user->ServerTime()) {
         SetClockCorrection(*_user->ServerTime());
     }
+    if (_settingsManager != nullptr) {
+        _settingsManager->Settings(_user->Settings());
+        // Written once per device: a later record with another setting leaves it alone.
+        if (_env.Store != nullptr && !_env.Store->Has(LowGraphicsKey)) {
+            _env.Store->SetInt(LowGraphicsKey, _settingsManager->LowMemoryActive() ? 1 : 0);
+        }
+    }
     if (_env.MaxUserLevel) {
         _user->MaxUserLevel(_env.MaxUserLevel());
     }
@@ -329,6 +364,10 @@ void UserManager::GetUser_OnComplete(const server::User& record) {
         IsInitializedSelf(true);
         platform::EngineLog::Info("[Tracking] start setup of sdks for authorized tracking");
         _userService->GetImportantLinks();
+    }
+    if (_productManager != nullptr) {
+        _productManager->RefreshWarehouseProducts(user->WarehouseProducts());
+        _productManager->LoadNewWarehouseProductsList();
     }
     _userService->GetLoginRewards();
     _userService->GetCalendarRewards();
@@ -352,6 +391,79 @@ void UserManager::GetImportantLinks_OnComplete(const std::vector<std::string>& l
 
 void UserManager::GetLoginRewardsOnComplete(const GetLoginRewardTemplatesResponse& response) {
     _loginRewards = response.Templates();
+    if (!_user || !_user->LoginReward() || _user->LoginReward()->Ids().empty()) {
+        return;
+    }
+    ShowLoginRewardPopup();
+}
+
+void UserManager::ShowLoginRewardPopup() {
+    auto* locator = kernel::ServiceLocator::Instance();
+    auto* actions = locator != nullptr ? locator->GetService<IActionFactory>() : nullptr;
+    std::vector<std::shared_ptr<IVisualizableAction>> shown;
+    for (const VOLoginRewardTemplate* reward : DueLoginRewards()) {
+        if (actions == nullptr || !reward->Rewards().is_array()) {
+            continue;
+        }
+        for (const auto& record : reward->Rewards()) {
+            if (auto action = actions->CreateAction(record)) {
+                shown.push_back(std::move(action));
+            }
+        }
+    }
+    if (_bus == nullptr) {
+        return;
+    }
+    kernel::NotificationConfig config("RewardNotification", {});
+    auto data = std::make_shared<RewardNotificationData>(std::move(config), LocaText(_env.Loca, "login_reward_title", "user", ""),
+                                                         LocaText(_env.Loca, "login_reward_desc", "user", ""), std::move(shown), 1.0f);
+    data->OnClose = [this] {
+        // Another popup of the same record may have granted the rewards already.
+        if (!_user || !_user->LoginReward() || _user->LoginReward()->Ids().empty()) {
+            return;
+        }
+        std::vector<VOLoginRewardTemplate> due;
+        for (const VOLoginRewardTemplate* reward : DueLoginRewards()) {
+            due.push_back(*reward);
+        }
+        std::make_shared<FetchLoginRewardCommand>(std::move(due))->Execute();
+    };
+    _bus->Publish(kernel::ShowPopupMessage(_sender, "RewardNotification", std::move(data), 1, true, false));
+}
+
+bool UserManager::CheckForNews() {
+    auto* locator = kernel::ServiceLocator::Instance();
+    if (locator == nullptr) {
+        return false;
+    }
+    if (auto* lottery = locator->GetService<ILotteryManager>();
+        lottery != nullptr && lottery->HasChestBuilding() && lottery->GetRemainingSecondsToNextChest() < 1) {
+        return true;
+    }
+    std::int64_t friendNews = 0;
+    if (auto* boosters = locator->GetService<IBoosterManager>()) {
+        friendNews += static_cast<std::int64_t>(boosters->AvailableFriendBoosterCount());
+    }
+    if (auto* wallet = locator->GetService<IBalanceProvider>()) {
+        friendNews += static_cast<std::int32_t>(wallet->Balance().GetBalance(Currency::Friend_point)) / 10;
+    }
+    if (friendNews >= 1) {
+        return true;
+    }
+    if (auto* friends = locator->GetService<IFriendManager>(); friends != nullptr && friends->ReceivedGiftCount() > 0) {
+        return true;
+    }
+    if (auto* breeding = locator->GetService<IBreedingManager>(); breeding != nullptr && breeding->DoneSlotCount() > 0) {
+        return true;
+    }
+    if (auto* employees = locator->GetService<IEmployeeManager>()) {
+        for (const EmployeeType type : {EmployeeType::Gardener, EmployeeType::Garbageman, EmployeeType::Zookeeper}) {
+            if (employees->GetXpByEmployeeType(type, false, false) > 0 || employees->GetXpByEmployeeType(type, true, false) > 0) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 std::vector<const VOLoginRewardTemplate*> UserManager::DueLoginRewards() const {

@@ -20,6 +20,8 @@ class IMessageBus;
 
 namespace mirelon::server {
 
+class IProductManager;
+class ISettingsManager;
 class IUnlockManager;
 class LevelService;
 
@@ -39,9 +41,13 @@ public:
     static constexpr std::int32_t FAILURE_VERSION_INVALID = -8;
     static constexpr std::int32_t FAILURE_PORTAL_ALREADY_LINKED = -9;
 
-    using Inject = kernel::Inject<UserService, LevelService, kernel::IMessageBus, AccountEnvironment, IUnlockManager>;
+    using Inject = kernel::Inject<UserService, LevelService, kernel::IMessageBus, AccountEnvironment, IUnlockManager,
+                                  ISettingsManager, IProductManager>;
+    // The settings and product managers receive each record's settings and warehouse; either may
+    // be null where the area is not built.
     UserManager(UserService* userService, LevelService* levelService, kernel::IMessageBus* bus,
-                AccountEnvironment* environment, IUnlockManager* unlockManager);
+                AccountEnvironment* environment, IUnlockManager* unlockManager,
+                ISettingsManager* settingsManager = nullptr, IProductManager* productManager = nullptr);
     ~UserManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit2; }
@@ -76,7 +82,9 @@ public:
     bool IsPortalUser() const override;
 
     // IUserLogin (the scene root)
-    bool CheckForNews() override { return false; }
+    // Whether a chest, friend boosters or points, a gift, a finished breeding or employee XP wait;
+    // the areas are reached through the locator, and an area that is not there has no news.
+    bool CheckForNews() override;
     std::string GetSupportLink() const override { return _supportLink; }
     std::string SupportId() const override;
 
@@ -94,6 +102,9 @@ public:
     // decimal number are skipped with a warning.
     std::vector<const VOLoginRewardTemplate*> DueLoginRewards() const;
 
+    // The "Corvane.LowGraphicsActivated" key of the store: 1 for low graphics.
+    static constexpr const char* LowGraphicsKey = "Corvane.LowGraphicsActivated";
+
 protected:
     void InitializeSelf() override;
     void DeInitializeSelf() override;
@@ -102,6 +113,7 @@ private:
     void SetClockCorrection(kernel::UtcTime serverTime);
     double Realtime() const;
     std::string Loca(const std::string& key) const;
+    void ShowLoginRewardPopup();
     void ShowLoginPopup(const std::string& title, const std::string& text, const std::string& buttonLabel,
                         std::function<void()> onClick);
 
@@ -109,6 +121,8 @@ private:
     LevelService* _levelService;
     AccountEnvironment _env;
     IUnlockManager* _unlockManager;
+    ISettingsManager* _settingsManager;
+    IProductManager* _productManager;
     kernel::MessageSender _sender{this};
 
     std::shared_ptr<server::User> _user;

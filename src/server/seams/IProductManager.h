@@ -2,11 +2,22 @@
 
 #include "kernel/values/MongoId.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace mirelon::server {
+
+// Flags of a product's IncludeCategory and of its shop categories (only those the client tests).
+namespace ProductFlags {
+inline constexpr std::uint32_t include_shop = 64;
+inline constexpr std::uint32_t shop_event = 16;
+inline constexpr std::uint32_t shop_guild = 1024;
+inline constexpr std::uint32_t sub_event = 65536;
+inline constexpr std::uint32_t sub_guildanimal = 8388608;
+} // namespace ProductFlags
 
 // A product template of the catalogue (the products subsystem implements it).
 class IProduct {
@@ -17,6 +28,14 @@ public:
     // Sprite name.
     virtual std::string Skin() const = 0;
     virtual std::string LocalizedName() const = 0;
+    virtual std::uint32_t IncludeCategory() const = 0;
+    // The shop categories and sub-categories of ShopInfo, each as combined flags.
+    virtual std::uint32_t ShopCategory() const = 0;
+    virtual std::uint32_t ShopSubCategory() const = 0;
+    virtual bool IsNew() const = 0;
+    virtual void IsNew(bool value) = 0;
+    // Whether the product can be milled.
+    virtual bool HasConvertibleInfo() const = 0;
 };
 
 // One warehouse stack.
@@ -34,7 +53,8 @@ public:
 
     // nullptr for an unknown template.
     virtual const IProduct* GetProduct(const kernel::MongoId& id) const = 0;
-    virtual std::vector<const IProduct*> GetProducts() const = 0;
+    // The product service marks products new through them, so they are not const.
+    virtual std::vector<IProduct*> GetProducts() = 0;
     // How many products of the template the warehouse holds.
     virtual std::int32_t GetProductCount(const kernel::MongoId& templateId) const = 0;
     // The warehouse stack of a template; nullptr when there is none. The wallet asks with no
@@ -42,6 +62,12 @@ public:
     virtual IWarehouseProduct* GetWarehouseProductByTemplateId(const kernel::MongoId& productId, const std::string* productInfo,
                                                                bool ignoreInfoMatch, bool ignoreCount) = 0;
     virtual void RemoveWarehouseProduct(const kernel::MongoId& id, std::int32_t amount, bool used) = 0;
+    // Takes the player record's "warehouse" list as the player's warehouse.
+    virtual void RefreshWarehouseProducts(const nlohmann::json& products) = 0;
+    // Reloads the stored list of products newly seen in the warehouse.
+    virtual void LoadNewWarehouseProductsList() = 0;
+    // Stores which shop products are marked new.
+    virtual void SaveNewShopProductsList() = 0;
 };
 
 } // namespace mirelon::server

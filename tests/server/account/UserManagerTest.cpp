@@ -18,6 +18,19 @@
 #include "server/transport/IRemoteServices.h"
 #include "server/transport/StandardJsonConverter.h"
 #include "server/transport/WebMessage.h"
+#include "server/account/AccountFakes.h"
+#include "server/commands/BatchFakes.h"
+#include "server/commands/BatchManager.h"
+#include "server/seams/IBoosterManager.h"
+#include "server/seams/IBreedingManager.h"
+#include "server/seams/IEmployeeManager.h"
+#include "server/seams/IFriendManager.h"
+#include "server/seams/ILotteryManager.h"
+#include "server/seams/ISettingsManager.h"
+#include "server/seams/RewardNotificationData.h"
+#include "server/wallet/PaymentManager.h"
+#include "kernel/messages/GameStateMessages.h"
+#include "support/FakeServiceLocator.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +113,11 @@ struct Harness {
         levelService = std::make_unique<server::LevelService>(&remote);
         manager = std::make_unique<UserManager>(userService.get(), levelService.get(), &bus, &env, nullptr);
         popupToken = bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
-            popups.push_back(std::static_pointer_cast<kernel::StandardNotificationData>(m.Data()));
+            if (auto standard = std::dynamic_pointer_cast<kernel::StandardNotificationData>(m.Data())) {
+                popups.push_back(std::move(standard));
+            } else if (auto reward = std::dynamic_pointer_cast<server::RewardNotificationData>(m.Data())) {
+                rewardPopups.push_back({reward, m.Delay()});
+            }
         });
         loginToken = bus.Subscribe<server::UserLoggedInMessage>([this](const auto&) { ++loggedIn; });
         newUserToken = bus.Subscribe<server::NewUserCreatedMessage>([this](const auto&) { ++newUsers; });
@@ -128,6 +145,11 @@ struct Harness {
     std::unique_ptr<server::LevelService> levelService;
     std::unique_ptr<UserManager> manager;
     std::vector<std::shared_ptr<kernel::StandardNotificationData>> popups;
+    struct RewardPopup {
+        std::shared_ptr<server::RewardNotificationData> data;
+        float delay;
+    };
+    std::vector<RewardPopup> rewardPopups;
     std::vector<bool> reloads;
     std::vector<std::string> opened;
     int loggedIn = 0;
@@ -381,4 +403,180 @@ TEST(Statistics, CountersFollowTheRecordAndAnnounceEveryChange) {
     h.remote.Reply("getStatisticField", 12);
     EXPECT_EQ(changes, (std::vector<std::tuple<std::string, float, float>>{
                            {"xp_pins_collected", 1, 0}, {"animals_bred", 2, 2}, {"cashback_premium_count", 12, 0}}));
+}
+
+namespace {
+
+// The services the player service reaches through the locator: the batch, the task area's actions
+// and the news sources.
+struct Neighbours {
+    explicit Neighbours(Harness& h) : batches(&h.bus, &batchService) {
+        locator.Provide<kernel::IMessageBus>(&h.bus);
+        locator.Provide<server::IBatchManager>(&batches);
+        locator.Provide<server::IUserManager>(h.manager.get());
+        locator.Provide<server::IActionFactory>(&actions);
+        batches.Initialize();
+    }
+    nlohmann::json Flush() {
+        batches.TimedUpdate(2.0f, false);
+        return batchService.sent.empty() ? nlohmann::json() : batchService.sent.back().payloads;
+    }
+    mirelon::testing::FakeServiceLocator locator;
+    mirelon::testing::FakeBatchService batchService;
+    server::BatchManager batches;
+    mirelon::testing::FakeActionFactory actions;
+};
+
+server::User Record(const std::string& json) { return *server::StandardJsonConverter().DeserializeObject<server::User>(json); }
+
+} // namespace
+
+TEST(UserManagerLoginRewards, DueRewardsAreShownAndGrantedOnceWhenThePopupCloses) {
+    const std::string templates = R"({"templates":[
+        {"_id":3,"rewards":[{"type":"GrantBalanceAction","id":"coins"},{"type":"AddProductAction","id":"egg"}]},
+        {"_id":7,"rewards":[{"type":"AddProductAction","id":"tree"}]}]})";
+    const struct {
+        const char* ids;
+        std::vector<std::string> shown; // nullopt-like: "-" means no popup
+        bool popup;
+        nlohmann::json params;
+    } cases[] = {
+        {R"(["3","7"])", {"coins", "egg", "tree"}, true, nlohmann::json::parse(R"([{}, {"user_product_id":"stack-egg"}, {"user_product_id":"stack-tree"}])")},
+        {R"(["5"])", {}, true, nlohmann::json::array()},
+        {R"([])", {}, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ids);
+        Harness h;
+        Neighbours n(h);
+        h.manager->GetUser_OnComplete(Record(std::string(R"({"login_reward":{"ids":)") + c.ids + "}}"));
+        h.manager->GetLoginRewardsOnComplete(
+            *server::StandardJsonConverter().DeserializeObject<server::GetLoginRewardTemplatesResponse>(templates));
+        EXPECT_EQ(h.manager->LoginRewards().size(), 2u);
+        if (!c.popup) {
+            EXPECT_TRUE(h.rewardPopups.empty());
+            EXPECT_TRUE(n.Flush().is_null());
+            continue;
+        }
+        ASSERT_EQ(h.rewardPopups.size(), 1u);
+        const auto& popup = *h.rewardPopups[0].data;
+        EXPECT_EQ(h.rewardPopups[0].delay, 1.0f);
+        EXPECT_EQ(popup.Title, "login_reward_title");
+        std::vector<std::string> shown;
+        for (const auto& a : popup.Actions) {
+            shown.push_back(std::static_pointer_cast<mirelon::testing::FakeAction>(a)->what);
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_TRUE(n.batchService.sent.empty()) << "nothing is granted before the popup closes";
+
+        popup.OnClose();
+        ASSERT_EQ(n.batchService.sent.size(), 1u) << "fetchLoginReward goes at once";
+        EXPECT_EQ(n.batchService.sent[0].payloads,
+                  nlohmann::json::array({{{"command_name", "fetchLoginReward"}, {"action_params", c.params}}}));
+        EXPECT_TRUE(h.manager->User()->LoginReward()->Ids().empty());
+        popup.OnClose(); // a second popup of the same record grants nothing more
+        EXPECT_EQ(n.batchService.sent.size(), 1u);
+    }
+}
+
+TEST(UserManagerServices, RecordFeedsSettingsAndWarehouseAndResumesReportTheServerTime) {
+    struct FakeSettings : server::ISettingsManager {
+        const nlohmann::json& Settings() const override { return value; }
+        void Settings(nlohmann::json v) override { value = std::move(v); }
+        bool LowMemoryActive() const override { return value.value("low_memory", false); }
+        nlohmann::json value;
+    } settings;
+    mirelon::testing::FakeProductManager products;
+    Harness h;
+    h.manager.reset(); // its clock provider goes first
+    h.manager = std::make_unique<UserManager>(h.userService.get(), h.levelService.get(), &h.bus, &h.env, nullptr, &settings, &products);
+    Neighbours n(h);
+
+    h.manager->GetUser_OnComplete(Record(R"({"settings":{"low_memory":true},"warehouse":[{"_id":"w1"}]})"));
+    EXPECT_EQ(settings.value, nlohmann::json({{"low_memory", true}}));
+    EXPECT_EQ(h.store.GetInt(UserManager::LowGraphicsKey, -1), 1);
+    ASSERT_EQ(products.refreshed.size(), 1u);
+    EXPECT_EQ(products.refreshed[0], nlohmann::json::parse(R"([{"_id":"w1"}])"));
+    EXPECT_EQ(products.newListLoads, 1);
+
+    // The stored flag is written once per device.
+    h.manager->GetUser_OnComplete(Record(R"({"settings":{"low_memory":false}})"));
+    EXPECT_EQ(h.store.GetInt(UserManager::LowGraphicsKey, -1), 1);
+    EXPECT_EQ(products.newListLoads, 2);
+
+    const kernel::MessageSender hud(&settings);
+    h.bus.Publish(server::SettingsChangedMessage(hud, {{"music", false}}));
+    EXPECT_EQ(h.manager->User()->Settings(), nlohmann::json({{"music", false}}));
+
+    // The device clock is 90 s ahead of the server: resumes report server time.
+    h.manager->ValidateLogin_OnComplete(Answer(1));
+    h.bus.Publish(kernel::GameResumedMessage(hud));
+    h.deviceNow += std::chrono::seconds(5);
+    h.bus.Publish(kernel::GameResumedMessage(hud));
+    const nlohmann::json payloads = n.Flush();
+    EXPECT_EQ(payloads, nlohmann::json::parse(R"([{"command_name":"updateLoginReward","client_time":1700000000},
+                                                   {"command_name":"updateLoginReward","client_time":1700000005}])"));
+}
+
+TEST(UserManagerServices, NewsWaitWhenAnyAreaHasSomething) {
+    struct Lottery : server::ILotteryManager {
+        bool HasChestBuilding() const override { return building; }
+        std::int64_t GetRemainingSecondsToNextChest() const override { return seconds; }
+        bool building = false;
+        std::int64_t seconds = 100;
+    };
+    struct Boosters : server::IBoosterManager {
+        std::size_t AvailableFriendBoosterCount() const override { return count; }
+        std::size_t count = 0;
+    };
+    struct Friends : server::IFriendManager {
+        std::size_t ReceivedGiftCount() const override { return count; }
+        std::size_t count = 0;
+    };
+    struct Breeding : server::IBreedingManager {
+        std::size_t DoneSlotCount() const override { return count; }
+        std::size_t count = 0;
+    };
+    struct Employees : server::IEmployeeManager {
+        std::int32_t GetXpByEmployeeType(server::EmployeeType type, bool team, bool reset) override {
+            EXPECT_FALSE(reset);
+            return type == server::EmployeeType::Zookeeper && team ? zookeeperTeamXp : 0;
+        }
+        std::int32_t zookeeperTeamXp = 0;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Lottery&, Boosters&, Friends&, Breeding&, Employees&, server::Balance&)> set;
+        bool news;
+    };
+    const Case cases[] = {
+        {"nothing", [](auto&, auto&, auto&, auto&, auto&, auto& b) { b.UpdateBalance(server::Currency::Friend_point, 9); }, false},
+        {"ten friend points", [](auto&, auto&, auto&, auto&, auto&, auto& b) { b.UpdateBalance(server::Currency::Friend_point, 10); }, true},
+        {"a friend booster", [](auto&, Boosters& x, auto&, auto&, auto&, auto&) { x.count = 1; }, true},
+        {"chest due", [](Lottery& l, auto&, auto&, auto&, auto&, auto&) { l.building = true; l.seconds = 0; }, true},
+        {"chest due without building", [](Lottery& l, auto&, auto&, auto&, auto&, auto&) { l.seconds = 0; }, false},
+        {"a gift", [](auto&, auto&, Friends& f, auto&, auto&, auto&) { f.count = 1; }, true},
+        {"a finished breeding", [](auto&, auto&, auto&, Breeding& x, auto&, auto&) { x.count = 1; }, true},
+        {"team XP of zookeepers", [](auto&, auto&, auto&, auto&, Employees& e, auto&) { e.zookeeperTeamXp = 3; }, true},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        Neighbours n(h);
+        Lottery lottery;
+        Boosters boosters;
+        Friends friends;
+        Breeding breeding;
+        Employees employees;
+        server::Balance balance;
+        c.set(lottery, boosters, friends, breeding, employees, balance);
+        server::PaymentManager wallet{nullptr, &h.bus, nullptr};
+        wallet.OnUserDataReceived(balance);
+        n.locator.Provide<server::ILotteryManager>(&lottery);
+        n.locator.Provide<server::IBoosterManager>(&boosters);
+        n.locator.Provide<server::IFriendManager>(&friends);
+        n.locator.Provide<server::IBreedingManager>(&breeding);
+        n.locator.Provide<server::IEmployeeManager>(&employees);
+        n.locator.Provide<server::IBalanceProvider>(&wallet);
+        EXPECT_EQ(h.manager->CheckForNews(), c.news) << c.name;
+    }
 }

@@ -295,6 +295,12 @@ void RegisterUserHandlers(RpcDispatcher& rpc) {
     rpc.RegisterCommand("collectCalendarReward", CollectCalendarReward);
     rpc.RegisterCommand("fetchLoginReward", FetchLoginReward);
     rpc.RegisterCommand("updateLoginReward", UpdateLoginReward);
+    rpc.RegisterCommand("fetchUserEvents", [](const json&, Session& session, ServerState& state) {
+        (void)Record(session, state);
+        CommandOutcome outcome;
+        outcome.data = {{"events", DocumentOr(state, "user_events", json::array())}};
+        return outcome;
+    });
 }
 
 } // namespace mirelon::localserver

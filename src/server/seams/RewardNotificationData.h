@@ -1,0 +1,30 @@
+#pragma once
+
+#include "kernel/messages/NotificationConfig.h"
+#include "server/seams/IAction.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mirelon::server {
+
+// The data of the reward popup ("RewardNotification"): a list of granted actions.
+class RewardNotificationData : public kernel::INotificationData {
+public:
+    RewardNotificationData(kernel::NotificationConfig config, std::string title, std::string text,
+                           std::vector<std::shared_ptr<IVisualizableAction>> actions, float closeDelaySeconds)
+        : Config(std::move(config)), Title(std::move(title)), Text(std::move(text)), Actions(std::move(actions)),
+          CloseDelaySeconds(closeDelaySeconds) {}
+    kernel::NotificationConfig Config;
+    std::string Title;
+    std::string Text;
+    std::vector<std::shared_ptr<IVisualizableAction>> Actions;
+    float CloseDelaySeconds;
+    // Run by the popup when it has closed; may be empty.
+    std::function<void()> OnClose;
+};
+
+} // namespace mirelon::server

@@ -1,8 +1,10 @@
 #include "server/commands/AbstractCommand.h"
 
 #include "kernel/services/IMessageBus.h"
+#include "kernel/startup/Bootstrap.h"
 #include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
+#include "platform/loop/RoutineHost.h"
 #include "server/account/IStatistics.h"
 #include "server/commands/ExecutionBatch.h"
 #include "server/commands/ExecutionBatchResult.h"
@@ -16,7 +18,21 @@ namespace mirelon::server {
 
 namespace {
 constexpr const char* Tag = "<color=#870909>[Commands]</color>";
+
+// The scene root hosts the routines; a bare routine host stands in where there is no scene root
+// (tools and tests).
+platform::RoutineHandle StartRoutine(platform::Routine routine) {
+    if (auto* locator = kernel::ServiceLocator::Instance()) {
+        if (auto* root = locator->GetService<kernel::Bootstrap>()) {
+            return root->GetNewCoroutine(std::move(routine));
+        }
+        if (auto* host = locator->GetService<platform::RoutineHost>()) {
+            return host->Start(std::move(routine));
+        }
+    }
+    return {};
 }
+} // namespace
 
 AbstractCommand::AbstractCommand() : _data(std::make_unique<nlohmann::json>(nlohmann::json::object())) {
     if (auto* locator = kernel::ServiceLocator::Instance()) {
@@ -41,7 +57,10 @@ void AbstractCommand::Execute() {
     }
     _executed = true;
     ExecuteCommand();
-    PlayExecutionEffects();
+    _effects = StartRoutine(PlayExecutionEffects());
+    if (_effects == platform::RoutineHandle()) {
+        platform::EngineLog::Warning(std::string(Tag) + "No routine host: the effects of '" + CommandName() + "' are skipped");
+    }
     (*_data)["command_name"] = CommandName();
     AddTransferData(*_data);
     AddCommandToBatch();
@@ -53,6 +72,8 @@ const nlohmann::json& AbstractCommand::TransferData() const { return *_data; }
 world::GameEntity* AbstractCommand::GetEntity() { throw std::logic_error("GetEntity is not implemented for commands"); }
 
 void AbstractCommand::ValidateExecution() { ExecutionValidated(); }
+
+platform::Routine AbstractCommand::PlayExecutionEffects() { co_return; }
 
 void AbstractCommand::ExecutionValidated() {
     _validated = true;

@@ -2,6 +2,7 @@
 
 #include "server/commands/ICommand.h"
 #include "server/commands/IExecutionBatchTarget.h"
+#include "platform/loop/Routine.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -55,12 +56,16 @@ protected:
     virtual void ValidateExecution();
     virtual void ExecuteCommand() = 0;
     virtual void OnCommandAdded() {}
-    virtual void PlayExecutionEffects() {}
+    // The command's visual and sound effects, run as a frame-stepped routine on the scene root
+    // right after the local effect; the base ends at once.
+    virtual platform::Routine PlayExecutionEffects();
     virtual void AddTransferData(nlohmann::json& data) = 0;
 
     // Marks the command validated and runs it.
     void ExecutionValidated();
     void AddCommandToBatch();
+    // The routine of PlayExecutionEffects, once started (a default handle before).
+    const platform::RoutineHandle& ExecutionEffects() const { return _effects; }
 
     IBatchManager* _batchManager = nullptr;
     kernel::IMessageBus* _messageBus = nullptr;
@@ -71,6 +76,7 @@ private:
     std::unique_ptr<nlohmann::json> _data;
     bool _validated = false;
     bool _executed = false;
+    platform::RoutineHandle _effects;
 };
 
 } // namespace mirelon::server

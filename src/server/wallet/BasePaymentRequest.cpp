@@ -1,6 +1,9 @@
 #include "server/wallet/BasePaymentRequest.h"
 
 #include "kernel/messages/PopupMessages.h"
+#include "kernel/seams/ILoca.h"
+#include "server/wallet/PaymentNotificationData.h"
+#include "server/wallet/VOPrice.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
@@ -119,6 +122,54 @@ void PaymentRequestBase::OnFail(PaymentFailure failure, const std::string& detai
     default:
         platform::EngineLog::Info("[Payment:r]Error occured: " + FailureName(failure) + "! Detail: " + detail);
         break;
+    }
+}
+
+} // namespace mirelon::server
+
+namespace mirelon::server {
+
+void PaymentRequestBase::ShowConfirmationPopup(const std::string& title, const std::string& content,
+                                               std::function<void()> onConfirmed, const std::string& product,
+                                               const std::string& icon, const std::string& additionalImage,
+                                               std::function<void(kernel::INotification&)> onClose,
+                                               const std::string& confirmationText, bool showToggle,
+                                               bool toggleDefaultValue, const std::string& toggleText,
+                                               const std::string& additionalText, bool closeOnConfirm) {
+    const auto* price = dynamic_cast<const VOPrice*>(_selectedPrice.get());
+    if (_selectedPrice == nullptr || _selectedPrice->Price() == 0) {
+        if (onConfirmed) {
+            onConfirmed();
+        }
+        return;
+    }
+    std::string label = confirmationText;
+    if (auto* locator = kernel::ServiceLocator::Instance()) {
+        if (auto* loca = locator->GetService<kernel::ILoca>()) {
+            label = loca->Get(confirmationText);
+        }
+    }
+    const bool premium = price != nullptr && price->Currency() == Currency::Premium;
+    kernel::NotificationButton::Handler confirm;
+    if (onConfirmed) {
+        confirm = [onConfirmed = std::move(onConfirmed)](kernel::INotification&) { onConfirmed(); };
+    }
+    kernel::NotificationButton button(std::move(label), std::move(confirm), true, "", "", premium, closeOnConfirm);
+    const std::string kind = product.empty() ? "StandardNotification" : "BigImageStandardNotification";
+    auto data = std::make_shared<PaymentNotificationData>(kernel::NotificationConfig(kind, {std::move(button)}), title, content,
+                                                          true, product.empty() ? icon : product,
+                                                          kernel::PopupPriority::PRIORITY_MOVE_ENTITY, false);
+    if (price != nullptr) {
+        data->Price = *price;
+    }
+    data->AdditionalImageNames = {icon, additionalImage};
+    data->AdditionalTexts = {additionalText};
+    data->OnClose = std::move(onClose);
+    data->ToggleText = toggleText;
+    data->ShowToggle = showToggle;
+    data->ToggleDefaultValue = toggleDefaultValue;
+    if (_messageBus != nullptr) {
+        _messageBus->Publish(kernel::ShowPopupMessage(shared_from_this(), kind, std::move(data), 0.0f, true, false));
     }
 }
 

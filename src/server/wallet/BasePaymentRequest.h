@@ -6,9 +6,14 @@
 #include "server/wallet/PaymentFailure.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace mirelon::kernel {
+class INotification;
+}
 
 namespace mirelon::server {
 
@@ -47,6 +52,14 @@ protected:
     virtual void OnPurchasePerformed() {}
     virtual void OnFail(PaymentFailure failure) { OnFail(failure, {}); }
     void OnFail(PaymentFailure failure, const std::string& detail);
+
+    // Asks before buying: a free selected price confirms at once without a popup; otherwise a
+    // popup (the big-image kind when product is given) with the price and one confirm button.
+    void ShowConfirmationPopup(const std::string& title, const std::string& content, std::function<void()> onConfirmed,
+                               const std::string& product, const std::string& icon, const std::string& additionalImage,
+                               std::function<void(kernel::INotification&)> onClose, const std::string& confirmationText,
+                               bool showToggle, bool toggleDefaultValue, const std::string& toggleText,
+                               const std::string& additionalText, bool closeOnConfirm);
 
 private:
     IBalanceProvider* _balance = nullptr;

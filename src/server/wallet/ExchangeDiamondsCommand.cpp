@@ -6,6 +6,7 @@
 #include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
+#include "server/seams/EffectMessage.h"
 #include "server/wallet/BalanceChange.h"
 #include "server/wallet/IBalanceProvider.h"
 
@@ -61,6 +62,23 @@ void ExchangeDiamondsCommand::ExecuteCommand() {
     _wallet->UpdateBalance(BalanceChange(_gainPrice.Price(), 0));
     if (_statistics != nullptr) {
         _statistics->IncrementStat("cashback_premium_count", static_cast<float>(_payPrice.Price()));
+    }
+    if (_messageBus != nullptr) {
+        CollectEffect effect;
+        effect.Sprite = "coin_big";
+        if (auto* locator = kernel::ServiceLocator::Instance()) {
+            if (auto* anchors = locator->GetService<IEffectAnchors>()) {
+                const ScreenPoint canvas = anchors->CanvasMainSize();
+                effect.Start = {canvas.X / 2, canvas.Y / 2};
+                effect.Target = anchors->DefaultCurrencyTarget();
+            }
+        }
+        effect.Amount = _gainPrice.Price();
+        effect.EffectName = "CollectEffect";
+        effect.Drop = true;
+        effect.Duration = 0.75f;
+        effect.SortingOrder = 5;
+        _messageBus->Publish(EffectMessage(shared_from_this(), std::move(effect)));
     }
     _wallet->UpdateBalance(BalanceChange(0, -static_cast<std::int64_t>(_payPrice.Price())));
 }

@@ -2,6 +2,9 @@
 
 #include "server/wallet/VOPrice.h"
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,6 +12,8 @@ namespace mirelon::server {
 
 class IPaymentRequest;
 class VOPromoRewardTemplate;
+class VOPaymentReward;
+
 
 // The wallet's payment side: buy options, payment data and running paid commands.
 class IPaymentManager {
@@ -24,7 +29,12 @@ public:
     virtual void ExecuteRequest(IPaymentRequest& request) = 0;
     // A premium price for finishing the rest of a duration.
     virtual VOPrice GetCompletionPrice(float completionPrice, float elapsedTime, float duration, float amount) const = 0;
+    // The first promotion reward with that id, or nullptr.
     virtual const VOPromoRewardTemplate* GetPromoReward(const std::string& id) const = 0;
+    // The first payment reward with that id, or nullptr.
+    virtual const VOPaymentReward* GetPaymentReward(const std::string& id) const = 0;
+    // The payment event received last, or nullptr.
+    virtual std::shared_ptr<const nlohmann::json> PaymentEvent() const = 0;
 };
 
 } // namespace mirelon::server

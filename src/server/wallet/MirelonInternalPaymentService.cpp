@@ -6,7 +6,29 @@
 
 namespace mirelon::server {
 
-MirelonInternalPaymentService::MirelonInternalPaymentService(IRemoteServices* remoting) : BaseService(remoting, "payment") {}
+namespace {
+
+template <class T>
+void Send(CorvaneJsonCall<T>& call) {
+    IRemoteServices* remoting = call.Service().RemoteServices();
+    if (remoting == nullptr) {
+        platform::EngineLog::Error("[Payment:r] no remote services for \"" + call.Method() + "\"");
+        return;
+    }
+    auto message = remoting->CreateMessage();
+    call.PrepareMessage(*message);
+    remoting->QueueMessage(call, message);
+}
+
+} // namespace
+
+MirelonInternalPaymentService::MirelonInternalPaymentService(IRemoteServices* remoting)
+    : BaseService(remoting, "payment"), getSpecialOffers(*this, "getSpecialOffers", true),
+      getPromoRewards(*this, "getPromoRewards", true), getPaymentEvent(*this, "getPaymentEvent", true) {}
+
+void MirelonInternalPaymentService::GetSpecialOffers() { Send(getSpecialOffers); }
+void MirelonInternalPaymentService::GetPromoRewards() { Send(getPromoRewards); }
+void MirelonInternalPaymentService::GetPaymentEvent() { Send(getPaymentEvent); }
 
 void MirelonInternalPaymentService::GetBuyOptions(const std::optional<std::string>& option, BuyOptionsCallback resultCallback,
                                                   ErrorCallback errorCallback) {

@@ -4,6 +4,7 @@
 #include "server/transport/BaseService.h"
 #include "server/transport/CorvaneJsonCall.h"
 #include "server/wallet/VOBuyOption.h"
+#include "server/wallet/VOPromoRewardTemplate.h"
 
 #include <functional>
 #include <list>
@@ -14,7 +15,8 @@
 
 namespace mirelon::server {
 
-// The remote service "payment": the wallet's server calls.
+// The remote service "payment": the wallet's server calls. Every call object shows the waiting
+// cursor.
 class MirelonInternalPaymentService : public BaseService {
 public:
     using Inject = kernel::Inject<IRemoteServices>;
@@ -27,6 +29,17 @@ public:
     // (null when empty).
     void GetBuyOptions(const std::optional<std::string>& option, BuyOptionsCallback resultCallback,
                        ErrorCallback errorCallback);
+
+    // Sent without parameters; handlers are added to the call objects below.
+    void GetSpecialOffers();
+    void GetPromoRewards();
+    void GetPaymentEvent();
+
+    // Special-offer templates of the offers area.
+    CorvaneJsonCall<std::vector<nlohmann::json>> getSpecialOffers;
+    CorvaneJsonCall<std::vector<VOPromoRewardTemplate>> getPromoRewards;
+    // The store's payment event record.
+    CorvaneJsonCall<nlohmann::json> getPaymentEvent;
 
 private:
     std::list<std::unique_ptr<CorvaneJsonCall<std::vector<VOBuyOption>>>> _buyOptionCalls;

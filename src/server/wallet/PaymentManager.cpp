@@ -1,5 +1,9 @@
 #include "server/wallet/PaymentManager.h"
 
+#include "kernel/messages/DeepLinkMessage.h"
+#include "kernel/messages/EnclosureInterfaceMessages.h"
+#include "kernel/messages/LoadingScreenMessages.h"
+#include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/seams/ILoca.h"
@@ -7,6 +11,12 @@
 #include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
+#include "server/account/IUser.h"
+#include "server/account/IUserManager.h"
+#include "server/seams/IEventManager.h"
+#include "server/seams/IParkInput.h"
+#include "server/seams/PaymentEventUpdatedMessage.h"
+#include "server/wallet/PaymentNotificationData.h"
 #include "server/account/UserMessages.h"
 #include "server/account/User.h"
 #include "server/seams/IStorePaymentManager.h"
@@ -50,6 +60,23 @@ std::string Localized(const std::string& key) {
     return key;
 }
 
+template <class T>
+T* Find() {
+    auto* locator = kernel::ServiceLocator::Instance();
+    return locator != nullptr ? locator->GetService<T>() : nullptr;
+}
+
+std::optional<std::string> FirstDecorationEventId() {
+    if (auto* events = Find<IEventManager>()) {
+        for (const auto& e : events->ActiveEvents()) {
+            if (e.Kind == EventKind::DecoEvent) {
+                return e.Id;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
     std::int64_t sum = 0;
     if (__builtin_add_overflow(a, b, &sum)) {
@@ -70,6 +97,17 @@ PaymentManager::PaymentManager(MirelonInternalPaymentService* internalPaymentSer
                 OnUserDataReceived(m.UserData()->Balance());
             }
         }));
+        _permanentSubscriptions.push_back(_bus->Subscribe<kernel::DeepLinkMessage>([this](const kernel::DeepLinkMessage& m) {
+            if (m.LinkType == kernel::DeepLinkType::Item) {
+                OpenStoreFromLink();
+            }
+        }));
+        _permanentSubscriptions.push_back(
+            _bus->Subscribe<kernel::LoadingScreenHiddenMessage>([this](const kernel::LoadingScreenHiddenMessage&) {
+                if (!_buyOptions || _buyOptions->empty()) {
+                    RequestBuyOptions();
+                }
+            }));
     }
     Balance(server::Balance());
 }
@@ -159,6 +197,9 @@ std::int64_t PaymentManager::CurrencyValidator::Pay(const IBasePrice& price, std
     if (currencyPrice->Currency() == Currency::Premium && _wallet._statistics != nullptr) {
         _wallet._statistics->IncrementStat("cashback_premium_count", static_cast<float>(*total));
     }
+    if (currencyPrice->Currency() == Currency::Default) {
+        _wallet.FeedPiggyBank(*total);
+    }
     BalanceChange change;
     change.UpdateBalanceChange(currencyPrice->Currency(), -*total);
     _wallet.UpdateBalance(change);
@@ -203,20 +244,39 @@ std::unique_ptr<kernel::ShowPopupMessage> PaymentManager::CurrencyValidator::Sho
         }
     }
     kernel::IMessageBus* bus = _wallet._bus;
-    const bool closesCurrent = currency == Currency::Default || currency == Currency::Fuel;
-    kernel::NotificationButton button(Localized(label),
-                                      [bus, closesCurrent, sender = &_wallet._sender](kernel::INotification& popup) {
-                                          if (closesCurrent && bus != nullptr) {
-                                              bus->Publish(kernel::CloseCurrentPopupMessage(*sender));
-                                          } else {
-                                              popup.Close();
-                                          }
-                                      },
-                                      true, "", "", false, false);
+    const kernel::MessageSender* sender = &_wallet._sender;
+    kernel::NotificationButton::Handler onClick;
+    if (currency == Currency::Default || currency == Currency::Fuel) {
+        const bool bank = currency == Currency::Default;
+        onClick = [bus, sender, bank](kernel::INotification&) {
+            if (bus == nullptr) {
+                return;
+            }
+            bus->Publish(kernel::CloseCurrentPopupMessage(*sender));
+            bus->Publish(kernel::Navigate(*sender, bank ? "BankWindow" : "FuelShopWindow", kernel::NavigateAction::Show,
+                                          kernel::WindowMode::FullyModal, std::nullopt, bank, bank, false, true, false,
+                                          true, true));
+        };
+    } else {
+        onClick = [bus, sender](kernel::INotification& popup) {
+            popup.Close();
+            if (bus != nullptr) {
+                // The event shop's window action names the first running decoration event (empty: none).
+                bus->Publish(kernel::Navigate(*sender, "EventShopWindow", kernel::NavigateAction::Show,
+                                              kernel::WindowMode::FullyModal, FirstDecorationEventId().value_or(""),
+                                              false, false, false, true, false, true, true));
+            }
+        };
+    }
+    kernel::NotificationButton button(Localized(label), std::move(onClick), true, "", "", false, false);
     kernel::NotificationConfig config("InsufficientCurrencyNotification", {std::move(button)});
-    auto data = std::make_shared<kernel::StandardNotificationData>(
-        std::move(config), Localized("purchase_error_balance_" + name + "_title"), std::move(text), true, "",
-        kernel::PopupPriority::PRIORITY_STANDARD, false);
+    auto data = std::make_shared<PaymentNotificationData>(std::move(config),
+                                                          Localized("purchase_error_balance_" + name + "_title"),
+                                                          std::move(text), true, "", kernel::PopupPriority::PRIORITY_STANDARD,
+                                                          false);
+    if (currencyPrice != nullptr) {
+        data->Price = *currencyPrice;
+    }
     return std::make_unique<kernel::ShowPopupMessage>(_wallet._sender, "InsufficientCurrencyNotification", std::move(data),
                                                       0.0f, true, false);
 }
@@ -268,7 +328,77 @@ void PaymentManager::RequestBuyOptions() {
         [](const WebError& error) { platform::EngineLog::Error("[Payment:r]getBuyOptions failed: " + error.message); });
 }
 
-void PaymentManager::GetPaymentData() { RequestBuyOptions(); }
+void PaymentManager::GetPaymentData() {
+    RequestBuyOptions();
+    if (_internalPaymentService == nullptr) {
+        return;
+    }
+    // Handlers are added once: added on every call they would store and announce each answer
+    // once per earlier call.
+    if (_callHandlers.empty()) {
+        _callHandlers.push_back(_internalPaymentService->getPromoRewards.OnComplete(
+            [this](const std::vector<VOPromoRewardTemplate>& rewards) { OnPromoRewardsReceived(rewards); }));
+        _callHandlers.push_back(_internalPaymentService->getPromoRewards.OnError(
+            [](const WebError& error) { platform::EngineLog::Error("[Payment:r]getPromoRewards failed: " + error.message); }));
+        _callHandlers.push_back(_internalPaymentService->getPaymentEvent.OnComplete(
+            [this](const nlohmann::json& paymentEvent) { OnPaymentEventReceived(paymentEvent); }));
+        _callHandlers.push_back(_internalPaymentService->getPaymentEvent.OnError(
+            [](const WebError& error) { platform::EngineLog::Error("[Payment:r]getPaymentEvent failed: " + error.message); }));
+    }
+    _internalPaymentService->GetPromoRewards();
+    _internalPaymentService->GetPaymentEvent();
+}
+
+void PaymentManager::OnPromoRewardsReceived(const std::vector<VOPromoRewardTemplate>& rewards) {
+    _promoRewardTemplates = rewards;
+}
+
+void PaymentManager::OnPaymentEventReceived(const nlohmann::json& paymentEvent) {
+    _paymentEvent = std::make_shared<const nlohmann::json>(paymentEvent);
+    if (_bus != nullptr) {
+        _bus->Publish(PaymentEventUpdatedMessage(_sender, _paymentEvent));
+    }
+}
+
+void PaymentManager::FeedPiggyBank(std::int64_t coins) {
+    auto* events = Find<IEventManager>();
+    if (events == nullptr || events->IsPiggyBankPaymentPending()) {
+        return;
+    }
+    const auto active = events->ActiveEvents();
+    if (std::none_of(active.begin(), active.end(), [](const ActiveEvent& e) { return e.Kind == EventKind::PiggyBankEvent; })) {
+        return;
+    }
+    auto* users = Find<IUserManager>();
+    IUser* user = users != nullptr ? users->User() : nullptr;
+    if (user == nullptr || user->PiggyBank().Collected()) {
+        return;
+    }
+    server::PiggyBank bank = user->PiggyBank();
+    const std::int64_t spent = std::clamp<std::int64_t>(static_cast<std::int64_t>(bank.SpendCoins()) + coins,
+                                                        std::numeric_limits<std::int32_t>::min(),
+                                                        std::numeric_limits<std::int32_t>::max());
+    bank.SpendCoins(static_cast<std::int32_t>(spent));
+    user->PiggyBank(bank);
+}
+
+void PaymentManager::OpenStoreFromLink() {
+    auto* store = Find<IStorePaymentManager>();
+    if (store == nullptr || !store->PaymentModuleInitialized()) {
+        return;
+    }
+    if (_bus != nullptr) {
+        _bus->Publish(kernel::ToggleCareInterfaceMessage(_sender, nullptr, false));
+        _bus->Publish(kernel::ToggleFeedInterfaceMessage(_sender, false, nullptr, false));
+        _bus->Publish(kernel::TogglePlayInterfaceMessage(_sender, nullptr, false));
+    }
+    if (auto* park = Find<IParkInput>()) {
+        park->ForceEndDrag();
+    }
+    store->OpenPaymentWindow(kernel::Navigate(_sender, "PaymentWindow", kernel::NavigateAction::Show,
+                                              kernel::WindowMode::FullyModal, std::nullopt, true, true, false, false, true,
+                                              false, true));
+}
 
 void PaymentManager::ExecuteRequest(IPaymentRequest& request) {
     request.Balance(this);
@@ -281,7 +411,17 @@ VOPrice PaymentManager::GetCompletionPrice(float completionPrice, float elapsedT
     return VOPrice(static_cast<std::uint32_t>(std::clamp(price, 0.0f, 4294967040.0f)), Currency::Premium, false, false);
 }
 
-const VOPromoRewardTemplate* PaymentManager::GetPromoReward(const std::string& /*id*/) const { return nullptr; }
+const VOPromoRewardTemplate* PaymentManager::GetPromoReward(const std::string& id) const {
+    const auto it = std::find_if(_promoRewardTemplates.begin(), _promoRewardTemplates.end(),
+                                 [&](const VOPromoRewardTemplate& r) { return r.Id() == id; });
+    return it != _promoRewardTemplates.end() ? &*it : nullptr;
+}
+
+const VOPaymentReward* PaymentManager::GetPaymentReward(const std::string& id) const {
+    const auto it = std::find_if(_paymentRewards.begin(), _paymentRewards.end(),
+                                 [&](const VOPaymentReward& r) { return r.Id().ToString() == id; });
+    return it != _paymentRewards.end() ? &*it : nullptr;
+}
 
 void PaymentManager::InitializeSelf() {
     RegisterValidator(_currencyValidator, PriceType::Balance);

@@ -9,6 +9,9 @@
 #include "server/wallet/IPriceValidator.h"
 #include "server/wallet/ProductPaymentValidator.h"
 #include "server/wallet/VOBuyOption.h"
+#include "server/wallet/VOPaymentReward.h"
+#include "server/wallet/VOPromoRewardTemplate.h"
+#include "platform/core/Event.h"
 
 #include <map>
 #include <memory>
@@ -54,11 +57,17 @@ public:
     void ExecuteRequest(IPaymentRequest& request) override;
     VOPrice GetCompletionPrice(float completionPrice, float elapsedTime, float duration, float amount) const override;
     const VOPromoRewardTemplate* GetPromoReward(const std::string& id) const override;
+    const VOPaymentReward* GetPaymentReward(const std::string& id) const override;
+    std::shared_ptr<const nlohmann::json> PaymentEvent() const override { return _paymentEvent; }
 
     // A player record arrived: its balance replaces ours without an announcement.
     void OnUserDataReceived(const server::Balance& recordBalance);
     // Answer of "getBuyOptions": later options replace earlier ones of the same id.
     void OnBuyOptionsReceived(const std::vector<VOBuyOption>& options);
+    // Answer of "getPromoRewards": replaces the promotion rewards.
+    void OnPromoRewardsReceived(const std::vector<VOPromoRewardTemplate>& rewards);
+    // Answer of "getPaymentEvent": kept and announced.
+    void OnPaymentEventReceived(const nlohmann::json& paymentEvent);
 
 protected:
     void InitializeSelf() override;
@@ -81,6 +90,8 @@ private:
 
     IPriceValidator& ValidatorFor(PriceType type);
     void RequestBuyOptions();
+    void FeedPiggyBank(std::int64_t coins);
+    void OpenStoreFromLink();
 
     MirelonInternalPaymentService* _internalPaymentService;
     IStatistics* _statistics;
@@ -90,6 +101,10 @@ private:
     CurrencyValidator _currencyValidator{*this};
     ProductPaymentValidator _productValidator;
     std::optional<std::map<std::string, VOBuyOption>> _buyOptions;
+    std::vector<VOPromoRewardTemplate> _promoRewardTemplates;
+    std::shared_ptr<const nlohmann::json> _paymentEvent;
+    std::vector<VOPaymentReward> _paymentRewards;
+    std::vector<platform::Subscription> _callHandlers; // added with the first GetPaymentData
     std::vector<kernel::MessageSubscriptionToken> _permanentSubscriptions;
     kernel::MessageSender _sender{this};
 };

@@ -1,5 +1,6 @@
 #include "server/wallet/PaymentManager.h"
 
+#include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
@@ -44,6 +45,8 @@ class FakeStore : public IStorePaymentManager {
 public:
     bool PaymentModuleInitialized() const override { return true; }
     void OpenPaymentWindow() override { ++opened; }
+    void OpenPaymentWindow(const kernel::Navigate& n) override { navigations.push_back(n.WindowType); }
+    std::vector<std::string> navigations;
     int opened = 0;
 };
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "kernel/messages/MessageBase.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace mirelon::server {
+
+struct ScreenPoint {
+    float X = 0;
+    float Y = 0;
+};
+
+// A flying-icon effect (scene presentation area).
+struct CollectEffect {
+    std::string Sprite;
+    ScreenPoint Start;
+    ScreenPoint Target;
+    std::int64_t Amount = 0;
+    std::string EffectName;
+    bool Drop = false;
+    float Duration = 0;
+    std::string TrailMaterial; // empty: none
+    std::int32_t SortingOrder = 0;
+    std::optional<std::int32_t> DropType;
+};
+
+// The effect queue plays the effect.
+class EffectMessage : public kernel::MessageBase {
+public:
+    EffectMessage(kernel::SenderRef sender, CollectEffect effect) : MessageBase(std::move(sender)), Effect(std::move(effect)) {}
+    CollectEffect Effect;
+};
+
+// Where screen effects start and end: the main canvas (camera) and the HUD's targets.
+class IEffectAnchors {
+public:
+    virtual ~IEffectAnchors() = default;
+    virtual ScreenPoint CanvasMainSize() const = 0;
+    virtual ScreenPoint DefaultCurrencyTarget() const = 0;
+};
+
+} // namespace mirelon::server

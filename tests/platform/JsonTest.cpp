@@ -357,7 +357,7 @@ TEST(JsonPopulate, AppendsToListsAndFillsNestedRecordsInPlace) {
     EXPECT_EQ(account.main.GetCurrency(), Currency::Amber); // filled in place
     EXPECT_EQ(account.statistics.size(), 2u);
 
-    json::ReadText(text, account, json::ReadOptions{.replaceValues = true});
+    json::ReadText(text, account, json::ReadOptions{.replaceValues = true, .warn = {}});
     EXPECT_EQ(account.prices.size(), 2u);
     EXPECT_EQ(account.main.GetCurrency(), Currency::Default); // made anew
     EXPECT_EQ(account.statistics.size(), 1u);

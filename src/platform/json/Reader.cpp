@@ -4,6 +4,14 @@
 
 namespace mirelon::platform::json {
 
+void ReadContext::Warn(const std::string& text) const {
+    if (_options.warn) {
+        _options.warn(text);
+    } else {
+        EngineLog::Write(LogType::Warning, text, {});
+    }
+}
+
 std::string ReadContext::Path() const {
     std::string path;
     for (const Segment& s : _path) {
@@ -286,13 +294,13 @@ std::int64_t ReadEnumValue(const nlohmann::json& j, const EnumText& table, std::
     return *value;
 }
 
-void WarnUnknownType(std::string_view type, std::string_view baseName) {
+void WarnUnknownType(std::string_view type, std::string_view baseName, const ReadContext& context) {
     std::string text = "JsonCreationConverter could not find an extended class \"";
     text += type;
     text += "\" for \"";
     text += baseName;
     text += '"';
-    EngineLog::Write(LogType::Warning, text, {});
+    context.Warn(text);
 }
 
 std::string TypeMemberText(const nlohmann::json& object) {

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -29,14 +30,18 @@ struct ReadOptions {
     // False: nested records present in the text are filled in place and list items are appended.
     // True: nested records, lists and maps met in the text are made anew.
     bool replaceValues = false;
+    // Receives the warnings of a read (a record of an unknown family type left out); without it
+    // they go to the engine log.
+    std::function<void(const std::string&)> warn;
 };
 
 // The state of one read: the options and the path of the member being read, for error texts.
 class ReadContext {
 public:
-    explicit ReadContext(ReadOptions options = {}) : _options(options) {}
+    explicit ReadContext(ReadOptions options = {}) : _options(std::move(options)) {}
 
     bool ReplaceValues() const { return _options.replaceValues; }
+    void Warn(const std::string& text) const;
 
     void PushKey(std::string_view key) { _path.push_back({key, 0, false}); }
     void PushIndex(std::size_t index) { _path.push_back({{}, index, true}); }
@@ -88,7 +93,7 @@ struct EnumText {
 };
 std::int64_t ReadEnumValue(const nlohmann::json& j, const EnumText& table, std::int64_t min, std::uint64_t max,
                            ReadContext& context);
-void WarnUnknownType(std::string_view type, std::string_view baseName);
+void WarnUnknownType(std::string_view type, std::string_view baseName, const ReadContext& context);
 std::string TypeMemberText(const nlohmann::json& object);
 
 template <class F>
@@ -163,7 +168,7 @@ std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const nl
         }
     }
     if (!filled) {
-        WarnUnknownType(type, registry.BaseName());
+        WarnUnknownType(type, registry.BaseName(), context);
     }
     return instance;
 }

@@ -51,7 +51,7 @@ protected:
     };
     struct ReadTarget {
         void* object;
-        void (*read)(void*, const nlohmann::json&, bool replaceValues);
+        void (*read)(void*, const nlohmann::json&, platform::json::ReadOptions options);
     };
 
     virtual std::string Serialize(const WriteTarget& target) const = 0;
@@ -62,9 +62,8 @@ protected:
 private:
     template <class T>
     static ReadTarget MakeReadTarget(T& object) {
-        return ReadTarget{&object, [](void* p, const nlohmann::json& j, bool replaceValues) {
-                               platform::json::Read(j, *static_cast<T*>(p),
-                                                    platform::json::ReadOptions{.replaceValues = replaceValues});
+        return ReadTarget{&object, [](void* p, const nlohmann::json& j, platform::json::ReadOptions options) {
+                               platform::json::Read(j, *static_cast<T*>(p), std::move(options));
                            }};
     }
 };

@@ -1,5 +1,7 @@
 #include "server/transport/StandardJsonConverter.h"
 
+#include "kernel/services/ErrorLogger.h"
+#include "kernel/services/ServiceLocator.h"
 #include "platform/json/ObjectModel.h"
 
 #include <algorithm>
@@ -10,6 +12,21 @@ namespace {
 
 bool IsBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+// A record of a family type nobody knows is reported like any other warning of the game, so it
+// reaches the server's error reports and not only the engine log.
+platform::json::ReadOptions OptionsFor(bool replaceValues) {
+    platform::json::ReadOptions options;
+    options.replaceValues = replaceValues;
+    options.warn = [](const std::string& text) {
+        platform::EngineLog::Warning(text);
+        kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+        if (auto* errorLogger = locator != nullptr ? locator->GetService<kernel::ErrorLogger>() : nullptr) {
+            errorLogger->LogError(platform::LogType::Warning, text, "");
+        }
+    };
+    return options;
 }
 
 } // namespace
@@ -23,12 +40,12 @@ bool StandardJsonConverter::Deserialize(const ReadTarget& target, std::string_vi
         return false;
     }
     // A new object is read like an existing one: lists a constructor filled are appended to.
-    target.read(target.object, platform::json::Parse(text), false);
+    target.read(target.object, platform::json::Parse(text), OptionsFor(false));
     return true;
 }
 
 void StandardJsonConverter::Populate(const ReadTarget& target, std::string_view text, bool replaceValues) const {
-    target.read(target.object, platform::json::Parse(text), replaceValues);
+    target.read(target.object, platform::json::Parse(text), OptionsFor(replaceValues));
 }
 
 } // namespace mirelon::server

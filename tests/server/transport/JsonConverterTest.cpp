@@ -1,7 +1,9 @@
 #include "server/transport/JsonCreationConverter.h"
 #include "server/transport/StandardJsonConverter.h"
 
+#include "kernel/services/ErrorLogger.h"
 #include "platform/core/Log.h"
+#include "support/FakeServiceLocator.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +236,29 @@ TEST_F(JsonConverter, PicksFamilyClassesByTypeAndSkipsWhatCannotBeMade) {
     EXPECT_FALSE(direct.CanWrite());
     EXPECT_TRUE(direct.CanConvert<sample::GrantXpAction>());
     EXPECT_EQ(dynamic_cast<sample::GrantXpAction&>(*direct.ReadJson(nlohmann::json::parse(R"({"amount":3})"))).amount, 3);
+}
+
+TEST_F(JsonConverter, ReportsAnUnknownFamilyTypeAsAGameWarning) {
+    struct RecordingSink : mirelon::kernel::IErrorReportSink {
+        void ThrowException(mirelon::platform::LogType type, const std::string& error, const std::string&,
+                            std::int32_t) override {
+            reports.emplace_back(type, error);
+        }
+        mirelon::platform::Subscription OnReportAnswered(std::function<void(const std::string&)>) override { return {}; }
+        std::vector<std::pair<mirelon::platform::LogType, std::string>> reports;
+    } sink;
+    mirelon::kernel::ErrorLogger errorLogger{&sink};
+    mirelon::testing::FakeServiceLocator locator;
+    locator.Provide<mirelon::kernel::ErrorLogger>(&errorLogger);
+
+    const auto record = Read(R"({"rewards":[{"type":"GemReward"},{"type":"CoinReward","coins":4}]})");
+
+    ASSERT_EQ(record.rewards.size(), 1u);
+    ASSERT_EQ(sink.reports.size(), 1u);
+    EXPECT_EQ(sink.reports[0].first, mirelon::platform::LogType::Warning);
+    EXPECT_NE(sink.reports[0].second.find(R"(could not find an extended class "GemReward" for "Reward")"),
+              std::string::npos);
+    EXPECT_TRUE(log.Contains("GemReward")); // still in the engine log too
 }
 
 TEST_F(JsonConverter, PopulatesListsByAppendingAndReportsBadTexts) {

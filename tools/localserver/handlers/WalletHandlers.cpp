@@ -29,8 +29,32 @@ json GetBuyOptions(const json& params, Session&, ServerState& state) {
     return selected;
 }
 
+void ExpectNoParams(const json& params, const char* method) {
+    if (!params.is_array() || !params.empty()) {
+        throw RpcFault(RpcFault::InvalidParams, std::string(method) + " takes no parameters");
+    }
+}
+
+// [] -> every promotion reward of promo_rewards.json.
+json GetPromoRewards(const json& params, Session&, ServerState& state) {
+    ExpectNoParams(params, "getPromoRewards");
+    const auto doc = state.documents.find("promo_rewards");
+    return doc != state.documents.end() && doc->is_array() ? *doc : json::array();
+}
+
+// [] -> the payment event of payment_event.json (null when there is none).
+json GetPaymentEvent(const json& params, Session&, ServerState& state) {
+    ExpectNoParams(params, "getPaymentEvent");
+    const auto doc = state.documents.find("payment_event");
+    return doc != state.documents.end() ? *doc : json();
+}
+
 } // namespace
 
-void RegisterWalletHandlers(RpcDispatcher& rpc) { rpc.Register("payment", "getBuyOptions", GetBuyOptions); }
+void RegisterWalletHandlers(RpcDispatcher& rpc) {
+    rpc.Register("payment", "getBuyOptions", GetBuyOptions);
+    rpc.Register("payment", "getPromoRewards", GetPromoRewards);
+    rpc.Register("payment", "getPaymentEvent", GetPaymentEvent);
+}
 
 } // namespace mirelon::localserver

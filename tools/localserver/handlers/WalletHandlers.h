@@ -4,7 +4,8 @@ namespace mirelon::localserver {
 
 class RpcDispatcher;
 
-// The "payment" service: getBuyOptions from the fixture buy_options.json.
+// The "payment" service from fixtures: getBuyOptions (buy_options.json), getPromoRewards
+// (promo_rewards.json) and getPaymentEvent (payment_event.json).
 void RegisterWalletHandlers(RpcDispatcher& rpc);
 
 } // namespace mirelon::localserver

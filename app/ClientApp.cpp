@@ -1,35 +1,18 @@
 #include "ClientApp.h"
 
 #include "ClientOptions.h"
-#include "kernel/seams/IApplicationHost.h"
-#include "kernel/seams/IUrlOpener.h"
-#include "kernel/startup/Bootstrap.h"
-#include "kernel/startup/FrameDriver.h"
-#include "kernel/startup/KernelServices.h"
-#include "kernel/startup/ServiceCatalog.h"
+#include "GameClient.h"
 #include "localserver/LocalServer.h"
 #include "localserver/handlers/GameHandlers.h"
 #include "platform/core/Log.h"
 #include "platform/device/AppLifecycle.h"
-#include "platform/device/DeviceInfo.h"
 #include "platform/loop/FrameLoop.h"
-#include "platform/net/HttpClient.h"
-#include "platform/scene/SceneGraph.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/KeyValueStore.h"
-#include "server/ServerServices.h"
-
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
-#include <stdexcept>
 #include <thread>
 
 namespace mirelon::app {
@@ -61,43 +44,12 @@ platform::Subscription LogToStdout(LogLevel level) {
     });
 }
 
-// Headless: no back key; quitting ends the frame loop.
-class HeadlessHost final : public kernel::IApplicationHost {
-public:
-    explicit HeadlessHost(platform::AppLifecycle& lifecycle) : _lifecycle(lifecycle) {}
-    bool BackKeyReleased() const override { return false; }
-    void Quit() override { _lifecycle.RequestQuit(); }
-
-private:
-    platform::AppLifecycle& _lifecycle;
-};
-
-// There is no browser here: a followed link is logged.
-class LoggingUrlOpener final : public kernel::IUrlOpener {
-public:
-    void OpenURL(const std::string& url) override { platform::EngineLog::Info("[Browser] open " + url); }
-};
-
-// A built-in text asset: data/<name>.json.
-std::string ReadTextAsset(const std::string& name) {
-    const std::string path = std::string(MIRELON_DATA_DIR) + "/" + name + ".json";
-    std::ifstream in(path);
-    if (!in) {
-        throw std::runtime_error("built-in text asset missing: " + path);
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 } // namespace
 
 int RunClient(const ClientOptions& options) {
     auto logSink = LogToStdout(options.logLevel);
+    std::unique_ptr<localserver::LocalServer> server;
     try {
-        std::filesystem::create_directories(options.dataDir);
-
-        std::unique_ptr<localserver::LocalServer> server;
         std::string endpoint = options.endpoint;
         if (options.local) {
             server = std::make_unique<localserver::LocalServer>();
@@ -108,61 +60,45 @@ int RunClient(const ClientOptions& options) {
         }
         platform::EngineLog::Info("endpoint " + endpoint);
 
-        platform::FrameLoop loop;
-        platform::HttpClient http;
-        auto pollHttp = loop.OnUpdate([&http](float) { http.Poll(); });
-        platform::AppLifecycle lifecycle;
-        platform::DataFolder data(options.dataDir);
-        platform::KeyValueStore store(data);
-        const platform::DeviceInfo device = platform::DeviceInfo::FromSettings({{"data.folder", options.dataDir}});
-        HeadlessHost host(lifecycle);
-        LoggingUrlOpener urls;
-
-        kernel::ServiceCatalog catalog;
-        kernel::AddKernelServices(catalog);
-        server::AddServerServices(catalog);
-
-        nlohmann::json deployment;
-        deployment["remote"]["endpoint"] = endpoint;
-
-        auto scene = std::make_unique<platform::SceneGraph>(loop);
-        kernel::BootstrapEnvironment environment{loop,    *scene, lifecycle, store, data, device, catalog, host, urls,
-                                                 ReadTextAsset("config"), ReadTextAsset("configdev"),
-                                                 deployment.dump()};
-        kernel::Bootstrap& root = scene->CreateObject("Bootstrap").AddComponent<kernel::Bootstrap>(std::move(environment));
-
-        const auto start = std::chrono::steady_clock::now();
+        bool ready = false;
         long lastSecond = 0;
-        bool reportedReady = false;
-        while (loop.GameTime() + 1e-9 < options.seconds && !lifecycle.QuitRequested()) {
-            loop.Step(options.frameStep);
-            if (!reportedReady && root.Frames().AllInitialized()) {
-                reportedReady = true;
-                platform::EngineLog::Info("[Startup] all cores initialized after " +
-                                          std::to_string(loop.FrameCount()) + " frames");
+        {
+            GameClient client(GameClientSetup{endpoint, options.dataDir, {}});
+            platform::FrameLoop& loop = client.Loop();
+            const auto start = std::chrono::steady_clock::now();
+            while (loop.GameTime() + 1e-9 < options.seconds && !client.Lifecycle().QuitRequested()) {
+                loop.Step(options.frameStep);
+                const long second = static_cast<long>(std::floor(loop.GameTime() + 1e-9));
+                if (second > lastSecond) {
+                    lastSecond = second;
+                    platform::EngineLog::Info("game time " + std::to_string(second) + " s, frame " +
+                                              std::to_string(loop.FrameCount()));
+                }
+                if (options.speed > 0) {
+                    const auto due = start + std::chrono::duration<double>(loop.GameTime() / options.speed);
+                    std::this_thread::sleep_until(due);
+                } else {
+                    // As fast as possible, but the server's replies still take real time to come.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
             }
-            const long second = static_cast<long>(std::floor(loop.GameTime() + 1e-9));
-            if (second > lastSecond) {
-                lastSecond = second;
-                platform::EngineLog::Info("game time " + std::to_string(second) + " s, frame " +
-                                          std::to_string(loop.FrameCount()));
-            }
-            if (options.speed > 0) {
-                const auto due = start + std::chrono::duration<double>(loop.GameTime() / options.speed);
-                std::this_thread::sleep_until(due);
-            }
+            ready = client.AllCoresInitialized();
         }
-        if (!reportedReady) {
-            platform::EngineLog::Warning("[Startup] start-up did not reach AllCoresInitializedMessage");
-        }
-        scene.reset();
         platform::EngineLog::Info("stopping after " + std::to_string(lastSecond) + " s of game time");
         if (server) {
             server->Stop();
         }
+        if (!ready) {
+            platform::EngineLog::Error("[Startup] start-up did not reach AllCoresInitializedMessage within " +
+                                       std::to_string(lastSecond) + " s of game time");
+            return 1;
+        }
         return 0;
     } catch (const std::exception& e) {
         platform::EngineLog::Error(std::string("client stopped: ") + e.what());
+        if (server) {
+            server->Stop();
+        }
         return 1;
     }
 }

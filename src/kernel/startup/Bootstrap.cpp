@@ -15,11 +15,14 @@
 #include "kernel/seams/IStartupServices.h"
 #include "kernel/seams/IUrlOpener.h"
 #include "kernel/seams/IUserLogin.h"
+#include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IInitializable.h"
 #include "kernel/services/IInitializer.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IUpdatable.h"
 #include "kernel/services/IUpdater.h"
+#include "kernel/services/LogHandler.h"
+#include "kernel/services/Logger.h"
 #include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/FrameDriver.h"
 #include "kernel/startup/GameTermination.h"
@@ -92,6 +95,7 @@ Bootstrap::Bootstrap(BootstrapEnvironment environment)
 Bootstrap::~Bootstrap() {
     *_alive = false;
     _subscriptions.clear();
+    _logHandler.reset();
     _popupLog.reset();
     _frameDriver.reset();
     _serviceLocator.reset();
@@ -120,6 +124,14 @@ void Bootstrap::InitPreLogin() {
     _env.Loop.SetVSyncCount(1);
     _env.Loop.SetTargetFrameRate(30);
 
+    // The game log and its handler: game log lines reach the engine log, uncaught exceptions are
+    // reported and end in a restart.
+    if (!_gameLog) {
+        _gameLog = std::make_unique<GameLog>();
+        _logHandler = std::make_unique<LogHandler>(*_gameLog, _env.Device.developmentBuild);
+        _logHandler->Start();
+    }
+
     _config = std::make_unique<ServiceConfig>(_env.Catalog);
     _cdnUrl = _remoteConfig->GetValue("cdn/baseurl");
 
@@ -133,6 +145,7 @@ void Bootstrap::InitPreLogin() {
     // Instances first: the platform objects services are built with, this scene root, and what the
     // layers register by key (the web message queue).
     services.RegisterInstance<Bootstrap>(std::nullopt, this);
+    services.RegisterInstance<GameLog>(std::nullopt, _gameLog.get());
     services.RegisterInstance<platform::IKeyValueStore>(std::nullopt, &_env.Store);
     services.RegisterInstance<platform::IFrameLoop>(std::nullopt, &_env.Loop);
     for (const auto& registration : _env.Catalog.Instances()) {
@@ -394,6 +407,9 @@ void Bootstrap::ReloadGame(bool forceDeinitialize) {
     platform::EngineLog::Info(std::string("[Game] reload, de-initialising: ") + (forceDeinitialize ? "yes" : "no"));
     _lowGraphicsMode = _env.Store.Has(LowGraphicsKey) && _env.Store.GetInt(LowGraphicsKey) == 1;
     if (forceDeinitialize) {
+        if (auto* errors = _serviceLocator->GetService<ErrorLogger>()) {
+            errors->ResetErrorCount();
+        }
         _eventBus->Publish(DeInitializeApplicationMessage(_sender));
         _loadingScreen->SetActive(true);
         if (_env.Device.internetReachability == platform::InternetReachability::NotReachable) {
@@ -435,6 +451,9 @@ void Bootstrap::ReportStart() {
     const std::string device = stored.DeviceId.empty() ? "new-user-no-device-id-yet" : "stored";
     const std::string text = "GAMESTART - app starts loading for device id: " + device;
     platform::EngineLog::Write(platform::LogType::Warning, text, text);
+    if (auto* errors = _serviceLocator->GetService<ErrorLogger>()) {
+        errors->LogError(platform::LogType::Warning, text, text);
+    }
 }
 
 void Bootstrap::OpenLink(const std::string& link) {

@@ -33,12 +33,14 @@ class SceneObject;
 namespace mirelon::kernel {
 
 class FrameDriver;
+class GameLog;
 class IApplicationHost;
 class IConfigurable;
 class IInitializer;
 class IMessageBus;
 class IUpdater;
 class IUrlOpener;
+class LogHandler;
 class PopupLog;
 class RemoteConfig;
 class ServiceCatalog;
@@ -100,6 +102,7 @@ public:
     void RemoveFakeDeviceId() { _fakeDeviceId.clear(); }
 
     ServiceManager& Services() { return *_serviceLocator; }
+    const platform::DeviceInfo& Device() const { return _env.Device; }
     const RemoteConfig& Config() const { return *_remoteConfig; }
     const ServiceConfig& Registrations() const { return *_config; }
     corvane::services::core::ServiceManager& Packages() { return _packages; }
@@ -166,6 +169,8 @@ private:
     platform::SceneObject* _loadingScreen = nullptr;
     std::unique_ptr<FrameDriver> _frameDriver;
     std::unique_ptr<PopupLog> _popupLog;
+    std::unique_ptr<GameLog> _gameLog;
+    std::unique_ptr<LogHandler> _logHandler;
     MessageSender _sender{this};
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     platform::Subscription _activated;

@@ -1,0 +1,129 @@
+#include "GameClient.h"
+
+#include "kernel/messages/InitializationMessages.h"
+#include "kernel/seams/IApplicationHost.h"
+#include "kernel/seams/IUrlOpener.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/MessageSubscriptionToken.h"
+#include "kernel/startup/Bootstrap.h"
+#include "kernel/startup/KernelServices.h"
+#include "kernel/startup/ServiceCatalog.h"
+#include "platform/core/Log.h"
+#include "platform/device/AppLifecycle.h"
+#include "platform/device/Clock.h"
+#include "platform/device/DeviceInfo.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/net/HttpClient.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/KeyValueStore.h"
+#include "server/ServerServices.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace mirelon::app {
+namespace {
+
+// Headless: no back key; quitting ends the frame loop.
+class HeadlessHost final : public kernel::IApplicationHost {
+public:
+    explicit HeadlessHost(platform::AppLifecycle& lifecycle) : _lifecycle(lifecycle) {}
+    bool BackKeyReleased() const override { return false; }
+    void Quit() override { _lifecycle.RequestQuit(); }
+
+private:
+    platform::AppLifecycle& _lifecycle;
+};
+
+// There is no browser here: a followed link is logged.
+class LoggingUrlOpener final : public kernel::IUrlOpener {
+public:
+    void OpenURL(const std::string& url) override { platform::EngineLog::Info("[Browser] open " + url); }
+};
+
+platform::DeviceInfo Device(const GameClientSetup& setup) {
+    auto settings = setup.deviceSettings;
+    settings.try_emplace("data.folder", setup.dataDir);
+    return platform::DeviceInfo::FromSettings(settings);
+}
+
+std::string Deployment(const std::string& endpoint) {
+    nlohmann::json deployment = nlohmann::json::object();
+    if (!endpoint.empty()) {
+        deployment["remote"]["endpoint"] = endpoint;
+    }
+    return deployment.dump();
+}
+
+} // namespace
+
+std::string ReadTextAsset(const std::string& name) {
+    const std::string path = std::string(MIRELON_DATA_DIR) + "/" + name + ".json";
+    std::ifstream in(path);
+    if (!in) {
+        throw std::runtime_error("built-in text asset missing: " + path);
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Declared in destruction order's reverse: the scene (and with it the scene root and its
+// container) goes first, the platform objects the services borrow last.
+struct GameClient::Parts {
+    explicit Parts(const GameClientSetup& setup)
+        : data(setup.dataDir), store(data),
+          host(lifecycle), device(Device(setup)) {
+        kernel::AddKernelServices(catalog);
+        server::AddServerServices(catalog, server::ServerPlatform{http, clock, urls});
+    }
+
+    platform::FrameLoop loop;
+    platform::SystemClock clock;
+    platform::HttpClient http;
+    platform::AppLifecycle lifecycle;
+    platform::DataFolder data;
+    platform::KeyValueStore store;
+    HeadlessHost host;
+    LoggingUrlOpener urls;
+    platform::DeviceInfo device;
+    kernel::ServiceCatalog catalog;
+    std::unique_ptr<platform::SceneGraph> scene;
+    kernel::Bootstrap* root = nullptr;
+    int allCores = 0;
+    kernel::MessageSubscriptionToken allCoresToken;
+};
+
+GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(setup)) {
+    Parts& p = *_parts;
+    p.scene = std::make_unique<platform::SceneGraph>(p.loop);
+    kernel::BootstrapEnvironment environment{p.loop,    *p.scene, p.lifecycle, p.store, p.data,
+                                             p.device,  p.catalog, p.host,     p.urls,
+                                             ReadTextAsset("config"), ReadTextAsset("configdev"),
+                                             Deployment(setup.endpoint)};
+    p.root = &p.scene->CreateObject("Bootstrap").AddComponent<kernel::Bootstrap>(std::move(environment));
+    if (auto* bus = p.root->Services().GetService<kernel::IMessageBus>()) {
+        p.allCoresToken = bus->Subscribe<kernel::AllCoresInitializedMessage>([&p](const auto&) {
+            ++p.allCores;
+            platform::EngineLog::Info("[Startup] all cores initialized after " + std::to_string(p.loop.FrameCount()) +
+                                      " frames");
+        });
+    }
+}
+
+GameClient::~GameClient() {
+    _parts->allCoresToken = {};
+    _parts->scene.reset();
+}
+
+platform::FrameLoop& GameClient::Loop() { return _parts->loop; }
+platform::AppLifecycle& GameClient::Lifecycle() { return _parts->lifecycle; }
+kernel::Bootstrap& GameClient::Root() { return *_parts->root; }
+bool GameClient::AllCoresInitialized() const { return _parts->allCores > 0; }
+int GameClient::AllCoresInitializedCount() const { return _parts->allCores; }
+
+} // namespace mirelon::app

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace mirelon::kernel {
+class Bootstrap;
+}
+namespace mirelon::platform {
+class AppLifecycle;
+class FrameLoop;
+} // namespace mirelon::platform
+
+namespace mirelon::app {
+
+struct GameClientSetup {
+    std::string endpoint;       // the game server's JSON-RPC endpoint, merged over the built-in configuration
+    std::string dataDir;        // the app's data folder; holds the key-value store file
+    // Device facts ("device.memory_mb", "device.reachability" ...), see platform::DeviceInfo.
+    std::map<std::string, std::string, std::less<>> deviceSettings;
+};
+
+// The whole headless client of one run: platform objects, the kernel's and the server layer's
+// services and the scene root with the built-in configuration. The scene root wakes in the
+// constructor; stepping the frame loop runs the start-up from there. The executable and the
+// start-up test both run the game through this.
+class GameClient {
+public:
+    explicit GameClient(GameClientSetup setup);
+    ~GameClient();
+    GameClient(const GameClient&) = delete;
+    GameClient& operator=(const GameClient&) = delete;
+
+    platform::FrameLoop& Loop();
+    platform::AppLifecycle& Lifecycle();
+    kernel::Bootstrap& Root();
+    // Whether AllCoresInitializedMessage has been published at least once.
+    bool AllCoresInitialized() const;
+    int AllCoresInitializedCount() const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> _parts;
+};
+
+// A built-in text asset: data/<name>.json.
+std::string ReadTextAsset(const std::string& name);
+
+} // namespace mirelon::app

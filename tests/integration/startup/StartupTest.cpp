@@ -1,0 +1,203 @@
+#include "app/GameClient.h"
+
+#include "kernel/messages/InitializationMessages.h"
+#include "kernel/messages/LoginMessages.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/InitPriority.h"
+#include "kernel/services/ServiceLocator.h"
+#include "kernel/startup/Bootstrap.h"
+#include "kernel/values/UniqueIdentifier.h"
+#include "localserver/LocalServer.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/GameHandlers.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/KeyValueStore.h"
+#include "server/account/IUserManager.h"
+#include "server/commands/IBatchManager.h"
+#include "server/transport/IRemoteServices.h"
+#include "server/wallet/IBalanceProvider.h"
+#include "server/wallet/IPaymentManager.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace mirelon::app {
+namespace {
+
+// The whole client, headless, against the local server in this process; the data folder
+// outlives the runs, as the device's storage does.
+class StartupTest : public ::testing::Test {
+protected:
+    StartupTest() {
+        kernel::ServiceLocator::ResetForTests();
+        localserver::RegisterGameHandlers(server.Rpc());
+        server.Start();
+    }
+    ~StartupTest() override {
+        client.reset();
+        server.Stop();
+        kernel::ServiceLocator::ResetForTests();
+        std::filesystem::remove_all(folder);
+    }
+
+    void StartRun() {
+        tokens.clear();
+        client.reset();
+        journal.clear();
+        client = std::make_unique<GameClient>(GameClientSetup{server.Url(), folder.string(), {}});
+        kernel::IMessageBus& bus = *client->Root().Services().GetService<kernel::IMessageBus>();
+        tokens.push_back(bus.Subscribe<kernel::UserLoggedInMessage>([this](const auto&) {
+            journal.push_back("logged in (" + std::to_string(server.Rpc().Calls("user", "loginAction").size()) +
+                              " logins sent)");
+        }));
+        tokens.push_back(bus.Subscribe<kernel::PhaseInitializedMessage>([this](const kernel::PhaseInitializedMessage& m) {
+            journal.push_back("phase " + kernel::InitPriorityName(m.Phase()));
+        }));
+        tokens.push_back(bus.Subscribe<kernel::MirelonCoreInitializedMessage>([this](const auto&) { journal.push_back("core"); }));
+        tokens.push_back(bus.Subscribe<kernel::AllCoresInitializedMessage>([this](const auto&) { journal.push_back("all cores"); }));
+        tokens.push_back(bus.Subscribe<kernel::DeInitializeApplicationMessage>([this](const auto&) { journal.push_back("deinit"); }));
+    }
+
+    bool StepUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(15)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            client->Loop().Step(1.0f / 30.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    bool StepUntilAllCores(int count) {
+        return StepUntil([&] { return client->AllCoresInitializedCount() >= count; });
+    }
+
+    // The journal from the first occurrence of `from` on.
+    std::vector<std::string> JournalFrom(const std::string& from) const {
+        auto it = std::find(journal.begin(), journal.end(), from);
+        return {it, journal.end()};
+    }
+
+    std::string Stored(const std::string& key) {
+        platform::KeyValueStore store{platform::DataFolder(folder)};
+        return store.GetString(key);
+    }
+
+    nlohmann::json Documents() {
+        nlohmann::json docs;
+        server.Rpc().WithState([&](localserver::ServerState& s) { docs = s.documents; });
+        return docs;
+    }
+
+    // One full walk of the phases after a login, up to the game being ready. The scene root,
+    // subscribed before this test, publishes AllCoresInitializedMessage from inside its handler
+    // of MirelonCoreInitializedMessage, so this journal sees "all cores" before "core".
+    static std::vector<std::string> StartupRoad() {
+        return {"logged in (1 logins sent)", "phase PreInit1", "phase PreInit2", "phase PreInit3", "phase PreInit4",
+                "phase Init",                "phase PostInit", "phase Done",    "phase Done",     "all cores",
+                "core"};
+    }
+
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("startup-test-" + std::to_string(::getpid()) + "-" +
+                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    localserver::LocalServer server;
+    std::unique_ptr<GameClient> client;
+    std::vector<kernel::MessageSubscriptionToken> tokens;
+    std::vector<std::string> journal;
+};
+
+TEST_F(StartupTest, FirstStartLogsInWithTheHashedIdentityAndWalksEveryPhaseToAllCores) {
+    testing::LogCapture log;
+    StartRun();
+    ASSERT_TRUE(StepUntilAllCores(1)) << "journal size " << journal.size();
+
+    EXPECT_EQ(journal, StartupRoad());
+    const auto logins = server.Rpc().Calls("user", "loginAction");
+    ASSERT_EQ(logins.size(), 1u);
+    const std::string sent = logins[0].params[0];
+    EXPECT_EQ(sent.size(), 128u);
+    EXPECT_TRUE(std::all_of(sent.begin(), sent.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }));
+    EXPECT_EQ(sent, Stored(std::string(kernel::UniqueIdentifier::kStoreKey)));
+    EXPECT_FALSE(log.Contains(sent)) << "the identity is a credential";
+
+    // Every call of the start-up was answered by the server, and nothing failed on the way.
+    for (const char* method : {"getLevels", "getTips", "getUser", "getImportantLinks", "getLoginRewardTemplates",
+                               "getCalendarRewardTemplates"}) {
+        EXPECT_EQ(server.Rpc().Calls("user", method).size(), 1u) << method;
+    }
+    EXPECT_EQ(server.Rpc().Calls("configversion", "getAssetHash").size(), 1u);
+    EXPECT_EQ(server.Rpc().Calls("Util", "throwException").size(), 1u) << "the start report";
+    EXPECT_EQ(log.Count(platform::LogType::Error), 0u);
+    EXPECT_EQ(log.Count(platform::LogType::Exception), 0u);
+
+    // The registered services are the built ones, under the list's interfaces and seams.
+    kernel::ServiceManager& services = client->Root().Services();
+    auto* wallet = services.GetService<server::IPaymentManager>();
+    ASSERT_NE(wallet, nullptr);
+    EXPECT_EQ(dynamic_cast<server::IBalanceProvider*>(wallet), services.GetService<server::IBalanceProvider>());
+    EXPECT_NE(services.GetService<server::IUserManager>()->User(), nullptr) << "the player record arrived";
+}
+
+TEST_F(StartupTest, SecondStartWithTheSameDataFolderSendsTheStoredIdentity) {
+    StartRun();
+    ASSERT_TRUE(StepUntilAllCores(1));
+    const std::string hashed = server.Rpc().Calls("user", "loginAction").at(0).params[0];
+    const nlohmann::json docs = Documents();
+    const std::string uid = docs["devices"][hashed];
+    ASSERT_FALSE(uid.empty());
+
+    StartRun();
+    ASSERT_TRUE(StepUntilAllCores(1));
+    const auto logins = server.Rpc().Calls("user", "loginAction");
+    ASSERT_EQ(logins.size(), 2u);
+    EXPECT_EQ(logins[1].params[0], uid) << "the server's identifier from the stored login record";
+    EXPECT_EQ(Documents()["accounts"].size(), docs["accounts"].size()) << "no second account";
+}
+
+TEST_F(StartupTest, ReloadWithDeinitialisationLogsInAgainAndKeepsTheServiceObjects) {
+    StartRun();
+    ASSERT_TRUE(StepUntilAllCores(1));
+    kernel::ServiceManager& services = client->Root().Services();
+    const std::vector<const void*> before{services.GetService<server::IUserManager>(),
+                                          services.GetService<server::IRemoteServices>(),
+                                          services.GetService<server::IBatchManager>(),
+                                          services.GetService<server::IPaymentManager>()};
+    const std::size_t entries = services.Entries().size();
+
+    client->Root().ReloadGame(true);
+    ASSERT_TRUE(StepUntilAllCores(2)) << "journal size " << journal.size();
+
+    std::vector<std::string> expected = StartupRoad();
+    expected.front() = "logged in (2 logins sent)";
+    expected.insert(expected.begin(), "deinit");
+    EXPECT_EQ(JournalFrom("deinit"), expected);
+    const auto logins = server.Rpc().Calls("user", "loginAction");
+    ASSERT_EQ(logins.size(), 2u);
+    EXPECT_EQ(logins[1].params[0], Documents()["devices"][logins[0].params[0].get<std::string>()])
+        << "the reload logs in with the stored login record";
+    EXPECT_EQ(server.Rpc().Calls("user", "getUser").size(), 2u) << "the record is fetched anew";
+
+    const std::vector<const void*> after{services.GetService<server::IUserManager>(),
+                                         services.GetService<server::IRemoteServices>(),
+                                         services.GetService<server::IBatchManager>(),
+                                         services.GetService<server::IPaymentManager>()};
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(services.Entries().size(), entries);
+}
+
+} // namespace
+} // namespace mirelon::app

@@ -4,6 +4,8 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <deque>
+#include <exception>
 #include <unordered_map>
 #include <vector>
 
@@ -12,9 +14,15 @@ namespace mirelon::kernel {
 namespace detail {
 
 struct MessageSubscription {
-    IMessageBus::Delivery delivery;
-    const std::type_info* handlerType;
+    std::shared_ptr<IMessageSubscription> subscription;
+    std::shared_ptr<IMessageProxy> proxy; // null: delivered directly
     bool alive = true;
+};
+
+struct AsyncPublication {
+    std::type_index messageType;
+    std::shared_ptr<const IMessage> message;
+    std::function<void()> callback;
 };
 
 struct MessageBusState {
@@ -22,6 +30,7 @@ struct MessageBusState {
     // A type's list is created on its first subscription and kept, even when it becomes empty.
     std::unordered_map<std::type_index, List> subscriptions;
     std::vector<std::type_index> order;
+    std::deque<AsyncPublication> pending;
 
     void Remove(std::type_index messageType, const std::shared_ptr<MessageSubscription>& subscription) {
         auto it = subscriptions.find(messageType);
@@ -77,16 +86,19 @@ MessageBus::MessageBus() : _state(std::make_shared<detail::MessageBusState>()) {
 
 MessageBus::~MessageBus() = default;
 
-MessageSubscriptionToken MessageBus::AddSubscription(std::type_index messageType, Delivery delivery,
-                                                     const std::type_info& handlerType) {
+MessageSubscriptionToken MessageBus::AddSubscription(std::type_index messageType,
+                                                     std::shared_ptr<IMessageSubscription> subscription, ProxyRef proxy) {
+    if (!subscription) {
+        throw std::invalid_argument("subscription");
+    }
     auto [it, inserted] = _state->subscriptions.try_emplace(messageType);
     if (inserted) {
         _state->order.push_back(messageType);
     }
-    auto subscription = std::make_shared<detail::MessageSubscription>(
-        detail::MessageSubscription{std::move(delivery), &handlerType, true});
-    it->second.push_back(subscription);
-    return MessageSubscriptionToken(_state, messageType, subscription);
+    auto record = std::make_shared<detail::MessageSubscription>(
+        detail::MessageSubscription{std::move(subscription), std::move(proxy), true});
+    it->second.push_back(record);
+    return MessageSubscriptionToken(_state, messageType, record);
 }
 
 void MessageBus::RemoveSubscription(MessageSubscriptionToken& token, std::type_index messageType) {
@@ -106,20 +118,74 @@ void MessageBus::PublishAs(std::type_index messageType, const IMessage& message)
         return;
     }
     const detail::MessageBusState::List snapshot = it->second;
-    for (const auto& subscription : snapshot) {
-        if (subscription->alive) {
-            subscription->delivery(message);
+    bool dropWeak = false;
+    for (const auto& record : snapshot) {
+        if (!record->alive) {
+            continue;
+        }
+        const IMessageSubscription& subscription = *record->subscription;
+        if (!subscription.Alive()) {
+            record->alive = false;
+            dropWeak = true;
+            continue;
+        }
+        if (!subscription.ShouldAttemptDelivery(message)) {
+            continue;
+        }
+        if (record->proxy) {
+            record->proxy->Deliver(message, subscription);
+        } else {
+            subscription.Deliver(message);
         }
     }
+    if (dropWeak) {
+        // Looked up again: a handler may have subscribed meanwhile, never removing the list itself.
+        std::erase_if(_state->subscriptions.at(messageType), [](const auto& record) { return !record->alive; });
+    }
 }
+
+void MessageBus::EnqueueAsync(std::type_index messageType, std::shared_ptr<const IMessage> message,
+                              std::function<void()> callback) {
+    _state->pending.push_back(detail::AsyncPublication{messageType, std::move(message), std::move(callback)});
+}
+
+std::size_t MessageBus::DeliverPending() {
+    // Only what was queued before this call: a handler that publishes asynchronously again must
+    // not keep this loop going.
+    std::deque<detail::AsyncPublication> due;
+    due.swap(_state->pending);
+    std::size_t published = 0;
+    while (!due.empty()) {
+        detail::AsyncPublication publication = std::move(due.front());
+        due.pop_front();
+        try {
+            PublishAs(publication.messageType, *publication.message);
+        } catch (const std::exception& e) {
+            platform::EngineLog::Error("[Messagebus] PublishAsync of " + TypeName(publication.messageType) +
+                                       " failed: " + e.what());
+        }
+        ++published;
+        if (publication.callback) {
+            try {
+                publication.callback();
+            } catch (const std::exception& e) {
+                platform::EngineLog::Error("[Messagebus] PublishAsync callback of " + TypeName(publication.messageType) +
+                                           " failed: " + e.what());
+            }
+        }
+    }
+    return published;
+}
+
+std::size_t MessageBus::PendingAsyncCount() const { return _state->pending.size(); }
 
 std::string MessageBus::GetSubscrtiptionLog() const {
     std::string log;
     for (const auto& type : _state->order) {
         const auto& list = _state->subscriptions.at(type);
         log += TypeName(type) + ": " + std::to_string(list.size()) + "\n";
-        for (const auto& subscription : list) {
-            log += "\t" + TypeName(*subscription->handlerType) + "\n";
+        for (const auto& record : list) {
+            log += "\t" + record->subscription->GetSubscribersType() + "\n";
         }
     }
     return log;

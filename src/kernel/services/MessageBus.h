@@ -13,7 +13,8 @@ struct MessageBusState;
 // Delivers each publication over a snapshot of the type's subscriptions taken when it starts, so
 // a handler may publish (delivered depth first), subscribe (the new handler waits for the next
 // publication) and unsubscribe. A subscription disposed during a publication is skipped for the
-// rest of it: its owner may already be gone.
+// rest of it: its owner may already be gone. Weak subscriptions whose owner is gone are dropped
+// when a publication of their type meets them.
 class MessageBus : public IMessageBus {
 public:
     MessageBus();
@@ -22,12 +23,16 @@ public:
     MessageBus& operator=(const MessageBus&) = delete;
 
     std::string GetSubscrtiptionLog() const override;
+    std::size_t DeliverPending() override;
+    std::size_t PendingAsyncCount() const override;
 
 protected:
-    MessageSubscriptionToken AddSubscription(std::type_index messageType, Delivery delivery,
-                                             const std::type_info& handlerType) override;
+    MessageSubscriptionToken AddSubscription(std::type_index messageType, std::shared_ptr<IMessageSubscription> subscription,
+                                             ProxyRef proxy) override;
     void RemoveSubscription(MessageSubscriptionToken& token, std::type_index messageType) override;
     void PublishAs(std::type_index messageType, const IMessage& message) override;
+    void EnqueueAsync(std::type_index messageType, std::shared_ptr<const IMessage> message,
+                      std::function<void()> callback) override;
 
 private:
     std::shared_ptr<detail::MessageBusState> _state;

@@ -49,6 +49,7 @@ public:
     GameConstants(IGameConstantsSource* utilService, IMessageBus* bus);
 
     InitPriority Priority() const override { return InitPriority::PreInit1; }
+    bool NickPageAutoInit() const override { return false; }
 
     float GetNumber(std::string_view key) const override;
     const std::string& GetString(std::string_view key) const override;

@@ -78,4 +78,6 @@ void InitializableService::AddSubscribtionForCleanup(MessageSubscriptionToken to
     _tokens.push_back(std::move(token));
 }
 
+void InitializableService::InitFailed(const WebError&) {}
+
 } // namespace mirelon::kernel

@@ -9,6 +9,7 @@ namespace mirelon::kernel {
 
 class IMessageBus;
 class InitializedMessage;
+struct WebError;
 
 // Base of the game's managers. Initialize starts the declared dependencies first and runs the
 // service's own InitializeSelf once all of them have been announced as initialised; the service
@@ -25,10 +26,16 @@ public:
     void InitPhase(InitPriority) override {}
     void DeInitialize() final;
 
+    // Whether the service may be started automatically; nothing reads it yet.
+    virtual bool NickPageAutoInit() const { return true; }
+
     // Services that must be initialised before this one; they must not lie in a later phase.
     virtual std::vector<IInitializable*> Dependencies() const { return {}; }
 
     void AddSubscribtionForCleanup(MessageSubscriptionToken token);
+
+    // The hook for a failed start-up request; the base ignores the error.
+    virtual void InitFailed(const WebError& error);
 
 protected:
     virtual void InitializeSelf() = 0;

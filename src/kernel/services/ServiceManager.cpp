@@ -4,6 +4,12 @@
 
 namespace mirelon::kernel {
 
+ServiceManager::ServiceManager(IServiceLocatorConfig* config) {
+    if (config != nullptr) {
+        config->ConfigureServiceLocator(*this);
+    }
+}
+
 ServiceManager::~ServiceManager() {
     ServiceLocator::Withdraw(this);
     // Dependents were built after their dependencies: tear down in reverse build order.

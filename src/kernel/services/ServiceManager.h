@@ -30,6 +30,67 @@ namespace mirelon::kernel {
 template <class... Services>
 struct Inject {};
 
+// The property dependencies of a class: setters, each taking a pointer to an interface, that
+// InjectDependencies calls with that interface resolved without a key. Declared after the setters:
+//
+//     class StatsView {
+//     public:
+//         void SetBus(IMessageBus* bus);
+//         void SetUsers(IUserManager* users);
+//         using ServiceDependencies = kernel::ServiceDependency<&StatsView::SetBus, &StatsView::SetUsers>;
+//
+// A setter whose interface is unregistered is not called, so the member keeps its value.
+template <auto... Setters>
+struct ServiceDependency {};
+
+namespace detail {
+
+template <class Setter>
+struct SetterOf;
+template <class Owner, class Service>
+struct SetterOf<void (Owner::*)(Service*)> {
+    using OwnerType = Owner;
+    using ServiceType = Service;
+};
+
+template <class T>
+concept DeclaresServiceDependencies = requires { typename T::ServiceDependencies; };
+
+} // namespace detail
+
+// Property injection into an object the container did not build.
+class IDependencyInjector {
+public:
+    virtual ~IDependencyInjector() = default;
+
+    template <class T>
+    void InjectDependencies(T& instance) {
+        if constexpr (detail::DeclaresServiceDependencies<T>) {
+            InjectDeclared(instance, static_cast<typename T::ServiceDependencies*>(nullptr));
+        }
+    }
+
+protected:
+    // The object registered for the type without a key, or nullptr.
+    virtual void* ResolveDependency(std::type_index service) = 0;
+
+private:
+    template <class T, auto... Setters>
+    void InjectDeclared(T& instance, ServiceDependency<Setters...>*) {
+        (InjectOne<T, Setters>(instance), ...);
+    }
+    template <class T, auto Setter>
+    void InjectOne(T& instance) {
+        using Traits = detail::SetterOf<decltype(Setter)>;
+        using Service = typename Traits::ServiceType;
+        static_assert(std::is_base_of_v<typename Traits::OwnerType, T>, "the setter must belong to the object's class");
+        static_assert(std::is_abstract_v<Service>, "only interface-typed properties are injected");
+        if (void* resolved = ResolveDependency(typeid(Service))) {
+            (instance.*Setter)(static_cast<Service*>(resolved));
+        }
+    }
+};
+
 // The common base the container gives every object it builds, so that the `Activated` hook can
 // ask a built object for any role interface it implements.
 class ContainerObject {
@@ -81,7 +142,7 @@ public:
 // factory). The list order is the order of first registration of each (type, key) pair and is the
 // build order of LoadServices. The container owns every object it builds until it is destroyed
 // (in reverse build order, so dependents go before their dependencies). Main thread only.
-class ServiceManager final : public IServiceLocator {
+class ServiceManager final : public IServiceLocator, public IDependencyInjector {
 public:
     using FactoryMethod = std::function<void*(ServiceManager&)>;
 
@@ -92,6 +153,8 @@ public:
     };
 
     ServiceManager() = default;
+    // An empty container filled by config (when given).
+    explicit ServiceManager(IServiceLocatorConfig* config);
     ~ServiceManager() override;
     ServiceManager(const ServiceManager&) = delete;
     ServiceManager& operator=(const ServiceManager&) = delete;
@@ -118,6 +181,12 @@ public:
     template <class TImpl>
     TImpl* BuildInstance();
 
+    // Property injection: the same as InjectDependencies.
+    template <class T>
+    void BuildUp(T& instance) {
+        InjectDependencies(instance);
+    }
+
     // Calls the factory of every entry once, in list order (entries added meanwhile included).
     // The first exception stops the loading and reaches the caller.
     void LoadServices();
@@ -135,6 +204,9 @@ public:
     platform::Event<const ActivatedInstance&>& Activated() { return _activated; }
 
     const std::vector<ContainerEntry>& Entries() const { return _entries; }
+
+protected:
+    void* ResolveDependency(std::type_index service) override { return GetInstance(service, std::nullopt); }
 
 private:
     std::optional<std::size_t> GetEntry(std::type_index service, const ServiceKey& key) const;

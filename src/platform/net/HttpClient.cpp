@@ -138,8 +138,8 @@ struct HttpClient::Impl {
         finished.push_back(std::move(exchange));
     }
 
-    std::optional<std::string> Configure(Exchange& exchange, const std::string& url, const HttpHeaders& headers,
-                                         double timeoutSeconds) {
+    std::optional<std::string> Configure(Exchange& exchange, bool head, const std::string& url,
+                                         const HttpHeaders& headers, double timeoutSeconds) {
         auto append = [&](const std::string& line) {
             curl_slist* head = curl_slist_append(exchange.headerList.get(), line.c_str());
             if (head == nullptr) {
@@ -181,9 +181,13 @@ struct HttpClient::Impl {
         set(CURLOPT_FOLLOWLOCATION, 0L);
         set(CURLOPT_SSL_VERIFYPEER, 1L);
         set(CURLOPT_SSL_VERIFYHOST, 2L);
-        set(CURLOPT_POST, 1L);
-        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange.requestBody.size()));
-        set(CURLOPT_POSTFIELDS, exchange.requestBody.data());
+        if (head) {
+            set(CURLOPT_NOBODY, 1L);
+        } else {
+            set(CURLOPT_POST, 1L);
+            set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange.requestBody.size()));
+            set(CURLOPT_POSTFIELDS, exchange.requestBody.data());
+        }
         set(CURLOPT_HTTPHEADER, exchange.headerList.get());
         set(CURLOPT_WRITEFUNCTION, &OnBody);
         set(CURLOPT_WRITEDATA, static_cast<void*>(&exchange));
@@ -211,6 +215,15 @@ HttpClient::~HttpClient() = default;
 
 HttpExchangeId HttpClient::Post(std::string url, std::string body, HttpHeaders headers, double timeoutSeconds,
                                 HttpCompletion completion) {
+    return Start(false, std::move(url), std::move(body), std::move(headers), timeoutSeconds, std::move(completion));
+}
+
+HttpExchangeId HttpClient::Head(std::string url, HttpHeaders headers, double timeoutSeconds, HttpCompletion completion) {
+    return Start(true, std::move(url), std::string(), std::move(headers), timeoutSeconds, std::move(completion));
+}
+
+HttpExchangeId HttpClient::Start(bool head, std::string url, std::string body, HttpHeaders headers,
+                                 double timeoutSeconds, HttpCompletion completion) {
     auto exchange = std::make_unique<Exchange>();
     exchange->id = _impl->nextId++;
     exchange->requestBody = std::move(body);
@@ -226,7 +239,7 @@ HttpExchangeId HttpClient::Post(std::string url, std::string body, HttpHeaders h
         _impl->Refuse(std::move(exchange), "cannot create a transfer");
         return id;
     }
-    if (auto problem = _impl->Configure(*exchange, url, headers, timeoutSeconds)) {
+    if (auto problem = _impl->Configure(*exchange, head, url, headers, timeoutSeconds)) {
         _impl->Refuse(std::move(exchange), std::move(*problem));
         return id;
     }

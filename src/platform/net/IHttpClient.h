@@ -34,7 +34,7 @@ struct HttpResponse {
 using HttpExchangeId = std::uint64_t;
 using HttpCompletion = std::function<void(const HttpResponse&)>;
 
-// Asynchronous HTTP POST exchanges, any number at once, advanced by Poll() once a frame.
+// Asynchronous HTTP POST (and HEAD) exchanges, any number at once, advanced by Poll() once a frame.
 // Completions run only from Poll(), on the polling thread, never from inside Post().
 // The client keeps no cookies: whatever the caller puts in a "Cookie" header is all that is sent.
 class IHttpClient {
@@ -45,6 +45,9 @@ public:
     // exchange is cancelled first.
     virtual HttpExchangeId Post(std::string url, std::string body, HttpHeaders headers, double timeoutSeconds,
                                 HttpCompletion completion) = 0;
+
+    // A HEAD request: the reply carries status and headers only. Same rules as Post.
+    virtual HttpExchangeId Head(std::string url, HttpHeaders headers, double timeoutSeconds, HttpCompletion completion) = 0;
 
     // Drops an exchange that has not been delivered yet; its completion is never called.
     // Answers whether there was such an exchange.

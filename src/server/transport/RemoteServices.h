@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mirelon::kernel {
 class IMessageBus;
@@ -46,6 +48,11 @@ public:
     // Development builds log reply bodies; release builds (the default) only their size.
     void SetDevelopmentBuild(bool developmentBuild) { _developmentBuild = developmentBuild; }
     WebMessageManager& Queue() { return *_queue; }
+
+    // A diagnostic page showing a received HTTP request's address and query pairs, all
+    // HTML-escaped (they come from outside).
+    static std::string BuildDebugPage(const std::string& address,
+                                      const std::vector<std::pair<std::string, std::string>>& query);
     std::int32_t TimeoutThreshold() const { return _queue->TimeoutThreshold(); }
 
 private:

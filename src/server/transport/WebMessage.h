@@ -30,8 +30,13 @@ class WebMessage {
 public:
     explicit WebMessage(std::int32_t requestId) : requestId(requestId) {}
 
-    // Writes postData again from currentPostData (the transport does so when it resends).
-    void BuildPostData() { postData = currentPostData.ToJson(); }
+    // Writes postData again from currentPostData (the transport does so when it resends). A body
+    // written in another form (a standard JSON-RPC request, a joined array) is kept as it is.
+    void BuildPostData() {
+        if (!rawPostData) {
+            postData = currentPostData.ToJson();
+        }
+    }
 
     // "Url: <url>". The address never carries the session id, so this is safe to log.
     std::string ToString() const { return "Url: " + url; }
@@ -39,6 +44,7 @@ public:
     std::vector<std::string> originalParameters; // JSON texts of the call's parameters
     WebMessagePostData currentPostData;
     std::string postData; // empty: the message is never sent
+    bool rawPostData = false; // postData is not written from currentPostData
     std::string url;
     std::string result;
     std::string error;

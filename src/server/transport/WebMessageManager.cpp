@@ -82,7 +82,11 @@ void WebMessageManager::UpdateMessageToResend(WebMessage& message) {
             "<color=#ff9d00><b>[Resend:b]</b></color>Need to resend message but cannot add retry message id ...",
             kernel::LogLevel::Warning);
     }
-    // Bodies of JSON calls carry a numeric id and go out again unchanged: "resend" marks them.
+    // A joined call's text id "msg_<n>" becomes "r_msg_<n>"; bodies of JSON calls carry a numeric
+    // id and go out again unchanged: "resend" marks them.
+    if (const auto at = message.postData.find("\"msg_"); message.rawPostData && at != std::string::npos) {
+        message.postData.insert(at + 1, "r_");
+    }
 }
 
 void WebMessageManager::CheckSlowRequest(const WebMessage& message) {

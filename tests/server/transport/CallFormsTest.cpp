@@ -1,0 +1,220 @@
+#include "server/transport/AsyncCallStub.h"
+#include "server/transport/BaseService.h"
+#include "server/transport/IWebMessageQueue.h"
+#include "server/transport/JsonRpcAsyncCall.h"
+#include "server/transport/MultiAsyncCall.h"
+#include "server/transport/RemoteServices.h"
+#include "server/transport/StandardJsonConverter.h"
+#include "server/transport/WWWHeaders.h"
+#include "server/transport/WebMessageManager.h"
+#include "support/LogCapture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mirelon::server {
+namespace {
+
+// Keeps what is sent; the test finishes messages by hand.
+class RecordingQueue : public IWebMessageQueue {
+public:
+    bool HasNewMessages() const override { return !finished.empty(); }
+    void Init() override {}
+    std::shared_ptr<WebMessage> Receive() override {
+        auto m = finished.front();
+        finished.pop_front();
+        return m;
+    }
+    void Reset() override {}
+    void Send(std::shared_ptr<WebMessage> msg) override { sent.push_back(msg); }
+    int Timeout() const override { return 0; }
+    void Timeout(int) override {}
+    int MaxTimeout() const override { return 0; }
+    void MaxTimeout(int) override {}
+
+    void Answer(const std::shared_ptr<WebMessage>& m, std::string body) {
+        m->result = std::move(body);
+        m->status = 0;
+        finished.push_back(m);
+    }
+
+    std::vector<std::shared_ptr<WebMessage>> sent;
+    std::deque<std::shared_ptr<WebMessage>> finished;
+};
+
+class CallFormsTest : public ::testing::Test {
+protected:
+    CallFormsTest() { remote.Endpoint("https://game.example/"); }
+
+    StandardJsonConverter converter;
+    RecordingQueue queue;
+    RemoteServices remote{&converter, &queue, nullptr};
+    BaseService service{&remote, "user"};
+};
+
+TEST_F(CallFormsTest, JsonRpcCallWritesAStandardBodyOnItsOwnPathAndReadsTheReply) {
+    JsonRpcAsyncCall<std::int32_t> call(service, "rpc/v2", "sum");
+    std::vector<std::int32_t> results;
+    std::vector<std::string> errors;
+    auto ok = call.OnComplete([&](const std::int32_t& r) { results.push_back(r); });
+    auto bad = call.OnError([&](const WebError& e) { errors.push_back(e.message + "/" + std::to_string(e.code)); });
+
+    auto message = remote.CreateMessage();
+    call.PrepareMessage(*message, 2, std::string("x"));
+    EXPECT_EQ(message->url, "https://game.example/rpc/v2");
+    EXPECT_EQ(message->headers.at("X-JSON-RPC"), "sum");
+    const auto body = nlohmann::json::parse(message->postData);
+    EXPECT_EQ(body, (nlohmann::json{{"jsonrpc", "2.0"}, {"method", "sum"}, {"params", {2, "x"}}, {"id", message->requestId}}));
+    message->currentPostData.resend = true;
+    message->BuildPostData(); // a resend keeps the standard body
+    EXPECT_EQ(nlohmann::json::parse(message->postData), body);
+
+    const std::vector<std::string> replies = {
+        R"({"jsonrpc":"2.0","id":1,"result":5})",
+        R"({"jsonrpc":"2.0","id":1})", // integer result missing: 0
+        R"({"jsonrpc":"2.0","id":1,"result":{"exception":{"forceRestart":true,"code":3,"message":"m"}}})",
+        R"({"jsonrpc":"2.0","id":1,"error":{"code":-32601,"message":"no such method","data":[]},"result":1})",
+        "not json",
+        "",
+    };
+    for (const auto& reply : replies) {
+        call.HandleResult(message, reply);
+    }
+    EXPECT_EQ(results, (std::vector<std::int32_t>{5, 0}));
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_NE(errors[0].find("[JSON Parsing Error]"), std::string::npos) << errors[0]; // an object is no integer
+    EXPECT_EQ(errors[1], "no such method/-32601");
+    EXPECT_NE(errors[2].find("[JSON Parsing Error]"), std::string::npos) << errors[2];
+    EXPECT_NE(errors[3].find("the response is empty"), std::string::npos) << errors[3];
+}
+
+TEST_F(CallFormsTest, JsonRpcHandlerFailureReachesTheErrorHandlers) {
+    JsonRpcAsyncCall<std::string> call(service, "", "echo");
+    std::vector<std::string> errors;
+    auto ok = call.OnComplete([](const std::string&) { throw std::runtime_error("handler broke"); });
+    auto bad = call.OnError([&](const WebError& e) { errors.push_back(e.message); });
+    call.HandleResult(nullptr, R"({"result":"hi"})");
+    EXPECT_EQ(errors, (std::vector<std::string>{"handler broke"}));
+}
+
+TEST_F(CallFormsTest, MultiCallJoinsBodiesAndSplitsTheReplyByPosition) {
+    CorvaneJsonCall<std::int32_t> first(service, "getA", false);
+    CorvaneJsonCall<std::string> second(service, "getB", false);
+    std::vector<std::string> seen;
+    auto a = first.OnComplete([&](const std::int32_t& v) { seen.push_back("a" + std::to_string(v)); });
+    auto b = second.OnComplete([&](const std::string& v) { seen.push_back("b" + v); });
+    auto bErr = second.OnError([&](const WebError& e) { seen.push_back("b-error:" + e.message); });
+
+    testing::LogCapture logs;
+    MultiAsyncCall multi(remote);
+    auto m1 = remote.CreateMessage();
+    first.PrepareMessage(*m1, 1);
+    auto m2 = remote.CreateMessage();
+    second.PrepareMessage(*m2);
+    multi.Add(first, m1);
+    multi.Add(second, m2);
+    auto joined = multi.PrepareMessage();
+    const auto body = nlohmann::json::parse(joined->postData);
+    ASSERT_TRUE(body.is_array());
+    ASSERT_EQ(body.size(), 2u);
+    EXPECT_EQ(body[0]["method"], "getA");
+    EXPECT_EQ(body[1]["method"], "getB");
+    EXPECT_EQ(body[0]["params"], nlohmann::json::array({1})); // no call number with several calls
+    EXPECT_TRUE(logs.Contains("resend logic cannot be used"));
+
+    remote.QueueMessage(multi, joined);
+    queue.Answer(queue.sent.back(), R"([{"result":7},{"result":"z"}])");
+    remote.TimedUpdate(0.f, false);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a7", "bz"}));
+
+    // A short reply array: the call without an element hears of it.
+    auto m3 = remote.CreateMessage();
+    first.PrepareMessage(*m3, 2);
+    auto m4 = remote.CreateMessage();
+    second.PrepareMessage(*m4);
+    multi.Add(first, m3);
+    multi.Add(second, m4);
+    multi.HandleResult(multi.PrepareMessage(), R"([{"result":8}])");
+    EXPECT_EQ(seen.back().rfind("b-error:", 0), 0u) << seen.back();
+}
+
+TEST_F(CallFormsTest, LoneJoinedCallCarriesACountedCallNumberMarkedOnResend) {
+    CorvaneJsonCall<std::int32_t> call(service, "getA", false);
+    MultiAsyncCall multi(remote);
+    std::vector<std::string> ids;
+    for (int i = 0; i < 2; ++i) {
+        auto m = remote.CreateMessage();
+        call.PrepareMessage(*m, 9);
+        multi.Add(call, m);
+        const auto body = nlohmann::json::parse(multi.PrepareMessage()->postData);
+        ASSERT_EQ(body[0]["params"].size(), 2u);
+        EXPECT_EQ(body[0]["params"][1], 9);
+        ids.push_back(body[0]["params"][0].get<std::string>());
+    }
+    ASSERT_EQ(ids[0].rfind("msg_", 0), 0u);
+    EXPECT_EQ(std::stoll(ids[1].substr(4)), std::stoll(ids[0].substr(4)) + 1);
+
+    // The manager's retry marks the text id.
+    auto m = remote.CreateMessage();
+    call.PrepareMessage(*m, 9);
+    multi.Add(call, m);
+    auto joined = multi.PrepareMessage();
+    remote.Queue().MaxRetries(5);
+    remote.QueueMessage(multi, joined);
+    joined->status = 6;
+    queue.finished.push_back(joined);
+    remote.TimedUpdate(0.f, false);
+    ASSERT_EQ(queue.sent.size(), 2u);
+    EXPECT_NE(queue.sent.back()->postData.find("\"r_msg_"), std::string::npos) << queue.sent.back()->postData;
+}
+
+TEST(CallStubTest, FiresWhatItHolds) {
+    std::vector<std::string> seen;
+    AsyncCallStub<int> stub([&](const int& v) { seen.push_back(std::to_string(v)); },
+                            [&](const WebError& e) { seen.push_back(e.message); });
+    stub.FireResult(4);
+    stub.FireError(WebError("lost"));
+    AsyncCallStub<int>({}, {}).FireResult(1); // empty handlers: nothing
+    EXPECT_EQ(seen, (std::vector<std::string>{"4", "lost"}));
+}
+
+TEST(WWWHeadersTest, BasicAuthorizationCookieAndFields) {
+    WWWHeaders headers;
+    headers.AddAuthorization("Aladdin", "open sesame");
+    headers.AddCookie("PHPSESSID=abc");
+    headers.AddField("authorization", "Basic replaced"); // one entry per name, any letter case
+    headers.AddAuthorization("user", "p:w");
+    const auto& table = headers.Headers();
+    EXPECT_EQ(table.Size(), 2u);
+    EXPECT_EQ(*table.Find("Authorization"), "Basic dXNlcjpwOnc=");
+    EXPECT_EQ(*table.Find("Cookie"), "PHPSESSID=abc");
+
+    WWWHeaders fresh;
+    fresh.AddAuthorization("Aladdin", "open sesame");
+    EXPECT_EQ(*fresh.Headers().Find("Authorization"), "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
+    for (const auto& [user, password] : std::vector<std::pair<std::string, std::string>>{
+             {"a:b", "pw"}, {"us\xC3\xA9r", "pw"}, {"user", "p\xC3\xA4ss"}}) {
+        try {
+            fresh.AddAuthorization(user, password);
+            ADD_FAILURE() << "accepted " << user;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()).find(password), std::string::npos); // never echoes the secret
+        }
+    }
+}
+
+TEST(DebugPageTest, EscapesAddressAndQuery) {
+    const std::string page = RemoteServices::BuildDebugPage(
+        "/cb?<script>", {{"a", "1&2"}, {"\"k\"", "<img src=x onerror=alert(1)>"}});
+    EXPECT_EQ(page, "<HTML><BODY>My web page.<br>/cb?&lt;script&gt;<br>a = 1&amp;2<br>&quot;k&quot; = "
+                    "&lt;img src=x onerror=alert(1)&gt;</BODY></HTML>");
+}
+
+} // namespace
+} // namespace mirelon::server

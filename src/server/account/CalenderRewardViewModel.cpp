@@ -1,6 +1,7 @@
 #include "server/account/CalenderRewardViewModel.h"
 
 #include "kernel/seams/ILoca.h"
+#include "kernel/services/Logger.h"
 #include "platform/core/Log.h"
 #include "server/seams/IProductManager.h"
 
@@ -27,7 +28,7 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-void LogUnknownType(const std::string& type) { platform::EngineLog::Error("REWARDTYPE UNKNOWN: " + type); }
+void LogUnknownType(const std::string& type) { kernel::Logger::Log("REWARDTYPE UNKNOWN: " + type, kernel::LogLevel::Error); }
 
 } // namespace
 

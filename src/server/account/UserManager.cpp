@@ -4,6 +4,7 @@
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/Logger.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MirelontasticRandomNumbers.h"
 #include "kernel/values/UniqueIdentifier.h"
@@ -161,7 +162,7 @@ void UserManager::ValidateLogin_OnComplete(const LoginActionResponse& response) 
     } reset{_replyTexts};
     switch (response.Auth()) {
     case SUCCESS: {
-        platform::EngineLog::Info("Du bist jetzt eingeloggt!");
+        kernel::Logger::Log("Du bist jetzt eingeloggt!", kernel::LogLevel::Log);
         _preloadLocas = response.PreloadLocas().value_or(std::map<std::string, std::string>{});
         if (response.ServerTime()) {
             SetClockCorrection(*response.ServerTime());
@@ -171,7 +172,7 @@ void UserManager::ValidateLogin_OnComplete(const LoginActionResponse& response) 
         }
         std::ostringstream line;
         line << "Login time: " << Realtime();
-        platform::EngineLog::Info(line.str());
+        kernel::Logger::Log(line.str(), kernel::LogLevel::Log);
         return;
     }
     case FAILURE_VERSION_INVALID: {
@@ -263,19 +264,8 @@ void UserManager::ShowLoginPopup(const std::string& titleKey, const std::string&
     _bus->Publish(kernel::ShowPopupMessage(_sender, "ErrorNotification", std::move(data), 0, true, false));
 }
 
-void UserManager::OnError(const WebError& error) {
-    std::string text = error.message + "\n";
-    for (const auto& item : error.data) {
-        text += item + "\n";
-    }
-    platform::EngineLog::Error(text);
-    auto reload = _env.ReloadGame;
-    ShowLoginPopup("popup_error_title", text, "btn_restart", [reload] {
-        if (reload) {
-            reload(true);
-        }
-    });
-}
+// The game log's Error line opens the error popup, whose button reloads the game.
+void UserManager::OnError(const WebError& error) { kernel::Logger::Log(error); }
 
 void UserManager::SetNewLoginData(const std::string& deviceId, const std::string& username) {
     if (_env.Store == nullptr) {

@@ -1,6 +1,7 @@
 #include "server/commands/AbstractCommand.h"
 
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/Logger.h"
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
@@ -96,14 +97,15 @@ void AbstractCommand::AddCommandToBatch() {
 
 void AbstractCommand::ActionDone(const ExecutionBatchResult& result) {
     if (result.HasData()) {
-        platform::EngineLog::Info(std::string(Tag) + " " + CommandName() + "\n" + result.Data().dump());
+        kernel::Logger::Log(std::string(Tag) + " " + CommandName() + "\n" + result.Data().dump(), kernel::LogLevel::Log);
     }
 }
 
 void AbstractCommand::ActionFailed(const ExecutionBatchResult& result) {
     const nlohmann::json& data = result.Data();
     const std::string detail = data.is_string() ? data.get<std::string>() : data.is_null() ? "(no detail)" : data.dump();
-    platform::EngineLog::Error(std::string(Tag) + "Command '" + CommandName() + "' failed\n" + detail);
+    // An Error line opens the error popup, whose button reloads the game.
+    kernel::Logger::Log(std::string(Tag) + "Command '" + CommandName() + "' failed\n" + detail, kernel::LogLevel::Error);
 }
 
 } // namespace mirelon::server

@@ -3,6 +3,7 @@
 #include "kernel/messages/GameStateMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IUpdater.h"
+#include "kernel/services/Logger.h"
 #include "platform/core/Log.h"
 #include "server/commands/ExecuteBatchResponse.h"
 #include "server/commands/IBatchService.h"
@@ -34,15 +35,17 @@ std::string NameOf(const ExecutionBatchEntry& entry) {
     return "(unnamed)";
 }
 
-// Runs one entry's callback so that its failure cannot stop the others or the clean-up.
+// Runs one entry's callback so that its failure cannot stop the others or the clean-up. The
+// failure is a game error: its Error line opens the error popup, whose button reloads.
 template <class F>
 void Isolated(const ExecutionBatchEntry& entry, F&& callback) {
     try {
         callback();
     } catch (const std::exception& e) {
-        platform::EngineLog::Error(std::string(Tag) + "Result handling of '" + NameOf(entry) + "' threw: " + e.what());
+        kernel::Logger::Log(std::string(Tag) + "Result handling of '" + NameOf(entry) + "' threw: " + e.what(),
+                            kernel::LogLevel::Error);
     } catch (...) {
-        platform::EngineLog::Error(std::string(Tag) + "Result handling of '" + NameOf(entry) + "' threw");
+        kernel::Logger::Log(std::string(Tag) + "Result handling of '" + NameOf(entry) + "' threw", kernel::LogLevel::Error);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "server/wallet/Balance.h"
 
+#include "kernel/services/Logger.h"
 #include "platform/core/Log.h"
 #include "server/wallet/PriceTotal.h"
 
@@ -26,7 +27,7 @@ std::string NameOrNumber(Currency currency) {
 }
 
 void LogMissingCurrency(Currency currency) {
-    platform::EngineLog::Info("[Payment:r]No balance for currency available: " + NameOrNumber(currency));
+    kernel::Logger::Log("[Payment:r]No balance for currency available: " + NameOrNumber(currency), kernel::LogLevel::Log);
 }
 
 } // namespace

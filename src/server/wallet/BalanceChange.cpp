@@ -1,5 +1,6 @@
 #include "server/wallet/BalanceChange.h"
 
+#include "kernel/services/Logger.h"
 #include "platform/core/Log.h"
 
 #include <string>
@@ -12,8 +13,9 @@ BalanceChange::BalanceChange(std::int64_t changeDefault, std::int64_t changePrem
 
 std::int64_t BalanceChange::GetBalanceChange(Currency currency) const {
     if (!IsKnownCurrency(currency)) {
-        platform::EngineLog::Info("[Payment:r]No balance for currency available: " +
-                                  std::to_string(static_cast<std::int32_t>(currency)));
+        kernel::Logger::Log("[Payment:r]No balance for currency available: " +
+                                std::to_string(static_cast<std::int32_t>(currency)),
+                            kernel::LogLevel::Log);
         return 0;
     }
     return _deltas[static_cast<std::size_t>(currency)];

@@ -5,6 +5,7 @@
 #include "server/wallet/PaymentNotificationData.h"
 #include "server/wallet/VOPrice.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/Logger.h"
 #include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
 #include "platform/json/Reader.h"
@@ -36,7 +37,7 @@ void PaymentRequestBase::ValidateExecution() { ValidatePrice(true); }
 
 PaymentFailure PaymentRequestBase::ValidatePriceOnClient() {
     if (_selectedPrice == nullptr) {
-        platform::EngineLog::Info("[Payment:r]ValidatePrice(): price was null!");
+        kernel::Logger::Log("[Payment:r]ValidatePrice(): price was null!", kernel::LogLevel::Log);
         return PaymentFailure::NoPriceSelected;
     }
     if (_balance == nullptr) {
@@ -94,7 +95,7 @@ void PaymentRequestBase::ActionDone(const ExecutionBatchResult& result) {
         OnPurchasePerformed();
         return;
     }
-    platform::EngineLog::Info("[Payment:r]Payment successful!");
+    kernel::Logger::Log("[Payment:r]Payment successful!", kernel::LogLevel::Log);
     OnPurchasePerformed();
     if (_messageBus != nullptr) {
         _messageBus->Publish(PaymentSuccessMessage(shared_from_this(), this));
@@ -105,7 +106,7 @@ void PaymentRequestBase::OnFail(PaymentFailure failure, const std::string& detai
     switch (failure) {
     case PaymentFailure::Balance:
     case PaymentFailure::BalancePremium:
-        platform::EngineLog::Info("[Payment:r]Insufficient balance!");
+        kernel::Logger::Log("[Payment:r]Insufficient balance!", kernel::LogLevel::Log);
         if (_balance != nullptr && _selectedPrice != nullptr) {
             if (auto popup = _balance->ShowInsufficientAlert(*_selectedPrice, _amount, failure);
                 popup != nullptr && _messageBus != nullptr) {
@@ -114,13 +115,14 @@ void PaymentRequestBase::OnFail(PaymentFailure failure, const std::string& detai
         }
         break;
     case PaymentFailure::Level:
-        platform::EngineLog::Info("[Payment:r]Level requirements not met!");
+        kernel::Logger::Log("[Payment:r]Level requirements not met!", kernel::LogLevel::Log);
         break;
     case PaymentFailure::Connection:
-        platform::EngineLog::Info("[Payment:r]Connection failure occured: " + detail);
+        kernel::Logger::Log("[Payment:r]Connection failure occured: " + detail, kernel::LogLevel::Log);
         break;
     default:
-        platform::EngineLog::Info("[Payment:r]Error occured: " + FailureName(failure) + "! Detail: " + detail);
+        kernel::Logger::Log("[Payment:r]Error occured: " + FailureName(failure) + "! Detail: " + detail,
+                            kernel::LogLevel::Log);
         break;
     }
 }

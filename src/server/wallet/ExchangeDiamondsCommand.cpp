@@ -4,6 +4,7 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "kernel/services/Logger.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
 #include "server/seams/EffectMessage.h"
@@ -44,12 +45,12 @@ void ExchangeDiamondsCommand::ValidateExecution() {
         return;
     }
     if (_payPrice.Price() == 0) {
-        platform::EngineLog::Info("[Payment:r]Error occured: Invalid! Detail: nothing to exchange");
+        kernel::Logger::Log("[Payment:r]Error occured: Invalid! Detail: nothing to exchange", kernel::LogLevel::Log);
         return;
     }
     const PaymentFailure failure = _wallet->HasSufficientBalance(_payPrice, 1);
     if (failure != PaymentFailure::None) {
-        platform::EngineLog::Info("[Payment:r]Insufficient balance!");
+        kernel::Logger::Log("[Payment:r]Insufficient balance!", kernel::LogLevel::Log);
         if (auto popup = _wallet->ShowInsufficientAlert(_payPrice, 1, failure); popup != nullptr && _messageBus != nullptr) {
             _messageBus->Publish(*popup);
         }

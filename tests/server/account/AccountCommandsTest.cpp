@@ -17,6 +17,7 @@
 #include "server/account/AccountFakes.h"
 #include "server/commands/BatchFakes.h"
 #include "support/FakeServiceLocator.h"
+#include "support/GameLogRig.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -245,6 +246,7 @@ TEST(LoginCalendar, CellsFollowTheLoginDaysAndTodaysState) {
 TEST_F(AccountCommandsTest, DayCellsTurnRewardsIntoActionsAndShowTheirState) {
     products.products.push_back(std::make_unique<testing::FakeProduct>("p1", 1, 0));
     products.products.back()->convertible = true;
+    testing::GameLogRig gameLog(locator, bus);
     testing::LogCapture logs;
     auto reward = [](const char* type, const char* info, int amount) {
         StandardJsonConverter converter;
@@ -287,8 +289,10 @@ TEST_F(AccountCommandsTest, DayCellsTurnRewardsIntoActionsAndShowTheirState) {
 
     cell.Reward(reward("GrantFameAction", "x", 1));
     EXPECT_FALSE(cell.Action());
-    EXPECT_FALSE(cell.GetAction());
     EXPECT_TRUE(logs.Contains("REWARDTYPE UNKNOWN: GrantFameAction"));
+    EXPECT_EQ(gameLog.errorPopups.size(), 1u) << "an error line of the game log";
+    EXPECT_FALSE(cell.GetAction());
+    EXPECT_EQ(gameLog.errorPopups.size(), 2u);
 }
 
 TEST_F(AccountCommandsTest, CollectingTodaysRewardGrantsItOnceAndNeedsACollectableState) {

@@ -31,6 +31,8 @@
 #include "server/wallet/PaymentManager.h"
 #include "kernel/messages/GameStateMessages.h"
 #include "support/FakeServiceLocator.h"
+#include "support/FakeServiceLocator.h"
+#include "support/GameLogRig.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -191,7 +193,9 @@ TEST(UserManagerLogin, StoredIdentitySendsAsItIsWithoutNewUser) {
 }
 
 TEST(UserManagerLogin, SuccessSetsTheClockAndAnnouncesTheLogin) {
+    mirelon::testing::FakeServiceLocator locator;
     Harness h;
+    mirelon::testing::GameLogRig gameLog(locator, h.bus);
     mirelon::testing::LogCapture log;
     h.manager->ValidateLogin_OnComplete(Answer(1, R"(,"loca":{"alert_button_ok":"Okay"})"));
     EXPECT_EQ(h.loggedIn, 1);
@@ -301,10 +305,12 @@ TEST(UserManagerStartup, LevelsThenRecordThenTemplates) {
     EXPECT_EQ(std::count(methods.begin(), methods.end(), "getImportantLinks"), 1);
 }
 
-TEST(UserManagerStartup, FailedGatingRequestsOpenTheReloadPopup) {
+TEST(UserManagerStartup, FailedGatingRequestsOpenTheReloadPopupOnceThroughTheGameLog) {
     for (const std::string method : {"getLevels", "getUser", "getLoginRewardTemplates", "getCalendarRewardTemplates", "loginAction"}) {
         SCOPED_TRACE(method);
+        mirelon::testing::FakeServiceLocator locator;
         Harness h;
+        mirelon::testing::GameLogRig gameLog(locator, h.bus);
         h.manager->Initialize();
         h.remote.Reply("getLevels", nlohmann::json::array());
         h.remote.Reply("getUser", nlohmann::json::object());
@@ -321,9 +327,12 @@ TEST(UserManagerStartup, FailedGatingRequestsOpenTheReloadPopup) {
         }
         mirelon::testing::LogCapture log;
         it->call->HandleResult(it->message, envelope.dump());
-        ASSERT_EQ(h.popups.size(), 1u);
-        EXPECT_EQ(h.popups[0]->Config.NotificationButtons.at(0).Label, "Restart");
-        EXPECT_TRUE(log.Contains("boom"));
+        ASSERT_EQ(gameLog.errorPopups.size(), 1u);
+        ASSERT_NE(gameLog.Popup(0), nullptr);
+        EXPECT_EQ(gameLog.Popup(0)->Config.NotificationButtons.at(0).Label, "Reload");
+        EXPECT_TRUE(h.popups.empty()) << "no second popup of the user manager's own";
+        EXPECT_EQ(log.Count(platform::LogType::Error), 1u);
+        EXPECT_TRUE(log.Contains("boom\n"));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "server/commands/BatchManager.h"
 
 #include "server/commands/BatchFakes.h"
+#include "support/FakeServiceLocator.h"
+#include "support/GameLogRig.h"
 #include "support/LogCapture.h"
 #include "kernel/messages/GameStateMessages.h"
 #include "kernel/services/MessageBus.h"
@@ -187,7 +189,9 @@ TEST_F(BatchManagerTest, MalformedRepliesNeverLeaveTheBatchStuck) {
     }
 }
 
-TEST_F(BatchManagerTest, ThrowingCallbackIsLoggedAndTheOthersStillRun) {
+TEST_F(BatchManagerTest, ThrowingCallbackOpensTheErrorPopupAndTheOthersStillRun) {
+    testing::FakeServiceLocator locator;
+    testing::GameLogRig gameLog(locator, bus);
     testing::LogCapture log;
     auto first = Add("breaks", true);
     auto second = Add("fine");
@@ -196,6 +200,7 @@ TEST_F(BatchManagerTest, ThrowingCallbackIsLoggedAndTheOthersStillRun) {
     EXPECT_EQ(first->done, 1);
     EXPECT_EQ(second->done, 1);
     EXPECT_TRUE(log.Contains("Result handling of 'breaks' threw: handler broke"));
+    EXPECT_EQ(gameLog.errorPopups.size(), 1u);
     EXPECT_FALSE(InFlight());
 }
 

@@ -17,6 +17,7 @@
 #include "server/wallet/ExchangeDiamondsCommand.h"
 #include "server/wallet/PaymentSuccessMessage.h"
 #include "support/FakeServiceLocator.h"
+#include "support/GameLogRig.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,9 @@ TEST(BalanceTest, KeepsAllSixCurrenciesIncludingNegativeAmounts) {
     EXPECT_EQ(read.BalanceEvent(), -3);
     EXPECT_EQ(read.BalanceFuel(), 0);
 
+    testing::FakeServiceLocator locator;
+    kernel::MessageBus bus;
+    testing::GameLogRig gameLog(locator, bus);
     testing::LogCapture log;
     EXPECT_EQ(b.GetBalance(static_cast<Currency>(9)), 0);
     EXPECT_TRUE(log.Contains("[Payment:r]No balance for currency available: 9"));
@@ -293,6 +297,7 @@ TEST_F(WalletTest, PaidCommandWithTooLittleMoneyQueuesNothing) {
 }
 
 TEST_F(WalletTest, ServerFaultRunsTheFailurePathAndPublishesNoSuccess) {
+    testing::GameLogRig gameLog(locator, bus);
     testing::LogCapture log;
     SetBalance(Balance(100, 0, 0, 0, 0, 0));
     int successes = 0;
@@ -337,6 +342,7 @@ TEST_F(WalletTest, ExchangeRefusesZeroAndMoreThanThePremiumBalance) {
 }
 
 TEST_F(WalletTest, CommandEffectStaysOnFailureAndASecondExecuteIsRefused) {
+    testing::GameLogRig gameLog(locator, bus);
     testing::LogCapture log;
     SetBalance(Balance(0, 10, 0, 0, 0, 0));
     auto command = std::make_shared<ExchangeDiamondsCommand>(10);
@@ -347,6 +353,7 @@ TEST_F(WalletTest, CommandEffectStaysOnFailureAndASecondExecuteIsRefused) {
     EXPECT_EQ(wallet.Balance().BalanceDefault(), 1000);
     EXPECT_TRUE(log.Contains("Command 'exchangeDiamonds' failed\nnope"));
     EXPECT_EQ(log.Count(platform::LogType::Error), 1u);
+    EXPECT_EQ(gameLog.errorPopups.size(), 1u) << "a failed command opens the error popup";
     EXPECT_THROW(command->Execute(), std::logic_error);
 }
 

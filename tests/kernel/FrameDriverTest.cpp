@@ -296,6 +296,18 @@ TEST(FrameDriverTest, RoutineConveniencesAndAWaitFrozenByAPause) {
     EXPECT_EQ(done, (Lines{"end of frame 7", "seconds", "until"}));
 }
 
+TEST(FrameDriverTest, DeferredPublicationsArriveAfterTheUpdatablesOfTheNextFrame) {
+    Rig rig;
+    rig.bus.PublishAsync(GamePausedMessage(rig.sender));
+    EXPECT_TRUE(rig.transcript.empty());
+    const Lines frame = rig.Frame();
+    ASSERT_FALSE(frame.empty());
+    EXPECT_EQ(frame.back(), "paused");
+    EXPECT_EQ(std::count(frame.begin(), frame.end(), "paused"), 1);
+    const Lines next = rig.Frame();
+    EXPECT_EQ(std::count(next.begin(), next.end(), "paused"), 0);
+}
+
 TEST(FrameDriverTest, WithoutAContainerTheFrameDoesNothing) {
     platform::FrameLoop loop;
     FakeApplicationHost host;

@@ -4,6 +4,7 @@
 #include "kernel/services/IInitializable.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IUpdater.h"
+#include "kernel/services/Logger.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -121,6 +122,7 @@ void ApplicationInitializer::AnnounceFinished() {
             announced.push_back(object);
             announcedAny = true;
             const std::string line = std::string(InitTag) + object->ToString() + " initialized";
+            Logger::Log(line, LogLevel::Log);
             platform::EngineLog::Info(line);
             _messageBus->Publish(InitializedMessage(_sender, object));
         }

@@ -1,6 +1,7 @@
 #include "kernel/services/Logger.h"
 
 #include "kernel/services/ServiceLocator.h"
+#include "platform/core/Log.h"
 
 namespace mirelon::kernel {
 
@@ -17,6 +18,15 @@ GameLog* Logger::Current() {
 void Logger::Log(std::string_view message, LogLevel level) {
     if (GameLog* log = Current(); log != nullptr && log->LoggingMessage().Count() > 0) {
         log->LoggingMessage().Raise(LogEventArgs{std::string(message), level});
+        return;
+    }
+    // Before the game log is up (early start-up, tools, tests) the line still reaches the engine
+    // log; only the error popup needs the handler.
+    switch (level) {
+    case LogLevel::Trace:
+    case LogLevel::Log: platform::EngineLog::Info(message); break;
+    case LogLevel::Warning: platform::EngineLog::Warning(message); break;
+    case LogLevel::Error: platform::EngineLog::Error(message); break;
     }
 }
 

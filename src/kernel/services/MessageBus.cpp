@@ -1,5 +1,6 @@
 #include "kernel/services/MessageBus.h"
 
+#include "kernel/services/Logger.h"
 #include "kernel/services/TypeName.h"
 #include "platform/core/Log.h"
 
@@ -103,7 +104,7 @@ MessageSubscriptionToken MessageBus::AddSubscription(std::type_index messageType
 
 void MessageBus::RemoveSubscription(MessageSubscriptionToken& token, std::type_index messageType) {
     if (!token._messageType) {
-        platform::EngineLog::Error("[Messagebus] subscriptionToken");
+        Logger::Log("[Messagebus] subscriptionToken", LogLevel::Error);
         return;
     }
     if (token._bus.lock() != _state || token._messageType != messageType) {

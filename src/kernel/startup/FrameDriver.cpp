@@ -56,6 +56,10 @@ void FrameDriver::Frame(float dtime) {
         return;
     }
     _updater->Update(dtime, false);
+    // Publications deferred with PublishAsync are delivered once a frame, after the updatables.
+    if (IMessageBus* bus = Bus()) {
+        bus->DeliverPending();
+    }
 }
 
 void FrameDriver::PauseGame(bool pause) {

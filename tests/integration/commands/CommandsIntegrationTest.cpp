@@ -1,6 +1,5 @@
 #include "integration/transport/TransportFixture.h"
 
-#include "kernel/services/IGameConstants.h"
 #include "server/commands/BatchManager.h"
 #include "server/commands/BatchService.h"
 #include "server/commands/IExecutionBatchTarget.h"
@@ -8,22 +7,12 @@
 #include "server/transport/IRemoteServices.h"
 #include "server/wallet/ExchangeDiamondsCommand.h"
 #include "server/wallet/PaymentManager.h"
+#include "support/FakeGameConstants.h"
 
 #include <nlohmann/json.hpp>
 
 namespace mirelon::server {
 namespace {
-
-class Constants : public kernel::IGameConstants {
-public:
-    float GetNumber(std::string_view) const override { return 100; }
-    const std::string& GetString(std::string_view) const override { return _empty; }
-    bool HasConstant(std::string_view) const override { return true; }
-    bool HasStringConstant(std::string_view) const override { return false; }
-
-private:
-    std::string _empty;
-};
 
 class LoginService : public BaseService {
 public:
@@ -62,7 +51,7 @@ protected:
         return balance;
     }
 
-    Constants constants;
+    testing::FakeGameConstants constants;
     BatchService batchService{remote.get()};
     BatchManager batches{&bus, &batchService};
     PaymentManager wallet{nullptr, &bus, nullptr};

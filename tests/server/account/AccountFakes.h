@@ -131,9 +131,10 @@ public:
     int saves = 0;
 };
 
-// Holds a player record; everything else is inert.
+// Holds a player record (an empty one by default); everything else is inert.
 class FakeUserManager : public server::IUserManager {
 public:
+    FakeUserManager() : _user(std::make_shared<server::User>()) {}
     explicit FakeUserManager(const nlohmann::json& record) {
         server::StandardJsonConverter converter;
         auto user = converter.DeserializeObject<server::User>(record.dump());

@@ -2,13 +2,11 @@
 #include "kernel/messages/EnclosureInterfaceMessages.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
-#include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
 #include "server/account/IStatistics.h"
-#include "server/account/IUserManager.h"
-#include "server/account/User.h"
+#include "server/account/AccountFakes.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/EffectMessage.h"
@@ -24,6 +22,7 @@
 #include "kernel/values/json/MongoIdJson.h"
 #include "server/wallet/VOUserPayment.h"
 #include "platform/json/Reader.h"
+#include "support/FakeGameConstants.h"
 #include "support/FakeServiceLocator.h"
 
 #include <gtest/gtest.h>
@@ -82,59 +81,6 @@ class Anchors : public IEffectAnchors {
 public:
     ScreenPoint CanvasMainSize() const override { return {800, 600}; }
     ScreenPoint DefaultCurrencyTarget() const override { return {10, 20}; }
-};
-
-class Constants : public kernel::IGameConstants {
-public:
-    float GetNumber(std::string_view) const override { return 100; }
-    const std::string& GetString(std::string_view) const override { return _empty; }
-    bool HasConstant(std::string_view) const override { return true; }
-    bool HasStringConstant(std::string_view) const override { return false; }
-
-private:
-    std::string _empty;
-};
-
-// Holds a player record; the wallet reads only User().
-class Users : public IUserManager {
-public:
-    Users() : _user(std::make_shared<server::User>()) {}
-    void SetNewLoginData(const std::string&, const std::string&) override {}
-    void Login(const std::string&) override {}
-    void LoginSteam(const std::string&, const std::string&) override {}
-    void AdjustDataTransfer(const std::string&, const std::string&) override {}
-    IUser* User() const override { return _user.get(); }
-    std::shared_ptr<server::User> UserRecord() const override { return _user; }
-    UserService& GetUserService() override { throw std::logic_error("no user service"); }
-    const std::vector<VOLevelTemplate>& LevelTemplates() const override { return _levels; }
-    const nlohmann::json& HelpTemplates() const override { return _none; }
-    const std::vector<VOLoginRewardTemplate>& LoginRewards() const override { return _rewards; }
-    const std::optional<VOCalendarMonth>& CurrentCalendar() const override { return _month; }
-    const std::map<std::string, std::string>& PreloadLocas() const override { return _locas; }
-    void PreloadLocas(std::map<std::string, std::string>) override {}
-    const std::string& SupportLink() const override { return _text; }
-    const std::string& ImprintLink() const override { return _text; }
-    const std::string& TermsLink() const override { return _text; }
-    const std::string& PrivacyLink() const override { return _text; }
-    kernel::TimeSpan ClientServerTimeDiff() const override { return kernel::TimeSpan{0}; }
-    kernel::UtcTime CurrentServerTime() const override { return {}; }
-    std::int64_t GetAchievedXPForLevel(std::int32_t) const override { return 0; }
-    std::int32_t GetLevelForXP(double) const override { return 0; }
-    bool ReachedLevel(std::int32_t, bool) override { return false; }
-    void OpenRewardCalender() override {}
-    void RefreshCurrentCalendar() override {}
-    void DeleteOwnAccount() override {}
-    void ValidateLogin_OnComplete(const LoginActionResponse&) override {}
-    bool IsPortalUser() const override { return false; }
-
-private:
-    std::shared_ptr<server::User> _user;
-    std::vector<VOLevelTemplate> _levels;
-    nlohmann::json _none = nlohmann::json::array();
-    std::vector<VOLoginRewardTemplate> _rewards;
-    std::optional<VOCalendarMonth> _month;
-    std::map<std::string, std::string> _locas;
-    std::string _text;
 };
 
 class Popup : public kernel::INotification {
@@ -207,9 +153,9 @@ protected:
     Store store;
     Events events;
     ParkInput park;
-    Users users;
+    testing::FakeUserManager users;
     Anchors anchors;
-    Constants constants;
+    testing::FakeGameConstants constants;
     PaymentManager wallet{nullptr, &bus, &stats};
     std::vector<kernel::MessageSubscriptionToken> tokens;
     std::vector<std::string> popupTypes;

@@ -2,7 +2,6 @@
 
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
-#include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/json/MongoIdJson.h"
 #include "platform/json/Reader.h"
@@ -16,6 +15,7 @@
 #include "server/wallet/BasePaymentRequest.h"
 #include "server/wallet/ExchangeDiamondsCommand.h"
 #include "server/wallet/PaymentSuccessMessage.h"
+#include "support/FakeGameConstants.h"
 #include "support/FakeServiceLocator.h"
 #include "support/GameLogRig.h"
 #include "support/LogCapture.h"
@@ -49,18 +49,6 @@ public:
     void OpenPaymentWindow(const kernel::Navigate& n) override { navigations.push_back(n.WindowType); }
     std::vector<std::string> navigations;
     int opened = 0;
-};
-
-class FakeConstants : public kernel::IGameConstants {
-public:
-    float GetNumber(std::string_view) const override { return factor; }
-    const std::string& GetString(std::string_view) const override { return _empty; }
-    bool HasConstant(std::string_view) const override { return true; }
-    bool HasStringConstant(std::string_view) const override { return false; }
-    float factor = 100;
-
-private:
-    std::string _empty;
 };
 
 // A paid command with an effect and a key of its own.
@@ -118,7 +106,7 @@ protected:
     BatchManager batches{&bus, &service};
     FakeStatistics statistics;
     FakeStore store;
-    FakeConstants constants;
+    testing::FakeGameConstants constants;
     PaymentManager wallet{nullptr, &bus, &statistics};
     std::vector<BalanceChangedMessage> changes;
     std::vector<std::string> popups;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "kernel/services/IGameConstants.h"
+
+#include <string>
+#include <string_view>
+
+namespace mirelon::testing {
+
+// Game constants where every number constant exists and has the same value (100 unless set).
+class FakeGameConstants : public kernel::IGameConstants {
+public:
+    float GetNumber(std::string_view) const override { return factor; }
+    const std::string& GetString(std::string_view) const override { return _empty; }
+    bool HasConstant(std::string_view) const override { return true; }
+    bool HasStringConstant(std::string_view) const override { return false; }
+    float factor = 100;
+
+private:
+    std::string _empty;
+};
+
+} // namespace mirelon::testing

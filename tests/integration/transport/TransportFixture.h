@@ -16,6 +16,7 @@
 #include "server/transport/StandardJsonConverter.h"
 #include "server/transport/UniWebMessageQueue.h"
 #include "support/FakeServiceLocator.h"
+#include "support/RecordingErrorSink.h"
 
 #include <gtest/gtest.h>
 
@@ -75,23 +76,8 @@ protected:
         std::optional<kernel::WebErrorInfo> error;
     };
 
-    // Records the error reports the error logger would send.
-    struct RecordingSink : kernel::IErrorReportSink {
-        struct Report {
-            platform::LogType type;
-            std::string error;
-            std::string stacktrace;
-        };
-        void ThrowException(platform::LogType type, const std::string& error, const std::string& stacktrace,
-                            std::int32_t) override {
-            reports.push_back({type, error, stacktrace});
-        }
-        platform::Subscription OnReportAnswered(std::function<void(const std::string&)>) override { return {}; }
-        std::vector<Report> reports;
-    };
-
     FakeServiceLocator locator;
-    RecordingSink reports;
+    RecordingErrorSink reports;
     kernel::MessageBus bus;
     kernel::GameLog gameLog;
     kernel::ErrorLogger errorLogger{&reports};

@@ -9,6 +9,7 @@
 #include "kernel/services/MessageBus.h"
 #include "support/FakeServiceLocator.h"
 #include "support/LogCapture.h"
+#include "support/RecordingErrorSink.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,6 @@
 
 namespace mirelon::testing {
 namespace {
-
-struct RecordingSink : kernel::IErrorReportSink {
-    struct Report {
-        platform::LogType type;
-        std::string error;
-        std::string stacktrace;
-    };
-    void ThrowException(platform::LogType type, const std::string& error, const std::string& stacktrace,
-                        std::int32_t) override {
-        reports.push_back({type, error, stacktrace});
-    }
-    platform::Subscription OnReportAnswered(std::function<void(const std::string&)>) override { return {}; }
-    std::vector<Report> reports;
-};
 
 struct MapLoca : kernel::ILoca {
     std::string Get(std::string_view key) const override {
@@ -56,7 +43,7 @@ protected:
 
     FakeServiceLocator locator;
     kernel::MessageBus bus;
-    RecordingSink sink;
+    RecordingErrorSink sink;
     kernel::ErrorLogger errorLogger{&sink};
     MapLoca loca;
     std::vector<std::string> popups;

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "support/FakeServiceLocator.h"
 #include "support/LogCapture.h"
+#include "support/RecordingErrorSink.h"
 
 #include <gtest/gtest.h>
 
@@ -239,14 +240,7 @@ TEST_F(JsonConverter, PicksFamilyClassesByTypeAndSkipsWhatCannotBeMade) {
 }
 
 TEST_F(JsonConverter, ReportsAnUnknownFamilyTypeAsAGameWarning) {
-    struct RecordingSink : mirelon::kernel::IErrorReportSink {
-        void ThrowException(mirelon::platform::LogType type, const std::string& error, const std::string&,
-                            std::int32_t) override {
-            reports.emplace_back(type, error);
-        }
-        mirelon::platform::Subscription OnReportAnswered(std::function<void(const std::string&)>) override { return {}; }
-        std::vector<std::pair<mirelon::platform::LogType, std::string>> reports;
-    } sink;
+    mirelon::testing::RecordingErrorSink sink;
     mirelon::kernel::ErrorLogger errorLogger{&sink};
     mirelon::testing::FakeServiceLocator locator;
     locator.Provide<mirelon::kernel::ErrorLogger>(&errorLogger);
@@ -255,8 +249,8 @@ TEST_F(JsonConverter, ReportsAnUnknownFamilyTypeAsAGameWarning) {
 
     ASSERT_EQ(record.rewards.size(), 1u);
     ASSERT_EQ(sink.reports.size(), 1u);
-    EXPECT_EQ(sink.reports[0].first, mirelon::platform::LogType::Warning);
-    EXPECT_NE(sink.reports[0].second.find(R"(could not find an extended class "GemReward" for "Reward")"),
+    EXPECT_EQ(sink.reports[0].type, mirelon::platform::LogType::Warning);
+    EXPECT_NE(sink.reports[0].error.find(R"(could not find an extended class "GemReward" for "Reward")"),
               std::string::npos);
     EXPECT_TRUE(log.Contains("GemReward")); // still in the engine log too
 }

@@ -187,6 +187,15 @@ TEST_F(HttpClientTest, RefusedRequestsFailFromPollWithoutBeingSent) {
     EXPECT_TRUE(server.Rpc().Calls().empty());
 }
 
+TEST(HttpHeadersTest, TrimBlanksStripsOnlySpacesAndTabsAtTheEnds) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {" \tPHPSESSID \t", "PHPSESSID"}, {"a b", "a b"}, {"  ", ""}, {"", ""}, {"x\r\n", "x\r\n"},
+    };
+    for (const auto& [text, trimmed] : cases) {
+        EXPECT_EQ(HttpHeaders::TrimBlanks(text), trimmed) << text;
+    }
+}
+
 TEST(UrlPolicyTest, LoopbackHosts) {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"127.0.0.1", true},  {"127.255.3.4", true}, {"localhost", true},   {"LocalHost", true},

@@ -11,16 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // The reply's "id" is text on the wire, whatever the request sent.
 json ReplyId(const json& requestId) {
     if (requestId.is_string()) {
@@ -56,11 +46,12 @@ std::vector<std::string> CookieValues(const HeaderList& headers, std::string_vie
         std::string_view rest = headerValue;
         while (!rest.empty()) {
             const auto semicolon = rest.find(';');
-            const std::string_view pair = Trim(rest.substr(0, semicolon));
+            const std::string_view pair = platform::HttpHeaders::TrimBlanks(rest.substr(0, semicolon));
             rest = semicolon == std::string_view::npos ? std::string_view{} : rest.substr(semicolon + 1);
             const auto equals = pair.find('=');
-            if (equals != std::string_view::npos && Trim(pair.substr(0, equals)) == name) {
-                values.emplace_back(Trim(pair.substr(equals + 1)));
+            if (equals != std::string_view::npos &&
+                platform::HttpHeaders::TrimBlanks(pair.substr(0, equals)) == name) {
+                values.emplace_back(platform::HttpHeaders::TrimBlanks(pair.substr(equals + 1)));
             }
         }
     }

@@ -10,6 +10,16 @@ bool HttpHeaders::NamesEqual(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+std::string_view HttpHeaders::TrimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 void HttpHeaders::Add(std::string name, std::string value) {
     _entries.push_back(HttpHeader{std::move(name), std::move(value)});
 }

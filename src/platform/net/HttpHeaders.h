@@ -33,6 +33,8 @@ public:
     void Clear() { _entries.clear(); }
 
     static bool NamesEqual(std::string_view a, std::string_view b);
+    // Strips spaces and tabs at both ends, as around the parts of a cookie header.
+    static std::string_view TrimBlanks(std::string_view text);
 
 private:
     std::vector<HttpHeader> _entries;

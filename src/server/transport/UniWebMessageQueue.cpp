@@ -5,6 +5,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "platform/loop/RoutineHost.h"
+#include "platform/net/HttpHeaders.h"
 #include "server/transport/WebMessage.h"
 #include "server/transport/WebRequest.h"
 
@@ -12,16 +13,6 @@
 
 namespace mirelon::server {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 constexpr const char* SessionCookie = "PHPSESSID";
 constexpr int CancelledStatus = 6;
@@ -90,11 +81,12 @@ std::optional<std::pair<std::string, std::string>> UniWebMessageQueue::ParseSetC
     if (equals == std::string_view::npos) {
         return std::nullopt;
     }
-    const std::string_view name = Trim(pair.substr(0, equals));
+    const std::string_view name = platform::HttpHeaders::TrimBlanks(pair.substr(0, equals));
     if (name.empty()) {
         return std::nullopt;
     }
-    return std::make_pair(std::string(name), std::string(Trim(pair.substr(equals + 1))));
+    const std::string_view cookieValue = platform::HttpHeaders::TrimBlanks(pair.substr(equals + 1));
+    return std::make_pair(std::string(name), std::string(cookieValue));
 }
 
 void UniWebMessageQueue::StoreCookie(std::string name, std::string value) {

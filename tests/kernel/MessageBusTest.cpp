@@ -1,5 +1,6 @@
 #include "kernel/messages/MessageBase.h"
 #include "kernel/services/MessageBus.h"
+#include "support/BusTestMessages.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,9 @@
 namespace mirelon::kernel {
 namespace {
 
-struct Ping : MessageBase {
-    Ping(SenderRef sender, int value) : MessageBase(std::move(sender)), value(value) {}
-    int value;
-};
-struct Pong : MessageBase {
-    using MessageBase::MessageBase;
-};
+using testing::Ping;
+using testing::Pong;
+
 struct EntitiesAdded : MessageBase {
     using MessageBase::MessageBase;
 };

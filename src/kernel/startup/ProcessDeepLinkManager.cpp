@@ -2,6 +2,7 @@
 
 #include "kernel/messages/DeepLinkMessage.h"
 #include "kernel/seams/IStartupServices.h"
+#include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/startup/Links.h"
@@ -38,6 +39,15 @@ void ProcessDeepLinkManager::OnDeepLinkActivated(const std::string& url) {
     }
 }
 
+// A link the game cannot use is reported to the server as well, since it usually comes from a
+// broken campaign or store page rather than from the player.
+void ProcessDeepLinkManager::ReportWarning(const std::string& text) {
+    platform::EngineLog::Write(platform::LogType::Warning, text, "");
+    if (auto* errorLogger = _services.GetService<ErrorLogger>()) {
+        errorLogger->LogError(platform::LogType::Warning, text, "");
+    }
+}
+
 void ProcessDeepLinkManager::UseDeeplink() {
     if (_deeplinkURL.empty() || _deeplinkURL == NoLink) {
         return;
@@ -48,12 +58,11 @@ void ProcessDeepLinkManager::UseDeeplink() {
     }
     const ParsedDeepLink link = ParseDeepLink(_deeplinkURL);
     if (link.Error == ParsedDeepLink::Failure::NotALink) {
-        platform::EngineLog::Write(platform::LogType::Warning, "Fake Deep Link: " + _deeplinkURL, "");
+        ReportWarning("Fake Deep Link: " + _deeplinkURL);
         return;
     }
     if (link.Error == ParsedDeepLink::Failure::UnknownType) {
-        platform::EngineLog::Write(platform::LogType::Warning,
-                                   "Deep Link with unidentified DeepLinkType: " + link.TypeName, "");
+        ReportWarning("Deep Link with unidentified DeepLinkType: " + link.TypeName);
         return;
     }
     std::string line = "ACTIVATED DEEPLINK\nLinkType: " + link.TypeName;

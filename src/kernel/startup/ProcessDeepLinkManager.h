@@ -26,6 +26,8 @@ public:
     const std::string& StoredLink() const { return _deeplinkURL; }
 
 private:
+    void ReportWarning(const std::string& text);
+
     IServiceLocator& _services;
     std::string _openedWith;
     std::string _deeplinkURL = NoLink;

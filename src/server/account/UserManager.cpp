@@ -3,6 +3,7 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/seams/ILoca.h"
+#include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
 #include "kernel/values/DateUtils.h"
@@ -548,7 +549,12 @@ void UserManager::OpenRewardCalender() {
         return;
     }
     if (!_currentCalendar) {
-        platform::EngineLog::Write(platform::LogType::Warning, "Calendar Template is missing!", "Calendar Template is missing!");
+        static constexpr const char* Missing = "Calendar Template is missing!";
+        platform::EngineLog::Write(platform::LogType::Warning, Missing, Missing);
+        kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+        if (auto* errorLogger = locator != nullptr ? locator->GetService<kernel::ErrorLogger>() : nullptr) {
+            errorLogger->LogError(platform::LogType::Warning, Missing, Missing);
+        }
         return;
     }
     if (_bus != nullptr) {

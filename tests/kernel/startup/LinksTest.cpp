@@ -2,6 +2,7 @@
 #include "kernel/startup/ProcessDeepLinkManager.h"
 
 #include "kernel/messages/DeepLinkMessage.h"
+#include "kernel/services/ErrorLogger.h"
 #include "kernel/seams/IStartupServices.h"
 #include "kernel/services/MessageBus.h"
 #include "platform/loop/FrameLoop.h"
@@ -117,7 +118,19 @@ TEST_F(DeepLinkManagerTest, LinkWaitsForTheOwnParkThenLaterLinksApplyAtOnce) {
     EXPECT_EQ(received[1], std::vector<std::string>{"42"});
 }
 
-TEST_F(DeepLinkManagerTest, RejectedLinksWarnAndStayStored) {
+TEST_F(DeepLinkManagerTest, RejectedLinksAreReportedAndStayStored) {
+    struct RecordingSink : IErrorReportSink {
+        void ThrowException(platform::LogType type, const std::string& error, const std::string& stacktrace,
+                            std::int32_t) override {
+            EXPECT_EQ(type, platform::LogType::Warning);
+            EXPECT_EQ(stacktrace, "");
+            reports.push_back(error);
+        }
+        platform::Subscription OnReportAnswered(std::function<void(const std::string&)>) override { return {}; }
+        std::vector<std::string> reports;
+    } sink;
+    ErrorLogger errorLogger{&sink};
+    services.Provide<ErrorLogger>(&errorLogger);
     testing::LogCapture log;
     ProcessDeepLinkManager& manager = Start("");
     manager.UseDeeplink(); // "[none]"
@@ -129,6 +142,8 @@ TEST_F(DeepLinkManagerTest, RejectedLinksWarnAndStayStored) {
     EXPECT_TRUE(log.Contains("Fake Deep Link: no-scheme"));
     EXPECT_EQ(manager.StoredLink(), "no-scheme");
     EXPECT_TRUE(received.empty());
+    EXPECT_EQ(sink.reports, (std::vector<std::string>{"Deep Link with unidentified DeepLinkType: Dragon",
+                                                       "Fake Deep Link: no-scheme"}));
 }
 
 TEST_F(DeepLinkManagerTest, SecondManagerRemovesItself) {

@@ -2,6 +2,7 @@
 
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
+#include "kernel/services/ErrorLogger.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MirelontasticRandomNumbers.h"
@@ -27,6 +28,7 @@
 #include "server/seams/IFriendManager.h"
 #include "server/seams/ILotteryManager.h"
 #include "server/seams/ISettingsManager.h"
+#include "server/seams/IUnlockManager.h"
 #include "server/seams/RewardNotificationData.h"
 #include "server/wallet/PaymentManager.h"
 #include "kernel/messages/GameStateMessages.h"
@@ -588,4 +590,50 @@ TEST(UserManagerServices, NewsWaitWhenAnyAreaHasSomething) {
         n.locator.Provide<server::IBalanceProvider>(&wallet);
         EXPECT_EQ(h.manager->CheckForNews(), c.news) << c.name;
     }
+}
+
+TEST(UserManagerRecord, CollectableCalendarWithoutItsMonthTemplateIsReportedToTheServer) {
+    struct AllUnlocked : server::IUnlockManager {
+        bool IsFeatureUnlocked(server::UnlockFeature) const override { return true; }
+    } unlocked;
+    struct RecordingSink : kernel::IErrorReportSink {
+        void ThrowException(platform::LogType type, const std::string& error, const std::string& stacktrace,
+                            std::int32_t) override {
+            reports.push_back({type, error, stacktrace});
+        }
+        platform::Subscription OnReportAnswered(std::function<void(const std::string&)>) override { return {}; }
+        struct Report {
+            platform::LogType type;
+            std::string error, stacktrace;
+        };
+        std::vector<Report> reports;
+    } sink;
+    kernel::ErrorLogger errorLogger{&sink};
+    mirelon::testing::FakeServiceLocator locator;
+    locator.Provide<kernel::ErrorLogger>(&errorLogger);
+    mirelon::testing::LogCapture log;
+
+    Harness h;
+    UserManager manager(h.userService.get(), h.levelService.get(), &h.bus, &h.env, &unlocked);
+    manager.GetUser_OnComplete(*server::StandardJsonConverter().DeserializeObject<server::User>(
+        R"({"current_level":9,"tutorial_finished":true,"calendar":{"login_days":3,"month":4,"reward_collectible":true}})"));
+    manager.GetCalendarRewards_OnComplete(*server::StandardJsonConverter().DeserializeObject<std::vector<server::VOCalendarMonth>>(
+        R"([{"_id":3}])"));
+    h.popups.clear();
+
+    manager.OpenRewardCalender();
+    ASSERT_EQ(sink.reports.size(), 1u);
+    EXPECT_EQ(sink.reports[0].type, platform::LogType::Warning);
+    EXPECT_EQ(sink.reports[0].error, "Calendar Template is missing!");
+    EXPECT_EQ(sink.reports[0].stacktrace, "Calendar Template is missing!");
+    EXPECT_TRUE(h.popups.empty());
+    EXPECT_TRUE(log.Contains("Calendar Template is missing!"));
+
+    // With the month's template the popup is offered and nothing is reported.
+    manager.GetCalendarRewards_OnComplete(*server::StandardJsonConverter().DeserializeObject<std::vector<server::VOCalendarMonth>>(
+        R"([{"_id":3},{"_id":4}])"));
+    manager.RefreshCurrentCalendar();
+    manager.OpenRewardCalender();
+    EXPECT_EQ(sink.reports.size(), 1u);
+    EXPECT_EQ(h.popups.size(), 1u);
 }

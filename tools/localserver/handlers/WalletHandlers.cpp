@@ -49,12 +49,27 @@ json GetPaymentEvent(const json& params, Session&, ServerState& state) {
     return doc != state.documents.end() ? *doc : json();
 }
 
+// [] -> the special-offer templates of special_offers.json (none without the fixture). A fixture
+// that is not a list is a broken fixture, not an empty offer list.
+json GetSpecialOffers(const json& params, Session&, ServerState& state) {
+    ExpectNoParams(params, "getSpecialOffers");
+    const auto doc = state.documents.find("special_offers");
+    if (doc == state.documents.end()) {
+        return json::array();
+    }
+    if (!doc->is_array()) {
+        throw RpcFault(RpcFault::InternalError, "special_offers.json must hold a list of offer templates");
+    }
+    return *doc;
+}
+
 } // namespace
 
 void RegisterWalletHandlers(RpcDispatcher& rpc) {
     rpc.Register("payment", "getBuyOptions", GetBuyOptions);
     rpc.Register("payment", "getPromoRewards", GetPromoRewards);
     rpc.Register("payment", "getPaymentEvent", GetPaymentEvent);
+    rpc.Register("payment", "getSpecialOffers", GetSpecialOffers);
 }
 
 } // namespace mirelon::localserver

@@ -1,6 +1,7 @@
 #include "integration/transport/TransportFixture.h"
 
 #include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/StandardNotificationData.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MirelontasticRandomNumbers.h"
 #include "kernel/values/UniqueIdentifier.h"
@@ -31,7 +32,11 @@ protected:
         env.Settings.LoginSalt = "salt";
         loginToken = bus.Subscribe<UserLoggedInMessage>([this](const auto&) { ++loggedIn; });
         recordToken = bus.Subscribe<UserDataReceivedMessage>([this](const auto&) { ++records; });
-        popupToken = bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) { popups.push_back(m.Type()); });
+        popupToken = bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
+            popups.push_back(m.Type());
+            const auto standard = std::dynamic_pointer_cast<kernel::StandardNotificationData>(m.Data());
+            popupTitles.push_back(standard ? standard->Title : "");
+        });
         StartRun();
     }
 
@@ -73,6 +78,7 @@ protected:
     int records = 0;
     std::vector<bool> reloads;
     std::vector<std::string> popups;
+    std::vector<std::string> popupTitles;
     kernel::MessageSubscriptionToken loginToken, recordToken, popupToken;
 };
 
@@ -134,22 +140,31 @@ TEST_F(AccountIntegrationTest, AnswerCodesOfTheServer) {
         std::vector<std::string> popups;
         std::vector<bool> reloads;
         bool identityKept;
+        const char* minClientVersion = "0";
+        const char* popupTitle = nullptr;
     } cases[] = {
         {"acc-ok", 1, {}, {}, true},
+        {"acc-ok", 0, {"ErrorNotification"}, {}, true, "999.0", "Update required"}, // client too old
         {"acc-banned", 0, {"ErrorNotification"}, {}, true},
         {"acc-deleted", 0, {"ErrorNotification"}, {}, true},
         {"no-such-account", 0, {}, {false}, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.identity);
+        SCOPED_TRACE(std::string(c.identity) + " min " + c.minClientVersion);
         loggedIn = 0;
         popups.clear();
+        popupTitles.clear();
         reloads.clear();
+        server.Rpc().WithState([&](localserver::ServerState& s) { s.documents["server"]["min_client_version"] = c.minClientVersion; });
         LoginData(c.identity, "", false, false).SaveToStore(store);
         (void)identifier.GetUniqueDeviceIdentifier(true, "salt");
         LoginAsTheSceneRootDoes();
         ASSERT_TRUE(StepUntil([&] { return loggedIn == c.logins && popups == c.popups && reloads == c.reloads; }))
             << "logins " << loggedIn << ", popups " << popups.size() << ", reloads " << reloads.size();
+        if (c.popupTitle != nullptr) {
+            ASSERT_EQ(popupTitles.size(), 1u);
+            EXPECT_EQ(popupTitles[0], c.popupTitle);
+        }
         EXPECT_EQ(!identifier.Identifier().empty(), c.identityKept);
         EXPECT_EQ(LoginData::LoadFromStore(store).DeviceId().empty(), !c.identityKept);
     }

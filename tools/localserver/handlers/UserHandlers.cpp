@@ -8,6 +8,7 @@
 #include <set>
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace mirelon::localserver {
 
@@ -19,6 +20,7 @@ constexpr int kSuccess = 1;
 constexpr int kIdentityNotFound = -1;
 constexpr int kAccountDeleted = -6;
 constexpr int kAccountBanned = -7;
+constexpr int kClientTooOld = -8;
 // A call that needs a logged-in session without one: the game's "no longer logged in".
 constexpr int kNotLoggedIn = -2;
 
@@ -61,6 +63,60 @@ void CheckPlayerInfos(const json& infos) {
     }
 }
 
+// The numeric parts of a version text ("1.10.2" -> 1, 10, 2) as digit runs without leading
+// zeros, so that parts of any length compare without overflow. A part that does not start with a
+// digit (a client's "1.x") counts as 0; strict is for the server's own setting, where it is an error.
+std::vector<std::string> VersionParts(const std::string& text, bool strict) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = std::min(text.find('.', start), text.size());
+        std::size_t digits = start;
+        while (digits < end && std::isdigit(static_cast<unsigned char>(text[digits]))) {
+            ++digits;
+        }
+        if (strict && (digits == start || digits != end)) {
+            throw RpcFault(RpcFault::InternalError, "server.json: min_client_version \"" + text + "\" is not a version of numbers");
+        }
+        std::string part = text.substr(start, digits - start);
+        part.erase(0, std::min(part.find_first_not_of('0'), part.size()));
+        parts.push_back(std::move(part));
+        if (end == text.size()) {
+            return parts;
+        }
+        start = end + 1;
+    }
+}
+
+// Compares part by part, numerically; missing parts count as 0 ("1.2" equals "1.2.0").
+bool VersionOlder(const std::vector<std::string>& version, const std::vector<std::string>& minimum) {
+    for (std::size_t i = 0; i < std::max(version.size(), minimum.size()); ++i) {
+        const std::string have = i < version.size() ? version[i] : "";
+        const std::string need = i < minimum.size() ? minimum[i] : "";
+        if (have.size() != need.size()) {
+            return have.size() < need.size();
+        }
+        if (have != need) {
+            return have < need;
+        }
+    }
+    return false;
+}
+
+// "min_client_version" of the server.json fixture; without one every client is accepted.
+bool ClientTooOld(const json& infos, const ServerState& state) {
+    const auto it = state.documents.find("server");
+    if (it == state.documents.end() || !it->is_object() || !it->contains("min_client_version")) {
+        return false;
+    }
+    const json& minimum = (*it)["min_client_version"];
+    if (!minimum.is_string()) {
+        throw RpcFault(RpcFault::InternalError, "server.json: min_client_version must be a text");
+    }
+    return VersionOlder(VersionParts(infos["client_version"].get<std::string>(), false),
+                        VersionParts(minimum.get<std::string>(), true));
+}
+
 json& Accounts(ServerState& state) {
     auto& accounts = state.documents["accounts"];
     if (!accounts.is_object()) {
@@ -89,6 +145,11 @@ json LoginAnswer(const std::string& uid, Session& session, ServerState& state) {
     return answer;
 }
 
+// A login answer that names no account.
+json RefusedLogin(int code, const ServerState& state) {
+    return {{"Auth", code}, {"support_id", ""}, {"server_time", Now()}, {"loca", Texts(state)}};
+}
+
 json& SessionAccount(Session& session, ServerState& state) {
     const auto it = session.data.find("account");
     if (it == session.data.end() || !it->is_string() || !Accounts(state).contains(it->get<std::string>())) {
@@ -109,6 +170,9 @@ json LoginAction(const json& params, Session& session, ServerState& state) {
         throw RpcFault(-32602, "loginAction takes [identity, PlayerInfos]");
     }
     CheckPlayerInfos(params[1]);
+    if (ClientTooOld(params[1], state)) {
+        return RefusedLogin(kClientTooOld, state);
+    }
     const std::string identity = params[0];
     auto& accounts = Accounts(state);
     if (accounts.contains(identity)) {
@@ -122,7 +186,7 @@ json LoginAction(const json& params, Session& session, ServerState& state) {
         return LoginAnswer(devices[identity], session, state);
     }
     if (!IsDeviceIdentity(identity)) {
-        return {{"Auth", kIdentityNotFound}, {"support_id", ""}, {"server_time", Now()}, {"loca", Texts(state)}};
+        return RefusedLogin(kIdentityNotFound, state);
     }
     // A new device: a new account with the server's own identifier.
     const std::string uid = NewServerIdentifier();
@@ -138,11 +202,14 @@ json PortalLogin(const json& params, Session& session, ServerState& state) {
         throw RpcFault(-32602, "login takes [token, tokenSecret, PlayerInfos]");
     }
     CheckPlayerInfos(params[2]);
+    if (ClientTooOld(params[2], state)) {
+        return RefusedLogin(kClientTooOld, state);
+    }
     const json portals = DocumentOr(state, "portal_logins", json::object());
     const auto it = portals.find(params[0].get<std::string>());
     if (it == portals.end() || it->value("secret", "") != params[1].get<std::string>() ||
         !Accounts(state).contains(it->value("account", ""))) {
-        return {{"Auth", -3}, {"support_id", ""}, {"server_time", Now()}, {"loca", Texts(state)}};
+        return RefusedLogin(-3, state);
     }
     return LoginAnswer(it->value("account", ""), session, state);
 }

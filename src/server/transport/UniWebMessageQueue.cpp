@@ -111,6 +111,29 @@ platform::Routine UniWebMessageQueue::SendRoutine(std::shared_ptr<WebMessage> ms
     if (msg->postData.empty()) {
         co_return; // never sent, never finished
     }
+    // Requests sent side by side before the first reply each open a session of their own; the
+    // reply that arrives last would then replace the session the login was made in.
+    while (_sessionId.empty() && _sessionlessInFlight > 0) {
+        auto settled = platform::WaitUntil([this] { return !_sessionId.empty() || _sessionlessInFlight == 0; });
+        co_await settled;
+    }
+    struct InFlight {
+        int* count;
+        explicit InFlight(int* c) : count(c) {
+            if (count != nullptr) {
+                ++*count;
+            }
+        }
+        InFlight(const InFlight&) = delete;
+        InFlight& operator=(const InFlight&) = delete;
+        ~InFlight() {
+            if (count != nullptr && *count > 0) {
+                --*count;
+            }
+        }
+    };
+    // Released when the exchange ends or the routine is stopped.
+    auto sessionless = std::make_unique<InFlight>(_sessionId.empty() ? &_sessionlessInFlight : nullptr);
     auto request = std::make_shared<WebRequest>(msg->url, msg->postData);
     request->Gzip = true;
     if (const std::string cookies = CookieHeader(); !cookies.empty()) {
@@ -119,6 +142,7 @@ platform::Routine UniWebMessageQueue::SendRoutine(std::shared_ptr<WebMessage> ms
     request->Send(_http, _clock, _bus, static_cast<double>(_timeout));
     auto done = platform::WaitUntil([request] { return request->IsDone(); });
     co_await done;
+    sessionless.reset();
 
     if (request->RequestStart) {
         msg->requestStart = *request->RequestStart;

@@ -28,7 +28,8 @@ class WebMessage;
 // The HTTP transport: each message is POSTed by its own frame-stepped routine, tried up to three
 // times (a resend carries "resend": true and the same id), and joins the finished queue answered
 // or failed with status 6. The session travels in the Cookie header only, never in the address.
-// Each exchange is bounded by Timeout() seconds; its expiry is a failed exchange.
+// Each exchange is bounded by Timeout() seconds; its expiry is a failed exchange. Until the server
+// has given a session, exchanges go one at a time, so that they do not open sessions of their own.
 class UniWebMessageQueue : public IWebMessageQueue {
 public:
     UniWebMessageQueue(platform::IHttpClient& http, platform::RoutineHost& routines, const platform::Clock& clock);
@@ -74,6 +75,7 @@ private:
     std::vector<platform::RoutineHandle> _sends;
     int _timeout = 0;
     int _maxTimeout = 0;
+    int _sessionlessInFlight = 0; // exchanges sent before the server gave a session
     kernel::MessageSubscriptionToken _deInit;
 };
 

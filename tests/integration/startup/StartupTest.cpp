@@ -85,6 +85,16 @@ protected:
         return StepUntil([&] { return client->AllCoresInitializedCount() >= count; });
     }
 
+    // The last log lines, for a failure message.
+    static std::string LogTail(const testing::LogCapture& log, std::size_t count = 40) {
+        std::string text;
+        const std::size_t from = log.entries.size() > count ? log.entries.size() - count : 0;
+        for (std::size_t i = from; i < log.entries.size(); ++i) {
+            text += log.entries[i].text + "\n";
+        }
+        return text;
+    }
+
     // The journal from the first occurrence of `from` on.
     std::vector<std::string> JournalFrom(const std::string& from) const {
         auto it = std::find(journal.begin(), journal.end(), from);
@@ -123,7 +133,7 @@ protected:
 TEST_F(StartupTest, FirstStartLogsInWithTheHashedIdentityAndWalksEveryPhaseToAllCores) {
     testing::LogCapture log;
     StartRun();
-    ASSERT_TRUE(StepUntilAllCores(1)) << "journal size " << journal.size();
+    ASSERT_TRUE(StepUntilAllCores(1)) << "journal size " << journal.size() << "\n" << LogTail(log);
 
     EXPECT_EQ(journal, StartupRoad());
     const auto logins = server.Rpc().Calls("user", "loginAction");

@@ -109,6 +109,22 @@ TEST_F(TransportTest, SessionTravelsInTheCookieHeaderOnlyAfterTheServerSetsIt) {
     EXPECT_EQ(calls[1].id, json(2));
 }
 
+TEST_F(TransportTest, RequestsQueuedBeforeTheFirstSessionShareTheSessionItOpens) {
+    Outcomes<EchoRecord> out(service.echo, events);
+    for (int i = 0; i < 3; ++i) {
+        server::SendRequest(service.echo, EchoRecord{"early", i});
+    }
+    ASSERT_TRUE(StepUntil([&] { return out.Count() == 3; }));
+
+    const auto calls = server.Rpc().Calls("test", "echo");
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(server.Rpc().SessionCount(), 1u);
+    for (const auto& call : calls) {
+        EXPECT_EQ(call.sessionId, calls[0].sessionId);
+    }
+    EXPECT_EQ(queue.SessionId(), calls[0].sessionId);
+}
+
 TEST_F(TransportTest, GzipAndPlainRepliesAreBothRead) {
     Outcomes<EchoRecord> out(service.echo, events);
     ScriptEcho(R"({"jsonrpc":"2.0","id":"1","result":{"text":"plain","count":7}})", false);

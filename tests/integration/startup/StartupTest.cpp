@@ -41,6 +41,7 @@ namespace {
 class StartupTest : public ::testing::Test {
 protected:
     StartupTest() {
+        std::filesystem::remove_all(folder); // a run that was killed may have left its folder
         kernel::ServiceLocator::ResetForTests();
         localserver::RegisterGameHandlers(server.Rpc());
         server.Start();
@@ -135,9 +136,9 @@ TEST_F(StartupTest, FirstStartLogsInWithTheHashedIdentityAndWalksEveryPhaseToAll
     StartRun();
     ASSERT_TRUE(StepUntilAllCores(1)) << "journal size " << journal.size() << "\n" << LogTail(log);
 
-    EXPECT_EQ(journal, StartupRoad());
+    EXPECT_EQ(journal, StartupRoad()) << LogTail(log);
     const auto logins = server.Rpc().Calls("user", "loginAction");
-    ASSERT_EQ(logins.size(), 1u);
+    ASSERT_EQ(logins.size(), 1u) << LogTail(log);
     const std::string sent = logins[0].params[0];
     EXPECT_EQ(sent.size(), 128u);
     EXPECT_TRUE(std::all_of(sent.begin(), sent.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }));
@@ -147,12 +148,12 @@ TEST_F(StartupTest, FirstStartLogsInWithTheHashedIdentityAndWalksEveryPhaseToAll
     // Every call of the start-up was answered by the server, and nothing failed on the way.
     for (const char* method : {"getLevels", "getTips", "getUser", "getImportantLinks", "getLoginRewardTemplates",
                                "getCalendarRewardTemplates"}) {
-        EXPECT_EQ(server.Rpc().Calls("user", method).size(), 1u) << method;
+        EXPECT_EQ(server.Rpc().Calls("user", method).size(), 1u) << method << "\n" << LogTail(log);
     }
     EXPECT_EQ(server.Rpc().Calls("configversion", "getAssetHash").size(), 1u);
     EXPECT_EQ(server.Rpc().Calls("Util", "throwException").size(), 1u) << "the start report";
-    EXPECT_EQ(log.Count(platform::LogType::Error), 0u);
-    EXPECT_EQ(log.Count(platform::LogType::Exception), 0u);
+    EXPECT_EQ(log.Count(platform::LogType::Error), 0u) << LogTail(log);
+    EXPECT_EQ(log.Count(platform::LogType::Exception), 0u) << LogTail(log);
 
     // The registered services are the built ones, under the list's interfaces and seams.
     kernel::ServiceManager& services = client->Root().Services();

@@ -82,6 +82,14 @@ TEST_F(GameHandlersTest, LoginAcceptsEveryVersionWithoutAMinimumAndRejectsABadOn
     }
 }
 
+TEST_F(GameHandlersTest, PlatformTicketLoginIsRefusedWithoutTouchingTheIdentity) {
+    const json reply = Call("user", "loginActionSteam", json::array({"ticket", Infos("1.0"), "name"}));
+    EXPECT_EQ(reply["result"]["Auth"], 0);
+    EXPECT_FALSE(reply["result"].contains("user_unique_identifier"));
+    EXPECT_EQ(Call("user", "getUser", json::array())["error"]["code"], -2) << "no session was logged in";
+    EXPECT_EQ(Call("user", "loginActionSteam", json::array({"ticket"}))["error"]["code"], RpcFault::InvalidParams);
+}
+
 TEST_F(GameHandlersTest, SpecialOffersComeFromTheFixture) {
     EXPECT_EQ(Call("payment", "getSpecialOffers", json::array())["result"], json::array());
 

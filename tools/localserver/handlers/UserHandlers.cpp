@@ -21,6 +21,8 @@ constexpr int kIdentityNotFound = -1;
 constexpr int kAccountDeleted = -6;
 constexpr int kAccountBanned = -7;
 constexpr int kClientTooOld = -8;
+// Refused without a verdict on the identity: the client keeps what it has stored.
+constexpr int kLoginRefused = 0;
 // A call that needs a logged-in session without one: the game's "no longer logged in".
 constexpr int kNotLoggedIn = -2;
 
@@ -298,6 +300,14 @@ CommandOutcome UpdateLoginReward(const json& entry, Session& session, ServerStat
 void RegisterUserHandlers(RpcDispatcher& rpc) {
     rpc.Register("user", "loginAction", LoginAction);
     rpc.Register("loginPortal", "login", PortalLogin);
+    // A platform login ticket cannot be verified here, so it is never taken as proof of an account.
+    rpc.Register("user", "loginActionSteam", [](const json& params, Session&, ServerState& state) {
+        if (!params.is_array() || params.size() != 3 || !params[0].is_string() || !params[2].is_string()) {
+            throw RpcFault(-32602, "loginActionSteam takes [ticket, PlayerInfos, userName]");
+        }
+        CheckPlayerInfos(params[1]);
+        return RefusedLogin(kLoginRefused, state);
+    });
     rpc.Register("user", "getUser", GetUser);
     rpc.Register("user", "getLevels", [](const json& params, Session& session, ServerState& state) {
         (void)SessionAccount(session, state);

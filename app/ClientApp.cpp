@@ -22,9 +22,12 @@ bool Shows(LogLevel level, platform::LogType type) {
     switch (type) {
     case platform::LogType::Error:
     case platform::LogType::Assert:
-    case platform::LogType::Exception: return true;
-    case platform::LogType::Warning: return level != LogLevel::Error;
-    case platform::LogType::Log: return level == LogLevel::Info;
+    case platform::LogType::Exception:
+        return true;
+    case platform::LogType::Warning:
+        return level != LogLevel::Error;
+    case platform::LogType::Log:
+        return level == LogLevel::Info;
     }
     return true;
 }

@@ -1,7 +1,6 @@
 #include "ClientOptions.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -25,7 +24,8 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
     CLI::App cli{"Mirelon client, headless", "mirelon"};
     cli.add_flag("--local", options.local, "start the local game server in-process and connect to it");
     auto* endpoint = cli.add_option("--endpoint", options.endpoint, "game server endpoint URL");
-    cli.add_option("--seconds", options.seconds, "game time to run, in seconds")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", options.seconds, "game time to run, in seconds")
+        ->check(CLI::NonNegativeNumber);
     cli.add_option("--speed", options.speed, "game seconds per wall-clock second (0: as fast as possible)")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", options.dataDir, "app data folder");

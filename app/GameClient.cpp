@@ -19,9 +19,8 @@
 #include "platform/storage/KeyValueStore.h"
 #include "server/ServerServices.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 
@@ -76,8 +75,7 @@ std::string ReadTextAsset(const std::string& name) {
 // container) goes first, the platform objects the services borrow last.
 struct GameClient::Parts {
     explicit Parts(const GameClientSetup& setup)
-        : data(setup.dataDir), store(data),
-          host(lifecycle), device(Device(setup)) {
+        : data(setup.dataDir), store(data), host(lifecycle), device(Device(setup)) {
         kernel::AddKernelServices(catalog);
         server::AddServerServices(catalog, server::ServerPlatform{http, clock, urls});
     }
@@ -101,16 +99,24 @@ struct GameClient::Parts {
 GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(setup)) {
     Parts& p = *_parts;
     p.scene = std::make_unique<platform::SceneGraph>(p.loop);
-    kernel::BootstrapEnvironment environment{p.loop,    *p.scene, p.lifecycle, p.store, p.data,
-                                             p.device,  p.catalog, p.host,     p.urls,
-                                             ReadTextAsset("config"), ReadTextAsset("configdev"),
+    kernel::BootstrapEnvironment environment{p.loop,
+                                             *p.scene,
+                                             p.lifecycle,
+                                             p.store,
+                                             p.data,
+                                             p.device,
+                                             p.catalog,
+                                             p.host,
+                                             p.urls,
+                                             ReadTextAsset("config"),
+                                             ReadTextAsset("configdev"),
                                              Deployment(setup.endpoint)};
     p.root = &p.scene->CreateObject("Bootstrap").AddComponent<kernel::Bootstrap>(std::move(environment));
     if (auto* bus = p.root->Services().GetService<kernel::IMessageBus>()) {
         p.allCoresToken = bus->Subscribe<kernel::AllCoresInitializedMessage>([&p](const auto&) {
             ++p.allCores;
-            platform::EngineLog::Info("[Startup] all cores initialized after " + std::to_string(p.loop.FrameCount()) +
-                                      " frames");
+            platform::EngineLog::Info("[Startup] all cores initialized after " +
+                                      std::to_string(p.loop.FrameCount()) + " frames");
         });
     }
 }
@@ -120,10 +126,20 @@ GameClient::~GameClient() {
     _parts->scene.reset();
 }
 
-platform::FrameLoop& GameClient::Loop() { return _parts->loop; }
-platform::AppLifecycle& GameClient::Lifecycle() { return _parts->lifecycle; }
-kernel::Bootstrap& GameClient::Root() { return *_parts->root; }
-bool GameClient::AllCoresInitialized() const { return _parts->allCores > 0; }
-int GameClient::AllCoresInitializedCount() const { return _parts->allCores; }
+platform::FrameLoop& GameClient::Loop() {
+    return _parts->loop;
+}
+platform::AppLifecycle& GameClient::Lifecycle() {
+    return _parts->lifecycle;
+}
+kernel::Bootstrap& GameClient::Root() {
+    return *_parts->root;
+}
+bool GameClient::AllCoresInitialized() const {
+    return _parts->allCores > 0;
+}
+int GameClient::AllCoresInitializedCount() const {
+    return _parts->allCores;
+}
 
 } // namespace mirelon::app

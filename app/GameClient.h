@@ -16,8 +16,8 @@ class FrameLoop;
 namespace mirelon::app {
 
 struct GameClientSetup {
-    std::string endpoint;       // the game server's JSON-RPC endpoint, merged over the built-in configuration
-    std::string dataDir;        // the app's data folder; holds the key-value store file
+    std::string endpoint; // the game server's JSON-RPC endpoint, merged over the built-in configuration
+    std::string dataDir;  // the app's data folder; holds the key-value store file
     // Device facts ("device.memory_mb", "device.reachability" ...), see platform::DeviceInfo.
     std::map<std::string, std::string, std::less<>> deviceSettings;
 };

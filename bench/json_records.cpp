@@ -7,7 +7,6 @@
 #include "platform/json/Writer.h"
 
 #include <benchmark/benchmark.h>
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,8 +23,7 @@ enum class Currency { Default, Premium, Amber, Friend_point, Event, Fuel };
 
 } // namespace bench
 
-template <>
-struct mirelon::platform::json::EnumNames<bench::Currency> {
+template <> struct mirelon::platform::json::EnumNames<bench::Currency> {
     static constexpr EnumMember<bench::Currency> Members[] = {
         {bench::Currency::Default, "Default"}, {bench::Currency::Premium, "Premium"},
         {bench::Currency::Amber, "Amber"},     {bench::Currency::Friend_point, "Friend_point"},
@@ -38,8 +36,7 @@ struct Price {
     std::uint32_t price = 0;
     Currency currency = Currency::Default;
     bool discounted = false;
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("price", price);
         v("Currency", currency);
         v("Discounted", discounted);
@@ -51,8 +48,7 @@ struct WarehouseProduct {
     std::string productId;
     std::int32_t amount = 0;
     std::optional<EpochTime> added;
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("_id", id);
         v("product_id", productId);
         v("amount", amount);
@@ -64,17 +60,13 @@ class Action {
 public:
     virtual ~Action() = default;
     std::string type;
-    template <class V>
-    void Visit(V& v) {
-        v("type", type);
-    }
+    template <class V> void Visit(V& v) { v("type", type); }
 };
 
 class GrantBalanceAction : public Action {
 public:
     Price price;
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         Action::Visit(v);
         v("price", price);
     }
@@ -83,8 +75,7 @@ public:
 class GrantXpAction : public Action {
 public:
     double amount = 0;
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         Action::Visit(v);
         v("amount", amount);
     }
@@ -97,8 +88,7 @@ struct Task {
     std::vector<float> progress;
     std::vector<std::unique_ptr<Action>> actions;
     std::optional<EpochTime> end;
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("_id", id);
         v("template_id", templateId);
         v("state", state);
@@ -121,8 +111,7 @@ struct User {
     std::vector<EpochTime> videoAds;
     std::vector<std::string> dialoguesFinished;
     nlohmann::json settings;
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("_id", id);
         v("portal_game_unr", paymentId);
         v("username", username);
@@ -140,8 +129,7 @@ struct User {
 
 } // namespace bench
 
-template <>
-struct mirelon::platform::json::Polymorphic<bench::Action> {
+template <> struct mirelon::platform::json::Polymorphic<bench::Action> {
     static const TypeRegistry<bench::Action>& Registry() {
         static const TypeRegistry<bench::Action> registry = [] {
             TypeRegistry<bench::Action> r("Action");
@@ -192,7 +180,8 @@ const std::string& Reply() {
                                    {"end_time", std::to_string(1700000000 + i)}};
             task["actions"].push_back({{"type", "GrantXpAction"}, {"amount", 25 * i}});
             task["actions"].push_back(
-                {{"type", "GrantBalanceAction"}, {"price", {{"price", i}, {"Currency", "premium"}, {"Discounted", false}}}});
+                {{"type", "GrantBalanceAction"},
+                 {"price", {{"price", i}, {"Currency", "premium"}, {"Discounted", false}}}});
             user["Tasks"].push_back(task);
         }
         for (int i = 0; i < 200; ++i) {

@@ -3,7 +3,6 @@
 #include "kernel/services/ServiceManager.h"
 
 #include <benchmark/benchmark.h>
-
 #include <vector>
 
 namespace {
@@ -36,17 +35,15 @@ struct IService {
     virtual ~IService() = default;
 };
 struct Service : IService {};
-template <int N>
-struct Filler {
-    virtual ~Filler() = default;
-};
+template <int N> struct Filler { virtual ~Filler() = default; };
 
 // Resolving a built singleton behind 40 other registrations, as deep as a mid-list game service.
 void BM_ResolveSingleton(benchmark::State& state) {
     ServiceManager container;
     [&]<int... I>(std::integer_sequence<int, I...>) {
         (container.RegisterSingleton<Filler<I>>(), ...);
-    }(std::make_integer_sequence<int, 40>{});
+    }
+    (std::make_integer_sequence<int, 40>{});
     container.RegisterSingleton<IService, Service>();
     container.LoadServices();
     for (auto _ : state) {

@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 namespace {
@@ -20,15 +19,18 @@ using nlohmann::json;
 
 void BM_RpcRoundTrip(benchmark::State& state) {
     LocalServer server{LocalServerOptions{"", 0}};
-    server.Rpc().Register("bench", "echo", [](const json& params, mirelon::localserver::Session&,
-                                              mirelon::localserver::ServerState&) { return params; });
+    server.Rpc().Register("bench", "echo",
+                          [](const json& params, mirelon::localserver::Session&,
+                             mirelon::localserver::ServerState&) { return params; });
     server.Start();
     HttpClient client;
     const mirelon::platform::HttpHeaders headers{{"Content-Type", "application/json"}};
-    const std::string body =
-        json{{"source", "bench"}, {"method", "echo"}, {"params", {"park", 42, {{"x", 1}, {"y", 2}}}}, {"id", 1},
-             {"resend", false}}
-            .dump();
+    const std::string body = json{
+        {"source", "bench"},
+        {"method", "echo"},
+        {"params", {"park", 42, {{"x", 1}, {"y", 2}}}},
+        {"id", 1},
+        {"resend", false}}.dump();
     const auto inFlight = static_cast<int>(state.range(0));
 
     for (auto _ : state) {

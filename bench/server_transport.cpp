@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -23,8 +22,7 @@ struct VOItem {
     double progress = 0;
     bool active = false;
     std::vector<std::int32_t> cells;
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("_id", id);
         v("template_id", templateId);
         v("x", x);
@@ -39,8 +37,7 @@ struct VORecord {
     std::string username;
     std::int64_t xp = 0;
     std::vector<VOItem> items;
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("username", username);
         v("xp", xp);
         v("items", items);
@@ -49,7 +46,9 @@ struct VORecord {
 
 class FixedRemote : public server::IRemoteServices {
 public:
-    std::shared_ptr<server::WebMessage> CreateMessage() override { return std::make_shared<server::WebMessage>(1); }
+    std::shared_ptr<server::WebMessage> CreateMessage() override {
+        return std::make_shared<server::WebMessage>(1);
+    }
     const std::string& Endpoint() const override { return _endpoint; }
     void Endpoint(std::string endpoint) override { _endpoint = std::move(endpoint); }
     void QueueMessage(server::IAsyncCall&, std::shared_ptr<server::WebMessage>) override {}
@@ -92,7 +91,8 @@ void BM_ReadPlayerRecordReply(benchmark::State& state) {
         call.HandleResult(reply);
         benchmark::DoNotOptimize(items);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(reply.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(reply.size()));
     state.counters["reply_bytes"] = static_cast<double>(reply.size());
     state.counters["items"] = static_cast<double>(items);
 }

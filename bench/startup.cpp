@@ -4,19 +4,17 @@
 // through MIRELON_EXE.
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <vector>
-
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -42,8 +40,8 @@ double TimeOneStart(const std::filesystem::path& exe, const std::filesystem::pat
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args{exe.string(), "--local", "--seconds", "60", "--speed", "0",
-                                  "--data-dir", dataDir.string()};
+    std::vector<std::string> args{exe.string(), "--local", "--seconds",  "60",
+                                  "--speed",    "0",       "--data-dir", dataDir.string()};
     std::vector<char*> argv;
     for (auto& a : args) {
         argv.push_back(a.data());
@@ -105,7 +103,10 @@ void BM_ProcessStartToAllCoresInitialized(benchmark::State& state) {
     }
     std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_ProcessStartToAllCoresInitialized)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ProcessStartToAllCoresInitialized)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 } // namespace
 

@@ -8,9 +8,8 @@
 #include "world/entities/SpatialModule.h"
 #include "world/seams/IParkObjectDataProvider.h"
 
-#include <benchmark/benchmark.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <memory>
 #include <random>
 #include <string>
@@ -23,7 +22,8 @@ using world::Cell;
 
 class KindModule : public world::GameEntityModule, public world::IParkObjectDataProvider {
 public:
-    explicit KindModule(world::GameEntityType kind, std::string id) : _kind(std::move(kind)), _id(std::move(id)) {}
+    explicit KindModule(world::GameEntityType kind, std::string id)
+        : _kind(std::move(kind)), _id(std::move(id)) {}
     std::string TemplateName() const override { return _kind.TypeString(); }
     world::GameEntityType GameEntityType() const override { return _kind; }
     std::string Id() const override { return _id; }
@@ -43,8 +43,8 @@ struct Park {
 
     Park() : manager(bus) {
         const std::array<world::GameEntityType, 6> kinds = {
-            world::GameEntityTypes::ANIMALS(),     world::GameEntityTypes::BUILDINGS(),
-            world::GameEntityTypes::DECORATIONS(), world::GameEntityTypes::ENCLOSURES(),
+            world::GameEntityTypes::ANIMALS(),           world::GameEntityTypes::BUILDINGS(),
+            world::GameEntityTypes::DECORATIONS(),       world::GameEntityTypes::ENCLOSURES(),
             world::GameEntityTypes::ENCLOSURE_OBJECTS(), world::GameEntityTypes::ENCLOSURE_DECORATIONS()};
         std::mt19937 random(42);
         std::uniform_int_distribution<int> position(0, Side - 1);
@@ -62,8 +62,8 @@ struct Park {
             spatial->Init(static_cast<float>(position(random)), static_cast<float>(position(random)),
                           world::CellSet(0, 0, side, side));
             if (!path) {
-                entity->AddModule(std::make_shared<KindModule>(kinds[static_cast<std::size_t>(i) % kinds.size()],
-                                                               "id" + std::to_string(i)));
+                entity->AddModule(std::make_shared<KindModule>(
+                    kinds[static_cast<std::size_t>(i) % kinds.size()], "id" + std::to_string(i)));
             }
             entities.push_back(entity);
         }
@@ -87,7 +87,8 @@ void BM_EntitiesAtCell(benchmark::State& state) {
     Park& park = ThePark();
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(park.manager.GetNonGroundEntitiesAt(park.probes[i++ % park.probes.size()], true));
+        benchmark::DoNotOptimize(
+            park.manager.GetNonGroundEntitiesAt(park.probes[i++ % park.probes.size()], true));
     }
 }
 BENCHMARK(BM_EntitiesAtCell);

@@ -82,8 +82,7 @@ public:
     }
 
 private:
-    template <class T>
-    static T& Required(T* object, const char* what) {
+    template <class T> static T& Required(T* object, const char* what) {
         if (object == nullptr) {
             throw std::logic_error(std::string("the server layer's services need ") + what);
         }
@@ -112,7 +111,8 @@ private:
         env->RealtimeSinceStartup = [loop = &_loop] { return loop->RealTimeSinceStartup(); };
         kernel::Bootstrap* root = _root;
         env->ReloadGame = [root](bool forceDeinitialize) {
-            root->Frames().WaitTillNextFrame([root, forceDeinitialize] { root->ReloadGame(forceDeinitialize); });
+            root->Frames().WaitTillNextFrame(
+                [root, forceDeinitialize] { root->ReloadGame(forceDeinitialize); });
         };
         env->OpenUrl = [urls = &_platform.Urls](const std::string& url) { urls->OpenURL(url); };
         env->OpenLink = [root](const std::string& link) { root->OpenLink(link); };
@@ -151,17 +151,18 @@ private:
 // build would build it out of order (it needs these numbers itself).
 std::unique_ptr<kernel::MirelontasticRandomNumbers> MakeRandomNumbers(kernel::ServiceManager& services) {
     auto built = std::make_shared<bool>(false);
-    auto numbers = std::make_unique<kernel::MirelontasticRandomNumbers>([&services, built]() -> std::optional<std::int32_t> {
-        if (!*built) {
-            return std::nullopt;
-        }
-        auto* users = services.GetService<IUserManager>();
-        IUser* user = users != nullptr ? users->User() : nullptr;
-        if (user == nullptr) {
-            return std::nullopt;
-        }
-        return user->RandomSeed();
-    });
+    auto numbers = std::make_unique<kernel::MirelontasticRandomNumbers>(
+        [&services, built]() -> std::optional<std::int32_t> {
+            if (!*built) {
+                return std::nullopt;
+            }
+            auto* users = services.GetService<IUserManager>();
+            IUser* user = users != nullptr ? users->User() : nullptr;
+            if (user == nullptr) {
+                return std::nullopt;
+            }
+            return user->RandomSeed();
+        });
     *built = true;
     return numbers;
 }

@@ -1,12 +1,12 @@
-#include "kernel/messages/InitializationMessages.h"
 #include "kernel/services/ApplicationInitializer.h"
+
+#include "kernel/messages/InitializationMessages.h"
 #include "kernel/services/ApplicationUpdater.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/MessageBus.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -112,28 +112,30 @@ TEST_F(ApplicationInitializerTest, WalksThePhasesFrameByFrameAndAgainAfterAReloa
     early.Finish(); // ready before its phase: never started, never announced
     EXPECT_EQ(Frame(), (Lines{}));
     remote.Finish();
-    EXPECT_EQ(Frame(), (Lines{"initialized Remote", "start Dependent", "initialized Dependent", "phase PreInit2"}));
+    EXPECT_EQ(Frame(),
+              (Lines{"initialized Remote", "start Dependent", "initialized Dependent", "phase PreInit2"}));
     EXPECT_EQ(Frame(), (Lines{"phase PreInit3"}));
     EXPECT_EQ(Frame(), (Lines{"phase PreInit4"}));
     EXPECT_EQ(Frame(), (Lines{"start Main", "initialized Main", "phase Init"}));
     EXPECT_EQ(Frame(), (Lines{"phase PostInit"})) << "an empty phase still costs a frame";
-    EXPECT_EQ(Frame(), (Lines{"start Last", "initialized Last", "phase Done", "phase Done", "core initialized"}));
+    EXPECT_EQ(Frame(),
+              (Lines{"start Last", "initialized Last", "phase Done", "phase Done", "core initialized"}));
     EXPECT_EQ(updater.Count(), 0u) << "the initializer leaves the updater when done";
     EXPECT_TRUE(log.Contains("<color=#ffd500>[Init]</color> StartInitialize"));
     EXPECT_TRUE(log.Contains("<color=#ffd500>[Init]</color> Initialize Next: Dependent"));
     EXPECT_TRUE(log.Contains("<color=#ffd500>[Init]</color> Remote initialized"));
     EXPECT_TRUE(log.Contains("<color=#ffd500>[Init]</color> Initialize next phase: 8"));
     EXPECT_TRUE(initializer.AllInitialized());
-    EXPECT_EQ(s1.phasesSeen, (std::vector<InitPriority>{InitPriority::PreInit1, InitPriority::PreInit2,
-                                                        InitPriority::PreInit3, InitPriority::PreInit4,
-                                                        InitPriority::Init, InitPriority::PostInit,
-                                                        InitPriority::Done}));
+    EXPECT_EQ(s1.phasesSeen,
+              (std::vector<InitPriority>{InitPriority::PreInit1, InitPriority::PreInit2,
+                                         InitPriority::PreInit3, InitPriority::PreInit4, InitPriority::Init,
+                                         InitPriority::PostInit, InitPriority::Done}));
 
     // Reload: every service de-initialises in registration order and drops its subscriptions.
     transcript.clear();
     bus.Publish(DeInitializeApplicationMessage(sender));
-    EXPECT_EQ(transcript, (Lines{"deinit S1", "deinit S2", "deinit Dependent", "deinit Remote", "deinit Early",
-                                 "deinit Main", "deinit Last"}));
+    EXPECT_EQ(transcript, (Lines{"deinit S1", "deinit S2", "deinit Dependent", "deinit Remote",
+                                 "deinit Early", "deinit Main", "deinit Last"}));
     bus.Publish(Poke(sender));
     EXPECT_EQ(s1.pokes, 0);
     EXPECT_FALSE(initializer.AllInitialized());
@@ -144,12 +146,14 @@ TEST_F(ApplicationInitializerTest, WalksThePhasesFrameByFrameAndAgainAfterAReloa
     EXPECT_EQ(Frame(), (Lines{"start S1", "start S2", "initialized S1", "initialized S2", "phase PreInit1"}));
     EXPECT_EQ(Frame(), (Lines{"start Remote"}));
     remote.Finish();
-    EXPECT_EQ(Frame(), (Lines{"initialized Remote", "start Dependent", "initialized Dependent", "phase PreInit2"}));
+    EXPECT_EQ(Frame(),
+              (Lines{"initialized Remote", "start Dependent", "initialized Dependent", "phase PreInit2"}));
     EXPECT_EQ(Frame(), (Lines{"start Early", "initialized Early", "phase PreInit3"}));
     EXPECT_EQ(Frame(), (Lines{"phase PreInit4"}));
     EXPECT_EQ(Frame(), (Lines{"start Main", "initialized Main", "phase Init"}));
     EXPECT_EQ(Frame(), (Lines{"phase PostInit"}));
-    EXPECT_EQ(Frame(), (Lines{"start Last", "initialized Last", "phase Done", "phase Done", "core initialized"}));
+    EXPECT_EQ(Frame(),
+              (Lines{"start Last", "initialized Last", "phase Done", "phase Done", "core initialized"}));
     bus.Publish(Poke(sender));
     EXPECT_EQ(s1.pokes, 1) << "subscriptions made again in the second walk";
 }
@@ -166,13 +170,15 @@ TEST_F(ApplicationInitializerTest, AServiceRegisteredAfterTheWalkStartsANewOne) 
     initializer.RegisterInitializable(&first, 0);
     initializer.InitializeAll();
     // Everything is ready in the first frame: the walk ends there, in any phase.
-    EXPECT_EQ(Frame(), (Lines{"start First", "initialized First", "phase PreInit1", "phase PreInit2", "core initialized"}));
+    EXPECT_EQ(Frame(), (Lines{"start First", "initialized First", "phase PreInit1", "phase PreInit2",
+                              "core initialized"}));
 
     FakeService late(&bus, transcript, "Late", InitPriority::PreInit2, true);
     initializer.RegisterInitializable(&late, 0);
     EXPECT_EQ(initializer.GetToInitializeCount(), 2);
     EXPECT_EQ(Frame(), (Lines{})) << "PreInit1 was the last phase announced: the phase step keeps quiet";
-    EXPECT_EQ(Frame(), (Lines{"start Late", "initialized Late", "phase PreInit2", "phase PreInit2", "core initialized"}));
+    EXPECT_EQ(Frame(), (Lines{"start Late", "initialized Late", "phase PreInit2", "phase PreInit2",
+                              "core initialized"}));
 }
 
 } // namespace

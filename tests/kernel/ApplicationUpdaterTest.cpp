@@ -1,8 +1,7 @@
 #include "kernel/services/ApplicationUpdater.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,7 +11,8 @@ namespace {
 
 // Records its ticks into a shared transcript; the behaviour of each tick is scripted.
 struct Ticker : IUpdatable {
-    Ticker(std::string name, std::vector<std::string>& transcript) : name(std::move(name)), transcript(transcript) {}
+    Ticker(std::string name, std::vector<std::string>& transcript)
+        : name(std::move(name)), transcript(transcript) {}
     void SetUpdater(IUpdater* updater) override { updater->AddUpdatable(this); }
     bool TimedUpdate(float, bool) override {
         transcript.push_back(name);

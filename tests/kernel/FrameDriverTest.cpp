@@ -1,3 +1,5 @@
+#include "kernel/startup/FrameDriver.h"
+
 #include "doubles/SceneDoubles.h"
 #include "kernel/messages/EnclosureInterfaceMessages.h"
 #include "kernel/messages/GameStateMessages.h"
@@ -8,13 +10,11 @@
 #include "kernel/services/ApplicationUpdater.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/services/ServiceManager.h"
-#include "kernel/startup/FrameDriver.h"
 #include "platform/loop/FrameLoop.h"
 #include "support/LogCapture.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,31 +60,35 @@ struct Rig {
         Record<GameResumedMessage>("resumed");
         Record<GameExitMessage>("exit");
         Record<CloseCurrentPopupMessage>("close popup");
-        _tokens.push_back(bus.Subscribe<CloseCurrentWindowMessage>([this](const CloseCurrentWindowMessage& m) {
-            transcript.push_back(m.Reusable() ? "close window reusable" : "close window");
-        }));
+        _tokens.push_back(
+            bus.Subscribe<CloseCurrentWindowMessage>([this](const CloseCurrentWindowMessage& m) {
+                transcript.push_back(m.Reusable() ? "close window reusable" : "close window");
+            }));
         _tokens.push_back(bus.Subscribe<HideContextMenuMessage>([this](const HideContextMenuMessage& m) {
-            transcript.push_back(m.ContextMenu() ? "hide context menu " + *m.ContextMenu() : "hide any context menu");
+            transcript.push_back(m.ContextMenu() ? "hide context menu " + *m.ContextMenu()
+                                                 : "hide any context menu");
         }));
         _tokens.push_back(bus.Subscribe<ShowPopupMessage>([this](const ShowPopupMessage& m) {
             lastPopup = std::make_unique<ShowPopupMessage>(m);
             auto* data = dynamic_cast<StandardNotificationData*>(m.Data().get());
             transcript.push_back("popup " + (data ? data->Title : std::string("?")));
         }));
-        _tokens.push_back(bus.Subscribe<ToggleCareInterfaceMessage>([this](const ToggleCareInterfaceMessage& m) {
-            transcript.push_back(m.Show() || m.Enclosure() ? "care ?" : "care off");
-        }));
-        _tokens.push_back(bus.Subscribe<TogglePlayInterfaceMessage>([this](const TogglePlayInterfaceMessage& m) {
-            transcript.push_back(m.Show() || m.Enclosure() ? "play ?" : "play off");
-        }));
-        _tokens.push_back(bus.Subscribe<ToggleFeedInterfaceMessage>([this](const ToggleFeedInterfaceMessage& m) {
-            const bool plainClose = !m.Visible() && m.Enclosure() == nullptr && !m.IsEnclosureObject();
-            transcript.push_back(plainClose ? "feed off" : "feed ?");
-        }));
+        _tokens.push_back(
+            bus.Subscribe<ToggleCareInterfaceMessage>([this](const ToggleCareInterfaceMessage& m) {
+                transcript.push_back(m.Show() || m.Enclosure() ? "care ?" : "care off");
+            }));
+        _tokens.push_back(
+            bus.Subscribe<TogglePlayInterfaceMessage>([this](const TogglePlayInterfaceMessage& m) {
+                transcript.push_back(m.Show() || m.Enclosure() ? "play ?" : "play off");
+            }));
+        _tokens.push_back(
+            bus.Subscribe<ToggleFeedInterfaceMessage>([this](const ToggleFeedInterfaceMessage& m) {
+                const bool plainClose = !m.Visible() && m.Enclosure() == nullptr && !m.IsEnclosureObject();
+                transcript.push_back(plainClose ? "feed off" : "feed ?");
+            }));
     }
 
-    template <class M>
-    void Record(const std::string& line) {
+    template <class M> void Record(const std::string& line) {
         _tokens.push_back(bus.Subscribe<M>([this, line](const M&) { transcript.push_back(line); }));
     }
 
@@ -97,7 +101,9 @@ struct Rig {
         return transcript;
     }
 
-    StandardNotificationData& PopupData() { return dynamic_cast<StandardNotificationData&>(*lastPopup->Data()); }
+    StandardNotificationData& PopupData() {
+        return dynamic_cast<StandardNotificationData&>(*lastPopup->Data());
+    }
 
     testing::LogCapture log;
     platform::FrameLoop loop;
@@ -135,50 +141,73 @@ struct BackKeyCase {
 
 TEST(FrameDriverTest, BackKeyTakesTheFirstCaseThatAppliesBeforeTheUpdaterRuns) {
     const std::vector<BackKeyCase> cases = {
-        {"a popup over an open window closes only the popup", true,
+        {"a popup over an open window closes only the popup",
+         true,
          [](Rig& r) {
              r.popups.popupWithOverlay = true;
              r.navigator.windowOpen = true;
              r.navigator.currentWindow = "ShopWindow";
          },
-         {"close popup"}, 0},
-        {"a popup without overlay does not count; the window closes", true,
+         {"close popup"},
+         0},
+        {"a popup without overlay does not count; the window closes",
+         true,
          [](Rig& r) {
              r.popups.popupWithoutOverlay = true;
              r.navigator.windowOpen = true;
              r.navigator.currentWindow = "ShopWindow";
          },
-         {"close window"}, 0},
-        {"a window open without a current window still closes", true, [](Rig& r) { r.navigator.windowOpen = true; },
-         {"close window"}, 0},
-        {"the intro window asks first", true,
+         {"close window"},
+         0},
+        {"a window open without a current window still closes",
+         true,
+         [](Rig& r) { r.navigator.windowOpen = true; },
+         {"close window"},
+         0},
+        {"the intro window asks first",
+         true,
          [](Rig& r) {
              r.navigator.windowOpen = true;
              r.navigator.currentWindow = "IntroWindow";
          },
-         {"popup L(popup_close_dialogue_title)"}, 0},
-        {"the booster window ignores the back key", true,
+         {"popup L(popup_close_dialogue_title)"},
+         0},
+        {"the booster window ignores the back key",
+         true,
          [](Rig& r) {
              r.navigator.windowOpen = true;
              r.navigator.currentWindow = "BoosterWindow";
          },
-         {}, 0},
-        {"an open context menu closes", true, [](Rig& r) { r.parkInput.contextMenuOpen = true; },
-         {"hide any context menu"}, 0},
+         {},
+         0},
+        {"an open context menu closes",
+         true,
+         [](Rig& r) { r.parkInput.contextMenuOpen = true; },
+         {"hide any context menu"},
+         0},
         {"cleaning mode is left", true, [](Rig& r) { r.input.mode = &r.careMode; }, {"care off"}, 1},
         {"playing mode is left", true, [](Rig& r) { r.input.mode = &r.playMode; }, {"play off"}, 1},
         {"feeding mode is left", true, [](Rig& r) { r.input.mode = &r.feedMode; }, {"feed off"}, 1},
-        {"the feed widget in the park view is closed", true,
+        {"the feed widget in the park view is closed",
+         true,
          [](Rig& r) {
              r.input.mode = &r.parkInput;
              r.hud.feedWidgetActive = true;
          },
-         {"feed off"}, 1},
+         {"feed off"},
+         1},
         {"another mode is only stopped", true, [](Rig& r) { r.input.mode = &r.otherMode; }, {}, 1},
         {"no mode: stop is still called", true, [](Rig&) {}, {}, 1},
-        {"the plain park view asks whether to quit", true, [](Rig& r) { r.input.mode = &r.parkInput; },
-         {"popup L(popup_close_game_title)"}, 0},
-        {"without an input manager it asks whether to quit", false, [](Rig&) {}, {"popup L(popup_close_game_title)"}, 0},
+        {"the plain park view asks whether to quit",
+         true,
+         [](Rig& r) { r.input.mode = &r.parkInput; },
+         {"popup L(popup_close_game_title)"},
+         0},
+        {"without an input manager it asks whether to quit",
+         false,
+         [](Rig&) {},
+         {"popup L(popup_close_game_title)"},
+         0},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -279,9 +308,11 @@ TEST(FrameDriverTest, RoutineConveniencesAndAWaitFrozenByAPause) {
     rig.bus.Publish(AllCoresInitializedMessage(rig.sender));
     Lines done;
     rig.driver->WaitForSeconds([&] { done.push_back("seconds"); }, 1.0f);
-    rig.driver->WaitTillNextFrame<int>([&](int v) { done.push_back("end of frame " + std::to_string(v)); }, 7);
+    rig.driver->WaitTillNextFrame<int>([&](int v) { done.push_back("end of frame " + std::to_string(v)); },
+                                       7);
     bool ready = false;
-    rig.driver->WaitUntil<std::string>([&](std::string s) { done.push_back(s); }, "until", [&] { return ready; });
+    rig.driver->WaitUntil<std::string>([&](std::string s) { done.push_back(s); }, "until",
+                                       [&] { return ready; });
 
     rig.Frame(false, 0.5f);
     EXPECT_EQ(done, Lines{"end of frame 7"});

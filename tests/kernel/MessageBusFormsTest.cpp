@@ -4,9 +4,8 @@
 #include "support/BusTestMessages.h"
 #include "support/LogCapture.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,7 +16,6 @@ namespace {
 
 using testing::Ping;
 using testing::Pong;
-
 
 struct Listener {
     std::vector<int> values;
@@ -54,7 +52,9 @@ TEST_F(MessageBusFormsTest, WeakSubscriptionNeverKeepsItsOwnerAndIsDroppedWhenIt
     auto token = bus.Subscribe<Ping>(std::weak_ptr<Listener>(listener), &Listener::OnPing);
     auto later = bus.Subscribe<Ping>([&](const Ping&) { seen.push_back("later"); });
     EXPECT_EQ(listener.use_count(), 1);
-    EXPECT_NE(bus.GetSubscrtiptionLog().find("Ping: 2\n\tmirelon::kernel::(anonymous namespace)::Listener\n"), std::string::npos) << bus.GetSubscrtiptionLog();
+    EXPECT_NE(bus.GetSubscrtiptionLog().find("Ping: 2\n\tmirelon::kernel::(anonymous namespace)::Listener\n"),
+              std::string::npos)
+        << bus.GetSubscrtiptionLog();
 
     PublishValues({1});
     std::weak_ptr<Listener> watch = listener;
@@ -108,7 +108,8 @@ TEST_F(MessageBusFormsTest, ProxyPerformsTheDeliveryOfFilteredMessagesOnly) {
     EXPECT_EQ(seen, (std::vector<std::string>{"proxy", "proxy", "2", "2", "proxy"}));
     EXPECT_EQ(listener->values, (std::vector<int>{1, 1, 2, 2}));
 
-    auto plain = bus.Subscribe<Pong>([&](const Pong&) { seen.push_back("pong"); }, std::make_shared<DefaultMessageProxy>());
+    auto plain = bus.Subscribe<Pong>([&](const Pong&) { seen.push_back("pong"); },
+                                     std::make_shared<DefaultMessageProxy>());
     bus.Publish(Pong(sender));
     EXPECT_EQ(seen.back(), "pong");
 }
@@ -137,16 +138,24 @@ TEST_F(MessageBusFormsTest, SubscriptionRefusesAMessageOfTheWrongType) {
 TEST_F(MessageBusFormsTest, NullArgumentsAreNamed) {
     auto listener = std::make_shared<Listener>();
     const std::vector<std::pair<std::function<void()>, std::string>> cases = {
-        {[&] { auto t = bus.Subscribe<Ping>(IMessageBus::Handler<Ping>(), [](const Ping&) { return true; }); },
-         "deliveryAction"},
-        {[&] { auto t = bus.Subscribe<Ping>([](const Ping&) {}, IMessageBus::Filter<Ping>()); }, "messageFilter"},
-        {[&] { auto t = bus.Subscribe<Ping>([](const Ping&) {}, IMessageBus::ProxyRef()); }, "proxy"},
-        {[&] { auto t = bus.Subscribe<Ping>(std::weak_ptr<Listener>(), &Listener::OnPing); }, "deliveryAction"},
         {[&] {
-             auto t = bus.Subscribe<Ping>(std::weak_ptr<Listener>(listener), &Listener::OnPing, IMessageBus::Filter<Ping>());
+             auto t = bus.Subscribe<Ping>(IMessageBus::Handler<Ping>(), [](const Ping&) { return true; });
+         },
+         "deliveryAction"},
+        {[&] { auto t = bus.Subscribe<Ping>([](const Ping&) {}, IMessageBus::Filter<Ping>()); },
+         "messageFilter"},
+        {[&] { auto t = bus.Subscribe<Ping>([](const Ping&) {}, IMessageBus::ProxyRef()); }, "proxy"},
+        {[&] { auto t = bus.Subscribe<Ping>(std::weak_ptr<Listener>(), &Listener::OnPing); },
+         "deliveryAction"},
+        {[&] {
+             auto t = bus.Subscribe<Ping>(std::weak_ptr<Listener>(listener), &Listener::OnPing,
+                                          IMessageBus::Filter<Ping>());
          },
          "messageFilter"},
-        {[&] { auto t = bus.Subscribe<Ping>(std::weak_ptr<Listener>(listener), &Listener::OnPing, IMessageBus::ProxyRef()); },
+        {[&] {
+             auto t = bus.Subscribe<Ping>(std::weak_ptr<Listener>(listener), &Listener::OnPing,
+                                          IMessageBus::ProxyRef());
+         },
          "proxy"},
     };
     for (const auto& [subscribe, name] : cases) {
@@ -161,7 +170,8 @@ TEST_F(MessageBusFormsTest, NullArgumentsAreNamed) {
 }
 
 TEST_F(MessageBusFormsTest, PublishAsyncDeliversACopyAtTheNextDrainThenCallsBack) {
-    auto token = bus.Subscribe<Ping>([&](const Ping& p) { seen.push_back("ping" + std::to_string(p.value)); });
+    auto token =
+        bus.Subscribe<Ping>([&](const Ping& p) { seen.push_back("ping" + std::to_string(p.value)); });
     {
         Ping message(sender, 5);
         bus.PublishAsync(message, [&] { seen.push_back("callback"); });

@@ -1,10 +1,10 @@
-#include "kernel/messages/MessageBase.h"
 #include "kernel/services/MessageBus.h"
+
+#include "kernel/messages/MessageBase.h"
 #include "support/BusTestMessages.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -31,13 +31,15 @@ protected:
     std::vector<std::string> seen;
 
     MessageSubscriptionToken Record(const std::string& name) {
-        return bus.Subscribe<Ping>([this, name](const Ping& ping) { seen.push_back(name + std::to_string(ping.value)); });
+        return bus.Subscribe<Ping>(
+            [this, name](const Ping& ping) { seen.push_back(name + std::to_string(ping.value)); });
     }
 };
 
 TEST_F(MessageBusTest, DeliversByTheStaticPublishTypeOnly) {
     auto base = bus.Subscribe<EntitiesAdded>([&](const EntitiesAdded&) { seen.push_back("base"); });
-    auto derived = bus.Subscribe<EntitiesAddedSilent>([&](const EntitiesAddedSilent&) { seen.push_back("derived"); });
+    auto derived =
+        bus.Subscribe<EntitiesAddedSilent>([&](const EntitiesAddedSilent&) { seen.push_back("derived"); });
 
     EntitiesAddedSilent silent(sender);
     bus.Publish(silent);
@@ -86,7 +88,8 @@ TEST_F(MessageBusTest, NestedPublicationIsDeliveredDepthFirst) {
         }
     });
     auto inner = bus.Subscribe<Pong>([&](const Pong&) { seen.push_back("pong"); });
-    auto outerB = bus.Subscribe<Ping>([&](const Ping& ping) { seen.push_back("outerB" + std::to_string(ping.value)); });
+    auto outerB =
+        bus.Subscribe<Ping>([&](const Ping& ping) { seen.push_back("outerB" + std::to_string(ping.value)); });
 
     bus.Publish(Ping(sender, 1));
 
@@ -197,7 +200,8 @@ TEST_F(MessageBusTest, RequiredArguments) {
             Pong message(gone);
         },
         "sender");
-    expectInvalid([this] { auto token = bus.Subscribe<Ping>(std::function<void(const Ping&)>()); }, "deliveryAction");
+    expectInvalid([this] { auto token = bus.Subscribe<Ping>(std::function<void(const Ping&)>()); },
+                  "deliveryAction");
 
     // A sender that goes away after publishing reads as null.
     auto owner = std::make_shared<int>(7);

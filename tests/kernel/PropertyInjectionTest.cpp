@@ -1,7 +1,6 @@
 #include "kernel/services/ServiceManager.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace mirelon::kernel {

@@ -1,9 +1,9 @@
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/services/ServiceManager.h"
 
-#include <gtest/gtest.h>
+#include "kernel/services/ServiceLocator.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -147,9 +147,11 @@ TEST_F(ContainerTest, LookupAndRegistrationRulesForKeys) {
         {"keyed only, keyless lookup falls back to it",
          [](ServiceManager& c, INamed* a, INamed*) { c.RegisterInstance<INamed>("WebMessageQueue", a); },
          std::nullopt, "first", 1},
-        {"keyed only, its own key", [](ServiceManager& c, INamed* a, INamed*) { c.RegisterInstance<INamed>("WebMessageQueue", a); },
+        {"keyed only, its own key",
+         [](ServiceManager& c, INamed* a, INamed*) { c.RegisterInstance<INamed>("WebMessageQueue", a); },
          "WebMessageQueue", "first", 1},
-        {"keyed only, another key", [](ServiceManager& c, INamed* a, INamed*) { c.RegisterInstance<INamed>("WebMessageQueue", a); },
+        {"keyed only, another key",
+         [](ServiceManager& c, INamed* a, INamed*) { c.RegisterInstance<INamed>("WebMessageQueue", a); },
          "Other", "null", 1},
         {"keyless then keyed: keyless lookup gets the keyless one",
          [](ServiceManager& c, INamed* a, INamed* b) {
@@ -218,8 +220,8 @@ TEST_F(ContainerTest, GraphIsBuiltDependenciesFirstInRegistrationOrder) {
     container.LoadServices();
 
     // Remote's parameters in declaration order, then Remote; the alias builds its target.
-    const std::vector<std::string> expected = {
-        TypeName(typeid(Json)), TypeName(typeid(Bus)), TypeName(typeid(Remote)), TypeName(typeid(Payment))};
+    const std::vector<std::string> expected = {TypeName(typeid(Json)), TypeName(typeid(Bus)),
+                                               TypeName(typeid(Remote)), TypeName(typeid(Payment))};
     EXPECT_EQ(activated, expected);
 
     auto* remote = dynamic_cast<Remote*>(container.GetService<IRemote>());
@@ -288,7 +290,8 @@ TEST_F(ContainerTest, ACycleIsReportedInsteadOfRecursing) {
 
 TEST_F(ContainerTest, AnActivatedHandlerResolvingTheTypeBeingBuiltThrows) {
     container.RegisterSingleton<IJson, Json>();
-    auto reentrant = container.Activated().Subscribe([&](const ActivatedInstance&) { container.GetService<IJson>(); });
+    auto reentrant =
+        container.Activated().Subscribe([&](const ActivatedInstance&) { container.GetService<IJson>(); });
     EXPECT_THROW(container.GetService<IJson>(), std::logic_error);
 }
 

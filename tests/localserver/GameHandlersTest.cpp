@@ -1,11 +1,10 @@
-#include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/GameHandlers.h"
 
+#include "localserver/RpcDispatcher.h"
 #include "platform/codec/Codec.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 namespace mirelon::localserver {
@@ -20,14 +19,17 @@ protected:
 
     json Call(const std::string& source, const std::string& method, const json& params) {
         IncomingRequest request;
-        request.body = json{{"source", source}, {"method", method}, {"params", params}, {"id", 1}, {"resend", false}}.dump();
+        request.body =
+            json{{"source", source}, {"method", method}, {"params", params}, {"id", 1}, {"resend", false}}
+                .dump();
         request.target = "/";
         const OutgoingReply reply = rpc.Handle(request);
-        return json::parse(reply.gzip ? platform::codec::GzipDecompressOrPassThrough(reply.body) : reply.body);
+        return json::parse(reply.gzip ? platform::codec::GzipDecompressOrPassThrough(reply.body)
+                                      : reply.body);
     }
 
     static json Infos(const std::string& version) {
-        return {{"client_version", version}, {"language", "en"}, {"platform", "linux"},
+        return {{"client_version", version}, {"language", "en"},  {"platform", "linux"},
                 {"hardware", "Model"},       {"client_os", "OS"}, {"client_store", "none"}};
     }
 
@@ -46,13 +48,13 @@ TEST_F(GameHandlersTest, LoginRefusesClientsOlderThanTheServersMinimum) {
         const char* client;
         int auth;
     } cases[] = {
-        {"1.10.0", "1.9.9", -8},  // numeric, not text order
+        {"1.10.0", "1.9.9", -8}, // numeric, not text order
         {"1.9.0", "1.10.0", 1},
-        {"1.2", "1.2.0", 1},      // missing parts count as 0
+        {"1.2", "1.2.0", 1}, // missing parts count as 0
         {"1.2.0.1", "1.2", -8},
         {"2.0.0", "2.0.0", 1},
-        {"007.1", "7.1", 1},      // leading zeros
-        {"1.1", "1.x", -8},       // a part that is no number counts as 0
+        {"007.1", "7.1", 1},                     // leading zeros
+        {"1.1", "1.x", -8},                      // a part that is no number counts as 0
         {"1.0", "99999999999999999999999.0", 1}, // no overflow
     };
     for (const auto& c : cases) {
@@ -64,7 +66,8 @@ TEST_F(GameHandlersTest, LoginRefusesClientsOlderThanTheServersMinimum) {
         EXPECT_EQ(answer["Auth"], c.auth);
         EXPECT_EQ(answer["loca"]["loadingscreen_version_title"], "Update required");
         // The portal login checks the version before the token.
-        const json portal = Call("loginPortal", "login", json::array({"token", "secret", Infos(c.client)}))["result"];
+        const json portal =
+            Call("loginPortal", "login", json::array({"token", "secret", Infos(c.client)}))["result"];
         EXPECT_EQ(portal["Auth"], c.auth == -8 ? -8 : -3);
     }
 }
@@ -87,7 +90,8 @@ TEST_F(GameHandlersTest, PlatformTicketLoginIsRefusedWithoutTouchingTheIdentity)
     EXPECT_EQ(reply["result"]["Auth"], 0);
     EXPECT_FALSE(reply["result"].contains("user_unique_identifier"));
     EXPECT_EQ(Call("user", "getUser", json::array())["error"]["code"], -2) << "no session was logged in";
-    EXPECT_EQ(Call("user", "loginActionSteam", json::array({"ticket"}))["error"]["code"], RpcFault::InvalidParams);
+    EXPECT_EQ(Call("user", "loginActionSteam", json::array({"ticket"}))["error"]["code"],
+              RpcFault::InvalidParams);
 }
 
 TEST_F(GameHandlersTest, SpecialOffersComeFromTheFixture) {
@@ -97,7 +101,8 @@ TEST_F(GameHandlersTest, SpecialOffersComeFromTheFixture) {
     SetDocument("special_offers", offers);
     EXPECT_EQ(Call("payment", "getSpecialOffers", json::array())["result"], offers);
 
-    EXPECT_EQ(Call("payment", "getSpecialOffers", json::array({1}))["error"]["code"], RpcFault::InvalidParams);
+    EXPECT_EQ(Call("payment", "getSpecialOffers", json::array({1}))["error"]["code"],
+              RpcFault::InvalidParams);
     SetDocument("special_offers", {{"not", "a list"}});
     EXPECT_EQ(Call("payment", "getSpecialOffers", json::array())["error"]["code"], RpcFault::InternalError);
 }

@@ -1,18 +1,17 @@
 #include "localserver/LocalServer.h"
-#include "localserver/RpcDispatcher.h"
 
+#include "localserver/RpcDispatcher.h"
 #include "platform/codec/Codec.h"
 #include "platform/net/HttpClient.h"
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <thread>
 #include <unistd.h>
-#include <string>
 #include <vector>
 
 namespace mirelon::localserver {
@@ -41,7 +40,9 @@ protected:
         return reply;
     }
     Reply Call(const std::string& source, const std::string& method, const json& params, int id = 1) {
-        return Send(json{{"source", source}, {"method", method}, {"params", params}, {"id", id}, {"resend", false}}.dump());
+        return Send(
+            json{{"source", source}, {"method", method}, {"params", params}, {"id", id}, {"resend", false}}
+                .dump());
     }
 
     LocalServer server{LocalServerOptions{"", 0}};
@@ -56,7 +57,8 @@ TEST_F(LocalServerTest, UnknownMethodAnswersAnErrorRecord) {
     EXPECT_FALSE(reply.envelope.contains("result"));
     ASSERT_TRUE(reply.envelope.contains("error"));
     EXPECT_EQ(reply.envelope["error"]["code"], RpcFault::MethodNotFound);
-    EXPECT_NE(reply.envelope["error"]["message"].get<std::string>().find("user.noSuchMethod"), std::string::npos);
+    EXPECT_NE(reply.envelope["error"]["message"].get<std::string>().find("user.noSuchMethod"),
+              std::string::npos);
     EXPECT_TRUE(reply.envelope["error"]["data"].is_array());
     // Source names are case-sensitive: "Util" is not "util".
     server.Rpc().Register("util", "ping", [](const json&, Session&, ServerState&) { return json(true); });
@@ -99,7 +101,8 @@ TEST_F(LocalServerTest, HandlerFailuresBecomeErrorRecords) {
     EXPECT_EQ(refused["error"], (json{{"code", -2}, {"message", "not logged in"}, {"data", {"detail"}}}));
 
     EXPECT_EQ(Call("user", "strict", json::array({41})).envelope["result"], 42);
-    EXPECT_EQ(Call("user", "strict", json::array({"text"})).envelope["error"]["code"], RpcFault::InvalidParams);
+    EXPECT_EQ(Call("user", "strict", json::array({"text"})).envelope["error"]["code"],
+              RpcFault::InvalidParams);
     EXPECT_EQ(Call("user", "strict", json::array()).envelope["error"]["code"], RpcFault::InvalidParams);
 }
 
@@ -131,8 +134,9 @@ TEST_F(LocalServerTest, ExecuteBatchAnswersEveryEntryInOrder) {
     json& batch = result["batch"];
     ASSERT_EQ(batch.size(), entries.size());
 
-    const std::vector<std::pair<std::string, bool>> expected = {
-        {"grow", true}, {"noSuchCommand", false}, {"refuse", false}, {"grow", true}, {"", false}, {"grow", false}};
+    const std::vector<std::pair<std::string, bool>> expected = {{"grow", true},    {"noSuchCommand", false},
+                                                                {"refuse", false}, {"grow", true},
+                                                                {"", false},       {"grow", false}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(batch[i]["action"], expected[i].first);
@@ -176,7 +180,8 @@ TEST_F(LocalServerTest, ScriptedReplyServesOnceAndEveryCallIsLogged) {
 }
 
 TEST_F(LocalServerTest, SessionsComeOnlyFromTheServer) {
-    server.Rpc().Register("user", "whoami", [](const json&, Session& session, ServerState&) { return json(session.id); });
+    server.Rpc().Register("user", "whoami",
+                          [](const json&, Session& session, ServerState&) { return json(session.id); });
     Reply first = Call("user", "whoami", json::array());
     const std::string id = first.envelope["result"].get<std::string>();
     EXPECT_EQ(id.size(), 32u);
@@ -212,7 +217,8 @@ TEST(LocalServerFixturesTest, StateIsSeededFromFixtureFiles) {
     });
     EXPECT_TRUE(hasPlayer);
 
-    const auto folder = std::filesystem::temp_directory_path() / ("mirelon-fixtures-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("mirelon-fixtures-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "good.json") << R"({"a": 1})";
     std::ofstream(folder / "notes.txt") << "ignored";
@@ -238,7 +244,8 @@ TEST(RpcDispatcherTest, InterruptCutsAStalledReplyShort) {
     dispatcher.Register("test", "slow", [](const json&, Session&, ServerState&) { return json("late"); });
     dispatcher.Script("test", "slow", ScriptedReply{200, std::nullopt, false, 600.0, {}});
     auto reply = std::async(std::launch::async, [&] {
-        return dispatcher.Handle(IncomingRequest{R"({"source":"test","method":"slow","params":[],"id":1})", "/", {}, {}});
+        return dispatcher.Handle(
+            IncomingRequest{R"({"source":"test","method":"slow","params":[],"id":1})", "/", {}, {}});
     });
     while (dispatcher.Calls().empty()) {
         std::this_thread::sleep_for(1ms);

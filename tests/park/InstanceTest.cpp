@@ -1,12 +1,12 @@
+#include "park/instances/Instance.h"
+
 #include "kernel/services/MessageBus.h"
 #include "park/instances/IInstanceManager.h"
-#include "park/instances/Instance.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/SilentEntityManager.h"
 #include "world/seams/IPathNetwork.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace mirelon::park {
@@ -41,8 +41,9 @@ private:
 };
 
 std::unique_ptr<Instance> MakeInstance(kernel::IMessageBus& bus, Counts& counts, InstanceType type) {
-    return std::make_unique<Instance>(std::make_unique<CountingManager>(bus, counts), std::make_unique<IParkManager>(),
-                                      std::make_unique<CountingNetwork>(counts), type == InstanceType::Own, type);
+    return std::make_unique<Instance>(
+        std::make_unique<CountingManager>(bus, counts), std::make_unique<IParkManager>(),
+        std::make_unique<CountingNetwork>(counts), type == InstanceType::Own, type);
 }
 
 TEST(InstanceTest, DisposingTwiceDisposesTheEntityManagerAndPathNetworkOnce) {
@@ -65,15 +66,16 @@ TEST(InstanceTest, DisposingTwiceDisposesTheEntityManagerAndPathNetworkOnce) {
 TEST(InstanceTest, AnInstanceNeedsAllItsParts) {
     kernel::MessageBus bus;
     Counts counts;
-    EXPECT_THROW(Instance(nullptr, std::make_unique<IParkManager>(), std::make_unique<CountingNetwork>(counts), true,
-                          InstanceType::Own),
+    EXPECT_THROW(Instance(nullptr, std::make_unique<IParkManager>(),
+                          std::make_unique<CountingNetwork>(counts), true, InstanceType::Own),
                  std::invalid_argument);
 }
 
 class TwoParks : public IInstanceManager {
 public:
     TwoParks(kernel::IMessageBus& bus, Counts& counts)
-        : own(MakeInstance(bus, counts, InstanceType::Own)), foreign(MakeInstance(bus, counts, InstanceType::Friend)) {}
+        : own(MakeInstance(bus, counts, InstanceType::Own)),
+          foreign(MakeInstance(bus, counts, InstanceType::Friend)) {}
     Instance& Own() const override { return *own; }
     Instance* Friend() const override { return showForeign ? foreign.get() : nullptr; }
     Instance& Current() const override { return showForeign ? *foreign : *own; }

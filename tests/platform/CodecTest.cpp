@@ -1,10 +1,9 @@
 #include "platform/codec/Codec.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
-
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace codec = mirelon::platform::codec;
 
@@ -91,8 +90,8 @@ TEST(CodecGzip, RoundTripsAndIsReadableByZlibGzipMode) {
 }
 
 TEST(CodecGzip, PlainTextPassesThroughUnchanged) {
-    for (const std::string& text : {std::string(), std::string("{\"result\":1}"), std::string("\x1f"),
-                                    std::string("\x8b\x1f rest")}) {
+    for (const std::string& text :
+         {std::string(), std::string("{\"result\":1}"), std::string("\x1f"), std::string("\x8b\x1f rest")}) {
         EXPECT_EQ(codec::GzipDecompressOrPassThrough(text), text);
     }
 }
@@ -110,8 +109,13 @@ TEST(CodecGzip, CorruptOrOversizedGzipThrows) {
 
 TEST(CodecBase64, KnownVectors) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
         {std::string("\x00\xff\xfe", 3), "AP/+"},
     };
     for (const auto& [plain, encoded] : cases) {
@@ -121,7 +125,8 @@ TEST(CodecBase64, KnownVectors) {
 }
 
 TEST(CodecBase64, MalformedTextIsRejected) {
-    for (const char* bad : {"Zg", "Zg=", "Z===", "Zm9v!A==", "Zg==Zg==", "=Zg=", "Zh==", "Zm9=", "Zm 9v", "Zm-_"}) {
+    for (const char* bad :
+         {"Zg", "Zg=", "Z===", "Zm9v!A==", "Zg==Zg==", "=Zg=", "Zh==", "Zm9=", "Zm 9v", "Zm-_"}) {
         EXPECT_EQ(codec::Base64Decode(bad), std::nullopt) << bad;
     }
 }
@@ -140,7 +145,11 @@ TEST(CodecText, Utf16LeAndAscii) {
     EXPECT_EQ(codec::Utf16LeDecode(units), text);
     EXPECT_EQ(codec::AsciiEncode(text), "a???");
     // Unpaired surrogate and malformed UTF-8 become U+FFFD rather than garbage.
-    EXPECT_EQ(codec::Utf16LeDecode(std::string("\x00\xD8" "b\0", 4)), "\xEF\xBF\xBD" "b");
+    EXPECT_EQ(codec::Utf16LeDecode(std::string("\x00\xD8"
+                                               "b\0",
+                                               4)),
+              "\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(codec::Utf16LeEncode("\xC3"), std::string("\xFD\xFF", 2));
     EXPECT_THROW(codec::Utf16LeDecode(std::string("a\0b", 3)), codec::CodecError);
 }

@@ -1,8 +1,8 @@
-#include "platform/codec/Codec.h"
 #include "platform/crypto/Crypto.h"
 
-#include <gtest/gtest.h>
+#include "platform/codec/Codec.h"
 
+#include <gtest/gtest.h>
 #include <set>
 
 namespace crypto = mirelon::platform::crypto;
@@ -12,7 +12,8 @@ using mirelon::platform::codec::HexUpper;
 TEST(CryptoHash, KnownVectors) {
     EXPECT_EQ(HexLower(crypto::Md5("")), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(HexLower(crypto::Md5("abc")), "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_EQ(HexLower(crypto::Sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(HexLower(crypto::Sha256("abc")),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(HexUpper(crypto::Sha512("abc")),
               "DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A"
               "2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A9AC94FA54CA49F");
@@ -27,6 +28,7 @@ TEST(CryptoRandom, BytesHaveRequestedLengthAndVary) {
     EXPECT_EQ(a.size(), 32u);
     EXPECT_NE(a, b); // 2^-256 chance of a false failure
     std::set<std::uint32_t> seen;
-    for (int i = 0; i < 16; ++i) seen.insert(crypto::RandomUInt32());
+    for (int i = 0; i < 16; ++i)
+        seen.insert(crypto::RandomUInt32());
     EXPECT_GT(seen.size(), 1u);
 }

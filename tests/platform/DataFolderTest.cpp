@@ -1,14 +1,14 @@
-#include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataFolder.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include "platform/storage/AtomicFile.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using mirelon::platform::AtomicFile;
@@ -51,8 +51,14 @@ protected:
 
 TEST_F(DataFolderTest, PathsEscapingTheRootAreRefusedByEveryOperation) {
     const std::string nul("a\0b", 3);
-    const std::vector<std::string> bad = {"..", "../escape.txt", "a/../../escape.txt", "a/..", "./../escape.txt",
-                                          "/tmp/escape.txt", "..\\escape.txt", nul};
+    const std::vector<std::string> bad = {"..",
+                                          "../escape.txt",
+                                          "a/../../escape.txt",
+                                          "a/..",
+                                          "./../escape.txt",
+                                          "/tmp/escape.txt",
+                                          "..\\escape.txt",
+                                          nul};
     _folder->WriteFile("inside.txt", "x");
     for (const std::string& path : bad) {
         SCOPED_TRACE(path);
@@ -118,7 +124,8 @@ TEST_F(DataFolderTest, FailuresThrowWithKind) {
     try {
         _folder->ReadFile("missing.json");
     } catch (const StorageError& e) {
-        EXPECT_NE(std::string(e.what()).find("missing.json"), std::string::npos) << "the message names the path";
+        EXPECT_NE(std::string(e.what()).find("missing.json"), std::string::npos)
+            << "the message names the path";
     }
     EXPECT_TRUE(fs::is_directory(_root / "dir"));
 }
@@ -131,7 +138,8 @@ TEST_F(DataFolderTest, FailedReplaceLeavesOldContentAndNoTemporaryFile) {
     EXPECT_THROW(AtomicFile::Write(target, "new",
                                    [&](const fs::path& temp, const fs::path&) {
                                        seenTemp = temp;
-                                       EXPECT_EQ(ReadRaw(temp), "new") << "the new bytes are complete before the rename";
+                                       EXPECT_EQ(ReadRaw(temp), "new")
+                                           << "the new bytes are complete before the rename";
                                        throw RenameRefused{};
                                    }),
                  RenameRefused);
@@ -146,7 +154,8 @@ TEST_F(DataFolderTest, FailedReplaceLeavesOldContentAndNoTemporaryFile) {
     EXPECT_EQ(_folder->ReadFile("blocked/keep"), "kept");
     EXPECT_EQ(_folder->ListFiles(""), std::vector<std::string>{"settings.json"});
     std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(_root)) ++entries;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(_root))
+        ++entries;
     EXPECT_EQ(entries, 2u) << "no temporary file left behind";
 }
 

@@ -1,31 +1,31 @@
 #include "platform/device/AppLifecycle.h"
 #include "platform/device/Clock.h"
 #include "platform/device/DeviceInfo.h"
-
 #include "support/LogCapture.h"
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace platform = mirelon::platform;
 using namespace std::chrono_literals;
+using mirelon::testing::LogCapture;
 using platform::ClockTicks;
 using platform::DeviceInfo;
 using platform::InternetReachability;
 using platform::UtcTime;
-using mirelon::testing::LogCapture;
 
 namespace {
 
 using Settings = std::map<std::string, std::string, std::less<>>;
 
-UtcTime At(std::int64_t unixSeconds) { return UtcTime{std::chrono::seconds{unixSeconds}}; }
+UtcTime At(std::int64_t unixSeconds) {
+    return UtcTime{std::chrono::seconds{unixSeconds}};
+}
 
 // Sets TZ for one test and puts the old value back.
 class ScopedTimeZone {
@@ -93,9 +93,9 @@ TEST(SystemClock, UtcHasTickResolutionAndLocalFollowsTheTimeZone) {
 
 TEST(DeviceInfo, SettingsPinEveryFact) {
     const Settings settings{
-        {"device.id", "abc-123"},         {"device.model", "Pixel Test"}, {"device.os", "Android OS 14"},
-        {"device.platform", "Android"},   {"app.version", "3.2.1"},      {"device.language", "German"},
-        {"device.memory_mb", "4096"},     {"device.reachability", "carrier"}, {"app.development", "true"},
+        {"device.id", "abc-123"},       {"device.model", "Pixel Test"},     {"device.os", "Android OS 14"},
+        {"device.platform", "Android"}, {"app.version", "3.2.1"},           {"device.language", "German"},
+        {"device.memory_mb", "4096"},   {"device.reachability", "carrier"}, {"app.development", "true"},
         {"store.name", "TestStore"},
     };
     const DeviceInfo info = DeviceInfo::FromSettings(settings);
@@ -137,8 +137,13 @@ TEST(DeviceInfo, BadValuesAreReportedAndKeepTheDefault) {
         const char* value;
     };
     const Case cases[] = {
-        {"device.memory_mb", "lots"}, {"device.memory_mb", "-5"}, {"device.memory_mb", "12x"},
-        {"device.reachability", "wifi"}, {"app.development", "yes"}, {"device.phone", "maybe"}, {"device.id", ""},
+        {"device.memory_mb", "lots"},
+        {"device.memory_mb", "-5"},
+        {"device.memory_mb", "12x"},
+        {"device.reachability", "wifi"},
+        {"app.development", "yes"},
+        {"device.phone", "maybe"},
+        {"device.id", ""},
     };
     const DeviceInfo defaults = DeviceInfo::FromSettings({{"data.folder", "/f"}});
     for (const auto& c : cases) {

@@ -3,7 +3,6 @@
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,7 +33,8 @@ TEST(FrameLoop, FrameRunsCallbacksThenRoutinesThenEndOfFrameThenCleanup) {
 TEST(FrameLoop, HookAddedDuringEndOfFrameRunsAtEndOfNextFrame) {
     FrameLoop loop;
     std::vector<std::string> order;
-    auto update = loop.OnUpdate([&](float) { order.push_back("update" + std::to_string(loop.FrameCount())); });
+    auto update =
+        loop.OnUpdate([&](float) { order.push_back("update" + std::to_string(loop.FrameCount())); });
     loop.AtEndOfFrame([&] {
         order.push_back("hook1");
         loop.AtEndOfFrame([&] { order.push_back("hook2"); });

@@ -1,20 +1,18 @@
 #include "platform/net/HttpClient.h"
-#include "platform/net/UrlPolicy.h"
 
 #include "localserver/LocalServer.h"
 #include "localserver/RpcDispatcher.h"
 #include "platform/codec/Codec.h"
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include "platform/net/UrlPolicy.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace mirelon::platform {
@@ -27,16 +25,17 @@ using namespace std::chrono_literals;
 class HttpClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.Rpc().Register("test", "echo", [](const json& params, localserver::Session& session,
-                                                  localserver::ServerState&) {
-            session.data["calls"] = session.data.value("calls", 0) + 1;
-            return json{{"params", params}, {"session", session.id}, {"calls", session.data["calls"]}};
-        });
+        server.Rpc().Register(
+            "test", "echo", [](const json& params, localserver::Session& session, localserver::ServerState&) {
+                session.data["calls"] = session.data.value("calls", 0) + 1;
+                return json{{"params", params}, {"session", session.id}, {"calls", session.data["calls"]}};
+            });
         server.Start();
     }
 
     static std::string Body(const std::string& method, const json& params, int id = 1) {
-        return json{{"source", "test"}, {"method", method}, {"params", params}, {"id", id}, {"resend", false}}.dump();
+        return json{{"source", "test"}, {"method", method}, {"params", params}, {"id", id}, {"resend", false}}
+            .dump();
     }
     static json Envelope(const HttpResponse& response) {
         return json::parse(codec::GzipDecompressOrPassThrough(response.body));
@@ -76,15 +75,17 @@ TEST_F(HttpClientTest, PostRoundTripDeliversTheGzipReplyOnce) {
 
     const auto calls = server.Rpc().Calls("test", "echo");
     ASSERT_EQ(calls.size(), 1u);
-    const auto contentType = std::find_if(calls[0].headers.begin(), calls[0].headers.end(),
-                                          [](const auto& h) { return HttpHeaders::NamesEqual(h.first, "Content-Type"); });
+    const auto contentType =
+        std::find_if(calls[0].headers.begin(), calls[0].headers.end(),
+                     [](const auto& h) { return HttpHeaders::NamesEqual(h.first, "Content-Type"); });
     ASSERT_NE(contentType, calls[0].headers.end());
     EXPECT_EQ(contentType->second, "application/json");
 }
 
 TEST_F(HttpClientTest, LargeBodyGoesWithoutExpectContinue) {
     const std::string big(2u << 20, 'x');
-    const HttpResponse reply = client.PostAndWait(server.Url(), Body("echo", json::array({big})), JsonHeaders(), 30);
+    const HttpResponse reply =
+        client.PostAndWait(server.Url(), Body("echo", json::array({big})), JsonHeaders(), 30);
     ASSERT_TRUE(reply.Ok()) << reply.error;
     EXPECT_EQ(Envelope(reply)["result"]["params"][0].get<std::string>().size(), big.size());
 
@@ -96,7 +97,8 @@ TEST_F(HttpClientTest, LargeBodyGoesWithoutExpectContinue) {
 }
 
 TEST_F(HttpClientTest, SessionCookieIsSetOnceAndRecognisedWhenSentBack) {
-    const HttpResponse first = client.PostAndWait(server.Url(), Body("echo", json::array()), JsonHeaders(), 10);
+    const HttpResponse first =
+        client.PostAndWait(server.Url(), Body("echo", json::array()), JsonHeaders(), 10);
     ASSERT_TRUE(first.Ok()) << first.error;
     const auto setCookies = first.headers.FindAll("set-cookie");
     ASSERT_EQ(setCookies.size(), 1u);
@@ -113,7 +115,8 @@ TEST_F(HttpClientTest, SessionCookieIsSetOnceAndRecognisedWhenSentBack) {
     EXPECT_EQ(Envelope(second)["result"]["calls"], 2);
 
     // The client keeps no cookies of its own: without the header the server sees a stranger.
-    const HttpResponse third = client.PostAndWait(server.Url(), Body("echo", json::array()), JsonHeaders(), 10);
+    const HttpResponse third =
+        client.PostAndWait(server.Url(), Body("echo", json::array()), JsonHeaders(), 10);
     ASSERT_TRUE(third.Ok()) << third.error;
     EXPECT_NE(Envelope(third)["result"]["session"], sessionId);
     EXPECT_EQ(server.Rpc().SessionCount(), 2u);
@@ -198,9 +201,17 @@ TEST(HttpHeadersTest, TrimBlanksStripsOnlySpacesAndTabsAtTheEnds) {
 
 TEST(UrlPolicyTest, LoopbackHosts) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"127.0.0.1", true},  {"127.255.3.4", true}, {"localhost", true},   {"LocalHost", true},
-        {"[::1]", true},      {"128.0.0.1", false},  {"10.0.0.1", false},   {"[::2]", false},
-        {"::1", false},       {"localhost.example.com", false},             {"127.0.0.1.nip.io", false},
+        {"127.0.0.1", true},
+        {"127.255.3.4", true},
+        {"localhost", true},
+        {"LocalHost", true},
+        {"[::1]", true},
+        {"128.0.0.1", false},
+        {"10.0.0.1", false},
+        {"[::2]", false},
+        {"::1", false},
+        {"localhost.example.com", false},
+        {"127.0.0.1.nip.io", false},
         {"", false},
     };
     for (const auto& [host, loopback] : cases) {
@@ -215,16 +226,18 @@ TEST(UrlPolicyTest, LoopbackHosts) {
 TEST_F(HttpClientTest, ExchangesInFlightCompleteIndependentlyAndCancelledOnesNever) {
     server.Rpc().Script("test", "echo", localserver::ScriptedReply{200, std::nullopt, true, 30.0, {}});
     bool slowCompleted = false;
-    const HttpExchangeId slow = client.Post(server.Url(), Body("echo", json::array({"slow"}), 100), JsonHeaders(),
-                                            0, [&](const HttpResponse&) { slowCompleted = true; });
+    const HttpExchangeId slow =
+        client.Post(server.Url(), Body("echo", json::array({"slow"}), 100), JsonHeaders(), 0,
+                    [&](const HttpResponse&) { slowCompleted = true; });
     ASSERT_TRUE(client.RunUntil([&] { return server.Rpc().Calls().size() == 1; }, 10s));
 
     std::vector<std::string> fastIds;
     for (int i = 1; i <= 3; ++i) {
-        client.Post(server.Url(), Body("echo", json::array({i}), i), JsonHeaders(), 10, [&](const HttpResponse& r) {
-            ASSERT_TRUE(r.Ok()) << r.error;
-            fastIds.push_back(Envelope(r)["id"].get<std::string>());
-        });
+        client.Post(server.Url(), Body("echo", json::array({i}), i), JsonHeaders(), 10,
+                    [&](const HttpResponse& r) {
+                        ASSERT_TRUE(r.Ok()) << r.error;
+                        fastIds.push_back(Envelope(r)["id"].get<std::string>());
+                    });
     }
     ASSERT_TRUE(client.RunUntil([&] { return fastIds.size() == 3; }, 10s));
     std::sort(fastIds.begin(), fastIds.end());
@@ -241,9 +254,13 @@ TEST_F(HttpClientTest, ExchangesInFlightCompleteIndependentlyAndCancelledOnesNev
 
 TEST_F(HttpClientTest, ErrorStatusKeepsBodyAndEveryHeader) {
     server.Rpc().Script("test", "echo",
-                        localserver::ScriptedReply{503, std::string("maintenance"), false, 0,
+                        localserver::ScriptedReply{503,
+                                                   std::string("maintenance"),
+                                                   false,
+                                                   0,
                                                    {{"Set-Cookie", "a=1; path=/"}, {"Set-Cookie", "b=2"}}});
-    const HttpResponse reply = client.PostAndWait(server.Url(), Body("echo", json::array()), JsonHeaders(), 10);
+    const HttpResponse reply =
+        client.PostAndWait(server.Url(), Body("echo", json::array()), JsonHeaders(), 10);
     EXPECT_EQ(reply.failure, HttpFailure::HttpStatus);
     EXPECT_EQ(reply.status, 503);
     EXPECT_NE(reply.error.find("503"), std::string::npos) << reply.error;

@@ -1,12 +1,10 @@
 #include "platform/json/ObjectModel.h"
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
-
 #include "support/LogCapture.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,16 +21,15 @@ enum class Category : std::uint32_t { None = 0, Food = 1, Toys = 2, Decor = 4 };
 
 } // namespace fixture
 
-template <>
-struct mirelon::platform::json::EnumNames<fixture::Currency> {
-    static constexpr EnumMember<fixture::Currency> Members[] = {{fixture::Currency::Default, "Default"},
-                                                                {fixture::Currency::Premium, "Premium"},
-                                                                {fixture::Currency::Amber, "Amber"},
-                                                                {fixture::Currency::Friend_point, "Friend_point"}};
+template <> struct mirelon::platform::json::EnumNames<fixture::Currency> {
+    static constexpr EnumMember<fixture::Currency> Members[] = {
+        {fixture::Currency::Default, "Default"},
+        {fixture::Currency::Premium, "Premium"},
+        {fixture::Currency::Amber, "Amber"},
+        {fixture::Currency::Friend_point, "Friend_point"}};
 };
 
-template <>
-struct mirelon::platform::json::EnumNames<fixture::Category> {
+template <> struct mirelon::platform::json::EnumNames<fixture::Category> {
     static constexpr EnumMember<fixture::Category> Members[] = {{fixture::Category::None, "None"},
                                                                 {fixture::Category::Food, "Food"},
                                                                 {fixture::Category::Toys, "Toys"},
@@ -48,8 +45,7 @@ public:
     Currency GetCurrency() const { return _currency; }
     const std::optional<std::string>& Tag() const { return _tag; }
 
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("price", _amount);
         v("Currency", _currency);
         v("tag", _tag);
@@ -64,8 +60,7 @@ private:
 struct Gift {
     int level = 0;
     std::string id;
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("level", level);
         v("id", id);
     }
@@ -82,8 +77,7 @@ struct Account {
     nlohmann::json extra;
     int afterReadCalls = 0;
 
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("name", name);
         v("level", level);
         v("flag", flag);
@@ -95,26 +89,20 @@ struct Account {
     }
     // Kept ordered by level, equal levels in arrival order.
     void AfterRead() {
-        std::stable_sort(gifts.begin(), gifts.end(), [](const Gift& a, const Gift& b) { return a.level < b.level; });
+        std::stable_sort(gifts.begin(), gifts.end(),
+                         [](const Gift& a, const Gift& b) { return a.level < b.level; });
         ++afterReadCalls;
     }
 };
 
 struct User {
     Account wallet;
-    template <class V>
-    void Visit(V& v) {
-        v("wallet", wallet);
-    }
+    template <class V> void Visit(V& v) { v("wallet", wallet); }
 };
 
-template <class T>
-struct Box {
+template <class T> struct Box {
     T value{};
-    template <class V>
-    void Visit(V& v) {
-        v("value", value);
-    }
+    template <class V> void Visit(V& v) { v("value", value); }
 };
 
 // A text value type with its own wire form: a string, or an object with "$id".
@@ -135,27 +123,20 @@ struct YesNo {
 
 struct Switch {
     bool on = false;
-    template <class V>
-    void Visit(V& v) {
-        v("on", on, YesNo{});
-    }
+    template <class V> void Visit(V& v) { v("on", on, YesNo{}); }
 };
 
 class Shape {
 public:
     virtual ~Shape() = default;
     std::string name;
-    template <class V>
-    void Visit(V& v) {
-        v("name", name);
-    }
+    template <class V> void Visit(V& v) { v("name", name); }
 };
 
 class Circle : public Shape {
 public:
     double radius = 0;
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         Shape::Visit(v);
         v("radius", radius);
     }
@@ -164,8 +145,7 @@ public:
 class Square : public Shape {
 public:
     int side = 0;
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         Shape::Visit(v);
         v("side", side);
     }
@@ -174,8 +154,7 @@ public:
 struct Drawing {
     std::vector<std::unique_ptr<Shape>> shapes;
     std::unique_ptr<Shape> cover;
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("shapes", shapes);
         v("cover", cover);
     }
@@ -183,8 +162,7 @@ struct Drawing {
 
 } // namespace fixture
 
-template <>
-struct mirelon::platform::json::Adapter<fixture::Tag> {
+template <> struct mirelon::platform::json::Adapter<fixture::Tag> {
     static void Read(const nlohmann::json& j, fixture::Tag& out) {
         if (j.is_string()) {
             out.text = j.get<std::string>();
@@ -197,8 +175,7 @@ struct mirelon::platform::json::Adapter<fixture::Tag> {
     static void Write(nlohmann::json& j, const fixture::Tag& value) { j = value.text; }
 };
 
-template <>
-struct mirelon::platform::json::Polymorphic<fixture::Shape> {
+template <> struct mirelon::platform::json::Polymorphic<fixture::Shape> {
     static const TypeRegistry<fixture::Shape>& Registry() {
         static const TypeRegistry<fixture::Shape> registry = [] {
             TypeRegistry<fixture::Shape> r("Shape");
@@ -242,10 +219,11 @@ TEST(JsonRecord, WritesDeclarationOrderCompactWithNullsAndRawMembers) {
     auto account = json::ReadText<Account>(
         R"({"name":"Ann \"A\"\n","main":{"price":3,"Currency":3,"tag":"x"},"prices":[{"price":1}],
             "statistics":{"b":0.1,"a":2},"extra":{"z":[1,"two",null]}})");
-    EXPECT_EQ(json::WriteText(account),
-              R"({"name":"Ann \"A\"\n","level":7,"flag":false,"main":{"price":3,"Currency":"friend_point","tag":"x"},)"
-              R"("prices":[{"price":1,"Currency":"default","tag":null}],"statistics":{"a":2.0,"b":0.1},)"
-              R"("pending_gifts":[],"extra":{"z":[1,"two",null]}})");
+    EXPECT_EQ(
+        json::WriteText(account),
+        R"({"name":"Ann \"A\"\n","level":7,"flag":false,"main":{"price":3,"Currency":"friend_point","tag":"x"},)"
+        R"("prices":[{"price":1,"Currency":"default","tag":null}],"statistics":{"a":2.0,"b":0.1},)"
+        R"("pending_gifts":[],"extra":{"z":[1,"two",null]}})");
     // What is written reads back to the same text.
     EXPECT_EQ(json::WriteText(json::ReadText<Account>(json::WriteText(account))), json::WriteText(account));
 }
@@ -267,8 +245,9 @@ TEST(JsonRecord, AfterReadHookSortsGiftsStably) {
 
 TEST(JsonEnum, ReadsNamesInAnyCaseAndNumbers) {
     const std::vector<std::pair<std::string, Currency>> cases = {
-        {R"("PREMIUM")", Currency::Premium}, {R"("premium")", Currency::Premium}, {R"("Premium")", Currency::Premium},
-        {"1", Currency::Premium},           {R"("2")", Currency::Amber},         {R"("friend_point")", Currency::Friend_point},
+        {R"("PREMIUM")", Currency::Premium}, {R"("premium")", Currency::Premium},
+        {R"("Premium")", Currency::Premium}, {"1", Currency::Premium},
+        {R"("2")", Currency::Amber},         {R"("friend_point")", Currency::Friend_point},
         {"7", static_cast<Currency>(7)},
     };
     for (const auto& [text, expected] : cases) {
@@ -320,7 +299,10 @@ TEST(JsonNumber, ChecksRangesAndAcceptsIntegralForms) {
 }
 
 TEST(JsonError, NamesThePathOfTheOffendingMember) {
-    EXPECT_EQ(ErrorOf([] { json::ReadText<Box<fixture::User>>(R"({"value":{"wallet":{"prices":[{},{},{"price":"x"}]}}})"); }),
+    EXPECT_EQ(ErrorOf([] {
+                  json::ReadText<Box<fixture::User>>(
+                      R"({"value":{"wallet":{"prices":[{},{},{"price":"x"}]}}})");
+              }),
               R"(value.wallet.prices[2].price: expected integer, got "x")");
     EXPECT_EQ(ErrorOf([] { json::ReadText<Account>(R"({"statistics":{"visits":true}})"); }),
               "statistics.visits: expected number, got boolean");
@@ -328,8 +310,10 @@ TEST(JsonError, NamesThePathOfTheOffendingMember) {
     EXPECT_EQ(ErrorOf([] { json::ReadText<Box<fixture::Tag>>(R"({"value":5})"); }), "value: expected tag");
     EXPECT_NE(ErrorOf([] { json::ReadText<Box<fixture::Tag>>(R"({"value":{"$id":5}})"); }).find("value: "),
               std::string::npos);
-    EXPECT_NE(ErrorOf([] { json::ReadText<Account>(R"({"name": tru})"); }).find("not JSON"), std::string::npos);
-    EXPECT_NE(ErrorOf([] { json::ReadText<Account>(std::string(2000, '[')); }).find("not JSON"), std::string::npos);
+    EXPECT_NE(ErrorOf([] { json::ReadText<Account>(R"({"name": tru})"); }).find("not JSON"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf([] { json::ReadText<Account>(std::string(2000, '[')); }).find("not JSON"),
+              std::string::npos);
 }
 
 TEST(JsonRecord, NullResetsReferenceMembers) {
@@ -347,7 +331,8 @@ TEST(JsonRecord, MemberConverterTakesPrecedence) {
 }
 
 TEST(JsonPopulate, AppendsToListsAndFillsNestedRecordsInPlace) {
-    const std::string text = R"({"prices":[{"price":1},{"price":2}],"main":{"price":9},"statistics":{"a":1}})";
+    const std::string text =
+        R"({"prices":[{"price":1},{"price":2}],"main":{"price":9},"statistics":{"a":1}})";
     Account account;
     json::ReadText(R"({"main":{"price":3,"Currency":"amber"},"statistics":{"b":2}})", account);
     json::ReadText(text, account);
@@ -378,9 +363,12 @@ TEST(JsonPolymorphic, LeavesOutAnUnknownTypeWithOneWarningAndReadsItsSiblings) {
     EXPECT_EQ(drawing.cover, nullptr);
     ASSERT_EQ(log.entries.size(), 3u);
     EXPECT_EQ(log.entries[0].type, mirelon::platform::LogType::Warning);
-    EXPECT_EQ(log.entries[0].text, R"(JsonCreationConverter could not find an extended class "Hexagon" for "Shape")");
-    EXPECT_EQ(log.entries[1].text, R"(JsonCreationConverter could not find an extended class "" for "Shape")");
-    EXPECT_EQ(log.entries[2].text, R"(JsonCreationConverter could not find an extended class "Blob" for "Shape")");
+    EXPECT_EQ(log.entries[0].text,
+              R"(JsonCreationConverter could not find an extended class "Hexagon" for "Shape")");
+    EXPECT_EQ(log.entries[1].text,
+              R"(JsonCreationConverter could not find an extended class "" for "Shape")");
+    EXPECT_EQ(log.entries[2].text,
+              R"(JsonCreationConverter could not find an extended class "Blob" for "Shape")");
     EXPECT_TRUE(log.entries[0].stackTrace.empty());
 }
 
@@ -391,7 +379,8 @@ TEST(JsonPolymorphic, KeepsWhatWasMadeWhenFillingFailsAndWritesTheOwnClass) {
     ASSERT_EQ(drawing.shapes.size(), 1u);
     EXPECT_EQ(drawing.shapes[0]->name, "c");
     EXPECT_TRUE(log.Contains(R"(extended class "Circle" for "Shape")"));
-    EXPECT_EQ(json::WriteText(drawing), R"({"shapes":[{"name":"c","radius":0.0}],"cover":{"name":"","side":4}})");
+    EXPECT_EQ(json::WriteText(drawing),
+              R"({"shapes":[{"name":"c","radius":0.0}],"cover":{"name":"","side":4}})");
 }
 
 TEST(JsonObjectModel, MergesOverlayOverBase) {
@@ -406,7 +395,8 @@ TEST(JsonObjectModel, MergesOverlayOverBase) {
          R"({"cdn":{"baseurl":"u"}})"_json},
         {"arrays united", R"({"a":[1,2,{"x":1}]})"_json, R"({"a":[2,3,{"x":1},3]})"_json,
          R"({"a":[1,2,{"x":1},3]})"_json},
-        {"missing keys added", R"({"a":1})"_json, R"({"b":{"c":null}})"_json, R"({"a":1,"b":{"c":null}})"_json},
+        {"missing keys added", R"({"a":1})"_json, R"({"b":{"c":null}})"_json,
+         R"({"a":1,"b":{"c":null}})"_json},
         {"kinds differ: replaced", R"({"a":{"x":1},"b":[1]})"_json, R"({"a":5,"b":{"y":2}})"_json,
          R"({"a":5,"b":{"y":2}})"_json},
     };
@@ -430,9 +420,14 @@ TEST(JsonObjectModel, LooksUpSlashAndDollarPaths) {
     EXPECT_EQ(json::SelectToken(root, "$.missing"), nullptr);
 
     const std::vector<std::pair<nlohmann::json, json::JsonKind>> kinds = {
-        {nullptr, json::JsonKind::Null},   {true, json::JsonKind::Boolean},  {-3, json::JsonKind::Integer},
-        {3u, json::JsonKind::Integer},     {1.5, json::JsonKind::Float},     {"s", json::JsonKind::String},
-        {nlohmann::json::array(), json::JsonKind::Array}, {nlohmann::json::object(), json::JsonKind::Object},
+        {nullptr, json::JsonKind::Null},
+        {true, json::JsonKind::Boolean},
+        {-3, json::JsonKind::Integer},
+        {3u, json::JsonKind::Integer},
+        {1.5, json::JsonKind::Float},
+        {"s", json::JsonKind::String},
+        {nlohmann::json::array(), json::JsonKind::Array},
+        {nlohmann::json::object(), json::JsonKind::Object},
     };
     for (const auto& [value, kind] : kinds) {
         EXPECT_EQ(json::KindOf(value), kind) << value.dump();

@@ -1,20 +1,20 @@
-#include "platform/storage/AtomicFile.h"
 #include "platform/storage/KeyValueStore.h"
+
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "support/LogCapture.h"
-
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using mirelon::platform::AtomicFile;
@@ -48,7 +48,8 @@ protected:
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(_dir)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(_dir))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

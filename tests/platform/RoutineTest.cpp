@@ -1,10 +1,8 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
-
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -12,12 +10,12 @@
 #include <vector>
 
 namespace platform = mirelon::platform;
+using mirelon::testing::LogCapture;
 using platform::FrameLoop;
 using platform::LogType;
 using platform::Routine;
 using platform::RoutineHandle;
 using platform::RoutineHost;
-using mirelon::testing::LogCapture;
 
 namespace {
 
@@ -134,7 +132,8 @@ TEST_F(RoutineFixture, EndOfFrameWaitResumesAfterEveryPerFrameCallback) {
     };
     host.Start(routine(trace));
     Frames(2);
-    EXPECT_EQ(trace, (std::vector<std::string>{"update", "routine", "end of frame", "update", "end of next frame"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"update", "routine", "end of frame", "update", "end of next frame"}));
 }
 
 TEST_F(RoutineFixture, AwaitingAnotherRoutineResumesWhenItEnds) {
@@ -267,8 +266,8 @@ TEST_F(RoutineFixture, CallbackConveniencesRunTheirCallbackOnce) {
     Frames(1);
     ready = true;
     Frames(3);
-    EXPECT_EQ(trace, (std::vector<std::string>{"update", "end of frame", "update", "until", "seconds", "update",
-                                               "update"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"update", "end of frame", "update", "until", "seconds",
+                                               "update", "update"}));
 }
 
 // The loading service drives a service's routine from its own: one step at a time, with the
@@ -282,7 +281,8 @@ TEST_F(RoutineFixture, NestedRoutineSteppedByHandHonoursEachWaitAndCapturesTheFa
         throw std::runtime_error("init failed");
     };
     std::vector<platform::RoutineStep> steps;
-    auto outer = [](std::vector<std::string>& t, Routine nested, std::vector<platform::RoutineStep>& out) -> Routine {
+    auto outer = [](std::vector<std::string>& t, Routine nested,
+                    std::vector<platform::RoutineStep>& out) -> Routine {
         while (true) {
             platform::RoutineStep step = nested.Step();
             out.push_back(step);

@@ -1,21 +1,19 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/scene/SceneGraph.h"
-
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace platform = mirelon::platform;
+using mirelon::testing::LogCapture;
 using platform::Component;
 using platform::FrameLoop;
 using platform::SceneGraph;
 using platform::SceneObject;
-using mirelon::testing::LogCapture;
 
 namespace {
 

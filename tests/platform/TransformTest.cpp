@@ -2,7 +2,6 @@
 #include "platform/scene/Quaternion.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
-
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

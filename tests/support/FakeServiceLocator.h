@@ -23,10 +23,7 @@ public:
     FakeServiceLocator(const FakeServiceLocator&) = delete;
     FakeServiceLocator& operator=(const FakeServiceLocator&) = delete;
 
-    template <class T>
-    void Provide(T* instance) {
-        RegisterInstanceOf(typeid(T), std::nullopt, instance);
-    }
+    template <class T> void Provide(T* instance) { RegisterInstanceOf(typeid(T), std::nullopt, instance); }
 
     bool HasEntry(std::type_index service, const kernel::ServiceKey& key) const override {
         return _entries.count({service, key.value_or("")}) > 0;
@@ -35,7 +32,8 @@ public:
         const auto it = _entries.find({service, key.value_or("")});
         return it != _entries.end() ? it->second : nullptr;
     }
-    void RegisterInstanceOf(std::type_index service, const kernel::ServiceKey& key, void* implementation) override {
+    void RegisterInstanceOf(std::type_index service, const kernel::ServiceKey& key,
+                            void* implementation) override {
         _entries[{service, key.value_or("")}] = implementation;
     }
 

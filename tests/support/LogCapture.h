@@ -15,12 +15,13 @@ public:
         : _sub(platform::EngineLog::Listen([this](const platform::LogEntry& e) { entries.push_back(e); })) {}
 
     bool Contains(const std::string& fragment) const {
-        return std::any_of(entries.begin(), entries.end(),
-                           [&](const platform::LogEntry& e) { return e.text.find(fragment) != std::string::npos; });
+        return std::any_of(entries.begin(), entries.end(), [&](const platform::LogEntry& e) {
+            return e.text.find(fragment) != std::string::npos;
+        });
     }
     std::size_t Count(platform::LogType type) const {
-        return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(),
-                                                       [&](const platform::LogEntry& e) { return e.type == type; }));
+        return static_cast<std::size_t>(std::count_if(
+            entries.begin(), entries.end(), [&](const platform::LogEntry& e) { return e.type == type; }));
     }
 
     std::vector<platform::LogEntry> entries;

@@ -2,12 +2,11 @@
 
 #include "localserver/RpcDispatcher.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
-
 #include <atomic>
 #include <chrono>
+#include <httplib.h>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <thread>
 
 namespace mirelon::localserver {
@@ -24,7 +23,9 @@ public:
 
 } // namespace
 
-std::string LocalServerOptions::DefaultFixturesDir() { return MIRELON_LOCALSERVER_FIXTURES; }
+std::string LocalServerOptions::DefaultFixturesDir() {
+    return MIRELON_LOCALSERVER_FIXTURES;
+}
 
 struct LocalServer::Impl {
     LocalServerOptions options;
@@ -35,7 +36,8 @@ struct LocalServer::Impl {
 
     explicit Impl(LocalServerOptions o)
         : options(std::move(o)),
-          dispatcher(options.fixturesDir.empty() ? ServerState{} : ServerState::FromFixtures(options.fixturesDir)) {}
+          dispatcher(options.fixturesDir.empty() ? ServerState{}
+                                                 : ServerState::FromFixtures(options.fixturesDir)) {}
 
     void Serve(const httplib::Request& request, httplib::Response& response) {
         IncomingRequest incoming;
@@ -63,7 +65,9 @@ struct LocalServer::Impl {
 
 LocalServer::LocalServer(LocalServerOptions options) : _impl(std::make_unique<Impl>(std::move(options))) {}
 
-LocalServer::~LocalServer() { Stop(); }
+LocalServer::~LocalServer() {
+    Stop();
+}
 
 int LocalServer::Start() {
     if (_impl->http) {
@@ -79,8 +83,9 @@ int LocalServer::Start() {
     });
     http->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         response.status = 500;
-        response.set_content(R"({"jsonrpc":"2.0","id":null,"error":{"code":-32603,"message":"internal error","data":[]}})",
-                             "application/json; charset=utf-8");
+        response.set_content(
+            R"({"jsonrpc":"2.0","id":null,"error":{"code":-32603,"message":"internal error","data":[]}})",
+            "application/json; charset=utf-8");
     });
 
     int port = 0;
@@ -127,12 +132,20 @@ void LocalServer::Stop() {
     _impl->port = 0;
 }
 
-bool LocalServer::Running() const { return _impl->http != nullptr; }
+bool LocalServer::Running() const {
+    return _impl->http != nullptr;
+}
 
-int LocalServer::Port() const { return _impl->port; }
+int LocalServer::Port() const {
+    return _impl->port;
+}
 
-std::string LocalServer::Url() const { return "http://127.0.0.1:" + std::to_string(_impl->port) + "/"; }
+std::string LocalServer::Url() const {
+    return "http://127.0.0.1:" + std::to_string(_impl->port) + "/";
+}
 
-RpcDispatcher& LocalServer::Rpc() { return _impl->dispatcher; }
+RpcDispatcher& LocalServer::Rpc() {
+    return _impl->dispatcher;
+}
 
 } // namespace mirelon::localserver

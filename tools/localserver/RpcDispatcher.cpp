@@ -32,7 +32,8 @@ json ErrorRecord(int code, const std::string& message, json data = json::array()
 OutgoingReply Rejected(const std::string& message, int code, const json& requestId) {
     OutgoingReply reply;
     reply.status = 400;
-    const json envelope{{"jsonrpc", "2.0"}, {"id", ReplyId(requestId)}, {"error", ErrorRecord(code, message)}};
+    const json envelope{
+        {"jsonrpc", "2.0"}, {"id", ReplyId(requestId)}, {"error", ErrorRecord(code, message)}};
     reply.body = envelope.dump();
     return reply;
 }
@@ -168,7 +169,8 @@ OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
     const json id = call.contains("id") ? call["id"] : json(nullptr);
     if (!call.contains("source") || !call["source"].is_string() || !call.contains("method") ||
         !call["method"].is_string()) {
-        return Rejected("invalid request: \"source\" and \"method\" must be strings", RpcFault::InvalidRequest, id);
+        return Rejected("invalid request: \"source\" and \"method\" must be strings",
+                        RpcFault::InvalidRequest, id);
     }
     const json params = call.contains("params") ? call["params"] : json::array();
     if (!params.is_array()) {
@@ -179,9 +181,10 @@ OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
     std::unique_lock lock(_mutex);
     bool created = false;
     Session& session = ResolveSession(request, created);
-    _calls.push_back(CallRecord{key.first, key.second, params, id,
-                                call.contains("resend") && call["resend"].is_boolean() && call["resend"].get<bool>(),
-                                session.id, request.target, request.headers});
+    _calls.push_back(
+        CallRecord{key.first, key.second, params, id,
+                   call.contains("resend") && call["resend"].is_boolean() && call["resend"].get<bool>(),
+                   session.id, request.target, request.headers});
 
     std::optional<ScriptedReply> script;
     if (auto it = _scripts.find(key); it != _scripts.end() && !it->second.empty()) {
@@ -189,7 +192,8 @@ OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
         it->second.erase(it->second.begin());
     }
     if (script && script->stallSeconds > 0) {
-        _wake.wait_for(lock, std::chrono::duration<double>(script->stallSeconds), [this] { return _interrupted; });
+        _wake.wait_for(lock, std::chrono::duration<double>(script->stallSeconds),
+                       [this] { return _interrupted; });
     }
 
     OutgoingReply reply;
@@ -211,14 +215,17 @@ OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
         } catch (const RpcFault& fault) {
             envelope["error"] = ErrorRecord(fault.Code(), fault.what(), fault.Data());
         } catch (const json::exception& e) {
-            envelope["error"] = ErrorRecord(RpcFault::InvalidParams, std::string("invalid params: ") + e.what());
+            envelope["error"] =
+                ErrorRecord(RpcFault::InvalidParams, std::string("invalid params: ") + e.what());
         } catch (const std::exception& e) {
-            envelope["error"] = ErrorRecord(RpcFault::InternalError, std::string("internal error: ") + e.what());
+            envelope["error"] =
+                ErrorRecord(RpcFault::InternalError, std::string("internal error: ") + e.what());
         }
         reply.body = envelope.dump();
     }
     if (created) {
-        reply.headers.emplace_back("Set-Cookie", std::string(SessionCookie) + "=" + session.id + "; path=/; HttpOnly");
+        reply.headers.emplace_back("Set-Cookie",
+                                   std::string(SessionCookie) + "=" + session.id + "; path=/; HttpOnly");
     }
     return reply;
 }

@@ -3,12 +3,11 @@
 #include "localserver/RpcFault.h"
 #include "localserver/ServerState.h"
 
-#include <nlohmann/json.hpp>
-
 #include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,7 +18,8 @@ namespace mirelon::localserver {
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 // A method handler answers the call's "params" with its "result", or throws RpcFault.
-using MethodHandler = std::function<nlohmann::json(const nlohmann::json& params, Session& session, ServerState& state)>;
+using MethodHandler =
+    std::function<nlohmann::json(const nlohmann::json& params, Session& session, ServerState& state)>;
 
 // What one batch entry did.
 struct CommandOutcome {
@@ -30,7 +30,8 @@ struct CommandOutcome {
 
 // A command handler receives the whole entry ("command_name" and the command's keys). Throwing
 // RpcFault (or anything else) fails that entry only.
-using CommandHandler = std::function<CommandOutcome(const nlohmann::json& entry, Session& session, ServerState& state)>;
+using CommandHandler =
+    std::function<CommandOutcome(const nlohmann::json& entry, Session& session, ServerState& state)>;
 
 // One received JSON-RPC call, as tests read it back.
 struct CallRecord {

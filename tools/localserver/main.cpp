@@ -3,7 +3,6 @@
 #include "localserver/handlers/GameHandlers.h"
 
 #include <CLI/CLI.hpp>
-
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -13,7 +12,8 @@
 int main(int argc, char** argv) {
     CLI::App app{"Local game server: the game's JSON-RPC protocol on 127.0.0.1"};
     mirelon::localserver::LocalServerOptions options;
-    app.add_option("--port", options.port, "port on 127.0.0.1 (0 picks a free one)")->check(CLI::Range(0, 65535));
+    app.add_option("--port", options.port, "port on 127.0.0.1 (0 picks a free one)")
+        ->check(CLI::Range(0, 65535));
     app.add_option("--fixtures", options.fixturesDir, "folder of JSON fixtures seeding the state");
     CLI11_PARSE(app, argc, argv);
 

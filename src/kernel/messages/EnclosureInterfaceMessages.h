@@ -37,8 +37,10 @@ private:
 
 class ToggleFeedInterfaceMessage : public MessageBase {
 public:
-    ToggleFeedInterfaceMessage(SenderRef sender, bool visible, world::GameEntity* enclosure, bool isEnclosureObject)
-        : MessageBase(std::move(sender)), _visible(visible), _enclosure(enclosure), _isEnclosureObject(isEnclosureObject) {}
+    ToggleFeedInterfaceMessage(SenderRef sender, bool visible, world::GameEntity* enclosure,
+                               bool isEnclosureObject)
+        : MessageBase(std::move(sender)), _visible(visible), _enclosure(enclosure),
+          _isEnclosureObject(isEnclosureObject) {}
     bool Visible() const { return _visible; }
     world::GameEntity* Enclosure() const { return _enclosure; }
     bool IsEnclosureObject() const { return _isEnclosureObject; }

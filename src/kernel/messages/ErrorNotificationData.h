@@ -11,7 +11,8 @@ namespace mirelon::kernel {
 class ErrorNotificationData : public INotificationData {
 public:
     ErrorNotificationData(NotificationConfig config, std::string titleText, std::string descriptionText)
-        : Config(std::move(config)), TitleText(std::move(titleText)), DescriptionText(std::move(descriptionText)) {}
+        : Config(std::move(config)), TitleText(std::move(titleText)),
+          DescriptionText(std::move(descriptionText)) {}
 
     NotificationConfig Config;
     std::string TitleText;
@@ -22,7 +23,8 @@ public:
 class MaintenanceNotificationData : public INotificationData {
 public:
     MaintenanceNotificationData(NotificationConfig config, std::string titleText, std::string descriptionText)
-        : Config(std::move(config)), TitleText(std::move(titleText)), DescriptionText(std::move(descriptionText)) {}
+        : Config(std::move(config)), TitleText(std::move(titleText)),
+          DescriptionText(std::move(descriptionText)) {}
 
     NotificationConfig Config;
     std::string TitleText;

@@ -20,7 +20,8 @@ private:
 
 class PhaseInitializedMessage : public MessageBase {
 public:
-    PhaseInitializedMessage(SenderRef sender, InitPriority phase) : MessageBase(std::move(sender)), _phase(phase) {}
+    PhaseInitializedMessage(SenderRef sender, InitPriority phase)
+        : MessageBase(std::move(sender)), _phase(phase) {}
     InitPriority Phase() const { return _phase; }
 
 private:

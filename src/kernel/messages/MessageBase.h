@@ -65,10 +65,10 @@ private:
     std::weak_ptr<const void> _Sender;
 };
 
-template <class T>
-class GenericMessage : public MessageBase {
+template <class T> class GenericMessage : public MessageBase {
 public:
-    GenericMessage(SenderRef sender, T content) : MessageBase(std::move(sender)), _content(std::move(content)) {}
+    GenericMessage(SenderRef sender, T content)
+        : MessageBase(std::move(sender)), _content(std::move(content)) {}
     const T& Content() const { return _content; }
 
 private:
@@ -76,8 +76,7 @@ private:
 };
 
 // A message whose receivers may call the publisher's cancel action.
-template <class T>
-class CancellableGenericMessage : public MessageBase {
+template <class T> class CancellableGenericMessage : public MessageBase {
 public:
     CancellableGenericMessage(SenderRef sender, T content, std::function<void()> cancelAction)
         : MessageBase(std::move(sender)), _content(std::move(content)), _cancel(std::move(cancelAction)) {

@@ -17,8 +17,9 @@ enum class WindowMode : std::int32_t { FullyModal = 0, RessourcesUsable = 1, Non
 class Navigate : public MessageBase {
 public:
     Navigate(SenderRef sender, std::string windowType, NavigateAction action, WindowMode mode,
-             std::optional<std::string> windowAction, bool showFadeIn, bool showAdvisor, bool startNewTracking,
-             bool tracking, bool deleteHistory, bool showNextWindowInHistory, bool forceWindowClose)
+             std::optional<std::string> windowAction, bool showFadeIn, bool showAdvisor,
+             bool startNewTracking, bool tracking, bool deleteHistory, bool showNextWindowInHistory,
+             bool forceWindowClose)
         : MessageBase(std::move(sender)), WindowType(std::move(windowType)), Action(action), Mode(mode),
           WindowAction(std::move(windowAction)), ShowFadeIn(showFadeIn), ShowAdvisor(showAdvisor),
           StartNewTracking(startNewTracking), Tracking(tracking), DeleteHistory(deleteHistory),

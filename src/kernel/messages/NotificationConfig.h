@@ -27,11 +27,11 @@ inline constexpr std::int32_t PRIORITY_LOWEST = -20;
 struct NotificationButton {
     using Handler = std::function<void(INotification&)>;
 
-    NotificationButton(std::string label, Handler handler, bool btnInteractable, std::string sprite, std::string sound,
-                       bool addPointerDownClickComponent, bool closeOnClick)
+    NotificationButton(std::string label, Handler handler, bool btnInteractable, std::string sprite,
+                       std::string sound, bool addPointerDownClickComponent, bool closeOnClick)
         : Label(std::move(label)), OnClick(std::move(handler)), BtnInteractable(btnInteractable),
-          Sprite(std::move(sprite)), Sound(std::move(sound)), AddPointerDownClickComponent(addPointerDownClickComponent),
-          CloseOnClick(closeOnClick) {}
+          Sprite(std::move(sprite)), Sound(std::move(sound)),
+          AddPointerDownClickComponent(addPointerDownClickComponent), CloseOnClick(closeOnClick) {}
 
     std::string Label;
     Handler OnClick;

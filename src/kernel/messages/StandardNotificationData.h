@@ -12,10 +12,12 @@ namespace mirelon::kernel {
 // The data of the standard popups (StandardNotification, BigImageStandardNotification).
 class StandardNotificationData : public INotificationData {
 public:
-    StandardNotificationData(NotificationConfig config, std::string title, std::string text, bool animatePopup,
-                             std::string imageName, std::int32_t priority, bool hideCloseButton)
-        : Config(std::move(config)), Title(std::move(title)), Text(std::move(text)), AnimatePopup(animatePopup),
-          ImageName(std::move(imageName)), Priority(priority), HideCloseButton(hideCloseButton) {}
+    StandardNotificationData(NotificationConfig config, std::string title, std::string text,
+                             bool animatePopup, std::string imageName, std::int32_t priority,
+                             bool hideCloseButton)
+        : Config(std::move(config)), Title(std::move(title)), Text(std::move(text)),
+          AnimatePopup(animatePopup), ImageName(std::move(imageName)), Priority(priority),
+          HideCloseButton(hideCloseButton) {}
 
     NotificationConfig Config;
     std::string Title;

@@ -31,7 +31,8 @@ struct WebErrorInfo {
 // maintenance or unavailability notice, a support link or an immediate reload.
 class TerminateGameMessage : public MessageBase {
 public:
-    TerminateGameMessage(SenderRef sender, TerminateError errorType, std::optional<WebErrorInfo> error = std::nullopt)
+    TerminateGameMessage(SenderRef sender, TerminateError errorType,
+                         std::optional<WebErrorInfo> error = std::nullopt)
         : MessageBase(std::move(sender)), _errorType(errorType), _error(std::move(error)) {}
     TerminateError ErrorType() const { return _errorType; }
     const std::optional<WebErrorInfo>& Error() const { return _error; }

@@ -11,7 +11,8 @@ namespace mirelon::kernel {
 // Every open window closes at once.
 class CloseCurrentWindowMessage : public MessageBase {
 public:
-    CloseCurrentWindowMessage(SenderRef sender, bool reusable) : MessageBase(std::move(sender)), _reusable(reusable) {}
+    CloseCurrentWindowMessage(SenderRef sender, bool reusable)
+        : MessageBase(std::move(sender)), _reusable(reusable) {}
     bool Reusable() const { return _reusable; }
 
 private:

@@ -93,7 +93,8 @@ void LoadingService::StopLoading() {
 }
 
 void LoadingService::Fail(IInitializeableService& service, const std::exception_ptr& error) {
-    std::string text = core::RuntimeTypeName(service) + ": \"" + mirelon::platform::DescribeException(error) + "\"";
+    std::string text =
+        core::RuntimeTypeName(service) + ": \"" + mirelon::platform::DescribeException(error) + "\"";
     try {
         _registry.Logger().Log(*this, text, core::LogTypes::Error);
     } catch (...) {

@@ -45,7 +45,9 @@ public:
     // Raised once when a run completes; the handlers are then dropped.
     mirelon::platform::Event<>& EventEverythingInitialized() { return *_eventEverythingInitialized; }
     mirelon::platform::Event<>& EventInitializationFailed() { return _eventInitializationFailed; }
-    mirelon::platform::Event<IInitializeableService&>& EventServiceInitialized() { return _eventServiceInitialized; }
+    mirelon::platform::Event<IInitializeableService&>& EventServiceInitialized() {
+        return _eventServiceInitialized;
+    }
 
     // Starts a run. A split run fills the first half of the bar; the run after it the second half.
     void InitializeLocation(bool splitLoading);

@@ -82,7 +82,8 @@ void ModuleManager::OnFinishLoading() {
 }
 
 void ModuleManager::WarnCannotRegister(const std::exception& e) {
-    EngineLog::Warning("Module cannot be registered! " + services::core::RuntimeTypeName(e) + ": " + e.what());
+    EngineLog::Warning("Module cannot be registered! " + services::core::RuntimeTypeName(e) + ": " +
+                       e.what());
 }
 
 void ModuleManager::WarnDuplicate(const std::string& typeName) {

@@ -32,8 +32,7 @@ public:
 
     // Adds a module the caller keeps alive. Every failure (a duplicate key above all) is logged as
     // a warning; the argument is returned in every case.
-    template <class T>
-    T& RegisterModule(T& module) {
+    template <class T> T& RegisterModule(T& module) {
         try {
             Add(typeid(T), services::core::TypeNameOf<T>(), module, nullptr, AliveTokenOf(module));
             module.OnRegister();
@@ -45,14 +44,15 @@ public:
 
     // Finds or builds the module of type T (built with args) and registers it.
     template <class T, class... Args>
-        requires(!(sizeof...(Args) == 1 && (std::is_base_of_v<T, std::remove_cvref_t<Args>> && ...)))
-    T& RegisterModule(Args&&... args) {
+    requires(!(sizeof...(Args) == 1 &&
+               (std::is_base_of_v<T, std::remove_cvref_t<Args>> && ...))) T& RegisterModule(Args&&... args) {
         if (IModule* existing = FindByKey(typeid(T))) {
             WarnDuplicate(services::core::TypeNameOf<T>());
             return Convert<T>(*existing);
         }
         if constexpr (services::core::IsSceneComponent<T>) {
-            T& module = services::core::FindOrAddComponent<T>(RequireGraph(), "MODULES", std::forward<Args>(args)...);
+            T& module =
+                services::core::FindOrAddComponent<T>(RequireGraph(), "MODULES", std::forward<Args>(args)...);
             Add(typeid(T), services::core::TypeNameOf<T>(), module, nullptr, AliveTokenOf(module));
             module.OnRegister();
             return module;
@@ -66,16 +66,12 @@ public:
     }
 
     // The module under T, or nullptr.
-    template <class T>
-    T* GetModule() const {
+    template <class T> T* GetModule() const {
         IModule* found = FindByKey(typeid(T));
         return found == nullptr ? nullptr : &Convert<T>(*found);
     }
 
-    template <class T>
-    void UnregisterModule() {
-        Unregister(typeid(T));
-    }
+    template <class T> void UnregisterModule() { Unregister(typeid(T)); }
 
     // Disposes of every module, the last registered first.
     void UnregisterAllModules();
@@ -98,8 +94,7 @@ private:
         std::weak_ptr<const void> alive;
     };
 
-    template <class T>
-    static std::optional<std::weak_ptr<const void>> AliveTokenOf(T& module) {
+    template <class T> static std::optional<std::weak_ptr<const void>> AliveTokenOf(T& module) {
         if constexpr (services::core::IsSceneComponent<T>) {
             return module.Owner().AliveToken();
         } else {
@@ -113,8 +108,7 @@ private:
     static bool IsLive(const Entry& entry) { return !entry.component || !entry.alive.expired(); }
     mirelon::platform::SceneGraph& RequireGraph() const;
 
-    template <class T>
-    static T& Convert(IModule& module) {
+    template <class T> static T& Convert(IModule& module) {
         return dynamic_cast<T&>(module); // std::bad_cast for an object that is not a T
     }
 

@@ -11,8 +11,7 @@ namespace corvane::services::core {
 
 // A package service that wraps one module and passes its lifecycle on to it. The module is held
 // here, not entered in the module registry; a scene-component module goes on "MODULES".
-template <class T>
-class ModuleService : public mirelon::platform::Component, public virtual IService {
+template <class T> class ModuleService : public mirelon::platform::Component, public virtual IService {
 public:
     T* Module() const { return _module; }
 

@@ -13,8 +13,7 @@ namespace corvane::services::player {
 class PlayerDataUtility {
 public:
     // Removes its callback from the provider on the first Dispose only.
-    template <class T>
-    class NotifySubscriptionHandle {
+    template <class T> class NotifySubscriptionHandle {
     public:
         NotifySubscriptionHandle(INotifyPlayerDataProvider<T>& provider, PlayerDataCallback<T> callback)
             : _provider(&provider), _callback(std::move(callback)) {}
@@ -34,18 +33,17 @@ public:
     };
 
     // Throws std::runtime_error when no registered service provides T.
-    template <class T>
-    static T GetRequiredData(const core::ServiceManager& registry) {
+    template <class T> static T GetRequiredData(const core::ServiceManager& registry) {
         T value;
         if (!TryGetData(registry, value)) {
-            throw std::runtime_error("Failed to find player data provider service for " + core::TypeNameOf<T>());
+            throw std::runtime_error("Failed to find player data provider service for " +
+                                     core::TypeNameOf<T>());
         }
         return value;
     }
 
     // value is the empty T when nothing provides it.
-    template <class T>
-    static bool TryGetData(const core::ServiceManager& registry, T& value) {
+    template <class T> static bool TryGetData(const core::ServiceManager& registry, T& value) {
         if (!registry.HasService<IPlayerDataProvider<T>>()) {
             value = T{};
             return false;
@@ -56,7 +54,8 @@ public:
 
     // Throws std::invalid_argument("callback") for a null callback.
     template <class T>
-    static bool TrySubscribeNotification(const core::ServiceManager& registry, const PlayerDataCallback<T>& callback,
+    static bool TrySubscribeNotification(const core::ServiceManager& registry,
+                                         const PlayerDataCallback<T>& callback,
                                          std::unique_ptr<NotifySubscriptionHandle<T>>& subscriptionHandle,
                                          bool immediateInvoke) {
         RequireCallback(callback);
@@ -74,14 +73,15 @@ public:
     }
 
     template <class T>
-    static bool TrySubscribeNotification(const core::ServiceManager& registry, const PlayerDataCallback<T>& callback,
-                                         bool immediateInvoke) {
+    static bool TrySubscribeNotification(const core::ServiceManager& registry,
+                                         const PlayerDataCallback<T>& callback, bool immediateInvoke) {
         std::unique_ptr<NotifySubscriptionHandle<T>> unused;
         return TrySubscribeNotification(registry, callback, unused, immediateInvoke);
     }
 
     template <class T>
-    static void UnsubscribeNotification(const core::ServiceManager& registry, const PlayerDataCallback<T>& callback) {
+    static void UnsubscribeNotification(const core::ServiceManager& registry,
+                                        const PlayerDataCallback<T>& callback) {
         RequireCallback(callback);
         if (registry.HasService<INotifyPlayerDataProvider<T>>()) {
             registry.GetService<INotifyPlayerDataProvider<T>>().RemoveValueChanged(callback);
@@ -89,8 +89,7 @@ public:
     }
 
 private:
-    template <class T>
-    static void RequireCallback(const PlayerDataCallback<T>& callback) {
+    template <class T> static void RequireCallback(const PlayerDataCallback<T>& callback) {
         if (!callback || !*callback) {
             throw std::invalid_argument("callback");
         }

@@ -13,7 +13,8 @@ inline constexpr bool IsSceneComponent = std::is_base_of_v<mirelon::platform::Co
 
 // The shared root object of a package kind ("SERVICES", "MODULES"): the first root of that name
 // in the active scene when it is loaded, else any object of that name, else a new root object.
-mirelon::platform::SceneObject& FindOrCreateRootObject(mirelon::platform::SceneGraph& graph, std::string_view name);
+mirelon::platform::SceneObject& FindOrCreateRootObject(mirelon::platform::SceneGraph& graph,
+                                                       std::string_view name);
 
 // A component of type T already in the loaded scenes, else a new one (built with args) on the
 // root object of the given name.

@@ -1,8 +1,7 @@
 #include "kernel/packages/SaveGameHeader.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
+#include <nlohmann/json.hpp>
 
 namespace corvane::services::serialization {
 
@@ -16,7 +15,8 @@ void EraseAll(std::string& text, std::string_view marker) {
 
 int ParseVersionPart(const DeserializedData& data, std::size_t index) {
     if (data.SplitVersion.size() <= index) {
-        throw SaveGameFormatError("save game version \"" + data.Version + "\" has no part " + std::to_string(index + 1));
+        throw SaveGameFormatError("save game version \"" + data.Version + "\" has no part " +
+                                  std::to_string(index + 1));
     }
     const std::string& part = data.SplitVersion[index];
     int value = 0;
@@ -53,10 +53,12 @@ int DeserializedData::PatchVersion() const {
     return ParseVersionPart(*this, 1);
 }
 
-std::string ComposeSaveGame(std::string_view headerTemplate, std::string_view release, std::string_view payload) {
+std::string ComposeSaveGame(std::string_view headerTemplate, std::string_view release,
+                            std::string_view payload) {
     std::string content(headerTemplate);
     std::string header = SaveGameHeader{std::string(release)}.ToJson();
-    for (auto pos = content.find("{0}"); pos != std::string::npos; pos = content.find("{0}", pos + header.size())) {
+    for (auto pos = content.find("{0}"); pos != std::string::npos;
+         pos = content.find("{0}", pos + header.size())) {
         content.replace(pos, 3, header);
     }
     content.append(payload);

@@ -38,7 +38,8 @@ struct DeserializedData {
 };
 
 // headerTemplate with "{0}" replaced by the header JSON of release, followed by payload unchanged.
-std::string ComposeSaveGame(std::string_view headerTemplate, std::string_view release, std::string_view payload);
+std::string ComposeSaveGame(std::string_view headerTemplate, std::string_view release,
+                            std::string_view payload);
 
 // Splits at the first end marker only, so a payload may itself contain it.
 DeserializedData ParseSaveGame(std::string_view content);

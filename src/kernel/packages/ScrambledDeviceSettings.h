@@ -17,7 +17,8 @@ class ScrambledDeviceSettings {
 public:
     static constexpr std::string_view DefaultKey = "Kw7#mQ9@vL2pXz8!e";
 
-    explicit ScrambledDeviceSettings(mirelon::platform::IKeyValueStore& store, std::string key = std::string(DefaultKey));
+    explicit ScrambledDeviceSettings(mirelon::platform::IKeyValueStore& store,
+                                     std::string key = std::string(DefaultKey));
 
     // Replaces the key; an empty key is refused with std::invalid_argument.
     void Setup(std::string newSecret);

@@ -21,7 +21,8 @@ namespace {
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -37,8 +38,8 @@ std::string SceneNameOf(const IGameSerializer& gameSerializer) {
 } // namespace
 
 SerializationService::SerializationService(core::ServiceManager& registry,
-                                           const mirelon::platform::DataFolder& dataFolder, std::string_view appVersion,
-                                           mirelon::platform::IFrameLoop* loop)
+                                           const mirelon::platform::DataFolder& dataFolder,
+                                           std::string_view appVersion, mirelon::platform::IFrameLoop* loop)
     : _registry(registry), _dataFolder(dataFolder),
       _gameRelease(mirelon::kernel::GameVersionUtilities::GetGameRelease(appVersion)) {
     if (loop != nullptr) {
@@ -105,7 +106,8 @@ std::string SerializationService::GetTypeHash(std::string_view typeName, std::st
 }
 
 std::string SerializationService::GetKey(const IGameSerializer& gameSerializer, bool isPlayerData) const {
-    return GetTypeHash(RuntimeTypeName(gameSerializer), SceneNameOf(gameSerializer) + (isPlayerData ? "PlayerData" : ""));
+    return GetTypeHash(RuntimeTypeName(gameSerializer),
+                       SceneNameOf(gameSerializer) + (isPlayerData ? "PlayerData" : ""));
 }
 
 void SerializationService::Deserialize(IGameSerializer& gameSerializer) {
@@ -144,7 +146,8 @@ void SerializationService::ApplyData(IGameSerializer& gameSerializer, const Dese
     gameSerializer.Deserialize(converted);
 }
 
-std::optional<DeserializedData> SerializationService::GetDeserializedData(std::string_view key, bool playerData) {
+std::optional<DeserializedData> SerializationService::GetDeserializedData(std::string_view key,
+                                                                          bool playerData) {
     if (!_processor) {
         return std::nullopt;
     }
@@ -192,7 +195,8 @@ void SerializationService::SerializeGame() {
         try {
             standard->StoreBackup();
         } catch (const std::exception& e) {
-            throw SerializationException(std::string("Could not back up the savegame because of: ") + e.what());
+            throw SerializationException(std::string("Could not back up the savegame because of: ") +
+                                         e.what());
         }
     }
 

@@ -35,7 +35,8 @@ public:
 // A file that cannot be read is logged and ignored (the service keeps its state and counts as
 // read). Saving keeps a backup of the folder until every file has been written, and restores it
 // when any step fails.
-class SerializationService : public mirelon::platform::Component, public initializeable::IInitializeableService {
+class SerializationService : public mirelon::platform::Component,
+                             public initializeable::IInitializeableService {
 public:
     static constexpr const char* KeySuffix = "Rq4tV_hm8*Lp#c";
 
@@ -50,7 +51,9 @@ public:
     std::string SavegameHeader = std::string(DefaultSavegameHeader);
 
     ISaveDataProcessor* Processor() const { return _processor.get(); }
-    void SetDataProcessor(std::unique_ptr<ISaveDataProcessor> processor) { _processor = std::move(processor); }
+    void SetDataProcessor(std::unique_ptr<ISaveDataProcessor> processor) {
+        _processor = std::move(processor);
+    }
     const std::string& GameRelease() const { return _gameRelease; }
 
     // IService

@@ -75,8 +75,9 @@ std::string FormatComposite(std::string_view format, const std::vector<std::stri
                 }
             }
             if (index >= args.size()) {
-                throw std::invalid_argument("Index (zero based) must be greater than or equal to zero and less than "
-                                            "the size of the argument list.");
+                throw std::invalid_argument(
+                    "Index (zero based) must be greater than or equal to zero and less than "
+                    "the size of the argument list.");
             }
             out += args[index];
             i = close;

@@ -21,7 +21,8 @@ public:
 
     // Throws std::out_of_range for a logType outside the enumeration.
     void Log(const IService& service, std::string_view msg, LogTypes logType = LogTypes::Log) const;
-    void LogFormated(const IService& service, std::string_view format, const std::vector<std::string>& args) const;
+    void LogFormated(const IService& service, std::string_view format,
+                     const std::vector<std::string>& args) const;
     void LogFormatedWarning(const IService& service, std::string_view format,
                             const std::vector<std::string>& args) const;
     void LogFormatedError(const IService& service, std::string_view format,

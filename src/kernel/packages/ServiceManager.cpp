@@ -9,9 +9,12 @@ namespace corvane::services::core {
 using mirelon::platform::EngineLog;
 
 namespace {
-constexpr const char* AllRegisteredLine = "<color=#f48c42><b>[ Services ] - everything registered</b></color>";
-constexpr const char* BeforeSceneChangedLine = "<color=#f48c42><b>[ Services ] - before scene changed</b></color>";
-constexpr const char* AfterSceneChangedLine = "<color=#f48c42><b>[ Services ] - after scene changed</b></color>";
+constexpr const char* AllRegisteredLine =
+    "<color=#f48c42><b>[ Services ] - everything registered</b></color>";
+constexpr const char* BeforeSceneChangedLine =
+    "<color=#f48c42><b>[ Services ] - before scene changed</b></color>";
+constexpr const char* AfterSceneChangedLine =
+    "<color=#f48c42><b>[ Services ] - after scene changed</b></color>";
 constexpr const char* SceneReadyLine = "<color=#f48c42><b>[ Services ] - scene ready</b></color>";
 } // namespace
 
@@ -39,7 +42,8 @@ IService* ServiceManager::FindByKey(std::type_index key) const {
 }
 
 void ServiceManager::AddService(std::type_index key, std::string keyName, IService& service,
-                                std::unique_ptr<IService> owned, std::optional<std::weak_ptr<const void>> alive) {
+                                std::unique_ptr<IService> owned,
+                                std::optional<std::weak_ptr<const void>> alive) {
     // An entry whose scene object is gone may still hold the key.
     RemoveService(key);
     Entry entry{key, std::move(keyName), &service, std::move(owned), false, {}};
@@ -48,7 +52,8 @@ void ServiceManager::AddService(std::type_index key, std::string keyName, IServi
         entry.alive = std::move(*alive);
     }
     _services.push_back(std::move(entry));
-    _currentServiceRegistrationGroup.push_back({&service, _services.back().component, _services.back().alive});
+    _currentServiceRegistrationGroup.push_back(
+        {&service, _services.back().component, _services.back().alive});
 }
 
 void ServiceManager::RemoveService(std::type_index key) {
@@ -57,7 +62,8 @@ void ServiceManager::RemoveService(std::type_index key) {
         return;
     }
     // A removed service may be destroyed with its entry, so it must not stay in the pending group.
-    std::erase_if(_currentServiceRegistrationGroup, [&](const Pending& p) { return p.service == it->service; });
+    std::erase_if(_currentServiceRegistrationGroup,
+                  [&](const Pending& p) { return p.service == it->service; });
     _services.erase(it);
 }
 

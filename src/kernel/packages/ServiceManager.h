@@ -44,8 +44,8 @@ public:
     // Finds or creates the service of type T (built with args) and registers it. A type already
     // registered is answered with the registered object and a warning; args are then unused.
     template <class T, class... Args>
-        requires(!(sizeof...(Args) == 1 && (std::is_base_of_v<T, std::remove_cvref_t<Args>> && ...)))
-    T& Register(Args&&... args) {
+    requires(!(sizeof...(Args) == 1 &&
+               (std::is_base_of_v<T, std::remove_cvref_t<Args>> && ...))) T& Register(Args&&... args) {
         if (T* existing = FindKey<T>()) {
             WarnDuplicate(TypeNameOf<T>());
             return *existing;
@@ -65,8 +65,7 @@ public:
     }
 
     // Registers an object the caller keeps alive for as long as it is registered.
-    template <class T>
-    T& Register(T& service) {
+    template <class T> T& Register(T& service) {
         if (T* existing = FindKey<T>()) {
             WarnDuplicate(TypeNameOf<T>());
             return *existing;
@@ -82,23 +81,18 @@ public:
 
     // The service under key T, else the first registered service that is a T.
     // Throws MissingReferenceException when there is none.
-    template <class T>
-    T& GetService() const {
+    template <class T> T& GetService() const {
         if (T* found = Find<T>()) {
             return *found;
         }
         throw MissingReferenceException("Service " + TypeNameOf<T>() + " NOT registered!");
     }
 
-    template <class T>
-    bool HasService() const {
-        return Find<T>() != nullptr;
-    }
+    template <class T> bool HasService() const { return Find<T>() != nullptr; }
 
     bool HasService(const std::function<bool(IService&)>& predicate) const;
 
-    template <class T>
-    std::vector<T*> GetServices() const {
+    template <class T> std::vector<T*> GetServices() const {
         std::vector<T*> result;
         for (const auto& entry : _services) {
             if (!IsLive(entry)) {
@@ -112,8 +106,7 @@ public:
     }
 
     // Every service the predicate accepts; one that is not a T fails with std::bad_cast.
-    template <class T>
-    std::vector<T*> GetServices(const std::function<bool(IService&)>& predicate) const {
+    template <class T> std::vector<T*> GetServices(const std::function<bool(IService&)>& predicate) const {
         std::vector<T*> result;
         for (const auto& entry : _services) {
             if (IsLive(entry) && predicate(*entry.service)) {
@@ -127,8 +120,7 @@ public:
         return result;
     }
 
-    template <class T>
-    void UnRegister() {
+    template <class T> void UnRegister() {
         if (IService* service = FindByKey(typeid(T))) {
             service->OnUnRegister();
             RemoveService(typeid(T));
@@ -172,19 +164,14 @@ private:
         std::weak_ptr<const void> alive;
     };
 
-    template <class E>
-    static bool IsLive(const E& entry) {
+    template <class E> static bool IsLive(const E& entry) {
         return !entry.component || !entry.alive.expired();
     }
     mirelon::platform::SceneGraph& RequireGraph() const;
 
-    template <class T>
-    T* FindKey() const {
-        return dynamic_cast<T*>(FindByKey(typeid(T)));
-    }
+    template <class T> T* FindKey() const { return dynamic_cast<T*>(FindByKey(typeid(T))); }
 
-    template <class T>
-    T* Find() const {
+    template <class T> T* Find() const {
         if (T* byKey = FindKey<T>()) {
             return byKey;
         }
@@ -200,7 +187,8 @@ private:
     }
 
     IService* FindByKey(std::type_index key) const;
-    void AddService(std::type_index key, std::string keyName, IService& service, std::unique_ptr<IService> owned,
+    void AddService(std::type_index key, std::string keyName, IService& service,
+                    std::unique_ptr<IService> owned,
                     std::optional<std::weak_ptr<const void>> alive = std::nullopt);
     void RemoveService(std::type_index key);
     static void WarnDuplicate(const std::string& typeName);
@@ -208,7 +196,8 @@ private:
     mirelon::platform::SceneGraph* _graph;
     std::vector<Entry> _services;
     std::vector<Pending> _currentServiceRegistrationGroup;
-    std::unique_ptr<mirelon::platform::Event<>> _eventAllRegistered = std::make_unique<mirelon::platform::Event<>>();
+    std::unique_ptr<mirelon::platform::Event<>> _eventAllRegistered =
+        std::make_unique<mirelon::platform::Event<>>();
     std::unique_ptr<mirelon::platform::Event<>> _eventAllUnregistered =
         std::make_unique<mirelon::platform::Event<>>();
     ServiceLogger _logger;

@@ -6,7 +6,8 @@
 
 namespace corvane::services::serialization {
 
-StandardSaveDataProcessor::StandardSaveDataProcessor(const mirelon::platform::DataFolder& folder) : _folder(folder) {}
+StandardSaveDataProcessor::StandardSaveDataProcessor(const mirelon::platform::DataFolder& folder)
+    : _folder(folder) {}
 
 std::string StandardSaveDataProcessor::SaveGamePath() const {
     static constexpr const char* Folder = "savegame";
@@ -24,7 +25,8 @@ std::string StandardSaveDataProcessor::SlotPath(std::string_view slotName) const
     return SaveGamePath() + std::string(slotName) + "/";
 }
 
-std::optional<std::string> StandardSaveDataProcessor::LoadSaveData(std::string_view key, bool /*isPlayerData*/) {
+std::optional<std::string> StandardSaveDataProcessor::LoadSaveData(std::string_view key,
+                                                                   bool /*isPlayerData*/) {
     std::string file = GetFilename(key);
     if (!_folder.FileExists(file)) {
         std::string sibling = file + "_bak";
@@ -36,7 +38,8 @@ std::optional<std::string> StandardSaveDataProcessor::LoadSaveData(std::string_v
     return _folder.ReadFile(file);
 }
 
-void StandardSaveDataProcessor::WriteSaveData(std::string_view key, std::string_view content, bool /*isPlayerData*/) {
+void StandardSaveDataProcessor::WriteSaveData(std::string_view key, std::string_view content,
+                                              bool /*isPlayerData*/) {
     auto it = std::find_if(_data.begin(), _data.end(), [&](const auto& entry) { return entry.first == key; });
     if (it != _data.end()) {
         it->second = std::string(content);

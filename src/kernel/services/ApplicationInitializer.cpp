@@ -25,8 +25,8 @@ ApplicationInitializer::ApplicationInitializer(IMessageBus* messageBus) : _messa
     if (_messageBus == nullptr) {
         throw std::invalid_argument("messageBus");
     }
-    _restartSubscription =
-        _messageBus->Subscribe<DeInitializeApplicationMessage>([this](const DeInitializeApplicationMessage&) { OnRestartApp(); });
+    _restartSubscription = _messageBus->Subscribe<DeInitializeApplicationMessage>(
+        [this](const DeInitializeApplicationMessage&) { OnRestartApp(); });
 }
 
 ApplicationInitializer::~ApplicationInitializer() {
@@ -139,7 +139,8 @@ void ApplicationInitializer::InitNextPhase() {
         _toInitialize[i]->InitPhase(_currentPriority);
     }
     _currentPriority = static_cast<InitPriority>(static_cast<std::int32_t>(_currentPriority) + 1);
-    platform::EngineLog::Info(std::string(InitTag) + "Initialize next phase: " + InitPriorityName(_currentPriority));
+    platform::EngineLog::Info(std::string(InitTag) +
+                              "Initialize next phase: " + InitPriorityName(_currentPriority));
 }
 
 void ApplicationInitializer::OnRestartApp() {

@@ -38,7 +38,8 @@ std::string ScrubHexRuns(std::string text) {
 
 ErrorLogger::ErrorLogger(IErrorReportSink* service) : _service(service) {
     if (_service != nullptr) {
-        _answered = _service->OnReportAnswered([this](const std::string& hash) { LogError_OnComplete(hash); });
+        _answered =
+            _service->OnReportAnswered([this](const std::string& hash) { LogError_OnComplete(hash); });
     }
 }
 
@@ -60,7 +61,8 @@ void ErrorLogger::LogError(platform::LogType type, const std::string& log, const
         }
         break;
     case platform::LogType::Assert:
-    case platform::LogType::Log: break;
+    case platform::LogType::Log:
+        break;
     }
 }
 
@@ -81,7 +83,8 @@ void ErrorLogger::LogError_OnComplete(const std::string& hash) {
 }
 
 void ErrorLogger::AddSecret(std::string secret) {
-    if (secret.size() >= MinSecretLength && std::find(_secrets.begin(), _secrets.end(), secret) == _secrets.end()) {
+    if (secret.size() >= MinSecretLength &&
+        std::find(_secrets.begin(), _secrets.end(), secret) == _secrets.end()) {
         _secrets.push_back(std::move(secret));
     }
 }

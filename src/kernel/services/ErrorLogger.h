@@ -19,10 +19,11 @@ class IMessageBus;
 class IErrorReportSink {
 public:
     virtual ~IErrorReportSink() = default;
-    virtual void ThrowException(platform::LogType type, const std::string& error, const std::string& stacktrace,
-                                std::int32_t logCount) = 0;
+    virtual void ThrowException(platform::LogType type, const std::string& error,
+                                const std::string& stacktrace, std::int32_t logCount) = 0;
     // Every answer's error hash goes to the handler until the subscription is disposed.
-    [[nodiscard]] virtual platform::Subscription OnReportAnswered(std::function<void(const std::string& hash)> handler) = 0;
+    [[nodiscard]] virtual platform::Subscription
+    OnReportAnswered(std::function<void(const std::string& hash)> handler) = 0;
 };
 
 // The error popup that can show the server's hash of a report.
@@ -65,7 +66,8 @@ public:
     static constexpr std::int32_t MaxReportedWarnings = 14;
 
 private:
-    void Send(platform::LogType type, const std::string& log, const std::string& stacktrace, std::int32_t logCount);
+    void Send(platform::LogType type, const std::string& log, const std::string& stacktrace,
+              std::int32_t logCount);
 
     IErrorReportSink* _service;
     IErrorHashReceiver* _notification = nullptr;

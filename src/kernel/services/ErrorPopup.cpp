@@ -22,7 +22,8 @@ std::string Localised(ILoca* loca, std::string_view key, std::string_view fallba
 
 std::string ReplaceToken(std::string text, std::string_view token, std::string_view value) {
     const std::string marker = "$" + std::string(token) + "$";
-    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size())) {
+    for (std::size_t at = text.find(marker); at != std::string::npos;
+         at = text.find(marker, at + value.size())) {
         text.replace(at, marker.size(), value);
     }
     return text;
@@ -30,7 +31,8 @@ std::string ReplaceToken(std::string text, std::string_view token, std::string_v
 
 } // namespace
 
-void PublishErrorPopup(const MessageSender& sender, std::string_view detail, std::string_view builtInDescription) {
+void PublishErrorPopup(const MessageSender& sender, std::string_view detail,
+                       std::string_view builtInDescription) {
     IServiceLocator* locator = ServiceLocator::Instance();
     IMessageBus* bus = locator != nullptr ? locator->GetService<IMessageBus>() : nullptr;
     if (bus == nullptr) {
@@ -53,8 +55,8 @@ void PublishErrorPopup(const MessageSender& sender, std::string_view detail, std
             }
         },
         true, std::string(), std::string(), false, false);
-    auto data = std::make_shared<ErrorNotificationData>(NotificationConfig("ErrorNotification", {std::move(restart)}),
-                                                        title, description);
+    auto data = std::make_shared<ErrorNotificationData>(
+        NotificationConfig("ErrorNotification", {std::move(restart)}), title, description);
     bus->Publish(ShowPopupMessage(sender, "ErrorNotification", std::move(data), 0.0f, true, false));
 }
 

@@ -11,11 +11,13 @@ namespace mirelon::kernel {
 // description with the detail in its "$error$" token (built-in English texts where the
 // localisation has none) and one "Reload" button that restarts the game. Does nothing before the
 // bus exists.
-void PublishErrorPopup(const MessageSender& sender, std::string_view detail, std::string_view builtInDescription);
+void PublishErrorPopup(const MessageSender& sender, std::string_view detail,
+                       std::string_view builtInDescription);
 
 inline constexpr std::string_view LogErrorDescription = "An error occurred. Please reload the game.";
 inline constexpr std::string_view ReportedErrorDescription =
-    "An error occurred. Please close the game and restart it.\nFeel free to let us know what you were doing when the "
+    "An error occurred. Please close the game and restart it.\nFeel free to let us know what you were doing "
+    "when the "
     "error occurred. Context always helps!";
 
 } // namespace mirelon::kernel

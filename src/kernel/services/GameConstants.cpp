@@ -56,7 +56,9 @@ void GameConstants::Process(const GetGameConstantsTableResponse& response) {
     for (const auto& [key, value] : response.entries) {
         switch (value.kind) {
         case GameConstantValue::Kind::Integer:
-        case GameConstantValue::Kind::Float: (*_gameConstants)[key] = static_cast<float>(value.number); break;
+        case GameConstantValue::Kind::Float:
+            (*_gameConstants)[key] = static_cast<float>(value.number);
+            break;
         case GameConstantValue::Kind::String:
             if (const auto number = InvariantCulture::ParseDouble(value.text)) {
                 (*_gameConstants)[key] = static_cast<float>(*number);
@@ -64,7 +66,9 @@ void GameConstants::Process(const GetGameConstantsTableResponse& response) {
                 (*_gameConstantsString)[key] = value.text;
             }
             break;
-        case GameConstantValue::Kind::Other: (*_gameConstants)[key] = 0.0f; break;
+        case GameConstantValue::Kind::Other:
+            (*_gameConstants)[key] = 0.0f;
+            break;
         }
     }
     IsInitializedSelf(true);

@@ -35,9 +35,9 @@ class IGameConstantsSource {
 public:
     virtual ~IGameConstantsSource() = default;
     // Both handlers receive every reply of the table call until the subscriptions are disposed.
-    [[nodiscard]] virtual std::pair<platform::Subscription, platform::Subscription> AttachGameConstantsTable(
-        std::function<void(const GetGameConstantsTableResponse&)> onComplete,
-        std::function<void(const WebError&)> onError) = 0;
+    [[nodiscard]] virtual std::pair<platform::Subscription, platform::Subscription>
+    AttachGameConstantsTable(std::function<void(const GetGameConstantsTableResponse&)> onComplete,
+                             std::function<void(const WebError&)> onError) = 0;
     virtual void GetGameConstantsTable() = 0;
 };
 

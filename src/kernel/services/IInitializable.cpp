@@ -6,6 +6,8 @@
 
 namespace mirelon::kernel {
 
-std::string IInitializable::ToString() const { return TypeName(typeid(*this)); }
+std::string IInitializable::ToString() const {
+    return TypeName(typeid(*this));
+}
 
 } // namespace mirelon::kernel

@@ -27,18 +27,15 @@ namespace mirelon::kernel {
 // proxies throw std::invalid_argument "deliveryAction", "messageFilter", "proxy".
 class IMessageBus {
 public:
-    template <class T>
-    using Handler = std::function<void(const T&)>;
-    template <class T>
-    using Filter = std::function<bool(const T&)>;
+    template <class T> using Handler = std::function<void(const T&)>;
+    template <class T> using Filter = std::function<bool(const T&)>;
     template <class T, class Owner>
     using OwnerHandler = std::type_identity_t<std::function<void(Owner&, const T&)>>;
     using ProxyRef = std::shared_ptr<IMessageProxy>;
 
     virtual ~IMessageBus() = default;
 
-    template <class T>
-    [[nodiscard]] MessageSubscriptionToken Subscribe(Handler<T> deliveryAction) {
+    template <class T> [[nodiscard]] MessageSubscriptionToken Subscribe(Handler<T> deliveryAction) {
         return SubscribeStrong<T>(std::move(deliveryAction), AcceptAll<T>(), nullptr);
     }
     template <class T>
@@ -50,36 +47,40 @@ public:
         return SubscribeStrong<T>(std::move(deliveryAction), std::move(messageFilter), nullptr);
     }
     template <class T>
-    [[nodiscard]] MessageSubscriptionToken Subscribe(Handler<T> deliveryAction, Filter<T> messageFilter, ProxyRef proxy) {
-        return SubscribeStrong<T>(std::move(deliveryAction), std::move(messageFilter), Required(std::move(proxy)));
+    [[nodiscard]] MessageSubscriptionToken Subscribe(Handler<T> deliveryAction, Filter<T> messageFilter,
+                                                     ProxyRef proxy) {
+        return SubscribeStrong<T>(std::move(deliveryAction), std::move(messageFilter),
+                                  Required(std::move(proxy)));
     }
 
     // Weakly held: the bus never keeps owner alive; the handler receives the owner while it lives.
     template <class T, class Owner>
-    [[nodiscard]] MessageSubscriptionToken Subscribe(std::weak_ptr<Owner> owner, OwnerHandler<T, Owner> deliveryAction) {
+    [[nodiscard]] MessageSubscriptionToken Subscribe(std::weak_ptr<Owner> owner,
+                                                     OwnerHandler<T, Owner> deliveryAction) {
         return SubscribeWeak<T, Owner>(std::move(owner), std::move(deliveryAction), AcceptAll<T>(), nullptr);
     }
     template <class T, class Owner>
-    [[nodiscard]] MessageSubscriptionToken Subscribe(std::weak_ptr<Owner> owner, OwnerHandler<T, Owner> deliveryAction,
-                                                     ProxyRef proxy) {
+    [[nodiscard]] MessageSubscriptionToken Subscribe(std::weak_ptr<Owner> owner,
+                                                     OwnerHandler<T, Owner> deliveryAction, ProxyRef proxy) {
         return SubscribeWeak<T, Owner>(std::move(owner), std::move(deliveryAction), AcceptAll<T>(),
                                        Required(std::move(proxy)));
     }
     template <class T, class Owner>
-    [[nodiscard]] MessageSubscriptionToken Subscribe(std::weak_ptr<Owner> owner, OwnerHandler<T, Owner> deliveryAction,
-                                                     Filter<T> messageFilter) {
-        return SubscribeWeak<T, Owner>(std::move(owner), std::move(deliveryAction), std::move(messageFilter), nullptr);
+    [[nodiscard]] MessageSubscriptionToken
+    Subscribe(std::weak_ptr<Owner> owner, OwnerHandler<T, Owner> deliveryAction, Filter<T> messageFilter) {
+        return SubscribeWeak<T, Owner>(std::move(owner), std::move(deliveryAction), std::move(messageFilter),
+                                       nullptr);
     }
     template <class T, class Owner>
-    [[nodiscard]] MessageSubscriptionToken Subscribe(std::weak_ptr<Owner> owner, OwnerHandler<T, Owner> deliveryAction,
+    [[nodiscard]] MessageSubscriptionToken Subscribe(std::weak_ptr<Owner> owner,
+                                                     OwnerHandler<T, Owner> deliveryAction,
                                                      Filter<T> messageFilter, ProxyRef proxy) {
         return SubscribeWeak<T, Owner>(std::move(owner), std::move(deliveryAction), std::move(messageFilter),
                                        Required(std::move(proxy)));
     }
 
     // Removes the token's subscription only when it was made for T.
-    template <class T>
-    void Unsubscribe(MessageSubscriptionToken& subscriptionToken) {
+    template <class T> void Unsubscribe(MessageSubscriptionToken& subscriptionToken) {
         RemoveSubscription(subscriptionToken, typeid(T));
     }
     void Unsubscribe(MessageSubscriptionToken& subscriptionToken) {
@@ -87,8 +88,7 @@ public:
     }
 
     // A handler's exception ends the publication and reaches the caller.
-    template <class T>
-    void Publish(const T& message) {
+    template <class T> void Publish(const T& message) {
         static_assert(std::is_base_of_v<IMessage, T>, "bus messages derive from IMessage");
         PublishAs(typeid(T), message);
     }
@@ -96,8 +96,7 @@ public:
     // Returns at once; a copy of the message is published under T by the next DeliverPending, and
     // callback (if any) runs when that publication has finished. A handler's exception does not
     // reach the publisher: it is logged and the callback still runs.
-    template <class T>
-    void PublishAsync(const T& message, std::function<void()> callback = {}) {
+    template <class T> void PublishAsync(const T& message, std::function<void()> callback = {}) {
         static_assert(std::is_base_of_v<IMessage, T>, "bus messages derive from IMessage");
         static_assert(std::is_copy_constructible_v<T>, "an asynchronous message is kept as a copy");
         EnqueueAsync(typeid(T), std::make_shared<const T>(message), std::move(callback));
@@ -122,8 +121,7 @@ protected:
                               std::function<void()> callback) = 0;
 
 private:
-    template <class T>
-    static Filter<T> AcceptAll() {
+    template <class T> static Filter<T> AcceptAll() {
         return [](const T&) { return true; };
     }
     static ProxyRef Required(ProxyRef proxy) {
@@ -134,7 +132,8 @@ private:
     }
 
     template <class T>
-    MessageSubscriptionToken SubscribeStrong(Handler<T> deliveryAction, Filter<T> messageFilter, ProxyRef proxy) {
+    MessageSubscriptionToken SubscribeStrong(Handler<T> deliveryAction, Filter<T> messageFilter,
+                                             ProxyRef proxy) {
         static_assert(std::is_base_of_v<IMessage, T>, "bus messages derive from IMessage");
         if (!deliveryAction) {
             throw std::invalid_argument("deliveryAction");
@@ -144,13 +143,14 @@ private:
         }
         const std::type_info& handlerType = deliveryAction.target_type();
         return AddSubscription(typeid(T),
-                               std::make_shared<StrongTinyMessageSubscription<T>>(std::move(deliveryAction),
-                                                                                  std::move(messageFilter), handlerType),
+                               std::make_shared<StrongTinyMessageSubscription<T>>(
+                                   std::move(deliveryAction), std::move(messageFilter), handlerType),
                                std::move(proxy));
     }
 
     template <class T, class Owner>
-    MessageSubscriptionToken SubscribeWeak(std::weak_ptr<Owner> owner, std::function<void(Owner&, const T&)> deliveryAction,
+    MessageSubscriptionToken SubscribeWeak(std::weak_ptr<Owner> owner,
+                                           std::function<void(Owner&, const T&)> deliveryAction,
                                            Filter<T> messageFilter, ProxyRef proxy) {
         static_assert(std::is_base_of_v<IMessage, T>, "bus messages derive from IMessage");
         // An owner that is already gone leaves no handler target.

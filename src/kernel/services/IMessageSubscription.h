@@ -30,8 +30,7 @@ public:
 
 namespace detail {
 
-template <class T>
-const T& CheckedMessage(const IMessage& message) {
+template <class T> const T& CheckedMessage(const IMessage& message) {
     const auto* typed = dynamic_cast<const T*>(&message);
     if (typed == nullptr) {
         throw std::invalid_argument("Message is not the correct type");
@@ -42,10 +41,10 @@ const T& CheckedMessage(const IMessage& message) {
 } // namespace detail
 
 // A handler and a filter held for as long as the subscription lasts.
-template <class T>
-class StrongTinyMessageSubscription final : public IMessageSubscription {
+template <class T> class StrongTinyMessageSubscription final : public IMessageSubscription {
 public:
-    StrongTinyMessageSubscription(std::function<void(const T&)> deliveryAction, std::function<bool(const T&)> messageFilter,
+    StrongTinyMessageSubscription(std::function<void(const T&)> deliveryAction,
+                                  std::function<bool(const T&)> messageFilter,
                                   const std::type_info& subscriberType)
         : _deliveryAction(std::move(deliveryAction)), _messageFilter(std::move(messageFilter)),
           _subscriberType(&subscriberType) {}
@@ -54,7 +53,9 @@ public:
         const auto* typed = dynamic_cast<const T*>(&message);
         return typed != nullptr && _messageFilter(*typed);
     }
-    void Deliver(const IMessage& message) const override { _deliveryAction(detail::CheckedMessage<T>(message)); }
+    void Deliver(const IMessage& message) const override {
+        _deliveryAction(detail::CheckedMessage<T>(message));
+    }
     std::string GetSubscribersType() const override { return TypeName(*_subscriberType); }
 
 private:
@@ -65,12 +66,13 @@ private:
 
 // A handler bound to an owner that the subscription does not keep alive: once the owner is gone
 // the subscription is skipped, and the bus drops it.
-template <class T, class Owner>
-class WeakTinyMessageSubscription final : public IMessageSubscription {
+template <class T, class Owner> class WeakTinyMessageSubscription final : public IMessageSubscription {
 public:
-    WeakTinyMessageSubscription(std::weak_ptr<Owner> owner, std::function<void(Owner&, const T&)> deliveryAction,
+    WeakTinyMessageSubscription(std::weak_ptr<Owner> owner,
+                                std::function<void(Owner&, const T&)> deliveryAction,
                                 std::function<bool(const T&)> messageFilter)
-        : _owner(std::move(owner)), _deliveryAction(std::move(deliveryAction)), _messageFilter(std::move(messageFilter)) {}
+        : _owner(std::move(owner)), _deliveryAction(std::move(deliveryAction)),
+          _messageFilter(std::move(messageFilter)) {}
 
     bool ShouldAttemptDelivery(const IMessage& message) const override {
         const auto* typed = dynamic_cast<const T*>(&message);

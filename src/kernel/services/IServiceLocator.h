@@ -16,20 +16,17 @@ class IServiceLocator {
 public:
     virtual ~IServiceLocator() = default;
 
-    template <class T>
-    bool HasService(const ServiceKey& key = std::nullopt) const {
+    template <class T> bool HasService(const ServiceKey& key = std::nullopt) const {
         return HasEntry(typeid(T), key);
     }
 
-    template <class T>
-    T* GetService(const ServiceKey& key = std::nullopt) {
+    template <class T> T* GetService(const ServiceKey& key = std::nullopt) {
         // The entry for T only ever yields a T*, erased to void* from exactly that type.
         return static_cast<T*>(GetInstance(typeid(T), key));
     }
 
     // Registers an object the container did not build; the caller keeps it alive.
-    template <class T>
-    void RegisterInstance(const ServiceKey& key, T* implementation) {
+    template <class T> void RegisterInstance(const ServiceKey& key, T* implementation) {
         RegisterInstanceOf(typeid(T), key, static_cast<void*>(implementation));
     }
 

@@ -46,7 +46,8 @@ void InitializableService::Initialize() {
 }
 
 void InitializableService::OnComponentInitialized(const InitializedMessage& message) {
-    auto it = std::find(_waitingForDependencies.begin(), _waitingForDependencies.end(), message.InitializedObject());
+    auto it = std::find(_waitingForDependencies.begin(), _waitingForDependencies.end(),
+                        message.InitializedObject());
     if (it == _waitingForDependencies.end()) {
         return;
     }

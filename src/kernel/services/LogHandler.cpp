@@ -18,17 +18,23 @@ void LogHandler::Start() {
             HandleLog(entry.text, entry.stackTrace, entry.type);
         }
     });
-    _loggingMessage = _gameLog.LoggingMessage().Subscribe([this](const LogEventArgs& e) { LoggingMessage(e); });
+    _loggingMessage =
+        _gameLog.LoggingMessage().Subscribe([this](const LogEventArgs& e) { LoggingMessage(e); });
 }
 
 void LogHandler::LoggingMessage(const LogEventArgs& e) {
     switch (e.level) {
     case LogLevel::Trace:
-    case LogLevel::Log: platform::EngineLog::Info(e.message); break;
-    case LogLevel::Warning: platform::EngineLog::Warning(e.message); break;
+    case LogLevel::Log:
+        platform::EngineLog::Info(e.message);
+        break;
+    case LogLevel::Warning:
+        platform::EngineLog::Warning(e.message);
+        break;
     case LogLevel::Error:
         platform::EngineLog::Error(e.message);
-        PublishErrorPopup(_sender, _developmentBuild ? e.message.substr(0, 250) : std::string(), LogErrorDescription);
+        PublishErrorPopup(_sender, _developmentBuild ? e.message.substr(0, 250) : std::string(),
+                          LogErrorDescription);
         break;
     }
 }

@@ -6,7 +6,8 @@
 namespace mirelon::kernel {
 
 std::int64_t GameLog::SinceMark() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - _lastTimelog)
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 _lastTimelog)
         .count();
 }
 
@@ -24,9 +25,15 @@ void Logger::Log(std::string_view message, LogLevel level) {
     // log; only the error popup needs the handler.
     switch (level) {
     case LogLevel::Trace:
-    case LogLevel::Log: platform::EngineLog::Info(message); break;
-    case LogLevel::Warning: platform::EngineLog::Warning(message); break;
-    case LogLevel::Error: platform::EngineLog::Error(message); break;
+    case LogLevel::Log:
+        platform::EngineLog::Info(message);
+        break;
+    case LogLevel::Warning:
+        platform::EngineLog::Warning(message);
+        break;
+    case LogLevel::Error:
+        platform::EngineLog::Error(message);
+        break;
     }
 }
 
@@ -47,7 +54,8 @@ void Logger::ResetTime() {
 
 void Logger::TimeLog(std::string_view tag) {
     if (GameLog* log = Current()) {
-        Log("[time:m]" + std::string(tag) + " took " + std::to_string(log->SinceMark()) + "ms", LogLevel::Log);
+        Log("[time:m]" + std::string(tag) + " took " + std::to_string(log->SinceMark()) + "ms",
+            LogLevel::Log);
         log->ResetTime();
     }
 }

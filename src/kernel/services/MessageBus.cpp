@@ -44,13 +44,13 @@ struct MessageBusState {
 
 } // namespace detail
 
-MessageSubscriptionToken::MessageSubscriptionToken(std::weak_ptr<detail::MessageBusState> bus, std::type_index messageType,
+MessageSubscriptionToken::MessageSubscriptionToken(std::weak_ptr<detail::MessageBusState> bus,
+                                                   std::type_index messageType,
                                                    std::weak_ptr<detail::MessageSubscription> subscription)
     : _bus(std::move(bus)), _messageType(messageType), _subscription(std::move(subscription)) {}
 
 MessageSubscriptionToken::MessageSubscriptionToken(MessageSubscriptionToken&& other) noexcept
-    : _bus(std::exchange(other._bus, {})),
-      _messageType(std::exchange(other._messageType, std::nullopt)),
+    : _bus(std::exchange(other._bus, {})), _messageType(std::exchange(other._messageType, std::nullopt)),
       _subscription(std::exchange(other._subscription, {})) {}
 
 MessageSubscriptionToken& MessageSubscriptionToken::operator=(MessageSubscriptionToken&& other) noexcept {
@@ -63,7 +63,9 @@ MessageSubscriptionToken& MessageSubscriptionToken::operator=(MessageSubscriptio
     return *this;
 }
 
-MessageSubscriptionToken::~MessageSubscriptionToken() { Dispose(); }
+MessageSubscriptionToken::~MessageSubscriptionToken() {
+    Dispose();
+}
 
 void MessageSubscriptionToken::Dispose() {
     auto subscription = std::exchange(_subscription, {}).lock();
@@ -88,7 +90,8 @@ MessageBus::MessageBus() : _state(std::make_shared<detail::MessageBusState>()) {
 MessageBus::~MessageBus() = default;
 
 MessageSubscriptionToken MessageBus::AddSubscription(std::type_index messageType,
-                                                     std::shared_ptr<IMessageSubscription> subscription, ProxyRef proxy) {
+                                                     std::shared_ptr<IMessageSubscription> subscription,
+                                                     ProxyRef proxy) {
     if (!subscription) {
         throw std::invalid_argument("subscription");
     }
@@ -141,7 +144,8 @@ void MessageBus::PublishAs(std::type_index messageType, const IMessage& message)
     }
     if (dropWeak) {
         // Looked up again: a handler may have subscribed meanwhile, never removing the list itself.
-        std::erase_if(_state->subscriptions.at(messageType), [](const auto& record) { return !record->alive; });
+        std::erase_if(_state->subscriptions.at(messageType),
+                      [](const auto& record) { return !record->alive; });
     }
 }
 
@@ -170,15 +174,17 @@ std::size_t MessageBus::DeliverPending() {
             try {
                 publication.callback();
             } catch (const std::exception& e) {
-                platform::EngineLog::Error("[Messagebus] PublishAsync callback of " + TypeName(publication.messageType) +
-                                           " failed: " + e.what());
+                platform::EngineLog::Error("[Messagebus] PublishAsync callback of " +
+                                           TypeName(publication.messageType) + " failed: " + e.what());
             }
         }
     }
     return published;
 }
 
-std::size_t MessageBus::PendingAsyncCount() const { return _state->pending.size(); }
+std::size_t MessageBus::PendingAsyncCount() const {
+    return _state->pending.size();
+}
 
 std::string MessageBus::GetSubscrtiptionLog() const {
     std::string log;

@@ -27,7 +27,8 @@ public:
     std::size_t PendingAsyncCount() const override;
 
 protected:
-    MessageSubscriptionToken AddSubscription(std::type_index messageType, std::shared_ptr<IMessageSubscription> subscription,
+    MessageSubscriptionToken AddSubscription(std::type_index messageType,
+                                             std::shared_ptr<IMessageSubscription> subscription,
                                              ProxyRef proxy) override;
     void RemoveSubscription(MessageSubscriptionToken& token, std::type_index messageType) override;
     void PublishAs(std::type_index messageType, const IMessage& message) override;

@@ -12,7 +12,9 @@ IServiceLocator*& Installed() {
 
 } // namespace
 
-IServiceLocator* ServiceLocator::Instance() { return Installed(); }
+IServiceLocator* ServiceLocator::Instance() {
+    return Installed();
+}
 
 void ServiceLocator::SetInstance(IServiceLocator* locator) {
     if (Installed() != nullptr) {
@@ -21,7 +23,9 @@ void ServiceLocator::SetInstance(IServiceLocator* locator) {
     Installed() = locator;
 }
 
-void ServiceLocator::ResetForTests() { Installed() = nullptr; }
+void ServiceLocator::ResetForTests() {
+    Installed() = nullptr;
+}
 
 void ServiceLocator::Withdraw(const IServiceLocator* locator) {
     if (Installed() == locator) {

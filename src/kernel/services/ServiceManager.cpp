@@ -76,7 +76,8 @@ void* ServiceManager::GetInstance(std::type_index service, const ServiceKey& key
     return (*factory)(*this);
 }
 
-void ServiceManager::RegisterInstanceOf(std::type_index service, const ServiceKey& key, void* implementation) {
+void ServiceManager::RegisterInstanceOf(std::type_index service, const ServiceKey& key,
+                                        void* implementation) {
     SetFactory(service, key, [implementation](ServiceManager&) { return implementation; });
 }
 

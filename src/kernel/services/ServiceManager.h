@@ -27,8 +27,7 @@ namespace mirelon::kernel {
 // The container resolves each listed type without a key, in list order, and passes the results
 // (nullptr for an unregistered type) to the constructor. A class without `Inject` is built with
 // its default constructor.
-template <class... Services>
-struct Inject {};
+template <class... Services> struct Inject {};
 
 // The property dependencies of a class: setters, each taking a pointer to an interface, that
 // InjectDependencies calls with that interface resolved without a key. Declared after the setters:
@@ -40,21 +39,20 @@ struct Inject {};
 //         using ServiceDependencies = kernel::ServiceDependency<&StatsView::SetBus, &StatsView::SetUsers>;
 //
 // A setter whose interface is unregistered is not called, so the member keeps its value.
-template <auto... Setters>
-struct ServiceDependency {};
+template <auto... Setters> struct ServiceDependency {};
 
 namespace detail {
 
-template <class Setter>
-struct SetterOf;
-template <class Owner, class Service>
-struct SetterOf<void (Owner::*)(Service*)> {
+template <class Setter> struct SetterOf;
+template <class Owner, class Service> struct SetterOf<void (Owner::*)(Service*)> {
     using OwnerType = Owner;
     using ServiceType = Service;
 };
 
 template <class T>
-concept DeclaresServiceDependencies = requires { typename T::ServiceDependencies; };
+concept DeclaresServiceDependencies = requires {
+    typename T::ServiceDependencies;
+};
 
 } // namespace detail
 
@@ -63,8 +61,7 @@ class IDependencyInjector {
 public:
     virtual ~IDependencyInjector() = default;
 
-    template <class T>
-    void InjectDependencies(T& instance) {
+    template <class T> void InjectDependencies(T& instance) {
         if constexpr (detail::DeclaresServiceDependencies<T>) {
             InjectDeclared(instance, static_cast<typename T::ServiceDependencies*>(nullptr));
         }
@@ -75,15 +72,14 @@ protected:
     virtual void* ResolveDependency(std::type_index service) = 0;
 
 private:
-    template <class T, auto... Setters>
-    void InjectDeclared(T& instance, ServiceDependency<Setters...>*) {
+    template <class T, auto... Setters> void InjectDeclared(T& instance, ServiceDependency<Setters...>*) {
         (InjectOne<T, Setters>(instance), ...);
     }
-    template <class T, auto Setter>
-    void InjectOne(T& instance) {
+    template <class T, auto Setter> void InjectOne(T& instance) {
         using Traits = detail::SetterOf<decltype(Setter)>;
         using Service = typename Traits::ServiceType;
-        static_assert(std::is_base_of_v<typename Traits::OwnerType, T>, "the setter must belong to the object's class");
+        static_assert(std::is_base_of_v<typename Traits::OwnerType, T>,
+                      "the setter must belong to the object's class");
         static_assert(std::is_abstract_v<Service>, "only interface-typed properties are injected");
         if (void* resolved = ResolveDependency(typeid(Service))) {
             (instance.*Setter)(static_cast<Service*>(resolved));
@@ -100,14 +96,15 @@ public:
 
 namespace detail {
 
-template <class TImpl>
-class Built final : public TImpl, public ContainerObject {
+template <class TImpl> class Built final : public TImpl, public ContainerObject {
 public:
     using TImpl::TImpl;
 };
 
 template <class T>
-concept DeclaresInjection = requires { typename T::Inject; };
+concept DeclaresInjection = requires {
+    typename T::Inject;
+};
 
 } // namespace detail
 
@@ -117,10 +114,7 @@ public:
     ActivatedInstance(ContainerObject& object, const std::type_info& type) : _object(&object), _type(&type) {}
 
     // The object as role R (an interface it implements), or nullptr.
-    template <class R>
-    R* As() const {
-        return dynamic_cast<R*>(_object);
-    }
+    template <class R> R* As() const { return dynamic_cast<R*>(_object); }
     // The implementation type that was built.
     const std::type_info& Type() const { return *_type; }
 
@@ -168,8 +162,7 @@ public:
     void RegisterPerRequest(const ServiceKey& key = std::nullopt);
 
     // Resolves TTarget (without a key) on every use, so the alias yields the target's object.
-    template <class TAlias, class TTarget>
-    void RegisterAlias(const ServiceKey& key = std::nullopt);
+    template <class TAlias, class TTarget> void RegisterAlias(const ServiceKey& key = std::nullopt);
 
     // The primitive under every registration: finds or creates the entry for (T, key) and sets
     // its factory.
@@ -178,14 +171,10 @@ public:
 
     // Builds TImpl now: resolves its declared dependencies, constructs it, raises Activated, keeps
     // it. Throws std::logic_error when TImpl is already being built further up the call chain.
-    template <class TImpl>
-    TImpl* BuildInstance();
+    template <class TImpl> TImpl* BuildInstance();
 
     // Property injection: the same as InjectDependencies.
-    template <class T>
-    void BuildUp(T& instance) {
-        InjectDependencies(instance);
-    }
+    template <class T> void BuildUp(T& instance) { InjectDependencies(instance); }
 
     // Calls the factory of every entry once, in list order (entries added meanwhile included).
     // The first exception stops the loading and reaches the caller.
@@ -212,16 +201,14 @@ private:
     std::optional<std::size_t> GetEntry(std::type_index service, const ServiceKey& key) const;
     void SetFactory(std::type_index service, const ServiceKey& key, FactoryMethod factory);
 
-    template <class T>
-    T* Resolve() {
-        return GetService<T>();
-    }
+    template <class T> T* Resolve() { return GetService<T>(); }
     template <class TImpl, class... Services>
     std::unique_ptr<detail::Built<TImpl>> Construct(Inject<Services...>*) {
         // A braced list evaluates left to right, so dependencies are built in declaration order.
         std::tuple<Services*...> arguments{Resolve<Services>()...};
         return std::apply(
-            [](Services*... services) { return std::make_unique<detail::Built<TImpl>>(services...); }, arguments);
+            [](Services*... services) { return std::make_unique<detail::Built<TImpl>>(services...); },
+            arguments);
     }
 
     // Marks a registration as being built for the duration of one build.
@@ -243,9 +230,9 @@ private:
     platform::Event<const ActivatedInstance&> _activated;
 };
 
-template <class TService, class TImpl>
-void ServiceManager::RegisterSingleton(const ServiceKey& key) {
-    static_assert(std::is_convertible_v<TImpl*, TService*>, "the implementation must derive from the service type");
+template <class TService, class TImpl> void ServiceManager::RegisterSingleton(const ServiceKey& key) {
+    static_assert(std::is_convertible_v<TImpl*, TService*>,
+                  "the implementation must derive from the service type");
     struct Slot {
         TService* instance = nullptr;
         bool building = false;
@@ -263,9 +250,9 @@ void ServiceManager::RegisterSingleton(const ServiceKey& key) {
     });
 }
 
-template <class TService, class TImpl>
-void ServiceManager::RegisterPerRequest(const ServiceKey& key) {
-    static_assert(std::is_convertible_v<TImpl*, TService*>, "the implementation must derive from the service type");
+template <class TService, class TImpl> void ServiceManager::RegisterPerRequest(const ServiceKey& key) {
+    static_assert(std::is_convertible_v<TImpl*, TService*>,
+                  "the implementation must derive from the service type");
     auto building = std::make_shared<bool>(false);
     SetFactory(typeid(TService), key, [building](ServiceManager& container) -> void* {
         BuildGuard guard(*building, typeid(TImpl));
@@ -274,9 +261,9 @@ void ServiceManager::RegisterPerRequest(const ServiceKey& key) {
     });
 }
 
-template <class TAlias, class TTarget>
-void ServiceManager::RegisterAlias(const ServiceKey& key) {
-    static_assert(std::is_convertible_v<TTarget*, TAlias*>, "the alias target must derive from the alias type");
+template <class TAlias, class TTarget> void ServiceManager::RegisterAlias(const ServiceKey& key) {
+    static_assert(std::is_convertible_v<TTarget*, TAlias*>,
+                  "the alias target must derive from the alias type");
     SetFactory(typeid(TAlias), key, [](ServiceManager& container) -> void* {
         TAlias* target = container.GetService<TTarget>();
         return static_cast<void*>(target);
@@ -293,9 +280,9 @@ void ServiceManager::RegisterHandler(const ServiceKey& key, std::function<T*(Ser
     });
 }
 
-template <class TImpl>
-TImpl* ServiceManager::BuildInstance() {
-    static_assert(!std::is_final_v<TImpl>, "the container builds a subclass of each implementation; do not mark it final");
+template <class TImpl> TImpl* ServiceManager::BuildInstance() {
+    static_assert(!std::is_final_v<TImpl>,
+                  "the container builds a subclass of each implementation; do not mark it final");
     static_assert(!std::is_abstract_v<TImpl>, "an abstract class cannot be built");
     std::unique_ptr<detail::Built<TImpl>> object;
     if constexpr (detail::DeclaresInjection<TImpl>) {

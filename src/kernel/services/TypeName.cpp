@@ -1,8 +1,7 @@
 #include "kernel/services/TypeName.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <string_view>
 
@@ -12,7 +11,8 @@ namespace {
 
 std::string Demangle(const char* mangled) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
     std::string name = (status == 0 && demangled) ? std::string(demangled.get()) : std::string(mangled);
 
     constexpr std::string_view wrapper = "mirelon::kernel::detail::Built<";
@@ -24,8 +24,12 @@ std::string Demangle(const char* mangled) {
 
 } // namespace
 
-std::string TypeName(const std::type_info& type) { return Demangle(type.name()); }
+std::string TypeName(const std::type_info& type) {
+    return Demangle(type.name());
+}
 
-std::string TypeName(std::type_index type) { return Demangle(type.name()); }
+std::string TypeName(std::type_index type) {
+    return Demangle(type.name());
+}
 
 } // namespace mirelon::kernel

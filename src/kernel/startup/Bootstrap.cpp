@@ -41,9 +41,8 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/IKeyValueStore.h"
 
-#include <nlohmann/json.hpp>
-
 #include <exception>
+#include <nlohmann/json.hpp>
 
 namespace mirelon::kernel {
 namespace {
@@ -81,7 +80,8 @@ LoginRecord ReadLoginRecord(const std::string& text) {
         record.DevelopLogin = json.value("DevelopLogin", false);
         record.Dev2Login = json.value("Dev2Login", false);
     } catch (const std::exception& e) {
-        platform::EngineLog::Error(std::string("[Login] stored login record unreadable, ignored: ") + e.what());
+        platform::EngineLog::Error(std::string("[Login] stored login record unreadable, ignored: ") +
+                                   e.what());
         return LoginRecord{};
     }
     return record;
@@ -140,7 +140,8 @@ void Bootstrap::InitPreLogin() {
         ServiceLocator::SetInstance(_serviceLocator.get());
     }
     ServiceManager& services = *_serviceLocator;
-    _activated = services.Activated().Subscribe([this](const ActivatedInstance& obj) { ServiceLocatorActivated(obj); });
+    _activated = services.Activated().Subscribe(
+        [this](const ActivatedInstance& obj) { ServiceLocatorActivated(obj); });
 
     // Instances first: the platform objects services are built with, this scene root, and what the
     // layers register by key (the web message queue).
@@ -198,19 +199,20 @@ void Bootstrap::InitPreLogin() {
 
     if (_env.Store.GetInt(ShowLowMemPopupKey, 1) != 0) {
         const std::int64_t memory = _env.Device.systemMemoryMb;
-        platform::EngineLog::Info("[Memory] user device has " + std::to_string(memory) + " mb and recommended are " +
-                                  std::to_string(RecommendedMemoryMb) + " mb");
+        platform::EngineLog::Info("[Memory] user device has " + std::to_string(memory) +
+                                  " mb and recommended are " + std::to_string(RecommendedMemoryMb) + " mb");
         if (memory >= RecommendedMemoryMb) {
             _env.Store.SetInt(ShowLowMemPopupKey, 0);
             _env.Store.Save();
         } else {
-            _subscriptions.push_back(
-                bus.Subscribe<LoadingScreenHiddenMessage>([this](const auto&) { ShowLowMemoryNotification(); }));
+            _subscriptions.push_back(bus.Subscribe<LoadingScreenHiddenMessage>(
+                [this](const auto&) { ShowLowMemoryNotification(); }));
         }
     }
 
     ReportStart();
-    _subscriptions.push_back(bus.Subscribe<LoadingScreenHiddenMessage>([this](const auto&) { CheckDeeplink(); }));
+    _subscriptions.push_back(
+        bus.Subscribe<LoadingScreenHiddenMessage>([this](const auto&) { CheckDeeplink(); }));
 }
 
 void Bootstrap::ServiceLocatorActivated(const ActivatedInstance& obj) {
@@ -230,7 +232,8 @@ void Bootstrap::ServiceLocatorActivated(const ActivatedInstance& obj) {
 void Bootstrap::RegisterCorvaneCoreServices() {
     auto& language = _packages.Register<StandInLanguageService>();
     _languageService = &language;
-    _serialization = &_packages.Register<SerializationService>(_packages, _env.Data, _env.Device.appVersion, &_env.Loop);
+    _serialization =
+        &_packages.Register<SerializationService>(_packages, _env.Data, _env.Device.appVersion, &_env.Loop);
     GetNewCoroutine(WaitForLanguageServiceInit());
 }
 
@@ -257,7 +260,8 @@ void Bootstrap::OnFirstFrame() {
 }
 
 void Bootstrap::Login() {
-    if (auto* portal = _serviceLocator->GetService<IPortalLogin>(); portal != nullptr && portal->PortalLoginPossible()) {
+    if (auto* portal = _serviceLocator->GetService<IPortalLogin>();
+        portal != nullptr && portal->PortalLoginPossible()) {
         platform::EngineLog::Info("[Login] portal login");
         portal->LoginWithStoredData();
         return;
@@ -380,8 +384,8 @@ void Bootstrap::ShowTermination(const TerminationOutcome& outcome) {
         data = std::make_shared<MaintenanceNotificationData>(NotificationConfig(popupType, {}), outcome.Title,
                                                              outcome.Text);
     } else {
-        data = std::make_shared<ErrorNotificationData>(NotificationConfig(popupType, std::move(buttons)), outcome.Title,
-                                                       outcome.Text);
+        data = std::make_shared<ErrorNotificationData>(NotificationConfig(popupType, std::move(buttons)),
+                                                       outcome.Title, outcome.Text);
     }
     _eventBus->Publish(ShowPopupMessage(_sender, popupType, std::move(data), 0.0f, true, false));
 }
@@ -392,7 +396,9 @@ void Bootstrap::ShowParkSwitchLoadingScreen() {
     }
 }
 
-bool Bootstrap::IsLoadingsScreenActive() const { return _loadingScreen != nullptr && _loadingScreen->ActiveSelf(); }
+bool Bootstrap::IsLoadingsScreenActive() const {
+    return _loadingScreen != nullptr && _loadingScreen->ActiveSelf();
+}
 
 void Bootstrap::ReloadAtEndOfFrame(bool forceDeinitialize) {
     std::weak_ptr<bool> alive = _alive;
@@ -404,7 +410,8 @@ void Bootstrap::ReloadAtEndOfFrame(bool forceDeinitialize) {
 }
 
 void Bootstrap::ReloadGame(bool forceDeinitialize) {
-    platform::EngineLog::Info(std::string("[Game] reload, de-initialising: ") + (forceDeinitialize ? "yes" : "no"));
+    platform::EngineLog::Info(std::string("[Game] reload, de-initialising: ") +
+                              (forceDeinitialize ? "yes" : "no"));
     _lowGraphicsMode = _env.Store.Has(LowGraphicsKey) && _env.Store.GetInt(LowGraphicsKey) == 1;
     if (forceDeinitialize) {
         if (auto* errors = _serviceLocator->GetService<ErrorLogger>()) {
@@ -424,8 +431,8 @@ void Bootstrap::ShowLowMemoryNotification() {
     const ILoca* loca = _serviceLocator->GetService<ILoca>();
     auto text = [loca](const std::string& key) { return loca != nullptr ? loca->Get(key) : key; };
     std::vector<NotificationButton> buttons;
-    buttons.emplace_back(text("alert_button_ok"), [](INotification& popup) { popup.Close(); }, true, "", "", false,
-                         false);
+    buttons.emplace_back(
+        text("alert_button_ok"), [](INotification& popup) { popup.Close(); }, true, "", "", false, false);
     auto data = std::make_shared<StandardNotificationData>(
         NotificationConfig("StandardNotification", std::move(buttons)), text("popup_low_mem_info_title"),
         text("popup_low_mem_info_text"), true, "attention_yellow", PopupPriority::PRIORITY_LOWEST, false);
@@ -436,7 +443,8 @@ void Bootstrap::ShowLowMemoryNotification() {
             _env.Store.Save();
         }
     };
-    _eventBus->Publish(ShowPopupMessage(_sender, "BigImageStandardNotification", std::move(data), 4.0f, true, false));
+    _eventBus->Publish(
+        ShowPopupMessage(_sender, "BigImageStandardNotification", std::move(data), 4.0f, true, false));
 }
 
 void Bootstrap::CheckDeeplink() {
@@ -459,8 +467,12 @@ void Bootstrap::ReportStart() {
 void Bootstrap::OpenLink(const std::string& link) {
     platform::EngineLog::Info("BUTTON: 6 start open link " + link);
     switch (ClassifyLink(link)) {
-    case LinkTarget::Browser: _env.Urls.OpenURL(link); return;
-    case LinkTarget::Invalid: platform::EngineLog::Warning("Invalid link!"); return;
+    case LinkTarget::Browser:
+        _env.Urls.OpenURL(link);
+        return;
+    case LinkTarget::Invalid:
+        platform::EngineLog::Warning("Invalid link!");
+        return;
     case LinkTarget::PaymentWindow:
         if (auto* store = _serviceLocator->GetService<IStorePaymentWindow>();
             store != nullptr && store->PaymentModuleInitialized()) {
@@ -468,10 +480,11 @@ void Bootstrap::OpenLink(const std::string& link) {
         }
         return;
     case LinkTarget::ShopWindow:
-        _eventBus->Publish(Navigate(_sender, "ShopWindow", NavigateAction::Show, WindowMode::NonModal, std::nullopt,
-                                    true, false, false, true, false, true, true));
+        _eventBus->Publish(Navigate(_sender, "ShopWindow", NavigateAction::Show, WindowMode::NonModal,
+                                    std::nullopt, true, false, false, true, false, true, true));
         return;
-    case LinkTarget::NoAction: return;
+    case LinkTarget::NoAction:
+        return;
     }
 }
 

@@ -68,9 +68,10 @@ struct BootstrapEnvironment {
     const ServiceCatalog& Catalog;
     IApplicationHost& Host;
     IUrlOpener& Urls;
-    std::string ConfigText;     // the built-in text asset "config"
-    std::string ConfigDevText;  // the built-in text asset "configdev"
-    std::string ConfigOverride; // deployment values merged last (the endpoint chosen at run time); may be empty
+    std::string ConfigText;    // the built-in text asset "config"
+    std::string ConfigDevText; // the built-in text asset "configdev"
+    std::string
+        ConfigOverride; // deployment values merged last (the endpoint chosen at run time); may be empty
 };
 
 // The scene root: when it wakes it reads the built-in configuration, builds the container and

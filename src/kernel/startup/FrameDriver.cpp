@@ -32,7 +32,9 @@ FrameDriver::FrameDriver(platform::IFrameLoop& loop, IServiceLocator* services, 
     _frame = _loop.OnUpdate([this](float) { Frame(_loop.DeltaTime()); });
 }
 
-FrameDriver::~FrameDriver() { *_alive = false; }
+FrameDriver::~FrameDriver() {
+    *_alive = false;
+}
 
 IMessageBus* FrameDriver::Bus() {
     if (_bus == nullptr && _services != nullptr) {
@@ -98,14 +100,15 @@ void FrameDriver::ReturnToLastAction() {
     if (_scene.Navigator != nullptr && _scene.Navigator->IsAnyWindowOpen()) {
         const auto window = _scene.Navigator->CurrentBaseWindowType();
         if (window == "IntroWindow") {
-            ShowConfirmation("popup_close_dialogue_title", "popup_close_dialogue_text",
-                             [this] {
-                                 if (IMessageBus* b = Bus()) {
-                                     b->Publish(CloseCurrentWindowMessage(_sender, false));
-                                     b->Publish(CloseCurrentPopupMessage(_sender));
-                                 }
-                             },
-                             false);
+            ShowConfirmation(
+                "popup_close_dialogue_title", "popup_close_dialogue_text",
+                [this] {
+                    if (IMessageBus* b = Bus()) {
+                        b->Publish(CloseCurrentWindowMessage(_sender, false));
+                        b->Publish(CloseCurrentPopupMessage(_sender));
+                    }
+                },
+                false);
         } else if (window != "BoosterWindow") {
             bus->Publish(CloseCurrentWindowMessage(_sender, false));
         }
@@ -139,7 +142,8 @@ void FrameDriver::ReturnToLastAction() {
             return;
         }
     }
-    ShowConfirmation("popup_close_game_title", "popup_close_game_text", [this] { QuitConfirmed(); }, true);
+    ShowConfirmation(
+        "popup_close_game_title", "popup_close_game_text", [this] { QuitConfirmed(); }, true);
 }
 
 std::string FrameDriver::Localized(const std::string& key) const {
@@ -162,9 +166,9 @@ void FrameDriver::ShowConfirmation(const std::string& titleKey, const std::strin
     std::vector<NotificationButton> buttons;
     buttons.emplace_back(Localized("alert_button_yes"), std::move(yes), true, "", "", false, false);
     buttons.emplace_back(Localized("alert_button_no"), std::move(no), true, "", "", false, false);
-    auto data = std::make_shared<StandardNotificationData>(NotificationConfig(StandardNotification, std::move(buttons)),
-                                                           Localized(titleKey), Localized(textKey), true, "",
-                                                           PopupPriority::PRIORITY_STANDARD, false);
+    auto data = std::make_shared<StandardNotificationData>(
+        NotificationConfig(StandardNotification, std::move(buttons)), Localized(titleKey), Localized(textKey),
+        true, "", PopupPriority::PRIORITY_STANDARD, false);
     Bus()->Publish(ShowPopupMessage(_sender, StandardNotification, std::move(data), 0.0f, true, false));
 }
 

@@ -58,8 +58,7 @@ public:
     platform::RoutineHandle GetNewCoroutine(platform::Routine routine);
     // Runs del at the end of the current frame.
     platform::RoutineHandle WaitTillNextFrame(std::function<void()> del);
-    template <class T>
-    platform::RoutineHandle WaitTillNextFrame(std::function<void(T)> del, T param) {
+    template <class T> platform::RoutineHandle WaitTillNextFrame(std::function<void(T)> del, T param) {
         return WaitTillNextFrame([del = std::move(del), param = std::move(param)] { del(param); });
     }
     // Evaluates func once a frame and runs del in the first frame it holds.

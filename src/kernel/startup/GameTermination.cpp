@@ -23,7 +23,9 @@ public:
         return text;
     }
     std::string Get(const std::string& key) const { return Find(key).value_or(key); }
-    std::string Or(const std::string& key, const std::string& fallback) const { return Find(key).value_or(fallback); }
+    std::string Or(const std::string& key, const std::string& fallback) const {
+        return Find(key).value_or(fallback);
+    }
 
 private:
     const ILoca* _loca;
@@ -32,7 +34,8 @@ private:
 // Replaces every "$token$" by value.
 std::string ReplaceToken(std::string text, const std::string& token, const std::string& value) {
     const std::string marker = "$" + token + "$";
-    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size())) {
+    for (std::size_t at = text.find(marker); at != std::string::npos;
+         at = text.find(marker, at + value.size())) {
         text.replace(at, marker.size(), value);
     }
     return text;
@@ -52,17 +55,20 @@ TerminationOutcome DecideTermination(const TerminateGameMessage& message, const 
     outcome.Button = TerminationButton::ReloadWithDeinit;
 
     switch (message.ErrorType()) {
-    case TerminateError::UncaughtException: break;
+    case TerminateError::UncaughtException:
+        break;
     case TerminateError::CriticalCommunicationFault:
-        outcome.Text = texts.Or("error_communication_fault", "No connection to server. Check if there is an active "
-                                                             "connection to the internet and try again.");
+        outcome.Text =
+            texts.Or("error_communication_fault", "No connection to server. Check if there is an active "
+                                                  "connection to the internet and try again.");
         outcome.Title = texts.Or(ConnectionTitleKey, ConnectionTitle);
         outcome.Button = TerminationButton::ReloadWithoutDeinit;
         break;
     case TerminateError::CriticalCommunicationTimeout:
-        outcome.Text = texts.Or("error_communication_timeout", "Unstable connection to server. Check if there is an "
-                                                               "active and stable connection to the internet and try "
-                                                               "again.");
+        outcome.Text =
+            texts.Or("error_communication_timeout", "Unstable connection to server. Check if there is an "
+                                                    "active and stable connection to the internet and try "
+                                                    "again.");
         outcome.Title = texts.Or(ConnectionTitleKey, ConnectionTitle);
         outcome.Button = TerminationButton::ReloadWithoutDeinit;
         break;
@@ -107,21 +113,25 @@ TerminationOutcome DecideTermination(const TerminateGameMessage& message, const 
             if (context.DevelopmentBuild) {
                 outcome.Text = error->Message;
             } else {
-                outcome.Text = texts.Or("page/wip_mode", "Server currently not available. Please come back later!");
+                outcome.Text =
+                    texts.Or("page/wip_mode", "Server currently not available. Please come back later!");
             }
             return outcome;
         case -4:
             outcome.Action = TerminationAction::UnavailableNotice;
             outcome.Title = texts.Get("popup_app_restart_requested_title");
-            outcome.Text =
-                context.DevelopmentBuild ? error->Message : ReplaceToken(texts.Get("popup_error_desc"), "error", "");
+            outcome.Text = context.DevelopmentBuild
+                               ? error->Message
+                               : ReplaceToken(texts.Get("popup_error_desc"), "error", "");
             return outcome;
         case -2:
             outcome.Action = TerminationAction::UnavailableNotice;
             outcome.Title = texts.Get("popup_app_restart_requested_title");
             outcome.Text = texts.Get("error_no_longer_logged_in");
             return outcome;
-        case -1: outcome.Action = TerminationAction::Reload; return outcome;
+        case -1:
+            outcome.Action = TerminationAction::Reload;
+            return outcome;
         default:
             if (context.DevelopmentBuild && !error->Message.empty()) {
                 outcome.Text += "\n\n" + error->Message;

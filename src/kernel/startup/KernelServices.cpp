@@ -27,7 +27,8 @@ struct KernelValues {
 void AddKernelServices(ServiceCatalog& catalog) {
     catalog.AddInstances([](ServiceManager& services) -> std::shared_ptr<void> {
         const Bootstrap* root = services.GetService<Bootstrap>();
-        auto values = std::make_shared<KernelValues>(root != nullptr ? root->Device().uniqueIdentifier : std::string());
+        auto values =
+            std::make_shared<KernelValues>(root != nullptr ? root->Device().uniqueIdentifier : std::string());
         services.RegisterInstance<DateUtils>(std::nullopt, &values->Clock);
         services.RegisterInstance<MongoIdGenerator>(std::nullopt, &values->Ids);
         return values;

@@ -53,7 +53,8 @@ void ProcessDeepLinkManager::UseDeeplink() {
         return;
     }
     // Without the park layer no foreign park can be shown.
-    if (const auto* park = _services.GetService<IParkLocation>(); park != nullptr && !park->IsOwnParkShown()) {
+    if (const auto* park = _services.GetService<IParkLocation>();
+        park != nullptr && !park->IsOwnParkShown()) {
         return;
     }
     const ParsedDeepLink link = ParseDeepLink(_deeplinkURL);

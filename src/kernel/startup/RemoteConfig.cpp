@@ -38,7 +38,9 @@ void RemoteConfig::Override(std::string_view overrideString) {
     platform::json::Merge(*_tree, ParseObject(overrideString));
 }
 
-void RemoteConfig::Load(std::string_view configString) { *_tree = ParseObject(configString); }
+void RemoteConfig::Load(std::string_view configString) {
+    *_tree = ParseObject(configString);
+}
 
 std::string RemoteConfig::GetValue(std::string_view identifier) const {
     const nlohmann::json* value = PlainValue(*_tree, identifier);
@@ -51,6 +53,8 @@ std::string RemoteConfig::GetValue(std::string_view identifier) const {
     return value->dump();
 }
 
-bool RemoteConfig::HasValue(std::string_view identifier) const { return PlainValue(*_tree, identifier) != nullptr; }
+bool RemoteConfig::HasValue(std::string_view identifier) const {
+    return PlainValue(*_tree, identifier) != nullptr;
+}
 
 } // namespace mirelon::kernel

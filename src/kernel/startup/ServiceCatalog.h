@@ -27,26 +27,26 @@ public:
     // Throws std::logic_error when the entry already has a registration.
     void Add(std::string entryName, Registration registration);
 
-    template <class TService, class TImpl = TService>
-    void AddSingleton(std::string entryName) {
-        Add(std::move(entryName), [](ServiceManager& locator) { locator.RegisterSingleton<TService, TImpl>(); });
+    template <class TService, class TImpl = TService> void AddSingleton(std::string entryName) {
+        Add(std::move(entryName),
+            [](ServiceManager& locator) { locator.RegisterSingleton<TService, TImpl>(); });
     }
-    template <class TAlias, class TTarget>
-    void AddAlias(std::string entryName) {
+    template <class TAlias, class TTarget> void AddAlias(std::string entryName) {
         Add(std::move(entryName), [](ServiceManager& locator) { locator.RegisterAlias<TAlias, TTarget>(); });
     }
 
     // An alias between two interfaces of one object (IBalanceProvider and IPaymentManager of the
     // wallet): TAlias resolves to TTarget's object when that object implements it, else to null.
-    template <class TAlias, class TTarget>
-    void AddCrossAlias(std::string entryName) {
-        Add(std::move(entryName), [](ServiceManager& locator) { RegisterCrossAlias<TAlias, TTarget>(locator); });
+    template <class TAlias, class TTarget> void AddCrossAlias(std::string entryName) {
+        Add(std::move(entryName),
+            [](ServiceManager& locator) { RegisterCrossAlias<TAlias, TTarget>(locator); });
     }
     // An entry whose object is made by the layer's own factory (a value type whose constructor
     // takes functions rather than services). Built once, on first use; the registration owns it,
     // so it outlives every object the container built. Not announced through Activated.
     template <class TService>
-    void AddFactory(std::string entryName, std::function<std::unique_ptr<TService>(ServiceManager&)> factory) {
+    void AddFactory(std::string entryName,
+                    std::function<std::unique_ptr<TService>(ServiceManager&)> factory) {
         Add(std::move(entryName), [factory = std::move(factory)](ServiceManager& locator) {
             RegisterFactory<TService>(locator, factory);
         });
@@ -55,23 +55,21 @@ public:
     static void RegisterFactory(ServiceManager& locator,
                                 std::function<std::unique_ptr<TService>(ServiceManager&)> factory) {
         auto slot = std::make_shared<std::unique_ptr<TService>>();
-        locator.RegisterHandler<TService>(std::nullopt,
-                                          [slot, factory = std::move(factory)](ServiceManager& services) -> TService* {
-                                              if (!*slot) {
-                                                  *slot = factory(services);
-                                              }
-                                              return slot->get();
-                                          });
+        locator.RegisterHandler<TService>(
+            std::nullopt, [slot, factory = std::move(factory)](ServiceManager& services) -> TService* {
+                if (!*slot) {
+                    *slot = factory(services);
+                }
+                return slot->get();
+            });
     }
-    template <class TAlias, class TTarget>
-    static void RegisterCrossAlias(ServiceManager& locator) {
+    template <class TAlias, class TTarget> static void RegisterCrossAlias(ServiceManager& locator) {
         locator.RegisterHandler<TAlias>(std::nullopt, [](ServiceManager& services) -> TAlias* {
             return dynamic_cast<TAlias*>(services.GetService<TTarget>());
         });
     }
 
-    template <class TSeam, class TService>
-    void AddSeam() {
+    template <class TSeam, class TService> void AddSeam() {
         if constexpr (std::is_convertible_v<TService*, TSeam*>) {
             _seams.push_back([](ServiceManager& locator) { locator.RegisterAlias<TSeam, TService>(); });
         } else {

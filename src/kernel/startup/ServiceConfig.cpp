@@ -106,7 +106,9 @@ constexpr std::array<ServiceEntry, 93> RegistrationList{{
 
 } // namespace
 
-std::span<const ServiceEntry> ServiceConfig::Entries() { return RegistrationList; }
+std::span<const ServiceEntry> ServiceConfig::Entries() {
+    return RegistrationList;
+}
 
 void ServiceConfig::ConfigureServiceLocator(ServiceManager& locator) {
     _registered.clear();

@@ -34,7 +34,8 @@ Routine AfterWait(RoutineWait wait, std::function<void()> action) {
     action();
 }
 
-Routine Until(std::function<void()> action, std::function<bool()> condition, RoutineWait interval, bool callAtStart) {
+Routine Until(std::function<void()> action, std::function<bool()> condition, RoutineWait interval,
+              bool callAtStart) {
     if (callAtStart) {
         if (condition()) {
             co_return;
@@ -62,7 +63,8 @@ Routine Repeatedly(std::function<void()> action, RoutineWait interval, bool call
 
 } // namespace
 
-platform::RoutineHandle CallExtensions::CallAfterOneFrame(platform::RoutineHost& host, std::function<void()> action) {
+platform::RoutineHandle CallExtensions::CallAfterOneFrame(platform::RoutineHost& host,
+                                                          std::function<void()> action) {
     return CallAfterNFrames(host, 1, std::move(action));
 }
 
@@ -72,22 +74,24 @@ platform::RoutineHandle CallExtensions::CallAfterNFrames(platform::RoutineHost& 
     return host.Start(AfterFrames(frames, std::move(action)));
 }
 
-platform::RoutineHandle CallExtensions::CallAfterInstruction(platform::RoutineHost& host, platform::RoutineWait wait,
+platform::RoutineHandle CallExtensions::CallAfterInstruction(platform::RoutineHost& host,
+                                                             platform::RoutineWait wait,
                                                              std::function<void()> action) {
     Require(static_cast<bool>(action), "action");
     return host.Start(AfterWait(std::move(wait), std::move(action)));
 }
 
 platform::RoutineHandle CallExtensions::CallUntil(platform::RoutineHost& host, std::function<void()> action,
-                                                  std::function<bool()> condition, float seconds, CallTime time,
-                                                  bool callAtStart) {
+                                                  std::function<bool()> condition, float seconds,
+                                                  CallTime time, bool callAtStart) {
     Require(static_cast<bool>(action), "action");
     Require(static_cast<bool>(condition), "condition");
     return host.Start(Until(std::move(action), std::move(condition), Interval(seconds, time), callAtStart));
 }
 
-platform::RoutineHandle CallExtensions::CallRepeatedly(platform::RoutineHost& host, std::function<void()> action,
-                                                       float seconds, CallTime time, bool callAtStart) {
+platform::RoutineHandle CallExtensions::CallRepeatedly(platform::RoutineHost& host,
+                                                       std::function<void()> action, float seconds,
+                                                       CallTime time, bool callAtStart) {
     Require(static_cast<bool>(action), "action");
     return host.Start(Repeatedly(std::move(action), Interval(seconds, time), callAtStart));
 }

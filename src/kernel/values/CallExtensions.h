@@ -18,12 +18,14 @@ enum class CallTime { Game, Real };
 // An empty action or condition is a programming error (std::invalid_argument).
 struct CallExtensions {
     // Calls action in the next frame.
-    static platform::RoutineHandle CallAfterOneFrame(platform::RoutineHost& host, std::function<void()> action);
+    static platform::RoutineHandle CallAfterOneFrame(platform::RoutineHost& host,
+                                                     std::function<void()> action);
     // Calls action after frames frames; 0 or less calls it at once.
     static platform::RoutineHandle CallAfterNFrames(platform::RoutineHost& host, int frames,
                                                     std::function<void()> action);
     // Calls action once the wait has passed (any wait a routine may co_await).
-    static platform::RoutineHandle CallAfterInstruction(platform::RoutineHost& host, platform::RoutineWait wait,
+    static platform::RoutineHandle CallAfterInstruction(platform::RoutineHost& host,
+                                                        platform::RoutineWait wait,
                                                         std::function<void()> action);
     // Calls action after each wait of seconds until condition holds; the condition is tested
     // before every call, and the routine ends without calling once it holds. callAtStart adds a

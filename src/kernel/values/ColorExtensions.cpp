@@ -21,8 +21,12 @@ std::string HexOf(std::initializer_list<float> channels) {
 
 } // namespace
 
-std::string ColorExtensions::Hex(float r, float g, float b) { return HexOf({r, g, b}); }
+std::string ColorExtensions::Hex(float r, float g, float b) {
+    return HexOf({r, g, b});
+}
 
-std::string ColorExtensions::HexRGBA(float r, float g, float b, float a) { return HexOf({r, g, b, a}); }
+std::string ColorExtensions::HexRGBA(float r, float g, float b, float a) {
+    return HexOf({r, g, b, a});
+}
 
 } // namespace mirelon::kernel

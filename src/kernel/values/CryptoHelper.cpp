@@ -10,9 +10,13 @@ namespace mirelon::kernel {
 namespace codec = platform::codec;
 namespace crypto = platform::crypto;
 
-std::string CryptoHelper::CreateMD5(std::string_view txt) { return codec::HexLower(crypto::Md5(txt)); }
+std::string CryptoHelper::CreateMD5(std::string_view txt) {
+    return codec::HexLower(crypto::Md5(txt));
+}
 
-std::string CryptoHelper::GetSHA256Hash(std::string_view hashBase) { return crypto::Sha256(hashBase); }
+std::string CryptoHelper::GetSHA256Hash(std::string_view hashBase) {
+    return crypto::Sha256(hashBase);
+}
 
 std::string CryptoHelper::GetRandomString(int length) {
     if (length < 0 || length > 64) {
@@ -30,6 +34,8 @@ std::string MD5Helper::CalculateHash(std::span<const std::uint8_t> bytes) {
         crypto::Md5(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
-std::string EncodingUtils::GetMd5Sum(std::string_view str) { return MD5Helper::CalculateHash(str); }
+std::string EncodingUtils::GetMd5Sum(std::string_view str) {
+    return MD5Helper::CalculateHash(str);
+}
 
 } // namespace mirelon::kernel

@@ -26,7 +26,9 @@ std::int64_t CeilWholeSeconds(double time) {
     return static_cast<std::int64_t>(std::ceil(std::min(time, kMaxDurationSeconds)));
 }
 
-UtcTime SystemUtcNow() { return std::chrono::time_point_cast<TimeSpan>(std::chrono::system_clock::now()); }
+UtcTime SystemUtcNow() {
+    return std::chrono::time_point_cast<TimeSpan>(std::chrono::system_clock::now());
+}
 
 TimeSpan SystemLocalUtcOffset() {
     std::time_t now = std::time(nullptr);
@@ -72,23 +74,33 @@ TimeSpan DateUtils::ClientServerTimeDiff() const {
     return _clientServerTimeDiff ? _clientServerTimeDiff() : TimeSpan::zero();
 }
 
-std::int64_t DateUtils::GetMirelonUtcUnixTicks() const { return GetUtcUnixTicks(ClientServerTimeDiff()); }
+std::int64_t DateUtils::GetMirelonUtcUnixTicks() const {
+    return GetUtcUnixTicks(ClientServerTimeDiff());
+}
 
 std::int64_t DateUtils::GetUtcUnixTicks(TimeSpan offset) const {
     return DateTimeUtcNow(offset).time_since_epoch().count() / kTicksPerMillisecond;
 }
 
-UtcTime DateUtils::MirelonDateTimeUtcNow() const { return DateTimeUtcNow(ClientServerTimeDiff()); }
+UtcTime DateUtils::MirelonDateTimeUtcNow() const {
+    return DateTimeUtcNow(ClientServerTimeDiff());
+}
 
-UtcTime DateUtils::DateTimeUtcNow(TimeSpan offset) const { return _utcNow() - offset; }
+UtcTime DateUtils::DateTimeUtcNow(TimeSpan offset) const {
+    return _utcNow() - offset;
+}
 
-std::int64_t DateUtils::GetMirelonLocalUnixTicks() const { return GetLocalUnixTicks(ClientServerTimeDiff()); }
+std::int64_t DateUtils::GetMirelonLocalUnixTicks() const {
+    return GetLocalUnixTicks(ClientServerTimeDiff());
+}
 
 std::int64_t DateUtils::GetLocalUnixTicks(TimeSpan offset) const {
     return DateTimeLocalNow(offset).time_since_epoch().count() / kTicksPerMillisecond;
 }
 
-LocalTime DateUtils::MirelonDateTimeLocalNow() const { return DateTimeLocalNow(ClientServerTimeDiff()); }
+LocalTime DateUtils::MirelonDateTimeLocalNow() const {
+    return DateTimeLocalNow(ClientServerTimeDiff());
+}
 
 LocalTime DateUtils::DateTimeLocalNow(TimeSpan offset) const {
     return LocalTime((_utcNow() - offset + _localUtcOffset()).time_since_epoch());
@@ -105,7 +117,8 @@ bool DateUtils::DateEqualsToday(const EpochTime& time, TimeSpan offset) const {
 
 UtcTime DateUtils::FromUnixTime(std::int64_t seconds) {
     if (seconds < kMinSeconds || seconds >= kMaxSecondsExclusive) {
-        throw std::out_of_range("Unix time " + InvariantCulture::ToText(seconds) + " is outside the date range");
+        throw std::out_of_range("Unix time " + InvariantCulture::ToText(seconds) +
+                                " is outside the date range");
     }
     return UtcTime(TimeSpan(seconds * kTicksPerSecond));
 }
@@ -152,7 +165,8 @@ std::string DateUtils::TimeSpanString(double time, TimeUnitVisibility seconds, T
         ++shown;
         daysShown = true;
     }
-    if (hours != TimeUnitVisibility::Never && (hourCount > 0 || daysShown || hours == TimeUnitVisibility::Always)) {
+    if (hours != TimeUnitVisibility::Never &&
+        (hourCount > 0 || daysShown || hours == TimeUnitVisibility::Always)) {
         AppendUnit(text, hourCount, sizeOffset, 'h');
         ++shown;
     }
@@ -200,8 +214,7 @@ struct DateFields {
     std::int64_t ticks = 0; // 100 ns within the second
 };
 
-template <class TimePoint>
-DateFields SplitDate(TimePoint date) {
+template <class TimePoint> DateFields SplitDate(TimePoint date) {
     using namespace std::chrono;
     const auto dayStart = floor<days>(date);
     const year_month_day ymd{dayStart};
@@ -220,24 +233,40 @@ DateFields SplitDate(TimePoint date) {
 
 constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                        "July",    "August",   "September", "October", "November", "December"};
-constexpr const char* kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr const char* kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                     "Thursday", "Friday", "Saturday"};
 
 // The invariant culture's standard patterns.
 std::string_view StandardPattern(char letter) {
     switch (letter) {
-    case 'd': return "MM/dd/yyyy";
-    case 'D': return "dddd, dd MMMM yyyy";
-    case 'f': return "dddd, dd MMMM yyyy HH:mm";
-    case 'F': return "dddd, dd MMMM yyyy HH:mm:ss";
-    case 'g': return "MM/dd/yyyy HH:mm";
-    case 'G': return "MM/dd/yyyy HH:mm:ss";
-    case 'M': case 'm': return "MMMM dd";
-    case 's': return "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
-    case 't': return "HH:mm";
-    case 'T': return "HH:mm:ss";
-    case 'u': return "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
-    case 'Y': case 'y': return "yyyy MMMM";
-    default: throw std::invalid_argument(std::string("FormatDate: unknown standard format \"") + letter + "\"");
+    case 'd':
+        return "MM/dd/yyyy";
+    case 'D':
+        return "dddd, dd MMMM yyyy";
+    case 'f':
+        return "dddd, dd MMMM yyyy HH:mm";
+    case 'F':
+        return "dddd, dd MMMM yyyy HH:mm:ss";
+    case 'g':
+        return "MM/dd/yyyy HH:mm";
+    case 'G':
+        return "MM/dd/yyyy HH:mm:ss";
+    case 'M':
+    case 'm':
+        return "MMMM dd";
+    case 's':
+        return "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
+    case 't':
+        return "HH:mm";
+    case 'T':
+        return "HH:mm:ss";
+    case 'u':
+        return "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
+    case 'Y':
+    case 'y':
+        return "yyyy MMMM";
+    default:
+        throw std::invalid_argument(std::string("FormatDate: unknown standard format \"") + letter + "\"");
     }
 }
 
@@ -266,21 +295,33 @@ std::string FormatFields(const DateFields& f, std::string_view format, bool isUt
             out += run <= 2 ? Padded(f.year % 100, run) : Padded(f.year, run);
             break;
         case 'M':
-            out += run <= 2 ? Padded(f.month, run)
-                 : run == 3 ? std::string(kMonthNames[f.month - 1], 3)
-                            : std::string(kMonthNames[f.month - 1]);
+            out += run <= 2   ? Padded(f.month, run)
+                   : run == 3 ? std::string(kMonthNames[f.month - 1], 3)
+                              : std::string(kMonthNames[f.month - 1]);
             break;
         case 'd':
-            out += run <= 2 ? Padded(f.day, run)
-                 : run == 3 ? std::string(kDayNames[f.weekday], 3)
-                            : std::string(kDayNames[f.weekday]);
+            out += run <= 2   ? Padded(f.day, run)
+                   : run == 3 ? std::string(kDayNames[f.weekday], 3)
+                              : std::string(kDayNames[f.weekday]);
             break;
-        case 'H': out += Padded(f.hour, std::min<std::size_t>(run, 2)); break;
-        case 'h': out += Padded(f.hour % 12 == 0 ? 12 : f.hour % 12, std::min<std::size_t>(run, 2)); break;
-        case 'm': out += Padded(f.minute, std::min<std::size_t>(run, 2)); break;
-        case 's': out += Padded(f.second, std::min<std::size_t>(run, 2)); break;
-        case 't': out += run == 1 ? (f.hour < 12 ? "A" : "P") : (f.hour < 12 ? "AM" : "PM"); break;
-        case 'g': out += "A.D."; break;
+        case 'H':
+            out += Padded(f.hour, std::min<std::size_t>(run, 2));
+            break;
+        case 'h':
+            out += Padded(f.hour % 12 == 0 ? 12 : f.hour % 12, std::min<std::size_t>(run, 2));
+            break;
+        case 'm':
+            out += Padded(f.minute, std::min<std::size_t>(run, 2));
+            break;
+        case 's':
+            out += Padded(f.second, std::min<std::size_t>(run, 2));
+            break;
+        case 't':
+            out += run == 1 ? (f.hour < 12 ? "A" : "P") : (f.hour < 12 ? "AM" : "PM");
+            break;
+        case 'g':
+            out += "A.D.";
+            break;
         case 'f':
         case 'F': {
             if (run > 7) {

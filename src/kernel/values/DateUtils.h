@@ -67,7 +67,7 @@ public:
     static std::string TimeSpanString(double time, TimeUnitVisibility seconds, TimeUnitVisibility minutes,
                                       TimeUnitVisibility hours, TimeUnitVisibility days, int sizeOffset);
     // Clock-style texts; fractional seconds round up.
-    static std::string timeString(double seconds);              // hh:mm:ss, hours not wrapped
+    static std::string timeString(double seconds);               // hh:mm:ss, hours not wrapped
     static std::string TimeStringWithoutHours(double seconds);   // mm:ss, minutes within the hour
     static std::string TimeStringWithoutSeconds(double seconds); // hh:mm
 

@@ -34,8 +34,7 @@ std::int64_t AddTicks(std::int64_t a, std::int64_t b) {
     return sum;
 }
 
-template <class Fn>
-auto RangeChecked(Fn&& fn) {
+template <class Fn> auto RangeChecked(Fn&& fn) {
     try {
         return fn();
     } catch (const std::out_of_range& e) {
@@ -44,16 +43,16 @@ auto RangeChecked(Fn&& fn) {
 }
 
 std::optional<EpochTime> FromIntegerJson(const auto& json) {
-    if (json.is_number_unsigned() && json.template get<std::uint64_t>() >
-                                         static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    if (json.is_number_unsigned() &&
+        json.template get<std::uint64_t>() >
+            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
         throw platform::json::JsonError("time " + json.dump() + " is outside the date range");
     }
     auto seconds = json.template get<std::int64_t>();
     return RangeChecked([&] { return EpochTime(seconds); });
 }
 
-template <class Json>
-std::optional<EpochTime> ReadEpochTime(const Json& json) {
+template <class Json> std::optional<EpochTime> ReadEpochTime(const Json& json) {
     if (json.is_string()) {
         auto seconds = InvariantCulture::ParseInt64(json.template get_ref<const std::string&>());
         if (!seconds) {
@@ -88,9 +87,11 @@ std::optional<EpochTime> ReadEpochTime(const Json& json) {
             return true;
         }
         if (token != detail::JsonToken::Value || !value.is_string()) {
-            throw platform::json::JsonError("\"$numberLong\" must be text, not " + std::string(value.type_name()));
+            throw platform::json::JsonError("\"$numberLong\" must be text, not " +
+                                            std::string(value.type_name()));
         }
-        milliseconds = InvariantCulture::ParseDouble(value.template get_ref<const std::string&>()).value_or(0.0);
+        milliseconds =
+            InvariantCulture::ParseDouble(value.template get_ref<const std::string&>()).value_or(0.0);
         return true;
     };
     detail::WalkJsonTokens(json, visit);
@@ -101,15 +102,21 @@ std::optional<EpochTime> ReadEpochTime(const Json& json) {
 
 EpochTime::EpochTime(std::int64_t epochTime) : _time(DateUtils::FromUnixTime(epochTime)) {}
 
-EpochTime EpochTime::FromMilliSeconds(double milliSeconds) { return EpochTime(DateUtils::FromMongoDate(milliSeconds)); }
+EpochTime EpochTime::FromMilliSeconds(double milliSeconds) {
+    return EpochTime(DateUtils::FromMongoDate(milliSeconds));
+}
 
-EpochTime EpochTime::NOW(const DateUtils& clock) { return EpochTime(clock.GetMirelonUtcUnixTicks() / 1000); }
+EpochTime EpochTime::NOW(const DateUtils& clock) {
+    return EpochTime(clock.GetMirelonUtcUnixTicks() / 1000);
+}
 
 EpochTime EpochTime::FromDelta(std::int64_t deltaSeconds, const DateUtils& clock) {
     return EpochTime(AddTicks(deltaSeconds, clock.GetMirelonUtcUnixTicks() / 1000));
 }
 
-std::int64_t EpochTime::ToLong() const { return DateUtils::ToUnixTime(_time); }
+std::int64_t EpochTime::ToLong() const {
+    return DateUtils::ToUnixTime(_time);
+}
 
 std::int64_t EpochTime::GetRemainingSecondsWithNegatives(const DateUtils& clock) const {
     return clock.GetRemainingSeconds(_time, clock.ClientServerTimeDiff());
@@ -119,7 +126,8 @@ std::int64_t EpochTime::GetRemainingSeconds(const DateUtils& clock) const {
     return std::max<std::int64_t>(0, GetRemainingSecondsWithNegatives(clock));
 }
 
-std::int64_t EpochTime::GetRemainingSecondsToSimTickAfter(const DateUtils& clock, float timeSinceLastTick) const {
+std::int64_t EpochTime::GetRemainingSecondsToSimTickAfter(const DateUtils& clock,
+                                                          float timeSinceLastTick) const {
     // Single precision on purpose: the server-side timers were tuned against this rounding.
     const float remaining = static_cast<float>(GetRemainingSecondsWithNegatives(clock));
     const float d = timeSinceLastTick;
@@ -158,10 +166,16 @@ double operator-(const EpochTime& time1, const EpochTime& time2) {
     return static_cast<double>((time1._time - time2._time).count()) / static_cast<double>(kTicksPerSecond);
 }
 
-std::optional<EpochTime> EpochTime::FromJson(const nlohmann::json& json) { return ReadEpochTime(json); }
-std::optional<EpochTime> EpochTime::FromJson(const nlohmann::ordered_json& json) { return ReadEpochTime(json); }
+std::optional<EpochTime> EpochTime::FromJson(const nlohmann::json& json) {
+    return ReadEpochTime(json);
+}
+std::optional<EpochTime> EpochTime::FromJson(const nlohmann::ordered_json& json) {
+    return ReadEpochTime(json);
+}
 
-nlohmann::json EpochTime::ToJson() const { return nlohmann::json(ToLong()); }
+nlohmann::json EpochTime::ToJson() const {
+    return nlohmann::json(ToLong());
+}
 
 std::optional<UtcTime> DateTimeFromUnixConverter::ReadJson(const nlohmann::json& json) {
     if (json.is_string()) {
@@ -177,6 +191,8 @@ std::optional<UtcTime> DateTimeFromUnixConverter::ReadJson(const nlohmann::json&
     return std::nullopt;
 }
 
-nlohmann::json DateTimeFromUnixConverter::WriteJson(UtcTime time) { return nlohmann::json(DateUtils::ToUnixTime(time)); }
+nlohmann::json DateTimeFromUnixConverter::WriteJson(UtcTime time) {
+    return nlohmann::json(DateUtils::ToUnixTime(time));
+}
 
 } // namespace mirelon::kernel

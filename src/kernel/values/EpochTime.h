@@ -4,9 +4,8 @@
 
 #include <compare>
 #include <cstdint>
-#include <optional>
-
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 
 namespace mirelon::platform {
 class Subscription;
@@ -54,7 +53,9 @@ public:
     // The difference in seconds.
     friend double operator-(const EpochTime& time1, const EpochTime& time2);
     friend bool operator==(const EpochTime& a, const EpochTime& b) { return a._time == b._time; }
-    friend std::strong_ordering operator<=>(const EpochTime& a, const EpochTime& b) { return a._time <=> b._time; }
+    friend std::strong_ordering operator<=>(const EpochTime& a, const EpochTime& b) {
+        return a._time <=> b._time;
+    }
 
     // A JSON integer, a numeric string, a float (a tie rounds to even) or {"$numberLong": "<ms>"};
     // nullopt for null, booleans, arrays and strings that are no integer. Throws

@@ -28,7 +28,9 @@ struct Tween {
         }
     }
     // Whole seconds still to go, truncated toward zero.
-    std::int64_t RemainingWholeSeconds() const { return static_cast<std::int64_t>(std::trunc(toTime - *time)); }
+    std::int64_t RemainingWholeSeconds() const {
+        return static_cast<std::int64_t>(std::trunc(toTime - *time));
+    }
 };
 
 void ScheduleStep(platform::IFrameLoop& loop, const std::shared_ptr<Tween>& tween) {

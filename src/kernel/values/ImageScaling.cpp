@@ -39,7 +39,8 @@ void SampleAxis(int target, int targetSize, int sourceSize, int& low, int& high,
 PixelImage ImageScaling::Scale(const PixelImage& image, int width, int height) {
     RequireSource(image);
     if (width < 1 || height < 1) {
-        throw std::invalid_argument("cannot scale an image to " + std::to_string(width) + " x " + std::to_string(height));
+        throw std::invalid_argument("cannot scale an image to " + std::to_string(width) + " x " +
+                                    std::to_string(height));
     }
     PixelImage scaled(width, height);
     for (int y = 0; y < height; ++y) {

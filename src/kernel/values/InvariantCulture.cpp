@@ -8,7 +8,9 @@ namespace mirelon::kernel {
 
 namespace {
 
-bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsWhite(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsWhite(text.front())) {
@@ -28,8 +30,7 @@ std::string_view StripPlus(std::string_view text) {
     return text;
 }
 
-template <class T>
-std::string IntegerText(T value) {
+template <class T> std::string IntegerText(T value) {
     char buffer[24];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
@@ -37,8 +38,12 @@ std::string IntegerText(T value) {
 
 } // namespace
 
-std::string InvariantCulture::ToText(std::int64_t value) { return IntegerText(value); }
-std::string InvariantCulture::ToText(std::uint64_t value) { return IntegerText(value); }
+std::string InvariantCulture::ToText(std::int64_t value) {
+    return IntegerText(value);
+}
+std::string InvariantCulture::ToText(std::uint64_t value) {
+    return IntegerText(value);
+}
 
 std::optional<std::int64_t> InvariantCulture::ParseInt64(std::string_view text) {
     text = StripPlus(Trim(text));
@@ -59,7 +64,8 @@ std::optional<double> InvariantCulture::ParseDouble(std::string_view text) {
         return std::nullopt;
     }
     double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
         return std::nullopt;
     }

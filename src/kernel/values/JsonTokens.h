@@ -3,7 +3,6 @@
 // Internal to the value readers: include only from .cpp files (pulls in nlohmann/json.hpp).
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 namespace mirelon::kernel::detail {
@@ -14,8 +13,7 @@ enum class JsonToken { StartObject, EndObject, StartArray, EndArray, PropertyNam
 // readers written against tokens ("the value after property X", "stop at the first end of an
 // object") keep their meaning. visit(token, json, key) returns false to stop; Walk returns false
 // when stopped.
-template <class Json, class Visit>
-bool WalkJsonTokens(const Json& json, Visit& visit) {
+template <class Json, class Visit> bool WalkJsonTokens(const Json& json, Visit& visit) {
     static const std::string noKey;
     if (json.is_object()) {
         if (!visit(JsonToken::StartObject, json, noKey)) {

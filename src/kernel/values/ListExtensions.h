@@ -36,7 +36,8 @@ struct ListExtensions {
     // random access is copied first.
     template <std::ranges::input_range Sequence>
     static auto GetRandom(const Sequence& sequence, RandomGenerator& random) {
-        if constexpr (std::ranges::random_access_range<const Sequence> && std::ranges::sized_range<const Sequence>) {
+        if constexpr (std::ranges::random_access_range<const Sequence> &&
+                      std::ranges::sized_range<const Sequence>) {
             const auto count = static_cast<std::int32_t>(std::ranges::size(sequence));
             if (count == 0) {
                 throw std::out_of_range("GetRandom of an empty list");
@@ -71,8 +72,7 @@ struct ListExtensions {
 
     // A uniform in-place shuffle drawing from random: for m = count down to 2 the element at
     // m - 1 is exchanged with one at random.Next(0, m).
-    template <class List>
-    static List& Shuffle(List& list, RandomGenerator& random) {
+    template <class List> static List& Shuffle(List& list, RandomGenerator& random) {
         using std::swap;
         for (auto m = static_cast<std::int32_t>(std::size(list)); m >= 2; --m) {
             swap(list[static_cast<std::size_t>(m - 1)], list[static_cast<std::size_t>(random.Next(0, m))]);
@@ -82,8 +82,7 @@ struct ListExtensions {
 
     // A uniform in-place shuffle on a range source such as the engine's: for i = 0 up to
     // count - 2 the element at i is exchanged with one at range(i, count).
-    template <class List>
-    static List& ShuffleWithRange(List& list, const RandomRange& range) {
+    template <class List> static List& ShuffleWithRange(List& list, const RandomRange& range) {
         using std::swap;
         const auto count = static_cast<std::int32_t>(std::size(list));
         for (std::int32_t i = 0; i + 1 < count; ++i) {
@@ -109,8 +108,7 @@ struct ListExtensions {
     }
 
     // Calls action(element, index) in index order; returns the list.
-    template <class List, class Action>
-    static List& ForEach(List& list, Action&& action) {
+    template <class List, class Action> static List& ForEach(List& list, Action&& action) {
         std::size_t index = 0;
         for (auto& element : list) {
             action(element, index++);
@@ -119,8 +117,7 @@ struct ListExtensions {
     }
 
     // The list, or null when it is empty.
-    template <class List>
-    static List* NullIfEmpty(List& list) {
+    template <class List> static List* NullIfEmpty(List& list) {
         return std::ranges::empty(list) ? nullptr : &list;
     }
 };
@@ -128,8 +125,7 @@ struct ListExtensions {
 struct ArrayExtensions {
     // Calls action(element) or, when it takes an index, action(element, index) for each element in
     // index order; returns the array.
-    template <class Array, class Action>
-    static Array& ForEach(Array& array, Action&& action) {
+    template <class Array, class Action> static Array& ForEach(Array& array, Action&& action) {
         std::size_t index = 0;
         for (auto& element : array) {
             detail::CallWithOptionalIndex(action, element, index++);
@@ -145,35 +141,37 @@ struct ArrayExtensions {
         }
         return array;
     }
-    template <std::ranges::range Array>
-    static Array& InitializeDefault(Array& array) {
+    template <std::ranges::range Array> static Array& InitializeDefault(Array& array) {
         return InitializeValue(array, std::ranges::range_value_t<Array>{});
     }
 
     // Two-dimensional arrays (rows of equal or unequal length): every cell of every row. These
     // overloads win over the one-dimensional ones for nested vectors and arrays.
     template <class T, class RowAlloc, class Alloc>
-    static std::vector<std::vector<T, RowAlloc>, Alloc>& InitializeValue(std::vector<std::vector<T, RowAlloc>, Alloc>& array,
-                                                                      const std::type_identity_t<T>& value) {
+    static std::vector<std::vector<T, RowAlloc>, Alloc>&
+    InitializeValue(std::vector<std::vector<T, RowAlloc>, Alloc>& array,
+                    const std::type_identity_t<T>& value) {
         for (auto& row : array) {
             InitializeValue(row, value);
         }
         return array;
     }
     template <class T, class RowAlloc, class Alloc>
-    static std::vector<std::vector<T, RowAlloc>, Alloc>& InitializeDefault(std::vector<std::vector<T, RowAlloc>, Alloc>& array) {
+    static std::vector<std::vector<T, RowAlloc>, Alloc>&
+    InitializeDefault(std::vector<std::vector<T, RowAlloc>, Alloc>& array) {
         return InitializeValue(array, T{});
     }
     template <class T, std::size_t Columns, std::size_t Rows>
-    static std::array<std::array<T, Columns>, Rows>& InitializeValue(std::array<std::array<T, Columns>, Rows>& array,
-                                                                     const std::type_identity_t<T>& value) {
+    static std::array<std::array<T, Columns>, Rows>&
+    InitializeValue(std::array<std::array<T, Columns>, Rows>& array, const std::type_identity_t<T>& value) {
         for (auto& row : array) {
             row.fill(value);
         }
         return array;
     }
     template <class T, std::size_t Columns, std::size_t Rows>
-    static std::array<std::array<T, Columns>, Rows>& InitializeDefault(std::array<std::array<T, Columns>, Rows>& array) {
+    static std::array<std::array<T, Columns>, Rows>&
+    InitializeDefault(std::array<std::array<T, Columns>, Rows>& array) {
         return InitializeValue(array, T{});
     }
 };

@@ -11,8 +11,7 @@ namespace mirelon::kernel {
 struct ListHelper {
     // A uniform in-place shuffle (Fisher-Yates) drawing from rnd, or from a fresh generator when
     // rnd is empty.
-    template <class List>
-    static void Shuffle(List& list, RandomRange rnd = {}) {
+    template <class List> static void Shuffle(List& list, RandomRange rnd = {}) {
         std::optional<RandomGenerator> own;
         if (!rnd) {
             rnd = own.emplace().AsRange();
@@ -23,8 +22,7 @@ struct ListHelper {
         }
     }
 
-    template <class List>
-    static void Swap(List& list, std::size_t i, std::size_t j) {
+    template <class List> static void Swap(List& list, std::size_t i, std::size_t j) {
         using std::swap;
         swap(list[i], list[j]);
     }

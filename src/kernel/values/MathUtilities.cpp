@@ -15,12 +15,17 @@ namespace {
 using platform::Vector2;
 using platform::Vector3;
 
-float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
-float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
+float Dot(Vector2 a, Vector2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+float Dot(Vector3 a, Vector3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+float Cross(Vector2 a, Vector2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 
-template <class Vector>
-Vector Nearest(Vector linePoint, Vector direction, Vector point) {
+template <class Vector> Vector Nearest(Vector linePoint, Vector direction, Vector point) {
     const float length = Dot(direction, direction);
     if (length == 0.0f) {
         return linePoint;
@@ -28,8 +33,7 @@ Vector Nearest(Vector linePoint, Vector direction, Vector point) {
     return linePoint + direction * (Dot(point - linePoint, direction) / length);
 }
 
-template <class Corners, class Project>
-bool EvenOdd(Vector2 p, const Corners& polygon, Project project) {
+template <class Corners, class Project> bool EvenOdd(Vector2 p, const Corners& polygon, Project project) {
     if (polygon.size() < 3) {
         return false;
     }
@@ -135,9 +139,13 @@ float MathUtilities::NormalizeClamped(float value, float min, float max) {
     return std::clamp((value - min) / (max - min), 0.0f, 1.0f);
 }
 
-int MathUtilities::BitCount(std::int32_t value) { return std::popcount(static_cast<std::uint32_t>(value)); }
+int MathUtilities::BitCount(std::int32_t value) {
+    return std::popcount(static_cast<std::uint32_t>(value));
+}
 
-int MathUtilities::BitCount(std::int64_t value) { return std::popcount(static_cast<std::uint64_t>(value)); }
+int MathUtilities::BitCount(std::int64_t value) {
+    return std::popcount(static_cast<std::uint64_t>(value));
+}
 
 std::int64_t MathUtilities::RoundToStep(double value, std::int64_t step) {
     if (step < 1) {
@@ -176,7 +184,9 @@ std::int32_t SeededRandom::Next(std::int32_t minInclusive, std::int32_t maxExclu
     return static_cast<std::int32_t>(minInclusive + static_cast<std::int64_t>(draw % span));
 }
 
-double SeededRandom::NextDouble() { return static_cast<double>(_engine()) / 4294967296.0; }
+double SeededRandom::NextDouble() {
+    return static_cast<double>(_engine()) / 4294967296.0;
+}
 
 std::vector<std::int32_t> SeededRandom::Permutation(std::int32_t count) {
     std::vector<std::int32_t> indices(static_cast<std::size_t>(std::max(count, 0)));

@@ -12,7 +12,9 @@ namespace mirelon::kernel {
 namespace {
 
 // Two's complement wrap to 32 bits, as the server's integer arithmetic does.
-std::int32_t Wrap(std::int64_t value) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value)); }
+std::int32_t Wrap(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
 
 std::int32_t Remainder(std::int32_t dividend, std::int32_t divisor) {
     if (divisor == -1) {
@@ -34,7 +36,8 @@ std::int32_t GuardLimit(std::int64_t maxValue, std::int32_t multiplier) {
 }
 
 std::int32_t ToInt32Checked(std::int64_t value) {
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+    if (value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max()) {
         throw std::overflow_error("percentage result does not fit 32 bits");
     }
     return static_cast<std::int32_t>(value);
@@ -42,7 +45,8 @@ std::int32_t ToInt32Checked(std::int64_t value) {
 
 } // namespace
 
-MirelontasticRandomNumbers::MirelontasticRandomNumbers(SeedSource recordSeed) : _recordSeed(std::move(recordSeed)) {
+MirelontasticRandomNumbers::MirelontasticRandomNumbers(SeedSource recordSeed)
+    : _recordSeed(std::move(recordSeed)) {
     if (_recordSeed) {
         if (auto seed = _recordSeed()) {
             _base = *seed;
@@ -62,7 +66,8 @@ std::int32_t MirelontasticRandomNumbers::GetNextInt(std::int32_t max) {
         }
         _base = *seed;
     }
-    std::int32_t next = Wrap(static_cast<std::int64_t>(Wrap(static_cast<std::int64_t>(_base) * _multipier)) + _add);
+    std::int32_t next =
+        Wrap(static_cast<std::int64_t>(Wrap(static_cast<std::int64_t>(_base) * _multipier)) + _add);
     if (_modulo != 0) {
         next = Remainder(next, _modulo);
     }
@@ -84,7 +89,8 @@ std::int32_t MirelontasticRandomNumbers::DecodeObfuscatedRandom(std::int32_t val
 }
 
 std::int32_t MirelontasticRandomNumbers::UpdateBaseSeed(std::int32_t baseSeed) {
-    return Remainder(Wrap(static_cast<std::int64_t>(Wrap(static_cast<std::int64_t>(baseSeed) * 32'719)) + 3), 32'749);
+    return Remainder(Wrap(static_cast<std::int64_t>(Wrap(static_cast<std::int64_t>(baseSeed) * 32'719)) + 3),
+                     32'749);
 }
 
 void MirelontasticRandomNumbers::GetRandomNumbersConfig_OnComplete(const RandomNumberConfig& result) {
@@ -99,8 +105,9 @@ void MirelontasticRandomNumbers::GetRandomNumbersConfig_OnComplete(const RandomN
 
 std::string MirelontasticRandomNumbers::ToString() const {
     return "[TotallyRandomNumberGenerator]\nmax value: " + InvariantCulture::ToText(_maxValue) +
-           "\nmultiplier: " + InvariantCulture::ToText(_multipier) + "\nmodulo: " + InvariantCulture::ToText(_modulo) +
-           "\nadd: " + InvariantCulture::ToText(_add) + "\nbase: " + InvariantCulture::ToText(_base);
+           "\nmultiplier: " + InvariantCulture::ToText(_multipier) +
+           "\nmodulo: " + InvariantCulture::ToText(_modulo) + "\nadd: " + InvariantCulture::ToText(_add) +
+           "\nbase: " + InvariantCulture::ToText(_base);
 }
 
 std::int32_t PercentUtil::GetPercent(std::int32_t baseAmount, std::int32_t percent) {

@@ -23,7 +23,8 @@ int HexDigitValue(char c) {
 
 std::vector<std::uint8_t> MiscUtils::ConvertHexStringToByteArray(std::string_view hex) {
     if (hex.size() % 2 != 0) {
-        throw std::invalid_argument("hex text has an odd number of digits (" + std::to_string(hex.size()) + ")");
+        throw std::invalid_argument("hex text has an odd number of digits (" + std::to_string(hex.size()) +
+                                    ")");
     }
     std::vector<std::uint8_t> bytes;
     bytes.reserve(hex.size() / 2);
@@ -31,7 +32,8 @@ std::vector<std::uint8_t> MiscUtils::ConvertHexStringToByteArray(std::string_vie
         const int high = HexDigitValue(hex[i]);
         const int low = HexDigitValue(hex[i + 1]);
         if (high < 0 || low < 0) {
-            throw std::invalid_argument("hex text has a non-hex character at " + std::to_string(high < 0 ? i : i + 1));
+            throw std::invalid_argument("hex text has a non-hex character at " +
+                                        std::to_string(high < 0 ? i : i + 1));
         }
         bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
     }

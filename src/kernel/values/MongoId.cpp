@@ -9,8 +9,7 @@ namespace mirelon::kernel {
 
 namespace {
 
-template <class Json>
-std::optional<std::string> ScalarIdText(const Json& json) {
+template <class Json> std::optional<std::string> ScalarIdText(const Json& json) {
     if (json.is_string()) {
         return json.template get<std::string>();
     }
@@ -23,8 +22,7 @@ std::optional<std::string> ScalarIdText(const Json& json) {
     return std::nullopt;
 }
 
-template <class Json>
-MongoId ReadMongoId(const Json& json) {
+template <class Json> MongoId ReadMongoId(const Json& json) {
     if (!json.is_object()) {
         auto text = ScalarIdText(json);
         return text ? MongoId(std::move(*text)) : MongoId();
@@ -66,11 +64,19 @@ const std::string& MongoId::ToString() const {
     return *_value;
 }
 
-std::size_t MongoId::GetHashCode() const { return _value ? std::hash<std::string>{}(*_value) : 0; }
+std::size_t MongoId::GetHashCode() const {
+    return _value ? std::hash<std::string>{}(*_value) : 0;
+}
 
-MongoId MongoId::FromJson(const nlohmann::json& json) { return ReadMongoId(json); }
-MongoId MongoId::FromJson(const nlohmann::ordered_json& json) { return ReadMongoId(json); }
+MongoId MongoId::FromJson(const nlohmann::json& json) {
+    return ReadMongoId(json);
+}
+MongoId MongoId::FromJson(const nlohmann::ordered_json& json) {
+    return ReadMongoId(json);
+}
 
-nlohmann::json MongoId::ToJson() const { return _value ? nlohmann::json(*_value) : nlohmann::json(nullptr); }
+nlohmann::json MongoId::ToJson() const {
+    return _value ? nlohmann::json(*_value) : nlohmann::json(nullptr);
+}
 
 } // namespace mirelon::kernel

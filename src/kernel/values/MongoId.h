@@ -3,11 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace mirelon::kernel {
 
@@ -47,7 +46,6 @@ private:
 
 } // namespace mirelon::kernel
 
-template <>
-struct std::hash<mirelon::kernel::MongoId> {
+template <> struct std::hash<mirelon::kernel::MongoId> {
     std::size_t operator()(const mirelon::kernel::MongoId& id) const noexcept { return id.GetHashCode(); }
 };

@@ -16,7 +16,8 @@ public:
     // std::invalid_argument for a negative size.
     PixelImage(int width, int height, Color fill = {}) : _width(width), _height(height) {
         if (width < 0 || height < 0) {
-            throw std::invalid_argument("PixelImage of " + std::to_string(width) + " x " + std::to_string(height));
+            throw std::invalid_argument("PixelImage of " + std::to_string(width) + " x " +
+                                        std::to_string(height));
         }
         _pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
     }
@@ -34,7 +35,8 @@ public:
 private:
     std::size_t Index(int x, int y) const {
         if (x < 0 || y < 0 || x >= _width || y >= _height) {
-            throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") outside the image");
+            throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                                    ") outside the image");
         }
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x);
     }

@@ -13,10 +13,13 @@ std::int32_t RandomGenerator::Next(std::int32_t minInclusive, std::int32_t maxEx
     if (minInclusive == maxExclusive) {
         return minInclusive;
     }
-    std::uniform_int_distribution<std::int64_t> distribution(minInclusive, static_cast<std::int64_t>(maxExclusive) - 1);
+    std::uniform_int_distribution<std::int64_t> distribution(minInclusive,
+                                                             static_cast<std::int64_t>(maxExclusive) - 1);
     return static_cast<std::int32_t>(distribution(_engine));
 }
 
-double RandomGenerator::NextDouble() { return std::uniform_real_distribution<double>(0.0, 1.0)(_engine); }
+double RandomGenerator::NextDouble() {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(_engine);
+}
 
 } // namespace mirelon::kernel

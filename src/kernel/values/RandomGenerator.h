@@ -28,7 +28,9 @@ public:
 
     // This generator as a RandomRange; the generator must outlive the returned function.
     RandomRange AsRange() {
-        return [this](std::int32_t minInclusive, std::int32_t maxExclusive) { return Next(minInclusive, maxExclusive); };
+        return [this](std::int32_t minInclusive, std::int32_t maxExclusive) {
+            return Next(minInclusive, maxExclusive);
+        };
     }
 
 private:

@@ -19,8 +19,8 @@ void SetLayerOnSubtree(platform::SceneObject& object, int layer) {
 
 bool SceneObjectExtensions::SetLayerRecursively(platform::SceneObject& object, int layer) {
     if (layer < 0 || layer > 31) {
-        platform::EngineLog::Error("SetLayerRecursively: layer " + std::to_string(layer) + " of \"" + object.Name() +
-                                   "\" is not in 0..31");
+        platform::EngineLog::Error("SetLayerRecursively: layer " + std::to_string(layer) + " of \"" +
+                                   object.Name() + "\" is not in 0..31");
         return false;
     }
     SetLayerOnSubtree(object, layer);

@@ -15,9 +15,9 @@ struct SceneObjectExtensions {
     // type says what its fields are by its copy constructor (Component itself is not copyable,
     // so T initialises the base with Component() and copies its own members); Awake runs on the
     // copy as on any added component.
-    template <class T>
-    static T& CopyComponent(const T& original, platform::SceneObject& destination) {
-        static_assert(std::is_copy_constructible_v<T>, "a copied component needs a copy constructor of its fields");
+    template <class T> static T& CopyComponent(const T& original, platform::SceneObject& destination) {
+        static_assert(std::is_copy_constructible_v<T>,
+                      "a copied component needs a copy constructor of its fields");
         return destination.AddComponent<T>(original);
     }
 };

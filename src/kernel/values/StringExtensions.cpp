@@ -23,7 +23,8 @@ std::string BytesExtensions::GetString(std::span<const std::uint8_t> bytes) {
     if (bytes.size() % 2 != 0) {
         throw std::invalid_argument("bytes: UTF-16 text needs an even number of bytes");
     }
-    return platform::codec::Utf16LeDecode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return platform::codec::Utf16LeDecode(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace mirelon::kernel

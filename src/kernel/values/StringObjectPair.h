@@ -4,8 +4,7 @@
 
 namespace mirelon::kernel {
 
-template <class T>
-struct StringObjectPair {
+template <class T> struct StringObjectPair {
     std::string Key;
     T Obj{};
 };

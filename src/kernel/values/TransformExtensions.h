@@ -6,7 +6,7 @@ namespace mirelon::platform {
 class SceneObject;
 class RectTransform;
 struct Vector2;
-}
+} // namespace mirelon::platform
 
 namespace mirelon::kernel {
 

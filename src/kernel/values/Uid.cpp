@@ -20,9 +20,12 @@ Uid::Uid(std::int32_t value) : _value(value) {
     }
 }
 
-UidGenerator::UidGenerator() : UidGenerator((platform::crypto::RandomUInt32() & kMask) | 1u, platform::crypto::RandomUInt32() & kMask) {}
+UidGenerator::UidGenerator()
+    : UidGenerator((platform::crypto::RandomUInt32() & kMask) | 1u,
+                   platform::crypto::RandomUInt32() & kMask) {}
 
-UidGenerator::UidGenerator(std::uint32_t multiplier, std::uint32_t offset) : _multiplier(multiplier), _offset(offset) {
+UidGenerator::UidGenerator(std::uint32_t multiplier, std::uint32_t offset)
+    : _multiplier(multiplier), _offset(offset) {
     if (multiplier % 2 == 0 || multiplier > kMask || offset > kMask) {
         throw std::invalid_argument("UidGenerator: the multiplier must be odd and both values below 2^31");
     }
@@ -39,6 +42,8 @@ Uid UidGenerator::Next() {
     throw std::overflow_error("UidGenerator: all ids are used");
 }
 
-void UidGenerator::MarkTaken(Uid id) { _taken.insert(id.Value()); }
+void UidGenerator::MarkTaken(Uid id) {
+    _taken.insert(id.Value());
+}
 
 } // namespace mirelon::kernel

@@ -44,7 +44,8 @@ private:
 
 } // namespace mirelon::kernel
 
-template <>
-struct std::hash<mirelon::kernel::Uid> {
-    std::size_t operator()(const mirelon::kernel::Uid& id) const noexcept { return std::hash<std::int32_t>{}(id.Value()); }
+template <> struct std::hash<mirelon::kernel::Uid> {
+    std::size_t operator()(const mirelon::kernel::Uid& id) const noexcept {
+        return std::hash<std::int32_t>{}(id.Value());
+    }
 };

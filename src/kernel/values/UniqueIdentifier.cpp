@@ -15,7 +15,9 @@ std::string DateTimeText(std::chrono::local_time<std::chrono::seconds> now) {
     const auto day = floor<days>(now);
     const year_month_day date{day};
     const hh_mm_ss<seconds> time{now - day};
-    auto two = [](long value) { return (value < 10 ? "0" : "") + InvariantCulture::ToText(static_cast<std::int64_t>(value)); };
+    auto two = [](long value) {
+        return (value < 10 ? "0" : "") + InvariantCulture::ToText(static_cast<std::int64_t>(value));
+    };
     return two(static_cast<unsigned>(date.month())) + "/" + two(static_cast<unsigned>(date.day())) + "/" +
            InvariantCulture::ToText(static_cast<std::int64_t>(static_cast<int>(date.year()))) + " " +
            two(time.hours().count()) + ":" + two(time.minutes().count()) + ":" +
@@ -32,9 +34,13 @@ UniqueIdentifier::UniqueIdentifier(platform::IKeyValueStore& store, DeviceFacts 
     }
 }
 
-std::string UniqueIdentifier::Identifier() const { return _store.GetString(kStoreKey); }
+std::string UniqueIdentifier::Identifier() const {
+    return _store.GetString(kStoreKey);
+}
 
-void UniqueIdentifier::SetIdentifier(std::string_view identifier) { _store.SetString(kStoreKey, identifier); }
+void UniqueIdentifier::SetIdentifier(std::string_view identifier) {
+    _store.SetString(kStoreKey, identifier);
+}
 
 std::string UniqueIdentifier::GetUniqueDeviceIdentifier(bool hash, std::string_view salt) {
     std::string stored = Identifier();

@@ -19,7 +19,9 @@ struct Vector3Extension {
     static constexpr platform::Vector2& SetY(platform::Vector2& v, float y) { return v.y = y, v; }
 
     // A ground-plane point (x, z) as a 3-D point at height 0, and back.
-    static constexpr platform::Vector3 ToVector3(platform::Vector2 ground) { return {ground.x, 0.0f, ground.y}; }
+    static constexpr platform::Vector3 ToVector3(platform::Vector2 ground) {
+        return {ground.x, 0.0f, ground.y};
+    }
     static constexpr platform::Vector2 ToGround(platform::Vector3 v) { return xz(v); }
 
     // (x + y + z) / 3

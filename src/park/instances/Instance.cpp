@@ -7,7 +7,8 @@
 
 namespace mirelon::park {
 
-Instance::Instance(std::unique_ptr<world::IEntityManager> entityManager, std::unique_ptr<IParkManager> parkManager,
+Instance::Instance(std::unique_ptr<world::IEntityManager> entityManager,
+                   std::unique_ptr<IParkManager> parkManager,
                    std::unique_ptr<world::IPathNetwork> pathNetwork, bool isOwn, InstanceType instanceType)
     : _entityManager(std::move(entityManager)), _parkManager(std::move(parkManager)),
       _pathNetwork(std::move(pathNetwork)), _isOwn(isOwn), _instanceType(instanceType) {

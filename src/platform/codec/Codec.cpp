@@ -1,10 +1,9 @@
 #include "platform/codec/Codec.h"
 
-#include <zlib.h>
-
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <zlib.h>
 
 namespace mirelon::platform::codec {
 namespace {
@@ -95,11 +94,16 @@ std::string Decompress(std::string_view data, std::size_t maxOutput, int windowB
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 int Base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
     return -1;
 }
 
@@ -120,21 +124,33 @@ constexpr char32_t kReplacement = 0xFFFD;
 // values past U+10FFFF.
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
     const auto lead = static_cast<unsigned char>(text[i++]);
-    if (lead < 0x80) return lead;
+    if (lead < 0x80)
+        return lead;
     int extra = 0;
     char32_t cp = 0;
     char32_t min = 0;
-    if ((lead & 0xE0) == 0xC0) { extra = 1; cp = lead & 0x1F; min = 0x80; }
-    else if ((lead & 0xF0) == 0xE0) { extra = 2; cp = lead & 0x0F; min = 0x800; }
-    else if ((lead & 0xF8) == 0xF0) { extra = 3; cp = lead & 0x07; min = 0x10000; }
-    else return kReplacement;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = lead & 0x1F;
+        min = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = lead & 0x0F;
+        min = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = lead & 0x07;
+        min = 0x10000;
+    } else
+        return kReplacement;
     for (int k = 0; k < extra; ++k) {
         if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
             return kReplacement;
         }
         cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return kReplacement;
     return cp;
 }
 
@@ -163,7 +179,9 @@ void AppendUnit(std::string& out, std::uint32_t unit) {
 
 } // namespace
 
-std::string GzipCompress(std::string_view data) { return Compress(data, Z_DEFAULT_COMPRESSION, kGzipWindow); }
+std::string GzipCompress(std::string_view data) {
+    return Compress(data, Z_DEFAULT_COMPRESSION, kGzipWindow);
+}
 
 std::string GzipDecompressOrPassThrough(std::string_view data, std::size_t maxOutput) {
     const bool isGzip = data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0x1F &&
@@ -174,7 +192,9 @@ std::string GzipDecompressOrPassThrough(std::string_view data, std::size_t maxOu
     return Decompress(data, maxOutput, kGzipWindow, "gzip");
 }
 
-std::string DeflateRaw(std::string_view data) { return Compress(data, 9, kRawWindow); }
+std::string DeflateRaw(std::string_view data) {
+    return Compress(data, 9, kRawWindow);
+}
 
 std::string InflateRaw(std::string_view data, std::size_t maxOutput) {
     return Decompress(data, maxOutput, kRawWindow, "inflate");
@@ -196,7 +216,8 @@ std::string Base64Encode(std::string_view bytes) {
     const std::size_t rest = bytes.size() - i;
     if (rest > 0) {
         std::uint32_t v = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-        if (rest == 2) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        if (rest == 2)
+            v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
         out.push_back(kBase64Alphabet[(v >> 18) & 63]);
         out.push_back(kBase64Alphabet[(v >> 12) & 63]);
         out.push_back(rest == 2 ? kBase64Alphabet[(v >> 6) & 63] : '=');
@@ -214,7 +235,8 @@ std::optional<std::string> Base64Decode(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); i += 4) {
         const bool last = i + 4 == text.size();
         int padding = 0;
-        if (last && text[i + 3] == '=') padding = text[i + 2] == '=' ? 2 : 1;
+        if (last && text[i + 3] == '=')
+            padding = text[i + 2] == '=' ? 2 : 1;
         std::uint32_t v = 0;
         for (int k = 0; k < 4; ++k) {
             const int value = k >= 4 - padding ? 0 : Base64Value(text[i + static_cast<std::size_t>(k)]);
@@ -228,14 +250,20 @@ std::optional<std::string> Base64Decode(std::string_view text) {
             return std::nullopt;
         }
         out.push_back(static_cast<char>((v >> 16) & 0xFF));
-        if (padding < 2) out.push_back(static_cast<char>((v >> 8) & 0xFF));
-        if (padding < 1) out.push_back(static_cast<char>(v & 0xFF));
+        if (padding < 2)
+            out.push_back(static_cast<char>((v >> 8) & 0xFF));
+        if (padding < 1)
+            out.push_back(static_cast<char>(v & 0xFF));
     }
     return out;
 }
 
-std::string HexLower(std::string_view bytes) { return Hex(bytes, "0123456789abcdef"); }
-std::string HexUpper(std::string_view bytes) { return Hex(bytes, "0123456789ABCDEF"); }
+std::string HexLower(std::string_view bytes) {
+    return Hex(bytes, "0123456789abcdef");
+}
+std::string HexUpper(std::string_view bytes) {
+    return Hex(bytes, "0123456789ABCDEF");
+}
 
 std::string Utf16LeEncode(std::string_view utf8) {
     std::string out;
@@ -293,7 +321,8 @@ bool IsValidUtf8(std::string_view text) {
         const std::size_t start = i;
         if (NextCodePoint(text, i) == kReplacement) {
             // U+FFFD itself is valid; anything else that decoded to it was malformed.
-            if (text.substr(start, i - start) != "\xEF\xBF\xBD") return false;
+            if (text.substr(start, i - start) != "\xEF\xBF\xBD")
+                return false;
         }
     }
     return true;

@@ -40,8 +40,7 @@ private:
 
 // A multicast event: handlers run in subscription order over a snapshot, so handlers added while
 // raising wait for the next raise and handlers removed while raising are skipped.
-template <class... Args>
-class Event {
+template <class... Args> class Event {
 public:
     using Handler = std::function<void(Args...)>;
 

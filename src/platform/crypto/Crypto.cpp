@@ -1,11 +1,10 @@
 #include "platform/crypto/Crypto.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 
 namespace mirelon::platform::crypto {
 namespace {
@@ -24,9 +23,15 @@ std::string Digest(const EVP_MD* md, std::string_view data, const char* name) {
 
 } // namespace
 
-std::string Md5(std::string_view data) { return Digest(EVP_md5(), data, "MD5"); }
-std::string Sha256(std::string_view data) { return Digest(EVP_sha256(), data, "SHA-256"); }
-std::string Sha512(std::string_view data) { return Digest(EVP_sha512(), data, "SHA-512"); }
+std::string Md5(std::string_view data) {
+    return Digest(EVP_md5(), data, "MD5");
+}
+std::string Sha256(std::string_view data) {
+    return Digest(EVP_sha256(), data, "SHA-256");
+}
+std::string Sha512(std::string_view data) {
+    return Digest(EVP_sha512(), data, "SHA-512");
+}
 
 std::string RandomBytes(std::size_t count) {
     std::string out(count, '\0');

@@ -12,7 +12,8 @@ UtcTime SystemClock::UtcNow() const {
 
 UtcTime SystemClock::ToLocal(UtcTime utc) const {
     const auto seconds = std::chrono::floor<std::chrono::seconds>(utc);
-    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(seconds));
+    const std::time_t t = std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(seconds));
     std::tm local{};
     if (!localtime_r(&t, &local)) {
         return utc;
@@ -21,13 +22,15 @@ UtcTime SystemClock::ToLocal(UtcTime utc) const {
 }
 
 std::int64_t SystemClock::StopwatchMs() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
 void ManualClock::Advance(ClockTicks by) {
     if (by < ClockTicks::zero()) {
-        EngineLog::Error("ManualClock: cannot advance by a negative span; use SetUtc to move the wall clock back");
+        EngineLog::Error(
+            "ManualClock: cannot advance by a negative span; use SetUtc to move the wall clock back");
         return;
     }
     _utc += by;

@@ -35,7 +35,8 @@ public:
 // together; SetUtc jumps the wall clock alone, as a user changing the phone's time would.
 class ManualClock final : public Clock {
 public:
-    explicit ManualClock(UtcTime start = UtcTime{}, std::chrono::minutes localOffset = std::chrono::minutes{0})
+    explicit ManualClock(UtcTime start = UtcTime{},
+                         std::chrono::minutes localOffset = std::chrono::minutes{0})
         : _utc(start), _offset(localOffset) {}
 
     UtcTime UtcNow() const override { return _utc; }

@@ -71,9 +71,12 @@ std::string HostName() {
 
 const char* ReachabilityName(InternetReachability reachability) {
     switch (reachability) {
-    case InternetReachability::NotReachable: return "NotReachable";
-    case InternetReachability::ReachableViaCarrierDataNetwork: return "ReachableViaCarrierDataNetwork";
-    case InternetReachability::ReachableViaLocalAreaNetwork: return "ReachableViaLocalAreaNetwork";
+    case InternetReachability::NotReachable:
+        return "NotReachable";
+    case InternetReachability::ReachableViaCarrierDataNetwork:
+        return "ReachableViaCarrierDataNetwork";
+    case InternetReachability::ReachableViaLocalAreaNetwork:
+        return "ReachableViaLocalAreaNetwork";
     }
     return "NotReachable";
 }

@@ -7,7 +7,11 @@
 
 namespace mirelon::platform {
 
-enum class InternetReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class InternetReachability {
+    NotReachable,
+    ReachableViaCarrierDataNetwork,
+    ReachableViaLocalAreaNetwork
+};
 
 // Facts about the device and the build. Every field can be pinned by a setting (see
 // FromSettings), so tests and the executable's options decide what the game sees.

@@ -16,12 +16,11 @@ namespace mirelon::platform::json {
 // the member's path to a JsonError thrown without one. An adapter wins over every built-in form,
 // and one for std::optional<T> wins over the optional's own null handling. A type without a
 // default constructor adds `static T Empty();`, the value read into.
-template <class T>
-struct Adapter {
-    static constexpr bool Unspecialised = true;
-};
+template <class T> struct Adapter { static constexpr bool Unspecialised = true; };
 
 template <class T>
-concept HasAdapter = !requires { Adapter<T>::Unspecialised; };
+concept HasAdapter = !requires {
+    Adapter<T>::Unspecialised;
+};
 
 } // namespace mirelon::platform::json

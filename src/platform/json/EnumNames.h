@@ -5,8 +5,7 @@
 
 namespace mirelon::platform::json {
 
-template <class E>
-struct EnumMember {
+template <class E> struct EnumMember {
     E value;
     std::string_view name;
 };
@@ -21,16 +20,14 @@ struct EnumMember {
 //
 // Written as the lower-case name of the member the value equals, otherwise (no member, or a flag
 // combination) as its number; read from a name in any letter case or from a number.
-template <class E>
-struct EnumNames;
+template <class E> struct EnumNames;
 
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires {
     EnumNames<E>::Members[0].name;
 };
 
-template <class E>
-constexpr bool IsFlagsEnum() {
+template <class E> constexpr bool IsFlagsEnum() {
     if constexpr (requires { EnumNames<E>::Flags; }) {
         return EnumNames<E>::Flags;
     } else {

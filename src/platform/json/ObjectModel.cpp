@@ -2,9 +2,8 @@
 
 #include "platform/json/JsonError.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace mirelon::platform::json {

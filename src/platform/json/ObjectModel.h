@@ -4,7 +4,6 @@
 // configuration merge.
 
 #include <nlohmann/json_fwd.hpp>
-
 #include <string_view>
 
 namespace mirelon::platform::json {

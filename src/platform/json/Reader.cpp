@@ -67,8 +67,7 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-template <class N>
-bool ParseWhole(std::string_view text, N& out) {
+template <class N> bool ParseWhole(std::string_view text, N& out) {
     if (text.empty()) {
         return false;
     }
@@ -242,8 +241,8 @@ const std::int64_t* MatchName(std::string_view name, const EnumText& table) {
 
 } // namespace
 
-std::int64_t ReadEnumValue(const nlohmann::json& j, const EnumText& table, std::int64_t min, std::uint64_t max,
-                           ReadContext& context) {
+std::int64_t ReadEnumValue(const nlohmann::json& j, const EnumText& table, std::int64_t min,
+                           std::uint64_t max, ReadContext& context) {
     if (j.is_number_unsigned()) {
         const auto value = j.get<std::uint64_t>();
         if (value > max) {

@@ -11,14 +11,13 @@
 #include "platform/json/Traits.h"
 #include "platform/json/TypeRegistry.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -91,13 +90,12 @@ struct EnumText {
     std::size_t count;
     bool flags;
 };
-std::int64_t ReadEnumValue(const nlohmann::json& j, const EnumText& table, std::int64_t min, std::uint64_t max,
-                           ReadContext& context);
+std::int64_t ReadEnumValue(const nlohmann::json& j, const EnumText& table, std::int64_t min,
+                           std::uint64_t max, ReadContext& context);
 void WarnUnknownType(std::string_view type, std::string_view baseName, const ReadContext& context);
 std::string TypeMemberText(const nlohmann::json& object);
 
-template <class F>
-void CallAdapter(ReadContext& context, F&& call) {
+template <class F> void CallAdapter(ReadContext& context, F&& call) {
     try {
         call();
     } catch (const JsonError& e) {
@@ -110,8 +108,7 @@ void CallAdapter(ReadContext& context, F&& call) {
     }
 }
 
-template <class E>
-struct EnumTable {
+template <class E> struct EnumTable {
     static constexpr std::size_t Count = std::size(EnumNames<E>::Members);
     std::string_view names[Count];
     std::int64_t values[Count];
@@ -123,12 +120,10 @@ struct EnumTable {
     }
 };
 
-template <class T>
-void ReadValue(const nlohmann::json& j, T& out, ReadContext& context);
+template <class T> void ReadValue(const nlohmann::json& j, T& out, ReadContext& context);
 
 // A value to read into. Adapted types without a default constructor supply one by Adapter<T>::Empty().
-template <class T>
-T Fresh() {
+template <class T> T Fresh() {
     if constexpr (std::is_default_constructible_v<T>) {
         return T{};
     } else {
@@ -141,8 +136,8 @@ constexpr bool ResetsOnNull = std::is_same_v<T, std::string> || IsVector<T>::val
                               StringKeyedMap<T> || Record<T> || IsUniquePtr<T>::value;
 
 template <class T>
-constexpr bool IsScalarTarget = Integer<T> || std::is_floating_point_v<T> || std::is_enum_v<T> ||
-                                std::is_same_v<T, bool>;
+constexpr bool IsScalarTarget =
+    Integer<T> || std::is_floating_point_v<T> || std::is_enum_v<T> || std::is_same_v<T, bool>;
 
 template <class B>
 std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const nlohmann::json& j,
@@ -173,13 +168,11 @@ std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const nl
     return instance;
 }
 
-template <class B>
-std::unique_ptr<B> ReadPolymorphic(const nlohmann::json& j, ReadContext& context) {
+template <class B> std::unique_ptr<B> ReadPolymorphic(const nlohmann::json& j, ReadContext& context) {
     return ReadPolymorphicWith<B>(Polymorphic<B>::Registry(), j, context);
 }
 
-template <class T>
-void ReadElement(const nlohmann::json& j, T& container, ReadContext& context) {
+template <class T> void ReadElement(const nlohmann::json& j, T& container, ReadContext& context) {
     using Item = typename T::value_type;
     Item item = Fresh<Item>();
     if constexpr (PolymorphicBase<typename UniquePtrElement<Item>::type>) {
@@ -197,15 +190,15 @@ void ReadElement(const nlohmann::json& j, T& container, ReadContext& context) {
     }
 }
 
-template <class T>
-void ReadValue(const nlohmann::json& j, T& out, ReadContext& context) {
+template <class T> void ReadValue(const nlohmann::json& j, T& out, ReadContext& context) {
     if constexpr (HasAdapter<T>) {
         CallAdapter(context, [&] { Adapter<T>::Read(j, out); });
     } else if constexpr (std::is_same_v<T, nlohmann::json>) {
         out = j;
     } else if constexpr (IsOptional<T>::value) {
         using Inner = typename T::value_type;
-        if (j.is_null() || (IsScalarTarget<Inner> && j.is_string() && j.get_ref<const std::string&>().empty())) {
+        if (j.is_null() ||
+            (IsScalarTarget<Inner> && j.is_string() && j.get_ref<const std::string&>().empty())) {
             out.reset();
         } else if (out.has_value() && !context.ReplaceValues()) {
             ReadValue(j, *out, context);
@@ -267,7 +260,8 @@ void ReadValue(const nlohmann::json& j, T& out, ReadContext& context) {
         ReadBool(j, out, context);
     } else if constexpr (Integer<T>) {
         if constexpr (std::is_signed_v<T>) {
-            out = static_cast<T>(ReadSigned(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), context));
+            out = static_cast<T>(
+                ReadSigned(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), context));
         } else {
             out = static_cast<T>(ReadUnsigned(j, std::numeric_limits<T>::max(), context));
         }
@@ -280,7 +274,8 @@ void ReadValue(const nlohmann::json& j, T& out, ReadContext& context) {
         using U = std::underlying_type_t<T>;
         static constexpr EnumTable<T> table{};
         const EnumText text{table.names, table.values, table.Count, IsFlagsEnum<T>()};
-        const std::int64_t min = std::is_signed_v<U> ? static_cast<std::int64_t>(std::numeric_limits<U>::min()) : 0;
+        const std::int64_t min =
+            std::is_signed_v<U> ? static_cast<std::int64_t>(std::numeric_limits<U>::min()) : 0;
         out = static_cast<T>(static_cast<U>(
             ReadEnumValue(j, text, min, static_cast<std::uint64_t>(std::numeric_limits<U>::max()), context)));
     } else {
@@ -295,8 +290,7 @@ class Reader {
 public:
     Reader(const nlohmann::json& object, ReadContext& context) : _object(object), _context(context) {}
 
-    template <class M>
-    void operator()(std::string_view key, M& member) {
+    template <class M> void operator()(std::string_view key, M& member) {
         if (const nlohmann::json* j = detail::FindMember(_object, key)) {
             detail::PathGuard guard(_context, key);
             detail::ReadValue(*j, member, _context);
@@ -304,8 +298,7 @@ public:
     }
 
     // A member with its own converter, which takes precedence over the member type's form.
-    template <class M, class C>
-    void operator()(std::string_view key, M& member, const C& converter) {
+    template <class M, class C> void operator()(std::string_view key, M& member, const C& converter) {
         if (const nlohmann::json* j = detail::FindMember(_object, key)) {
             detail::PathGuard guard(_context, key);
             detail::CallAdapter(_context, [&] { converter.Read(*j, member); });
@@ -321,8 +314,7 @@ private:
 
 namespace detail {
 
-template <class T>
-void FillRecord(T& record, const nlohmann::json& object, ReadContext& context) {
+template <class T> void FillRecord(T& record, const nlohmann::json& object, ReadContext& context) {
     if (!object.is_object()) {
         context.FailExpected("object", object);
     }
@@ -336,26 +328,22 @@ void FillRecord(T& record, const nlohmann::json& object, ReadContext& context) {
 } // namespace detail
 
 // Fills `out` from `j`: present members are read, absent ones keep their values.
-template <class T>
-void Read(const nlohmann::json& j, T& out, ReadOptions options = {}) {
+template <class T> void Read(const nlohmann::json& j, T& out, ReadOptions options = {}) {
     ReadContext context(options);
     detail::ReadValue(j, out, context);
 }
 
-template <class T>
-T Read(const nlohmann::json& j) {
+template <class T> T Read(const nlohmann::json& j) {
     T out{};
     Read(j, out);
     return out;
 }
 
-template <class T>
-void ReadText(std::string_view text, T& out, ReadOptions options = {}) {
+template <class T> void ReadText(std::string_view text, T& out, ReadOptions options = {}) {
     Read(Parse(text), out, options);
 }
 
-template <class T>
-T ReadText(std::string_view text) {
+template <class T> T ReadText(std::string_view text) {
     T out{};
     ReadText(text, out);
     return out;

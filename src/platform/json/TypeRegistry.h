@@ -1,9 +1,8 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <concepts>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -19,17 +18,14 @@ class Writer;
 
 namespace detail {
 // Defined in Reader.h and Writer.h; instantiated where a family registers its classes.
-template <class T>
-void FillRecord(T& record, const nlohmann::json& object, ReadContext& context);
-template <class T>
-void WriteRecord(const T& record, Writer& writer);
+template <class T> void FillRecord(T& record, const nlohmann::json& object, ReadContext& context);
+template <class T> void WriteRecord(const T& record, Writer& writer);
 } // namespace detail
 
 // The classes of one polymorphic record family, by the simple class name a record carries in its
 // "type" member. Each entry reads and writes through its class's own field list, inherited fields
 // included. Registries are built once and never change afterwards.
-template <class Base>
-class TypeRegistry {
+template <class Base> class TypeRegistry {
 public:
     struct Entry {
         std::string name;
@@ -44,14 +40,15 @@ public:
     TypeRegistry& operator=(TypeRegistry&&) noexcept = default;
     virtual ~TypeRegistry() = default;
 
-    template <class Derived>
-    TypeRegistry& Add(std::string typeName) {
+    template <class Derived> TypeRegistry& Add(std::string typeName) {
         static_assert(std::is_base_of_v<Base, Derived>, "a family holds only classes derived from its base");
-        _entries.push_back(Entry{
-            std::move(typeName), std::type_index(typeid(Derived)),
-            []() -> std::unique_ptr<Base> { return std::make_unique<Derived>(); },
-            [](Base& b, const nlohmann::json& j, ReadContext& c) { detail::FillRecord(static_cast<Derived&>(b), j, c); },
-            [](const Base& b, Writer& w) { detail::WriteRecord(static_cast<const Derived&>(b), w); }});
+        _entries.push_back(
+            Entry{std::move(typeName), std::type_index(typeid(Derived)),
+                  []() -> std::unique_ptr<Base> { return std::make_unique<Derived>(); },
+                  [](Base& b, const nlohmann::json& j, ReadContext& c) {
+                      detail::FillRecord(static_cast<Derived&>(b), j, c);
+                  },
+                  [](const Base& b, Writer& w) { detail::WriteRecord(static_cast<const Derived&>(b), w); }});
         return *this;
     }
 
@@ -96,8 +93,7 @@ private:
 //
 // and define Registry() in a .cpp (a function-local static, filled by Add<...>() once).
 // Members of type std::unique_ptr<Base> and vectors of them then read through it.
-template <class Base>
-struct Polymorphic;
+template <class Base> struct Polymorphic;
 
 template <class T>
 concept PolymorphicBase = requires {

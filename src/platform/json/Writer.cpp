@@ -97,8 +97,7 @@ void AppendQuoted(std::string& out, std::string_view s) {
 }
 
 // Floating numbers keep a fraction mark so they read back as floating numbers.
-template <class F>
-void AppendFloating(std::string& out, F value) {
+template <class F> void AppendFloating(std::string& out, F value) {
     if (!std::isfinite(value)) {
         out += "null";
         return;

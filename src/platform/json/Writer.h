@@ -10,10 +10,9 @@
 #include "platform/json/Traits.h"
 #include "platform/json/TypeRegistry.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,14 +24,12 @@ public:
     explicit Writer(std::string& out) : _out(out) {}
 
     // Record fields, as a Visit function names them.
-    template <class M>
-    void operator()(std::string_view key, const M& member) {
+    template <class M> void operator()(std::string_view key, const M& member) {
         Key(key);
         Value(member);
     }
 
-    template <class M, class C>
-    void operator()(std::string_view key, const M& member, const C& converter) {
+    template <class M, class C> void operator()(std::string_view key, const M& member, const C& converter) {
         Key(key);
         nlohmann::json j;
         converter.Write(j, member);
@@ -41,8 +38,7 @@ public:
 
     static constexpr bool Reading = false;
 
-    template <class T>
-    void Value(const T& value);
+    template <class T> void Value(const T& value);
 
     void BeginObject();
     void EndObject();
@@ -69,16 +65,14 @@ private:
 
 namespace detail {
 
-template <class T>
-void WriteRecord(const T& record, Writer& writer) {
+template <class T> void WriteRecord(const T& record, Writer& writer) {
     writer.BeginObject();
     // Visit is shared with the reader and so not const; the writer only reads the members.
     const_cast<T&>(record).Visit(writer);
     writer.EndObject();
 }
 
-template <class E>
-void WriteEnum(E value, Writer& writer) {
+template <class E> void WriteEnum(E value, Writer& writer) {
     static_assert(NamedEnum<E>, "declare EnumNames<E> for every enumeration written to JSON");
     for (const auto& member : EnumNames<E>::Members) {
         if (member.value == value) {
@@ -96,8 +90,7 @@ void WriteEnum(E value, Writer& writer) {
 
 } // namespace detail
 
-template <class T>
-void Writer::Value(const T& value) {
+template <class T> void Writer::Value(const T& value) {
     if constexpr (HasAdapter<T>) {
         nlohmann::json j;
         Adapter<T>::Write(j, value);
@@ -159,12 +152,12 @@ void Writer::Value(const T& value) {
     } else if constexpr (detail::Record<T>) {
         detail::WriteRecord(value, *this);
     } else {
-        static_assert(detail::AlwaysFalse<T>, "no JSON form for this type: give it a Visit function or an Adapter");
+        static_assert(detail::AlwaysFalse<T>,
+                      "no JSON form for this type: give it a Visit function or an Adapter");
     }
 }
 
-template <class T>
-std::string WriteText(const T& value) {
+template <class T> std::string WriteText(const T& value) {
     std::string out;
     Writer writer(out);
     writer.Value(value);
@@ -172,14 +165,12 @@ std::string WriteText(const T& value) {
 }
 
 // The same value as an object model (keys then in the model's own order).
-template <class T>
-nlohmann::json ToJson(const T& value) {
+template <class T> nlohmann::json ToJson(const T& value) {
     return nlohmann::json::parse(WriteText(value));
 }
 
 // A log-friendly description: the compact text, cut to `maxLength` characters.
-template <class T>
-std::string Describe(const T& value, std::size_t maxLength = 1024) {
+template <class T> std::string Describe(const T& value, std::size_t maxLength = 1024) {
     std::string text = WriteText(value);
     if (text.size() > maxLength) {
         while (maxLength > 0 && (static_cast<unsigned char>(text[maxLength]) & 0xC0) == 0x80) {

@@ -23,14 +23,13 @@ inline std::string DescribeException(const std::exception_ptr& error) {
 
 // Runs f; an exception is logged as "Exception in <what>: <message>" and swallowed, so that one
 // failing callback never stops the rest of the frame. Returns false when f threw.
-template <class F>
-bool GuardedCall(const char* what, F&& f) {
+template <class F> bool GuardedCall(const char* what, F&& f) {
     try {
         f();
         return true;
     } catch (...) {
-        EngineLog::Write(LogType::Exception,
-                         std::string("Exception in ") + what + ": " + DescribeException(std::current_exception()));
+        EngineLog::Write(LogType::Exception, std::string("Exception in ") + what + ": " +
+                                                 DescribeException(std::current_exception()));
         return false;
     }
 }

@@ -16,10 +16,18 @@ void RoutineHandle::Stop() {
     }
 }
 
-RoutineWait NextFrame() { return RoutineWait{RoutineWait::Kind::NextFrame, 0.0, {}, {}}; }
-RoutineWait EndOfFrame() { return RoutineWait{RoutineWait::Kind::EndOfFrame, 0.0, {}, {}}; }
-RoutineWait WaitSeconds(float seconds) { return RoutineWait{RoutineWait::Kind::GameSeconds, seconds, {}, {}}; }
-RoutineWait WaitRealSeconds(float seconds) { return RoutineWait{RoutineWait::Kind::RealSeconds, seconds, {}, {}}; }
+RoutineWait NextFrame() {
+    return RoutineWait{RoutineWait::Kind::NextFrame, 0.0, {}, {}};
+}
+RoutineWait EndOfFrame() {
+    return RoutineWait{RoutineWait::Kind::EndOfFrame, 0.0, {}, {}};
+}
+RoutineWait WaitSeconds(float seconds) {
+    return RoutineWait{RoutineWait::Kind::GameSeconds, seconds, {}, {}};
+}
+RoutineWait WaitRealSeconds(float seconds) {
+    return RoutineWait{RoutineWait::Kind::RealSeconds, seconds, {}, {}};
+}
 RoutineWait WaitUntil(std::function<bool()> condition) {
     return RoutineWait{RoutineWait::Kind::Until, 0.0, std::move(condition), {}};
 }

@@ -55,8 +55,7 @@ struct RoutineWait {
 
     // Awaiting a routine that has already ended goes straight on.
     bool await_ready() const noexcept { return kind == Kind::Routine && !routine.Running(); }
-    template <class Promise>
-    void await_suspend(std::coroutine_handle<Promise> handle) const {
+    template <class Promise> void await_suspend(std::coroutine_handle<Promise> handle) const {
         handle.promise().wait = *this;
     }
     void await_resume() const noexcept {}

@@ -98,8 +98,8 @@ void RoutineHost::StopAll() {
 }
 
 std::size_t RoutineHost::RunningCount() const {
-    return static_cast<std::size_t>(std::count_if(_entries.begin(), _entries.end(),
-                                                  [](const auto& e) { return e->state->running; }));
+    return static_cast<std::size_t>(
+        std::count_if(_entries.begin(), _entries.end(), [](const auto& e) { return e->state->running; }));
 }
 
 RoutineHandle RoutineHost::WaitTillNextFrame(std::function<void()> fn) {
@@ -141,9 +141,11 @@ void RoutineHost::Schedule(Entry& entry) {
     entry.wait = entry.routine.CurrentWait();
     entry.issuedFrame = _loop.FrameCount();
     entry.atEndOfFrame = false;
-    const bool timed = entry.wait.kind == RoutineWait::Kind::GameSeconds || entry.wait.kind == RoutineWait::Kind::RealSeconds;
+    const bool timed = entry.wait.kind == RoutineWait::Kind::GameSeconds ||
+                       entry.wait.kind == RoutineWait::Kind::RealSeconds;
     if (timed && !(entry.wait.seconds >= 0.0)) { // also catches NaN, which would never elapse
-        EngineLog::Error("RoutineHost: invalid wait of " + std::to_string(entry.wait.seconds) + " s, waiting one frame");
+        EngineLog::Error("RoutineHost: invalid wait of " + std::to_string(entry.wait.seconds) +
+                         " s, waiting one frame");
         entry.wait.seconds = 0.0;
     }
     switch (entry.wait.kind) {
@@ -187,7 +189,8 @@ bool RoutineHost::Ready(Entry& entry, std::uint64_t frame) {
         }
         bool holds = false;
         ++_depth;
-        const bool ok = GuardedCall("routine wait condition", [&] { holds = !entry.wait.condition || entry.wait.condition(); });
+        const bool ok = GuardedCall("routine wait condition",
+                                    [&] { holds = !entry.wait.condition || entry.wait.condition(); });
         --_depth;
         if (!ok && entry.state->running) {
             entry.state->failed = true;
@@ -232,7 +235,8 @@ void RoutineHost::RunStage() {
         progressed = false;
         for (std::size_t i = 0; i < _entries.size(); ++i) {
             Entry& entry = *_entries[i];
-            if (entry.Active() && entry.wait.kind == RoutineWait::Kind::Routine && !entry.wait.routine.Running()) {
+            if (entry.Active() && entry.wait.kind == RoutineWait::Kind::Routine &&
+                !entry.wait.routine.Running()) {
                 Advance(entry);
                 progressed = true;
             }
@@ -258,7 +262,8 @@ void RoutineHost::Compact() {
     if (_depth > 0) {
         return;
     }
-    std::erase_if(_entries, [](const std::unique_ptr<Entry>& e) { return !e->state->running && !e->resuming; });
+    std::erase_if(_entries,
+                  [](const std::unique_ptr<Entry>& e) { return !e->state->running && !e->resuming; });
 }
 
 RoutineHost::Entry* RoutineHost::Find(const detail::RoutineState* state) const {

@@ -2,11 +2,10 @@
 
 #include "platform/net/UrlPolicy.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <curl/curl.h>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -42,13 +41,16 @@ std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
+    while (!text.empty() &&
+           (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
         text.remove_suffix(1);
     }
     return text;
 }
 
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
 
 bool ValidHeaderName(std::string_view name) {
     return !name.empty() && name.find_first_of(":\r\n \t") == std::string_view::npos;
@@ -92,7 +94,8 @@ std::string StatusErrorText(const Exchange& exchange) {
     std::string text = "HTTP error " + std::to_string(exchange.response.status);
     // "HTTP/1.1 503 Service Unavailable": the reason phrase follows the second blank.
     const auto first = exchange.statusLine.find(' ');
-    const auto second = first == std::string::npos ? std::string::npos : exchange.statusLine.find(' ', first + 1);
+    const auto second =
+        first == std::string::npos ? std::string::npos : exchange.statusLine.find(' ', first + 1);
     if (second != std::string::npos && second + 1 < exchange.statusLine.size()) {
         text += " " + exchange.statusLine.substr(second + 1);
     }
@@ -215,11 +218,14 @@ HttpClient::~HttpClient() = default;
 
 HttpExchangeId HttpClient::Post(std::string url, std::string body, HttpHeaders headers, double timeoutSeconds,
                                 HttpCompletion completion) {
-    return Start(false, std::move(url), std::move(body), std::move(headers), timeoutSeconds, std::move(completion));
+    return Start(false, std::move(url), std::move(body), std::move(headers), timeoutSeconds,
+                 std::move(completion));
 }
 
-HttpExchangeId HttpClient::Head(std::string url, HttpHeaders headers, double timeoutSeconds, HttpCompletion completion) {
-    return Start(true, std::move(url), std::string(), std::move(headers), timeoutSeconds, std::move(completion));
+HttpExchangeId HttpClient::Head(std::string url, HttpHeaders headers, double timeoutSeconds,
+                                HttpCompletion completion) {
+    return Start(true, std::move(url), std::string(), std::move(headers), timeoutSeconds,
+                 std::move(completion));
 }
 
 HttpExchangeId HttpClient::Start(bool head, std::string url, std::string body, HttpHeaders headers,
@@ -243,8 +249,10 @@ HttpExchangeId HttpClient::Start(bool head, std::string url, std::string body, H
         _impl->Refuse(std::move(exchange), std::move(*problem));
         return id;
     }
-    if (const CURLMcode rc = curl_multi_add_handle(_impl->multi.get(), exchange->easy.get()); rc != CURLM_OK) {
-        _impl->Refuse(std::move(exchange), std::string("cannot start the transfer: ") + curl_multi_strerror(rc));
+    if (const CURLMcode rc = curl_multi_add_handle(_impl->multi.get(), exchange->easy.get());
+        rc != CURLM_OK) {
+        _impl->Refuse(std::move(exchange),
+                      std::string("cannot start the transfer: ") + curl_multi_strerror(rc));
         return id;
     }
     _impl->running.emplace(id, std::move(exchange));
@@ -258,7 +266,8 @@ bool HttpClient::Cancel(HttpExchangeId id) {
         return true;
     }
     auto& finished = _impl->finished;
-    const auto it = std::find_if(finished.begin(), finished.end(), [&](const auto& e) { return e->id == id; });
+    const auto it =
+        std::find_if(finished.begin(), finished.end(), [&](const auto& e) { return e->id == id; });
     if (it == finished.end()) {
         return false;
     }
@@ -306,7 +315,8 @@ void HttpClient::Poll() {
     }
     for (const HttpExchangeId id : due) {
         auto& finished = _impl->finished;
-        const auto it = std::find_if(finished.begin(), finished.end(), [&](const auto& e) { return e->id == id; });
+        const auto it =
+            std::find_if(finished.begin(), finished.end(), [&](const auto& e) { return e->id == id; });
         if (it == finished.end()) {
             continue; // cancelled by an earlier completion
         }
@@ -318,7 +328,9 @@ void HttpClient::Poll() {
     }
 }
 
-std::size_t HttpClient::Pending() const { return _impl->running.size() + _impl->finished.size(); }
+std::size_t HttpClient::Pending() const {
+    return _impl->running.size() + _impl->finished.size();
+}
 
 bool HttpClient::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -340,8 +352,8 @@ bool HttpClient::RunUntil(const std::function<bool()>& done, std::chrono::millis
     }
 }
 
-HttpResponse HttpClient::PostAndWait(std::string url, std::string body, HttpHeaders headers, double timeoutSeconds,
-                                     std::chrono::milliseconds limit) {
+HttpResponse HttpClient::PostAndWait(std::string url, std::string body, HttpHeaders headers,
+                                     double timeoutSeconds, std::chrono::milliseconds limit) {
     std::optional<HttpResponse> reply;
     const HttpExchangeId id = Post(std::move(url), std::move(body), std::move(headers), timeoutSeconds,
                                    [&reply](const HttpResponse& response) { reply = response; });

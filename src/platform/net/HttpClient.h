@@ -20,7 +20,8 @@ public:
 
     HttpExchangeId Post(std::string url, std::string body, HttpHeaders headers, double timeoutSeconds,
                         HttpCompletion completion) override;
-    HttpExchangeId Head(std::string url, HttpHeaders headers, double timeoutSeconds, HttpCompletion completion) override;
+    HttpExchangeId Head(std::string url, HttpHeaders headers, double timeoutSeconds,
+                        HttpCompletion completion) override;
     bool Cancel(HttpExchangeId id) override;
     void Poll() override;
     std::size_t Pending() const override;
@@ -34,8 +35,8 @@ public:
                              std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 private:
-    HttpExchangeId Start(bool head, std::string url, std::string body, HttpHeaders headers, double timeoutSeconds,
-                         HttpCompletion completion);
+    HttpExchangeId Start(bool head, std::string url, std::string body, HttpHeaders headers,
+                         double timeoutSeconds, HttpCompletion completion);
 
     struct Impl;
     std::unique_ptr<Impl> _impl;

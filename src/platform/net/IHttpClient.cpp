@@ -4,11 +4,16 @@ namespace mirelon::platform {
 
 const char* HttpFailureName(HttpFailure failure) {
     switch (failure) {
-    case HttpFailure::None: return "None";
-    case HttpFailure::Refused: return "Refused";
-    case HttpFailure::Connection: return "Connection";
-    case HttpFailure::Timeout: return "Timeout";
-    case HttpFailure::HttpStatus: return "HttpStatus";
+    case HttpFailure::None:
+        return "None";
+    case HttpFailure::Refused:
+        return "Refused";
+    case HttpFailure::Connection:
+        return "Connection";
+    case HttpFailure::Timeout:
+        return "Timeout";
+    case HttpFailure::HttpStatus:
+        return "HttpStatus";
     }
     return "None";
 }

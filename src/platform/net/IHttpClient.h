@@ -13,7 +13,8 @@ namespace mirelon::platform {
 // headers, body) is still filled in.
 enum class HttpFailure {
     None,
-    Refused,    // not sent at all: bad URL, a scheme other than http(s), plain http to a non-loopback host, bad header
+    Refused, // not sent at all: bad URL, a scheme other than http(s), plain http to a non-loopback host, bad
+             // header
     Connection, // no connection, or the transfer broke off
     Timeout,    // the exchange's own time-out expired
     HttpStatus, // the server answered with status >= 400
@@ -47,7 +48,8 @@ public:
                                 HttpCompletion completion) = 0;
 
     // A HEAD request: the reply carries status and headers only. Same rules as Post.
-    virtual HttpExchangeId Head(std::string url, HttpHeaders headers, double timeoutSeconds, HttpCompletion completion) = 0;
+    virtual HttpExchangeId Head(std::string url, HttpHeaders headers, double timeoutSeconds,
+                                HttpCompletion completion) = 0;
 
     // Drops an exchange that has not been delivered yet; its completion is never called.
     // Answers whether there was such an exchange.

@@ -3,9 +3,8 @@
 #include "platform/net/HttpHeaders.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
-
 #include <cstring>
+#include <curl/curl.h>
 #include <memory>
 
 namespace mirelon::platform {

@@ -8,7 +8,9 @@ namespace {
 constexpr Vector2 kOne{1.0f, 1.0f};
 }
 
-Vector2 RectTransform::OffsetMin() const { return _anchoredPosition - Vector2::Scale(_sizeDelta, _pivot); }
+Vector2 RectTransform::OffsetMin() const {
+    return _anchoredPosition - Vector2::Scale(_sizeDelta, _pivot);
+}
 
 void RectTransform::SetOffsetMin(Vector2 offset) {
     const Vector2 move = offset - OffsetMin();
@@ -16,7 +18,9 @@ void RectTransform::SetOffsetMin(Vector2 offset) {
     _anchoredPosition = _anchoredPosition + Vector2::Scale(move, kOne - _pivot);
 }
 
-Vector2 RectTransform::OffsetMax() const { return _anchoredPosition + Vector2::Scale(_sizeDelta, kOne - _pivot); }
+Vector2 RectTransform::OffsetMax() const {
+    return _anchoredPosition + Vector2::Scale(_sizeDelta, kOne - _pivot);
+}
 
 void RectTransform::SetOffsetMax(Vector2 offset) {
     const Vector2 move = offset - OffsetMax();

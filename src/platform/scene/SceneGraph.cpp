@@ -8,8 +8,7 @@
 namespace mirelon::platform {
 namespace {
 
-template <class Entries>
-auto FindEntry(Entries& entries, std::string_view name) {
+template <class Entries> auto FindEntry(Entries& entries, std::string_view name) {
     return std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == name; });
 }
 
@@ -38,7 +37,8 @@ SceneObject* FindByPath(SceneObject& object, std::string_view rest, bool include
     }
     const auto slash = rest.find('/');
     const std::string_view part = rest.substr(0, slash);
-    const std::string_view tail = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    const std::string_view tail =
+        slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
     for (SceneObject* child : object.Children()) {
         if (child->Name() == part) {
             if (auto* found = FindByPath(*child, tail, includeInactive)) {
@@ -51,7 +51,8 @@ SceneObject* FindByPath(SceneObject& object, std::string_view rest, bool include
 
 } // namespace
 
-SceneGraph::SceneGraph(IFrameLoop& loop, std::string startScene) : _kept(std::make_unique<Scene>("KeptAcrossScenes")) {
+SceneGraph::SceneGraph(IFrameLoop& loop, std::string startScene)
+    : _kept(std::make_unique<Scene>("KeptAcrossScenes")) {
     auto scene = std::make_unique<Scene>(std::move(startScene));
     scene->_loaded = true;
     _active = scene.get();
@@ -117,7 +118,8 @@ SceneObject* SceneGraph::Find(std::string_view nameOrPath, bool includeInactive)
     }
     const auto slash = nameOrPath.find('/');
     const std::string_view first = nameOrPath.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
     for (const Scene* scene : SearchOrder()) {
         for (SceneObject* root : scene->RootObjects()) {
             SceneObject* found = nullptr;
@@ -145,7 +147,8 @@ SceneObject* SceneGraph::FindRootObject(std::string_view name) const {
 
 void SceneGraph::SetKeepAcrossScenes(SceneObject& root) {
     if (root.Parent()) {
-        EngineLog::Warning("SceneGraph: only root objects can be kept across scenes (\"" + root.Name() + "\")");
+        EngineLog::Warning("SceneGraph: only root objects can be kept across scenes (\"" + root.Name() +
+                           "\")");
         return;
     }
     if (root._keepAcrossScenes || !root._scene) {
@@ -166,7 +169,9 @@ void SceneGraph::RegisterTemplate(std::string name, TemplateFactory factory) {
     }
 }
 
-bool SceneGraph::HasTemplate(std::string_view name) const { return FindEntry(_templates, name) != _templates.end(); }
+bool SceneGraph::HasTemplate(std::string_view name) const {
+    return FindEntry(_templates, name) != _templates.end();
+}
 
 SceneObject* SceneGraph::Instantiate(std::string_view templateName, SceneObject* parent) {
     auto it = FindEntry(_templates, templateName);
@@ -223,7 +228,9 @@ Scene* SceneGraph::GetScene(std::string_view name) const {
     return nullptr;
 }
 
-bool SceneGraph::IsSceneLoaded(std::string_view name) const { return GetScene(name) != nullptr; }
+bool SceneGraph::IsSceneLoaded(std::string_view name) const {
+    return GetScene(name) != nullptr;
+}
 
 bool SceneGraph::SetActiveScene(std::string_view name) {
     Scene* scene = GetScene(name);
@@ -308,7 +315,8 @@ void SceneGraph::CompleteUnload(SceneOperation& operation) {
         return;
     }
     if (_scenes.size() == 1) {
-        EngineLog::Error("SceneGraph: the last loaded scene \"" + operation.SceneName() + "\" cannot be unloaded");
+        EngineLog::Error("SceneGraph: the last loaded scene \"" + operation.SceneName() +
+                         "\" cannot be unloaded");
         operation._done = true;
         operation._failed = true;
         return;

@@ -41,8 +41,7 @@ public:
     SceneObject* Find(std::string_view nameOrPath, bool includeInactive = false) const;
     // The first root object of the active scene with that name, inactive ones included.
     SceneObject* FindRootObject(std::string_view name) const;
-    template <class T>
-    T* FindComponent(bool includeInactive = false) const {
+    template <class T> T* FindComponent(bool includeInactive = false) const {
         for (const Scene* scene : SearchOrder()) {
             for (const SceneObject* root : scene->RootObjects()) {
                 if (includeInactive || root->ActiveSelf()) {

@@ -63,7 +63,8 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     if (_parent) {
         const Vector3 parentScale = _parent->LossyScale();
         const auto ratio = [](float a, float b) { return b == 0.0f ? a : a / b; };
-        _localScale = {ratio(scale.x, parentScale.x), ratio(scale.y, parentScale.y), ratio(scale.z, parentScale.z)};
+        _localScale = {ratio(scale.x, parentScale.x), ratio(scale.y, parentScale.y),
+                       ratio(scale.z, parentScale.z)};
         _localRotation = _parent->Rotation().Inverse() * rotation;
     } else {
         _localScale = scale;
@@ -81,16 +82,21 @@ Vector3 SceneObject::InverseTransformPoint(Vector3 worldPoint) const {
     const Vector3 inParent = _parent ? _parent->InverseTransformPoint(worldPoint) : worldPoint;
     const Vector3 unrotated = _localRotation.Inverse() * (inParent - _localPosition);
     const auto divide = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
-    return {divide(unrotated.x, _localScale.x), divide(unrotated.y, _localScale.y), divide(unrotated.z, _localScale.z)};
+    return {divide(unrotated.x, _localScale.x), divide(unrotated.y, _localScale.y),
+            divide(unrotated.z, _localScale.z)};
 }
 
-Vector3 SceneObject::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+Vector3 SceneObject::Position() const {
+    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+}
 
 void SceneObject::SetPosition(Vector3 worldPosition) {
     _localPosition = _parent ? _parent->InverseTransformPoint(worldPosition) : worldPosition;
 }
 
-Quaternion SceneObject::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+Quaternion SceneObject::Rotation() const {
+    return _parent ? _parent->Rotation() * _localRotation : _localRotation;
+}
 
 void SceneObject::SetRotation(Quaternion worldRotation) {
     _localRotation = _parent ? _parent->Rotation().Inverse() * worldRotation : worldRotation;
@@ -102,7 +108,8 @@ Vector3 SceneObject::LossyScale() const {
 
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
-        EngineLog::Error("SceneObject: layer " + std::to_string(layer) + " of \"" + _name + "\" is not in 0..31");
+        EngineLog::Error("SceneObject: layer " + std::to_string(layer) + " of \"" + _name +
+                         "\" is not in 0..31");
         return;
     }
     _layer = layer;
@@ -114,7 +121,8 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
     }
     const auto slash = path.find('/');
     const std::string_view part = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     // Siblings may share a name, so every match is tried.
     for (SceneObject* child : _children) {
         if (child->_name == part) {

@@ -93,8 +93,7 @@ public:
     SceneRef<SceneObject> Ref() { return SceneRef<SceneObject>(this, _alive); }
     std::weak_ptr<const void> AliveToken() const { return _alive; }
 
-    template <class T, class... Args>
-    T& AddComponent(Args&&... args) {
+    template <class T, class... Args> T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "components derive from platform::Component");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& added = *component;
@@ -104,8 +103,7 @@ public:
         return added;
     }
 
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (const auto& component : _components) {
             if (auto* found = dynamic_cast<T*>(component.get())) {
                 return found;
@@ -114,8 +112,7 @@ public:
         return nullptr;
     }
 
-    template <class T>
-    std::vector<T*> GetComponents() const {
+    template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& component : _components) {
             if (auto* match = dynamic_cast<T*>(component.get())) {
@@ -127,8 +124,7 @@ public:
 
     // This object, then its descendants depth first; objects not active in the hierarchy are
     // skipped (with their subtrees) unless includeInactive.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !ActiveInHierarchy()) {
             return nullptr;
         }
@@ -136,8 +132,7 @@ public:
     }
 
     // This object, then its ancestors; inactive ones are skipped unless includeInactive.
-    template <class T>
-    T* GetComponentInParent(bool includeInactive = false) const {
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const {
         for (const SceneObject* o = this; o; o = o->_parent) {
             if (includeInactive || o->ActiveInHierarchy()) {
                 if (auto* found = o->GetComponent<T>()) {
@@ -148,8 +143,7 @@ public:
         return nullptr;
     }
 
-    template <class T>
-    static T* FindInSubtree(const SceneObject& root, bool includeInactive) {
+    template <class T> static T* FindInSubtree(const SceneObject& root, bool includeInactive) {
         if (auto* found = root.GetComponent<T>()) {
             return found;
         }
@@ -187,8 +181,7 @@ private:
 };
 
 // A reference to a component that reports destroyed with its object.
-template <class T>
-SceneRef<T> RefTo(T& component) {
+template <class T> SceneRef<T> RefTo(T& component) {
     return SceneRef<T>(&component, component.Owner().AliveToken());
 }
 

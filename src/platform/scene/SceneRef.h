@@ -7,8 +7,7 @@ namespace mirelon::platform {
 // A non-owning reference to a scene object or component that learns when its target is
 // destroyed: it watches the owning object's liveness token, which the graph drops at the moment
 // of destruction. A default reference refers to nothing and reports destroyed.
-template <class T>
-class SceneRef {
+template <class T> class SceneRef {
 public:
     SceneRef() = default;
     SceneRef(T* target, std::weak_ptr<const void> alive) : _target(target), _alive(std::move(alive)) {}

@@ -4,12 +4,11 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/storage/StorageError.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace mirelon::platform {
 namespace {
@@ -17,7 +16,9 @@ namespace {
 constexpr std::string_view kTempMarker = ".tmp-";
 constexpr std::size_t kTempHexDigits = 16;
 
-std::string SystemReason(int error) { return std::strerror(error); }
+std::string SystemReason(int error) {
+    return std::strerror(error);
+}
 
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int error) {
     throw StorageError(error == ENOENT ? StorageError::Kind::NotFound : StorageError::Kind::Io,
@@ -31,7 +32,8 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor() {
-        if (_fd >= 0) ::close(_fd);
+        if (_fd >= 0)
+            ::close(_fd);
     }
     int Get() const { return _fd; }
     // Closing can report a deferred write error, so the writer checks it.
@@ -52,7 +54,8 @@ void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& temp)
         const ssize_t written = ::write(fd, p, remaining);
         if (written < 0) {
             const int error = errno;
-            if (error == EINTR) continue;
+            if (error == EINTR)
+                continue;
             Fail("cannot write", temp, error);
         }
         p += written;
@@ -74,11 +77,11 @@ void AtomicFile::Write(const std::filesystem::path& target, std::string_view byt
     Write(target, bytes, &AtomicFile::RenameOver);
 }
 
-void AtomicFile::Write(const std::filesystem::path& target, std::string_view bytes, const ReplaceStep& replace) {
+void AtomicFile::Write(const std::filesystem::path& target, std::string_view bytes,
+                       const ReplaceStep& replace) {
     const std::filesystem::path folder = target.parent_path();
-    const std::filesystem::path temp =
-        folder / ("." + target.filename().string() + std::string(kTempMarker) +
-                  codec::HexLower(crypto::RandomBytes(kTempHexDigits / 2)));
+    const std::filesystem::path temp = folder / ("." + target.filename().string() + std::string(kTempMarker) +
+                                                 codec::HexLower(crypto::RandomBytes(kTempHexDigits / 2)));
 
     Descriptor file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (file.Get() < 0) {
@@ -116,16 +119,20 @@ bool AtomicFile::IsTempName(std::string_view fileName) {
         return false;
     }
     const std::string_view tail = fileName.substr(fileName.size() - kTempHexDigits);
-    const std::string_view marker = fileName.substr(fileName.size() - kTempHexDigits - kTempMarker.size(), kTempMarker.size());
-    if (marker != kTempMarker) return false;
+    const std::string_view marker =
+        fileName.substr(fileName.size() - kTempHexDigits - kTempMarker.size(), kTempMarker.size());
+    if (marker != kTempMarker)
+        return false;
     for (const char c : tail) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
     }
     return true;
 }
 
 bool AtomicFile::IsTempNameFor(std::string_view fileName, std::string_view targetName) {
-    return IsTempName(fileName) && fileName.size() == 1 + targetName.size() + kTempMarker.size() + kTempHexDigits &&
+    return IsTempName(fileName) &&
+           fileName.size() == 1 + targetName.size() + kTempMarker.size() + kTempHexDigits &&
            fileName.substr(1, targetName.size()) == targetName;
 }
 

@@ -14,10 +14,12 @@ class AtomicFile {
 public:
     // The step that moves the finished temporary file over the target; tests replace it to
     // simulate a crash or a refused rename.
-    using ReplaceStep = std::function<void(const std::filesystem::path& temp, const std::filesystem::path& target)>;
+    using ReplaceStep =
+        std::function<void(const std::filesystem::path& temp, const std::filesystem::path& target)>;
 
     static void Write(const std::filesystem::path& target, std::string_view bytes);
-    static void Write(const std::filesystem::path& target, std::string_view bytes, const ReplaceStep& replace);
+    static void Write(const std::filesystem::path& target, std::string_view bytes,
+                      const ReplaceStep& replace);
 
     // Temporary siblings are named "." + target name + ".tmp-" + 16 hex digits.
     static bool IsTempName(std::string_view fileName);

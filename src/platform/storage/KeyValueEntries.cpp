@@ -28,7 +28,8 @@ void KeyValueEntries::Set(std::string_view key, Value value) {
 
 bool KeyValueEntries::Delete(std::string_view key) {
     const auto it = _values.find(key);
-    if (it == _values.end()) return false;
+    if (it == _values.end())
+        return false;
     _values.erase(it);
     return true;
 }

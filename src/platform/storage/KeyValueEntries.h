@@ -28,8 +28,7 @@ public:
     const Map& Values() const { return _values; }
 
 private:
-    template <typename T>
-    const T* Find(std::string_view key) const {
+    template <typename T> const T* Find(std::string_view key) const {
         const auto it = _values.find(key);
         return it == _values.end() ? nullptr : std::get_if<T>(&it->second);
     }

@@ -5,10 +5,9 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/StorageError.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace mirelon::platform {
 namespace {
@@ -34,8 +33,10 @@ void PutText(json& entry, const char* plainName, const char* base64Name, const s
 }
 
 json FloatToJson(float value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
     return static_cast<double>(value);
 }
 
@@ -59,36 +60,47 @@ std::string Serialize(const KeyValueEntries::Map& values) {
 std::string ReadText(const json& entry, const char* plainName, const char* base64Name) {
     const bool plain = entry.contains(plainName);
     if (plain == entry.contains(base64Name)) {
-        throw FileFormatError(std::string("entry needs exactly one of \"") + plainName + "\", \"" + base64Name + "\"");
+        throw FileFormatError(std::string("entry needs exactly one of \"") + plainName + "\", \"" +
+                              base64Name + "\"");
     }
     const json& text = entry.at(plain ? plainName : base64Name);
-    if (!text.is_string()) throw FileFormatError(std::string("\"") + (plain ? plainName : base64Name) + "\" is not a string");
-    if (plain) return text.get<std::string>();
+    if (!text.is_string())
+        throw FileFormatError(std::string("\"") + (plain ? plainName : base64Name) + "\" is not a string");
+    if (plain)
+        return text.get<std::string>();
     auto decoded = codec::Base64Decode(text.get_ref<const std::string&>());
-    if (!decoded) throw FileFormatError(std::string("\"") + base64Name + "\" is not base64");
+    if (!decoded)
+        throw FileFormatError(std::string("\"") + base64Name + "\" is not base64");
     return std::move(*decoded);
 }
 
 KeyValueEntries::Value ReadValue(const json& entry) {
     const int kinds = static_cast<int>(entry.contains("int")) + static_cast<int>(entry.contains("float")) +
                       static_cast<int>(entry.contains("string") || entry.contains("stringBase64"));
-    if (kinds != 1) throw FileFormatError("entry needs exactly one value");
+    if (kinds != 1)
+        throw FileFormatError("entry needs exactly one value");
     if (entry.contains("int")) {
         const json& v = entry.at("int");
-        if (!v.is_number_integer()) throw FileFormatError("\"int\" is not an integer");
+        if (!v.is_number_integer())
+            throw FileFormatError("\"int\" is not an integer");
         const auto wide = v.is_number_unsigned() ? static_cast<long double>(v.get<std::uint64_t>())
                                                  : static_cast<long double>(v.get<std::int64_t>());
-        if (wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max()) {
+        if (wide < std::numeric_limits<std::int32_t>::min() ||
+            wide > std::numeric_limits<std::int32_t>::max()) {
             throw FileFormatError("\"int\" is out of range");
         }
         return static_cast<std::int32_t>(v.get<std::int64_t>());
     }
     if (entry.contains("float")) {
         const json& v = entry.at("float");
-        if (v.is_number()) return static_cast<float>(v.get<double>());
-        if (v == "NaN") return std::numeric_limits<float>::quiet_NaN();
-        if (v == "Infinity") return std::numeric_limits<float>::infinity();
-        if (v == "-Infinity") return -std::numeric_limits<float>::infinity();
+        if (v.is_number())
+            return static_cast<float>(v.get<double>());
+        if (v == "NaN")
+            return std::numeric_limits<float>::quiet_NaN();
+        if (v == "Infinity")
+            return std::numeric_limits<float>::infinity();
+        if (v == "-Infinity")
+            return -std::numeric_limits<float>::infinity();
         throw FileFormatError("\"float\" is not a number");
     }
     return ReadText(entry, "string", "stringBase64");
@@ -103,12 +115,15 @@ KeyValueEntries Parse(const std::string& text) {
         throw FileFormatError("unknown version " + root.at("version").dump());
     }
     const json& entries = root.at("entries");
-    if (!entries.is_array()) throw FileFormatError("\"entries\" is not an array");
+    if (!entries.is_array())
+        throw FileFormatError("\"entries\" is not an array");
     KeyValueEntries result;
     for (const json& entry : entries) {
-        if (!entry.is_object()) throw FileFormatError("an entry is not an object");
+        if (!entry.is_object())
+            throw FileFormatError("an entry is not an object");
         std::string key = ReadText(entry, "key", "keyBase64");
-        if (result.Has(key)) throw FileFormatError("duplicate key");
+        if (result.Has(key))
+            throw FileFormatError("duplicate key");
         result.Set(key, ReadValue(entry));
     }
     return result;
@@ -116,7 +131,8 @@ KeyValueEntries Parse(const std::string& text) {
 
 std::pair<std::string, std::string> SplitFolder(const std::string& path) {
     const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return {"", path};
+    if (slash == std::string::npos)
+        return {"", path};
     return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
@@ -151,7 +167,8 @@ void KeyValueStore::SetString(std::string_view key, std::string_view value) {
 }
 
 void KeyValueStore::Delete(std::string_view key) {
-    if (_entries.Delete(key)) _dirty = true;
+    if (_entries.Delete(key))
+        _dirty = true;
 }
 
 void KeyValueStore::DeleteAll() {
@@ -165,8 +182,8 @@ bool KeyValueStore::Save() {
         _dirty = false;
         return true;
     } catch (const std::exception& e) {
-        EngineLog::Error(std::string(kTag) + "cannot save settings file '" + _folder.Resolve(_fileName).string() +
-                         "': " + e.what());
+        EngineLog::Error(std::string(kTag) + "cannot save settings file '" +
+                         _folder.Resolve(_fileName).string() + "': " + e.what());
         return false;
     }
 }
@@ -203,8 +220,8 @@ void KeyValueStore::MoveAside(const std::string& reason) {
     } catch (const std::exception& e) {
         outcome = std::string("could not move it aside (") + e.what() + ")";
     }
-    EngineLog::Warning(std::string(kTag) + "settings file '" + _folder.Resolve(_fileName).string() + "' " + reason +
-                       "; " + outcome + ", starting with empty settings");
+    EngineLog::Warning(std::string(kTag) + "settings file '" + _folder.Resolve(_fileName).string() + "' " +
+                       reason + "; " + outcome + ", starting with empty settings");
 }
 
 void KeyValueStore::RemoveStaleTempFiles() {
@@ -213,7 +230,8 @@ void KeyValueStore::RemoveStaleTempFiles() {
     std::filesystem::directory_iterator it(_folder.Resolve(folder), error);
     for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
         const std::string entry = it->path().filename().string();
-        if (!AtomicFile::IsTempNameFor(entry, name)) continue;
+        if (!AtomicFile::IsTempNameFor(entry, name))
+            continue;
         std::error_code removeError;
         std::filesystem::remove(it->path(), removeError);
         EngineLog::Warning(std::string(kTag) + "removed '" + entry + "' left by an interrupted save of '" +

@@ -21,7 +21,9 @@ public:
 
     void SetInt(std::string_view key, std::int32_t value) override { _entries.Set(key, value); }
     void SetFloat(std::string_view key, float value) override { _entries.Set(key, value); }
-    void SetString(std::string_view key, std::string_view value) override { _entries.Set(key, std::string(value)); }
+    void SetString(std::string_view key, std::string_view value) override {
+        _entries.Set(key, std::string(value));
+    }
 
     bool Has(std::string_view key) const override { return _entries.Has(key); }
     void Delete(std::string_view key) override { _entries.Delete(key); }

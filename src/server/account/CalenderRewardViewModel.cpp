@@ -24,18 +24,24 @@ Currency CurrencyOfWord(const std::string& word) {
 
 std::string Lower(std::string_view text) {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
-void LogUnknownType(const std::string& type) { kernel::Logger::Log("REWARDTYPE UNKNOWN: " + type, kernel::LogLevel::Error); }
+void LogUnknownType(const std::string& type) {
+    kernel::Logger::Log("REWARDTYPE UNKNOWN: " + type, kernel::LogLevel::Error);
+}
 
 } // namespace
 
-CalenderRewardViewModel::CalenderRewardViewModel(IActionFactory* actions, IProductManager* products, const kernel::ILoca* loca)
+CalenderRewardViewModel::CalenderRewardViewModel(IActionFactory* actions, IProductManager* products,
+                                                 const kernel::ILoca* loca)
     : _actions(actions), _products(products), _loca(loca) {}
 
-std::string CalenderRewardViewModel::Loca(const std::string& key) const { return _loca != nullptr ? _loca->Get(key) : key; }
+std::string CalenderRewardViewModel::Loca(const std::string& key) const {
+    return _loca != nullptr ? _loca->Get(key) : key;
+}
 
 void CalenderRewardViewModel::IsCurrent(bool value) {
     _isCurrent = value;
@@ -54,7 +60,8 @@ std::shared_ptr<IVisualizableAction> CalenderRewardViewModel::GetAction() const 
     }
     const std::string& type = _reward.Type();
     if (type == "AddProductAction") {
-        return _actions->CreateAddProduct(_reward.Info(), static_cast<std::uint32_t>(std::max(_reward.Amount(), 0)));
+        return _actions->CreateAddProduct(_reward.Info(),
+                                          static_cast<std::uint32_t>(std::max(_reward.Amount(), 0)));
     }
     if (type == "GrantBalanceAction") {
         return _actions->CreateGrantBalance(CurrencyOfWord(_reward.Info()), _reward.Amount());
@@ -72,7 +79,8 @@ void CalenderRewardViewModel::SetData() {
     const std::string amount = std::to_string(_reward.Amount());
     if (type == "AddProductAction") {
         _action = GetAction();
-        const IProduct* product = _products != nullptr ? _products->GetProduct(kernel::MongoId(_reward.Info())) : nullptr;
+        const IProduct* product =
+            _products != nullptr ? _products->GetProduct(kernel::MongoId(_reward.Info())) : nullptr;
         _view.ShownIcon = CalendarCellView::Icon::Product;
         _view.IconSprite = product != nullptr ? product->Skin() : std::string();
         _view.DnaShown = product != nullptr && product->HasConvertibleInfo();
@@ -82,7 +90,9 @@ void CalenderRewardViewModel::SetData() {
         _action = GetAction();
         const Currency currency = CurrencyOfWord(_reward.Info());
         _view.ShownIcon = CalendarCellView::Icon::Currency;
-        _view.IconSprite = currency == Currency::Premium ? "ammonit" : currency == Currency::Amber ? "amber" : "coin";
+        _view.IconSprite = currency == Currency::Premium ? "ammonit"
+                           : currency == Currency::Amber ? "amber"
+                                                         : "coin";
         _view.DnaShown = false;
         _view.AmountText = amount;
         _view.ToolTip = amount + " " + Loca("currency_" + Lower(CurrencyName(currency)));

@@ -10,7 +10,8 @@
 
 namespace mirelon::server {
 
-CollectCalendarRewardCommand::CollectCalendarRewardCommand(std::shared_ptr<IAction> action) : _action(std::move(action)) {
+CollectCalendarRewardCommand::CollectCalendarRewardCommand(std::shared_ptr<IAction> action)
+    : _action(std::move(action)) {
     if (!_action) {
         throw std::invalid_argument("CollectCalendarRewardCommand needs today's action");
     }
@@ -34,6 +35,8 @@ void CollectCalendarRewardCommand::ExecuteCommand() {
     _userManager->User()->Calendar()->Collectable(false);
 }
 
-void CollectCalendarRewardCommand::AddTransferData(nlohmann::json& data) { data["action_params"] = _action->GetParams(); }
+void CollectCalendarRewardCommand::AddTransferData(nlohmann::json& data) {
+    data["action_params"] = _action->GetParams();
+}
 
 } // namespace mirelon::server

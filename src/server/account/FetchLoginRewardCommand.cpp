@@ -26,15 +26,16 @@ void FetchLoginRewardCommand::ExecuteCommand() {
         for (const auto& record : reward.Rewards()) {
             auto action = _actions != nullptr ? _actions->CreateAction(record) : nullptr;
             if (!action) {
-                platform::EngineLog::Error("[LoginReward] a reward of template " + std::to_string(reward.Id()) +
-                                           " could not be read");
+                platform::EngineLog::Error("[LoginReward] a reward of template " +
+                                           std::to_string(reward.Id()) + " could not be read");
                 continue;
             }
             action->Execute(globalParams);
             _actionParams.push_back(action->GetParams());
         }
     }
-    if (IUser* user = _userManager != nullptr ? _userManager->User() : nullptr; user != nullptr && user->LoginReward()) {
+    if (IUser* user = _userManager != nullptr ? _userManager->User() : nullptr;
+        user != nullptr && user->LoginReward()) {
         user->LoginReward()->Ids({});
     }
 }

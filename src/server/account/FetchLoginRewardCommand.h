@@ -4,7 +4,6 @@
 #include "server/commands/AbstractCommand.h"
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 

@@ -5,7 +5,8 @@
 
 namespace mirelon::server {
 
-FetchUserEventsCommand::FetchUserEventsCommand(FetchEventsDelegate onFetched) : _onFetched(std::move(onFetched)) {
+FetchUserEventsCommand::FetchUserEventsCommand(FetchEventsDelegate onFetched)
+    : _onFetched(std::move(onFetched)) {
     _batchType = BatchType::Instant;
 }
 

@@ -2,9 +2,8 @@
 
 #include "server/commands/AbstractCommand.h"
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace mirelon::server {

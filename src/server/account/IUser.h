@@ -9,9 +9,8 @@
 #include "server/account/VOUserCalendar.h"
 #include "server/wallet/Balance.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>

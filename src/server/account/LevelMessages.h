@@ -22,7 +22,8 @@ private:
 // The level-up popup closed on a reached level.
 class LevelReachedMessage : public kernel::MessageBase {
 public:
-    LevelReachedMessage(kernel::SenderRef sender, VOLevelTemplate level) : MessageBase(std::move(sender)), _level(std::move(level)) {}
+    LevelReachedMessage(kernel::SenderRef sender, VOLevelTemplate level)
+        : MessageBase(std::move(sender)), _level(std::move(level)) {}
     const VOLevelTemplate& Level() const { return _level; }
 
 private:

@@ -20,7 +20,8 @@
 
 namespace mirelon::server {
 
-LevelUpCommand::LevelUpCommand(std::vector<VOLevelTemplate> levels, double xp, std::vector<std::string> /*selectedGifts*/)
+LevelUpCommand::LevelUpCommand(std::vector<VOLevelTemplate> levels, double xp,
+                               std::vector<std::string> /*selectedGifts*/)
     : _levels(std::move(levels)), _xp(xp) {
     if (_levels.empty()) {
         throw std::invalid_argument("LevelUpCommand needs at least one reached level");
@@ -36,12 +37,14 @@ LevelUpCommand::LevelUpCommand(std::vector<VOLevelTemplate> levels, double xp, s
     if (_userManager == nullptr || _userManager->User() == nullptr) {
         throw std::logic_error("LevelUpCommand needs the player record");
     }
-    std::stable_sort(_levels.begin(), _levels.end(),
-                     [](const VOLevelTemplate& a, const VOLevelTemplate& b) { return a.Level() < b.Level(); });
+    std::stable_sort(_levels.begin(), _levels.end(), [](const VOLevelTemplate& a, const VOLevelTemplate& b) {
+        return a.Level() < b.Level();
+    });
     _achievedLevel = _levels.back().Level() - _userManager->User()->CurrentLevel();
 }
 
-std::vector<std::shared_ptr<IVisualizableAction>> LevelUpCommand::LevelRewards(const VOLevelTemplate& level) const {
+std::vector<std::shared_ptr<IVisualizableAction>>
+LevelUpCommand::LevelRewards(const VOLevelTemplate& level) const {
     std::vector<std::shared_ptr<IVisualizableAction>> rewards;
     if (_actions == nullptr) {
         throw std::logic_error("LevelUpCommand found no action factory");
@@ -55,7 +58,8 @@ std::vector<std::shared_ptr<IVisualizableAction>> LevelUpCommand::LevelRewards(c
         return rewards;
     }
     if (level.GrantedDefault() > 0) {
-        rewards.push_back(_actions->CreateGrantBalance(Currency::Default, static_cast<std::int64_t>(std::trunc(level.GrantedDefault()))));
+        rewards.push_back(_actions->CreateGrantBalance(
+            Currency::Default, static_cast<std::int64_t>(std::trunc(level.GrantedDefault()))));
     }
     if (level.GrantedPremium() > 0) {
         rewards.push_back(_actions->CreateGrantBalance(Currency::Premium, level.GrantedPremium()));
@@ -70,7 +74,8 @@ std::vector<std::shared_ptr<IVisualizableAction>> LevelUpCommand::LevelRewards(c
 
 namespace {
 bool IsNewShopProduct(const IProduct& product, std::int32_t level) {
-    return static_cast<std::int64_t>(product.MinLevel()) == level && (product.IncludeCategory() & ProductFlags::include_shop) != 0 &&
+    return static_cast<std::int64_t>(product.MinLevel()) == level &&
+           (product.IncludeCategory() & ProductFlags::include_shop) != 0 &&
            (product.ShopCategory() & (ProductFlags::shop_event | ProductFlags::shop_guild)) == 0 &&
            (product.ShopSubCategory() & (ProductFlags::sub_event | ProductFlags::sub_guildanimal)) == 0;
 }
@@ -128,7 +133,8 @@ void LevelUpCommand::ExecuteCommand() {
                                                               LocaText(_loca, "new_level_text", "level", ""),
                                                               std::to_string(highest.Level()), true);
         data->ImageName = "char_advisor_big";
-        _messageBus->Publish(kernel::ShowPopupMessage(shared_from_this(), "LevelUpNotification", std::move(data), 0, true, false));
+        _messageBus->Publish(kernel::ShowPopupMessage(shared_from_this(), "LevelUpNotification",
+                                                      std::move(data), 0, true, false));
     }
 
     for (IProduct* product : toMark) {

@@ -4,10 +4,9 @@
 #include "server/commands/AbstractCommand.h"
 #include "server/seams/IAction.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -31,7 +30,8 @@ class LevelUpCommand : public AbstractCommand {
 public:
     // levels: the reached templates (not empty); xp: the XP total after the grant; selectedGifts is
     // accepted and not used.
-    LevelUpCommand(std::vector<VOLevelTemplate> levels, double xp, std::vector<std::string> selectedGifts = {});
+    LevelUpCommand(std::vector<VOLevelTemplate> levels, double xp,
+                   std::vector<std::string> selectedGifts = {});
 
     std::string CommandName() const override { return "levelUp"; }
 

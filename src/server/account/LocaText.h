@@ -16,7 +16,8 @@ inline std::string LocaText(const kernel::ILoca* loca, std::string_view key, std
         return text;
     }
     const std::string marker = "$" + std::string(token) + "$";
-    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size())) {
+    for (std::size_t at = text.find(marker); at != std::string::npos;
+         at = text.find(marker, at + value.size())) {
         text.replace(at, marker.size(), value);
     }
     return text;

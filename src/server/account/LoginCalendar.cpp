@@ -4,8 +4,8 @@
 
 namespace mirelon::server {
 
-std::vector<CalendarCellState> LoginCalendar::Cells(const std::optional<VOUserCalendar>& state, const VOCalendarMonth& month,
-                                                    std::size_t cellCount) {
+std::vector<CalendarCellState> LoginCalendar::Cells(const std::optional<VOUserCalendar>& state,
+                                                    const VOCalendarMonth& month, std::size_t cellCount) {
     const std::int64_t loginDays = state ? state->LoginDays() : 0;
     const bool collectable = IsCollectable(state);
     const std::size_t rewardCount = month.Rewards().size();

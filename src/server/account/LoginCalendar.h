@@ -27,9 +27,11 @@ struct CalendarCellState {
 class LoginCalendar {
 public:
     // Cell i (0-based) of cellCount cells.
-    static std::vector<CalendarCellState> Cells(const std::optional<VOUserCalendar>& state, const VOCalendarMonth& month,
-                                                std::size_t cellCount);
-    static bool IsCollectable(const std::optional<VOUserCalendar>& state) { return state && state->Collectable(); }
+    static std::vector<CalendarCellState> Cells(const std::optional<VOUserCalendar>& state,
+                                                const VOCalendarMonth& month, std::size_t cellCount);
+    static bool IsCollectable(const std::optional<VOUserCalendar>& state) {
+        return state && state->Collectable();
+    }
     // "button_redeem" while collectable, else "alert_button_ok".
     static std::string ButtonKey(const std::optional<VOUserCalendar>& state);
     // The localised title and "month_<n>".

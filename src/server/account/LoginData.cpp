@@ -35,11 +35,16 @@ std::string Mask(std::string_view name) {
 } // namespace
 
 LoginData::LoginData(std::string device, std::string name, bool developLogin, bool dev2Login)
-    : _deviceId(std::move(device)), _name(std::move(name)), _developLogin(developLogin), _dev2Login(dev2Login) {}
+    : _deviceId(std::move(device)), _name(std::move(name)), _developLogin(developLogin),
+      _dev2Login(dev2Login) {}
 
-void LoginData::MaskSelf() { _name = Mask(_name); }
+void LoginData::MaskSelf() {
+    _name = Mask(_name);
+}
 
-std::string LoginData::ToStoredText() const { return platform::json::WriteText(*this); }
+std::string LoginData::ToStoredText() const {
+    return platform::json::WriteText(*this);
+}
 
 LoginData LoginData::FromStoredText(std::string_view text) {
     LoginData data;
@@ -100,7 +105,8 @@ LoginDataHistory LoginDataHistory::LoadFromStore(const platform::IKeyValueStore&
     try {
         platform::json::ReadText(store.GetString(LOGIN_DATA_HISTORY_KEY), history);
     } catch (const std::exception&) {
-        platform::EngineLog::Error("[Login] the stored \"LoginDataHistory\" cannot be read; starting without it");
+        platform::EngineLog::Error(
+            "[Login] the stored \"LoginDataHistory\" cannot be read; starting without it");
         return {};
     }
     for (auto& entry : history._lastLogins) {

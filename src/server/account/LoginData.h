@@ -22,8 +22,7 @@ public:
     LoginData() = default;
     LoginData(std::string device, std::string name, bool developLogin, bool dev2Login);
 
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("DeviceId", _deviceId);
         v("Name", _name);
         v("DevelopLogin", _developLogin);
@@ -64,10 +63,7 @@ public:
     static constexpr std::string_view LOGIN_DATA_HISTORY_KEY = "LoginDataHistory";
     static constexpr std::size_t MAX_LOGIN_HISTORY_LENGTH = 5;
 
-    template <class V>
-    void Visit(V& v) {
-        v("LastLogins", _lastLogins);
-    }
+    template <class V> void Visit(V& v) { v("LastLogins", _lastLogins); }
 
     const std::vector<LoginData>& LastLogins() const { return _lastLogins; }
 

@@ -15,11 +15,11 @@ public:
     PlayerInfos() = default;
     PlayerInfos(std::string clientVersion, std::string language, std::string platform, std::string hardware,
                 std::string clientOs, std::string clientStore)
-        : _clientVersion(std::move(clientVersion)), _language(std::move(language)), _platform(std::move(platform)),
-          _hardware(std::move(hardware)), _clientOs(std::move(clientOs)), _clientStore(std::move(clientStore)) {}
+        : _clientVersion(std::move(clientVersion)), _language(std::move(language)),
+          _platform(std::move(platform)), _hardware(std::move(hardware)), _clientOs(std::move(clientOs)),
+          _clientStore(std::move(clientStore)) {}
 
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("client_version", _clientVersion);
         v("language", _language);
         v("platform", _platform);
@@ -43,8 +43,7 @@ private:
 // The reply of a login, device or portal.
 class LoginActionResponse {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("Auth", _auth);
         v("support_id", _supportId);
         v("server_time", _serverTime);
@@ -68,8 +67,7 @@ private:
 // The reply of the portal's validation call.
 class ValidatePortalLoginResponse {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("Result", _result);
         v("userName", _userName);
         v("userLevel", _userLevel);
@@ -95,10 +93,10 @@ private:
 class AdjustData {
 public:
     AdjustData() = default;
-    AdjustData(std::string campaign, std::string adId) : _campaign(std::move(campaign)), _adId(std::move(adId)) {}
+    AdjustData(std::string campaign, std::string adId)
+        : _campaign(std::move(campaign)), _adId(std::move(adId)) {}
 
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("Campaign", _campaign);
         v("AdId", _adId);
     }

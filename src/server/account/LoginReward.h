@@ -10,8 +10,7 @@ namespace mirelon::server {
 // The player record's "login_reward": which login-reward templates are due.
 class LoginReward {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("last_login", _lastLogin);
         v("ids", _ids);
     }

@@ -7,8 +7,7 @@ namespace mirelon::server {
 // The player record's "piggybank".
 class PiggyBank {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("spend_coins", _spendCoins);
         v("collected", _collected);
     }

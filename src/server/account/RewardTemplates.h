@@ -1,8 +1,7 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -12,8 +11,7 @@ namespace mirelon::server {
 // system when they are granted.
 class VOLoginRewardTemplate {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("_id", _id);
         v("days_not_played", _daysNotPlayed);
         v("rewards", _rewards);
@@ -31,10 +29,7 @@ private:
 
 class GetLoginRewardTemplatesResponse {
 public:
-    template <class V>
-    void Visit(V& v) {
-        v("templates", _templates);
-    }
+    template <class V> void Visit(V& v) { v("templates", _templates); }
     const std::vector<VOLoginRewardTemplate>& Templates() const { return _templates; }
 
 private:
@@ -44,8 +39,7 @@ private:
 // One day's reward of the login calendar.
 class VOCalendarReward {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("amount", _amount);
         v("featured", _featured);
         v("type", _type);
@@ -69,8 +63,7 @@ private:
 // The rewards of one calendar month.
 class VOCalendarMonth {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("_id", _id);
         v("rewards", _rewards);
         v("default_reward", _defaultReward);
@@ -90,8 +83,7 @@ private:
 
 class TreasureChestAction {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("action", _action);
         v("chance", _chance);
     }
@@ -105,8 +97,7 @@ private:
 
 class TreasureChestTemplate {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("actions", _actions);
         v("spawn_base_time_minutes", _spawnBaseTime);
         v("spawn_increase_time_minutes", _spawnIncreaseTime);
@@ -126,10 +117,7 @@ private:
 
 class TreasureChestTemplatesResponse {
 public:
-    template <class V>
-    void Visit(V& v) {
-        v("templates", _templates);
-    }
+    template <class V> void Visit(V& v) { v("templates", _templates); }
     const std::vector<TreasureChestTemplate>& Templates() const { return _templates; }
 
 private:

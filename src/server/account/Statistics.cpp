@@ -16,21 +16,26 @@ struct Statistics::CallHandlers {
 Statistics::Statistics(UserService* userService, kernel::IMessageBus* bus)
     : InitializableService(bus), _userService(userService), _callHandlers(std::make_unique<CallHandlers>()) {
     if (_bus != nullptr) {
-        _recordSubscription = _bus->Subscribe<UserDataReceivedMessage>([this](const UserDataReceivedMessage& message) {
-            if (!message.UserData()) {
-                return;
-            }
-            _user = message.UserData();
-            _bus->Publish(StatisticsReceivedMessage(_sender));
-        });
+        _recordSubscription =
+            _bus->Subscribe<UserDataReceivedMessage>([this](const UserDataReceivedMessage& message) {
+                if (!message.UserData()) {
+                    return;
+                }
+                _user = message.UserData();
+                _bus->Publish(StatisticsReceivedMessage(_sender));
+            });
     }
 }
 
 Statistics::~Statistics() = default;
 
-const std::map<std::string, float>& Statistics::Stats() const { return _user ? _user->Statistics() : _beforeFirstRecord; }
+const std::map<std::string, float>& Statistics::Stats() const {
+    return _user ? _user->Statistics() : _beforeFirstRecord;
+}
 
-std::map<std::string, float>& Statistics::MutableStats() { return _user ? _user->Statistics() : _beforeFirstRecord; }
+std::map<std::string, float>& Statistics::MutableStats() {
+    return _user ? _user->Statistics() : _beforeFirstRecord;
+}
 
 float Statistics::GetStatValue(const std::string& statName) const {
     const auto& stats = Stats();
@@ -71,8 +76,8 @@ void Statistics::OnStatisticField(std::int32_t value) {
 void Statistics::InitializeSelf() {
     IsInitializedSelf(true);
     if (_userService != nullptr) {
-        _callHandlers->statisticField =
-            _userService->getStatisticField.OnComplete([this](const std::int32_t& value) { OnStatisticField(value); });
+        _callHandlers->statisticField = _userService->getStatisticField.OnComplete(
+            [this](const std::int32_t& value) { OnStatisticField(value); });
     }
 }
 

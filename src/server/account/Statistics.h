@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kernel/services/ServiceManager.h"
-#include "kernel/services/InitializableService.h"
 #include "kernel/messages/MessageBase.h"
+#include "kernel/services/InitializableService.h"
+#include "kernel/services/ServiceManager.h"
 #include "server/account/IStatistics.h"
 
 #include <cstdint>

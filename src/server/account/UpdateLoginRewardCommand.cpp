@@ -6,6 +6,8 @@
 
 namespace mirelon::server {
 
-void UpdateLoginRewardCommand::AddTransferData(nlohmann::json& data) { data["client_time"] = kernel::DateTimeFromUnixConverter::WriteJson(_currentTime); }
+void UpdateLoginRewardCommand::AddTransferData(nlohmann::json& data) {
+    data["client_time"] = kernel::DateTimeFromUnixConverter::WriteJson(_currentTime);
+}
 
 } // namespace mirelon::server

@@ -29,13 +29,16 @@ void SortGifts(nlohmann::json& gifts) {
     if (!gifts.is_array()) {
         return;
     }
-    std::stable_sort(gifts.begin(), gifts.end(),
-                     [](const nlohmann::json& a, const nlohmann::json& b) { return GiftLevel(a) < GiftLevel(b); });
+    std::stable_sort(gifts.begin(), gifts.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+        return GiftLevel(a) < GiftLevel(b);
+    });
 }
 
 } // namespace
 
-void User::AfterRead() { SortGifts(_gifts); }
+void User::AfterRead() {
+    SortGifts(_gifts);
+}
 
 void User::Gifts(nlohmann::json value) {
     _gifts = std::move(value);

@@ -2,9 +2,8 @@
 
 #include "server/account/IUser.h"
 
-#include <nlohmann/json.hpp>
-
 #include <map>
+#include <nlohmann/json.hpp>
 #include <unordered_set>
 
 namespace mirelon::server {
@@ -13,8 +12,7 @@ namespace mirelon::server {
 // its members locally between arrivals, and a new arrival replaces it as a whole.
 class User : public IUser {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("_id", _id);
         v("type", _type);
         v("portal_game_unr", _paymentId);
@@ -102,7 +100,9 @@ public:
     const std::vector<std::string>& ExecutedTriggers() const override { return _executedTriggers; }
     void ExecutedTriggers(std::vector<std::string> value) override { _executedTriggers = std::move(value); }
     const std::vector<std::string>& FinishedDialogueIds() const override { return _finishedDialogueIds; }
-    void FinishedDialogueIds(std::vector<std::string> value) override { _finishedDialogueIds = std::move(value); }
+    void FinishedDialogueIds(std::vector<std::string> value) override {
+        _finishedDialogueIds = std::move(value);
+    }
     const nlohmann::json& Avatar() const override { return _avatar; }
     void Avatar(nlohmann::json value) override { _avatar = std::move(value); }
     const nlohmann::json& Gifts() const override { return _gifts; }
@@ -128,11 +128,17 @@ public:
     std::int32_t ParkLevel() const override { return _parkLevel; }
     void ParkLevel(std::int32_t value) override { _parkLevel = value; }
     const std::vector<std::int32_t>& EventCalendarDays() const override { return _eventCalendarDays; }
-    void EventCalendarDays(std::vector<std::int32_t> value) override { _eventCalendarDays = std::move(value); }
+    void EventCalendarDays(std::vector<std::int32_t> value) override {
+        _eventCalendarDays = std::move(value);
+    }
     const std::vector<std::string>& AvailableCollections() const override { return _availableCollections; }
-    void AvailableCollections(std::vector<std::string> value) override { _availableCollections = std::move(value); }
+    void AvailableCollections(std::vector<std::string> value) override {
+        _availableCollections = std::move(value);
+    }
     const std::vector<std::string>& RedeemedCollections() const override { return _redeemedCollections; }
-    void RedeemedCollections(std::vector<std::string> value) override { _redeemedCollections = std::move(value); }
+    void RedeemedCollections(std::vector<std::string> value) override {
+        _redeemedCollections = std::move(value);
+    }
     const server::PiggyBank& PiggyBank() const override { return _piggyBank; }
     void PiggyBank(server::PiggyBank value) override { _piggyBank = value; }
     const std::vector<std::string>& UnlockedParks() const override { return _unlockedParks; }

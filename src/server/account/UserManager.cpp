@@ -1,23 +1,23 @@
 #include "server/account/UserManager.h"
 
+#include "kernel/messages/GameStateMessages.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
+#include "kernel/services/ServiceLocator.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MirelontasticRandomNumbers.h"
 #include "kernel/values/UniqueIdentifier.h"
 #include "platform/core/Log.h"
 #include "platform/storage/IKeyValueStore.h"
-#include "kernel/messages/GameStateMessages.h"
-#include "kernel/services/ServiceLocator.h"
 #include "server/account/FetchLoginRewardCommand.h"
 #include "server/account/LevelMessages.h"
 #include "server/account/LocaText.h"
-#include "server/account/UpdateLoginRewardCommand.h"
 #include "server/account/LoginData.h"
+#include "server/account/UpdateLoginRewardCommand.h"
 #include "server/account/User.h"
 #include "server/account/UserMessages.h"
 #include "server/account/UserService.h"
@@ -31,9 +31,9 @@
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/seams/RewardNotificationData.h"
-#include "server/wallet/IBalanceProvider.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/wallet/BalanceChangedMessage.h"
+#include "server/wallet/IBalanceProvider.h"
 
 #include <charconv>
 #include <cmath>
@@ -46,7 +46,8 @@ namespace {
 // Built-in English texts for the login popups, used when the reply's texts are missing.
 const std::map<std::string, std::string, std::less<>> kLoginFallbackTexts = {
     {"loadingscreen_version_title", "Update required"},
-    {"loadingscreen_version_description", "This version of the game is too old. Please update it to keep playing."},
+    {"loadingscreen_version_description",
+     "This version of the game is too old. Please update it to keep playing."},
     {"loadingscreen_version_button", "Update"},
     {"popup_account_banned_title", "Account banned"},
     {"popup_account_banned_content", "This account has been banned."},
@@ -85,46 +86,55 @@ UserManager::UserManager(UserService* userService, LevelService* levelService, k
     }
 
     if (_bus != nullptr) {
-        _busTokens.push_back(_bus->Subscribe<SettingsChangedMessage>([this](const SettingsChangedMessage& message) {
-            if (_user) {
-                _user->Settings(message.Settings());
-            }
-        }));
-        _busTokens.push_back(_bus->Subscribe<kernel::GameResumedMessage>([this](const kernel::GameResumedMessage&) {
-            const kernel::UtcTime now = _env.Clock != nullptr
-                                            ? _env.Clock->MirelonDateTimeUtcNow()
-                                            : std::chrono::time_point_cast<kernel::TimeSpan>(std::chrono::system_clock::now());
-            std::make_shared<UpdateLoginRewardCommand>(now)->Execute();
-        }));
-        _busTokens.push_back(_bus->Subscribe<BalanceChangedMessage>([this](const BalanceChangedMessage& message) {
-            if (_user) {
-                _user->Balance(message.NewBalance());
-            }
-        }));
+        _busTokens.push_back(
+            _bus->Subscribe<SettingsChangedMessage>([this](const SettingsChangedMessage& message) {
+                if (_user) {
+                    _user->Settings(message.Settings());
+                }
+            }));
+        _busTokens.push_back(
+            _bus->Subscribe<kernel::GameResumedMessage>([this](const kernel::GameResumedMessage&) {
+                const kernel::UtcTime now =
+                    _env.Clock != nullptr
+                        ? _env.Clock->MirelonDateTimeUtcNow()
+                        : std::chrono::time_point_cast<kernel::TimeSpan>(std::chrono::system_clock::now());
+                std::make_shared<UpdateLoginRewardCommand>(now)->Execute();
+            }));
+        _busTokens.push_back(
+            _bus->Subscribe<BalanceChangedMessage>([this](const BalanceChangedMessage& message) {
+                if (_user) {
+                    _user->Balance(message.NewBalance());
+                }
+            }));
         // The shared random sequence restarts from every record's seed, whoever publishes it.
-        _busTokens.push_back(_bus->Subscribe<UserDataReceivedMessage>([this](const UserDataReceivedMessage& message) {
-            if (_env.Random != nullptr && message.UserData()) {
-                _env.Random->ResetToSeed(message.UserData()->RandomSeed());
-            }
-        }));
+        _busTokens.push_back(
+            _bus->Subscribe<UserDataReceivedMessage>([this](const UserDataReceivedMessage& message) {
+                if (_env.Random != nullptr && message.UserData()) {
+                    _env.Random->ResetToSeed(message.UserData()->RandomSeed());
+                }
+            }));
     }
 
     const auto onError = [this](const WebError& error) { OnError(error); };
     auto& us = *_userService;
-    _callHandlers.push_back(us.loginAction.OnComplete([this](const LoginActionResponse& r) { ValidateLogin_OnComplete(r); }));
+    _callHandlers.push_back(
+        us.loginAction.OnComplete([this](const LoginActionResponse& r) { ValidateLogin_OnComplete(r); }));
     _callHandlers.push_back(us.loginAction.OnError(onError));
-    _callHandlers.push_back(us.loginActionSteam.OnComplete([this](const LoginActionResponse& r) { ValidateLogin_OnComplete(r); }));
+    _callHandlers.push_back(us.loginActionSteam.OnComplete(
+        [this](const LoginActionResponse& r) { ValidateLogin_OnComplete(r); }));
     _callHandlers.push_back(us.loginActionSteam.OnError(onError));
     _callHandlers.push_back(us.getLoginRewardTemplates.OnComplete(
         [this](const GetLoginRewardTemplatesResponse& r) { GetLoginRewardsOnComplete(r); }));
     _callHandlers.push_back(us.getLoginRewardTemplates.OnError(onError));
-    _callHandlers.push_back(us.getImportantLinks.OnComplete([this](const std::vector<std::string>& l) { GetImportantLinks_OnComplete(l); }));
+    _callHandlers.push_back(us.getImportantLinks.OnComplete(
+        [this](const std::vector<std::string>& l) { GetImportantLinks_OnComplete(l); }));
     _callHandlers.push_back(us.getCalendarRewardTemplates.OnComplete(
         [this](const std::vector<VOCalendarMonth>& m) { GetCalendarRewards_OnComplete(m); }));
     _callHandlers.push_back(us.getCalendarRewardTemplates.OnError(onError));
     _callHandlers.push_back(us.getUser.OnComplete([this](const server::User& u) { GetUser_OnComplete(u); }));
     _callHandlers.push_back(us.getUser.OnError(onError));
-    _callHandlers.push_back(us.getTips.OnComplete([this](const nlohmann::json& t) { GetTips_OnComplete(t); }));
+    _callHandlers.push_back(
+        us.getTips.OnComplete([this](const nlohmann::json& t) { GetTips_OnComplete(t); }));
     _callHandlers.push_back(us.getTips.OnError(onError));
 }
 
@@ -214,9 +224,11 @@ void UserManager::ValidateLogin_OnComplete(const LoginActionResponse& response) 
     default: {
         // Any other answer would leave the player on the loading screen for good: say so and
         // offer a reload.
-        const std::string text = response.Auth() == FAILURE_ACCOUNT_DELETED ? Loca("popup_login_failed_deleted")
-                                                                            : Loca("popup_login_failed_content");
-        platform::EngineLog::Warning("[Login] the server refused the login with code " + std::to_string(response.Auth()));
+        const std::string text = response.Auth() == FAILURE_ACCOUNT_DELETED
+                                     ? Loca("popup_login_failed_deleted")
+                                     : Loca("popup_login_failed_content");
+        platform::EngineLog::Warning("[Login] the server refused the login with code " +
+                                     std::to_string(response.Auth()));
         auto reload = _env.ReloadGame;
         ShowLoginPopup("popup_login_failed_title", text, "btn_restart", [reload] {
             if (reload) {
@@ -246,8 +258,8 @@ std::string UserManager::Loca(const std::string& key) const {
     return FallbackText(key);
 }
 
-void UserManager::ShowLoginPopup(const std::string& titleKey, const std::string& text, const std::string& buttonKey,
-                                 std::function<void()> onClick) {
+void UserManager::ShowLoginPopup(const std::string& titleKey, const std::string& text,
+                                 const std::string& buttonKey, std::function<void()> onClick) {
     if (_bus == nullptr) {
         return;
     }
@@ -260,13 +272,15 @@ void UserManager::ShowLoginPopup(const std::string& titleKey, const std::string&
         },
         true, "", "", false, false);
     kernel::NotificationConfig config("ErrorNotification", {std::move(button)});
-    auto data = std::make_shared<kernel::StandardNotificationData>(std::move(config), Loca(titleKey), text, true, "",
-                                                                   kernel::PopupPriority::PRIORITY_ERROR, true);
+    auto data = std::make_shared<kernel::StandardNotificationData>(
+        std::move(config), Loca(titleKey), text, true, "", kernel::PopupPriority::PRIORITY_ERROR, true);
     _bus->Publish(kernel::ShowPopupMessage(_sender, "ErrorNotification", std::move(data), 0, true, false));
 }
 
 // The game log's Error line opens the error popup, whose button reloads the game.
-void UserManager::OnError(const WebError& error) { kernel::Logger::Log(error); }
+void UserManager::OnError(const WebError& error) {
+    kernel::Logger::Log(error);
+}
 
 void UserManager::SetNewLoginData(const std::string& deviceId, const std::string& username) {
     if (_env.Store == nullptr) {
@@ -275,33 +289,46 @@ void UserManager::SetNewLoginData(const std::string& deviceId, const std::string
     LoginData(deviceId, username, false, false).SaveToStore(*_env.Store);
 }
 
-bool UserManager::IsPortalUser() const { return _user && _user->Type() == UserType::Portal; }
+bool UserManager::IsPortalUser() const {
+    return _user && _user->Type() == UserType::Portal;
+}
 
-void UserManager::DeleteOwnAccount() { _userService->DeleteOwnAccount(_env.Settings.DeleteAccountToken); }
+void UserManager::DeleteOwnAccount() {
+    _userService->DeleteOwnAccount(_env.Settings.DeleteAccountToken);
+}
 
 void UserManager::AdjustDataTransfer(const std::string& campaign, const std::string& adid) {
     _userService->AdjustData(campaign, adid);
 }
 
-std::string UserManager::SupportId() const { return _user ? _user->SupportId() : std::string(); }
+std::string UserManager::SupportId() const {
+    return _user ? _user->SupportId() : std::string();
+}
 
-IUser* UserManager::User() const { return _user.get(); }
+IUser* UserManager::User() const {
+    return _user.get();
+}
 
 // --- clock ------------------------------------------------------------------------------------
 
-double UserManager::Realtime() const { return _env.RealtimeSinceStartup ? _env.RealtimeSinceStartup() : 0.0; }
+double UserManager::Realtime() const {
+    return _env.RealtimeSinceStartup ? _env.RealtimeSinceStartup() : 0.0;
+}
 
 void UserManager::SetClockCorrection(kernel::UtcTime serverTime) {
     _serverTimeAtLogin = serverTime;
     _startupLoginTimeDiff = std::trunc(Realtime());
-    const kernel::UtcTime deviceNow = _env.Clock != nullptr ? _env.Clock->DateTimeUtcNow(kernel::TimeSpan{0})
-                                                            : std::chrono::time_point_cast<kernel::TimeSpan>(std::chrono::system_clock::now());
+    const kernel::UtcTime deviceNow =
+        _env.Clock != nullptr
+            ? _env.Clock->DateTimeUtcNow(kernel::TimeSpan{0})
+            : std::chrono::time_point_cast<kernel::TimeSpan>(std::chrono::system_clock::now());
     _clientServerTimeDiff = deviceNow - serverTime;
 }
 
 kernel::UtcTime UserManager::CurrentServerTime() const {
     const double elapsed = Realtime() - _startupLoginTimeDiff;
-    return _serverTimeAtLogin + std::chrono::duration_cast<kernel::TimeSpan>(std::chrono::duration<double>(elapsed));
+    return _serverTimeAtLogin +
+           std::chrono::duration_cast<kernel::TimeSpan>(std::chrono::duration<double>(elapsed));
 }
 
 // --- initialisation and the record ------------------------------------------------------------
@@ -312,9 +339,13 @@ void UserManager::InitializeSelf() {
                                   [this](const WebError& e) { OnError(e); }, std::string());
 }
 
-void UserManager::DeInitializeSelf() { IsInitializedSelf(false); }
+void UserManager::DeInitializeSelf() {
+    IsInitializedSelf(false);
+}
 
-void UserManager::GetTips_OnComplete(const nlohmann::json& tips) { _helpTemplates = tips; }
+void UserManager::GetTips_OnComplete(const nlohmann::json& tips) {
+    _helpTemplates = tips;
+}
 
 void UserManager::GetLevels_OnComplete(const std::vector<VOLevelTemplate>& templates) {
     _levelTemplates = templates;
@@ -349,7 +380,8 @@ void UserManager::GetUser_OnComplete(const server::User& record) {
     if (_bus != nullptr) {
         _bus->Publish(UserDataReceivedMessage(_sender, user));
     }
-    const std::string storedName = _env.Store != nullptr ? LoginData::LoadFromStore(*_env.Store).Name() : std::string();
+    const std::string storedName =
+        _env.Store != nullptr ? LoginData::LoadFromStore(*_env.Store).Name() : std::string();
     SetNewLoginData(user->DeviceId(), storedName);
     if (!IsInitializedSelf()) {
         IsInitializedSelf(true);
@@ -406,8 +438,9 @@ void UserManager::ShowLoginRewardPopup() {
         return;
     }
     kernel::NotificationConfig config("RewardNotification", {});
-    auto data = std::make_shared<RewardNotificationData>(std::move(config), LocaText(_env.Loca, "login_reward_title", "user", ""),
-                                                         LocaText(_env.Loca, "login_reward_desc", "user", ""), std::move(shown), 1.0f);
+    auto data = std::make_shared<RewardNotificationData>(
+        std::move(config), LocaText(_env.Loca, "login_reward_title", "user", ""),
+        LocaText(_env.Loca, "login_reward_desc", "user", ""), std::move(shown), 1.0f);
     data->OnClose = [this] {
         // Another popup of the same record may have granted the rewards already.
         if (!_user || !_user->LoginReward() || _user->LoginReward()->Ids().empty()) {
@@ -441,15 +474,19 @@ bool UserManager::CheckForNews() {
     if (friendNews >= 1) {
         return true;
     }
-    if (auto* friends = locator->GetService<IFriendManager>(); friends != nullptr && friends->ReceivedGiftCount() > 0) {
+    if (auto* friends = locator->GetService<IFriendManager>();
+        friends != nullptr && friends->ReceivedGiftCount() > 0) {
         return true;
     }
-    if (auto* breeding = locator->GetService<IBreedingManager>(); breeding != nullptr && breeding->DoneSlotCount() > 0) {
+    if (auto* breeding = locator->GetService<IBreedingManager>();
+        breeding != nullptr && breeding->DoneSlotCount() > 0) {
         return true;
     }
     if (auto* employees = locator->GetService<IEmployeeManager>()) {
-        for (const EmployeeType type : {EmployeeType::Gardener, EmployeeType::Garbageman, EmployeeType::Zookeeper}) {
-            if (employees->GetXpByEmployeeType(type, false, false) > 0 || employees->GetXpByEmployeeType(type, true, false) > 0) {
+        for (const EmployeeType type :
+             {EmployeeType::Gardener, EmployeeType::Garbageman, EmployeeType::Zookeeper}) {
+            if (employees->GetXpByEmployeeType(type, false, false) > 0 ||
+                employees->GetXpByEmployeeType(type, true, false) > 0) {
                 return true;
             }
         }
@@ -466,7 +503,8 @@ std::vector<const VOLoginRewardTemplate*> UserManager::DueLoginRewards() const {
         std::int32_t id = 0;
         const auto [end, ec] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
         if (ec != std::errc() || end != idText.data() + idText.size() || idText.empty()) {
-            platform::EngineLog::Warning("[LoginReward] skipping a reward id that is not a number: \"" + idText + "\"");
+            platform::EngineLog::Warning("[LoginReward] skipping a reward id that is not a number: \"" +
+                                         idText + "\"");
             continue;
         }
         for (const auto& rewardTemplate : _loginRewards) {
@@ -513,9 +551,11 @@ bool UserManager::ReachedLevel(std::int32_t neededLevel, bool showPopup) {
     if (showPopup && _bus != nullptr) {
         kernel::NotificationButton ok(Loca("alert_button_ok"), {}, true, "", "", false, true);
         kernel::NotificationConfig config("InsufficientLevelNotification", {std::move(ok)});
-        auto data = std::make_shared<kernel::StandardNotificationData>(std::move(config), "", std::to_string(neededLevel),
-                                                                       true, "", kernel::PopupPriority::PRIORITY_STANDARD, false);
-        _bus->Publish(kernel::ShowPopupMessage(_sender, "InsufficientLevelNotification", std::move(data), 0, true, false));
+        auto data = std::make_shared<kernel::StandardNotificationData>(
+            std::move(config), "", std::to_string(neededLevel), true, "",
+            kernel::PopupPriority::PRIORITY_STANDARD, false);
+        _bus->Publish(kernel::ShowPopupMessage(_sender, "InsufficientLevelNotification", std::move(data), 0,
+                                               true, false));
     }
     return false;
 }
@@ -560,8 +600,10 @@ void UserManager::OpenRewardCalender() {
     if (_bus != nullptr) {
         kernel::NotificationConfig config("RewardCalenderNotification", {});
         auto data = std::make_shared<kernel::StandardNotificationData>(
-            std::move(config), Loca("notification_reward_calender_title_text"), "", true, "", kernel::PopupPriority::PRIORITY_LOWEST, false);
-        _bus->Publish(kernel::ShowPopupMessage(_sender, "RewardCalenderNotification", std::move(data), 0, false, false));
+            std::move(config), Loca("notification_reward_calender_title_text"), "", true, "",
+            kernel::PopupPriority::PRIORITY_LOWEST, false);
+        _bus->Publish(kernel::ShowPopupMessage(_sender, "RewardCalenderNotification", std::move(data), 0,
+                                               false, false));
     }
 }
 

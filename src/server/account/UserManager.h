@@ -11,7 +11,6 @@
 #include "server/transport/WebError.h"
 
 #include <nlohmann/json.hpp>
-
 #include <vector>
 
 namespace mirelon::kernel {
@@ -41,8 +40,8 @@ public:
     static constexpr std::int32_t FAILURE_VERSION_INVALID = -8;
     static constexpr std::int32_t FAILURE_PORTAL_ALREADY_LINKED = -9;
 
-    using Inject = kernel::Inject<UserService, LevelService, kernel::IMessageBus, AccountEnvironment, IUnlockManager,
-                                  ISettingsManager, IProductManager>;
+    using Inject = kernel::Inject<UserService, LevelService, kernel::IMessageBus, AccountEnvironment,
+                                  IUnlockManager, ISettingsManager, IProductManager>;
     // The settings and product managers receive each record's settings and warehouse; either may
     // be null where the area is not built.
     UserManager(UserService* userService, LevelService* levelService, kernel::IMessageBus* bus,

@@ -29,7 +29,8 @@ private:
 // Level or experience of the live record changed locally.
 class UpdatedUserDataMessage : public kernel::MessageBase {
 public:
-    UpdatedUserDataMessage(kernel::SenderRef sender, IUser& user) : MessageBase(std::move(sender)), _user(&user) {}
+    UpdatedUserDataMessage(kernel::SenderRef sender, IUser& user)
+        : MessageBase(std::move(sender)), _user(&user) {}
     IUser& User() const { return *_user; }
 
 private:

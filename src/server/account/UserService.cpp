@@ -8,8 +8,7 @@ namespace mirelon::server {
 
 namespace {
 
-template <class T, class... Params>
-void Send(CorvaneJsonCall<T>& call, const Params&... parameters) {
+template <class T, class... Params> void Send(CorvaneJsonCall<T>& call, const Params&... parameters) {
     IRemoteServices* remoting = call.Service().RemoteServices();
     if (remoting == nullptr) {
         platform::EngineLog::Error("[RPC] no remote services for \"" + call.Method() + "\"");
@@ -33,7 +32,9 @@ UserService::UserService(IRemoteServices* remoting, ClientDescription* client)
       getStatisticField(*this, "getStatisticField", true), deleteOwnAccount(*this, "deleteOwnAccount", true),
       _client(client != nullptr ? *client : ClientDescription{}) {}
 
-void UserService::LoginAction(const std::string& uniqueIdentifier) { Send(loginAction, uniqueIdentifier, GetClientInfo()); }
+void UserService::LoginAction(const std::string& uniqueIdentifier) {
+    Send(loginAction, uniqueIdentifier, GetClientInfo());
+}
 
 void UserService::LoginActionSteam(const std::string& ticket, const std::string& userName) {
     Send(loginActionSteam, ticket, GetClientInfo(), userName);
@@ -43,22 +44,43 @@ void UserService::AdjustData(const std::string& campaign, const std::string& adI
     Send(adjustData, server::AdjustData(campaign, adId), GetClientInfo());
 }
 
-void UserService::GetUser() { Send(getUser); }
-void UserService::GetTips() { Send(getTips); }
-void UserService::GetLoginRewards() { Send(getLoginRewardTemplates); }
-void UserService::GetCalendarRewards() { Send(getCalendarRewardTemplates); }
-void UserService::GetSystemlog(std::int64_t timestamp, std::int32_t count) { Send(getSystemlog, timestamp, count); }
-void UserService::GetImportantLinks() { Send(getImportantLinks); }
-void UserService::GetTreasureChestTemplates() { Send(getTreasureChestTemplates); }
-void UserService::GetStatisticField(const std::string& fieldName) { Send(getStatisticField, fieldName); }
-void UserService::DeleteOwnAccount(const std::string& token) { Send(deleteOwnAccount, token); }
-
-PlayerInfos UserService::GetClientInfo(const std::string& language) const {
-    return PlayerInfos(_client.Device.appVersion, language.empty() ? _client.DeviceLanguage : language, GetPlattform(),
-                       _client.Device.model, _client.Device.operatingSystem, GetClientStore());
+void UserService::GetUser() {
+    Send(getUser);
+}
+void UserService::GetTips() {
+    Send(getTips);
+}
+void UserService::GetLoginRewards() {
+    Send(getLoginRewardTemplates);
+}
+void UserService::GetCalendarRewards() {
+    Send(getCalendarRewardTemplates);
+}
+void UserService::GetSystemlog(std::int64_t timestamp, std::int32_t count) {
+    Send(getSystemlog, timestamp, count);
+}
+void UserService::GetImportantLinks() {
+    Send(getImportantLinks);
+}
+void UserService::GetTreasureChestTemplates() {
+    Send(getTreasureChestTemplates);
+}
+void UserService::GetStatisticField(const std::string& fieldName) {
+    Send(getStatisticField, fieldName);
+}
+void UserService::DeleteOwnAccount(const std::string& token) {
+    Send(deleteOwnAccount, token);
 }
 
-std::string UserService::GetPlattform() const { return _client.Device.platform; }
+PlayerInfos UserService::GetClientInfo(const std::string& language) const {
+    return PlayerInfos(_client.Device.appVersion, language.empty() ? _client.DeviceLanguage : language,
+                       GetPlattform(), _client.Device.model, _client.Device.operatingSystem,
+                       GetClientStore());
+}
+
+std::string UserService::GetPlattform() const {
+    return _client.Device.platform;
+}
 
 std::string UserService::GetClientStore() const {
     return _client.Device.storeName == "GooglePlay" ? "google" : _client.Device.storeName;
@@ -67,6 +89,8 @@ std::string UserService::GetClientStore() const {
 LevelService::LevelService(IRemoteServices* remoting)
     : BaseService(remoting, "user"), getLevels(*this, "getLevels", true) {}
 
-void LevelService::GetLevels() { Send(getLevels); }
+void LevelService::GetLevels() {
+    Send(getLevels);
+}
 
 } // namespace mirelon::server

@@ -25,14 +25,13 @@ enum class UserRole : std::int32_t {
 
 } // namespace mirelon::server
 
-template <>
-struct mirelon::platform::json::EnumNames<mirelon::server::UserType> {
+template <> struct mirelon::platform::json::EnumNames<mirelon::server::UserType> {
     using E = mirelon::server::UserType;
-    static constexpr EnumMember<E> Members[] = {{E::Default, "Default"}, {E::Portal, "Portal"}, {E::Special, "Special"}};
+    static constexpr EnumMember<E> Members[] = {
+        {E::Default, "Default"}, {E::Portal, "Portal"}, {E::Special, "Special"}};
 };
 
-template <>
-struct mirelon::platform::json::EnumNames<mirelon::server::UserRole> {
+template <> struct mirelon::platform::json::EnumNames<mirelon::server::UserRole> {
     using E = mirelon::server::UserRole;
     static constexpr EnumMember<E> Members[] = {
         {E::User, "User"},

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,8 +11,7 @@ namespace mirelon::server {
 // A product granted on reaching a level.
 class LevelUpProductContainer {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("product_id", _productId);
         v("Amount", _amount);
     }
@@ -29,8 +27,7 @@ private:
 // One row of the level table ("getLevels").
 class VOLevelTemplate {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("_id", _id);
         v("level", _level);
         v("needed_xp", _neededXP);

@@ -7,8 +7,7 @@ namespace mirelon::server {
 // The player's login-calendar state for the current month.
 class VOUserCalendar {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("login_days", _loginDays);
         v("month", _month);
         v("reward_collectible", _collectable);

@@ -2,8 +2,8 @@
 
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
-#include "kernel/startup/Bootstrap.h"
 #include "kernel/services/ServiceLocator.h"
+#include "kernel/startup/Bootstrap.h"
 #include "platform/core/Log.h"
 #include "platform/loop/RoutineHost.h"
 #include "server/account/IStatistics.h"
@@ -12,7 +12,6 @@
 #include "server/commands/IBatchManager.h"
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 
 namespace mirelon::server {
@@ -60,7 +59,8 @@ void AbstractCommand::Execute() {
     ExecuteCommand();
     _effects = StartRoutine(PlayExecutionEffects());
     if (_effects == platform::RoutineHandle()) {
-        platform::EngineLog::Warning(std::string(Tag) + "No routine host: the effects of '" + CommandName() + "' are skipped");
+        platform::EngineLog::Warning(std::string(Tag) + "No routine host: the effects of '" + CommandName() +
+                                     "' are skipped");
     }
     (*_data)["command_name"] = CommandName();
     AddTransferData(*_data);
@@ -68,13 +68,21 @@ void AbstractCommand::Execute() {
     OnCommandAdded();
 }
 
-const nlohmann::json& AbstractCommand::TransferData() const { return *_data; }
+const nlohmann::json& AbstractCommand::TransferData() const {
+    return *_data;
+}
 
-world::GameEntity* AbstractCommand::GetEntity() { throw std::logic_error("GetEntity is not implemented for commands"); }
+world::GameEntity* AbstractCommand::GetEntity() {
+    throw std::logic_error("GetEntity is not implemented for commands");
+}
 
-void AbstractCommand::ValidateExecution() { ExecutionValidated(); }
+void AbstractCommand::ValidateExecution() {
+    ExecutionValidated();
+}
 
-platform::Routine AbstractCommand::PlayExecutionEffects() { co_return; }
+platform::Routine AbstractCommand::PlayExecutionEffects() {
+    co_return;
+}
 
 void AbstractCommand::ExecutionValidated() {
     _validated = true;
@@ -97,15 +105,19 @@ void AbstractCommand::AddCommandToBatch() {
 
 void AbstractCommand::ActionDone(const ExecutionBatchResult& result) {
     if (result.HasData()) {
-        kernel::Logger::Log(std::string(Tag) + " " + CommandName() + "\n" + result.Data().dump(), kernel::LogLevel::Log);
+        kernel::Logger::Log(std::string(Tag) + " " + CommandName() + "\n" + result.Data().dump(),
+                            kernel::LogLevel::Log);
     }
 }
 
 void AbstractCommand::ActionFailed(const ExecutionBatchResult& result) {
     const nlohmann::json& data = result.Data();
-    const std::string detail = data.is_string() ? data.get<std::string>() : data.is_null() ? "(no detail)" : data.dump();
+    const std::string detail = data.is_string() ? data.get<std::string>()
+                               : data.is_null() ? "(no detail)"
+                                                : data.dump();
     // An Error line opens the error popup, whose button reloads the game.
-    kernel::Logger::Log(std::string(Tag) + "Command '" + CommandName() + "' failed\n" + detail, kernel::LogLevel::Error);
+    kernel::Logger::Log(std::string(Tag) + "Command '" + CommandName() + "' failed\n" + detail,
+                        kernel::LogLevel::Error);
 }
 
 } // namespace mirelon::server

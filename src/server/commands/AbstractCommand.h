@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/loop/Routine.h"
 #include "server/commands/ICommand.h"
 #include "server/commands/IExecutionBatchTarget.h"
-#include "platform/loop/Routine.h"
-
-#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace mirelon::kernel {

@@ -10,10 +10,9 @@
 #include "server/commands/IExecutionBatchTarget.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace mirelon::server {
@@ -37,15 +36,16 @@ std::string NameOf(const ExecutionBatchEntry& entry) {
 
 // Runs one entry's callback so that its failure cannot stop the others or the clean-up. The
 // failure is a game error: its Error line opens the error popup, whose button reloads.
-template <class F>
-void Isolated(const ExecutionBatchEntry& entry, F&& callback) {
+template <class F> void Isolated(const ExecutionBatchEntry& entry, F&& callback) {
     try {
         callback();
     } catch (const std::exception& e) {
-        kernel::Logger::Log(std::string(Tag) + "Result handling of '" + NameOf(entry) + "' threw: " + e.what(),
+        kernel::Logger::Log(std::string(Tag) + "Result handling of '" + NameOf(entry) +
+                                "' threw: " + e.what(),
                             kernel::LogLevel::Error);
     } catch (...) {
-        kernel::Logger::Log(std::string(Tag) + "Result handling of '" + NameOf(entry) + "' threw", kernel::LogLevel::Error);
+        kernel::Logger::Log(std::string(Tag) + "Result handling of '" + NameOf(entry) + "' threw",
+                            kernel::LogLevel::Error);
     }
 }
 
@@ -61,9 +61,10 @@ void Fail(const ExecutionBatchEntry& entry, const char* reason) {
 
 BatchManager::BatchManager(kernel::IMessageBus* messageBus, IBatchService* batchService)
     : InitializableService(messageBus), _batchService(batchService),
-      _lazyBatch(LazyBatchId, LazyBatchSize,
-                 [this](ExecutionBatch& batch, const nlohmann::json& payloads) { ExecuteBatch(batch, payloads); },
-                 messageBus) {}
+      _lazyBatch(
+          LazyBatchId, LazyBatchSize,
+          [this](ExecutionBatch& batch, const nlohmann::json& payloads) { ExecuteBatch(batch, payloads); },
+          messageBus) {}
 
 BatchManager::~BatchManager() {
     if (_updater != nullptr) {
@@ -105,20 +106,24 @@ void BatchManager::Flush() {
 void BatchManager::InitializeSelf() {
     _failureSeen = false;
     if (_batchService != nullptr) {
-        _completeSubscription =
-            _batchService->OnComplete().Subscribe([this](const ExecuteBatchResponse& r) { OnBatchComplete(r); });
-        _errorSubscription = _batchService->OnError().Subscribe([this](const kernel::WebErrorInfo& e) { OnBatchError(e); });
+        _completeSubscription = _batchService->OnComplete().Subscribe(
+            [this](const ExecuteBatchResponse& r) { OnBatchComplete(r); });
+        _errorSubscription =
+            _batchService->OnError().Subscribe([this](const kernel::WebErrorInfo& e) { OnBatchError(e); });
     }
     if (_bus != nullptr) {
-        AddSubscribtionForCleanup(_bus->Subscribe<kernel::GamePausedMessage>([this](const auto&) { Flush(); }));
+        AddSubscribtionForCleanup(
+            _bus->Subscribe<kernel::GamePausedMessage>([this](const auto&) { Flush(); }));
         AddSubscribtionForCleanup(_bus->Subscribe<kernel::GameExitMessage>([this](const auto&) { Flush(); }));
-        AddSubscribtionForCleanup(_bus->Subscribe<SwitchToOtherUserParkMessage>([this](const auto&) { Flush(); }));
-        AddSubscribtionForCleanup(_bus->Subscribe<kernel::TerminateGameMessage>([this](const kernel::TerminateGameMessage& m) {
-            if (m.ErrorType() == kernel::TerminateError::CriticalCommunicationFault ||
-                m.ErrorType() == kernel::TerminateError::CriticalCommunicationTimeout) {
-                _failureSeen = true;
-            }
-        }));
+        AddSubscribtionForCleanup(
+            _bus->Subscribe<SwitchToOtherUserParkMessage>([this](const auto&) { Flush(); }));
+        AddSubscribtionForCleanup(
+            _bus->Subscribe<kernel::TerminateGameMessage>([this](const kernel::TerminateGameMessage& m) {
+                if (m.ErrorType() == kernel::TerminateError::CriticalCommunicationFault ||
+                    m.ErrorType() == kernel::TerminateError::CriticalCommunicationTimeout) {
+                    _failureSeen = true;
+                }
+            }));
     }
     IsInitializedSelf(true);
 }
@@ -130,7 +135,8 @@ void BatchManager::DeInitializeSelf() {
 
     // Entries on their way are at the server already; only their answers are lost.
     for (const auto& entry : _lazyBatch.ReleaseExecuting()) {
-        platform::EngineLog::Warning(std::string(Tag) + "Dropped the answer of '" + NameOf(entry) + "' (reload)");
+        platform::EngineLog::Warning(std::string(Tag) + "Dropped the answer of '" + NameOf(entry) +
+                                     "' (reload)");
     }
     std::vector<ExecutionBatchEntry> queued = _lazyBatch.TakeQueued();
     if (!queued.empty() && !_failureSeen && _batchService != nullptr) {
@@ -138,16 +144,19 @@ void BatchManager::DeInitializeSelf() {
         nlohmann::json payloads = nlohmann::json::array();
         for (const auto& entry : queued) {
             payloads.push_back(entry.Payload());
-            platform::EngineLog::Warning(std::string(Tag) + "Sent '" + NameOf(entry) + "' without waiting for its answer (reload)");
+            platform::EngineLog::Warning(std::string(Tag) + "Sent '" + NameOf(entry) +
+                                         "' without waiting for its answer (reload)");
         }
         try {
             _batchService->ExecuteBatch(payloads, _lazyBatch.Id());
         } catch (const std::exception& e) {
-            platform::EngineLog::Error(std::string(Tag) + "Could not send the queue before the reload: " + e.what());
+            platform::EngineLog::Error(std::string(Tag) +
+                                       "Could not send the queue before the reload: " + e.what());
         }
     } else {
         for (const auto& entry : queued) {
-            platform::EngineLog::Warning(std::string(Tag) + "Dropped '" + NameOf(entry) + "' unsent (reload after a failure)");
+            platform::EngineLog::Warning(std::string(Tag) + "Dropped '" + NameOf(entry) +
+                                         "' unsent (reload after a failure)");
         }
     }
     _pendingBatches.clear();
@@ -155,11 +164,13 @@ void BatchManager::DeInitializeSelf() {
 
 void BatchManager::OnBatchComplete(const ExecuteBatchResponse& response) {
     if (response.BatchId() != _lazyBatch.Id()) {
-        platform::EngineLog::Warning(std::string(Tag) + "Ignored the reply of batch '" + response.BatchId() + "'");
+        platform::EngineLog::Warning(std::string(Tag) + "Ignored the reply of batch '" + response.BatchId() +
+                                     "'");
         return;
     }
     if (!_lazyBatch.ExecutingBatch()) {
-        platform::EngineLog::Warning(std::string(Tag) + "Ignored a batch reply while no batch was on its way");
+        platform::EngineLog::Warning(std::string(Tag) +
+                                     "Ignored a batch reply while no batch was on its way");
         return;
     }
     // Released first: whatever a callback does, the batch is no longer on its way.
@@ -167,8 +178,9 @@ void BatchManager::OnBatchComplete(const ExecuteBatchResponse& response) {
     std::erase(_pendingBatches, &_lazyBatch);
 
     if (!response.Batch()) {
-        platform::EngineLog::Warning(std::string(Tag) + "Batch reply without a \"batch\" list" +
-                                     (response.Exception() ? ": " + response.Exception()->ToString() : std::string()));
+        platform::EngineLog::Warning(
+            std::string(Tag) + "Batch reply without a \"batch\" list" +
+            (response.Exception() ? ": " + response.Exception()->ToString() : std::string()));
         for (const auto& entry : entries) {
             Fail(entry, "no result: the reply carried no batch list");
         }
@@ -197,7 +209,8 @@ void BatchManager::OnBatchComplete(const ExecuteBatchResponse& response) {
                                          " batch entries got no result");
         }
         if (results.size() > entries.size()) {
-            platform::EngineLog::Warning(std::string(Tag) + "Ignored " + std::to_string(results.size() - entries.size()) +
+            platform::EngineLog::Warning(std::string(Tag) + "Ignored " +
+                                         std::to_string(results.size() - entries.size()) +
                                          " surplus batch results");
         }
     }
@@ -215,7 +228,8 @@ void BatchManager::OnBatchError(const kernel::WebErrorInfo& error) {
     }
     _failureSeen = true;
     if (_bus != nullptr) {
-        _bus->Publish(kernel::TerminateGameMessage(_sender, kernel::TerminateError::UncaughtException, error));
+        _bus->Publish(
+            kernel::TerminateGameMessage(_sender, kernel::TerminateError::UncaughtException, error));
     }
 }
 

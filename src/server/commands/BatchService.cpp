@@ -8,9 +8,11 @@ namespace mirelon::server {
 
 BatchService::BatchService(IRemoteServices* remoting)
     : BaseService(remoting, "commands"), executeBatch(*this, "executeBatch", true) {
-    _completeSubscription = executeBatch.OnComplete([this](const ExecuteBatchResponse& r) { _complete.Raise(r); });
-    _errorSubscription = executeBatch.OnError(
-        [this](const WebError& e) { _error.Raise(kernel::WebErrorInfo{e.code, e.message}); });
+    _completeSubscription =
+        executeBatch.OnComplete([this](const ExecuteBatchResponse& r) { _complete.Raise(r); });
+    _errorSubscription = executeBatch.OnError([this](const WebError& e) {
+        _error.Raise(kernel::WebErrorInfo{e.code, e.message});
+    });
 }
 
 void BatchService::ExecuteBatch(const nlohmann::json& payloads, const std::string& batchId) {

@@ -12,8 +12,7 @@ namespace mirelon::server {
 // A server-side failure of a whole batch.
 class BatchException {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("Message", _message);
         v("Code", _code);
     }
@@ -29,8 +28,7 @@ private:
 // The "result" of commands.executeBatch.
 class ExecuteBatchResponse {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("batch", _batch);
         v("batch_id", _batchId);
         v("exception", _exception);

@@ -4,9 +4,8 @@
 #include "kernel/services/ServiceLocator.h"
 #include "server/commands/PendingBatchMessage.h"
 
-#include <nlohmann/json.hpp>
-
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 namespace mirelon::server {
@@ -19,8 +18,10 @@ nlohmann::json ExecutionBatchEntry::Payload() const {
     return Data ? *Data : nlohmann::json::object();
 }
 
-ExecutionBatch::ExecutionBatch(std::string id, std::int32_t batchSize, Delegate executionDelegate, kernel::IMessageBus* bus)
-    : _id(std::move(id)), _batchSize(batchSize), _executionDelegate(std::move(executionDelegate)), _bus(bus) {}
+ExecutionBatch::ExecutionBatch(std::string id, std::int32_t batchSize, Delegate executionDelegate,
+                               kernel::IMessageBus* bus)
+    : _id(std::move(id)), _batchSize(batchSize), _executionDelegate(std::move(executionDelegate)), _bus(bus) {
+}
 
 void ExecutionBatch::AddBatchAction(ExecutionBatchEntry entry) {
     if (!_queuedBatch) {

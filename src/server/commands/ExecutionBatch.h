@@ -3,11 +3,10 @@
 #include "kernel/messages/MessageBase.h"
 #include "server/commands/ExecutionBatchEntry.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +23,8 @@ class ExecutionBatch {
 public:
     using Delegate = std::function<void(ExecutionBatch& batch, const nlohmann::json& payloads)>;
 
-    ExecutionBatch(std::string id, std::int32_t batchSize, Delegate executionDelegate, kernel::IMessageBus* bus);
+    ExecutionBatch(std::string id, std::int32_t batchSize, Delegate executionDelegate,
+                   kernel::IMessageBus* bus);
     ExecutionBatch(const ExecutionBatch&) = delete;
     ExecutionBatch& operator=(const ExecutionBatch&) = delete;
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 namespace mirelon::server {
@@ -10,11 +9,12 @@ namespace mirelon::server {
 class ExecutionBatchResult {
 public:
     ExecutionBatchResult() = default;
-    ExecutionBatchResult(std::string action, bool success, nlohmann::json data = nullptr, std::string createdObjectId = {})
-        : _action(std::move(action)), _success(success), _createdObjectId(std::move(createdObjectId)), _data(std::move(data)) {}
+    ExecutionBatchResult(std::string action, bool success, nlohmann::json data = nullptr,
+                         std::string createdObjectId = {})
+        : _action(std::move(action)), _success(success), _createdObjectId(std::move(createdObjectId)),
+          _data(std::move(data)) {}
 
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("action", _action);
         v("success", _success);
         v("created_object_id", _createdObjectId);

@@ -4,7 +4,6 @@
 #include "platform/core/Event.h"
 
 #include <nlohmann/json_fwd.hpp>
-
 #include <string>
 
 namespace mirelon::server {

@@ -31,7 +31,8 @@ struct CollectEffect {
 // The effect queue plays the effect.
 class EffectMessage : public kernel::MessageBase {
 public:
-    EffectMessage(kernel::SenderRef sender, CollectEffect effect) : MessageBase(std::move(sender)), Effect(std::move(effect)) {}
+    EffectMessage(kernel::SenderRef sender, CollectEffect effect)
+        : MessageBase(std::move(sender)), Effect(std::move(effect)) {}
     CollectEffect Effect;
 };
 

@@ -2,11 +2,10 @@
 
 #include "server/wallet/Currency.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace mirelon::server {
@@ -46,9 +45,12 @@ class IActionFactory {
 public:
     virtual ~IActionFactory() = default;
     virtual std::shared_ptr<IVisualizableAction> CreateAction(const nlohmann::json& record) = 0;
-    virtual std::shared_ptr<IVisualizableAction> CreateGrantBalance(Currency currency, std::int64_t amount) = 0;
-    virtual std::shared_ptr<IVisualizableAction> CreateAddProduct(const std::string& productId, std::uint32_t amount) = 0;
-    virtual std::shared_ptr<IVisualizableAction> CreateAddBooster(const std::string& boosterId, std::int32_t amount) = 0;
+    virtual std::shared_ptr<IVisualizableAction> CreateGrantBalance(Currency currency,
+                                                                    std::int64_t amount) = 0;
+    virtual std::shared_ptr<IVisualizableAction> CreateAddProduct(const std::string& productId,
+                                                                  std::uint32_t amount) = 0;
+    virtual std::shared_ptr<IVisualizableAction> CreateAddBooster(const std::string& boosterId,
+                                                                  std::int32_t amount) = 0;
 };
 
 } // namespace mirelon::server

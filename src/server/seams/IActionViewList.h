@@ -30,12 +30,13 @@ public:
 // The swipe-list configuration of a popup's scene object.
 class IActionSwipeListConfig {
 public:
-    using UpdateCallback = std::function<void(IActionViewModel& view, const std::shared_ptr<IVisualizableAction>& data,
-                                              int pageIndex, int index)>;
+    using UpdateCallback = std::function<void(
+        IActionViewModel& view, const std::shared_ptr<IVisualizableAction>& data, int pageIndex, int index)>;
     using ResetCallback = std::function<void(IActionViewModel& view, int index)>;
 
     virtual ~IActionSwipeListConfig() = default;
-    virtual std::unique_ptr<IActionListProvider> CreateProvider(UpdateCallback update, ResetCallback reset) = 0;
+    virtual std::unique_ptr<IActionListProvider> CreateProvider(UpdateCallback update,
+                                                                ResetCallback reset) = 0;
     virtual void UpdateDataProvider(IActionListProvider& provider) = 0;
 };
 

@@ -2,9 +2,8 @@
 
 #include "kernel/values/MongoId.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -59,7 +58,8 @@ public:
     virtual std::int32_t GetProductCount(const kernel::MongoId& templateId) const = 0;
     // The warehouse stack of a template; nullptr when there is none. The wallet asks with no
     // product info, ignoreInfoMatch false and ignoreCount true.
-    virtual IWarehouseProduct* GetWarehouseProductByTemplateId(const kernel::MongoId& productId, const std::string* productInfo,
+    virtual IWarehouseProduct* GetWarehouseProductByTemplateId(const kernel::MongoId& productId,
+                                                               const std::string* productInfo,
                                                                bool ignoreInfoMatch, bool ignoreCount) = 0;
     virtual void RemoveWarehouseProduct(const kernel::MongoId& id, std::int32_t amount, bool used) = 0;
     // Takes the player record's "warehouse" list as the player's warehouse.

@@ -3,7 +3,6 @@
 #include "kernel/messages/MessageBase.h"
 
 #include <nlohmann/json.hpp>
-
 #include <utility>
 
 namespace mirelon::server {

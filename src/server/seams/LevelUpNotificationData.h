@@ -18,11 +18,12 @@ class IProduct;
 class LevelUpNotificationData : public kernel::INotificationData {
 public:
     LevelUpNotificationData(std::vector<std::shared_ptr<IVisualizableAction>> rewardActions,
-                            std::vector<IProduct*> unlockProducts, VOLevelTemplate level, kernel::NotificationConfig config,
-                            std::string titleText, std::string descriptionText, bool showCollectEffect)
-        : RewardActions(std::move(rewardActions)), UnlockProducts(std::move(unlockProducts)), Level(std::move(level)),
-          Config(std::move(config)), TitleText(std::move(titleText)), DescriptionText(std::move(descriptionText)),
-          ShowCollectEffect(showCollectEffect) {}
+                            std::vector<IProduct*> unlockProducts, VOLevelTemplate level,
+                            kernel::NotificationConfig config, std::string titleText,
+                            std::string descriptionText, bool showCollectEffect)
+        : RewardActions(std::move(rewardActions)), UnlockProducts(std::move(unlockProducts)),
+          Level(std::move(level)), Config(std::move(config)), TitleText(std::move(titleText)),
+          DescriptionText(std::move(descriptionText)), ShowCollectEffect(showCollectEffect) {}
     std::vector<std::shared_ptr<IVisualizableAction>> RewardActions;
     std::vector<IProduct*> UnlockProducts;
     VOLevelTemplate Level;

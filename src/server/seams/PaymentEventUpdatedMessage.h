@@ -2,9 +2,8 @@
 
 #include "kernel/messages/MessageBase.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <utility>
 
 namespace mirelon::server {

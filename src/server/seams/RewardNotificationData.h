@@ -16,8 +16,8 @@ class RewardNotificationData : public kernel::INotificationData {
 public:
     RewardNotificationData(kernel::NotificationConfig config, std::string title, std::string text,
                            std::vector<std::shared_ptr<IVisualizableAction>> actions, float closeDelaySeconds)
-        : Config(std::move(config)), Title(std::move(title)), Text(std::move(text)), Actions(std::move(actions)),
-          CloseDelaySeconds(closeDelaySeconds) {}
+        : Config(std::move(config)), Title(std::move(title)), Text(std::move(text)),
+          Actions(std::move(actions)), CloseDelaySeconds(closeDelaySeconds) {}
     kernel::NotificationConfig Config;
     std::string Title;
     std::string Text;

@@ -18,8 +18,7 @@ namespace mirelon::server {
 // A call object of one server request kind with the result type T. Handlers added to OnComplete
 // and OnError stay until their subscription is disposed and receive every reply of every message
 // of this call object. Not copyable or movable: messages in flight refer to it.
-template <class T>
-class AsyncCall : public IAsyncCall {
+template <class T> class AsyncCall : public IAsyncCall {
 public:
     using Result = T;
     using CompleteHandler = std::function<void(const T&)>;
@@ -37,7 +36,9 @@ public:
     [[nodiscard]] platform::Subscription OnComplete(CompleteHandler handler) {
         return _onComplete.Subscribe(std::move(handler));
     }
-    [[nodiscard]] platform::Subscription OnError(ErrorHandler handler) { return _onError.Subscribe(std::move(handler)); }
+    [[nodiscard]] platform::Subscription OnError(ErrorHandler handler) {
+        return _onError.Subscribe(std::move(handler));
+    }
 
     void HandleError(const std::string& errorText) override { FireError(WebError(errorText)); }
     void HandleTimeout(const std::string& errorText) override { FireTimeout(WebError(errorText)); }

@@ -9,8 +9,7 @@ namespace mirelon::server {
 
 // Holds a completion and an error handler (each may be empty) and fires them when asked, as a
 // stand-in for a call whose answer is produced locally.
-template <class T>
-class AsyncCallStub {
+template <class T> class AsyncCallStub {
 public:
     AsyncCallStub(std::function<void(const T&)> onComplete, std::function<void(const WebError&)> onError)
         : _onComplete(std::move(onComplete)), _onError(std::move(onError)) {}

@@ -11,7 +11,8 @@ class IRemoteServices;
 // "util"). Subclasses hold one call object per server method and offer one method per request.
 class BaseService {
 public:
-    BaseService(IRemoteServices* remoting, std::string name) : _remoteServices(remoting), _name(std::move(name)) {}
+    BaseService(IRemoteServices* remoting, std::string name)
+        : _remoteServices(remoting), _name(std::move(name)) {}
     virtual ~BaseService() = default;
     BaseService(const BaseService&) = delete;
     BaseService& operator=(const BaseService&) = delete;

@@ -41,16 +41,17 @@ void LogResponse(const IRemoteServices* remoting, const std::string& method, con
     if (remoting != nullptr && remoting->LogsReplyBodies()) {
         platform::EngineLog::Info("<color=#0fab1c>[Response]</color>" + method + ": " + text.substr(0, 2000));
     } else {
-        platform::EngineLog::Info("<color=#0fab1c>[Response]</color>" + method + ": " + std::to_string(text.size()) +
-                                  " bytes");
+        platform::EngineLog::Info("<color=#0fab1c>[Response]</color>" + method + ": " +
+                                  std::to_string(text.size()) + " bytes");
     }
 }
 
 void LogParsingError(const IRemoteServices* remoting, const std::string& method, const std::string& typeName,
                      const std::exception& error, const std::string& text) {
-    std::string line = "<color=#8f0000>[JSON Parsing Error]</color> " + method + ": " + typeName + " | " + error.what() +
-                       " | " + " | " + " | " + " | ";
-    line += remoting != nullptr && remoting->LogsReplyBodies() ? text : std::to_string(text.size()) + " bytes";
+    std::string line = "<color=#8f0000>[JSON Parsing Error]</color> " + method + ": " + typeName + " | " +
+                       error.what() + " | " + " | " + " | " + " | ";
+    line +=
+        remoting != nullptr && remoting->LogsReplyBodies() ? text : std::to_string(text.size()) + " bytes";
     platform::EngineLog::Info(line);
 }
 
@@ -84,13 +85,15 @@ void CheckServerException(const kernel::MessageSender& sender, const std::string
             throw std::runtime_error("the server exception lacks its code or message");
         }
         const auto value = code->get<std::int64_t>();
-        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+        if (value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max()) {
             throw std::runtime_error("the server exception's code is out of range");
         }
         PublishTermination(sender, kernel::TerminateError::ForceRestart,
                            WebError(messageText, static_cast<std::int32_t>(value)));
     } catch (const std::exception&) {
-        kernel::Logger::Log("<color=#0fab1c>[FireServerFault]</color> " + messageText, kernel::LogLevel::Error);
+        kernel::Logger::Log("<color=#0fab1c>[FireServerFault]</color> " + messageText,
+                            kernel::LogLevel::Error);
     }
 }
 

@@ -23,8 +23,7 @@ struct JsonRpcError;
 // bool or a 32-bit integer a missing "result" reads as false or 0; for any other T it is an error.
 // A reply is read defensively: an unreadable body, a missing value or a handler that throws all
 // end as a WebError for the error handlers.
-template <class T>
-class CorvaneJsonCall : public AsyncCall<T> {
+template <class T> class CorvaneJsonCall : public AsyncCall<T> {
 public:
     CorvaneJsonCall(BaseService& service, std::string method, bool showWaitingCursor);
 
@@ -34,8 +33,7 @@ public:
     const std::shared_ptr<WebMessage>& LastMessage() const { return _lastMessage; }
 
     // Builds the request body from the parameters, each written by the JSON service.
-    template <class... Params>
-    void PrepareMessage(WebMessage& message, const Params&... parameters);
+    template <class... Params> void PrepareMessage(WebMessage& message, const Params&... parameters);
     void PrepareMessageBody(WebMessage& message, std::vector<std::string> parameters) override;
 
     void HandleResult(const std::shared_ptr<WebMessage>& message, const std::string& resultText) override;

@@ -12,12 +12,11 @@
 #include "server/transport/IRemoteServices.h"
 #include "server/transport/JsonRpcResponse.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <exception>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,13 +39,10 @@ void LogParsingError(const IRemoteServices* remoting, const std::string& method,
 // The forced-restart check of a reply text that mentions "exception".
 void CheckServerException(const kernel::MessageSender& sender, const std::string& text);
 
-template <class T>
-inline constexpr bool IsOptional = false;
-template <class T>
-inline constexpr bool IsOptional<std::optional<T>> = true;
+template <class T> inline constexpr bool IsOptional = false;
+template <class T> inline constexpr bool IsOptional<std::optional<T>> = true;
 // Raw JSON results hold null as a value of their own.
-template <>
-inline constexpr bool IsOptional<nlohmann::json> = true;
+template <> inline constexpr bool IsOptional<nlohmann::json> = true;
 
 template <class... Params>
 std::vector<std::string> SerializeParameters(const IJsonConverter& converter, const Params&... parameters) {
@@ -100,7 +96,8 @@ void AsyncCall<T>::Call(CompleteHandler callback, ErrorHandler errorCallback, co
 
 template <class T>
 CorvaneJsonCall<T>::CorvaneJsonCall(BaseService& service, std::string method, bool showWaitingCursor)
-    : AsyncCall<T>(service, std::string()), _method(std::move(method)), _showWaitingCursor(showWaitingCursor) {
+    : AsyncCall<T>(service, std::string()), _method(std::move(method)),
+      _showWaitingCursor(showWaitingCursor) {
     this->SetContentType("application/json; charset=utf-8");
 }
 
@@ -113,7 +110,8 @@ void CorvaneJsonCall<T>::PrepareMessage(WebMessage& message, const Params&... pa
         this->FireResult(*_result);
         return;
     }
-    PrepareMessageBody(message, detail::SerializeParameters(detail::ConverterOf(this->Service()), parameters...));
+    PrepareMessageBody(message,
+                       detail::SerializeParameters(detail::ConverterOf(this->Service()), parameters...));
 }
 
 template <class T>
@@ -131,7 +129,8 @@ void CorvaneJsonCall<T>::PrepareMessageBody(WebMessage& message, std::vector<std
 }
 
 template <class T>
-WebMessagePostData CorvaneJsonCall<T>::buildPostData(std::int32_t requestId, std::vector<std::string> parameters) const {
+WebMessagePostData CorvaneJsonCall<T>::buildPostData(std::int32_t requestId,
+                                                     std::vector<std::string> parameters) const {
     WebMessagePostData data;
     data.source = this->Service().Name();
     data.method = _method;
@@ -141,31 +140,28 @@ WebMessagePostData CorvaneJsonCall<T>::buildPostData(std::int32_t requestId, std
     return data;
 }
 
-template <class T>
-WebError CorvaneJsonCall<T>::JsonRpcErrorToWebError(const JsonRpcError& error) {
+template <class T> WebError CorvaneJsonCall<T>::JsonRpcErrorToWebError(const JsonRpcError& error) {
     return WebError(error.message, error.code, detail::DataTexts(error.data));
 }
 
-template <class T>
-void CorvaneJsonCall<T>::SetResult(T result) {
+template <class T> void CorvaneJsonCall<T>::SetResult(T result) {
     _result = std::make_unique<T>(std::move(result));
     _resultSet = true;
     this->FireResult(*_result);
 }
 
 template <class T>
-void CorvaneJsonCall<T>::HandleResult(const std::shared_ptr<WebMessage>& message, const std::string& resultText) {
+void CorvaneJsonCall<T>::HandleResult(const std::shared_ptr<WebMessage>& message,
+                                      const std::string& resultText) {
     _lastMessage = message;
     HandleResult(resultText);
 }
 
-template <class T>
-void CorvaneJsonCall<T>::PrehandleResult(const std::string& resultText) {
+template <class T> void CorvaneJsonCall<T>::PrehandleResult(const std::string& resultText) {
     detail::CheckServerException(this->Sender(), resultText);
 }
 
-template <class T>
-void CorvaneJsonCall<T>::HandleResult(const std::string& resultText) {
+template <class T> void CorvaneJsonCall<T>::HandleResult(const std::string& resultText) {
     constexpr bool scalar = std::is_same_v<T, bool> || std::is_same_v<T, std::int32_t>;
     IRemoteServices* remoting = this->Service().RemoteServices();
     const std::string typeName = detail::ResultTypeName(typeid(T));
@@ -181,10 +177,12 @@ void CorvaneJsonCall<T>::HandleResult(const std::string& resultText) {
         }
         std::optional<JsonRpcResponse<T>> response;
         try {
-            response = detail::ConverterOf(this->Service()).template DeserializeObject<JsonRpcResponse<T>>(resultText);
+            response = detail::ConverterOf(this->Service())
+                           .template DeserializeObject<JsonRpcResponse<T>>(resultText);
         } catch (const std::exception& e) {
             detail::LogParsingError(remoting, _method, typeName, e, resultText);
-            this->FireError(WebError(std::string("<color=#8f0000>[JSON Parsing Error]:</color> ") + e.what()));
+            this->FireError(
+                WebError(std::string("<color=#8f0000>[JSON Parsing Error]:</color> ") + e.what()));
             kernel::Logger::TimeLog("HandleResult for " + typeName);
             return;
         }
@@ -201,9 +199,11 @@ void CorvaneJsonCall<T>::HandleResult(const std::string& resultText) {
             this->FireResult(T{});
         } else if (response->result.present) {
             // Handlers are never given an absent record or list.
-            this->FireError(WebError("the response has a null \"result\":" + detail::LastCharacters(resultText, 500)));
+            this->FireError(
+                WebError("the response has a null \"result\":" + detail::LastCharacters(resultText, 500)));
         } else {
-            this->FireError(WebError("the response has no \"result\":" + detail::LastCharacters(resultText, 500)));
+            this->FireError(
+                WebError("the response has no \"result\":" + detail::LastCharacters(resultText, 500)));
         }
         kernel::Logger::TimeLog("HandleResult for " + typeName);
     } catch (const std::exception& e) {
@@ -215,21 +215,20 @@ void CorvaneJsonCall<T>::HandleResult(const std::string& resultText) {
     }
 }
 
-template <class T>
-void CorvaneJsonCall<T>::DeliverHandlingFailure(const std::string& what) {
+template <class T> void CorvaneJsonCall<T>::DeliverHandlingFailure(const std::string& what) {
     try {
         this->FireError(WebError(what));
     } catch (const std::exception& e) {
         // An error handler that fails on the failure report itself: logged, never let out.
-        kernel::Logger::Log("<color=#8f0000>[Error]</color>Error handler of " + _method + " failed: " + e.what(),
+        kernel::Logger::Log("<color=#8f0000>[Error]</color>Error handler of " + _method +
+                                " failed: " + e.what(),
                             kernel::LogLevel::Error);
     }
 }
 
 // The usual way a service sends: a fresh message, prepared by the call object, queued. Without
 // remote services the request is logged as an error and not sent.
-template <class T, class... Params>
-void SendRequest(CorvaneJsonCall<T>& call, const Params&... parameters) {
+template <class T, class... Params> void SendRequest(CorvaneJsonCall<T>& call, const Params&... parameters) {
     IRemoteServices* remoting = call.Service().RemoteServices();
     if (remoting == nullptr) {
         platform::EngineLog::Error("[Remoting] " + call.Service().Name() + "." + call.Method() +

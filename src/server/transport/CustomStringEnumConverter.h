@@ -9,7 +9,6 @@
 #include "platform/json/Writer.h"
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <type_traits>
 
@@ -17,20 +16,13 @@ namespace mirelon::server {
 
 class CustomStringEnumConverter {
 public:
-    template <class E>
-    static constexpr bool CanConvert() {
-        return std::is_enum_v<E>;
-    }
+    template <class E> static constexpr bool CanConvert() { return std::is_enum_v<E>; }
 
-    template <class E>
-    static void WriteJson(nlohmann::json& j, E value) {
+    template <class E> static void WriteJson(nlohmann::json& j, E value) {
         j = platform::json::ToJson(value);
     }
 
-    template <class E>
-    static E ReadJson(const nlohmann::json& j) {
-        return platform::json::Read<E>(j);
-    }
+    template <class E> static E ReadJson(const nlohmann::json& j) { return platform::json::Read<E>(j); }
 };
 
 } // namespace mirelon::server

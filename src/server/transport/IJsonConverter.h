@@ -21,15 +21,14 @@ public:
     virtual ~IJsonConverter() = default;
 
     // The compact JSON text of `o`.
-    template <class T>
-    std::string SerializeObject(const T& o) const {
-        return Serialize(WriteTarget{&o, [](const void* p) { return platform::json::WriteText(*static_cast<const T*>(p)); }});
+    template <class T> std::string SerializeObject(const T& o) const {
+        return Serialize(WriteTarget{
+            &o, [](const void* p) { return platform::json::WriteText(*static_cast<const T*>(p)); }});
     }
 
     // A new T read from the text; nothing for an empty text. platform::json::JsonError for a text
     // that is not JSON or does not fit T.
-    template <class T>
-    std::optional<T> DeserializeObject(std::string_view text) const {
+    template <class T> std::optional<T> DeserializeObject(std::string_view text) const {
         std::optional<T> value(platform::json::detail::Fresh<T>());
         if (!Deserialize(MakeReadTarget<T>(*value), text)) {
             return std::nullopt;
@@ -39,8 +38,7 @@ public:
 
     // Fills the existing `data` from the text: with replaceValues false nested records are filled
     // in place and list items appended; with true they are made anew.
-    template <class T>
-    void PopulateObject(T& data, std::string_view value, bool replaceValues) const {
+    template <class T> void PopulateObject(T& data, std::string_view value, bool replaceValues) const {
         Populate(MakeReadTarget<T>(data), value, replaceValues);
     }
 
@@ -60,11 +58,10 @@ protected:
     virtual void Populate(const ReadTarget& target, std::string_view text, bool replaceValues) const = 0;
 
 private:
-    template <class T>
-    static ReadTarget MakeReadTarget(T& object) {
+    template <class T> static ReadTarget MakeReadTarget(T& object) {
         return ReadTarget{&object, [](void* p, const nlohmann::json& j, platform::json::ReadOptions options) {
-                               platform::json::Read(j, *static_cast<T*>(p), std::move(options));
-                           }};
+                              platform::json::Read(j, *static_cast<T*>(p), std::move(options));
+                          }};
     }
 };
 

@@ -12,24 +12,20 @@
 #include "platform/json/Reader.h"
 #include "platform/json/TypeRegistry.h"
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 
 namespace mirelon::server {
 
-template <class T>
-class JsonCreationConverter : public platform::json::TypeRegistry<T> {
+template <class T> class JsonCreationConverter : public platform::json::TypeRegistry<T> {
 public:
-    explicit JsonCreationConverter(std::string baseName) : platform::json::TypeRegistry<T>(std::move(baseName)) {}
+    explicit JsonCreationConverter(std::string baseName)
+        : platform::json::TypeRegistry<T>(std::move(baseName)) {}
 
-    template <class U>
-    static constexpr bool CanConvert() {
-        return std::is_base_of_v<T, U>;
-    }
+    template <class U> static constexpr bool CanConvert() { return std::is_base_of_v<T, U>; }
     static constexpr bool CanRead() { return true; }
     static constexpr bool CanWrite() { return false; }
 

@@ -10,9 +10,8 @@
 #include "server/transport/JsonRpcResponse.h"
 #include "server/transport/WebMessage.h"
 
-#include <nlohmann/json.hpp>
-
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,8 +22,7 @@ namespace mirelon::server {
 // followed by the call's own path, with the header entry "X-JSON-RPC" = method noted on the
 // message. The reply envelope is read as for the game's calls, without the forced-restart check;
 // an unreadable or empty reply reaches the error handlers.
-template <class T>
-class JsonRpcAsyncCall : public AsyncCall<T> {
+template <class T> class JsonRpcAsyncCall : public AsyncCall<T> {
 public:
     JsonRpcAsyncCall(BaseService& service, std::string url, std::string method)
         : AsyncCall<T>(service, std::move(url)), _method(std::move(method)) {
@@ -33,9 +31,9 @@ public:
 
     const std::string& Method() const { return _method; }
 
-    template <class... Params>
-    void PrepareMessage(WebMessage& message, const Params&... parameters) {
-        PrepareMessageBody(message, detail::SerializeParameters(detail::ConverterOf(this->Service()), parameters...));
+    template <class... Params> void PrepareMessage(WebMessage& message, const Params&... parameters) {
+        PrepareMessageBody(message,
+                           detail::SerializeParameters(detail::ConverterOf(this->Service()), parameters...));
     }
 
     void PrepareMessageBody(WebMessage& message, std::vector<std::string> parameters) override {
@@ -43,8 +41,10 @@ public:
         for (const std::string& text : parameters) {
             params.push_back(nlohmann::json::parse(text));
         }
-        const nlohmann::json body = {
-            {"jsonrpc", "2.0"}, {"method", _method}, {"params", std::move(params)}, {"id", message.requestId}};
+        const nlohmann::json body = {{"jsonrpc", "2.0"},
+                                     {"method", _method},
+                                     {"params", std::move(params)},
+                                     {"id", message.requestId}};
         message.contentType = this->ContentType();
         message.url = this->Service().BuildUrl(this->Url());
         message.headers["X-JSON-RPC"] = _method;
@@ -58,9 +58,11 @@ public:
     void HandleResult(const std::shared_ptr<WebMessage>&, const std::string& resultText) override {
         std::optional<JsonRpcResponse<T>> response;
         try {
-            response = detail::ConverterOf(this->Service()).template DeserializeObject<JsonRpcResponse<T>>(resultText);
+            response = detail::ConverterOf(this->Service())
+                           .template DeserializeObject<JsonRpcResponse<T>>(resultText);
         } catch (const std::exception& e) {
-            this->FireError(WebError(std::string("<color=#8f0000>[JSON Parsing Error]:</color> ") + e.what()));
+            this->FireError(
+                WebError(std::string("<color=#8f0000>[JSON Parsing Error]:</color> ") + e.what()));
             return;
         }
         try {
@@ -70,7 +72,8 @@ public:
             try {
                 this->FireError(WebError(e.what()));
             } catch (const std::exception& again) {
-                platform::EngineLog::Error("[JSON-RPC] error handler of " + _method + " failed: " + again.what());
+                platform::EngineLog::Error("[JSON-RPC] error handler of " + _method +
+                                           " failed: " + again.what());
             }
         }
     }
@@ -89,7 +92,8 @@ private:
         } else if constexpr (scalar) {
             this->FireResult(T{});
         } else {
-            this->FireError(WebError("the response has no \"result\":" + detail::LastCharacters(resultText, 500)));
+            this->FireError(
+                WebError("the response has no \"result\":" + detail::LastCharacters(resultText, 500)));
         }
     }
 

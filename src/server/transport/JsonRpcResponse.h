@@ -5,9 +5,8 @@
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -18,8 +17,7 @@ struct JsonRpcError {
     std::string message;
     nlohmann::json data = nlohmann::json::array();
 
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("code", code);
         v("message", message);
         v("data", data);
@@ -28,16 +26,14 @@ struct JsonRpcError {
 
 // "result" as it came: whether the member was there at all, and its value read into T unless it
 // was null.
-template <class T>
-struct JsonRpcResult {
+template <class T> struct JsonRpcResult {
     bool present = false;
     bool isNull = false;
     std::optional<T> value;
 };
 
 namespace detail {
-template <class T>
-struct ResultMember {
+template <class T> struct ResultMember {
     void Read(const nlohmann::json& j, JsonRpcResult<T>& out) const {
         out.present = true;
         out.isNull = j.is_null();
@@ -52,15 +48,13 @@ struct ResultMember {
 };
 } // namespace detail
 
-template <class T>
-struct JsonRpcResponse {
+template <class T> struct JsonRpcResponse {
     std::optional<JsonRpcError> error;
     JsonRpcResult<T> result;
     std::string id;
     std::string jsonrpc;
 
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("error", error);
         v("result", result, detail::ResultMember<T>{});
         v("id", id);

@@ -55,7 +55,8 @@ void MessageQueue::Finish(const std::shared_ptr<WebMessage>& msg, const platform
             if (!cookie) {
                 continue;
             }
-            const auto it = std::find_if(_cookies.begin(), _cookies.end(), [&](const auto& c) { return c.first == cookie->first; });
+            const auto it = std::find_if(_cookies.begin(), _cookies.end(),
+                                         [&](const auto& c) { return c.first == cookie->first; });
             if (it != _cookies.end()) {
                 it->second = std::move(cookie->second);
             } else {

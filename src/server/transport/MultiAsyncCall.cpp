@@ -6,7 +6,6 @@
 #include "server/transport/WebMessage.h"
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 #include <utility>
 
@@ -31,13 +30,15 @@ std::shared_ptr<WebMessage> MultiAsyncCall::PrepareMessage() {
     if (_pending.size() == 1) {
         WebMessage& only = *_pending.front().message;
         if (!only.rawPostData) {
-            only.currentPostData.params.insert(only.currentPostData.params.begin(),
-                                               nlohmann::json("msg_" + std::to_string(NextCallNumber())).dump());
+            only.currentPostData.params.insert(
+                only.currentPostData.params.begin(),
+                nlohmann::json("msg_" + std::to_string(NextCallNumber())).dump());
             only.BuildPostData();
         }
     } else if (_pending.size() > 1) {
-        platform::EngineLog::Warning("<color=#ff9d00>[Remoting]</color> " + std::to_string(_pending.size()) +
-                                     " calls joined into one message: the resend logic cannot be used for it");
+        platform::EngineLog::Warning(
+            "<color=#ff9d00>[Remoting]</color> " + std::to_string(_pending.size()) +
+            " calls joined into one message: the resend logic cannot be used for it");
     }
     std::string body = "[";
     for (std::size_t i = 0; i < _pending.size(); ++i) {
@@ -74,8 +75,8 @@ void MultiAsyncCall::HandleResult(const std::shared_ptr<WebMessage>&, const std:
         }
     }
     if (reply.size() > calls.size()) {
-        platform::EngineLog::Warning("[Remoting] the reply to joined calls has " + std::to_string(reply.size() - calls.size()) +
-                                     " surplus elements");
+        platform::EngineLog::Warning("[Remoting] the reply to joined calls has " +
+                                     std::to_string(reply.size() - calls.size()) + " surplus elements");
     }
 }
 

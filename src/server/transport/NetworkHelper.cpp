@@ -15,12 +15,13 @@ NetworkHelper::~NetworkHelper() {
 void NetworkHelper::IsUrlReachable(const std::string& url, std::function<void(bool)> answer) {
     // The id is only known once Head returns; the completion never runs before that (only from Poll).
     auto id = std::make_shared<platform::HttpExchangeId>(0);
-    *id = _http.Head(url, {}, TimeoutSeconds, [this, id, answer = std::move(answer)](const platform::HttpResponse& reply) {
-        std::erase(_pending, *id);
-        if (answer) {
-            answer(reply.Ok() && reply.status == 200);
-        }
-    });
+    *id = _http.Head(url, {}, TimeoutSeconds,
+                     [this, id, answer = std::move(answer)](const platform::HttpResponse& reply) {
+                         std::erase(_pending, *id);
+                         if (answer) {
+                             answer(reply.Ok() && reply.status == 200);
+                         }
+                     });
     _pending.push_back(*id);
 }
 

@@ -20,8 +20,7 @@
 namespace mirelon::server {
 namespace {
 
-template <class T>
-T& Required(T* dependency, const char* name) {
+template <class T> T& Required(T* dependency, const char* name) {
     if (dependency == nullptr) {
         throw std::invalid_argument(std::string("RemoteServices needs ") + name);
     }
@@ -31,8 +30,10 @@ T& Required(T* dependency, const char* name) {
 std::int32_t ConfiguredInteger(const kernel::IConfig& config, const char* key) {
     const std::string text = config.GetValue(key);
     const auto value = kernel::InvariantCulture::ParseInt64(text);
-    if (!value || *value < std::numeric_limits<std::int32_t>::min() || *value > std::numeric_limits<std::int32_t>::max()) {
-        throw std::invalid_argument(std::string("config value \"") + key + "\" is not a whole number: \"" + text + "\"");
+    if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+        *value > std::numeric_limits<std::int32_t>::max()) {
+        throw std::invalid_argument(std::string("config value \"") + key + "\" is not a whole number: \"" +
+                                    text + "\"");
     }
     return static_cast<std::int32_t>(*value);
 }
@@ -42,12 +43,23 @@ std::string EscapeHtml(const std::string& text) {
     escaped.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        default: escaped += c;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&#39;";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -65,8 +77,9 @@ std::string RemoteServices::BuildDebugPage(const std::string& address,
 }
 
 RemoteServices::RemoteServices(IJsonConverter* converter, IWebMessageQueue* queue, kernel::IMessageBus* bus)
-    : _converter(Required(converter, "an IJsonConverter")), _transport(Required(queue, "an IWebMessageQueue")),
-      _bus(bus), _queue(std::make_unique<WebMessageManager>(_transport, bus)) {
+    : _converter(Required(converter, "an IJsonConverter")),
+      _transport(Required(queue, "an IWebMessageQueue")), _bus(bus),
+      _queue(std::make_unique<WebMessageManager>(_transport, bus)) {
     if (_bus != nullptr) {
         _initialized = _bus->Subscribe<kernel::InitializedMessage>(
             [this](const kernel::InitializedMessage& message) { OnInitialized(message); });
@@ -87,14 +100,16 @@ void RemoteServices::QueueMessage(IAsyncCall& call, std::shared_ptr<WebMessage> 
     if (!message) {
         throw std::invalid_argument("message");
     }
-    platform::EngineLog::Info("<color=#0fab1c>[Remoting:m]</color>Message " + message->ToString() + " queued.");
+    platform::EngineLog::Info("<color=#0fab1c>[Remoting:m]</color>Message " + message->ToString() +
+                              " queued.");
     if (!_credentials.empty()) {
         // Noted on the message only; the transport sets its own headers.
         message->headers["Authorization"] = "Basic " + platform::codec::Base64Encode(_credentials);
     }
     message->contentType = "application/x-www-form-urlencoded; charset=utf-8";
     message->url = _endpoint;
-    platform::EngineLog::Info("<color=#0fab1c>[RPC:b]</color>" + message->currentPostData.ToJsonWithoutParams());
+    platform::EngineLog::Info("<color=#0fab1c>[RPC:b]</color>" +
+                              message->currentPostData.ToJsonWithoutParams());
     _queue->QueueMessage(call, message);
 }
 
@@ -113,7 +128,8 @@ bool RemoteServices::TimedUpdate(float, bool) {
 void RemoteServices::Configure(const kernel::IConfig& config) {
     _endpoint = config.GetValue("remote/endpoint");
     // No credentials ship with the client: a deployment may supply them; they are never logged.
-    _credentials = config.HasValue("remote/credentials") ? config.GetValue("remote/credentials") : std::string();
+    _credentials =
+        config.HasValue("remote/credentials") ? config.GetValue("remote/credentials") : std::string();
     _queue->MaxRetries(ConfiguredInteger(config, "maxRetries"));
     _transport.Timeout(ConfiguredInteger(config, "timeout"));
     const std::int32_t maxTimeout = ConfiguredInteger(config, "maxTimeout");

@@ -11,7 +11,8 @@ namespace mirelon::server {
 namespace {
 
 bool IsBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
 // A record of a family type nobody knows is reported like any other warning of the game, so it
@@ -44,7 +45,8 @@ bool StandardJsonConverter::Deserialize(const ReadTarget& target, std::string_vi
     return true;
 }
 
-void StandardJsonConverter::Populate(const ReadTarget& target, std::string_view text, bool replaceValues) const {
+void StandardJsonConverter::Populate(const ReadTarget& target, std::string_view text,
+                                     bool replaceValues) const {
     target.read(target.object, platform::json::Parse(text), OptionsFor(replaceValues));
 }
 

@@ -14,7 +14,8 @@ void PublishTermination(const kernel::MessageSender& sender, kernel::TerminateEr
     kernel::IMessageBus* bus = locator != nullptr ? locator->GetService<kernel::IMessageBus>() : nullptr;
     if (bus == nullptr) {
         platform::EngineLog::Error("[Remoting] no message bus for the termination " +
-                                   std::to_string(static_cast<int>(type)) + (error ? ": " + error->message : ""));
+                                   std::to_string(static_cast<int>(type)) +
+                                   (error ? ": " + error->message : ""));
         return;
     }
     std::optional<kernel::WebErrorInfo> info;

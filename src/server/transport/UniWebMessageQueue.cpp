@@ -75,7 +75,8 @@ std::string UniWebMessageQueue::CookieHeader() const {
     return header;
 }
 
-std::optional<std::pair<std::string, std::string>> UniWebMessageQueue::ParseSetCookie(std::string_view value) {
+std::optional<std::pair<std::string, std::string>>
+UniWebMessageQueue::ParseSetCookie(std::string_view value) {
     const std::string_view pair = value.substr(0, value.find(';'));
     const std::size_t equals = pair.find('=');
     if (equals == std::string_view::npos) {
@@ -99,7 +100,8 @@ void UniWebMessageQueue::StoreCookie(std::string name, std::string value) {
             }
         }
     }
-    const auto it = std::find_if(_cookies.begin(), _cookies.end(), [&](const auto& c) { return c.first == name; });
+    const auto it =
+        std::find_if(_cookies.begin(), _cookies.end(), [&](const auto& c) { return c.first == name; });
     if (it != _cookies.end()) {
         it->second = std::move(value);
     } else {
@@ -114,7 +116,8 @@ platform::Routine UniWebMessageQueue::SendRoutine(std::shared_ptr<WebMessage> ms
     // Requests sent side by side before the first reply each open a session of their own; the
     // reply that arrives last would then replace the session the login was made in.
     while (_sessionId.empty() && _sessionlessInFlight > 0) {
-        auto settled = platform::WaitUntil([this] { return !_sessionId.empty() || _sessionlessInFlight == 0; });
+        auto settled =
+            platform::WaitUntil([this] { return !_sessionId.empty() || _sessionlessInFlight == 0; });
         co_await settled;
     }
     struct InFlight {
@@ -175,7 +178,8 @@ void UniWebMessageQueue::ProcessIncoming(const std::shared_ptr<WebMessage>& msg,
     _finished.push_back(msg);
 }
 
-void UniWebMessageQueue::ProcessIncomingError(const std::shared_ptr<WebMessage>& msg, std::string error, int status) {
+void UniWebMessageQueue::ProcessIncomingError(const std::shared_ptr<WebMessage>& msg, std::string error,
+                                              int status) {
     msg->error = std::move(error);
     msg->status = status;
     _finished.push_back(msg);

@@ -32,7 +32,8 @@ class WebMessage;
 // has given a session, exchanges go one at a time, so that they do not open sessions of their own.
 class UniWebMessageQueue : public IWebMessageQueue {
 public:
-    UniWebMessageQueue(platform::IHttpClient& http, platform::RoutineHost& routines, const platform::Clock& clock);
+    UniWebMessageQueue(platform::IHttpClient& http, platform::RoutineHost& routines,
+                       const platform::Clock& clock);
     ~UniWebMessageQueue() override;
 
     bool HasNewMessages() const override { return !_finished.empty(); }

@@ -28,7 +28,9 @@ void WWWHeaders::AddAuthorization(std::string_view userName, std::string_view pa
     AddField("Authorization", "Basic " + platform::codec::Base64Encode(pair));
 }
 
-void WWWHeaders::AddCookie(std::string cookie) { AddField("Cookie", std::move(cookie)); }
+void WWWHeaders::AddCookie(std::string cookie) {
+    AddField("Cookie", std::move(cookie));
+}
 
 void WWWHeaders::AddField(std::string name, std::string value) {
     platform::HttpHeaders kept;

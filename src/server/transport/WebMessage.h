@@ -43,7 +43,7 @@ public:
 
     std::vector<std::string> originalParameters; // JSON texts of the call's parameters
     WebMessagePostData currentPostData;
-    std::string postData; // empty: the message is never sent
+    std::string postData;     // empty: the message is never sent
     bool rawPostData = false; // postData is not written from currentPostData
     std::string url;
     std::string result;

@@ -31,7 +31,8 @@ double Milliseconds(const WebMessage& message) {
 
 } // namespace
 
-WebMessageManager::WebMessageManager(IWebMessageQueue& queue, kernel::IMessageBus* bus) : _queue(queue), _bus(bus) {
+WebMessageManager::WebMessageManager(IWebMessageQueue& queue, kernel::IMessageBus* bus)
+    : _queue(queue), _bus(bus) {
     _queue.Init();
 }
 
@@ -56,11 +57,13 @@ void WebMessageManager::Dispatch() {
         _calls.erase(it);
     }
     if (call == nullptr) {
-        platform::EngineLog::Warning("[Remoting] no call is waiting for message " + std::to_string(message->requestId));
+        platform::EngineLog::Warning("[Remoting] no call is waiting for message " +
+                                     std::to_string(message->requestId));
         return;
     }
     if (message->status != 0 && message->tries < _maxRetries) {
-        kernel::Logger::Log("<color=#ff9d00><b>[Resend:b]</b></color>Retry remote call due to error " + message->error,
+        kernel::Logger::Log("<color=#ff9d00><b>[Resend:b]</b></color>Retry remote call due to error " +
+                                message->error,
                             kernel::LogLevel::Warning);
         message->tries += 1;
         _calls[message->requestId] = call;
@@ -78,9 +81,9 @@ void WebMessageManager::Dispatch() {
 
 void WebMessageManager::UpdateMessageToResend(WebMessage& message) {
     if (message.postData.empty()) {
-        kernel::Logger::Log(
-            "<color=#ff9d00><b>[Resend:b]</b></color>Need to resend message but cannot add retry message id ...",
-            kernel::LogLevel::Warning);
+        kernel::Logger::Log("<color=#ff9d00><b>[Resend:b]</b></color>Need to resend message but cannot add "
+                            "retry message id ...",
+                            kernel::LogLevel::Warning);
     }
     // A joined call's text id "msg_<n>" becomes "r_msg_<n>"; bodies of JSON calls carry a numeric
     // id and go out again unchanged: "resend" marks them.
@@ -94,10 +97,11 @@ void WebMessageManager::CheckSlowRequest(const WebMessage& message) {
         return;
     }
     const std::string& method = message.currentPostData.method;
-    platform::EngineLog::Info("[Webrequest] " + method + " current delay: " + NumberText(message.requestDuration) +
-                              " milliseconds");
+    platform::EngineLog::Info("[Webrequest] " + method +
+                              " current delay: " + NumberText(message.requestDuration) + " milliseconds");
     if (_bus != nullptr) {
-        _bus->Publish(kernel::TerminateGameMessage(_sender, kernel::TerminateError::CriticalCommunicationTimeout));
+        _bus->Publish(
+            kernel::TerminateGameMessage(_sender, kernel::TerminateError::CriticalCommunicationTimeout));
     }
     if (kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance()) {
         if (auto* errorLogger = locator->GetService<kernel::ErrorLogger>()) {

@@ -30,11 +30,12 @@ void WebRequest::Send(platform::IHttpClient& http, const platform::Clock& clock,
     headers.Add("Content-Type", "application/json");
     RequestStart = clock.UtcNow();
     std::weak_ptr<WebRequest> weak = weak_from_this();
-    _exchange = http.Post(url, bytes, std::move(headers), timeoutSeconds, [weak](const platform::HttpResponse& response) {
-        if (auto self = weak.lock()) {
-            self->Finish(response);
-        }
-    });
+    _exchange = http.Post(url, bytes, std::move(headers), timeoutSeconds,
+                          [weak](const platform::HttpResponse& response) {
+                              if (auto self = weak.lock()) {
+                                  self->Finish(response);
+                              }
+                          });
 }
 
 void WebRequest::Finish(const platform::HttpResponse& response) {

@@ -26,7 +26,8 @@ public:
     WebRequest& operator=(const WebRequest&) = delete;
 
     // Starts the exchange; timeoutSeconds <= 0 sets none.
-    void Send(platform::IHttpClient& http, const platform::Clock& clock, kernel::IMessageBus* bus, double timeoutSeconds);
+    void Send(platform::IHttpClient& http, const platform::Clock& clock, kernel::IMessageBus* bus,
+              double timeoutSeconds);
     bool IsDone() const { return isDone; }
 
     std::string url;

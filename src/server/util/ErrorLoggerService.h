@@ -12,10 +12,7 @@ namespace mirelon::server {
 struct ErrorLoggerResponse {
     std::string Hash;
 
-    template <class V>
-    void Visit(V& v) {
-        v("Hash", Hash);
-    }
+    template <class V> void Visit(V& v) { v("Hash", Hash); }
 };
 
 // The error reports' channel: "throwException" of the service "Util" (capital U, not "util").

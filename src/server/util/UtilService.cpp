@@ -5,8 +5,7 @@
 
 namespace mirelon::platform::json {
 
-template <>
-struct Adapter<kernel::GetGameConstantsTableResponse> {
+template <> struct Adapter<kernel::GetGameConstantsTableResponse> {
     static void Read(const nlohmann::json& j, kernel::GetGameConstantsTableResponse& out) {
         if (!j.is_object()) {
             throw JsonError("", std::string("expected object, got ") + KindName(KindOf(j)));
@@ -39,12 +38,10 @@ struct Adapter<kernel::GetGameConstantsTableResponse> {
     }
 };
 
-template <>
-struct Adapter<kernel::RandomNumberConfig> {
+template <> struct Adapter<kernel::RandomNumberConfig> {
     struct Record {
         kernel::RandomNumberConfig& config;
-        template <class V>
-        void Visit(V& v) {
+        template <class V> void Visit(V& v) {
             v("max_value", config.max_value);
             v("multiplier", config.multiplier);
             v("modulo", config.modulo);
@@ -73,9 +70,11 @@ namespace mirelon::server {
 
 UtilService::UtilService(IRemoteServices* remoting)
     : BaseService(remoting, "util"), getGameConstantsTable(*this, "getGameConstantsTable", true),
-      getLocalization(*this, "getLocalization", true), getLocalizationPart(*this, "getLocalizationPart", true),
+      getLocalization(*this, "getLocalization", true),
+      getLocalizationPart(*this, "getLocalizationPart", true),
       getLanguageSelection(*this, "getLanguageSelection", true),
-      getRandomNumbersConfig(*this, "getRandomNumbersConfig", true), getRandomSeed(*this, "getRandomSeed", true),
+      getRandomNumbersConfig(*this, "getRandomNumbersConfig", true),
+      getRandomSeed(*this, "getRandomSeed", true),
       getPushNotificationConfig(*this, "getPushNotificationConfig", true),
       getClientVersion(*this, "getClientVersion", true), isIntern(*this, "isIntern", true) {}
 
@@ -89,7 +88,8 @@ void UtilService::GetLocalization(const std::string& hash, const std::string& la
     SendRequest(getLocalization, hash, language);
 }
 
-void UtilService::GetLocalizationPart(std::int32_t chunkSize, std::int32_t nextChunk, const std::string& language,
+void UtilService::GetLocalizationPart(std::int32_t chunkSize, std::int32_t nextChunk,
+                                      const std::string& language,
                                       const std::optional<std::string>& checkSum) {
     SendRequest(getLocalizationPart, chunkSize, nextChunk, checkSum, language);
 }
@@ -121,7 +121,8 @@ void UtilService::IsIntern() {
 std::pair<platform::Subscription, platform::Subscription> UtilService::AttachGameConstantsTable(
     std::function<void(const kernel::GetGameConstantsTableResponse&)> onComplete,
     std::function<void(const WebError&)> onError) {
-    return {getGameConstantsTable.OnComplete(std::move(onComplete)), getGameConstantsTable.OnError(std::move(onError))};
+    return {getGameConstantsTable.OnComplete(std::move(onComplete)),
+            getGameConstantsTable.OnError(std::move(onError))};
 }
 
 } // namespace mirelon::server

@@ -7,9 +7,8 @@
 #include "server/transport/BaseService.h"
 #include "server/transport/CorvaneJsonCall.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,8 +25,7 @@ struct VOPushNotificationConfigTemplate {
     std::optional<kernel::EpochTime> StartTime;
     std::optional<std::string> CustomIcon;
 
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("_id", Id);
         v("Title", Title);
         v("Text", Text);
@@ -58,9 +56,9 @@ public:
     void GetClientVersion();
     void IsIntern();
 
-    std::pair<platform::Subscription, platform::Subscription> AttachGameConstantsTable(
-        std::function<void(const kernel::GetGameConstantsTableResponse&)> onComplete,
-        std::function<void(const WebError&)> onError) override;
+    std::pair<platform::Subscription, platform::Subscription>
+    AttachGameConstantsTable(std::function<void(const kernel::GetGameConstantsTableResponse&)> onComplete,
+                             std::function<void(const WebError&)> onError) override;
 
     CorvaneJsonCall<kernel::GetGameConstantsTableResponse> getGameConstantsTable;
     // The localisation records belong to the content area; they arrive here as JSON.

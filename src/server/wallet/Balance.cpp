@@ -27,7 +27,8 @@ std::string NameOrNumber(Currency currency) {
 }
 
 void LogMissingCurrency(Currency currency) {
-    kernel::Logger::Log("[Payment:r]No balance for currency available: " + NameOrNumber(currency), kernel::LogLevel::Log);
+    kernel::Logger::Log("[Payment:r]No balance for currency available: " + NameOrNumber(currency),
+                        kernel::LogLevel::Log);
 }
 
 } // namespace
@@ -44,7 +45,9 @@ std::int64_t Balance::GetBalance(Currency currency) const {
     return _amounts[static_cast<std::size_t>(currency)];
 }
 
-bool Balance::IsSufficient(Currency currency, std::int64_t amount) const { return GetBalance(currency) >= amount; }
+bool Balance::IsSufficient(Currency currency, std::int64_t amount) const {
+    return GetBalance(currency) >= amount;
+}
 
 bool Balance::IsSufficient(const VOPrice& price, std::uint32_t amount) const {
     const auto total = PriceTotal(price.Price(), amount);
@@ -55,7 +58,8 @@ bool Balance::IsSufficientCheckWithPopup(Currency currency, std::int64_t amount)
     if (IsSufficient(currency, amount)) {
         return true;
     }
-    const auto perUnit = amount < 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(amount, UINT32_MAX));
+    const auto perUnit =
+        amount < 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(amount, UINT32_MAX));
     _insufficientPrice = VOPrice(perUnit, currency);
     return false;
 }
@@ -70,7 +74,8 @@ bool Balance::IsSufficientCheckWithPopup(const VOPrice& price) {
 
 void Balance::UpdateBalance(Currency currency, std::int64_t newAmount) {
     if (!IsKnownCurrency(currency)) {
-        platform::EngineLog::Warning("[Payment:r]Ignored an amount for unknown currency " + NameOrNumber(currency));
+        platform::EngineLog::Warning("[Payment:r]Ignored an amount for unknown currency " +
+                                     NameOrNumber(currency));
         return;
     }
     _amounts[static_cast<std::size_t>(currency)] = newAmount;
@@ -79,7 +84,8 @@ void Balance::UpdateBalance(Currency currency, std::int64_t newAmount) {
 std::string Balance::ToString() const {
     std::string text;
     for (const Currency c : AllCurrencies) {
-        text += std::string(CurrencyName(c)) + ": " + std::to_string(_amounts[static_cast<std::size_t>(c)]) + "\n";
+        text += std::string(CurrencyName(c)) + ": " + std::to_string(_amounts[static_cast<std::size_t>(c)]) +
+                "\n";
     }
     return text;
 }

@@ -19,8 +19,7 @@ public:
     Balance(std::int64_t balanceDefault, std::int64_t balancePremium, std::int64_t balanceAmber,
             std::int64_t balanceFriendPoint, std::int64_t balanceEvent, std::int64_t balanceFuel);
 
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("balance_default", _amounts[0]);
         v("balance_premium", _amounts[1]);
         v("balance_amber", _amounts[2]);

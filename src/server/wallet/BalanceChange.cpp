@@ -33,7 +33,8 @@ void BalanceChange::UpdateBalanceChange(Currency currency, std::int64_t newAmoun
 std::string BalanceChange::ToString() const {
     std::string text;
     for (const Currency c : AllCurrencies) {
-        text += std::string(CurrencyName(c)) + ": " + std::to_string(_deltas[static_cast<std::size_t>(c)]) + "\n";
+        text +=
+            std::string(CurrencyName(c)) + ": " + std::to_string(_deltas[static_cast<std::size_t>(c)]) + "\n";
     }
     return text;
 }

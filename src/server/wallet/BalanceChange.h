@@ -19,8 +19,7 @@ public:
                   std::int64_t changeFriendPoint = 0, std::int64_t changeEvent = 0);
 
     // Fuel has no wire key: it enters a change only through UpdateBalanceChange.
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("balance_default_change", _deltas[0]);
         v("balance_premium_change", _deltas[1]);
         v("balance_amber_change", _deltas[2]);

@@ -2,8 +2,6 @@
 
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/ILoca.h"
-#include "server/wallet/PaymentNotificationData.h"
-#include "server/wallet/VOPrice.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
 #include "kernel/services/ServiceLocator.h"
@@ -11,7 +9,9 @@
 #include "platform/json/Reader.h"
 #include "server/commands/ExecutionBatchResult.h"
 #include "server/wallet/IBalanceProvider.h"
+#include "server/wallet/PaymentNotificationData.h"
 #include "server/wallet/PaymentSuccessMessage.h"
+#include "server/wallet/VOPrice.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,7 +33,9 @@ std::string FailureName(PaymentFailure failure) {
 PaymentRequestBase::PaymentRequestBase(std::unique_ptr<IBasePrice> price, std::uint32_t amount)
     : _selectedPrice(std::move(price)), _amount(amount) {}
 
-void PaymentRequestBase::ValidateExecution() { ValidatePrice(true); }
+void PaymentRequestBase::ValidateExecution() {
+    ValidatePrice(true);
+}
 
 PaymentFailure PaymentRequestBase::ValidatePriceOnClient() {
     if (_selectedPrice == nullptr) {
@@ -84,7 +86,8 @@ void PaymentRequestBase::ActionDone(const ExecutionBatchResult& result) {
         platform::json::Read(result.Data(), response);
     } catch (const std::exception& e) {
         // The server applied the command but did not say how the payment went.
-        platform::EngineLog::Warning("[Payment:r]Unreadable payment answer for '" + CommandName() + "': " + e.what());
+        platform::EngineLog::Warning("[Payment:r]Unreadable payment answer for '" + CommandName() +
+                                     "': " + e.what());
         OnPurchasePerformed();
         return;
     }
@@ -156,11 +159,12 @@ void PaymentRequestBase::ShowConfirmationPopup(const std::string& title, const s
     if (onConfirmed) {
         confirm = [onConfirmed = std::move(onConfirmed)](kernel::INotification&) { onConfirmed(); };
     }
-    kernel::NotificationButton button(std::move(label), std::move(confirm), true, "", "", premium, closeOnConfirm);
+    kernel::NotificationButton button(std::move(label), std::move(confirm), true, "", "", premium,
+                                      closeOnConfirm);
     const std::string kind = product.empty() ? "StandardNotification" : "BigImageStandardNotification";
-    auto data = std::make_shared<PaymentNotificationData>(kernel::NotificationConfig(kind, {std::move(button)}), title, content,
-                                                          true, product.empty() ? icon : product,
-                                                          kernel::PopupPriority::PRIORITY_MOVE_ENTITY, false);
+    auto data = std::make_shared<PaymentNotificationData>(
+        kernel::NotificationConfig(kind, {std::move(button)}), title, content, true,
+        product.empty() ? icon : product, kernel::PopupPriority::PRIORITY_MOVE_ENTITY, false);
     if (price != nullptr) {
         data->Price = *price;
     }
@@ -171,7 +175,8 @@ void PaymentRequestBase::ShowConfirmationPopup(const std::string& title, const s
     data->ShowToggle = showToggle;
     data->ToggleDefaultValue = toggleDefaultValue;
     if (_messageBus != nullptr) {
-        _messageBus->Publish(kernel::ShowPopupMessage(shared_from_this(), kind, std::move(data), 0.0f, true, false));
+        _messageBus->Publish(
+            kernel::ShowPopupMessage(shared_from_this(), kind, std::move(data), 0.0f, true, false));
     }
 }
 

@@ -55,11 +55,13 @@ protected:
 
     // Asks before buying: a free selected price confirms at once without a popup; otherwise a
     // popup (the big-image kind when product is given) with the price and one confirm button.
-    void ShowConfirmationPopup(const std::string& title, const std::string& content, std::function<void()> onConfirmed,
-                               const std::string& product, const std::string& icon, const std::string& additionalImage,
-                               std::function<void(kernel::INotification&)> onClose, const std::string& confirmationText,
-                               bool showToggle, bool toggleDefaultValue, const std::string& toggleText,
-                               const std::string& additionalText, bool closeOnConfirm);
+    void ShowConfirmationPopup(const std::string& title, const std::string& content,
+                               std::function<void()> onConfirmed, const std::string& product,
+                               const std::string& icon, const std::string& additionalImage,
+                               std::function<void(kernel::INotification&)> onClose,
+                               const std::string& confirmationText, bool showToggle, bool toggleDefaultValue,
+                               const std::string& toggleText, const std::string& additionalText,
+                               bool closeOnConfirm);
 
 private:
     IBalanceProvider* _balance = nullptr;
@@ -70,8 +72,7 @@ private:
 };
 
 // Each paid command derives from BasePaymentRequest of itself.
-template <class T>
-class BasePaymentRequest : public PaymentRequestBase {
+template <class T> class BasePaymentRequest : public PaymentRequestBase {
 public:
     using PaymentRequestBase::PaymentRequestBase;
 };

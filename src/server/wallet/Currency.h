@@ -21,7 +21,8 @@ inline constexpr std::size_t CurrencyCount = 6;
 
 // Every currency in its fixed order (the order of sums and of the text forms).
 inline constexpr std::array<Currency, CurrencyCount> AllCurrencies = {
-    Currency::Default, Currency::Premium, Currency::Amber, Currency::Friend_point, Currency::Event, Currency::Fuel};
+    Currency::Default,      Currency::Premium, Currency::Amber,
+    Currency::Friend_point, Currency::Event,   Currency::Fuel};
 
 // The member name ("Friend_point"), or "" for a value outside the enumeration.
 std::string_view CurrencyName(Currency currency);
@@ -34,8 +35,7 @@ constexpr bool IsKnownCurrency(Currency currency) {
 
 } // namespace mirelon::server
 
-template <>
-struct mirelon::platform::json::EnumNames<mirelon::server::Currency> {
+template <> struct mirelon::platform::json::EnumNames<mirelon::server::Currency> {
     using C = mirelon::server::Currency;
     static constexpr EnumMember<C> Members[] = {{C::Default, "Default"}, {C::Premium, "Premium"},
                                                 {C::Amber, "Amber"},     {C::Friend_point, "Friend_point"},

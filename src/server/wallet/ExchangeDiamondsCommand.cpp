@@ -3,17 +3,16 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/services/Logger.h"
+#include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
 #include "server/seams/EffectMessage.h"
 #include "server/wallet/BalanceChange.h"
 #include "server/wallet/IBalanceProvider.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace mirelon::server {
 
@@ -45,13 +44,15 @@ void ExchangeDiamondsCommand::ValidateExecution() {
         return;
     }
     if (_payPrice.Price() == 0) {
-        kernel::Logger::Log("[Payment:r]Error occured: Invalid! Detail: nothing to exchange", kernel::LogLevel::Log);
+        kernel::Logger::Log("[Payment:r]Error occured: Invalid! Detail: nothing to exchange",
+                            kernel::LogLevel::Log);
         return;
     }
     const PaymentFailure failure = _wallet->HasSufficientBalance(_payPrice, 1);
     if (failure != PaymentFailure::None) {
         kernel::Logger::Log("[Payment:r]Insufficient balance!", kernel::LogLevel::Log);
-        if (auto popup = _wallet->ShowInsufficientAlert(_payPrice, 1, failure); popup != nullptr && _messageBus != nullptr) {
+        if (auto popup = _wallet->ShowInsufficientAlert(_payPrice, 1, failure);
+            popup != nullptr && _messageBus != nullptr) {
             _messageBus->Publish(*popup);
         }
         return;

@@ -38,8 +38,8 @@ public:
     // Forwarded to the validator of price.Type(); a type without one throws std::logic_error.
     virtual PaymentFailure HasSufficientBalance(const IBasePrice& price, std::uint32_t amount) = 0;
     virtual std::int64_t Pay(const IBasePrice& price, std::uint32_t amount) = 0;
-    virtual std::unique_ptr<kernel::ShowPopupMessage> ShowInsufficientAlert(const IBasePrice& price, std::uint32_t amount,
-                                                                            PaymentFailure failure) = 0;
+    virtual std::unique_ptr<kernel::ShowPopupMessage>
+    ShowInsufficientAlert(const IBasePrice& price, std::uint32_t amount, PaymentFailure failure) = 0;
     virtual std::int32_t GetMaxPossibleBuyAmount(const IBasePrice& price) = 0;
 };
 

@@ -2,9 +2,8 @@
 
 #include "server/wallet/VOPrice.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
@@ -13,7 +12,6 @@ namespace mirelon::server {
 class IPaymentRequest;
 class VOPromoRewardTemplate;
 class VOPaymentReward;
-
 
 // The wallet's payment side: buy options, payment data and running paid commands.
 class IPaymentManager {
@@ -28,7 +26,8 @@ public:
     // Sets the request's wallet to this one and executes it.
     virtual void ExecuteRequest(IPaymentRequest& request) = 0;
     // A premium price for finishing the rest of a duration.
-    virtual VOPrice GetCompletionPrice(float completionPrice, float elapsedTime, float duration, float amount) const = 0;
+    virtual VOPrice GetCompletionPrice(float completionPrice, float elapsedTime, float duration,
+                                       float amount) const = 0;
     // The first promotion reward with that id, or nullptr.
     virtual const VOPromoRewardTemplate* GetPromoReward(const std::string& id) const = 0;
     // The first payment reward with that id, or nullptr.

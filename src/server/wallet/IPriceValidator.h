@@ -23,8 +23,8 @@ public:
     // "price_payed"). Call only after HasSufficientBalance answered None.
     virtual std::int64_t Pay(const IBasePrice& price, std::uint32_t amount) = 0;
     // The popup that explains the shortage, for the caller to publish; nullptr when there is none.
-    virtual std::unique_ptr<kernel::ShowPopupMessage> ShowInsufficientAlert(const IBasePrice& price, std::uint32_t amount,
-                                                                            PaymentFailure failure) = 0;
+    virtual std::unique_ptr<kernel::ShowPopupMessage>
+    ShowInsufficientAlert(const IBasePrice& price, std::uint32_t amount, PaymentFailure failure) = 0;
     virtual std::int32_t GetMaxPossibleBuyAmount(const IBasePrice& price) = 0;
 };
 

@@ -8,8 +8,7 @@ namespace mirelon::server {
 
 namespace {
 
-template <class T>
-void Send(CorvaneJsonCall<T>& call) {
+template <class T> void Send(CorvaneJsonCall<T>& call) {
     IRemoteServices* remoting = call.Service().RemoteServices();
     if (remoting == nullptr) {
         platform::EngineLog::Error("[Payment:r] no remote services for \"" + call.Method() + "\"");
@@ -26,11 +25,18 @@ MirelonInternalPaymentService::MirelonInternalPaymentService(IRemoteServices* re
     : BaseService(remoting, "payment"), getSpecialOffers(*this, "getSpecialOffers", true),
       getPromoRewards(*this, "getPromoRewards", true), getPaymentEvent(*this, "getPaymentEvent", true) {}
 
-void MirelonInternalPaymentService::GetSpecialOffers() { Send(getSpecialOffers); }
-void MirelonInternalPaymentService::GetPromoRewards() { Send(getPromoRewards); }
-void MirelonInternalPaymentService::GetPaymentEvent() { Send(getPaymentEvent); }
+void MirelonInternalPaymentService::GetSpecialOffers() {
+    Send(getSpecialOffers);
+}
+void MirelonInternalPaymentService::GetPromoRewards() {
+    Send(getPromoRewards);
+}
+void MirelonInternalPaymentService::GetPaymentEvent() {
+    Send(getPaymentEvent);
+}
 
-void MirelonInternalPaymentService::GetBuyOptions(const std::optional<std::string>& option, BuyOptionsCallback resultCallback,
+void MirelonInternalPaymentService::GetBuyOptions(const std::optional<std::string>& option,
+                                                  BuyOptionsCallback resultCallback,
                                                   ErrorCallback errorCallback) {
     IRemoteServices* remoting = RemoteServices();
     if (remoting == nullptr) {

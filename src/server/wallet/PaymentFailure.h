@@ -21,8 +21,7 @@ enum class PaymentFailure : std::int32_t {
 
 } // namespace mirelon::server
 
-template <>
-struct mirelon::platform::json::EnumNames<mirelon::server::PaymentFailure> {
+template <> struct mirelon::platform::json::EnumNames<mirelon::server::PaymentFailure> {
     using F = mirelon::server::PaymentFailure;
     static constexpr EnumMember<F> Members[] = {{F::None, "None"},
                                                 {F::Level, "Level"},

@@ -13,17 +13,17 @@
 #include "server/account/IStatistics.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
+#include "server/account/User.h"
+#include "server/account/UserMessages.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IParkInput.h"
-#include "server/seams/PaymentEventUpdatedMessage.h"
-#include "server/wallet/PaymentNotificationData.h"
-#include "server/account/UserMessages.h"
-#include "server/account/User.h"
 #include "server/seams/IStorePaymentManager.h"
+#include "server/seams/PaymentEventUpdatedMessage.h"
 #include "server/wallet/BalanceChange.h"
 #include "server/wallet/BalanceChangedMessage.h"
 #include "server/wallet/IPaymentRequest.h"
 #include "server/wallet/MirelonInternalPaymentService.h"
+#include "server/wallet/PaymentNotificationData.h"
 #include "server/wallet/PriceTotal.h"
 
 #include <algorithm>
@@ -47,7 +47,8 @@ std::string PriceTypeName(PriceType type) {
 
 std::string Lower(std::string_view text) {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -60,8 +61,7 @@ std::string Localized(const std::string& key) {
     return key;
 }
 
-template <class T>
-T* Find() {
+template <class T> T* Find() {
     auto* locator = kernel::ServiceLocator::Instance();
     return locator != nullptr ? locator->GetService<T>() : nullptr;
 }
@@ -88,22 +88,25 @@ std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
 
 } // namespace
 
-PaymentManager::PaymentManager(MirelonInternalPaymentService* internalPaymentService, kernel::IMessageBus* messageBus,
-                               IStatistics* statistics)
-    : InitializableService(messageBus), _internalPaymentService(internalPaymentService), _statistics(statistics) {
+PaymentManager::PaymentManager(MirelonInternalPaymentService* internalPaymentService,
+                               kernel::IMessageBus* messageBus, IStatistics* statistics)
+    : InitializableService(messageBus), _internalPaymentService(internalPaymentService),
+      _statistics(statistics) {
     if (_bus != nullptr) {
-        _permanentSubscriptions.push_back(_bus->Subscribe<UserDataReceivedMessage>([this](const UserDataReceivedMessage& m) {
-            if (m.UserData() != nullptr) {
-                OnUserDataReceived(m.UserData()->Balance());
-            }
-        }));
-        _permanentSubscriptions.push_back(_bus->Subscribe<kernel::DeepLinkMessage>([this](const kernel::DeepLinkMessage& m) {
-            if (m.LinkType == kernel::DeepLinkType::Item) {
-                OpenStoreFromLink();
-            }
-        }));
         _permanentSubscriptions.push_back(
-            _bus->Subscribe<kernel::LoadingScreenHiddenMessage>([this](const kernel::LoadingScreenHiddenMessage&) {
+            _bus->Subscribe<UserDataReceivedMessage>([this](const UserDataReceivedMessage& m) {
+                if (m.UserData() != nullptr) {
+                    OnUserDataReceived(m.UserData()->Balance());
+                }
+            }));
+        _permanentSubscriptions.push_back(
+            _bus->Subscribe<kernel::DeepLinkMessage>([this](const kernel::DeepLinkMessage& m) {
+                if (m.LinkType == kernel::DeepLinkType::Item) {
+                    OpenStoreFromLink();
+                }
+            }));
+        _permanentSubscriptions.push_back(_bus->Subscribe<kernel::LoadingScreenHiddenMessage>(
+            [this](const kernel::LoadingScreenHiddenMessage&) {
                 if (!_buyOptions || _buyOptions->empty()) {
                     RequestBuyOptions();
                 }
@@ -141,12 +144,15 @@ void PaymentManager::UpdateBalance(const IBalanceChange& change) {
 
 void PaymentManager::RegisterValidator(IPriceValidator& validator, PriceType type) {
     if (_validators.contains(type)) {
-        throw std::logic_error("Tried to register second price validator for price type: " + PriceTypeName(type));
+        throw std::logic_error("Tried to register second price validator for price type: " +
+                               PriceTypeName(type));
     }
     _validators[type] = &validator;
 }
 
-void PaymentManager::DeregisterValidator(IPriceValidator& /*validator*/, PriceType type) { _validators.erase(type); }
+void PaymentManager::DeregisterValidator(IPriceValidator& /*validator*/, PriceType type) {
+    _validators.erase(type);
+}
 
 IPriceValidator& PaymentManager::ValidatorFor(PriceType type) {
     const auto it = _validators.find(type);
@@ -164,8 +170,8 @@ std::int64_t PaymentManager::Pay(const IBasePrice& price, std::uint32_t amount) 
     return ValidatorFor(price.Type()).Pay(price, amount);
 }
 
-std::unique_ptr<kernel::ShowPopupMessage> PaymentManager::ShowInsufficientAlert(const IBasePrice& price, std::uint32_t amount,
-                                                                                PaymentFailure failure) {
+std::unique_ptr<kernel::ShowPopupMessage>
+PaymentManager::ShowInsufficientAlert(const IBasePrice& price, std::uint32_t amount, PaymentFailure failure) {
     return ValidatorFor(price.Type()).ShowInsufficientAlert(price, amount, failure);
 }
 
@@ -173,7 +179,8 @@ std::int32_t PaymentManager::GetMaxPossibleBuyAmount(const IBasePrice& price) {
     return ValidatorFor(price.Type()).GetMaxPossibleBuyAmount(price);
 }
 
-PaymentFailure PaymentManager::CurrencyValidator::HasSufficientBalance(const IBasePrice& price, std::uint32_t amount) {
+PaymentFailure PaymentManager::CurrencyValidator::HasSufficientBalance(const IBasePrice& price,
+                                                                       std::uint32_t amount) {
     const auto* currencyPrice = dynamic_cast<const VOPrice*>(&price);
     if (currencyPrice == nullptr) {
         return PaymentFailure::Invalid;
@@ -185,7 +192,8 @@ PaymentFailure PaymentManager::CurrencyValidator::HasSufficientBalance(const IBa
     if (_wallet._balance.IsSufficient(*currencyPrice, amount)) {
         return PaymentFailure::None;
     }
-    return currencyPrice->Currency() == Currency::Default ? PaymentFailure::Balance : PaymentFailure::BalancePremium;
+    return currencyPrice->Currency() == Currency::Default ? PaymentFailure::Balance
+                                                          : PaymentFailure::BalancePremium;
 }
 
 std::int64_t PaymentManager::CurrencyValidator::Pay(const IBasePrice& price, std::uint32_t amount) {
@@ -206,9 +214,9 @@ std::int64_t PaymentManager::CurrencyValidator::Pay(const IBasePrice& price, std
     return *total;
 }
 
-std::unique_ptr<kernel::ShowPopupMessage> PaymentManager::CurrencyValidator::ShowInsufficientAlert(const IBasePrice& price,
-                                                                                                   std::uint32_t /*amount*/,
-                                                                                                   PaymentFailure /*failure*/) {
+std::unique_ptr<kernel::ShowPopupMessage>
+PaymentManager::CurrencyValidator::ShowInsufficientAlert(const IBasePrice& price, std::uint32_t /*amount*/,
+                                                         PaymentFailure /*failure*/) {
     const auto* currencyPrice = dynamic_cast<const VOPrice*>(&price);
     Currency currency = currencyPrice != nullptr ? currencyPrice->Currency() : Currency::Default;
     if (!IsKnownCurrency(currency) || currency == Currency::Premium) {
@@ -253,32 +261,31 @@ std::unique_ptr<kernel::ShowPopupMessage> PaymentManager::CurrencyValidator::Sho
                 return;
             }
             bus->Publish(kernel::CloseCurrentPopupMessage(*sender));
-            bus->Publish(kernel::Navigate(*sender, bank ? "BankWindow" : "FuelShopWindow", kernel::NavigateAction::Show,
-                                          kernel::WindowMode::FullyModal, std::nullopt, bank, bank, false, true, false,
-                                          true, true));
+            bus->Publish(kernel::Navigate(*sender, bank ? "BankWindow" : "FuelShopWindow",
+                                          kernel::NavigateAction::Show, kernel::WindowMode::FullyModal,
+                                          std::nullopt, bank, bank, false, true, false, true, true));
         };
     } else {
         onClick = [bus, sender](kernel::INotification& popup) {
             popup.Close();
             if (bus != nullptr) {
                 // The event shop's window action names the first running decoration event (empty: none).
-                bus->Publish(kernel::Navigate(*sender, "EventShopWindow", kernel::NavigateAction::Show,
-                                              kernel::WindowMode::FullyModal, FirstDecorationEventId().value_or(""),
-                                              false, false, false, true, false, true, true));
+                bus->Publish(kernel::Navigate(
+                    *sender, "EventShopWindow", kernel::NavigateAction::Show, kernel::WindowMode::FullyModal,
+                    FirstDecorationEventId().value_or(""), false, false, false, true, false, true, true));
             }
         };
     }
     kernel::NotificationButton button(Localized(label), std::move(onClick), true, "", "", false, false);
     kernel::NotificationConfig config("InsufficientCurrencyNotification", {std::move(button)});
-    auto data = std::make_shared<PaymentNotificationData>(std::move(config),
-                                                          Localized("purchase_error_balance_" + name + "_title"),
-                                                          std::move(text), true, "", kernel::PopupPriority::PRIORITY_STANDARD,
-                                                          false);
+    auto data = std::make_shared<PaymentNotificationData>(
+        std::move(config), Localized("purchase_error_balance_" + name + "_title"), std::move(text), true, "",
+        kernel::PopupPriority::PRIORITY_STANDARD, false);
     if (currencyPrice != nullptr) {
         data->Price = *currencyPrice;
     }
-    return std::make_unique<kernel::ShowPopupMessage>(_wallet._sender, "InsufficientCurrencyNotification", std::move(data),
-                                                      0.0f, true, false);
+    return std::make_unique<kernel::ShowPopupMessage>(_wallet._sender, "InsufficientCurrencyNotification",
+                                                      std::move(data), 0.0f, true, false);
 }
 
 std::int32_t PaymentManager::CurrencyValidator::GetMaxPossibleBuyAmount(const IBasePrice& price) {
@@ -286,14 +293,16 @@ std::int32_t PaymentManager::CurrencyValidator::GetMaxPossibleBuyAmount(const IB
     if (currencyPrice == nullptr || currencyPrice->Price() == 0) {
         return 0;
     }
-    const std::int64_t units = _wallet._balance.GetBalance(currencyPrice->Currency()) / currencyPrice->Price();
+    const std::int64_t units =
+        _wallet._balance.GetBalance(currencyPrice->Currency()) / currencyPrice->Price();
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(units, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
 std::optional<VOPrice> PaymentManager::GetBuyOption(const std::string& identifier) const {
     if (!_buyOptions) {
-        platform::EngineLog::Warning("[Payment:r]BuyOption " + identifier + " asked for before the options arrived");
+        platform::EngineLog::Warning("[Payment:r]BuyOption " + identifier +
+                                     " asked for before the options arrived");
         return std::nullopt;
     }
     const auto it = _buyOptions->find(identifier);
@@ -325,7 +334,9 @@ void PaymentManager::RequestBuyOptions() {
     }
     _internalPaymentService->GetBuyOptions(
         std::nullopt, [this](const std::vector<VOBuyOption>& options) { OnBuyOptionsReceived(options); },
-        [](const WebError& error) { platform::EngineLog::Error("[Payment:r]getBuyOptions failed: " + error.message); });
+        [](const WebError& error) {
+            platform::EngineLog::Error("[Payment:r]getBuyOptions failed: " + error.message);
+        });
 }
 
 void PaymentManager::GetPaymentData() {
@@ -338,12 +349,14 @@ void PaymentManager::GetPaymentData() {
     if (_callHandlers.empty()) {
         _callHandlers.push_back(_internalPaymentService->getPromoRewards.OnComplete(
             [this](const std::vector<VOPromoRewardTemplate>& rewards) { OnPromoRewardsReceived(rewards); }));
-        _callHandlers.push_back(_internalPaymentService->getPromoRewards.OnError(
-            [](const WebError& error) { platform::EngineLog::Error("[Payment:r]getPromoRewards failed: " + error.message); }));
+        _callHandlers.push_back(_internalPaymentService->getPromoRewards.OnError([](const WebError& error) {
+            platform::EngineLog::Error("[Payment:r]getPromoRewards failed: " + error.message);
+        }));
         _callHandlers.push_back(_internalPaymentService->getPaymentEvent.OnComplete(
             [this](const nlohmann::json& paymentEvent) { OnPaymentEventReceived(paymentEvent); }));
-        _callHandlers.push_back(_internalPaymentService->getPaymentEvent.OnError(
-            [](const WebError& error) { platform::EngineLog::Error("[Payment:r]getPaymentEvent failed: " + error.message); }));
+        _callHandlers.push_back(_internalPaymentService->getPaymentEvent.OnError([](const WebError& error) {
+            platform::EngineLog::Error("[Payment:r]getPaymentEvent failed: " + error.message);
+        }));
     }
     _internalPaymentService->GetPromoRewards();
     _internalPaymentService->GetPaymentEvent();
@@ -366,7 +379,8 @@ void PaymentManager::FeedPiggyBank(std::int64_t coins) {
         return;
     }
     const auto active = events->ActiveEvents();
-    if (std::none_of(active.begin(), active.end(), [](const ActiveEvent& e) { return e.Kind == EventKind::PiggyBankEvent; })) {
+    if (std::none_of(active.begin(), active.end(),
+                     [](const ActiveEvent& e) { return e.Kind == EventKind::PiggyBankEvent; })) {
         return;
     }
     auto* users = Find<IUserManager>();
@@ -396,8 +410,8 @@ void PaymentManager::OpenStoreFromLink() {
         park->ForceEndDrag();
     }
     store->OpenPaymentWindow(kernel::Navigate(_sender, "PaymentWindow", kernel::NavigateAction::Show,
-                                              kernel::WindowMode::FullyModal, std::nullopt, true, true, false, false, true,
-                                              false, true));
+                                              kernel::WindowMode::FullyModal, std::nullopt, true, true, false,
+                                              false, true, false, true));
 }
 
 void PaymentManager::ExecuteRequest(IPaymentRequest& request) {
@@ -405,10 +419,12 @@ void PaymentManager::ExecuteRequest(IPaymentRequest& request) {
     request.Execute();
 }
 
-VOPrice PaymentManager::GetCompletionPrice(float completionPrice, float elapsedTime, float duration, float amount) const {
+VOPrice PaymentManager::GetCompletionPrice(float completionPrice, float elapsedTime, float duration,
+                                           float amount) const {
     const float remaining = std::max(0.0f, duration - elapsedTime);
     const float price = duration > 0 ? std::ceil(remaining / duration * completionPrice * amount) : 0.0f;
-    return VOPrice(static_cast<std::uint32_t>(std::clamp(price, 0.0f, 4294967040.0f)), Currency::Premium, false, false);
+    return VOPrice(static_cast<std::uint32_t>(std::clamp(price, 0.0f, 4294967040.0f)), Currency::Premium,
+                   false, false);
 }
 
 const VOPromoRewardTemplate* PaymentManager::GetPromoReward(const std::string& id) const {

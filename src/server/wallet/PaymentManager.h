@@ -3,6 +3,7 @@
 #include "kernel/messages/MessageBase.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
+#include "platform/core/Event.h"
 #include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
@@ -11,7 +12,6 @@
 #include "server/wallet/VOBuyOption.h"
 #include "server/wallet/VOPaymentReward.h"
 #include "server/wallet/VOPromoRewardTemplate.h"
-#include "platform/core/Event.h"
 
 #include <map>
 #include <memory>
@@ -26,9 +26,7 @@ class MirelonInternalPaymentService;
 
 // The wallet: the one balance, its changes, the price validators (itself for currency prices)
 // and the server's buy options. Main thread only.
-class PaymentManager : public kernel::InitializableService,
-                       public IBalanceProvider,
-                       public IPaymentManager {
+class PaymentManager : public kernel::InitializableService, public IBalanceProvider, public IPaymentManager {
 public:
     using Inject = kernel::Inject<MirelonInternalPaymentService, kernel::IMessageBus, IStatistics>;
 
@@ -47,15 +45,16 @@ public:
     bool ValidatorsReady() const override { return !_validators.empty(); }
     PaymentFailure HasSufficientBalance(const IBasePrice& price, std::uint32_t amount) override;
     std::int64_t Pay(const IBasePrice& price, std::uint32_t amount) override;
-    std::unique_ptr<kernel::ShowPopupMessage> ShowInsufficientAlert(const IBasePrice& price, std::uint32_t amount,
-                                                                    PaymentFailure failure) override;
+    std::unique_ptr<kernel::ShowPopupMessage>
+    ShowInsufficientAlert(const IBasePrice& price, std::uint32_t amount, PaymentFailure failure) override;
     std::int32_t GetMaxPossibleBuyAmount(const IBasePrice& price) override;
 
     // IPaymentManager
     std::optional<VOPrice> GetBuyOption(const std::string& identifier) const override;
     void GetPaymentData() override;
     void ExecuteRequest(IPaymentRequest& request) override;
-    VOPrice GetCompletionPrice(float completionPrice, float elapsedTime, float duration, float amount) const override;
+    VOPrice GetCompletionPrice(float completionPrice, float elapsedTime, float duration,
+                               float amount) const override;
     const VOPromoRewardTemplate* GetPromoReward(const std::string& id) const override;
     const VOPaymentReward* GetPaymentReward(const std::string& id) const override;
     std::shared_ptr<const nlohmann::json> PaymentEvent() const override { return _paymentEvent; }
@@ -80,8 +79,8 @@ private:
         explicit CurrencyValidator(PaymentManager& wallet) : _wallet(wallet) {}
         PaymentFailure HasSufficientBalance(const IBasePrice& price, std::uint32_t amount) override;
         std::int64_t Pay(const IBasePrice& price, std::uint32_t amount) override;
-        std::unique_ptr<kernel::ShowPopupMessage> ShowInsufficientAlert(const IBasePrice& price, std::uint32_t amount,
-                                                                        PaymentFailure failure) override;
+        std::unique_ptr<kernel::ShowPopupMessage>
+        ShowInsufficientAlert(const IBasePrice& price, std::uint32_t amount, PaymentFailure failure) override;
         std::int32_t GetMaxPossibleBuyAmount(const IBasePrice& price) override;
 
     private:

@@ -15,8 +15,7 @@ enum class PaymentResultIdent : std::int32_t { Success = 0, Fault = 1 };
 // The server's payment answer, the "data" of a paid command's successful result.
 class PaymentResponse {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("Result", _result);
         v("error_reason", _errorReason);
         v("Exception", _exception);
@@ -37,8 +36,7 @@ private:
 
 } // namespace mirelon::server
 
-template <>
-struct mirelon::platform::json::EnumNames<mirelon::server::PaymentResultIdent> {
+template <> struct mirelon::platform::json::EnumNames<mirelon::server::PaymentResultIdent> {
     using R = mirelon::server::PaymentResultIdent;
     static constexpr EnumMember<R> Members[] = {{R::Success, "Success"}, {R::Fault, "Fault"}};
 };

@@ -14,8 +14,8 @@ enum class PriceType : std::int32_t {
 
 } // namespace mirelon::server
 
-template <>
-struct mirelon::platform::json::EnumNames<mirelon::server::PriceType> {
+template <> struct mirelon::platform::json::EnumNames<mirelon::server::PriceType> {
     using P = mirelon::server::PriceType;
-    static constexpr EnumMember<P> Members[] = {{P::Composite, "Composite"}, {P::Balance, "Balance"}, {P::Product, "Product"}};
+    static constexpr EnumMember<P> Members[] = {
+        {P::Composite, "Composite"}, {P::Balance, "Balance"}, {P::Product, "Product"}};
 };

@@ -32,17 +32,19 @@ PaymentFailure ProductPaymentValidator::HasSufficientBalance(const IBasePrice& p
         return PaymentFailure::Invalid;
     }
     return products->GetProductCount(productPrice->ProductId()) < *total ? PaymentFailure::MissingProducts
-                                                                          : PaymentFailure::None;
+                                                                         : PaymentFailure::None;
 }
 
 std::int64_t ProductPaymentValidator::Pay(const IBasePrice& price, std::uint32_t amount) {
     const auto* productPrice = dynamic_cast<const VOProductPrice*>(&price);
     IProductManager* products = Products();
     const auto total = PriceTotal(price.Price(), amount);
-    if (productPrice == nullptr || products == nullptr || !total || *total > std::numeric_limits<std::int32_t>::max()) {
+    if (productPrice == nullptr || products == nullptr || !total ||
+        *total > std::numeric_limits<std::int32_t>::max()) {
         throw std::logic_error("Pay of a product price that failed its check");
     }
-    IWarehouseProduct* stack = products->GetWarehouseProductByTemplateId(productPrice->ProductId(), nullptr, false, true);
+    IWarehouseProduct* stack =
+        products->GetWarehouseProductByTemplateId(productPrice->ProductId(), nullptr, false, true);
     if (stack == nullptr) {
         throw std::logic_error("No warehouse stack of product " + productPrice->ProductId().ToString());
     }
@@ -50,9 +52,9 @@ std::int64_t ProductPaymentValidator::Pay(const IBasePrice& price, std::uint32_t
     return *total;
 }
 
-std::unique_ptr<kernel::ShowPopupMessage> ProductPaymentValidator::ShowInsufficientAlert(const IBasePrice& price,
-                                                                                         std::uint32_t /*amount*/,
-                                                                                         PaymentFailure /*failure*/) {
+std::unique_ptr<kernel::ShowPopupMessage>
+ProductPaymentValidator::ShowInsufficientAlert(const IBasePrice& price, std::uint32_t /*amount*/,
+                                               PaymentFailure /*failure*/) {
     auto* locator = kernel::ServiceLocator::Instance();
     kernel::ILoca* loca = locator != nullptr ? locator->GetService<kernel::ILoca>() : nullptr;
     auto localized = [loca](const std::string& key) { return loca != nullptr ? loca->Get(key) : key; };
@@ -63,15 +65,15 @@ std::unique_ptr<kernel::ShowPopupMessage> ProductPaymentValidator::ShowInsuffici
     if (const auto at = text.find(token); at != std::string::npos) {
         text.replace(at, token.size(), product != nullptr ? product->LocalizedName() : std::string());
     }
-    kernel::NotificationButton ok(localized("alert_button_ok"), [](kernel::INotification& popup) { popup.Close(); }, true, "",
-                                  "", false, false);
+    kernel::NotificationButton ok(
+        localized("alert_button_ok"), [](kernel::INotification& popup) { popup.Close(); }, true, "", "",
+        false, false);
     kernel::NotificationConfig config("InsufficientCurrencyNotification", {std::move(ok)});
-    auto data = std::make_shared<kernel::StandardNotificationData>(std::move(config),
-                                                                   localized("purchase_error_balance_product_title"),
-                                                                   std::move(text), true, "",
-                                                                   kernel::PopupPriority::PRIORITY_STANDARD, false);
-    return std::make_unique<kernel::ShowPopupMessage>(_sender, "InsufficientCurrencyNotification", std::move(data), 0.0f,
-                                                      true, false);
+    auto data = std::make_shared<kernel::StandardNotificationData>(
+        std::move(config), localized("purchase_error_balance_product_title"), std::move(text), true, "",
+        kernel::PopupPriority::PRIORITY_STANDARD, false);
+    return std::make_unique<kernel::ShowPopupMessage>(_sender, "InsufficientCurrencyNotification",
+                                                      std::move(data), 0.0f, true, false);
 }
 
 std::int32_t ProductPaymentValidator::GetMaxPossibleBuyAmount(const IBasePrice& price) {
@@ -80,7 +82,8 @@ std::int32_t ProductPaymentValidator::GetMaxPossibleBuyAmount(const IBasePrice& 
     if (productPrice == nullptr || products == nullptr || price.Price() == 0) {
         return 0;
     }
-    return static_cast<std::int32_t>(products->GetProductCount(productPrice->ProductId()) / static_cast<std::int64_t>(price.Price()));
+    return static_cast<std::int32_t>(products->GetProductCount(productPrice->ProductId()) /
+                                     static_cast<std::int64_t>(price.Price()));
 }
 
 } // namespace mirelon::server

@@ -11,8 +11,8 @@ class ProductPaymentValidator : public IPriceValidator {
 public:
     PaymentFailure HasSufficientBalance(const IBasePrice& price, std::uint32_t amount) override;
     std::int64_t Pay(const IBasePrice& price, std::uint32_t amount) override;
-    std::unique_ptr<kernel::ShowPopupMessage> ShowInsufficientAlert(const IBasePrice& price, std::uint32_t amount,
-                                                                    PaymentFailure failure) override;
+    std::unique_ptr<kernel::ShowPopupMessage>
+    ShowInsufficientAlert(const IBasePrice& price, std::uint32_t amount, PaymentFailure failure) override;
     std::int32_t GetMaxPossibleBuyAmount(const IBasePrice& price) override;
 
 private:

@@ -16,7 +16,9 @@ constexpr float kDropInterval = 0.01f;
 PromoReferrerRewardNotification::PromoReferrerRewardNotification(Scene scene, Services services)
     : _scene(scene), _services(services) {}
 
-PromoReferrerRewardNotification::~PromoReferrerRewardNotification() { _drop.Stop(); }
+PromoReferrerRewardNotification::~PromoReferrerRewardNotification() {
+    _drop.Stop();
+}
 
 void PromoReferrerRewardNotification::ProcessData(const PromoReferrerRewardNotificationData& data) {
     _services.base.ProcessData(data);
@@ -41,8 +43,8 @@ void PromoReferrerRewardNotification::ProcessData(const PromoReferrerRewardNotif
         for (const auto& record : records) {
             auto action = _services.actions.CreateAction(record);
             if (action == nullptr) {
-                platform::EngineLog::Warning("Promo reward " + _reward.Id() + ": skipped an action that could not be built: " +
-                                             record.dump());
+                platform::EngineLog::Warning("Promo reward " + _reward.Id() +
+                                             ": skipped an action that could not be built: " + record.dump());
                 continue;
             }
             actions.push_back(std::move(action));
@@ -103,6 +105,8 @@ void PromoReferrerRewardNotification::PlayDust() {
     }
 }
 
-void PromoReferrerRewardNotification::Close() { _services.base.Close(); }
+void PromoReferrerRewardNotification::Close() {
+    _services.base.Close();
+}
 
 } // namespace mirelon::server

@@ -12,8 +12,8 @@ namespace mirelon::server {
 // hints, with a close button; a tap on the overlay does not close it.
 class PromoReferrerRewardNotificationData : public kernel::StandardNotificationData {
 public:
-    PromoReferrerRewardNotificationData(kernel::NotificationConfig config, VOPromoRewardTemplate reward, std::string title,
-                                        std::string description)
+    PromoReferrerRewardNotificationData(kernel::NotificationConfig config, VOPromoRewardTemplate reward,
+                                        std::string title, std::string description)
         : StandardNotificationData(std::move(config), std::move(title), std::move(description), true, "",
                                    kernel::PopupPriority::PRIORITY_DIALOGUE_TASK_HELP, false),
           Reward(std::move(reward)) {}

@@ -8,8 +8,7 @@ namespace mirelon::server {
 // A named price the server defines ("finish_upgrade_base", "complete_friend_jobs", ...).
 class VOBuyOption {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("_id", _id);
         v("price", _price);
     }

@@ -2,9 +2,8 @@
 
 #include "kernel/values/MongoId.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace mirelon::server {
@@ -12,8 +11,7 @@ namespace mirelon::server {
 // A reward tied to payments; its actions are action records of the task area.
 class VOPaymentReward {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("_id", _id);
         v("Actions", _actions);
         v("special_actions", _specialActions);
@@ -31,8 +29,7 @@ private:
 
 class PaymentRewardEntry {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("payment_reward_id", _paymentRewardId);
         v("amount_factor", _amountFactor);
     }

@@ -6,7 +6,9 @@
 
 namespace mirelon::server {
 
-std::string VOPrice::GetIcon() const { return _currency == server::Currency::Default ? "coin_big" : "ammonit_big"; }
+std::string VOPrice::GetIcon() const {
+    return _currency == server::Currency::Default ? "coin_big" : "ammonit_big";
+}
 
 std::unique_ptr<IBasePrice> VOPrice::Clone(float factor, bool bonus) const {
     // Single precision on purpose: the server computes event prices the same way.

@@ -16,8 +16,7 @@ public:
     VOPrice(std::uint32_t price, Currency currency, bool isPriceGain = false, bool discounted = false)
         : _price(price), _currency(currency), _discounted(discounted), _isPriceGain(isPriceGain) {}
 
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("price", _price);
         v("Currency", _currency);
         v("Discounted", _discounted);

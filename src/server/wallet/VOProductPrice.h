@@ -15,11 +15,11 @@ class IProduct;
 class VOProductPrice : public IBasePrice {
 public:
     VOProductPrice() = default;
-    VOProductPrice(kernel::MongoId productId, std::uint32_t amount, std::uint32_t minLevel = 0, bool discounted = false)
+    VOProductPrice(kernel::MongoId productId, std::uint32_t amount, std::uint32_t minLevel = 0,
+                   bool discounted = false)
         : _productId(std::move(productId)), _price(amount), _minLevel(minLevel), _discounted(discounted) {}
 
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("product_id", _productId);
         v("amount", _price);
         v("type", _type);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -11,8 +10,7 @@ namespace mirelon::server {
 // area ("type" chosen), built into actions where they are shown or granted.
 class VOPromoRewardTemplate {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("_id", _id);
         v("granted_balance", _grantedBalance);
         v("granted_products", _grantedProducts);

@@ -2,9 +2,8 @@
 
 #include "kernel/values/MongoId.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,7 @@ namespace mirelon::server {
 // One real-money payment the server reports; the store handles these records.
 class VOUserPayment {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("_id", _id);
         v("Amount", _amount);
         v("has_payed_premium", _payed);

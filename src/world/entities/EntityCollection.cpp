@@ -22,7 +22,8 @@ const EntitySequence& EmptyList() {
 }
 
 void EraseEntity(EntitySequence& list, const GameEntity& entity) {
-    const auto it = std::find_if(list.begin(), list.end(), [&](const GameEntityPtr& e) { return e.get() == &entity; });
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&](const GameEntityPtr& e) { return e.get() == &entity; });
     if (it != list.end()) {
         list.erase(it);
     }
@@ -42,7 +43,8 @@ EntityCollection::EntityCollection(kernel::IMessageBus& bus) {
 EntityCollection::~EntityCollection() = default;
 
 std::int32_t EntityCollection::CellHash(std::int32_t x, std::int32_t y) {
-    const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(y));
+    const auto product =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(y));
     const float remainder = std::fmod(static_cast<float>(product), 500.0f);
     return static_cast<std::int32_t>(std::fabs(remainder));
 }
@@ -76,7 +78,8 @@ void EntityCollection::Register(const GameEntityPtr& entity) {
     if (spatial != nullptr && !spatial->IgnorePlacement()) {
         for (const Cell& cell : spatial->OccupiedCells()) {
             const std::int32_t key = CellHash(cell.X(), cell.Y());
-            if (std::find(registration.buckets.begin(), registration.buckets.end(), key) == registration.buckets.end()) {
+            if (std::find(registration.buckets.begin(), registration.buckets.end(), key) ==
+                registration.buckets.end()) {
                 registration.buckets.push_back(key);
                 _entitiesByHashValue[key].push_back(entity);
             }
@@ -150,7 +153,8 @@ EntitySequence EntityCollection::GetEntitiesOccupying(std::int32_t x, std::int32
     }
     const Cell cell = Cell::GetCell(x, y);
     for (const GameEntityPtr& entity : bucket->second) {
-        if (const ISpatialModule* spatial = entity->Spatial(); spatial != nullptr && spatial->Occupies(cell)) {
+        if (const ISpatialModule* spatial = entity->Spatial();
+            spatial != nullptr && spatial->Occupies(cell)) {
             result.push_back(entity);
         }
     }

@@ -58,8 +58,7 @@ public:
 
     // Every entity: the kind sets one after another, in the order the kinds first appeared.
     EntitySequence GetEntities() const;
-    template <class F>
-    void ForEach(F&& f) const {
+    template <class F> void ForEach(F&& f) const {
         for (const auto& kind : _kinds) {
             for (const auto& entity : kind.entities) {
                 f(entity);

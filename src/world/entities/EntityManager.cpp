@@ -18,7 +18,8 @@ EntityManager::EntityManager(kernel::IMessageBus& bus) : SilentEntityManager(bus
 
 bool EntityManager::IsCurrentInstanceManager() const {
     kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-    const IParkInstanceView* instances = locator != nullptr ? locator->GetService<IParkInstanceView>() : nullptr;
+    const IParkInstanceView* instances =
+        locator != nullptr ? locator->GetService<IParkInstanceView>() : nullptr;
     return instances != nullptr && instances->CurrentEntityManager() == this;
 }
 
@@ -48,8 +49,8 @@ platform::Routine EntityManager::Spawn() {
         // An entity without a spatial module cannot be placed; it goes last rather than failing
         // the whole park.
         const ISpatialModule* spatial = entity->Spatial();
-        const double distance =
-            spatial != nullptr ? spatial->GetCell().DistanceSqr(centre) : std::numeric_limits<double>::infinity();
+        const double distance = spatial != nullptr ? spatial->GetCell().DistanceSqr(centre)
+                                                   : std::numeric_limits<double>::infinity();
         ordered.emplace_back(distance, entity);
     }
     std::stable_sort(ordered.begin(), ordered.end(),

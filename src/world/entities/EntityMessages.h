@@ -47,8 +47,8 @@ public:
 // read the entity's current state.
 class EntityMovedMessage : public EntityMessage {
 public:
-    EntityMovedMessage(kernel::SenderRef sender, GameEntityPtr entity, std::optional<Cell> oldCell, Cell newCell,
-                       std::optional<std::vector<Cell>> oldOccupiedCells = std::nullopt)
+    EntityMovedMessage(kernel::SenderRef sender, GameEntityPtr entity, std::optional<Cell> oldCell,
+                       Cell newCell, std::optional<std::vector<Cell>> oldOccupiedCells = std::nullopt)
         : EntityMessage(std::move(sender), std::move(entity)), _old(oldCell), _new(newCell),
           _oldOccupiedCells(std::move(oldOccupiedCells)) {}
     const std::optional<Cell>& Old() const { return _old; }
@@ -78,7 +78,8 @@ class EntityFlippedMessage : public EntityMessage {
 public:
     EntityFlippedMessage(kernel::SenderRef sender, GameEntityPtr entity,
                          std::optional<std::vector<Cell>> oldOccupiedCells = std::nullopt)
-        : EntityMessage(std::move(sender), std::move(entity)), _oldOccupiedCells(std::move(oldOccupiedCells)) {}
+        : EntityMessage(std::move(sender), std::move(entity)),
+          _oldOccupiedCells(std::move(oldOccupiedCells)) {}
     const std::optional<std::vector<Cell>>& OldOccupiedCells() const { return _oldOccupiedCells; }
 
 private:

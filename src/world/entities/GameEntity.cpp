@@ -19,8 +19,7 @@ namespace {
 // Runs every step even when one throws; the first error is rethrown by Finish.
 class FirstError {
 public:
-    template <class F>
-    void Run(F&& step) {
+    template <class F> void Run(F&& step) {
         try {
             step();
         } catch (...) {
@@ -47,7 +46,8 @@ void ClearOwnerIfMine(IGameEntityModule& module, const GameEntity* entity) {
 
 } // namespace
 
-GameEntity::GameEntity() : _nullManager(std::make_unique<NullEntityManager>()), _entityManager(_nullManager.get()) {}
+GameEntity::GameEntity()
+    : _nullManager(std::make_unique<NullEntityManager>()), _entityManager(_nullManager.get()) {}
 
 GameEntity::~GameEntity() {
     // Modules held elsewhere must not keep a pointer to a destroyed entity.
@@ -85,7 +85,8 @@ void GameEntity::SetRenderer(std::shared_ptr<IRenderModule> renderer) {
 
 void GameEntity::RefuseWhileNotifying(const char* operation) const {
     if (_notifying > 0) {
-        throw std::logic_error(std::string(operation) + ": the module list must not change while the entity notifies its modules");
+        throw std::logic_error(std::string(operation) +
+                               ": the module list must not change while the entity notifies its modules");
     }
 }
 

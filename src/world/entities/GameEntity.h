@@ -31,8 +31,7 @@ public:
     using ModuleList = std::vector<std::shared_ptr<EntityModule>>;
 
     // The modules that are a T, in insertion order, found over the list at the time of iteration.
-    template <class T>
-    class ModuleRange {
+    template <class T> class ModuleRange {
     public:
         class iterator {
         public:
@@ -100,8 +99,7 @@ public:
     // twice. Refused with std::logic_error while the entity notifies its modules.
     void AddModule(std::shared_ptr<EntityModule> module);
 
-    template <class T>
-    T* GetModule() const {
+    template <class T> T* GetModule() const {
         for (const auto& module : _modules) {
             if (auto* found = dynamic_cast<T*>(module.get())) {
                 return found;
@@ -110,27 +108,19 @@ public:
         return nullptr;
     }
 
-    template <class T>
-    ModuleRange<T> GetModules() const {
-        return ModuleRange<T>(_modules);
-    }
+    template <class T> ModuleRange<T> GetModules() const { return ModuleRange<T>(_modules); }
 
-    template <class T>
-    bool HasModule() const {
-        return GetModule<T>() != nullptr;
-    }
+    template <class T> bool HasModule() const { return GetModule<T>() != nullptr; }
 
     // Disposes (when disposable) and un-owns every module that is a T, in insertion order, then
     // drops them from the list; the others keep their order. Refused while notifying.
-    template <class T>
-    void RemoveModules() {
+    template <class T> void RemoveModules() {
         RemoveModulesWhere([](EntityModule& module) { return dynamic_cast<T*>(&module) != nullptr; });
     }
 
     // Calls f(T&) on every module that is a T, in insertion order. The list must not change
     // meanwhile; a callback's exception ends the pass and reaches the caller.
-    template <class T, class F>
-    void ForEachModule(F&& f) {
+    template <class T, class F> void ForEachModule(F&& f) {
         NotifyGuard guard(*this);
         for (std::size_t i = 0; i < _modules.size(); ++i) {
             // Held for the call: a callback may dispose the entity, which empties the list.
@@ -174,8 +164,7 @@ private:
         GameEntity& _entity;
     };
 
-    template <class Pred>
-    void RemoveModulesWhere(Pred matches);
+    template <class Pred> void RemoveModulesWhere(Pred matches);
     void RemoveMatching(const std::vector<bool>& matched);
     void RefuseWhileNotifying(const char* operation) const;
     void Remember(const std::shared_ptr<IGameEntityModule>& module);
@@ -194,8 +183,7 @@ private:
     std::vector<std::weak_ptr<IGameEntityModule>> _ownerReferences;
 };
 
-template <class Pred>
-void GameEntity::RemoveModulesWhere(Pred matches) {
+template <class Pred> void GameEntity::RemoveModulesWhere(Pred matches) {
     RefuseWhileNotifying("RemoveModules");
     std::vector<bool> matched(_modules.size(), false);
     for (std::size_t i = 0; i < _modules.size(); ++i) {

@@ -45,20 +45,42 @@ const GameEntityTypeRegistry& FixedKinds() {
     return registry;
 }
 
-const GameEntityType& Kind(std::size_t order) { return FixedKinds().Types()[order]; }
+const GameEntityType& Kind(std::size_t order) {
+    return FixedKinds().Types()[order];
+}
 
 } // namespace
 
-const GameEntityTypeRegistry& GameEntityTypes::Registry() { return FixedKinds(); }
-const GameEntityType& GameEntityTypes::ANIMALS() { return Kind(0); }
-const GameEntityType& GameEntityTypes::BUILDINGS() { return Kind(1); }
-const GameEntityType& GameEntityTypes::DECORATIONS() { return Kind(2); }
-const GameEntityType& GameEntityTypes::ENCLOSURES() { return Kind(3); }
-const GameEntityType& GameEntityTypes::ENCLOSURE_DECORATIONS() { return Kind(4); }
-const GameEntityType& GameEntityTypes::ENCLOSURE_OBJECTS() { return Kind(5); }
-const GameEntityType& GameEntityTypes::CONSTRUCTIONS() { return Kind(6); }
-const GameEntityType& GameEntityTypes::EMPLOYEES() { return Kind(7); }
-const GameEntityType& GameEntityTypes::PATHS() { return Kind(8); }
+const GameEntityTypeRegistry& GameEntityTypes::Registry() {
+    return FixedKinds();
+}
+const GameEntityType& GameEntityTypes::ANIMALS() {
+    return Kind(0);
+}
+const GameEntityType& GameEntityTypes::BUILDINGS() {
+    return Kind(1);
+}
+const GameEntityType& GameEntityTypes::DECORATIONS() {
+    return Kind(2);
+}
+const GameEntityType& GameEntityTypes::ENCLOSURES() {
+    return Kind(3);
+}
+const GameEntityType& GameEntityTypes::ENCLOSURE_DECORATIONS() {
+    return Kind(4);
+}
+const GameEntityType& GameEntityTypes::ENCLOSURE_OBJECTS() {
+    return Kind(5);
+}
+const GameEntityType& GameEntityTypes::CONSTRUCTIONS() {
+    return Kind(6);
+}
+const GameEntityType& GameEntityTypes::EMPLOYEES() {
+    return Kind(7);
+}
+const GameEntityType& GameEntityTypes::PATHS() {
+    return Kind(8);
+}
 
 DecorationType DecorationTypeRegistry::Add(std::string typeString) {
     for (const DecorationType& type : _types) {

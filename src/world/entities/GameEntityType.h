@@ -20,7 +20,9 @@ public:
     const std::string& ToString() const { return _typeString; }
     operator const std::string&() const { return _typeString; }
 
-    bool Equals(const GameEntityType& other) const { return !_typeString.empty() && _typeString == other._typeString; }
+    bool Equals(const GameEntityType& other) const {
+        return !_typeString.empty() && _typeString == other._typeString;
+    }
     std::size_t GetHashCode() const { return std::hash<std::string>{}(_typeString); }
 
     // The fixed kind with that string; throws KindCastError "Cannot cast <s> to GameEntityType!"
@@ -60,11 +62,11 @@ private:
 struct GameEntityTypes {
     static const GameEntityType& ANIMALS();
     static const GameEntityType& BUILDINGS();
-    static const GameEntityType& DECORATIONS();  // "decoration", singular
+    static const GameEntityType& DECORATIONS(); // "decoration", singular
     static const GameEntityType& ENCLOSURES();
     static const GameEntityType& ENCLOSURE_DECORATIONS();
     static const GameEntityType& ENCLOSURE_OBJECTS();
-    static const GameEntityType& CONSTRUCTIONS();  // registered, but no object is of this kind
+    static const GameEntityType& CONSTRUCTIONS(); // registered, but no object is of this kind
     static const GameEntityType& EMPLOYEES();
     static const GameEntityType& PATHS();
 
@@ -114,12 +116,14 @@ private:
 
 } // namespace mirelon::world
 
-template <>
-struct std::hash<mirelon::world::GameEntityType> {
-    std::size_t operator()(const mirelon::world::GameEntityType& type) const noexcept { return type.GetHashCode(); }
+template <> struct std::hash<mirelon::world::GameEntityType> {
+    std::size_t operator()(const mirelon::world::GameEntityType& type) const noexcept {
+        return type.GetHashCode();
+    }
 };
 
-template <>
-struct std::hash<mirelon::world::DecorationType> {
-    std::size_t operator()(const mirelon::world::DecorationType& type) const noexcept { return type.GetHashCode(); }
+template <> struct std::hash<mirelon::world::DecorationType> {
+    std::size_t operator()(const mirelon::world::DecorationType& type) const noexcept {
+        return type.GetHashCode();
+    }
 };

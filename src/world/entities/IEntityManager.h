@@ -32,8 +32,7 @@ public:
     virtual std::vector<std::string> GetTemplateIds() const = 0;
 
     // The first static entity that has a module of type T, or none.
-    template <class T, class Entity = GameEntity>
-    GameEntityPtr GetStaticEntityOfType() const {
+    template <class T, class Entity = GameEntity> GameEntityPtr GetStaticEntityOfType() const {
         return FindStaticEntity([](const GameEntity& entity) {
             return static_cast<const Entity&>(entity).template GetModule<T>() != nullptr;
         });
@@ -50,7 +49,8 @@ public:
     // Park objects on the cell, and walking characters too unless ignoreAgents.
     virtual EntitySequence GetNonGroundEntitiesAt(Cell cell, bool ignoreAgents) const = 0;
     virtual EntitySequence GetLayerEntitiesAt(Cell cell, std::string_view layerName) const = 0;
-    virtual EntitySequence GetNonGroundEntitiesAtOfTypes(Cell cell, std::span<const GameEntityType> types) const = 0;
+    virtual EntitySequence GetNonGroundEntitiesAtOfTypes(Cell cell,
+                                                         std::span<const GameEntityType> types) const = 0;
     // Disposes the entity unless soft.
     virtual void RemoveEntity(const GameEntityPtr& entity, bool soft) = 0;
     virtual EntitySequence GetEntitiesOfRendererLayer(std::string_view layer) const = 0;

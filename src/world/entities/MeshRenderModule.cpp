@@ -43,7 +43,8 @@ void MeshRenderModule::Refresh() {
     if (_owner == nullptr || _owner->Spatial() == nullptr || _prefabInstance == nullptr) {
         return;
     }
-    const Vector3 corner = WorldCoordinates::CellCorner(_owner->Spatial()->OccupiedCells().GetBottomLeftCell());
+    const Vector3 corner =
+        WorldCoordinates::CellCorner(_owner->Spatial()->OccupiedCells().GetBottomLeftCell());
     const Vector3 target{corner.x + _gridOffset.x, corner.y + _gridOffset.y, corner.z + _gridOffset.z};
     if (!(_prefabInstance->Position() == target)) {
         _prefabInstance->SetPosition(target);

@@ -2,6 +2,8 @@
 
 namespace mirelon::world {
 
-platform::Routine NullEntityManager::Spawn() { co_await platform::NextFrame(); }
+platform::Routine NullEntityManager::Spawn() {
+    co_await platform::NextFrame();
+}
 
 } // namespace mirelon::world

@@ -11,14 +11,18 @@ public:
     void AddEntity(const GameEntityPtr&, bool) override {}
     EntitySequence GetEntitiesOfType(const GameEntityType&) const override { return {}; }
     std::vector<std::string> GetTemplateIds() const override { return {}; }
-    GameEntityPtr FindStaticEntity(const std::function<bool(const GameEntity&)>&) const override { return nullptr; }
+    GameEntityPtr FindStaticEntity(const std::function<bool(const GameEntity&)>&) const override {
+        return nullptr;
+    }
     GameEntityPtr GetGameEntityWithId(std::string_view) const override { return nullptr; }
     EntitySequence GetEntitiesOfTypes(std::span<const GameEntityType>) const override { return {}; }
     EntitySequence GetGroundEntities(Cell) const override { return {}; }
     EntitySequence GetPathEntities(Cell) const override { return {}; }
     EntitySequence GetNonGroundEntitiesAt(Cell, bool) const override { return {}; }
     EntitySequence GetLayerEntitiesAt(Cell, std::string_view) const override { return {}; }
-    EntitySequence GetNonGroundEntitiesAtOfTypes(Cell, std::span<const GameEntityType>) const override { return {}; }
+    EntitySequence GetNonGroundEntitiesAtOfTypes(Cell, std::span<const GameEntityType>) const override {
+        return {};
+    }
     void RemoveEntity(const GameEntityPtr&, bool) override {}
     EntitySequence GetEntitiesOfRendererLayer(std::string_view) const override { return {}; }
     EntitySequence GetEntities() const override { return {}; }

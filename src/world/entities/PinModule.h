@@ -22,9 +22,13 @@ class IPinUIRenderManager;
 //
 // The pin manager is handed in (it is the one screen-space pin manager of the scene). Disposing
 // the module, or destroying it undisposed, tells the manager to drop its pins.
-class PinModule : public IPinProvider, public ISpatialStateListener, public virtual IGameEntityModule, public IDisposable {
+class PinModule : public IPinProvider,
+                  public ISpatialStateListener,
+                  public virtual IGameEntityModule,
+                  public IDisposable {
 public:
-    PinModule(kernel::IMessageBus& messageBus, IParkInstanceView& instanceManager, IPinUIRenderManager& pinManager);
+    PinModule(kernel::IMessageBus& messageBus, IParkInstanceView& instanceManager,
+              IPinUIRenderManager& pinManager);
     ~PinModule() override;
     PinModule(const PinModule&) = delete;
     PinModule& operator=(const PinModule&) = delete;

@@ -26,9 +26,11 @@ SilentEntityManager::~SilentEntityManager() {
             entity->SetEntityManager(nullptr);
         } catch (const std::exception& e) {
             platform::EngineLog::Write(platform::LogType::Exception,
-                                       std::string("SilentEntityManager: releasing an entity failed: ") + e.what());
+                                       std::string("SilentEntityManager: releasing an entity failed: ") +
+                                           e.what());
         } catch (...) {
-            platform::EngineLog::Write(platform::LogType::Exception, "SilentEntityManager: releasing an entity failed");
+            platform::EngineLog::Write(platform::LogType::Exception,
+                                       "SilentEntityManager: releasing an entity failed");
         }
     }
 }
@@ -49,7 +51,8 @@ std::vector<std::string> SilentEntityManager::GetTemplateIds() const {
     return _collection.GetTemplateIds();
 }
 
-GameEntityPtr SilentEntityManager::FindStaticEntity(const std::function<bool(const GameEntity&)>& hasModule) const {
+GameEntityPtr
+SilentEntityManager::FindStaticEntity(const std::function<bool(const GameEntity&)>& hasModule) const {
     for (const GameEntityPtr& entity : _staticEntities) {
         if (hasModule(*entity)) {
             return entity;
@@ -95,7 +98,8 @@ EntitySequence SilentEntityManager::GetNonGroundEntitiesAt(Cell cell, bool ignor
     }
     // Characters occupy no footprint; they are found by their one cell.
     for (const GameEntityPtr& agent : _collection.GetEntitiesOfRendererLayer(LAYER_AGENT)) {
-        if (const ISpatialModule* spatial = agent->Spatial(); spatial != nullptr && spatial->GetCell() == cell) {
+        if (const ISpatialModule* spatial = agent->Spatial();
+            spatial != nullptr && spatial->GetCell() == cell) {
             result.push_back(agent);
         }
     }
@@ -110,7 +114,8 @@ EntitySequence SilentEntityManager::GetLayerEntitiesAt(Cell cell, std::string_vi
     return result;
 }
 
-EntitySequence SilentEntityManager::GetNonGroundEntitiesAtOfTypes(Cell cell, std::span<const GameEntityType> types) const {
+EntitySequence
+SilentEntityManager::GetNonGroundEntitiesAtOfTypes(Cell cell, std::span<const GameEntityType> types) const {
     EntitySequence result = _collection.GetEntitiesOccupying(cell.X(), cell.Y());
     std::erase_if(result, [&](const GameEntityPtr& entity) {
         const auto* named = entity->GetModule<ITemplateNameProviderModule>();
@@ -118,7 +123,8 @@ EntitySequence SilentEntityManager::GetNonGroundEntitiesAtOfTypes(Cell cell, std
             return true;
         }
         const GameEntityType kind = named->GameEntityType();
-        return std::none_of(types.begin(), types.end(), [&](const GameEntityType& type) { return type == kind; });
+        return std::none_of(types.begin(), types.end(),
+                            [&](const GameEntityType& type) { return type == kind; });
     });
     return result;
 }

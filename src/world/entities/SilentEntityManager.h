@@ -35,7 +35,8 @@ public:
     // it is.
     EntitySequence GetNonGroundEntitiesAt(Cell cell, bool ignoreAgents) const override;
     EntitySequence GetLayerEntitiesAt(Cell cell, std::string_view layerName) const override;
-    EntitySequence GetNonGroundEntitiesAtOfTypes(Cell cell, std::span<const GameEntityType> types) const override;
+    EntitySequence GetNonGroundEntitiesAtOfTypes(Cell cell,
+                                                 std::span<const GameEntityType> types) const override;
     void RemoveEntity(const GameEntityPtr& entity, bool soft) override;
     EntitySequence GetEntitiesOfRendererLayer(std::string_view layer) const override;
     EntitySequence GetEntities() const override;

@@ -153,7 +153,8 @@ void SpatialModule::Reset(float x, float y, CellSet localOccupiedCells, std::opt
     ResetTo(x, y, &localOccupiedCells, std::move(innerArea));
 }
 
-void SpatialModule::ResetTo(float x, float y, const CellSet* localOccupiedCells, std::optional<CellSet> innerArea) {
+void SpatialModule::ResetTo(float x, float y, const CellSet* localOccupiedCells,
+                            std::optional<CellSet> innerArea) {
     const Cell oldCell = _cell;
     SetPosition(x, y);
     _hasInnerArea = innerArea.has_value() && !innerArea->Empty();

@@ -37,7 +37,9 @@ public:
     std::vector<Cell> ToGlobal(const CellSet& cells) const override;
     Cell ToGlobal(Cell cell) const override { return cell.Translated(_cell); }
     std::vector<Cell> ToLocal(const CellSet& cells) const override;
-    Cell ToLocal(Cell cell) const override { return Cell::GetCell(cell.X() - _cell.X(), cell.Y() - _cell.Y()); }
+    Cell ToLocal(Cell cell) const override {
+        return Cell::GetCell(cell.X() - _cell.X(), cell.Y() - _cell.Y());
+    }
     std::int32_t CompareRenderOrder(const ISpatialModule& other) const override;
 
 protected:

@@ -12,15 +12,14 @@ namespace mirelon::world {
 // A dense array over a rectangle of the grid whose corner need not be (0, 0). Grid positions
 // (x, y) map to the index space (x - left, y - top); get() cannot tell a stored default from a
 // position outside, and callers rely on that.
-template <class T>
-class Array2D {
+template <class T> class Array2D {
 public:
     Array2D() = default;
     Array2D(std::int32_t width, std::int32_t height, std::int32_t left = 0, std::int32_t top = 0)
         : _sizeX(width), _sizeY(height), _offsetX(-left), _offsetY(-top) {
         if (width < 0 || height < 0) {
-            throw std::invalid_argument("Array2D size must not be negative: " + std::to_string(width) + " x " +
-                                        std::to_string(height));
+            throw std::invalid_argument("Array2D size must not be negative: " + std::to_string(width) +
+                                        " x " + std::to_string(height));
         }
         _elements.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), T{});
     }
@@ -67,7 +66,9 @@ public:
     }
 
     // def outside the array and where the element is T's default.
-    T get(std::int32_t x, std::int32_t y, const T& def) const { return localGet(x + _offsetX, y + _offsetY, def); }
+    T get(std::int32_t x, std::int32_t y, const T& def) const {
+        return localGet(x + _offsetX, y + _offsetY, def);
+    }
 
     T localGet(std::int32_t x, std::int32_t y, const T& def) const {
         if (!InsideLocal(x, y)) {
@@ -90,7 +91,9 @@ public:
     }
 
 private:
-    bool InsideLocal(std::int32_t x, std::int32_t y) const { return x >= 0 && y >= 0 && x < _sizeX && y < _sizeY; }
+    bool InsideLocal(std::int32_t x, std::int32_t y) const {
+        return x >= 0 && y >= 0 && x < _sizeX && y < _sizeY;
+    }
     bool InsideGrid(std::int32_t x, std::int32_t y) const { return InsideLocal(x + _offsetX, y + _offsetY); }
     std::size_t Index(std::int32_t x, std::int32_t y) const {
         return static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(_sizeX);

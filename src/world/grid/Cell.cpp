@@ -19,9 +19,13 @@ std::string Cell::ToString() const {
     return "[" + std::to_string(_x) + ":" + std::to_string(_y) + "]";
 }
 
-double Cell::Distance(Cell v) const { return std::sqrt(DistanceSqr(v)); }
+double Cell::Distance(Cell v) const {
+    return std::sqrt(DistanceSqr(v));
+}
 
-double Cell::Distance(double x, double y) const { return std::sqrt(DistanceSqr(x, y)); }
+double Cell::Distance(double x, double y) const {
+    return std::sqrt(DistanceSqr(x, y));
+}
 
 double Cell::DistanceSqr(Cell cell) const {
     return DistanceSqr(static_cast<double>(cell._x), static_cast<double>(cell._y));

@@ -70,7 +70,6 @@ private:
 
 } // namespace mirelon::world
 
-template <>
-struct std::hash<mirelon::world::Cell> {
+template <> struct std::hash<mirelon::world::Cell> {
     std::size_t operator()(mirelon::world::Cell cell) const noexcept { return cell.GetHashCode(); }
 };

@@ -7,7 +7,8 @@ Vector3 CellExtensions::ToWorldPos(Cell cell) {
 }
 
 std::vector<Cell> CellExtensions::GetNeighbours(Cell center) {
-    return {center.Translated(0, -1), center.Translated(1, 0), center.Translated(0, 1), center.Translated(-1, 0)};
+    return {center.Translated(0, -1), center.Translated(1, 0), center.Translated(0, 1),
+            center.Translated(-1, 0)};
 }
 
 std::vector<Cell> CellExtensions::GetDiagonalNeighbours(Cell center) {
@@ -33,8 +34,8 @@ std::vector<Cell> CellExtensions::GetSurroundingCells(Cell center, std::int32_t 
     return cells;
 }
 
-std::optional<Cell> CellExtensions::GetNearestSurroundingCell(Cell center, std::int32_t radX, std::int32_t radY,
-                                                              Cell from) {
+std::optional<Cell> CellExtensions::GetNearestSurroundingCell(Cell center, std::int32_t radX,
+                                                              std::int32_t radY, Cell from) {
     std::optional<Cell> best;
     double bestDistance = 0.0;
     for (const Cell& cell : GetSurroundingCells(center, radX, radY)) {

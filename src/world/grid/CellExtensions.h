@@ -22,7 +22,8 @@ struct CellExtensions {
     // x in [center.X - radX, center.X + radX), y likewise, ordered by x then y.
     static std::vector<Cell> GetSurroundingCells(Cell center, std::int32_t radX, std::int32_t radY);
     // The earliest of the nearest cells of GetSurroundingCells; none when that list is empty.
-    static std::optional<Cell> GetNearestSurroundingCell(Cell center, std::int32_t radX, std::int32_t radY, Cell from);
+    static std::optional<Cell> GetNearestSurroundingCell(Cell center, std::int32_t radX, std::int32_t radY,
+                                                         Cell from);
 };
 
 } // namespace mirelon::world

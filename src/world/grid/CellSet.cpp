@@ -14,7 +14,9 @@ constexpr std::int32_t MinCompactCoordinate = -128;
 constexpr std::int32_t MaxCompactCoordinate = 127;
 constexpr std::int32_t MaxCompactSide = 255;
 
-std::string ToText(const Rectangle2D& r) { return "(" + r.ToString() + ")"; }
+std::string ToText(const Rectangle2D& r) {
+    return "(" + r.ToString() + ")";
+}
 
 } // namespace
 
@@ -57,7 +59,9 @@ void CellSet::AddSet(const CellSet& set) {
     }
 }
 
-void CellSet::Merge(const CellSet& other) { AddSet(other); }
+void CellSet::Merge(const CellSet& other) {
+    AddSet(other);
+}
 
 void CellSet::Remove(Cell cell) {
     _bounds.reset();
@@ -170,7 +174,9 @@ CellSet CellSet::RemoveRimCells(const CellSet& cells) {
     return interior;
 }
 
-CellSet CellSet::RemoveRimCellsFromList(std::span<const Cell> list) { return RemoveRimCells(FromCells(list)); }
+CellSet CellSet::RemoveRimCellsFromList(std::span<const Cell> list) {
+    return RemoveRimCells(FromCells(list));
+}
 
 Rectangle2D CellSet::Bounds() const {
     if (_bounds) {
@@ -202,7 +208,9 @@ bool CellSet::Has(std::int64_t x, std::int64_t y) const {
     return _index.contains(Cell::GetCell(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
 }
 
-bool CellSet::Contains(Cell vec) const { return Bounds().Contains(vec) && _index.contains(vec); }
+bool CellSet::Contains(Cell vec) const {
+    return Bounds().Contains(vec) && _index.contains(vec);
+}
 
 bool CellSet::Contains(const CellSet& other) const {
     if (!Bounds().Contains(other.Bounds())) {
@@ -462,7 +470,8 @@ std::vector<Rectangle2D> CellSet::GetLargestRectangles() const {
         if (!Has(x, y)) {
             return false;
         }
-        const auto found = _index.find(Cell::GetCell(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
+        const auto found =
+            _index.find(Cell::GetCell(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
         return !taken[found->second];
     };
     const auto freeColumn = [&](std::int64_t x, std::int64_t y0, std::int64_t y1) {
@@ -507,21 +516,24 @@ std::vector<Rectangle2D> CellSet::GetLargestRectangles() const {
         }
         for (std::int64_t x = x0; x <= x1; ++x) {
             for (std::int64_t y = y0; y <= y1; ++y) {
-                taken[_index.find(Cell::GetCell(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)))->second] =
-                    true;
+                taken[_index.find(Cell::GetCell(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)))
+                          ->second] = true;
                 --remaining;
             }
         }
         rectangles.emplace_back(static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
-                                static_cast<std::int32_t>(x1 - x0 + 1), static_cast<std::int32_t>(y1 - y0 + 1));
+                                static_cast<std::int32_t>(x1 - x0 + 1),
+                                static_cast<std::int32_t>(y1 - y0 + 1));
     }
     return rectangles;
 }
 
 std::vector<std::uint8_t> CellSet::Serialize() const {
     for (const Cell& cell : _cells) {
-        if (cell.X() < std::numeric_limits<std::int16_t>::min() || cell.X() > std::numeric_limits<std::int16_t>::max() ||
-            cell.Y() < std::numeric_limits<std::int16_t>::min() || cell.Y() > std::numeric_limits<std::int16_t>::max()) {
+        if (cell.X() < std::numeric_limits<std::int16_t>::min() ||
+            cell.X() > std::numeric_limits<std::int16_t>::max() ||
+            cell.Y() < std::numeric_limits<std::int16_t>::min() ||
+            cell.Y() > std::numeric_limits<std::int16_t>::max()) {
             throw CellSetFormatError("cell set does not fit the full format: cell " + cell.ToString() +
                                      " is outside -32768..32767");
         }
@@ -545,8 +557,8 @@ std::vector<std::uint8_t> CellSet::Serialize() const {
 
 void CellSet::Deserialize(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 4) {
-        throw CellSetFormatError("cell set stream ends inside the cell count (" + std::to_string(bytes.size()) +
-                                 " bytes)");
+        throw CellSetFormatError("cell set stream ends inside the cell count (" +
+                                 std::to_string(bytes.size()) + " bytes)");
     }
     std::uint32_t count = 0;
     for (std::size_t i = 0; i < 4; ++i) {
@@ -560,8 +572,10 @@ void CellSet::Deserialize(std::span<const std::uint8_t> bytes) {
     CellSet read;
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t at = 4 + 4 * k;
-        const auto x = static_cast<std::int16_t>(static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]));
-        const auto y = static_cast<std::int16_t>(static_cast<std::uint16_t>((bytes[at + 2] << 8) | bytes[at + 3]));
+        const auto x =
+            static_cast<std::int16_t>(static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]));
+        const auto y =
+            static_cast<std::int16_t>(static_cast<std::uint16_t>((bytes[at + 2] << 8) | bytes[at + 3]));
         read.Add(Cell::GetCell(x, y));
     }
     *this = std::move(read);
@@ -570,8 +584,8 @@ void CellSet::Deserialize(std::span<const std::uint8_t> bytes) {
 std::vector<std::uint8_t> CellSet::SerializeCompact() const {
     const std::vector<Rectangle2D> rectangles = GetLargestRectangles();
     if (rectangles.size() > MaxCompactRectangles) {
-        throw CellSetFormatError("cell set does not fit the compact format: " + std::to_string(rectangles.size()) +
-                                 " rectangles, at most 255");
+        throw CellSetFormatError("cell set does not fit the compact format: " +
+                                 std::to_string(rectangles.size()) + " rectangles, at most 255");
     }
     for (const Rectangle2D& r : rectangles) {
         if (r.X < MinCompactCoordinate || r.X > MaxCompactCoordinate || r.Y < MinCompactCoordinate ||
@@ -603,8 +617,9 @@ void CellSet::DeserializeCompact(std::span<const std::uint8_t> bytes) {
     const std::size_t count = bytes[0];
     const std::size_t expected = 1 + 4 * count;
     if (bytes.size() != expected) {
-        throw CellSetFormatError("compact cell set stream of " + std::to_string(count) + " rectangles must be " +
-                                 std::to_string(expected) + " bytes, got " + std::to_string(bytes.size()));
+        throw CellSetFormatError("compact cell set stream of " + std::to_string(count) +
+                                 " rectangles must be " + std::to_string(expected) + " bytes, got " +
+                                 std::to_string(bytes.size()));
     }
     CellSet read;
     for (std::size_t k = 0; k < count; ++k) {

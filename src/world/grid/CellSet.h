@@ -59,8 +59,7 @@ public:
     void RotatedAroundCopyTo(float centerX, float centerY, double rad, CellSet& target) const;
 
     // A grid array over Bounds holding data at every member and T's default elsewhere.
-    template <class T>
-    Array2D<T> ToArray(const T& data) const {
+    template <class T> Array2D<T> ToArray(const T& data) const {
         const Rectangle2D bounds = Bounds();
         Array2D<T> array(bounds.Width, bounds.Height, bounds.X, bounds.Y);
         for (const Cell& cell : _cells) {

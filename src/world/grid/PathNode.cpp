@@ -29,14 +29,17 @@ std::string Number(float value) {
 } // namespace
 
 PathNode PathNode::Get(Cell cell) {
-    return PathNode(std::floor(static_cast<float>(cell.X()) / 2.0f), std::floor(static_cast<float>(cell.Y()) / 2.0f));
+    return PathNode(std::floor(static_cast<float>(cell.X()) / 2.0f),
+                    std::floor(static_cast<float>(cell.Y()) / 2.0f));
 }
 
 Cell PathNode::GetFirstCell() const {
     return Cell::GetCell(static_cast<std::int32_t>(2.0f * X), static_cast<std::int32_t>(2.0f * Y));
 }
 
-Vector2 PathNode::GetWorldPos() const { return {2.0f * X + 1.0f + offsetX, 2.0f * Y + 1.0f + offsetY}; }
+Vector2 PathNode::GetWorldPos() const {
+    return {2.0f * X + 1.0f + offsetX, 2.0f * Y + 1.0f + offsetY};
+}
 
 void PathNode::ApplyDirectionOffset(std::int32_t dirX, std::int32_t dirY) {
     if (dirX == 1) {
@@ -77,6 +80,8 @@ std::int32_t PathNode::GetHashCode() const {
     return static_cast<std::int32_t>(hash);
 }
 
-std::string PathNode::ToString() const { return "Point2D(" + Number(X) + ":" + Number(Y) + ")"; }
+std::string PathNode::ToString() const {
+    return "Point2D(" + Number(X) + ":" + Number(Y) + ")";
+}
 
 } // namespace mirelon::world

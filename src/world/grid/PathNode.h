@@ -59,8 +59,7 @@ public:
 
 } // namespace mirelon::world
 
-template <>
-struct std::hash<mirelon::world::PathNode> {
+template <> struct std::hash<mirelon::world::PathNode> {
     std::size_t operator()(const mirelon::world::PathNode& node) const noexcept {
         return static_cast<std::uint32_t>(node.GetHashCode());
     }

@@ -46,7 +46,9 @@ public:
     // Throws std::invalid_argument, leaving the rectangle unchanged, unless degrees is a multiple of 90.
     void RotateAround90(Point2D pivot, double degrees);
 
-    bool Equals(const Rectangle2D* anotherRect) const { return anotherRect != nullptr && *this == *anotherRect; }
+    bool Equals(const Rectangle2D* anotherRect) const {
+        return anotherRect != nullptr && *this == *anotherRect;
+    }
     std::string ToString() const;
 
     friend bool operator==(const Rectangle2D&, const Rectangle2D&) = default;

@@ -6,7 +6,9 @@ namespace mirelon::world {
 
 namespace {
 
-std::int32_t Bit(std::int32_t type, std::int32_t bit) { return (type & bit) != 0 ? 1 : 0; }
+std::int32_t Bit(std::int32_t type, std::int32_t bit) {
+    return (type & bit) != 0 ? 1 : 0;
+}
 
 } // namespace
 
@@ -19,19 +21,29 @@ TileChunk TileChunk::buildFromSet(const CellSet& cells) {
 
 std::int32_t TileChunk::calcTransition(std::int32_t x, std::int32_t y, const Array2D<std::int32_t>& reference,
                                        std::int32_t baseMapId) {
-    const auto outside = [&](std::int32_t nx, std::int32_t ny) { return reference.get(nx, ny, baseMapId) == baseMapId; };
+    const auto outside = [&](std::int32_t nx, std::int32_t ny) {
+        return reference.get(nx, ny, baseMapId) == baseMapId;
+    };
     std::int32_t type = 0;
-    if (outside(x - 1, y)) type |= Tile::EDGE_NW;
-    if (outside(x, y + 1)) type |= Tile::EDGE_NE;
-    if (outside(x + 1, y)) type |= Tile::EDGE_SE;
-    if (outside(x, y - 1)) type |= Tile::EDGE_SW;
+    if (outside(x - 1, y))
+        type |= Tile::EDGE_NW;
+    if (outside(x, y + 1))
+        type |= Tile::EDGE_NE;
+    if (outside(x + 1, y))
+        type |= Tile::EDGE_SE;
+    if (outside(x, y - 1))
+        type |= Tile::EDGE_SW;
     if (type != 0) {
         return type;
     }
-    if (outside(x - 1, y + 1)) type |= Tile::TIP_N;
-    if (outside(x + 1, y + 1)) type |= Tile::TIP_E;
-    if (outside(x + 1, y - 1)) type |= Tile::TIP_S;
-    if (outside(x - 1, y - 1)) type |= Tile::TIP_W;
+    if (outside(x - 1, y + 1))
+        type |= Tile::TIP_N;
+    if (outside(x + 1, y + 1))
+        type |= Tile::TIP_E;
+    if (outside(x + 1, y - 1))
+        type |= Tile::TIP_S;
+    if (outside(x - 1, y - 1))
+        type |= Tile::TIP_W;
     return type;
 }
 
@@ -39,7 +51,8 @@ void TileChunk::addTile(std::int32_t x, std::int32_t y, std::int32_t type) {
     tiles.push_back(std::make_shared<Tile>(Tile{x, y, type}));
 }
 
-void TileChunk::addTiles(const CellSet& members, const Array2D<std::int32_t>& referenceMap, std::int32_t baseMapId) {
+void TileChunk::addTiles(const CellSet& members, const Array2D<std::int32_t>& referenceMap,
+                         std::int32_t baseMapId) {
     for (const Cell& cell : members) {
         addTile(cell.X(), cell.Y(), calcTransition(cell.X(), cell.Y(), referenceMap, baseMapId));
     }
@@ -52,8 +65,7 @@ void TileChunk::addTiles(std::span<const Cell> members, const Array2D<std::int32
     }
 }
 
-template <class Pick>
-CellSet TileChunk::collect(Pick pick) const {
+template <class Pick> CellSet TileChunk::collect(Pick pick) const {
     CellSet result;
     for (const TilePtr& tile : tiles) {
         pick(*tile, result);
@@ -63,27 +75,33 @@ CellSet TileChunk::collect(Pick pick) const {
 
 CellSet TileChunk::getRimCells() const {
     return collect([](const Tile& t, CellSet& out) {
-        if (t.type != 0) out.Add(Cell::GetCell(t.x, t.y));
+        if (t.type != 0)
+            out.Add(Cell::GetCell(t.x, t.y));
     });
 }
 
-CellSet TileChunk::getInnerCells() const { return getCellsByType(Tile::CENTRAL); }
+CellSet TileChunk::getInnerCells() const {
+    return getCellsByType(Tile::CENTRAL);
+}
 
 CellSet TileChunk::getCellsByType(std::int32_t tileType) const {
     return collect([tileType](const Tile& t, CellSet& out) {
-        if (t.type == tileType) out.Add(Cell::GetCell(t.x, t.y));
+        if (t.type == tileType)
+            out.Add(Cell::GetCell(t.x, t.y));
     });
 }
 
 CellSet TileChunk::GetCornerCells() const {
     return collect([](const Tile& t, CellSet& out) {
-        if (Tile::isCorner(t.type)) out.Add(Cell::GetCell(t.x, t.y));
+        if (Tile::isCorner(t.type))
+            out.Add(Cell::GetCell(t.x, t.y));
     });
 }
 
 CellSet TileChunk::getInnerRimCells() const {
     return collect([](const Tile& t, CellSet& out) {
-        if (t.type == 0) return;
+        if (t.type == 0)
+            return;
         out.Add(Cell::GetCell(t.x + Bit(t.type, Tile::EDGE_NW) - Bit(t.type, Tile::EDGE_SE),
                               t.y + Bit(t.type, Tile::EDGE_SW) - Bit(t.type, Tile::EDGE_NE)));
     });
@@ -91,7 +109,8 @@ CellSet TileChunk::getInnerRimCells() const {
 
 CellSet TileChunk::getInnerInnerRimCells() const {
     return collect([](const Tile& t, CellSet& out) {
-        if (t.type == 0) return;
+        if (t.type == 0)
+            return;
         out.Add(Cell::GetCell(t.x + 2 * Bit(t.type, Tile::EDGE_NW) - 2 * Bit(t.type, Tile::EDGE_SE),
                               t.y + 2 * Bit(t.type, Tile::EDGE_SW) - 2 * Bit(t.type, Tile::EDGE_NE)));
     });
@@ -99,11 +118,16 @@ CellSet TileChunk::getInnerInnerRimCells() const {
 
 CellSet TileChunk::getSpotCells(bool includeCorners) const {
     return collect([includeCorners](const Tile& t, CellSet& out) {
-        if (!includeCorners && !Tile::isEdge(t.type)) return;
-        if (t.type & Tile::EDGE_NE) out.Add(Cell::GetCell(t.x, t.y + 1));
-        if (t.type & Tile::EDGE_SE) out.Add(Cell::GetCell(t.x + 1, t.y));
-        if (t.type & Tile::EDGE_SW) out.Add(Cell::GetCell(t.x, t.y - 1));
-        if (t.type & Tile::EDGE_NW) out.Add(Cell::GetCell(t.x - 1, t.y));
+        if (!includeCorners && !Tile::isEdge(t.type))
+            return;
+        if (t.type & Tile::EDGE_NE)
+            out.Add(Cell::GetCell(t.x, t.y + 1));
+        if (t.type & Tile::EDGE_SE)
+            out.Add(Cell::GetCell(t.x + 1, t.y));
+        if (t.type & Tile::EDGE_SW)
+            out.Add(Cell::GetCell(t.x, t.y - 1));
+        if (t.type & Tile::EDGE_NW)
+            out.Add(Cell::GetCell(t.x - 1, t.y));
     });
 }
 

@@ -25,10 +25,10 @@ struct Tile {
     static constexpr std::int32_t CORNER_E = EDGE_NE | EDGE_SE;
     static constexpr std::int32_t CORNER_S = EDGE_SE | EDGE_SW;
     static constexpr std::int32_t CORNER_W = EDGE_NW | EDGE_SW;
-    static constexpr std::int32_t TIP_N = 16;   // (x - 1, y + 1) outside
-    static constexpr std::int32_t TIP_E = 32;   // (x + 1, y + 1) outside
-    static constexpr std::int32_t TIP_S = 64;   // (x + 1, y - 1) outside
-    static constexpr std::int32_t TIP_W = 128;  // (x - 1, y - 1) outside
+    static constexpr std::int32_t TIP_N = 16;  // (x - 1, y + 1) outside
+    static constexpr std::int32_t TIP_E = 32;  // (x + 1, y + 1) outside
+    static constexpr std::int32_t TIP_S = 64;  // (x + 1, y - 1) outside
+    static constexpr std::int32_t TIP_W = 128; // (x - 1, y - 1) outside
 
     static constexpr bool isEdge(std::int32_t type) {
         return type == EDGE_NW || type == EDGE_NE || type == EDGE_SE || type == EDGE_SW;
@@ -59,17 +59,18 @@ public:
                                        std::int32_t baseMapId);
     // The connected regions (edge neighbours) of equal value other than baseTerrainMapID, each
     // a chunk of its tiles in breadth-first discovery order typed from transitionMap.
-    static std::vector<TileChunk> extractChunksFromMap(const Array2D<std::int32_t>& referenceMap,
-                                                       const Array2D<std::int32_t>& transitionMap,
-                                                       std::int32_t baseTerrainMapID,
-                                                       const std::optional<Rectangle2D>& clipRect = std::nullopt);
+    static std::vector<TileChunk>
+    extractChunksFromMap(const Array2D<std::int32_t>& referenceMap,
+                         const Array2D<std::int32_t>& transitionMap, std::int32_t baseTerrainMapID,
+                         const std::optional<Rectangle2D>& clipRect = std::nullopt);
     // Depth-first collection of the cells holding id, in the array's own index space; collected
     // positions are marked -1.
     static void flood(Array2D<std::int32_t>& map, std::int32_t x, std::int32_t y, std::int32_t id,
                       std::vector<Cell>& result);
 
     void addTiles(const CellSet& members, const Array2D<std::int32_t>& referenceMap, std::int32_t baseMapId);
-    void addTiles(std::span<const Cell> members, const Array2D<std::int32_t>& referenceMap, std::int32_t baseMapId);
+    void addTiles(std::span<const Cell> members, const Array2D<std::int32_t>& referenceMap,
+                  std::int32_t baseMapId);
 
     CellSet getRimCells() const;
     CellSet getInnerCells() const;
@@ -96,8 +97,7 @@ public:
 
 private:
     void addTile(std::int32_t x, std::int32_t y, std::int32_t type);
-    template <class Pick>
-    CellSet collect(Pick pick) const;
+    template <class Pick> CellSet collect(Pick pick) const;
 };
 
 } // namespace mirelon::world

@@ -1,5 +1,4 @@
 #include "integration/transport/TransportFixture.h"
-
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/values/DateUtils.h"
@@ -21,7 +20,8 @@ namespace {
 class AccountIntegrationTest : public testing::TransportFixture {
 protected:
     AccountIntegrationTest()
-        : identifier(store, {"device-42", "Model", "OS"}, [] { return std::chrono::local_time<std::chrono::seconds>{}; }),
+        : identifier(store, {"device-42", "Model", "OS"},
+                     [] { return std::chrono::local_time<std::chrono::seconds>{}; }),
           random([] { return std::optional<std::int32_t>{}; }) {
         env.Store = &store;
         env.Identifier = &identifier;
@@ -125,7 +125,8 @@ TEST_F(AccountIntegrationTest, ReloadLogsInAgainWithTheSameServices) {
     ASSERT_TRUE(StepUntil([&] { return records == 2 && manager->IsInitialized(); }));
     EXPECT_EQ(manager.get(), before);
     EXPECT_EQ(server.Rpc().Calls("user", "getLevels").size(), 2u);
-    EXPECT_EQ(server.Rpc().Calls("user", "getImportantLinks").size(), 1u) << "links come with the first record of a run";
+    EXPECT_EQ(server.Rpc().Calls("user", "getImportantLinks").size(), 1u)
+        << "links come with the first record of a run";
 }
 
 TEST_F(AccountIntegrationTest, AnswerCodesOfTheServer) {
@@ -155,12 +156,16 @@ TEST_F(AccountIntegrationTest, AnswerCodesOfTheServer) {
         popups.clear();
         popupTitles.clear();
         reloads.clear();
-        server.Rpc().WithState([&](localserver::ServerState& s) { s.documents["server"]["min_client_version"] = c.minClientVersion; });
+        server.Rpc().WithState([&](localserver::ServerState& s) {
+            s.documents["server"]["min_client_version"] = c.minClientVersion;
+        });
         LoginData(c.identity, "", false, false).SaveToStore(store);
         (void)identifier.GetUniqueDeviceIdentifier(true, "salt");
         LoginAsTheSceneRootDoes();
-        ASSERT_TRUE(StepUntil([&] { return loggedIn == c.logins && popups == c.popups && reloads == c.reloads; }))
-            << "logins " << loggedIn << ", popups " << popups.size() << ", reloads " << reloads.size();
+        ASSERT_TRUE(StepUntil([&] {
+            return loggedIn == c.logins && popups == c.popups && reloads == c.reloads;
+        })) << "logins "
+            << loggedIn << ", popups " << popups.size() << ", reloads " << reloads.size();
         if (c.popupTitle != nullptr) {
             ASSERT_EQ(popupTitles.size(), 1u);
             EXPECT_EQ(popupTitles[0], c.popupTitle);

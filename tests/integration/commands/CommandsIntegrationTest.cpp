@@ -1,5 +1,4 @@
 #include "integration/transport/TransportFixture.h"
-
 #include "server/commands/BatchManager.h"
 #include "server/commands/BatchService.h"
 #include "server/commands/IExecutionBatchTarget.h"
@@ -16,7 +15,8 @@ namespace {
 
 class LoginService : public BaseService {
 public:
-    explicit LoginService(IRemoteServices* remoting) : BaseService(remoting, "user"), loginAction(*this, "loginAction", true) {}
+    explicit LoginService(IRemoteServices* remoting)
+        : BaseService(remoting, "user"), loginAction(*this, "loginAction", true) {}
     CorvaneJsonCall<nlohmann::json> loginAction;
 };
 
@@ -40,14 +40,17 @@ protected:
         bool loggedIn = false;
         const nlohmann::json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
                                       {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
-        login.loginAction.Call([&](const nlohmann::json&) { loggedIn = true; }, {}, std::string("acc-1"), infos);
+        login.loginAction.Call([&](const nlohmann::json&) { loggedIn = true; }, {}, std::string("acc-1"),
+                               infos);
         EXPECT_TRUE(StepUntil([&] { return loggedIn; }));
         wallet.OnUserDataReceived(Balance(5, 30, 0, 0, 0, 0));
     }
 
     nlohmann::json ServerBalance() {
         nlohmann::json balance;
-        server.Rpc().WithState([&](localserver::ServerState& s) { balance = s.documents["accounts"]["acc-1"]["record"]["balance"]; });
+        server.Rpc().WithState([&](localserver::ServerState& s) {
+            balance = s.documents["accounts"]["acc-1"]["record"]["balance"];
+        });
         return balance;
     }
 
@@ -62,7 +65,9 @@ TEST_F(CommandsIntegrationTest, ExchangesReachTheServerAndBothBalancesAgree) {
     std::make_shared<ExchangeDiamondsCommand>(10)->Execute();
     std::make_shared<ExchangeDiamondsCommand>(5)->Execute();
     std::make_shared<ExchangeDiamondsCommand>(100)->Execute(); // refused on the client: only 15 left
-    ASSERT_TRUE(StepUntil([&] { return server.Rpc().Calls("commands", "executeBatch").size() == 1 && !batches.BatchesPending(); }));
+    ASSERT_TRUE(StepUntil([&] {
+        return server.Rpc().Calls("commands", "executeBatch").size() == 1 && !batches.BatchesPending();
+    }));
 
     const auto calls = server.Rpc().Calls("commands", "executeBatch");
     ASSERT_EQ(calls[0].params[0].size(), 2u);

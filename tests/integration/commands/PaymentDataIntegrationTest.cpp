@@ -1,13 +1,11 @@
 #include "integration/transport/TransportFixture.h"
-
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "server/seams/PaymentEventUpdatedMessage.h"
 #include "server/wallet/MirelonInternalPaymentService.h"
 #include "server/wallet/PaymentManager.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace mirelon::server {
@@ -27,14 +25,15 @@ protected:
                 state.documents[name] = Fixture(name);
             }
         });
-        events = bus.Subscribe<PaymentEventUpdatedMessage>([this](const PaymentEventUpdatedMessage& m) {
-            announced.push_back(*m.PaymentEvent());
-        });
+        events = bus.Subscribe<PaymentEventUpdatedMessage>(
+            [this](const PaymentEventUpdatedMessage& m) { announced.push_back(*m.PaymentEvent()); });
         wallet.Initialize();
     }
 
     // Lets replies that are still on their way arrive.
-    void Settle() { EXPECT_FALSE(StepUntil([] { return false; }, std::chrono::milliseconds(300))); }
+    void Settle() {
+        EXPECT_FALSE(StepUntil([] { return false; }, std::chrono::milliseconds(300)));
+    }
 
     MirelonInternalPaymentService payments{remote.get()};
     PaymentManager wallet{&payments, &bus, nullptr};
@@ -45,7 +44,8 @@ protected:
 
 TEST_F(PaymentDataIntegrationTest, PaymentDataBringsBuyOptionsPromotionRewardsAndTheEvent) {
     wallet.GetPaymentData();
-    ASSERT_TRUE(StepUntil([&] { return wallet.GetPromoReward("referral_friend") != nullptr && !announced.empty(); }));
+    ASSERT_TRUE(
+        StepUntil([&] { return wallet.GetPromoReward("referral_friend") != nullptr && !announced.empty(); }));
     ASSERT_TRUE(StepUntil([&] { return server.Rpc().Calls("payment", "getBuyOptions").size() == 1; }));
     Settle();
     ASSERT_TRUE(wallet.GetBuyOption("finish_upgrade_base"));

@@ -1,5 +1,4 @@
 #include "app/GameClient.h"
-
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/LoginMessages.h"
 #include "kernel/services/IMessageBus.h"
@@ -20,14 +19,13 @@
 #include "server/wallet/IPaymentManager.h"
 #include "support/LogCapture.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -60,15 +58,20 @@ protected:
         client = std::make_unique<GameClient>(GameClientSetup{server.Url(), folder.string(), {}});
         kernel::IMessageBus& bus = *client->Root().Services().GetService<kernel::IMessageBus>();
         tokens.push_back(bus.Subscribe<kernel::UserLoggedInMessage>([this](const auto&) {
-            journal.push_back("logged in (" + std::to_string(server.Rpc().Calls("user", "loginAction").size()) +
+            journal.push_back("logged in (" +
+                              std::to_string(server.Rpc().Calls("user", "loginAction").size()) +
                               " logins sent)");
         }));
-        tokens.push_back(bus.Subscribe<kernel::PhaseInitializedMessage>([this](const kernel::PhaseInitializedMessage& m) {
-            journal.push_back("phase " + kernel::InitPriorityName(m.Phase()));
-        }));
-        tokens.push_back(bus.Subscribe<kernel::MirelonCoreInitializedMessage>([this](const auto&) { journal.push_back("core"); }));
-        tokens.push_back(bus.Subscribe<kernel::AllCoresInitializedMessage>([this](const auto&) { journal.push_back("all cores"); }));
-        tokens.push_back(bus.Subscribe<kernel::DeInitializeApplicationMessage>([this](const auto&) { journal.push_back("deinit"); }));
+        tokens.push_back(
+            bus.Subscribe<kernel::PhaseInitializedMessage>([this](const kernel::PhaseInitializedMessage& m) {
+                journal.push_back("phase " + kernel::InitPriorityName(m.Phase()));
+            }));
+        tokens.push_back(bus.Subscribe<kernel::MirelonCoreInitializedMessage>(
+            [this](const auto&) { journal.push_back("core"); }));
+        tokens.push_back(bus.Subscribe<kernel::AllCoresInitializedMessage>(
+            [this](const auto&) { journal.push_back("all cores"); }));
+        tokens.push_back(bus.Subscribe<kernel::DeInitializeApplicationMessage>(
+            [this](const auto&) { journal.push_back("deinit"); }));
     }
 
     bool StepUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(15)) {
@@ -117,8 +120,16 @@ protected:
     // subscribed before this test, publishes AllCoresInitializedMessage from inside its handler
     // of MirelonCoreInitializedMessage, so this journal sees "all cores" before "core".
     static std::vector<std::string> StartupRoad() {
-        return {"logged in (1 logins sent)", "phase PreInit1", "phase PreInit2", "phase PreInit3", "phase PreInit4",
-                "phase Init",                "phase PostInit", "phase Done",    "phase Done",     "all cores",
+        return {"logged in (1 logins sent)",
+                "phase PreInit1",
+                "phase PreInit2",
+                "phase PreInit3",
+                "phase PreInit4",
+                "phase Init",
+                "phase PostInit",
+                "phase Done",
+                "phase Done",
+                "all cores",
                 "core"};
     }
 
@@ -141,13 +152,14 @@ TEST_F(StartupTest, FirstStartLogsInWithTheHashedIdentityAndWalksEveryPhaseToAll
     ASSERT_EQ(logins.size(), 1u) << LogTail(log);
     const std::string sent = logins[0].params[0];
     EXPECT_EQ(sent.size(), 128u);
-    EXPECT_TRUE(std::all_of(sent.begin(), sent.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }));
+    EXPECT_TRUE(std::all_of(sent.begin(), sent.end(),
+                            [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }));
     EXPECT_EQ(sent, Stored(std::string(kernel::UniqueIdentifier::kStoreKey)));
     EXPECT_FALSE(log.Contains(sent)) << "the identity is a credential";
 
     // Every call of the start-up was answered by the server, and nothing failed on the way.
-    for (const char* method : {"getLevels", "getTips", "getUser", "getImportantLinks", "getLoginRewardTemplates",
-                               "getCalendarRewardTemplates"}) {
+    for (const char* method : {"getLevels", "getTips", "getUser", "getImportantLinks",
+                               "getLoginRewardTemplates", "getCalendarRewardTemplates"}) {
         EXPECT_EQ(server.Rpc().Calls("user", method).size(), 1u) << method << "\n" << LogTail(log);
     }
     EXPECT_EQ(server.Rpc().Calls("configversion", "getAssetHash").size(), 1u);
@@ -159,7 +171,8 @@ TEST_F(StartupTest, FirstStartLogsInWithTheHashedIdentityAndWalksEveryPhaseToAll
     kernel::ServiceManager& services = client->Root().Services();
     auto* wallet = services.GetService<server::IPaymentManager>();
     ASSERT_NE(wallet, nullptr);
-    EXPECT_EQ(dynamic_cast<server::IBalanceProvider*>(wallet), services.GetService<server::IBalanceProvider>());
+    EXPECT_EQ(dynamic_cast<server::IBalanceProvider*>(wallet),
+              services.GetService<server::IBalanceProvider>());
     EXPECT_NE(services.GetService<server::IUserManager>()->User(), nullptr) << "the player record arrived";
 }
 
@@ -183,10 +196,9 @@ TEST_F(StartupTest, ReloadWithDeinitialisationLogsInAgainAndKeepsTheServiceObjec
     StartRun();
     ASSERT_TRUE(StepUntilAllCores(1));
     kernel::ServiceManager& services = client->Root().Services();
-    const std::vector<const void*> before{services.GetService<server::IUserManager>(),
-                                          services.GetService<server::IRemoteServices>(),
-                                          services.GetService<server::IBatchManager>(),
-                                          services.GetService<server::IPaymentManager>()};
+    const std::vector<const void*> before{
+        services.GetService<server::IUserManager>(), services.GetService<server::IRemoteServices>(),
+        services.GetService<server::IBatchManager>(), services.GetService<server::IPaymentManager>()};
     const std::size_t entries = services.Entries().size();
 
     client->Root().ReloadGame(true);
@@ -202,10 +214,9 @@ TEST_F(StartupTest, ReloadWithDeinitialisationLogsInAgainAndKeepsTheServiceObjec
         << "the reload logs in with the stored login record";
     EXPECT_EQ(server.Rpc().Calls("user", "getUser").size(), 2u) << "the record is fetched anew";
 
-    const std::vector<const void*> after{services.GetService<server::IUserManager>(),
-                                         services.GetService<server::IRemoteServices>(),
-                                         services.GetService<server::IBatchManager>(),
-                                         services.GetService<server::IPaymentManager>()};
+    const std::vector<const void*> after{
+        services.GetService<server::IUserManager>(), services.GetService<server::IRemoteServices>(),
+        services.GetService<server::IBatchManager>(), services.GetService<server::IPaymentManager>()};
     EXPECT_EQ(after, before);
     EXPECT_EQ(services.Entries().size(), entries);
 }

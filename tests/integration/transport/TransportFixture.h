@@ -18,10 +18,9 @@
 #include "support/FakeServiceLocator.h"
 #include "support/RecordingErrorSink.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -39,15 +38,19 @@ protected:
         locator.Provide<kernel::IMessageBus>(&bus);
         locator.Provide<kernel::GameLog>(&gameLog);
         locator.Provide<kernel::ErrorLogger>(&errorLogger);
-        terminations = bus.Subscribe<kernel::TerminateGameMessage>(
-            [this](const kernel::TerminateGameMessage& m) { terminated.push_back({m.ErrorType(), m.Error()}); });
-        gameLines = gameLog.LoggingMessage().Subscribe([this](const kernel::LogEventArgs& e) { gameLog_.push_back(e); });
+        terminations =
+            bus.Subscribe<kernel::TerminateGameMessage>([this](const kernel::TerminateGameMessage& m) {
+                terminated.push_back({m.ErrorType(), m.Error()});
+            });
+        gameLines = gameLog.LoggingMessage().Subscribe(
+            [this](const kernel::LogEventArgs& e) { gameLog_.push_back(e); });
         localserver::RegisterGameHandlers(server.Rpc());
         server.Start();
         remote = std::make_unique<server::RemoteServices>(&converter, &queue, &bus);
         kernel::RemoteConfig config(R"({"remote": {"endpoint": ")" + server.Url() + R"("}, "maxRetries": )" +
-                                    std::to_string(maxRetries) + R"(, "timeout": )" + std::to_string(timeoutSeconds) +
-                                    R"(, "maxTimeout": )" + std::to_string(maxTimeout) + "}");
+                                    std::to_string(maxRetries) + R"(, "timeout": )" +
+                                    std::to_string(timeoutSeconds) + R"(, "maxTimeout": )" +
+                                    std::to_string(maxTimeout) + "}");
         remote->Configure(config);
         pollHttp = loop.OnUpdate([this](float) { http.Poll(); });
         dispatch = loop.OnUpdate([this](float dt) {
@@ -59,7 +62,8 @@ protected:
     ~TransportFixture() override { server.Stop(); }
 
     // Steps frames (real time passes for the loopback exchange) until done holds; false after the limit.
-    bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    bool StepUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) {

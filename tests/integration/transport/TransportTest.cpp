@@ -1,5 +1,4 @@
 #include "integration/transport/TransportFixture.h"
-
 #include "platform/codec/Codec.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
 
@@ -13,8 +12,7 @@ using nlohmann::json;
 struct EchoRecord {
     std::string text;
     std::int32_t count = 0;
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("text", text);
         v("count", count);
     }
@@ -32,8 +30,7 @@ public:
 };
 
 // What reached the handlers of one call object, in order.
-template <class T>
-struct Outcomes {
+template <class T> struct Outcomes {
     Outcomes(server::CorvaneJsonCall<T>& call, std::vector<std::string>& events)
         : complete(call.OnComplete([this, &events](const T& r) {
               results.push_back(r);
@@ -54,9 +51,10 @@ class TransportTest : public TransportFixture {
 protected:
     TransportTest() : TransportTest(5) {}
     explicit TransportTest(int timeoutSeconds) : TransportFixture(timeoutSeconds), service(remote.get()) {
-        server.Rpc().Register("test", "echo", [](const json& params, localserver::Session&, localserver::ServerState&) {
-            return params.at(0);
-        });
+        server.Rpc().Register("test", "echo",
+                              [](const json& params, localserver::Session&, localserver::ServerState&) {
+                                  return params.at(0);
+                              });
         terminationEvents = bus.Subscribe<kernel::TerminateGameMessage>(
             [this](const kernel::TerminateGameMessage&) { events.push_back("terminate"); });
     }
@@ -185,7 +183,8 @@ TEST_F(TransportTest, TwoRepliesFinishedTogetherAreDispatchedInConsecutiveFrames
 
 TEST_F(TransportTest, ErrorTakesPrecedenceOverResult) {
     Outcomes<EchoRecord> out(service.echo, events);
-    ScriptEcho(R"({"jsonrpc":"2.0","id":"1","result":{"text":"ignored"},"error":{"code":5,"message":"refused","data":["why",3]}})");
+    ScriptEcho(
+        R"({"jsonrpc":"2.0","id":"1","result":{"text":"ignored"},"error":{"code":5,"message":"refused","data":["why",3]}})");
     server::SendRequest(service.echo, EchoRecord{});
     ASSERT_TRUE(StepUntil([&] { return out.Count() == 1; }));
     ASSERT_EQ(out.errors.size(), 1u);
@@ -196,7 +195,8 @@ TEST_F(TransportTest, ErrorTakesPrecedenceOverResult) {
 
 TEST_F(TransportTest, ForcedRestartTerminatesBeforeTheReplyIsDelivered) {
     Outcomes<EchoRecord> out(service.echo, events);
-    ScriptEcho(R"({"jsonrpc":"2.0","id":"1","result":{"text":"t","exception":{"forceRestart":true,"code":-3,"message":"maintenance"}}})");
+    ScriptEcho(
+        R"({"jsonrpc":"2.0","id":"1","result":{"text":"t","exception":{"forceRestart":true,"code":-3,"message":"maintenance"}}})");
     server::SendRequest(service.echo, EchoRecord{});
     ASSERT_TRUE(StepUntil([&] { return out.Count() == 1; }));
     EXPECT_EQ(events, (std::vector<std::string>{"terminate", "complete"}));
@@ -209,7 +209,8 @@ TEST_F(TransportTest, ForcedRestartTerminatesBeforeTheReplyIsDelivered) {
 
 TEST_F(TransportTest, ExceptionWithoutForceRestartOrOnlyInDataTerminatesNothing) {
     Outcomes<EchoRecord> out(service.echo, events);
-    ScriptEcho(R"({"id":"1","result":{"text":"t","exception":{"forceRestart":false,"code":-3,"message":"m"}}})");
+    ScriptEcho(
+        R"({"id":"1","result":{"text":"t","exception":{"forceRestart":false,"code":-3,"message":"m"}}})");
     ScriptEcho(R"({"id":"2","result":{"text":"an exception in the text","count":1}})");
     server::SendRequest(service.echo, EchoRecord{});
     server::SendRequest(service.echo, EchoRecord{});
@@ -225,7 +226,8 @@ TEST_F(TransportTest, SlowRequestLimitIsStrict) {
         bool terminates;
     };
     // maxTimeout is 10 s until the game constants say otherwise.
-    for (const Case c : {Case{std::chrono::milliseconds(10000), false}, Case{std::chrono::milliseconds(10001), true}}) {
+    for (const Case c :
+         {Case{std::chrono::milliseconds(10000), false}, Case{std::chrono::milliseconds(10001), true}}) {
         terminated.clear();
         events.clear();
         reports.reports.clear();
@@ -244,7 +246,8 @@ TEST_F(TransportTest, SlowRequestLimitIsStrict) {
         EXPECT_FALSE(terminated[0].error.has_value());
         ASSERT_EQ(reports.reports.size(), 1u);
         EXPECT_EQ(reports.reports[0].type, platform::LogType::Warning);
-        EXPECT_EQ(reports.reports[0].error, "BAD_INTERNET - request echo user has network delay of 10.001 seconds");
+        EXPECT_EQ(reports.reports[0].error,
+                  "BAD_INTERNET - request echo user has network delay of 10.001 seconds");
     }
 }
 
@@ -259,7 +262,8 @@ TEST_F(TransportTest, UnreadableRepliesReachTheErrorHandlers) {
         {"null", "the response is empty, not deserializeable and/or wrong formatted:"},
         {R"({"jsonrpc":"2.0","id":"1"})", "the response has no \"result\":"},
         {R"({"jsonrpc":"2.0","id":"1","result":null})", "the response has a null \"result\":"},
-        {R"({"jsonrpc":"2.0","id":"1","result":{"count":"many"}})", "<color=#8f0000>[JSON Parsing Error]:</color> "},
+        {R"({"jsonrpc":"2.0","id":"1","result":{"count":"many"}})",
+         "<color=#8f0000>[JSON Parsing Error]:</color> "},
     };
     Outcomes<EchoRecord> out(service.echo, events);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -269,8 +273,8 @@ TEST_F(TransportTest, UnreadableRepliesReachTheErrorHandlers) {
     }
     ASSERT_EQ(out.errors.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(out.errors[i].message.rfind(cases[i].messageStart, 0), 0u) << cases[i].body << " -> "
-                                                                              << out.errors[i].message;
+        EXPECT_EQ(out.errors[i].message.rfind(cases[i].messageStart, 0), 0u)
+            << cases[i].body << " -> " << out.errors[i].message;
     }
     EXPECT_TRUE(terminated.empty());
 }
@@ -303,12 +307,14 @@ TEST_F(TransportTest, OneShotCallbacksRunOnceOnTheFirstReply) {
 
 TEST_F(TransportTest, ThrowingCompletionHandlerBecomesAWebErrorForTheErrorHandlers) {
     Outcomes<EchoRecord> out(service.echo, events);
-    auto broken = service.echo.OnComplete([](const EchoRecord&) { throw std::runtime_error("handler broke"); });
+    auto broken =
+        service.echo.OnComplete([](const EchoRecord&) { throw std::runtime_error("handler broke"); });
     server::SendRequest(service.echo, EchoRecord{"a", 1});
     ASSERT_TRUE(StepUntil([&] { return out.errors.size() == 1; }));
     EXPECT_EQ(out.errors[0].message, "handler broke");
     const bool logged = std::any_of(gameLog_.begin(), gameLog_.end(), [](const kernel::LogEventArgs& e) {
-        return e.level == kernel::LogLevel::Error && e.message.find("Error while trying to handle result") != std::string::npos;
+        return e.level == kernel::LogLevel::Error &&
+               e.message.find("Error while trying to handle result") != std::string::npos;
     });
     EXPECT_TRUE(logged);
 }

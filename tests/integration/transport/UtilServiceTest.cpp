@@ -1,13 +1,12 @@
-#include "integration/transport/TransportFixture.h"
+#include "server/util/UtilService.h"
 
+#include "integration/transport/TransportFixture.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/services/GameConstants.h"
 #include "server/util/ErrorLoggerService.h"
-#include "server/util/UtilService.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace mirelon::testing {

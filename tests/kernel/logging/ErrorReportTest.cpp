@@ -12,7 +12,6 @@
 #include "support/RecordingErrorSink.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -37,8 +36,10 @@ protected:
         popupToken = bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
             popups.push_back(static_cast<const kernel::ErrorNotificationData&>(*m.Data()).DescriptionText);
         });
-        terminateToken = bus.Subscribe<kernel::TerminateGameMessage>(
-            [this](const kernel::TerminateGameMessage& m) { terminations.push_back(m.Error().value_or(kernel::WebErrorInfo{})); });
+        terminateToken =
+            bus.Subscribe<kernel::TerminateGameMessage>([this](const kernel::TerminateGameMessage& m) {
+                terminations.push_back(m.Error().value_or(kernel::WebErrorInfo{}));
+            });
     }
 
     FakeServiceLocator locator;
@@ -76,8 +77,10 @@ TEST_F(ErrorReportTest, OnlyTheFirstThreeErrorsAndFourteenWarningsOfARunAreRepor
 TEST_F(ErrorReportTest, ReportsCarryNoCredential) {
     const std::string deviceId(128, 'a');
     errorLogger.AddSecret("hunter2-password");
-    errorLogger.LogError(platform::LogType::Warning, "GAMESTART - app starts loading for device id: " + deviceId, "");
-    errorLogger.LogError(platform::LogType::Warning, "login with hunter2-password failed for 5f1a2b3c4d5e6f7a8b9c0d1e", "");
+    errorLogger.LogError(platform::LogType::Warning,
+                         "GAMESTART - app starts loading for device id: " + deviceId, "");
+    errorLogger.LogError(platform::LogType::Warning,
+                         "login with hunter2-password failed for 5f1a2b3c4d5e6f7a8b9c0d1e", "");
     ASSERT_EQ(sink.reports.size(), 2u);
     EXPECT_EQ(sink.reports[0].error, "GAMESTART - app starts loading for device id: ***");
     // Object ids (24 hex characters) are no credential and stay.
@@ -133,9 +136,9 @@ TEST_F(ErrorReportTest, GameLogDoesNothingWithoutAHandlerAndAnErrorLineOpensTheP
 
 // Constants by the kind of each JSON value, parsed with the invariant culture.
 struct TableSource : kernel::IGameConstantsSource {
-    std::pair<platform::Subscription, platform::Subscription> AttachGameConstantsTable(
-        std::function<void(const kernel::GetGameConstantsTableResponse&)> onComplete,
-        std::function<void(const kernel::WebError&)>) override {
+    std::pair<platform::Subscription, platform::Subscription>
+    AttachGameConstantsTable(std::function<void(const kernel::GetGameConstantsTableResponse&)> onComplete,
+                             std::function<void(const kernel::WebError&)>) override {
         complete = std::move(onComplete);
         return {};
     }
@@ -155,14 +158,14 @@ TEST_F(ErrorReportTest, GameConstantsByKindAndAfterReload) {
     constants.Initialize();
     ASSERT_EQ(source.requests, 1);
     kernel::GetGameConstantsTableResponse table;
-    table.entries = {{"a", {Kind::Integer, 3, ""}},   {"b", {Kind::Float, 1.5, ""}},
-                     {"c", {Kind::String, 0, "2"}},   {"d", {Kind::String, 0, "x"}},
-                     {"e", {Kind::Other, 0, ""}},     {"f", {Kind::Other, 0, ""}},
+    table.entries = {{"a", {Kind::Integer, 3, ""}},      {"b", {Kind::Float, 1.5, ""}},
+                     {"c", {Kind::String, 0, "2"}},      {"d", {Kind::String, 0, "x"}},
+                     {"e", {Kind::Other, 0, ""}},        {"f", {Kind::Other, 0, ""}},
                      {"g", {Kind::String, 0, " 1.25 "}}, {"h", {Kind::String, 0, "1,5"}}};
     source.complete(table);
     EXPECT_TRUE(constants.IsInitialized());
     const std::vector<std::pair<const char*, float>> numbers{{"a", 3.0f}, {"b", 1.5f}, {"c", 2.0f},
-                                                            {"e", 0.0f}, {"f", 0.0f}, {"g", 1.25f}};
+                                                             {"e", 0.0f}, {"f", 0.0f}, {"g", 1.25f}};
     for (const auto& [key, value] : numbers) {
         EXPECT_EQ(kernel::Const::Get(key), value) << key;
     }

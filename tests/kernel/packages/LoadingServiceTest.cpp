@@ -1,12 +1,11 @@
 #include "kernel/packages/LoadingService.h"
-#include "kernel/packages/SimpleLoadingScreen.h"
 
+#include "kernel/packages/SimpleLoadingScreen.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,7 +37,9 @@ public:
     bool IsInitialized() const override { return initialized; }
     float Progress() const override { return _progress; }
     std::string InitializeMessage() const override { return _name + " working"; }
-    GameInitializingPriorities Priority() const override { return static_cast<GameInitializingPriorities>(_priority); }
+    GameInitializingPriorities Priority() const override {
+        return static_cast<GameInitializingPriorities>(_priority);
+    }
     Routine Initialize() override { return Run(); }
     Routine Deinitialize() override { return Routine(); }
     void OnEverythingInitialized() override { _journal.push_back(_name + ":everything"); }
@@ -69,8 +70,7 @@ private:
 };
 
 // Distinct types: the registry keeps one service per type.
-template <int N>
-class Service final : public FakeService {
+template <int N> class Service final : public FakeService {
 public:
     using FakeService::FakeService;
 };

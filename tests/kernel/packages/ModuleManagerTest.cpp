@@ -3,7 +3,6 @@
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -74,8 +73,8 @@ TEST(ModuleManagerTest, UnregisterAllDisposesTheLastRegisteredFirst) {
     modules.OnFinishLoading();
     modules.UnregisterAllModules();
 
-    EXPECT_EQ(journal, (Journal{"promo:initialized", "payment:initialized", "other:initialized", "other:dispose",
-                                "payment:dispose", "promo:dispose"}));
+    EXPECT_EQ(journal, (Journal{"promo:initialized", "payment:initialized", "other:initialized",
+                                "other:dispose", "payment:dispose", "promo:dispose"}));
     EXPECT_EQ(modules.Count(), 0u);
 }
 

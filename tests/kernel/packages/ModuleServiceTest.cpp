@@ -1,11 +1,10 @@
 #include "kernel/packages/ModuleService.h"
-#include "kernel/packages/ServiceManager.h"
 
+#include "kernel/packages/ServiceManager.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -36,8 +35,7 @@ public:
     void Dispose() override {}
 };
 
-template <class M>
-class WrappingService : public ModuleService<M> {
+template <class M> class WrappingService : public ModuleService<M> {
 public:
     void OnBeforeSceneChanged() override {}
     void OnAfterSceneChanged() override {}

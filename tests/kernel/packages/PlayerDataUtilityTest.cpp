@@ -1,8 +1,8 @@
-#include "kernel/packages/DefaultUserRoleProvider.h"
 #include "kernel/packages/PlayerDataUtility.h"
 
-#include <gtest/gtest.h>
+#include "kernel/packages/DefaultUserRoleProvider.h"
 
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
 
@@ -22,7 +22,9 @@ public:
 
     UserId Value() const override { return UserId(_id); }
     void AddValueChanged(const PlayerDataCallback<UserId>& callback) override { handlers.Add(callback); }
-    void RemoveValueChanged(const PlayerDataCallback<UserId>& callback) override { handlers.Remove(callback); }
+    void RemoveValueChanged(const PlayerDataCallback<UserId>& callback) override {
+        handlers.Remove(callback);
+    }
 
     void Change(std::string id) {
         _id = std::move(id);

@@ -1,14 +1,13 @@
 #include "kernel/packages/SerializationService.h"
-#include "kernel/packages/StandardSaveDataProcessor.h"
 
+#include "kernel/packages/StandardSaveDataProcessor.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/storage/DataFolder.h"
 #include "support/LogCapture.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -80,7 +79,8 @@ class AnalyticsService final : public FakeSerializer {};
 class SerializationServiceTest : public testing::Test {
 protected:
     SerializationServiceTest()
-        : root(std::filesystem::temp_directory_path() / ("mirelon-savegame-" + std::to_string(std::random_device{}()))),
+        : root(std::filesystem::temp_directory_path() /
+               ("mirelon-savegame-" + std::to_string(std::random_device{}()))),
           folder(root) {}
     ~SerializationServiceTest() override { std::filesystem::remove_all(root); }
 
@@ -142,23 +142,56 @@ TEST_F(SerializationServiceTest, ReadingAppliesConvertsOrIgnoresByVersionAndForm
         LogType logType;
     };
     const std::vector<Case> cases = {
-        {"current release", R"(|/-{"$id":"1","Version":"1.23"}-/|{"a":1})", R"({"a":1})", {}, nullptr, LogType::Log},
-        {"older release", R"(|/-{"$id":"1","Version":"1.22"}-/|{"a":1})", R"(converted {"a":1})", {{1, 22}},
-         "LanguageService - converting old savegame...", LogType::Log},
-        {"payload holding the end marker", R"(|/-{"$id":"1","Version":"1.23"}-/|x-/|y)", "x-/|y", {}, nullptr,
+        {"current release",
+         R"(|/-{"$id":"1","Version":"1.23"}-/|{"a":1})",
+         R"({"a":1})",
+         {},
+         nullptr,
+         LogType::Log},
+        {"older release",
+         R"(|/-{"$id":"1","Version":"1.22"}-/|{"a":1})",
+         R"(converted {"a":1})",
+         {{1, 22}},
+         "LanguageService - converting old savegame...",
+         LogType::Log},
+        {"payload holding the end marker",
+         R"(|/-{"$id":"1","Version":"1.23"}-/|x-/|y)",
+         "x-/|y",
+         {},
+         nullptr,
          LogType::Log},
         {"unreadable at the current release",
-         R"(|/-{"$id":"1","Version":"1.23"}-/|unreadable?)", "converted unreadable?", {{1, 23}},
-         "LanguageService - Serialization failed: converting old savegame...", LogType::Warning},
+         R"(|/-{"$id":"1","Version":"1.23"}-/|unreadable?)",
+         "converted unreadable?",
+         {{1, 23}},
+         "LanguageService - Serialization failed: converting old savegame...",
+         LogType::Warning},
         {"type names in the header are ignored",
-         R"(|/-{"$id":"1","$type":"System.Evil, mscorlib","Version":"1.23"}-/|ok)", "ok", {}, nullptr, LogType::Log},
+         R"(|/-{"$id":"1","$type":"System.Evil, mscorlib","Version":"1.23"}-/|ok)",
+         "ok",
+         {},
+         nullptr,
+         LogType::Log},
         {"no end marker", R"(|/-{"Version":"1.23"})", "initial", {}, "savegame ignored", LogType::Error},
         {"header not JSON", "|/-{oops-/|{}", "initial", {}, "savegame ignored", LogType::Error},
-        {"version without a second part", R"(|/-{"Version":"7"}-/|{})", "initial", {}, "savegame ignored",
+        {"version without a second part",
+         R"(|/-{"Version":"7"}-/|{})",
+         "initial",
+         {},
+         "savegame ignored",
          LogType::Error},
-        {"version parts not integers", R"(|/-{"Version":"a.b"}-/|{})", "initial", {}, "savegame ignored",
+        {"version parts not integers",
+         R"(|/-{"Version":"a.b"}-/|{})",
+         "initial",
+         {},
+         "savegame ignored",
          LogType::Error},
-        {"version not text", R"(|/-{"Version":1.23}-/|{})", "initial", {}, "savegame ignored", LogType::Error},
+        {"version not text",
+         R"(|/-{"Version":1.23}-/|{})",
+         "initial",
+         {},
+         "savegame ignored",
+         LogType::Error},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,7 +242,8 @@ TEST_F(SerializationServiceTest, VersionWithoutADotIsItsOwnRelease) {
 
 TEST_F(SerializationServiceTest, MissingFileIsRecoveredFromItsBakSibling) {
     Register();
-    WriteRaw((std::string(LanguageFile) + "_bak").c_str(), R"(|/-{"$id":"1","Version":"1.23"}-/|from sibling)");
+    WriteRaw((std::string(LanguageFile) + "_bak").c_str(),
+             R"(|/-{"$id":"1","Version":"1.23"}-/|from sibling)");
     Load();
     EXPECT_EQ(language->state, "from sibling");
     EXPECT_TRUE(folder.FileExists(LanguageFile));
@@ -298,7 +332,8 @@ TEST_F(SerializationServiceTest, TimedSavingStartsAfterTwoMinutesThenRunsEveryIn
 }
 
 TEST(StandardSaveDataProcessorTest, LaterWriteOfAKeyWinsAndNothingTouchesDiskBeforeFlush) {
-    auto root = std::filesystem::temp_directory_path() / ("mirelon-processor-" + std::to_string(std::random_device{}()));
+    auto root = std::filesystem::temp_directory_path() /
+                ("mirelon-processor-" + std::to_string(std::random_device{}()));
     {
         DataFolder folder(root);
         StandardSaveDataProcessor processor(folder);

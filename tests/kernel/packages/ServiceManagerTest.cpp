@@ -5,7 +5,6 @@
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -218,9 +217,9 @@ TEST(ServiceLoggerTest, LevelDecidesWhichTypesAreWritten) {
         bool written;
     };
     const Case cases[] = {
-        {3, LogTypes::Log, true},     {3, LogTypes::Warning, true}, {3, LogTypes::Error, true},
-        {2, LogTypes::Log, false},    {2, LogTypes::Warning, true}, {1, LogTypes::Warning, false},
-        {1, LogTypes::Error, true},   {0, LogTypes::Error, false},
+        {3, LogTypes::Log, true},   {3, LogTypes::Warning, true}, {3, LogTypes::Error, true},
+        {2, LogTypes::Log, false},  {2, LogTypes::Warning, true}, {1, LogTypes::Warning, false},
+        {1, LogTypes::Error, true}, {0, LogTypes::Error, false},
     };
     LanguageService service;
     for (const auto& c : cases) {

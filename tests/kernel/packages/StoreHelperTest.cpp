@@ -1,6 +1,5 @@
 #include "kernel/packages/OsAndStoreHelper.h"
 #include "kernel/packages/ScrambledDeviceSettings.h"
-
 #include "platform/storage/MemoryKeyValueStore.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +15,8 @@ TEST(OsAndStoreHelperTest, StoreFollowsTheModelTextAndOsThePlatform) {
         const char* model;
         const char* store;
     };
-    for (const Case& c : {Case{"Amazon KFTRWI", "amazon"}, Case{"Fire by Amazon", "amazon"}, Case{"Pixel 7", "google"},
-                          Case{"amazon fire", "google"}, Case{"", "google"}}) {
+    for (const Case& c : {Case{"Amazon KFTRWI", "amazon"}, Case{"Fire by Amazon", "amazon"},
+                          Case{"Pixel 7", "google"}, Case{"amazon fire", "google"}, Case{"", "google"}}) {
         EXPECT_EQ(OsAndStoreHelper::AppStore(c.model).Name, c.store) << c.model;
     }
     EXPECT_EQ(OsAndStoreHelper::AppStore("Amazon").Scheme, "amzn://");
@@ -38,7 +37,8 @@ TEST(ScrambledDeviceSettingsTest, ScramblesEachUnitWithTheKeyThenBase64) {
 TEST(ScrambledDeviceSettingsTest, AnyTextSurvivesTheRoundTrip) {
     MemoryKeyValueStore store;
     ScrambledDeviceSettings settings(store);
-    for (const char* text : {"", "plain", "Grüße aus dem Park", "\xF0\x9F\xA6\x96 rex", "Kw7#mQ9@vL2pXz8!e and more"}) {
+    for (const char* text :
+         {"", "plain", "Grüße aus dem Park", "\xF0\x9F\xA6\x96 rex", "Kw7#mQ9@vL2pXz8!e and more"}) {
         settings.SetString("t", text);
         EXPECT_EQ(settings.GetString("t"), text);
     }

@@ -1,5 +1,4 @@
 #include "kernel/startup/Bootstrap.h"
-#include "kernel/startup/FrameDriver.h"
 
 #include "../doubles/SceneDoubles.h"
 #include "kernel/messages/ErrorNotificationData.h"
@@ -17,6 +16,7 @@
 #include "kernel/services/IUpdater.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceLocator.h"
+#include "kernel/startup/FrameDriver.h"
 #include "kernel/startup/IConfig.h"
 #include "kernel/startup/IConfigurable.h"
 #include "kernel/startup/KernelServices.h"
@@ -29,13 +29,12 @@
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "support/LogCapture.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <unistd.h>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace mirelon::kernel {
@@ -75,8 +74,10 @@ public:
     using Inject = kernel::Inject<IMessageBus>;
     // Built before the scene root subscribes, so it sees the start-up messages in publication order.
     explicit ProbeService(IMessageBus* bus) : InitializableService(bus) {
-        _core = bus->Subscribe<MirelonCoreInitializedMessage>([this](const auto&) { seen.push_back("core"); });
-        _all = bus->Subscribe<AllCoresInitializedMessage>([this](const auto&) { seen.push_back("all cores"); });
+        _core =
+            bus->Subscribe<MirelonCoreInitializedMessage>([this](const auto&) { seen.push_back("core"); });
+        _all =
+            bus->Subscribe<AllCoresInitializedMessage>([this](const auto&) { seen.push_back("all cores"); });
     }
     void SetUpdater(IUpdater* updater) override {
         updater->AddUpdatable(this);
@@ -132,18 +133,33 @@ protected:
     }
 
     Bootstrap& Wake(platform::DeviceInfo device = Device()) {
-        BootstrapEnvironment env{loop,   *graph, lifecycle, store, data, device, catalog, host, urls,
-                                 R"({"remote": {"endpoint": "https://live.example.org/"}})",
-                                 R"({"remote": {"endpoint": "https://dev/"}, "cdn": {"baseurl": "https://cdn.example.org"}})",
-                                 overrideText};
+        BootstrapEnvironment env{
+            loop,
+            *graph,
+            lifecycle,
+            store,
+            data,
+            device,
+            catalog,
+            host,
+            urls,
+            R"({"remote": {"endpoint": "https://live.example.org/"}})",
+            R"({"remote": {"endpoint": "https://dev/"}, "cdn": {"baseurl": "https://cdn.example.org"}})",
+            overrideText};
         Bootstrap& root = graph->CreateObject("Bootstrap").AddComponent<Bootstrap>(std::move(env));
         bus = root.Services().GetService<IMessageBus>();
-        tokens.push_back(bus->Subscribe<UserLoggedInMessage>([this](const auto&) { journal.Add("logged in"); }));
-        tokens.push_back(bus->Subscribe<MirelonCoreInitializedMessage>([this](const auto&) { journal.Add("core"); }));
-        tokens.push_back(bus->Subscribe<AllCoresInitializedMessage>([this](const auto&) { journal.Add("all cores"); }));
-        tokens.push_back(bus->Subscribe<DeInitializeApplicationMessage>([this](const auto&) { journal.Add("deinit"); }));
-        tokens.push_back(bus->Subscribe<ShowPopupMessage>([this](const ShowPopupMessage& m) { popups.push_back(m); }));
-        tokens.push_back(bus->Subscribe<Navigate>([this](const Navigate& m) { journal.Add("navigate " + m.WindowType); }));
+        tokens.push_back(
+            bus->Subscribe<UserLoggedInMessage>([this](const auto&) { journal.Add("logged in"); }));
+        tokens.push_back(
+            bus->Subscribe<MirelonCoreInitializedMessage>([this](const auto&) { journal.Add("core"); }));
+        tokens.push_back(
+            bus->Subscribe<AllCoresInitializedMessage>([this](const auto&) { journal.Add("all cores"); }));
+        tokens.push_back(
+            bus->Subscribe<DeInitializeApplicationMessage>([this](const auto&) { journal.Add("deinit"); }));
+        tokens.push_back(
+            bus->Subscribe<ShowPopupMessage>([this](const ShowPopupMessage& m) { popups.push_back(m); }));
+        tokens.push_back(
+            bus->Subscribe<Navigate>([this](const Navigate& m) { journal.Add("navigate " + m.WindowType); }));
         return root;
     }
     static platform::DeviceInfo Device() {
@@ -200,8 +216,10 @@ TEST_F(BootstrapTest, StartsUpFromWakingToAllCoresInitialized) {
     EXPECT_EQ(probe->initializations, 1);
     EXPECT_GT(probe->ticks, 0);
     EXPECT_EQ(probe->seen, (std::vector<std::string>{"core", "all cores"}));
-    EXPECT_EQ(journal.events, (std::vector<std::string>{"logged in", "navigate NewsWindow", "all cores", "core"}))
-        << "the scene root publishes the news and AllCoresInitializedMessage inside the core message's delivery";
+    EXPECT_EQ(journal.events,
+              (std::vector<std::string>{"logged in", "navigate NewsWindow", "all cores", "core"}))
+        << "the scene root publishes the news and AllCoresInitializedMessage inside the core message's "
+           "delivery";
     EXPECT_TRUE(root.Frames().AllInitialized());
     EXPECT_TRUE(log.Contains("Connecting to Live Server..."));
     EXPECT_TRUE(log.Contains("user logged in"));
@@ -239,11 +257,13 @@ TEST_F(BootstrapTest, FullReloadKeepsTheServiceObjectsAndInitialisesThemAgain) {
 }
 
 TEST_F(BootstrapTest, StoredDeviceIdLogsInAndTheRecordIsSavedWithoutName) {
-    store.SetString("LoginData", R"({"DeviceId":"abc","Name":"masked","DevelopLogin":true,"Dev2Login":true})");
+    store.SetString("LoginData",
+                    R"({"DeviceId":"abc","Name":"masked","DevelopLogin":true,"Dev2Login":true})");
     Bootstrap& root = Wake();
     Frames(2);
     EXPECT_EQ(User(root).logins, std::vector<std::string>{"abc"});
-    EXPECT_EQ(store.GetString("LoginData"), R"({"DeviceId":"abc","Name":"","DevelopLogin":false,"Dev2Login":false})");
+    EXPECT_EQ(store.GetString("LoginData"),
+              R"({"DeviceId":"abc","Name":"","DevelopLogin":false,"Dev2Login":false})");
 }
 
 TEST_F(BootstrapTest, UnreadableLoginRecordCountsAsNone) {
@@ -374,9 +394,10 @@ TEST_F(BootstrapTest, AssetHashDifferentFromTheCacheVersionBecomesTheTarget) {
 }
 
 TEST_F(BootstrapTest, MissingConfigurationValueStopsWaking) {
-    BootstrapEnvironment env{loop, *graph, lifecycle, store, data, Device(), catalog, host, urls,
-                             R"({})", R"({"remote": {}})", ""};
-    EXPECT_THROW(graph->CreateObject("Bootstrap").AddComponent<Bootstrap>(std::move(env)), std::runtime_error);
+    BootstrapEnvironment env{loop, *graph,  lifecycle,           store, data, Device(), catalog, host,
+                             urls, R"({})", R"({"remote": {}})", ""};
+    EXPECT_THROW(graph->CreateObject("Bootstrap").AddComponent<Bootstrap>(std::move(env)),
+                 std::runtime_error);
 }
 
 } // namespace

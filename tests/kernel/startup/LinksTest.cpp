@@ -1,10 +1,10 @@
 #include "kernel/startup/Links.h"
-#include "kernel/startup/ProcessDeepLinkManager.h"
 
 #include "kernel/messages/DeepLinkMessage.h"
-#include "kernel/services/ErrorLogger.h"
 #include "kernel/seams/IStartupServices.h"
+#include "kernel/services/ErrorLogger.h"
 #include "kernel/services/MessageBus.h"
+#include "kernel/startup/ProcessDeepLinkManager.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "support/FakeServiceLocator.h"
@@ -56,7 +56,11 @@ TEST(LinksTest, DeepLinkParsing) {
         std::vector<std::string> parameters;
     };
     const Case cases[] = {
-        {"mirelon://recruit_friend/abc/def?ref=1", F::None, "RecruitFriend", DeepLinkType::RecruitFriend, {"abc", "def"}},
+        {"mirelon://recruit_friend/abc/def?ref=1",
+         F::None,
+         "RecruitFriend",
+         DeepLinkType::RecruitFriend,
+         {"abc", "def"}},
         {"mirelon://club", F::None, "Club", DeepLinkType::Club, {}},
         {"mirelon://2", F::None, "2", DeepLinkType::Item, {}},
         {"mirelon://booster//x/", F::None, "Booster", DeepLinkType::Booster, {"", "x", ""}},
@@ -87,10 +91,12 @@ protected:
     DeepLinkManagerTest() {
         services.Provide<IMessageBus>(&bus);
         services.Provide<IParkLocation>(&park);
-        token = bus.Subscribe<DeepLinkMessage>([this](const DeepLinkMessage& m) { received.push_back(m.Parameters); });
+        token = bus.Subscribe<DeepLinkMessage>(
+            [this](const DeepLinkMessage& m) { received.push_back(m.Parameters); });
     }
     ProcessDeepLinkManager& Start(std::string openedWith) {
-        return graph.CreateObject("DeepLinks").AddComponent<ProcessDeepLinkManager>(services, std::move(openedWith));
+        return graph.CreateObject("DeepLinks")
+            .AddComponent<ProcessDeepLinkManager>(services, std::move(openedWith));
     }
 
     platform::FrameLoop loop;
@@ -126,7 +132,9 @@ TEST_F(DeepLinkManagerTest, RejectedLinksAreReportedAndStayStored) {
             EXPECT_EQ(stacktrace, "");
             reports.push_back(error);
         }
-        platform::Subscription OnReportAnswered(std::function<void(const std::string&)>) override { return {}; }
+        platform::Subscription OnReportAnswered(std::function<void(const std::string&)>) override {
+            return {};
+        }
         std::vector<std::string> reports;
     } sink;
     ErrorLogger errorLogger{&sink};
@@ -143,7 +151,7 @@ TEST_F(DeepLinkManagerTest, RejectedLinksAreReportedAndStayStored) {
     EXPECT_EQ(manager.StoredLink(), "no-scheme");
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(sink.reports, (std::vector<std::string>{"Deep Link with unidentified DeepLinkType: Dragon",
-                                                       "Fake Deep Link: no-scheme"}));
+                                                      "Fake Deep Link: no-scheme"}));
 }
 
 TEST_F(DeepLinkManagerTest, SecondManagerRemovesItself) {

@@ -2,9 +2,8 @@
 
 #include "platform/json/JsonError.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace mirelon::kernel {
@@ -17,30 +16,32 @@ RemoteConfig Merged(const char* configdev, const char* config) {
 }
 
 TEST(RemoteConfigTest, ConfigWinsOverConfigdevKeyByKey) {
-    const RemoteConfig remote = Merged(R"({"remote": {"endpoint": "https://dev/", "credentials": "c"}, "timeout": 5})",
-                                       R"({"remote": {"endpoint": "https://live/"}, "timeout": "20"})");
+    const RemoteConfig remote =
+        Merged(R"({"remote": {"endpoint": "https://dev/", "credentials": "c"}, "timeout": 5})",
+               R"({"remote": {"endpoint": "https://live/"}, "timeout": "20"})");
     EXPECT_EQ(remote.GetValue("remote/endpoint"), "https://live/");
     EXPECT_EQ(remote.GetValue("remote/credentials"), "c");
     EXPECT_EQ(remote.GetValue("timeout"), "20");
 }
 
 TEST(RemoteConfigTest, NullInConfigNeverReplaces) {
-    const RemoteConfig remote = Merged(R"({"cdn": {"baseurl": "https://cdn/"}, "timeout": 20})",
-                                       R"({"cdn": null, "timeout": null})");
+    const RemoteConfig remote =
+        Merged(R"({"cdn": {"baseurl": "https://cdn/"}, "timeout": 20})", R"({"cdn": null, "timeout": null})");
     EXPECT_EQ(remote.GetValue("cdn/baseurl"), "https://cdn/");
     EXPECT_EQ(remote.GetValue("timeout"), "20");
 }
 
 TEST(RemoteConfigTest, PathsReachOnlyPlainValues) {
-    const RemoteConfig remote(R"({"remote": {"endpoint": "e", "port": 8080, "on": true}, "": {"": "empty"}})");
+    const RemoteConfig remote(
+        R"({"remote": {"endpoint": "e", "port": 8080, "on": true}, "": {"": "empty"}})");
     struct Case {
         const char* path;
         bool found;
         const char* value;
     };
     const Case cases[] = {
-        {"remote/endpoint", true, "e"}, {"remote/port", true, "8080"}, {"remote/on", true, "true"},
-        {"remote", false, ""},          {"remote/", false, ""},        {"remote/missing", false, ""},
+        {"remote/endpoint", true, "e"}, {"remote/port", true, "8080"},    {"remote/on", true, "true"},
+        {"remote", false, ""},          {"remote/", false, ""},           {"remote/missing", false, ""},
         {"/", true, "empty"},           {"remote/endpoint/x", false, ""},
     };
     for (const Case& c : cases) {

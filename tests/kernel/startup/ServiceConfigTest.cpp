@@ -1,13 +1,12 @@
 #include "kernel/startup/ServiceConfig.h"
 
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/TypeName.h"
 #include "kernel/startup/KernelServices.h"
 #include "kernel/startup/ServiceCatalog.h"
-#include "kernel/services/TypeName.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -48,7 +47,8 @@ TEST(ServiceConfigTest, ListHoldsNinetyThreeEntriesWithTwoAliases) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i].Number, static_cast<int>(i) + 1);
         if (entries[i].Alias) {
-            aliases.push_back(std::string(entries[i].Service) + "->" + std::string(entries[i].Implementation));
+            aliases.push_back(std::string(entries[i].Service) + "->" +
+                              std::string(entries[i].Implementation));
         }
     }
     EXPECT_EQ(aliases, (std::vector<std::string>{"IInitializableFactoryManager->IFactoryManager",

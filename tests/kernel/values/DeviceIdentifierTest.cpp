@@ -4,9 +4,8 @@
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "support/LogCapture.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -87,7 +86,8 @@ TEST(CryptoHelper, DigestsUseUtf8OrAsciiAsDocumented) {
     EXPECT_EQ(MD5Helper::CalculateHash("abc"), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(EncodingUtils::GetMd5Sum("abc"), "900150983cd24fb0d6963f7d28e17f72");
     const std::uint8_t bytes[] = {'a', 'b', 'c'};
-    EXPECT_EQ(MD5Helper::CalculateHash(std::span<const std::uint8_t>(bytes)), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(MD5Helper::CalculateHash(std::span<const std::uint8_t>(bytes)),
+              "900150983cd24fb0d6963f7d28e17f72");
 
     // Outside ASCII the two text forms part: UTF-8 bytes against "?".
     EXPECT_EQ(CryptoHelper::CreateMD5("\xc3\xa9"), "66ddcd97cfdeabb2f6fb8a999b4bc76f");

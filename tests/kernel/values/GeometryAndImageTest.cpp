@@ -5,10 +5,9 @@
 #include "kernel/values/MathUtilities.h"
 #include "kernel/values/Vector3Extension.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numeric>
 #include <stdexcept>
 #include <vector>
@@ -28,7 +27,8 @@ TEST(MathUtilities, GreatestCommonFactor) {
     struct Case {
         std::int64_t a, b, factor;
     };
-    for (const auto& c : std::vector<Case>{{12, 18, 6}, {-12, 18, 6}, {7, 0, 7}, {0, 0, 0}, {17, 5, 1}, {INT64_MIN, 6, 2}}) {
+    for (const auto& c :
+         std::vector<Case>{{12, 18, 6}, {-12, 18, 6}, {7, 0, 7}, {0, 0, 0}, {17, 5, 1}, {INT64_MIN, 6, 2}}) {
         SCOPED_TRACE(std::to_string(c.a) + ", " + std::to_string(c.b));
         EXPECT_EQ(MathUtilities::GreatestCommonFactor(c.a, c.b), c.factor);
     }
@@ -63,7 +63,8 @@ TEST(MathUtilities, PointInPolygonHandlesConcaveOutlinesInThePlaneAndOnTheGround
 
 TEST(MathUtilities, LinesSegmentsAndCentroids) {
     ExpectNear(MathUtilities::NearestPointOnLine(Vector2{0, 1}, Vector2{2, 0}, Vector2{5, 7}), {5, 1});
-    const Vector3 nearest = MathUtilities::NearestPointOnLine(Vector3{1, 1, 1}, Vector3{0, 0, 3}, Vector3{4, 5, -2});
+    const Vector3 nearest =
+        MathUtilities::NearestPointOnLine(Vector3{1, 1, 1}, Vector3{0, 0, 3}, Vector3{4, 5, -2});
     EXPECT_EQ(nearest, (Vector3{1, 1, -2}));
     ExpectNear(MathUtilities::NearestPointOnLine(Vector2{3, 3}, Vector2{}, Vector2{9, 9}), {3, 3});
 
@@ -75,15 +76,17 @@ TEST(MathUtilities, LinesSegmentsAndCentroids) {
 
     EXPECT_TRUE(MathUtilities::IsPointOnSegment({1, 1}, {0, 0}, {2, 2}));
     EXPECT_TRUE(MathUtilities::IsPointOnSegment({2, 2}, {0, 0}, {2, 2}));
-    EXPECT_FALSE(MathUtilities::IsPointOnSegment({3, 3}, {0, 0}, {2, 2})) << "on the line, beyond the segment";
+    EXPECT_FALSE(MathUtilities::IsPointOnSegment({3, 3}, {0, 0}, {2, 2}))
+        << "on the line, beyond the segment";
     EXPECT_FALSE(MathUtilities::IsPointOnSegment({1, 1.1f}, {0, 0}, {2, 2}));
 
     // The centre of area, not the mean of the corners: the extra corner on the bottom edge pulls
     // the mean, not the centroid.
     ExpectNear(MathUtilities::Centroid(std::vector<Vector2>{{0, 0}, {1, 0}, {4, 0}, {4, 2}, {0, 2}}), {2, 1});
     ExpectNear(MathUtilities::Centroid(std::vector<Vector2>{{0, 0}, {3, 0}, {0, 3}}), {1, 1});
-    ExpectNear(MathUtilities::Centroid(std::vector<Vector2>{{1000, 1000}, {1002, 1000}, {1002, 1002}, {1000, 1002}}),
-               {1001, 1001});
+    ExpectNear(
+        MathUtilities::Centroid(std::vector<Vector2>{{1000, 1000}, {1002, 1000}, {1002, 1002}, {1000, 1002}}),
+        {1001, 1001});
     ExpectNear(MathUtilities::Centroid(std::vector<Vector2>{{0, 0}, {2, 2}}), {1, 1});
     EXPECT_THROW(MathUtilities::Centroid({}), std::invalid_argument);
 }

@@ -1,11 +1,11 @@
 #include "kernel/values/MongoId.h"
-#include "kernel/values/MongoIdGenerator.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include "kernel/values/MongoIdGenerator.h"
 
 #include <algorithm>
 #include <chrono>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -15,7 +15,9 @@
 
 namespace mirelon::kernel {
 
-void PrintTo(const MongoId& id, std::ostream* os) { *os << (id.IsNull() ? "<no id>" : id.ToString()); }
+void PrintTo(const MongoId& id, std::ostream* os) {
+    *os << (id.IsNull() ? "<no id>" : id.ToString());
+}
 
 namespace {
 
@@ -113,11 +115,30 @@ TEST(MongoIdGenerator, LaysOutTimeDeviceRandomAndCounterBytes) {
     const std::vector<Case> cases = {
         // 16,909,060 s is 0x01020304: least significant byte first.
         {"time little-endian", 16'909'060'999, "abcdef", 0x12345678, 5,
-         "04030201" "050705" "4c44" "060000"},
-        {"long device id folds every byte", 0, "abcdefg", 0, -2, "00000000" "620705" "0000" "ffffff"},
-        {"short device id pads with zero", 0, "a", 0, 0, "00000000" "610000" "0000" "010000"},
-        {"empty device id", 0, "", 0, 0, "00000000" "000000" "0000" "010000"},
-        {"time truncates to 32 bits", (0x1'0000'0005LL) * 1000, "", 0, 0, "05000000" "000000" "0000" "010000"},
+         "04030201"
+         "050705"
+         "4c44"
+         "060000"},
+        {"long device id folds every byte", 0, "abcdefg", 0, -2,
+         "00000000"
+         "620705"
+         "0000"
+         "ffffff"},
+        {"short device id pads with zero", 0, "a", 0, 0,
+         "00000000"
+         "610000"
+         "0000"
+         "010000"},
+        {"empty device id", 0, "", 0, 0,
+         "00000000"
+         "000000"
+         "0000"
+         "010000"},
+        {"time truncates to 32 bits", (0x1'0000'0005LL) * 1000, "", 0, 0,
+         "05000000"
+         "000000"
+         "0000"
+         "010000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,9 +182,9 @@ TEST(MongoIdGenerator, GeneratedIdsAreHexAndSurviveTextAndJsonRoundTrips) {
         MongoId id = generator.CreateNew();
         const std::string& text = id.ToString();
         ASSERT_EQ(text.size(), 24u);
-        ASSERT_TRUE(std::all_of(text.begin(), text.end(),
-                                [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'); }))
-            << text;
+        ASSERT_TRUE(std::all_of(text.begin(), text.end(), [](char ch) {
+            return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f');
+        })) << text;
         ASSERT_EQ(MongoId(text), id);
         ASSERT_EQ(MongoId::FromJson(id.ToJson()), id);
         ASSERT_EQ(MongoId::FromJson(nlohmann::json{{"$oid", text}}), id);

@@ -7,7 +7,6 @@
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -39,7 +38,8 @@ TEST_F(CallFixture, FrameCountedCallsWaitExactlyThatManyFrames) {
         int callsAtOnce;
         std::vector<int> afterEachFrame;
     };
-    for (const auto& c : std::vector<Case>{{0, 1, {1, 1, 1}}, {-2, 1, {1, 1, 1}}, {1, 0, {1, 1, 1}}, {3, 0, {0, 0, 1, 1}}}) {
+    for (const auto& c :
+         std::vector<Case>{{0, 1, {1, 1, 1}}, {-2, 1, {1, 1, 1}}, {1, 0, {1, 1, 1}}, {3, 0, {0, 0, 1, 1}}}) {
         SCOPED_TRACE(c.frames);
         calls = 0;
         CallExtensions::CallAfterNFrames(*host, c.frames, count);
@@ -71,15 +71,16 @@ TEST_F(CallFixture, CallUntilTestsTheConditionBeforeEveryCall) {
     for (const auto& c : std::vector<Case>{{false, 0, {1, 2, 3, 3, 3}}, {true, 1, {2, 3, 3, 3}}}) {
         SCOPED_TRACE(c.callAtStart);
         calls = 0;
-        const auto handle =
-            CallExtensions::CallUntil(*host, count, [this] { return calls >= 3; }, 1.0f, CallTime::Game, c.callAtStart);
+        const auto handle = CallExtensions::CallUntil(
+            *host, count, [this] { return calls >= 3; }, 1.0f, CallTime::Game, c.callAtStart);
         EXPECT_EQ(calls, c.callsAtOnce);
         EXPECT_EQ(Frames(static_cast<int>(c.afterEachSecond.size()), 1.0f), c.afterEachSecond);
         EXPECT_FALSE(handle.Running());
     }
 
     calls = 0;
-    CallExtensions::CallUntil(*host, count, [] { return true; }, 1.0f, CallTime::Game, true);
+    CallExtensions::CallUntil(
+        *host, count, [] { return true; }, 1.0f, CallTime::Game, true);
     Frames(3, 1.0f);
     EXPECT_EQ(calls, 0) << "a condition that holds from the start allows no call";
 }
@@ -107,7 +108,8 @@ TEST_F(CallFixture, CallRepeatedlyRunsOnItsClockUntilStopped) {
 
 TEST_F(CallFixture, AThrowingActionEndsOnlyItsRoutineAndEmptyCallablesAreRefused) {
     testing::LogCapture log;
-    const auto failing = CallExtensions::CallRepeatedly(*host, [] { throw std::runtime_error("broken action"); }, 0.25f);
+    const auto failing = CallExtensions::CallRepeatedly(
+        *host, [] { throw std::runtime_error("broken action"); }, 0.25f);
     const auto healthy = CallExtensions::CallRepeatedly(*host, count, 0.25f);
     Frames(3);
     EXPECT_TRUE(failing.Failed());

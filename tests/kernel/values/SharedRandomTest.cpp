@@ -5,7 +5,6 @@
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <stdexcept>
 #include <string>

@@ -4,9 +4,8 @@
 #include "kernel/values/StringExtensions.h"
 #include "kernel/values/StringUtils.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <list>
 #include <numeric>
 #include <set>
@@ -74,8 +73,7 @@ TEST(StringUtils, CaseConversions) {
 
 // Feeds every combination of draws through a shuffle of {0, 1, 2} and collects the orders: a
 // uniform shuffle maps the 3 x 2 equally likely draw sequences onto the six orders one to one.
-template <class Shuffle>
-std::multiset<std::vector<int>> OrdersOverAllDraws(Shuffle shuffle) {
+template <class Shuffle> std::multiset<std::vector<int>> OrdersOverAllDraws(Shuffle shuffle) {
     std::multiset<std::vector<int>> orders;
     for (int first = 0; first < 3; ++first) {
         for (int second = 0; second < 2; ++second) {
@@ -161,7 +159,8 @@ TEST(ListExtensions, GetRandomPicksAnyElementAndRefusesEmptyLists) {
 }
 
 TEST(StringExtensions, Utf16BytesRoundTrip) {
-    EXPECT_EQ(StringExtensions::GetBytes("A\xe2\x82\xac"), (std::vector<std::uint8_t>{0x41, 0x00, 0xAC, 0x20}));
+    EXPECT_EQ(StringExtensions::GetBytes("A\xe2\x82\xac"),
+              (std::vector<std::uint8_t>{0x41, 0x00, 0xAC, 0x20}));
     for (const char* text : {"", "plain", "\xc3\xa4\xc3\xb6\xc3\xbc", "dino \xf0\x9f\xa6\x96 park"}) {
         SCOPED_TRACE(text);
         const auto bytes = StringExtensions::GetBytes(text);
@@ -181,7 +180,8 @@ TEST(StringExtensions, MaskXorsTheUtf16BytesWithTheCycledTable) {
     ASSERT_GT(plain.size(), StringExtensions::ByteMask.size());
     std::vector<std::uint8_t> unmasked = masked;
     for (std::size_t i = 0; i < masked.size(); ++i) {
-        EXPECT_EQ(masked[i] ^ plain[i], StringExtensions::ByteMask[i % StringExtensions::ByteMask.size()]) << i;
+        EXPECT_EQ(masked[i] ^ plain[i], StringExtensions::ByteMask[i % StringExtensions::ByteMask.size()])
+            << i;
         unmasked[i] ^= StringExtensions::ByteMask[i % StringExtensions::ByteMask.size()];
     }
     EXPECT_EQ(BytesExtensions::GetString(unmasked), text);

@@ -4,10 +4,9 @@
 #include "kernel/values/json/JsonWorkaround.h"
 #include "platform/json/JsonError.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
+#include <gtest/gtest.h>
 #include <list>
 #include <map>
 #include <memory>
@@ -198,7 +197,8 @@ TEST(ListExtensions, InitializeForEachAndNullIfEmpty) {
 
 TEST(ArrayExtensions, ForEachWithIndexAndInitialisingOneAndTwoDimensions) {
     std::array<int, 3> array{};
-    ArrayExtensions::ForEach(array, [](int& element, std::size_t index) { element = static_cast<int>(index) + 1; });
+    ArrayExtensions::ForEach(array,
+                             [](int& element, std::size_t index) { element = static_cast<int>(index) + 1; });
     EXPECT_EQ(array, (std::array<int, 3>{1, 2, 3}));
     EXPECT_EQ(ArrayExtensions::InitializeValue(array, 7), (std::array<int, 3>{7, 7, 7}));
     EXPECT_EQ(ArrayExtensions::InitializeDefault(array), (std::array<int, 3>{0, 0, 0}));
@@ -240,8 +240,7 @@ struct Egg {
     std::string kind;
     int price = 0;
 
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("kind", kind);
         v("price", price);
     }

@@ -1,13 +1,12 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/EpochTimeTweens.h"
-#include "platform/loop/FrameLoop.h"
 #include "platform/json/JsonError.h"
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include "platform/loop/FrameLoop.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,7 +18,9 @@ namespace {
 using namespace std::chrono_literals;
 using Vis = DateUtils::TimeUnitVisibility;
 
-UtcTime AtSeconds(double seconds) { return UtcTime(TimeSpan(std::llround(seconds * 1e7))); }
+UtcTime AtSeconds(double seconds) {
+    return UtcTime(TimeSpan(std::llround(seconds * 1e7)));
+}
 
 // A phone clock the test moves by hand, with a settable clock correction.
 struct ClockFixture : ::testing::Test {
@@ -117,7 +118,8 @@ TEST(DateTimeFromUnixConverter, ReadsIntegersAndIntegerText) {
     EXPECT_EQ(DateTimeFromUnixConverter::ReadJson(nlohmann::json("soon")), std::nullopt);
     EXPECT_EQ(DateTimeFromUnixConverter::ReadJson(nlohmann::json(1.5)), std::nullopt);
     EXPECT_EQ(DateTimeFromUnixConverter::ReadJson(nlohmann::json(nullptr)), std::nullopt);
-    EXPECT_THROW(DateTimeFromUnixConverter::ReadJson(nlohmann::json(99999999999999999)), platform::json::JsonError);
+    EXPECT_THROW(DateTimeFromUnixConverter::ReadJson(nlohmann::json(99999999999999999)),
+                 platform::json::JsonError);
     EXPECT_EQ(DateTimeFromUnixConverter::WriteJson(AtSeconds(1600000000)).dump(), "1600000000");
 }
 
@@ -166,8 +168,8 @@ TEST_F(ClockFixture, SimulationTickIsTheFirstTickStrictlyAfterTheTime) {
         std::int64_t expected;
     };
     // Ticks fall at 60k - d seconds from now.
-    for (const auto& c : std::vector<Case>{{100, 15.0f, 105}, {45, 15.0f, 105}, {44, 15.0f, 45},
-                                           {100, 15.5f, 104}, {0, 0.0f, 60}}) {
+    for (const auto& c : std::vector<Case>{
+             {100, 15.0f, 105}, {45, 15.0f, 105}, {44, 15.0f, 45}, {100, 15.5f, 104}, {0, 0.0f, 60}}) {
         SCOPED_TRACE(c.remaining);
         EpochTime time(1'600'000'000 + c.remaining);
         EXPECT_EQ(time.GetRemainingSecondsToSimTickAfter(clock, c.sinceLastTick), c.expected);
@@ -200,8 +202,8 @@ TEST(DateUtils, ToUnixTimeRoundsHalfToEven) {
         double seconds;
         std::int64_t expected;
     };
-    for (const auto& c : std::vector<Case>{{0.5, 0}, {1.5, 2}, {2.5, 2}, {2.5000001, 3}, {-0.5, 0}, {-1.5, -2},
-                                           {-1.4, -1}, {-2.6, -3}}) {
+    for (const auto& c : std::vector<Case>{
+             {0.5, 0}, {1.5, 2}, {2.5, 2}, {2.5000001, 3}, {-0.5, 0}, {-1.5, -2}, {-1.4, -1}, {-2.6, -3}}) {
         SCOPED_TRACE(c.seconds);
         EXPECT_EQ(DateUtils::ToUnixTime(AtSeconds(c.seconds)), c.expected);
     }
@@ -233,7 +235,8 @@ TEST(DateUtils, TimeSpanStringShowsTheLargestUnitAndTheOneBelow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(DateUtils::TimeSpanString(c.time, c.seconds, c.minutes, c.hours, c.days, c.sizeOffset), c.expected);
+        EXPECT_EQ(DateUtils::TimeSpanString(c.time, c.seconds, c.minutes, c.hours, c.days, c.sizeOffset),
+                  c.expected);
     }
 }
 

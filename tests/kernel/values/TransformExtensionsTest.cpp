@@ -1,10 +1,10 @@
 #include "kernel/values/TransformExtensions.h"
+
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace mirelon::kernel {

@@ -1,8 +1,7 @@
 #include "kernel/values/Uid.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <set>
 #include <stdexcept>
 #include <vector>

@@ -2,7 +2,6 @@
 #include "kernel/values/GameVersionUtilities.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 #include <vector>
 
@@ -14,8 +13,12 @@ TEST(GameVersionUtilities, ReleaseIsTheFirstTwoFields) {
         const char* version;
         const char* release;
     };
-    for (const auto& c : std::vector<Case>{
-             {"2.14.3", "2.14"}, {"2.14", "2.14"}, {"1.23.0.7", "1.23"}, {"2..3", "2."}, {"7", "7"}, {"", ""}}) {
+    for (const auto& c : std::vector<Case>{{"2.14.3", "2.14"},
+                                           {"2.14", "2.14"},
+                                           {"1.23.0.7", "1.23"},
+                                           {"2..3", "2."},
+                                           {"7", "7"},
+                                           {"", ""}}) {
         SCOPED_TRACE(c.version);
         EXPECT_EQ(GameVersionUtilities::GetGameRelease(c.version), c.release);
     }

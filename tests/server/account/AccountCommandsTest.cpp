@@ -1,29 +1,26 @@
-#include "server/account/CalenderRewardViewModel.h"
-#include "server/account/CollectCalendarRewardCommand.h"
-#include "server/account/FetchUserEventsCommand.h"
-#include "server/account/LevelUpCommand.h"
-#include "server/account/LoginCalendar.h"
-#include "server/account/UserMessages.h"
-
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/MongoIdGenerator.h"
+#include "server/account/AccountFakes.h"
+#include "server/account/CalenderRewardViewModel.h"
+#include "server/account/CollectCalendarRewardCommand.h"
+#include "server/account/FetchUserEventsCommand.h"
 #include "server/account/IStatistics.h"
+#include "server/account/LevelUpCommand.h"
+#include "server/account/LoginCalendar.h"
+#include "server/account/UserMessages.h"
+#include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/IAttributionService.h"
 #include "server/seams/LevelUpNotificationData.h"
 #include "server/transport/StandardJsonConverter.h"
-#include "server/account/AccountFakes.h"
-#include "server/commands/BatchFakes.h"
 #include "support/FakeServiceLocator.h"
 #include "support/GameLogRig.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
-
 #include <set>
 
 namespace mirelon::server {
@@ -60,7 +57,10 @@ VOLevelTemplate Level(const nlohmann::json& row) {
 
 class AccountCommandsTest : public ::testing::Test {
 protected:
-    AccountCommandsTest() : users({{"current_level", 4}, {"current_xp", 90}, {"calendar", {{"login_days", 3}, {"month", 7}, {"reward_collectible", true}}}}) {
+    AccountCommandsTest()
+        : users({{"current_level", 4},
+                 {"current_xp", 90},
+                 {"calendar", {{"login_days", 3}, {"month", 7}, {"reward_collectible", true}}}}) {
         locator.Provide<kernel::IMessageBus>(&bus);
         locator.Provide<IBatchManager>(&batches);
         locator.Provide<IUserManager>(&users);
@@ -70,10 +70,10 @@ protected:
         locator.Provide<kernel::ILoca>(&loca);
         locator.Provide<kernel::MongoIdGenerator>(&ids);
         batches.Initialize();
-        popupToken = bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) { popups.push_back(m.Data()); });
-        updateToken = bus.Subscribe<UpdatedUserDataMessage>([this](const UpdatedUserDataMessage& m) {
-            updatedAtLevel.push_back(m.User().CurrentLevel());
-        });
+        popupToken = bus.Subscribe<kernel::ShowPopupMessage>(
+            [this](const kernel::ShowPopupMessage& m) { popups.push_back(m.Data()); });
+        updateToken = bus.Subscribe<UpdatedUserDataMessage>(
+            [this](const UpdatedUserDataMessage& m) { updatedAtLevel.push_back(m.User().CurrentLevel()); });
     }
 
     // The queued payloads, sent with the next flush.
@@ -100,7 +100,8 @@ protected:
 
 TEST_F(AccountCommandsTest, LevelUpFromFourToSixGrantsBothLevelsAndBooksEachStackOnce) {
     namespace PF = ProductFlags;
-    auto add = [&](const char* id, std::uint32_t level, std::uint32_t include, std::uint32_t shop = 0, std::uint32_t sub = 0) {
+    auto add = [&](const char* id, std::uint32_t level, std::uint32_t include, std::uint32_t shop = 0,
+                   std::uint32_t sub = 0) {
         products.products.push_back(std::make_unique<testing::FakeProduct>(id, level, include, shop, sub));
         return products.products.back().get();
     };
@@ -113,9 +114,17 @@ TEST_F(AccountCommandsTest, LevelUpFromFourToSixGrantsBothLevelsAndBooksEachStac
 
     // Given out of order: the command sorts them.
     const std::vector<VOLevelTemplate> reached = {
-        Level({{"_id", "l6"}, {"level", 6}, {"needed_xp", 200}, {"granted_default", 250.9}, {"granted_premium", 2},
+        Level({{"_id", "l6"},
+               {"level", 6},
+               {"needed_xp", 200},
+               {"granted_default", 250.9},
+               {"granted_premium", 2},
                {"Products", {{{"product_id", "p6"}, {"Amount", 3}}}}}),
-        Level({{"_id", "l5"}, {"level", 5}, {"needed_xp", 100}, {"granted_default", 100}, {"granted_premium", 0},
+        Level({{"_id", "l5"},
+               {"level", 5},
+               {"needed_xp", 100},
+               {"granted_default", 100},
+               {"granted_premium", 0},
                {"Products", {{{"product_id", "p5"}, {"Amount", 1}}}}}),
     };
     auto command = std::make_shared<LevelUpCommand>(reached, 250.0, std::vector<std::string>{""});
@@ -128,7 +137,8 @@ TEST_F(AccountCommandsTest, LevelUpFromFourToSixGrantsBothLevelsAndBooksEachStac
 
     // Rewards in level order: 100 coins, p5; 250 coins (truncated), 2 premium, p6 - one shared record.
     ASSERT_EQ(actions.made.size(), 5u);
-    const std::vector<std::pair<std::string, std::int64_t>> granted = {{"balance", 100}, {"p5", 1}, {"balance", 250}, {"balance", 2}, {"p6", 3}};
+    const std::vector<std::pair<std::string, std::int64_t>> granted = {
+        {"balance", 100}, {"p5", 1}, {"balance", 250}, {"balance", 2}, {"p6", 3}};
     for (std::size_t i = 0; i < granted.size(); ++i) {
         const FakeAction& a = *actions.made[i];
         EXPECT_EQ(std::make_pair(a.what, a.amount), granted[i]) << i;
@@ -165,7 +175,8 @@ TEST_F(AccountCommandsTest, LevelUpFromFourToSixGrantsBothLevelsAndBooksEachStac
     EXPECT_EQ(p["level"], 6);
     EXPECT_EQ(p["client_xp"], 250.0);
     ASSERT_EQ(p["gift_selection_ids"].size(), 3u);
-    EXPECT_EQ(std::set<nlohmann::json>(p["gift_selection_ids"].begin(), p["gift_selection_ids"].end()).size(), 3u);
+    EXPECT_EQ(std::set<nlohmann::json>(p["gift_selection_ids"].begin(), p["gift_selection_ids"].end()).size(),
+              3u);
     EXPECT_EQ(p["actions_params"], nlohmann::json::parse(R"([[{}, {"user_product_id": "stack-p5"}],
                                                              [{}, {}, {"user_product_id": "stack-p6"}]])"));
     EXPECT_EQ(p["productIds"], nlohmann::json::parse(R"(["stack-p5", "stack-p6"])"));
@@ -179,9 +190,14 @@ TEST_F(AccountCommandsTest, LevelActionsReplaceTheDefaultGrantsAndMilestonesSend
     for (const auto& c : cases) {
         attribution.sent.clear();
         actions.made.clear();
-        const auto level = Level({{"_id", "l"}, {"level", c.level}, {"needed_xp", 1}, {"granted_default", 500},
-                                  {"Products", {{{"product_id", "p"}, {"Amount", 1}}}},
-                                  {"Actions", {{{"type", "GrantXpAction"}, {"id", "xp"}}, {{"type", "AddProductAction"}, {"id", "a"}}}}});
+        const auto level = Level(
+            {{"_id", "l"},
+             {"level", c.level},
+             {"needed_xp", 1},
+             {"granted_default", 500},
+             {"Products", {{{"product_id", "p"}, {"Amount", 1}}}},
+             {"Actions",
+              {{{"type", "GrantXpAction"}, {"id", "xp"}}, {{"type", "AddProductAction"}, {"id", "a"}}}}});
         std::make_shared<LevelUpCommand>(std::vector<VOLevelTemplate>{level}, 1.0)->Execute();
         EXPECT_EQ(attribution.sent, std::vector<std::string>{c.event}) << c.level;
         ASSERT_EQ(actions.made.size(), 2u) << c.level;
@@ -203,11 +219,15 @@ TEST(LoginCalendar, CellsFollowTheLoginDaysAndTodaysState) {
     for (int day = 1; day <= 28; ++day) {
         rewards.push_back({{"amount", day}, {"type", "GrantBalanceAction"}, {"info", "default"}});
     }
-    const auto month = converter
-                           .DeserializeObject<VOCalendarMonth>(nlohmann::json({{"_id", 7}, {"rewards", rewards},
-                                                                               {"default_reward", {{"amount", 99}, {"type", "AddBoosterAction"}, {"info", "b"}}}})
-                                                                   .dump())
-                           .value();
+    const auto month =
+        converter
+            .DeserializeObject<VOCalendarMonth>(
+                nlohmann::json(
+                    {{"_id", 7},
+                     {"rewards", rewards},
+                     {"default_reward", {{"amount", 99}, {"type", "AddBoosterAction"}, {"info", "b"}}}})
+                    .dump())
+            .value();
     auto state = [](int days, bool collectable) {
         VOUserCalendar s;
         s.LoginDays(days);
@@ -250,7 +270,10 @@ TEST_F(AccountCommandsTest, DayCellsTurnRewardsIntoActionsAndShowTheirState) {
     testing::LogCapture logs;
     auto reward = [](const char* type, const char* info, int amount) {
         StandardJsonConverter converter;
-        return converter.DeserializeObject<VOCalendarReward>(nlohmann::json({{"amount", amount}, {"type", type}, {"info", info}}).dump()).value();
+        return converter
+            .DeserializeObject<VOCalendarReward>(
+                nlohmann::json({{"amount", amount}, {"type", type}, {"info", info}}).dump())
+            .value();
     };
     CalenderRewardViewModel cell(&actions, &products, &loca);
 
@@ -317,19 +340,24 @@ TEST_F(AccountCommandsTest, CollectingTodaysRewardGrantsItOnceAndNeedsACollectab
 
 TEST_F(AccountCommandsTest, FetchedEventsReachTheEventManagerOnlyOnSuccess) {
     std::vector<nlohmann::json> delivered;
-    auto command = std::make_shared<FetchUserEventsCommand>([&](const nlohmann::json& events) { delivered.push_back(events); });
+    auto command = std::make_shared<FetchUserEventsCommand>(
+        [&](const nlohmann::json& events) { delivered.push_back(events); });
     command->Execute();
     ASSERT_EQ(service.sent.size(), 1u); // instant
     EXPECT_EQ(service.sent[0].payloads[0], nlohmann::json({{"command_name", "fetchUserEvents"}}));
-    service.ReplyJson({{"batch", {{{"action", "fetchUserEvents"}, {"success", true}, {"data", {{"events", {{{"_id", "e1"}}}}}}}}},
-                       {"batch_id", "batch_lazy"}});
+    service.ReplyJson(
+        {{"batch",
+          {{{"action", "fetchUserEvents"}, {"success", true}, {"data", {{"events", {{{"_id", "e1"}}}}}}}}},
+         {"batch_id", "batch_lazy"}});
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0][0]["_id"], "e1");
 
-    auto failing = std::make_shared<FetchUserEventsCommand>([&](const nlohmann::json& events) { delivered.push_back(events); });
+    auto failing = std::make_shared<FetchUserEventsCommand>(
+        [&](const nlohmann::json& events) { delivered.push_back(events); });
     testing::LogCapture logs;
     failing->Execute();
-    service.ReplyJson({{"batch", {{{"action", "fetchUserEvents"}, {"success", false}, {"data", "no"}}}}, {"batch_id", "batch_lazy"}});
+    service.ReplyJson({{"batch", {{{"action", "fetchUserEvents"}, {"success", false}, {"data", "no"}}}},
+                       {"batch_id", "batch_lazy"}});
     EXPECT_EQ(delivered.size(), 1u);
 }
 

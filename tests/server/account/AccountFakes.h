@@ -6,9 +6,8 @@
 #include "server/seams/IProductManager.h"
 #include "server/transport/StandardJsonConverter.h"
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,7 +18,8 @@ namespace mirelon::testing {
 // after the product, as the task area's product grant does.
 class FakeAction : public server::IVisualizableAction {
 public:
-    FakeAction(server::ActionType type, std::string what, std::int64_t amount, server::Currency currency = server::Currency::Default)
+    FakeAction(server::ActionType type, std::string what, std::int64_t amount,
+               server::Currency currency = server::Currency::Default)
         : type(type), what(std::move(what)), amount(amount), currency(currency) {}
     server::ActionType Type() const override { return type; }
     void Execute(server::GlobalActionParams& globals) override {
@@ -57,13 +57,17 @@ public:
                                                        : server::ActionType::Other;
         return Keep(std::make_shared<FakeAction>(kind, record.value("id", type), record.value("amount", 0)));
     }
-    std::shared_ptr<server::IVisualizableAction> CreateGrantBalance(server::Currency currency, std::int64_t amount) override {
-        return Keep(std::make_shared<FakeAction>(server::ActionType::GrantBalance, "balance", amount, currency));
+    std::shared_ptr<server::IVisualizableAction> CreateGrantBalance(server::Currency currency,
+                                                                    std::int64_t amount) override {
+        return Keep(
+            std::make_shared<FakeAction>(server::ActionType::GrantBalance, "balance", amount, currency));
     }
-    std::shared_ptr<server::IVisualizableAction> CreateAddProduct(const std::string& productId, std::uint32_t amount) override {
+    std::shared_ptr<server::IVisualizableAction> CreateAddProduct(const std::string& productId,
+                                                                  std::uint32_t amount) override {
         return Keep(std::make_shared<FakeAction>(server::ActionType::AddProduct, productId, amount));
     }
-    std::shared_ptr<server::IVisualizableAction> CreateAddBooster(const std::string& boosterId, std::int32_t amount) override {
+    std::shared_ptr<server::IVisualizableAction> CreateAddBooster(const std::string& boosterId,
+                                                                  std::int32_t amount) override {
         return Keep(std::make_shared<FakeAction>(server::ActionType::AddBooster, boosterId, amount));
     }
     std::shared_ptr<FakeAction> Keep(std::shared_ptr<FakeAction> action) {
@@ -75,7 +79,8 @@ public:
 
 class FakeProduct : public server::IProduct {
 public:
-    FakeProduct(std::string id, std::uint32_t minLevel, std::uint32_t include, std::uint32_t shop = 0, std::uint32_t sub = 0)
+    FakeProduct(std::string id, std::uint32_t minLevel, std::uint32_t include, std::uint32_t shop = 0,
+                std::uint32_t sub = 0)
         : _id(id), _minLevel(minLevel), _include(include), _shop(shop), _sub(sub), name("Name of " + id) {}
     const kernel::MongoId& Id() const override { return _id; }
     std::uint32_t MinLevel() const override { return _minLevel; }
@@ -117,11 +122,14 @@ public:
         return all;
     }
     std::int32_t GetProductCount(const kernel::MongoId&) const override { return 0; }
-    server::IWarehouseProduct* GetWarehouseProductByTemplateId(const kernel::MongoId&, const std::string*, bool, bool) override {
+    server::IWarehouseProduct* GetWarehouseProductByTemplateId(const kernel::MongoId&, const std::string*,
+                                                               bool, bool) override {
         return nullptr;
     }
     void RemoveWarehouseProduct(const kernel::MongoId&, std::int32_t, bool) override {}
-    void RefreshWarehouseProducts(const nlohmann::json& warehouse) override { refreshed.push_back(warehouse); }
+    void RefreshWarehouseProducts(const nlohmann::json& warehouse) override {
+        refreshed.push_back(warehouse);
+    }
     void LoadNewWarehouseProductsList() override { ++newListLoads; }
     void SaveNewShopProductsList() override { ++saves; }
 

@@ -4,9 +4,7 @@
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 using mirelon::platform::MemoryKeyValueStore;

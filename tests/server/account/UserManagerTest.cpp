@@ -1,5 +1,6 @@
 #include "server/account/UserManager.h"
 
+#include "kernel/messages/GameStateMessages.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/services/ErrorLogger.h"
@@ -8,6 +9,7 @@
 #include "kernel/values/MirelontasticRandomNumbers.h"
 #include "kernel/values/UniqueIdentifier.h"
 #include "platform/storage/MemoryKeyValueStore.h"
+#include "server/account/AccountFakes.h"
 #include "server/account/LevelMessages.h"
 #include "server/account/LoginData.h"
 #include "server/account/Statistics.h"
@@ -15,11 +17,6 @@
 #include "server/account/User.h"
 #include "server/account/UserMessages.h"
 #include "server/account/UserService.h"
-#include "server/transport/IAsyncCall.h"
-#include "server/transport/IRemoteServices.h"
-#include "server/transport/StandardJsonConverter.h"
-#include "server/transport/WebMessage.h"
-#include "server/account/AccountFakes.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/IBoosterManager.h"
@@ -30,18 +27,18 @@
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/seams/RewardNotificationData.h"
+#include "server/transport/IAsyncCall.h"
+#include "server/transport/IRemoteServices.h"
+#include "server/transport/StandardJsonConverter.h"
+#include "server/transport/WebMessage.h"
 #include "server/wallet/PaymentManager.h"
-#include "kernel/messages/GameStateMessages.h"
-#include "support/FakeServiceLocator.h"
 #include "support/FakeServiceLocator.h"
 #include "support/GameLogRig.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -59,7 +56,9 @@ public:
         nlohmann::json body;
     };
 
-    std::shared_ptr<server::WebMessage> CreateMessage() override { return std::make_shared<server::WebMessage>(++_id); }
+    std::shared_ptr<server::WebMessage> CreateMessage() override {
+        return std::make_shared<server::WebMessage>(++_id);
+    }
     const std::string& Endpoint() const override { return _endpoint; }
     void Endpoint(std::string endpoint) override { _endpoint = std::move(endpoint); }
     void QueueMessage(server::IAsyncCall& call, std::shared_ptr<server::WebMessage> message) override {
@@ -99,7 +98,8 @@ private:
 struct Harness {
     Harness()
         : clock([this] { return deviceNow; }, [] { return kernel::TimeSpan{0}; }),
-          identifier(store, {"device-1", "Model", "OS"}, [] { return std::chrono::local_time<std::chrono::seconds>{}; }),
+          identifier(store, {"device-1", "Model", "OS"},
+                     [] { return std::chrono::local_time<std::chrono::seconds>{}; }),
           random([] { return std::optional<std::int32_t>{}; }) {
         env.Store = &store;
         env.Identifier = &identifier;
@@ -207,7 +207,8 @@ TEST(UserManagerLogin, SuccessSetsTheClockAndAnnouncesTheLogin) {
     EXPECT_EQ(kernel::DateUtils::ToUnixTime(h.clock.MirelonDateTimeUtcNow()), 1'700'000'000);
     // 12.7 s at login counts from 12 whole seconds: 0.3 s later the server time is 1.0 s on.
     h.realtime = 13.0;
-    EXPECT_EQ(h.manager->CurrentServerTime() - kernel::DateUtils::FromUnixTime(1'700'000'000), std::chrono::seconds(1));
+    EXPECT_EQ(h.manager->CurrentServerTime() - kernel::DateUtils::FromUnixTime(1'700'000'000),
+              std::chrono::seconds(1));
     EXPECT_TRUE(log.Contains("Du bist jetzt eingeloggt!"));
     EXPECT_TRUE(log.Contains("Login time: 12.7"));
 }
@@ -236,10 +237,12 @@ TEST(UserManagerLogin, RefusalsShowTheirPopup) {
         std::string button;
     };
     const std::vector<Case> cases = {
-        {-8, R"(,"loca":{"loadingscreen_version_title":"Zu alt","loadingscreen_version_description":"Bitte aktualisieren","loadingscreen_version_button":"Los"})",
+        {-8,
+         R"(,"loca":{"loadingscreen_version_title":"Zu alt","loadingscreen_version_description":"Bitte aktualisieren","loadingscreen_version_button":"Los"})",
          "Zu alt", "Bitte aktualisieren", "Los"},
         {-8, "", "Update required", "This version of the game is too old", "Update"},
-        {-7, R"(,"loca":{"popup_account_banned_title":"Gesperrt"})", "Gesperrt", "This account has been banned.\nSupport ID", "Support"},
+        {-7, R"(,"loca":{"popup_account_banned_title":"Gesperrt"})", "Gesperrt",
+         "This account has been banned.\nSupport ID", "Support"},
         {0, "", "Login failed", "The server did not accept", "Restart"},
         {-6, "", "Login failed", "This account has been deleted.", "Restart"},
         {7, "", "Login failed", "The server did not accept", "Restart"},
@@ -279,36 +282,44 @@ TEST(UserManagerLogin, PopupButtonsOpenTheStoreTheSupportOrReload) {
 TEST(UserManagerStartup, LevelsThenRecordThenTemplates) {
     Harness h;
     std::shared_ptr<server::User> received;
-    auto token = h.bus.Subscribe<server::UserDataReceivedMessage>([&](const auto& m) { received = m.UserData(); });
+    auto token =
+        h.bus.Subscribe<server::UserDataReceivedMessage>([&](const auto& m) { received = m.UserData(); });
     std::vector<server::VOLevelTemplate> announced;
-    auto levelToken = h.bus.Subscribe<server::LevelConfigRecievedMessage>([&](const auto& m) { announced = m.LevelConfig(); });
+    auto levelToken = h.bus.Subscribe<server::LevelConfigRecievedMessage>(
+        [&](const auto& m) { announced = m.LevelConfig(); });
 
     h.manager->Initialize();
     EXPECT_EQ(h.remote.Methods(), (std::vector<std::string>{"getTips", "getLevels"}));
     EXPECT_EQ(h.remote.sent[1].body["params"], nlohmann::json::array({""}));
-    h.remote.Reply("getLevels", nlohmann::json::parse(R"([{"level":1,"needed_xp":0},{"level":4,"needed_xp":100}])"));
+    h.remote.Reply("getLevels",
+                   nlohmann::json::parse(R"([{"level":1,"needed_xp":0},{"level":4,"needed_xp":100}])"));
     EXPECT_EQ(announced.size(), 2u);
     EXPECT_EQ(h.remote.Methods().back(), "getUser");
     EXPECT_FALSE(h.manager->IsInitialized());
 
-    h.remote.Reply("getUser", nlohmann::json::parse(
-                                  R"({"user_unique_identifier":"uid-7","current_level":4,"random_seed":12345,"server_time":1700000000,"calendar":{"login_days":3,"month":11,"reward_collectible":true}})"));
+    h.remote.Reply(
+        "getUser",
+        nlohmann::json::parse(
+            R"({"user_unique_identifier":"uid-7","current_level":4,"random_seed":12345,"server_time":1700000000,"calendar":{"login_days":3,"month":11,"reward_collectible":true}})"));
     ASSERT_TRUE(received);
     EXPECT_EQ(received->DeviceId(), "uid-7");
     EXPECT_TRUE(h.manager->IsInitialized());
     EXPECT_EQ(h.random.Base(), 12345);
     EXPECT_EQ(server::LoginData::LoadFromStore(h.store).DeviceId(), "uid-7");
-    EXPECT_EQ(h.remote.Methods(), (std::vector<std::string>{"getTips", "getLevels", "getUser", "getImportantLinks",
-                                                             "getLoginRewardTemplates", "getCalendarRewardTemplates"}));
+    EXPECT_EQ(h.remote.Methods(),
+              (std::vector<std::string>{"getTips", "getLevels", "getUser", "getImportantLinks",
+                                        "getLoginRewardTemplates", "getCalendarRewardTemplates"}));
 
     // A second record in the same run: announced again, links not asked again.
-    h.remote.Reply("getUser", nlohmann::json::parse(R"({"user_unique_identifier":"uid-7","current_level":4})"));
+    h.remote.Reply("getUser",
+                   nlohmann::json::parse(R"({"user_unique_identifier":"uid-7","current_level":4})"));
     const auto methods = h.remote.Methods();
     EXPECT_EQ(std::count(methods.begin(), methods.end(), "getImportantLinks"), 1);
 }
 
 TEST(UserManagerStartup, FailedGatingRequestsOpenTheReloadPopupOnceThroughTheGameLog) {
-    for (const std::string method : {"getLevels", "getUser", "getLoginRewardTemplates", "getCalendarRewardTemplates", "loginAction"}) {
+    for (const std::string method :
+         {"getLevels", "getUser", "getLoginRewardTemplates", "getCalendarRewardTemplates", "loginAction"}) {
         SCOPED_TRACE(method);
         mirelon::testing::FakeServiceLocator locator;
         Harness h;
@@ -318,9 +329,13 @@ TEST(UserManagerStartup, FailedGatingRequestsOpenTheReloadPopupOnceThroughTheGam
         h.remote.Reply("getUser", nlohmann::json::object());
         h.manager->Login("uid");
         h.popups.clear();
-        auto it = std::find_if(h.remote.sent.rbegin(), h.remote.sent.rend(), [&](const auto& s) { return s.body["method"] == method; });
+        auto it = std::find_if(h.remote.sent.rbegin(), h.remote.sent.rend(),
+                               [&](const auto& s) { return s.body["method"] == method; });
         ASSERT_NE(it, h.remote.sent.rend());
-        const nlohmann::json envelope = {{"jsonrpc", "2.0"}, {"id", "1"}, {"error", {{"code", 5}, {"message", "boom"}, {"data", nlohmann::json::array()}}}};
+        const nlohmann::json envelope = {
+            {"jsonrpc", "2.0"},
+            {"id", "1"},
+            {"error", {{"code", 5}, {"message", "boom"}, {"data", nlohmann::json::array()}}}};
         if (method == "getLevels") {
             // The one-shot handler of the level call went with the first reply; send again.
             h.manager->DeInitialize();
@@ -340,14 +355,16 @@ TEST(UserManagerStartup, FailedGatingRequestsOpenTheReloadPopupOnceThroughTheGam
 
 TEST(UserManagerRecord, LinksLevelsAndCalendar) {
     Harness h;
-    h.manager->GetImportantLinks_OnComplete({"https://a/support-terms", "https://a/imprint", "https://a/terms", "https://a/privacy", "https://a/other"});
+    h.manager->GetImportantLinks_OnComplete({"https://a/support-terms", "https://a/imprint",
+                                             "https://a/terms", "https://a/privacy", "https://a/other"});
     EXPECT_EQ(h.manager->SupportLink(), "https://a/support-terms");
     EXPECT_EQ(h.manager->TermsLink(), "https://a/terms");
     EXPECT_EQ(h.manager->ImprintLink(), "https://a/imprint");
     EXPECT_EQ(h.manager->PrivacyLink(), "https://a/privacy");
 
-    h.manager->GetLevels_OnComplete(*server::StandardJsonConverter().DeserializeObject<std::vector<server::VOLevelTemplate>>(
-        R"([{"level":9,"needed_xp":900},{"level":10,"needed_xp":1000}])"));
+    h.manager->GetLevels_OnComplete(
+        *server::StandardJsonConverter().DeserializeObject<std::vector<server::VOLevelTemplate>>(
+            R"([{"level":9,"needed_xp":900},{"level":10,"needed_xp":1000}])"));
     EXPECT_EQ(h.manager->GetAchievedXPForLevel(10), 1000);
     EXPECT_EQ(h.manager->GetAchievedXPForLevel(11), 0);
     h.manager->GetUser_OnComplete(*server::StandardJsonConverter().DeserializeObject<server::User>(
@@ -360,16 +377,18 @@ TEST(UserManagerRecord, LinksLevelsAndCalendar) {
     EXPECT_TRUE(h.manager->ReachedLevel(9, true));
     EXPECT_EQ(h.popups.size(), 1u);
 
-    h.manager->GetCalendarRewards_OnComplete(*server::StandardJsonConverter().DeserializeObject<std::vector<server::VOCalendarMonth>>(
-        R"([{"_id":3},{"_id":4,"rewards":[{"amount":1,"type":"GrantBalanceAction","info":"amber"}]}])"));
+    h.manager->GetCalendarRewards_OnComplete(
+        *server::StandardJsonConverter().DeserializeObject<std::vector<server::VOCalendarMonth>>(
+            R"([{"_id":3},{"_id":4,"rewards":[{"amount":1,"type":"GrantBalanceAction","info":"amber"}]}])"));
     ASSERT_TRUE(h.manager->CurrentCalendar().has_value());
     EXPECT_EQ(h.manager->CurrentCalendar()->Id(), 4);
 }
 
 TEST(UserManagerRecord, LoginRewardIdsThatAreNotNumbersAreSkipped) {
     Harness h;
-    h.manager->GetLoginRewardsOnComplete(*server::StandardJsonConverter().DeserializeObject<server::GetLoginRewardTemplatesResponse>(
-        R"({"templates":[{"_id":3},{"_id":7}]})"));
+    h.manager->GetLoginRewardsOnComplete(
+        *server::StandardJsonConverter().DeserializeObject<server::GetLoginRewardTemplatesResponse>(
+            R"({"templates":[{"_id":3},{"_id":7}]})"));
     h.manager->GetUser_OnComplete(*server::StandardJsonConverter().DeserializeObject<server::User>(
         R"({"login_reward":{"ids":["7","x3","5","3"]}})"));
     mirelon::testing::LogCapture log;
@@ -407,13 +426,15 @@ TEST(Statistics, CountersFollowTheRecordAndAnnounceEveryChange) {
     stats.ResetStat("never_counted");
     stats.SetStat("animals_bred", 2);
     EXPECT_FALSE(stats.Stats().contains("never_counted"));
-    EXPECT_EQ(h.manager->UserRecord()->Statistics().at("xp_pins_collected"), 1.0f) << "the record's own table";
+    EXPECT_EQ(h.manager->UserRecord()->Statistics().at("xp_pins_collected"), 1.0f)
+        << "the record's own table";
 
     stats.Initialize();
     stats.GetStatisticFieldFromServer("cashback_premium_count");
     h.remote.Reply("getStatisticField", 12);
-    EXPECT_EQ(changes, (std::vector<std::tuple<std::string, float, float>>{
-                           {"xp_pins_collected", 1, 0}, {"animals_bred", 2, 2}, {"cashback_premium_count", 12, 0}}));
+    EXPECT_EQ(changes,
+              (std::vector<std::tuple<std::string, float, float>>{
+                  {"xp_pins_collected", 1, 0}, {"animals_bred", 2, 2}, {"cashback_premium_count", 12, 0}}));
 }
 
 namespace {
@@ -438,7 +459,9 @@ struct Neighbours {
     mirelon::testing::FakeActionFactory actions;
 };
 
-server::User Record(const std::string& json) { return *server::StandardJsonConverter().DeserializeObject<server::User>(json); }
+server::User Record(const std::string& json) {
+    return *server::StandardJsonConverter().DeserializeObject<server::User>(json);
+}
 
 } // namespace
 
@@ -452,7 +475,10 @@ TEST(UserManagerLoginRewards, DueRewardsAreShownAndGrantedOnceWhenThePopupCloses
         bool popup;
         nlohmann::json params;
     } cases[] = {
-        {R"(["3","7"])", {"coins", "egg", "tree"}, true, nlohmann::json::parse(R"([{}, {"user_product_id":"stack-egg"}, {"user_product_id":"stack-tree"}])")},
+        {R"(["3","7"])",
+         {"coins", "egg", "tree"},
+         true,
+         nlohmann::json::parse(R"([{}, {"user_product_id":"stack-egg"}, {"user_product_id":"stack-tree"}])")},
         {R"(["5"])", {}, true, nlohmann::json::array()},
         {R"([])", {}, false, nullptr},
     };
@@ -462,7 +488,8 @@ TEST(UserManagerLoginRewards, DueRewardsAreShownAndGrantedOnceWhenThePopupCloses
         Neighbours n(h);
         h.manager->GetUser_OnComplete(Record(std::string(R"({"login_reward":{"ids":)") + c.ids + "}}"));
         h.manager->GetLoginRewardsOnComplete(
-            *server::StandardJsonConverter().DeserializeObject<server::GetLoginRewardTemplatesResponse>(templates));
+            *server::StandardJsonConverter().DeserializeObject<server::GetLoginRewardTemplatesResponse>(
+                templates));
         EXPECT_EQ(h.manager->LoginRewards().size(), 2u);
         if (!c.popup) {
             EXPECT_TRUE(h.rewardPopups.empty());
@@ -482,8 +509,9 @@ TEST(UserManagerLoginRewards, DueRewardsAreShownAndGrantedOnceWhenThePopupCloses
 
         popup.OnClose();
         ASSERT_EQ(n.batchService.sent.size(), 1u) << "fetchLoginReward goes at once";
-        EXPECT_EQ(n.batchService.sent[0].payloads,
-                  nlohmann::json::array({{{"command_name", "fetchLoginReward"}, {"action_params", c.params}}}));
+        EXPECT_EQ(
+            n.batchService.sent[0].payloads,
+            nlohmann::json::array({{{"command_name", "fetchLoginReward"}, {"action_params", c.params}}}));
         EXPECT_TRUE(h.manager->User()->LoginReward()->Ids().empty());
         popup.OnClose(); // a second popup of the same record grants nothing more
         EXPECT_EQ(n.batchService.sent.size(), 1u);
@@ -500,7 +528,8 @@ TEST(UserManagerServices, RecordFeedsSettingsAndWarehouseAndResumesReportTheServ
     mirelon::testing::FakeProductManager products;
     Harness h;
     h.manager.reset(); // its clock provider goes first
-    h.manager = std::make_unique<UserManager>(h.userService.get(), h.levelService.get(), &h.bus, &h.env, nullptr, &settings, &products);
+    h.manager = std::make_unique<UserManager>(h.userService.get(), h.levelService.get(), &h.bus, &h.env,
+                                              nullptr, &settings, &products);
     Neighbours n(h);
 
     h.manager->GetUser_OnComplete(Record(R"({"settings":{"low_memory":true},"warehouse":[{"_id":"w1"}]})"));
@@ -525,7 +554,8 @@ TEST(UserManagerServices, RecordFeedsSettingsAndWarehouseAndResumesReportTheServ
     h.deviceNow += std::chrono::seconds(5);
     h.bus.Publish(kernel::GameResumedMessage(hud));
     const nlohmann::json payloads = n.Flush();
-    EXPECT_EQ(payloads, nlohmann::json::parse(R"([{"command_name":"updateLoginReward","client_time":1700000000},
+    EXPECT_EQ(payloads,
+              nlohmann::json::parse(R"([{"command_name":"updateLoginReward","client_time":1700000000},
                                                    {"command_name":"updateLoginReward","client_time":1700000005}])"));
 }
 
@@ -561,14 +591,29 @@ TEST(UserManagerServices, NewsWaitWhenAnyAreaHasSomething) {
         bool news;
     };
     const Case cases[] = {
-        {"nothing", [](auto&, auto&, auto&, auto&, auto&, auto& b) { b.UpdateBalance(server::Currency::Friend_point, 9); }, false},
-        {"ten friend points", [](auto&, auto&, auto&, auto&, auto&, auto& b) { b.UpdateBalance(server::Currency::Friend_point, 10); }, true},
+        {"nothing",
+         [](auto&, auto&, auto&, auto&, auto&, auto& b) {
+             b.UpdateBalance(server::Currency::Friend_point, 9);
+         },
+         false},
+        {"ten friend points",
+         [](auto&, auto&, auto&, auto&, auto&, auto& b) {
+             b.UpdateBalance(server::Currency::Friend_point, 10);
+         },
+         true},
         {"a friend booster", [](auto&, Boosters& x, auto&, auto&, auto&, auto&) { x.count = 1; }, true},
-        {"chest due", [](Lottery& l, auto&, auto&, auto&, auto&, auto&) { l.building = true; l.seconds = 0; }, true},
-        {"chest due without building", [](Lottery& l, auto&, auto&, auto&, auto&, auto&) { l.seconds = 0; }, false},
+        {"chest due",
+         [](Lottery& l, auto&, auto&, auto&, auto&, auto&) {
+             l.building = true;
+             l.seconds = 0;
+         },
+         true},
+        {"chest due without building", [](Lottery& l, auto&, auto&, auto&, auto&, auto&) { l.seconds = 0; },
+         false},
         {"a gift", [](auto&, auto&, Friends& f, auto&, auto&, auto&) { f.count = 1; }, true},
         {"a finished breeding", [](auto&, auto&, auto&, Breeding& x, auto&, auto&) { x.count = 1; }, true},
-        {"team XP of zookeepers", [](auto&, auto&, auto&, auto&, Employees& e, auto&) { e.zookeeperTeamXp = 3; }, true},
+        {"team XP of zookeepers",
+         [](auto&, auto&, auto&, auto&, Employees& e, auto&) { e.zookeeperTeamXp = 3; }, true},
     };
     for (const auto& c : cases) {
         Harness h;
@@ -601,7 +646,9 @@ TEST(UserManagerRecord, CollectableCalendarWithoutItsMonthTemplateIsReportedToTh
                             std::int32_t) override {
             reports.push_back({type, error, stacktrace});
         }
-        platform::Subscription OnReportAnswered(std::function<void(const std::string&)>) override { return {}; }
+        platform::Subscription OnReportAnswered(std::function<void(const std::string&)>) override {
+            return {};
+        }
         struct Report {
             platform::LogType type;
             std::string error, stacktrace;
@@ -617,8 +664,9 @@ TEST(UserManagerRecord, CollectableCalendarWithoutItsMonthTemplateIsReportedToTh
     UserManager manager(h.userService.get(), h.levelService.get(), &h.bus, &h.env, &unlocked);
     manager.GetUser_OnComplete(*server::StandardJsonConverter().DeserializeObject<server::User>(
         R"({"current_level":9,"tutorial_finished":true,"calendar":{"login_days":3,"month":4,"reward_collectible":true}})"));
-    manager.GetCalendarRewards_OnComplete(*server::StandardJsonConverter().DeserializeObject<std::vector<server::VOCalendarMonth>>(
-        R"([{"_id":3}])"));
+    manager.GetCalendarRewards_OnComplete(
+        *server::StandardJsonConverter().DeserializeObject<std::vector<server::VOCalendarMonth>>(
+            R"([{"_id":3}])"));
     h.popups.clear();
 
     manager.OpenRewardCalender();
@@ -630,8 +678,9 @@ TEST(UserManagerRecord, CollectableCalendarWithoutItsMonthTemplateIsReportedToTh
     EXPECT_TRUE(log.Contains("Calendar Template is missing!"));
 
     // With the month's template the popup is offered and nothing is reported.
-    manager.GetCalendarRewards_OnComplete(*server::StandardJsonConverter().DeserializeObject<std::vector<server::VOCalendarMonth>>(
-        R"([{"_id":3},{"_id":4}])"));
+    manager.GetCalendarRewards_OnComplete(
+        *server::StandardJsonConverter().DeserializeObject<std::vector<server::VOCalendarMonth>>(
+            R"([{"_id":3},{"_id":4}])"));
     manager.RefreshCurrentCalendar();
     manager.OpenRewardCalender();
     EXPECT_EQ(sink.reports.size(), 1u);

@@ -2,9 +2,8 @@
 #include "server/account/VOLevelTemplate.h"
 #include "server/transport/StandardJsonConverter.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 
@@ -136,7 +135,8 @@ TEST(UserRecord, AbsentOptionalPartsStayAbsent) {
 
 TEST(UserRecord, MaxLevelReachedFollowsTheGameMaximum) {
     const auto levelTemplate = [](int level) {
-        return *StandardJsonConverter().DeserializeObject<VOLevelTemplate>(R"({"level":)" + std::to_string(level) + "}");
+        return *StandardJsonConverter().DeserializeObject<VOLevelTemplate>(R"({"level":)" +
+                                                                           std::to_string(level) + "}");
     };
     User user;
     user.SetCurrentLevel(levelTemplate(60));

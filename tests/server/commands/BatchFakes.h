@@ -1,13 +1,12 @@
 #pragma once
 
+#include "platform/json/Reader.h"
 #include "server/commands/ExecuteBatchResponse.h"
 #include "server/commands/ExecutionBatchResult.h"
 #include "server/commands/IBatchService.h"
 #include "server/commands/IExecutionBatchTarget.h"
-#include "platform/json/Reader.h"
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 #include <string>
 #include <vector>

@@ -1,17 +1,16 @@
 #include "server/commands/BatchManager.h"
 
+#include "kernel/messages/GameStateMessages.h"
+#include "kernel/services/MessageBus.h"
 #include "server/commands/BatchFakes.h"
+#include "server/commands/PendingBatchMessage.h"
+#include "server/seams/SwitchToOtherUserParkMessage.h"
 #include "support/FakeServiceLocator.h"
 #include "support/GameLogRig.h"
 #include "support/LogCapture.h"
-#include "kernel/messages/GameStateMessages.h"
-#include "kernel/services/MessageBus.h"
-#include "server/commands/PendingBatchMessage.h"
-#include "server/seams/SwitchToOtherUserParkMessage.h"
-
-#include <gtest/gtest.h>
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,7 +173,8 @@ TEST_F(BatchManagerTest, MalformedRepliesNeverLeaveTheBatchStuck) {
         testing::LogCapture log;
         auto targets = AddMany(3);
         manager.TimedUpdate(2.0f, false);
-        nlohmann::json reply = {{"batch_id", "batch_lazy"}, {"exception", {{"Message", "boom"}, {"Code", 7}}}};
+        nlohmann::json reply = {{"batch_id", "batch_lazy"},
+                                {"exception", {{"Message", "boom"}, {"Code", 7}}}};
         if (!c.batch.is_null()) {
             reply["batch"] = c.batch;
         }

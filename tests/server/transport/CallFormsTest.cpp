@@ -9,12 +9,10 @@
 #include "server/transport/WebMessageManager.h"
 #include "support/LogCapture.h"
 
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
 #include <deque>
+#include <gtest/gtest.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -63,14 +61,17 @@ TEST_F(CallFormsTest, JsonRpcCallWritesAStandardBodyOnItsOwnPathAndReadsTheReply
     std::vector<std::int32_t> results;
     std::vector<std::string> errors;
     auto ok = call.OnComplete([&](const std::int32_t& r) { results.push_back(r); });
-    auto bad = call.OnError([&](const WebError& e) { errors.push_back(e.message + "/" + std::to_string(e.code)); });
+    auto bad =
+        call.OnError([&](const WebError& e) { errors.push_back(e.message + "/" + std::to_string(e.code)); });
 
     auto message = remote.CreateMessage();
     call.PrepareMessage(*message, 2, std::string("x"));
     EXPECT_EQ(message->url, "https://game.example/rpc/v2");
     EXPECT_EQ(message->headers.at("X-JSON-RPC"), "sum");
     const auto body = nlohmann::json::parse(message->postData);
-    EXPECT_EQ(body, (nlohmann::json{{"jsonrpc", "2.0"}, {"method", "sum"}, {"params", {2, "x"}}, {"id", message->requestId}}));
+    EXPECT_EQ(body,
+              (nlohmann::json{
+                  {"jsonrpc", "2.0"}, {"method", "sum"}, {"params", {2, "x"}}, {"id", message->requestId}}));
     message->currentPostData.resend = true;
     message->BuildPostData(); // a resend keeps the standard body
     EXPECT_EQ(nlohmann::json::parse(message->postData), body);
@@ -88,7 +89,8 @@ TEST_F(CallFormsTest, JsonRpcCallWritesAStandardBodyOnItsOwnPathAndReadsTheReply
     }
     EXPECT_EQ(results, (std::vector<std::int32_t>{5, 0}));
     ASSERT_EQ(errors.size(), 4u);
-    EXPECT_NE(errors[0].find("[JSON Parsing Error]"), std::string::npos) << errors[0]; // an object is no integer
+    EXPECT_NE(errors[0].find("[JSON Parsing Error]"), std::string::npos)
+        << errors[0]; // an object is no integer
     EXPECT_EQ(errors[1], "no such method/-32601");
     EXPECT_NE(errors[2].find("[JSON Parsing Error]"), std::string::npos) << errors[2];
     EXPECT_NE(errors[3].find("the response is empty"), std::string::npos) << errors[3];

@@ -1,14 +1,12 @@
-#include "server/transport/JsonCreationConverter.h"
-#include "server/transport/StandardJsonConverter.h"
-
 #include "kernel/services/ErrorLogger.h"
 #include "platform/core/Log.h"
+#include "server/transport/JsonCreationConverter.h"
+#include "server/transport/StandardJsonConverter.h"
 #include "support/FakeServiceLocator.h"
 #include "support/LogCapture.h"
 #include "support/RecordingErrorSink.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,10 +25,10 @@ enum class UserType { Default = 0, Portal = 1, Special = 2 };
 
 } // namespace sample
 
-template <>
-struct mirelon::platform::json::EnumNames<sample::UserType> {
-    static constexpr EnumMember<sample::UserType> Members[] = {
-        {sample::UserType::Default, "Default"}, {sample::UserType::Portal, "Portal"}, {sample::UserType::Special, "Special"}};
+template <> struct mirelon::platform::json::EnumNames<sample::UserType> {
+    static constexpr EnumMember<sample::UserType> Members[] = {{sample::UserType::Default, "Default"},
+                                                               {sample::UserType::Portal, "Portal"},
+                                                               {sample::UserType::Special, "Special"}};
 };
 
 namespace sample {
@@ -38,10 +36,7 @@ namespace sample {
 class Action {
 public:
     virtual ~Action() = default;
-    template <class V>
-    void Visit(V& v) {
-        v("type", _type);
-    }
+    template <class V> void Visit(V& v) { v("type", _type); }
     const std::string& Type() const { return _type; }
 
 private:
@@ -50,8 +45,7 @@ private:
 
 class GrantXpAction : public Action {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         Action::Visit(v);
         v("amount", amount);
     }
@@ -60,8 +54,7 @@ public:
 
 class AddProductAction : public Action {
 public:
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         Action::Visit(v);
         v("product_id", productId);
         v("amount", amount);
@@ -88,16 +81,12 @@ public:
 class Reward {
 public:
     virtual ~Reward() = default;
-    template <class V>
-    void Visit(V&) {}
+    template <class V> void Visit(V&) {}
 };
 
 class CoinReward : public Reward {
 public:
-    template <class V>
-    void Visit(V& v) {
-        v("coins", coins);
-    }
+    template <class V> void Visit(V& v) { v("coins", coins); }
     int coins = 0;
 };
 
@@ -112,8 +101,7 @@ struct Record {
     std::vector<std::unique_ptr<Reward>> rewards;
     std::vector<int> days;
 
-    template <class V>
-    void Visit(V& v) {
+    template <class V> void Visit(V& v) {
         v("_id", id);
         v("type", type);
         v("start_time", start);
@@ -128,16 +116,14 @@ struct Record {
 
 } // namespace sample
 
-template <>
-struct mirelon::platform::json::Polymorphic<sample::Action> {
+template <> struct mirelon::platform::json::Polymorphic<sample::Action> {
     static const TypeRegistry<sample::Action>& Registry() {
         static const sample::ActionConverter converter;
         return converter;
     }
 };
 
-template <>
-struct mirelon::platform::json::Polymorphic<sample::Reward> {
+template <> struct mirelon::platform::json::Polymorphic<sample::Reward> {
     static const TypeRegistry<sample::Reward>& Registry() {
         static const TypeRegistry<sample::Reward> registry = [] {
             TypeRegistry<sample::Reward> r("Reward");
@@ -172,9 +158,9 @@ TEST_F(JsonConverter, ReadsEnumsByNameInAnyCaseOrNumber) {
 TEST_F(JsonConverter, ReadsEveryMongoIdForm) {
     const std::string hex = "5f1e3c2b9a8d7e6f5a4b3c2d";
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-        {'"' + hex + '"', hex},     {R"({"$oid":")" + hex + "\"}", hex},
-        {R"({"$id":17})", "17"},   {"42", "42"},
-        {R"({"other":1})", std::nullopt}, {"null", std::nullopt}, {"true", std::nullopt},
+        {'"' + hex + '"', hex}, {R"({"$oid":")" + hex + "\"}", hex}, {R"({"$id":17})", "17"},
+        {"42", "42"},           {R"({"other":1})", std::nullopt},    {"null", std::nullopt},
+        {"true", std::nullopt},
     };
     for (const auto& [form, expected] : cases) {
         EXPECT_EQ(Read(R"({"_id":)" + form + "}").id.Value(), expected) << form;
@@ -187,10 +173,10 @@ TEST_F(JsonConverter, ReadsEveryMongoIdForm) {
 
 TEST_F(JsonConverter, ReadsEveryEpochTimeForm) {
     const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases = {
-        {"1600000000", 1600000000},          {R"("1600000000")", 1600000000},
-        {"1600000000.4", 1600000000},        {"1600000000.5", 1600000000},
-        {"1600000001.5", 1600000002},        {R"({"$numberLong":"1600000000000"})", 1600000000},
-        {"null", std::nullopt},              {R"("soon")", std::nullopt},
+        {"1600000000", 1600000000},   {R"("1600000000")", 1600000000},
+        {"1600000000.4", 1600000000}, {"1600000000.5", 1600000000},
+        {"1600000001.5", 1600000002}, {R"({"$numberLong":"1600000000000"})", 1600000000},
+        {"null", std::nullopt},       {R"("soon")", std::nullopt},
     };
     for (const auto& [form, expected] : cases) {
         const auto start = Read(R"({"start_time":)" + form + "}").start;
@@ -230,13 +216,16 @@ TEST_F(JsonConverter, PicksFamilyClassesByTypeAndSkipsWhatCannotBeMade) {
     ASSERT_EQ(record.rewards.size(), 2u);
     EXPECT_EQ(dynamic_cast<const sample::CoinReward&>(*record.rewards[1]).coins, 4);
     EXPECT_EQ(log.Count(mirelon::platform::LogType::Warning), 2u);
-    EXPECT_TRUE(log.Contains(R"(JsonCreationConverter could not find an extended class "GemReward" for "Reward")"));
+    EXPECT_TRUE(
+        log.Contains(R"(JsonCreationConverter could not find an extended class "GemReward" for "Reward")"));
     EXPECT_EQ(record.unlocked.size(), 2u);
 
     const sample::ActionConverter direct;
     EXPECT_FALSE(direct.CanWrite());
     EXPECT_TRUE(direct.CanConvert<sample::GrantXpAction>());
-    EXPECT_EQ(dynamic_cast<sample::GrantXpAction&>(*direct.ReadJson(nlohmann::json::parse(R"({"amount":3})"))).amount, 3);
+    EXPECT_EQ(dynamic_cast<sample::GrantXpAction&>(*direct.ReadJson(nlohmann::json::parse(R"({"amount":3})")))
+                  .amount,
+              3);
 }
 
 TEST_F(JsonConverter, ReportsAnUnknownFamilyTypeAsAGameWarning) {
@@ -273,10 +262,12 @@ TEST_F(JsonConverter, PopulatesListsByAppendingAndReportsBadTexts) {
 }
 
 TEST_F(JsonConverter, WritesRequestBodiesWithWireForms) {
-    Record record = Read(R"({"_id":"u1","type":1,"start_time":5,"Actions":[{"type":"GrantXpAction","amount":2}]})");
-    EXPECT_EQ(converter.SerializeObject(record),
-              R"({"_id":"u1","type":"portal","start_time":5,"video_ads":[],"server_time":0,"unlocked_objects":[],)"
-              R"("Actions":[{"type":"GrantXpAction","amount":2.0}],"rewards":[],"event_calendar_days":[]})");
+    Record record =
+        Read(R"({"_id":"u1","type":1,"start_time":5,"Actions":[{"type":"GrantXpAction","amount":2}]})");
+    EXPECT_EQ(
+        converter.SerializeObject(record),
+        R"({"_id":"u1","type":"portal","start_time":5,"video_ads":[],"server_time":0,"unlocked_objects":[],)"
+        R"("Actions":[{"type":"GrantXpAction","amount":2.0}],"rewards":[],"event_calendar_days":[]})");
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/MessageBus.h"
+#include "kernel/values/json/MongoIdJson.h"
+#include "platform/json/Reader.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
-#include "server/account/IStatistics.h"
 #include "server/account/AccountFakes.h"
+#include "server/account/IStatistics.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/EffectMessage.h"
@@ -19,17 +21,13 @@
 #include "server/wallet/ExchangeDiamondsCommand.h"
 #include "server/wallet/PaymentManager.h"
 #include "server/wallet/PaymentNotificationData.h"
-#include "kernel/values/json/MongoIdJson.h"
 #include "server/wallet/VOUserPayment.h"
-#include "platform/json/Reader.h"
 #include "support/FakeGameConstants.h"
 #include "support/FakeServiceLocator.h"
 
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -55,7 +53,8 @@ public:
     void OpenPaymentWindow() override { windows.push_back("(default)"); }
     void OpenPaymentWindow(const kernel::Navigate& n) override {
         windows.push_back(n.WindowType);
-        flags = {n.ShowFadeIn, n.ShowAdvisor, n.StartNewTracking, n.Tracking, n.DeleteHistory, n.ShowNextWindowInHistory,
+        flags = {n.ShowFadeIn,      n.ShowAdvisor,   n.StartNewTracking,
+                 n.Tracking,        n.DeleteHistory, n.ShowNextWindowInHistory,
                  n.ForceWindowClose};
     }
     bool ready = true;
@@ -127,11 +126,11 @@ protected:
             popupTypes.push_back(m.Type());
             popupData.push_back(m.Data());
         }));
-        tokens.push_back(bus.Subscribe<kernel::Navigate>([this](const kernel::Navigate& m) { navigations.push_back(m); }));
+        tokens.push_back(
+            bus.Subscribe<kernel::Navigate>([this](const kernel::Navigate& m) { navigations.push_back(m); }));
         tokens.push_back(bus.Subscribe<kernel::CloseCurrentPopupMessage>(
             [this](const kernel::CloseCurrentPopupMessage&) { published.push_back("close popup"); }));
-        tokens.push_back(bus.Subscribe<BalanceChangedMessage>(
-            [this](const BalanceChangedMessage& m) {
+        tokens.push_back(bus.Subscribe<BalanceChangedMessage>([this](const BalanceChangedMessage& m) {
             published.push_back("balance " + std::to_string(m.NewBalance().BalanceDefault()) + "/" +
                                 std::to_string(m.NewBalance().BalancePremium()));
         }));
@@ -240,14 +239,15 @@ TEST_F(PaymentFlowTest, ShortageButtonsNavigateToTheShopOfTheirCurrency) {
         EXPECT_EQ(n.Action, kernel::NavigateAction::Show);
         EXPECT_EQ(n.Mode, kernel::WindowMode::FullyModal);
         EXPECT_EQ(n.WindowAction, c.windowAction);
-        EXPECT_EQ((std::vector<bool>{n.ShowFadeIn, n.ShowAdvisor, n.StartNewTracking, n.Tracking, n.DeleteHistory,
-                                     n.ShowNextWindowInHistory, n.ForceWindowClose}),
+        EXPECT_EQ((std::vector<bool>{n.ShowFadeIn, n.ShowAdvisor, n.StartNewTracking, n.Tracking,
+                                     n.DeleteHistory, n.ShowNextWindowInHistory, n.ForceWindowClose}),
                   c.flags);
         EXPECT_EQ(shown.closed, c.closesCurrent ? 0 : 1);
         EXPECT_EQ(published == std::vector<std::string>{"close popup"}, c.closesCurrent);
     }
     events.active.clear();
-    auto popup = wallet.ShowInsufficientAlert(VOPrice(500, Currency::Friend_point), 1, PaymentFailure::BalancePremium);
+    auto popup =
+        wallet.ShowInsufficientAlert(VOPrice(500, Currency::Friend_point), 1, PaymentFailure::BalancePremium);
     Popup shown;
     dynamic_cast<const PaymentNotificationData&>(*popup->Data()).Config.NotificationButtons[0].OnClick(shown);
     EXPECT_EQ(navigations.back().WindowAction, std::optional<std::string>(""));
@@ -255,9 +255,12 @@ TEST_F(PaymentFlowTest, ShortageButtonsNavigateToTheShopOfTheirCurrency) {
 
 TEST_F(PaymentFlowTest, ItemLinkClosesEnclosureInterfacesEndsDragsAndOpensThePaymentWindow) {
     int toggles = 0;
-    tokens.push_back(bus.Subscribe<kernel::ToggleCareInterfaceMessage>([&](const auto& m) { toggles += !m.Show(); }));
-    tokens.push_back(bus.Subscribe<kernel::ToggleFeedInterfaceMessage>([&](const auto& m) { toggles += !m.Visible(); }));
-    tokens.push_back(bus.Subscribe<kernel::TogglePlayInterfaceMessage>([&](const auto& m) { toggles += !m.Show(); }));
+    tokens.push_back(
+        bus.Subscribe<kernel::ToggleCareInterfaceMessage>([&](const auto& m) { toggles += !m.Show(); }));
+    tokens.push_back(
+        bus.Subscribe<kernel::ToggleFeedInterfaceMessage>([&](const auto& m) { toggles += !m.Visible(); }));
+    tokens.push_back(
+        bus.Subscribe<kernel::TogglePlayInterfaceMessage>([&](const auto& m) { toggles += !m.Show(); }));
     kernel::MessageSender sender(this);
 
     bus.Publish(kernel::DeepLinkMessage(sender, kernel::DeepLinkType::Booster, {"x"}));
@@ -278,8 +281,9 @@ TEST_F(PaymentFlowTest, ConfirmationPopupAsksOnlyForAPrice) {
     int confirmed = 0;
     auto ask = [&](std::uint32_t price, Currency currency, const std::string& product) {
         auto command = std::make_shared<ShowyCommand>(std::make_unique<VOPrice>(price, currency), 1);
-        command->ShowConfirmationPopup("title", "content", [&] { ++confirmed; }, product, "icon", "extra", {}, "button_buy",
-                                       true, true, "toggle", "more", true);
+        command->ShowConfirmationPopup(
+            "title", "content", [&] { ++confirmed; }, product, "icon", "extra", {}, "button_buy", true, true,
+            "toggle", "more", true);
     };
     ask(0, Currency::Premium, "");
     EXPECT_EQ(confirmed, 1);
@@ -326,8 +330,11 @@ TEST_F(PaymentFlowTest, ExchangeFliesTheGainedCoinsBetweenGainAndPayment) {
 
 TEST_F(PaymentFlowTest, PromotionRewardsAndPaymentEventAreReplacedByEachAnswer) {
     std::vector<VOPromoRewardTemplate> rewards(2);
-    platform::json::Read(nlohmann::json{{"_id", "ref-1"}, {"granted_balance", {{{"type", "GrantBalanceAction"}}}}}, rewards[0]);
-    platform::json::Read(nlohmann::json{{"_id", "ref-2"}, {"granted_products", nlohmann::json::array()}}, rewards[1]);
+    platform::json::Read(
+        nlohmann::json{{"_id", "ref-1"}, {"granted_balance", {{{"type", "GrantBalanceAction"}}}}},
+        rewards[0]);
+    platform::json::Read(nlohmann::json{{"_id", "ref-2"}, {"granted_products", nlohmann::json::array()}},
+                         rewards[1]);
     wallet.OnPromoRewardsReceived(rewards);
     ASSERT_NE(wallet.GetPromoReward("ref-1"), nullptr);
     EXPECT_EQ(wallet.GetPromoReward("ref-1")->GrantedBalance().size(), 1u);

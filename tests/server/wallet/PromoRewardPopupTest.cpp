@@ -1,12 +1,10 @@
-#include "server/wallet/PromoReferrerRewardNotification.h"
-
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
 #include "server/seams/IGrantXpAction.h"
 #include "server/seams/IPlacementInputMode.h"
+#include "server/wallet/PromoReferrerRewardNotification.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,7 +15,8 @@ namespace {
 
 class FakeAction : public IVisualizableAction {
 public:
-    FakeAction(ActionType type, std::string n, std::int32_t sort) : name(std::move(n)), _type(type), _sort(sort) {}
+    FakeAction(ActionType type, std::string n, std::int32_t sort)
+        : name(std::move(n)), _type(type), _sort(sort) {}
     ActionType Type() const override { return _type; }
     void Execute(GlobalActionParams&) override {}
     nlohmann::json GetParams() const override { return nlohmann::json::object(); }
@@ -44,12 +43,19 @@ class FakeFactory : public IActionFactory {
 public:
     std::shared_ptr<IVisualizableAction> CreateAction(const nlohmann::json& r) override {
         const auto type = r.at("type").get<std::string>() == "GrantBalanceAction" ? ActionType::GrantBalance
-                                                                                   : ActionType::AddProduct;
-        return std::make_shared<FakeAction>(type, r.at("name").get<std::string>(), r.at("sort").get<std::int32_t>());
+                                                                                  : ActionType::AddProduct;
+        return std::make_shared<FakeAction>(type, r.at("name").get<std::string>(),
+                                            r.at("sort").get<std::int32_t>());
     }
-    std::shared_ptr<IVisualizableAction> CreateGrantBalance(Currency, std::int64_t) override { return nullptr; }
-    std::shared_ptr<IVisualizableAction> CreateAddProduct(const std::string&, std::uint32_t) override { return nullptr; }
-    std::shared_ptr<IVisualizableAction> CreateAddBooster(const std::string&, std::int32_t) override { return nullptr; }
+    std::shared_ptr<IVisualizableAction> CreateGrantBalance(Currency, std::int64_t) override {
+        return nullptr;
+    }
+    std::shared_ptr<IVisualizableAction> CreateAddProduct(const std::string&, std::uint32_t) override {
+        return nullptr;
+    }
+    std::shared_ptr<IVisualizableAction> CreateAddBooster(const std::string&, std::int32_t) override {
+        return nullptr;
+    }
 };
 
 struct FakeView : IActionViewModel {
@@ -128,16 +134,18 @@ struct FakeDust : IParticleSystem {
 
 VOPromoRewardTemplate Reward() {
     VOPromoRewardTemplate reward;
-    const auto record = nlohmann::json{
-        {"_id", "promo1"},
-        {"granted_balance",
-         {{{"type", "GrantBalanceAction"}, {"name", "coins"}, {"sort", 3}},
-          {{"type", "GrantBalanceAction"}, {"name", "gems"}, {"sort", 1}}}},
-        {"granted_products", {{{"type", "AddProductAction"}, {"name", "egg"}, {"sort", 2}}}}};
+    const auto record =
+        nlohmann::json{{"_id", "promo1"},
+                       {"granted_balance",
+                        {{{"type", "GrantBalanceAction"}, {"name", "coins"}, {"sort", 3}},
+                         {{"type", "GrantBalanceAction"}, {"name", "gems"}, {"sort", 1}}}},
+                       {"granted_products", {{{"type", "AddProductAction"}, {"name", "egg"}, {"sort", 2}}}}};
     struct Reader {
         const nlohmann::json& j;
         void operator()(const char* key, std::string& v) { v = j.at(key).get<std::string>(); }
-        void operator()(const char* key, std::vector<nlohmann::json>& v) { v = j.at(key).get<std::vector<nlohmann::json>>(); }
+        void operator()(const char* key, std::vector<nlohmann::json>& v) {
+            v = j.at(key).get<std::vector<nlohmann::json>>();
+        }
     } reader{record};
     reward.Visit(reader);
     return reward;
@@ -157,7 +165,8 @@ protected:
     FakeInput input;
     FakeConfig config;
     FakeDust dust;
-    PromoReferrerRewardNotification popup{{nullptr, &dust, nullptr, &config}, {base, factory, sound, input, host}};
+    PromoReferrerRewardNotification popup{{nullptr, &dust, nullptr, &config},
+                                          {base, factory, sound, input, host}};
 };
 
 TEST_F(PromoRewardPopupTest, ListsGrantsInSortOrderWithDropOnBalancesOnly) {

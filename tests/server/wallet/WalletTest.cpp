@@ -1,27 +1,25 @@
-#include "server/wallet/PaymentManager.h"
-
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/json/MongoIdJson.h"
 #include "platform/json/Reader.h"
-#include "server/wallet/VOProductPrice.h"
 #include "server/account/IStatistics.h"
-#include "server/commands/BatchManager.h"
 #include "server/commands/BatchFakes.h"
+#include "server/commands/BatchManager.h"
 #include "server/seams/IStorePaymentManager.h"
 #include "server/wallet/BalanceChange.h"
 #include "server/wallet/BalanceChangedMessage.h"
 #include "server/wallet/BasePaymentRequest.h"
 #include "server/wallet/ExchangeDiamondsCommand.h"
+#include "server/wallet/PaymentManager.h"
 #include "server/wallet/PaymentSuccessMessage.h"
+#include "server/wallet/VOProductPrice.h"
 #include "support/FakeGameConstants.h"
 #include "support/FakeServiceLocator.h"
 #include "support/GameLogRig.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 #include <map>
 #include <memory>
@@ -81,8 +79,10 @@ protected:
         locator.Provide<kernel::IGameConstants>(&constants);
         batches.Initialize();
         wallet.Initialize();
-        balanceToken = bus.Subscribe<BalanceChangedMessage>([this](const BalanceChangedMessage& m) { changes.push_back(m); });
-        popupToken = bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) { popups.push_back(m.Type()); });
+        balanceToken = bus.Subscribe<BalanceChangedMessage>(
+            [this](const BalanceChangedMessage& m) { changes.push_back(m); });
+        popupToken = bus.Subscribe<kernel::ShowPopupMessage>(
+            [this](const kernel::ShowPopupMessage& m) { popups.push_back(m.Type()); });
     }
 
     void SetBalance(Balance b) {
@@ -147,7 +147,7 @@ TEST(BalanceTest, SufficiencyOfPricesInSixtyFourBits) {
         {59, 20, 3, false},
         {0, 0, 5, true},
         {-1, 0, 5, false},
-        {8589934590LL, 4294967295u, 2, true}, // would wrap in 32 bits
+        {8589934590LL, 4294967295u, 2, true},                                        // would wrap in 32 bits
         {std::numeric_limits<std::int64_t>::max(), 4294967295u, 4294967295u, false}, // total beyond 64 bits
     };
     for (const auto& c : cases) {
@@ -222,9 +222,11 @@ TEST_F(WalletTest, BuyOptionsBeforeArrivalAndUnknownIdsAnswerNoPrice) {
     EXPECT_TRUE(log.Contains("before the options arrived"));
 
     std::vector<VOBuyOption> options;
-    platform::json::Read(nlohmann::json::array({{{"_id", "finish_upgrade_base"}, {"price", {{"price", 5}, {"Currency", "premium"}}}},
-                                                {{"_id", "finish_upgrade_base"}, {"price", {{"price", 7}, {"Currency", "premium"}}}}}),
-                         options);
+    platform::json::Read(
+        nlohmann::json::array(
+            {{{"_id", "finish_upgrade_base"}, {"price", {{"price", 5}, {"Currency", "premium"}}}},
+             {{"_id", "finish_upgrade_base"}, {"price", {{"price", 7}, {"Currency", "premium"}}}}}),
+        options);
     wallet.OnBuyOptionsReceived(options);
     ASSERT_TRUE(wallet.GetBuyOption("finish_upgrade_base"));
     EXPECT_EQ(*wallet.GetBuyOption("finish_upgrade_base"), VOPrice(7, Currency::Premium));
@@ -310,8 +312,9 @@ TEST_F(WalletTest, ExchangeGainsFirstThenPaysAndSendsTheAmount) {
     EXPECT_EQ(changes[1].NewBalance(), Balance(1000, 0, 0, 0, 0, 0));
     EXPECT_EQ(statistics.GetStatValue("cashback_premium_count"), 10.0f);
     batches.TimedUpdate(2.0f, false);
-    EXPECT_EQ(service.sent.at(0).payloads[0],
-              (nlohmann::json{{"command_name", "exchangeDiamonds"}, {"diamond_amount", 10}, {"price_payed", 10}}));
+    EXPECT_EQ(
+        service.sent.at(0).payloads[0],
+        (nlohmann::json{{"command_name", "exchangeDiamonds"}, {"diamond_amount", 10}, {"price_payed", 10}}));
 
     constants.factor = 2.5f;
     EXPECT_EQ(ExchangeDiamondsCommand(3).GainPrice().Price(), 7u);

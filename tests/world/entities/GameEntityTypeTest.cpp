@@ -1,7 +1,6 @@
 #include "world/entities/GameEntityType.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <unordered_set>
 
@@ -9,8 +8,9 @@ namespace mirelon::world {
 namespace {
 
 TEST(GameEntityTypeTest, FixedKindsInRegistrationOrder) {
-    const char* expected[] = {"animals",           "buildings",     "decoration", "enclosures", "enclosure_decorations",
-                              "enclosure_objects", "constructions", "employees",  "paths"};
+    const char* expected[] = {
+        "animals",           "buildings",     "decoration", "enclosures", "enclosure_decorations",
+        "enclosure_objects", "constructions", "employees",  "paths"};
     const auto& types = GameEntityTypes::Registry().Types();
     ASSERT_EQ(types.size(), std::size(expected));
     for (std::size_t i = 0; i < types.size(); ++i) {
@@ -28,7 +28,7 @@ TEST(GameEntityTypeTest, KindsFromStringsEqualAndHashLikeTheFixedOnes) {
     EXPECT_NE(read, GameEntityTypes::BUILDINGS());
     std::unordered_set<GameEntityType> index{GameEntityTypes::ANIMALS()};
     EXPECT_TRUE(index.contains(read));
-    EXPECT_FALSE(GameEntityType() == GameEntityType());  // an empty kind equals nothing
+    EXPECT_FALSE(GameEntityType() == GameEntityType()); // an empty kind equals nothing
 }
 
 TEST(GameEntityTypeTest, UnknownStringsAndDuplicatesAreErrors) {

@@ -1,7 +1,6 @@
 #include "world/entities/NullEntityManager.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace mirelon::world {

@@ -50,7 +50,8 @@ struct EntityBuilder {
         return entity;
     }
 
-    std::shared_ptr<GameEntity> Object(const world::GameEntityType& kind, std::string id, std::string templateId,
+    std::shared_ptr<GameEntity> Object(const world::GameEntityType& kind, std::string id,
+                                       std::string templateId,
                                        std::initializer_list<std::pair<int, int>> cells) {
         auto entity = Footprint(cells);
         entity->AddModule(std::make_shared<FakeDataProvider>(kind, std::move(id), std::move(templateId)));

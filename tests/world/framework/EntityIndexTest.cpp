@@ -9,7 +9,6 @@
 #include "world/seams/IParkInstanceView.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -26,7 +25,7 @@ TEST(EntityCollectionHash, BucketsWrapByTheFloatRemainderAndFoldTheSign) {
     struct Case {
         int x, y, bucket;
     };
-    const Case cases[] = {{3, 4, 12}, {4, 3, 12}, {6, 2, 12}, {0, 9, 0}, {9, 0, 0},
+    const Case cases[] = {{3, 4, 12},    {4, 3, 12},  {6, 2, 12},    {0, 9, 0},        {9, 0, 0},
                           {25, 30, 250}, {-3, 5, 15}, {499, 1, 499}, {65536, 65536, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(EntityCollection::CellHash(c.x, c.y), c.bucket) << c.x << "," << c.y;
@@ -70,10 +69,12 @@ TEST_F(IndexFixture, QueriesByKindLayerTemplateAndId) {
     EXPECT_TRUE(manager.GetEntitiesOfType(GameEntityTypes::ANIMALS()).empty());
     const GameEntityType twice[] = {GameEntityTypes::BUILDINGS(), GameEntityTypes::BUILDINGS()};
     EXPECT_EQ(manager.GetEntitiesOfTypes(twice), (EntitySequence{building, building}));
-    EXPECT_EQ(manager.Collection().GetEntitiesOfTypeName(EntityCollection::UnknownKind), (EntitySequence{path, visitor}));
+    EXPECT_EQ(manager.Collection().GetEntitiesOfTypeName(EntityCollection::UnknownKind),
+              (EntitySequence{path, visitor}));
 
     EXPECT_EQ(manager.GetEntitiesOfRendererLayer("GameObject"), (EntitySequence{building, plant, hidden}));
-    EXPECT_TRUE(manager.GetNonGroundEntitiesAt(At(5, 5), false).empty()) << "IgnorePlacement keeps it off every cell";
+    EXPECT_TRUE(manager.GetNonGroundEntitiesAt(At(5, 5), false).empty())
+        << "IgnorePlacement keeps it off every cell";
     EXPECT_EQ(manager.GetPathEntities(At(2, 2)), EntitySequence{path});
     EXPECT_TRUE(manager.GetGroundEntities(At(2, 2)).empty());
     EXPECT_EQ(manager.GetNonGroundEntitiesAt(At(2, 2), false), (EntitySequence{plant, visitor}));
@@ -93,13 +94,14 @@ TEST_F(IndexFixture, MovesFlipsAndDeformationsReindexButRotationsAloneDoNot) {
     manager.AddEntity(entity, false);
     kernel::MessageSender sender(this);
 
-    entity->Spatial()->MoveTo(At(10, 11));  // footprint now (13, 15)
-    EXPECT_TRUE(manager.GetNonGroundEntitiesAt(At(13, 15), true).empty()) << "not re-indexed before the message";
+    entity->Spatial()->MoveTo(At(10, 11)); // footprint now (13, 15)
+    EXPECT_TRUE(manager.GetNonGroundEntitiesAt(At(13, 15), true).empty())
+        << "not re-indexed before the message";
     bus.Publish(EntityMovedMessage(sender, entity, std::nullopt, At(10, 11)));
     EXPECT_TRUE(manager.GetNonGroundEntitiesAt(At(3, 4), true).empty());
     EXPECT_EQ(manager.GetNonGroundEntitiesAt(At(13, 15), true), EntitySequence{entity});
 
-    entity->Spatial()->Flip();  // local (4, 3): footprint (14, 14)
+    entity->Spatial()->Flip(); // local (4, 3): footprint (14, 14)
     bus.Publish(EntityRotatedMessage(sender, entity));
     EXPECT_TRUE(manager.GetNonGroundEntitiesAt(At(14, 14), true).empty());
     bus.Publish(EntityFlippedMessage(sender, entity));
@@ -111,7 +113,8 @@ TEST_F(IndexFixture, MovesFlipsAndDeformationsReindexButRotationsAloneDoNot) {
 
     auto stranger = make.Footprint({{1, 1}});
     bus.Publish(EntityMovedMessage(sender, stranger, At(0, 0), At(1, 1)));
-    EXPECT_TRUE(manager.GetNonGroundEntitiesAt(At(1, 1), true).empty()) << "an entity nobody holds is not indexed";
+    EXPECT_TRUE(manager.GetNonGroundEntitiesAt(At(1, 1), true).empty())
+        << "an entity nobody holds is not indexed";
 }
 
 TEST_F(IndexFixture, NoIndexKeepsARemovedEntityWhateverHappenedToItsCells) {
@@ -159,7 +162,8 @@ TEST_F(IndexFixture, StaticEntitiesStayOutOfTheIndex) {
     EXPECT_TRUE(manager.GetNonGroundEntitiesAt(At(1, 1), true).empty());
 
     manager.RemoveStaticEntity(plain);
-    EXPECT_EQ(manager.GetStaticEntities(), (EntitySequence{bordered, plain})) << "only the first occurrence goes";
+    EXPECT_EQ(manager.GetStaticEntities(), (EntitySequence{bordered, plain}))
+        << "only the first occurrence goes";
 }
 
 TEST_F(IndexFixture, DisposingTheManagerDisposesItsEntitiesOnceAndStopsReindexing) {
@@ -202,8 +206,9 @@ protected:
         instances.current = &manager;
         _added = bus.Subscribe<EntitiesAddedMessage>([this](const EntitiesAddedMessage& m) {
             for (const auto& e : m.Entities()) {
-                seen.push_back(&e->EntityManager() == &manager && manager.Collection().Contains(*e) ? "added+indexed"
-                                                                                                    : "added-early");
+                seen.push_back(&e->EntityManager() == &manager && manager.Collection().Contains(*e)
+                                   ? "added+indexed"
+                                   : "added-early");
             }
             addedLayers.push_back(m.Layer());
             lastAdded = m.Entities();

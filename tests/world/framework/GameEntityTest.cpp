@@ -1,5 +1,6 @@
-#include "support/FakeServiceLocator.h"
 #include "world/entities/GameEntity.h"
+
+#include "support/FakeServiceLocator.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/entities/IRenderModule.h"
 #include "world/entities/NullEntityManager.h"
@@ -7,7 +8,6 @@
 #include "world/seams/ISimulationListener.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -104,7 +104,8 @@ TEST(GameEntityModules, LookupsAnswerWithTheFirstMatchInInsertionOrderAcrossBase
 
     EXPECT_EQ(entity->GetModule<IRole>(), static_cast<IRole*>(plain.get()));
     EXPECT_EQ(entity->GetModule<RecordingModule>(), first.get()) << "a derived module matches its base";
-    EXPECT_EQ(entity->GetModule<IGameEntityStateListener>(), static_cast<IGameEntityStateListener*>(first.get()));
+    EXPECT_EQ(entity->GetModule<IGameEntityStateListener>(),
+              static_cast<IGameEntityStateListener*>(first.get()));
     EXPECT_EQ(entity->GetModule<DerivedModule>(), first.get());
     EXPECT_EQ(entity->GetModule<StubRenderer>(), nullptr);
     EXPECT_TRUE(entity->HasModule<IDisposable>());
@@ -198,7 +199,8 @@ TEST(GameEntityDisposal, RunsItsStepsInOrderOnce) {
     entity->Dispose();
     entity->Dispose();
 
-    EXPECT_EQ(journal, (Journal{"a.disposed", "b.disposed", "a.unowned", "b.unowned", "deregistered", "deregistered"}));
+    EXPECT_EQ(journal, (Journal{"a.disposed", "b.disposed", "a.unowned", "b.unowned", "deregistered",
+                                "deregistered"}));
     EXPECT_TRUE(entity->Disposed());
     EXPECT_TRUE(entity->Modules().empty());
     EXPECT_EQ(entity->Spatial(), nullptr);

@@ -1,6 +1,7 @@
+#include "world/entities/PinModule.h"
+
 #include "kernel/services/MessageBus.h"
 #include "world/entities/GameEntity.h"
-#include "world/entities/PinModule.h"
 #include "world/entities/SpatialModule.h"
 #include "world/seams/IAgentModule.h"
 #include "world/seams/IEnclosureObjectNeedModule.h"
@@ -10,9 +11,8 @@
 #include "world/seams/PinConfig.h"
 #include "world/seams/PinMessages.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +49,8 @@ public:
 
 class PinJournal : public GameEntityModule, public IPinActionHandler {
 public:
-    PinJournal(std::string name, std::vector<std::string>& journal) : _name(std::move(name)), _journal(journal) {}
+    PinJournal(std::string name, std::vector<std::string>& journal)
+        : _name(std::move(name)), _journal(journal) {}
     void CommitPinAction(PinConfig&) override { _journal.push_back(_name); }
 
 private:
@@ -60,7 +61,8 @@ private:
 class PinModuleTest : public ::testing::Test {
 protected:
     PinModuleTest() {
-        _hideAll = bus.Subscribe<HideAllPinsMessage>([this](const HideAllPinsMessage& m) { hideAll.push_back(m.Provider()); });
+        _hideAll = bus.Subscribe<HideAllPinsMessage>(
+            [this](const HideAllPinsMessage& m) { hideAll.push_back(m.Provider()); });
         _removed = bus.Subscribe<PinProviderRemovedMessage>(
             [this](const PinProviderRemovedMessage& m) { removed.push_back(m.Provider()); });
         entity->SetSpatial(spatial);
@@ -87,7 +89,8 @@ TEST_F(PinModuleTest, GridAnchorsHangTwoUnitsAboveTheFootprint) {
 
     spatial->Reset(10.0f, 20.0f, CellSet(0, 0, 2, 2), std::nullopt);
     EXPECT_EQ(pin->GetPinPosition(0.25f), (Vector3{11.25f, 2.0f, 21.0f}));
-    EXPECT_EQ(pin->GetPinPosition(5.0f), (Vector3{11.25f, 2.0f, 21.0f})) << "cached until the next spatial change";
+    EXPECT_EQ(pin->GetPinPosition(5.0f), (Vector3{11.25f, 2.0f, 21.0f}))
+        << "cached until the next spatial change";
 
     spatial->MoveTo(Cell::GetCell(30, 40));
     EXPECT_EQ(pin->GetPinPosition(0.0f), (Vector3{31.0f, 2.0f, 41.0f}));
@@ -110,7 +113,8 @@ TEST_F(PinModuleTest, ViewAnchorsWinOverTheGridAndActorsAreFollowedAfterwards) {
     EXPECT_EQ(pin->GetPinPosition(0.0f), (Vector3{1.0f, 3.0f, 1.0f}));
     view.anchor.reset();
     view.actor = Vector3{7.0f, 0.0f, 9.0f};
-    EXPECT_EQ(pin->GetPinPosition(0.0f), (Vector3{4.5f, 2.0f, 4.5f})) << "first anchor after a change: the cell";
+    EXPECT_EQ(pin->GetPinPosition(0.0f), (Vector3{4.5f, 2.0f, 4.5f}))
+        << "first anchor after a change: the cell";
     EXPECT_EQ(pin->GetPinPosition(0.0f), (Vector3{7.0f, 2.0f, 9.0f})) << "then the actor";
 }
 
@@ -128,7 +132,8 @@ TEST_F(PinModuleTest, ForeignParksShowOnlyPinsConfiguredForThem) {
     instances.own = true;
     pin->ShowPin(plain);
     pin->ShowPin(plain);
-    EXPECT_EQ(manager.journal, (std::vector<std::string>{"show", "show"})) << "a visible pin is not shown twice";
+    EXPECT_EQ(manager.journal, (std::vector<std::string>{"show", "show"}))
+        << "a visible pin is not shown twice";
 }
 
 TEST_F(PinModuleTest, AClickRunsEveryHandlerAndTheVisitorBehaviourBeforeHidingThePin) {

@@ -9,7 +9,6 @@
 #include "world/seams/ISceneVisual.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,13 +55,13 @@ TEST_F(MeshRenderModuleTest, AnUnknownStateIsLoggedWithTheAllowedOnesAndIgnored)
 
     testing::LogCapture log;
     render->SetState("_baby");
-    render->SetState(std::nullopt);  // none is allowed: it is in the list
+    render->SetState(std::nullopt); // none is allowed: it is in the list
     render->SetState("winter");
 
     ASSERT_EQ(log.entries.size(), 2u);
     EXPECT_EQ(log.entries[0].type, platform::LogType::Error);
-    EXPECT_EQ(log.entries[0].text,
-              "RenderState \"_baby\" for Entity \"building.ticket_office\" not found. Available states:\ndefault, null");
+    EXPECT_EQ(log.entries[0].text, "RenderState \"_baby\" for Entity \"building.ticket_office\" not found. "
+                                   "Available states:\ndefault, null");
     EXPECT_EQ(announced.size(), 1u);
     EXPECT_EQ(render->State(), std::nullopt);
 }
@@ -70,7 +69,7 @@ TEST_F(MeshRenderModuleTest, AnUnknownStateIsLoggedWithTheAllowedOnesAndIgnored)
 TEST_F(MeshRenderModuleTest, EveryRealChangeIsAnnouncedWithTheOwner) {
     render->AddRenderState(std::nullopt);
     render->AddRenderState("_baby");
-    render->SetState(std::nullopt);  // the first set always announces, also for none
+    render->SetState(std::nullopt); // the first set always announces, also for none
     render->SetState("_baby");
     render->SetState("_baby");
     ASSERT_EQ(announced.size(), 2u);

@@ -1,9 +1,9 @@
-#include "world/entities/GameEntity.h"
-#include "world/entities/GameEntityListeners.h"
 #include "world/entities/SpatialModule.h"
 
-#include <gtest/gtest.h>
+#include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityListeners.h"
 
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -36,12 +36,17 @@ CellSet Cells(std::initializer_list<std::pair<int, int>> cells) {
 // Writes every spatial notification as a line: name, call, arguments.
 class SpatialRecorder : public GameEntityModule, public ISpatialStateListener {
 public:
-    SpatialRecorder(std::string name, std::vector<std::string>& calls) : _name(std::move(name)), _calls(calls) {}
+    SpatialRecorder(std::string name, std::vector<std::string>& calls)
+        : _name(std::move(name)), _calls(calls) {}
     void OnSpatialMoved(Cell oldCell, Cell newCell, std::span<const Cell> old) override {
         _calls.push_back(_name + " moved " + Text(oldCell) + "->" + Text(newCell) + " old " + Text(old));
     }
-    void OnSpatialFlipped(std::span<const Cell> old) override { _calls.push_back(_name + " flipped old " + Text(old)); }
-    void OnDeformed(std::span<const Cell> old) override { _calls.push_back(_name + " deformed old " + Text(old)); }
+    void OnSpatialFlipped(std::span<const Cell> old) override {
+        _calls.push_back(_name + " flipped old " + Text(old));
+    }
+    void OnDeformed(std::span<const Cell> old) override {
+        _calls.push_back(_name + " deformed old " + Text(old));
+    }
     void OnSpatialRotated(float x, float y, std::int32_t degree) override {
         _calls.push_back(_name + " rotated " + std::to_string(static_cast<int>(x)) + "," +
                          std::to_string(static_cast<int>(y)) + " by " + std::to_string(degree));
@@ -54,8 +59,7 @@ private:
 
 class SpatialFixture : public ::testing::Test {
 protected:
-    template <class Module>
-    Module& Make() {
+    template <class Module> Module& Make() {
         auto module = std::make_shared<Module>(entity.get());
         entity->SetSpatial(module);
         entity->AddModule(std::make_shared<SpatialRecorder>("a", calls));
@@ -191,12 +195,9 @@ TEST(SpatialModuleGeometry, PinCenterAndRenderOrder) {
         int expected;
     };
     const Case cases[] = {
-        {{5, 0, 2, 2}, {0, 0, 2, 2}, 1},
-        {{0, 0, 2, 2}, {5, 0, 2, 2}, -1},
-        {{0, 5, 2, 2}, {0, 0, 2, 2}, 1},
-        {{0, 0, 3, 3}, {1, 1, 1, 1}, 1},  // overlapping: the larger X2² + Y2² comes later
-        {{1, 1, 1, 1}, {0, 0, 3, 3}, -1},
-        {{0, 0, 2, 2}, {0, 0, 2, 2}, 0},
+        {{5, 0, 2, 2}, {0, 0, 2, 2}, 1},  {{0, 0, 2, 2}, {5, 0, 2, 2}, -1}, {{0, 5, 2, 2}, {0, 0, 2, 2}, 1},
+        {{0, 0, 3, 3}, {1, 1, 1, 1}, 1}, // overlapping: the larger X2² + Y2² comes later
+        {{1, 1, 1, 1}, {0, 0, 3, 3}, -1}, {{0, 0, 2, 2}, {0, 0, 2, 2}, 0},
     };
     for (const Case& c : cases) {
         SpatialModule a(nullptr);
@@ -213,7 +214,8 @@ TEST_F(SpatialFixture, SimpleModuleKeepsOneUnmovedSetAndSendsOnlyMovedPasses) {
     EXPECT_TRUE(Take().empty()) << "no pass when the cell stays";
 
     spatial.MoveTo(4.5f, 2.5f);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"a moved (0,0)->(4,2) old {(0,0)}", "b moved (0,0)->(4,2) old {(0,0)}"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a moved (0,0)->(4,2) old {(0,0)}",
+                                                "b moved (0,0)->(4,2) old {(0,0)}"}));
     EXPECT_EQ(spatial.OccupiedCells(), Cells({{0, 0}})) << "the set does not follow the cell";
     EXPECT_EQ(spatial.InnerArea(), nullptr);
 

@@ -1,7 +1,6 @@
 #include "world/grid/Array2D.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <stdexcept>
 
@@ -15,7 +14,7 @@ TEST(Array2DTest, GridPositionsAreOffsetByTheCorner) {
     EXPECT_EQ(a.right(), 12);
     EXPECT_EQ(a.bottom(), 21);
     EXPECT_EQ(a.get(9, 20, 7), 7);
-    EXPECT_EQ(a.get(12, 21, 7), 7);  // a stored 0 reads as the default
+    EXPECT_EQ(a.get(12, 21, 7), 7); // a stored 0 reads as the default
 
     a.set(12, 21, 5);
     EXPECT_EQ(a.get(12, 21, 7), 5);
@@ -50,9 +49,9 @@ TEST(Array2DTest, ClippedCopiesTheOverlapOnly) {
     EXPECT_EQ(c.height(), 3);
     EXPECT_EQ(c.get(11, 20, -1), 4);
     EXPECT_EQ(c.get(12, 21, -1), 5);
-    EXPECT_EQ(c.directGet(2, 0), 0);  // (13, 19) lies outside the source
+    EXPECT_EQ(c.directGet(2, 0), 0); // (13, 19) lies outside the source
     EXPECT_EQ(c.get(11, 19, -1), -1);
-    EXPECT_EQ(c.get(10, 20, -1), -1);  // clipped away
+    EXPECT_EQ(c.get(10, 20, -1), -1); // clipped away
 }
 
 TEST(Array2DTest, FillReplaceClearAndCloneAreIndependent) {

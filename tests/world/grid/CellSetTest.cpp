@@ -1,9 +1,8 @@
 #include "world/grid/CellSet.h"
 
+#include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <cmath>
 #include <numbers>
 #include <random>
 #include <unordered_set>
@@ -11,8 +10,12 @@
 
 namespace mirelon::world {
 
-void PrintTo(const Rectangle2D& r, std::ostream* os) { *os << "(" << r.ToString() << ")"; }
-void PrintTo(const Cell& c, std::ostream* os) { *os << c.ToString(); }
+void PrintTo(const Rectangle2D& r, std::ostream* os) {
+    *os << "(" << r.ToString() << ")";
+}
+void PrintTo(const Cell& c, std::ostream* os) {
+    *os << c.ToString();
+}
 
 namespace {
 
@@ -20,11 +23,17 @@ using Bytes = std::vector<std::uint8_t>;
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 
-Cell C(std::int32_t x, std::int32_t y) { return Cell::GetCell(x, y); }
+Cell C(std::int32_t x, std::int32_t y) {
+    return Cell::GetCell(x, y);
+}
 
-CellSet Set(std::initializer_list<Cell> cells) { return CellSet::FromCells(std::vector<Cell>(cells)); }
+CellSet Set(std::initializer_list<Cell> cells) {
+    return CellSet::FromCells(std::vector<Cell>(cells));
+}
 
-std::vector<Cell> CellsOf(const CellSet& set) { return {set.begin(), set.end()}; }
+std::vector<Cell> CellsOf(const CellSet& set) {
+    return {set.begin(), set.end()};
+}
 
 TEST(CellSetTest, EmptySetAnswers) {
     const CellSet empty;
@@ -53,7 +62,7 @@ TEST(CellSetTest, AddAndRemoveRectanglesAndSets) {
     EXPECT_THAT(CellsOf(set), ElementsAre(C(0, 0), C(0, 1), C(1, 0), C(1, 1), C(2, 0), C(2, 1)));
     set.Add(C(0, 0));
     EXPECT_EQ(set.Count(), 6);
-    set.Remove(1, 0, 5, 1);  // removes (1, 0) and (2, 0); the rest of the strip is absent
+    set.Remove(1, 0, 5, 1); // removes (1, 0) and (2, 0); the rest of the strip is absent
     EXPECT_THAT(CellsOf(set), UnorderedElementsAre(C(0, 0), C(0, 1), C(1, 1), C(2, 1)));
     set.Remove(C(7, 7));
     set.Merge(Set({C(0, 0), C(5, 5)}));
@@ -112,9 +121,9 @@ TEST(CellSetTest, SetRelations) {
     } cases[] = {
         {block, block, true, true, true},
         {block, Set({C(1, 1), C(2, 2)}), true, true, true},
-        {Set({C(0, 0), C(2, 2)}), Set({C(1, 1)}), false, false, false},  // inside the bounds, no edge contact
+        {Set({C(0, 0), C(2, 2)}), Set({C(1, 1)}), false, false, false}, // inside the bounds, no edge contact
         {Set({C(0, 0)}), Set({C(0, 1)}), false, false, true},
-        {Set({C(0, 0)}), Set({C(1, 1)}), false, false, false},  // corner contact of the bounds only
+        {Set({C(0, 0)}), Set({C(1, 1)}), false, false, false}, // corner contact of the bounds only
         {Set({C(0, 0)}), Set({C(1, 0)}), false, false, true},
         {Set({C(0, 0)}), Set({C(5, 0)}), false, false, false},
     };
@@ -196,10 +205,7 @@ TEST(CellSetTest, StepAwayFromTheSet) {
         {C(0, -1), C(0, -1)},   // member above
         {C(1, 2), C(0, 1)},     // member below
         {C(-1, -1), C(-1, -1)}, // diagonal contact only
-        {C(2, -1), C(1, -1)},
-        {C(-1, 2), C(-1, 1)},
-        {C(2, 2), C(1, 1)},
-        {C(5, 5), std::nullopt},
+        {C(2, -1), C(1, -1)},   {C(-1, 2), C(-1, 1)}, {C(2, 2), C(1, 1)}, {C(5, 5), std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(block.GetNextCellInBorderDirection(c.at), c.step) << c.at.ToString();
@@ -222,7 +228,8 @@ TEST(CellSetTest, RectangleSplitGrowsLeftRightDownUpFromTheFirstCell) {
     EXPECT_THAT(stair.GetLargestRectangles(), ElementsAre(Rectangle2D(0, 0, 3, 1), Rectangle2D(0, 1, 2, 1)));
     // Started at (1, 1): left, then down takes the 2 x 2 block, so the lower row is cut.
     const CellSet fromTop = Set({C(1, 1), C(0, 0), C(1, 0), C(2, 0), C(0, 1)});
-    EXPECT_THAT(fromTop.GetLargestRectangles(), ElementsAre(Rectangle2D(0, 0, 2, 2), Rectangle2D(2, 0, 1, 1)));
+    EXPECT_THAT(fromTop.GetLargestRectangles(),
+                ElementsAre(Rectangle2D(0, 0, 2, 2), Rectangle2D(2, 0, 1, 1)));
     // A column first: down/up only after left and right have failed.
     const CellSet tee = Set({C(1, 1), C(1, 0), C(0, 1), C(2, 1)});
     EXPECT_THAT(tee.GetLargestRectangles(), ElementsAre(Rectangle2D(0, 1, 3, 1), Rectangle2D(1, 0, 1, 1)));
@@ -259,11 +266,11 @@ TEST(CellSetTest, ReadersAcceptAnyWritersRectangles) {
 }
 
 TEST(CellSetTest, ShapesBeyondTheCompactLimitsAreRefused) {
-    CellSet isolated;  // 256 cells with no edge neighbour: 256 rectangles
+    CellSet isolated; // 256 cells with no edge neighbour: 256 rectangles
     for (int i = 0; i < 256; ++i) {
         isolated.Add(C((i % 16) * 2 - 16, (i / 16) * 2 - 16));
     }
-    CellSet longRow(-128, 0, 256, 1);  // one rectangle 256 wide
+    CellSet longRow(-128, 0, 256, 1); // one rectangle 256 wide
     CellSet rowAt128(128, 0, 1, 1);
     CellSet below(0, -129, 1, 1);
     const struct {
@@ -286,10 +293,10 @@ TEST(CellSetTest, ShapesBeyondTheCompactLimitsAreRefused) {
 TEST(CellSetTest, BadStreamsAreRefusedAndLeaveTheSetUnchanged) {
     const CellSet original = Set({C(7, 7), C(8, 7)});
     const Bytes compact[] = {
-        {},                              // no count
-        {0x01, 0x00, 0x00, 0x03},        // short rectangle
-        {0x02, 0x00, 0x00, 0x01, 0x01},  // count says two
-        {0x00, 0x00},                    // trailing byte
+        {},                             // no count
+        {0x01, 0x00, 0x00, 0x03},       // short rectangle
+        {0x02, 0x00, 0x00, 0x01, 0x01}, // count says two
+        {0x00, 0x00},                   // trailing byte
         {0x01, 0x00, 0x00, 0x01, 0x01, 0x09},
     };
     for (const Bytes& bytes : compact) {
@@ -300,7 +307,7 @@ TEST(CellSetTest, BadStreamsAreRefusedAndLeaveTheSetUnchanged) {
     const Bytes full[] = {
         {0x00, 0x00, 0x00},
         {0x00, 0x00, 0x00, 0x01, 0x00, 0x03, 0xFF},
-        {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00},  // huge count, nothing behind it
+        {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00}, // huge count, nothing behind it
         {0x00, 0x00, 0x00, 0x00, 0x00},
     };
     for (const Bytes& bytes : full) {

@@ -1,10 +1,10 @@
 #include "world/grid/Cell.h"
+
 #include "world/grid/CellExtensions.h"
 #include "world/grid/Rectangle2D.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <numbers>
 #include <stdexcept>
 #include <unordered_set>
@@ -15,7 +15,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-Cell C(std::int32_t x, std::int32_t y) { return Cell::GetCell(x, y); }
+Cell C(std::int32_t x, std::int32_t y) {
+    return Cell::GetCell(x, y);
+}
 
 TEST(CellTest, CoordinatesAreExactSoDistantCellsNeverAlias) {
     EXPECT_EQ(C(5, 7), C(5, 7));
@@ -88,7 +90,8 @@ TEST(CellTest, RotationRoundsSineAndCosineAndTruncatesTowardZero) {
         {C(1, 0), 0.25f, 0.0f, pi, C(0, 0)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.cell.RotatedAround(c.cx, c.cy, c.rad), c.expected) << c.cell.ToString() << " by " << c.rad;
+        EXPECT_EQ(c.cell.RotatedAround(c.cx, c.cy, c.rad), c.expected)
+            << c.cell.ToString() << " by " << c.rad;
     }
 }
 
@@ -115,7 +118,7 @@ TEST(Rectangle2DTest, ContainmentAndContact) {
 
 TEST(Rectangle2DTest, MergeAddCellTranslateAndText) {
     Rectangle2D r;
-    EXPECT_EQ(r.AddCell(C(5, 5)), Rectangle2D(0, 0, 6, 6));  // the empty origin is merged in
+    EXPECT_EQ(r.AddCell(C(5, 5)), Rectangle2D(0, 0, 6, 6)); // the empty origin is merged in
     Rectangle2D m(4, 4, 1, 1);
     m.Merge(Rectangle2D(-1, 6, 2, 3));
     EXPECT_EQ(m, Rectangle2D(-1, 4, 6, 5));
@@ -136,12 +139,9 @@ TEST(Rectangle2DTest, RotateAround90) {
         double degrees;
         Rectangle2D expected;
     } cases[] = {
-        {{0, 0, 3, 1}, {0, 0}, 90, {0, 0, 1, 3}},
-        {{0, 0, 3, 1}, {0, 0}, 180, {-2, 0, 3, 1}},
-        {{0, 0, 3, 1}, {0, 0}, 270, {0, -2, 1, 3}},
-        {{0, 0, 3, 1}, {0, 0}, -90, {0, -2, 1, 3}},
-        {{0, 0, 3, 1}, {0, 0}, 360, {0, 0, 3, 1}},
-        {{2, 1, 2, 3}, {1, 1}, 90, {-1, 2, 3, 2}},
+        {{0, 0, 3, 1}, {0, 0}, 90, {0, 0, 1, 3}},   {{0, 0, 3, 1}, {0, 0}, 180, {-2, 0, 3, 1}},
+        {{0, 0, 3, 1}, {0, 0}, 270, {0, -2, 1, 3}}, {{0, 0, 3, 1}, {0, 0}, -90, {0, -2, 1, 3}},
+        {{0, 0, 3, 1}, {0, 0}, 360, {0, 0, 3, 1}},  {{2, 1, 2, 3}, {1, 1}, 90, {-1, 2, 3, 2}},
     };
     for (const auto& c : cases) {
         Rectangle2D r = c.start;

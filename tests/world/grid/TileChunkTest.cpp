@@ -1,26 +1,34 @@
-#include "world/grid/PathNode.h"
 #include "world/grid/TileChunk.h"
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
+#include "world/grid/PathNode.h"
 
 #include <bit>
 #include <cmath>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string_view>
 #include <unordered_set>
 
 namespace mirelon::world {
 
-bool operator==(const Tile& a, const Tile& b) { return a.x == b.x && a.y == b.y && a.type == b.type; }
-void PrintTo(const PathNode& n, std::ostream* os) { *os << n.ToString(); }
+bool operator==(const Tile& a, const Tile& b) {
+    return a.x == b.x && a.y == b.y && a.type == b.type;
+}
+void PrintTo(const PathNode& n, std::ostream* os) {
+    *os << n.ToString();
+}
 
 namespace {
 
 using ::testing::ElementsAre;
 
-Cell C(std::int32_t x, std::int32_t y) { return Cell::GetCell(x, y); }
-CellSet Set(std::initializer_list<Cell> cells) { return CellSet::FromCells(std::vector<Cell>(cells)); }
+Cell C(std::int32_t x, std::int32_t y) {
+    return Cell::GetCell(x, y);
+}
+CellSet Set(std::initializer_list<Cell> cells) {
+    return CellSet::FromCells(std::vector<Cell>(cells));
+}
 
 std::int32_t TypeAt(const TileChunk& chunk, std::int32_t x, std::int32_t y) {
     const Tile* tile = chunk.getTile(x, y);
@@ -44,9 +52,9 @@ TEST(TileChunkTest, BlockOutline) {
     const struct {
         std::int32_t x, y, type;
     } expected[] = {
-        {1, 1, Tile::CENTRAL}, {0, 1, Tile::EDGE_NW},  {1, 2, Tile::EDGE_NE},  {2, 1, Tile::EDGE_SE},
-        {1, 0, Tile::EDGE_SW}, {0, 0, Tile::CORNER_W}, {0, 2, Tile::CORNER_N}, {2, 2, Tile::CORNER_E},
-        {2, 0, Tile::CORNER_S},
+        {1, 1, Tile::CENTRAL},  {0, 1, Tile::EDGE_NW},  {1, 2, Tile::EDGE_NE},
+        {2, 1, Tile::EDGE_SE},  {1, 0, Tile::EDGE_SW},  {0, 0, Tile::CORNER_W},
+        {0, 2, Tile::CORNER_N}, {2, 2, Tile::CORNER_E}, {2, 0, Tile::CORNER_S},
     };
     for (const auto& e : expected) {
         EXPECT_EQ(TypeAt(chunk, e.x, e.y), e.type) << e.x << "," << e.y;
@@ -87,7 +95,7 @@ TEST(TileChunkTest, LShapeAndInnerCornerTypes) {
     EXPECT_TRUE(chunk.getSpotCells(true).Contains(C(2, 2)));
     EXPECT_FALSE(chunk.getSpotCells(false).Contains(C(2, 2)));
     EXPECT_TRUE(chunk.GetCornerCells().Contains(C(0, 0)));
-    EXPECT_FALSE(chunk.GetCornerCells().Contains(C(1, 1)));  // 32 is not divisible by 3
+    EXPECT_FALSE(chunk.GetCornerCells().Contains(C(1, 1))); // 32 is not divisible by 3
 }
 
 TEST(TileChunkTest, TilePredicates) {
@@ -95,10 +103,9 @@ TEST(TileChunkTest, TilePredicates) {
         std::int32_t type;
         bool edge, tip, corner;
     } cases[] = {
-        {0, false, false, false},   {1, true, false, false},    {8, true, false, false},
-        {3, false, false, true},    {15, false, false, true},   {7, false, false, false},
-        {16, false, true, false},   {48, false, true, true},    {144, false, true, true},
-        {96, false, true, true},    {32, false, true, false},
+        {0, false, false, false}, {1, true, false, false},  {8, true, false, false},  {3, false, false, true},
+        {15, false, false, true}, {7, false, false, false}, {16, false, true, false}, {48, false, true, true},
+        {144, false, true, true}, {96, false, true, true},  {32, false, true, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Tile::isEdge(c.type), c.edge) << c.type;
@@ -114,11 +121,11 @@ TEST(TileChunkTest, ClonesShareTilesButNotTheList) {
     TileChunk copy = chunk.clone();
     EXPECT_EQ(copy.bounds, Rectangle2D());
     copy.translate(10, 0);
-    EXPECT_NE(chunk.getTile(10, 0), nullptr);  // shared tiles moved in the original too
+    EXPECT_NE(chunk.getTile(10, 0), nullptr); // shared tiles moved in the original too
     copy.removeTile(10, 0);
     EXPECT_EQ(copy.tiles.size(), 1u);
     EXPECT_EQ(chunk.tiles.size(), 2u);
-    chunk.removeAll(Tile::EDGE_NW | Tile::EDGE_NE | Tile::EDGE_SW);  // the left tile, now at (10, 0)
+    chunk.removeAll(Tile::EDGE_NW | Tile::EDGE_NE | Tile::EDGE_SW); // the left tile, now at (10, 0)
     ASSERT_EQ(chunk.tiles.size(), 1u);
     EXPECT_NE(chunk.getTile(11, 0), nullptr);
     chunk.clearBounds();
@@ -136,7 +143,7 @@ TEST(TileChunkTest, ExtractChunksFindsEveryRegionUpToTheLastRowAndColumn) {
     EXPECT_EQ(single[0].terrainID, 5);
     ASSERT_EQ(single[0].tiles.size(), 1u);
     EXPECT_EQ(*single[0].tiles[0], (Tile{12, 22, 6}));
-    EXPECT_EQ(map.getInt(12, 22), 5);  // the source map is left alone
+    EXPECT_EQ(map.getInt(12, 22), 5); // the source map is left alone
 
     // Two regions of value 2 split by a wall of the base value 1, plus a region of 3.
     IntArray2D regions(4, 2);
@@ -157,19 +164,20 @@ TEST(TileChunkTest, ExtractChunksFindsEveryRegionUpToTheLastRowAndColumn) {
     EXPECT_EQ(chunks[1].tiles[2]->y, 1);
     EXPECT_EQ(chunks[2].terrainID, 3);
 
-    const auto clipped = TileChunk::extractChunksFromMap(regions, IntArray2D(4, 2), 1, Rectangle2D(2, 1, 2, 1));
+    const auto clipped =
+        TileChunk::extractChunksFromMap(regions, IntArray2D(4, 2), 1, Rectangle2D(2, 1, 2, 1));
     ASSERT_EQ(clipped.size(), 2u);
     EXPECT_EQ(clipped[0].terrainID, 3);
     EXPECT_EQ(clipped[1].tiles.size(), 1u);
 }
 
 TEST(TileChunkTest, FloodWorksInIndexSpaceAndNeverLeavesTheArray) {
-    IntArray2D map(3, 2, 100, 100);  // a corner far from (0, 0): positions are index space
+    IntArray2D map(3, 2, 100, 100); // a corner far from (0, 0): positions are index space
     map.fill(0);
     map.set(102, 101, 4);
     std::vector<Cell> zeros;
     TileChunk::flood(map, 0, 0, 0, zeros);
-    EXPECT_EQ(zeros.size(), 5u);  // id 0 matches nothing outside
+    EXPECT_EQ(zeros.size(), 5u); // id 0 matches nothing outside
     EXPECT_EQ(zeros.front(), C(0, 0));
     EXPECT_EQ(map.directGet(0, 0), -1);
     EXPECT_EQ(map.directGet(2, 1), 4);
@@ -202,20 +210,21 @@ TEST(PathNodeTest, DirectionOffsetsMoveToTheRightHandSide) {
         std::int32_t dx, dy;
         Vector2 pos;
     } cases[] = {
-        {1, 0, {5.0f, 4.5f}}, {-1, 0, {5.0f, 5.5f}}, {0, 1, {5.5f, 5.0f}},
-        {0, -1, {4.5f, 5.0f}}, {1, 1, {5.5f, 4.5f}}, {2, 0, {5.0f, 5.0f}},
+        {1, 0, {5.0f, 4.5f}},  {-1, 0, {5.0f, 5.5f}}, {0, 1, {5.5f, 5.0f}},
+        {0, -1, {4.5f, 5.0f}}, {1, 1, {5.5f, 4.5f}},  {2, 0, {5.0f, 5.0f}},
     };
     for (const auto& c : cases) {
         PathNode node(2, 2);
         node.ApplyDirectionOffset(c.dx, c.dy);
         EXPECT_EQ(node.GetWorldPos(), c.pos) << c.dx << "," << c.dy;
-        EXPECT_EQ(node, PathNode(2, 2));  // offsets do not take part in equality
+        EXPECT_EQ(node, PathNode(2, 2)); // offsets do not take part in equality
     }
 }
 
 TEST(PathNodeTest, Neighbours) {
     const PathNode node(3, 3, 0.5f, 0.5f);
-    EXPECT_THAT(node.GetNeighbours(), ElementsAre(PathNode(2, 3), PathNode(4, 3), PathNode(3, 2), PathNode(3, 4)));
+    EXPECT_THAT(node.GetNeighbours(),
+                ElementsAre(PathNode(2, 3), PathNode(4, 3), PathNode(3, 2), PathNode(3, 4)));
     const std::string_view names[] = {"sw", "up", "nw", "ne", "se"};
     const auto forced = node.GetNeighbours(names);
     EXPECT_THAT(forced, ElementsAre(PathNode(3, 2), PathNode(4, 3), PathNode(3, 4), PathNode(2, 3)));

@@ -44,7 +44,8 @@ double Constant(const ServerState& state, const char* key, double fallback) {
 }
 
 CommandOutcome Fault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "", json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
+    return CommandOutcome{true, "",
+                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
 }
 
 // "exchangeDiamonds": premium for coins at the server's factor; "price_payed" must equal the
@@ -59,15 +60,17 @@ CommandOutcome ExchangeDiamonds(const json& entry, Session& session, ServerState
     constexpr int Invalid = 4;
     constexpr int BalancePremium = 3;
     if (amount <= 0 || paid != amount) {
-        return Fault(Invalid, "price_payed " + std::to_string(paid) + " does not match " + std::to_string(amount));
+        return Fault(Invalid,
+                     "price_payed " + std::to_string(paid) + " does not match " + std::to_string(amount));
     }
     json& balance = (*record)["balance"];
     const std::int64_t premium = Amount(balance, "balance_premium");
     if (premium < amount) {
-        return Fault(BalancePremium, "premium balance " + std::to_string(premium) + " below " + std::to_string(amount));
+        return Fault(BalancePremium,
+                     "premium balance " + std::to_string(premium) + " below " + std::to_string(amount));
     }
-    const auto gain = static_cast<std::int64_t>(
-        std::trunc(static_cast<float>(amount) * static_cast<float>(Constant(state, "default_to_premium_factor", 100))));
+    const auto gain = static_cast<std::int64_t>(std::trunc(
+        static_cast<float>(amount) * static_cast<float>(Constant(state, "default_to_premium_factor", 100))));
     balance["balance_premium"] = premium - amount;
     balance["balance_default"] = Amount(balance, "balance_default") + gain;
     return CommandOutcome{true, "", json{{"Result", 0}}};

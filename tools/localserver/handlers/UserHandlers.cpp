@@ -4,9 +4,9 @@
 #include "platform/crypto/Crypto.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <set>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -27,7 +27,9 @@ constexpr int kLoginRefused = 0;
 constexpr int kNotLoggedIn = -2;
 
 std::int64_t Now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 std::string NewServerIdentifier() {
@@ -58,7 +60,8 @@ void CheckPlayerInfos(const json& infos) {
     if (!infos.is_object()) {
         throw RpcFault(-32602, "PlayerInfos must be an object");
     }
-    for (const char* key : {"client_version", "language", "platform", "hardware", "client_os", "client_store"}) {
+    for (const char* key :
+         {"client_version", "language", "platform", "hardware", "client_os", "client_store"}) {
         if (!infos.contains(key) || !infos[key].is_string()) {
             throw RpcFault(-32602, std::string("PlayerInfos lacks the text ") + key);
         }
@@ -78,7 +81,8 @@ std::vector<std::string> VersionParts(const std::string& text, bool strict) {
             ++digits;
         }
         if (strict && (digits == start || digits != end)) {
-            throw RpcFault(RpcFault::InternalError, "server.json: min_client_version \"" + text + "\" is not a version of numbers");
+            throw RpcFault(RpcFault::InternalError,
+                           "server.json: min_client_version \"" + text + "\" is not a version of numbers");
         }
         std::string part = text.substr(start, digits - start);
         part.erase(0, std::min(part.find_first_not_of('0'), part.size()));
@@ -135,8 +139,10 @@ json Texts(const ServerState& state) {
 // The answer of a login for the account stored under uid (which must exist).
 json LoginAnswer(const std::string& uid, Session& session, ServerState& state) {
     const json& account = Accounts(state)[uid];
-    json answer = {{"Auth", kSuccess}, {"support_id", account["record"].value("support_id", "")},
-                   {"server_time", Now()}, {"loca", Texts(state)}};
+    json answer = {{"Auth", kSuccess},
+                   {"support_id", account["record"].value("support_id", "")},
+                   {"server_time", Now()},
+                   {"loca", Texts(state)}};
     if (account.value("deleted", false)) {
         answer["Auth"] = kAccountDeleted;
     } else if (account.value("banned", false)) {
@@ -160,7 +166,9 @@ json& SessionAccount(Session& session, ServerState& state) {
     return Accounts(state)[it->get<std::string>()];
 }
 
-json& Record(Session& session, ServerState& state) { return SessionAccount(session, state)["record"]; }
+json& Record(Session& session, ServerState& state) {
+    return SessionAccount(session, state)["record"];
+}
 
 json DocumentOr(const ServerState& state, const char* name, json fallback) {
     const auto it = state.documents.find(name);
@@ -337,7 +345,8 @@ void RegisterUserHandlers(RpcDispatcher& rpc) {
     });
     rpc.Register("user", "getSystemlog", [](const json& params, Session& session, ServerState& state) {
         (void)SessionAccount(session, state);
-        if (!params.is_array() || params.size() != 2 || !params[0].is_number_integer() || !params[1].is_number_integer()) {
+        if (!params.is_array() || params.size() != 2 || !params[0].is_number_integer() ||
+            !params[1].is_number_integer()) {
             throw RpcFault(-32602, "getSystemlog takes [timestamp, count]");
         }
         return json::array();

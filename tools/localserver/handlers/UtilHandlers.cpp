@@ -64,8 +64,8 @@ void RegisterUtilHandlers(RpcDispatcher& rpc) {
     rpc.Register("util", "getLocalizationPart", [](const json& params, Session&, ServerState& state) {
         // [chunkSize, nextChunk, checksum or null, language]
         ExpectParams(params, 4, "getLocalizationPart");
-        if (!params[0].is_number_integer() || params[0].get<long long>() <= 0 || !params[1].is_number_integer() ||
-            params[1].get<long long>() < 0) {
+        if (!params[0].is_number_integer() || params[0].get<long long>() <= 0 ||
+            !params[1].is_number_integer() || params[1].get<long long>() < 0) {
             throw RpcFault(RpcFault::InvalidParams, "chunk size and next chunk must be whole numbers");
         }
         if (!params[2].is_null() && !params[2].is_string()) {
@@ -84,8 +84,10 @@ void RegisterUtilHandlers(RpcDispatcher& rpc) {
             ++index;
         }
         const bool last = (chunk + 1) * chunkSize >= texts.size();
-        return json{{"entries", std::move(part)}, {"next_chunk", last ? -1 : static_cast<long long>(chunk + 1)},
-                    {"checksum", checksum}, {"unchanged", params[2].is_string() && params[2] == checksum}};
+        return json{{"entries", std::move(part)},
+                    {"next_chunk", last ? -1 : static_cast<long long>(chunk + 1)},
+                    {"checksum", checksum},
+                    {"unchanged", params[2].is_string() && params[2] == checksum}};
     });
     rpc.Register("util", "getLanguageSelection", [](const json& params, Session&, ServerState& state) {
         ExpectParams(params, 0, "getLanguageSelection");
@@ -123,9 +125,10 @@ void RegisterUtilHandlers(RpcDispatcher& rpc) {
             throw RpcFault(RpcFault::InvalidParams, "unknown report type: " + type);
         }
         const std::string text = ExpectString(params[1], "report text");
-        const std::string hash = platform::codec::HexLower(platform::crypto::Md5(type + "\n" + text)).substr(0, 12);
-        state.documents["error_reports"].push_back(json{{"type", type}, {"text", text}, {"session", session.id},
-                                                        {"hash", hash}});
+        const std::string hash =
+            platform::codec::HexLower(platform::crypto::Md5(type + "\n" + text)).substr(0, 12);
+        state.documents["error_reports"].push_back(
+            json{{"type", type}, {"text", text}, {"session", session.id}, {"hash", hash}});
         return json{{"Hash", hash}};
     });
     rpc.Register("configversion", "getAssetHash", [](const json& params, Session&, ServerState& state) {

@@ -12,7 +12,8 @@ using json = nlohmann::json;
 
 // [option|null]: every buy option, or only the one whose "_id" is option.
 json GetBuyOptions(const json& params, Session&, ServerState& state) {
-    if (!params.is_array() || params.size() > 1 || (params.size() == 1 && !params[0].is_null() && !params[0].is_string())) {
+    if (!params.is_array() || params.size() > 1 ||
+        (params.size() == 1 && !params[0].is_null() && !params[0].is_string())) {
         throw RpcFault(RpcFault::InvalidParams, "getBuyOptions takes [option or null]");
     }
     const auto doc = state.documents.find("buy_options");

@@ -9,13 +9,11 @@
 #include "platform/json/ObjectModel.h"
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 
 // A member that may hold no time: every form the time reader does not take reads as no time.
-template <>
-struct mirelon::platform::json::Adapter<std::optional<mirelon::kernel::EpochTime>> {
+template <> struct mirelon::platform::json::Adapter<std::optional<mirelon::kernel::EpochTime>> {
     static void Read(const nlohmann::json& j, std::optional<kernel::EpochTime>& out) {
         out = kernel::EpochTime::FromJson(j);
     }
@@ -25,8 +23,7 @@ struct mirelon::platform::json::Adapter<std::optional<mirelon::kernel::EpochTime
 };
 
 // A member that must hold a time (list items, say): a form that gives no time is an error.
-template <>
-struct mirelon::platform::json::Adapter<mirelon::kernel::EpochTime> {
+template <> struct mirelon::platform::json::Adapter<mirelon::kernel::EpochTime> {
     static kernel::EpochTime Empty() { return kernel::EpochTime(0); }
     static void Read(const nlohmann::json& j, kernel::EpochTime& out) {
         const auto time = kernel::EpochTime::FromJson(j);
@@ -40,8 +37,7 @@ struct mirelon::platform::json::Adapter<mirelon::kernel::EpochTime> {
 
 // Plain date-time members (a server clock, say): a form that gives no time leaves the member as
 // it was, so an absent or unreadable time reads like a missing key.
-template <>
-struct mirelon::platform::json::Adapter<mirelon::kernel::UtcTime> {
+template <> struct mirelon::platform::json::Adapter<mirelon::kernel::UtcTime> {
     static void Read(const nlohmann::json& j, kernel::UtcTime& out) {
         if (const auto time = kernel::DateTimeFromUnixConverter::ReadJson(j)) {
             out = *time;
@@ -52,8 +48,7 @@ struct mirelon::platform::json::Adapter<mirelon::kernel::UtcTime> {
     }
 };
 
-template <>
-struct mirelon::platform::json::Adapter<std::optional<mirelon::kernel::UtcTime>> {
+template <> struct mirelon::platform::json::Adapter<std::optional<mirelon::kernel::UtcTime>> {
     static void Read(const nlohmann::json& j, std::optional<kernel::UtcTime>& out) {
         out = kernel::DateTimeFromUnixConverter::ReadJson(j);
     }

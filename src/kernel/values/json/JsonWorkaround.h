@@ -17,26 +17,22 @@ namespace mirelon::kernel {
 struct JsonWorkaround {
     // A JSON array text; "null" gives an empty list. A text that is not JSON, is no array or has
     // an element of the wrong form throws platform::json::JsonError naming the element ("[2]").
-    template <class T>
-    static std::vector<T> ArrayFromJson(std::string_view text) {
+    template <class T> static std::vector<T> ArrayFromJson(std::string_view text) {
         return platform::json::ReadText<std::vector<T>>(text);
     }
 
-    template <class T>
-    static std::string ArrayToJson(const std::vector<T>& items) {
+    template <class T> static std::string ArrayToJson(const std::vector<T>& items) {
         return platform::json::WriteText(items);
     }
 
     // A JSON object text whose members all hold values of T; "null" gives an empty table. Errors
     // as for ArrayFromJson, naming the member.
-    template <class T>
-    static std::map<std::string, T> TableFromJson(std::string_view text) {
+    template <class T> static std::map<std::string, T> TableFromJson(std::string_view text) {
         return platform::json::ReadText<std::map<std::string, T>>(text);
     }
 
     // Members in the table's key order.
-    template <class T>
-    static std::string TableToJson(const std::map<std::string, T>& table) {
+    template <class T> static std::string TableToJson(const std::map<std::string, T>& table) {
         return platform::json::WriteText(table);
     }
 };

@@ -8,8 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-template <>
-struct mirelon::platform::json::Adapter<mirelon::kernel::MongoId> {
+template <> struct mirelon::platform::json::Adapter<mirelon::kernel::MongoId> {
     static void Read(const nlohmann::json& j, kernel::MongoId& out) { out = kernel::MongoId::FromJson(j); }
     static void Write(nlohmann::json& j, const kernel::MongoId& value) { j = value.ToJson(); }
 };

@@ -117,9 +117,7 @@ struct Rig {
     FakeParkInput parkInput;
     FakeHud hud;
     OtherMode otherMode;
-    CareMode careMode;
-    PlayMode playMode;
-    FeedMode feedMode;
+    InterfaceMode careMode{[this] { bus.Publish(ToggleCareInterfaceMessage(sender, nullptr, false)); }};
     ServiceManager container;
     Lines transcript;
     RecordingUpdatable ticker{transcript};
@@ -185,9 +183,14 @@ TEST(FrameDriverTest, BackKeyTakesTheFirstCaseThatAppliesBeforeTheUpdaterRuns) {
          [](Rig& r) { r.parkInput.contextMenuOpen = true; },
          {"hide any context menu"},
          0},
-        {"cleaning mode is left", true, [](Rig& r) { r.input.mode = &r.careMode; }, {"care off"}, 1},
-        {"playing mode is left", true, [](Rig& r) { r.input.mode = &r.playMode; }, {"play off"}, 1},
-        {"feeding mode is left", true, [](Rig& r) { r.input.mode = &r.feedMode; }, {"feed off"}, 1},
+        {"a mode with an interface hides it itself and the back key ends there",
+         true,
+         [](Rig& r) {
+             r.input.mode = &r.careMode;
+             r.hud.feedWidgetActive = true;
+         },
+         {"care off"},
+         1},
         {"the feed widget in the park view is closed",
          true,
          [](Rig& r) {

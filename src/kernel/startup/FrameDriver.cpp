@@ -121,24 +121,16 @@ void FrameDriver::ReturnToLastAction() {
     IInputManager* input = _services != nullptr ? _services->GetService<IInputManager>() : nullptr;
     if (input != nullptr) {
         IInputMode* mode = input->GetCurrentInputMode();
-        if (dynamic_cast<IEnclosureCareInputMode*>(mode) != nullptr) {
+        if (mode == nullptr) {
             input->StopInputMode(InputModeStop::Cancel);
-            bus->Publish(ToggleCareInterfaceMessage(_sender, nullptr, false));
             return;
         }
-        if (dynamic_cast<IEnclosurePlayInputMode*>(mode) != nullptr) {
-            input->StopInputMode(InputModeStop::Cancel);
-            bus->Publish(TogglePlayInterfaceMessage(_sender, nullptr, false));
+        if (mode->HandleBackKey(*input)) {
             return;
         }
-        if (dynamic_cast<IEnclosureFeedInputMode*>(mode) != nullptr ||
-            (_scene.Hud != nullptr && _scene.Hud->FeedWidgetActive())) {
+        if (_scene.Hud != nullptr && _scene.Hud->FeedWidgetActive()) {
             input->StopInputMode(InputModeStop::Cancel);
             bus->Publish(ToggleFeedInterfaceMessage(_sender, false, nullptr, false));
-            return;
-        }
-        if (dynamic_cast<IParkInputComponent*>(mode) == nullptr) {
-            input->StopInputMode(InputModeStop::Cancel);
             return;
         }
     }

@@ -72,7 +72,7 @@ const nlohmann::json& AbstractCommand::TransferData() const {
     return *_data;
 }
 
-world::GameEntity* AbstractCommand::GetEntity() {
+kernel::IEntityHandle* AbstractCommand::GetEntity() {
     throw std::logic_error("GetEntity is not implemented for commands");
 }
 

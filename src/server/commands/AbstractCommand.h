@@ -40,7 +40,7 @@ public:
     // executed a second time or when the command is not held by a std::shared_ptr.
     void Execute() final;
     const nlohmann::json& TransferData() const final;
-    world::GameEntity* GetEntity() override;
+    kernel::IEntityHandle* GetEntity() override;
 
     // Logs the server's "data" when there is any.
     void ActionDone(const ExecutionBatchResult& result) override;

@@ -1,8 +1,6 @@
 #pragma once
 
-namespace mirelon::world {
-class GameEntity;
-}
+#include "kernel/seams/IEntityHandle.h"
 
 namespace mirelon::server {
 
@@ -13,7 +11,7 @@ class IExecutionBatchTarget {
 public:
     virtual ~IExecutionBatchTarget() = default;
     // The game entity the command concerns.
-    virtual world::GameEntity* GetEntity() = 0;
+    virtual kernel::IEntityHandle* GetEntity() = 0;
     virtual void ActionDone(const ExecutionBatchResult& result) = 0;
     virtual void ActionFailed(const ExecutionBatchResult& result) = 0;
 };

@@ -3,10 +3,11 @@
 #include "kernel/seams/IInputManager.h"
 #include "platform/loop/Routine.h"
 #include "platform/loop/RoutineHost.h"
+#include "platform/scene/IImage.h"
+#include "platform/scene/IParticleSystem.h"
 #include "server/seams/IAction.h"
 #include "server/seams/IActionViewList.h"
 #include "server/seams/INotificationBase.h"
-#include "server/seams/IPopupSceneParts.h"
 #include "server/seams/ISoundManager.h"
 #include "server/wallet/PromoReferrerRewardNotificationData.h"
 #include "server/wallet/VOPromoRewardTemplate.h"
@@ -23,9 +24,9 @@ class PromoReferrerRewardNotification {
 public:
     // Parts of the popup's scene object; any may be absent.
     struct Scene {
-        IImage* characterImage = nullptr;
-        IParticleSystem* dust1 = nullptr;
-        IParticleSystem* dust2 = nullptr;
+        platform::IImage* characterImage = nullptr;
+        platform::IParticleSystem* dust1 = nullptr;
+        platform::IParticleSystem* dust2 = nullptr;
         IActionSwipeListConfig* actionConfig = nullptr;
     };
 

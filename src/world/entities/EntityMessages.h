@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
+#include "kernel/seams/IInputManager.h"
 #include "world/grid/Cell.h"
 #include "world/grid/CellSet.h"
 
@@ -13,7 +14,6 @@
 namespace mirelon::world {
 
 class GameEntity;
-class IInputMode;
 
 // The same aliases as IEntityManager.h, without pulling in the routine machinery.
 using GameEntityPtr = std::shared_ptr<GameEntity>;
@@ -152,12 +152,12 @@ private:
 
 class BulldozerModeStartedMessage : public kernel::MessageBase {
 public:
-    BulldozerModeStartedMessage(kernel::SenderRef sender, IInputMode* inputMode)
+    BulldozerModeStartedMessage(kernel::SenderRef sender, kernel::IInputMode* inputMode)
         : MessageBase(std::move(sender)), _inputMode(inputMode) {}
-    IInputMode* InputMode() const { return _inputMode; }
+    kernel::IInputMode* InputMode() const { return _inputMode; }
 
 private:
-    IInputMode* _inputMode;
+    kernel::IInputMode* _inputMode;
 };
 
 } // namespace mirelon::world

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/seams/IEntityHandle.h"
 #include "world/entities/EntityModule.h"
 #include "world/entities/GameEntityState.h"
 #include "world/entities/IGameEntityModule.h"
@@ -26,7 +27,7 @@ class ISpatialModule;
 // not destruction: it releases the modules and leaves an empty entity behind.
 //
 // Main thread only.
-class GameEntity : public std::enable_shared_from_this<GameEntity> {
+class GameEntity : public std::enable_shared_from_this<GameEntity>, public kernel::IEntityHandle {
 public:
     using ModuleList = std::vector<std::shared_ptr<EntityModule>>;
 

@@ -1,10 +1,10 @@
 #pragma once
 
-namespace mirelon::park {
-class ParkState;
-}
-
 namespace mirelon::world {
+
+// What the park simulator's simulation command fills for its listeners; the park model defines
+// it, and the entity layer only passes it on.
+class ParkState;
 
 // A module or service that takes part in the park simulator's ticks. The entity layer only finds
 // such modules on the module list, to deregister them when their entity is disposed.
@@ -12,7 +12,7 @@ class ISimulationListener {
 public:
     virtual ~ISimulationListener() = default;
     // Once per simulation tick, after the simulation command has filled the state.
-    virtual void AdvanceSimulation(park::ParkState& state) = 0;
+    virtual void AdvanceSimulation(ParkState& state) = 0;
     // Once per game tick.
     virtual void UpdateSimulation() = 0;
 };

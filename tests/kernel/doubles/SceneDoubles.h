@@ -7,8 +7,10 @@
 #include "kernel/seams/INavigator.h"
 #include "kernel/seams/IPopupManager.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mirelon::kernel::doubles {
@@ -46,9 +48,17 @@ struct FakeHud : IHudManager {
     bool feedWidgetActive = false;
 };
 
-struct CareMode : IEnclosureCareInputMode {};
-struct PlayMode : IEnclosurePlayInputMode {};
-struct FeedMode : IEnclosureFeedInputMode {};
+// A mode that shows an interface of its own: on the back key it stops itself and hides it.
+struct InterfaceMode : IInputMode {
+    explicit InterfaceMode(std::function<void()> hide) : hide(std::move(hide)) {}
+    bool HandleBackKey(IInputManager& input) override {
+        input.StopInputMode(InputModeStop::Cancel);
+        hide();
+        return true;
+    }
+    std::function<void()> hide;
+};
+// A mode with the default answer.
 struct OtherMode : IInputMode {};
 
 struct FakeInputManager : IInputManager {

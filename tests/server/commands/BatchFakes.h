@@ -53,7 +53,7 @@ private:
 class RecordingTarget : public server::IExecutionBatchTarget {
 public:
     explicit RecordingTarget(bool throwOnDone = false) : _throwOnDone(throwOnDone) {}
-    world::GameEntity* GetEntity() override { return nullptr; }
+    kernel::IEntityHandle* GetEntity() override { return nullptr; }
     void ActionDone(const server::ExecutionBatchResult&) override {
         ++done;
         if (_throwOnDone) {

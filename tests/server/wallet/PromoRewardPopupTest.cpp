@@ -127,7 +127,7 @@ struct FakeInput : kernel::IInputManager {
     std::vector<kernel::InputModeStop> stops;
 };
 
-struct FakeDust : IParticleSystem {
+struct FakeDust : platform::IParticleSystem {
     void Play() override { ++plays; }
     int plays = 0;
 };

@@ -48,7 +48,7 @@ public:
                            std::to_string(static_cast<int>(newState)));
     }
     void OnNewEntityManager(IEntityManager& oldValue) override { oldManagers.push_back(&oldValue); }
-    void AdvanceSimulation(park::ParkState&) override {}
+    void AdvanceSimulation(ParkState&) override {}
     void UpdateSimulation() override {}
 
     bool throwOnDispose = false;

@@ -31,11 +31,13 @@ struct RoutineFixture : ::testing::Test {
     }
 };
 
-Routine Mark(std::vector<std::string>& trace, platform::RoutineWait wait, std::string name) {
+// A lambda, so the file also builds under Clang's -fsanitize=function with coverage on.
+const auto Mark = [](std::vector<std::string>& trace, platform::RoutineWait wait,
+                     std::string name) -> Routine {
     trace.push_back(name + ":start");
     co_await wait;
     trace.push_back(name + ":done");
-}
+};
 
 } // namespace
 

@@ -22,20 +22,23 @@ RoutineWait Interval(float seconds, CallTime time) {
     return time == CallTime::Real ? platform::WaitRealSeconds(seconds) : platform::WaitSeconds(seconds);
 }
 
-Routine AfterFrames(int frames, std::function<void()> action) {
+// The coroutines are captureless lambdas, not free functions: with coverage instrumentation on,
+// Clang 14's -fsanitize=function tags a free coroutine's split parts with a reference across
+// sections that cannot be assembled. Calls through an object are not tagged.
+const auto AfterFrames = [](int frames, std::function<void()> action) -> Routine {
     for (int i = 0; i < frames; ++i) {
         co_await platform::NextFrame();
     }
     action();
-}
+};
 
-Routine AfterWait(RoutineWait wait, std::function<void()> action) {
+const auto AfterWait = [](RoutineWait wait, std::function<void()> action) -> Routine {
     co_await wait;
     action();
-}
+};
 
-Routine Until(std::function<void()> action, std::function<bool()> condition, RoutineWait interval,
-              bool callAtStart) {
+const auto Until = [](std::function<void()> action, std::function<bool()> condition, RoutineWait interval,
+                      bool callAtStart) -> Routine {
     if (callAtStart) {
         if (condition()) {
             co_return;
@@ -49,9 +52,9 @@ Routine Until(std::function<void()> action, std::function<bool()> condition, Rou
         }
         action();
     }
-}
+};
 
-Routine Repeatedly(std::function<void()> action, RoutineWait interval, bool callAtStart) {
+const auto Repeatedly = [](std::function<void()> action, RoutineWait interval, bool callAtStart) -> Routine {
     if (callAtStart) {
         action();
     }
@@ -59,7 +62,7 @@ Routine Repeatedly(std::function<void()> action, RoutineWait interval, bool call
         co_await interval;
         action();
     }
-}
+};
 
 } // namespace
 

@@ -13,10 +13,13 @@ namespace {
 // 0.1 s frames would need an eleventh frame.
 constexpr double TimeEpsilon = 1e-6;
 
-Routine CallAfter(RoutineWait wait, std::function<void()> fn) {
+// A captureless lambda, not a free function: with coverage instrumentation on, Clang 14's
+// -fsanitize=function tags a free coroutine's split parts with a reference across sections that
+// cannot be assembled. Calls through an object are not tagged, so this form builds everywhere.
+const auto CallAfter = [](RoutineWait wait, std::function<void()> fn) -> Routine {
     co_await wait;
     fn();
-}
+};
 
 } // namespace
 

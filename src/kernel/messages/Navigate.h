@@ -12,10 +12,28 @@ namespace mirelon::kernel {
 enum class NavigateAction : std::int32_t { Show = 0, Close = 1 };
 enum class WindowMode : std::int32_t { FullyModal = 0, RessourcesUsable = 1, NonModal = 2 };
 
+// The optional parts of a window request, with their defaults.
+struct NavigateOptions {
+    WindowMode Mode = WindowMode::FullyModal;
+    std::optional<std::string> WindowAction = std::nullopt; // the parameter handed to the window
+    bool ShowFadeIn = false;                                // play the window's opening animation
+    bool ShowAdvisor = false;
+    bool StartNewTracking = false;
+    bool Tracking = true;
+    bool DeleteHistory = false; // a close request clears the history
+    bool ShowNextWindowInHistory = true;
+    bool ForceWindowClose = true; // a show request does not wait for an open window to close
+};
+
 // Opens or closes a window by type; windows are opened only this way. The window type is the
 // window's class name ("ShopWindow").
 class Navigate : public MessageBase {
 public:
+    Navigate(SenderRef sender, std::string windowType, NavigateAction action, NavigateOptions options = {})
+        : Navigate(std::move(sender), std::move(windowType), action, options.Mode,
+                   std::move(options.WindowAction), options.ShowFadeIn, options.ShowAdvisor,
+                   options.StartNewTracking, options.Tracking, options.DeleteHistory,
+                   options.ShowNextWindowInHistory, options.ForceWindowClose) {}
     Navigate(SenderRef sender, std::string windowType, NavigateAction action, WindowMode mode,
              std::optional<std::string> windowAction, bool showFadeIn, bool showAdvisor,
              bool startNewTracking, bool tracking, bool deleteHistory, bool showNextWindowInHistory,

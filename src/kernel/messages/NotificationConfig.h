@@ -23,9 +23,23 @@ inline constexpr std::int32_t PRIORITY_DIALOGUE_TASK_HELP = -10;
 inline constexpr std::int32_t PRIORITY_LOWEST = -20;
 } // namespace PopupPriority
 
+// How a popup button looks and behaves besides its label and handler.
+struct NotificationButtonOptions {
+    bool BtnInteractable = true;
+    std::string Sprite = {}; // empty: no sprite
+    std::string Sound = {};  // empty: no sound
+    bool AddPointerDownClickComponent = false;
+    bool CloseOnClick = false;
+};
+
 // One popup button. The handler (may be empty) is called once with the popup when pressed.
 struct NotificationButton {
     using Handler = std::function<void(INotification&)>;
+    explicit NotificationButton(std::string label, Handler handler = {},
+                                NotificationButtonOptions options = {})
+        : NotificationButton(std::move(label), std::move(handler), options.BtnInteractable,
+                             std::move(options.Sprite), std::move(options.Sound),
+                             options.AddPointerDownClickComponent, options.CloseOnClick) {}
 
     NotificationButton(std::string label, Handler handler, bool btnInteractable, std::string sprite,
                        std::string sound, bool addPointerDownClickComponent, bool closeOnClick)

@@ -9,9 +9,21 @@
 
 namespace mirelon::kernel {
 
-// Asks the popup manager to show a popup of class `type` with `data` after `delay` seconds.
+// How a popup request is queued.
+struct ShowPopupOptions {
+    float Delay = 0.0f; // seconds before the popup is shown
+    // False: the request is dropped when a popup of the same class is waiting or open first.
+    bool DoublicatsOfTypeAllowed = true;
+    bool ForceOpen = false;
+};
+
+// Asks the popup manager to show a popup of class `type` with `data`.
 class ShowPopupMessage : public MessageBase {
 public:
+    ShowPopupMessage(SenderRef sender, std::string type, std::shared_ptr<INotificationData> data,
+                     ShowPopupOptions options = {})
+        : ShowPopupMessage(std::move(sender), std::move(type), std::move(data), options.Delay,
+                           options.DoublicatsOfTypeAllowed, options.ForceOpen) {}
     ShowPopupMessage(SenderRef sender, std::string type, std::shared_ptr<INotificationData> data, float delay,
                      bool doublicatsOfTypeAllowed, bool forceOpen)
         : MessageBase(std::move(sender)), _type(std::move(type)), _data(std::move(data)), _delay(delay),

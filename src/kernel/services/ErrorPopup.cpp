@@ -46,18 +46,15 @@ void PublishErrorPopup(const MessageSender& sender, std::string_view detail,
     } else {
         description = std::string(builtInDescription);
     }
-    NotificationButton restart(
-        Localised(loca, "btn_restart", "Reload"),
-        [](INotification&) {
-            IServiceLocator* current = ServiceLocator::Instance();
-            if (auto* reloader = current != nullptr ? current->GetService<IGameReloader>() : nullptr) {
-                reloader->ReloadGame(true);
-            }
-        },
-        true, std::string(), std::string(), false, false);
+    NotificationButton restart(Localised(loca, "btn_restart", "Reload"), [](INotification&) {
+        IServiceLocator* current = ServiceLocator::Instance();
+        if (auto* reloader = current != nullptr ? current->GetService<IGameReloader>() : nullptr) {
+            reloader->ReloadGame(true);
+        }
+    });
     auto data = std::make_shared<ErrorNotificationData>(
         NotificationConfig("ErrorNotification", {std::move(restart)}), title, description);
-    bus->Publish(ShowPopupMessage(sender, "ErrorNotification", std::move(data), 0.0f, true, false));
+    bus->Publish(ShowPopupMessage(sender, "ErrorNotification", std::move(data)));
 }
 
 } // namespace mirelon::kernel

@@ -311,8 +311,7 @@ void Bootstrap::OnAllCoresInitialized() {
     if (!_allInitialized) {
         auto* user = _serviceLocator->GetService<IUserLogin>();
         if (user != nullptr && user->CheckForNews()) {
-            _eventBus->Publish(Navigate(_sender, "NewsWindow", NavigateAction::Show, WindowMode::FullyModal,
-                                        std::nullopt, false, true, false, true, false, true, true));
+            _eventBus->Publish(Navigate(_sender, "NewsWindow", NavigateAction::Show, {.ShowAdvisor = true}));
         }
     }
     _allInitialized = true;
@@ -377,7 +376,7 @@ void Bootstrap::ShowTermination(const TerminationOutcome& outcome) {
             };
             break;
         }
-        buttons.emplace_back(outcome.ButtonLabel, std::move(handler), true, "", "", false, false);
+        buttons.emplace_back(outcome.ButtonLabel, std::move(handler));
     }
     if (outcome.Action == TerminationAction::MaintenanceNotice) {
         popupType = "MaintenanceNotification";
@@ -387,7 +386,7 @@ void Bootstrap::ShowTermination(const TerminationOutcome& outcome) {
         data = std::make_shared<ErrorNotificationData>(NotificationConfig(popupType, std::move(buttons)),
                                                        outcome.Title, outcome.Text);
     }
-    _eventBus->Publish(ShowPopupMessage(_sender, popupType, std::move(data), 0.0f, true, false));
+    _eventBus->Publish(ShowPopupMessage(_sender, popupType, std::move(data)));
 }
 
 void Bootstrap::ShowParkSwitchLoadingScreen() {
@@ -431,8 +430,7 @@ void Bootstrap::ShowLowMemoryNotification() {
     const ILoca* loca = _serviceLocator->GetService<ILoca>();
     auto text = [loca](const std::string& key) { return loca != nullptr ? loca->Get(key) : key; };
     std::vector<NotificationButton> buttons;
-    buttons.emplace_back(
-        text("alert_button_ok"), [](INotification& popup) { popup.Close(); }, true, "", "", false, false);
+    buttons.emplace_back(text("alert_button_ok"), [](INotification& popup) { popup.Close(); });
     auto data = std::make_shared<StandardNotificationData>(
         NotificationConfig("StandardNotification", std::move(buttons)), text("popup_low_mem_info_title"),
         text("popup_low_mem_info_text"), true, "attention_yellow", PopupPriority::PRIORITY_LOWEST, false);
@@ -444,7 +442,7 @@ void Bootstrap::ShowLowMemoryNotification() {
         }
     };
     _eventBus->Publish(
-        ShowPopupMessage(_sender, "BigImageStandardNotification", std::move(data), 4.0f, true, false));
+        ShowPopupMessage(_sender, "BigImageStandardNotification", std::move(data), {.Delay = 4.0f}));
 }
 
 void Bootstrap::CheckDeeplink() {
@@ -480,8 +478,8 @@ void Bootstrap::OpenLink(const std::string& link) {
         }
         return;
     case LinkTarget::ShopWindow:
-        _eventBus->Publish(Navigate(_sender, "ShopWindow", NavigateAction::Show, WindowMode::NonModal,
-                                    std::nullopt, true, false, false, true, false, true, true));
+        _eventBus->Publish(Navigate(_sender, "ShopWindow", NavigateAction::Show,
+                                    {.Mode = WindowMode::NonModal, .ShowFadeIn = true}));
         return;
     case LinkTarget::NoAction:
         return;

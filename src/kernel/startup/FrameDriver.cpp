@@ -156,12 +156,12 @@ void FrameDriver::ShowConfirmation(const std::string& titleKey, const std::strin
         no = [](INotification& popup) { popup.Close(); };
     }
     std::vector<NotificationButton> buttons;
-    buttons.emplace_back(Localized("alert_button_yes"), std::move(yes), true, "", "", false, false);
-    buttons.emplace_back(Localized("alert_button_no"), std::move(no), true, "", "", false, false);
+    buttons.emplace_back(Localized("alert_button_yes"), std::move(yes));
+    buttons.emplace_back(Localized("alert_button_no"), std::move(no));
     auto data = std::make_shared<StandardNotificationData>(
         NotificationConfig(StandardNotification, std::move(buttons)), Localized(titleKey), Localized(textKey),
         true, "", PopupPriority::PRIORITY_STANDARD, false);
-    Bus()->Publish(ShowPopupMessage(_sender, StandardNotification, std::move(data), 0.0f, true, false));
+    Bus()->Publish(ShowPopupMessage(_sender, StandardNotification, std::move(data)));
 }
 
 void FrameDriver::QuitConfirmed() {

@@ -105,11 +105,11 @@ void Bootstrap::Awake() {
     _env.Lifecycle.SetKeepScreenAwake(true);
     _lowGraphicsMode = _env.Store.Has(LowGraphicsKey) && _env.Store.GetInt(LowGraphicsKey) == 1;
     platform::EngineLog::Info("Connecting to Live Server...");
-    _loadingScreen = &_env.Scene.CreateObject("LoadingScreen", &Owner());
+    _loadingScreen = _env.Scene.CreateObject("LoadingScreen", &Owner()).Ref();
     _loadingScreen->SetActive(false);
     CreateRemoteConfig();
     InitPreLogin();
-    _loadingScreen->SetActive(true);
+    ShowParkSwitchLoadingScreen();
 }
 
 void Bootstrap::CreateRemoteConfig() {
@@ -390,13 +390,14 @@ void Bootstrap::ShowTermination(const TerminationOutcome& outcome) {
 }
 
 void Bootstrap::ShowParkSwitchLoadingScreen() {
-    if (_loadingScreen != nullptr) {
-        _loadingScreen->SetActive(true);
+    if (auto* screen = _loadingScreen.Get()) {
+        screen->SetActive(true);
     }
 }
 
 bool Bootstrap::IsLoadingsScreenActive() const {
-    return _loadingScreen != nullptr && _loadingScreen->ActiveSelf();
+    const auto* screen = _loadingScreen.Get();
+    return screen != nullptr && screen->ActiveSelf();
 }
 
 void Bootstrap::ReloadAtEndOfFrame(bool forceDeinitialize) {
@@ -417,7 +418,7 @@ void Bootstrap::ReloadGame(bool forceDeinitialize) {
             errors->ResetErrorCount();
         }
         _eventBus->Publish(DeInitializeApplicationMessage(_sender));
-        _loadingScreen->SetActive(true);
+        ShowParkSwitchLoadingScreen();
         if (_env.Device.internetReachability == platform::InternetReachability::NotReachable) {
             _eventBus->Publish(TerminateGameMessage(_sender, TerminateError::CriticalCommunicationFault));
             return;

@@ -8,6 +8,7 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/SceneRef.h"
 
 #include <functional>
 #include <memory>
@@ -167,7 +168,8 @@ private:
     std::vector<IConfigurable*> _configurableItems;
     corvane::services::initializeable::IInitializeableService* _languageService = nullptr;
     corvane::services::serialization::SerializationService* _serialization = nullptr;
-    platform::SceneObject* _loadingScreen = nullptr;
+    // The graph owns it; the reference reports when something else destroyed it.
+    platform::SceneRef<platform::SceneObject> _loadingScreen;
     std::unique_ptr<FrameDriver> _frameDriver;
     std::unique_ptr<PopupLog> _popupLog;
     std::unique_ptr<GameLog> _gameLog;

@@ -256,6 +256,19 @@ TEST_F(BootstrapTest, FullReloadKeepsTheServiceObjectsAndInitialisesThemAgain) {
     EXPECT_EQ(user->logins.size(), 3u);
 }
 
+TEST_F(BootstrapTest, LoadingScreenDestroyedElsewhereIsNoLongerTouched) {
+    Bootstrap& root = Wake();
+    platform::SceneObject* screen = graph->Find("Bootstrap/LoadingScreen", true);
+    ASSERT_NE(screen, nullptr);
+    graph->Destroy(*screen);
+    Frames(1); // destruction happens at the end of the frame
+    EXPECT_FALSE(root.IsLoadingsScreenActive());
+    Frames(2);
+    User(root).Accept();
+    root.ReloadGame(true); // shows the loading screen again
+    EXPECT_FALSE(root.IsLoadingsScreenActive());
+}
+
 TEST_F(BootstrapTest, StoredDeviceIdLogsInAndTheRecordIsSavedWithoutName) {
     store.SetString("LoginData",
                     R"({"DeviceId":"abc","Name":"masked","DevelopLogin":true,"Dev2Login":true})");

@@ -63,7 +63,7 @@ struct IRole {
 
 struct Bus : IBus, IRole {
     using Inject = kernel::Inject<Journal>;
-    explicit Bus(Journal* journal) : _journal(journal) { _journal->lines.push_back("+Bus"); }
+    explicit Bus(Journal& journal) : _journal(&journal) { _journal->lines.push_back("+Bus"); }
     ~Bus() override { _journal->lines.push_back("-Bus"); }
     Journal* _journal;
 };
@@ -71,14 +71,14 @@ struct Json : IJson {};
 struct Queue : IQueue {};
 struct Remote : IRemote {
     using Inject = kernel::Inject<IJson, IQueue, IBus>;
-    Remote(IJson* json, IQueue* queue, IBus* bus) : _json(json), _queue(queue), _bus(bus) {}
+    Remote(IJson& json, IQueue& queue, IBus& bus) : _json(&json), _queue(&queue), _bus(&bus) {}
     IJson* _json;
     IQueue* _queue;
     IBus* _bus;
 };
 struct Payment : IPayment {
-    using Inject = kernel::Inject<IBus, IStats>;
-    Payment(IBus* bus, IStats* stats) : _bus(bus), _stats(stats) {}
+    using Inject = kernel::Inject<IBus, kernel::Optional<IStats>>;
+    Payment(IBus& bus, IStats* stats) : _bus(&bus), _stats(stats) {}
     IBus* _bus;
     IStats* _stats;
 };
@@ -91,17 +91,17 @@ struct IB {
 };
 struct CycleA : IA {
     using Inject = kernel::Inject<IB>;
-    explicit CycleA(IB*) {}
+    explicit CycleA(IB&) {}
 };
 struct CycleB : IB {
     using Inject = kernel::Inject<IA>;
-    explicit CycleB(IA*) {}
+    explicit CycleB(IA&) {}
 };
 
 struct Fragile {
     using Inject = kernel::Inject<Journal>;
-    explicit Fragile(Journal* journal) {
-        if (std::exchange(journal->failNextBuild, false)) {
+    explicit Fragile(Journal& journal) {
+        if (std::exchange(journal.failNextBuild, false)) {
             throw std::runtime_error("constructor failed");
         }
     }
@@ -109,7 +109,7 @@ struct Fragile {
 
 struct Dependent {
     using Inject = kernel::Inject<IBus, Journal>;
-    Dependent(IBus*, Journal* journal) : _journal(journal) { _journal->lines.push_back("+Dependent"); }
+    Dependent(IBus&, Journal& journal) : _journal(&journal) { _journal->lines.push_back("+Dependent"); }
     ~Dependent() { _journal->lines.push_back("-Dependent"); }
     Journal* _journal;
 };
@@ -233,8 +233,36 @@ TEST_F(ContainerTest, GraphIsBuiltDependenciesFirstInRegistrationOrder) {
     IBalance* viaAlias = container.GetService<IBalance>();
     IPayment* direct = container.GetService<IPayment>();
     EXPECT_EQ(viaAlias, static_cast<IBalance*>(direct)) << "alias and target are one object";
-    EXPECT_EQ(static_cast<Payment*>(direct)->_stats, nullptr) << "an unregistered parameter receives null";
+    EXPECT_EQ(static_cast<Payment*>(direct)->_stats, nullptr)
+        << "an unregistered optional parameter receives null";
     EXPECT_EQ(activated.size(), 4u) << "lookups after the build announce nothing";
+}
+
+// Needs the statistics service, which is registered after it.
+struct LateUser {
+    using Inject = kernel::Inject<kernel::Later<IStats>>;
+    explicit LateUser(kernel::Later<IStats> stats) : _stats(stats) {}
+    kernel::Later<IStats> _stats;
+};
+struct Stats : IStats {};
+
+TEST_F(ContainerTest, MissingRequiredDependencyNamesBothTypesAndLaterOnesResolveOnUse) {
+    container.RegisterSingleton<IPayment, Payment>();
+    try {
+        container.GetService<IPayment>();
+        ADD_FAILURE() << "built without its bus";
+    } catch (const std::logic_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Missing dependency " + TypeName(typeid(IBus)) + " of " + TypeName(typeid(Payment)));
+    }
+    EXPECT_TRUE(activated.empty());
+
+    container.RegisterSingleton<LateUser>();
+    LateUser* user = container.GetService<LateUser>();
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->_stats.Get(), nullptr) << "not registered yet";
+    container.RegisterSingleton<IStats, Stats>();
+    EXPECT_EQ(user->_stats.Get(), container.GetService<IStats>());
 }
 
 TEST_F(ContainerTest, ReRegistrationKeepsTheFirstPlaceInTheBuildOrder) {

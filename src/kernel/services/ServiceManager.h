@@ -21,13 +21,39 @@ namespace mirelon::kernel {
 //
 //     class UserManager : public IUserManager {
 //     public:
-//         using Inject = kernel::Inject<UserService, IMessageBus>;
-//         UserManager(UserService* service, IMessageBus* bus);
+//         using Inject = kernel::Inject<UserService, IMessageBus, kernel::Optional<IStatistics>,
+//                                       kernel::Later<IProductManager>>;
+//         UserManager(UserService& service, IMessageBus& bus, IStatistics* statistics,
+//                     kernel::Later<IProductManager> products);
 //
-// The container resolves each listed type without a key, in list order, and passes the results
-// (nullptr for an unregistered type) to the constructor. A class without `Inject` is built with
-// its default constructor.
+// The container resolves each listed type without a key, in list order. A plain type is required:
+// the constructor gets a reference, and building fails with a clear error when it is not
+// registered. `Optional<T>` passes a pointer that is null when T is not registered. `Later<T>`
+// is for a service registered after its user: it is resolved when first used, not at
+// construction. A class without `Inject` is built with its default constructor.
 template <class... Services> struct Inject {};
+
+// A dependency that may be absent: the constructor receives T* (nullptr when unregistered).
+template <class T> struct Optional {};
+
+// A dependency on a service registered after its user: resolved on first use and then kept.
+// Get() is nullptr while the service is not registered.
+template <class T> class Later {
+public:
+    Later() = default;
+    explicit Later(IServiceLocator& locator) : _locator(&locator) {}
+
+    T* Get() const {
+        if (_resolved == nullptr && _locator != nullptr) {
+            _resolved = _locator->template GetService<T>();
+        }
+        return _resolved;
+    }
+
+private:
+    IServiceLocator* _locator = nullptr;
+    mutable T* _resolved = nullptr;
+};
 
 // The property dependencies of a class: setters, each taking a pointer to an interface, that
 // InjectDependencies calls with that interface resolved without a key. Declared after the setters:
@@ -201,14 +227,40 @@ private:
     std::optional<std::size_t> GetEntry(std::type_index service, const ServiceKey& key) const;
     void SetFactory(std::type_index service, const ServiceKey& key, FactoryMethod factory);
 
-    template <class T> T* Resolve() { return GetService<T>(); }
-    template <class TImpl, class... Services>
-    std::unique_ptr<detail::Built<TImpl>> Construct(Inject<Services...>*) {
+    // How one entry of an `Inject` list reaches the constructor.
+    template <class Owner, class Spec> struct Argument {
+        // Converts to a pointer as well, for constructors not yet taking references.
+        struct Required {
+            Spec& service;
+            operator Spec&() const { return service; }
+            operator Spec*() const { return &service; }
+        };
+        static Required Resolve(ServiceManager& container) {
+            Spec* service = container.GetService<Spec>();
+            if (service == nullptr) {
+                throw std::logic_error("Missing dependency " + TypeName(typeid(Spec)) + " of " +
+                                       TypeName(typeid(Owner)));
+            }
+            return Required{*service};
+        }
+    };
+    template <class Owner, class T> struct Argument<Owner, Optional<T>> {
+        static T* Resolve(ServiceManager& container) { return container.GetService<T>(); }
+    };
+    template <class Owner, class T> struct Argument<Owner, Later<T>> {
+        static Later<T> Resolve(ServiceManager& container) { return Later<T>(container); }
+    };
+
+    template <class TImpl, class... Specs>
+    std::unique_ptr<detail::Built<TImpl>> Construct(Inject<Specs...>*) {
         // A braced list evaluates left to right, so dependencies are built in declaration order.
-        std::tuple<Services*...> arguments{Resolve<Services>()...};
+        std::tuple<decltype(Argument<TImpl, Specs>::Resolve(*this))...> arguments{
+            Argument<TImpl, Specs>::Resolve(*this)...};
         return std::apply(
-            [](Services*... services) { return std::make_unique<detail::Built<TImpl>>(services...); },
-            arguments);
+            [](auto&&... resolved) {
+                return std::make_unique<detail::Built<TImpl>>(std::forward<decltype(resolved)>(resolved)...);
+            },
+            std::move(arguments));
     }
 
     // Marks a registration as being built for the duration of one build.

@@ -41,7 +41,8 @@ public:
     static constexpr std::int32_t FAILURE_PORTAL_ALREADY_LINKED = -9;
 
     using Inject = kernel::Inject<UserService, LevelService, kernel::IMessageBus, AccountEnvironment,
-                                  IUnlockManager, ISettingsManager, IProductManager>;
+                                  kernel::Optional<IUnlockManager>, kernel::Optional<ISettingsManager>,
+                                  kernel::Optional<IProductManager>>;
     // The settings and product managers receive each record's settings and warehouse; either may
     // be null where the area is not built.
     UserManager(UserService* userService, LevelService* levelService, kernel::IMessageBus* bus,

@@ -80,7 +80,7 @@ protected:
     testing::LogCapture log;
     MessageBus bus;
     ApplicationUpdater updater;
-    ApplicationInitializer initializer{&bus};
+    ApplicationInitializer initializer{bus};
     std::vector<std::string> transcript;
     MessageSender sender{this};
 

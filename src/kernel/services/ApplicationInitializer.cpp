@@ -21,10 +21,7 @@ bool Contains(const std::vector<IInitializable*>& list, const IInitializable* ob
 
 } // namespace
 
-ApplicationInitializer::ApplicationInitializer(IMessageBus* messageBus) : _messageBus(messageBus) {
-    if (_messageBus == nullptr) {
-        throw std::invalid_argument("messageBus");
-    }
+ApplicationInitializer::ApplicationInitializer(IMessageBus& messageBus) : _messageBus(&messageBus) {
     _restartSubscription = _messageBus->Subscribe<DeInitializeApplicationMessage>(
         [this](const DeInitializeApplicationMessage&) { OnRestartApp(); });
 }

@@ -23,7 +23,7 @@ class ApplicationInitializer : public IInitializer, public IUpdatable {
 public:
     using Inject = kernel::Inject<IMessageBus>;
 
-    explicit ApplicationInitializer(IMessageBus* messageBus);
+    explicit ApplicationInitializer(IMessageBus& messageBus);
     ~ApplicationInitializer() override;
 
     bool AllInitialized() const override;
@@ -51,7 +51,7 @@ private:
     IUpdater* _updater = nullptr;
     bool _ready = false;
     bool _isInitializing = false;
-    IMessageBus* _messageBus;
+    IMessageBus* _messageBus; // never null
     InitPriority _currentPriority = InitPriority::PreInit1;
     InitPriority _maxPriority = InitPriority::PreInit2;
     InitPriority _loginInitThreshold = InitPriority::PreInit1;

@@ -36,11 +36,8 @@ std::string ScrubHexRuns(std::string text) {
 
 } // namespace
 
-ErrorLogger::ErrorLogger(IErrorReportSink* service) : _service(service) {
-    if (_service != nullptr) {
-        _answered =
-            _service->OnReportAnswered([this](const std::string& hash) { LogError_OnComplete(hash); });
-    }
+ErrorLogger::ErrorLogger(IErrorReportSink& service) : _service(&service) {
+    _answered = _service->OnReportAnswered([this](const std::string& hash) { LogError_OnComplete(hash); });
 }
 
 void ErrorLogger::LogError(platform::LogType type, const std::string& log, const std::string& stacktrace) {
@@ -100,9 +97,6 @@ std::string ErrorLogger::Scrub(std::string text) const {
 
 void ErrorLogger::Send(platform::LogType type, const std::string& log, const std::string& stacktrace,
                        std::int32_t logCount) {
-    if (_service == nullptr) {
-        return;
-    }
     try {
         _service->ThrowException(type, Scrub(log), Scrub(stacktrace), logCount);
     } catch (const std::exception&) {

@@ -40,7 +40,7 @@ public:
 class ErrorLogger {
 public:
     using Inject = kernel::Inject<IErrorReportSink>;
-    explicit ErrorLogger(IErrorReportSink* service);
+    explicit ErrorLogger(IErrorReportSink& service);
     virtual ~ErrorLogger() = default;
 
     void LogError(platform::LogType type, const std::string& log, const std::string& stacktrace);
@@ -69,7 +69,7 @@ private:
     void Send(platform::LogType type, const std::string& log, const std::string& stacktrace,
               std::int32_t logCount);
 
-    IErrorReportSink* _service;
+    IErrorReportSink* _service; // never null
     IErrorHashReceiver* _notification = nullptr;
     std::int32_t _loggedErrors = 0;
     std::int32_t _loggedWarnings = 0;

@@ -24,15 +24,11 @@ IGameConstants& Registered() {
 
 } // namespace
 
-GameConstants::GameConstants(IGameConstantsSource* utilService, IMessageBus* bus)
-    : InitializableService(bus), _utilService(utilService) {}
+GameConstants::GameConstants(IGameConstantsSource& utilService, IMessageBus& bus)
+    : InitializableService(&bus), _utilService(&utilService) {}
 
 void GameConstants::InitializeSelf() {
     if (IsInitializedSelf()) {
-        return;
-    }
-    if (_utilService == nullptr) {
-        Logger::Log("[Const] no util service: the game constants cannot be fetched", LogLevel::Error);
         return;
     }
     auto [complete, error] = _utilService->AttachGameConstantsTable(

@@ -46,7 +46,7 @@ public:
 class GameConstants : public InitializableService, public IGameConstants {
 public:
     using Inject = kernel::Inject<IGameConstantsSource, IMessageBus>;
-    GameConstants(IGameConstantsSource* utilService, IMessageBus* bus);
+    GameConstants(IGameConstantsSource& utilService, IMessageBus& bus);
 
     InitPriority Priority() const override { return InitPriority::PreInit1; }
     bool NickPageAutoInit() const override { return false; }
@@ -63,7 +63,7 @@ protected:
     void DeInitializeSelf() override;
 
 private:
-    IGameConstantsSource* _utilService;
+    IGameConstantsSource* _utilService; // never null
     std::optional<std::map<std::string, float, std::less<>>> _gameConstants;
     std::optional<std::map<std::string, std::string, std::less<>>> _gameConstantsString;
     platform::Subscription _onComplete;

@@ -84,7 +84,7 @@ protected:
     RecordingErrorSink reports;
     kernel::MessageBus bus;
     kernel::GameLog gameLog;
-    kernel::ErrorLogger errorLogger{&reports};
+    kernel::ErrorLogger errorLogger{reports};
     platform::FrameLoop loop;
     platform::RoutineHost routines;
     platform::HttpClient http;

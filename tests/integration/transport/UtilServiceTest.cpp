@@ -33,7 +33,7 @@ TEST_F(UtilServiceTest, LocalizationPartSendsTheChecksumBeforeTheLanguageAndEver
 }
 
 TEST_F(UtilServiceTest, ConstantsTableArrivesAndSetsTheSlowRequestLimit) {
-    kernel::GameConstants constants(&util, &bus);
+    kernel::GameConstants constants(util, bus);
     constants.Initialize();
     ASSERT_TRUE(StepUntil([&] { return constants.IsInitialized(); }));
     EXPECT_EQ(constants.GetNumber("max_user_level"), 60.0f);
@@ -49,7 +49,7 @@ TEST_F(UtilServiceTest, ConstantsTableArrivesAndSetsTheSlowRequestLimit) {
 
 TEST_F(UtilServiceTest, ErrorReportsGoToUtilWithTheStackTextWhenThereIsOne) {
     server::ErrorLoggerService reportsService(remote.get());
-    kernel::ErrorLogger logger(&reportsService);
+    kernel::ErrorLogger logger(reportsService);
     logger.LogError(platform::LogType::Warning, "the log text", "");
     logger.LogError(platform::LogType::Warning, "the log text", "the stack text");
     ASSERT_TRUE(StepUntil([&] { return server.Rpc().Calls("Util", "throwException").size() == 2; }));

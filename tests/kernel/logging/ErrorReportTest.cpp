@@ -45,7 +45,7 @@ protected:
     FakeServiceLocator locator;
     kernel::MessageBus bus;
     RecordingErrorSink sink;
-    kernel::ErrorLogger errorLogger{&sink};
+    kernel::ErrorLogger errorLogger{sink};
     MapLoca loca;
     std::vector<std::string> popups;
     std::vector<kernel::WebErrorInfo> terminations;
@@ -150,7 +150,7 @@ struct TableSource : kernel::IGameConstantsSource {
 TEST_F(ErrorReportTest, GameConstantsByKindAndAfterReload) {
     using Kind = kernel::GameConstantValue::Kind;
     TableSource source;
-    kernel::GameConstants constants(&source, &bus);
+    kernel::GameConstants constants(source, bus);
     locator.Provide<kernel::IGameConstants>(&constants);
     EXPECT_FALSE(kernel::Const::Has("a"));
     EXPECT_THROW(kernel::Const::Get("a"), std::out_of_range);

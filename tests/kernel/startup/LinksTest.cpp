@@ -137,7 +137,7 @@ TEST_F(DeepLinkManagerTest, RejectedLinksAreReportedAndStayStored) {
         }
         std::vector<std::string> reports;
     } sink;
-    ErrorLogger errorLogger{&sink};
+    ErrorLogger errorLogger{sink};
     services.Provide<ErrorLogger>(&errorLogger);
     testing::LogCapture log;
     ProcessDeepLinkManager& manager = Start("");

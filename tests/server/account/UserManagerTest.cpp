@@ -655,7 +655,7 @@ TEST(UserManagerRecord, CollectableCalendarWithoutItsMonthTemplateIsReportedToTh
         };
         std::vector<Report> reports;
     } sink;
-    kernel::ErrorLogger errorLogger{&sink};
+    kernel::ErrorLogger errorLogger{sink};
     mirelon::testing::FakeServiceLocator locator;
     locator.Provide<kernel::ErrorLogger>(&errorLogger);
     mirelon::testing::LogCapture log;

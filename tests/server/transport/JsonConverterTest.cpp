@@ -230,7 +230,7 @@ TEST_F(JsonConverter, PicksFamilyClassesByTypeAndSkipsWhatCannotBeMade) {
 
 TEST_F(JsonConverter, ReportsAnUnknownFamilyTypeAsAGameWarning) {
     mirelon::testing::RecordingErrorSink sink;
-    mirelon::kernel::ErrorLogger errorLogger{&sink};
+    mirelon::kernel::ErrorLogger errorLogger{sink};
     mirelon::testing::FakeServiceLocator locator;
     locator.Provide<mirelon::kernel::ErrorLogger>(&errorLogger);
 

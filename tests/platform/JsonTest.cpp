@@ -303,7 +303,7 @@ TEST(JsonError, NamesThePathOfTheOffendingMember) {
                   json::ReadText<Box<fixture::User>>(
                       R"({"value":{"wallet":{"prices":[{},{},{"price":"x"}]}}})");
               }),
-              R"(value.wallet.prices[2].price: expected integer, got "x")");
+              "value.wallet.prices[2].price: expected integer, got string");
     EXPECT_EQ(ErrorOf([] { json::ReadText<Account>(R"({"statistics":{"visits":true}})"); }),
               "statistics.visits: expected number, got boolean");
     EXPECT_EQ(ErrorOf([] { json::ReadText<Account>("[1]"); }), "expected object, got array");
@@ -314,6 +314,37 @@ TEST(JsonError, NamesThePathOfTheOffendingMember) {
               std::string::npos);
     EXPECT_NE(ErrorOf([] { json::ReadText<Account>(std::string(2000, '[')); }).find("not JSON"),
               std::string::npos);
+}
+
+// Texts from outside carry the player's identifiers: an error names where and why, never the bytes.
+TEST(JsonError, NeverQuotesTheText) {
+    const std::string secret = "acct-5f2e9b";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"cut inside a string", R"({"name":"acct-5f2e9b)"},
+        {"cut after a value", R"({"name":"acct-5f2e9b")"},
+        {"bad literal", R"({"name":acct-5f2e9b})"},
+        {"bad escape", R"({"name":"acct-5f2e9b\q"})"},
+        {"control character", "{\"name\":\"acct-5f2e9b\x01\"}"},
+        {"invalid UTF-8", "{\"name\":\"acct-5f2e9b\xff\"}"},
+        {"number beyond double", R"({"level":1e400,"name":"acct-5f2e9b"})"},
+        {"text into integer", R"({"level":"acct-5f2e9b"})"},
+        {"text into boolean", R"({"flag":"acct-5f2e9b"})"},
+        {"text into enumeration", R"({"main":{"Currency":"acct-5f2e9b"}})"},
+        {"text into number", R"({"statistics":{"visits":"acct-5f2e9b"}})"},
+    };
+    for (const auto& [name, text] : cases) {
+        const std::string error = ErrorOf([&] { json::ReadText<Account>(text); });
+        EXPECT_NE(error, "no error") << name;
+        EXPECT_EQ(error.find(secret), std::string::npos) << name << ": " << error;
+    }
+    EXPECT_NE(ErrorOf([] { json::ReadText<Account>(R"({"name":"ab)"); }).find("column"), std::string::npos)
+        << "a syntax error gives its position";
+}
+
+TEST(JsonParse, NumberBeyondTheDoubleRangeIsAJsonError) {
+    for (const std::string text : {"1e400", "[-1e400]", R"({"a":1E+999})"}) {
+        EXPECT_NE(ErrorOf([&] { json::Parse(text); }).find("not JSON"), std::string::npos) << text;
+    }
 }
 
 TEST(JsonRecord, NullResetsReferenceMembers) {

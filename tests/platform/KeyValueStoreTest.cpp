@@ -210,6 +210,32 @@ TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideAndStoreStartsEmpty) {
     }
 }
 
+// A file from a crash or a hostile tool: recovered from on every start, and its bytes never reach
+// the log (they hold the stored identity).
+TEST_F(KeyValueStoreTest, HostileFileIsMovedAsideWithoutQuotingIt) {
+    const std::string secret = "dev-7f3a9c";
+    const std::string full = R"({"version":1,"entries":[{"key":"PlayerId","string":"dev-7f3a9c"}]})";
+    std::string deep = R"({"version":)";
+    deep += std::string(60000, '[') + "\"dev-7f3a9c\"" + std::string(60000, ']') + R"(,"entries":[]})";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"cut inside the identifier", full.substr(0, full.find(secret) + 5)},
+        {"cut after the identifier", full.substr(0, full.find(secret) + secret.size() + 1)},
+        {"deeply nested version", deep},
+        {"identifier as the version", R"({"version":"dev-7f3a9c","entries":[]})"},
+    };
+    for (const auto& [name, content] : cases) {
+        SCOPED_TRACE(name);
+        WriteRaw(File(), content);
+        LogCapture log;
+        KeyValueStore store(Folder());
+        EXPECT_FALSE(store.Has("PlayerId"));
+        EXPECT_TRUE(log.Contains(".corrupt"));
+        for (const auto& entry : log.entries) {
+            EXPECT_EQ(entry.text.find(secret), std::string::npos) << entry.text;
+        }
+    }
+}
+
 TEST_F(KeyValueStoreTest, UnreadableFileLeavesStoreUsableAndSaveReportsFailure) {
     // A folder where the file should be: it can be neither read nor replaced.
     fs::create_directory(File());

@@ -36,6 +36,7 @@
 #include "kernel/startup/StandInLanguageService.h"
 #include "platform/core/Log.h"
 #include "platform/device/AppLifecycle.h"
+#include "platform/json/ObjectModel.h"
 #include "platform/loop/IFrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/storage/DataFolder.h"
@@ -74,7 +75,7 @@ LoginRecord ReadLoginRecord(const std::string& text) {
         return record;
     }
     try {
-        const nlohmann::json json = nlohmann::json::parse(text);
+        const nlohmann::json json = platform::json::Parse(text);
         record.DeviceId = json.value("DeviceId", "");
         record.Name = json.value("Name", "");
         record.DevelopLogin = json.value("DevelopLogin", false);

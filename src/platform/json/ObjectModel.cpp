@@ -76,13 +76,19 @@ bool NestsTooDeep(std::string_view text) {
     return false;
 }
 
-std::string WithoutLibraryTag(const char* what) {
-    std::string text(what);
+// The library's parse errors end with the text of the token it stopped at ("; last read: '...'"),
+// which may be a player's identifier cut short. Only the position and the reason are kept.
+std::string ParseErrorReason(const nlohmann::json::parse_error& e) {
+    std::string text(e.what());
     if (!text.empty() && text.front() == '[') {
         const auto end = text.find("] ");
         if (end != std::string::npos) {
             text.erase(0, end + 2);
         }
+    }
+    const auto token = text.find("; last read:");
+    if (token != std::string::npos) {
+        text.erase(token);
     }
     return text;
 }
@@ -96,7 +102,11 @@ nlohmann::json Parse(std::string_view text) {
     try {
         return nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::parse_error& e) {
-        throw JsonError("not JSON: " + WithoutLibraryTag(e.what()));
+        throw JsonError("not JSON: " + ParseErrorReason(e));
+    } catch (const nlohmann::json::exception&) {
+        // The only other parse failure is a number beyond the double range (1e400); its text
+        // quotes the number, so only the reason is given.
+        throw JsonError("not JSON: a number is out of range");
     }
 }
 

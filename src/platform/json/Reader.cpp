@@ -118,7 +118,7 @@ void ReadBool(const nlohmann::json& j, bool& out, ReadContext& context) {
         } else if (EqualsIgnoreCase(text, "false")) {
             out = false;
         } else {
-            context.Fail("expected boolean, got \"" + std::string(text) + "\"");
+            context.FailExpected("boolean", j);
         }
     } else {
         context.FailExpected("boolean", j);
@@ -142,7 +142,7 @@ std::int64_t ReadSigned(const nlohmann::json& j, std::int64_t min, std::int64_t 
     if (j.is_number_unsigned()) {
         const auto u = j.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(max)) {
-            context.Fail("integer " + std::to_string(u) + " out of range");
+            context.Fail("integer out of range");
         }
         return static_cast<std::int64_t>(u);
     }
@@ -152,18 +152,18 @@ std::int64_t ReadSigned(const nlohmann::json& j, std::int64_t min, std::int64_t 
         const double d = j.get<double>();
         // 2^63 is the first double above the int64 range; -2^63 is exactly representable.
         if (!(std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0)) {
-            context.Fail("expected integer, got " + NumberText(j));
+            context.FailExpected("integer", j);
         }
         value = static_cast<std::int64_t>(d);
     } else if (j.is_string()) {
         if (!ParseWhole(Trim(j.get_ref<const std::string&>()), value)) {
-            context.Fail("expected integer, got \"" + j.get_ref<const std::string&>() + "\"");
+            context.FailExpected("integer", j);
         }
     } else {
         context.FailExpected("integer", j);
     }
     if (value < min || value > max) {
-        context.Fail("integer " + std::to_string(value) + " out of range");
+        context.Fail("integer out of range");
     }
     return value;
 }
@@ -175,24 +175,24 @@ std::uint64_t ReadUnsigned(const nlohmann::json& j, std::uint64_t max, ReadConte
     } else if (j.is_number_integer()) {
         const auto s = j.get<std::int64_t>();
         if (s < 0) {
-            context.Fail("integer " + std::to_string(s) + " out of range");
+            context.Fail("integer out of range");
         }
         value = static_cast<std::uint64_t>(s);
     } else if (j.is_number_float()) {
         const double d = j.get<double>();
         if (!(std::trunc(d) == d && d >= 0.0 && d < 18446744073709551616.0)) {
-            context.Fail("expected integer, got " + NumberText(j));
+            context.FailExpected("integer", j);
         }
         value = static_cast<std::uint64_t>(d);
     } else if (j.is_string()) {
         if (!ParseWhole(Trim(j.get_ref<const std::string&>()), value)) {
-            context.Fail("expected integer, got \"" + j.get_ref<const std::string&>() + "\"");
+            context.FailExpected("integer", j);
         }
     } else {
         context.FailExpected("integer", j);
     }
     if (value > max) {
-        context.Fail("integer " + std::to_string(value) + " out of range");
+        context.Fail("integer out of range");
     }
     return value;
 }
@@ -206,7 +206,7 @@ double ReadDouble(const nlohmann::json& j, ReadContext& context) {
         if (ParseWhole(Trim(j.get_ref<const std::string&>()), value) && std::isfinite(value)) {
             return value;
         }
-        context.Fail("expected number, got \"" + j.get_ref<const std::string&>() + "\"");
+        context.FailExpected("number", j);
     }
     context.FailExpected("number", j);
 }
@@ -214,7 +214,7 @@ double ReadDouble(const nlohmann::json& j, ReadContext& context) {
 float ReadFloat(const nlohmann::json& j, ReadContext& context) {
     const double value = ReadDouble(j, context);
     if (std::abs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
-        context.Fail("number " + NumberText(j) + " out of range");
+        context.Fail("number out of range");
     }
     return static_cast<float>(value);
 }
@@ -246,14 +246,14 @@ std::int64_t ReadEnumValue(const nlohmann::json& j, const EnumText& table, std::
     if (j.is_number_unsigned()) {
         const auto value = j.get<std::uint64_t>();
         if (value > max) {
-            context.Fail("enumeration value " + j.dump() + " out of range");
+            context.Fail("enumeration value out of range");
         }
         return static_cast<std::int64_t>(value);
     }
     if (j.is_number_integer()) {
         const auto value = j.get<std::int64_t>();
         if (!InRange(value, min, max)) {
-            context.Fail("enumeration value " + j.dump() + " out of range");
+            context.Fail("enumeration value out of range");
         }
         return value;
     }
@@ -265,7 +265,7 @@ std::int64_t ReadEnumValue(const nlohmann::json& j, const EnumText& table, std::
     if (!text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '+')) {
         std::int64_t value = 0;
         if (!ParseWhole(text, value) || !InRange(value, min, max)) {
-            context.Fail("enumeration value \"" + raw + "\" out of range");
+            context.Fail("enumeration value out of range");
         }
         return value;
     }
@@ -277,7 +277,7 @@ std::int64_t ReadEnumValue(const nlohmann::json& j, const EnumText& table, std::
             const std::string_view part = Trim(rest.substr(0, comma));
             const std::int64_t* value = MatchName(part, table);
             if (!value) {
-                context.Fail("unknown enumeration member \"" + std::string(part) + "\"");
+                context.Fail("unknown enumeration member");
             }
             combined |= *value;
             if (comma == std::string_view::npos) {
@@ -288,7 +288,7 @@ std::int64_t ReadEnumValue(const nlohmann::json& j, const EnumText& table, std::
     }
     const std::int64_t* value = MatchName(text, table);
     if (!value) {
-        context.Fail("unknown enumeration member \"" + raw + "\"");
+        context.Fail("unknown enumeration member");
     }
     return *value;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/codec/Codec.h"
 #include "platform/core/Log.h"
+#include "platform/json/ObjectModel.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/StorageError.h"
 
@@ -13,6 +14,7 @@ namespace mirelon::platform {
 namespace {
 
 using nlohmann::json;
+namespace jsonmodel = platform::json;
 
 constexpr const char* kTag = "[KeyValueStore] ";
 constexpr int kFormatVersion = 1;
@@ -107,12 +109,14 @@ KeyValueEntries::Value ReadValue(const json& entry) {
 }
 
 KeyValueEntries Parse(const std::string& text) {
-    const json root = json::parse(text); // throws json::parse_error
+    // The capped parse: a hostile file must not nest deep enough to exhaust the stack.
+    const json root = jsonmodel::Parse(text);
     if (!root.is_object() || !root.contains("version") || !root.contains("entries")) {
         throw FileFormatError("not a settings file");
     }
     if (root.at("version") != kFormatVersion) {
-        throw FileFormatError("unknown version " + root.at("version").dump());
+        // Never the value itself: it is outside text of any size and shape.
+        throw FileFormatError("unknown version");
     }
     const json& entries = root.at("entries");
     if (!entries.is_array())

@@ -288,6 +288,18 @@ TEST_F(BootstrapTest, UnreadableLoginRecordCountsAsNone) {
     EXPECT_TRUE(log.Contains("stored login record unreadable"));
 }
 
+TEST_F(BootstrapTest, LoginRecordCutInsideTheDeviceIdKeepsItOutOfTheLog) {
+    store.SetString("LoginData", R"({"DeviceId":"dev-7f3a9c)");
+    testing::LogCapture log;
+    Bootstrap& root = Wake();
+    Frames(2);
+    EXPECT_EQ(User(root).logins, std::vector<std::string>{""});
+    EXPECT_TRUE(log.Contains("stored login record unreadable"));
+    for (const auto& entry : log.entries) {
+        EXPECT_EQ(entry.text.find("dev-7f3a9c"), std::string::npos) << entry.text;
+    }
+}
+
 struct StoredPortal : IPortalLogin {
     bool PortalLoginPossible() const override { return true; }
     void LoginWithStoredData() override { ++logins; }

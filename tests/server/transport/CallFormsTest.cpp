@@ -1,5 +1,6 @@
 #include "server/transport/AsyncCallStub.h"
 #include "server/transport/BaseService.h"
+#include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/transport/IWebMessageQueue.h"
 #include "server/transport/JsonRpcAsyncCall.h"
 #include "server/transport/MultiAsyncCall.h"
@@ -94,6 +95,42 @@ TEST_F(CallFormsTest, JsonRpcCallWritesAStandardBodyOnItsOwnPathAndReadsTheReply
     EXPECT_EQ(errors[1], "no such method/-32601");
     EXPECT_NE(errors[2].find("[JSON Parsing Error]"), std::string::npos) << errors[2];
     EXPECT_NE(errors[3].find("the response is empty"), std::string::npos) << errors[3];
+}
+
+struct AccountRecord {
+    std::string id;
+    std::int32_t level = 0;
+    template <class V> void Visit(V& v) {
+        v("_id", id);
+        v("level", level);
+    }
+};
+
+// A release build logs a reply's size, not its body; a reply it cannot read must not bring the
+// body back through the error text.
+TEST_F(CallFormsTest, UnreadableReplyKeepsTheAccountIdOutOfLogAndError) {
+    const std::string secret = "acct-5f2e9b";
+    const std::string whole = R"({"jsonrpc":"2.0","id":"1","result":{"_id":"acct-5f2e9b","level":3}})";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"cut inside the id", whole.substr(0, whole.find(secret) + 4)},
+        {"cut after the id", whole.substr(0, whole.find(secret) + secret.size() + 1)},
+        {"id where a number belongs", R"({"jsonrpc":"2.0","id":"1","result":{"level":"acct-5f2e9b"}})"},
+    };
+    CorvaneJsonCall<AccountRecord> call(service, "getUser", false);
+    std::vector<std::string> errors;
+    auto ok =
+        call.OnComplete([](const AccountRecord&) { ADD_FAILURE() << "an unreadable reply was delivered"; });
+    auto bad = call.OnError([&](const WebError& e) { errors.push_back(e.message); });
+    for (const auto& [name, reply] : cases) {
+        SCOPED_TRACE(name);
+        errors.clear();
+        testing::LogCapture log;
+        call.HandleResult(remote.CreateMessage(), reply);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].find(secret), std::string::npos) << errors[0];
+        EXPECT_FALSE(log.Contains(secret));
+        EXPECT_TRUE(log.Contains("[JSON Parsing Error]"));
+    }
 }
 
 TEST_F(CallFormsTest, JsonRpcHandlerFailureReachesTheErrorHandlers) {

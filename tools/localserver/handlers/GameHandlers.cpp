@@ -2,6 +2,7 @@
 
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandHandlers.h"
+#include "localserver/handlers/LocalisationHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 #include "localserver/handlers/UtilHandlers.h"
 
@@ -11,6 +12,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     (void)rpc;
     RegisterUserHandlers(rpc);
     RegisterUtilHandlers(rpc);
+    RegisterLocalisationHandlers(rpc); // replaces util's text methods
     RegisterCommandHandlers(rpc);
 }
 

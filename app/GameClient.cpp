@@ -1,5 +1,6 @@
 #include "GameClient.h"
 
+#include "content/localisation/LocalisationServices.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/seams/IApplicationHost.h"
 #include "kernel/seams/IUrlOpener.h"
@@ -78,6 +79,7 @@ struct GameClient::Parts {
         : data(setup.dataDir), store(data), host(lifecycle), device(Device(setup)) {
         kernel::AddKernelServices(catalog);
         server::AddServerServices(catalog, server::ServerPlatform{http, clock, urls});
+        content::AddLocalisationServices(catalog, content::LocalisationPlatform{data});
     }
 
     platform::FrameLoop loop;

@@ -231,8 +231,11 @@ void Bootstrap::ServiceLocatorActivated(const ActivatedInstance& obj) {
 }
 
 void Bootstrap::RegisterCorvaneCoreServices() {
-    auto& language = _packages.Register<StandInLanguageService>();
-    _languageService = &language;
+    if (_env.Catalog.LanguageService()) {
+        _languageService = &_env.Catalog.LanguageService()(_packages, _env.Device);
+    } else {
+        _languageService = &_packages.Register<StandInLanguageService>();
+    }
     _serialization =
         &_packages.Register<SerializationService>(_packages, _env.Data, _env.Device.appVersion, &_env.Loop);
     GetNewCoroutine(WaitForLanguageServiceInit());
@@ -247,6 +250,9 @@ void Bootstrap::Reconfigure() {
 platform::Routine Bootstrap::WaitForLanguageServiceInit() {
     platform::RoutineHandle language = GetNewCoroutine(_languageService->Initialize());
     co_await language;
+    // A language service without constraints is ready inside Awake, before the services have
+    // their configuration (the endpoint): the login goes out from the next frame on.
+    co_await platform::NextFrame();
     Login();
 }
 

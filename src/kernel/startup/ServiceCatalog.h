@@ -10,6 +10,16 @@
 #include <utility>
 #include <vector>
 
+namespace corvane::services::core {
+class ServiceManager;
+}
+namespace corvane::services::initializeable {
+class IInitializeableService;
+}
+namespace mirelon::platform {
+struct DeviceInfo;
+}
+
 namespace mirelon::kernel {
 
 // Registration functions of the entries of the game's fixed registration list, by entry name
@@ -84,6 +94,17 @@ public:
     void AddInstances(InstanceRegistration registration) { _instances.push_back(std::move(registration)); }
     const std::vector<InstanceRegistration>& Instances() const { return _instances; }
 
+    // The language service of the maker's packages, which the login waits for: the layer that owns
+    // it registers it with the package registry and answers it. Without one the scene root uses
+    // a stand-in that is ready one frame after it starts.
+    using LanguageServiceRegistration =
+        std::function<corvane::services::initializeable::IInitializeableService&(
+            corvane::services::core::ServiceManager&, const platform::DeviceInfo&)>;
+    void SetLanguageService(LanguageServiceRegistration registration) {
+        _languageService = std::move(registration);
+    }
+    const LanguageServiceRegistration& LanguageService() const { return _languageService; }
+
     // The registration of an entry, or nullptr when no layer provides it (yet).
     const Registration* Find(std::string_view entryName) const;
     const std::vector<Registration>& Seams() const { return _seams; }
@@ -92,6 +113,7 @@ private:
     std::vector<std::pair<std::string, Registration>> _entries;
     std::vector<Registration> _seams;
     std::vector<InstanceRegistration> _instances;
+    LanguageServiceRegistration _languageService;
 };
 
 } // namespace mirelon::kernel

@@ -1,0 +1,177 @@
+// Server reply bodies through the whole reply path: transport queue, message manager and the call
+// objects of the services, into their result records. The first input byte picks the call, the
+// rest is the reply body. Whatever the body, a call hears of its reply exactly once (a result or
+// an error), and nothing escapes to the frame loop.
+
+#include "FuzzSupport.h"
+#include "server/account/LoginRecords.h"
+#include "server/account/RewardTemplates.h"
+#include "server/account/User.h"
+#include "server/account/VOLevelTemplate.h"
+#include "server/commands/ExecuteBatchResponse.h"
+#include "server/transport/BaseService.h"
+#include "server/transport/CorvaneJsonCallImpl.h"
+#include "server/transport/IWebMessageQueue.h"
+#include "server/transport/JsonRpcAsyncCall.h"
+#include "server/transport/MultiAsyncCall.h"
+#include "server/transport/RemoteServices.h"
+#include "server/transport/StandardJsonConverter.h"
+#include "server/transport/WebMessage.h"
+#include "server/util/ErrorLoggerService.h"
+#include "server/util/UtilService.h"
+#include "server/wallet/VOBuyOption.h"
+#include "server/wallet/VOPromoRewardTemplate.h"
+
+#include <deque>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace server = mirelon::server;
+using mirelon::fuzz::Input;
+
+namespace {
+
+// Sends nothing: the rig answers each message with the fuzzed body.
+class AnsweringQueue : public server::IWebMessageQueue {
+public:
+    bool HasNewMessages() const override { return !finished.empty(); }
+    void Init() override {}
+    std::shared_ptr<server::WebMessage> Receive() override {
+        auto message = finished.front();
+        finished.pop_front();
+        return message;
+    }
+    void Reset() override {}
+    void Send(std::shared_ptr<server::WebMessage> msg) override { sent.push_back(std::move(msg)); }
+    int Timeout() const override { return 0; }
+    void Timeout(int) override {}
+    int MaxTimeout() const override { return 0; }
+    void MaxTimeout(int) override {}
+
+    std::vector<std::shared_ptr<server::WebMessage>> sent;
+    std::deque<std::shared_ptr<server::WebMessage>> finished;
+};
+
+struct Rig {
+    Rig() { remote.Endpoint("https://game.example/"); }
+
+    void Answer(std::string_view body) {
+        FUZZ_CHECK(queue.sent.size() == 1, "one request on the wire");
+        queue.sent.back()->result = std::string(body);
+        queue.sent.back()->status = 0;
+        queue.finished.push_back(queue.sent.back());
+        remote.TimedUpdate(0.f, false);
+        FUZZ_CHECK(queue.finished.empty(), "the reply was dispatched");
+    }
+
+    server::StandardJsonConverter converter;
+    AnsweringQueue queue;
+    server::RemoteServices remote{&converter, &queue, nullptr};
+    server::BaseService service{&remote, "user"};
+};
+
+// Counts what a call object delivers.
+struct Heard {
+    template <class Call> void Listen(Call& call) {
+        _ok = call.OnComplete([this](const auto&) { ++results; });
+        _bad = call.OnError([this](const server::WebError&) { ++errors; });
+    }
+    int Total() const { return results + errors; }
+
+    int results = 0;
+    int errors = 0;
+
+private:
+    mirelon::platform::Subscription _ok;
+    mirelon::platform::Subscription _bad;
+};
+
+template <class T> void GameCall(std::string_view body) {
+    Rig rig;
+    server::CorvaneJsonCall<T> call(rig.service, "method", false);
+    Heard heard;
+    heard.Listen(call);
+    auto message = rig.remote.CreateMessage();
+    call.PrepareMessage(*message);
+    rig.remote.QueueMessage(call, message);
+    rig.Answer(body);
+    FUZZ_CHECK(heard.Total() == 1, "a reply reaches one handler once");
+}
+
+template <class T> void StandardCall(std::string_view body) {
+    Rig rig;
+    server::JsonRpcAsyncCall<T> call(rig.service, "rpc", "method");
+    Heard heard;
+    heard.Listen(call);
+    auto message = rig.remote.CreateMessage();
+    call.PrepareMessage(*message);
+    rig.remote.QueueMessage(call, message);
+    rig.Answer(body);
+    FUZZ_CHECK(heard.Total() == 1, "a reply reaches one handler once");
+}
+
+// A joined request: the reply array's elements go to the calls by position.
+void JoinedCalls(std::string_view body) {
+    Rig rig;
+    server::CorvaneJsonCall<server::User> user(rig.service, "getUser", false);
+    server::CorvaneJsonCall<bool> flag(rig.service, "isIntern", false);
+    server::CorvaneJsonCall<std::vector<std::string>> links(rig.service, "getImportantLinks", false);
+    Heard heardUser, heardFlag, heardLinks;
+    heardUser.Listen(user);
+    heardFlag.Listen(flag);
+    heardLinks.Listen(links);
+    server::MultiAsyncCall multi(rig.remote);
+    auto m1 = rig.remote.CreateMessage();
+    user.PrepareMessage(*m1);
+    auto m2 = rig.remote.CreateMessage();
+    flag.PrepareMessage(*m2);
+    auto m3 = rig.remote.CreateMessage();
+    links.PrepareMessage(*m3);
+    multi.Add(user, m1);
+    multi.Add(flag, m2);
+    multi.Add(links, m3);
+    rig.remote.QueueMessage(multi, multi.PrepareMessage());
+    rig.Answer(body);
+    for (const Heard* heard : {&heardUser, &heardFlag, &heardLinks}) {
+        FUZZ_CHECK(heard->Total() <= 1, "a joined call hears of the reply at most once");
+    }
+}
+
+using Exercise = void (*)(std::string_view);
+
+// The result types of the services' call objects.
+constexpr Exercise Exercises[] = {
+    GameCall<server::User>,
+    GameCall<server::LoginActionResponse>,
+    GameCall<server::AdjustData>,
+    GameCall<nlohmann::json>,
+    GameCall<server::GetLoginRewardTemplatesResponse>,
+    GameCall<std::vector<server::VOCalendarMonth>>,
+    GameCall<std::vector<std::string>>,
+    GameCall<server::TreasureChestTemplatesResponse>,
+    GameCall<std::int32_t>,
+    GameCall<bool>,
+    GameCall<std::string>,
+    GameCall<std::vector<server::VOLevelTemplate>>,
+    GameCall<std::vector<server::VOPushNotificationConfigTemplate>>,
+    GameCall<server::ErrorLoggerResponse>,
+    GameCall<std::vector<nlohmann::json>>,
+    GameCall<std::vector<server::VOPromoRewardTemplate>>,
+    GameCall<std::vector<server::VOBuyOption>>,
+    GameCall<server::ExecuteBatchResponse>,
+    StandardCall<server::User>,
+    StandardCall<std::int32_t>,
+    JoinedCalls,
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    mirelon::fuzz::QuietEngineLog();
+    Input input(data, size);
+    const Exercise exercise = Exercises[input.Byte() % std::size(Exercises)];
+    exercise(input.Rest());
+    return 0;
+}

@@ -100,6 +100,7 @@ struct GameClient::Parts {
 
 GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(setup)) {
     Parts& p = *_parts;
+    p.store.SaveAtEndOfFrame(p.loop);
     p.scene = std::make_unique<platform::SceneGraph>(p.loop);
     kernel::BootstrapEnvironment environment{p.loop,
                                              *p.scene,

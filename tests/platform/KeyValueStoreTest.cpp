@@ -1,5 +1,6 @@
 #include "platform/storage/KeyValueStore.h"
 
+#include "platform/loop/FrameLoop.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "support/LogCapture.h"
@@ -234,6 +235,46 @@ TEST_F(KeyValueStoreTest, HostileFileIsMovedAsideWithoutQuotingIt) {
             EXPECT_EQ(entry.text.find(secret), std::string::npos) << entry.text;
         }
     }
+}
+
+TEST_F(KeyValueStoreTest, SavesOfAFrameAreWrittenOnceAtItsEnd) {
+    mirelon::platform::FrameLoop loop;
+    {
+        KeyValueStore store(Folder());
+        store.SaveAtEndOfFrame(loop);
+        store.SetInt("level", 1);
+        EXPECT_TRUE(store.Save());
+        store.SetInt("level", 2);
+        store.SetString("name", "rex");
+        EXPECT_TRUE(store.Save());
+        EXPECT_FALSE(fs::exists(File())) << "nothing is written before the frame ends";
+        loop.Step(0.1f);
+        EXPECT_EQ(KeyValueStore(Folder()).GetInt("level"), 2);
+        EXPECT_EQ(KeyValueStore(Folder()).GetString("name"), "rex");
+
+        const std::string before = ReadRaw(File());
+        store.SetInt("level", 3);
+        store.Save();
+        store.SetInt("level", 4);
+        store.Save();
+        EXPECT_EQ(ReadRaw(File()), before);
+        loop.Step(0.1f);
+        EXPECT_EQ(KeyValueStore(Folder()).GetInt("level"), 4);
+
+        // A value that must be on disk before it is used does not wait for the frame.
+        store.SetString("PlayerId", "new-id");
+        store.Save();
+        EXPECT_TRUE(store.SaveNow());
+        EXPECT_EQ(KeyValueStore(Folder()).GetString("PlayerId"), "new-id");
+
+        store.SetInt("level", 5);
+        store.Save();
+    }
+    // The store went with a save pending: its destructor wrote it, and the frame's hook finds it
+    // gone.
+    EXPECT_EQ(KeyValueStore(Folder()).GetInt("level"), 5);
+    loop.Step(0.1f);
+    EXPECT_EQ(KeyValueStore(Folder()).GetInt("level"), 5);
 }
 
 TEST_F(KeyValueStoreTest, UnreadableFileLeavesStoreUsableAndSaveReportsFailure) {

@@ -49,7 +49,9 @@ std::string UniqueIdentifier::GetUniqueDeviceIdentifier(bool hash, std::string_v
     }
     std::string identifier = GenerateNewIdentifier(hash, salt);
     SetIdentifier(identifier);
-    _store.Save(); // a failed save is logged by the store; the id still serves this run
+    // On disk before it is used: a crash later in this frame must not orphan the account made
+    // for it. A failed save is logged by the store; the id still serves this run.
+    _store.SaveNow();
     return identifier;
 }
 

@@ -26,8 +26,12 @@ public:
     virtual void DeleteAll() = 0;
 
     // Writes the values to disk; false (and an error log line) when that failed, in which case
-    // the values stay in memory and a later Save() may succeed.
+    // the values stay in memory and a later Save() may succeed. A store that batches its saves
+    // per frame writes them at the end of the frame and answers true.
     virtual bool Save() = 0;
+    // Writes at once, even in a store that batches: for values that must be on disk before they
+    // are used (a newly made identity).
+    virtual bool SaveNow() { return Save(); }
 };
 
 } // namespace mirelon::platform

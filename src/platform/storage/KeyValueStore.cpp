@@ -3,6 +3,7 @@
 #include "platform/codec/Codec.h"
 #include "platform/core/Log.h"
 #include "platform/json/ObjectModel.h"
+#include "platform/loop/IFrameLoop.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/StorageError.h"
 
@@ -150,9 +151,14 @@ KeyValueStore::KeyValueStore(DataFolder folder, std::string fileName)
 }
 
 KeyValueStore::~KeyValueStore() {
+    *_self = nullptr;
     if (_dirty) {
-        Save();
+        Write();
     }
+}
+
+void KeyValueStore::SaveAtEndOfFrame(IFrameLoop& loop) {
+    _loop = &loop;
 }
 
 void KeyValueStore::SetInt(std::string_view key, std::int32_t value) {
@@ -181,6 +187,28 @@ void KeyValueStore::DeleteAll() {
 }
 
 bool KeyValueStore::Save() {
+    if (_loop == nullptr) {
+        return Write();
+    }
+    if (!_savePending) {
+        _savePending = true;
+        _loop->AtEndOfFrame([self = std::weak_ptr<KeyValueStore*>(_self)] {
+            const auto store = self.lock();
+            if (store && *store != nullptr && (*store)->_savePending) {
+                (*store)->_savePending = false;
+                (*store)->Write();
+            }
+        });
+    }
+    return true;
+}
+
+bool KeyValueStore::SaveNow() {
+    _savePending = false; // this write covers what the frame's pending save would write
+    return Write();
+}
+
+bool KeyValueStore::Write() {
     try {
         _folder.WriteFile(_fileName, Serialize(_entries.Values()));
         _dirty = false;

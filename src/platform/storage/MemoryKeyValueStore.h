@@ -33,14 +33,21 @@ public:
         ++_saveCount;
         return !_failSaves;
     }
+    bool SaveNow() override {
+        ++_immediateSaveCount;
+        return Save();
+    }
 
     int SaveCount() const { return _saveCount; }
+    // How many of the saves were asked to be written at once.
+    int ImmediateSaveCount() const { return _immediateSaveCount; }
     void SetFailSaves(bool fail) { _failSaves = fail; }
     const KeyValueEntries& Entries() const { return _entries; }
 
 private:
     KeyValueEntries _entries;
     int _saveCount = 0;
+    int _immediateSaveCount = 0;
     bool _failSaves = false;
 };
 

@@ -54,6 +54,7 @@ TEST_F(IdentifierFixture, MadeOnceStoredAndSavedThenNewAfterDeletion) {
     EXPECT_TRUE(IsHex(first, true));
     EXPECT_EQ(store.GetString("PlayerId"), first);
     EXPECT_EQ(store.SaveCount(), 1);
+    EXPECT_EQ(store.ImmediateSaveCount(), 1) << "a new identity is on disk before it is used";
     EXPECT_EQ(identifier.GetUniqueDeviceIdentifier(true, "salt"), first);
     EXPECT_EQ(draws, 2);
 

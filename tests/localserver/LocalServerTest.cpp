@@ -4,12 +4,16 @@
 #include "platform/codec/Codec.h"
 #include "platform/net/HttpClient.h"
 
+#include <arpa/inet.h>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -237,6 +241,116 @@ TEST(LocalServerFixturesTest, StateIsSeededFromFixtureFiles) {
     std::filesystem::remove_all(folder);
 
     EXPECT_THROW(LocalServer(LocalServerOptions{(folder / "missing").string(), 0}), std::runtime_error);
+}
+
+// A plain TCP connection, so a test controls exactly when requests go out and sees the close.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : _fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        _connected = ::connect(_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { ::close(_fd); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool Connected() const { return _connected; }
+    void Send(const std::string& bytes) {
+        ASSERT_EQ(::send(_fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+    }
+    // Reads until the text holds `count` complete replies (each ends with its Content-Length
+    // body), the peer closes, or nothing arrives for the given time.
+    std::string Receive(int count, std::chrono::seconds quiet) {
+        while (Replies() < count) {
+            pollfd wait{_fd, POLLIN, 0};
+            if (::poll(&wait, 1, static_cast<int>(quiet.count() * 1000)) <= 0) {
+                break;
+            }
+            char buffer[4096];
+            const ssize_t n = ::recv(_fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                _closed = true;
+                break;
+            }
+            _received.append(buffer, static_cast<std::size_t>(n));
+        }
+        return _received;
+    }
+    // True once the peer has closed the connection (reads EOF within the given time).
+    bool ClosedByPeer(std::chrono::seconds within) {
+        Receive(1 << 20, within);
+        return _closed;
+    }
+
+private:
+    int Replies() const {
+        int complete = 0;
+        std::size_t at = 0;
+        while (true) {
+            const std::size_t headEnd = _received.find("\r\n\r\n", at);
+            const std::size_t length = _received.find("Content-Length: ", at);
+            if (headEnd == std::string::npos || length == std::string::npos || length > headEnd) {
+                return complete;
+            }
+            const std::size_t bodyEnd = headEnd + 4 + std::stoul(_received.substr(length + 16));
+            if (bodyEnd > _received.size()) {
+                return complete;
+            }
+            ++complete;
+            at = bodyEnd;
+        }
+    }
+
+    int _fd;
+    bool _connected = false;
+    bool _closed = false;
+    std::string _received;
+};
+
+std::string PostRequest(const std::string& body) {
+    return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// Stop must not wait for idle kept-alive connections to time out: it would hold every test that
+// ends with a connection open for the whole keep-alive time.
+TEST(LocalServerConnectionTest, StopClosesKeptAliveConnectionsAtOnce) {
+    LocalServerOptions options{"", 0};
+    options.keepAliveSeconds = 60;
+    LocalServer server(options);
+    server.Rpc().Register("t", "echo", [](const json& params, Session&, ServerState&) { return params; });
+    server.Start();
+
+    RawConnection connection(server.Port());
+    ASSERT_TRUE(connection.Connected());
+    // Requests one after another on the same connection, the last after an idle moment.
+    for (int id = 1; id <= 3; ++id) {
+        SCOPED_TRACE(id);
+        if (id == 3) {
+            std::this_thread::sleep_for(50ms);
+        }
+        connection.Send(
+            PostRequest(R"({"source":"t","method":"echo","params":[)" + std::to_string(id) + R"(],"id":1})"));
+        const std::string replies = connection.Receive(id, 20s);
+        ASSERT_EQ(server.Rpc().Calls("t", "echo").size(), std::size_t(id)) << replies;
+        EXPECT_EQ(server.Rpc().Calls("t", "echo").back().params, json::array({id}));
+    }
+
+    auto stopped = std::async(std::launch::async, [&] { server.Stop(); });
+    ASSERT_EQ(stopped.wait_for(20s), std::future_status::ready) << "Stop waited for the idle connection";
+    EXPECT_TRUE(connection.ClosedByPeer(20s));
+    EXPECT_FALSE(server.Running());
+
+    // A restarted server serves and stops the same way.
+    server.Start();
+    RawConnection again(server.Port());
+    again.Send(PostRequest(R"({"source":"t","method":"echo","params":[4],"id":4})"));
+    EXPECT_NE(again.Receive(1, 20s).find("HTTP/1.1 200"), std::string::npos);
+    server.Stop();
+    EXPECT_TRUE(again.ClosedByPeer(20s));
 }
 
 TEST(RpcDispatcherTest, InterruptCutsAStalledReplyShort) {

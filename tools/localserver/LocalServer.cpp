@@ -2,23 +2,161 @@
 
 #include "localserver/RpcDispatcher.h"
 
+#include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <stdexcept>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace mirelon::localserver {
 
 namespace {
 
-// The library listens with a backlog of 5: a burst of new connections beyond that loses SYNs,
-// which the client's kernel retries only after a second. Linux takes a second listen() on the
-// bound socket as a new backlog.
+// Waits until `fd` has input or `wake` is signalled; false on time-out, wake-up or error.
+bool WaitReadable(int fd, int wake, int timeoutMs) {
+    pollfd waits[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
+    while (true) {
+        const int ready = ::poll(waits, 2, timeoutMs);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        return ready > 0 && (waits[1].revents & POLLIN) == 0 && waits[0].revents != 0;
+    }
+}
+
+// One accepted connection as the HTTP library reads and writes it, buffered (the library reads
+// request lines a byte at a time). Reads give up when the server stops; writes do not, so a reply
+// being sent still goes out.
+class ConnectionStream final : public httplib::Stream {
+public:
+    ConnectionStream(int fd, int wake, int readTimeoutMs, int writeTimeoutMs)
+        : _fd(fd), _wake(wake), _readTimeoutMs(readTimeoutMs), _writeTimeoutMs(writeTimeoutMs) {}
+
+    bool HasBuffered() const { return _begin < _end; }
+
+    bool is_readable() const override { return HasBuffered() || WaitReadable(_fd, _wake, _readTimeoutMs); }
+    bool is_writable() const override {
+        pollfd wait{_fd, POLLOUT, 0};
+        return ::poll(&wait, 1, _writeTimeoutMs) > 0 && (wait.revents & (POLLERR | POLLHUP)) == 0;
+    }
+
+    ssize_t read(char* ptr, size_t size) override {
+        if (!HasBuffered()) {
+            if (!WaitReadable(_fd, _wake, _readTimeoutMs)) {
+                return -1;
+            }
+            const ssize_t n = ::recv(_fd, _buffer, sizeof _buffer, 0);
+            if (n <= 0) {
+                return n;
+            }
+            _begin = 0;
+            _end = static_cast<size_t>(n);
+        }
+        const size_t n = std::min(size, _end - _begin);
+        std::memcpy(ptr, _buffer + _begin, n);
+        _begin += n;
+        return static_cast<ssize_t>(n);
+    }
+
+    ssize_t write(const char* ptr, size_t size) override {
+        if (!is_writable()) {
+            return -1;
+        }
+        return ::send(_fd, ptr, size, MSG_NOSIGNAL);
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        Address(::getpeername, ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        Address(::getsockname, ip, port);
+    }
+    socket_t socket() const override { return _fd; }
+
+private:
+    template <class Query> void Address(Query query, std::string& ip, int& port) const {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        if (query(_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            address.sin_family != AF_INET) {
+            return;
+        }
+        char text[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
+        ip = text;
+        port = ntohs(address.sin_port);
+    }
+
+    int _fd;
+    int _wake;
+    int _readTimeoutMs;
+    int _writeTimeoutMs;
+    char _buffer[4096];
+    size_t _begin = 0;
+    size_t _end = 0;
+};
+
+int Milliseconds(time_t seconds, time_t microseconds) {
+    return static_cast<int>(seconds * 1000 + microseconds / 1000);
+}
+
 class HttpServer final : public httplib::Server {
 public:
+    HttpServer() : _wake(::eventfd(0, EFD_CLOEXEC)) {
+        if (_wake < 0) {
+            throw std::runtime_error("local server cannot create its stop signal");
+        }
+    }
+    ~HttpServer() override { ::close(_wake); }
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // The library listens with a backlog of 5: a burst of new connections beyond that loses SYNs,
+    // which the client's kernel retries only after a second. Linux takes a second listen() on the
+    // bound socket as a new backlog.
     void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+
+    // Wakes every connection waiting for its next request, so that the library's worker threads
+    // end now rather than when each idle connection times out.
+    void WakeConnections() {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(_wake, &one, sizeof one);
+    }
+
+private:
+    // The library's own loop waits out the keep-alive time of an idle connection even when the
+    // server stops; this one waits on the connection and the stop signal together.
+    bool process_and_close_socket(socket_t sock) override {
+        ConnectionStream stream(sock, _wake, Milliseconds(read_timeout_sec_, read_timeout_usec_),
+                                Milliseconds(write_timeout_sec_, write_timeout_usec_));
+        const int keepAliveMs = Milliseconds(keep_alive_timeout_sec_, 0);
+        bool served = false;
+        for (size_t left = keep_alive_max_count_; left > 0; --left) {
+            if (!stream.HasBuffered() && !WaitReadable(sock, _wake, keepAliveMs)) {
+                break;
+            }
+            bool closed = false;
+            served = process_request(stream, left == 1, closed, nullptr);
+            if (!served || closed) {
+                break;
+            }
+        }
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return served;
+    }
+
+    int _wake;
 };
 
 } // namespace
@@ -76,7 +214,7 @@ int LocalServer::Start() {
     auto http = std::make_unique<HttpServer>();
     http->set_tcp_nodelay(true); // replies go out as headers and body in two writes
     http->set_keep_alive_max_count(1000);
-    http->set_keep_alive_timeout(1); // idle connections must not hold up Stop for long
+    http->set_keep_alive_timeout(_impl->options.keepAliveSeconds);
     http->set_payload_max_length(64u << 20);
     http->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
         _impl->Serve(request, response);
@@ -124,6 +262,7 @@ void LocalServer::Stop() {
         return;
     }
     _impl->dispatcher.Interrupt();
+    _impl->http->WakeConnections();
     _impl->http->stop();
     if (_impl->thread.joinable()) {
         _impl->thread.join();

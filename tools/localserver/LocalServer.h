@@ -11,6 +11,8 @@ struct LocalServerOptions {
     // Folder of "<name>.json" fixtures seeding the state; empty starts with no documents.
     std::string fixturesDir = DefaultFixturesDir();
     int port = 0; // 0 picks a free port
+    // How long an idle kept-alive connection waits for its next request; Stop() does not wait for it.
+    int keepAliveSeconds = 5;
 
     static std::string DefaultFixturesDir();
 };

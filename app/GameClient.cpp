@@ -1,5 +1,6 @@
 #include "GameClient.h"
 
+#include "content/ContentServices.h"
 #include "content/localisation/LocalisationServices.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/seams/IApplicationHost.h"
@@ -9,6 +10,7 @@
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/KernelServices.h"
 #include "kernel/startup/ServiceCatalog.h"
+#include "platform/assets/FolderAssetCatalogue.h"
 #include "platform/core/Log.h"
 #include "platform/device/AppLifecycle.h"
 #include "platform/device/Clock.h"
@@ -80,6 +82,7 @@ struct GameClient::Parts {
         kernel::AddKernelServices(catalog);
         server::AddServerServices(catalog, server::ServerPlatform{http, clock, urls});
         content::AddLocalisationServices(catalog, content::LocalisationPlatform{data});
+        content::AddContentServices(catalog, content::ContentPlatform{assets});
     }
 
     platform::FrameLoop loop;
@@ -91,6 +94,7 @@ struct GameClient::Parts {
     HeadlessHost host;
     LoggingUrlOpener urls;
     platform::DeviceInfo device;
+    platform::FolderAssetCatalogue assets{loop, std::string(MIRELON_DATA_DIR) + "/assets"};
     kernel::ServiceCatalog catalog;
     std::unique_ptr<platform::SceneGraph> scene;
     kernel::Bootstrap* root = nullptr;

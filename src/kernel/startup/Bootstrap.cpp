@@ -11,6 +11,7 @@
 #include "kernel/packages/IInitializeableService.h"
 #include "kernel/packages/LoadingService.h"
 #include "kernel/packages/SerializationService.h"
+#include "kernel/seams/IAssetStartup.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/seams/IStartupServices.h"
 #include "kernel/seams/IUrlOpener.h"
@@ -298,6 +299,9 @@ void Bootstrap::Login(const LoginRecord& login) {
 void Bootstrap::OnUserLoggedIn() {
     platform::EngineLog::Info("user logged in");
     _remoteAssetLoadPath = _cdnUrl;
+    if (auto* assets = _serviceLocator->GetService<IAssetStartup>()) {
+        assets->StartAssetLoading();
+    }
     if (_initializer != nullptr) {
         _initializer->InitializeAll();
     }

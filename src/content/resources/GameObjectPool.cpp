@@ -1,0 +1,86 @@
+#include "content/resources/GameObjectPool.h"
+
+#include "content/resources/IContentHost.h"
+#include "content/resources/Repositories.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace mirelon::content {
+namespace {
+
+PrefabRepository& RequiredRepository(PrefabRepository* prefabs) {
+    if (prefabs == nullptr) {
+        throw std::invalid_argument("GameObjectPool needs the PrefabRepository");
+    }
+    return *prefabs;
+}
+
+platform::SceneGraph& RequiredScene(IContentHost* host) {
+    if (host == nullptr) {
+        throw std::invalid_argument("GameObjectPool needs the content host");
+    }
+    return host->Scene();
+}
+
+} // namespace
+
+GameObjectPool::GameObjectPool(PrefabRepository* prefabs, IContentHost* host)
+    : _prefabRepo(RequiredRepository(prefabs)), _scene(RequiredScene(host)) {}
+
+GameObjectPool::GameObjectPool(PrefabRepository& prefabs, platform::SceneGraph& scene)
+    : _prefabRepo(prefabs), _scene(scene) {}
+
+platform::SceneObject& GameObjectPool::Instantiate(const platform::Prefab& prefab) {
+    platform::SceneObject& instance = _scene.CreateObject(prefab.Name());
+    instance.SetLocalPosition(prefab.Position());
+    instance.SetLocalRotation(prefab.Rotation());
+    for (const std::string& child : prefab.ChildNames()) {
+        _scene.CreateObject(child, &instance);
+    }
+    return instance;
+}
+
+platform::SceneObject* GameObjectPool::GetPrefabInstance(const std::shared_ptr<platform::Prefab>& prefab) {
+    if (!prefab) {
+        return nullptr;
+    }
+    PoolList& list = _pool[prefab.get()];
+    if (!list.Template) {
+        list.Template = prefab;
+    }
+    std::erase_if(list.Instances, [](const platform::SceneRef<platform::SceneObject>& ref) {
+        return ref.Destroyed() || ref->DestroyRequested();
+    });
+    for (auto& ref : list.Instances) {
+        if (!ref->ActiveInHierarchy()) {
+            ref->SetActive(true);
+            return ref.Get();
+        }
+    }
+    if (prefab->Destroyed()) {
+        return nullptr;
+    }
+    platform::SceneObject& instance = Instantiate(*prefab);
+    list.Instances.push_back(instance.Ref());
+    return &instance;
+}
+
+platform::SceneObject* GameObjectPool::GetPrefabInstance(const std::string& prefabName) {
+    return GetPrefabInstance(_prefabRepo.GetEntry(prefabName));
+}
+
+void GameObjectPool::DestroyPrefabPool(const std::shared_ptr<platform::Prefab>& prefab) {
+    if (prefab && !prefab->Destroyed()) {
+        _pool.erase(prefab.get());
+    }
+}
+
+std::size_t GameObjectPool::InstanceCount(const std::shared_ptr<platform::Prefab>& prefab) const {
+    auto it = _pool.find(prefab.get());
+    return it == _pool.end() ? 0 : it->second.Instances.size();
+}
+
+} // namespace mirelon::content

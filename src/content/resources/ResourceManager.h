@@ -1,0 +1,52 @@
+#pragma once
+
+#include "content/resources/IGraphLoader.h"
+#include "content/resources/IResourceManager.h"
+#include "kernel/services/ServiceManager.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace mirelon::content {
+
+class IContentHost;
+
+// The registry of loadable names and the loader of the manifest element "resources".
+class ResourceManager : public IResourceManager, public IGraphLoader {
+public:
+    using Inject = kernel::Inject<IContentHost>;
+    explicit ResourceManager(IContentHost* host);
+
+    bool IsPreloadDone() const override;
+    ResourceDefinitionPtr GetResourceDefinition(const std::string& name) override;
+    void LoadResource(const std::string& name) override;
+    void UnloadResource(const std::string& name) override;
+    void SetResourceLoader(IResourceLoader* loader) override { _resourceLoader = loader; }
+    void AddResourceTypeHandler(const std::string& type, IResourceTypeHandler* handler) override;
+    void Initialize() override {}
+    void DeInitialize() override { _resources.clear(); }
+    bool AssetLoadedInSession(const std::string& location) const override;
+
+    // Registers every resource of a "resources" element: the plain category first, then one
+    // per "duplicator", each over the resources in document order. A resource with a malformed
+    // value is logged and left out; a malformed value on the element leaves the element out.
+    // The callback is always called.
+    platform::Routine Load(GraphNode element, std::function<void()> callbackAction, bool isLastManifest) override;
+    void RegisterResource(const IGraphSerializer& resourceNode, const std::string& type, bool preload,
+                          const std::string& namePrefix, const std::string& nameSuffix);
+
+    std::size_t DefinitionCount() const { return _resources.size(); }
+    bool IsUnknownRequested(const std::string& name) const { return _unknownRequestedResources.count(name) > 0; }
+
+private:
+    void RegisterAll(const IGraphSerializer& element);
+
+    IContentHost* _host;
+    std::map<std::string, ResourceDefinitionPtr, std::less<>> _resources;
+    std::map<std::string, IResourceTypeHandler*, std::less<>> _typeHandlers;
+    std::set<std::string, std::less<>> _unknownRequestedResources;
+    IResourceLoader* _resourceLoader = nullptr;
+};
+
+} // namespace mirelon::content

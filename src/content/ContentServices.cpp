@@ -21,8 +21,8 @@ namespace {
 struct ContentInstances {
     BootstrapContentHost Host;
     ContentStartup Startup;
-    ContentInstances(kernel::ServiceManager& services, kernel::Bootstrap& root, platform::IAssetCatalogue& assets,
-                     platform::IFrameLoop& loop)
+    ContentInstances(kernel::ServiceManager& services, kernel::Bootstrap& root,
+                     platform::IAssetCatalogue& assets, platform::IFrameLoop& loop)
         : Host(root), Startup(services, Host, assets, loop) {}
 };
 

@@ -53,7 +53,8 @@ void ContentStartup::RegisterResourceLoaders() {
     auto* manifests = _services.GetService<IManifestLoader>();
     auto* bus = _services.GetService<kernel::IMessageBus>();
     if (resources == nullptr || manifests == nullptr || bus == nullptr) {
-        platform::EngineLog::Error("[Resources] resource manager, manifest loader or bus missing: no assets load");
+        platform::EngineLog::Error(
+            "[Resources] resource manager, manifest loader or bus missing: no assets load");
         return;
     }
     if (!_manifestLoadersRegistered) {

@@ -15,7 +15,8 @@ using GraphNode = std::shared_ptr<IGraphSerializer>;
 class IGraphLoader {
 public:
     virtual ~IGraphLoader() = default;
-    virtual platform::Routine Load(GraphNode element, std::function<void()> callbackAction, bool isLastManifest) = 0;
+    virtual platform::Routine Load(GraphNode element, std::function<void()> callbackAction,
+                                   bool isLastManifest) = 0;
 };
 
 } // namespace mirelon::content

@@ -22,7 +22,8 @@ void LoaderCollection::RemoveLoader(const std::string& elementName) {
 }
 
 void LoaderCollection::Finished(std::uint64_t id) {
-    auto it = std::find_if(_loadingList.begin(), _loadingList.end(), [id](const auto& e) { return e.first == id; });
+    auto it =
+        std::find_if(_loadingList.begin(), _loadingList.end(), [id](const auto& e) { return e.first == id; });
     if (it != _loadingList.end()) {
         _loadingList.erase(it);
     }
@@ -45,13 +46,15 @@ void LoaderCollection::Dispatch(const GraphNode& child, IGraphLoader& loader) {
 
 // A loader whose routine fails before it reports back would keep the manifest phase open for
 // ever; its element counts as finished instead.
-platform::Routine LoaderCollection::Watch(platform::RoutineHandle routine, std::uint64_t id, std::string elementName) {
+platform::Routine LoaderCollection::Watch(platform::RoutineHandle routine, std::uint64_t id,
+                                          std::string elementName) {
     std::weak_ptr<bool> alive = _alive;
     co_await routine;
     if (alive.expired() || !routine.Failed()) {
         co_return;
     }
-    const bool pending = std::any_of(_loadingList.begin(), _loadingList.end(), [id](const auto& e) { return e.first == id; });
+    const bool pending =
+        std::any_of(_loadingList.begin(), _loadingList.end(), [id](const auto& e) { return e.first == id; });
     if (pending) {
         platform::EngineLog::Error("[Manifest] loader of \"" + elementName +
                                    "\" failed without reporting back: " + routine.Error());
@@ -59,7 +62,8 @@ platform::Routine LoaderCollection::Watch(platform::RoutineHandle routine, std::
     }
 }
 
-platform::Routine LoaderCollection::Load(GraphNode data, std::function<void()> callbackAction, bool isLastManifest) {
+platform::Routine LoaderCollection::Load(GraphNode data, std::function<void()> callbackAction,
+                                         bool isLastManifest) {
     (void)callbackAction; // the manifest routine reports through the kernel's flag, not a callback
     std::weak_ptr<bool> alive = _alive;
     for (IGraphSerializer::Ptr& child : data->GetChildNodes("*")) {

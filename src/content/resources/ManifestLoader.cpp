@@ -35,10 +35,12 @@ platform::Routine ManifestLoader::Handle(ResourceDefinitionPtr def, LoadedData d
     std::string shown = "(a sequence)";
     if (const auto* single = std::get_if<AssetPtr>(&data)) {
         text = dynamic_cast<const platform::TextAsset*>(single->get());
-        shown = *single ? std::string(platform::AssetKindName((*single)->Kind())) + " " + (*single)->Name() : "null";
+        shown = *single ? std::string(platform::AssetKindName((*single)->Kind())) + " " + (*single)->Name()
+                        : "null";
     }
     if (text == nullptr) {
-        throw std::invalid_argument("wrong type of data, \n" + def->Name + "\n" + shown + " (parameter 'data')");
+        throw std::invalid_argument("wrong type of data, \n" + def->Name + "\n" + shown +
+                                    " (parameter 'data')");
     }
     LoadManifest(text->Text(), false);
     co_await platform::NextFrame();

@@ -26,8 +26,8 @@ ResourceDefinitionPtr ResourceManager::GetResourceDefinition(const std::string& 
     }
     auto handler = _typeHandlers.find(it->second->Type);
     if (handler == _typeHandlers.end()) {
-        throw std::out_of_range("no type handler for the type \"" + it->second->Type + "\" of the resource \"" +
-                                name + "\"");
+        throw std::out_of_range("no type handler for the type \"" + it->second->Type +
+                                "\" of the resource \"" + name + "\"");
     }
     it->second->TypeHandler = handler->second;
     return it->second;
@@ -64,8 +64,9 @@ bool ResourceManager::AssetLoadedInSession(const std::string& location) const {
     return _resourceLoader != nullptr && _resourceLoader->AssetLoadedInSession(location);
 }
 
-void ResourceManager::RegisterResource(const IGraphSerializer& resourceNode, const std::string& type, bool preload,
-                                       const std::string& namePrefix, const std::string& nameSuffix) {
+void ResourceManager::RegisterResource(const IGraphSerializer& resourceNode, const std::string& type,
+                                       bool preload, const std::string& namePrefix,
+                                       const std::string& nameSuffix) {
     auto def = std::make_shared<ResourceDefinition>();
     def->Name = namePrefix + resourceNode.GetAttribute("name", "") + nameSuffix;
     def->Type = *resourceNode.GetAttribute("overrideType", std::optional<std::string>(type));
@@ -98,7 +99,8 @@ void ResourceManager::RegisterAll(const IGraphSerializer& element) {
     }
     std::vector<ResourceCategory> categories{ResourceCategory{}};
     for (const auto& duplicator : element.GetChildNodes("duplicator")) {
-        categories.push_back(ResourceCategory{duplicator->GetAttribute("prefix", ""), duplicator->GetAttribute("suffix", "")});
+        categories.push_back(
+            ResourceCategory{duplicator->GetAttribute("prefix", ""), duplicator->GetAttribute("suffix", "")});
     }
     if (lowAssets && _host != nullptr && _host->LowGraphicsMode()) {
         for (ResourceCategory& category : categories) {
@@ -119,7 +121,8 @@ void ResourceManager::RegisterAll(const IGraphSerializer& element) {
     }
 }
 
-platform::Routine ResourceManager::Load(GraphNode element, std::function<void()> callbackAction, bool isLastManifest) {
+platform::Routine ResourceManager::Load(GraphNode element, std::function<void()> callbackAction,
+                                        bool isLastManifest) {
     (void)isLastManifest;
     try {
         RegisterAll(*element);

@@ -32,12 +32,15 @@ public:
     // per "duplicator", each over the resources in document order. A resource with a malformed
     // value is logged and left out; a malformed value on the element leaves the element out.
     // The callback is always called.
-    platform::Routine Load(GraphNode element, std::function<void()> callbackAction, bool isLastManifest) override;
+    platform::Routine Load(GraphNode element, std::function<void()> callbackAction,
+                           bool isLastManifest) override;
     void RegisterResource(const IGraphSerializer& resourceNode, const std::string& type, bool preload,
                           const std::string& namePrefix, const std::string& nameSuffix);
 
     std::size_t DefinitionCount() const { return _resources.size(); }
-    bool IsUnknownRequested(const std::string& name) const { return _unknownRequestedResources.count(name) > 0; }
+    bool IsUnknownRequested(const std::string& name) const {
+        return _unknownRequestedResources.count(name) > 0;
+    }
 
 private:
     void RegisterAll(const IGraphSerializer& element);

@@ -14,7 +14,8 @@
 
 namespace mirelon::content {
 
-ResourcesResourceLoader::ResourcesResourceLoader(platform::IFrameLoop& loop, platform::IAssetCatalogue& catalogue,
+ResourcesResourceLoader::ResourcesResourceLoader(platform::IFrameLoop& loop,
+                                                 platform::IAssetCatalogue& catalogue,
                                                  IManifestLoader& manifests, kernel::IMessageBus& bus)
     : _catalogue(catalogue), _manifests(manifests), _bus(bus), _routines(loop) {
     _frame = loop.OnUpdate([this](float) { Update(); });
@@ -56,9 +57,10 @@ void ResourcesResourceLoader::Update() {
         return;
     }
     // A snapshot: a start may finish an entry (and change the queue) while we walk.
-    const std::size_t count = _currentLoadHandlers.size() > static_cast<std::size_t>(std::max(_maxAsynchCount, 0))
-                                  ? static_cast<std::size_t>(std::max(_maxAsynchCount, 0))
-                                  : _currentLoadHandlers.size();
+    const std::size_t count =
+        _currentLoadHandlers.size() > static_cast<std::size_t>(std::max(_maxAsynchCount, 0))
+            ? static_cast<std::size_t>(std::max(_maxAsynchCount, 0))
+            : _currentLoadHandlers.size();
     const std::vector<HandlerPtr> window(_currentLoadHandlers.begin(), _currentLoadHandlers.begin() + count);
     for (const HandlerPtr& handler : window) {
         if (InQueue(handler) && handler->Definition->State != ResourceState::Loading) {
@@ -68,7 +70,8 @@ void ResourcesResourceLoader::Update() {
 }
 
 bool ResourcesResourceLoader::InQueue(const HandlerPtr& handler) const {
-    return std::find(_currentLoadHandlers.begin(), _currentLoadHandlers.end(), handler) != _currentLoadHandlers.end();
+    return std::find(_currentLoadHandlers.begin(), _currentLoadHandlers.end(), handler) !=
+           _currentLoadHandlers.end();
 }
 
 void ResourcesResourceLoader::LoadResourceFromQueue(const HandlerPtr& handler) {
@@ -108,7 +111,8 @@ void ResourcesResourceLoader::LoadDone(const HandlerPtr& handler, const platform
     ReportFinished(handler);
 }
 
-void ResourcesResourceLoader::StartTypeHandler(const ResourceDefinitionPtr& def, std::shared_ptr<platform::Asset> asset) {
+void ResourcesResourceLoader::StartTypeHandler(const ResourceDefinitionPtr& def,
+                                               std::shared_ptr<platform::Asset> asset) {
     if (def->TypeHandler == nullptr) {
         platform::EngineLog::Error("[Resources] no type handler attached to \"" + def->Name + "\"");
         return;
@@ -188,7 +192,8 @@ void ResourcesResourceLoader::UnloadInstance(platform::SceneObject& instance) {
 
 void ResourcesResourceLoader::RemoveFromLoadedList(const std::string& name) {
     _loadedHandles.erase(name);
-    _loadedResources.erase(std::remove(_loadedResources.begin(), _loadedResources.end(), name), _loadedResources.end());
+    _loadedResources.erase(std::remove(_loadedResources.begin(), _loadedResources.end(), name),
+                           _loadedResources.end());
 }
 
 bool ResourcesResourceLoader::AssetLoadedInSession(const std::string& location) const {

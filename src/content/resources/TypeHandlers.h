@@ -4,9 +4,8 @@
 #include "content/resources/Repositories.h"
 #include "platform/core/Log.h"
 
-#include <typeinfo>
-
 #include <string>
+#include <typeinfo>
 
 namespace mirelon::content {
 

@@ -30,11 +30,13 @@ public:
         return *GetAttribute(attribute, std::optional<std::string>(defaultValue));
     }
     virtual void SetAttribute(std::string_view attribute, const std::string& value) = 0;
-    void SetAttribute(std::string_view attribute, const char* value) { SetAttribute(attribute, std::string(value)); }
+    void SetAttribute(std::string_view attribute, const char* value) {
+        SetAttribute(attribute, std::string(value));
+    }
     // Enumerations are written as their number, anything else as its text form.
     template <class T>
-        requires(!std::is_convertible_v<T, std::string>)
-    void SetAttribute(std::string_view attribute, const T& value) {
+    requires(!std::is_convertible_v<T, std::string>) void SetAttribute(std::string_view attribute,
+                                                                       const T& value) {
         if constexpr (std::is_enum_v<T>) {
             SetAttribute(attribute, std::to_string(static_cast<long long>(value)));
         } else if constexpr (std::is_same_v<T, bool>) {
@@ -49,7 +51,8 @@ public:
     // The first element of the whole document, in document order, named `name` whose attribute
     // `attribute` equals `value` exactly. A structured search: the arguments are compared as
     // values, never put into a query.
-    virtual Ptr FindChildNode(std::string_view name, std::string_view attribute, std::string_view value) const = 0;
+    virtual Ptr FindChildNode(std::string_view name, std::string_view attribute,
+                              std::string_view value) const = 0;
     // XPath selections with this node as context; nullptr when nothing (or no element) is selected.
     virtual Ptr GetChildNode(const std::string& xpath) const = 0;
     virtual Ptr GetChildNode(const std::string& xpath, std::size_t index) const = 0;

@@ -50,7 +50,8 @@ IGraphSerializer::Ptr XmlGraphSerializerFactory::CreateSerializer(const std::str
     // The declaration is parsed only to be refused: pugixml never expands entities of its own,
     // and a document with a DTD is not one we ship.
     const unsigned flags = pugi::parse_default | pugi::parse_comments | pugi::parse_doctype;
-    const pugi::xml_parse_result result = doc->load_buffer(data.data(), data.size(), flags, pugi::encoding_utf8);
+    const pugi::xml_parse_result result =
+        doc->load_buffer(data.data(), data.size(), flags, pugi::encoding_utf8);
     if (!result) {
         Refuse(data, std::string("not well-formed XML at offset ") + std::to_string(result.offset) + ": " +
                          result.description());
@@ -68,11 +69,13 @@ IGraphSerializer::Ptr XmlGraphSerializerFactory::CreateSerializer(const std::str
         }
     }
     if (elements != 1) {
-        Refuse(data, "a document has exactly one top-level element, this one has " + std::to_string(elements));
+        Refuse(data,
+               "a document has exactly one top-level element, this one has " + std::to_string(elements));
     }
     pugi::xml_node root = doc->document_element();
     if (rootNodeName != root.name()) {
-        Refuse(data, "top-level element is \"" + std::string(root.name()) + "\", expected \"" + rootNodeName + "\"");
+        Refuse(data, "top-level element is \"" + std::string(root.name()) + "\", expected \"" + rootNodeName +
+                         "\"");
     }
     return std::make_unique<XmlHelper>(std::move(doc), root);
 }
@@ -96,7 +99,8 @@ std::string XmlGraphSerializerFactory::PackBase64(const IGraphSerializer& dataNo
     while ((ret = lzma_code(&lzma.stream, LZMA_FINISH)) == LZMA_OK) {
         const std::size_t used = packed.size();
         packed.resize(used * 2);
-        lzma.stream.next_out = reinterpret_cast<std::uint8_t*>(packed.data()) + (used - lzma.stream.avail_out);
+        lzma.stream.next_out =
+            reinterpret_cast<std::uint8_t*>(packed.data()) + (used - lzma.stream.avail_out);
         lzma.stream.avail_out += used;
     }
     if (ret != LZMA_STREAM_END) {
@@ -111,7 +115,8 @@ std::string XmlGraphSerializerFactory::PackBase64(const IGraphSerializer& dataNo
     return platform::codec::Base64Encode(packed);
 }
 
-IGraphSerializer::Ptr XmlGraphSerializerFactory::UnpackBase64(const std::string& data, const std::string& rootNode) {
+IGraphSerializer::Ptr XmlGraphSerializerFactory::UnpackBase64(const std::string& data,
+                                                              const std::string& rootNode) {
     const std::optional<std::string> bytes = platform::codec::Base64Decode(data);
     if (!bytes) {
         throw XmlParseError("packed text is not base64");
@@ -121,12 +126,13 @@ IGraphSerializer::Ptr XmlGraphSerializerFactory::UnpackBase64(const std::string&
     }
     std::uint64_t length = 0;
     for (std::size_t i = 0; i < 8; ++i) {
-        length |= static_cast<std::uint64_t>(static_cast<unsigned char>((*bytes)[PropertyBytes + i])) << (8 * i);
+        length |= static_cast<std::uint64_t>(static_cast<unsigned char>((*bytes)[PropertyBytes + i]))
+                  << (8 * i);
     }
     // Checked before allocating: the length is whatever the sender wrote (all ones means unknown).
     if (length > MaxPackedTextBytes) {
-        throw XmlParseError("packed text declares " + std::to_string(length) + " bytes, more than the limit of " +
-                            std::to_string(MaxPackedTextBytes));
+        throw XmlParseError("packed text declares " + std::to_string(length) +
+                            " bytes, more than the limit of " + std::to_string(MaxPackedTextBytes));
     }
     LzmaStream lzma;
     if (lzma_alone_decoder(&lzma.stream, 64u << 20) != LZMA_OK) {

@@ -175,7 +175,8 @@ std::vector<IGraphSerializer::Ptr> XmlHelper::GetChildNodes() const {
 IGraphSerializer::Ptr XmlHelper::GetParent() const {
     const pugi::xml_node parent = _xml.parent();
     if (parent.type() != pugi::node_element) {
-        throw std::logic_error("the top-level element \"" + std::string(_xml.name()) + "\" has no parent element");
+        throw std::logic_error("the top-level element \"" + std::string(_xml.name()) +
+                               "\" has no parent element");
     }
     return Wrap(parent);
 }

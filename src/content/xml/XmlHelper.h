@@ -36,7 +36,8 @@ public:
     using IGraphSerializer::GetAttribute;
     void SetAttribute(std::string_view attribute, const std::string& value) override;
     using IGraphSerializer::SetAttribute;
-    Ptr FindChildNode(std::string_view name, std::string_view attribute, std::string_view value) const override;
+    Ptr FindChildNode(std::string_view name, std::string_view attribute,
+                      std::string_view value) const override;
     Ptr GetChildNode(const std::string& xpath) const override;
     Ptr GetChildNode(const std::string& xpath, std::size_t index) const override;
     std::vector<Ptr> GetChildNodes(const std::string& xpath) const override;
@@ -84,7 +85,8 @@ private:
                     }
                 }
             }
-            throw XmlFormatError("attribute \"" + std::string(attribute) + "\": \"" + text + "\" names no member");
+            throw XmlFormatError("attribute \"" + std::string(attribute) + "\": \"" + text +
+                                 "\" names no member");
         } else {
             T value{};
             const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -26,7 +26,8 @@ const char* AssetKindName(AssetKind kind) {
     return "unknown";
 }
 
-Texture::Texture(std::string name, int width, int height) : Asset(std::move(name)), _width(width), _height(height) {
+Texture::Texture(std::string name, int width, int height)
+    : Asset(std::move(name)), _width(width), _height(height) {
     if (width < 0 || height < 0) {
         throw std::invalid_argument("texture size");
     }
@@ -70,7 +71,8 @@ void Texture::SetPixels(int x, int y, int w, int h, const std::vector<Rgba>& pix
     }
     for (int row = 0; row < h; ++row) {
         for (int col = 0; col < w; ++col) {
-            _pixels[static_cast<std::size_t>(y + row) * _width + x + col] = pixels[static_cast<std::size_t>(row) * w + col];
+            _pixels[static_cast<std::size_t>(y + row) * _width + x + col] =
+                pixels[static_cast<std::size_t>(row) * w + col];
         }
     }
 }
@@ -94,7 +96,8 @@ Rgba Texture::GetPixelBilinear(float u, float v) const {
     const int x0 = static_cast<int>(x0f);
     const int y0 = static_cast<int>(y0f);
     auto lerp = [](Rgba a, Rgba b, float t) {
-        return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+        return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+                    a.a + (b.a - a.a) * t};
     };
     return lerp(lerp(at(x0, y0), at(x0 + 1, y0), tx), lerp(at(x0, y0 + 1), at(x0 + 1, y0 + 1), tx), ty);
 }

@@ -139,7 +139,8 @@ struct Sprite {
 
 class SpriteAtlas final : public Asset {
 public:
-    SpriteAtlas(std::string name, std::vector<Sprite> sprites) : Asset(std::move(name)), _sprites(std::move(sprites)) {}
+    SpriteAtlas(std::string name, std::vector<Sprite> sprites)
+        : Asset(std::move(name)), _sprites(std::move(sprites)) {}
     AssetKind Kind() const override { return AssetKind::SpriteAtlas; }
     // The sprite of that name, or nullptr.
     const Sprite* GetSprite(const std::string& name) const;

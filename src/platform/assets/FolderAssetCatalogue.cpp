@@ -141,7 +141,8 @@ void FolderAssetCatalogue::ReadIndex() {
         EngineLog::Error(std::string("[Assets] catalogue index unusable, no asset can load: ") + e.what());
         return;
     }
-    const auto entries = index.is_object() ? index.value("entries", nlohmann::json::array()) : nlohmann::json();
+    const auto entries =
+        index.is_object() ? index.value("entries", nlohmann::json::array()) : nlohmann::json();
     if (!entries.is_array()) {
         EngineLog::Error("[Assets] catalogue index has no \"entries\" list, no asset can load");
         return;
@@ -223,7 +224,8 @@ void FolderAssetCatalogue::LoadAsync(const std::string& address, LoadDone done) 
     Schedule([this, address, done = std::move(done)] { done(Load(address, false)); });
 }
 
-void FolderAssetCatalogue::GetDownloadSizeAsync(const std::string& address, std::function<void(std::int64_t)> done) {
+void FolderAssetCatalogue::GetDownloadSizeAsync(const std::string& address,
+                                                std::function<void(std::int64_t)> done) {
     Schedule([this, address, done = std::move(done)] {
         auto it = _entries.find(address);
         done(it == _entries.end() ? 0 : it->second.DownloadBytes);

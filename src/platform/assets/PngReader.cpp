@@ -49,7 +49,8 @@ unsigned char Paeth(int a, int b, int c) {
 
 std::shared_ptr<Texture> ReadPng(std::string name, std::string_view bytes) {
     if (bytes.size() < Signature.size() ||
-        !std::equal(Signature.begin(), Signature.end(), reinterpret_cast<const unsigned char*>(bytes.data()))) {
+        !std::equal(Signature.begin(), Signature.end(),
+                    reinterpret_cast<const unsigned char*>(bytes.data()))) {
         throw PngError("not a PNG file");
     }
     std::size_t at = Signature.size();

@@ -1,0 +1,96 @@
+#include "content/resources/GameObjectPool.h"
+
+#include "content/resources/Repositories.h"
+#include "kernel/services/MessageBus.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+
+#include <gtest/gtest.h>
+
+namespace mirelon::content {
+namespace {
+
+using platform::Prefab;
+using platform::SceneObject;
+
+class GameObjectPoolTest : public ::testing::Test {
+protected:
+    GameObjectPoolTest() : scene(loop), prefabs(&bus), pool(prefabs, scene) {
+        tree = std::make_shared<Prefab>("deco.tree", platform::Vector3{1, 0, 2},
+                                        platform::Quaternion::Euler(0, 90, 0),
+                                        std::vector<std::string>{"Trunk", "Crown"});
+        prefabs.Add("deco.tree", tree);
+    }
+    void EndFrame() { loop.Step(0.02f); }
+
+    platform::FrameLoop loop;
+    platform::SceneGraph scene;
+    kernel::MessageBus bus;
+    PrefabRepository prefabs;
+    GameObjectPool pool;
+    std::shared_ptr<Prefab> tree;
+};
+
+TEST_F(GameObjectPoolTest, NewInstancesCopyTheTemplateAndKeepItsExactName) {
+    SceneObject* a = pool.GetPrefabInstance(tree);
+    SceneObject* b = pool.GetPrefabInstance("deco.tree");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    for (SceneObject* instance : {a, b}) {
+        EXPECT_EQ(instance->Name(), "deco.tree");
+        EXPECT_EQ(instance->Parent(), nullptr);
+        EXPECT_EQ(instance->LocalPosition().x, 1.0f);
+        EXPECT_NE(instance->FindChild("Crown"), nullptr);
+    }
+    EXPECT_THROW(pool.GetPrefabInstance("deco.rock"), std::out_of_range);
+}
+
+TEST_F(GameObjectPoolTest, ReuseRules) {
+    SceneObject* first = pool.GetPrefabInstance(tree);
+    SceneObject* second = pool.GetPrefabInstance(tree);
+
+    first->SetActive(false); // given back
+    EXPECT_EQ(pool.GetPrefabInstance(tree), first);
+    EXPECT_TRUE(first->ActiveSelf());
+
+    // Active itself under an inactive parent counts as free, and stays where it is.
+    SceneObject& holder = scene.CreateObject("holder");
+    second->SetParent(&holder);
+    holder.SetActive(false);
+    EXPECT_EQ(pool.GetPrefabInstance(tree), second);
+    EXPECT_EQ(second->Parent(), &holder);
+    EXPECT_FALSE(second->ActiveInHierarchy());
+
+    first->SetActive(false);
+    EXPECT_EQ(pool.GetPrefabInstance(tree), first) << "the first free one in creation order";
+
+    // Destroyed instances are dropped and never returned.
+    scene.Destroy(*first);
+    scene.Destroy(*second);
+    EndFrame();
+    SceneObject* third = pool.GetPrefabInstance(tree);
+    EXPECT_NE(third, nullptr);
+    EXPECT_EQ(pool.InstanceCount(tree), 1u);
+}
+
+TEST_F(GameObjectPoolTest, DestroyingThePoolAndTheTemplate) {
+    SceneObject* old = pool.GetPrefabInstance(tree);
+    old->SetActive(false);
+    pool.DestroyPrefabPool(tree);
+    SceneObject* fresh = pool.GetPrefabInstance(tree);
+    EXPECT_NE(fresh, old) << "old instances are no longer reused";
+    EXPECT_FALSE(old->ActiveSelf());
+
+    fresh->SetActive(false);
+    tree->MarkDestroyed();
+    EXPECT_EQ(pool.GetPrefabInstance(tree), fresh)
+        << "free instances of a destroyed template are still handed out";
+    EXPECT_EQ(pool.GetPrefabInstance(tree), nullptr) << "but none is made";
+    pool.DestroyPrefabPool(tree);
+    EXPECT_EQ(pool.InstanceCount(tree), 1u) << "a destroyed template's list is kept";
+}
+
+} // namespace
+} // namespace mirelon::content

@@ -172,10 +172,10 @@ private:
 // repositories, wired as at start-up over the given catalogue.
 struct Pipeline {
     Pipeline(platform::FrameLoop& frameLoop, platform::IAssetCatalogue& catalogue)
-        : loop(frameLoop), host(loop), manifests(&factory, &host), resources(&host), prefabs(&bus),
-          textures(&bus), materials(&bus), sounds(&bus), shaders(&bus),
-          queue(loop, catalogue, manifests, bus), soundHandler(sounds), prefabHandler(prefabs),
-          textureHandler(textures), materialHandler(materials), shaderHandler(shaders) {
+        : loop(frameLoop), host(loop), manifests(factory, host), resources(host), prefabs(bus), textures(bus),
+          materials(bus), sounds(bus), shaders(bus), queue(loop, catalogue, manifests, bus),
+          soundHandler(sounds), prefabHandler(prefabs), textureHandler(textures), materialHandler(materials),
+          shaderHandler(shaders) {
         manifests.AddLoader("resources", &resources);
         resources.SetResourceLoader(&queue);
         resources.AddResourceTypeHandler("sound", &soundHandler);

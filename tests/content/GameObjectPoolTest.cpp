@@ -16,7 +16,7 @@ using platform::SceneObject;
 
 class GameObjectPoolTest : public ::testing::Test {
 protected:
-    GameObjectPoolTest() : scene(loop), prefabs(&bus), pool(prefabs, scene) {
+    GameObjectPoolTest() : scene(loop), prefabs(bus), pool(prefabs, scene) {
         tree = std::make_shared<Prefab>("deco.tree", platform::Vector3{1, 0, 2},
                                         platform::Quaternion::Euler(0, 90, 0),
                                         std::vector<std::string>{"Trunk", "Crown"});

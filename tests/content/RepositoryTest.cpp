@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(RepositoryTest, AddingReplacesAndAnnouncesEveryTime) {
-    PrefabRepository prefabs(&bus);
+    PrefabRepository prefabs(bus);
     auto first = MakePrefab("tree");
     auto second = MakePrefab("tree");
     prefabs.Add("deco.tree", first);
@@ -55,8 +55,8 @@ TEST_F(RepositoryTest, AddingReplacesAndAnnouncesEveryTime) {
 }
 
 TEST_F(RepositoryTest, HandlersStoreWhatTheyAreGivenBeforeTheLoaderGoesOn) {
-    TextureRepository textures(&bus);
-    SoundRepository sounds(&bus);
+    TextureRepository textures(bus);
+    SoundRepository sounds(bus);
     TextureTypeHandler textureHandler(textures);
     SoundResourceTypeHandler soundHandler(sounds);
 
@@ -74,7 +74,7 @@ TEST_F(RepositoryTest, HandlersStoreWhatTheyAreGivenBeforeTheLoaderGoesOn) {
 }
 
 TEST_F(RepositoryTest, WrongKindsAreLoggedAloneAndEndTheRoutineInASequence) {
-    PrefabRepository prefabs(&bus);
+    PrefabRepository prefabs(bus);
     PrefabTypeHandler handler(prefabs);
     auto texture = std::make_shared<Texture>("t", 1, 1);
     {
@@ -97,8 +97,8 @@ TEST(ManifestHandlerTest, ANestedManifestTextIsProcessedAndOtherDataRefused) {
     platform::FrameLoop loop;
     testing::TestContentHost host(loop);
     XmlGraphSerializerFactory factory;
-    ManifestLoader manifests(&factory, &host);
-    ResourceManager resources(&host);
+    ManifestLoader manifests(factory, host);
+    ResourceManager resources(host);
     manifests.AddLoader("resources", &resources);
     auto text = std::make_shared<platform::TextAsset>(
         "m", "<manifest><resources type=\"prefab\"><resource name=\"x\" "

@@ -9,26 +9,8 @@
 #include <stdexcept>
 
 namespace mirelon::content {
-namespace {
-
-PrefabRepository& RequiredRepository(PrefabRepository* prefabs) {
-    if (prefabs == nullptr) {
-        throw std::invalid_argument("GameObjectPool needs the PrefabRepository");
-    }
-    return *prefabs;
-}
-
-platform::SceneGraph& RequiredScene(IContentHost* host) {
-    if (host == nullptr) {
-        throw std::invalid_argument("GameObjectPool needs the content host");
-    }
-    return host->Scene();
-}
-
-} // namespace
-
-GameObjectPool::GameObjectPool(PrefabRepository* prefabs, IContentHost* host)
-    : _prefabRepo(RequiredRepository(prefabs)), _scene(RequiredScene(host)) {}
+GameObjectPool::GameObjectPool(PrefabRepository& prefabs, IContentHost& host)
+    : _prefabRepo(prefabs), _scene(host.Scene()) {}
 
 GameObjectPool::GameObjectPool(PrefabRepository& prefabs, platform::SceneGraph& scene)
     : _prefabRepo(prefabs), _scene(scene) {}

@@ -34,7 +34,7 @@ public:
 class GameObjectPool : public IGameObjectPool {
 public:
     using Inject = kernel::Inject<PrefabRepository, IContentHost>;
-    GameObjectPool(PrefabRepository* prefabs, IContentHost* host);
+    GameObjectPool(PrefabRepository& prefabs, IContentHost& host);
     // For tests and tools that have a scene but no scene root.
     GameObjectPool(PrefabRepository& prefabs, platform::SceneGraph& scene);
 

@@ -6,20 +6,8 @@
 #include <stdexcept>
 
 namespace mirelon::content {
-namespace {
-
-template <class T> T& Required(T* service, const char* name) {
-    if (service == nullptr) {
-        throw std::invalid_argument(std::string("ManifestLoader needs ") + name);
-    }
-    return *service;
-}
-
-} // namespace
-
-ManifestLoader::ManifestLoader(IGraphSerializerFactory* serializers, IContentHost* host)
-    : _serializers(Required(serializers, "IGraphSerializerFactory")), _host(Required(host, "IContentHost")),
-      _loaders(_host) {}
+ManifestLoader::ManifestLoader(IGraphSerializerFactory& serializers, IContentHost& host)
+    : _serializers(serializers), _host(host), _loaders(_host) {}
 
 void ManifestLoader::AddLoader(const std::string& elementName, IGraphLoader* loader) {
     _loaders.AddLoader(elementName, loader);

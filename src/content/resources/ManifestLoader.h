@@ -14,7 +14,7 @@ class IGraphSerializerFactory;
 class ManifestLoader : public IManifestLoader, public IResourceTypeHandler {
 public:
     using Inject = kernel::Inject<IGraphSerializerFactory, IContentHost>;
-    ManifestLoader(IGraphSerializerFactory* serializers, IContentHost* host);
+    ManifestLoader(IGraphSerializerFactory& serializers, IContentHost& host);
 
     void AddLoader(const std::string& elementName, IGraphLoader* loader) override;
     void LoadManifest(const std::string& data, bool isLastManifest) override;

@@ -18,19 +18,15 @@ namespace mirelon::content {
 template <class TAsset> class AssetRepository : public Definitions<std::string, std::shared_ptr<TAsset>> {
 public:
     using Inject = kernel::Inject<kernel::IMessageBus>;
-    explicit AssetRepository(kernel::IMessageBus* bus) : _messageBus(bus) {
-        if (bus == nullptr) {
-            throw std::invalid_argument("a repository needs the message bus");
-        }
-    }
+    explicit AssetRepository(kernel::IMessageBus& bus) : _messageBus(bus) {}
 
     void Add(const std::string& name, std::shared_ptr<TAsset> asset) {
         this->AddDefinition(name, std::move(asset));
-        _messageBus->Publish(ResourceMessage(_sender, name));
+        _messageBus.Publish(ResourceMessage(_sender, name));
     }
 
 private:
-    kernel::IMessageBus* _messageBus;
+    kernel::IMessageBus& _messageBus;
     kernel::MessageSender _sender{this};
 };
 
@@ -59,18 +55,14 @@ struct SpriteDefinition {
 class TextureRepository : public Definitions<std::string, SpriteDefinition> {
 public:
     using Inject = kernel::Inject<kernel::IMessageBus>;
-    explicit TextureRepository(kernel::IMessageBus* bus) : _messageBus(bus) {
-        if (bus == nullptr) {
-            throw std::invalid_argument("a repository needs the message bus");
-        }
-    }
+    explicit TextureRepository(kernel::IMessageBus& bus) : _messageBus(bus) {}
     void Add(const std::string& name, std::vector<std::shared_ptr<platform::Texture>> textures) {
         AddDefinition(name, SpriteDefinition{std::move(textures)});
-        _messageBus->Publish(ResourceMessage(_sender, name));
+        _messageBus.Publish(ResourceMessage(_sender, name));
     }
 
 private:
-    kernel::IMessageBus* _messageBus;
+    kernel::IMessageBus& _messageBus;
     kernel::MessageSender _sender{this};
 };
 

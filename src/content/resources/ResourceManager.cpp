@@ -11,7 +11,7 @@
 
 namespace mirelon::content {
 
-ResourceManager::ResourceManager(IContentHost* host) : _host(host) {}
+ResourceManager::ResourceManager(IContentHost& host) : _host(host) {}
 
 bool ResourceManager::IsPreloadDone() const {
     return std::all_of(_resources.begin(), _resources.end(), [](const auto& entry) {
@@ -102,7 +102,7 @@ void ResourceManager::RegisterAll(const IGraphSerializer& element) {
         categories.push_back(
             ResourceCategory{duplicator->GetAttribute("prefix", ""), duplicator->GetAttribute("suffix", "")});
     }
-    if (lowAssets && _host != nullptr && _host->LowGraphicsMode()) {
+    if (lowAssets && _host.LowGraphicsMode()) {
         for (ResourceCategory& category : categories) {
             category.Suffix += "_low";
         }

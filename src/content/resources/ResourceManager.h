@@ -16,7 +16,7 @@ class IContentHost;
 class ResourceManager : public IResourceManager, public IGraphLoader {
 public:
     using Inject = kernel::Inject<IContentHost>;
-    explicit ResourceManager(IContentHost* host);
+    explicit ResourceManager(IContentHost& host);
 
     bool IsPreloadDone() const override;
     ResourceDefinitionPtr GetResourceDefinition(const std::string& name) override;
@@ -45,7 +45,7 @@ public:
 private:
     void RegisterAll(const IGraphSerializer& element);
 
-    IContentHost* _host;
+    IContentHost& _host;
     std::map<std::string, ResourceDefinitionPtr, std::less<>> _resources;
     std::map<std::string, IResourceTypeHandler*, std::less<>> _typeHandlers;
     std::set<std::string, std::less<>> _unknownRequestedResources;

@@ -1,9 +1,11 @@
-// Server reply bodies through the whole reply path: transport queue, message manager and the call
-// objects of the services, into their result records. The first input byte picks the call, the
-// rest is the reply body. Whatever the body, a call hears of its reply exactly once (a result or
-// an error), and nothing escapes to the frame loop.
+// Server reply bodies through the whole reply path: HTTP transport queue (unpacking), message
+// manager and the call objects of the services, into their result records. The first input byte picks the
+// call, the rest is the reply body. Whatever the body, a call hears of its reply exactly once (a result or an
+// error), and nothing escapes to the frame loop.
 
 #include "FuzzSupport.h"
+#include "ScriptedHttp.h"
+#include "platform/device/Clock.h"
 #include "server/account/LoginRecords.h"
 #include "server/account/RewardTemplates.h"
 #include "server/account/User.h"
@@ -11,8 +13,8 @@
 #include "server/commands/ExecuteBatchResponse.h"
 #include "server/transport/BaseService.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
-#include "server/transport/IWebMessageQueue.h"
 #include "server/transport/JsonRpcAsyncCall.h"
+#include "server/transport/MessageQueue.h"
 #include "server/transport/MultiAsyncCall.h"
 #include "server/transport/RemoteServices.h"
 #include "server/transport/StandardJsonConverter.h"
@@ -22,52 +24,35 @@
 #include "server/wallet/VOBuyOption.h"
 #include "server/wallet/VOPromoRewardTemplate.h"
 
-#include <deque>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+namespace platform = mirelon::platform;
 namespace server = mirelon::server;
 using mirelon::fuzz::Input;
 
 namespace {
 
-// Sends nothing: the rig answers each message with the fuzzed body.
-class AnsweringQueue : public server::IWebMessageQueue {
-public:
-    bool HasNewMessages() const override { return !finished.empty(); }
-    void Init() override {}
-    std::shared_ptr<server::WebMessage> Receive() override {
-        auto message = finished.front();
-        finished.pop_front();
-        return message;
-    }
-    void Reset() override {}
-    void Send(std::shared_ptr<server::WebMessage> msg) override { sent.push_back(std::move(msg)); }
-    int Timeout() const override { return 0; }
-    void Timeout(int) override {}
-    int MaxTimeout() const override { return 0; }
-    void MaxTimeout(int) override {}
-
-    std::vector<std::shared_ptr<server::WebMessage>> sent;
-    std::deque<std::shared_ptr<server::WebMessage>> finished;
-};
-
 struct Rig {
     Rig() { remote.Endpoint("https://game.example/"); }
 
+    // The fuzzed bytes are the body of an HTTP 200 reply, as the network delivers it.
     void Answer(std::string_view body) {
-        FUZZ_CHECK(queue.sent.size() == 1, "one request on the wire");
-        queue.sent.back()->result = std::string(body);
-        queue.sent.back()->status = 0;
-        queue.finished.push_back(queue.sent.back());
+        FUZZ_CHECK(http.Pending() == 1, "one request on the wire");
+        platform::HttpResponse reply;
+        reply.status = 200;
+        reply.body = std::string(body);
+        http.Answer(reply);
         remote.TimedUpdate(0.f, false);
-        FUZZ_CHECK(queue.finished.empty(), "the reply was dispatched");
+        FUZZ_CHECK(!queue.HasNewMessages(), "the reply was dispatched");
     }
 
+    mirelon::fuzz::ScriptedHttp http;
+    platform::ManualClock clock;
     server::StandardJsonConverter converter;
-    AnsweringQueue queue;
+    server::MessageQueue queue{http, clock};
     server::RemoteServices remote{&converter, &queue, nullptr};
     server::BaseService service{&remote, "user"};
 };

@@ -93,6 +93,71 @@ TEST_F(LocalServerTest, MalformedBodiesAnswer400WithAnErrorRecord) {
     EXPECT_EQ(Call("user", "x", json::array()).status, 200); // still serving
 }
 
+std::string Nested(int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']');
+}
+
+std::string CallWithParams(const std::string& params) {
+    return R"({"source":"t","method":"echo","id":1,"params":)" + params + "}";
+}
+
+TEST(RpcDispatcherTest, ReplyIdIsTheRequestIdAsText) {
+    RpcDispatcher dispatcher;
+    dispatcher.Register("t", "ping", [](const json&, Session&, ServerState&) { return json(true); });
+    const std::vector<std::pair<std::string, json>> cases = {
+        {"5", "5"},
+        {"-3", "-3"},
+        {R"("abc")", "abc"},
+        {"18446744073709551615", "18446744073709551615"}, // beyond the signed range
+        {"9223372036854775807", "9223372036854775807"},
+        {"1.5", "1.5"},
+        {"null", nullptr},
+        {"[1]", nullptr},
+    };
+    for (const auto& [id, expected] : cases) {
+        SCOPED_TRACE(id);
+        const OutgoingReply reply = dispatcher.Handle(
+            IncomingRequest{R"({"source":"t","method":"ping","params":[],"id":)" + id + "}", "/", {}, {}});
+        EXPECT_EQ(json::parse(platform::codec::GzipDecompressOrPassThrough(reply.body))["id"], expected);
+    }
+}
+
+// Bodies the JSON library refuses for reasons other than syntax, and nesting beyond what the
+// client itself would read, are parse errors like any other non-JSON body; nothing of them is
+// copied or echoed.
+TEST(RpcDispatcherTest, UnreadableAndTooDeepBodiesAreParseErrors) {
+    RpcDispatcher dispatcher;
+    dispatcher.Register("t", "echo", [](const json& params, Session&, ServerState&) { return params; });
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"ff", "a bare word"},
+        {"\xff", "a byte that is not UTF-8"},
+        {"\"\xff\"", "a text that is not UTF-8"},
+        {R"({"source":"t","method":"\xc3"})", "a member that is not UTF-8"},
+        {"1e400", "a number beyond the double range"},
+        {CallWithParams("[1e400]"), "such a number inside a request"},
+        {Nested(100000), "100,000 levels"},
+        {CallWithParams(Nested(512)), "513 levels with the envelope"},
+    };
+    for (const auto& [body, what] : refused) {
+        SCOPED_TRACE(what);
+        const OutgoingReply reply = dispatcher.Handle(IncomingRequest{body, "/", {}, {}});
+        EXPECT_EQ(reply.status, 400);
+        json envelope = json::parse(platform::codec::GzipDecompressOrPassThrough(reply.body));
+        EXPECT_EQ(envelope["error"]["code"], RpcFault::ParseError);
+        EXPECT_TRUE(envelope["id"].is_null());
+    }
+    EXPECT_TRUE(dispatcher.Calls().empty());
+
+    // The deepest request the client could have written is served in full.
+    const OutgoingReply deepest =
+        dispatcher.Handle(IncomingRequest{CallWithParams(Nested(511)), "/", {}, {}});
+    EXPECT_EQ(deepest.status, 200);
+    const json envelope = json::parse(platform::codec::GzipDecompressOrPassThrough(deepest.body));
+    ASSERT_TRUE(envelope.contains("result")) << envelope.dump().substr(0, 200);
+    EXPECT_EQ(envelope["result"], json::parse(Nested(511)));
+}
+
 TEST_F(LocalServerTest, HandlerFailuresBecomeErrorRecords) {
     server.Rpc().Register("user", "refuse", [](const json&, Session&, ServerState&) -> json {
         throw RpcFault(-2, "not logged in", json::array({"detail"}));

@@ -2,6 +2,8 @@
 
 #include "platform/codec/Codec.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/json/JsonError.h"
+#include "platform/json/ObjectModel.h"
 #include "platform/net/HttpHeaders.h"
 
 #include <chrono>
@@ -11,18 +13,21 @@ namespace {
 
 using nlohmann::json;
 
-// The reply's "id" is text on the wire, whatever the request sent.
+// The reply's "id" is text on the wire, whatever the request sent; a number keeps its digits.
 json ReplyId(const json& requestId) {
     if (requestId.is_string()) {
         return requestId;
-    }
-    if (requestId.is_number_integer()) {
-        return std::to_string(requestId.get<long long>());
     }
     if (requestId.is_number()) {
         return requestId.dump();
     }
     return nullptr;
+}
+
+// Texts in a reply may quote what the caller sent; a stray byte must not turn the answer into a
+// failure of its own.
+std::string Dump(const json& envelope) {
+    return envelope.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 json ErrorRecord(int code, const std::string& message, json data = json::array()) {
@@ -34,7 +39,7 @@ OutgoingReply Rejected(const std::string& message, int code, const json& request
     reply.status = 400;
     const json envelope{
         {"jsonrpc", "2.0"}, {"id", ReplyId(requestId)}, {"error", ErrorRecord(code, message)}};
-    reply.body = envelope.dump();
+    reply.body = Dump(envelope);
     return reply;
 }
 
@@ -157,10 +162,11 @@ OutgoingReply RpcDispatcher::Handle(const IncomingRequest& request) {
 }
 
 OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
+    // The client's own depth cap: deeper input is refused before anything recurses over it.
     json call;
     try {
-        call = json::parse(request.body);
-    } catch (const json::parse_error& e) {
+        call = platform::json::Parse(request.body);
+    } catch (const platform::json::JsonError& e) {
         return Rejected(std::string("parse error: ") + e.what(), RpcFault::ParseError, nullptr);
     }
     if (!call.is_object()) {
@@ -172,7 +178,7 @@ OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
         return Rejected("invalid request: \"source\" and \"method\" must be strings",
                         RpcFault::InvalidRequest, id);
     }
-    const json params = call.contains("params") ? call["params"] : json::array();
+    const json params = call.contains("params") ? std::move(call["params"]) : json::array();
     if (!params.is_array()) {
         return Rejected("invalid request: \"params\" must be an array", RpcFault::InvalidRequest, id);
     }
@@ -221,7 +227,7 @@ OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
             envelope["error"] =
                 ErrorRecord(RpcFault::InternalError, std::string("internal error: ") + e.what());
         }
-        reply.body = envelope.dump();
+        reply.body = Dump(envelope);
     }
     if (created) {
         reply.headers.emplace_back("Set-Cookie",

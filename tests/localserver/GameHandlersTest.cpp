@@ -17,15 +17,52 @@ class GameHandlersTest : public ::testing::Test {
 protected:
     GameHandlersTest() { RegisterGameHandlers(rpc); }
 
+    // One call; with a session cookie it runs in that session, and a new session's cookie is
+    // kept in `session`.
     json Call(const std::string& source, const std::string& method, const json& params) {
+        std::string none;
+        return Call(source, method, params, none);
+    }
+    json Call(const std::string& source, const std::string& method, const json& params,
+              std::string& session) {
         IncomingRequest request;
         request.body =
             json{{"source", source}, {"method", method}, {"params", params}, {"id", 1}, {"resend", false}}
                 .dump();
         request.target = "/";
+        if (!session.empty()) {
+            request.headers.emplace_back("Cookie", session);
+        }
         const OutgoingReply reply = rpc.Handle(request);
+        for (const auto& [name, value] : reply.headers) {
+            if (name == "Set-Cookie") {
+                session = value.substr(0, value.find(';'));
+            }
+        }
         return json::parse(reply.gzip ? platform::codec::GzipDecompressOrPassThrough(reply.body)
                                       : reply.body);
+    }
+
+    // A session logged in to account "acc-1" holding `record`.
+    std::string LoggedIn(json record) {
+        SetDocument("accounts", {{"acc-1", {{"record", std::move(record)}}}});
+        std::string session;
+        EXPECT_EQ(
+            Call("user", "loginAction", json::array({"acc-1", Infos("1.0")}), session)["result"]["Auth"], 1);
+        return session;
+    }
+
+    // The batch result of one command entry.
+    json RunCommand(std::string& session, const json& entry) {
+        const json reply =
+            Call("commands", "executeBatch", json::array({json::array({entry}), "b1"}), session);
+        return reply["result"]["batch"][0];
+    }
+
+    json AccountRecord() {
+        json record;
+        rpc.WithState([&](ServerState& s) { record = s.documents["accounts"]["acc-1"]["record"]; });
+        return record;
     }
 
     static json Infos(const std::string& version) {
@@ -105,6 +142,135 @@ TEST_F(GameHandlersTest, SpecialOffersComeFromTheFixture) {
               RpcFault::InvalidParams);
     SetDocument("special_offers", {{"not", "a list"}});
     EXPECT_EQ(Call("payment", "getSpecialOffers", json::array())["error"]["code"], RpcFault::InternalError);
+}
+
+// Numbers a command sends are read within the range of the type they travel as: an out-of-range
+// or fractional value fails the entry and changes nothing, where a conversion would have wrapped,
+// truncated or been undefined.
+TEST_F(GameHandlersTest, LevelUpReadsItsNumbersRangeChecked) {
+    SetDocument("levels", json::array({{{"level", 1}, {"needed_xp", 0}},
+                                       {{"level", 2}, {"needed_xp", 10}},
+                                       {{"level", 3}, {"needed_xp", 20}}}));
+    const json record{{"current_level", 1}, {"current_xp", 0}};
+    const auto levelUp = [](json level, json xp) {
+        return json{{"command_name", "levelUp"},
+                    {"level", level},
+                    {"client_xp", xp},
+                    {"gift_selection_ids", {"a", "b"}}};
+    };
+    const struct {
+        const char* what;
+        json entry;
+    } refused[] = {
+        {"level 1e300", levelUp(1e300, 10)},
+        {"level -1e300", levelUp(-1e300, 10)},
+        {"level 2.5", levelUp(2.5, 10)},
+        {"level 2^32 + 2 (wraps to 2)", levelUp(4294967298LL, 10)},
+        {"level 2^64 - 1", levelUp(18446744073709551615ULL, 10)},
+        {"level as text", levelUp("2", 10)},
+        {"xp as text", levelUp(2, "10")},
+        {"no level",
+         json{{"command_name", "levelUp"}, {"client_xp", 10}, {"gift_selection_ids", {"a", "b"}}}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        std::string session = LoggedIn(record);
+        json result = RunCommand(session, c.entry);
+        EXPECT_FALSE(result["success"].get<bool>()) << result.dump();
+        EXPECT_EQ(result["data"]["code"], RpcFault::InvalidParams) << result.dump();
+        EXPECT_EQ(AccountRecord(), record);
+    }
+
+    std::string session = LoggedIn(record);
+    EXPECT_TRUE(
+        RunCommand(session, levelUp(2.0, 10))["success"].get<bool>()); // a whole float is a whole number
+    EXPECT_EQ(AccountRecord()["current_level"], 2);
+
+    // A level table with a level beyond the 32-bit range is a broken fixture.
+    SetDocument("levels", json::array({{{"level", 1e300}, {"needed_xp", 0}}}));
+    session = LoggedIn(record);
+    EXPECT_EQ(RunCommand(session, levelUp(2, 10))["data"]["code"], RpcFault::InternalError);
+}
+
+TEST_F(GameHandlersTest, ExchangeDiamondsReadsItsNumbersRangeChecked) {
+    const json record{{"balance", {{"balance_premium", 50}, {"balance_default", 0}}}};
+    SetDocument("constants", {{"default_to_premium_factor", 100}});
+    const auto exchange = [](json amount, json paid) {
+        return json{{"command_name", "exchangeDiamonds"}, {"diamond_amount", amount}, {"price_payed", paid}};
+    };
+    const struct {
+        const char* what;
+        json entry;
+    } refused[] = {
+        {"amount 1e300", exchange(1e300, 1e300)},
+        {"amount 9.5", exchange(9.5, 9.5)},
+        {"amount beyond 32 bits", exchange(4294967301LL, 4294967301LL)},
+        {"amount 2^64 - 1", exchange(18446744073709551615ULL, 18446744073709551615ULL)},
+        {"paid 1e300", exchange(5, 1e300)},
+        {"no price", json{{"command_name", "exchangeDiamonds"}, {"diamond_amount", 5}}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        std::string session = LoggedIn(record);
+        json result = RunCommand(session, c.entry);
+        EXPECT_FALSE(result["success"].get<bool>()) << result.dump();
+        EXPECT_EQ(result["data"]["code"], RpcFault::InvalidParams) << result.dump();
+        EXPECT_EQ(AccountRecord(), record);
+    }
+
+    // Fixtures whose numbers the exchange cannot use fail the entry and leave the balances alone.
+    const struct {
+        const char* what;
+        json factor;
+        json balance;
+    } broken[] = {
+        {"factor beyond single precision", 1e300, record["balance"]},
+        {"coins would pass 2^63", 100, {{"balance_premium", 50}, {"balance_default", 9223372036854775500LL}}},
+        {"premium beyond the signed range", 100, {{"balance_premium", 18446744073709551615ULL}}},
+        {"premium as a fraction", 100, {{"balance_premium", 50.5}}},
+    };
+    for (const auto& c : broken) {
+        SCOPED_TRACE(c.what);
+        SetDocument("constants", {{"default_to_premium_factor", c.factor}});
+        const json stored{{"balance", c.balance}};
+        std::string session = LoggedIn(stored);
+        json result = RunCommand(session, exchange(5, 5));
+        EXPECT_FALSE(result["success"].get<bool>()) << result.dump();
+        EXPECT_EQ(result["data"]["code"], RpcFault::InternalError) << result.dump();
+        EXPECT_EQ(AccountRecord(), stored);
+    }
+
+    SetDocument("constants", {{"default_to_premium_factor", 100}});
+    std::string session = LoggedIn(record);
+    const json done = RunCommand(session, exchange(5, 5));
+    EXPECT_EQ(done["data"]["Result"], 0) << done.dump();
+    EXPECT_EQ(AccountRecord()["balance"], (json{{"balance_premium", 45}, {"balance_default", 500}}));
+}
+
+TEST_F(GameHandlersTest, StatisticFieldsAnswerWithinThe32BitRange) {
+    const struct {
+        json stored;
+        json answer; // null: refused as a broken record
+    } cases[] = {
+        {7, 7},
+        {7.9, 7},
+        {-7.9, -7},
+        {2147483647, 2147483647},
+        {-2147483648LL, -2147483648LL},
+        {2147483648LL, nullptr},
+        {1e300, nullptr},
+        {"text", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.dump());
+        std::string session = LoggedIn({{"statistics", {{"visits", c.stored}}}});
+        const json reply = Call("user", "getStatisticField", json::array({"visits"}), session);
+        if (c.answer.is_null()) {
+            EXPECT_EQ(reply["error"]["code"], RpcFault::InternalError) << reply.dump();
+        } else {
+            EXPECT_EQ(reply["result"], c.answer) << reply.dump();
+        }
+    }
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "localserver/handlers/CommandHandlers.h"
 
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/Numbers.h"
 #include "localserver/handlers/WalletHandlers.h"
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace mirelon::localserver {
@@ -26,9 +28,12 @@ json* SessionRecord(Session& session, ServerState& state) {
     return &accounts[account->get<std::string>()]["record"];
 }
 
+// A stored balance; a missing one is 0.
 std::int64_t Amount(const json& balance, const char* key) {
-    const auto it = balance.find(key);
-    return it != balance.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
+    const auto it = balance.is_object() ? balance.find(key) : balance.end();
+    return it == balance.end() ? 0
+                               : WholeNumber(*it, std::string("balance ") + key, INT64_MIN, INT64_MAX,
+                                             RpcFault::InternalError);
 }
 
 double Constant(const ServerState& state, const char* key, double fallback) {
@@ -55,8 +60,9 @@ CommandOutcome ExchangeDiamonds(const json& entry, Session& session, ServerState
     if (record == nullptr) {
         throw RpcFault(-2, "not logged in");
     }
-    const auto amount = entry.at("diamond_amount").get<std::int64_t>();
-    const auto paid = entry.at("price_payed").get<std::int64_t>();
+    // Both travel as 32-bit numbers.
+    const auto amount = WholeNumber(Member(entry, "diamond_amount"), "diamond_amount", INT32_MIN, INT32_MAX);
+    const auto paid = WholeNumber(Member(entry, "price_payed"), "price_payed", INT32_MIN, INT32_MAX);
     constexpr int Invalid = 4;
     constexpr int BalancePremium = 3;
     if (amount <= 0 || paid != amount) {
@@ -69,10 +75,20 @@ CommandOutcome ExchangeDiamonds(const json& entry, Session& session, ServerState
         return Fault(BalancePremium,
                      "premium balance " + std::to_string(premium) + " below " + std::to_string(amount));
     }
-    const auto gain = static_cast<std::int64_t>(std::trunc(
-        static_cast<float>(amount) * static_cast<float>(Constant(state, "default_to_premium_factor", 100))));
+    // The game computes the gain in single precision; a factor or a total the types cannot hold
+    // is a broken fixture, not a reason to wrap.
+    const double factor = Constant(state, "default_to_premium_factor", 100);
+    if (!(std::abs(factor) <= std::numeric_limits<float>::max())) {
+        throw RpcFault(RpcFault::InternalError, "constants: default_to_premium_factor out of range");
+    }
+    const float product = std::trunc(static_cast<float>(amount) * static_cast<float>(factor));
+    const std::int64_t coins = Amount(balance, "balance_default");
+    if (!(product >= 0 && product < 9223372036854775808.0f) ||
+        static_cast<std::int64_t>(product) > INT64_MAX - coins) {
+        throw RpcFault(RpcFault::InternalError, "exchange gain out of range");
+    }
     balance["balance_premium"] = premium - amount;
-    balance["balance_default"] = Amount(balance, "balance_default") + gain;
+    balance["balance_default"] = coins + static_cast<std::int64_t>(product);
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }
 

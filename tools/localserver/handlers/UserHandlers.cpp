@@ -1,11 +1,14 @@
 #include "localserver/handlers/UserHandlers.h"
 
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/Numbers.h"
 #include "platform/crypto/Crypto.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -231,11 +234,18 @@ json GetUser(const json&, Session& session, ServerState& state) {
 }
 
 // The level the XP total reaches, by the level table.
-int LevelOfXp(const ServerState& state, double xp) {
-    int level = 0;
+std::int64_t LevelOfXp(const ServerState& state, double xp) {
+    std::int64_t level = 0;
     for (const auto& row : DocumentOr(state, "levels", json::array())) {
-        if (row.value("needed_xp", 0.0) <= xp) {
-            level = std::max(level, row.value("level", 0));
+        const auto needed = row.find("needed_xp");
+        const double neededXp =
+            needed == row.end() ? 0.0 : Number(*needed, "levels.json: needed_xp", RpcFault::InternalError);
+        if (neededXp <= xp) {
+            const auto value = row.find("level");
+            if (value != row.end()) {
+                level = std::max(level, WholeNumber(*value, "levels.json: level", INT32_MIN, INT32_MAX,
+                                                    RpcFault::InternalError));
+            }
         }
     }
     return level;
@@ -243,9 +253,12 @@ int LevelOfXp(const ServerState& state, double xp) {
 
 CommandOutcome LevelUp(const json& entry, Session& session, ServerState& state) {
     json& record = Record(session, state);
-    const int level = entry.at("level").get<int>();
-    const double xp = entry.at("client_xp").get<double>();
-    const int current = record.value("current_level", 1);
+    const std::int64_t level = WholeNumber(Member(entry, "level"), "level", INT32_MIN, INT32_MAX);
+    const double xp = Number(Member(entry, "client_xp"), "client_xp");
+    const std::int64_t current = record.contains("current_level")
+                                     ? WholeNumber(record["current_level"], "current_level", INT32_MIN,
+                                                   INT32_MAX, RpcFault::InternalError)
+                                     : 1;
     if (level <= current) {
         throw RpcFault(-32602, "levelUp to a level not above the current one");
     }
@@ -253,7 +266,7 @@ CommandOutcome LevelUp(const json& entry, Session& session, ServerState& state) 
         throw RpcFault(-32602, "levelUp without the XP the level needs");
     }
     const auto& gifts = entry.at("gift_selection_ids");
-    if (!gifts.is_array() || static_cast<int>(gifts.size()) != level - current + 1) {
+    if (!gifts.is_array() || static_cast<std::int64_t>(gifts.size()) != level - current + 1) {
         throw RpcFault(-32602, "levelUp needs one gift selection id per level gained, plus one");
     }
     if (const auto products = entry.find("productIds"); products != entry.end()) {
@@ -357,7 +370,15 @@ void RegisterUserHandlers(RpcDispatcher& rpc) {
         }
         const json& stats = Record(session, state)["statistics"];
         const auto it = stats.is_object() ? stats.find(params[0].get<std::string>()) : stats.end();
-        return json(it != stats.end() && it->is_number() ? static_cast<std::int32_t>(it->get<double>()) : 0);
+        if (it == stats.end() || !it->is_number()) {
+            return json(0);
+        }
+        // The client reads a 32-bit number; a fraction is dropped.
+        const double value = std::trunc(it->get<double>());
+        if (!(value >= -2147483648.0 && value <= 2147483647.0)) {
+            throw RpcFault(RpcFault::InternalError, "statistic out of the 32-bit range");
+        }
+        return json(static_cast<std::int32_t>(value));
     });
     rpc.Register("user", "adjustData", [](const json& params, Session& session, ServerState& state) {
         (void)SessionAccount(session, state);

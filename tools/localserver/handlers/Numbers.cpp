@@ -1,0 +1,48 @@
+#include "localserver/handlers/Numbers.h"
+
+#include <cmath>
+#include <string>
+
+namespace mirelon::localserver {
+
+const nlohmann::json& Member(const nlohmann::json& object, const char* key) {
+    const auto it = object.is_object() ? object.find(key) : object.end();
+    if (it == object.end()) {
+        throw RpcFault(RpcFault::InvalidParams, std::string("missing \"") + key + "\"");
+    }
+    return *it;
+}
+
+std::int64_t WholeNumber(const nlohmann::json& value, std::string_view what, std::int64_t min,
+                         std::int64_t max, int faultCode) {
+    bool whole = true;
+    std::int64_t number = 0;
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<std::uint64_t>();
+        whole = u <= static_cast<std::uint64_t>(INT64_MAX);
+        number = whole ? static_cast<std::int64_t>(u) : 0;
+    } else if (value.is_number_integer()) {
+        number = value.get<std::int64_t>();
+    } else if (value.is_number_float()) {
+        // -2^63 is exactly representable; 2^63 is the first double above the signed range.
+        const double d = value.get<double>();
+        whole = std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0;
+        number = whole ? static_cast<std::int64_t>(d) : 0;
+    } else {
+        whole = false;
+    }
+    if (!whole || number < min || number > max) {
+        throw RpcFault(faultCode, std::string(what) + " must be a whole number from " + std::to_string(min) +
+                                      " to " + std::to_string(max));
+    }
+    return number;
+}
+
+double Number(const nlohmann::json& value, std::string_view what, int faultCode) {
+    if (!value.is_number()) {
+        throw RpcFault(faultCode, std::string(what) + " must be a number");
+    }
+    return value.get<double>();
+}
+
+} // namespace mirelon::localserver

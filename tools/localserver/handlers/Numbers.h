@@ -1,0 +1,26 @@
+#pragma once
+
+#include "localserver/RpcFault.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+namespace mirelon::localserver {
+
+// Numbers from requests and fixtures are read range-checked: a value outside the type it is
+// read into faults the call (or, for the server's own data, reports a broken fixture) instead of
+// converting with undefined behaviour.
+
+// `object[key]`; throws RpcFault(InvalidParams) naming the key when it is missing.
+const nlohmann::json& Member(const nlohmann::json& object, const char* key);
+
+// A whole number in [min, max]: a JSON integer, or a number without a fraction ("3.0").
+// Anything else throws RpcFault(faultCode) naming `what`.
+std::int64_t WholeNumber(const nlohmann::json& value, std::string_view what, std::int64_t min,
+                         std::int64_t max, int faultCode = RpcFault::InvalidParams);
+
+// Any number; the JSON reader already refuses those beyond the double range.
+double Number(const nlohmann::json& value, std::string_view what, int faultCode = RpcFault::InvalidParams);
+
+} // namespace mirelon::localserver

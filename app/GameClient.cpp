@@ -10,6 +10,7 @@
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/KernelServices.h"
 #include "kernel/startup/ServiceCatalog.h"
+#include "platform/assets/BuiltInResources.h"
 #include "platform/assets/FolderAssetCatalogue.h"
 #include "platform/core/Log.h"
 #include "platform/device/AppLifecycle.h"
@@ -82,7 +83,7 @@ struct GameClient::Parts {
         kernel::AddKernelServices(catalog);
         server::AddServerServices(catalog, server::ServerPlatform{http, clock, urls});
         content::AddLocalisationServices(catalog, content::LocalisationPlatform{data});
-        content::AddContentServices(catalog, content::ContentPlatform{assets});
+        content::AddContentServices(catalog, content::ContentPlatform{assets, &builtIn});
     }
 
     platform::FrameLoop loop;
@@ -95,6 +96,7 @@ struct GameClient::Parts {
     LoggingUrlOpener urls;
     platform::DeviceInfo device;
     platform::FolderAssetCatalogue assets{loop, std::string(MIRELON_DATA_DIR) + "/assets"};
+    platform::BuiltInResources builtIn{std::string(MIRELON_DATA_DIR) + "/assets/builtin"};
     kernel::ServiceCatalog catalog;
     std::unique_ptr<platform::SceneGraph> scene;
     kernel::Bootstrap* root = nullptr;

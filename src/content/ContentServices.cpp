@@ -5,8 +5,10 @@
 #include "content/resources/ManifestLoader.h"
 #include "content/resources/Repositories.h"
 #include "content/resources/ResourceManager.h"
+#include "content/resources/SpriteCache.h"
 #include "content/xml/XmlGraphSerializerFactory.h"
 #include "kernel/seams/IAssetStartup.h"
+#include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "platform/assets/IAssetCatalogue.h"
@@ -20,26 +22,33 @@ namespace {
 
 struct ContentInstances {
     BootstrapContentHost Host;
+    SpriteUtils Sprites;
     ContentStartup Startup;
     ContentInstances(kernel::ServiceManager& services, kernel::Bootstrap& root,
-                     platform::IAssetCatalogue& assets, platform::IFrameLoop& loop)
-        : Host(root), Startup(services, Host, assets, loop) {}
+                     platform::IAssetCatalogue& assets, const platform::BuiltInResources* builtIn,
+                     platform::IFrameLoop& loop)
+        : Host(root),
+          Sprites(
+              assets, [&services] { return services.GetService<kernel::IMessageBus>(); }, builtIn),
+          Startup(services, Host, assets, loop, &Sprites) {}
 };
 
 } // namespace
 
 void AddContentServices(kernel::ServiceCatalog& catalog, ContentPlatform platform) {
     platform::IAssetCatalogue* assets = &platform.Assets;
-    catalog.AddInstances([assets](kernel::ServiceManager& services) -> std::shared_ptr<void> {
+    const platform::BuiltInResources* builtIn = platform.BuiltIn;
+    catalog.AddInstances([assets, builtIn](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto* root = services.GetService<kernel::Bootstrap>();
         auto* loop = services.GetService<platform::IFrameLoop>();
         if (root == nullptr || loop == nullptr) {
             throw std::logic_error("the content layer needs the scene root and the frame loop");
         }
-        auto instances = std::make_shared<ContentInstances>(services, *root, *assets, *loop);
+        auto instances = std::make_shared<ContentInstances>(services, *root, *assets, builtIn, *loop);
         services.RegisterInstance<IContentHost>(std::nullopt, &instances->Host);
         services.RegisterInstance<platform::IAssetCatalogue>(std::nullopt, assets);
         services.RegisterInstance<kernel::IAssetStartup>(std::nullopt, &instances->Startup);
+        services.RegisterInstance<SpriteUtils>(std::nullopt, &instances->Sprites);
         return instances;
     });
     catalog.AddSingleton<IResourceManager, ResourceManager>("IResourceManager");

@@ -5,6 +5,7 @@
 #include "content/resources/Repositories.h"
 #include "content/resources/ResourceManager.h"
 #include "content/resources/ResourcesResourceLoader.h"
+#include "content/resources/SpriteCache.h"
 #include "content/resources/TypeHandlers.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
@@ -36,8 +37,9 @@ void BootstrapContentHost::ManifestPhaseFinished() {
 }
 
 ContentStartup::ContentStartup(kernel::ServiceManager& services, IContentHost& host,
-                               platform::IAssetCatalogue& catalogue, platform::IFrameLoop& loop)
-    : _services(services), _host(host), _catalogue(catalogue), _loop(loop) {}
+                               platform::IAssetCatalogue& catalogue, platform::IFrameLoop& loop,
+                               SpriteUtils* sprites)
+    : _services(services), _host(host), _catalogue(catalogue), _loop(loop), _sprites(sprites) {}
 
 ContentStartup::~ContentStartup() {
     *_alive = false;
@@ -46,6 +48,9 @@ ContentStartup::~ContentStartup() {
 void ContentStartup::StartAssetLoading() {
     _catalogue.Initialize();
     _host.StartRoutine(LoadManifest());
+    if (_sprites != nullptr) {
+        _sprites->InitSpriteCache();
+    }
 }
 
 void ContentStartup::RegisterResourceLoaders() {

@@ -42,7 +42,7 @@ public:
     static constexpr const char* MainManifest = "manifest_all";
 
     ContentStartup(kernel::ServiceManager& services, IContentHost& host, platform::IAssetCatalogue& catalogue,
-                   platform::IFrameLoop& loop);
+                   platform::IFrameLoop& loop, SpriteUtils* sprites);
     ~ContentStartup() override;
 
     void StartAssetLoading() override;
@@ -57,6 +57,7 @@ private:
     IContentHost& _host;
     platform::IAssetCatalogue& _catalogue;
     platform::IFrameLoop& _loop;
+    SpriteUtils* _sprites;
     std::unique_ptr<ResourcesResourceLoader> _loader;
     std::vector<std::unique_ptr<IResourceTypeHandler>> _handlers;
     bool _manifestLoadersRegistered = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/assets/AssetFiles.h"
 #include "platform/assets/IAssetCatalogue.h"
 #include "platform/core/Event.h"
 
@@ -20,7 +21,7 @@ class IFrameLoop;
 // logged and left out. Loads finish LatencyFrames frames after they start (1 unless set).
 class FolderAssetCatalogue final : public IAssetCatalogue {
 public:
-    static constexpr std::size_t MaxAssetBytes = 16u << 20;
+    static constexpr std::size_t MaxAssetBytes = MaxAssetFileBytes;
     static constexpr const char* IndexFile = "catalogue.json";
 
     FolderAssetCatalogue(IFrameLoop& loop, std::filesystem::path folder);

@@ -20,23 +20,23 @@ CollectCalendarRewardCommand::CollectCalendarRewardCommand(std::shared_ptr<IActi
     }
 }
 
-void CollectCalendarRewardCommand::ValidateExecution() {
-    IUser* user = _userManager != nullptr ? _userManager->User() : nullptr;
+CommandResult CollectCalendarRewardCommand::ValidateExecution() const {
+    const IUser* user = _userManager != nullptr ? _userManager->User() : nullptr;
     if (user == nullptr || !LoginCalendar::IsCollectable(user->Calendar())) {
-        platform::EngineLog::Warning("[Calendar] nothing to collect today; the reward is not granted");
-        return;
+        return CommandResult::Refused("nothing to collect today");
     }
-    ExecutionValidated();
+    return CommandResult::Passed();
+}
+
+void CollectCalendarRewardCommand::OnRefused(const CommandResult& result) {
+    platform::EngineLog::Warning("[Calendar] " + result.Reason() + "; the reward is not granted");
 }
 
 void CollectCalendarRewardCommand::ExecuteCommand() {
     GlobalActionParams globalParams;
     _action->Execute(globalParams);
+    _actionParams = _action->GetParams();
     _userManager->User()->Calendar()->Collectable(false);
-}
-
-void CollectCalendarRewardCommand::AddTransferData(nlohmann::json& data) {
-    data["action_params"] = _action->GetParams();
 }
 
 } // namespace mirelon::server

@@ -40,11 +40,4 @@ void FetchLoginRewardCommand::ExecuteCommand() {
     }
 }
 
-void FetchLoginRewardCommand::AddTransferData(nlohmann::json& data) {
-    data["action_params"] = nlohmann::json::array();
-    for (const auto& params : _actionParams) {
-        data["action_params"].push_back(params);
-    }
-}
-
 } // namespace mirelon::server

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "server/account/RewardTemplates.h"
-#include "server/commands/AbstractCommand.h"
+#include "server/commands/Command.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -13,15 +13,16 @@ class IActionFactory;
 class IUserManager;
 
 // Grants the due login rewards, empties the record's due ids and sends "fetchLoginReward" at once.
-class FetchLoginRewardCommand : public AbstractCommand {
+class FetchLoginRewardCommand : public Command<FetchLoginRewardCommand> {
 public:
     explicit FetchLoginRewardCommand(std::vector<VOLoginRewardTemplate> loginRewards);
 
     std::string CommandName() const override { return "fetchLoginReward"; }
 
+    template <class V> void Visit(V& v) { v("action_params", _actionParams); }
+
 protected:
     void ExecuteCommand() override;
-    void AddTransferData(nlohmann::json& data) override;
 
 private:
     IUserManager* _userManager = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/commands/AbstractCommand.h"
+#include "server/commands/Command.h"
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -10,7 +10,7 @@ namespace mirelon::server {
 
 // Asks the server for the player's events at once; a successful answer hands the "events" list
 // (event templates of the guidance area, as JSON) to the event manager's delegate.
-class FetchUserEventsCommand : public AbstractCommand {
+class FetchUserEventsCommand : public Command<FetchUserEventsCommand> {
 public:
     using FetchEventsDelegate = std::function<void(const nlohmann::json& events)>;
     explicit FetchUserEventsCommand(FetchEventsDelegate onFetched);
@@ -18,9 +18,10 @@ public:
     std::string CommandName() const override { return "fetchUserEvents"; }
     void ActionDone(const ExecutionBatchResult& result) override;
 
+    template <class V> void Visit(V&) {}
+
 protected:
     void ExecuteCommand() override {}
-    void AddTransferData(nlohmann::json&) override {}
 
 private:
     FetchEventsDelegate _onFetched;

@@ -37,18 +37,19 @@ LevelUpCommand::LevelUpCommand(std::vector<VOLevelTemplate> levels, double xp,
     if (_userManager == nullptr || _userManager->User() == nullptr) {
         throw std::logic_error("LevelUpCommand needs the player record");
     }
+    if (_actions == nullptr || _ids == nullptr) {
+        throw std::logic_error("LevelUpCommand needs the action factory and the id generator");
+    }
     std::stable_sort(_levels.begin(), _levels.end(), [](const VOLevelTemplate& a, const VOLevelTemplate& b) {
         return a.Level() < b.Level();
     });
-    _achievedLevel = _levels.back().Level() - _userManager->User()->CurrentLevel();
+    _level = _levels.back().Level();
+    _achievedLevel = _level - _userManager->User()->CurrentLevel();
 }
 
 std::vector<std::shared_ptr<IVisualizableAction>>
 LevelUpCommand::LevelRewards(const VOLevelTemplate& level) const {
     std::vector<std::shared_ptr<IVisualizableAction>> rewards;
-    if (_actions == nullptr) {
-        throw std::logic_error("LevelUpCommand found no action factory");
-    }
     if (level.HasActions()) {
         for (const auto& record : *level.Actions()) {
             if (auto action = _actions->CreateAction(record)) {
@@ -86,62 +87,66 @@ void LevelUpCommand::ExecuteCommand() {
     const VOLevelTemplate& highest = _levels.back();
     player.SetCurrentLevel(highest);
     player.CurrentXP(_xp);
-    if (_messageBus != nullptr) {
-        _messageBus->Publish(UpdatedUserDataMessage(shared_from_this(), player));
-    }
 
-    std::vector<std::shared_ptr<IVisualizableAction>> popupRewards;
     GlobalActionParams globalParams;
     for (const auto& level : _levels) {
         std::vector<nlohmann::json> levelParams;
         for (auto& action : LevelRewards(level)) {
-            popupRewards.push_back(action);
+            _popupRewards.push_back(action);
             if (action->Type() != ActionType::GrantBalance) {
                 action->PlayEffect(false); // played when the popup closes
             }
             action->Execute(globalParams);
             levelParams.push_back(action->GetParams());
         }
+        // Each level without actions books its own product grants once, on the stacks they went to.
+        if (!level.HasActions()) {
+            for (const auto& params : levelParams) {
+                if (params.is_object() && params.contains("user_product_id")) {
+                    _productIds.push_back(params["user_product_id"]);
+                }
+            }
+        }
         _actionParams.push_back(std::move(levelParams));
     }
 
     // The popup lists what the new level unlocks; products of levels passed on the way are marked
     // new as well, or the shop would never flag them.
-    std::vector<IProduct*> toMark;
     if (_products != nullptr) {
         for (IProduct* product : _products->GetProducts()) {
             if (product == nullptr) {
                 continue;
             }
-            if (IsNewShopProduct(*product, highest.Level())) {
+            const bool unlockedNow = IsNewShopProduct(*product, highest.Level());
+            if (unlockedNow) {
                 _newProducts.push_back(product);
-                toMark.push_back(product);
-                continue;
             }
-            for (const auto& level : _levels) {
-                if (IsNewShopProduct(*product, level.Level())) {
-                    toMark.push_back(product);
-                    break;
-                }
+            if (unlockedNow || std::any_of(_levels.begin(), _levels.end(), [&](const VOLevelTemplate& level) {
+                    return IsNewShopProduct(*product, level.Level());
+                })) {
+                product->IsNew(true);
             }
         }
+        _products->SaveNewShopProductsList();
     }
 
+    for (std::int32_t i = 0; i <= _achievedLevel; ++i) {
+        _giftSelectionIds.push_back(_ids->CreateNew().ToJson());
+    }
+}
+
+void LevelUpCommand::PublishExecutionMessages() {
     if (_messageBus != nullptr) {
+        IUser& player = *_userManager->User();
+        const VOLevelTemplate& highest = _levels.back();
+        _messageBus->Publish(UpdatedUserDataMessage(shared_from_this(), player));
         kernel::NotificationConfig config("LevelUpNotification", {});
-        auto data = std::make_shared<LevelUpNotificationData>(popupRewards, _newProducts, highest, config,
+        auto data = std::make_shared<LevelUpNotificationData>(_popupRewards, _newProducts, highest, config,
                                                               LocaText(_loca, "new_level_text", "level", ""),
                                                               std::to_string(highest.Level()), true);
         data->ImageName = "char_advisor_big";
         _messageBus->Publish(kernel::ShowPopupMessage(shared_from_this(), "LevelUpNotification",
                                                       std::move(data), 0, true, false));
-    }
-
-    for (IProduct* product : toMark) {
-        product->IsNew(true);
-    }
-    if (_products != nullptr) {
-        _products->SaveNewShopProductsList();
     }
     SendAttributionMilestone();
 }
@@ -163,40 +168,6 @@ void LevelUpCommand::SendAttributionMilestone() const {
     default:
         _attribution->SendLevelUp(level);
         break;
-    }
-}
-
-void LevelUpCommand::AddTransferData(nlohmann::json& data) {
-    data["level"] = _levels.back().Level();
-    data["client_xp"] = _xp;
-
-    nlohmann::json giftIds = nlohmann::json::array();
-    for (std::int32_t i = 0; i <= _achievedLevel; ++i) {
-        if (_ids == nullptr) {
-            throw std::logic_error("LevelUpCommand found no id generator");
-        }
-        giftIds.push_back(_ids->CreateNew().ToJson());
-    }
-    data["gift_selection_ids"] = std::move(giftIds);
-
-    if (!_actionParams.empty()) {
-        data["actions_params"] = _actionParams;
-    }
-
-    // Each level without actions books its own product grants once, on the stacks they went to.
-    nlohmann::json productIds = nlohmann::json::array();
-    for (std::size_t i = 0; i < _levels.size(); ++i) {
-        if (_levels[i].HasActions()) {
-            continue;
-        }
-        for (const auto& params : _actionParams[i]) {
-            if (params.is_object() && params.contains("user_product_id")) {
-                productIds.push_back(params["user_product_id"]);
-            }
-        }
-    }
-    if (!productIds.empty()) {
-        data["productIds"] = std::move(productIds);
     }
 }
 

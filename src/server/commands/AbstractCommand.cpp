@@ -5,6 +5,7 @@
 #include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
 #include "platform/core/Log.h"
+#include "platform/json/Writer.h"
 #include "platform/loop/RoutineHost.h"
 #include "server/account/IStatistics.h"
 #include "server/commands/ExecutionBatch.h"
@@ -34,7 +35,9 @@ platform::RoutineHandle StartRoutine(platform::Routine routine) {
 }
 } // namespace
 
-AbstractCommand::AbstractCommand() : _data(std::make_unique<nlohmann::json>(nlohmann::json::object())) {
+AbstractCommand::AbstractCommand()
+    : _data(std::make_shared<const nlohmann::json>(nlohmann::json::object())),
+      _text(std::make_shared<const std::string>()) {
     if (auto* locator = kernel::ServiceLocator::Instance()) {
         _batchManager = locator->GetService<IBatchManager>();
         _messageBus = locator->GetService<kernel::IMessageBus>();
@@ -44,28 +47,31 @@ AbstractCommand::AbstractCommand() : _data(std::make_unique<nlohmann::json>(nloh
 
 AbstractCommand::~AbstractCommand() = default;
 
-void AbstractCommand::Execute() {
-    if (!_validated) {
-        ValidateExecution();
-        return;
+CommandResult AbstractCommand::Validate() const {
+    return ValidateExecution();
+}
+
+CommandResult AbstractCommand::Execute() {
+    if (_executed) {
+        throw std::logic_error("Command '" + CommandName() + "' executed twice");
     }
     if (weak_from_this().expired()) {
         throw std::logic_error("Command '" + CommandName() + "' must be held by a std::shared_ptr");
     }
-    if (_executed) {
-        throw std::logic_error("Command '" + CommandName() + "' executed twice");
+    if (_batchManager == nullptr) {
+        throw std::logic_error("Command '" + CommandName() + "' found no batch manager");
+    }
+    CommandResult result = Validate();
+    if (!result) {
+        OnRefused(result);
+        return result;
     }
     _executed = true;
     ExecuteCommand();
-    _effects = StartRoutine(PlayExecutionEffects());
-    if (_effects == platform::RoutineHandle()) {
-        platform::EngineLog::Warning(std::string(Tag) + "No routine host: the effects of '" + CommandName() +
-                                     "' are skipped");
-    }
-    (*_data)["command_name"] = CommandName();
-    AddTransferData(*_data);
     AddCommandToBatch();
+    RunDisplay();
     OnCommandAdded();
+    return result;
 }
 
 const nlohmann::json& AbstractCommand::TransferData() const {
@@ -76,30 +82,51 @@ kernel::IEntityHandle* AbstractCommand::GetEntity() {
     throw std::logic_error("GetEntity is not implemented for commands");
 }
 
-void AbstractCommand::ValidateExecution() {
-    ExecutionValidated();
+CommandResult AbstractCommand::ValidateExecution() const {
+    return CommandResult::Passed();
 }
 
 platform::Routine AbstractCommand::PlayExecutionEffects() {
     co_return;
 }
 
-void AbstractCommand::ExecutionValidated() {
-    _validated = true;
-    Execute();
-}
-
 void AbstractCommand::AddCommandToBatch() {
-    if (_batchManager == nullptr) {
-        throw std::logic_error("Command '" + CommandName() + "' found no batch manager");
-    }
+    std::string text;
+    platform::json::Writer writer(text);
+    writer.BeginObject();
+    writer("command_name", CommandName());
+    WritePayload(writer);
+    writer.EndObject();
+    _data = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
+    _text = std::make_shared<const std::string>(std::move(text));
+
     ExecutionBatchEntry entry;
-    entry.Target = shared_from_this(); // std::bad_weak_ptr unless held by a shared_ptr
-    entry.Data = std::make_shared<const nlohmann::json>(*_data);
+    entry.Target = shared_from_this();
+    entry.Data = _data;
+    entry.Text = _text;
     ExecutionBatch& batch = _batchManager->LazyBatch();
     batch.AddBatchAction(std::move(entry));
     if (_batchType == BatchType::Instant) {
         batch.Execute();
+    }
+}
+
+void AbstractCommand::RunDisplay() {
+    // The state change and the entry are in place: a failing display cannot undo them, so it is
+    // reported rather than passed to the caller, who would take the command for not done.
+    try {
+        PublishExecutionMessages();
+    } catch (const std::exception& e) {
+        kernel::Logger::Log(std::string(Tag) + "Display of '" + CommandName() + "' failed: " + e.what(),
+                            kernel::LogLevel::Error);
+    } catch (...) {
+        kernel::Logger::Log(std::string(Tag) + "Display of '" + CommandName() + "' failed",
+                            kernel::LogLevel::Error);
+    }
+    _effects = StartRoutine(PlayExecutionEffects());
+    if (_effects == platform::RoutineHandle()) {
+        platform::EngineLog::Warning(std::string(Tag) + "No routine host: the effects of '" + CommandName() +
+                                     "' are skipped");
     }
 }
 

@@ -63,7 +63,9 @@ BatchManager::BatchManager(kernel::IMessageBus* messageBus, IBatchService* batch
     : InitializableService(messageBus), _batchService(batchService),
       _lazyBatch(
           LazyBatchId, LazyBatchSize,
-          [this](ExecutionBatch& batch, const nlohmann::json& payloads) { ExecuteBatch(batch, payloads); },
+          [this](ExecutionBatch& batch, const std::vector<std::string>& payloads) {
+              ExecuteBatch(batch, payloads);
+          },
           messageBus) {}
 
 BatchManager::~BatchManager() {
@@ -72,7 +74,7 @@ BatchManager::~BatchManager() {
     }
 }
 
-void BatchManager::ExecuteBatch(ExecutionBatch& batch, const nlohmann::json& payloads) {
+void BatchManager::ExecuteBatch(ExecutionBatch& batch, const std::vector<std::string>& payloads) {
     if (_batchService == nullptr) {
         throw std::logic_error("BatchManager has no batch service");
     }
@@ -141,9 +143,9 @@ void BatchManager::DeInitializeSelf() {
     std::vector<ExecutionBatchEntry> queued = _lazyBatch.TakeQueued();
     if (!queued.empty() && !_failureSeen && _batchService != nullptr) {
         // The player already sees these effects: send them before the reload forgets them.
-        nlohmann::json payloads = nlohmann::json::array();
+        std::vector<std::string> payloads;
         for (const auto& entry : queued) {
-            payloads.push_back(entry.Payload());
+            payloads.push_back(entry.PayloadText());
             platform::EngineLog::Warning(std::string(Tag) + "Sent '" + NameOf(entry) +
                                          "' without waiting for its answer (reload)");
         }
@@ -171,6 +173,8 @@ void BatchManager::OnBatchComplete(const ExecuteBatchResponse& response) {
     if (!_lazyBatch.ExecutingBatch()) {
         platform::EngineLog::Warning(std::string(Tag) +
                                      "Ignored a batch reply while no batch was on its way");
+        // The server answers again: a queue that reached the batch size while refused goes now.
+        _lazyBatch.CheckExecutionBatch();
         return;
     }
     // Released first: whatever a callback does, the batch is no longer on its way.

@@ -34,7 +34,7 @@ public:
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit1; }
 
-    void ExecuteBatch(ExecutionBatch& batch, const nlohmann::json& payloads) override;
+    void ExecuteBatch(ExecutionBatch& batch, const std::vector<std::string>& payloads) override;
     ExecutionBatch& LazyBatch() override { return _lazyBatch; }
     bool BatchesPending() const override { return !_pendingBatches.empty(); }
 

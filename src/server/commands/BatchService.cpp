@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
+#include "server/transport/IJsonConverter.h"
 #include "server/transport/IRemoteServices.h"
 
 namespace mirelon::server {
@@ -15,13 +16,23 @@ BatchService::BatchService(IRemoteServices* remoting)
     });
 }
 
-void BatchService::ExecuteBatch(const nlohmann::json& payloads, const std::string& batchId) {
+void BatchService::ExecuteBatch(const std::vector<std::string>& payloads, const std::string& batchId) {
     IRemoteServices* remoting = RemoteServices();
     if (remoting == nullptr) {
         throw std::logic_error("[Commands] no remote services for \"executeBatch\"");
     }
+    // The payload texts go in as their commands wrote them, which keeps each one's key order.
+    std::string list = "[";
+    for (std::size_t i = 0; i < payloads.size(); ++i) {
+        if (i > 0) {
+            list += ',';
+        }
+        list += payloads[i];
+    }
+    list += ']';
     auto message = remoting->CreateMessage();
-    executeBatch.PrepareMessage(*message, payloads, batchId);
+    executeBatch.PrepareMessageBody(*message,
+                                    {std::move(list), remoting->Converter().SerializeObject(batchId)});
     remoting->QueueMessage(executeBatch, message);
 }
 

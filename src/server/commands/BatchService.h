@@ -14,7 +14,7 @@ public:
     using Inject = kernel::Inject<IRemoteServices>;
     explicit BatchService(IRemoteServices* remoting);
 
-    void ExecuteBatch(const nlohmann::json& payloads, const std::string& batchId) override;
+    void ExecuteBatch(const std::vector<std::string>& payloads, const std::string& batchId) override;
     platform::Event<const ExecuteBatchResponse&>& OnComplete() override { return _complete; }
     platform::Event<const kernel::WebErrorInfo&>& OnError() override { return _error; }
 

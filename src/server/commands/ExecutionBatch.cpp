@@ -2,6 +2,7 @@
 
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "platform/json/Writer.h"
 #include "server/commands/PendingBatchMessage.h"
 
 #include <iterator>
@@ -16,6 +17,13 @@ nlohmann::json ExecutionBatchEntry::Payload() const {
                               {"instances", DataInstances ? *DataInstances : nlohmann::json::array()}};
     }
     return Data ? *Data : nlohmann::json::object();
+}
+
+std::string ExecutionBatchEntry::PayloadText() const {
+    if (Text && !UseMultipleDataInstances) {
+        return *Text;
+    }
+    return platform::json::WriteText(Payload());
 }
 
 ExecutionBatch::ExecutionBatch(std::string id, std::int32_t batchSize, Delegate executionDelegate,
@@ -54,9 +62,10 @@ void ExecutionBatch::Execute() {
     }
     _executingBatch = std::move(*_queuedBatch);
     _queuedBatch.reset();
-    nlohmann::json payloads = nlohmann::json::array();
+    std::vector<std::string> payloads;
+    payloads.reserve(_executingBatch->size());
     for (const auto& entry : *_executingBatch) {
-        payloads.push_back(entry.Payload());
+        payloads.push_back(entry.PayloadText());
     }
     try {
         _executionDelegate(*this, payloads);

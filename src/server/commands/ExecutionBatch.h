@@ -21,7 +21,8 @@ namespace mirelon::server {
 // is on its way at a time (ExecutingBatch); entries added meanwhile wait for the next send.
 class ExecutionBatch {
 public:
-    using Delegate = std::function<void(ExecutionBatch& batch, const nlohmann::json& payloads)>;
+    // payloads: one JSON text per entry, in queue order.
+    using Delegate = std::function<void(ExecutionBatch& batch, const std::vector<std::string>& payloads)>;
 
     ExecutionBatch(std::string id, std::int32_t batchSize, Delegate executionDelegate,
                    kernel::IMessageBus* bus);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
 
 namespace mirelon::server {
 
@@ -10,7 +11,8 @@ class IBatchManager {
 public:
     virtual ~IBatchManager() = default;
     // Sends the batch's payloads and records the batch as pending.
-    virtual void ExecuteBatch(ExecutionBatch& batch, const nlohmann::json& payloads) = 0;
+    // payloads: one JSON text per entry, in queue order.
+    virtual void ExecuteBatch(ExecutionBatch& batch, const std::vector<std::string>& payloads) = 0;
     virtual ExecutionBatch& LazyBatch() = 0;
     // A sent batch is waiting for its reply.
     virtual bool BatchesPending() const = 0;

@@ -3,8 +3,8 @@
 #include "kernel/messages/TerminateGameMessage.h"
 #include "platform/core/Event.h"
 
-#include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <vector>
 
 namespace mirelon::server {
 
@@ -16,8 +16,9 @@ class IBatchService {
 public:
     virtual ~IBatchService() = default;
 
-    // payloads: a JSON array, one payload per entry in queue order.
-    virtual void ExecuteBatch(const nlohmann::json& payloads, const std::string& batchId) = 0;
+    // payloads: one JSON text per entry, in queue order; they go on the wire as written, so each
+    // keeps the key order its command declared.
+    virtual void ExecuteBatch(const std::vector<std::string>& payloads, const std::string& batchId) = 0;
 
     virtual platform::Event<const ExecuteBatchResponse&>& OnComplete() = 0;
     virtual platform::Event<const kernel::WebErrorInfo&>& OnError() = 0;

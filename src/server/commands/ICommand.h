@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/commands/CommandResult.h"
+
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
@@ -9,10 +11,12 @@ namespace mirelon::server {
 class ICommand {
 public:
     virtual ~ICommand() = default;
-    virtual void Execute() = 0;
+    // Runs the command when its check passes; the result says whether it ran and why not.
+    virtual CommandResult Execute() = 0;
     // The server's name of the command ("exchangeDiamonds").
     virtual std::string CommandName() const = 0;
-    // The payload: "command_name" and the command's snake_case keys.
+    // The payload: "command_name" and the command's snake_case keys (an empty object until the
+    // command has run).
     virtual const nlohmann::json& TransferData() const = 0;
 };
 

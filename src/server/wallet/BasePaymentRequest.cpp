@@ -33,47 +33,59 @@ std::string FailureName(PaymentFailure failure) {
 PaymentRequestBase::PaymentRequestBase(std::unique_ptr<IBasePrice> price, std::uint32_t amount)
     : _selectedPrice(std::move(price)), _amount(amount) {}
 
-void PaymentRequestBase::ValidateExecution() {
-    ValidatePrice(true);
+IBalanceProvider* PaymentRequestBase::Balance() const {
+    if (_balance != nullptr) {
+        return _balance;
+    }
+    auto* locator = kernel::ServiceLocator::Instance();
+    return locator != nullptr ? locator->GetService<IBalanceProvider>() : nullptr;
 }
 
-PaymentFailure PaymentRequestBase::ValidatePriceOnClient() {
+CommandResult PaymentRequestBase::ValidateExecution() const {
+    const PaymentFailure failure = ValidatePriceOnClient();
+    if (failure != PaymentFailure::None) {
+        return CommandResult::Refused(FailureName(failure), static_cast<std::int32_t>(failure));
+    }
+    return CommandResult::Passed();
+}
+
+void PaymentRequestBase::OnRefused(const CommandResult& result) {
+    OnFail(static_cast<PaymentFailure>(result.Code()));
+}
+
+PaymentFailure PaymentRequestBase::ValidatePriceOnClient() const {
     if (_selectedPrice == nullptr) {
         kernel::Logger::Log("[Payment:r]ValidatePrice(): price was null!", kernel::LogLevel::Log);
         return PaymentFailure::NoPriceSelected;
     }
-    if (_balance == nullptr) {
+    IBalanceProvider* balance = Balance();
+    if (balance == nullptr) {
         platform::EngineLog::Error("[Payment:r]ValidatePrice(): no wallet registered");
         return PaymentFailure::Invalid;
     }
-    return _balance->HasSufficientBalance(*_selectedPrice, _amount);
+    return balance->HasSufficientBalance(*_selectedPrice, _amount);
 }
 
 bool PaymentRequestBase::ValidatePrice(bool handleSuccess) {
-    if (_balance == nullptr) {
-        if (auto* locator = kernel::ServiceLocator::Instance()) {
-            _balance = locator->GetService<IBalanceProvider>();
-        }
-    }
     const PaymentFailure failure = ValidatePriceOnClient();
     if (failure != PaymentFailure::None) {
         OnFail(failure);
         return false;
     }
     if (handleSuccess) {
-        OnValidatePriceSuccess();
+        Execute();
     }
     return true;
 }
 
 void PaymentRequestBase::ExecuteCommand() {
-    _pricePayed = _balance->Pay(*_selectedPrice, _amount);
+    _pricePayed = Balance()->Pay(*_selectedPrice, _amount);
     ExecutePaidCommand();
 }
 
-void PaymentRequestBase::AddTransferData(nlohmann::json& data) {
-    data["price_payed"] = _pricePayed;
-    AddPaidTransferData(data);
+void PaymentRequestBase::WritePayload(platform::json::Writer& writer) {
+    writer("price_payed", _pricePayed);
+    WritePaidPayload(writer);
 }
 
 void PaymentRequestBase::ActionDone(const ExecutionBatchResult& result) {
@@ -110,8 +122,8 @@ void PaymentRequestBase::OnFail(PaymentFailure failure, const std::string& detai
     case PaymentFailure::Balance:
     case PaymentFailure::BalancePremium:
         kernel::Logger::Log("[Payment:r]Insufficient balance!", kernel::LogLevel::Log);
-        if (_balance != nullptr && _selectedPrice != nullptr) {
-            if (auto popup = _balance->ShowInsufficientAlert(*_selectedPrice, _amount, failure);
+        if (IBalanceProvider* balance = Balance(); balance != nullptr && _selectedPrice != nullptr) {
+            if (auto popup = balance->ShowInsufficientAlert(*_selectedPrice, _amount, failure);
                 popup != nullptr && _messageBus != nullptr) {
                 _messageBus->Publish(*popup);
             }

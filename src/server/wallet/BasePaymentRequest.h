@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/json/Writer.h"
 #include "server/commands/AbstractCommand.h"
 #include "server/wallet/IBasePrice.h"
 #include "server/wallet/IPaymentRequest.h"
@@ -19,14 +20,16 @@ namespace mirelon::server {
 
 // The paid-command base: the price is tested before anything happens, charged as the first step
 // of the local effect and sent as "price_payed"; the server's payment answer is read from the
-// result's "data". A failed check runs OnFail and queues nothing. Subclasses add their effect in
-// ExecutePaidCommand and their keys in AddPaidTransferData, both after the charge.
+// result's "data". A failed check runs OnFail and queues nothing. A paid command derives from
+// BasePaymentRequest<T>: its effect goes in ExecutePaidCommand (after the charge) and its keys in
+// T's Visit (after "price_payed").
 class PaymentRequestBase : public AbstractCommand, public IPaymentRequest {
 public:
     // price may be null: the check then fails with NoPriceSelected.
     PaymentRequestBase(std::unique_ptr<IBasePrice> price, std::uint32_t amount);
 
-    IBalanceProvider* Balance() const override { return _balance; }
+    // The wallet given by the payment manager, else the one registered in the locator.
+    IBalanceProvider* Balance() const override;
     void Balance(IBalanceProvider* balance) override { _balance = balance; }
     const std::optional<PaymentResponse>& Response() const override { return _response; }
 
@@ -35,20 +38,22 @@ public:
     std::uint32_t Amount() const { return _amount; }
     std::int64_t PricePayed() const { return _pricePayed; }
 
-    // The price check; with handleSuccess a passing check runs the command.
+    // The price check; a failure runs OnFail. With handleSuccess a passing check runs the command.
     bool ValidatePrice(bool handleSuccess);
-    PaymentFailure ValidatePriceOnClient();
+    // The price check alone; changes nothing.
+    PaymentFailure ValidatePriceOnClient() const;
 
     void ActionDone(const ExecutionBatchResult& result) override;
 
 protected:
-    void ValidateExecution() final;
+    CommandResult ValidateExecution() const final;
+    void OnRefused(const CommandResult& result) final;
     void ExecuteCommand() final;
-    void AddTransferData(nlohmann::json& data) final;
+    void WritePayload(platform::json::Writer& writer) final;
 
     virtual void ExecutePaidCommand() {}
-    virtual void AddPaidTransferData(nlohmann::json& /*data*/) {}
-    virtual void OnValidatePriceSuccess() { ExecutionValidated(); }
+    // The keys after "price_payed"; BasePaymentRequest<T> writes them from T's Visit.
+    virtual void WritePaidPayload(platform::json::Writer& writer) = 0;
     virtual void OnPurchasePerformed() {}
     virtual void OnFail(PaymentFailure failure) { OnFail(failure, {}); }
     void OnFail(PaymentFailure failure, const std::string& detail);
@@ -71,10 +76,14 @@ private:
     std::int64_t _pricePayed = 0;
 };
 
-// Each paid command derives from BasePaymentRequest of itself.
+// Each paid command derives from BasePaymentRequest of itself and declares its own keys in
+//   template <class V> void Visit(V& v);
 template <class T> class BasePaymentRequest : public PaymentRequestBase {
 public:
     using PaymentRequestBase::PaymentRequestBase;
+
+protected:
+    void WritePaidPayload(platform::json::Writer& writer) final { static_cast<T&>(*this).Visit(writer); }
 };
 
 } // namespace mirelon::server

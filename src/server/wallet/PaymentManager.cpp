@@ -185,8 +185,8 @@ PaymentFailure PaymentManager::CurrencyValidator::HasSufficientBalance(const IBa
     if (currencyPrice == nullptr) {
         return PaymentFailure::Invalid;
     }
-    if (!PriceTotal(currencyPrice->Price(), amount)) {
-        platform::EngineLog::Warning("[Payment:r]Refused a payment whose total does not fit 64 bits");
+    if (!PayableTotal(currencyPrice->Price(), amount)) {
+        platform::EngineLog::Warning("[Payment:r]Refused a payment whose total does not fit 32 bits");
         return PaymentFailure::Invalid;
     }
     if (_wallet._balance.IsSufficient(*currencyPrice, amount)) {
@@ -198,7 +198,7 @@ PaymentFailure PaymentManager::CurrencyValidator::HasSufficientBalance(const IBa
 
 std::int64_t PaymentManager::CurrencyValidator::Pay(const IBasePrice& price, std::uint32_t amount) {
     const auto* currencyPrice = dynamic_cast<const VOPrice*>(&price);
-    const auto total = currencyPrice != nullptr ? PriceTotal(currencyPrice->Price(), amount) : std::nullopt;
+    const auto total = currencyPrice != nullptr ? PayableTotal(currencyPrice->Price(), amount) : std::nullopt;
     if (!total) {
         throw std::logic_error("Pay of a price that failed its check");
     }

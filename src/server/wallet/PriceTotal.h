@@ -16,4 +16,17 @@ constexpr std::optional<std::int64_t> PriceTotal(std::uint32_t pricePerUnit, std
     return static_cast<std::int64_t>(total);
 }
 
+// "price_payed" and the server's payment answer are signed 32-bit numbers.
+inline constexpr std::int64_t MaxPayableTotal = std::numeric_limits<std::int32_t>::max();
+
+// The total a paid request may charge: nothing when it does not fit what the wire carries, so that
+// such a request is refused before anything is charged.
+constexpr std::optional<std::int64_t> PayableTotal(std::uint32_t pricePerUnit, std::uint32_t amount) {
+    const auto total = PriceTotal(pricePerUnit, amount);
+    if (!total || *total > MaxPayableTotal) {
+        return std::nullopt;
+    }
+    return total;
+}
+
 } // namespace mirelon::server

@@ -10,7 +10,6 @@
 #include "server/wallet/VOProductPrice.h"
 
 #include <algorithm>
-#include <limits>
 #include <stdexcept>
 
 namespace mirelon::server {
@@ -27,8 +26,12 @@ IProductManager* Products() {
 PaymentFailure ProductPaymentValidator::HasSufficientBalance(const IBasePrice& price, std::uint32_t amount) {
     const auto* productPrice = dynamic_cast<const VOProductPrice*>(&price);
     IProductManager* products = Products();
-    const auto total = PriceTotal(price.Price(), amount);
-    if (productPrice == nullptr || products == nullptr || !total) {
+    const auto total = PayableTotal(price.Price(), amount);
+    if (!total) {
+        platform::EngineLog::Warning("[Payment:r]Refused a product payment whose total does not fit 32 bits");
+        return PaymentFailure::Invalid;
+    }
+    if (productPrice == nullptr || products == nullptr) {
         return PaymentFailure::Invalid;
     }
     return products->GetProductCount(productPrice->ProductId()) < *total ? PaymentFailure::MissingProducts
@@ -38,10 +41,12 @@ PaymentFailure ProductPaymentValidator::HasSufficientBalance(const IBasePrice& p
 std::int64_t ProductPaymentValidator::Pay(const IBasePrice& price, std::uint32_t amount) {
     const auto* productPrice = dynamic_cast<const VOProductPrice*>(&price);
     IProductManager* products = Products();
-    const auto total = PriceTotal(price.Price(), amount);
-    if (productPrice == nullptr || products == nullptr || !total ||
-        *total > std::numeric_limits<std::int32_t>::max()) {
+    const auto total = PayableTotal(price.Price(), amount);
+    if (productPrice == nullptr || products == nullptr || !total) {
         throw std::logic_error("Pay of a product price that failed its check");
+    }
+    if (*total == 0) {
+        return 0; // nothing to take, and the player need not hold a stack of it
     }
     IWarehouseProduct* stack =
         products->GetWarehouseProductByTemplateId(productPrice->ProductId(), nullptr, false, true);

@@ -1,6 +1,7 @@
 #include "integration/transport/TransportFixture.h"
 #include "server/commands/BatchManager.h"
 #include "server/commands/BatchService.h"
+#include "server/commands/Command.h"
 #include "server/commands/IExecutionBatchTarget.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/transport/IRemoteServices.h"
@@ -79,18 +80,22 @@ TEST_F(CommandsIntegrationTest, ExchangesReachTheServerAndBothBalancesAgree) {
 }
 
 // A command that claims to have paid what it did not is answered with a payment fault.
-class UnderpayingCommand : public AbstractCommand {
+class UnderpayingCommand : public Command<UnderpayingCommand> {
 public:
     std::string CommandName() const override { return "exchangeDiamonds"; }
     void ActionDone(const ExecutionBatchResult& result) override { answer = result.Data(); }
+    template <class V> void Visit(V& v) {
+        v("diamond_amount", _amount);
+        v("price_payed", _payed);
+    }
     nlohmann::json answer;
 
 protected:
     void ExecuteCommand() override {}
-    void AddTransferData(nlohmann::json& data) override {
-        data["diamond_amount"] = 10;
-        data["price_payed"] = 1;
-    }
+
+private:
+    std::uint32_t _amount = 10;
+    std::uint32_t _payed = 1;
 };
 
 TEST_F(CommandsIntegrationTest, ServerFaultsAPaymentThatDisagreesWithItsPrice) {

@@ -50,6 +50,16 @@ public:
     }
 };
 
+// The keys of one payload text in the order they were written.
+std::vector<std::string> KeysOf(const std::string& text) {
+    std::vector<std::string> keys;
+    const auto payload = nlohmann::ordered_json::parse(text);
+    for (const auto& item : payload.items()) {
+        keys.push_back(item.key());
+    }
+    return keys;
+}
+
 VOLevelTemplate Level(const nlohmann::json& row) {
     StandardJsonConverter converter;
     return converter.DeserializeObject<VOLevelTemplate>(row.dump()).value();
@@ -70,8 +80,10 @@ protected:
         locator.Provide<kernel::ILoca>(&loca);
         locator.Provide<kernel::MongoIdGenerator>(&ids);
         batches.Initialize();
-        popupToken = bus.Subscribe<kernel::ShowPopupMessage>(
-            [this](const kernel::ShowPopupMessage& m) { popups.push_back(m.Data()); });
+        popupToken = bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
+            popups.push_back(m.Data());
+            queuedAtPopup.push_back(batches.LazyBatch().QueuedCount());
+        });
         updateToken = bus.Subscribe<UpdatedUserDataMessage>(
             [this](const UpdatedUserDataMessage& m) { updatedAtLevel.push_back(m.User().CurrentLevel()); });
     }
@@ -93,6 +105,7 @@ protected:
     Loca loca;
     kernel::MongoIdGenerator ids{[] { return std::int64_t{1'700'000'000'000}; }, "device"};
     std::vector<std::shared_ptr<kernel::INotificationData>> popups;
+    std::vector<std::size_t> queuedAtPopup;
     std::vector<std::int32_t> updatedAtLevel;
     kernel::MessageSubscriptionToken popupToken;
     kernel::MessageSubscriptionToken updateToken;
@@ -149,6 +162,7 @@ TEST_F(AccountCommandsTest, LevelUpFromFourToSixGrantsBothLevelsAndBooksEachStac
     EXPECT_EQ(actions.made[3]->currency, Currency::Premium);
 
     ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(queuedAtPopup, std::vector<std::size_t>{1}) << "the popup shows once the level-up is queued";
     const auto popup = std::dynamic_pointer_cast<LevelUpNotificationData>(popups[0]);
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->RewardActions.size(), 5u);
@@ -180,6 +194,9 @@ TEST_F(AccountCommandsTest, LevelUpFromFourToSixGrantsBothLevelsAndBooksEachStac
     EXPECT_EQ(p["actions_params"], nlohmann::json::parse(R"([[{}, {"user_product_id": "stack-p5"}],
                                                              [{}, {}, {"user_product_id": "stack-p6"}]])"));
     EXPECT_EQ(p["productIds"], nlohmann::json::parse(R"(["stack-p5", "stack-p6"])"));
+    EXPECT_EQ(KeysOf(service.sent.back().texts[0]),
+              (std::vector<std::string>{"command_name", "level", "client_xp", "gift_selection_ids",
+                                        "actions_params", "productIds"}));
 }
 
 TEST_F(AccountCommandsTest, LevelActionsReplaceTheDefaultGrantsAndMilestonesSendTheirOwnEvent) {
@@ -326,16 +343,22 @@ TEST_F(AccountCommandsTest, CollectingTodaysRewardGrantsItOnceAndNeedsACollectab
 
     testing::LogCapture logs;
     auto again = std::make_shared<FakeAction>(ActionType::AddProduct, "p1", 1);
+    const auto refused = std::make_shared<CollectCalendarRewardCommand>(again)->Validate();
+    EXPECT_FALSE(refused.Ok());
+    EXPECT_EQ(refused.Reason(), "nothing to collect today");
+    EXPECT_EQ(logs.Count(platform::LogType::Warning), 0u) << "the check alone reports nothing";
     std::make_shared<CollectCalendarRewardCommand>(again)->Execute();
     users.User()->Calendar(std::nullopt);
     std::make_shared<CollectCalendarRewardCommand>(again)->Execute();
     EXPECT_EQ(again->executions, 0);
     EXPECT_TRUE(logs.Contains("nothing to collect"));
 
-    const nlohmann::json payloads = Flush();
-    ASSERT_EQ(payloads.size(), 1u);
-    EXPECT_EQ(payloads[0], nlohmann::json::parse(R"({"command_name": "collectCalendarReward",
-                                                     "action_params": {"user_product_id": "stack-p1"}})"));
+    Flush();
+    ASSERT_EQ(service.sent.size(), 1u);
+    EXPECT_EQ(
+        service.sent[0].texts,
+        std::vector<std::string>{
+            R"({"command_name":"collectCalendarReward","action_params":{"user_product_id":"stack-p1"}})"});
 }
 
 TEST_F(AccountCommandsTest, FetchedEventsReachTheEventManagerOnlyOnSuccess) {
@@ -344,7 +367,7 @@ TEST_F(AccountCommandsTest, FetchedEventsReachTheEventManagerOnlyOnSuccess) {
         [&](const nlohmann::json& events) { delivered.push_back(events); });
     command->Execute();
     ASSERT_EQ(service.sent.size(), 1u); // instant
-    EXPECT_EQ(service.sent[0].payloads[0], nlohmann::json({{"command_name", "fetchUserEvents"}}));
+    EXPECT_EQ(service.sent[0].texts, std::vector<std::string>{R"({"command_name":"fetchUserEvents"})"});
     service.ReplyJson(
         {{"batch",
           {{{"action", "fetchUserEvents"}, {"success", true}, {"data", {{"events", {{{"_id", "e1"}}}}}}}}},

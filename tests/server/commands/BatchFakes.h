@@ -17,12 +17,17 @@ namespace mirelon::testing {
 class FakeBatchService : public server::IBatchService {
 public:
     struct Sent {
-        nlohmann::json payloads;
+        nlohmann::json payloads; // the texts read back, for comparing values
+        std::vector<std::string> texts;
         std::string batchId;
     };
 
-    void ExecuteBatch(const nlohmann::json& payloads, const std::string& batchId) override {
-        sent.push_back({payloads, batchId});
+    void ExecuteBatch(const std::vector<std::string>& payloads, const std::string& batchId) override {
+        nlohmann::json read = nlohmann::json::array();
+        for (const auto& text : payloads) {
+            read.push_back(nlohmann::json::parse(text));
+        }
+        sent.push_back({std::move(read), payloads, batchId});
     }
     platform::Event<const server::ExecuteBatchResponse&>& OnComplete() override { return _complete; }
     platform::Event<const kernel::WebErrorInfo&>& OnError() override { return _error; }

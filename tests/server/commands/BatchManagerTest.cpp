@@ -238,6 +238,31 @@ TEST_F(BatchManagerTest, MaintenanceCodesReleaseTheBatchAndRequeueItFirst) {
     }
 }
 
+TEST_F(BatchManagerTest, AFullQueueGoesOutAtOnceWhenALateReplyFindsNothingOnItsWay) {
+    struct Case {
+        const char* name;
+        nlohmann::json reply;
+    };
+    const std::vector<Case> cases = {
+        {"empty reply", {{"batch", nlohmann::json::array()}, {"batch_id", "batch_lazy"}}},
+        {"reply without a list", {{"batch_id", "batch_lazy"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.sent.clear();
+        AddMany(30); // the thirtieth sends
+        ASSERT_EQ(service.sent.size(), 1u);
+        service.Fail(BatchManager::WipMode); // refused: the 30 wait in the queue
+        EXPECT_EQ(manager.LazyBatch().QueuedCount(), 30u);
+
+        service.ReplyJson(c.reply); // a stale answer: the server is there again
+        ASSERT_EQ(service.sent.size(), 2u);
+        EXPECT_EQ(service.sent[1].payloads.size(), 30u);
+        service.Reply(std::vector<bool>(30, true));
+        EXPECT_FALSE(InFlight());
+    }
+}
+
 TEST_F(BatchManagerTest, OtherErrorCodesTerminateOnce) {
     std::vector<kernel::TerminateGameMessage> terminations;
     auto token = bus.Subscribe<kernel::TerminateGameMessage>(

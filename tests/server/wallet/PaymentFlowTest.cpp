@@ -93,6 +93,7 @@ class ShowyCommand : public BasePaymentRequest<ShowyCommand> {
 public:
     using BasePaymentRequest::BasePaymentRequest;
     std::string CommandName() const override { return "showy"; }
+    template <class V> void Visit(V&) {}
     using PaymentRequestBase::ShowConfirmationPopup;
     std::vector<std::string> steps;
 
@@ -311,9 +312,13 @@ TEST_F(PaymentFlowTest, ConfirmationPopupAsksOnlyForAPrice) {
     EXPECT_EQ(confirmed, 2);
 }
 
-TEST_F(PaymentFlowTest, ExchangeFliesTheGainedCoinsBetweenGainAndPayment) {
+TEST_F(PaymentFlowTest, ExchangeFliesTheGainedCoinsOnceTheExchangeIsQueued) {
+    std::size_t queuedAtEffect = 0;
+    auto token = bus.Subscribe<EffectMessage>(
+        [&](const EffectMessage&) { queuedAtEffect = batches.LazyBatch().QueuedCount(); });
     std::make_shared<ExchangeDiamondsCommand>(10)->Execute();
-    EXPECT_EQ(published, (std::vector<std::string>{"balance 1100/100", "effect", "balance 1100/90"}));
+    EXPECT_EQ(published, (std::vector<std::string>{"balance 1100/90", "effect"}));
+    EXPECT_EQ(queuedAtEffect, 1u);
     ASSERT_EQ(effects.size(), 1u);
     const CollectEffect& e = effects[0];
     EXPECT_EQ(e.Sprite, "coin_big");
@@ -326,6 +331,22 @@ TEST_F(PaymentFlowTest, ExchangeFliesTheGainedCoinsBetweenGainAndPayment) {
     EXPECT_FLOAT_EQ(e.Duration, 0.75f);
     EXPECT_EQ(e.SortingOrder, 5);
     EXPECT_FALSE(e.DropType);
+}
+
+TEST_F(PaymentFlowTest, AThrowingEffectSubscriberLeavesTheExchangeWholeAndQueued) {
+    auto token = bus.Subscribe<EffectMessage>(
+        [](const EffectMessage&) { throw std::runtime_error("effect view broke"); });
+    auto command = std::make_shared<ExchangeDiamondsCommand>(10);
+    try {
+        command->Execute();
+    } catch (const std::exception&) {
+        // Whoever reports the display failure, the exchange itself must be complete.
+    }
+    EXPECT_EQ(wallet.Balance(), Balance(1100, 90, 100, 100, 100, 100));
+    ASSERT_EQ(batches.LazyBatch().QueuedCount(), 1u);
+    batches.TimedUpdate(2.0f, false);
+    ASSERT_EQ(service.sent.size(), 1u);
+    EXPECT_EQ(service.sent[0].payloads[0]["diamond_amount"], 10);
 }
 
 TEST_F(PaymentFlowTest, PromotionRewardsAndPaymentEventAreReplacedByEachAnswer) {

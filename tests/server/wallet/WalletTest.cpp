@@ -3,6 +3,7 @@
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/json/MongoIdJson.h"
 #include "platform/json/Reader.h"
+#include "server/account/AccountFakes.h"
 #include "server/account/IStatistics.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
@@ -19,6 +20,7 @@
 #include "support/GameLogRig.h"
 #include "support/LogCapture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
@@ -54,18 +56,48 @@ class BuyThingCommand : public BasePaymentRequest<BuyThingCommand> {
 public:
     using BasePaymentRequest::BasePaymentRequest;
     std::string CommandName() const override { return "buyThing"; }
+    template <class V> void Visit(V& v) {
+        v("thing_id", _thingId);
+        v("count", _count);
+    }
     int effects = 0;
     int purchases = 0;
     std::vector<PaymentFailure> failures;
 
 protected:
     void ExecutePaidCommand() override { ++effects; }
-    void AddPaidTransferData(nlohmann::json& data) override { data["thing_id"] = "t1"; }
     void OnPurchasePerformed() override { ++purchases; }
     void OnFail(PaymentFailure failure) override {
         failures.push_back(failure);
         PaymentRequestBase::OnFail(failure);
     }
+
+private:
+    std::string _thingId = "t1";
+    std::int32_t _count = 1;
+};
+
+// A warehouse of one product whose stack exists only when the player holds some.
+class Warehouse : public testing::FakeProductManager {
+public:
+    class Stack : public IWarehouseProduct {
+    public:
+        const kernel::MongoId& Id() const override { return id; }
+        std::int32_t Count() const override { return count; }
+        kernel::MongoId id{"stack-1"};
+        std::int32_t count = 0;
+    };
+    std::int32_t GetProductCount(const kernel::MongoId&) const override { return stack.count; }
+    IWarehouseProduct* GetWarehouseProductByTemplateId(const kernel::MongoId&, const std::string*, bool,
+                                                       bool) override {
+        return stack.count > 0 ? &stack : nullptr;
+    }
+    void RemoveWarehouseProduct(const kernel::MongoId&, std::int32_t amount, bool) override {
+        removed.push_back(amount);
+        stack.count -= amount;
+    }
+    Stack stack;
+    std::vector<std::int32_t> removed;
 };
 
 class WalletTest : public ::testing::Test {
@@ -248,8 +280,10 @@ TEST_F(WalletTest, PaidCommandThatPassesChargesFirstAndSendsPricePayed) {
     EXPECT_EQ(command->effects, 1);
     batches.TimedUpdate(2.0f, false);
     ASSERT_EQ(service.sent.size(), 1u);
-    EXPECT_EQ(service.sent[0].payloads[0],
-              (nlohmann::json{{"command_name", "buyThing"}, {"price_payed", 60}, {"thing_id", "t1"}}));
+    // "price_payed" first, then the command's keys as it declares them.
+    EXPECT_EQ(service.sent[0].texts[0],
+              R"({"command_name":"buyThing","price_payed":60,"thing_id":"t1","count":1})");
+    EXPECT_EQ(command->TransferText(), service.sent[0].texts[0]);
     service.ReplyJson({{"batch", {{{"action", "buyThing"}, {"success", true}, {"data", {{"Result", 0}}}}}},
                        {"batch_id", "batch_lazy"}});
     EXPECT_EQ(successes, 1);
@@ -303,33 +337,175 @@ TEST_F(WalletTest, ServerFaultRunsTheFailurePathAndPublishesNoSuccess) {
     EXPECT_EQ(command->Response()->Result(), PaymentResultIdent::Fault);
 }
 
-TEST_F(WalletTest, ExchangeGainsFirstThenPaysAndSendsTheAmount) {
+TEST_F(WalletTest, ExchangeGainsAndPaysInOneChangeAndSendsTheAmount) {
     SetBalance(Balance(0, 10, 0, 0, 0, 0));
     auto command = std::make_shared<ExchangeDiamondsCommand>(10);
     command->Execute();
-    ASSERT_EQ(changes.size(), 2u);
-    EXPECT_EQ(changes[0].NewBalance(), Balance(1000, 10, 0, 0, 0, 0));
-    EXPECT_EQ(changes[1].NewBalance(), Balance(1000, 0, 0, 0, 0, 0));
+    ASSERT_EQ(changes.size(), 1u);
+    ASSERT_TRUE(changes[0].OldBalance());
+    EXPECT_EQ(*changes[0].OldBalance(), Balance(0, 10, 0, 0, 0, 0));
+    EXPECT_EQ(changes[0].NewBalance(), Balance(1000, 0, 0, 0, 0, 0));
     EXPECT_EQ(statistics.GetStatValue("cashback_premium_count"), 10.0f);
     batches.TimedUpdate(2.0f, false);
-    EXPECT_EQ(
-        service.sent.at(0).payloads[0],
-        (nlohmann::json{{"command_name", "exchangeDiamonds"}, {"diamond_amount", 10}, {"price_payed", 10}}));
+    EXPECT_EQ(service.sent.at(0).texts.at(0),
+              R"({"command_name":"exchangeDiamonds","diamond_amount":10,"price_payed":10})");
 
     constants.factor = 2.5f;
     EXPECT_EQ(ExchangeDiamondsCommand(3).GainPrice().Price(), 7u);
 }
 
-TEST_F(WalletTest, ExchangeRefusesZeroAndMoreThanThePremiumBalance) {
-    for (std::uint32_t amount : {0u, 11u}) {
-        SCOPED_TRACE(amount);
-        SetBalance(Balance(0, 10, 0, 0, 0, 0));
+TEST_F(WalletTest, ExchangeRefusesZeroMoreThanThePremiumBalanceAndTotalsBeyondThirtyTwoBits) {
+    struct Case {
+        std::uint32_t amount;
+        std::int64_t premium;
+        float factor;
+        int storeOpened;
+    };
+    const std::vector<Case> cases = {
+        {0, 10, 100, 0},
+        {11, 10, 100, 1},
+        {2147483648u, 1LL << 40, 1, 0}, // "diamond_amount" and "price_payed" are signed 32-bit
+        {30000000, 1LL << 40, 100, 0},  // the 3e9 coins do not fit the wallet's answer
+        {10, 1LL << 40, std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        constants.factor = c.factor;
+        SetBalance(Balance(0, c.premium, 0, 0, 0, 0));
         store.opened = 0;
-        std::make_shared<ExchangeDiamondsCommand>(amount)->Execute();
+        std::make_shared<ExchangeDiamondsCommand>(c.amount)->Execute();
         EXPECT_TRUE(changes.empty());
+        EXPECT_EQ(wallet.Balance(), Balance(0, c.premium, 0, 0, 0, 0));
         EXPECT_EQ(batches.LazyBatch().QueuedCount(), 0u);
-        EXPECT_EQ(store.opened, amount == 0 ? 0 : 1);
+        EXPECT_EQ(store.opened, c.storeOpened);
     }
+}
+
+TEST_F(WalletTest, ValidationOfPaidCommandsAndExchangesChangesNothing) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<AbstractCommand>()> make;
+        bool passes;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"affordable",
+         [] {
+             return std::make_shared<BuyThingCommand>(std::make_unique<VOPrice>(20, Currency::Default), 3);
+         },
+         true, ""},
+        {"too dear",
+         [] {
+             return std::make_shared<BuyThingCommand>(std::make_unique<VOPrice>(20, Currency::Default), 4);
+         },
+         false, "Balance"},
+        {"premium short",
+         [] {
+             return std::make_shared<BuyThingCommand>(std::make_unique<VOPrice>(61, Currency::Premium), 1);
+         },
+         false, "BalancePremium"},
+        {"unpriced", [] { return std::make_shared<BuyThingCommand>(nullptr, 1); }, false, "NoPriceSelected"},
+        {"exchange", [] { return std::make_shared<ExchangeDiamondsCommand>(60); }, true, ""},
+        {"exchange short", [] { return std::make_shared<ExchangeDiamondsCommand>(61); }, false,
+         "insufficient balance"},
+        {"exchange nothing", [] { return std::make_shared<ExchangeDiamondsCommand>(0); }, false,
+         "nothing to exchange"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetBalance(Balance(60, 60, 0, 0, 0, 0));
+        popups.clear();
+        store.opened = 0;
+        statistics.stats.clear();
+        auto command = c.make();
+        for (int i = 0; i < 2; ++i) {
+            const CommandResult result = command->Validate();
+            EXPECT_EQ(result.Ok(), c.passes);
+            EXPECT_EQ(result.Reason(), c.reason);
+        }
+        EXPECT_EQ(wallet.Balance(), Balance(60, 60, 0, 0, 0, 0));
+        EXPECT_TRUE(changes.empty());
+        EXPECT_TRUE(popups.empty());
+        EXPECT_EQ(store.opened, 0);
+        EXPECT_TRUE(statistics.stats.empty());
+        EXPECT_EQ(batches.LazyBatch().QueuedCount(), 0u);
+        EXPECT_FALSE(command->Executed());
+        if (auto* paid = dynamic_cast<BuyThingCommand*>(command.get())) {
+            EXPECT_EQ(paid->effects, 0);
+            EXPECT_TRUE(paid->failures.empty()) << "the refusal handling runs only on Execute";
+        }
+    }
+}
+
+TEST_F(WalletTest, PaidTotalsBeyondThirtyTwoBitsAreRefusedWithNothingCharged) {
+    Warehouse warehouse;
+    warehouse.stack.count = std::numeric_limits<std::int32_t>::max();
+    locator.Provide<IProductManager>(&warehouse);
+    const kernel::MongoId product("p1");
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<IBasePrice>()> price;
+        std::uint32_t amount;
+        PaymentFailure failure; // None: passes and is charged
+    };
+    const std::vector<Case> cases = {
+        {"coins 65536 x 65536", [] { return std::make_unique<VOPrice>(65536, Currency::Default); }, 65536,
+         PaymentFailure::Invalid},
+        {"coins one over", [] { return std::make_unique<VOPrice>(2147483648u, Currency::Default); }, 1,
+         PaymentFailure::Invalid},
+        {"products 65536 x 65536", [&] { return std::make_unique<VOProductPrice>(product, 65536); }, 65536,
+         PaymentFailure::Invalid},
+        {"coins at the limit", [] { return std::make_unique<VOPrice>(2147483647u, Currency::Default); }, 1,
+         PaymentFailure::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Balance rich(1LL << 40, 0, 0, 0, 0, 0);
+        SetBalance(rich);
+        warehouse.removed.clear();
+        auto command = std::make_shared<BuyThingCommand>(c.price(), c.amount);
+        command->Execute();
+        if (c.failure == PaymentFailure::None) {
+            EXPECT_TRUE(command->failures.empty());
+            EXPECT_EQ(command->PricePayed(), 2147483647);
+            EXPECT_EQ(batches.LazyBatch().TakeQueued().size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(command->failures, std::vector<PaymentFailure>{c.failure});
+        EXPECT_EQ(command->effects, 0);
+        EXPECT_EQ(wallet.Balance(), rich);
+        EXPECT_TRUE(warehouse.removed.empty());
+        EXPECT_EQ(batches.LazyBatch().QueuedCount(), 0u);
+    }
+}
+
+TEST_F(WalletTest, FreeProductPriceNeedsNoWarehouseStack) {
+    Warehouse warehouse; // holds none of the product: no stack
+    locator.Provide<IProductManager>(&warehouse);
+    const kernel::MongoId product("p1");
+    struct Case {
+        std::uint32_t pricePerUnit;
+        std::uint32_t amount;
+    };
+    for (const auto& c : {Case{0, 3}, Case{5, 0}}) {
+        SCOPED_TRACE(std::to_string(c.pricePerUnit) + " x " + std::to_string(c.amount));
+        auto command = std::make_shared<BuyThingCommand>(
+            std::make_unique<VOProductPrice>(product, c.pricePerUnit), c.amount);
+        EXPECT_NO_THROW(command->Execute());
+        EXPECT_TRUE(command->failures.empty());
+        EXPECT_EQ(command->effects, 1);
+        EXPECT_TRUE(warehouse.removed.empty());
+        const auto queued = batches.LazyBatch().TakeQueued();
+        ASSERT_EQ(queued.size(), 1u);
+        EXPECT_EQ((*queued[0].Data)["price_payed"], 0);
+    }
+
+    // A paid product price still takes from the stack.
+    warehouse.stack.count = 7;
+    auto paid = std::make_shared<BuyThingCommand>(std::make_unique<VOProductPrice>(product, 2), 3);
+    paid->Execute();
+    EXPECT_EQ(warehouse.removed, std::vector<std::int32_t>{6});
+    EXPECT_EQ(paid->PricePayed(), 6);
 }
 
 TEST_F(WalletTest, CommandEffectStaysOnFailureAndASecondExecuteIsRefused) {

@@ -2,20 +2,14 @@
 
 #include "kernel/services/Logger.h"
 
-#include <stdexcept>
-
 namespace mirelon::content {
 
-CachedLocalization::CachedLocalization(server::UtilService* utilService, kernel::IMessageBus* messageBus,
-                                       LocalizationConfigService* configService,
-                                       DeviceLanguage* deviceLanguage, CacheFolder* cacheFolder)
-    : Localization(utilService, messageBus, configService, deviceLanguage) {
-    if (cacheFolder == nullptr) {
-        throw std::logic_error("the localisation service needs a cache folder");
-    }
-    _cache = std::make_unique<SerializeCache<AnnoyingIosHashtable>>(cacheFolder->Data, "localization",
-                                                                    cacheFolder->Folder);
-}
+CachedLocalization::CachedLocalization(server::UtilService& utilService, kernel::IMessageBus& messageBus,
+                                       LocalizationConfigService& configService,
+                                       DeviceLanguage& deviceLanguage, CacheFolder& cacheFolder)
+    : Localization(utilService, messageBus, &configService, &deviceLanguage),
+      _cache(std::make_unique<SerializeCache<AnnoyingIosHashtable>>(cacheFolder.Data, "localization",
+                                                                    cacheFolder.Folder)) {}
 
 CachedLocalization::~CachedLocalization() = default;
 

@@ -19,9 +19,9 @@ class CachedLocalization : public Localization {
 public:
     using Inject = kernel::Inject<server::UtilService, kernel::IMessageBus, LocalizationConfigService,
                                   DeviceLanguage, CacheFolder>;
-    CachedLocalization(server::UtilService* utilService, kernel::IMessageBus* messageBus,
-                       LocalizationConfigService* configService, DeviceLanguage* deviceLanguage,
-                       CacheFolder* cacheFolder);
+    CachedLocalization(server::UtilService& utilService, kernel::IMessageBus& messageBus,
+                       LocalizationConfigService& configService, DeviceLanguage& deviceLanguage,
+                       CacheFolder& cacheFolder);
     ~CachedLocalization() override;
 
     bool ForceRecache() const { return _forceRecache; }

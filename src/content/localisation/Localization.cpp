@@ -12,7 +12,6 @@
 
 #include <exception>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 namespace mirelon::content {
 namespace {
@@ -42,14 +41,10 @@ kernel::WebError ReadFailure(const char* method, const std::exception& e) {
 
 } // namespace
 
-Localization::Localization(server::UtilService* utilService, kernel::IMessageBus* messageBus,
+Localization::Localization(server::UtilService& utilService, kernel::IMessageBus& messageBus,
                            LocalizationConfigService* configService, DeviceLanguage* deviceLanguage)
-    : kernel::InitializableService(messageBus), _utilService(utilService), _locaConfigService(configService),
-      _bootstrapLanguage(deviceLanguage) {
-    if (_utilService == nullptr) {
-        throw std::logic_error("the localisation service needs the \"util\" service");
-    }
-}
+    : kernel::InitializableService(&messageBus), _utilService(utilService), _locaConfigService(configService),
+      _bootstrapLanguage(deviceLanguage) {}
 
 Localization::~Localization() = default;
 
@@ -58,23 +53,23 @@ void Localization::InitializeSelf() {
         return;
     }
     _started = true;
-    _callSubscriptions.push_back(_utilService->getLocalizationPart.OnComplete(
-        [this](const nlohmann::json& reply) { OnChunk(reply); }));
     _callSubscriptions.push_back(
-        _utilService->getLocalizationPart.OnError([this](const kernel::WebError& e) { OnChunkError(e); }));
-    _callSubscriptions.push_back(_utilService->getLocalization.OnComplete(
+        _utilService.getLocalizationPart.OnComplete([this](const nlohmann::json& reply) { OnChunk(reply); }));
+    _callSubscriptions.push_back(
+        _utilService.getLocalizationPart.OnError([this](const kernel::WebError& e) { OnChunkError(e); }));
+    _callSubscriptions.push_back(_utilService.getLocalization.OnComplete(
         [this](const nlohmann::json& reply) { OnSingleText(reply); }));
     _callSubscriptions.push_back(
-        _utilService->getLocalization.OnError([this](const kernel::WebError& e) { OnError(e); }));
-    _callSubscriptions.push_back(_utilService->getLanguageSelection.OnComplete(
+        _utilService.getLocalization.OnError([this](const kernel::WebError& e) { OnError(e); }));
+    _callSubscriptions.push_back(_utilService.getLanguageSelection.OnComplete(
         [this](const std::vector<std::string>& codes) { OnLanguageSelection(codes); }));
-    _callSubscriptions.push_back(_utilService->getLanguageSelection.OnError(
+    _callSubscriptions.push_back(_utilService.getLanguageSelection.OnError(
         [this](const kernel::WebError& e) { OnLanguageSelectionError(e); }));
     _locaTable.emplace();
     RequestReplaceableKeys();
     const LanguageId device = _bootstrapLanguage != nullptr ? _bootstrapLanguage->Get() : LanguageId::English;
     _deviceLanguage = LanguageHelper::GetLanguageCode(device);
-    _utilService->GetLanguageSelection();
+    _utilService.GetLanguageSelection();
 }
 
 void Localization::DeInitializeSelf() {
@@ -121,7 +116,7 @@ void Localization::OnLanguageSelectionError(const kernel::WebError& error) {
                                 "), asking again (" + std::to_string(_languageListFailures) + "/" +
                                 std::to_string(MaxRetries) + ")",
                             kernel::LogLevel::Warning);
-        _utilService->GetLanguageSelection();
+        _utilService.GetLanguageSelection();
         return;
     }
     OnError(error);
@@ -152,7 +147,7 @@ std::string Localization::GetCurrentIdentifier() const {
 }
 
 void Localization::SendChunkRequest(const std::string& language, const std::optional<std::string>& checksum) {
-    _utilService->GetLocalizationPart(LOCA_CHUNK_SIZE, _nextChunk, language, checksum);
+    _utilService.GetLocalizationPart(LOCA_CHUNK_SIZE, _nextChunk, language, checksum);
 }
 
 void Localization::LoadTablePart(const std::string& language) {
@@ -255,7 +250,7 @@ std::string Localization::GetString(std::string_view key) const {
         kernel::Logger::Log(std::string(Tag) + "Loca-key '" + std::string(key) +
                                 "' not cached, yet. Trying to receive it from server.",
                             kernel::LogLevel::Log);
-        _utilService->GetLocalization(std::string(key), _deviceLanguage);
+        _utilService.GetLocalization(std::string(key), _deviceLanguage);
     }
     return std::string(key);
 }

@@ -37,7 +37,9 @@ public:
     static constexpr std::int32_t LOCA_CHUNK_SIZE = 1000;
     static constexpr int MaxRetries = 3;
 
-    Localization(server::UtilService* utilService, kernel::IMessageBus* messageBus,
+    // Without a config service tokens keep their given values; without the device language the
+    // texts are English.
+    Localization(server::UtilService& utilService, kernel::IMessageBus& messageBus,
                  LocalizationConfigService* configService, DeviceLanguage* deviceLanguage);
     ~Localization() override;
 
@@ -78,7 +80,7 @@ protected:
     virtual bool CheckLanguageAvailability();
     std::string GetCurrentIdentifier() const;
 
-    server::UtilService* Util() const { return _utilService; }
+    server::UtilService& Util() const { return _utilService; }
     // A chunk that failed or came back unusable: asked for again, up to MaxRetries times.
     void OnChunkError(const kernel::WebError& error);
     void SendChunkRequest(const std::string& language, const std::optional<std::string>& checksum);
@@ -100,7 +102,7 @@ private:
     void RequestReplaceableKeys();
     std::optional<std::string> PlayerName() const;
 
-    server::UtilService* _utilService;
+    server::UtilService& _utilService;
     LocalizationConfigService* _locaConfigService;
     DeviceLanguage* _bootstrapLanguage;
     std::optional<TextTable> _locaTable;

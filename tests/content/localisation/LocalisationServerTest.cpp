@@ -32,7 +32,7 @@ protected:
     // One start of the app: a new service over the same device state, run until the table is in.
     void StartAndLoad() {
         loca.reset();
-        loca = std::make_unique<content::CachedLocalization>(&util, &bus, &config, &device, &folder);
+        loca = std::make_unique<content::CachedLocalization>(util, bus, config, device, folder);
         locator.Provide<content::ILocalization>(loca.get());
         firstCall = server.Rpc().Calls("util", "getLocalizationPart").size();
         loca->Initialize();
@@ -143,7 +143,7 @@ TEST_F(LocalisationServerTest, LanguageListThatKeepsFailingEndsInAnErrorInsteadO
                               throw localserver::RpcFault(localserver::RpcFault::InternalError,
                                                           "language list unavailable");
                           });
-    loca = std::make_unique<content::CachedLocalization>(&util, &bus, &config, &device, &folder);
+    loca = std::make_unique<content::CachedLocalization>(util, bus, config, device, folder);
     loca->Initialize();
     ASSERT_TRUE(StepUntil([&] {
         for (const auto& line : gameLog_) {

@@ -6,8 +6,9 @@ namespace mirelon::content {
 
 CachedLocalization::CachedLocalization(server::UtilService& utilService, kernel::IMessageBus& messageBus,
                                        LocalizationConfigService& configService,
-                                       DeviceLanguage& deviceLanguage, CacheFolder& cacheFolder)
-    : Localization(utilService, messageBus, &configService, &deviceLanguage),
+                                       DeviceLanguage& deviceLanguage, CacheFolder& cacheFolder,
+                                       kernel::Later<server::IUserManager> users)
+    : Localization(utilService, messageBus, &configService, &deviceLanguage, users),
       _cache(std::make_unique<SerializeCache<AnnoyingIosHashtable>>(cacheFolder.Data, "localization",
                                                                     cacheFolder.Folder)) {}
 

@@ -18,10 +18,10 @@ struct CacheFolder {
 class CachedLocalization : public Localization {
 public:
     using Inject = kernel::Inject<server::UtilService, kernel::IMessageBus, LocalizationConfigService,
-                                  DeviceLanguage, CacheFolder>;
+                                  DeviceLanguage, CacheFolder, kernel::Later<server::IUserManager>>;
     CachedLocalization(server::UtilService& utilService, kernel::IMessageBus& messageBus,
                        LocalizationConfigService& configService, DeviceLanguage& deviceLanguage,
-                       CacheFolder& cacheFolder);
+                       CacheFolder& cacheFolder, kernel::Later<server::IUserManager> users = {});
     ~CachedLocalization() override;
 
     bool ForceRecache() const { return _forceRecache; }

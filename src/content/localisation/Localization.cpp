@@ -4,7 +4,6 @@
 #include "content/localisation/LanguageHelper.h"
 #include "content/localisation/LocalizationConfigService.h"
 #include "kernel/services/Logger.h"
-#include "kernel/services/ServiceLocator.h"
 #include "platform/json/JsonError.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
@@ -42,9 +41,10 @@ kernel::WebError ReadFailure(const char* method, const std::exception& e) {
 } // namespace
 
 Localization::Localization(server::UtilService& utilService, kernel::IMessageBus& messageBus,
-                           LocalizationConfigService* configService, DeviceLanguage* deviceLanguage)
+                           LocalizationConfigService* configService, DeviceLanguage* deviceLanguage,
+                           kernel::Later<server::IUserManager> users)
     : kernel::InitializableService(&messageBus), _utilService(utilService), _locaConfigService(configService),
-      _bootstrapLanguage(deviceLanguage) {}
+      _bootstrapLanguage(deviceLanguage), _users(users) {}
 
 Localization::~Localization() = default;
 
@@ -275,8 +275,7 @@ std::optional<std::string> Localization::PlayerName() const {
     if (_userName) {
         return _userName();
     }
-    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-    auto* users = locator != nullptr ? locator->GetService<server::IUserManager>() : nullptr;
+    server::IUserManager* users = _users.Get();
     server::IUser* user = users != nullptr ? users->User() : nullptr;
     return user != nullptr ? std::optional<std::string>(user->Username()) : std::nullopt;
 }

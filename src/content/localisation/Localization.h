@@ -16,8 +16,9 @@
 #include <vector>
 
 namespace mirelon::server {
+class IUserManager;
 class UtilService;
-}
+} // namespace mirelon::server
 namespace mirelon::kernel {
 struct WebError;
 }
@@ -40,7 +41,8 @@ public:
     // Without a config service tokens keep their given values; without the device language the
     // texts are English.
     Localization(server::UtilService& utilService, kernel::IMessageBus& messageBus,
-                 LocalizationConfigService* configService, DeviceLanguage* deviceLanguage);
+                 LocalizationConfigService* configService, DeviceLanguage* deviceLanguage,
+                 kernel::Later<server::IUserManager> users = {});
     ~Localization() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit1; }
@@ -64,7 +66,7 @@ public:
     std::int32_t NextChunk() const { return _nextChunk; }
 
     // Where "$user$" without a value takes the player's name; by default the player record of
-    // the service locator's user manager.
+    // the user manager.
     void SetUserNameSource(std::function<std::optional<std::string>()> source) {
         _userName = std::move(source);
     }
@@ -117,6 +119,7 @@ private:
     // Keys asked of the server this session: a missing text is fetched once, not on every lookup.
     mutable std::unordered_set<std::string> _requestedKeys;
     std::function<std::optional<std::string>()> _userName;
+    kernel::Later<server::IUserManager> _users;
     std::vector<platform::Subscription> _callSubscriptions;
     bool _started = false;
 };

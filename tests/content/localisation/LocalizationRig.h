@@ -108,7 +108,8 @@ public:
     // A new service over the same device state, as on the next start of the app.
     void Build() {
         loca.reset();
-        loca = std::make_unique<content::CachedLocalization>(util, bus, config, device, folder);
+        loca = std::make_unique<content::CachedLocalization>(util, bus, config, device, folder,
+                                                             kernel::Later<server::IUserManager>(locator));
         loca->SetUserNameSource([this] { return userName; });
         locator.Provide<content::ILocalization>(loca.get());
     }

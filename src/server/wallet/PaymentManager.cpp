@@ -8,6 +8,7 @@
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/Logger.h"
 #include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
@@ -124,8 +125,16 @@ void PaymentManager::Balance(server::Balance value) {
     }
     _balance = std::move(value);
     _hasBalance = true;
-    if (_bus != nullptr) {
+    if (_bus == nullptr) {
+        return;
+    }
+    // The balance has changed: a failing display of it must not stop the payment or the command
+    // that made the change half way.
+    try {
         _bus->Publish(BalanceChangedMessage(_sender, _balance, std::move(old)));
+    } catch (const std::exception& e) {
+        kernel::Logger::Log(std::string("[Payment:r]A balance display failed: ") + e.what(),
+                            kernel::LogLevel::Error);
     }
 }
 

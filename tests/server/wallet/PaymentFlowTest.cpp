@@ -25,6 +25,7 @@
 #include "support/FakeGameConstants.h"
 #include "support/FakeServiceLocator.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -333,20 +334,37 @@ TEST_F(PaymentFlowTest, ExchangeFliesTheGainedCoinsOnceTheExchangeIsQueued) {
     EXPECT_FALSE(e.DropType);
 }
 
-TEST_F(PaymentFlowTest, AThrowingEffectSubscriberLeavesTheExchangeWholeAndQueued) {
-    auto token = bus.Subscribe<EffectMessage>(
-        [](const EffectMessage&) { throw std::runtime_error("effect view broke"); });
-    auto command = std::make_shared<ExchangeDiamondsCommand>(10);
-    try {
-        command->Execute();
-    } catch (const std::exception&) {
-        // Whoever reports the display failure, the exchange itself must be complete.
+TEST_F(PaymentFlowTest, AThrowingDisplaySubscriberLeavesTheExchangeWholeAndQueued) {
+    const std::vector<std::pair<const char*, std::function<kernel::MessageSubscriptionToken()>>> breakers = {
+        {"effect view",
+         [&] {
+             return bus.Subscribe<EffectMessage>(
+                 [](const EffectMessage&) { throw std::runtime_error("effect view broke"); });
+         }},
+        {"balance view",
+         [&] {
+             return bus.Subscribe<BalanceChangedMessage>(
+                 [](const BalanceChangedMessage&) { throw std::runtime_error("balance view broke"); });
+         }},
+    };
+    for (const auto& [name, subscribe] : breakers) {
+        SCOPED_TRACE(name);
+        wallet.OnUserDataReceived(Balance(100, 100, 100, 100, 100, 100));
+        service.sent.clear();
+        auto token = subscribe();
+        auto command = std::make_shared<ExchangeDiamondsCommand>(10);
+        try {
+            command->Execute();
+        } catch (const std::exception&) {
+            // Whoever reports the display failure, the exchange itself must be complete.
+        }
+        EXPECT_EQ(wallet.Balance(), Balance(1100, 90, 100, 100, 100, 100));
+        ASSERT_EQ(batches.LazyBatch().QueuedCount(), 1u);
+        batches.TimedUpdate(2.0f, false);
+        ASSERT_EQ(service.sent.size(), 1u);
+        EXPECT_EQ(service.sent[0].payloads[0]["diamond_amount"], 10);
+        service.Reply({true});
     }
-    EXPECT_EQ(wallet.Balance(), Balance(1100, 90, 100, 100, 100, 100));
-    ASSERT_EQ(batches.LazyBatch().QueuedCount(), 1u);
-    batches.TimedUpdate(2.0f, false);
-    ASSERT_EQ(service.sent.size(), 1u);
-    EXPECT_EQ(service.sent[0].payloads[0]["diamond_amount"], 10);
 }
 
 TEST_F(PaymentFlowTest, PromotionRewardsAndPaymentEventAreReplacedByEachAnswer) {

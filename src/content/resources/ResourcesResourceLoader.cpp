@@ -33,19 +33,19 @@ void ResourcesResourceLoader::LoadResource(ResourceDefinitionPtr def) {
     if (def->State != ResourceState::Unloaded) {
         return;
     }
-    const bool queued = std::any_of(_currentLoadHandlers.begin(), _currentLoadHandlers.end(),
-                                    [&](const HandlerPtr& h) { return h->Definition->Name == def->Name; });
-    if (queued) {
+    if (_queuedNames.count(def->Name) > 0) {
         return;
     }
-    if (std::find(_loadedResources.begin(), _loadedResources.end(), def->Name) != _loadedResources.end()) {
+    if (_loadedResources.count(def->Name) > 0) {
         platform::EngineLog::Warning("Duplicate loading Attempt for: " + def->Name);
         return;
     }
-    _loadedResources.push_back(def->Name);
-    auto handler = std::make_shared<LoadHandler>(LoadHandler{def});
-    if (def->Preload) {
+    _loadedResources.insert(def->Name);
+    _queuedNames.insert(def->Name);
+    auto handler = std::make_shared<LoadHandler>(LoadHandler{def, def->Preload});
+    if (handler->Preload) {
         ++_preloadCount;
+        ++_queuedPreloads;
         _currentLoadHandlers.insert(_currentLoadHandlers.begin(), std::move(handler));
     } else {
         _currentLoadHandlers.push_back(std::move(handler));
@@ -150,17 +150,17 @@ void ResourcesResourceLoader::ReportFinished(const HandlerPtr& handler) {
     auto it = std::find(_currentLoadHandlers.begin(), _currentLoadHandlers.end(), handler);
     if (it != _currentLoadHandlers.end()) {
         _currentLoadHandlers.erase(it);
-    }
-    if (handler->Definition->Preload) {
-        ++_preloadDoneCount;
+        _queuedNames.erase(handler->Definition->Name);
+        if (handler->Preload) {
+            --_queuedPreloads;
+            ++_preloadDoneCount;
+        }
     }
     CheckPreloadProgress();
 }
 
 void ResourcesResourceLoader::CheckPreloadProgress() {
-    const bool preloadQueued = std::any_of(_currentLoadHandlers.begin(), _currentLoadHandlers.end(),
-                                           [](const HandlerPtr& h) { return h->Definition->Preload; });
-    if (preloadQueued) {
+    if (_queuedPreloads > 0) {
         return;
     }
     if (_preloadDoneCount < 1 || _preloadDoneCount < _preloadCount) {
@@ -192,12 +192,11 @@ void ResourcesResourceLoader::UnloadInstance(platform::SceneObject& instance) {
 
 void ResourcesResourceLoader::RemoveFromLoadedList(const std::string& name) {
     _loadedHandles.erase(name);
-    _loadedResources.erase(std::remove(_loadedResources.begin(), _loadedResources.end(), name),
-                           _loadedResources.end());
+    _loadedResources.erase(name);
 }
 
 bool ResourcesResourceLoader::AssetLoadedInSession(const std::string& location) const {
-    return std::find(_loadedResources.begin(), _loadedResources.end(), location) != _loadedResources.end();
+    return _loadedResources.count(location) > 0;
 }
 
 void ResourcesResourceLoader::AddHandle(const std::string& name, platform::AssetHandle handle) {

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace mirelon::platform {
@@ -54,6 +55,7 @@ public:
 private:
     struct LoadHandler {
         ResourceDefinitionPtr Definition;
+        bool Preload = false; // as queued: a later change of the definition does not move it
     };
     using HandlerPtr = std::shared_ptr<LoadHandler>;
 
@@ -72,9 +74,13 @@ private:
     platform::RoutineHost _routines;
     int _maxAsynchCount = DefaultWindow;
     std::vector<HandlerPtr> _currentLoadHandlers;
-    std::vector<std::string> _loadedResources;
+    // Names of the queued handlers and every accepted name: the duplicate checks of each request
+    // are lookups, so a manifest of thousands of preloads queues in linear time.
+    std::unordered_set<std::string> _queuedNames;
+    std::unordered_set<std::string> _loadedResources;
     std::map<std::string, platform::AssetHandle, std::less<>> _loadedHandles;
     int _preloadCount = 0;
+    int _queuedPreloads = 0; // preload handlers in the queue
     int _preloadDoneCount = 0;
     kernel::MessageSender _sender{this};
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

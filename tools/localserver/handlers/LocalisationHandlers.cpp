@@ -1,6 +1,7 @@
 #include "localserver/handlers/LocalisationHandlers.h"
 
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/Numbers.h"
 #include "platform/codec/Codec.h"
 #include "platform/crypto/Crypto.h"
 
@@ -65,17 +66,11 @@ void RegisterLocalisationHandlers(RpcDispatcher& rpc) {
     rpc.Register("util", "getLocalizationPart", [](const json& params, Session&, ServerState& state) {
         // [chunkSize, offset, checksum or null, language]
         ExpectParams(params, 4, "getLocalizationPart");
-        if (!params[0].is_number_integer() || params[0].get<long long>() <= 0 ||
-            params[0].get<long long>() > 10000 || !params[1].is_number_integer() ||
-            params[1].get<long long>() < 0) {
-            throw RpcFault(RpcFault::InvalidParams,
-                           "chunk size (1..10000) and offset (0 or more) must be whole numbers");
-        }
         if (!params[2].is_null() && !params[2].is_string()) {
             throw RpcFault(RpcFault::InvalidParams, "checksum must be a string or null");
         }
-        const auto size = static_cast<std::size_t>(params[0].get<long long>());
-        const auto offset = static_cast<std::size_t>(params[1].get<long long>());
+        const auto size = static_cast<std::size_t>(WholeNumber(params[0], "chunk size", 1, 10000));
+        const auto offset = static_cast<std::size_t>(WholeNumber(params[1], "offset", 0, 100'000'000));
         const json& texts = Section(state, "texts").at(LanguageOf(state, params[3]));
         json chunk = json::object();
         long long empty = 0;

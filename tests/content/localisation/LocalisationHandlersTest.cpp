@@ -1,0 +1,67 @@
+// The local server's text methods refuse what an authoritative server refuses.
+#include "localserver/handlers/LocalisationHandlers.h"
+
+#include "localserver/RpcDispatcher.h"
+#include "platform/codec/Codec.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+using namespace mirelon::localserver;
+using nlohmann::json;
+
+json Call(RpcDispatcher& dispatcher, const std::string& source, const std::string& method,
+          const json& params) {
+    const json body{{"source", source}, {"method", method}, {"params", params}, {"id", 1}, {"resend", false}};
+    const OutgoingReply reply = dispatcher.Handle(IncomingRequest{body.dump(), "/", {}, {}});
+    return json::parse(mirelon::platform::codec::GzipDecompressOrPassThrough(reply.body));
+}
+
+TEST(LocalisationHandlers, RefuseMalformedRequests) {
+    RpcDispatcher dispatcher(ServerState::FromFixtures(MIRELON_LOCALSERVER_FIXTURES));
+    RegisterLocalisationHandlers(dispatcher);
+    const struct {
+        const char* source;
+        const char* method;
+        json params;
+    } refused[] = {
+        {"util", "getLocalizationPart", json::parse(R"([1000, 0, null])")},
+        {"util", "getLocalizationPart", json::parse(R"([0, 0, null, "EN"])")},
+        {"util", "getLocalizationPart", json::parse(R"([1000, -1, null, "EN"])")},
+        {"util", "getLocalizationPart", json::parse(R"([1000, 0.5, null, "EN"])")},
+        {"util", "getLocalizationPart", json::parse(R"([1000, 18446744073709551615, null, "EN"])")},
+        {"util", "getLocalizationPart", json::parse(R"([1000, 0, 7, "EN"])")},
+        {"util", "getLocalizationPart", json::parse(R"([1000, 0, null, "XX"])")},
+        {"util", "getLocalization", json::parse(R"([5, "EN"])")},
+        {"util", "getLanguageSelection", json::parse(R"(["EN"])")},
+        {"config", "getReplaceAbleKeys", json::array()},
+    };
+    for (const auto& r : refused) {
+        const json reply = Call(dispatcher, r.source, r.method, r.params);
+        EXPECT_TRUE(reply.contains("error") && !reply["error"].is_null())
+            << r.method << " " << r.params.dump();
+    }
+}
+
+TEST(LocalisationHandlers, ChunkChecksumDependsOnTheContentAndAMatchSendsNoTexts) {
+    RpcDispatcher dispatcher(ServerState::FromFixtures(MIRELON_LOCALSERVER_FIXTURES));
+    RegisterLocalisationHandlers(dispatcher);
+    const json english =
+        Call(dispatcher, "util", "getLocalizationPart", json::parse(R"([1000, 2000, null, "en"])"));
+    const json german =
+        Call(dispatcher, "util", "getLocalizationPart", json::parse(R"([1000, 2000, null, "DE"])"));
+    ASSERT_TRUE(english["result"]["Loca"].is_object());
+    EXPECT_EQ(english["result"]["Loca"].size(), 348u); // 347 texts and "empty_count"
+    EXPECT_EQ(english["result"]["Loca"]["empty_count"], 1);
+    EXPECT_NE(english["result"]["Checksum"], german["result"]["Checksum"]);
+
+    const json again = Call(dispatcher, "util", "getLocalizationPart",
+                            json{1000, 2000, english["result"]["Checksum"], "EN"});
+    EXPECT_EQ(again["result"]["checksum_matches"], true);
+    EXPECT_FALSE(again["result"].contains("Loca"));
+}
+
+} // namespace

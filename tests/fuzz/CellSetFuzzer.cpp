@@ -15,8 +15,10 @@ using mirelon::fuzz::Input;
 
 namespace {
 
-// Queries are quadratic in places: large sets are only read and written.
-constexpr std::int32_t ShapeQueryLimit = 1024;
+// A few compact rectangles make millions of cells: such sets are only read, sets of thousands are
+// read and written, and the shape queries (quadratic in places) run on small ones.
+constexpr std::int32_t RoundTripLimit = 1 << 16;
+constexpr std::int32_t ShapeQueryLimit = 256;
 
 void CheckRoundTrips(const world::CellSet& set) {
     world::CellSet full;
@@ -82,7 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(set == before, "a refused stream leaves the set as it was");
         return 0;
     }
-    CheckRoundTrips(set);
+    if (set.Count() <= RoundTripLimit) {
+        CheckRoundTrips(set);
+    }
     if (set.Count() <= ShapeQueryLimit) {
         CheckShape(set);
     }

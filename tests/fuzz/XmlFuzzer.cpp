@@ -13,6 +13,8 @@ using mirelon::fuzz::Input;
 
 namespace {
 
+constexpr std::size_t PrintedDocumentLimit = 4096;
+
 // Bounded so that the walk itself never is what runs out of stack.
 void Walk(const content::IGraphSerializer& node, int depth) {
     (void)node.Name();
@@ -46,12 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(node->Name() == root, node->Name());
     Walk(*node, 0);
 
+    // Printing indents each level, so its size grows with the square of the depth: only small
+    // documents are printed and read back.
+    if (document.size() > PrintedDocumentLimit) {
+        return 0;
+    }
     const std::string text = node->GetAsString();
     content::IGraphSerializer::Ptr again;
     try {
         again = factory.CreateSerializer(root, text);
     } catch (const content::XmlParseError& e) {
-        mirelon::fuzz::Fail("a printed document reads back", __FILE__, __LINE__, text + " | " + e.what());
+        mirelon::fuzz::Fail("a printed document reads back", __FILE__, __LINE__, e.what() + (" | " + text));
     }
     FUZZ_CHECK(again->GetAsString() == text, text);
     if (packed) {

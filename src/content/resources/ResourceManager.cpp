@@ -1,9 +1,16 @@
 #include "content/resources/ResourceManager.h"
 
+#include "content/resources/FriendAssetsHandler.h"
 #include "content/resources/IContentHost.h"
 #include "content/resources/IResourceLoader.h"
 #include "content/xml/XmlHelper.h"
+#include "kernel/seams/IStartupServices.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
+#include "platform/assets/IAssetCatalogue.h"
 #include "platform/core/Log.h"
+#include "server/seams/SwitchToOtherUserParkMessage.h"
+#include "server/seams/SwitchToOwnParkMessage.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -11,7 +18,41 @@
 
 namespace mirelon::content {
 
-ResourceManager::ResourceManager(IContentHost& host) : _host(host) {}
+namespace {
+
+// Without a park location the own park counts as shown.
+bool OwnParkShown() {
+    auto* locator = kernel::ServiceLocator::Instance();
+    auto* park = locator != nullptr ? locator->GetService<kernel::IParkLocation>() : nullptr;
+    return park == nullptr || park->IsOwnParkShown();
+}
+
+void ReleaseUnusedAssets() {
+    auto* locator = kernel::ServiceLocator::Instance();
+    if (auto* assets = locator != nullptr ? locator->GetService<platform::IAssetCatalogue>() : nullptr) {
+        assets->UnloadUnusedAssets();
+    }
+}
+
+} // namespace
+
+ResourceManager::ResourceManager(IContentHost& host, kernel::IMessageBus* bus) : _host(host), _bus(bus) {
+    if (_bus == nullptr) {
+        return;
+    }
+    _subscriptions.push_back(_bus->Subscribe<server::SwitchToOtherUserParkMessage>([this](const auto&) {
+        std::erase_if(_friendAssetsHandlers, [this](const auto& handler) {
+            return handler->Done() && handler.get() != _currentFriendAssetsHandler;
+        });
+        _friendAssetsHandlers.push_back(
+            std::make_unique<FriendAssetsHandler>(*_bus, OwnParkShown, ReleaseUnusedAssets));
+        _currentFriendAssetsHandler = _friendAssetsHandlers.back().get();
+    }));
+    _subscriptions.push_back(_bus->Subscribe<server::SwitchToOwnParkMessage>(
+        [this](const auto&) { _currentFriendAssetsHandler = nullptr; }));
+}
+
+ResourceManager::~ResourceManager() = default;
 
 bool ResourceManager::IsPreloadDone() const {
     return std::all_of(_resources.begin(), _resources.end(), [](const auto& entry) {

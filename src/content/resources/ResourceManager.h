@@ -2,21 +2,31 @@
 
 #include "content/resources/IGraphLoader.h"
 #include "content/resources/IResourceManager.h"
+#include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceManager.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
+
+namespace mirelon::kernel {
+class IMessageBus;
+}
 
 namespace mirelon::content {
 
+class FriendAssetsHandler;
 class IContentHost;
 
 // The registry of loadable names and the loader of the manifest element "resources".
 class ResourceManager : public IResourceManager, public IGraphLoader {
 public:
-    using Inject = kernel::Inject<IContentHost>;
-    explicit ResourceManager(IContentHost& host);
+    using Inject = kernel::Inject<IContentHost, kernel::Optional<kernel::IMessageBus>>;
+    // Without a bus there are no visits to follow (the registry works the same).
+    explicit ResourceManager(IContentHost& host, kernel::IMessageBus* bus = nullptr);
+    ~ResourceManager() override;
 
     bool IsPreloadDone() const override;
     ResourceDefinitionPtr GetResourceDefinition(const std::string& name) override;
@@ -38,6 +48,7 @@ public:
                           const std::string& namePrefix, const std::string& nameSuffix);
 
     std::size_t DefinitionCount() const { return _resources.size(); }
+    const FriendAssetsHandler* CurrentFriendAssetsHandler() const { return _currentFriendAssetsHandler; }
     bool IsUnknownRequested(const std::string& name) const {
         return _unknownRequestedResources.count(name) > 0;
     }
@@ -50,6 +61,11 @@ private:
     std::map<std::string, IResourceTypeHandler*, std::less<>> _typeHandlers;
     std::set<std::string, std::less<>> _unknownRequestedResources;
     IResourceLoader* _resourceLoader = nullptr;
+    kernel::IMessageBus* _bus;
+    // Each visit's handler waits until the loading screen hides in the own park; several may wait.
+    std::vector<std::unique_ptr<FriendAssetsHandler>> _friendAssetsHandlers;
+    FriendAssetsHandler* _currentFriendAssetsHandler = nullptr;
+    std::vector<kernel::MessageSubscriptionToken> _subscriptions;
 };
 
 } // namespace mirelon::content

@@ -10,4 +10,10 @@ public:
     using MessageBase::MessageBase;
 };
 
+// A request to hide the loading screen (after a park switch, among others).
+class HideLoadingScreenMessage : public MessageBase {
+public:
+    using MessageBase::MessageBase;
+};
+
 } // namespace mirelon::kernel

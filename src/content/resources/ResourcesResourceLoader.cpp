@@ -40,15 +40,19 @@ void ResourcesResourceLoader::LoadResource(ResourceDefinitionPtr def) {
         platform::EngineLog::Warning("Duplicate loading Attempt for: " + def->Name);
         return;
     }
-    _loadedResources.insert(def->Name);
-    _queuedNames.insert(def->Name);
-    auto handler = std::make_shared<LoadHandler>(LoadHandler{def, def->Preload});
-    if (handler->Preload) {
-        ++_preloadCount;
-        ++_queuedPreloads;
-        _currentLoadHandlers.insert(_currentLoadHandlers.begin(), std::move(handler));
-    } else {
-        _currentLoadHandlers.push_back(std::move(handler));
+    try {
+        _loadedResources.insert(def->Name);
+        _queuedNames.insert(def->Name);
+        auto handler = std::make_shared<LoadHandler>(LoadHandler{def, def->Preload});
+        if (handler->Preload) {
+            _currentLoadHandlers.insert(_currentLoadHandlers.begin(), std::move(handler));
+            ++_preloadCount;
+            ++_queuedPreloads;
+        } else {
+            _currentLoadHandlers.push_back(std::move(handler));
+        }
+    } catch (const std::exception&) {
+        platform::EngineLog::Info("Could not Load Resource cause cache is invalid");
     }
 }
 

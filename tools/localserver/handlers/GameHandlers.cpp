@@ -9,7 +9,6 @@
 namespace mirelon::localserver {
 
 void RegisterGameHandlers(RpcDispatcher& rpc) {
-    (void)rpc;
     RegisterUserHandlers(rpc);
     RegisterUtilHandlers(rpc);
     RegisterLocalisationHandlers(rpc); // replaces util's text methods

@@ -30,18 +30,12 @@ struct NavigateOptions {
 class Navigate : public MessageBase {
 public:
     Navigate(SenderRef sender, std::string windowType, NavigateAction action, NavigateOptions options = {})
-        : Navigate(std::move(sender), std::move(windowType), action, options.Mode,
-                   std::move(options.WindowAction), options.ShowFadeIn, options.ShowAdvisor,
-                   options.StartNewTracking, options.Tracking, options.DeleteHistory,
-                   options.ShowNextWindowInHistory, options.ForceWindowClose) {}
-    Navigate(SenderRef sender, std::string windowType, NavigateAction action, WindowMode mode,
-             std::optional<std::string> windowAction, bool showFadeIn, bool showAdvisor,
-             bool startNewTracking, bool tracking, bool deleteHistory, bool showNextWindowInHistory,
-             bool forceWindowClose)
-        : MessageBase(std::move(sender)), WindowType(std::move(windowType)), Action(action), Mode(mode),
-          WindowAction(std::move(windowAction)), ShowFadeIn(showFadeIn), ShowAdvisor(showAdvisor),
-          StartNewTracking(startNewTracking), Tracking(tracking), DeleteHistory(deleteHistory),
-          ShowNextWindowInHistory(showNextWindowInHistory), ForceWindowClose(forceWindowClose) {}
+        : MessageBase(std::move(sender)), WindowType(std::move(windowType)), Action(action),
+          Mode(options.Mode), WindowAction(std::move(options.WindowAction)), ShowFadeIn(options.ShowFadeIn),
+          ShowAdvisor(options.ShowAdvisor), StartNewTracking(options.StartNewTracking),
+          Tracking(options.Tracking), DeleteHistory(options.DeleteHistory),
+          ShowNextWindowInHistory(options.ShowNextWindowInHistory),
+          ForceWindowClose(options.ForceWindowClose) {}
 
     std::string WindowType;
     NavigateAction Action;

@@ -37,16 +37,10 @@ struct NotificationButton {
     using Handler = std::function<void(INotification&)>;
     explicit NotificationButton(std::string label, Handler handler = {},
                                 NotificationButtonOptions options = {})
-        : NotificationButton(std::move(label), std::move(handler), options.BtnInteractable,
-                             std::move(options.Sprite), std::move(options.Sound),
-                             options.AddPointerDownClickComponent, options.CloseOnClick) {}
-
-    NotificationButton(std::string label, Handler handler, bool btnInteractable, std::string sprite,
-                       std::string sound, bool addPointerDownClickComponent, bool closeOnClick)
-        : Label(std::move(label)), OnClick(std::move(handler)), BtnInteractable(btnInteractable),
-          Sprite(std::move(sprite)), Sound(std::move(sound)),
-          AddPointerDownClickComponent(addPointerDownClickComponent), CloseOnClick(closeOnClick) {}
-
+        : Label(std::move(label)), OnClick(std::move(handler)), BtnInteractable(options.BtnInteractable),
+          Sprite(std::move(options.Sprite)), Sound(std::move(options.Sound)),
+          AddPointerDownClickComponent(options.AddPointerDownClickComponent),
+          CloseOnClick(options.CloseOnClick) {}
     std::string Label;
     Handler OnClick;
     bool BtnInteractable;

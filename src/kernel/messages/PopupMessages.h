@@ -22,12 +22,9 @@ class ShowPopupMessage : public MessageBase {
 public:
     ShowPopupMessage(SenderRef sender, std::string type, std::shared_ptr<INotificationData> data,
                      ShowPopupOptions options = {})
-        : ShowPopupMessage(std::move(sender), std::move(type), std::move(data), options.Delay,
-                           options.DoublicatsOfTypeAllowed, options.ForceOpen) {}
-    ShowPopupMessage(SenderRef sender, std::string type, std::shared_ptr<INotificationData> data, float delay,
-                     bool doublicatsOfTypeAllowed, bool forceOpen)
-        : MessageBase(std::move(sender)), _type(std::move(type)), _data(std::move(data)), _delay(delay),
-          _doublicatsOfTypeAllowed(doublicatsOfTypeAllowed), _forceOpen(forceOpen) {}
+        : MessageBase(std::move(sender)), _type(std::move(type)), _data(std::move(data)),
+          _delay(options.Delay), _doublicatsOfTypeAllowed(options.DoublicatsOfTypeAllowed),
+          _forceOpen(options.ForceOpen) {}
     const std::string& Type() const { return _type; }
     const std::shared_ptr<INotificationData>& Data() const { return _data; }
     float Delay() const { return _delay; }

@@ -145,8 +145,8 @@ void LevelUpCommand::PublishExecutionMessages() {
                                                               LocaText(_loca, "new_level_text", "level", ""),
                                                               std::to_string(highest.Level()), true);
         data->ImageName = "char_advisor_big";
-        _messageBus->Publish(kernel::ShowPopupMessage(shared_from_this(), "LevelUpNotification",
-                                                      std::move(data), 0, true, false));
+        _messageBus->Publish(
+            kernel::ShowPopupMessage(shared_from_this(), "LevelUpNotification", std::move(data)));
     }
     SendAttributionMilestone();
 }

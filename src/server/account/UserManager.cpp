@@ -263,18 +263,16 @@ void UserManager::ShowLoginPopup(const std::string& titleKey, const std::string&
     if (_bus == nullptr) {
         return;
     }
-    kernel::NotificationButton button(
-        Loca(buttonKey),
-        [onClick = std::move(onClick)](kernel::INotification&) {
-            if (onClick) {
-                onClick();
-            }
-        },
-        true, "", "", false, false);
+    kernel::NotificationButton button(Loca(buttonKey),
+                                      [onClick = std::move(onClick)](kernel::INotification&) {
+                                          if (onClick) {
+                                              onClick();
+                                          }
+                                      });
     kernel::NotificationConfig config("ErrorNotification", {std::move(button)});
     auto data = std::make_shared<kernel::StandardNotificationData>(
         std::move(config), Loca(titleKey), text, true, "", kernel::PopupPriority::PRIORITY_ERROR, true);
-    _bus->Publish(kernel::ShowPopupMessage(_sender, "ErrorNotification", std::move(data), 0, true, false));
+    _bus->Publish(kernel::ShowPopupMessage(_sender, "ErrorNotification", std::move(data)));
 }
 
 // The game log's Error line opens the error popup, whose button reloads the game.
@@ -452,7 +450,7 @@ void UserManager::ShowLoginRewardPopup() {
         }
         std::make_shared<FetchLoginRewardCommand>(std::move(due))->Execute();
     };
-    _bus->Publish(kernel::ShowPopupMessage(_sender, "RewardNotification", std::move(data), 1, true, false));
+    _bus->Publish(kernel::ShowPopupMessage(_sender, "RewardNotification", std::move(data), {.Delay = 1}));
 }
 
 bool UserManager::CheckForNews() {
@@ -549,13 +547,12 @@ bool UserManager::ReachedLevel(std::int32_t neededLevel, bool showPopup) {
         return true;
     }
     if (showPopup && _bus != nullptr) {
-        kernel::NotificationButton ok(Loca("alert_button_ok"), {}, true, "", "", false, true);
+        kernel::NotificationButton ok(Loca("alert_button_ok"), {}, {.CloseOnClick = true});
         kernel::NotificationConfig config("InsufficientLevelNotification", {std::move(ok)});
         auto data = std::make_shared<kernel::StandardNotificationData>(
             std::move(config), "", std::to_string(neededLevel), true, "",
             kernel::PopupPriority::PRIORITY_STANDARD, false);
-        _bus->Publish(kernel::ShowPopupMessage(_sender, "InsufficientLevelNotification", std::move(data), 0,
-                                               true, false));
+        _bus->Publish(kernel::ShowPopupMessage(_sender, "InsufficientLevelNotification", std::move(data)));
     }
     return false;
 }
@@ -602,8 +599,8 @@ void UserManager::OpenRewardCalender() {
         auto data = std::make_shared<kernel::StandardNotificationData>(
             std::move(config), Loca("notification_reward_calender_title_text"), "", true, "",
             kernel::PopupPriority::PRIORITY_LOWEST, false);
-        _bus->Publish(kernel::ShowPopupMessage(_sender, "RewardCalenderNotification", std::move(data), 0,
-                                               false, false));
+        _bus->Publish(kernel::ShowPopupMessage(_sender, "RewardCalenderNotification", std::move(data),
+                                               {.DoublicatsOfTypeAllowed = false}));
     }
 }
 

@@ -171,8 +171,9 @@ void PaymentRequestBase::ShowConfirmationPopup(const std::string& title, const s
     if (onConfirmed) {
         confirm = [onConfirmed = std::move(onConfirmed)](kernel::INotification&) { onConfirmed(); };
     }
-    kernel::NotificationButton button(std::move(label), std::move(confirm), true, "", "", premium,
-                                      closeOnConfirm);
+    kernel::NotificationButton button(
+        std::move(label), std::move(confirm),
+        {.AddPointerDownClickComponent = premium, .CloseOnClick = closeOnConfirm});
     const std::string kind = product.empty() ? "StandardNotification" : "BigImageStandardNotification";
     auto data = std::make_shared<PaymentNotificationData>(
         kernel::NotificationConfig(kind, {std::move(button)}), title, content, true,
@@ -187,8 +188,7 @@ void PaymentRequestBase::ShowConfirmationPopup(const std::string& title, const s
     data->ShowToggle = showToggle;
     data->ToggleDefaultValue = toggleDefaultValue;
     if (_messageBus != nullptr) {
-        _messageBus->Publish(
-            kernel::ShowPopupMessage(shared_from_this(), kind, std::move(data), 0.0f, true, false));
+        _messageBus->Publish(kernel::ShowPopupMessage(shared_from_this(), kind, std::move(data)));
     }
 }
 

@@ -271,21 +271,20 @@ PaymentManager::CurrencyValidator::ShowInsufficientAlert(const IBasePrice& price
             }
             bus->Publish(kernel::CloseCurrentPopupMessage(*sender));
             bus->Publish(kernel::Navigate(*sender, bank ? "BankWindow" : "FuelShopWindow",
-                                          kernel::NavigateAction::Show, kernel::WindowMode::FullyModal,
-                                          std::nullopt, bank, bank, false, true, false, true, true));
+                                          kernel::NavigateAction::Show,
+                                          {.ShowFadeIn = bank, .ShowAdvisor = bank}));
         };
     } else {
         onClick = [bus, sender](kernel::INotification& popup) {
             popup.Close();
             if (bus != nullptr) {
                 // The event shop's window action names the first running decoration event (empty: none).
-                bus->Publish(kernel::Navigate(
-                    *sender, "EventShopWindow", kernel::NavigateAction::Show, kernel::WindowMode::FullyModal,
-                    FirstDecorationEventId().value_or(""), false, false, false, true, false, true, true));
+                bus->Publish(kernel::Navigate(*sender, "EventShopWindow", kernel::NavigateAction::Show,
+                                              {.WindowAction = FirstDecorationEventId().value_or("")}));
             }
         };
     }
-    kernel::NotificationButton button(Localized(label), std::move(onClick), true, "", "", false, false);
+    kernel::NotificationButton button(Localized(label), std::move(onClick));
     kernel::NotificationConfig config("InsufficientCurrencyNotification", {std::move(button)});
     auto data = std::make_shared<PaymentNotificationData>(
         std::move(config), Localized("purchase_error_balance_" + name + "_title"), std::move(text), true, "",
@@ -294,7 +293,7 @@ PaymentManager::CurrencyValidator::ShowInsufficientAlert(const IBasePrice& price
         data->Price = *currencyPrice;
     }
     return std::make_unique<kernel::ShowPopupMessage>(_wallet._sender, "InsufficientCurrencyNotification",
-                                                      std::move(data), 0.0f, true, false);
+                                                      std::move(data));
 }
 
 std::int32_t PaymentManager::CurrencyValidator::GetMaxPossibleBuyAmount(const IBasePrice& price) {
@@ -419,8 +418,11 @@ void PaymentManager::OpenStoreFromLink() {
         park->ForceEndDrag();
     }
     store->OpenPaymentWindow(kernel::Navigate(_sender, "PaymentWindow", kernel::NavigateAction::Show,
-                                              kernel::WindowMode::FullyModal, std::nullopt, true, true, false,
-                                              false, true, false, true));
+                                              {.ShowFadeIn = true,
+                                               .ShowAdvisor = true,
+                                               .Tracking = false,
+                                               .DeleteHistory = true,
+                                               .ShowNextWindowInHistory = false}));
 }
 
 void PaymentManager::ExecuteRequest(IPaymentRequest& request) {

@@ -70,15 +70,14 @@ ProductPaymentValidator::ShowInsufficientAlert(const IBasePrice& price, std::uin
     if (const auto at = text.find(token); at != std::string::npos) {
         text.replace(at, token.size(), product != nullptr ? product->LocalizedName() : std::string());
     }
-    kernel::NotificationButton ok(
-        localized("alert_button_ok"), [](kernel::INotification& popup) { popup.Close(); }, true, "", "",
-        false, false);
+    kernel::NotificationButton ok(localized("alert_button_ok"),
+                                  [](kernel::INotification& popup) { popup.Close(); });
     kernel::NotificationConfig config("InsufficientCurrencyNotification", {std::move(ok)});
     auto data = std::make_shared<kernel::StandardNotificationData>(
         std::move(config), localized("purchase_error_balance_product_title"), std::move(text), true, "",
         kernel::PopupPriority::PRIORITY_STANDARD, false);
     return std::make_unique<kernel::ShowPopupMessage>(_sender, "InsufficientCurrencyNotification",
-                                                      std::move(data), 0.0f, true, false);
+                                                      std::move(data));
 }
 
 std::int32_t ProductPaymentValidator::GetMaxPossibleBuyAmount(const IBasePrice& price) {

@@ -1,0 +1,123 @@
+#include "park/records/AllParksManager.h"
+
+#include "kernel/services/IMessageBus.h"
+#include "park/records/AllGamePrototypesReceivedMessage.h"
+#include "server/account/IUser.h"
+#include "server/account/IUserManager.h"
+#include "server/account/User.h"
+#include "server/account/UserMessages.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace mirelon::park {
+
+AllParksManager::AllParksManager(kernel::IMessageBus& bus, server::IUserManager* userManager)
+    : InitializableService(&bus), _userManager(userManager) {}
+
+void AllParksManager::InitializeTemplatesAndParks() {
+    if (!_waitingForTemplates) {
+        _waitingForTemplates = true;
+        AddSubscribtionForCleanup(_bus->Subscribe<AllGamePrototypesReceivedMessage>(
+            [this](const AllGamePrototypesReceivedMessage& message) {
+                if (message.Prototypes() != nullptr) {
+                    SetParkTemplates(message.Prototypes()->Parks);
+                }
+            }));
+    }
+    const server::IUser* user = _userManager != nullptr ? _userManager->User() : nullptr;
+    if (user != nullptr) {
+        SetParksOfUser(*user);
+    } else if (!_waitingForUser) {
+        _waitingForUser = true;
+        AddSubscribtionForCleanup(_bus->Subscribe<server::UserDataReceivedMessage>(
+            [this](const server::UserDataReceivedMessage& message) {
+                if (message.UserData() != nullptr) {
+                    SetParksOfUser(*message.UserData());
+                }
+            }));
+    }
+}
+
+void AllParksManager::SetParkTemplates(std::vector<VOParkTemplate> templates) {
+    const auto main = std::find_if(templates.begin(), templates.end(),
+                                   [](const VOParkTemplate& t) { return t.Type() == ParkType::main; });
+    if (main == templates.end()) {
+        throw std::invalid_argument("park templates hold no template of type main");
+    }
+    _defaultTemplate = static_cast<std::size_t>(main - templates.begin());
+    _parkTemplates = std::move(templates);
+}
+
+void AllParksManager::SetParksOfUser(const server::IUser& user) {
+    _availableParkTemplates = user.AvailableParks();
+    _unlockedParkTemplates = user.UnlockedParks();
+}
+
+const VOParkTemplate* AllParksManager::FindTemplate(const std::string& templateId) const {
+    if (!_parkTemplates) {
+        return nullptr;
+    }
+    for (const VOParkTemplate& t : *_parkTemplates) {
+        if (t.Id() == templateId) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+bool AllParksManager::UserHasParkType(ParkType type) const {
+    if (!_unlockedParkTemplates) {
+        return false;
+    }
+    return std::any_of(_unlockedParkTemplates->begin(), _unlockedParkTemplates->end(),
+                       [&](const std::string& id) {
+                           const VOParkTemplate* t = FindTemplate(id);
+                           return t != nullptr && t->Type() == type;
+                       });
+}
+
+const VOParkTemplate* AllParksManager::DefaultParkTemplate() const {
+    return _parkTemplates ? &(*_parkTemplates)[_defaultTemplate] : nullptr;
+}
+
+void AllParksManager::MakeParkAvailable(const std::string& templateId) {
+    if (!_availableParkTemplates) {
+        _availableParkTemplates.emplace();
+    }
+    if (std::find(_availableParkTemplates->begin(), _availableParkTemplates->end(), templateId) ==
+        _availableParkTemplates->end()) {
+        _availableParkTemplates->push_back(templateId);
+    }
+}
+
+void AllParksManager::UnlockPark(const std::string& templateId) {
+    if (!_unlockedParkTemplates) {
+        _unlockedParkTemplates.emplace();
+    }
+    if (std::find(_unlockedParkTemplates->begin(), _unlockedParkTemplates->end(), templateId) ==
+        _unlockedParkTemplates->end()) {
+        _unlockedParkTemplates->push_back(templateId);
+    }
+}
+
+ParkType AllParksManager::GetParkTypeById(const std::string& templateId) const {
+    const VOParkTemplate* t = FindTemplate(templateId);
+    if (t == nullptr) {
+        throw std::out_of_range("no park template with id " + templateId);
+    }
+    return t->Type();
+}
+
+std::string AllParksManager::GetTemplateIdByParkType(ParkType type) const {
+    if (_parkTemplates) {
+        for (const VOParkTemplate& t : *_parkTemplates) {
+            if (t.Type() == type) {
+                return t.Id().Value().value_or("");
+            }
+        }
+    }
+    throw std::out_of_range("no park template of type " + std::to_string(static_cast<int>(type)));
+}
+
+} // namespace mirelon::park

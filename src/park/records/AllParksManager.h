@@ -1,0 +1,89 @@
+#pragma once
+
+#include "kernel/services/InitializableService.h"
+#include "kernel/services/ServiceManager.h"
+#include "park/records/ParkType.h"
+#include "park/records/VOParkTemplate.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelon::kernel {
+class IMessageBus;
+}
+namespace mirelon::server {
+class IUser;
+class IUserManager;
+} // namespace mirelon::server
+
+namespace mirelon::park {
+
+struct GetGamePrototypesResponse;
+
+// The park templates and which parks the player has been offered and has unlocked.
+class IAllParksManager {
+public:
+    virtual ~IAllParksManager() = default;
+    virtual void InitializeTemplatesAndParks() = 0;
+    // Null until the templates have arrived.
+    virtual const std::vector<VOParkTemplate>* ParkTemplates() const = 0;
+    // Template ids; null until the player record has arrived.
+    virtual const std::vector<std::string>* AvailableParks() const = 0;
+    virtual const std::vector<std::string>* UnlockedParks() const = 0;
+    virtual bool UserHasParkType(ParkType type) const = 0;
+    virtual const VOParkTemplate* DefaultParkTemplate() const = 0;
+    virtual void MakeParkAvailable(const std::string& templateId) = 0;
+    virtual void UnlockPark(const std::string& templateId) = 0;
+    // std::out_of_range for an id or type no template has.
+    virtual ParkType GetParkTypeById(const std::string& templateId) const = 0;
+    virtual std::string GetTemplateIdByParkType(ParkType type) const = 0;
+};
+
+class AllParksManager : public kernel::InitializableService, public IAllParksManager {
+public:
+    using Inject = kernel::Inject<kernel::IMessageBus, kernel::Optional<server::IUserManager>>;
+    AllParksManager(kernel::IMessageBus& bus, server::IUserManager* userManager);
+
+    // Takes the player's lists now, or from the next player record when there is none yet; the
+    // templates come with the next prototypes message.
+    void InitializeTemplatesAndParks() override;
+    // Stores the templates; the first of type main becomes the default (std::invalid_argument
+    // without one, leaving the earlier templates in place).
+    void SetParkTemplates(std::vector<VOParkTemplate> templates);
+    void SetParksOfUser(const server::IUser& user);
+
+    const std::vector<VOParkTemplate>* ParkTemplates() const override {
+        return _parkTemplates ? &*_parkTemplates : nullptr;
+    }
+    const std::vector<std::string>* AvailableParks() const override {
+        return _availableParkTemplates ? &*_availableParkTemplates : nullptr;
+    }
+    const std::vector<std::string>* UnlockedParks() const override {
+        return _unlockedParkTemplates ? &*_unlockedParkTemplates : nullptr;
+    }
+    bool UserHasParkType(ParkType type) const override;
+    const VOParkTemplate* DefaultParkTemplate() const override;
+    void MakeParkAvailable(const std::string& templateId) override;
+    void UnlockPark(const std::string& templateId) override;
+    ParkType GetParkTypeById(const std::string& templateId) const override;
+    std::string GetTemplateIdByParkType(ParkType type) const override;
+
+protected:
+    void InitializeSelf() override { IsInitializedSelf(true); }
+    void DeInitializeSelf() override {}
+
+private:
+    const VOParkTemplate* FindTemplate(const std::string& templateId) const;
+
+    server::IUserManager* _userManager;
+    std::optional<std::vector<VOParkTemplate>> _parkTemplates;
+    std::size_t _defaultTemplate = 0;
+    std::optional<std::vector<std::string>> _availableParkTemplates;
+    std::optional<std::vector<std::string>> _unlockedParkTemplates;
+    bool _waitingForTemplates = false;
+    bool _waitingForUser = false;
+};
+
+} // namespace mirelon::park

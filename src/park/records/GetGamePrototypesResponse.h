@@ -1,0 +1,40 @@
+#pragma once
+
+#include "park/records/VOParkObjectTemplate.h"
+#include "park/records/VOParkTemplate.h"
+
+#include <string>
+#include <vector>
+
+namespace mirelon::park {
+
+// The prototypes answer: every template the server knows, one list per kind.
+struct GetGamePrototypesResponse {
+    bool ChecksumMatches = false;
+    std::string Checksum;
+    std::vector<VOParkTemplate> Parks;
+    std::vector<VOAnimalTemplate> Animals;
+    std::vector<VOEnclosureTemplate> Enclosures;
+    std::vector<VOEnclosureDecorationTemplate> EnclosureDecorations;
+    std::vector<VOBuildingTemplate> Buildings;
+    std::vector<VODecorationTemplate> Decorations;
+    std::vector<VOEnclosureObjectTemplate> EnclosureObjects;
+    std::vector<VOGroundTemplate> Grounds;
+    std::vector<VOEmployeeTemplate> Employees;
+
+    template <class V> void Visit(V& v) {
+        v("checksum_matches", ChecksumMatches);
+        v("checksum", Checksum);
+        v("parks", Parks);
+        v("animals", Animals);
+        v("enclosures", Enclosures);
+        v("enclosure_decos", EnclosureDecorations);
+        v("buildings", Buildings);
+        v("decorations", Decorations);
+        v("enclosure_objects", EnclosureObjects);
+        v("grounds", Grounds);
+        v("employees", Employees);
+    }
+};
+
+} // namespace mirelon::park

@@ -1,0 +1,31 @@
+#include "content/localisation/Loca.h"
+#include "park/records/VOParkObjectTemplate.h"
+#include "park/records/VOParkTemplate.h"
+
+#include <algorithm>
+
+namespace mirelon::park {
+
+std::string VOParkTemplate::LocalizedName() const {
+    return content::Loca::Get(_id.Value().value_or("") + "_name");
+}
+
+const std::string& VOUpgradeTemplate::Translation() const {
+    if (!_translation) {
+        _translation = content::Loca::Get(Id + "_name");
+    }
+    return *_translation;
+}
+
+const std::string& VOUpgradeTemplate::DescriptionTranslation() const {
+    if (!_descriptionTranslation) {
+        _descriptionTranslation = content::Loca::Get(Id + "_description");
+    }
+    return *_descriptionTranslation;
+}
+
+bool VOAnimalTemplate::IsNativeIn(ParkType type) const {
+    return std::find(BuffedParks.begin(), BuffedParks.end(), type) != BuffedParks.end();
+}
+
+} // namespace mirelon::park

@@ -1,0 +1,62 @@
+#include "park/records/RecordAdapters.h"
+
+#include "platform/codec/Codec.h"
+#include "platform/json/JsonError.h"
+
+#include <stdexcept>
+
+namespace mirelon::platform::json {
+
+void Adapter<park::Bytes>::Read(const nlohmann::json& j, park::Bytes& out) {
+    if (j.is_null()) {
+        out.Data.clear();
+        return;
+    }
+    if (!j.is_string()) {
+        throw JsonError("expected base64 text, got " + std::string(j.type_name()));
+    }
+    auto bytes = codec::Base64Decode(j.get_ref<const std::string&>());
+    if (!bytes) {
+        throw JsonError("malformed base64 text");
+    }
+    out.Data = std::move(*bytes);
+}
+
+void Adapter<park::Bytes>::Write(nlohmann::json& j, const park::Bytes& value) {
+    j = codec::Base64Encode(value.Data);
+}
+
+namespace {
+const std::string& KindText(const nlohmann::json& j, const char* kind) {
+    if (!j.is_string()) {
+        throw JsonError(std::string("expected ") + kind + " text, got " + j.type_name());
+    }
+    return j.get_ref<const std::string&>();
+}
+} // namespace
+
+void Adapter<park::BuildingType>::Read(const nlohmann::json& j, park::BuildingType& out) {
+    try {
+        out = park::BuildingType::FromString(KindText(j, "BuildingType"));
+    } catch (const std::invalid_argument& e) {
+        throw JsonError(e.what());
+    }
+}
+
+void Adapter<park::BuildingType>::Write(nlohmann::json& j, const park::BuildingType& value) {
+    j = value.TypeString();
+}
+
+void Adapter<world::DecorationType>::Read(const nlohmann::json& j, world::DecorationType& out) {
+    try {
+        out = world::DecorationType::FromString(KindText(j, "DecorationType"));
+    } catch (const world::KindCastError& e) {
+        throw JsonError(e.what());
+    }
+}
+
+void Adapter<world::DecorationType>::Write(nlohmann::json& j, const world::DecorationType& value) {
+    j = value.TypeString();
+}
+
+} // namespace mirelon::platform::json

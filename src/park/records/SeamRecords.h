@@ -1,0 +1,184 @@
+#pragma once
+
+// The nested records of park records and templates whose owners (buildings, animals, employees,
+// events, park areas) are not built yet. Each holds only what the park records need of it; its
+// owner takes it over when it arrives.
+
+#include "kernel/values/EpochTime.h"
+#include "kernel/values/MongoId.h"
+#include "platform/json/Adapter.h"
+#include "server/wallet/Currency.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelon::park {
+
+// Money a shop has collected and its cap.
+struct StoreInfo {
+    std::int64_t Money = 0;
+    std::int64_t MoneyCap = 0;
+    template <class V> void Visit(V& v) {
+        v("money", Money);
+        v("money_cap", MoneyCap);
+    }
+};
+
+// Treasure-chest state of a building.
+struct LotteryInfo {
+    std::int32_t TreasureChestsOpened = 0;
+    std::optional<kernel::EpochTime> LastTreasureChest;
+    template <class V> void Visit(V& v) {
+        v("treasure_chests_opened", TreasureChestsOpened);
+        v("last_treasure_chest", LastTreasureChest);
+    }
+};
+
+// Money of a ticket office and its cap.
+struct TicketOfficeInfo {
+    std::int64_t Money = 0;
+    std::int64_t MaxMoney = 0;
+    template <class V> void Visit(V& v) {
+        v("money", Money);
+        v("max_money", MaxMoney);
+    }
+};
+
+// Shop data of a store template; its fields belong to the building kinds, so it keeps the object.
+struct StoreInfoTemplate {
+    nlohmann::json Data;
+};
+
+// Event data of an event decoration template, kept whole for the event area.
+struct VOEventDecorationInfo {
+    nlohmann::json Data;
+};
+
+struct VOEmployeeSlot {
+    kernel::MongoId Id;
+    std::string EmployeeTeamId;
+    bool Unlocked = false;
+    std::string TemplateId;
+    template <class V> void Visit(V& v) {
+        v("_id", Id);
+        v("employee_team_id", EmployeeTeamId);
+        v("unlocked", Unlocked);
+        v("template_id", TemplateId);
+    }
+};
+
+struct VOEmployeeSlotTemplate {
+    bool InitiallyUnlocked = false;
+    std::string SlotId;
+    template <class V> void Visit(V& v) {
+        v("initially_unlocked", InitiallyUnlocked);
+        v("slot_id", SlotId);
+    }
+};
+
+struct VOBreedingSlot {
+    kernel::MongoId BreedingSlotID;
+    std::string TemplateId;
+    // The running breeding as the breeding area reads it; null when the slot is idle.
+    nlohmann::json CurrentBreeding;
+    std::optional<kernel::EpochTime> CleaningTime;
+    template <class V> void Visit(V& v) {
+        v("_id", BreedingSlotID);
+        v("template_id", TemplateId);
+        v("current_breeding", CurrentBreeding);
+        v("cleaning_time", CleaningTime);
+    }
+};
+
+struct VOBreedingSlotTemplate {
+    std::string Id;
+    bool InitiallyUnlocked = false;
+    template <class V> void Visit(V& v) {
+        v("_id", Id);
+        v("initially_unlocked", InitiallyUnlocked);
+    }
+};
+
+// The visitors' purchase tuning of a park, kept whole for the visitor area.
+struct PurchaseInfo {
+    nlohmann::json PurchaseTypes;
+    template <class V> void Visit(V& v) { v("purchase_types", PurchaseTypes); }
+};
+
+// A hired employee; the employee area owns its behaviour.
+struct VOEmployee {
+    kernel::MongoId Id;
+    std::string TemplateId;
+    std::optional<kernel::EpochTime> Expired;
+    nlohmann::json WorkLog;
+    template <class V> void Visit(V& v) {
+        v("_id", Id);
+        v("TemplateId", TemplateId);
+        v("Expired", Expired);
+        v("WorkLog", WorkLog);
+    }
+};
+
+struct VOEmployeeTeam {
+    kernel::MongoId Id;
+    std::vector<VOEmployee> Employees;
+    template <class V> void Visit(V& v) {
+        v("_id", Id);
+        v("Employees", Employees);
+    }
+};
+
+enum class AnimalNeedType : std::int32_t { Care = 0, Food = 1, Play = 2 };
+
+struct AnimalNeedInfo {
+    AnimalNeedType NeedType = AnimalNeedType::Care;
+    std::int32_t Duration = 0; // seconds
+    std::int32_t Xp = 0;
+    template <class V> void Visit(V& v) {
+        v("NeedType", NeedType);
+        v("Duration", Duration);
+        v("Xp", Xp);
+    }
+};
+
+// A purchasable area of a park template.
+struct VOParkExtension {
+    std::string Id;
+    std::uint32_t Price = 0;
+    server::Currency Currency = server::Currency::Default;
+    std::int32_t Level = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::int32_t CellX = 0;
+    std::int32_t CellY = 0;
+    bool InitiallyUnlocked = false;
+    bool UnlockedByAction = false;
+    template <class V> void Visit(V& v) {
+        v("_id", Id);
+        v("price", Price);
+        v("currency", Currency);
+        v("level", Level);
+        v("width", Width);
+        v("height", Height);
+        v("cell_x", CellX);
+        v("cell_y", CellY);
+        v("initially_unlocked", InitiallyUnlocked);
+        v("unlocked_by_action", UnlockedByAction);
+    }
+};
+
+// What a catalogue product builds; only the fields placed objects compare with.
+struct ConstructionInfo {
+    std::string ObjectId;
+    std::optional<std::string> VariantId;
+};
+
+} // namespace mirelon::park
+
+template <> struct mirelon::platform::json::EnumNames<mirelon::park::AnimalNeedType> {
+    using N = mirelon::park::AnimalNeedType;
+    static constexpr EnumMember<N> Members[] = {{N::Care, "Care"}, {N::Food, "Food"}, {N::Play, "Play"}};
+};

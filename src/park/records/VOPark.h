@@ -1,0 +1,114 @@
+#pragma once
+
+#include "park/records/ParkType.h"
+#include "park/records/RecordAdapters.h"
+#include "park/records/VOParkObject.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelon::park {
+
+// The park as the terrain, extension and simulation services see it.
+class IPark {
+public:
+    virtual ~IPark() = default;
+    virtual const kernel::MongoId& TemplateId() const = 0;
+    virtual void TemplateId(kernel::MongoId value) = 0;
+    virtual std::int32_t CurrentFood() const = 0;
+    virtual void CurrentFood(std::int32_t value) = 0;
+    virtual std::int32_t MaxFood() const = 0;
+    virtual void MaxFood(std::int32_t value) = 0;
+    virtual const std::optional<kernel::UtcTime>& last_sim_update() const = 0;
+    virtual void last_sim_update(std::optional<kernel::UtcTime> value) = 0;
+    virtual std::int32_t last_sim_tick() const = 0;
+    virtual void last_sim_tick(std::int32_t value) = 0;
+    virtual std::vector<std::string>& UnlockedExtensions() = 0;
+    virtual void UnlockedExtensions(std::vector<std::string> value) = 0;
+    virtual park::PurchaseInfo& PurchaseInfo() = 0;
+    virtual void PurchaseInfo(park::PurchaseInfo value) = 0;
+    virtual float PendingWaste() const = 0;
+    // Terrain template id to that terrain's map bytes.
+    virtual const std::map<std::string, Bytes>& Terrain() const = 0;
+};
+
+// One park of the player as the server sends it.
+class VOPark : public IPark {
+public:
+    park::ParkType ParkType = park::ParkType::main;
+    kernel::MongoId _templateId;
+    std::optional<kernel::UtcTime> _lastSimUpdate;
+    std::int32_t _lastSimTick = 0;
+    std::int32_t _currentFood = 0;
+    std::int32_t _maxFood = 0;
+    // Carried for the server; the client does not use them.
+    std::int32_t MaySpawnExternalStoniesCounter = 0;
+    std::int32_t CurrentPopulation = 0;
+    std::vector<VOAnimal> Animals;
+    std::vector<VOEnclosure> Enclosures;
+    std::vector<VOEnclosureDecoration> EnclosureDecorations;
+    std::vector<VOBuilding> Buildings;
+    std::vector<VODecoration> Decorations;
+    std::vector<VOEnclosureObject> EnclosureObjects;
+    std::vector<VOGround> Grounds;
+    std::vector<std::string> _unlockedExtensions;
+    std::vector<std::string> AvailableExtensions;
+    park::PurchaseInfo _purchaseInfo;
+    float _pendingWaste = 0;
+    std::vector<VOEmployeeTeam> EmployeeTeams;
+    std::map<std::string, Bytes> _terrain;
+
+    template <class V> void Visit(V& v) {
+        v("type", ParkType);
+        v("template_id", _templateId);
+        v("last_sim_update", _lastSimUpdate);
+        v("last_sim_tick", _lastSimTick);
+        v("current_food", _currentFood);
+        v("max_food", _maxFood);
+        v("may_spawn_external_stonies", MaySpawnExternalStoniesCounter);
+        v("current_population", CurrentPopulation);
+        v("Animals", Animals);
+        v("Enclosures", Enclosures);
+        v("enclosure_decos", EnclosureDecorations);
+        v("Buildings", Buildings);
+        v("decoration", Decorations);
+        v("enclosure_objects", EnclosureObjects);
+        v("Grounds", Grounds);
+        v("unlocked_extensions", _unlockedExtensions);
+        v("available_extensions", AvailableExtensions);
+        v("purchase_info", _purchaseInfo);
+        v("pending_waste", _pendingWaste);
+        v("employee_teams", EmployeeTeams);
+        v("terrain", _terrain);
+    }
+
+    const kernel::MongoId& TemplateId() const override { return _templateId; }
+    void TemplateId(kernel::MongoId value) override { _templateId = std::move(value); }
+    std::int32_t CurrentFood() const override { return _currentFood; }
+    void CurrentFood(std::int32_t value) override { _currentFood = value; }
+    std::int32_t MaxFood() const override { return _maxFood; }
+    void MaxFood(std::int32_t value) override { _maxFood = value; }
+    const std::optional<kernel::UtcTime>& last_sim_update() const override { return _lastSimUpdate; }
+    void last_sim_update(std::optional<kernel::UtcTime> value) override { _lastSimUpdate = value; }
+    std::int32_t last_sim_tick() const override { return _lastSimTick; }
+    void last_sim_tick(std::int32_t value) override { _lastSimTick = value; }
+    std::vector<std::string>& UnlockedExtensions() override { return _unlockedExtensions; }
+    void UnlockedExtensions(std::vector<std::string> value) override {
+        _unlockedExtensions = std::move(value);
+    }
+    park::PurchaseInfo& PurchaseInfo() override { return _purchaseInfo; }
+    void PurchaseInfo(park::PurchaseInfo value) override { _purchaseInfo = std::move(value); }
+    float PendingWaste() const override { return _pendingWaste; }
+    const std::map<std::string, Bytes>& Terrain() const override { return _terrain; }
+
+    // The objects in spawn order: path tiles, enclosures, buildings, enclosure decorations,
+    // enclosure objects, animals, decorations. Before that, a park without a path tile at (36, 0)
+    // gets the default entrance path of 15 sand tiles, kept in Grounds, so a second call adds none.
+    // The pointers stay valid until the lists change.
+    std::vector<std::vector<VOParkObject*>> GetAllObjectsPackageWise();
+};
+
+} // namespace mirelon::park

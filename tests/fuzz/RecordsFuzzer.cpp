@@ -4,6 +4,9 @@
 // text that reads back to the same record (sets may change their order).
 
 #include "FuzzSupport.h"
+#include "park/records/GetGamePrototypesResponse.h"
+#include "park/records/ParkResponses.h"
+#include "park/records/VOPark.h"
 #include "server/account/LoginData.h"
 #include "server/account/LoginRecords.h"
 #include "server/account/LoginReward.h"
@@ -84,7 +87,8 @@ template <class T> void ReadAndRewrite(std::string_view text, std::uint8_t mode)
 
 using Reader = void (*)(std::string_view, std::uint8_t);
 
-// The records the server's replies are read into, and the login records the device keeps.
+// The records the server's replies are read into, and the login records the device keeps. New
+// types go at the end: the seeds name types by their place.
 constexpr Reader Readers[] = {
     ReadAndRewrite<server::User>,
     ReadAndRewrite<server::LoginActionResponse>,
@@ -108,6 +112,9 @@ constexpr Reader Readers[] = {
     ReadAndRewrite<std::vector<server::VOPushNotificationConfigTemplate>>,
     ReadAndRewrite<server::ErrorLoggerResponse>,
     ReadAndRewrite<server::JsonRpcResponse<server::User>>,
+    ReadAndRewrite<mirelon::park::VOPark>,
+    ReadAndRewrite<mirelon::park::GetGamePrototypesResponse>,
+    ReadAndRewrite<mirelon::park::GetAllParksOfUserResponse>,
 };
 
 } // namespace

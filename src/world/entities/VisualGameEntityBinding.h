@@ -1,0 +1,38 @@
+#pragma once
+
+#include "world/entities/IVisualStateProvider.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirelon::world {
+
+class GameEntity;
+class EntityModule;
+
+// Binds a visual to one entity's state flags: a flag holds when it was set by name on the visual
+// or when one of the entity's visual-state modules reports it. A pooled visual is cleared before
+// it is bound again.
+class VisualGameEntityBinding {
+public:
+    const GameEntity* Entity() const { return _entity.get(); }
+    // Throws std::logic_error when an entity is bound already.
+    void SetEntity(std::shared_ptr<GameEntity> entity);
+    void ClearEntity();
+
+    void SetNamedFlag(std::string flagName);
+    void UnsetNamedFlag(std::string_view flagName);
+    bool HasStateFlag(std::string_view stateFlag) const;
+
+private:
+    void BindEntity();
+
+    std::shared_ptr<GameEntity> _entity;
+    std::vector<std::string> _namedFlags;
+    // The modules are held with the entity's ownership, so a module removed later stays valid.
+    std::vector<std::shared_ptr<EntityModule>> _visualStateModules;
+};
+
+} // namespace mirelon::world

@@ -111,6 +111,10 @@ const UrlEntityPair* MirelonTextureCache::Find(std::string_view url) const {
     return nullptr;
 }
 
+UrlEntityPair* MirelonTextureCache::Find(std::string_view url) {
+    return const_cast<UrlEntityPair*>(std::as_const(*this).Find(url));
+}
+
 bool MirelonTextureCache::HasCached(std::string_view url) const {
     const auto* pair = Find(url);
     // An entry is only good for its own URL and the file named after it.
@@ -174,6 +178,14 @@ bool MirelonTextureCache::AddToCache(const std::string& url, std::string_view by
         Logger::Log("[Cache] - Could not write a cached file of " + _cacheName + ": " + e.what(),
                     LogLevel::Warning);
         return false;
+    }
+    if (cached) {
+        // Overwritten in place: the entry keeps its position and creation time.
+        auto& entity = Find(url)->Obj;
+        entity.Hash = HashData(bytes);
+        entity.ExpireDate = expireDate;
+        SaveCache();
+        return true;
     }
     std::erase_if(_index.CachedFiles, [&url](const UrlEntityPair& pair) { return pair.Key == url; });
     CacheEntity entity;

@@ -91,6 +91,7 @@ public:
 
 private:
     const UrlEntityPair* Find(std::string_view url) const;
+    UrlEntityPair* Find(std::string_view url);
     void Forget(std::string_view url);
     void Fail(const std::string& url, const std::string& reason);
     void OnDownloaded(const std::string& url, const std::string& expireDate,

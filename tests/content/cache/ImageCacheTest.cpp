@@ -218,8 +218,13 @@ TEST_F(ImageCacheTest, AlreadyCachedUrlIsNotStoredAgainButStillReportsItsDownloa
     EXPECT_TRUE(SamePixels(*cache->TryGetCachedEntity(url), *platform::ReadPng("a", Picture(0.1f))));
     EXPECT_EQ(cache->GetCachedEntities().size(), 1u);
 
-    EXPECT_TRUE(cache->AddToCache(url, Picture(0.7f), "", true));
-    EXPECT_EQ(cache->GetCachedEntities().size(), 1u);
+    ASSERT_TRUE(cache->AddToCache(std::string(Host) + "/later.png", Picture(0.2f), "", false));
+    EXPECT_TRUE(cache->AddToCache(url, Picture(0.7f), "2030-01-01", true));
+    const auto entries = cache->GetCachedEntities();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Url, url); // overwritten in place
+    EXPECT_EQ(entries[0].ExpireDate, "2030-01-01");
+    EXPECT_EQ(entries[0].Hash, MirelonTextureCache::HashData(Picture(0.7f)));
     EXPECT_TRUE(SamePixels(*cache->TryGetCachedEntity(url), *platform::ReadPng("a", Picture(0.7f))));
 }
 

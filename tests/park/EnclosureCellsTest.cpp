@@ -6,8 +6,10 @@
 #include "world/grid/Cell.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,45 @@ TEST(EnclosureCells, MalformedOrOversizedTextIsRefused) {
         EXPECT_FALSE(decoded.cells.has_value()) << c.text;
         EXPECT_NE(decoded.error.find(c.reason), std::string::npos) << c.text << ": " << decoded.error;
     }
+}
+
+TEST(EnclosureCells, ShapesTheCompactFormCouldNotWriteBackAreRefused) {
+    auto compactRects = [](std::initializer_list<std::array<std::uint8_t, 4>> rects) {
+        std::string bytes(1, static_cast<char>(rects.size()));
+        for (const auto& r : rects) {
+            bytes.append(reinterpret_cast<const char*>(r.data()), r.size());
+        }
+        return HexOfDeflated(bytes);
+    };
+    struct Case {
+        std::string text;
+        const char* what;
+    };
+    const Case cases[] = {
+        // Two rectangles reaching x = 175 and x = 208: no signed 8-bit coordinate holds them.
+        {"63626159E3E06030310300", "past x 127"},
+        {compactRects({{0x7f, 0x00, 0x02, 0x01}}), "one column past x 127"},
+        {compactRects({{0x00, 0x7f, 0x01, 0x02}}), "one row past y 127"},
+        // 255 full-range squares piled on each other would be 16 million cells to add.
+        {[] {
+             std::string bytes(1, '\xff');
+             for (int k = 0; k < 255; ++k) {
+                 bytes += std::string{'\x80', '\x80', '\xff', '\xff'};
+             }
+             return HexOfDeflated(bytes);
+         }(),
+         "overlapping squares of the whole range"},
+    };
+    for (const Case& c : cases) {
+        const auto decoded = EnclosureCells::Decode(c.text);
+        EXPECT_FALSE(decoded.cells.has_value()) << c.what;
+        EXPECT_FALSE(decoded.error.empty()) << c.what;
+    }
+    // The corners of the range still read.
+    const auto corners =
+        EnclosureCells::Decode(compactRects({{0x80, 0x80, 0x01, 0x01}, {0x7f, 0x7f, 0x01, 0x01}}));
+    ASSERT_TRUE(corners.cells.has_value()) << corners.error;
+    EXPECT_EQ(corners.cells->Count(), 2);
 }
 
 TEST(EnclosureCells, TheLargestCompactFormStillReads) {

@@ -19,7 +19,9 @@ inline constexpr std::size_t MaxCompactSize = 1 + 4 * 255;
 std::string Encode(const world::CellSet& cells);
 
 // The shape of the text, or the reason it was refused: odd length or a non-hex digit, DEFLATE data
-// that is corrupt or inflates past MaxCompactSize, or bytes that are no whole compact form.
+// that is corrupt or inflates past MaxCompactSize, bytes that are no whole compact form, rectangles
+// reaching past coordinate 127 or covering more cells than the coordinates hold, or a shape the
+// compact form could not write back.
 struct DecodeResult {
     std::optional<world::CellSet> cells;
     std::string error;

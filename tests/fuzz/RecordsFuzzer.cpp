@@ -79,7 +79,7 @@ template <class T> void ReadAndRewrite(std::string_view text, std::uint8_t mode)
         reread = converter.DeserializeObject<T>(written);
     } catch (const mirelon::platform::json::JsonError& e) {
         mirelon::fuzz::Fail("the record's own text reads back", __FILE__, __LINE__,
-                            written + " | " + e.what());
+                            e.what() + (" | " + written));
     }
     FUZZ_CHECK(reread.has_value(), written);
     FUZZ_CHECK(Canonical(converter.SerializeObject(*reread)) == Canonical(written), written);

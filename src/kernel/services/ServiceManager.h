@@ -42,6 +42,8 @@ template <class T> class Later {
 public:
     Later() = default;
     explicit Later(IServiceLocator& locator) : _locator(&locator) {}
+    // Already known (tests, and owners that build the user themselves).
+    explicit Later(T& service) : _resolved(&service) {}
 
     T* Get() const {
         if (_resolved == nullptr && _locator != nullptr) {

@@ -62,13 +62,8 @@ std::string Localized(const std::string& key) {
     return key;
 }
 
-template <class T> T* Find() {
-    auto* locator = kernel::ServiceLocator::Instance();
-    return locator != nullptr ? locator->GetService<T>() : nullptr;
-}
-
-std::optional<std::string> FirstDecorationEventId() {
-    if (auto* events = Find<IEventManager>()) {
+std::optional<std::string> FirstDecorationEventId(const IEventManager* events) {
+    if (events != nullptr) {
         for (const auto& e : events->ActiveEvents()) {
             if (e.Kind == EventKind::DecoEvent) {
                 return e.Id;
@@ -90,9 +85,11 @@ std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
 } // namespace
 
 PaymentManager::PaymentManager(MirelonInternalPaymentService* internalPaymentService,
-                               kernel::IMessageBus* messageBus, IStatistics* statistics)
-    : InitializableService(messageBus), _internalPaymentService(internalPaymentService),
-      _statistics(statistics) {
+                               kernel::IMessageBus* messageBus, IStatistics* statistics,
+                               kernel::Later<IEventManager> events, kernel::Later<IUserManager> users,
+                               kernel::Later<IStorePaymentManager> store, kernel::Later<IParkInput> parkInput)
+    : InitializableService(messageBus), _events(events), _users(users), _store(store), _parkInput(parkInput),
+      _internalPaymentService(internalPaymentService), _statistics(statistics) {
     if (_bus != nullptr) {
         _permanentSubscriptions.push_back(
             _bus->Subscribe<UserDataReceivedMessage>([this](const UserDataReceivedMessage& m) {
@@ -230,10 +227,8 @@ PaymentManager::CurrencyValidator::ShowInsufficientAlert(const IBasePrice& price
     Currency currency = currencyPrice != nullptr ? currencyPrice->Currency() : Currency::Default;
     if (!IsKnownCurrency(currency) || currency == Currency::Premium) {
         if (currency == Currency::Premium) {
-            if (auto* locator = kernel::ServiceLocator::Instance()) {
-                if (auto* store = locator->GetService<IStorePaymentManager>()) {
-                    store->OpenPaymentWindow();
-                }
+            if (IStorePaymentManager* store = _wallet._store.Get()) {
+                store->OpenPaymentWindow();
             }
             return nullptr;
         }
@@ -275,12 +270,13 @@ PaymentManager::CurrencyValidator::ShowInsufficientAlert(const IBasePrice& price
                                           {.ShowFadeIn = bank, .ShowAdvisor = bank}));
         };
     } else {
-        onClick = [bus, sender](kernel::INotification& popup) {
+        onClick = [bus, sender, events = _wallet._events](kernel::INotification& popup) {
             popup.Close();
             if (bus != nullptr) {
                 // The event shop's window action names the first running decoration event (empty: none).
-                bus->Publish(kernel::Navigate(*sender, "EventShopWindow", kernel::NavigateAction::Show,
-                                              {.WindowAction = FirstDecorationEventId().value_or("")}));
+                bus->Publish(
+                    kernel::Navigate(*sender, "EventShopWindow", kernel::NavigateAction::Show,
+                                     {.WindowAction = FirstDecorationEventId(events.Get()).value_or("")}));
             }
         };
     }
@@ -382,7 +378,7 @@ void PaymentManager::OnPaymentEventReceived(const nlohmann::json& paymentEvent) 
 }
 
 void PaymentManager::FeedPiggyBank(std::int64_t coins) {
-    auto* events = Find<IEventManager>();
+    IEventManager* events = _events.Get();
     if (events == nullptr || events->IsPiggyBankPaymentPending()) {
         return;
     }
@@ -391,7 +387,7 @@ void PaymentManager::FeedPiggyBank(std::int64_t coins) {
                      [](const ActiveEvent& e) { return e.Kind == EventKind::PiggyBankEvent; })) {
         return;
     }
-    auto* users = Find<IUserManager>();
+    IUserManager* users = _users.Get();
     IUser* user = users != nullptr ? users->User() : nullptr;
     if (user == nullptr || user->PiggyBank().Collected()) {
         return;
@@ -405,7 +401,7 @@ void PaymentManager::FeedPiggyBank(std::int64_t coins) {
 }
 
 void PaymentManager::OpenStoreFromLink() {
-    auto* store = Find<IStorePaymentManager>();
+    IStorePaymentManager* store = _store.Get();
     if (store == nullptr || !store->PaymentModuleInitialized()) {
         return;
     }
@@ -414,7 +410,7 @@ void PaymentManager::OpenStoreFromLink() {
         _bus->Publish(kernel::ToggleFeedInterfaceMessage(_sender, false, nullptr, false));
         _bus->Publish(kernel::TogglePlayInterfaceMessage(_sender, nullptr, false));
     }
-    if (auto* park = Find<IParkInput>()) {
+    if (IParkInput* park = _parkInput.Get()) {
         park->ForceEndDrag();
     }
     store->OpenPaymentWindow(kernel::Navigate(_sender, "PaymentWindow", kernel::NavigateAction::Show,

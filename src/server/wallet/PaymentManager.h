@@ -21,17 +21,28 @@
 
 namespace mirelon::server {
 
+class IEventManager;
+class IParkInput;
 class IStatistics;
+class IStorePaymentManager;
+class IUserManager;
 class MirelonInternalPaymentService;
 
 // The wallet: the one balance, its changes, the price validators (itself for currency prices)
 // and the server's buy options. Main thread only.
 class PaymentManager : public kernel::InitializableService, public IBalanceProvider, public IPaymentManager {
 public:
-    using Inject = kernel::Inject<MirelonInternalPaymentService, kernel::IMessageBus, IStatistics>;
+    // The event, account, store and park-input services are registered after the wallet; an empty
+    // one means the area is not built.
+    using Inject =
+        kernel::Inject<MirelonInternalPaymentService, kernel::IMessageBus, kernel::Optional<IStatistics>,
+                       kernel::Later<IEventManager>, kernel::Later<IUserManager>,
+                       kernel::Later<IStorePaymentManager>, kernel::Later<IParkInput>>;
 
     PaymentManager(MirelonInternalPaymentService* internalPaymentService, kernel::IMessageBus* messageBus,
-                   IStatistics* statistics);
+                   IStatistics* statistics, kernel::Later<IEventManager> events = {},
+                   kernel::Later<IUserManager> users = {}, kernel::Later<IStorePaymentManager> store = {},
+                   kernel::Later<IParkInput> parkInput = {});
     ~PaymentManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::Init; }
@@ -73,6 +84,11 @@ protected:
     void DeInitializeSelf() override;
 
 private:
+    kernel::Later<IEventManager> _events;
+    kernel::Later<IUserManager> _users;
+    kernel::Later<IStorePaymentManager> _store;
+    kernel::Later<IParkInput> _parkInput;
+
     // Currency prices: checked against and charged to this wallet's balance.
     class CurrencyValidator : public IPriceValidator {
     public:

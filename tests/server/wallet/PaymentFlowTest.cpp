@@ -157,7 +157,13 @@ protected:
     testing::FakeUserManager users;
     Anchors anchors;
     testing::FakeGameConstants constants;
-    PaymentManager wallet{nullptr, &bus, &stats};
+    PaymentManager wallet{nullptr,
+                          &bus,
+                          &stats,
+                          kernel::Later<IEventManager>(events),
+                          kernel::Later<IUserManager>(users),
+                          kernel::Later<IStorePaymentManager>(store),
+                          kernel::Later<IParkInput>(park)};
     std::vector<kernel::MessageSubscriptionToken> tokens;
     std::vector<std::string> popupTypes;
     std::vector<std::shared_ptr<kernel::INotificationData>> popupData;

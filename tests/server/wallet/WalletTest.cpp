@@ -139,7 +139,7 @@ protected:
     FakeStatistics statistics;
     FakeStore store;
     testing::FakeGameConstants constants;
-    PaymentManager wallet{nullptr, &bus, &statistics};
+    PaymentManager wallet{nullptr, &bus, &statistics, {}, {}, kernel::Later<IStorePaymentManager>(store)};
     std::vector<BalanceChangedMessage> changes;
     std::vector<std::string> popups;
     kernel::MessageSubscriptionToken balanceToken;

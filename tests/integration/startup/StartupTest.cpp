@@ -157,9 +157,23 @@ TEST_F(StartupTest, FirstStartLogsInWithTheHashedIdentityAndWalksEveryPhaseToAll
     EXPECT_EQ(sent, Stored(std::string(kernel::UniqueIdentifier::kStoreKey)));
     EXPECT_FALSE(log.Contains(sent)) << "the identity is a credential";
 
-    // Every call of the start-up was answered by the server, and nothing failed on the way.
-    for (const char* method : {"getLevels", "getTips", "getUser", "getImportantLinks",
-                               "getLoginRewardTemplates", "getCalendarRewardTemplates"}) {
+    // Every call of the start-up was answered by the server, and nothing failed on the way. Some
+    // calls do not gate the phases, so they may still be on their way when all cores are up.
+    const std::vector<const char*> userCalls = {"getLevels",
+                                                "getTips",
+                                                "getUser",
+                                                "getImportantLinks",
+                                                "getLoginRewardTemplates",
+                                                "getCalendarRewardTemplates"};
+    StepUntil(
+        [&] {
+            return std::all_of(userCalls.begin(), userCalls.end(),
+                               [&](const char* m) { return !server.Rpc().Calls("user", m).empty(); }) &&
+                   !server.Rpc().Calls("configversion", "getAssetHash").empty() &&
+                   !server.Rpc().Calls("Util", "throwException").empty();
+        },
+        std::chrono::seconds(5));
+    for (const char* method : userCalls) {
         EXPECT_EQ(server.Rpc().Calls("user", method).size(), 1u) << method << "\n" << LogTail(log);
     }
     EXPECT_EQ(server.Rpc().Calls("configversion", "getAssetHash").size(), 1u);

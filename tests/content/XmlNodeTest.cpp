@@ -174,6 +174,20 @@ TEST_F(XmlNodeTest, RefusedDocumentsAreLoggedAndThrown) {
     }
 }
 
+TEST_F(XmlNodeTest, TextJoinsNestedTextsInDocumentOrderAtAnyDepth) {
+    EXPECT_EQ(Parse("<manifest>a<b>b<c/>c<![CDATA[d]]></b>e<f>f</f></manifest>")->Text(), "abcdef");
+    std::string deep = "<manifest>";
+    for (int i = 0; i < 100000; ++i) {
+        deep += "<b>";
+    }
+    deep += "x";
+    for (int i = 0; i < 100000; ++i) {
+        deep += "</b>";
+    }
+    deep += "y</manifest>";
+    EXPECT_EQ(Parse(deep)->Text(), "xy");
+}
+
 TEST_F(XmlNodeTest, OversizedDocumentIsRefusedBeforeParsing) {
     std::string big = "<manifest>";
     big.append(XmlGraphSerializerFactory::MaxDocumentBytes, ' ');

@@ -4,6 +4,7 @@
 #include "park/records/VOPark.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/Reader.h"
+#include "platform/json/Writer.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -340,6 +341,23 @@ TEST(TemplateReading, KindTextsOutsideTheirListFailTheAnswer) {
     EXPECT_THROW(
         platform::json::ReadText<GetGamePrototypesResponse>(R"({"decorations": [{"type": "statue"}]})"),
         platform::json::JsonError);
+}
+
+TEST(TemplateReading, WrittenTemplatesReadBackWithAndWithoutKinds) {
+    const char* cases[] = {
+        R"({"buildings": [{"_id": "b"}], "decorations": [{"_id": "d"}]})",
+        R"({"buildings": [{"building_type": "store"}], "decorations": [{"type": "plant"}]})",
+        R"({"buildings": [{"building_type": null}], "decorations": [{"type": null}]})",
+    };
+    for (const char* text : cases) {
+        const auto read = platform::json::ReadText<GetGamePrototypesResponse>(text);
+        const std::string written = platform::json::WriteText(read);
+        GetGamePrototypesResponse again;
+        ASSERT_NO_THROW(platform::json::ReadText(written, again)) << written;
+        ASSERT_EQ(again.Buildings.size(), 1u);
+        EXPECT_EQ(again.Buildings[0].BuildingType, read.Buildings[0].BuildingType) << written;
+        EXPECT_EQ(again.Decorations[0].type.TypeString(), read.Decorations[0].type.TypeString()) << written;
+    }
 }
 
 } // namespace

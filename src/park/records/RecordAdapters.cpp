@@ -35,7 +35,12 @@ const std::string& KindText(const nlohmann::json& j, const char* kind) {
 }
 } // namespace
 
+// A kind of none travels as null, so a written record reads back.
 void Adapter<park::BuildingType>::Read(const nlohmann::json& j, park::BuildingType& out) {
+    if (j.is_null()) {
+        out = park::BuildingType();
+        return;
+    }
     try {
         out = park::BuildingType::FromString(KindText(j, "BuildingType"));
     } catch (const std::invalid_argument& e) {
@@ -44,10 +49,14 @@ void Adapter<park::BuildingType>::Read(const nlohmann::json& j, park::BuildingTy
 }
 
 void Adapter<park::BuildingType>::Write(nlohmann::json& j, const park::BuildingType& value) {
-    j = value.TypeString();
+    j = value.IsNone() ? nlohmann::json() : nlohmann::json(value.TypeString());
 }
 
 void Adapter<world::DecorationType>::Read(const nlohmann::json& j, world::DecorationType& out) {
+    if (j.is_null()) {
+        out = world::DecorationType();
+        return;
+    }
     try {
         out = world::DecorationType::FromString(KindText(j, "DecorationType"));
     } catch (const world::KindCastError& e) {
@@ -56,7 +65,7 @@ void Adapter<world::DecorationType>::Read(const nlohmann::json& j, world::Decora
 }
 
 void Adapter<world::DecorationType>::Write(nlohmann::json& j, const world::DecorationType& value) {
-    j = value.TypeString();
+    j = value.IsNone() ? nlohmann::json() : nlohmann::json(value.TypeString());
 }
 
 } // namespace mirelon::platform::json

@@ -32,13 +32,13 @@ template <> struct Adapter<park::Bytes> {
 };
 
 template <> struct Adapter<park::BuildingType> {
-    // An unknown text fails the read.
+    // An unknown text fails the read; null is no kind, and no kind is written as null.
     static void Read(const nlohmann::json& j, park::BuildingType& out);
     static void Write(nlohmann::json& j, const park::BuildingType& value);
 };
 
 template <> struct Adapter<world::DecorationType> {
-    // "plant" or "object"; an unknown text fails the read.
+    // "plant" or "object"; an unknown text fails the read; null is no kind, written as null.
     static void Read(const nlohmann::json& j, world::DecorationType& out);
     static void Write(nlohmann::json& j, const world::DecorationType& value);
 };

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace mirelon::movement {
+
+// The parameters and playback speed of a body's animator, as jobs and controllers set them.
+class IAnimator {
+public:
+    virtual ~IAnimator() = default;
+    virtual float Speed() const = 0;
+    virtual void Speed(float speed) = 0;
+    virtual void SetTrigger(const std::string& name) = 0;
+    virtual void ResetTrigger(const std::string& name) = 0;
+    virtual void SetBool(const std::string& name, bool value) = 0;
+    virtual void SetInteger(const std::string& name, int value) = 0;
+};
+
+} // namespace mirelon::movement

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <curl/curl.h>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 
@@ -61,6 +63,8 @@ struct Exchange {
     std::unique_ptr<CURL, EasyDeleter> easy;
     std::unique_ptr<curl_slist, SlistDeleter> headerList;
     std::string requestBody;
+    std::size_t bodySent = 0; // bytes of requestBody handed to curl
+    int requestHeadsSent = 0; // request heads written to a connection
     std::string statusLine;
     HttpResponse response;
     HttpCompletion completion;
@@ -71,6 +75,35 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
     exchange->response.body.append(data, size * count);
     return size * count;
+}
+
+// The request body goes through a read callback rather than as a fixed buffer, so that curl
+// cannot send it a second time on its own: when a kept-alive connection dies before the reply,
+// curl opens a fresh one and repeats the request, and the server could not tell the copy from a
+// new request. A second request head aborts the transfer, and a rewind of the body is refused;
+// the exchange then fails, and the caller decides whether to send again (and says it is a resend).
+size_t OnReadBody(char* buffer, size_t size, size_t count, void* user) {
+    auto* exchange = static_cast<Exchange*>(user);
+    if (exchange->requestHeadsSent > 1) {
+        return CURL_READFUNC_ABORT;
+    }
+    const std::size_t n = std::min(size * count, exchange->requestBody.size() - exchange->bodySent);
+    std::memcpy(buffer, exchange->requestBody.data() + exchange->bodySent, n);
+    exchange->bodySent += n;
+    return n;
+}
+
+int OnSeekBody(void*, curl_off_t, int) {
+    return CURL_SEEKFUNC_CANTSEEK;
+}
+
+int OnTransferDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    auto* exchange = static_cast<Exchange*>(user);
+    // Only the part holding the request line counts; the rest of a head sent in pieces does not.
+    if (type == CURLINFO_HEADER_OUT && std::string_view(data, size).rfind("POST ", 0) == 0) {
+        ++exchange->requestHeadsSent;
+    }
+    return 0;
 }
 
 size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
@@ -115,6 +148,10 @@ void Conclude(Exchange& exchange, CURLcode result) {
         return;
     }
     response.failure = result == CURLE_OPERATION_TIMEDOUT ? HttpFailure::Timeout : HttpFailure::Connection;
+    if (exchange.requestHeadsSent > 1 || result == CURLE_SEND_FAIL_REWIND) {
+        response.error = "the connection closed before a reply; the request was not repeated";
+        return;
+    }
     const std::string detail(exchange.errorBuffer.data());
     response.error = detail.empty() ? std::string(curl_easy_strerror(result)) : detail;
 }
@@ -189,7 +226,14 @@ struct HttpClient::Impl {
         } else {
             set(CURLOPT_POST, 1L);
             set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange.requestBody.size()));
-            set(CURLOPT_POSTFIELDS, exchange.requestBody.data());
+            set(CURLOPT_READFUNCTION, &OnReadBody);
+            set(CURLOPT_READDATA, static_cast<void*>(&exchange));
+            set(CURLOPT_SEEKFUNCTION, &OnSeekBody);
+            set(CURLOPT_SEEKDATA, static_cast<void*>(&exchange));
+            // The debug callback sees each request head; nothing is printed.
+            set(CURLOPT_DEBUGFUNCTION, &OnTransferDebug);
+            set(CURLOPT_DEBUGDATA, static_cast<void*>(&exchange));
+            set(CURLOPT_VERBOSE, 1L);
         }
         set(CURLOPT_HTTPHEADER, exchange.headerList.get());
         set(CURLOPT_WRITEFUNCTION, &OnBody);

@@ -53,12 +53,12 @@ std::optional<std::string> UrlRefusal(std::string_view url) {
     }
     const std::string text(url);
     if (curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
-        return "malformed URL: " + text;
+        return std::string("malformed URL"); // the text may hold credentials: never echoed
     }
     const auto scheme = UrlPart(parsed.get(), CURLUPART_SCHEME);
     const auto host = UrlPart(parsed.get(), CURLUPART_HOST);
     if (!scheme || !host || host->empty()) {
-        return "malformed URL: " + text;
+        return std::string("malformed URL"); // the text may hold credentials: never echoed
     }
     if (*scheme == "https") {
         return std::nullopt;
@@ -70,6 +70,15 @@ std::optional<std::string> UrlRefusal(std::string_view url) {
         return "refused plain http to non-loopback host '" + *host + "': use https";
     }
     return std::nullopt;
+}
+
+std::string UrlHost(std::string_view url) {
+    std::unique_ptr<CURLU, CurlUrlDeleter> parsed(curl_url());
+    const std::string text(url);
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+        return std::string();
+    }
+    return UrlPart(parsed.get(), CURLUPART_HOST).value_or(std::string());
 }
 
 } // namespace mirelon::platform

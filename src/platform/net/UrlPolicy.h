@@ -14,4 +14,8 @@ bool IsLoopbackHost(std::string_view host);
 // so that plain-text traffic never leaves the machine.
 std::optional<std::string> UrlRefusal(std::string_view url);
 
+// The host part of a URL (IPv6 in brackets), empty when the URL cannot be parsed: what a log line
+// may say about an address, without its path, query or user part.
+std::string UrlHost(std::string_view url);
+
 } // namespace mirelon::platform

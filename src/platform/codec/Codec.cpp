@@ -77,7 +77,9 @@ std::string Decompress(std::string_view data, std::size_t maxOutput, int windowB
             fail(zs.msg != nullptr ? zs.msg : "corrupt data");
         }
         if (produced > maxOutput - out.size()) {
-            fail("output exceeds " + std::to_string(maxOutput) + " bytes");
+            inflateEnd(&zs);
+            throw CodecOutputLimit(std::string(what) + ": output exceeds " + std::to_string(maxOutput) +
+                                   " bytes");
         }
         out.append(buffer.data(), produced);
         if (rc == Z_STREAM_END) {

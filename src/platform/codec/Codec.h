@@ -14,15 +14,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The output would pass the caller's maxOutput: the data may be sound, it is only too large.
+class CodecOutputLimit : public CodecError {
+public:
+    using CodecError::CodecError;
+};
+
 // gzip container, default level.
 std::string GzipCompress(std::string_view data);
 // gzip data (magic 1f 8b) is inflated; anything else is returned unchanged, because servers may
-// answer in plain text. Throws CodecError on corrupt gzip or output past maxOutput.
+// answer in plain text. Throws CodecError on corrupt gzip, CodecOutputLimit on output past maxOutput.
 std::string GzipDecompressOrPassThrough(std::string_view data, std::size_t maxOutput = 256u << 20);
 
 // Raw DEFLATE (no header, window -15), level 9.
 std::string DeflateRaw(std::string_view data);
-// Throws CodecError past maxOutput, on corrupt or truncated input.
+// Throws CodecOutputLimit past maxOutput, CodecError on corrupt or truncated input.
 std::string InflateRaw(std::string_view data, std::size_t maxOutput);
 
 // Standard alphabet with '=' padding.

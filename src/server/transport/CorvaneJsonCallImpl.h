@@ -164,7 +164,8 @@ template <class T> void CorvaneJsonCall<T>::PrehandleResult(const std::string& r
 template <class T> void CorvaneJsonCall<T>::HandleResult(const std::string& resultText) {
     constexpr bool scalar = std::is_same_v<T, bool> || std::is_same_v<T, std::int32_t>;
     IRemoteServices* remoting = this->Service().RemoteServices();
-    const std::string typeName = detail::ResultTypeName(typeid(T));
+    // Demangling costs more than reading a small reply: once per result type.
+    static const std::string typeName = detail::ResultTypeName(typeid(T));
     detail::LogResponse(remoting, _method, resultText);
     kernel::Logger::ResetTime();
     try {

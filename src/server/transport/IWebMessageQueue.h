@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 namespace mirelon::server {
@@ -22,6 +23,9 @@ public:
     virtual void Timeout(int seconds) = 0;
     virtual int MaxTimeout() const = 0;
     virtual void MaxTimeout(int seconds) = 0;
+    // The largest reply taken, in bytes once inflated; a larger one is a failed exchange.
+    virtual std::size_t MaxReplyBytes() const = 0;
+    virtual void MaxReplyBytes(std::size_t bytes) = 0;
 };
 
 } // namespace mirelon::server

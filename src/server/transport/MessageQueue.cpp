@@ -1,6 +1,8 @@
 #include "server/transport/MessageQueue.h"
 
-#include "platform/codec/Codec.h"
+#include "kernel/messages/InitializationMessages.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
 #include "server/transport/UniWebMessageQueue.h"
 #include "server/transport/WebMessage.h"
 
@@ -17,6 +19,15 @@ constexpr int FailedStatus = 6;
 MessageQueue::~MessageQueue() {
     for (const platform::HttpExchangeId id : _pending) {
         _http.Cancel(id);
+    }
+}
+
+void MessageQueue::Init() {
+    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+    auto* bus = locator != nullptr ? locator->GetService<kernel::IMessageBus>() : nullptr;
+    if (bus != nullptr) {
+        _deInit = bus->Subscribe<kernel::DeInitializeApplicationMessage>(
+            [this](const kernel::DeInitializeApplicationMessage&) { DeInitialize(); });
     }
 }
 
@@ -49,7 +60,13 @@ void MessageQueue::Send(std::shared_ptr<WebMessage> msg) {
 
 void MessageQueue::Finish(const std::shared_ptr<WebMessage>& msg, const platform::HttpResponse& reply) {
     msg->requestEnd = _clock.UtcNow();
+    ReplyBody body;
     if (reply.Ok()) {
+        body = DecodeReplyBody(reply.body, true, _maxReplyBytes);
+    } else {
+        body.error = reply.error.empty() ? std::string("exchange failed") : reply.error;
+    }
+    if (body.error.empty()) {
         for (const std::string& header : reply.headers.FindAll("Set-Cookie")) {
             auto cookie = UniWebMessageQueue::ParseSetCookie(header);
             if (!cookie) {
@@ -63,12 +80,13 @@ void MessageQueue::Finish(const std::shared_ptr<WebMessage>& msg, const platform
                 _cookies.push_back(std::move(*cookie));
             }
         }
-        msg->result = platform::codec::GzipDecompressOrPassThrough(reply.body);
+        msg->result = std::move(body.text);
         msg->error.clear();
         msg->status = 0;
     } else {
+        LogFailedExchange(*msg, body.error, 0);
         msg->result.clear();
-        msg->error = reply.error;
+        msg->error = std::move(body.error);
         msg->status = FailedStatus;
     }
     _finished.push_back(msg);

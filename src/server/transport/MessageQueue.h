@@ -1,8 +1,10 @@
 #pragma once
 
+#include "kernel/services/MessageSubscriptionToken.h"
 #include "platform/device/Clock.h"
 #include "platform/net/IHttpClient.h"
 #include "server/transport/IWebMessageQueue.h"
+#include "server/transport/ReplyBody.h"
 
 #include <deque>
 #include <memory>
@@ -18,7 +20,8 @@ class WebMessage;
 // client that its owner polls (no routines, no pause accounting, no resends of its own: a failed
 // exchange finishes with status 6 and the manager decides). Keeps its own cookie jar: the first
 // name=value pair of every Set-Cookie reply header, sent back in the Cookie header; attributes
-// are ignored. Each exchange is bounded by Timeout() seconds.
+// are ignored. Each exchange is bounded by Timeout() seconds; replies are unpacked and capped as
+// WebRequest does.
 class MessageQueue : public IWebMessageQueue {
 public:
     MessageQueue(platform::IHttpClient& http, const platform::Clock& clock) : _http(http), _clock(clock) {}
@@ -28,7 +31,8 @@ public:
     MessageQueue& operator=(const MessageQueue&) = delete;
 
     bool HasNewMessages() const override { return !_finished.empty(); }
-    void Init() override {}
+    // Takes the bus from the service locator and listens for de-initialisation.
+    void Init() override;
     std::shared_ptr<WebMessage> Receive() override;
     void Reset() override {}
     // A message without a body is not sent and never finishes.
@@ -37,6 +41,11 @@ public:
     void Timeout(int seconds) override { _timeout = seconds; }
     int MaxTimeout() const override { return _maxTimeout; }
     void MaxTimeout(int seconds) override { _maxTimeout = seconds; }
+    std::size_t MaxReplyBytes() const override { return _maxReplyBytes; }
+    void MaxReplyBytes(std::size_t bytes) override { _maxReplyBytes = bytes; }
+
+    // A reload starts without cookies: the jar is emptied.
+    void DeInitialize() { _cookies.clear(); }
 
     const std::vector<std::pair<std::string, std::string>>& Cookies() const { return _cookies; }
     std::size_t InFlight() const { return _pending.size(); }
@@ -52,6 +61,8 @@ private:
     std::vector<platform::HttpExchangeId> _pending;
     int _timeout = 0;
     int _maxTimeout = 0;
+    std::size_t _maxReplyBytes = DefaultMaxReplyBytes;
+    kernel::MessageSubscriptionToken _deInit;
 };
 
 } // namespace mirelon::server

@@ -135,6 +135,13 @@ void RemoteServices::Configure(const kernel::IConfig& config) {
     const std::int32_t maxTimeout = ConfiguredInteger(config, "maxTimeout");
     _transport.MaxTimeout(maxTimeout);
     _queue->TimeoutThreshold(maxTimeout);
+    if (config.HasValue("maxReplyBytes")) {
+        const std::int32_t maxReplyBytes = ConfiguredInteger(config, "maxReplyBytes");
+        if (maxReplyBytes <= 0) {
+            throw std::invalid_argument("config value \"maxReplyBytes\" must be positive");
+        }
+        _transport.MaxReplyBytes(static_cast<std::size_t>(maxReplyBytes));
+    }
     kernel::Logger::Log("<color=#0fab1c>[RPC:g]</color>Endpoint set to " + _endpoint + " with " +
                             std::to_string(_queue->MaxRetries()) + " retries",
                         kernel::LogLevel::Log);

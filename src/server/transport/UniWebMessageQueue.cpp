@@ -4,8 +4,10 @@
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "platform/core/Log.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/net/HttpHeaders.h"
+#include "platform/net/UrlPolicy.h"
 #include "server/transport/WebMessage.h"
 #include "server/transport/WebRequest.h"
 
@@ -18,6 +20,18 @@ constexpr const char* SessionCookie = "PHPSESSID";
 constexpr int CancelledStatus = 6;
 
 } // namespace
+
+void LogFailedExchange(const WebMessage& msg, const std::string& cause, int maxTries) {
+    // In every build: the cause is what the player's report needs. The library's text, the HTTP
+    // status and the host only; never the body or the session.
+    const std::string host = platform::UrlHost(msg.url);
+    platform::EngineLog::Warning(
+        "[Remoting] exchange " + std::to_string(msg.requestId) + " (" +
+        (msg.currentPostData.method.empty() ? std::string("?") : msg.currentPostData.method) + ") with " +
+        (host.empty() ? std::string("an unparseable endpoint") : host) + " failed, try " +
+        std::to_string(msg.tries) + (maxTries > 0 ? " of " + std::to_string(maxTries) : std::string()) +
+        ": " + (cause.empty() ? std::string("no cause given") : cause));
+}
 
 UniWebMessageQueue::UniWebMessageQueue(platform::IHttpClient& http, platform::RoutineHost& routines,
                                        const platform::Clock& clock)
@@ -62,6 +76,7 @@ void UniWebMessageQueue::DeInitialize() {
     _sends.clear();
     _finished.clear();
     _sessionId.clear();
+    _cookies.clear();
 }
 
 std::string UniWebMessageQueue::CookieHeader() const {
@@ -87,6 +102,17 @@ UniWebMessageQueue::ParseSetCookie(std::string_view value) {
         return std::nullopt;
     }
     const std::string_view cookieValue = platform::HttpHeaders::TrimBlanks(pair.substr(equals + 1));
+    // Kept, such a cookie would make every later request's Cookie header unsendable.
+    const auto control = [](std::string_view text) {
+        return std::any_of(text.begin(), text.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 || byte == 0x7f;
+        });
+    };
+    if (control(name) || control(cookieValue)) {
+        platform::EngineLog::Warning("[Remoting] a Set-Cookie header with a control character is ignored");
+        return std::nullopt;
+    }
     return std::make_pair(std::string(name), std::string(cookieValue));
 }
 
@@ -139,6 +165,7 @@ platform::Routine UniWebMessageQueue::SendRoutine(std::shared_ptr<WebMessage> ms
     auto sessionless = std::make_unique<InFlight>(_sessionId.empty() ? &_sessionlessInFlight : nullptr);
     auto request = std::make_shared<WebRequest>(msg->url, msg->postData);
     request->Gzip = true;
+    request->MaxReplyBytes = _maxReplyBytes;
     if (const std::string cookies = CookieHeader(); !cookies.empty()) {
         request->RequestHeaders.Add("Cookie", cookies);
     }
@@ -158,7 +185,10 @@ platform::Routine UniWebMessageQueue::SendRoutine(std::shared_ptr<WebMessage> ms
             }
         }
         ProcessIncoming(msg, std::move(request->Result));
-    } else if (msg->tries < MaxResends) {
+        co_return;
+    }
+    LogFailedExchange(*msg, request->Error, MaxResends);
+    if (msg->tries < MaxResends) {
         Resend(msg);
     } else {
         ProcessIncomingError(msg, std::move(request->Error), CancelledStatus);

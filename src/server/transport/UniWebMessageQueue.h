@@ -4,6 +4,7 @@
 #include "platform/device/Clock.h"
 #include "platform/loop/Routine.h"
 #include "server/transport/IWebMessageQueue.h"
+#include "server/transport/ReplyBody.h"
 
 #include <deque>
 #include <memory>
@@ -24,6 +25,10 @@ class IMessageBus;
 namespace mirelon::server {
 
 class WebMessage;
+
+// The warning for one failed exchange: request id, method, the endpoint's host, the try and the
+// cause. maxTries 0: the queue does not count tries.
+void LogFailedExchange(const WebMessage& msg, const std::string& cause, int maxTries);
 
 // The HTTP transport: each message is POSTed by its own frame-stepped routine, tried up to three
 // times (a resend carries "resend": true and the same id), and joins the finished queue answered
@@ -46,15 +51,18 @@ public:
     void Timeout(int seconds) override { _timeout = seconds; }
     int MaxTimeout() const override { return _maxTimeout; }
     void MaxTimeout(int seconds) override { _maxTimeout = seconds; }
+    std::size_t MaxReplyBytes() const override { return _maxReplyBytes; }
+    void MaxReplyBytes(std::size_t bytes) override { _maxReplyBytes = bytes; }
 
-    // Stops every exchange, empties the finished queue and forgets the session id; the cookies stay.
+    // Stops every exchange, empties the finished queue and forgets the session and every cookie.
     void DeInitialize();
 
     const std::string& SessionId() const { return _sessionId; }
     const std::vector<std::pair<std::string, std::string>>& Cookies() const { return _cookies; }
     // "n1=v1; n2=v2; " of the stored cookies, empty when there are none.
     std::string CookieHeader() const;
-    // The first name=value pair of one Set-Cookie value, both trimmed; attributes are ignored.
+    // The first name=value pair of one Set-Cookie value, both trimmed; attributes are ignored. A
+    // name or value with a control character is ignored with a warning.
     static std::optional<std::pair<std::string, std::string>> ParseSetCookie(std::string_view value);
 
     static constexpr int MaxResends = 3;
@@ -76,6 +84,7 @@ private:
     std::vector<platform::RoutineHandle> _sends;
     int _timeout = 0;
     int _maxTimeout = 0;
+    std::size_t _maxReplyBytes = DefaultMaxReplyBytes;
     int _sessionlessInFlight = 0; // exchanges sent before the server gave a session
     kernel::MessageSubscriptionToken _deInit;
 };

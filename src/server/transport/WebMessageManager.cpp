@@ -85,10 +85,13 @@ void WebMessageManager::UpdateMessageToResend(WebMessage& message) {
                             "retry message id ...",
                             kernel::LogLevel::Warning);
     }
-    // A joined call's text id "msg_<n>" becomes "r_msg_<n>"; bodies of JSON calls carry a numeric
-    // id and go out again unchanged: "resend" marks them.
+    // A joined call's text id "msg_<n>" becomes "r_msg_<n>"; bodies of JSON calls keep their
+    // numeric id and say "resend": the server may have executed the first copy.
     if (const auto at = message.postData.find("\"msg_"); message.rawPostData && at != std::string::npos) {
         message.postData.insert(at + 1, "r_");
+    } else if (!message.rawPostData && !message.postData.empty()) {
+        message.currentPostData.resend = true;
+        message.BuildPostData();
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "kernel/messages/GameStateMessages.h"
 #include "kernel/services/IMessageBus.h"
-#include "platform/codec/Codec.h"
 
 namespace mirelon::server {
 
@@ -43,21 +42,19 @@ void WebRequest::Finish(const platform::HttpResponse& response) {
     RequestEnd = _clock->UtcNow();
     _paused.Dispose();
     _resumed.Dispose();
+    ReplyBody reply;
     if (response.Ok()) {
-        if (Gzip) {
-            try {
-                Result = platform::codec::GzipDecompressOrPassThrough(response.body);
-            } catch (const std::exception&) {
-                Result = response.body;
-            }
-        } else {
-            Result = response.body;
-        }
+        reply = DecodeReplyBody(response.body, Gzip, MaxReplyBytes);
+    } else {
+        reply.error = response.error.empty() ? std::string("exchange failed") : response.error;
+    }
+    if (reply.error.empty()) {
+        Result = std::move(reply.text);
         Error.clear();
         ResponseHeaders = response.headers;
     } else {
         Result.clear();
-        Error = response.error.empty() ? std::string("exchange failed") : response.error;
+        Error = std::move(reply.error);
     }
     isDone = true;
     bytes.clear();

@@ -4,6 +4,7 @@
 #include "platform/device/Clock.h"
 #include "platform/net/HttpHeaders.h"
 #include "platform/net/IHttpClient.h"
+#include "server/transport/ReplyBody.h"
 
 #include <memory>
 #include <optional>
@@ -33,6 +34,7 @@ public:
     std::string url;
     std::string bytes;
     bool Gzip = false;
+    std::size_t MaxReplyBytes = DefaultMaxReplyBytes; // a larger reply is a failed exchange
     platform::HttpHeaders RequestHeaders;
     std::optional<platform::UtcTime> RequestStart;
     std::optional<platform::UtcTime> AppPause;

@@ -31,11 +31,16 @@ public:
         return m;
     }
     void Reset() override {}
-    void Send(std::shared_ptr<WebMessage> msg) override { sent.push_back(msg); }
+    void Send(std::shared_ptr<WebMessage> msg) override {
+        bodies.push_back(msg->postData);
+        sent.push_back(msg);
+    }
     int Timeout() const override { return 0; }
     void Timeout(int) override {}
     int MaxTimeout() const override { return 0; }
     void MaxTimeout(int) override {}
+    std::size_t MaxReplyBytes() const override { return maxReplyBytes; }
+    void MaxReplyBytes(std::size_t bytes) override { maxReplyBytes = bytes; }
 
     void Answer(const std::shared_ptr<WebMessage>& m, std::string body) {
         m->result = std::move(body);
@@ -44,6 +49,8 @@ public:
     }
 
     std::vector<std::shared_ptr<WebMessage>> sent;
+    std::vector<std::string> bodies; // postData as each Send saw it
+    std::size_t maxReplyBytes = 0;
     std::deque<std::shared_ptr<WebMessage>> finished;
 };
 
@@ -211,6 +218,61 @@ TEST_F(CallFormsTest, LoneJoinedCallCarriesACountedCallNumberMarkedOnResend) {
     remote.TimedUpdate(0.f, false);
     ASSERT_EQ(queue.sent.size(), 2u);
     EXPECT_NE(queue.sent.back()->postData.find("\"r_msg_"), std::string::npos) << queue.sent.back()->postData;
+}
+
+TEST_F(CallFormsTest, MultiCallHandsEachCallItsElementAsWrittenAndRefusesADeepReply) {
+    CorvaneJsonCall<std::string> first(service, "getA", false);
+    CorvaneJsonCall<std::int32_t> second(service, "getB", false);
+    std::vector<std::string> seen;
+    auto a = first.OnComplete([&](const std::string& v) { seen.push_back("a:" + v); });
+    auto aErr = first.OnError([&](const WebError& e) { seen.push_back("a-error:" + e.message); });
+    auto b = second.OnComplete([&](const std::int32_t& v) { seen.push_back("b:" + std::to_string(v)); });
+    auto bErr = second.OnError([&](const WebError& e) { seen.push_back("b-error:" + e.message); });
+    MultiAsyncCall multi(remote);
+    auto join = [&] {
+        auto m1 = remote.CreateMessage();
+        first.PrepareMessage(*m1);
+        auto m2 = remote.CreateMessage();
+        second.PrepareMessage(*m2);
+        multi.Add(first, m1);
+        multi.Add(second, m2);
+        return multi.PrepareMessage();
+    };
+
+    // Commas, brackets and escaped quotes inside strings do not split elements.
+    multi.HandleResult(join(),
+                       " [ {\"result\":\"x,]\\\"}{\"} ,\n{\"result\":7,\"x\":[[1],{\"k\":\"]\"}]} ] ");
+    EXPECT_EQ(seen, (std::vector<std::string>{"a:x,]\"}{", "b:7"}));
+
+    // An element nested far past the depth limit: the joined calls hear of it; nothing recurses.
+    seen.clear();
+    const std::string deep = "[{\"result\":" + std::string(200000, '[') + std::string(200000, ']') + "}]";
+    multi.HandleResult(join(), deep);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].rfind("a-error:", 0), 0u) << seen[0];
+    EXPECT_EQ(seen[1].rfind("b-error:", 0), 0u) << seen[1];
+}
+
+TEST_F(CallFormsTest, ManagerRetryMarksTheCopyAsAResend) {
+    CorvaneJsonCall<std::int32_t> call(service, "getA", false);
+    std::vector<std::int32_t> results;
+    auto ok = call.OnComplete([&](const std::int32_t& v) { results.push_back(v); });
+    remote.Queue().MaxRetries(3);
+    SendRequest(call, 1);
+    ASSERT_EQ(queue.sent.size(), 1u);
+    queue.sent.back()->status = 6; // a queue without resends of its own reports the failure
+    queue.finished.push_back(queue.sent.back());
+    remote.TimedUpdate(0.f, false);
+    ASSERT_EQ(queue.bodies.size(), 2u);
+    const auto original = nlohmann::json::parse(queue.bodies[0]);
+    const auto copy = nlohmann::json::parse(queue.bodies[1]);
+    EXPECT_FALSE(original.at("resend").get<bool>());
+    EXPECT_TRUE(copy.at("resend").get<bool>());
+    EXPECT_EQ(copy.at("id"), original.at("id"));
+    EXPECT_EQ(copy.at("params"), original.at("params"));
+    queue.Answer(queue.sent.back(), R"({"result":5})");
+    remote.TimedUpdate(0.f, false);
+    EXPECT_EQ(results, (std::vector<std::int32_t>{5}));
 }
 
 TEST(CallStubTest, FiresWhatItHolds) {

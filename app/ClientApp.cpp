@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace mirelon::app {
@@ -64,6 +65,7 @@ int RunClient(const ClientOptions& options) {
         platform::EngineLog::Info("endpoint " + endpoint);
 
         bool ready = false;
+        std::optional<std::int32_t> termination;
         long lastSecond = 0;
         {
             GameClient client(GameClientSetup{endpoint, options.dataDir, {}});
@@ -86,6 +88,7 @@ int RunClient(const ClientOptions& options) {
                 }
             }
             ready = client.AllCoresInitialized();
+            termination = client.UnrecoveredTermination();
         }
         platform::EngineLog::Info("stopping after " + std::to_string(lastSecond) + " s of game time");
         if (server) {
@@ -94,6 +97,11 @@ int RunClient(const ClientOptions& options) {
         if (!ready) {
             platform::EngineLog::Error("[Startup] start-up did not reach AllCoresInitializedMessage within " +
                                        std::to_string(lastSecond) + " s of game time");
+            return 1;
+        }
+        if (termination) {
+            platform::EngineLog::Error("[Startup] the run ended on termination " +
+                                       std::to_string(*termination) + ", which no reload recovered");
             return 1;
         }
         return 0;

@@ -1,11 +1,53 @@
 #include "ClientOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <optional>
 
 namespace mirelon::app {
+namespace {
+
+// Limits that keep every frame's wall-clock due time (game time / speed) representable by the
+// steady clock: at most 1e6 s of game time at no less than 0.001 game seconds per second.
+constexpr double MaxSeconds = 1e6;
+constexpr double MinSpeed = 1e-3;
+constexpr double MaxSpeed = 1e3;
+
+std::optional<double> FiniteNumber(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The message names the range in a few digits, never the type's limits.
+CLI::Validator SecondsRange() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const auto value = FiniteNumber(text);
+            return value && *value >= 0 && *value <= MaxSeconds ? std::string()
+                                                                : "expected a number from 0 to 1000000";
+        },
+        "0..1000000");
+}
+
+CLI::Validator SpeedRange() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const auto value = FiniteNumber(text);
+            return value && (*value == 0 || (*value >= MinSpeed && *value <= MaxSpeed))
+                       ? std::string()
+                       : "expected 0 (as fast as possible) or a number from 0.001 to 1000";
+        },
+        "0 or 0.001..1000");
+}
+
+} // namespace
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
@@ -24,10 +66,9 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
     CLI::App cli{"Mirelon client, headless", "mirelon"};
     cli.add_flag("--local", options.local, "start the local game server in-process and connect to it");
     auto* endpoint = cli.add_option("--endpoint", options.endpoint, "game server endpoint URL");
-    cli.add_option("--seconds", options.seconds, "game time to run, in seconds")
-        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", options.seconds, "game time to run, in seconds")->check(SecondsRange());
     cli.add_option("--speed", options.speed, "game seconds per wall-clock second (0: as fast as possible)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(SpeedRange());
     cli.add_option("--data-dir", options.dataDir, "app data folder");
     const std::map<std::string, LogLevel> levels{
         {"error", LogLevel::Error}, {"warning", LogLevel::Warning}, {"info", LogLevel::Info}};

@@ -3,6 +3,7 @@
 #include "content/ContentServices.h"
 #include "content/localisation/LocalisationServices.h"
 #include "kernel/messages/InitializationMessages.h"
+#include "kernel/messages/TerminateGameMessage.h"
 #include "kernel/seams/IApplicationHost.h"
 #include "kernel/seams/IUrlOpener.h"
 #include "kernel/services/IMessageBus.h"
@@ -101,7 +102,11 @@ struct GameClient::Parts {
     std::unique_ptr<platform::SceneGraph> scene;
     kernel::Bootstrap* root = nullptr;
     int allCores = 0;
+    std::optional<std::int32_t> unrecovered;
+    bool reloadAfterTermination = false;
     kernel::MessageSubscriptionToken allCoresToken;
+    kernel::MessageSubscriptionToken terminationToken;
+    kernel::MessageSubscriptionToken reloadToken;
 };
 
 GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(setup)) {
@@ -124,14 +129,33 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     if (auto* bus = p.root->Services().GetService<kernel::IMessageBus>()) {
         p.allCoresToken = bus->Subscribe<kernel::AllCoresInitializedMessage>([&p](const auto&) {
             ++p.allCores;
+            if (p.reloadAfterTermination) {
+                p.unrecovered.reset();
+                p.reloadAfterTermination = false;
+            }
             platform::EngineLog::Info("[Startup] all cores initialized after " +
                                       std::to_string(p.loop.FrameCount()) + " frames");
         });
+        p.terminationToken =
+            bus->Subscribe<kernel::TerminateGameMessage>([&p](const kernel::TerminateGameMessage& m) {
+                p.unrecovered = static_cast<std::int32_t>(m.ErrorType());
+                p.reloadAfterTermination = false;
+                platform::EngineLog::Warning(
+                    "[Startup] termination " + std::to_string(*p.unrecovered) +
+                    (m.Error() ? " (code " + std::to_string(m.Error()->Code) + ")" : std::string()) +
+                    " after " + std::to_string(p.loop.FrameCount()) + " frames");
+            });
+        // Only a reload that de-initialises and then completes the start-up again recovers: a
+        // start-up that completes behind the popup does not.
+        p.reloadToken = bus->Subscribe<kernel::DeInitializeApplicationMessage>(
+            [&p](const auto&) { p.reloadAfterTermination = p.unrecovered.has_value(); });
     }
 }
 
 GameClient::~GameClient() {
     _parts->allCoresToken = {};
+    _parts->terminationToken = {};
+    _parts->reloadToken = {};
     _parts->scene.reset();
 }
 
@@ -149,6 +173,9 @@ bool GameClient::AllCoresInitialized() const {
 }
 int GameClient::AllCoresInitializedCount() const {
     return _parts->allCores;
+}
+std::optional<std::int32_t> GameClient::UnrecoveredTermination() const {
+    return _parts->unrecovered;
 }
 
 } // namespace mirelon::app

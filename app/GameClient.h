@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace mirelon::kernel {
@@ -39,6 +40,9 @@ public:
     // Whether AllCoresInitializedMessage has been published at least once.
     bool AllCoresInitialized() const;
     int AllCoresInitializedCount() const;
+    // The last TerminateGameMessage's error type, unless a reload with de-initialisation followed
+    // it and completed the start-up again.
+    std::optional<std::int32_t> UnrecoveredTermination() const;
 
 private:
     struct Parts;

@@ -1,0 +1,123 @@
+#include "app/ClientApp.h"
+
+#include "app/ClientOptions.h"
+#include "kernel/services/ServiceLocator.h"
+#include "localserver/LocalServer.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/GameHandlers.h"
+#include "support/LogCapture.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace mirelon::app {
+namespace {
+
+struct Parsed {
+    std::optional<ClientOptions> options;
+    int exitCode = -1;
+    std::string errors;
+};
+
+Parsed Parse(std::vector<std::string> args) {
+    Parsed parsed;
+    ::testing::internal::CaptureStderr();
+    parsed.options = ParseClientOptions(args, parsed.exitCode);
+    parsed.errors = ::testing::internal::GetCapturedStderr();
+    return parsed;
+}
+
+TEST(ClientOptionsTest, RefusesTimesAndSpeedsTheFrameClockCannotUseWithAShortMessage) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--seconds", "nan"},   {"--seconds", "inf"},  {"--seconds", "-inf"}, {"--seconds", "-1"},
+        {"--seconds", "1e300"}, {"--speed", "nan"},    {"--speed", "inf"},    {"--speed", "1e-300"},
+        {"--speed", "4e-320"},  {"--speed", "0.0001"}, {"--speed", "1e9"},    {"--speed", "-2"},
+        {"--speed", "fast"},    {"--seconds", ""},
+    };
+    for (const auto& values : refused) {
+        SCOPED_TRACE(values[0] + " " + values[1]);
+        std::vector<std::string> args = {"--local"};
+        args.insert(args.end(), values.begin(), values.end());
+        const Parsed parsed = Parse(args);
+        EXPECT_FALSE(parsed.options.has_value());
+        EXPECT_EQ(parsed.exitCode, 2);
+        EXPECT_NE(parsed.errors.find(values[0]), std::string::npos) << parsed.errors;
+        EXPECT_FALSE(std::regex_search(parsed.errors, std::regex("[0-9]{12}"))) << parsed.errors;
+    }
+
+    const std::vector<std::pair<std::vector<std::string>, std::pair<double, double>>> accepted = {
+        {{"--seconds", "0", "--speed", "0"}, {0.0, 0.0}},
+        {{"--seconds", "1000000", "--speed", "0.001"}, {1e6, 0.001}},
+        {{"--seconds", "2.5", "--speed", "1000"}, {2.5, 1000.0}},
+    };
+    for (const auto& [values, expected] : accepted) {
+        std::vector<std::string> args = {"--local"};
+        args.insert(args.end(), values.begin(), values.end());
+        const Parsed parsed = Parse(args);
+        ASSERT_TRUE(parsed.options.has_value()) << parsed.errors;
+        EXPECT_EQ(parsed.options->seconds, expected.first);
+        EXPECT_EQ(parsed.options->speed, expected.second);
+    }
+}
+
+// Two runs that each raise a termination while starting: the error report the client sends
+// first fails for good (the connection-problems popup shows; the start-up completes behind it and
+// nothing reloads), and a server asking for a restart (the client reloads and starts again).
+TEST(ClientAppTest, ARunEndingOnATerminationNoReloadRecoveredExitsNonZero) {
+    struct Case {
+        const char* name;
+        std::string source, method;
+        std::vector<localserver::ScriptedReply> replies;
+        int exitCode;
+        int starts; // "all cores initialized" lines
+    };
+    localserver::ScriptedReply down;
+    down.status = 503;
+    down.body = "down";
+    localserver::ScriptedReply restart;
+    restart.body =
+        R"({"jsonrpc":"2.0","id":1,"result":{"exception":{"forceRestart":true,"code":-1,"message":"again"}}})";
+    const std::vector<Case> cases = {
+        {"popup, no reload", "Util", "throwException", {down, down, down}, 1, 1},
+        {"reload recovers", "user", "getTips", {restart}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder =
+            std::filesystem::temp_directory_path() / ("mirelon-app-test-" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder);
+        kernel::ServiceLocator::ResetForTests();
+        localserver::LocalServer server;
+        localserver::RegisterGameHandlers(server.Rpc());
+        for (const auto& reply : c.replies) {
+            server.Rpc().Script(c.source, c.method, reply);
+        }
+        server.Start();
+
+        ClientOptions options;
+        options.endpoint = server.Url();
+        options.seconds = 20;
+        options.speed = 0;
+        options.dataDir = folder.string();
+        options.logLevel = LogLevel::Error;
+        testing::LogCapture logs;
+        EXPECT_EQ(RunClient(options), c.exitCode);
+        int starts = 0;
+        for (const auto& entry : logs.entries) {
+            starts += entry.text.find("[Startup] all cores initialized") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(starts, c.starts);
+        EXPECT_EQ(logs.Contains("which no reload recovered"), c.exitCode != 0);
+        EXPECT_EQ(logs.Contains("[Game] reload, de-initialising: yes"), c.exitCode == 0);
+        server.Stop();
+        kernel::ServiceLocator::ResetForTests();
+        std::filesystem::remove_all(folder);
+    }
+}
+
+} // namespace
+} // namespace mirelon::app

@@ -98,6 +98,23 @@ void BM_ReadPlayerRecordReply(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPlayerRecordReply)->Unit(benchmark::kMillisecond);
 
+// A small reply, where the fixed costs of the reply path (logging, type name, envelope) show.
+void BM_ReadSmallReply(benchmark::State& state) {
+    platform::EngineLog::SetEchoToStderr(false);
+    const std::string reply =
+        R"({"jsonrpc":"2.0","id":"1","result":{"username":"Ranger","xp":1,"items":[]}})";
+    FixedRemote remote;
+    server::BaseService service(&remote, "user");
+    server::CorvaneJsonCall<VORecord> call(service, "getUser", true);
+    std::int64_t xp = 0;
+    auto done = call.OnComplete([&](const VORecord& record) { xp = record.xp; });
+    for (auto _ : state) {
+        call.HandleResult(reply);
+        benchmark::DoNotOptimize(xp);
+    }
+}
+BENCHMARK(BM_ReadSmallReply)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

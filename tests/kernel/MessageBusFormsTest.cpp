@@ -152,12 +152,9 @@ struct WrongTypeProxy : IMessageProxy {
 TEST_F(MessageBusFormsTest, SubscriptionRefusesAMessageOfTheWrongType) {
     auto token = bus.Subscribe<Ping>([&](const Ping&) { seen.push_back("called"); },
                                      std::make_shared<WrongTypeProxy>(&sender));
-    try {
-        PublishValues({1});
-        FAIL() << "expected std::invalid_argument";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "Message is not the correct type");
-    }
+    testing::LogCapture log;
+    EXPECT_NO_THROW(PublishValues({1})); // reported like any failing delivery
+    EXPECT_TRUE(log.Contains("threw: Message is not the correct type"));
     EXPECT_TRUE(seen.empty());
 }
 

@@ -4,6 +4,7 @@
 #include "kernel/services/TypeName.h"
 #include "platform/core/Log.h"
 #include "platform/core/MarkedList.h"
+#include "platform/loop/GuardedCall.h"
 
 #include <algorithm>
 #include <deque>
@@ -33,6 +34,7 @@ struct MessageBusState {
     std::unordered_map<std::type_index, List> subscriptions;
     std::vector<std::type_index> order;
     std::deque<AsyncPublication> pending;
+    bool reportingFailure = false; // a subscriber's failure is being written to the game log
 
     void Remove(std::type_index messageType, MessageSubscription& subscription) {
         auto it = subscriptions.find(messageType);
@@ -45,6 +47,32 @@ struct MessageBusState {
 };
 
 } // namespace detail
+
+namespace {
+
+// A subscriber's failure is the subscriber's: the publisher and the other subscribers go on. It
+// is written once to the game log (an error line, so the player is offered the reload). A failure
+// raised while one is being reported, such as in a handler of the error popup that report
+// publishes, goes to the engine log only, so reporting can never feed itself.
+void ReportSubscriberFailure(detail::MessageBusState& state, std::type_index messageType,
+                             const IMessageSubscription& subscription, const std::exception_ptr& error) {
+    const std::string text = "[Messagebus] A subscriber of " + TypeName(messageType) + " (" +
+                             subscription.GetSubscribersType() +
+                             ") threw: " + platform::DescribeException(error);
+    if (state.reportingFailure) {
+        platform::EngineLog::Error(text);
+        return;
+    }
+    state.reportingFailure = true;
+    try {
+        Logger::Log(text, LogLevel::Error);
+    } catch (...) {
+        platform::EngineLog::Error(text);
+    }
+    state.reportingFailure = false;
+}
+
+} // namespace
 
 MessageSubscriptionToken::MessageSubscriptionToken(std::weak_ptr<detail::MessageBusState> bus,
                                                    std::type_index messageType,
@@ -138,10 +166,14 @@ void MessageBus::PublishAs(std::type_index messageType, const IMessage& message)
         if (!subscription.ShouldAttemptDelivery(message)) {
             continue;
         }
-        if (record->proxy) {
-            record->proxy->Deliver(message, subscription);
-        } else {
-            subscription.Deliver(message);
+        try {
+            if (record->proxy) {
+                record->proxy->Deliver(message, subscription);
+            } else {
+                subscription.Deliver(message);
+            }
+        } catch (...) {
+            ReportSubscriberFailure(*_state, messageType, subscription, std::current_exception());
         }
     }
 }

@@ -330,6 +330,7 @@ TEST_F(PlacementTest, MissingOrEmptyStackRefusesWithNothingSentOrChanged) {
                                   {"empty stack found", &empty, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        testing::LogCapture log;
         warehouse.byProduct.clear();
         if (c.registered != nullptr) {
             warehouse.byProduct["77"] = c.registered;
@@ -344,6 +345,7 @@ TEST_F(PlacementTest, MissingOrEmptyStackRefusesWithNothingSentOrChanged) {
         EXPECT_TRUE(warehouse.removals.empty());
         EXPECT_TRUE(statistics.order.empty());
         EXPECT_EQ(empty.count, 0);
+        EXPECT_TRUE(log.Contains("Placement of d1 refused"));
     }
     EXPECT_EQ(batches.LazyBatch().QueuedCount(), 0u);
 }

@@ -5,6 +5,7 @@
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/objects/ParkObjectDataProvider.h"
+#include "platform/core/Log.h"
 #include "platform/json/EnumNames.h"
 #include "server/account/IStatistics.h"
 #include "world/entities/EntityMessages.h"
@@ -33,6 +34,10 @@ template <class E> std::string LowerName(E value) {
     return std::to_string(static_cast<std::int32_t>(value));
 }
 
+bool HasId(const VOParkObject& data) {
+    return !data.InstanceId.IsNull() && !data.InstanceId.Value()->empty();
+}
+
 template <class T> T* Service() {
     auto* locator = kernel::ServiceLocator::Instance();
     return locator != nullptr ? locator->GetService<T>() : nullptr;
@@ -49,7 +54,7 @@ CreateEntityCommand::CreateEntityCommand(ParkObjectDataProvider& entity)
 }
 
 server::CommandResult CreateEntityCommand::ValidateExecution() const {
-    if (_entity.Data().InstanceId.IsNull() && _ids == nullptr) {
+    if (!HasId(_entity.Data()) && _ids == nullptr) {
         return server::CommandResult::Refused("no id generator for a new " + _entity.TemplateName());
     }
     return server::CommandResult::Passed();
@@ -57,7 +62,7 @@ server::CommandResult CreateEntityCommand::ValidateExecution() const {
 
 void CreateEntityCommand::ExecuteCommand() {
     VOParkObject& data = _entity.Data();
-    if (data.InstanceId.IsNull()) {
+    if (!HasId(data)) {
         data.InstanceId = _ids->CreateNew();
     }
     _prototypeId = _entity.Template().Id;
@@ -68,6 +73,10 @@ void CreateEntityCommand::ExecuteCommand() {
         owner != nullptr && owner->Spatial() != nullptr ? owner->Spatial()->Rotation() : data.Rotation;
     _rotation = std::abs(rotation);
     _forcedId = data.InstanceId.ToString();
+}
+
+void CreateEntityCommand::OnRefused(const server::CommandResult& result) {
+    platform::EngineLog::Warning("Placement of " + _entity.TemplateId() + " refused: " + result.Reason());
 }
 
 void CreateEntityCommand::PublishExecutionMessages() {
@@ -143,11 +152,14 @@ void CreateEntityFromWarehouseCommand::ExecuteCommand() {
         }
         IncrementStat(_entity.Template().Id + "_built");
     }
-    _productManager->RemoveWarehouseProduct(_stack->Id(), 1, true);
-
+    // The warehouse may drop a stack it has emptied: keep what the kinds read before taking the item.
     _stackId = _stack->Id();
-    const WarehouseProductInfo* info = _stack->Info();
-    _finished = info != nullptr && info->Completed;
+    if (const WarehouseProductInfo* info = _stack->Info()) {
+        _info = *info;
+    }
+    _finished = _info && _info->Completed;
+    _stack = nullptr;
+    _productManager->RemoveWarehouseProduct(_stackId, 1, true);
     _clientTime = Now();
 
     AfterWarehouseStep(xpCount);
@@ -186,8 +198,7 @@ void CreateEnclosureCommand::BeforeWarehouseStep(std::int32_t xpCount) {
 
 void CreateEnclosureCommand::AfterWarehouseStep(std::int32_t /*xpCount*/) {
     auto& record = dynamic_cast<VOEnclosure&>(_entity.Data());
-    const WarehouseProductInfo* info = _stack->Info();
-    if (info != nullptr && info->Completed) {
+    if (_info && _info->Completed) {
         record.Completion.reset();
         return;
     }
@@ -210,14 +221,13 @@ void CreateBuildingCommand::BeforeWarehouseStep(std::int32_t xpCount) {
 
 void CreateBuildingCommand::AfterWarehouseStep(std::int32_t /*xpCount*/) {
     auto& record = dynamic_cast<VOBuilding&>(_entity.Data());
-    const WarehouseProductInfo* info = _stack->Info();
-    if (info != nullptr) {
-        if (info->Completed) {
+    if (_info) {
+        if (_info->Completed) {
             record.Completion.reset();
         }
-        RestoreUpgrades(*info);
+        RestoreUpgrades(*_info);
     }
-    if (info == nullptr || !info->Completed) {
+    if (!_info || !_info->Completed) {
         if (world::GameEntity* owner = _entity.Owner()) {
             if (auto* construction = owner->GetModule<IConstructionModule>()) {
                 _constructionTime = construction->StartConstruction();
@@ -265,8 +275,8 @@ void CreateEnclosureObjectCommand::BeforeWarehouseStep(std::int32_t xpCount) {
 void CreateEnclosureObjectCommand::AfterWarehouseStep(std::int32_t /*xpCount*/) {
     auto& record = dynamic_cast<VOEnclosureObject&>(_entity.Data());
     record.EnclosureInstanceId = _enclosureInstanceId;
-    if (const WarehouseProductInfo* info = _stack->Info()) {
-        RestoreUpgrades(*info);
+    if (_info) {
+        RestoreUpgrades(*_info);
     }
 }
 

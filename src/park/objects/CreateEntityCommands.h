@@ -46,6 +46,7 @@ public:
 protected:
     server::CommandResult ValidateExecution() const override;
     void ExecuteCommand() override;
+    void OnRefused(const server::CommandResult& result) override;
     void PublishExecutionMessages() override;
     void WritePayload(platform::json::Writer& writer) override { VisitCommon(writer); }
 
@@ -105,7 +106,10 @@ protected:
 
     const IPlaceableProduct& _product;
     server::IProductManager* _productManager = nullptr;
+    // Borrowed until the item is taken; cleared then, since the warehouse may drop an empty stack.
     IWarehouseStack* _stack = nullptr;
+    // The stack's info as it was before the item was taken.
+    std::optional<WarehouseProductInfo> _info;
 
 private:
     kernel::MongoId _stackId;

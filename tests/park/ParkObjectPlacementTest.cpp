@@ -269,6 +269,7 @@ TEST_F(PlacementTest, CreatePayloadOfEveryKindExactly) {
 TEST_F(PlacementTest, FirstPlacementCountsStatisticsAndXpThenTakesTheItem) {
     Product product("77");
     Stack stack("stack-1", 2, 1);
+    warehouse.byProduct["77"] = &stack;
     VOEnclosureObjectTemplate t;
     t.Id = "o1";
     t.Type = EnclosureObjectTypes::Toy;

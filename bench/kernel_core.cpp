@@ -31,6 +31,27 @@ void BM_BusPublish(benchmark::State& state) {
 }
 BENCHMARK(BM_BusPublish)->Arg(1)->Arg(10)->Arg(100);
 
+// Disposing N subscriptions of one message type in subscription order, as a park switch does.
+void BM_BusDispose(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    long long sum = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MessageBus bus;
+        std::vector<MessageSubscriptionToken> tokens;
+        for (int i = 0; i < n; ++i) {
+            tokens.push_back(bus.Subscribe<Tick>([&sum](const Tick& t) { sum += t.value; }));
+        }
+        state.ResumeTiming();
+        for (auto& token : tokens) {
+            token.Dispose();
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_BusDispose)->Arg(1'000)->Arg(8'000)->Arg(16'000)->Complexity(benchmark::oN);
+
 struct IService {
     virtual ~IService() = default;
 };

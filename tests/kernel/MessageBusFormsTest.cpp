@@ -86,6 +86,32 @@ TEST_F(MessageBusFormsTest, DisposingAWeakTokenUnsubscribesWhileTheOwnerLives) {
     EXPECT_EQ(listener->values, (std::vector<int>{1}));
 }
 
+// Disposal only marks a subscription and the list is swept later: a weak one dropped by a
+// publication and then disposed through its token must count once, and the survivors keep their
+// order across the sweep.
+TEST_F(MessageBusFormsTest, DroppedAndDisposedSubscriptionsCountOnceAndTheRestKeepTheirOrder) {
+    auto listener = std::make_shared<Listener>();
+    std::vector<MessageSubscriptionToken> strong;
+    for (int i = 0; i < 6; ++i) {
+        strong.push_back(
+            bus.Subscribe<Ping>([this, i](const Ping&) { seen.push_back("s" + std::to_string(i)); }));
+    }
+    auto weak = bus.Subscribe<Ping>(std::weak_ptr<Listener>(listener), &Listener::OnPing);
+    listener.reset();
+    PublishValues({1}); // drops the weak one
+    weak.Dispose();
+    EXPECT_NE(bus.GetSubscrtiptionLog().find("Ping: 6\n"), std::string::npos) << bus.GetSubscrtiptionLog();
+
+    for (int i : {1, 2, 4}) {
+        strong[static_cast<std::size_t>(i)].Dispose();
+    }
+    auto late = bus.Subscribe<Ping>([this](const Ping&) { seen.push_back("late"); });
+    seen.clear();
+    PublishValues({2});
+    EXPECT_EQ(seen, (std::vector<std::string>{"s0", "s3", "s5", "late"}));
+    EXPECT_NE(bus.GetSubscrtiptionLog().find("Ping: 4\n"), std::string::npos) << bus.GetSubscrtiptionLog();
+}
+
 // Records what it is asked to deliver and delivers each accepted message twice.
 struct DoublingProxy : IMessageProxy {
     std::vector<std::string>* log;
@@ -126,12 +152,9 @@ struct WrongTypeProxy : IMessageProxy {
 TEST_F(MessageBusFormsTest, SubscriptionRefusesAMessageOfTheWrongType) {
     auto token = bus.Subscribe<Ping>([&](const Ping&) { seen.push_back("called"); },
                                      std::make_shared<WrongTypeProxy>(&sender));
-    try {
-        PublishValues({1});
-        FAIL() << "expected std::invalid_argument";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "Message is not the correct type");
-    }
+    testing::LogCapture log;
+    EXPECT_NO_THROW(PublishValues({1})); // reported like any failing delivery
+    EXPECT_TRUE(log.Contains("threw: Message is not the correct type"));
     EXPECT_TRUE(seen.empty());
 }
 

@@ -1,9 +1,14 @@
 #include "kernel/services/MessageBus.h"
 
 #include "kernel/messages/MessageBase.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/services/TypeName.h"
 #include "support/BusTestMessages.h"
+#include "support/FakeServiceLocator.h"
+#include "support/GameLogRig.h"
 #include "support/LogCapture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -96,24 +101,55 @@ TEST_F(MessageBusTest, NestedPublicationIsDeliveredDepthFirst) {
     EXPECT_EQ(seen, (std::vector<std::string>{"outerA", "pong", "outerA", "outerB2", "outerB1"}));
 }
 
-TEST_F(MessageBusTest, AThrowingHandlerStopsThePublicationAndReachesThePublisher) {
-    bool fail = true;
+TEST_F(MessageBusTest, AThrowingHandlerIsReportedOnceAndThePublicationGoesOn) {
+    testing::FakeServiceLocator locator;
+    testing::GameLogRig gameLog(locator, bus);
+    testing::LogCapture log;
     auto a = Record("a");
     auto b = bus.Subscribe<Ping>([&](const Ping&) {
         seen.push_back("b");
-        if (fail) {
-            throw std::runtime_error("handler failed");
-        }
+        throw std::runtime_error("handler failed");
     });
-    auto c = Record("c");
+    auto c = bus.Subscribe<Ping>([&](const Ping&) {
+        seen.push_back("c");
+        throw 42;
+    });
+    auto d = Record("d");
 
-    EXPECT_THROW(bus.Publish(Ping(sender, 1)), std::runtime_error);
-    EXPECT_EQ(seen, (std::vector<std::string>{"a1", "b"}));
+    EXPECT_NO_THROW(bus.Publish(Ping(sender, 1)));
+    EXPECT_EQ(seen, (std::vector<std::string>{"a1", "b", "c", "d1"}));
+    const auto lines = [&](const std::string& fragment) {
+        return std::count_if(log.entries.begin(), log.entries.end(), [&](const platform::LogEntry& e) {
+            return e.text.find(fragment) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(lines("A subscriber of " + TypeName(typeid(Ping))), 2);
+    EXPECT_EQ(lines("threw: handler failed"), 1);
+    EXPECT_EQ(lines("threw: unknown exception"), 1);
+    EXPECT_EQ(gameLog.errorPopups.size(), 2u) << "each failure is a game-log error";
 
-    fail = false;
     seen.clear();
     bus.Publish(Ping(sender, 2));
-    EXPECT_EQ(seen, (std::vector<std::string>{"a2", "b", "c2"})) << "subscriptions stay as they were";
+    EXPECT_EQ(seen, (std::vector<std::string>{"a2", "b", "c", "d2"})) << "subscriptions stay as they were";
+}
+
+// The report publishes the error popup; a popup handler that throws as well must not start
+// another report, or the two would feed each other without end.
+TEST_F(MessageBusTest, AFailureWhileReportingAFailureGoesToTheEngineLogOnly) {
+    testing::FakeServiceLocator locator;
+    testing::GameLogRig gameLog(locator, bus);
+    testing::LogCapture log;
+    auto brokenPopup = bus.Subscribe<ShowPopupMessage>(
+        [](const ShowPopupMessage&) { throw std::runtime_error("popup broke"); });
+    auto broken = bus.Subscribe<Ping>([](const Ping&) { throw std::runtime_error("handler failed"); });
+
+    EXPECT_NO_THROW(bus.Publish(Ping(sender, 1)));
+    EXPECT_EQ(gameLog.errorPopups.size(), 1u);
+    EXPECT_TRUE(log.Contains("threw: handler failed"));
+    EXPECT_TRUE(log.Contains("threw: popup broke"));
+
+    EXPECT_NO_THROW(bus.Publish(Ping(sender, 2)));
+    EXPECT_EQ(gameLog.errorPopups.size(), 2u) << "the guard is released after each report";
 }
 
 TEST_F(MessageBusTest, ATokenDisposedInsideItsOwnHandler) {

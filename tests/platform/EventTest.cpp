@@ -46,3 +46,40 @@ TEST(Event, TokenOutlivingEventIsHarmless) {
     token.Dispose();
     EXPECT_FALSE(token.Active());
 }
+
+// Removal only marks a handler and sweeps once half are marked; order, count and the
+// skip-during-raise rule must hold across those sweeps.
+TEST(Event, MassDisposalKeepsOrderCountAndSkipsDisposedHandlersMidRaise) {
+    Event<> event;
+    std::vector<int> seen;
+    std::vector<Subscription> subscriptions(8);
+    for (int i = 0; i < 8; ++i) {
+        subscriptions[i] = event.Subscribe([&seen, &subscriptions, i] {
+            seen.push_back(i);
+            if (i == 1) { // disposes more than half of the list while it is being raised
+                for (int k : {2, 3, 4, 5, 6}) {
+                    subscriptions[k].Dispose();
+                }
+            }
+        });
+    }
+    event.Raise();
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 7}));
+    EXPECT_EQ(event.Count(), 3u);
+
+    seen.clear();
+    auto late = event.Subscribe([&seen] { seen.push_back(8); });
+    subscriptions[0].Dispose();
+    event.Raise();
+    EXPECT_EQ(seen, (std::vector<int>{1, 7, 8}));
+    EXPECT_EQ(event.Count(), 3u);
+
+    for (auto& subscription : subscriptions) {
+        subscription.Dispose();
+    }
+    late.Dispose();
+    EXPECT_EQ(event.Count(), 0u);
+    seen.clear();
+    event.Raise();
+    EXPECT_TRUE(seen.empty());
+}

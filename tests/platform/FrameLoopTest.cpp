@@ -106,6 +106,21 @@ TEST(FrameLoop, DisposedCallbackStopsAndRemovalDuringFrameSkipsIt) {
     EXPECT_EQ(bCalls, 0);
 }
 
+TEST(FrameLoop, CallbacksKeepTheirOrderWhileMostAreDisposed) {
+    FrameLoop loop;
+    std::vector<int> seen;
+    std::vector<Subscription> callbacks;
+    for (int i = 0; i < 10; ++i) {
+        callbacks.push_back(loop.OnUpdate([&seen, i](float) { seen.push_back(i); }));
+    }
+    for (int i : {0, 2, 3, 5, 6, 8}) {
+        callbacks[static_cast<std::size_t>(i)].Dispose();
+    }
+    auto late = loop.OnUpdate([&seen](float) { seen.push_back(10); });
+    loop.Step(0.1f);
+    EXPECT_EQ(seen, (std::vector<int>{1, 4, 7, 9, 10}));
+}
+
 TEST(FrameLoop, SubscriptionOutlivingTheLoopIsHarmless) {
     Subscription sub;
     {

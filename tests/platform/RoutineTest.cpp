@@ -199,6 +199,43 @@ TEST_F(RoutineFixture, StopOneLeavesTheOthersAndStoppedTargetReleasesItsWaiter) 
     EXPECT_EQ(trace, (std::vector<std::string>{"a:start", "b:start", "b:done", "waiter"}));
 }
 
+// Ended routines leave the host's list in batches; the survivors keep their start order, handles
+// of swept routines stay harmless and end-of-frame waits issued before a sweep still resume.
+TEST_F(RoutineFixture, MassStopKeepsTheRunOrderAndEndOfFrameWaitsAcrossTheSweep) {
+    auto ticker = [](std::vector<std::string>& t, std::string name) -> Routine {
+        for (;;) {
+            co_await platform::NextFrame();
+            t.push_back(name);
+        }
+    };
+    std::vector<RoutineHandle> tickers;
+    for (int i = 0; i < 8; ++i) {
+        tickers.push_back(host.Start(ticker(trace, "t" + std::to_string(i))));
+    }
+    host.Start(Mark(trace, platform::EndOfFrame(), "e0"));
+    host.Start(Mark(trace, platform::EndOfFrame(), "e1"));
+    trace.clear();
+
+    for (int i : {0, 1, 3, 5, 6}) {
+        tickers[static_cast<std::size_t>(i)].Stop();
+    }
+    EXPECT_EQ(host.RunningCount(), 5u);
+    tickers[0].Stop(); // already swept
+    EXPECT_EQ(host.RunningCount(), 5u);
+    tickers.push_back(host.Start(ticker(trace, "t8")));
+
+    Frames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"t2", "t4", "t7", "t8", "e0:done", "e1:done"}));
+    EXPECT_EQ(host.RunningCount(), 4u);
+
+    trace.clear();
+    tickers[4].Stop();
+    tickers[8].Stop();
+    Frames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"t2", "t7"}));
+    EXPECT_EQ(host.RunningCount(), 2u);
+}
+
 TEST_F(RoutineFixture, RoutineStoppingAllFromItsOwnStepEndsAtItsWait) {
     auto self = [](RoutineHost& h, std::vector<std::string>& t) -> Routine {
         co_await platform::NextFrame();

@@ -87,15 +87,16 @@ public:
         RemoveSubscription(subscriptionToken, subscriptionToken.MessageType().value_or(typeid(void)));
     }
 
-    // A handler's exception ends the publication and reaches the caller.
+    // A handler's exception never reaches the caller: the bus writes it once to the game log (as
+    // an error) and goes on with the other subscribers.
     template <class T> void Publish(const T& message) {
         static_assert(std::is_base_of_v<IMessage, T>, "bus messages derive from IMessage");
         PublishAs(typeid(T), message);
     }
 
     // Returns at once; a copy of the message is published under T by the next DeliverPending, and
-    // callback (if any) runs when that publication has finished. A handler's exception does not
-    // reach the publisher: it is logged and the callback still runs.
+    // callback (if any) runs when that publication has finished. A handler's exception is handled
+    // as for Publish, and the callback still runs.
     template <class T> void PublishAsync(const T& message, std::function<void()> callback = {}) {
         static_assert(std::is_base_of_v<IMessage, T>, "bus messages derive from IMessage");
         static_assert(std::is_copy_constructible_v<T>, "an asynchronous message is kept as a copy");

@@ -3,6 +3,8 @@
 #include "kernel/services/Logger.h"
 #include "kernel/services/TypeName.h"
 #include "platform/core/Log.h"
+#include "platform/core/MarkedList.h"
+#include "platform/loop/GuardedCall.h"
 
 #include <algorithm>
 #include <deque>
@@ -27,22 +29,50 @@ struct AsyncPublication {
 };
 
 struct MessageBusState {
-    using List = std::vector<std::shared_ptr<MessageSubscription>>;
+    using List = platform::MarkedList<MessageSubscription>;
     // A type's list is created on its first subscription and kept, even when it becomes empty.
     std::unordered_map<std::type_index, List> subscriptions;
     std::vector<std::type_index> order;
     std::deque<AsyncPublication> pending;
+    bool reportingFailure = false; // a subscriber's failure is being written to the game log
 
-    void Remove(std::type_index messageType, const std::shared_ptr<MessageSubscription>& subscription) {
+    void Remove(std::type_index messageType, MessageSubscription& subscription) {
         auto it = subscriptions.find(messageType);
         if (it == subscriptions.end()) {
+            subscription.alive = false;
             return;
         }
-        std::erase(it->second, subscription);
+        it->second.Remove(subscription);
     }
 };
 
 } // namespace detail
+
+namespace {
+
+// A subscriber's failure is the subscriber's: the publisher and the other subscribers go on. It
+// is written once to the game log (an error line, so the player is offered the reload). A failure
+// raised while one is being reported, such as in a handler of the error popup that report
+// publishes, goes to the engine log only, so reporting can never feed itself.
+void ReportSubscriberFailure(detail::MessageBusState& state, std::type_index messageType,
+                             const IMessageSubscription& subscription, const std::exception_ptr& error) {
+    const std::string text = "[Messagebus] A subscriber of " + TypeName(messageType) + " (" +
+                             subscription.GetSubscribersType() +
+                             ") threw: " + platform::DescribeException(error);
+    if (state.reportingFailure) {
+        platform::EngineLog::Error(text);
+        return;
+    }
+    state.reportingFailure = true;
+    try {
+        Logger::Log(text, LogLevel::Error);
+    } catch (...) {
+        platform::EngineLog::Error(text);
+    }
+    state.reportingFailure = false;
+}
+
+} // namespace
 
 MessageSubscriptionToken::MessageSubscriptionToken(std::weak_ptr<detail::MessageBusState> bus,
                                                    std::type_index messageType,
@@ -73,10 +103,11 @@ void MessageSubscriptionToken::Dispose() {
     if (!subscription) {
         return;
     }
-    // Marked dead first: a publication already under way holds it in its snapshot.
-    subscription->alive = false;
+    // Only marked while a publication may hold it in its snapshot; the list sweeps it later.
     if (bus && _messageType) {
-        bus->Remove(*_messageType, subscription);
+        bus->Remove(*_messageType, *subscription);
+    } else {
+        subscription->alive = false;
     }
 }
 
@@ -101,7 +132,7 @@ MessageSubscriptionToken MessageBus::AddSubscription(std::type_index messageType
     }
     auto record = std::make_shared<detail::MessageSubscription>(
         detail::MessageSubscription{std::move(subscription), std::move(proxy), true});
-    it->second.push_back(record);
+    it->second.Add(record);
     return MessageSubscriptionToken(_state, messageType, record);
 }
 
@@ -118,34 +149,32 @@ void MessageBus::RemoveSubscription(MessageSubscriptionToken& token, std::type_i
 
 void MessageBus::PublishAs(std::type_index messageType, const IMessage& message) {
     auto it = _state->subscriptions.find(messageType);
-    if (it == _state->subscriptions.end() || it->second.empty()) {
+    if (it == _state->subscriptions.end() || it->second.Empty()) {
         return;
     }
-    const detail::MessageBusState::List snapshot = it->second;
-    bool dropWeak = false;
+    const auto snapshot = it->second.Entries();
     for (const auto& record : snapshot) {
         if (!record->alive) {
             continue;
         }
         const IMessageSubscription& subscription = *record->subscription;
         if (!subscription.Alive()) {
-            record->alive = false;
-            dropWeak = true;
+            // Looked up again: a handler may have subscribed meanwhile (the list itself stays).
+            _state->subscriptions.at(messageType).Remove(*record);
             continue;
         }
         if (!subscription.ShouldAttemptDelivery(message)) {
             continue;
         }
-        if (record->proxy) {
-            record->proxy->Deliver(message, subscription);
-        } else {
-            subscription.Deliver(message);
+        try {
+            if (record->proxy) {
+                record->proxy->Deliver(message, subscription);
+            } else {
+                subscription.Deliver(message);
+            }
+        } catch (...) {
+            ReportSubscriberFailure(*_state, messageType, subscription, std::current_exception());
         }
-    }
-    if (dropWeak) {
-        // Looked up again: a handler may have subscribed meanwhile, never removing the list itself.
-        std::erase_if(_state->subscriptions.at(messageType),
-                      [](const auto& record) { return !record->alive; });
     }
 }
 
@@ -190,9 +219,11 @@ std::string MessageBus::GetSubscrtiptionLog() const {
     std::string log;
     for (const auto& type : _state->order) {
         const auto& list = _state->subscriptions.at(type);
-        log += TypeName(type) + ": " + std::to_string(list.size()) + "\n";
-        for (const auto& record : list) {
-            log += "\t" + record->subscription->GetSubscribersType() + "\n";
+        log += TypeName(type) + ": " + std::to_string(list.Count()) + "\n";
+        for (const auto& record : list.Entries()) {
+            if (record->alive) {
+                log += "\t" + record->subscription->GetSubscribersType() + "\n";
+            }
         }
     }
     return log;

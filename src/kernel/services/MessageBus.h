@@ -14,7 +14,8 @@ struct MessageBusState;
 // a handler may publish (delivered depth first), subscribe (the new handler waits for the next
 // publication) and unsubscribe. A subscription disposed during a publication is skipped for the
 // rest of it: its owner may already be gone. Weak subscriptions whose owner is gone are dropped
-// when a publication of their type meets them.
+// when a publication of their type meets them. A handler that throws is reported once through
+// the game log; the publication goes on and the publisher never sees the exception.
 class MessageBus : public IMessageBus {
 public:
     MessageBus();

@@ -124,11 +124,18 @@ UtcTime DateUtils::FromUnixTime(std::int64_t seconds) {
 }
 
 UtcTime DateUtils::FromMongoDate(double milliseconds) {
-    if (!std::isfinite(milliseconds) || milliseconds < static_cast<double>(kMinSeconds) * 1000.0 ||
-        milliseconds >= static_cast<double>(kMaxSecondsExclusive) * 1000.0) {
+    // The range holds for the rounded millisecond, which is what is kept: x.5 just below the
+    // upper end rounds into the year 10000, x.4 just below the lower end rounds back into it.
+    // The coarse bound keeps llround within 64 bits.
+    constexpr double kCoarseBound = 1e15;
+    if (!std::isfinite(milliseconds) || std::fabs(milliseconds) >= kCoarseBound) {
         throw std::out_of_range("Unix milliseconds outside the date range");
     }
-    return UtcTime(TimeSpan(std::llround(milliseconds) * kTicksPerMillisecond));
+    const std::int64_t rounded = std::llround(milliseconds);
+    if (rounded < kMinSeconds * 1000 || rounded >= kMaxSecondsExclusive * 1000) {
+        throw std::out_of_range("Unix milliseconds outside the date range");
+    }
+    return UtcTime(TimeSpan(rounded * kTicksPerMillisecond));
 }
 
 std::int64_t DateUtils::ToUnixTime(UtcTime date) {

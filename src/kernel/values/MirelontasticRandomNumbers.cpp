@@ -82,7 +82,9 @@ std::int32_t MirelontasticRandomNumbers::GetObfuscatedRandom() {
 }
 
 std::int32_t MirelontasticRandomNumbers::DecodeObfuscatedRandom(std::int32_t value) {
-    if (value <= 100) {
+    // A negative roll encodes to a large negative value, so "at most 100" alone would take it
+    // for a plain one.
+    if (value >= -100 && value <= 100) {
         return value;
     }
     return (value >> kBreedingRollShift) ^ (kBreedingRollMask >> kBreedingRollShift);

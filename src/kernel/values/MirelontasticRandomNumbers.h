@@ -28,7 +28,9 @@ public:
     using SeedSource = std::function<std::optional<std::int32_t>()>;
 
     // Shift and mask of the encoded breeding roll; shared with the server and every reader of
-    // "breeding_info". The mask keeps every encoded roll above 100 and positive.
+    // "breeding_info". A roll is -100 to 100 (negative when the record's seed makes the state
+    // negative); the mask puts every encoded roll outside that range, a roll of 0 or more far above
+    // it and a negative roll far below, so the two forms never meet.
     static constexpr int kBreedingRollShift = 3;
     static constexpr std::int32_t kBreedingRollMask = 0x2D5A0000;
 
@@ -36,9 +38,9 @@ public:
 
     // One step; a number in [0, max) for a non-negative state (max 0 returns the state itself).
     std::int32_t GetNextInt(std::int32_t max);
-    // One breeding roll (0 to 100) in its encoded form.
+    // One breeding roll (-100 to 100, 0 to 100 from a non-negative state) in its encoded form.
     std::int32_t GetObfuscatedRandom();
-    // A "breeding_info" value as a plain roll: values up to 100 are plain already.
+    // A "breeding_info" value as a plain roll: values from -100 to 100 are plain already.
     static std::int32_t DecodeObfuscatedRandom(std::int32_t value);
 
     // One step with the default constants, without touching the state.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <algorithm>
+#include "platform/core/MarkedList.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,22 +51,24 @@ public:
 
     [[nodiscard]] Subscription Subscribe(Handler handler) {
         auto entry = std::make_shared<Entry>(Entry{std::move(handler), true});
-        _state->entries.push_back(entry);
+        _state->entries.Add(entry);
         std::weak_ptr<State> weakState = _state;
         std::weak_ptr<Entry> weakEntry = entry;
         return Subscription([weakState, weakEntry] {
             auto e = weakEntry.lock();
-            if (e) {
-                e->alive = false;
+            if (!e) {
+                return;
             }
             if (auto s = weakState.lock()) {
-                std::erase_if(s->entries, [&](const std::shared_ptr<Entry>& x) { return x == e; });
+                s->entries.Remove(*e);
+            } else {
+                e->alive = false;
             }
         });
     }
 
     void Raise(Args... args) const {
-        auto snapshot = _state->entries;
+        auto snapshot = _state->entries.Entries();
         for (const auto& entry : snapshot) {
             if (entry->alive) {
                 entry->handler(args...);
@@ -73,7 +76,7 @@ public:
         }
     }
 
-    std::size_t Count() const { return _state->entries.size(); }
+    std::size_t Count() const { return _state->entries.Count(); }
 
 private:
     struct Entry {
@@ -81,7 +84,7 @@ private:
         bool alive;
     };
     struct State {
-        std::vector<std::shared_ptr<Entry>> entries;
+        MarkedList<Entry> entries;
     };
     std::shared_ptr<State> _state;
 };

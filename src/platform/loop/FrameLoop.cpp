@@ -1,9 +1,9 @@
 #include "platform/loop/FrameLoop.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/MarkedList.h"
 #include "platform/loop/GuardedCall.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -17,26 +17,28 @@ struct FrameLoop::CallbackList {
         std::function<void(float)> callback;
         bool alive = true;
     };
-    std::vector<std::shared_ptr<Entry>> entries;
+    MarkedList<Entry> entries;
 
     static Subscription Add(const std::shared_ptr<CallbackList>& list, std::function<void(float)> callback) {
         auto entry = std::make_shared<Entry>(Entry{std::move(callback), true});
-        list->entries.push_back(entry);
+        list->entries.Add(entry);
         std::weak_ptr<CallbackList> weakList = list;
         std::weak_ptr<Entry> weakEntry = entry;
         return Subscription([weakList, weakEntry] {
             auto e = weakEntry.lock();
-            if (e) {
-                e->alive = false;
+            if (!e) {
+                return;
             }
             if (auto l = weakList.lock()) {
-                std::erase_if(l->entries, [&](const std::shared_ptr<Entry>& x) { return x == e; });
+                l->entries.Remove(*e);
+            } else {
+                e->alive = false;
             }
         });
     }
 
     void Run(float dt, const char* what) const {
-        auto snapshot = entries;
+        auto snapshot = entries.Entries();
         for (const auto& entry : snapshot) {
             if (entry->alive) {
                 GuardedCall(what, [&] { entry->callback(dt); });

@@ -13,12 +13,15 @@ namespace mirelon::platform {
 class RoutineHost;
 
 namespace detail {
+struct RoutineEntry;
+
 // Shared between a host's entry and every handle to it, so a handle outlives both safely.
 struct RoutineState {
     bool running = true;
     bool failed = false;
     std::string error;
-    RoutineHost* host = nullptr; // cleared when the routine ends or its host goes away
+    RoutineHost* host = nullptr;   // cleared when the routine ends or its host goes away
+    RoutineEntry* entry = nullptr; // the host's entry while the host holds one: found without a search
 };
 } // namespace detail
 

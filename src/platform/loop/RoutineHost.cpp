@@ -23,7 +23,7 @@ const auto CallAfter = [](RoutineWait wait, std::function<void()> fn) -> Routine
 
 } // namespace
 
-struct RoutineHost::Entry {
+struct detail::RoutineEntry {
     std::shared_ptr<detail::RoutineState> state;
     Routine routine;
     RoutineWait wait;
@@ -46,6 +46,7 @@ RoutineHost::~RoutineHost() {
     for (auto& entry : entries) {
         entry->state->running = false;
         entry->state->host = nullptr;
+        entry->state->entry = nullptr;
     }
     ++_depth;
     entries.clear();
@@ -62,6 +63,7 @@ RoutineHandle RoutineHost::Start(Routine routine) {
     auto entry = std::make_unique<Entry>();
     entry->state = state;
     entry->routine = std::move(routine);
+    state->entry = entry.get();
     Entry& started = *entry;
     _entries.push_back(std::move(entry));
     Advance(started);
@@ -74,12 +76,11 @@ void RoutineHost::Stop(const RoutineHandle& routine) {
     if (!state || !state->running || state->host != this) {
         return;
     }
-    Entry* entry = Find(state.get());
+    Entry* entry = state->entry;
     if (!entry) {
         return;
     }
-    state->running = false;
-    state->host = nullptr;
+    End(*entry);
     if (!entry->resuming) {
         // A routine in the middle of its own step is destroyed once that step has yielded.
         DestroyFrame(*entry);
@@ -101,8 +102,7 @@ void RoutineHost::StopAll() {
 }
 
 std::size_t RoutineHost::RunningCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(_entries.begin(), _entries.end(), [](const auto& e) { return e->state->running; }));
+    return _entries.size() - _ended;
 }
 
 RoutineHandle RoutineHost::WaitTillNextFrame(std::function<void()> fn) {
@@ -208,9 +208,17 @@ bool RoutineHost::Ready(Entry& entry, std::uint64_t frame) {
     return false;
 }
 
-void RoutineHost::Finish(Entry& entry) {
+void RoutineHost::End(Entry& entry) {
+    if (!entry.state->running) {
+        return;
+    }
     entry.state->running = false;
     entry.state->host = nullptr;
+    ++_ended;
+}
+
+void RoutineHost::Finish(Entry& entry) {
+    End(entry);
     DestroyFrame(entry);
 }
 
@@ -250,7 +258,7 @@ void RoutineHost::RunStage() {
 }
 
 void RoutineHost::ResumeAtEndOfFrame(const std::shared_ptr<detail::RoutineState>& state) {
-    Entry* entry = Find(state.get());
+    Entry* entry = state->entry;
     if (!entry || !entry->Active() || !entry->atEndOfFrame) {
         return;
     }
@@ -262,20 +270,17 @@ void RoutineHost::ResumeAtEndOfFrame(const std::shared_ptr<detail::RoutineState>
 }
 
 void RoutineHost::Compact() {
-    if (_depth > 0) {
+    if (_depth > 0 || _ended * 2 < _entries.size()) {
         return;
     }
-    std::erase_if(_entries,
-                  [](const std::unique_ptr<Entry>& e) { return !e->state->running && !e->resuming; });
-}
-
-RoutineHost::Entry* RoutineHost::Find(const detail::RoutineState* state) const {
-    for (const auto& entry : _entries) {
-        if (entry->state.get() == state) {
-            return entry.get();
+    std::erase_if(_entries, [this](const std::unique_ptr<Entry>& e) {
+        if (e->state->running || e->resuming) {
+            return false;
         }
-    }
-    return nullptr;
+        e->state->entry = nullptr;
+        --_ended;
+        return true;
+    });
 }
 
 } // namespace mirelon::platform

@@ -40,21 +40,24 @@ public:
     IFrameLoop& Loop() const { return _loop; }
 
 private:
-    struct Entry;
+    using Entry = detail::RoutineEntry;
 
     void Advance(Entry& entry);
     void Schedule(Entry& entry);
     bool Ready(Entry& entry, std::uint64_t frame);
+    void End(Entry& entry);
     void Finish(Entry& entry);
     void DestroyFrame(Entry& entry);
     void RunStage();
     void ResumeAtEndOfFrame(const std::shared_ptr<detail::RoutineState>& state);
     void Compact();
-    Entry* Find(const detail::RoutineState* state) const;
 
     IFrameLoop& _loop;
+    // In start order, which is the order they run in. Ended entries stay until they make up half
+    // of the list, then go together, so starting and stopping cost constant time amortised.
     std::vector<std::unique_ptr<Entry>> _entries;
-    int _depth = 0; // > 0 while a step or a stage pass runs: entries are only marked, not erased
+    std::size_t _ended = 0; // entries whose routine is no longer running
+    int _depth = 0;         // > 0 while a step or a stage pass runs: entries are only marked, not erased
     std::shared_ptr<bool> _alive;
     Subscription _stage;
 };

@@ -5,14 +5,14 @@
 
 namespace mirelon::world {
 
-Cell Cell::GetCell(std::int32_t x, std::int32_t y) {
-    if (x > MaxCoordinate) {
-        throw std::out_of_range("x: cell coordinate " + std::to_string(x) + " is above 32767");
+Cell Cell::GetCell(std::int64_t x, std::int64_t y) {
+    if (x < MinCoordinate || x > MaxCoordinate) {
+        throw std::out_of_range("x: cell coordinate " + std::to_string(x) + " is outside -32768..32767");
     }
-    if (y > MaxCoordinate) {
-        throw std::out_of_range("y: cell coordinate " + std::to_string(y) + " is above 32767");
+    if (y < MinCoordinate || y > MaxCoordinate) {
+        throw std::out_of_range("y: cell coordinate " + std::to_string(y) + " is outside -32768..32767");
     }
-    return Cell(x, y);
+    return Cell(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
 }
 
 std::string Cell::ToString() const {
@@ -47,7 +47,15 @@ Cell Cell::RotatedAround(float centerX, float centerY, double rad) const {
     const double dy = _y - cy;
     const double nx = c * dx + cx - s * dy;
     const double ny = s * dx + cy + c * dy;
-    return GetCell(static_cast<std::int32_t>(nx), static_cast<std::int32_t>(ny));
+    // Converted only once known to fit: the conversion of a far or non-finite value is undefined.
+    const auto truncated = [](double v, const char* axis) {
+        if (!(std::fabs(v) < 1e9)) {
+            throw std::out_of_range(std::string(axis) + ": rotated cell coordinate is outside -32768..32767");
+        }
+        return static_cast<std::int64_t>(v);
+    };
+    const std::int64_t x = truncated(nx, "x");
+    return GetCell(x, truncated(ny, "y"));
 }
 
 bool Cell::IsNeighbour(Cell possibleNeighbour) const {

@@ -18,6 +18,15 @@ std::string ToText(const Rectangle2D& r) {
     return "(" + r.ToString() + ")";
 }
 
+// A neighbour past the edge of the coordinate range is no cell: a set read from the full format
+// may hold cells on that edge, and its border queries must still answer.
+void AddIfCell(CellSet& set, std::int64_t x, std::int64_t y) {
+    if (x >= Cell::MinCoordinate && x <= Cell::MaxCoordinate && y >= Cell::MinCoordinate &&
+        y <= Cell::MaxCoordinate) {
+        set.Add(Cell::GetCell(x, y));
+    }
+}
+
 } // namespace
 
 CellSet::CellSet(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
@@ -46,8 +55,14 @@ void CellSet::Add(Cell cell) {
 }
 
 void CellSet::Add(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-    for (std::int32_t i = x; i < x + width; ++i) {
-        for (std::int32_t j = y; j < y + height; ++j) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    // Both corners are checked first, so a rectangle that reaches out adds nothing.
+    const Cell first = Cell::GetCell(x, y);
+    const Cell last = Cell::GetCell(std::int64_t{x} + width - 1, std::int64_t{y} + height - 1);
+    for (std::int32_t i = first.X(); i <= last.X(); ++i) {
+        for (std::int32_t j = first.Y(); j <= last.Y(); ++j) {
             Add(Cell::GetCell(i, j));
         }
     }
@@ -80,8 +95,33 @@ void CellSet::Remove(Cell cell) {
 
 void CellSet::Remove(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
     _bounds.reset();
-    for (std::int32_t i = x; i < x + width; ++i) {
-        for (std::int32_t j = y; j < y + height; ++j) {
+    // Only the part inside the coordinate range can hold members.
+    const std::int64_t x0 = std::max<std::int64_t>(x, Cell::MinCoordinate);
+    const std::int64_t x1 =
+        std::min<std::int64_t>(std::int64_t{x} + width, std::int64_t{Cell::MaxCoordinate} + 1);
+    const std::int64_t y0 = std::max<std::int64_t>(y, Cell::MinCoordinate);
+    const std::int64_t y1 =
+        std::min<std::int64_t>(std::int64_t{y} + height, std::int64_t{Cell::MaxCoordinate} + 1);
+    if (x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    if ((x1 - x0) * (y1 - y0) > Count()) {
+        // Wider than the set: visit the members instead, removed in the order the scan would take.
+        std::vector<Cell> inside;
+        for (const Cell& cell : _cells) {
+            if (cell.X() >= x0 && cell.X() < x1 && cell.Y() >= y0 && cell.Y() < y1) {
+                inside.push_back(cell);
+            }
+        }
+        std::sort(inside.begin(), inside.end(),
+                  [](Cell a, Cell b) { return a.X() != b.X() ? a.X() < b.X() : a.Y() < b.Y(); });
+        for (const Cell& cell : inside) {
+            Remove(cell);
+        }
+        return;
+    }
+    for (std::int64_t i = x0; i < x1; ++i) {
+        for (std::int64_t j = y0; j < y1; ++j) {
             if (Has(i, j)) {
                 Remove(Cell::GetCell(i, j));
             }
@@ -201,11 +241,11 @@ Rectangle2D CellSet::Bounds() const {
 }
 
 bool CellSet::Has(std::int64_t x, std::int64_t y) const {
-    if (x < std::numeric_limits<std::int32_t>::min() || y < std::numeric_limits<std::int32_t>::min() ||
-        x > Cell::MaxCoordinate || y > Cell::MaxCoordinate) {
+    if (x < Cell::MinCoordinate || y < Cell::MinCoordinate || x > Cell::MaxCoordinate ||
+        y > Cell::MaxCoordinate) {
         return false;
     }
-    return _index.contains(Cell::GetCell(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
+    return _index.contains(Cell::GetCell(x, y));
 }
 
 bool CellSet::Contains(Cell vec) const {
@@ -294,7 +334,7 @@ Cell CellSet::GetBottomRightCell() const {
     if (_cells.empty()) {
         return Cell::Empty();
     }
-    Cell taken = Cell::GetCell(-32768, -32768);
+    Cell taken = Cell::GetCell(Cell::MinCoordinate, Cell::MinCoordinate);
     for (const Cell& cell : _cells) {
         if (cell.X() >= taken.X() && cell.Y() >= taken.Y()) {
             taken = cell;
@@ -344,7 +384,16 @@ std::optional<Cell> CellSet::GetClosest(Cell vec) const {
     if (_index.contains(vec)) {
         return vec;
     }
-    return GetClosest(static_cast<float>(vec.X()), static_cast<float>(vec.Y()));
+    std::optional<Cell> best;
+    std::int64_t bestDistance = 0;
+    for (const Cell& cell : _cells) {
+        const std::int64_t distance = cell.DistanceSqrExact(vec);
+        if (!best || distance < bestDistance) {
+            best = cell;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 std::optional<Cell> CellSet::GetClosest(float x, float y) const {
@@ -354,7 +403,7 @@ std::optional<Cell> CellSet::GetClosest(float x, float y) const {
         if (static_cast<float>(cell.X()) == x && static_cast<float>(cell.Y()) == y) {
             return cell;
         }
-        const double distance = cell.Distance(x, y);
+        const double distance = cell.DistanceSqr(x, y);
         if (!best || distance < bestDistance) {
             best = cell;
             bestDistance = distance;
@@ -370,13 +419,13 @@ CellSet CellSet::GetBorderingCells(bool includeCornerBorder) const {
     for (const Cell& cell : _cells) {
         for (const auto& d : edge) {
             if (!Has(std::int64_t{cell.X()} + d[0], std::int64_t{cell.Y()} + d[1])) {
-                border.Add(cell.Translated(d[0], d[1]));
+                AddIfCell(border, std::int64_t{cell.X()} + d[0], std::int64_t{cell.Y()} + d[1]);
             }
         }
         if (includeCornerBorder) {
             for (const auto& d : corner) {
                 if (!Has(std::int64_t{cell.X()} + d[0], std::int64_t{cell.Y()} + d[1])) {
-                    border.Add(cell.Translated(d[0], d[1]));
+                    AddIfCell(border, std::int64_t{cell.X()} + d[0], std::int64_t{cell.Y()} + d[1]);
                 }
             }
         }
@@ -409,16 +458,16 @@ CellSet CellSet::GetCornerCells() const {
         const bool down = Has(x, y - 1);
         const bool up = Has(x, y + 1);
         if (!left && !down) {
-            corners.Add(cell.Translated(-1, -1));
+            AddIfCell(corners, x - 1, y - 1);
         }
         if (!right && !down) {
-            corners.Add(cell.Translated(1, -1));
+            AddIfCell(corners, x + 1, y - 1);
         }
         if (!left && !up) {
-            corners.Add(cell.Translated(-1, 1));
+            AddIfCell(corners, x - 1, y + 1);
         }
         if (!right && !up) {
-            corners.Add(cell.Translated(1, 1));
+            AddIfCell(corners, x + 1, y + 1);
         }
     }
     return corners;

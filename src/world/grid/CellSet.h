@@ -36,6 +36,8 @@ public:
 
     // Changes. Removals drop the cached bounds; additions grow them.
     void Add(Cell cell);
+    // Throws std::out_of_range, adding nothing, when the rectangle reaches outside the cell
+    // coordinate range.
     void Add(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
     void AddSet(const CellSet& set);
     void Merge(const CellSet& other);
@@ -100,9 +102,12 @@ public:
     void CalcBarycenter(float& x, float& y) const;
     Cell CenterCell() const;
 
+    // The first member at the least distance: exact for a cell, by squared distance in double
+    // precision for a point.
     std::optional<Cell> GetClosest(Cell vec) const;
     std::optional<Cell> GetClosest(float x, float y) const;
 
+    // Neighbours past the edge of the coordinate range are left out: they are no cells.
     CellSet GetBorderingCells(bool includeCornerBorder) const;
     CellSet GetInnerRimCells() const;
     CellSet GetCornerCells() const;

@@ -4,11 +4,22 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace mirelon::world {
 
 namespace {
+
+std::int32_t Fit(std::int64_t value, const char* what) {
+    if (value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max()) {
+        throw std::out_of_range(std::string("Rectangle2D: ") + what + " " + std::to_string(value) +
+                                " does not fit 32 bits");
+    }
+    return static_cast<std::int32_t>(value);
+}
 
 std::string ShortestNumber(double value) {
     std::array<char, 32> buffer{};
@@ -50,9 +61,11 @@ bool Rectangle2D::HasContactOrContains(Cell cell) const {
 void Rectangle2D::Merge(const Rectangle2D& other) {
     const std::int32_t x = std::min(X, other.X);
     const std::int32_t y = std::min(Y, other.Y);
-    const std::int32_t x2 = std::max(X2(), other.X2());
-    const std::int32_t y2 = std::max(Y2(), other.Y2());
-    Reset(x, y, x2 - x, y2 - y);
+    const std::int64_t x2 = std::max(X2(), other.X2());
+    const std::int64_t y2 = std::max(Y2(), other.Y2());
+    const std::int32_t width = Fit(x2 - x, "width");
+    const std::int32_t height = Fit(y2 - y, "height");
+    Reset(x, y, width, height);
 }
 
 Rectangle2D& Rectangle2D::AddCell(Cell v) {
@@ -61,12 +74,11 @@ Rectangle2D& Rectangle2D::AddCell(Cell v) {
 }
 
 void Rectangle2D::Translate(std::int32_t tx, std::int32_t ty) {
-    X += tx;
-    Y += ty;
+    *this = Translated(tx, ty);
 }
 
 Rectangle2D Rectangle2D::Translated(std::int32_t tx, std::int32_t ty) const {
-    return Rectangle2D(X + tx, Y + ty, Width, Height);
+    return Rectangle2D(Fit(std::int64_t{X} + tx, "x"), Fit(std::int64_t{Y} + ty, "y"), Width, Height);
 }
 
 void Rectangle2D::RotateAround90(Point2D pivot, double degrees) {
@@ -79,18 +91,23 @@ void Rectangle2D::RotateAround90(Point2D pivot, double degrees) {
     const double quarterTurns = degrees / 90.0;
     const bool swapSides = std::fmod(quarterTurns, 2.0) != 0.0;
 
-    const auto rotate = [&](std::int32_t x, std::int32_t y) {
-        const std::int32_t dx = x - pivot.X;
-        const std::int32_t dy = y - pivot.Y;
-        return Point2D(pivot.X + dx * c - dy * s, pivot.Y + dx * s + dy * c);
+    struct Wide {
+        std::int64_t x, y;
     };
-    const Point2D a = rotate(X, Y);
-    const Point2D b = rotate(X + Width - 1, Y + Height - 1);
+    const auto rotate = [&](std::int64_t x, std::int64_t y) {
+        const std::int64_t dx = x - pivot.X;
+        const std::int64_t dy = y - pivot.Y;
+        return Wide{pivot.X + dx * c - dy * s, pivot.Y + dx * s + dy * c};
+    };
+    const Wide a = rotate(X, Y);
+    const Wide b = rotate(X2() - 1, Y2() - 1);
+    const std::int32_t x = Fit(std::min(a.x, b.x), "x");
+    const std::int32_t y = Fit(std::min(a.y, b.y), "y");
     if (swapSides) {
         std::swap(Width, Height);
     }
-    X = std::min(a.X, b.X);
-    Y = std::min(a.Y, b.Y);
+    X = x;
+    Y = y;
 }
 
 std::string Rectangle2D::ToString() const {

@@ -10,6 +10,8 @@
 namespace mirelon::world {
 
 // An axis-aligned rectangle of cells; X2 and Y2 are exclusive, so a zero side covers no cell.
+// Ends and area are exact (64 bits); an operation whose result does not fit the 32-bit fields
+// throws std::out_of_range and leaves the rectangle unchanged.
 class Rectangle2D {
 public:
     Rectangle2D() = default;
@@ -21,15 +23,15 @@ public:
     std::int32_t Width = 0;
     std::int32_t Height = 0;
 
-    std::int32_t X2() const { return X + Width; }
-    std::int32_t Y2() const { return Y + Height; }
-    std::int32_t Area() const { return Width * Height; }
+    std::int64_t X2() const { return std::int64_t{X} + Width; }
+    std::int64_t Y2() const { return std::int64_t{Y} + Height; }
+    std::int64_t Area() const { return std::int64_t{Width} * Height; }
     Vector3 Center() const;
 
     Rectangle2D& Reset(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 
     bool Contains(Cell v) const { return Contains(v.X(), v.Y()); }
-    bool Contains(std::int32_t x, std::int32_t y) const { return X <= x && x < X2() && Y <= y && y < Y2(); }
+    bool Contains(std::int64_t x, std::int64_t y) const { return X <= x && x < X2() && Y <= y && y < Y2(); }
     bool Contains(const Rectangle2D& other) const;
     bool Intersects(const Rectangle2D& other) const;
     // Sharing an edge or only a corner point counts as contact.

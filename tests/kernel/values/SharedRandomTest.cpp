@@ -5,6 +5,7 @@
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -100,7 +101,37 @@ TEST_F(SharedRandomFixture, EncodedBreedingRollsDecodeAndStayAboveAHundred) {
         ASSERT_GT(encoded, 100);
         ASSERT_EQ(roll, random.Base() % 101) << "from state " << before;
     }
-    EXPECT_EQ(MirelontasticRandomNumbers::DecodeObfuscatedRandom(57), 57);
+    for (std::int32_t plain : {57, 0, 100, -1, -72, -100}) {
+        EXPECT_EQ(MirelontasticRandomNumbers::DecodeObfuscatedRandom(plain), plain);
+    }
+}
+
+// The record's seed enters the step unguarded, so a seed past the guard can make the state, and
+// with it the roll, negative: seed 100,000 draws -72.
+TEST_F(SharedRandomFixture, EveryRollRoundTripsThroughTheEncodingAcrossTheSeedRange) {
+    random.SetBase(-1);
+    recordSeed = 100'000;
+    const std::int32_t encoded = random.GetObfuscatedRandom();
+    EXPECT_EQ(random.Base() % 101, -72);
+    EXPECT_EQ(MirelontasticRandomNumbers::DecodeObfuscatedRandom(encoded), -72);
+
+    int negative = 0;
+    std::vector<std::int32_t> seeds{std::numeric_limits<std::int32_t>::min(),
+                                    std::numeric_limits<std::int32_t>::max()};
+    for (std::int32_t seed = -140'000; seed <= 140'000; ++seed) {
+        seeds.push_back(seed);
+    }
+    for (std::int32_t seed : seeds) {
+        random.SetBase(-1);
+        recordSeed = seed;
+        const std::int32_t code = random.GetObfuscatedRandom();
+        const std::int32_t roll = random.Base() % 101;
+        negative += roll < 0 ? 1 : 0;
+        ASSERT_TRUE(code < -100 || code > 100) << "seed " << seed << " encodes into the plain range";
+        ASSERT_EQ(MirelontasticRandomNumbers::DecodeObfuscatedRandom(code), roll) << "seed " << seed;
+        quiet.entries.clear(); // a quarter million "Next Seed" lines
+    }
+    EXPECT_GT(negative, 0);
 }
 
 TEST_F(SharedRandomFixture, UpdateBaseSeedStepsWithDefaultsOnly) {

@@ -197,6 +197,36 @@ TEST(EpochTime, ArithmeticMovesTheInstantInPlace) {
     EXPECT_THROW(EpochTime(0).Add(1e300), std::out_of_range);
 }
 
+TEST(DateUtils, FromMongoDateRoundsToTheMillisecondBeforeCheckingTheRange) {
+    constexpr std::int64_t kFirstMs = -62'135'596'800'000; // 0001-01-01T00:00:00
+    constexpr std::int64_t kLastMs = 253'402'300'799'999;  // 9999-12-31T23:59:59.999
+    struct Case {
+        double milliseconds;
+        std::optional<std::int64_t> expectedMs; // nullopt: refused
+    };
+    for (const auto& c : std::vector<Case>{
+             {1.5, 2},
+             {-1.5, -2},
+             {1600000000123.4, 1'600'000'000'123},
+             {-62135596800000.4, kFirstMs},
+             {-62135596800000.5, std::nullopt},
+             {-62135596800001.0, std::nullopt},
+             {253402300799999.4, kLastMs},
+             {253402300799999.5, std::nullopt},
+             {std::nan(""), std::nullopt},
+             {INFINITY, std::nullopt},
+             {-1e300, std::nullopt},
+         }) {
+        SCOPED_TRACE(c.milliseconds);
+        if (!c.expectedMs) {
+            EXPECT_THROW(DateUtils::FromMongoDate(c.milliseconds), std::out_of_range);
+            continue;
+        }
+        EXPECT_EQ(DateUtils::FromMongoDate(c.milliseconds).time_since_epoch().count(),
+                  *c.expectedMs * 10'000);
+    }
+}
+
 TEST(DateUtils, ToUnixTimeRoundsHalfToEven) {
     struct Case {
         double seconds;

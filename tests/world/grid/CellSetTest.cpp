@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <unordered_set>
@@ -92,6 +93,42 @@ TEST(CellSetTest, BoundsFollowEveryChange) {
     EXPECT_EQ(set.Bounds(), Rectangle2D(10, 10, 1, 1));
     set.Deserialize(Bytes{0, 0, 0, 1, 0, 3, 0xFF, 0xFE});
     EXPECT_EQ(set.Bounds(), Rectangle2D(3, -2, 1, 1));
+}
+
+TEST(CellSetTest, RectanglesAtTheCoordinateEdgesAreExactOrRefused) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    CellSet set(32760, 0, 8, 1);
+    EXPECT_EQ(set.Count(), 8);
+    // Reaching past the range adds nothing, not the cells up to the edge.
+    for (const Rectangle2D& r : {Rectangle2D(32760, 1, 9, 1), Rectangle2D(32000, 1, kMax, 1),
+                                 Rectangle2D(0, -32768, 1, -1 - kMin), Rectangle2D(-32769, 1, 2, 1)}) {
+        EXPECT_THROW(set.Add(r.X, r.Y, r.Width, r.Height), std::out_of_range) << r.ToString();
+        EXPECT_EQ(set.Count(), 8) << r.ToString();
+    }
+
+    // The widest set the range allows; its bounds and the byte form hold it exactly, and the
+    // neighbours past the edges are no cells.
+    set.Add(C(-32768, -32768));
+    set.Add(C(32767, 32767));
+    EXPECT_EQ(Set({C(-32768, -32768)}).GetBorderingCells(true),
+              Set({C(-32767, -32768), C(-32768, -32767), C(-32767, -32767)}));
+    EXPECT_EQ(Set({C(32767, 32767)}).GetCornerCells(), Set({C(32766, 32766)}));
+    EXPECT_EQ(set.Bounds(), Rectangle2D(-32768, -32768, 65536, 65536));
+    EXPECT_EQ(set.Bounds().Area(), 4'294'967'296LL);
+    CellSet copy;
+    copy.Deserialize(set.Serialize());
+    EXPECT_EQ(copy, set);
+    EXPECT_EQ(set.GetClosest(C(0, 0)), C(32760, 0));
+    EXPECT_EQ(set.GetClosest(C(-32767, -32767)), C(-32768, -32768));
+
+    // Removing through a rectangle that reaches far outside the range takes only the members in it.
+    set.Remove(kMin, kMin, kMax, kMax);
+    EXPECT_THAT(CellsOf(set),
+                UnorderedElementsAre(C(32760, 0), C(32761, 0), C(32762, 0), C(32763, 0), C(32764, 0),
+                                     C(32765, 0), C(32766, 0), C(32767, 0), C(32767, 32767)));
+    set.Remove(32762, -5, kMax, 10);
+    EXPECT_THAT(CellsOf(set), UnorderedElementsAre(C(32760, 0), C(32761, 0), C(32767, 32767)));
 }
 
 TEST(CellSetTest, CornerCellQueries) {
@@ -287,7 +324,8 @@ TEST(CellSetTest, ShapesBeyondTheCompactLimitsAreRefused) {
     isolated.Remove(C(14, 14));
     EXPECT_EQ(isolated.SerializeCompact().size(), 1u + 4u * 255u);
 
-    EXPECT_THROW((void)Set({C(-32769, 0)}).Serialize(), CellSetFormatError);
+    // Every cell fits the full format: none lies outside 16 bits.
+    EXPECT_THROW((void)C(-32769, 0), std::out_of_range);
 }
 
 TEST(CellSetTest, BadStreamsAreRefusedAndLeaveTheSetUnchanged) {

@@ -3,8 +3,10 @@
 #include "world/grid/CellExtensions.h"
 #include "world/grid/Rectangle2D.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 #include <unordered_set>
@@ -42,13 +44,19 @@ TEST(CellTest, CoordHashLayout) {
     EXPECT_EQ(C(3, 4).GetHashCode(), Cell::GetCoordHash(3, 4));
 }
 
-TEST(CellTest, CreationRejectsCoordinatesAbove32767NamingTheFirstBadOne) {
+TEST(CellTest, CreationRejectsCoordinatesOutsideSixteenBitsNamingTheFirstBadOne) {
     EXPECT_EQ(C(32767, 0).X(), 32767);
-    EXPECT_EQ(C(-100000, -5).Y(), -5);
+    EXPECT_EQ(C(-32768, -5).X(), -32768);
     const struct {
-        std::int32_t x, y;
+        std::int64_t x, y;
         const char* name;
-    } cases[] = {{32768, 0, "x:"}, {0, 32768, "y:"}, {40000, 40000, "x:"}};
+    } cases[] = {{32768, 0, "x:"},
+                 {0, 32768, "y:"},
+                 {40000, 40000, "x:"},
+                 {-32769, 0, "x:"},
+                 {0, -100000, "y:"},
+                 {-100000, -5, "x:"},
+                 {std::int64_t{1} << 40, 0, "x:"}};
     for (const auto& c : cases) {
         try {
             (void)Cell::GetCell(c.x, c.y);
@@ -58,6 +66,26 @@ TEST(CellTest, CreationRejectsCoordinatesAbove32767NamingTheFirstBadOne) {
         }
     }
     EXPECT_THROW((void)C(32767, 0).Translated(1, 0), std::out_of_range);
+}
+
+// The sums, products and conversions below overflowed 32 bits or converted out-of-range floats;
+// each must now give the exact value or refuse.
+TEST(CellTest, ArithmeticAtTheEdgesIsExactOrRefused) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    EXPECT_THROW((void)C(32767, 0).Translated(kMax, 0), std::out_of_range);
+    EXPECT_THROW((void)C(0, -32768).Translated(0, -1), std::out_of_range);
+    EXPECT_THROW((void)C(-32768, 0).Translated(C(-1, 0)), std::out_of_range);
+    EXPECT_EQ(C(-32768, 32767).Translated(65535, -65535), C(32767, -32768));
+    EXPECT_EQ(C(-32768, -32768).DistanceSqrExact(C(32767, 32767)), 2 * 65535LL * 65535LL);
+
+    const double pi = std::numbers::pi;
+    for (float far :
+         {1e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_THROW((void)C(0, 0).RotatedAround(far, 0.0f, pi), std::out_of_range) << far;
+        EXPECT_THROW((void)C(0, 0).RotatedAround(0.0f, far, pi), std::out_of_range) << far;
+    }
+    EXPECT_THROW((void)C(-32768, 0).RotatedAround(0.0f, 0.0f, pi), std::out_of_range);
+    EXPECT_EQ(C(-32768, 0).RotatedAround(0.0f, 0.0f, pi / 2), C(0, -32768));
 }
 
 TEST(CellTest, NeighboursDistancesAndText) {
@@ -114,6 +142,36 @@ TEST(Rectangle2DTest, ContainmentAndContact) {
     EXPECT_TRUE(a.HasContactOrContains(C(1, 0)));
     EXPECT_FALSE(a.HasContactOrContains(C(2, 2)));
     EXPECT_TRUE(Rectangle2D(0, 0, 2, 2).Intersects(Rectangle2D(1, 1, 2, 2)));
+}
+
+TEST(Rectangle2DTest, EndsAreaAndMovesAreExactOrRefusedLeavingItUnchanged) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    EXPECT_EQ(Rectangle2D(0, 0, 65536, 65536).Area(), 4'294'967'296LL);
+    EXPECT_EQ(Rectangle2D(kMax, kMax, 1, 2).X2(), 2'147'483'648LL);
+    EXPECT_EQ(Rectangle2D(kMax, kMax, 1, 2).Y2(), 2'147'483'649LL);
+    EXPECT_FALSE(Rectangle2D(kMax, 0, 1, 1).Contains(kMin, 0)); // the end does not wrap round
+    EXPECT_TRUE(Rectangle2D(kMax, 0, 1, 1).Contains(kMax, 0));
+
+    const Rectangle2D edge(kMax - 1, 0, 1, 1);
+    const struct {
+        const char* what;
+        std::function<void(Rectangle2D&)> change;
+    } refused[] = {
+        {"translate", [](Rectangle2D& r) { r.Translate(5, 0); }},
+        {"translated", [](Rectangle2D& r) { (void)r.Translated(0, 0).Translated(2, 0); }},
+        {"merge", [](Rectangle2D& r) { r.Merge(Rectangle2D(kMin, 0, 1, 1)); }},
+        {"rotate", [](Rectangle2D& r) { r.RotateAround90(Point2D(kMin, 0), 180.0); }},
+        {"rotate far pivot", [](Rectangle2D& r) { r.RotateAround90(Point2D(kMin, kMin), 90.0); }},
+    };
+    for (const auto& c : refused) {
+        Rectangle2D r = edge;
+        EXPECT_THROW(c.change(r), std::out_of_range) << c.what;
+        EXPECT_EQ(r, edge) << c.what;
+    }
+    Rectangle2D wide(-32768, 0, 1, 1);
+    wide.Merge(Rectangle2D(32767, 0, 1, 1));
+    EXPECT_EQ(wide, Rectangle2D(-32768, 0, 65536, 1));
 }
 
 TEST(Rectangle2DTest, MergeAddCellTranslateAndText) {

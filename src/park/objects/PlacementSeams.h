@@ -1,0 +1,59 @@
+#pragma once
+
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
+#include "server/seams/IProductManager.h"
+#include "world/entities/EntityModule.h"
+#include "world/grid/Cell.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelon::park {
+
+// What an object put back into the warehouse kept of its state; a placement restores it.
+struct WarehouseProductInfo {
+    bool Completed = false;
+    std::int32_t UpgradeStage = 0;
+    std::vector<VOUpgrade> Upgrades;
+};
+
+// A warehouse stack as a placement takes from it. XpCount is how many of its items were never
+// placed: only those count statistics and grant placement experience.
+class IWarehouseStack : public virtual server::IWarehouseProduct {
+public:
+    virtual std::int32_t XpCount() const = 0;
+    // Null for a stack of fresh items.
+    virtual const WarehouseProductInfo* Info() const = 0;
+};
+
+// The catalogue entry of an object a placement builds.
+class IPlaceableProduct : public virtual server::IProduct {
+public:
+    virtual std::int32_t PlacementXp() const = 0;
+    virtual std::optional<std::string> VariantId() const = 0;
+};
+
+// Grants the experience of a first placement, shown at the object's cell (the task area's grant
+// action, found through the service locator).
+class IPlacementXpGrant {
+public:
+    virtual ~IPlacementXpGrant() = default;
+    virtual void GrantXp(std::int32_t amount, world::Cell cell) = 0;
+};
+
+// A module that takes the bonuses of a finished upgrade stage.
+class IUpgradeBonusHandler : public virtual world::EntityModule {
+public:
+    virtual void ApplyBonus(const VOUpgradeBonusTemplate& bonus) = 0;
+};
+
+// The construction timer of an entity; StartConstruction returns its duration in seconds.
+class IConstructionModule : public virtual world::EntityModule {
+public:
+    virtual std::int32_t StartConstruction() = 0;
+};
+
+} // namespace mirelon::park

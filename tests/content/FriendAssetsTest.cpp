@@ -20,7 +20,9 @@ public:
 // Visits to other players' parks: assets are released once the loading screen hides at home.
 class FriendAssetsTest : public ::testing::Test {
 protected:
-    FriendAssetsTest() : catalogue(loop), host(loop), resources(host, &bus) {
+    FriendAssetsTest()
+        : catalogue(loop), host(loop), resources(host, &bus, kernel::Later<kernel::IParkLocation>(park),
+                                                 kernel::Later<platform::IAssetCatalogue>(catalogue)) {
         locator.Provide<kernel::IParkLocation>(&park);
         locator.Provide<platform::IAssetCatalogue>(&catalogue);
     }
@@ -77,7 +79,7 @@ TEST(FriendAssetsHandlerTest, WithoutAParkLocationTheOwnParkCountsAsShown) {
     testing::ScriptedCatalogue catalogue(loop);
     locator.Provide<platform::IAssetCatalogue>(&catalogue);
     testing::TestContentHost host(loop);
-    ResourceManager resources(host, &bus);
+    ResourceManager resources(host, &bus, {}, kernel::Later<platform::IAssetCatalogue>(catalogue));
     kernel::MessageSender sender{&bus};
     bus.Publish(server::SwitchToOtherUserParkMessage(sender));
     bus.Publish(kernel::HideLoadingScreenMessage(sender));

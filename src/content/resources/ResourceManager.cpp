@@ -6,7 +6,6 @@
 #include "content/xml/XmlHelper.h"
 #include "kernel/seams/IStartupServices.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "platform/assets/IAssetCatalogue.h"
 #include "platform/core/Log.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
@@ -18,25 +17,10 @@
 
 namespace mirelon::content {
 
-namespace {
-
-// Without a park location the own park counts as shown.
-bool OwnParkShown() {
-    auto* locator = kernel::ServiceLocator::Instance();
-    auto* park = locator != nullptr ? locator->GetService<kernel::IParkLocation>() : nullptr;
-    return park == nullptr || park->IsOwnParkShown();
-}
-
-void ReleaseUnusedAssets() {
-    auto* locator = kernel::ServiceLocator::Instance();
-    if (auto* assets = locator != nullptr ? locator->GetService<platform::IAssetCatalogue>() : nullptr) {
-        assets->UnloadUnusedAssets();
-    }
-}
-
-} // namespace
-
-ResourceManager::ResourceManager(IContentHost& host, kernel::IMessageBus* bus) : _host(host), _bus(bus) {
+ResourceManager::ResourceManager(IContentHost& host, kernel::IMessageBus* bus,
+                                 kernel::Later<kernel::IParkLocation> park,
+                                 kernel::Later<platform::IAssetCatalogue> assets)
+    : _host(host), _bus(bus), _park(park), _assets(assets) {
     if (_bus == nullptr) {
         return;
     }
@@ -44,8 +28,15 @@ ResourceManager::ResourceManager(IContentHost& host, kernel::IMessageBus* bus) :
         std::erase_if(_friendAssetsHandlers, [this](const auto& handler) {
             return handler->Done() && handler.get() != _currentFriendAssetsHandler;
         });
-        _friendAssetsHandlers.push_back(
-            std::make_unique<FriendAssetsHandler>(*_bus, OwnParkShown, ReleaseUnusedAssets));
+        _friendAssetsHandlers.push_back(std::make_unique<FriendAssetsHandler>(
+            *_bus,
+            // Without a park location the own park counts as shown.
+            [park = _park] { return park.Get() == nullptr || park.Get()->IsOwnParkShown(); },
+            [assets = _assets] {
+                if (auto* catalogue = assets.Get()) {
+                    catalogue->UnloadUnusedAssets();
+                }
+            }));
         _currentFriendAssetsHandler = _friendAssetsHandlers.back().get();
     }));
     _subscriptions.push_back(_bus->Subscribe<server::SwitchToOwnParkMessage>(

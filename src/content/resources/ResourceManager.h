@@ -2,8 +2,10 @@
 
 #include "content/resources/IGraphLoader.h"
 #include "content/resources/IResourceManager.h"
+#include "kernel/seams/IStartupServices.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceManager.h"
+#include "platform/assets/IAssetCatalogue.h"
 
 #include <map>
 #include <memory>
@@ -23,9 +25,13 @@ class IContentHost;
 // The registry of loadable names and the loader of the manifest element "resources".
 class ResourceManager : public IResourceManager, public IGraphLoader {
 public:
-    using Inject = kernel::Inject<IContentHost, kernel::Optional<kernel::IMessageBus>>;
+    using Inject =
+        kernel::Inject<IContentHost, kernel::Optional<kernel::IMessageBus>,
+                       kernel::Later<kernel::IParkLocation>, kernel::Later<platform::IAssetCatalogue>>;
     // Without a bus there are no visits to follow (the registry works the same).
-    explicit ResourceManager(IContentHost& host, kernel::IMessageBus* bus = nullptr);
+    explicit ResourceManager(IContentHost& host, kernel::IMessageBus* bus = nullptr,
+                             kernel::Later<kernel::IParkLocation> park = {},
+                             kernel::Later<platform::IAssetCatalogue> assets = {});
     ~ResourceManager() override;
 
     bool IsPreloadDone() const override;
@@ -62,6 +68,8 @@ private:
     std::set<std::string, std::less<>> _unknownRequestedResources;
     IResourceLoader* _resourceLoader = nullptr;
     kernel::IMessageBus* _bus;
+    kernel::Later<kernel::IParkLocation> _park;
+    kernel::Later<platform::IAssetCatalogue> _assets;
     // Each visit's handler waits until the loading screen hides in the own park; several may wait.
     std::vector<std::unique_ptr<FriendAssetsHandler>> _friendAssetsHandlers;
     FriendAssetsHandler* _currentFriendAssetsHandler = nullptr;

@@ -439,7 +439,11 @@ void UserManager::ShowLoginRewardPopup() {
     auto data = std::make_shared<RewardNotificationData>(
         std::move(config), LocaText(_env.Loca, "login_reward_title", "user", ""),
         LocaText(_env.Loca, "login_reward_desc", "user", ""), std::move(shown), 1.0f);
-    data->OnClose = [this] {
+    // The popup may outlive the manager (a reload, a closed session).
+    data->OnClose = [this, alive = std::weak_ptr<bool>(_alive)] {
+        if (alive.expired()) {
+            return;
+        }
         // Another popup of the same record may have granted the rewards already.
         if (!_user || !_user->LoginReward() || _user->LoginReward()->Ids().empty()) {
             return;

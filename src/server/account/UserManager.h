@@ -143,6 +143,8 @@ private:
 
     std::vector<platform::Subscription> _callHandlers;
     std::vector<kernel::MessageSubscriptionToken> _busTokens;
+    // Popups this manager opened check it before calling back.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 } // namespace mirelon::server

@@ -518,6 +518,20 @@ TEST(UserManagerLoginRewards, DueRewardsAreShownAndGrantedOnceWhenThePopupCloses
     }
 }
 
+TEST(UserManagerLoginRewards, APopupClosedAfterTheManagerIsGoneGrantsNothing) {
+    Harness h;
+    Neighbours n(h);
+    h.manager->GetUser_OnComplete(Record(R"({"login_reward":{"ids":["3"]}})"));
+    h.manager->GetLoginRewardsOnComplete(
+        *server::StandardJsonConverter().DeserializeObject<server::GetLoginRewardTemplatesResponse>(
+            R"({"templates":[{"_id":3,"rewards":[]}]})"));
+    ASSERT_EQ(h.rewardPopups.size(), 1u);
+    const auto data = h.rewardPopups[0].data;
+    h.manager.reset();
+    data->OnClose();
+    EXPECT_TRUE(n.batchService.sent.empty());
+}
+
 TEST(UserManagerServices, RecordFeedsSettingsAndWarehouseAndResumesReportTheServerTime) {
     struct FakeSettings : server::ISettingsManager {
         const nlohmann::json& Settings() const override { return value; }

@@ -2,156 +2,33 @@
 
 #include "platform/json/JsonError.h"
 
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 #include <string>
-#include <type_traits>
 
 namespace mirelon::platform::json {
 
 namespace dom = simdjson::dom;
+namespace tape = simdjson::internal;
 
-// The node and its cursor hold simdjson's own small value types byte for byte, so that the
-// readers' headers need not include simdjson.
-static_assert(sizeof(dom::element) == 16 && std::is_trivially_copyable_v<dom::element>);
-static_assert(sizeof(dom::array::iterator) == 16 && std::is_trivially_copyable_v<dom::array::iterator>);
-static_assert(sizeof(dom::object::iterator) == 16 && std::is_trivially_copyable_v<dom::object::iterator>);
-
-struct FastAccess {
-    static dom::element Element(const FastNode& node) {
-        dom::element e;
-        std::memcpy(static_cast<void*>(&e), node._element, sizeof e);
-        return e;
-    }
-    static FastNode Make(const dom::element& e) {
-        FastNode node;
-        std::memcpy(node._element, static_cast<const void*>(&e), sizeof e);
-        switch (e.type()) {
-        case dom::element_type::ARRAY:
-            node._kind = JsonKind::Array;
-            break;
-        case dom::element_type::OBJECT:
-            node._kind = JsonKind::Object;
-            break;
-        case dom::element_type::INT64:
-        case dom::element_type::UINT64:
-            node._kind = JsonKind::Integer;
-            break;
-        case dom::element_type::DOUBLE:
-            node._kind = JsonKind::Float;
-            break;
-        case dom::element_type::STRING:
-            node._kind = JsonKind::String;
-            break;
-        case dom::element_type::BOOL:
-            node._kind = JsonKind::Boolean;
-            break;
-        case dom::element_type::NULL_VALUE:
-            node._kind = JsonKind::Null;
-            break;
-        }
-        return node;
-    }
-    template <class T> static T Load(const unsigned char* bytes) {
-        T value;
-        std::memcpy(static_cast<void*>(&value), bytes, sizeof value);
-        return value;
-    }
-    template <class T> static void Store(unsigned char* bytes, const T& value) {
-        std::memcpy(bytes, static_cast<const void*>(&value), sizeof value);
-    }
-};
+// The letters FastNode reads from the tape (Node.h) are simdjson's own.
+static_assert(static_cast<char>(tape::tape_type::ROOT) == 'r');
+static_assert(static_cast<char>(tape::tape_type::START_ARRAY) == '[');
+static_assert(static_cast<char>(tape::tape_type::START_OBJECT) == '{');
+static_assert(static_cast<char>(tape::tape_type::STRING) == '"');
+static_assert(static_cast<char>(tape::tape_type::INT64) == 'l');
+static_assert(static_cast<char>(tape::tape_type::UINT64) == 'u');
+static_assert(static_cast<char>(tape::tape_type::DOUBLE) == 'd');
+static_assert(static_cast<char>(tape::tape_type::TRUE_VALUE) == 't');
+static_assert(static_cast<char>(tape::tape_type::FALSE_VALUE) == 'f');
+static_assert(static_cast<char>(tape::tape_type::NULL_VALUE) == 'n');
+static_assert(tape::JSON_VALUE_MASK == 0x00ffffffffffffffULL && tape::JSON_COUNT_MASK == 0xffffff);
 
 namespace {
-
-// The element's type was checked before, so the get cannot fail.
-template <class R, class T> void Take(R&& result, T& out) {
-    if (std::forward<R>(result).get(out) != simdjson::SUCCESS) {
-        out = T{};
-    }
-}
-
+const std::uint64_t NullWord = std::uint64_t{'n'} << 56;
 } // namespace
 
-Scalar FastNode::Load() const {
-    const dom::element e = FastAccess::Element(*this);
-    Scalar s;
-    s.kind = _kind;
-    // Each get matches the element's type, so none fails.
-    switch (e.type()) {
-    case dom::element_type::BOOL:
-        Take(e.get_bool(), s.boolean);
-        break;
-    case dom::element_type::INT64:
-        Take(e.get_int64(), s.integer);
-        s.unsignedInteger = static_cast<std::uint64_t>(s.integer);
-        break;
-    case dom::element_type::UINT64:
-        s.isUnsigned = true;
-        Take(e.get_uint64(), s.unsignedInteger);
-        s.integer = static_cast<std::int64_t>(s.unsignedInteger);
-        break;
-    case dom::element_type::DOUBLE:
-        Take(e.get_double(), s.number);
-        break;
-    case dom::element_type::STRING:
-        Take(e.get_string(), s.text);
-        break;
-    default:
-        break;
-    }
-    return s;
-}
-
-FastNode::Cursor FastNode::Begin() const {
-    Cursor cursor;
-    const dom::element e = FastAccess::Element(*this);
-    dom::array array;
-    dom::object object;
-    if (_kind == JsonKind::Array && e.get_array().get(array) == simdjson::SUCCESS) {
-        FastAccess::Store(cursor._at, array.begin());
-        FastAccess::Store(cursor._end, array.end());
-    } else if (_kind == JsonKind::Object && e.get_object().get(object) == simdjson::SUCCESS) {
-        FastAccess::Store(cursor._at, object.begin());
-        FastAccess::Store(cursor._end, object.end());
-    }
-    return cursor;
-}
-
-bool FastNode::Cursor::NextElement(FastNode& out) {
-    auto at = FastAccess::Load<dom::array::iterator>(_at);
-    if (at == FastAccess::Load<dom::array::iterator>(_end)) {
-        return false;
-    }
-    out = FastAccess::Make(*at);
-    ++at;
-    FastAccess::Store(_at, at);
-    return true;
-}
-
-bool FastNode::Cursor::NextMember(std::string_view& key, FastNode& out) {
-    auto at = FastAccess::Load<dom::object::iterator>(_at);
-    if (at == FastAccess::Load<dom::object::iterator>(_end)) {
-        return false;
-    }
-    key = at.key();
-    out = FastAccess::Make(at.value());
-    ++at;
-    FastAccess::Store(_at, at);
-    return true;
-}
-
-void FastNode::AppendMembers(std::vector<FastMember>& out) const {
-    dom::object object;
-    if (_kind != JsonKind::Object ||
-        FastAccess::Element(*this).get_object().get(object) != simdjson::SUCCESS) {
-        return;
-    }
-    for (const dom::key_value_pair member : object) {
-        out.push_back({member.key, KeySignature(member.key), FastAccess::Make(member.value)});
-    }
-}
+const FastTape FastNode::NullTape{&NullWord, nullptr};
 
 namespace {
 
@@ -204,6 +81,7 @@ nlohmann::ordered_json FastNode::ToOrderedJson() const {
 
 struct FastParser::Impl {
     dom::parser parser;
+    FastTape tape;
 };
 
 namespace {
@@ -271,7 +149,13 @@ FastParser::Document FastParser::Parse(std::string_view text) {
     if (error != simdjson::SUCCESS) {
         FailParse(text, error);
     }
-    document._root = FastAccess::Make(root);
+    // The root is the value after the tape's first word.
+    impl->tape.words = impl->parser.doc.tape.get();
+    impl->tape.strings = reinterpret_cast<const char*>(impl->parser.doc.string_buf.get());
+    if (static_cast<char>(impl->tape.words[0] >> 56) != 'r') {
+        throw JsonError("not JSON: the parser gave no document");
+    }
+    document._root = FastNode(&impl->tape, 1);
     if (!document._own) {
         _busy = true;
         document._busy = &_busy;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
@@ -65,6 +66,7 @@ public:
         return s;
     }
 
+    std::size_t Size() const { return _j->is_array() ? _j->size() : 0; }
     template <class F> void ForEachElement(F&& f) const {
         for (const auto& element : *_j) {
             f(DomNode(element));
@@ -97,30 +99,85 @@ inline std::uint32_t KeySignature(std::string_view key) {
     return static_cast<std::uint32_t>(key.size() & 0xffff) | fold(key.front()) << 16 | fold(key.back()) << 24;
 }
 
+// simdjson's parsed document as its tape: one 64-bit word per value, the type letter in the top
+// byte. Numbers keep their value in the next word; a string's word holds its offset in the string
+// buffer, where a 32-bit length precedes the bytes; an array's or object's word holds the index
+// after its end. FastDocument.cpp checks these letters against simdjson's own.
+struct FastTape {
+    const std::uint64_t* words = nullptr;
+    const char* strings = nullptr;
+};
+
 struct FastMember;
 
-// A value inside a FastDocument; valid while the document lives. Cheap to copy.
+// A value inside a FastDocument; valid while the document lives. Cheap to copy; the default one is
+// null. The walks are inline and touch only the tape, so reading costs no calls per value.
 class FastNode {
 public:
-    FastNode() = default;
+    FastNode() : _tape(&NullTape), _index(0) {}
+    FastNode(const FastTape* tape, std::size_t index) : _tape(tape), _index(index) {}
 
-    JsonKind Kind() const { return _kind; }
-    Scalar Load() const;
+    JsonKind Kind() const { return KindOfLetter(Letter()); }
+    Scalar Load() const {
+        Scalar s;
+        const char letter = Letter();
+        s.kind = KindOfLetter(letter);
+        switch (letter) {
+        case 't':
+            s.boolean = true;
+            break;
+        case 'l':
+            s.integer = static_cast<std::int64_t>(_tape->words[_index + 1]);
+            s.unsignedInteger = _tape->words[_index + 1];
+            break;
+        case 'u':
+            s.isUnsigned = true;
+            s.unsignedInteger = _tape->words[_index + 1];
+            s.integer = static_cast<std::int64_t>(s.unsignedInteger);
+            break;
+        case 'd':
+            std::memcpy(&s.number, &_tape->words[_index + 1], sizeof s.number);
+            break;
+        case '"':
+            s.text = TextAt(_index);
+            break;
+        default:
+            break;
+        }
+        return s;
+    }
+
+    // The number of elements of an array (0 for anything else).
+    std::size_t Size() const {
+        if (Letter() != '[') {
+            return 0;
+        }
+        const std::size_t count = (_tape->words[_index] >> 32) & 0xffffff;
+        if (count < 0xffffff) {
+            return count;
+        }
+        std::size_t n = 0; // the tape's count saturates
+        ForEachElement([&](const FastNode&) { ++n; });
+        return n;
+    }
 
     template <class F> void ForEachElement(F&& f) const {
-        Cursor cursor = Begin();
-        FastNode element;
-        while (cursor.NextElement(element)) {
-            f(static_cast<const FastNode&>(element));
+        if (Letter() != '[') {
+            return;
+        }
+        const std::size_t end = EndOf(_index) - 1;
+        for (std::size_t i = _index + 1; i < end; i = After(i)) {
+            f(static_cast<const FastNode&>(FastNode(_tape, i)));
         }
     }
     // In document order.
     template <class F> void ForEachMember(F&& f) const {
-        Cursor cursor = Begin();
-        FastNode value;
-        std::string_view key;
-        while (cursor.NextMember(key, value)) {
-            f(key, static_cast<const FastNode&>(value));
+        if (Letter() != '{') {
+            return;
+        }
+        const std::size_t end = EndOf(_index) - 1;
+        for (std::size_t i = _index + 1; i < end; i = After(i + 1)) {
+            f(TextAt(i), static_cast<const FastNode&>(FastNode(_tape, i + 1)));
         }
     }
 
@@ -128,32 +185,78 @@ public:
     nlohmann::ordered_json ToOrderedJson() const;
 
     // Appends an object's members in document order, in one pass.
-    void AppendMembers(std::vector<FastMember>& out) const;
+    inline void AppendMembers(std::vector<FastMember>& out) const;
 
-    // Walks an array's elements or an object's members; a simdjson iterator pair underneath.
-    class Cursor {
-    public:
-        bool NextElement(FastNode& out);
-        bool NextMember(std::string_view& key, FastNode& out);
-
-    private:
-        friend class FastNode;
-        alignas(8) unsigned char _at[16]{};
-        alignas(8) unsigned char _end[16]{};
-    };
+    const FastTape* Tape() const { return _tape; }
+    std::size_t Index() const { return _index; }
 
 private:
-    friend struct FastAccess;
-    Cursor Begin() const;
+    static const FastTape NullTape;
 
-    alignas(8) unsigned char _element[16]{};
-    JsonKind _kind = JsonKind::Null;
+    char Letter() const { return static_cast<char>(_tape->words[_index] >> 56); }
+    static JsonKind KindOfLetter(char letter) {
+        switch (letter) {
+        case '{':
+            return JsonKind::Object;
+        case '[':
+            return JsonKind::Array;
+        case '"':
+            return JsonKind::String;
+        case 'l':
+        case 'u':
+            return JsonKind::Integer;
+        case 'd':
+            return JsonKind::Float;
+        case 't':
+        case 'f':
+            return JsonKind::Boolean;
+        default:
+            return JsonKind::Null;
+        }
+    }
+    std::size_t EndOf(std::size_t i) const { return static_cast<std::uint32_t>(_tape->words[i]); }
+    std::size_t After(std::size_t i) const {
+        switch (static_cast<char>(_tape->words[i] >> 56)) {
+        case '[':
+        case '{':
+            return EndOf(i);
+        case 'l':
+        case 'u':
+        case 'd':
+            return i + 2;
+        default:
+            return i + 1;
+        }
+    }
+    std::string_view TextAt(std::size_t i) const {
+        const char* at = _tape->strings + (_tape->words[i] & 0x00ffffffffffffffULL);
+        std::uint32_t length = 0;
+        std::memcpy(&length, at, sizeof length);
+        return {at + sizeof length, length};
+    }
+
+    const FastTape* _tape;
+    std::size_t _index;
 };
 
+// An object's member while a record is read: the key and where its value is on the tape.
 struct FastMember {
-    std::string_view key;
+    const char* key;
+    std::uint32_t length;
     std::uint32_t signature; // KeySignature(key)
-    FastNode node;
+    std::size_t value;       // tape index
+
+    std::string_view Key() const { return {key, length}; }
 };
+
+inline void FastNode::AppendMembers(std::vector<FastMember>& out) const {
+    ForEachMember([&](std::string_view key, const FastNode& value) {
+        FastMember& m = out.emplace_back();
+        m.key = key.data();
+        m.length = static_cast<std::uint32_t>(key.size());
+        m.signature = KeySignature(key);
+        m.value = value._index;
+    });
+}
 
 } // namespace mirelon::platform::json

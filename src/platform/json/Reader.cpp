@@ -15,8 +15,13 @@ void ReadContext::Warn(const std::string& text) const {
 }
 
 std::string ReadContext::Path() const {
+    std::vector<const Segment*> steps;
+    for (const Segment* s = _top; s != nullptr; s = s->parent) {
+        steps.push_back(s);
+    }
     std::string path;
-    for (const Segment& s : _path) {
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+        const Segment& s = **it;
         if (s.isIndex) {
             path += '[';
             path += std::to_string(s.index);
@@ -132,23 +137,16 @@ const nlohmann::json* FindMember(const nlohmann::json& object, std::string_view 
 }
 
 FastMembers::FastMembers(const FastNode& object, ReadContext& context)
-    : _all(context.FastMembers()), _begin(_all.size()) {
+    : _tape(object.Tape()), _all(context.FastMembers()), _begin(_all.size()) {
     object.AppendMembers(_all);
     _end = _all.size();
 }
 
-std::optional<FastNode> FastMembers::Find(std::string_view key) const {
-    const std::uint32_t signature = KeySignature(key);
-    for (std::size_t i = _end; i > _begin; --i) {
-        const FastMember& m = _all[i - 1];
-        if (m.signature == signature && m.key == key) {
-            return m.node;
-        }
-    }
+std::optional<FastNode> FastMembers::FindIgnoringCase(std::string_view key, std::uint32_t signature) const {
     for (std::size_t i = _begin; i < _end; ++i) {
         const FastMember& m = _all[i];
-        if (m.signature == signature && EqualsIgnoreCase(m.key, key)) {
-            return m.node;
+        if (m.signature == signature && EqualsIgnoreCase(m.Key(), key)) {
+            return FastNode(_tape, m.value);
         }
     }
     return std::nullopt;

@@ -45,9 +45,18 @@ public:
     bool ReplaceValues() const { return _options.replaceValues; }
     void Warn(const std::string& text) const;
 
-    void PushKey(std::string_view key) { _path.push_back({key, 0, false}); }
-    void PushIndex(std::size_t index) { _path.push_back({{}, index, true}); }
-    void Pop() { _path.pop_back(); }
+    // One step of the member path, held by the reader's stack frame while that member is read.
+    struct Segment {
+        std::string_view key;
+        std::size_t index;
+        bool isIndex;
+        const Segment* parent;
+    };
+    void Push(Segment& segment) {
+        segment.parent = _top;
+        _top = &segment;
+    }
+    void Pop(const Segment& segment) { _top = segment.parent; }
 
     std::string Path() const;
     [[noreturn]] void Fail(std::string reason) const;
@@ -64,13 +73,8 @@ public:
     std::vector<FastMember>& FastMembers() { return _fastMembers; }
 
 private:
-    struct Segment {
-        std::string_view key;
-        std::size_t index;
-        bool isIndex;
-    };
     ReadOptions _options;
-    std::vector<Segment> _path;
+    const Segment* _top = nullptr;
     std::vector<FastMember> _fastMembers;
 };
 
@@ -78,14 +82,21 @@ namespace detail {
 
 class PathGuard {
 public:
-    PathGuard(ReadContext& context, std::string_view key) : _context(context) { context.PushKey(key); }
-    PathGuard(ReadContext& context, std::size_t index) : _context(context) { context.PushIndex(index); }
+    PathGuard(ReadContext& context, std::string_view key)
+        : _context(context), _segment{key, 0, false, nullptr} {
+        context.Push(_segment);
+    }
+    PathGuard(ReadContext& context, std::size_t index)
+        : _context(context), _segment{{}, index, true, nullptr} {
+        context.Push(_segment);
+    }
     PathGuard(const PathGuard&) = delete;
     PathGuard& operator=(const PathGuard&) = delete;
-    ~PathGuard() { _context.Pop(); }
+    ~PathGuard() { _context.Pop(_segment); }
 
 private:
     ReadContext& _context;
+    ReadContext::Segment _segment;
 };
 
 // The member `key` of an object: the exact key first, then one that differs only in letter case.
@@ -112,9 +123,21 @@ public:
     FastMembers(const FastMembers&) = delete;
     FastMembers& operator=(const FastMembers&) = delete;
     ~FastMembers() { _all.resize(_begin); }
-    std::optional<FastNode> Find(std::string_view key) const;
+    std::optional<FastNode> Find(std::string_view key) const {
+        const std::uint32_t signature = KeySignature(key);
+        for (std::size_t i = _end; i > _begin; --i) {
+            const FastMember& m = _all[i - 1];
+            if (m.signature == signature && m.Key() == key) {
+                return FastNode(_tape, m.value);
+            }
+        }
+        return FindIgnoringCase(key, signature);
+    }
 
 private:
+    std::optional<FastNode> FindIgnoringCase(std::string_view key, std::uint32_t signature) const;
+
+    const FastTape* _tape;
     std::vector<FastMember>& _all;
     std::size_t _begin;
     std::size_t _end;
@@ -348,6 +371,11 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
             }
             if (context.ReplaceValues()) {
                 out.clear();
+            }
+            if constexpr (IsVector<T>::value) {
+                if (out.empty()) {
+                    out.reserve(j.Size());
+                }
             }
             std::size_t index = 0;
             j.ForEachElement([&](const Node& element) {

@@ -7,6 +7,7 @@
 
 #include "platform/json/ObjectModel.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -66,7 +67,7 @@ public:
         return s;
     }
 
-    std::size_t Size() const { return _j->is_array() ? _j->size() : 0; }
+    std::size_t Size() const { return _j->is_array() || _j->is_object() ? _j->size() : 0; }
     template <class F> void ForEachElement(F&& f) const {
         for (const auto& element : *_j) {
             f(DomNode(element));
@@ -108,6 +109,26 @@ struct FastTape {
     const char* strings = nullptr;
 };
 
+namespace detail {
+// By type letter: the kind, and how many words a scalar takes (0 for arrays and objects).
+struct TapeLetter {
+    JsonKind kind = JsonKind::Null;
+    std::uint8_t words = 1;
+};
+inline constexpr std::array<TapeLetter, 128> TapeLetters = [] {
+    std::array<TapeLetter, 128> t{};
+    t['{'] = {JsonKind::Object, 0};
+    t['['] = {JsonKind::Array, 0};
+    t['"'] = {JsonKind::String, 1};
+    t['l'] = {JsonKind::Integer, 2};
+    t['u'] = {JsonKind::Integer, 2};
+    t['d'] = {JsonKind::Float, 2};
+    t['t'] = {JsonKind::Boolean, 1};
+    t['f'] = {JsonKind::Boolean, 1};
+    return t;
+}();
+} // namespace detail
+
 struct FastMember;
 
 // A value inside a FastDocument; valid while the document lives. Cheap to copy; the default one is
@@ -147,9 +168,10 @@ public:
         return s;
     }
 
-    // The number of elements of an array (0 for anything else).
+    // The number of elements of an array or members of an object (0 for anything else).
     std::size_t Size() const {
-        if (Letter() != '[') {
+        const char letter = Letter();
+        if (letter != '[' && letter != '{') {
             return 0;
         }
         const std::size_t count = (_tape->words[_index] >> 32) & 0xffffff;
@@ -157,7 +179,11 @@ public:
             return count;
         }
         std::size_t n = 0; // the tape's count saturates
-        ForEachElement([&](const FastNode&) { ++n; });
+        if (letter == '[') {
+            ForEachElement([&](const FastNode&) { ++n; });
+        } else {
+            ForEachMember([&](std::string_view, const FastNode&) { ++n; });
+        }
         return n;
     }
 
@@ -195,38 +221,13 @@ private:
 
     char Letter() const { return static_cast<char>(_tape->words[_index] >> 56); }
     static JsonKind KindOfLetter(char letter) {
-        switch (letter) {
-        case '{':
-            return JsonKind::Object;
-        case '[':
-            return JsonKind::Array;
-        case '"':
-            return JsonKind::String;
-        case 'l':
-        case 'u':
-            return JsonKind::Integer;
-        case 'd':
-            return JsonKind::Float;
-        case 't':
-        case 'f':
-            return JsonKind::Boolean;
-        default:
-            return JsonKind::Null;
-        }
+        return detail::TapeLetters[static_cast<unsigned char>(letter) & 0x7f].kind;
     }
     std::size_t EndOf(std::size_t i) const { return static_cast<std::uint32_t>(_tape->words[i]); }
     std::size_t After(std::size_t i) const {
-        switch (static_cast<char>(_tape->words[i] >> 56)) {
-        case '[':
-        case '{':
-            return EndOf(i);
-        case 'l':
-        case 'u':
-        case 'd':
-            return i + 2;
-        default:
-            return i + 1;
-        }
+        const std::uint64_t word = _tape->words[i];
+        const std::uint8_t words = detail::TapeLetters[(word >> 56) & 0x7f].words;
+        return words != 0 ? i + words : static_cast<std::uint32_t>(word);
     }
     std::string_view TextAt(std::size_t i) const {
         const char* at = _tape->strings + (_tape->words[i] & 0x00ffffffffffffffULL);

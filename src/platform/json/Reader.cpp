@@ -173,7 +173,7 @@ void ReadBool(const Scalar& j, bool& out, ReadContext& context) {
 
 void ReadString(const Scalar& j, std::string& out, ReadContext& context) {
     if ((j.kind == JsonKind::String)) {
-        out = std::string(j.text);
+        out.assign(j.text);
     } else if (IsNumber(j)) {
         out = NumberText(j);
     } else if (j.kind == JsonKind::Boolean) {

@@ -14,6 +14,7 @@
 #include "platform/json/Traits.h"
 #include "platform/json/TypeRegistry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -127,7 +128,7 @@ public:
         const std::uint32_t signature = KeySignature(key);
         for (std::size_t i = _end; i > _begin; --i) {
             const FastMember& m = _all[i - 1];
-            if (m.signature == signature && m.Key() == key) {
+            if (m.signature == signature && SameKey(m, key)) {
                 return FastNode(_tape, m.value);
             }
         }
@@ -135,6 +136,18 @@ public:
     }
 
 private:
+    // Keys are short: a plain loop beats a call to memcmp.
+    static bool SameKey(const FastMember& m, std::string_view key) {
+        if (m.length != key.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            if (m.key[i] != key[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
     std::optional<FastNode> FindIgnoringCase(std::string_view key, std::uint32_t signature) const;
 
     const FastTape* _tape;
@@ -211,10 +224,20 @@ template <class T>
 constexpr bool IsScalarTarget =
     Integer<T> || std::is_floating_point_v<T> || std::is_enum_v<T> || std::is_same_v<T, bool>;
 
-template <class Node> std::string TypeMemberText(const Node& object, ReadContext& context) {
+// The text of an object's "type" member; `storage` holds it when it is not a text in the document.
+template <class Node>
+std::string_view TypeMemberText(const Node& object, ReadContext& context, std::string& storage) {
     const typename MembersOf<Node>::type members(object, context);
     const std::optional<Node> type = members.Find("type");
-    return type ? TypeText(type->Load()) : std::string();
+    if (!type) {
+        return {};
+    }
+    const Scalar scalar = type->Load();
+    if (scalar.kind == JsonKind::String) {
+        return scalar.text;
+    }
+    storage = TypeText(scalar);
+    return storage;
 }
 
 // The object a family's Create sees: the object model's own value, or one made from the fast
@@ -255,7 +278,8 @@ std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const No
     if (j.Kind() != JsonKind::Object) {
         context.FailExpected("object", j);
     }
-    const std::string type = TypeMemberText(j, context);
+    std::string storage;
+    const std::string_view type = TypeMemberText(j, context, storage);
     // Exceptions of Create itself reach the caller; only the filling is guarded.
     const typename ObjectSourceOf<Node>::type source(j);
     std::unique_ptr<B> instance = registry.Create(type, source);
@@ -286,6 +310,17 @@ template <class B, class Node> std::unique_ptr<B> ReadPolymorphic(const Node& j,
 
 template <class Node, class T> void ReadElement(const Node& j, T& container, ReadContext& context) {
     using Item = typename T::value_type;
+    if constexpr (IsVector<T>::value && !PolymorphicBase<typename UniquePtrElement<Item>::type>) {
+        // Filled in place; an item that fails to read does not stay in the list.
+        container.push_back(Fresh<Item>());
+        try {
+            ReadValue(j, container.back(), context);
+        } catch (...) {
+            container.pop_back();
+            throw;
+        }
+        return;
+    }
     Item item = Fresh<Item>();
     if constexpr (PolymorphicBase<typename UniquePtrElement<Item>::type>) {
         item = ReadPolymorphic<typename UniquePtrElement<Item>::type>(j, context);
@@ -298,7 +333,7 @@ template <class Node, class T> void ReadElement(const Node& j, T& container, Rea
     if constexpr (IsVector<T>::value) {
         container.push_back(std::move(item));
     } else {
-        container.insert(std::move(item));
+        container.insert(container.end(), std::move(item)); // ordered texts append cheaply
     }
 }
 
@@ -328,6 +363,17 @@ template <class C, class T, class Node> void ReadConverted(const C& converter, c
         converter.ReadOrdered(j.ToOrderedJson(), out);
     } else {
         converter.Read(j.ToJson(), out);
+    }
+}
+
+// Room for a list's or map's items before they are read, when it starts empty. The count comes from
+// the text, so the room is capped: a short text of many small values must not claim a large heap.
+template <class T, class Node> void ReserveFor(T& out, const Node& j) {
+    if constexpr (requires { out.reserve(std::size_t{}); }) {
+        constexpr std::size_t maxReserved = (std::size_t{16} << 20) / sizeof(typename T::value_type);
+        if (out.empty()) {
+            out.reserve(std::min(j.Size(), maxReserved));
+        }
     }
 }
 
@@ -372,11 +418,7 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
             if (context.ReplaceValues()) {
                 out.clear();
             }
-            if constexpr (IsVector<T>::value) {
-                if (out.empty()) {
-                    out.reserve(j.Size());
-                }
-            }
+            ReserveFor(out, j);
             std::size_t index = 0;
             j.ForEachElement([&](const Node& element) {
                 PathGuard guard(context, index++);
@@ -389,11 +431,19 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
             if (context.ReplaceValues()) {
                 out.clear();
             }
+            ReserveFor(out, j);
             j.ForEachMember([&](std::string_view key, const Node& member) {
                 PathGuard guard(context, key);
                 typename T::mapped_type value = Fresh<typename T::mapped_type>();
                 ReadValue(member, value, context);
-                out.insert_or_assign(std::string(key), std::move(value));
+                // Keys that arrive in the map's own order append without a search.
+                if constexpr (requires {
+                                  out.insert_or_assign(out.end(), std::string(key), std::move(value));
+                              }) {
+                    out.insert_or_assign(out.end(), std::string(key), std::move(value));
+                } else {
+                    out.insert_or_assign(std::string(key), std::move(value));
+                }
             });
         } else {
             if (context.ReplaceValues()) {

@@ -21,36 +21,41 @@ template <> struct mirelon::platform::json::Adapter<mirelon::kernel::MongoId> {
     // (the last "$id"/"$oid" with a text or integer wins). Others go the ordered way above.
     static void ReadNode(const platform::json::FastNode& j, kernel::MongoId& out) {
         using platform::json::JsonKind;
-        const auto idText = [](const platform::json::Scalar& s) -> std::optional<std::string> {
+        // The id text of a string or integer; false for anything else.
+        const auto idText = [](const platform::json::FastNode& node, kernel::MongoId& id) {
+            const platform::json::Scalar s = node.Load();
             if (s.kind == JsonKind::String) {
-                return std::string(s.text);
+                id = kernel::MongoId(std::string(s.text));
+            } else if (s.kind == JsonKind::Integer) {
+                id = kernel::MongoId(s.isUnsigned ? std::to_string(s.unsignedInteger)
+                                                  : std::to_string(s.integer));
+            } else {
+                return false;
             }
-            if (s.kind == JsonKind::Integer) {
-                return s.isUnsigned ? std::to_string(s.unsignedInteger) : std::to_string(s.integer);
-            }
-            return std::nullopt;
+            return true;
         };
         if (j.Kind() != JsonKind::Object) {
-            const auto text = j.Kind() == JsonKind::Array ? std::nullopt : idText(j.Load());
-            out = text ? kernel::MongoId(*text) : kernel::MongoId();
+            if (j.Kind() == JsonKind::Array || !idText(j, out)) {
+                out = kernel::MongoId();
+            }
             return;
         }
         bool plain = true;
-        std::optional<std::string> last;
+        std::optional<platform::json::FastNode> last;
         j.ForEachMember([&](std::string_view key, const platform::json::FastNode& value) {
-            if (value.Kind() == JsonKind::Object || value.Kind() == JsonKind::Array) {
+            const JsonKind kind = value.Kind();
+            if (kind == JsonKind::Object || kind == JsonKind::Array) {
                 plain = false;
-            } else if (plain && (key == "$id" || key == "$oid")) {
-                if (auto text = idText(value.Load())) {
-                    last = std::move(text);
-                }
+            } else if (plain && (key == "$id" || key == "$oid") &&
+                       (kind == JsonKind::String || kind == JsonKind::Integer)) {
+                last = value;
             }
         });
         if (!plain) {
             ReadOrdered(j.ToOrderedJson(), out);
-            return;
+        } else if (!last || !idText(*last, out)) {
+            out = kernel::MongoId();
         }
-        out = last ? kernel::MongoId(std::move(*last)) : kernel::MongoId();
     }
     static void Write(nlohmann::json& j, const kernel::MongoId& value) { j = value.ToJson(); }
 };

@@ -241,6 +241,27 @@ TEST_P(JsonReaders, RecordMatchesKeysExactlyThenIgnoringCaseSkipsUnknownAndKeeps
     EXPECT_EQ(account.afterReadCalls, 1);
 }
 
+// Members in any order, and a repeated key whose last value wins even when a search from the
+// previous member would meet the first one.
+TEST_P(JsonReaders, RecordFindsMembersInAnyOrderAndTheLastOfARepeatedKey) {
+    struct Case {
+        std::string_view text;
+        std::string name;
+        std::int32_t level;
+        bool flag;
+    };
+    for (const Case& c : {
+             Case{R"({"flag":true,"level":4,"name":"b"})", "b", 4, true},
+             Case{R"({"name":"a","level":12,"flag":true,"level":1})", "a", 1, true},
+             Case{R"({"level":2,"flag":false,"name":"c","level":3,"name":"d"})", "d", 3, false},
+         }) {
+        const auto account = ReadAs<Account>(c.text);
+        EXPECT_EQ(account.name, c.name) << c.text;
+        EXPECT_EQ(account.level, c.level) << c.text;
+        EXPECT_EQ(account.flag, c.flag) << c.text;
+    }
+}
+
 TEST_P(JsonReaders, RecordWritesDeclarationOrderCompactWithNullsAndRawMembers) {
     auto account = ReadAs<Account>(
         R"({"name":"Ann \"A\"\n","main":{"price":3,"Currency":3,"tag":"x"},"prices":[{"price":1}],

@@ -129,6 +129,12 @@ inline constexpr std::array<TapeLetter, 128> TapeLetters = [] {
 }();
 } // namespace detail
 
+// One of 64 bits for a key signature: an object's members OR theirs together, so that a key the
+// object lacks (most of a wide record's keys) is usually refused without a scan.
+inline std::uint64_t SignatureBit(std::uint32_t signature) {
+    return std::uint64_t{1} << ((signature * 0x9e3779b1u) >> 26);
+}
+
 struct FastMember;
 
 // A value inside a FastDocument; valid while the document lives. Cheap to copy; the default one is

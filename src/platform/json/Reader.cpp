@@ -140,6 +140,20 @@ FastMembers::FastMembers(const FastNode& object, ReadContext& context)
     : _tape(object.Tape()), _all(context.FastMembers()), _begin(_all.size()) {
     object.AppendMembers(_all);
     _end = _all.size();
+    _next = _begin;
+    for (std::size_t i = _begin; i < _end; ++i) {
+        const FastMember& m = _all[i];
+        const std::uint64_t bit = SignatureBit(m.signature);
+        if ((_signatures & bit) != 0 && !_duplicates) {
+            for (std::size_t k = _begin; k < i; ++k) {
+                if (_all[k].signature == m.signature && SameKey(_all[k], m.Key())) {
+                    _duplicates = true;
+                    break;
+                }
+            }
+        }
+        _signatures |= bit;
+    }
 }
 
 std::optional<FastNode> FastMembers::FindIgnoringCase(std::string_view key, std::uint32_t signature) const {

@@ -124,12 +124,32 @@ public:
     FastMembers(const FastMembers&) = delete;
     FastMembers& operator=(const FastMembers&) = delete;
     ~FastMembers() { _all.resize(_begin); }
-    std::optional<FastNode> Find(std::string_view key) const {
+    std::optional<FastNode> Find(std::string_view key) {
         const std::uint32_t signature = KeySignature(key);
-        for (std::size_t i = _end; i > _begin; --i) {
-            const FastMember& m = _all[i - 1];
-            if (m.signature == signature && SameKey(m, key)) {
-                return FastNode(_tape, m.value);
+        if ((_signatures & SignatureBit(signature)) == 0) {
+            return std::nullopt;
+        }
+        if (!_duplicates) {
+            // Each key is there once: search on from the last find, as fields tend to come in the
+            // order they are asked for.
+            for (std::size_t i = _next; i < _end; ++i) {
+                if (_all[i].signature == signature && SameKey(_all[i], key)) {
+                    _next = i + 1;
+                    return FastNode(_tape, _all[i].value);
+                }
+            }
+            for (std::size_t i = _begin; i < _next; ++i) {
+                if (_all[i].signature == signature && SameKey(_all[i], key)) {
+                    _next = i + 1;
+                    return FastNode(_tape, _all[i].value);
+                }
+            }
+        } else {
+            for (std::size_t i = _end; i > _begin; --i) { // the last of a repeated key
+                const FastMember& m = _all[i - 1];
+                if (m.signature == signature && SameKey(m, key)) {
+                    return FastNode(_tape, m.value);
+                }
             }
         }
         return FindIgnoringCase(key, signature);
@@ -154,6 +174,9 @@ private:
     std::vector<FastMember>& _all;
     std::size_t _begin;
     std::size_t _end;
+    std::size_t _next;             // where the next search starts
+    std::uint64_t _signatures = 0; // SignatureBit of every member
+    bool _duplicates = false;      // a key appears more than once
 };
 
 template <class Node> struct MembersOf;
@@ -227,7 +250,7 @@ constexpr bool IsScalarTarget =
 // The text of an object's "type" member; `storage` holds it when it is not a text in the document.
 template <class Node>
 std::string_view TypeMemberText(const Node& object, ReadContext& context, std::string& storage) {
-    const typename MembersOf<Node>::type members(object, context);
+    typename MembersOf<Node>::type members(object, context);
     const std::optional<Node> type = members.Find("type");
     if (!type) {
         return {};

@@ -2,6 +2,7 @@
 
 #include "park/records/VOPark.h"
 #include "platform/json/Reader.h"
+#include "server/transport/StandardJsonConverter.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -92,7 +93,24 @@ const std::string& Reply() {
     return text;
 }
 
+// As the game reads a reply: the JSON service, whose parser keeps its buffers between replies.
 void BM_ParkReplyIntoRecords(benchmark::State& state) {
+    const std::string& text = Reply();
+    const mirelon::server::StandardJsonConverter converter;
+    for (auto _ : state) {
+        auto park = converter.DeserializeObject<mirelon::park::VOPark>(text);
+        if (!park) {
+            state.SkipWithError("the reply was not read");
+            break;
+        }
+        benchmark::DoNotOptimize(park);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParkReplyIntoRecords)->Unit(benchmark::kMillisecond);
+
+// A stored text read on its own: a new parser each time.
+void BM_ParkTextIntoRecordsWithANewParser(benchmark::State& state) {
     const std::string& text = Reply();
     for (auto _ : state) {
         mirelon::park::VOPark park = mirelon::platform::json::ReadText<mirelon::park::VOPark>(text);
@@ -100,7 +118,7 @@ void BM_ParkReplyIntoRecords(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ParkReplyIntoRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParkTextIntoRecordsWithANewParser)->Unit(benchmark::kMillisecond);
 
 void BM_SimdjsonDomOfTheSameBytes(benchmark::State& state) {
     const std::string& text = Reply();

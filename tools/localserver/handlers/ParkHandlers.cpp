@@ -1,5 +1,6 @@
 #include "localserver/handlers/ParkHandlers.h"
 
+#include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/RpcFault.h"
 #include "localserver/ServerState.h"
@@ -16,14 +17,19 @@ using json = nlohmann::json;
 
 constexpr int kNotLoggedIn = -2;
 
-json& Account(Session& session, ServerState& state) {
+// The session's account id; RpcFault(-2) without a login.
+std::string AccountId(Session& session, ServerState& state) {
     const auto it = session.data.find("account");
     json& accounts = state.documents["accounts"];
     if (it == session.data.end() || !it->is_string() || !accounts.is_object() ||
         !accounts.contains(it->get<std::string>())) {
         throw RpcFault(kNotLoggedIn, "not logged in");
     }
-    return accounts[it->get<std::string>()];
+    return it->get<std::string>();
+}
+
+json& Account(Session& session, ServerState& state) {
+    return state.documents["accounts"][AccountId(session, state)];
 }
 
 const json& Document(const ServerState& state, const char* name) {
@@ -72,18 +78,28 @@ const json* ParkTemplate(const ServerState& state, const std::string& templateId
     return nullptr;
 }
 
-// The account's parks, seeded with the fixture park the first time.
-json& Parks(json& account, const ServerState& state) {
-    json& parks = account["parks"];
+// The player's parks: the main park is the park store's record (the one placements change), the
+// parks unlocked later are kept beside it in "other_parks" (template id -> park record).
+json& OtherParks(json& account) {
+    json& parks = account["other_parks"];
     if (!parks.is_object()) {
         parks = json::object();
-        json park = Document(state, "complete_park");
-        const std::string templateId =
-            park.contains("template_id") ? IdText(park["template_id"]) : "park_main";
-        parks[templateId] = std::move(park);
-        account["current_park"] = templateId;
     }
     return parks;
+}
+
+std::string ParkTemplateId(const json& park) {
+    return park.contains("template_id") ? IdText(park["template_id"]) : std::string("park_main");
+}
+
+// The player's park of that template; null when they have none.
+json* FindPark(ParkStore& store, json& account, const std::string& templateId) {
+    json& main = store.Park();
+    if (ParkTemplateId(main) == templateId) {
+        return &main;
+    }
+    json& others = OtherParks(account);
+    return others.contains(templateId) ? &others[templateId] : nullptr;
 }
 
 const json& PlayerRecord(const json& account) {
@@ -135,8 +151,9 @@ json GetAllParksOfUser(const json& params, Session& session, ServerState& state)
     ExpectCount(params, 1, "getAllParksOfUser");
     json& account = Account(session, state);
     CheckOwnUser(account, Text(params, 0, "user id"));
-    json list = json::array();
-    for (const auto& [id, park] : Parks(account, state).items()) {
+    ParkStore store(state, account);
+    json list = json::array({store.Park()});
+    for (const auto& [id, park] : OtherParks(account).items()) {
         list.push_back(park);
     }
     return {{"Parks", list}};
@@ -145,20 +162,21 @@ json GetAllParksOfUser(const json& params, Session& session, ServerState& state)
 // Both change-park calls: the current park must be one the player has, the wanted one unlocked.
 struct ParkChange {
     json& account;
-    json& parks;
-    std::string current;
-    std::string wanted;
+    json& current;
+    json* wanted; // null when the player has no such park yet
+    std::string wantedId;
 };
 
 ParkChange CheckChange(const json& params, Session& session, ServerState& state, const char* method) {
     ExpectCount(params, 3, method);
     json& account = Account(session, state);
     CheckOwnUser(account, Text(params, 0, "user id"));
-    json& parks = Parks(account, state);
-    std::string current = Text(params, 1, "current template id");
+    ParkStore store(state, account);
+    const std::string currentId = Text(params, 1, "current template id");
     std::string wanted = Text(params, 2, "wanted template id");
-    if (!parks.contains(current)) {
-        throw RpcFault(RpcFault::InvalidParams, "the player has no park " + current);
+    json* current = FindPark(store, account, currentId);
+    if (current == nullptr) {
+        throw RpcFault(RpcFault::InvalidParams, "the player has no park " + currentId);
     }
     if (ParkTemplate(state, wanted) == nullptr) {
         throw RpcFault(RpcFault::InvalidParams, "no park template " + wanted);
@@ -166,26 +184,27 @@ ParkChange CheckChange(const json& params, Session& session, ServerState& state,
     if (!Listed(PlayerRecord(account), "unlocked_parks", wanted)) {
         throw RpcFault(RpcFault::InvalidParams, "park " + wanted + " is not unlocked");
     }
-    return {account, parks, std::move(current), std::move(wanted)};
+    json* wantedPark = FindPark(store, account, wanted);
+    return {account, *current, wantedPark, std::move(wanted)};
 }
 
 json ChangeParkOfUser(const json& params, Session& session, ServerState& state) {
     ParkChange change = CheckChange(params, session, state, "changeParkOfUser");
-    if (!change.parks.contains(change.wanted)) {
-        throw RpcFault(RpcFault::InvalidParams, "the player has no park " + change.wanted + " yet");
+    if (change.wanted == nullptr) {
+        throw RpcFault(RpcFault::InvalidParams, "the player has no park " + change.wantedId + " yet");
     }
-    change.account["current_park"] = change.wanted;
-    return {{"park", change.parks[change.current]}, {"new_park", change.parks[change.wanted]}};
+    change.account["current_park"] = change.wantedId;
+    return {{"park", change.current}, {"new_park", *change.wanted}};
 }
 
 json ChangeToUnlockedParkOfUser(const json& params, Session& session, ServerState& state) {
     ParkChange change = CheckChange(params, session, state, "changeToUnlockedParkOfUser");
-    if (change.parks.contains(change.wanted)) {
-        throw RpcFault(RpcFault::InvalidParams, "park " + change.wanted + " already exists");
+    if (change.wanted != nullptr) {
+        throw RpcFault(RpcFault::InvalidParams, "park " + change.wantedId + " already exists");
     }
-    const json& parkTemplate = *ParkTemplate(state, change.wanted);
+    const json& parkTemplate = *ParkTemplate(state, change.wantedId);
     json park = {{"type", parkTemplate.value("type", json("main"))},
-                 {"template_id", change.wanted},
+                 {"template_id", change.wantedId},
                  {"last_sim_tick", 0},
                  {"current_food", 0},
                  {"max_food", 0},
@@ -199,9 +218,10 @@ json ChangeToUnlockedParkOfUser(const json& params, Session& session, ServerStat
                  {"unlocked_extensions", json::array()},
                  {"available_extensions", json::array()},
                  {"terrain", json::object()}};
-    change.parks[change.wanted] = park;
-    change.account["current_park"] = change.wanted;
-    return {{"park_current", change.parks[change.current]}, {"park_unlocked", park}};
+    json answer = {{"park_current", change.current}, {"park_unlocked", park}};
+    OtherParks(change.account)[change.wantedId] = std::move(park);
+    change.account["current_park"] = change.wantedId;
+    return answer;
 }
 
 // Another player's current park: a player with an account here, or one of the fixture's.
@@ -225,11 +245,10 @@ json GetCompleteParkOfUser(const json& params, Session& session, ServerState& st
         for (auto& [uid, account] : accounts.items()) {
             if (account.contains("record") && account["record"].contains("_id") &&
                 IdText(account["record"]["_id"]) == userId) {
-                json& parks = Parks(account, state);
-                const std::string current = account.value("current_park", std::string("park_main"));
-                if (parks.contains(current)) {
-                    return {{"Park", parks[current]}};
-                }
+                ParkStore store(state, account);
+                const std::string current = account.value("current_park", ParkTemplateId(store.Park()));
+                json* park = FindPark(store, account, current);
+                return {{"Park", park != nullptr ? *park : store.Park()}};
             }
         }
     }

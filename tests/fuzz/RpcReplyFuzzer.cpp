@@ -5,6 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "ScriptedHttp.h"
+#include "kernel/services/MessageBus.h"
 #include "platform/device/Clock.h"
 #include "server/account/LoginRecords.h"
 #include "server/account/RewardTemplates.h"
@@ -52,8 +53,9 @@ struct Rig {
     mirelon::fuzz::ScriptedHttp http;
     platform::ManualClock clock;
     server::StandardJsonConverter converter;
-    server::MessageQueue queue{http, clock};
-    server::RemoteServices remote{&converter, &queue, nullptr};
+    mirelon::kernel::MessageBus bus;
+    server::MessageQueue queue{http, clock, bus};
+    server::RemoteServices remote{converter, queue, bus};
     server::BaseService service{&remote, "user"};
 };
 
@@ -75,7 +77,7 @@ private:
 
 template <class T> void GameCall(std::string_view body) {
     Rig rig;
-    server::CorvaneJsonCall<T> call(rig.service, "method", false);
+    server::CorvaneJsonCall<T> call(rig.service, "method");
     Heard heard;
     heard.Listen(call);
     auto message = rig.remote.CreateMessage();
@@ -100,9 +102,9 @@ template <class T> void StandardCall(std::string_view body) {
 // A joined request: the reply array's elements go to the calls by position.
 void JoinedCalls(std::string_view body) {
     Rig rig;
-    server::CorvaneJsonCall<server::User> user(rig.service, "getUser", false);
-    server::CorvaneJsonCall<bool> flag(rig.service, "isIntern", false);
-    server::CorvaneJsonCall<std::vector<std::string>> links(rig.service, "getImportantLinks", false);
+    server::CorvaneJsonCall<server::User> user(rig.service, "getUser");
+    server::CorvaneJsonCall<bool> flag(rig.service, "isIntern");
+    server::CorvaneJsonCall<std::vector<std::string>> links(rig.service, "getImportantLinks");
     Heard heardUser, heardFlag, heardLinks;
     heardUser.Listen(user);
     heardFlag.Listen(flag);

@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+namespace mirelon::platform::json {
+class FastNode;
+}
+
 namespace mirelon::server {
 
 struct JsonRpcError;
@@ -23,9 +27,15 @@ struct JsonRpcError;
 // bool or a 32-bit integer a missing "result" reads as false or 0; for any other T it is an error.
 // A reply is read defensively: an unreadable body, a missing value or a handler that throws all
 // end as a WebError for the error handlers.
+// How a call object presents itself while its request is under way.
+struct CallOptions {
+    // The waiting cursor is shown from the request until its reply.
+    bool ShowWaitingCursor = false;
+};
+
 template <class T> class CorvaneJsonCall : public AsyncCall<T> {
 public:
-    CorvaneJsonCall(BaseService& service, std::string method, bool showWaitingCursor);
+    CorvaneJsonCall(BaseService& service, std::string method, CallOptions options = {});
 
     const std::string& Method() const { return _method; }
     bool ShowWaitingCursor() const { return _showWaitingCursor; }
@@ -38,8 +48,9 @@ public:
 
     void HandleResult(const std::shared_ptr<WebMessage>& message, const std::string& resultText) override;
     virtual void HandleResult(const std::string& resultText);
-    // Publishes the forced restart when the result asks for one.
-    virtual void PrehandleResult(const std::string& resultText);
+    // Publishes the forced restart when the result asks for one; `root` is the reply's parsed
+    // document, read once for this check and the result.
+    virtual void PrehandleResult(const std::string& resultText, const platform::json::FastNode& root);
 
     // Holds a result and delivers it at once; the next PrepareMessage delivers it again instead of
     // building a body, so that message is never sent.

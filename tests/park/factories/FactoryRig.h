@@ -6,6 +6,7 @@
 #include "park/factories/ParkObjectFactories.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
+#include "support/IdleParkManager.h"
 #include "world/entities/EntityManager.h"
 #include "world/factories/GameObjectDefinition.h"
 #include "world/factories/placement/AnimalPlaceableModule.h"
@@ -76,6 +77,7 @@ public:
     park::Instance& Current() const override { return showForeign ? *foreign : *own; }
     bool IsOwn() const override { return !showForeign; }
     bool Switching() const override { return switching; }
+    world::IEntityManager* CurrentEntityManager() const override { return &Current().EntityManager(); }
 
     std::unique_ptr<park::Instance> own;
     std::unique_ptr<park::Instance> foreign;
@@ -85,7 +87,7 @@ public:
 private:
     static std::unique_ptr<park::Instance> Make(kernel::IMessageBus& bus, bool isOwn) {
         return std::make_unique<park::Instance>(std::make_unique<world::EntityManager>(bus),
-                                                std::make_unique<park::IParkManager>(),
+                                                std::make_unique<IdleParkManager>(),
                                                 std::make_unique<IdlePathNetwork>(), isOwn,
                                                 isOwn ? park::InstanceType::Own : park::InstanceType::Friend);
     }

@@ -11,6 +11,7 @@
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/KernelServices.h"
 #include "kernel/startup/ServiceCatalog.h"
+#include "park/simulation/SimulationServices.h"
 #include "platform/assets/BuiltInResources.h"
 #include "platform/assets/FolderAssetCatalogue.h"
 #include "platform/core/Log.h"
@@ -85,6 +86,7 @@ struct GameClient::Parts {
         server::AddServerServices(catalog, server::ServerPlatform{http, clock, urls});
         content::AddLocalisationServices(catalog, content::LocalisationPlatform{data});
         content::AddContentServices(catalog, content::ContentPlatform{assets, &builtIn});
+        park::AddSimulationServices(catalog);
     }
 
     platform::FrameLoop loop;

@@ -4,6 +4,7 @@
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
+#include "localserver/handlers/SimulationHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 #include "localserver/handlers/UtilHandlers.h"
 
@@ -15,6 +16,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterLocalisationHandlers(rpc); // replaces util's text methods
     RegisterCommandHandlers(rpc);
     RegisterParkObjectHandlers(rpc);
+    RegisterSimulationHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

@@ -187,6 +187,9 @@ void UpdateParkSimulationCommand::ActionDone(const server::ExecutionBatchResult&
                             kernel::LogLevel::Warning);
         return;
     }
+    platform::EngineLog::Info(std::string(Tag) + "the server answered the report of " +
+                              std::to_string(_absentSeconds) + " s with " +
+                              std::to_string(_currentVisitorCount) + " visitors");
     if (_messageBus != nullptr) {
         _messageBus->Publish(ParkBackendSimulationMessage(shared_from_this(), response, _parkState));
     }

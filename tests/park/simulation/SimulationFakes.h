@@ -22,6 +22,7 @@ public:
     Instance& Current() const override { throw std::logic_error("no instances in this test"); }
     bool IsOwn() const override { return own; }
     bool Switching() const override { return switching; }
+    world::IEntityManager* CurrentEntityManager() const override { return nullptr; }
 
     bool own = true;
     bool switching = false;

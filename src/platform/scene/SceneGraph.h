@@ -2,6 +2,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/loop/IFrameLoop.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
@@ -9,9 +10,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 namespace mirelon::platform {
+
+class RoutineHost;
 
 // The scene graph: owns every scene object, the loaded scenes, the registered object templates
 // and scene contents. Destruction is deferred to the frame loop's Cleanup stage (after the
@@ -28,11 +32,35 @@ public:
     SceneGraph(const SceneGraph&) = delete;
     SceneGraph& operator=(const SceneGraph&) = delete;
 
+    IFrameLoop& Loop() const { return _loop; }
+    // Class names of the components that templates and lookups by name know.
+    ComponentRegistry& Components() { return _registry; }
+    const ComponentRegistry& Components() const { return _registry; }
+    // A routine host that belongs to no object: its routines outlive every view and scene.
+    RoutineHost& GlobalRoutines();
+
+    // One instance of T per graph, made on first use with the graph (facilities such as the UI
+    // toolkit's update registry that its components share).
+    template <class T> T& Extension() {
+        for (auto& [type, extension] : _extensions) {
+            if (type == std::type_index(typeid(T))) {
+                return *static_cast<T*>(extension.get());
+            }
+        }
+        auto made = std::shared_ptr<void>(std::make_shared<T>(*this));
+        T& result = *static_cast<T*>(made.get());
+        _extensions.emplace_back(std::type_index(typeid(T)), std::move(made));
+        return result;
+    }
+
     // A root of the active scene, or a child of parent.
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
     SceneObject& CreateObjectIn(Scene& scene, std::string name);
     // The object and its subtree go at the end of the frame; until then they stay in place.
     void Destroy(SceneObject& object);
+    // The object and its subtree go at once: detached, OnDisable and OnDestroy run, references
+    // report destroyed; only the memory waits for the end of the frame.
+    void DestroyImmediate(SceneObject& object);
     std::size_t ObjectCount() const;
 
     // A name finds the first object of that name depth first over the loaded scenes (then the
@@ -80,6 +108,10 @@ public:
     void ProcessEndOfFrame();
 
 private:
+    friend class SceneObject;
+
+    void UpdateComponents(float dt, bool late);
+    void ScheduleSweep(SceneObject& object);
     struct PendingOperation {
         std::shared_ptr<SceneOperation> operation;
         bool load = true;
@@ -100,6 +132,13 @@ private:
     std::vector<std::pair<std::string, TemplateFactory>> _templates;
     std::vector<std::pair<std::string, ScenePopulator>> _sceneContents;
     std::vector<PendingOperation> _operations;
+    std::vector<SceneRef<SceneObject>> _sweep; // objects with removed components to free
+    IFrameLoop& _loop;
+    ComponentRegistry _registry;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> _extensions;
+    std::unique_ptr<RoutineHost> _globalRoutines;
+    Subscription _update;
+    Subscription _lateUpdate;
     Subscription _cleanup;
 };
 

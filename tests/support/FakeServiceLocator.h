@@ -41,4 +41,24 @@ private:
     std::map<std::pair<std::type_index, std::string>, void*> _entries;
 };
 
+// Answers from whichever locator is installed process-wide when asked, so that a late
+// dependency built before a test's locator still finds what the test provides later.
+class CurrentLocator final : public kernel::IServiceLocator {
+public:
+    bool HasEntry(std::type_index service, const kernel::ServiceKey& key) const override {
+        auto* current = kernel::ServiceLocator::Instance();
+        return current != nullptr && current->HasEntry(service, key);
+    }
+    void* GetInstance(std::type_index service, const kernel::ServiceKey& key) override {
+        auto* current = kernel::ServiceLocator::Instance();
+        return current != nullptr ? current->GetInstance(service, key) : nullptr;
+    }
+    void RegisterInstanceOf(std::type_index service, const kernel::ServiceKey& key,
+                            void* implementation) override {
+        if (auto* current = kernel::ServiceLocator::Instance()) {
+            current->RegisterInstanceOf(service, key, implementation);
+        }
+    }
+};
+
 } // namespace mirelon::testing

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace mirelon::kernel {
 
@@ -26,6 +27,8 @@ public:
     std::string ImageName; // empty: no image
     std::int32_t Priority;
     bool HideCloseButton;
+    // Further paragraphs shown below the text.
+    std::vector<std::string> AdditionalTexts;
     // Called with the popup when it closes; may be empty.
     std::function<void(INotification&)> OnClose;
 };

@@ -19,6 +19,19 @@ private:
     bool _reusable;
 };
 
+// The window closed for a placement opens again (the placement did not start or was given up).
+class ReopenWindowMessage : public MessageBase {
+public:
+    ReopenWindowMessage(SenderRef sender, bool onlyResetSubToken, bool fadeIn)
+        : MessageBase(std::move(sender)), _onlyResetSubToken(onlyResetSubToken), _fadeIn(fadeIn) {}
+    bool OnlyResetSubToken() const { return _onlyResetSubToken; }
+    bool FadeIn() const { return _fadeIn; }
+
+private:
+    bool _onlyResetSubToken;
+    bool _fadeIn;
+};
+
 // Closes the open context menu of that type, or any when none is given.
 class HideContextMenuMessage : public MessageBase {
 public:

@@ -7,7 +7,6 @@
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MirelontasticRandomNumbers.h"
 #include "kernel/values/UniqueIdentifier.h"
@@ -68,15 +67,18 @@ std::string FallbackText(const std::string& key) {
 
 } // namespace
 
-UserManager::UserManager(UserService* userService, LevelService* levelService, kernel::IMessageBus* bus,
-                         AccountEnvironment* environment, IUnlockManager* unlockManager,
-                         ISettingsManager* settingsManager, IProductManager* productManager)
-    : InitializableService(bus), _userService(userService), _levelService(levelService),
-      _env(environment != nullptr ? *environment : AccountEnvironment{}), _unlockManager(unlockManager),
-      _settingsManager(settingsManager), _productManager(productManager) {
-    if (_userService == nullptr || _levelService == nullptr) {
-        throw std::invalid_argument("UserManager needs the user and level services");
-    }
+UserManager::UserManager(UserService& userService, LevelService& levelService, kernel::IMessageBus& bus,
+                         const AccountEnvironment& environment, IUnlockManager* unlockManager,
+                         ISettingsManager* settingsManager, IProductManager* productManager,
+                         kernel::Later<kernel::ErrorLogger> errorLogger,
+                         kernel::Later<IActionFactory> actions, kernel::Later<ILotteryManager> lottery,
+                         kernel::Later<IBoosterManager> boosters, kernel::Later<IBalanceProvider> wallet,
+                         kernel::Later<IFriendManager> friends, kernel::Later<IBreedingManager> breeding,
+                         kernel::Later<IEmployeeManager> employees)
+    : InitializableService(&bus), _userService(userService), _levelService(levelService), _env(environment),
+      _unlockManager(unlockManager), _settingsManager(settingsManager), _productManager(productManager),
+      _errorLogger(errorLogger), _actions(actions), _lottery(lottery), _boosters(boosters), _wallet(wallet),
+      _friends(friends), _breeding(breeding), _employees(employees) {
     _supportLink = _env.Settings.SupportLink;
     _imprintLink = _env.Settings.ImprintLink;
     _termsLink = _env.Settings.TermsLink;
@@ -85,38 +87,35 @@ UserManager::UserManager(UserService* userService, LevelService* levelService, k
         _env.Clock->SetClientServerTimeDiffProvider([this] { return _clientServerTimeDiff; });
     }
 
-    if (_bus != nullptr) {
-        _busTokens.push_back(
-            _bus->Subscribe<SettingsChangedMessage>([this](const SettingsChangedMessage& message) {
-                if (_user) {
-                    _user->Settings(message.Settings());
-                }
-            }));
-        _busTokens.push_back(
-            _bus->Subscribe<kernel::GameResumedMessage>([this](const kernel::GameResumedMessage&) {
-                const kernel::UtcTime now =
-                    _env.Clock != nullptr
-                        ? _env.Clock->MirelonDateTimeUtcNow()
-                        : std::chrono::time_point_cast<kernel::TimeSpan>(std::chrono::system_clock::now());
-                std::make_shared<UpdateLoginRewardCommand>(now)->Execute();
-            }));
-        _busTokens.push_back(
-            _bus->Subscribe<BalanceChangedMessage>([this](const BalanceChangedMessage& message) {
-                if (_user) {
-                    _user->Balance(message.NewBalance());
-                }
-            }));
-        // The shared random sequence restarts from every record's seed, whoever publishes it.
-        _busTokens.push_back(
-            _bus->Subscribe<UserDataReceivedMessage>([this](const UserDataReceivedMessage& message) {
-                if (_env.Random != nullptr && message.UserData()) {
-                    _env.Random->ResetToSeed(message.UserData()->RandomSeed());
-                }
-            }));
-    }
+    _busTokens.push_back(
+        _bus->Subscribe<SettingsChangedMessage>([this](const SettingsChangedMessage& message) {
+            if (_user) {
+                _user->Settings(message.Settings());
+            }
+        }));
+    _busTokens.push_back(
+        _bus->Subscribe<kernel::GameResumedMessage>([this](const kernel::GameResumedMessage&) {
+            const kernel::UtcTime now =
+                _env.Clock != nullptr
+                    ? _env.Clock->MirelonDateTimeUtcNow()
+                    : std::chrono::time_point_cast<kernel::TimeSpan>(std::chrono::system_clock::now());
+            std::make_shared<UpdateLoginRewardCommand>(now)->Execute();
+        }));
+    _busTokens.push_back(_bus->Subscribe<BalanceChangedMessage>([this](const BalanceChangedMessage& message) {
+        if (_user) {
+            _user->Balance(message.NewBalance());
+        }
+    }));
+    // The shared random sequence restarts from every record's seed, whoever publishes it.
+    _busTokens.push_back(
+        _bus->Subscribe<UserDataReceivedMessage>([this](const UserDataReceivedMessage& message) {
+            if (_env.Random != nullptr && message.UserData()) {
+                _env.Random->ResetToSeed(message.UserData()->RandomSeed());
+            }
+        }));
 
     const auto onError = [this](const WebError& error) { OnError(error); };
-    auto& us = *_userService;
+    auto& us = _userService;
     _callHandlers.push_back(
         us.loginAction.OnComplete([this](const LoginActionResponse& r) { ValidateLogin_OnComplete(r); }));
     _callHandlers.push_back(us.loginAction.OnError(onError));
@@ -148,20 +147,20 @@ UserManager::~UserManager() {
 
 void UserManager::Login(const std::string& customUniqueIdentifier) {
     if (!customUniqueIdentifier.empty()) {
-        _userService->LoginAction(customUniqueIdentifier);
+        _userService.LoginAction(customUniqueIdentifier);
         return;
     }
     if (_env.Identifier == nullptr) {
         throw std::logic_error("UserManager has no device identifier to log in with");
     }
-    if (_env.Identifier->Identifier().empty() && _bus != nullptr) {
+    if (_env.Identifier->Identifier().empty()) {
         _bus->Publish(NewUserCreatedMessage(_sender));
     }
-    _userService->LoginAction(_env.Identifier->GetUniqueDeviceIdentifier(true, _env.Settings.LoginSalt));
+    _userService.LoginAction(_env.Identifier->GetUniqueDeviceIdentifier(true, _env.Settings.LoginSalt));
 }
 
 void UserManager::LoginSteam(const std::string& ticket, const std::string& userName) {
-    _userService->LoginActionSteam(ticket, userName);
+    _userService.LoginActionSteam(ticket, userName);
 }
 
 void UserManager::ValidateLogin_OnComplete(const LoginActionResponse& response) {
@@ -178,9 +177,7 @@ void UserManager::ValidateLogin_OnComplete(const LoginActionResponse& response) 
         if (response.ServerTime()) {
             SetClockCorrection(*response.ServerTime());
         }
-        if (_bus != nullptr) {
-            _bus->Publish(UserLoggedInMessage(_sender));
-        }
+        _bus->Publish(UserLoggedInMessage(_sender));
         std::ostringstream line;
         line << "Login time: " << Realtime();
         kernel::Logger::Log(line.str(), kernel::LogLevel::Log);
@@ -260,9 +257,6 @@ std::string UserManager::Loca(const std::string& key) const {
 
 void UserManager::ShowLoginPopup(const std::string& titleKey, const std::string& text,
                                  const std::string& buttonKey, std::function<void()> onClick) {
-    if (_bus == nullptr) {
-        return;
-    }
     kernel::NotificationButton button(Loca(buttonKey),
                                       [onClick = std::move(onClick)](kernel::INotification&) {
                                           if (onClick) {
@@ -292,11 +286,11 @@ bool UserManager::IsPortalUser() const {
 }
 
 void UserManager::DeleteOwnAccount() {
-    _userService->DeleteOwnAccount(_env.Settings.DeleteAccountToken);
+    _userService.DeleteOwnAccount(_env.Settings.DeleteAccountToken);
 }
 
 void UserManager::AdjustDataTransfer(const std::string& campaign, const std::string& adid) {
-    _userService->AdjustData(campaign, adid);
+    _userService.AdjustData(campaign, adid);
 }
 
 std::string UserManager::SupportId() const {
@@ -332,9 +326,9 @@ kernel::UtcTime UserManager::CurrentServerTime() const {
 // --- initialisation and the record ------------------------------------------------------------
 
 void UserManager::InitializeSelf() {
-    _userService->GetTips();
-    _levelService->getLevels.Call([this](const std::vector<VOLevelTemplate>& t) { GetLevels_OnComplete(t); },
-                                  [this](const WebError& e) { OnError(e); }, std::string());
+    _userService.GetTips();
+    _levelService.getLevels.Call([this](const std::vector<VOLevelTemplate>& t) { GetLevels_OnComplete(t); },
+                                 [this](const WebError& e) { OnError(e); }, std::string());
 }
 
 void UserManager::DeInitializeSelf() {
@@ -347,10 +341,8 @@ void UserManager::GetTips_OnComplete(const nlohmann::json& tips) {
 
 void UserManager::GetLevels_OnComplete(const std::vector<VOLevelTemplate>& templates) {
     _levelTemplates = templates;
-    if (_bus != nullptr) {
-        _bus->Publish(LevelConfigRecievedMessage(_sender, _levelTemplates));
-    }
-    _userService->GetUser();
+    _bus->Publish(LevelConfigRecievedMessage(_sender, _levelTemplates));
+    _userService.GetUser();
 }
 
 void UserManager::GetUser_OnComplete(const server::User& record) {
@@ -375,23 +367,21 @@ void UserManager::GetUser_OnComplete(const server::User& record) {
         }
     }
     const auto user = _user; // a handler may request a new record
-    if (_bus != nullptr) {
-        _bus->Publish(UserDataReceivedMessage(_sender, user));
-    }
+    _bus->Publish(UserDataReceivedMessage(_sender, user));
     const std::string storedName =
         _env.Store != nullptr ? LoginData::LoadFromStore(*_env.Store).Name() : std::string();
     SetNewLoginData(user->DeviceId(), storedName);
     if (!IsInitializedSelf()) {
         IsInitializedSelf(true);
         platform::EngineLog::Info("[Tracking] start setup of sdks for authorized tracking");
-        _userService->GetImportantLinks();
+        _userService.GetImportantLinks();
     }
     if (_productManager != nullptr) {
         _productManager->RefreshWarehouseProducts(user->WarehouseProducts());
         _productManager->LoadNewWarehouseProductsList();
     }
-    _userService->GetLoginRewards();
-    _userService->GetCalendarRewards();
+    _userService.GetLoginRewards();
+    _userService.GetCalendarRewards();
 }
 
 void UserManager::GetImportantLinks_OnComplete(const std::vector<std::string>& links) {
@@ -419,8 +409,7 @@ void UserManager::GetLoginRewardsOnComplete(const GetLoginRewardTemplatesRespons
 }
 
 void UserManager::ShowLoginRewardPopup() {
-    auto* locator = kernel::ServiceLocator::Instance();
-    auto* actions = locator != nullptr ? locator->GetService<IActionFactory>() : nullptr;
+    IActionFactory* actions = _actions.Get();
     std::vector<std::shared_ptr<IVisualizableAction>> shown;
     for (const VOLoginRewardTemplate* reward : DueLoginRewards()) {
         if (actions == nullptr || !reward->Rewards().is_array()) {
@@ -431,9 +420,6 @@ void UserManager::ShowLoginRewardPopup() {
                 shown.push_back(std::move(action));
             }
         }
-    }
-    if (_bus == nullptr) {
-        return;
     }
     kernel::NotificationConfig config("RewardNotification", {});
     auto data = std::make_shared<RewardNotificationData>(
@@ -458,33 +444,27 @@ void UserManager::ShowLoginRewardPopup() {
 }
 
 bool UserManager::CheckForNews() {
-    auto* locator = kernel::ServiceLocator::Instance();
-    if (locator == nullptr) {
-        return false;
-    }
-    if (auto* lottery = locator->GetService<ILotteryManager>();
+    if (auto* lottery = _lottery.Get();
         lottery != nullptr && lottery->HasChestBuilding() && lottery->GetRemainingSecondsToNextChest() < 1) {
         return true;
     }
     std::int64_t friendNews = 0;
-    if (auto* boosters = locator->GetService<IBoosterManager>()) {
+    if (auto* boosters = _boosters.Get()) {
         friendNews += static_cast<std::int64_t>(boosters->AvailableFriendBoosterCount());
     }
-    if (auto* wallet = locator->GetService<IBalanceProvider>()) {
+    if (auto* wallet = _wallet.Get()) {
         friendNews += static_cast<std::int32_t>(wallet->Balance().GetBalance(Currency::Friend_point)) / 10;
     }
     if (friendNews >= 1) {
         return true;
     }
-    if (auto* friends = locator->GetService<IFriendManager>();
-        friends != nullptr && friends->ReceivedGiftCount() > 0) {
+    if (auto* friends = _friends.Get(); friends != nullptr && friends->ReceivedGiftCount() > 0) {
         return true;
     }
-    if (auto* breeding = locator->GetService<IBreedingManager>();
-        breeding != nullptr && breeding->DoneSlotCount() > 0) {
+    if (auto* breeding = _breeding.Get(); breeding != nullptr && breeding->DoneSlotCount() > 0) {
         return true;
     }
-    if (auto* employees = locator->GetService<IEmployeeManager>()) {
+    if (auto* employees = _employees.Get()) {
         for (const EmployeeType type :
              {EmployeeType::Gardener, EmployeeType::Garbageman, EmployeeType::Zookeeper}) {
             if (employees->GetXpByEmployeeType(type, false, false) > 0 ||
@@ -550,7 +530,7 @@ bool UserManager::ReachedLevel(std::int32_t neededLevel, bool showPopup) {
     if (_user && _user->CurrentLevel() >= neededLevel) {
         return true;
     }
-    if (showPopup && _bus != nullptr) {
+    if (showPopup) {
         kernel::NotificationButton ok(Loca("alert_button_ok"), {}, {.CloseOnClick = true});
         kernel::NotificationConfig config("InsufficientLevelNotification", {std::move(ok)});
         auto data = std::make_shared<kernel::StandardNotificationData>(
@@ -592,20 +572,17 @@ void UserManager::OpenRewardCalender() {
     if (!_currentCalendar) {
         static constexpr const char* Missing = "Calendar Template is missing!";
         platform::EngineLog::Write(platform::LogType::Warning, Missing, Missing);
-        kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-        if (auto* errorLogger = locator != nullptr ? locator->GetService<kernel::ErrorLogger>() : nullptr) {
+        if (auto* errorLogger = _errorLogger.Get()) {
             errorLogger->LogError(platform::LogType::Warning, Missing, Missing);
         }
         return;
     }
-    if (_bus != nullptr) {
-        kernel::NotificationConfig config("RewardCalenderNotification", {});
-        auto data = std::make_shared<kernel::StandardNotificationData>(
-            std::move(config), Loca("notification_reward_calender_title_text"), "", true, "",
-            kernel::PopupPriority::PRIORITY_LOWEST, false);
-        _bus->Publish(kernel::ShowPopupMessage(_sender, "RewardCalenderNotification", std::move(data),
-                                               {.DoublicatsOfTypeAllowed = false}));
-    }
+    kernel::NotificationConfig config("RewardCalenderNotification", {});
+    auto data = std::make_shared<kernel::StandardNotificationData>(
+        std::move(config), Loca("notification_reward_calender_title_text"), "", true, "",
+        kernel::PopupPriority::PRIORITY_LOWEST, false);
+    _bus->Publish(kernel::ShowPopupMessage(_sender, "RewardCalenderNotification", std::move(data),
+                                           {.DoublicatsOfTypeAllowed = false}));
 }
 
 } // namespace mirelon::server

@@ -14,11 +14,19 @@
 #include <vector>
 
 namespace mirelon::kernel {
+class ErrorLogger;
 class IMessageBus;
-}
+} // namespace mirelon::kernel
 
 namespace mirelon::server {
 
+class IActionFactory;
+class IBalanceProvider;
+class IBoosterManager;
+class IBreedingManager;
+class IEmployeeManager;
+class IFriendManager;
+class ILotteryManager;
 class IProductManager;
 class ISettingsManager;
 class IUnlockManager;
@@ -40,14 +48,24 @@ public:
     static constexpr std::int32_t FAILURE_VERSION_INVALID = -8;
     static constexpr std::int32_t FAILURE_PORTAL_ALREADY_LINKED = -9;
 
-    using Inject = kernel::Inject<UserService, LevelService, kernel::IMessageBus, AccountEnvironment,
-                                  kernel::Optional<IUnlockManager>, kernel::Optional<ISettingsManager>,
-                                  kernel::Optional<IProductManager>>;
+    using Inject = kernel::Inject<
+        UserService, LevelService, kernel::IMessageBus, AccountEnvironment, kernel::Optional<IUnlockManager>,
+        kernel::Optional<ISettingsManager>, kernel::Optional<IProductManager>,
+        kernel::Later<kernel::ErrorLogger>, kernel::Later<IActionFactory>, kernel::Later<ILotteryManager>,
+        kernel::Later<IBoosterManager>, kernel::Later<IBalanceProvider>, kernel::Later<IFriendManager>,
+        kernel::Later<IBreedingManager>, kernel::Later<IEmployeeManager>>;
     // The settings and product managers receive each record's settings and warehouse; either may
-    // be null where the area is not built.
-    UserManager(UserService* userService, LevelService* levelService, kernel::IMessageBus* bus,
-                AccountEnvironment* environment, IUnlockManager* unlockManager,
-                ISettingsManager* settingsManager = nullptr, IProductManager* productManager = nullptr);
+    // be null where the area is not built. The error logger, the reward actions and the news areas
+    // are registered after the manager (or not at all where their area is not built), so each is
+    // resolved on first use and may be absent then.
+    UserManager(UserService& userService, LevelService& levelService, kernel::IMessageBus& bus,
+                const AccountEnvironment& environment, IUnlockManager* unlockManager,
+                ISettingsManager* settingsManager = nullptr, IProductManager* productManager = nullptr,
+                kernel::Later<kernel::ErrorLogger> errorLogger = {},
+                kernel::Later<IActionFactory> actions = {}, kernel::Later<ILotteryManager> lottery = {},
+                kernel::Later<IBoosterManager> boosters = {}, kernel::Later<IBalanceProvider> wallet = {},
+                kernel::Later<IFriendManager> friends = {}, kernel::Later<IBreedingManager> breeding = {},
+                kernel::Later<IEmployeeManager> employees = {});
     ~UserManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit2; }
@@ -59,7 +77,7 @@ public:
     void AdjustDataTransfer(const std::string& campaign, const std::string& adid) override;
     IUser* User() const override;
     std::shared_ptr<server::User> UserRecord() const override { return _user; }
-    UserService& GetUserService() override { return *_userService; }
+    UserService& GetUserService() override { return _userService; }
     const std::vector<VOLevelTemplate>& LevelTemplates() const override { return _levelTemplates; }
     const nlohmann::json& HelpTemplates() const override { return _helpTemplates; }
     const std::vector<VOLoginRewardTemplate>& LoginRewards() const override { return _loginRewards; }
@@ -83,7 +101,7 @@ public:
 
     // IUserLogin (the scene root)
     // Whether a chest, friend boosters or points, a gift, a finished breeding or employee XP wait;
-    // the areas are reached through the locator, and an area that is not there has no news.
+    // an area that is not there has no news.
     bool CheckForNews() override;
     std::string GetSupportLink() const override { return _supportLink; }
     std::string SupportId() const override;
@@ -117,12 +135,20 @@ private:
     void ShowLoginPopup(const std::string& title, const std::string& text, const std::string& buttonLabel,
                         std::function<void()> onClick);
 
-    UserService* _userService;
-    LevelService* _levelService;
+    UserService& _userService;
+    LevelService& _levelService;
     AccountEnvironment _env;
     IUnlockManager* _unlockManager;
     ISettingsManager* _settingsManager;
     IProductManager* _productManager;
+    kernel::Later<kernel::ErrorLogger> _errorLogger;
+    kernel::Later<IActionFactory> _actions;
+    kernel::Later<ILotteryManager> _lottery;
+    kernel::Later<IBoosterManager> _boosters;
+    kernel::Later<IBalanceProvider> _wallet;
+    kernel::Later<IFriendManager> _friends;
+    kernel::Later<IBreedingManager> _breeding;
+    kernel::Later<IEmployeeManager> _employees;
     kernel::MessageSender _sender{this};
 
     std::shared_ptr<server::User> _user;

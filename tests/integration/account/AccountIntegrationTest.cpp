@@ -48,7 +48,7 @@ protected:
         }
         userService = std::make_unique<UserService>(remote.get(), nullptr);
         levelService = std::make_unique<LevelService>(remote.get());
-        manager = std::make_unique<UserManager>(userService.get(), levelService.get(), &bus, &env, nullptr);
+        manager = std::make_unique<UserManager>(*userService, *levelService, bus, env, nullptr);
     }
 
     // The scene root's choice: the stored login record's id, else the hashed device identity.

@@ -115,7 +115,7 @@ struct Harness {
         env.Settings.SupportLink = "https://default.invalid/support";
         userService = std::make_unique<server::UserService>(&remote, nullptr);
         levelService = std::make_unique<server::LevelService>(&remote);
-        manager = std::make_unique<UserManager>(userService.get(), levelService.get(), &bus, &env, nullptr);
+        manager = Build(nullptr, nullptr, nullptr);
         popupToken = bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
             if (auto standard = std::dynamic_pointer_cast<kernel::StandardNotificationData>(m.Data())) {
                 popups.push_back(std::move(standard));
@@ -125,6 +125,18 @@ struct Harness {
         });
         loginToken = bus.Subscribe<server::UserLoggedInMessage>([this](const auto&) { ++loggedIn; });
         newUserToken = bus.Subscribe<server::NewUserCreatedMessage>([this](const auto&) { ++newUsers; });
+    }
+
+    // The late areas answer from the test's locator of the moment, as the container's would.
+    std::unique_ptr<UserManager> Build(server::IUnlockManager* unlocks, server::ISettingsManager* settings,
+                                       server::IProductManager* products) {
+        return std::make_unique<UserManager>(
+            *userService, *levelService, bus, env, unlocks, settings, products,
+            kernel::Later<kernel::ErrorLogger>(current), kernel::Later<server::IActionFactory>(current),
+            kernel::Later<server::ILotteryManager>(current), kernel::Later<server::IBoosterManager>(current),
+            kernel::Later<server::IBalanceProvider>(current), kernel::Later<server::IFriendManager>(current),
+            kernel::Later<server::IBreedingManager>(current),
+            kernel::Later<server::IEmployeeManager>(current));
     }
 
     nlohmann::json LoginParams() const {
@@ -138,6 +150,7 @@ struct Harness {
 
     kernel::UtcTime deviceNow = kernel::DateUtils::FromUnixTime(1'700'000'090);
     double realtime = 12.7;
+    mirelon::testing::CurrentLocator current;
     platform::MemoryKeyValueStore store;
     kernel::DateUtils clock;
     kernel::UniqueIdentifier identifier;
@@ -542,8 +555,7 @@ TEST(UserManagerServices, RecordFeedsSettingsAndWarehouseAndResumesReportTheServ
     mirelon::testing::FakeProductManager products;
     Harness h;
     h.manager.reset(); // its clock provider goes first
-    h.manager = std::make_unique<UserManager>(h.userService.get(), h.levelService.get(), &h.bus, &h.env,
-                                              nullptr, &settings, &products);
+    h.manager = h.Build(nullptr, &settings, &products);
     Neighbours n(h);
 
     h.manager->GetUser_OnComplete(Record(R"({"settings":{"low_memory":true},"warehouse":[{"_id":"w1"}]})"));
@@ -675,7 +687,8 @@ TEST(UserManagerRecord, CollectableCalendarWithoutItsMonthTemplateIsReportedToTh
     mirelon::testing::LogCapture log;
 
     Harness h;
-    UserManager manager(h.userService.get(), h.levelService.get(), &h.bus, &h.env, &unlocked);
+    UserManager manager(*h.userService, *h.levelService, h.bus, h.env, &unlocked, nullptr, nullptr,
+                        kernel::Later<kernel::ErrorLogger>(errorLogger));
     manager.GetUser_OnComplete(*server::StandardJsonConverter().DeserializeObject<server::User>(
         R"({"current_level":9,"tutorial_finished":true,"calendar":{"login_days":3,"month":4,"reward_collectible":true}})"));
     manager.GetCalendarRewards_OnComplete(

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "kernel/messages/MessageBase.h"
+#include "world/entities/EntityMessages.h"
+#include "world/grid/Vector3.h"
+
+#include <optional>
+#include <utility>
+
+namespace mirelon::world {
+
+// Arrows over the entities that suit (good), half suit (medium) or do not suit (bad) the entity
+// being placed; the presentation draws them.
+class ShowEntityHighlightArrowsMessage : public kernel::MessageBase {
+public:
+    ShowEntityHighlightArrowsMessage(kernel::SenderRef sender, EntitySequence good,
+                                     std::optional<EntitySequence> medium, EntitySequence bad, Vector3 offset,
+                                     bool movingEntities)
+        : MessageBase(std::move(sender)), Good(std::move(good)), Medium(std::move(medium)),
+          Bad(std::move(bad)), Offset(offset), MovingEntities(movingEntities) {}
+
+    EntitySequence Good;
+    std::optional<EntitySequence> Medium;
+    EntitySequence Bad;
+    Vector3 Offset;
+    bool MovingEntities;
+};
+
+// Moves the park camera to a world point; the input side carries it out.
+class FocusTransformMessage : public kernel::MessageBase {
+public:
+    FocusTransformMessage(kernel::SenderRef sender, Vector3 position, float yOffset, bool lockInput,
+                          bool tween, bool resetRotation)
+        : MessageBase(std::move(sender)), Position(position), YOffset(yOffset), LockInput(lockInput),
+          Tween(tween), ResetRotation(resetRotation) {}
+
+    Vector3 Position;
+    float YOffset;
+    bool LockInput;
+    bool Tween;
+    bool ResetRotation;
+};
+
+} // namespace mirelon::world
+
+namespace mirelon::world {
+
+// The footprints an enclosure's animals leave are drawn anew (an object or decoration came in or
+// went); the enclosure may be none.
+class RespawnFootPrintsMessage : public kernel::MessageBase {
+public:
+    RespawnFootPrintsMessage(kernel::SenderRef sender, GameEntityPtr enclosure)
+        : MessageBase(std::move(sender)), Enclosure(std::move(enclosure)) {}
+
+    GameEntityPtr Enclosure;
+};
+
+} // namespace mirelon::world

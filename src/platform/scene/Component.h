@@ -29,10 +29,10 @@ struct MethodArgument {
 // Base of everything attached to a scene object. The object owns its components; a component
 // lives exactly as long as its object (or until it is removed).
 //
-// Lifecycle, in this order: Awake when added; OnEnable whenever it becomes enabled while its
-// object is active in the hierarchy; OnStart once, before its first OnUpdate; OnUpdate and
-// OnLateUpdate once a frame while active and enabled; OnDisable when it stops being so; OnDestroy
-// when its object is destroyed or it is removed (not when the graph is torn down).
+// Lifecycle, in this order: Awake when added (an exception from it reaches AddComponent); OnEnable whenever
+// it becomes enabled while its object is active in the hierarchy; OnStart once, before its first OnUpdate;
+// OnUpdate and OnLateUpdate once a frame while active and enabled; OnDisable when it stops being so;
+// OnDestroy when its object is destroyed or it is removed (not when the graph is torn down).
 class Component {
 public:
     virtual ~Component();

@@ -217,7 +217,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     if (_template) {
         return; // a template's components wake in each instance
     }
-    GuardedCall("Awake", [&] { added.Awake(); });
+    added.Awake(); // an exception reaches the caller, who asked for the component
     UpdateEnableState(added);
 }
 

@@ -1,6 +1,7 @@
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoIdGenerator.h"
+#include "park/PlacementFakes.h"
 #include "park/objects/CreateEntityCommands.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "server/account/IStatistics.h"
@@ -25,133 +26,7 @@ namespace {
 
 using json = nlohmann::json;
 
-class Stack : public IWarehouseStack {
-public:
-    Stack(std::string id, std::int32_t count, std::int32_t xpCount)
-        : id(id), count(count), xpCount(xpCount) {}
-    const kernel::MongoId& Id() const override { return id; }
-    std::int32_t Count() const override { return count; }
-    std::int32_t XpCount() const override { return xpCount; }
-    const WarehouseProductInfo* Info() const override { return info ? &*info : nullptr; }
-
-    kernel::MongoId id;
-    std::int32_t count;
-    std::int32_t xpCount;
-    std::optional<WarehouseProductInfo> info;
-};
-
-class Product : public IPlaceableProduct {
-public:
-    explicit Product(std::string id) : id(id) {}
-    const kernel::MongoId& Id() const override { return id; }
-    std::uint32_t MinLevel() const override { return 0; }
-    std::string Skin() const override { return ""; }
-    std::string LocalizedName() const override { return ""; }
-    std::uint32_t IncludeCategory() const override { return 0; }
-    std::uint32_t ShopCategory() const override { return 0; }
-    std::uint32_t ShopSubCategory() const override { return 0; }
-    bool IsNew() const override { return false; }
-    void IsNew(bool) override {}
-    bool HasConvertibleInfo() const override { return false; }
-    std::int32_t PlacementXp() const override { return 15; }
-    std::optional<std::string> VariantId() const override { return std::nullopt; }
-
-    kernel::MongoId id;
-};
-
-// A warehouse that takes items out as the real one does: the count and the never-placed count
-// drop, neither below 0.
-class Warehouse : public server::IProductManager {
-public:
-    const server::IProduct* GetProduct(const kernel::MongoId&) const override { return nullptr; }
-    std::vector<server::IProduct*> GetProducts() override { return {}; }
-    std::int32_t GetProductCount(const kernel::MongoId&) const override { return 0; }
-    server::IWarehouseProduct* GetWarehouseProductByTemplateId(const kernel::MongoId& productId,
-                                                               const std::string*, bool, bool) override {
-        const auto it = byProduct.find(productId.ToString());
-        return it != byProduct.end() ? it->second : nullptr;
-    }
-    void RemoveWarehouseProduct(const kernel::MongoId& id, std::int32_t amount, bool used) override {
-        removals.push_back(id.ToString());
-        for (auto& [product, stack] : byProduct) {
-            if (stack->id == id) {
-                stack->count = std::max(0, stack->count - amount);
-                if (used) {
-                    stack->xpCount = std::max(0, stack->xpCount - amount);
-                }
-            }
-        }
-    }
-    void RefreshWarehouseProducts(const nlohmann::json&) override {}
-    void LoadNewWarehouseProductsList() override {}
-    void SaveNewShopProductsList() override {}
-
-    std::map<std::string, Stack*> byProduct;
-    std::vector<std::string> removals;
-};
-
-class Statistics : public server::IStatistics {
-public:
-    float GetStatValue(const std::string& name) const override {
-        const auto it = stats.find(name);
-        return it != stats.end() ? it->second : 0;
-    }
-    void IncrementStat(const std::string& name, float amount) override {
-        stats[name] += amount;
-        order.push_back(name);
-    }
-    void ResetStat(const std::string&) override {}
-    void SetStat(const std::string& name, float amount) override { stats[name] = amount; }
-    void GetStatisticFieldFromServer(const std::string&) override {}
-    const std::map<std::string, float>& Stats() const override { return stats; }
-
-    std::map<std::string, float> stats;
-    std::vector<std::string> order;
-};
-
-class XpGrant : public IPlacementXpGrant {
-public:
-    void GrantXp(std::int32_t amount, world::Cell cell) override {
-        grants.push_back(std::to_string(amount) + "@" + std::to_string(cell.X()) + "," +
-                         std::to_string(cell.Y()));
-    }
-    std::vector<std::string> grants;
-};
-
-class Construction : public IConstructionModule {
-public:
-    std::int32_t StartConstruction() override {
-        ++starts;
-        return 600;
-    }
-    int starts = 0;
-};
-
-// A provider whose kind command the test chooses.
-class Provider : public ParkObjectDataProvider {
-public:
-    using Factory = std::function<std::shared_ptr<server::AbstractCommand>(const IPlaceableProduct&,
-                                                                           Provider&, IWarehouseStack*)>;
-    Provider(VOParkObjectTemplate& t, VOParkObject& d, world::GameEntityType kind, std::string create,
-             Factory f)
-        : ParkObjectDataProvider(t, d, std::move(kind), {create, "", ""}), _factory(std::move(f)) {}
-    std::shared_ptr<server::AbstractCommand> CreateEntityCommand(const IPlaceableProduct& product,
-                                                                 IWarehouseStack* stack) override {
-        lastCommand = _factory ? _factory(product, *this, stack)
-                               : ParkObjectDataProvider::CreateEntityCommand(product, stack);
-        return lastCommand;
-    }
-    std::shared_ptr<server::AbstractCommand> lastCommand;
-
-private:
-    Factory _factory;
-};
-
-template <class C> Provider::Factory Make() {
-    return [](const IPlaceableProduct& p, Provider& d, IWarehouseStack* s) {
-        return std::make_shared<C>(p, d, s);
-    };
-}
+using namespace fakes;
 
 // 2026-01-01T00:00:00Z.
 constexpr std::int64_t NowSeconds = 1767225600;

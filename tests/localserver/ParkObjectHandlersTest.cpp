@@ -1,0 +1,276 @@
+#include "localserver/ParkStore.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/GameHandlers.h"
+#include "platform/codec/Codec.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace mirelon::localserver {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* Enclosure = "e00000000000000000000001";
+constexpr const char* Shop = "b00000000000000000000001";
+
+// A park whose open part is x 0..19 and y 0..19 (the second extension is not owned), with a 2 x 3
+// shop at (0, 0) and a 4 x 4 enclosure at (10, 10).
+json Prototypes() {
+    return {{"parks",
+             {{{"_id", {{"$oid", "park_test"}}},
+               {"extensions",
+                {{{"_id", "ext_a"},
+                  {"cell_x", 0},
+                  {"cell_y", 0},
+                  {"width", 20},
+                  {"height", 20},
+                  {"initially_unlocked", true}},
+                 {{"_id", "ext_b"},
+                  {"cell_x", 20},
+                  {"cell_y", 0},
+                  {"width", 10},
+                  {"height", 20},
+                  {"initially_unlocked", false}}}}}}},
+            {"buildings", {{{"_id", "building_shop"}, {"construction_time", 120}}}},
+            {"grounds", {{{"_id", "ground_path"}}}},
+            {"decorations", {{{"_id", "deco_tree"}}}},
+            {"enclosures", {{{"_id", "enclosure_small"}}}},
+            {"enclosure_objects", {{{"_id", "eo_trough"}}}},
+            {"enclosure_decos", {{{"_id", "ed_rock"}}}},
+            {"animals", {{{"_id", "animal_rex"}}}}};
+}
+
+json Park() {
+    return {{"template_id", {{"$oid", "park_test"}}},
+            {"unlocked_extensions", json::array()},
+            {"Buildings", {{{"_id", Shop}, {"cell_x", 0}, {"cell_y", 0}, {"building_id", "building_shop"}}}},
+            {"Enclosures",
+             {{{"_id", {{"$oid", Enclosure}}},
+               {"cell_x", 10},
+               {"cell_y", 10},
+               {"enclosure_id", "enclosure_small"}}}}};
+}
+
+json Warehouse() {
+    return json::array({
+        {{"_id", "w-path"}, {"product_id", "product_ground_path"}, {"count", 3}, {"xp_count", 1}},
+        {{"_id", "w-shop"}, {"product_id", "product_building_shop"}, {"count", 1}},
+        {{"_id", "w-shop-done"},
+         {"product_id", "product_building_shop"},
+         {"count", 1},
+         {"info", {{"completed", true}}}},
+        {{"_id", "w-empty"}, {"product_id", "product_ground_path"}, {"count", 0}},
+        {{"_id", "w-trough"}, {"product_id", "product_eo_trough"}, {"count", 2}},
+        {{"_id", "w-rex"}, {"product_id", "product_rex_green"}, {"count", 1}},
+    });
+}
+
+// Placements driven through the dispatcher's batch, in a session logged in to "acc-1".
+class ParkObjectHandlersTest : public ::testing::Test {
+protected:
+    ParkObjectHandlersTest() {
+        RegisterGameHandlers(rpc);
+        rpc.WithState([](ServerState& s) {
+            s.documents["game_prototypes"] = Prototypes();
+            s.documents["complete_park"] = Park();
+            s.documents["footprints"] = {{"building_shop", {{"width", 2}, {"height", 3}}},
+                                         {"enclosure_small", {{"width", 4}, {"height", 4}}}};
+            s.documents["accounts"]["acc-1"] = {{"record", {{"warehouse", Warehouse()}}}};
+        });
+        const json login = Call("user", "loginAction",
+                                json::array({"acc-1",
+                                             {{"client_version", "1"},
+                                              {"language", "en"},
+                                              {"platform", "linux"},
+                                              {"hardware", "pc"},
+                                              {"client_os", "x"},
+                                              {"client_store", "none"}}}));
+        EXPECT_EQ(login["result"]["Auth"], 1);
+    }
+
+    json Call(const std::string& source, const std::string& method, const json& params) {
+        IncomingRequest request;
+        request.body =
+            json{{"source", source}, {"method", method}, {"params", params}, {"id", 1}, {"resend", false}}
+                .dump();
+        request.target = "/";
+        if (!cookie.empty()) {
+            request.headers.emplace_back("Cookie", cookie);
+        }
+        const OutgoingReply reply = rpc.Handle(request);
+        for (const auto& [name, value] : reply.headers) {
+            if (name == "Set-Cookie") {
+                cookie = value.substr(0, value.find(';'));
+            }
+        }
+        return json::parse(reply.gzip ? platform::codec::GzipDecompressOrPassThrough(reply.body)
+                                      : reply.body);
+    }
+
+    json Run(const json& entry) {
+        return Call("commands", "executeBatch",
+                    json::array({json::array({entry}), "b1"}))["result"]["batch"][0];
+    }
+
+    // What the account's park and warehouse hold now.
+    json Account() {
+        json account;
+        rpc.WithState([&](ServerState& s) {
+            ParkStore store = *ParkStore::ForAccount("acc-1", s);
+            account = {{"park", store.Park()}, {"warehouse", store.Warehouse()}};
+        });
+        return account;
+    }
+
+    static json Entry(const std::string& command, const std::string& prototype, int x, int y,
+                      const std::string& stack, const std::string& id) {
+        return {{"command_name", command},
+                {"prototype_id", prototype},
+                {"cell_x", x},
+                {"cell_y", y},
+                {"cell_z", 0},
+                {"scale", 1},
+                {"rotation", 0},
+                {"forced_id", id},
+                {"construction_id", nullptr},
+                {"user_product_id", stack},
+                {"client_time", 1800000000}};
+    }
+
+    RpcDispatcher rpc{ServerState{}};
+    std::string cookie;
+};
+
+TEST_F(ParkObjectHandlersTest, AGoodPlacementIsStoredAndTakesOneItem) {
+    const json result = Run(Entry("createGround", "ground_path", 5, 5, "w-path", "0123456789abcdef01234567"));
+    EXPECT_TRUE(result["success"]) << result.dump();
+    EXPECT_EQ(result["created_object_id"], "0123456789abcdef01234567");
+
+    const json account = Account();
+    ASSERT_EQ(account["park"]["Grounds"].size(), 1u);
+    const json& record = account["park"]["Grounds"][0];
+    EXPECT_EQ(record["_id"], "0123456789abcdef01234567");
+    EXPECT_EQ(record["ground_id"], "ground_path");
+    EXPECT_EQ(record["cell_x"], 5);
+    EXPECT_EQ(account["warehouse"][0]["count"], 2);
+    EXPECT_EQ(account["warehouse"][0]["xp_count"], 0);
+
+    // The same cell is taken now, whatever the kind placed onto it.
+    const json again =
+        Run(Entry("createDecoration", "deco_tree", 5, 5, "w-path", "0123456789abcdef01234568"));
+    EXPECT_FALSE(again["success"]);
+}
+
+TEST_F(ParkObjectHandlersTest, RefusedPlacementsChangeNothing) {
+    const std::string fresh = "aaaaaaaaaaaaaaaaaaaaaaaa";
+    const struct {
+        const char* what;
+        std::function<void(json&)> change;
+        const char* reason;
+    } cases[] = {
+        {"unknown prototype", [](json& e) { e["prototype_id"] = "ground_lava"; }, "unknown prototype"},
+        {"prototype of another kind", [](json& e) { e["prototype_id"] = "building_shop"; },
+         "unknown prototype"},
+        {"upper-case id", [](json& e) { e["forced_id"] = "AAAAAAAAAAAAAAAAAAAAAAAA"; }, "24 lower-case"},
+        {"short id", [](json& e) { e["forced_id"] = "abc"; }, "24 lower-case"},
+        {"id of a placed object", [](json& e) { e["forced_id"] = Shop; }, "already in use"},
+        {"id of a placed object in $oid form", [](json& e) { e["forced_id"] = Enclosure; }, "already in use"},
+        {"unknown stack", [](json& e) { e["user_product_id"] = "w-none"; }, "no warehouse stack"},
+        {"empty stack", [](json& e) { e["user_product_id"] = "w-empty"; }, "is empty"},
+        {"stack of another product", [](json& e) { e["user_product_id"] = "w-shop"; }, "does not hold"},
+        {"cell of the shop's footprint", [](json& e) { e["cell_x"] = 1, e["cell_y"] = 2; }, "taken by"},
+        {"cell of the enclosure", [](json& e) { e["cell_x"] = 13, e["cell_y"] = 13; }, "taken by"},
+        {"extension not owned", [](json& e) { e["cell_x"] = 20; }, "not in an unlocked part"},
+        {"outside the map", [](json& e) { e["cell_x"] = -1; }, "not in an unlocked part"},
+        {"far outside the map", [](json& e) { e["cell_y"] = 2147483647; }, "not in an unlocked part"},
+    };
+    const json before = Account();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json entry = Entry("createGround", "ground_path", 5, 5, "w-path", fresh);
+        c.change(entry);
+        const json result = Run(entry);
+        EXPECT_FALSE(result["success"]);
+        EXPECT_NE(result["data"]["message"].get<std::string>().find(c.reason), std::string::npos)
+            << result["data"].dump();
+        EXPECT_EQ(Account(), before);
+    }
+}
+
+TEST_F(ParkObjectHandlersTest, MalformedEntriesFailWithInvalidParams) {
+    const json before = Account();
+    for (const char* key : {"prototype_id", "cell_x", "rotation", "forced_id", "user_product_id"}) {
+        SCOPED_TRACE(key);
+        json missing = Entry("createGround", "ground_path", 5, 5, "w-path", "aaaaaaaaaaaaaaaaaaaaaaaa");
+        missing.erase(key);
+        EXPECT_EQ(Run(missing)["data"]["code"], RpcFault::InvalidParams);
+        json wrongType = Entry("createGround", "ground_path", 5, 5, "w-path", "aaaaaaaaaaaaaaaaaaaaaaaa");
+        wrongType[key] = json::array();
+        EXPECT_EQ(Run(wrongType)["data"]["code"], RpcFault::InvalidParams);
+    }
+    json huge = Entry("createGround", "ground_path", 5, 5, "w-path", "aaaaaaaaaaaaaaaaaaaaaaaa");
+    huge["cell_x"] = 4294967296.0;
+    EXPECT_EQ(Run(huge)["data"]["code"], RpcFault::InvalidParams);
+    EXPECT_EQ(Account(), before);
+}
+
+TEST_F(ParkObjectHandlersTest, FootprintsTurnWithTheRotationAndStartTheConstruction) {
+    // 2 x 3 at (3, 0) covers x 3..4; turned by 90 degrees it is 3 x 2 and reaches x 5.
+    json turned = Entry("createBuilding", "building_shop", 3, 0, "w-shop", "bbbbbbbbbbbbbbbbbbbbbbb1");
+    turned["rotation"] = 90;
+    ASSERT_TRUE(Run(turned)["success"]);
+    EXPECT_FALSE(
+        Run(Entry("createGround", "ground_path", 5, 1, "w-path", "bbbbbbbbbbbbbbbbbbbbbbb2"))["success"]);
+    EXPECT_TRUE(
+        Run(Entry("createGround", "ground_path", 5, 2, "w-path", "bbbbbbbbbbbbbbbbbbbbbbb3"))["success"]);
+    // A footprint that runs over the edge of the open part is refused.
+    EXPECT_FALSE(Run(Entry("createBuilding", "building_shop", 19, 5, "w-shop-done",
+                           "bbbbbbbbbbbbbbbbbbbbbbb4"))["success"]);
+
+    ASSERT_TRUE(Run(Entry("createBuilding", "building_shop", 6, 0, "w-shop-done",
+                          "bbbbbbbbbbbbbbbbbbbbbbb5"))["success"]);
+    const json buildings = Account()["park"]["Buildings"];
+    ASSERT_EQ(buildings.size(), 3u);
+    EXPECT_TRUE(buildings[1]["completion_time"].is_number()) << "a new building is under construction";
+    EXPECT_FALSE(buildings[2].contains("completion_time")) << "the stack's info says it was finished";
+}
+
+TEST_F(ParkObjectHandlersTest, EnclosureContentsStayInsideTheirEnclosure) {
+    auto object = [&](int x, int y, const std::string& id, const std::string& enclosure) {
+        json entry = Entry("createEnclosureObject", "eo_trough", x, y, "w-trough", id);
+        entry["enclosure_instance_id"] = enclosure;
+        return Run(entry);
+    };
+    EXPECT_TRUE(object(11, 11, "cccccccccccccccccccccc01", Enclosure)["success"]);
+    EXPECT_FALSE(object(11, 11, "cccccccccccccccccccccc02", Enclosure)["success"]) << "taken by the first";
+    EXPECT_FALSE(object(14, 11, "cccccccccccccccccccccc03", Enclosure)["success"]) << "outside the enclosure";
+    EXPECT_FALSE(object(11, 12, "cccccccccccccccccccccc04", Shop)["success"]) << "not an enclosure";
+    json noEnclosure =
+        Entry("createEnclosureObject", "eo_trough", 12, 12, "w-trough", "cccccccccccccccccccccc05");
+    EXPECT_EQ(Run(noEnclosure)["data"]["code"], RpcFault::InvalidParams);
+
+    // An animal shares its ground and is placed from the stack of its variant's product.
+    json rex = Entry("createAnimalInEnclosure", "animal_rex", 11, 11, "w-rex", "dddddddddddddddddddddd01");
+    rex["enclosure_instance_id"] = Enclosure;
+    rex["variant_id"] = "rex_green";
+    rex["is_baby"] = false;
+    rex["gender"] = "female";
+    EXPECT_TRUE(Run(rex)["success"]);
+    const json animal = Account()["park"]["Animals"][0];
+    EXPECT_EQ(animal["enclosure_instance_id"], Enclosure);
+    EXPECT_EQ(animal["gender"], "female");
+    EXPECT_EQ(Account()["warehouse"][4]["count"], 1);
+}
+
+TEST_F(ParkObjectHandlersTest, APlacementNeedsALogin) {
+    cookie.clear();
+    const json result = Run(Entry("createGround", "ground_path", 5, 5, "w-path", "aaaaaaaaaaaaaaaaaaaaaaaa"));
+    EXPECT_FALSE(result["success"]);
+    EXPECT_EQ(result["data"]["code"], -2);
+}
+
+} // namespace
+} // namespace mirelon::localserver

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "localserver/ServerState.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirelon::localserver {
+
+// Where an object of a kind stands: on the park's surface (paths, buildings, decorations and
+// enclosures exclude each other), among an enclosure's fixed contents (objects and decorations
+// exclude each other there), or, for animals, anywhere inside their enclosure.
+enum class ParkLayer { Surface, EnclosureContents, Animals };
+
+// One kind of park object as the park record and the prototypes answer name it.
+struct ParkObjectKind {
+    const char* createCommand; // the batch command that places one
+    const char* parkList;      // the list of the park record holding them ("Buildings")
+    const char* prototypeList; // the list of the prototypes answer ("buildings")
+    const char* templateKey;   // the record's key naming its template ("building_id")
+    ParkLayer layer;
+};
+
+// Every kind, in the order the park record lists them.
+const std::vector<ParkObjectKind>& ParkObjectKinds();
+// Null for a name that is no kind's create command.
+const ParkObjectKind* KindByCreateCommand(std::string_view command);
+
+struct GridCell {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    friend bool operator==(const GridCell&, const GridCell&) = default;
+};
+
+// The park of one account and the warehouse of its player, over the account's JSON documents:
+// the park record lives in documents["accounts"][id]["park"] (a copy of the "complete_park"
+// fixture made on first use), the warehouse in the player record's "warehouse" list. Handlers of
+// every park call share it, so what one command changes the next sees.
+//
+// Values the server itself holds (fixture coordinates, counts, footprints) are read range-checked;
+// a broken one faults the call with InternalError. Nothing here validates request input.
+class ParkStore {
+public:
+    ParkStore(ServerState& state, nlohmann::json& account);
+
+    // The store of the session's account; RpcFault(-2, "not logged in") without one.
+    static ParkStore ForSession(Session& session, ServerState& state);
+    // The store of any account, for visits; nullopt for an unknown account.
+    static std::optional<ParkStore> ForAccount(const std::string& accountId, ServerState& state);
+
+    // The account's own park record.
+    nlohmann::json& Park();
+    // The player record's warehouse list.
+    nlohmann::json& Warehouse();
+
+    // The prototype (server template) of a kind with that id; null when there is none.
+    const nlohmann::json* Prototype(const ParkObjectKind& kind, const std::string& id) const;
+    // The park template of the park record ("template_id" among the prototypes' "parks").
+    const nlohmann::json* ParkTemplate();
+
+    struct Found {
+        const ParkObjectKind* kind = nullptr;
+        nlohmann::json* record = nullptr;
+    };
+    // The placed object with that id, of any kind; {} when none.
+    Found FindObject(const std::string& id);
+    void AddObject(const ParkObjectKind& kind, nlohmann::json record);
+    // False when there is no such object.
+    bool RemoveObject(const std::string& id);
+
+    // The cells a template covers at a reference cell: the "footprints" fixture's width and height
+    // ({"<template id>": {"width": w, "height": h}}, 1 x 1 without an entry), swapped for a rotation
+    // of 90 or 270 degrees.
+    std::vector<GridCell> Footprint(const std::string& templateId, GridCell reference,
+                                    std::int64_t rotation) const;
+    // The cells a placed record covers.
+    std::vector<GridCell> OccupiedCells(const ParkObjectKind& kind, const nlohmann::json& record) const;
+
+    // Inside the 512 x 512 map and inside an extension the park owns (initially unlocked, or listed
+    // in "unlocked_extensions").
+    bool IsUnlocked(GridCell cell);
+    // The id of an object of the layer covering one of the cells; nullopt when they are free (always
+    // for animals, which share their ground). The object `ignoreId` (being moved) does not count.
+    std::optional<std::string> Occupant(ParkLayer layer, const std::vector<GridCell>& cells,
+                                        const std::string& ignoreId = "");
+
+    // The warehouse stack with that id; null when there is none.
+    nlohmann::json* WarehouseStack(const std::string& stackId);
+    // The stack's "count" (0 when absent).
+    std::int32_t StackCount(const nlohmann::json& stack) const;
+    // Takes one item out (callers check the count first): "count" down by one, "xp_count" down by
+    // one but not below 0.
+    void TakeOneFromStack(nlohmann::json& stack);
+
+    // Ids travel as text or as {"$oid": text}.
+    static std::string IdText(const nlohmann::json& id);
+    // 24 lower-case hexadecimal digits, the form of the ids clients make.
+    static bool IsClientMadeId(const std::string& id);
+
+private:
+    ServerState& _state;
+    nlohmann::json& _account;
+};
+
+} // namespace mirelon::localserver

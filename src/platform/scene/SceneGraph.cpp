@@ -53,7 +53,8 @@ SceneObject* FindByPath(SceneObject& object, std::string_view rest, bool include
 } // namespace
 
 SceneGraph::SceneGraph(IFrameLoop& loop, std::string startScene)
-    : _kept(std::make_unique<Scene>("KeptAcrossScenes")), _loop(loop) {
+    : _kept(std::make_unique<Scene>("KeptAcrossScenes")), _loop(loop),
+      _templateScene(std::make_unique<Scene>("Templates")) {
     auto scene = std::make_unique<Scene>(std::move(startScene));
     scene->_loaded = true;
     _active = scene.get();
@@ -152,8 +153,8 @@ void SceneGraph::UpdateComponents(float dt, bool late) {
 }
 
 std::size_t SceneGraph::ObjectCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(_objects.begin(), _objects.end(), [](const auto& o) { return !o->_destroyed; }));
+    return static_cast<std::size_t>(std::count_if(
+        _objects.begin(), _objects.end(), [](const auto& o) { return !o->_destroyed && !o->_template; }));
 }
 
 std::vector<const Scene*> SceneGraph::SearchOrder() const {
@@ -227,14 +228,22 @@ void SceneGraph::RegisterTemplate(std::string name, TemplateFactory factory) {
 }
 
 bool SceneGraph::HasTemplate(std::string_view name) const {
-    return FindEntry(_templates, name) != _templates.end();
+    return FindEntry(_templates, name) != _templates.end() || FindStoredTemplate(name);
 }
 
 SceneObject* SceneGraph::Instantiate(std::string_view templateName, SceneObject* parent) {
     auto it = FindEntry(_templates, templateName);
     if (it == _templates.end()) {
-        EngineLog::Error("SceneGraph: no template named \"" + std::string(templateName) + "\"");
-        return nullptr;
+        SceneObject* stored = LoadTemplate(templateName);
+        if (!stored) {
+            return nullptr;
+        }
+        try {
+            return &Instantiate(*stored, parent);
+        } catch (const std::exception& e) {
+            EngineLog::Error(std::string("SceneGraph: ") + e.what());
+            return nullptr;
+        }
     }
     TemplateFactory factory = it->second; // the factory may register templates itself
     SceneObject& object = CreateObject(std::string(templateName), parent);

@@ -6,6 +6,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,11 +87,28 @@ public:
     // with a warning for an object that has a parent.
     void SetKeepAcrossScenes(SceneObject& root);
 
-    // Templates are factories in code: Instantiate makes an object named after the template and
-    // lets the factory add its components and children. Unknown names log an error and give null.
+    // Templates are factories in code, or stored object trees read from JSON files (see
+    // platform-ui.md). Instantiate makes an object named after the template: a factory adds its
+    // components and children; a stored tree is copied with every field, including fields set on
+    // the stored template after it was loaded. Unknown names and unreadable files log an error and
+    // give null.
     void RegisterTemplate(std::string name, TemplateFactory factory);
     bool HasTemplate(std::string_view name) const;
     SceneObject* Instantiate(std::string_view templateName, SceneObject* parent = nullptr);
+    // A copy of a live object or a stored template's object, with its subtree and fields;
+    // references inside the copied tree point into the copy. Throws TemplateError for a component
+    // whose class is not registered.
+    SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+
+    // Where stored templates are read from: the name "Prefabs/UI/X" is the file
+    // <folder>/Prefabs/UI/X.json.
+    void SetTemplateFolder(std::filesystem::path folder) { _templateFolder = std::move(folder); }
+    // The stored template's root object, read on first use; writing its components' fields
+    // changes every later instance. Null (with an error line) when it cannot be read.
+    SceneObject* LoadTemplate(std::string_view name);
+    // Stores a template from JSON text under name; throws TemplateError naming the template and
+    // the field for anything it cannot take.
+    SceneObject& AddTemplate(std::string name, std::string_view jsonText);
 
     // Scenes load additively by name; a registered populator fills a scene as its load completes.
     void RegisterScene(std::string name, ScenePopulator populate = {});
@@ -111,6 +129,8 @@ private:
     friend class SceneObject;
 
     void UpdateComponents(float dt, bool late);
+    SceneObject& CreateTemplateObject(std::string name, SceneObject* parent);
+    SceneObject* FindStoredTemplate(std::string_view name) const;
     void ScheduleSweep(SceneObject& object);
     struct PendingOperation {
         std::shared_ptr<SceneOperation> operation;
@@ -135,6 +155,9 @@ private:
     std::vector<SceneRef<SceneObject>> _sweep; // objects with removed components to free
     IFrameLoop& _loop;
     ComponentRegistry _registry;
+    std::unique_ptr<Scene> _templateScene; // never loaded: its objects are not found or updated
+    std::filesystem::path _templateFolder;
+    std::vector<std::pair<std::string, SceneRef<SceneObject>>> _storedTemplates;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> _extensions;
     std::unique_ptr<RoutineHost> _globalRoutines;
     Subscription _update;

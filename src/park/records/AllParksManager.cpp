@@ -1,6 +1,8 @@
 #include "park/records/AllParksManager.h"
 
 #include "kernel/services/IMessageBus.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/instances/IParkManager.h"
 #include "park/records/AllGamePrototypesReceivedMessage.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
@@ -12,10 +14,17 @@
 
 namespace mirelon::park {
 
-AllParksManager::AllParksManager(kernel::IMessageBus& bus, server::IUserManager* userManager)
-    : InitializableService(&bus), _userManager(userManager) {}
+AllParksManager::AllParksManager(kernel::IMessageBus& bus, server::IUserManager* userManager,
+                                 kernel::Later<IInstanceManager> instances)
+    : InitializableService(&bus), _userManager(userManager), _instances(instances) {}
 
 void AllParksManager::InitializeTemplatesAndParks() {
+    if (const IInstanceManager* instances = _instances.Get()) {
+        const std::vector<VOParkTemplate>& templates = instances->Own().ParkManager().ParkTemplates();
+        if (!templates.empty()) {
+            SetParkTemplates(templates);
+        }
+    }
     if (!_waitingForTemplates) {
         _waitingForTemplates = true;
         AddSubscribtionForCleanup(_bus->Subscribe<AllGamePrototypesReceivedMessage>(

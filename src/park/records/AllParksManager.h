@@ -21,6 +21,7 @@ class IUserManager;
 namespace mirelon::park {
 
 struct GetGamePrototypesResponse;
+class IInstanceManager;
 
 // The park templates and which parks the player has been offered and has unlocked.
 class IAllParksManager {
@@ -43,11 +44,13 @@ public:
 
 class AllParksManager : public kernel::InitializableService, public IAllParksManager {
 public:
-    using Inject = kernel::Inject<kernel::IMessageBus, kernel::Optional<server::IUserManager>>;
-    AllParksManager(kernel::IMessageBus& bus, server::IUserManager* userManager);
+    using Inject = kernel::Inject<kernel::IMessageBus, kernel::Optional<server::IUserManager>,
+                                  kernel::Later<IInstanceManager>>;
+    AllParksManager(kernel::IMessageBus& bus, server::IUserManager* userManager,
+                    kernel::Later<IInstanceManager> instances = {});
 
-    // Takes the player's lists now, or from the next player record when there is none yet; the
-    // templates come with the next prototypes message.
+    // Takes the own park manager's templates and the player's lists now; what is not there yet
+    // comes with the next prototypes message and player record.
     void InitializeTemplatesAndParks() override;
     // Stores the templates; the first of type main becomes the default (std::invalid_argument
     // without one, leaving the earlier templates in place).
@@ -78,6 +81,7 @@ private:
     const VOParkTemplate* FindTemplate(const std::string& templateId) const;
 
     server::IUserManager* _userManager;
+    kernel::Later<IInstanceManager> _instances;
     std::optional<std::vector<VOParkTemplate>> _parkTemplates;
     std::size_t _defaultTemplate = 0;
     std::optional<std::vector<std::string>> _availableParkTemplates;

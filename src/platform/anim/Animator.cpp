@@ -97,27 +97,27 @@ int Animator::GetInteger(const std::string& name) const {
 }
 
 void Animator::Play(const std::string& state, float normalizedTime) {
-    const AnimatorStateSpec* spec = _controller.FindState(state);
-    if (!spec) {
+    const AnimatorStateSpec* clip = _controller.FindState(state);
+    if (!clip) {
         EngineLog::Error("Animator: no state \"" + state + "\" on \"" + Owner().Name() + "\"");
         return;
     }
     _next.clear();
     _transitionLeft = 0.0f;
-    Enter(state, normalizedTime * spec->length);
+    Enter(state, normalizedTime * clip->length);
 }
 
 float Animator::NormalizedTime() const {
-    const AnimatorStateSpec* spec = _controller.FindState(_current);
-    if (!spec || spec->length <= 0.0f) {
+    const AnimatorStateSpec* clip = _controller.FindState(_current);
+    if (!clip || clip->length <= 0.0f) {
         return 1.0f;
     }
-    return _time / spec->length;
+    return _time / clip->length;
 }
 
 float Animator::ClipLength(const std::string& state) const {
-    const AnimatorStateSpec* spec = _controller.FindState(state);
-    return spec ? spec->length : 0.0f;
+    const AnimatorStateSpec* clip = _controller.FindState(state);
+    return clip ? clip->length : 0.0f;
 }
 
 void Animator::Enter(const std::string& state, float time) {
@@ -135,15 +135,15 @@ void Animator::OnUpdate(float dt) {
 }
 
 void Animator::Advance(float dt) {
-    const AnimatorStateSpec* spec = _controller.FindState(_current);
-    if (!spec) {
+    const AnimatorStateSpec* clip = _controller.FindState(_current);
+    if (!clip) {
         return;
     }
     const float before = _time;
-    _time += dt * spec->speed;
-    RaiseEvents(*spec, before, _time);
-    if (!spec->loop && spec->length >= 0.0f && _time >= spec->length && !_finishedRaised &&
-        _controller.FindState(_current) == spec) {
+    _time += dt * clip->speed;
+    RaiseEvents(*clip, before, _time);
+    if (!clip->loop && clip->length >= 0.0f && _time >= clip->length && !_finishedRaised &&
+        _controller.FindState(_current) == clip) {
         _finishedRaised = true;
         _stateFinished.Raise(StringToHash(_current));
     }
@@ -188,12 +188,12 @@ void Animator::RaiseEvents(const AnimatorStateSpec& state, float from, float to)
 }
 
 bool Animator::TryTransition() {
-    const AnimatorStateSpec* spec = _controller.FindState(_current);
+    const AnimatorStateSpec* clip = _controller.FindState(_current);
     const auto holds = [&](const AnimatorTransitionSpec& t) {
         if (t.to == _current && t.from.empty()) {
             return false; // an any-state transition does not re-enter the state it leads to
         }
-        if (t.exitTime && spec && spec->length > 0.0f && _time < spec->length) {
+        if (t.exitTime && clip && clip->length > 0.0f && _time < clip->length) {
             return false;
         }
         if (t.conditions.empty() && !t.exitTime) {

@@ -14,7 +14,7 @@ namespace mirelon::localserver {
 void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterUserHandlers(rpc);
     RegisterUtilHandlers(rpc);
-    RegisterLocalisationHandlers(rpc); // replaces util's text methods
+    RegisterLocalisationHandlers(rpc);
     RegisterCommandHandlers(rpc);
     RegisterParkHandlers(rpc);
     RegisterParkObjectHandlers(rpc);

@@ -5,6 +5,7 @@
 #include "localserver/handlers/LocalisationHandlers.h"
 #include "localserver/handlers/ParkHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
+#include "localserver/handlers/PlacementHandlers.h"
 #include "localserver/handlers/SimulationHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 #include "localserver/handlers/UtilHandlers.h"
@@ -18,6 +19,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterCommandHandlers(rpc);
     RegisterParkHandlers(rpc);
     RegisterParkObjectHandlers(rpc);
+    RegisterPlacementHandlers(rpc);
     RegisterSimulationHandlers(rpc);
 }
 

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "world/entities/IGameEntityModule.h"
+#include "world/seams/IAgentModule.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mirelon::world {
+
+// A stand-in for a module of a subsystem that is not built yet; Name is the real module's.
+class IPendingModule {
+public:
+    virtual ~IPendingModule() = default;
+    virtual const std::string& Name() const = 0;
+};
+
+// Stands in a module mix for a module of a subsystem that is not built yet, under the real
+// module's name, so each kind keeps its exact module order until the real module takes the slot.
+// Detail records the arguments that choose the module's behaviour (a path group, a command name).
+class PendingModule : public GameEntityModule, public IPendingModule {
+public:
+    explicit PendingModule(std::string name, std::string detail = {})
+        : _name(std::move(name)), _detail(std::move(detail)) {}
+    const std::string& Name() const override { return _name; }
+    const std::string& Detail() const { return _detail; }
+
+private:
+    std::string _name;
+    std::string _detail;
+};
+
+// A behaviour of a walking entity that is not built yet, named like the real one.
+class PendingBehaviour : public IAgentBehaviour {
+public:
+    explicit PendingBehaviour(std::string name, std::string detail = {})
+        : _name(std::move(name)), _detail(std::move(detail)) {}
+    const std::string& Name() const { return _name; }
+    const std::string& Detail() const { return _detail; }
+
+private:
+    std::string _name;
+    std::string _detail;
+};
+
+// The job queue of a walking entity until the agents' own module arrives: the behaviours in the
+// order they were given.
+class PendingAgentModule : public GameEntityModule, public IAgentModule {
+public:
+    explicit PendingAgentModule(std::vector<std::unique_ptr<IAgentBehaviour>> behaviours)
+        : _behaviours(std::move(behaviours)) {}
+    std::vector<IAgentBehaviour*> Behaviours() const override {
+        std::vector<IAgentBehaviour*> result;
+        result.reserve(_behaviours.size());
+        for (const auto& behaviour : _behaviours) {
+            result.push_back(behaviour.get());
+        }
+        return result;
+    }
+
+private:
+    std::vector<std::unique_ptr<IAgentBehaviour>> _behaviours;
+};
+
+} // namespace mirelon::world

@@ -39,7 +39,7 @@ public:
     const kernel::MongoId& Id() const override { return id; }
     std::uint32_t MinLevel() const override { return 0; }
     std::string Skin() const override { return ""; }
-    std::string LocalizedName() const override { return ""; }
+    std::string LocalizedName() const override { return name; }
     std::uint32_t IncludeCategory() const override { return 0; }
     std::uint32_t ShopCategory() const override { return 0; }
     std::uint32_t ShopSubCategory() const override { return 0; }
@@ -50,6 +50,7 @@ public:
     std::optional<std::string> VariantId() const override { return std::nullopt; }
 
     kernel::MongoId id;
+    std::string name;
 };
 
 // A warehouse that takes items out as the real one does: the count and the never-placed count

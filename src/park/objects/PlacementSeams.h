@@ -50,6 +50,19 @@ public:
     virtual void ApplyBonus(const VOUpgradeBonusTemplate& bonus) = 0;
 };
 
+// The products area's side of selling a placed object: the catalogue product that builds a
+// template, its sell price, and the sale of warehouse units, whose command ("sellItem") credits
+// the price and takes the units out of the stack again.
+class IParkObjectSale {
+public:
+    virtual ~IParkObjectSale() = default;
+    // Null when no product builds the template.
+    virtual const server::IProduct* GetProductByObjectTemplateId(const std::string& templateId) const = 0;
+    virtual std::uint32_t SellPrice(const server::IProduct& product) const = 0;
+    virtual void SellItem(server::IWarehouseProduct& stack, std::int32_t amount,
+                          std::optional<world::Cell> cell) = 0;
+};
+
 // The construction timer of an entity; StartConstruction returns its duration in seconds.
 class IConstructionModule : public virtual world::EntityModule {
 public:

@@ -6,6 +6,7 @@
 #include "localserver/handlers/ParkObjectHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 #include "localserver/handlers/UtilHandlers.h"
+#include "localserver/handlers/WarehouseHandlers.h"
 
 namespace mirelon::localserver {
 
@@ -15,6 +16,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterLocalisationHandlers(rpc); // replaces util's text methods
     RegisterCommandHandlers(rpc);
     RegisterParkObjectHandlers(rpc);
+    RegisterWarehouseHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

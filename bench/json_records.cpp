@@ -1,15 +1,24 @@
-// Parse and convert a player-record-sized reply (about 1 MB) through the record field lists.
+// Server replies read into records through their field lists: a player record (about 1 MB) and a
+// park of 5,000 building-like records (about 2 MB), each beside simdjson's own DOM parse of the same
+// bytes in the same run, and the heap high-water mark of one read.
 
 #include "kernel/values/json/EpochTimeJson.h"
 #include "kernel/values/json/MongoIdJson.h"
 #include "platform/json/ObjectModel.h"
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
+#include "server/transport/JsonRpcResponse.h"
+#include "server/transport/StandardJsonConverter.h"
 
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <malloc.h>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
+#include <simdjson.h>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -20,6 +29,7 @@ using mirelon::kernel::EpochTime;
 using mirelon::kernel::MongoId;
 
 enum class Currency { Default, Premium, Amber, Friend_point, Event, Fuel };
+enum class BuildingState { Idle, Producing, Ready, Upgrading };
 
 } // namespace bench
 
@@ -28,6 +38,14 @@ template <> struct mirelon::platform::json::EnumNames<bench::Currency> {
         {bench::Currency::Default, "Default"}, {bench::Currency::Premium, "Premium"},
         {bench::Currency::Amber, "Amber"},     {bench::Currency::Friend_point, "Friend_point"},
         {bench::Currency::Event, "Event"},     {bench::Currency::Fuel, "Fuel"}};
+};
+
+template <> struct mirelon::platform::json::EnumNames<bench::BuildingState> {
+    static constexpr EnumMember<bench::BuildingState> Members[] = {
+        {bench::BuildingState::Idle, "Idle"},
+        {bench::BuildingState::Producing, "Producing"},
+        {bench::BuildingState::Ready, "Ready"},
+        {bench::BuildingState::Upgrading, "Upgrading"}};
 };
 
 namespace bench {
@@ -127,6 +145,66 @@ struct User {
     }
 };
 
+struct Position {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    template <class V> void Visit(V& v) {
+        v("x", x);
+        v("y", y);
+    }
+};
+
+struct Production {
+    std::string productId;
+    std::int32_t amount = 0;
+    std::optional<EpochTime> readyAt;
+    template <class V> void Visit(V& v) {
+        v("product_id", productId);
+        v("amount", amount);
+        v("ready_at", readyAt);
+    }
+};
+
+struct Building {
+    MongoId id;
+    std::string templateId;
+    Position position;
+    std::int32_t rotation = 0;
+    BuildingState state = BuildingState::Idle;
+    std::int32_t level = 0;
+    std::optional<EpochTime> built;
+    std::vector<Production> production;
+    std::vector<std::int32_t> cells;
+    bool flipped = false;
+    double happiness = 0;
+    std::string name;
+    template <class V> void Visit(V& v) {
+        v("_id", id);
+        v("template_id", templateId);
+        v("position", position);
+        v("rotation", rotation);
+        v("state", state);
+        v("level", level);
+        v("built", built);
+        v("production", production);
+        v("cells", cells);
+        v("flipped", flipped);
+        v("happiness", happiness);
+        v("name", name);
+    }
+};
+
+struct Park {
+    MongoId id;
+    std::string name;
+    std::vector<Building> buildings;
+    template <class V> void Visit(V& v) {
+        v("_id", id);
+        v("name", name);
+        v("buildings", buildings);
+    }
+};
+
 } // namespace bench
 
 template <> struct mirelon::platform::json::Polymorphic<bench::Action> {
@@ -139,6 +217,36 @@ template <> struct mirelon::platform::json::Polymorphic<bench::Action> {
         return registry;
     }
 };
+
+// Live heap bytes, for the high-water mark of one read.
+namespace heap {
+// Counted only while a read is measured, so that the timed runs pay nothing for it.
+std::atomic<bool> tracking{false};
+std::atomic<std::size_t> live{0};
+std::atomic<std::size_t> peak{0};
+
+void Add(void* p) {
+    const std::size_t now = live.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
+    std::size_t seen = peak.load();
+    while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+    }
+}
+void* Allocate(std::size_t n) {
+    void* p = std::malloc(n == 0 ? 1 : n);
+    if (p != nullptr && tracking.load(std::memory_order_relaxed)) {
+        Add(p);
+    }
+    return p;
+}
+void Release(void* p) {
+    if (p != nullptr) {
+        if (tracking.load(std::memory_order_relaxed)) {
+            live.fetch_sub(malloc_usable_size(p));
+        }
+        std::free(p);
+    }
+}
+} // namespace heap
 
 namespace {
 
@@ -192,6 +300,95 @@ const std::string& Reply() {
     return text;
 }
 
+// About 2 MB: the park reply of a full park, 5,000 building-like records in the reply envelope.
+const std::string& ParkReply() {
+    static const std::string text = [] {
+        static constexpr const char* states[] = {"idle", "producing", "ready", "upgrading"};
+        nlohmann::json park;
+        park["_id"] = {{"$oid", Hex24(7)}};
+        park["name"] = "Cretaceous Gardens";
+        for (int i = 0; i < 5000; ++i) {
+            nlohmann::json b = {{"_id", {{"$oid", Hex24(100'000 + i)}}},
+                                {"template_id", "building_template_" + std::to_string(i % 250)},
+                                {"position", {{"x", (i * 37) % 400 - 200}, {"y", (i * 91) % 400 - 200}}},
+                                {"rotation", (i % 4) * 90},
+                                {"state", states[i % 4]},
+                                {"level", 1 + i % 10},
+                                {"built", 1650000000 + i},
+                                {"flipped", i % 2 == 0},
+                                {"happiness", 0.25 * (i % 17)},
+                                {"name", "Enclosure of the herd number " + std::to_string(i)}};
+            for (int p = 0; p < 2; ++p) {
+                b["production"].push_back({{"product_id", "product_" + std::to_string((i + p) % 300)},
+                                           {"amount", (i + p) % 50},
+                                           {"ready_at", 1700000000 + i * 10 + p}});
+            }
+            for (int c = 0; c < 12; ++c) {
+                b["cells"].push_back(i * 16 + c);
+            }
+            park["buildings"].push_back(std::move(b));
+        }
+        return nlohmann::json{{"jsonrpc", "2.0"}, {"id", "1"}, {"result", park}}.dump();
+    }();
+    return text;
+}
+
+const std::string& PlayerReply() {
+    static const std::string text = R"({"jsonrpc":"2.0","id":"1","result":)" + Reply() + "}";
+    return text;
+}
+
+template <class T> void BM_ReplyToRecords(benchmark::State& state, const std::string& (*reply)()) {
+    const std::string& text = reply();
+    const mirelon::server::StandardJsonConverter converter;
+    for (auto _ : state) {
+        auto response = converter.DeserializeObject<mirelon::server::JsonRpcResponse<T>>(text);
+        if (!response || !response->result.value) {
+            state.SkipWithError("the reply was not read");
+        }
+        benchmark::DoNotOptimize(response);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    // One more read with the converter's parser kept from the runs above (as the game keeps it),
+    // and one with a new converter: the heap high-water mark of the read over the text size.
+    const auto measure = [&](const mirelon::server::StandardJsonConverter& with) {
+        heap::live.store(0);
+        heap::peak.store(0);
+        heap::tracking.store(true);
+        {
+            const auto response = with.DeserializeObject<mirelon::server::JsonRpcResponse<T>>(text);
+            benchmark::DoNotOptimize(response);
+        }
+        heap::tracking.store(false);
+        return static_cast<double>(heap::peak.load()) / static_cast<double>(text.size());
+    };
+    state.counters["heap_peak_per_text_byte"] = measure(converter);
+    const mirelon::server::StandardJsonConverter fresh;
+    state.counters["heap_peak_per_text_byte_cold"] = measure(fresh);
+    state.counters["reply_bytes"] = static_cast<double>(text.size());
+}
+
+void BM_ParkReplyToRecords(benchmark::State& state, const std::string& (*reply)()) {
+    BM_ReplyToRecords<bench::Park>(state, reply);
+}
+
+void BM_PlayerReplyToRecords(benchmark::State& state, const std::string& (*reply)()) {
+    BM_ReplyToRecords<bench::User>(state, reply);
+}
+
+void BM_SimdjsonDom(benchmark::State& state, const std::string& (*reply)()) {
+    const std::string& text = reply();
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) {
+            state.SkipWithError("simdjson refused the reply");
+        }
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 void BM_ParseObjectModel(benchmark::State& state) {
     const std::string& text = Reply();
     for (auto _ : state) {
@@ -232,8 +429,46 @@ void BM_Write(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK_CAPTURE(BM_SimdjsonDom, park, ParkReply)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ParkReplyToRecords, park, ParkReply)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SimdjsonDom, player, PlayerReply)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlayerReplyToRecords, player, PlayerReply)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseObjectModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndConvert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
+
+void* operator new(std::size_t n) {
+    if (void* p = heap::Allocate(n)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    return heap::Allocate(n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    return heap::Allocate(n);
+}
+void operator delete(void* p) noexcept {
+    heap::Release(p);
+}
+void operator delete[](void* p) noexcept {
+    heap::Release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    heap::Release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    heap::Release(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    heap::Release(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    heap::Release(p);
+}

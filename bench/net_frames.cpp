@@ -146,8 +146,8 @@ void BM_LoopbackRoundTripFrames(benchmark::State& state) {
     platform::HttpClient http;
     platform::SystemClock clock;
     server::StandardJsonConverter converter;
-    server::UniWebMessageQueue queue(http, routines, clock);
-    server::RemoteServices remote(&converter, &queue, &bus);
+    server::UniWebMessageQueue queue(http, routines, clock, kernel::Later<kernel::IMessageBus>(bus));
+    server::RemoteServices remote(converter, queue, bus);
     remote.Configure(kernel::RemoteConfig(R"({"remote": {"endpoint": ")" + server.Url() +
                                           R"("}, "maxRetries": 2, "timeout": 5, "maxTimeout": 10})"));
     auto poll = loop.OnUpdate([&](float) { http.Poll(); });

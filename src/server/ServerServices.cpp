@@ -58,7 +58,9 @@ public:
         : _platform(platform), _root(services.GetService<kernel::Bootstrap>()),
           _loop(Required(services.GetService<platform::IFrameLoop>(), "a frame loop")),
           _store(Required(services.GetService<platform::IKeyValueStore>(), "a key-value store")),
-          _routines(_loop), _queue(_platform.Http, _routines, _platform.Clock),
+          _routines(_loop),
+          _queue(_platform.Http, _routines, _platform.Clock, kernel::Later<kernel::IMessageBus>(services),
+                 kernel::Later<kernel::ErrorLogger>(services)),
           _identifier(_store, IdentityFacts(), [this] { return LocalNow(); }) {
         if (_root == nullptr) {
             throw std::logic_error("the server layer's services need the scene root");

@@ -5,6 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "ScriptedHttp.h"
+#include "kernel/services/MessageBus.h"
 #include "platform/device/Clock.h"
 #include "server/transport/MessageQueue.h"
 #include "server/transport/UniWebMessageQueue.h"
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     mirelon::fuzz::ScriptedHttp http;
     const platform::ManualClock clock;
-    server::MessageQueue queue(http, clock);
+    mirelon::kernel::MessageBus bus;
+    server::MessageQueue queue(http, clock, bus);
     queue.Send(Message());
     FUZZ_CHECK(http.Answer(reply), "the request was posted");
     const auto finished = queue.Receive();

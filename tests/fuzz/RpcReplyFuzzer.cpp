@@ -5,6 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "ScriptedHttp.h"
+#include "kernel/services/MessageBus.h"
 #include "platform/device/Clock.h"
 #include "server/account/LoginRecords.h"
 #include "server/account/RewardTemplates.h"
@@ -52,8 +53,9 @@ struct Rig {
     mirelon::fuzz::ScriptedHttp http;
     platform::ManualClock clock;
     server::StandardJsonConverter converter;
-    server::MessageQueue queue{http, clock};
-    server::RemoteServices remote{&converter, &queue, nullptr};
+    mirelon::kernel::MessageBus bus;
+    server::MessageQueue queue{http, clock, bus};
+    server::RemoteServices remote{converter, queue, bus};
     server::BaseService service{&remote, "user"};
 };
 

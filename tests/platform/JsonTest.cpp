@@ -203,8 +203,34 @@ std::string ErrorOf(const std::function<void()>& f) {
     return "no error";
 }
 
-TEST(JsonRecord, MatchesKeysExactlyThenIgnoringCaseSkipsUnknownAndKeepsDefaults) {
-    const auto account = json::ReadText<Account>(
+// Every reading rule holds for both readers: the object model's and the one that reads straight
+// from simdjson's document.
+enum class ReaderKind { ObjectModel, Fast };
+
+class JsonReaders : public ::testing::TestWithParam<ReaderKind> {
+protected:
+    template <class T> void ReadInto(std::string_view text, T& out, json::ReadOptions options = {}) {
+        if (GetParam() == ReaderKind::Fast) {
+            json::ReadText(text, out, std::move(options));
+        } else {
+            json::Read(json::Parse(text), out, std::move(options));
+        }
+    }
+    template <class T> T ReadAs(std::string_view text) {
+        T out{};
+        ReadInto(text, out);
+        return out;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothReaders, JsonReaders,
+                         ::testing::Values(ReaderKind::ObjectModel, ReaderKind::Fast),
+                         [](const ::testing::TestParamInfo<ReaderKind>& info) {
+                             return info.param == ReaderKind::Fast ? "Fast" : "ObjectModel";
+                         });
+
+TEST_P(JsonReaders, RecordMatchesKeysExactlyThenIgnoringCaseSkipsUnknownAndKeepsDefaults) {
+    const auto account = ReadAs<Account>(
         R"({"LEVEL":3,"level":12,"Main":{"PRICE":5,"currency":"premium"},"unknown":{"deep":[1]},"FLAG":true})");
     EXPECT_EQ(account.level, 12); // the exact key wins over a case variant
     EXPECT_TRUE(account.flag);
@@ -215,8 +241,8 @@ TEST(JsonRecord, MatchesKeysExactlyThenIgnoringCaseSkipsUnknownAndKeepsDefaults)
     EXPECT_EQ(account.afterReadCalls, 1);
 }
 
-TEST(JsonRecord, WritesDeclarationOrderCompactWithNullsAndRawMembers) {
-    auto account = json::ReadText<Account>(
+TEST_P(JsonReaders, RecordWritesDeclarationOrderCompactWithNullsAndRawMembers) {
+    auto account = ReadAs<Account>(
         R"({"name":"Ann \"A\"\n","main":{"price":3,"Currency":3,"tag":"x"},"prices":[{"price":1}],
             "statistics":{"b":0.1,"a":2},"extra":{"z":[1,"two",null]}})");
     EXPECT_EQ(
@@ -225,7 +251,7 @@ TEST(JsonRecord, WritesDeclarationOrderCompactWithNullsAndRawMembers) {
         R"("prices":[{"price":1,"Currency":"default","tag":null}],"statistics":{"a":2.0,"b":0.1},)"
         R"("pending_gifts":[],"extra":{"z":[1,"two",null]}})");
     // What is written reads back to the same text.
-    EXPECT_EQ(json::WriteText(json::ReadText<Account>(json::WriteText(account))), json::WriteText(account));
+    EXPECT_EQ(json::WriteText(ReadAs<Account>(json::WriteText(account))), json::WriteText(account));
 }
 
 TEST(JsonRecord, WritesTextsAsValidJson) {
@@ -233,8 +259,8 @@ TEST(JsonRecord, WritesTextsAsValidJson) {
     EXPECT_EQ(json::WriteText(std::nan("")), "null");
 }
 
-TEST(JsonRecord, AfterReadHookSortsGiftsStably) {
-    const auto account = json::ReadText<Account>(
+TEST_P(JsonReaders, RecordAfterReadHookSortsGiftsStably) {
+    const auto account = ReadAs<Account>(
         R"({"pending_gifts":[{"level":5,"id":"a"},{"level":2,"id":"b"},{"level":5,"id":"c"}]})");
     std::string order;
     for (const auto& g : account.gifts) {
@@ -243,7 +269,7 @@ TEST(JsonRecord, AfterReadHookSortsGiftsStably) {
     EXPECT_EQ(order, "bac");
 }
 
-TEST(JsonEnum, ReadsNamesInAnyCaseAndNumbers) {
+TEST_P(JsonReaders, EnumReadsNamesInAnyCaseAndNumbers) {
     const std::vector<std::pair<std::string, Currency>> cases = {
         {R"("PREMIUM")", Currency::Premium}, {R"("premium")", Currency::Premium},
         {R"("Premium")", Currency::Premium}, {"1", Currency::Premium},
@@ -251,13 +277,13 @@ TEST(JsonEnum, ReadsNamesInAnyCaseAndNumbers) {
         {"7", static_cast<Currency>(7)},
     };
     for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(json::ReadText<Box<Currency>>(R"({"value":)" + text + "}").value, expected) << text;
+        EXPECT_EQ(ReadAs<Box<Currency>>(R"({"value":)" + text + "}").value, expected) << text;
     }
-    EXPECT_EQ(json::ReadText<Box<Category>>(R"({"value":"food, DECOR"})").value, static_cast<Category>(5));
+    EXPECT_EQ(ReadAs<Box<Category>>(R"({"value":"food, DECOR"})").value, static_cast<Category>(5));
     for (const std::string bad : {R"("gold")", "1.5", "true", "null", R"("food, decor")"}) {
-        EXPECT_THROW(json::ReadText<Box<Currency>>(R"({"value":)" + bad + "}"), json::JsonError) << bad;
+        EXPECT_THROW(ReadAs<Box<Currency>>(R"({"value":)" + bad + "}"), json::JsonError) << bad;
     }
-    EXPECT_FALSE(json::ReadText<Box<std::optional<Currency>>>(R"({"value":null})").value.has_value());
+    EXPECT_FALSE(ReadAs<Box<std::optional<Currency>>>(R"({"value":null})").value.has_value());
 }
 
 TEST(JsonEnum, WritesLowerCaseNamesAndNumbersForValuesWithoutAMember) {
@@ -269,27 +295,27 @@ TEST(JsonEnum, WritesLowerCaseNamesAndNumbersForValuesWithoutAMember) {
     EXPECT_EQ(json::WriteText(std::optional<Currency>{}), "null");
 }
 
-TEST(JsonNumber, ChecksRangesAndAcceptsIntegralForms) {
-    EXPECT_EQ(json::ReadText<Box<std::int8_t>>(R"({"value":-128})").value, -128);
-    EXPECT_EQ(json::ReadText<Box<std::int32_t>>(R"({"value":5.0})").value, 5);
-    EXPECT_EQ(json::ReadText<Box<std::int64_t>>(R"({"value":"-42"})").value, -42);
-    EXPECT_EQ(json::ReadText<Box<std::uint64_t>>(R"({"value":18446744073709551615})").value, UINT64_MAX);
-    EXPECT_EQ(json::ReadText<Box<float>>(R"({"value":3})").value, 3.0f);
-    EXPECT_EQ(json::ReadText<Box<double>>(R"({"value":"2.5"})").value, 2.5);
-    EXPECT_EQ(json::ReadText<Box<std::string>>(R"({"value":12})").value, "12");
-    EXPECT_TRUE(json::ReadText<Box<bool>>(R"({"value":1})").value);
-    EXPECT_FALSE(json::ReadText<Box<std::optional<int>>>(R"({"value":""})").value.has_value());
+TEST_P(JsonReaders, NumberChecksRangesAndAcceptsIntegralForms) {
+    EXPECT_EQ(ReadAs<Box<std::int8_t>>(R"({"value":-128})").value, -128);
+    EXPECT_EQ(ReadAs<Box<std::int32_t>>(R"({"value":5.0})").value, 5);
+    EXPECT_EQ(ReadAs<Box<std::int64_t>>(R"({"value":"-42"})").value, -42);
+    EXPECT_EQ(ReadAs<Box<std::uint64_t>>(R"({"value":18446744073709551615})").value, UINT64_MAX);
+    EXPECT_EQ(ReadAs<Box<float>>(R"({"value":3})").value, 3.0f);
+    EXPECT_EQ(ReadAs<Box<double>>(R"({"value":"2.5"})").value, 2.5);
+    EXPECT_EQ(ReadAs<Box<std::string>>(R"({"value":12})").value, "12");
+    EXPECT_TRUE(ReadAs<Box<bool>>(R"({"value":1})").value);
+    EXPECT_FALSE(ReadAs<Box<std::optional<int>>>(R"({"value":""})").value.has_value());
 
     const std::vector<std::pair<std::string, std::function<void()>>> bad = {
-        {"int8 128", [] { json::ReadText<Box<std::int8_t>>(R"({"value":128})"); }},
-        {"uint32 -1", [] { json::ReadText<Box<std::uint32_t>>(R"({"value":-1})"); }},
-        {"int64 2^63", [] { json::ReadText<Box<std::int64_t>>(R"({"value":9223372036854775808})"); }},
-        {"int 5.5", [] { json::ReadText<Box<int>>(R"({"value":5.5})"); }},
-        {"int text", [] { json::ReadText<Box<int>>(R"({"value":"5x"})"); }},
-        {"int null", [] { json::ReadText<Box<int>>(R"({"value":null})"); }},
-        {"float 1e39", [] { json::ReadText<Box<float>>(R"({"value":1e39})"); }},
-        {"string object", [] { json::ReadText<Box<std::string>>(R"({"value":{}})"); }},
-        {"bool text", [] { json::ReadText<Box<bool>>(R"({"value":"yes"})"); }},
+        {"int8 128", [&] { ReadAs<Box<std::int8_t>>(R"({"value":128})"); }},
+        {"uint32 -1", [&] { ReadAs<Box<std::uint32_t>>(R"({"value":-1})"); }},
+        {"int64 2^63", [&] { ReadAs<Box<std::int64_t>>(R"({"value":9223372036854775808})"); }},
+        {"int 5.5", [&] { ReadAs<Box<int>>(R"({"value":5.5})"); }},
+        {"int text", [&] { ReadAs<Box<int>>(R"({"value":"5x"})"); }},
+        {"int null", [&] { ReadAs<Box<int>>(R"({"value":null})"); }},
+        {"float 1e39", [&] { ReadAs<Box<float>>(R"({"value":1e39})"); }},
+        {"string object", [&] { ReadAs<Box<std::string>>(R"({"value":{}})"); }},
+        {"bool text", [&] { ReadAs<Box<bool>>(R"({"value":"yes"})"); }},
     };
     for (const auto& [name, read] : bad) {
         EXPECT_NE(ErrorOf(read), "no error") << name;
@@ -298,26 +324,23 @@ TEST(JsonNumber, ChecksRangesAndAcceptsIntegralForms) {
     EXPECT_EQ(json::WriteText(Box<double>{2.0}), R"({"value":2.0})");
 }
 
-TEST(JsonError, NamesThePathOfTheOffendingMember) {
-    EXPECT_EQ(ErrorOf([] {
-                  json::ReadText<Box<fixture::User>>(
-                      R"({"value":{"wallet":{"prices":[{},{},{"price":"x"}]}}})");
+TEST_P(JsonReaders, ErrorNamesThePathOfTheOffendingMember) {
+    EXPECT_EQ(ErrorOf([&] {
+                  ReadAs<Box<fixture::User>>(R"({"value":{"wallet":{"prices":[{},{},{"price":"x"}]}}})");
               }),
               "value.wallet.prices[2].price: expected integer, got string");
-    EXPECT_EQ(ErrorOf([] { json::ReadText<Account>(R"({"statistics":{"visits":true}})"); }),
+    EXPECT_EQ(ErrorOf([&] { ReadAs<Account>(R"({"statistics":{"visits":true}})"); }),
               "statistics.visits: expected number, got boolean");
-    EXPECT_EQ(ErrorOf([] { json::ReadText<Account>("[1]"); }), "expected object, got array");
-    EXPECT_EQ(ErrorOf([] { json::ReadText<Box<fixture::Tag>>(R"({"value":5})"); }), "value: expected tag");
-    EXPECT_NE(ErrorOf([] { json::ReadText<Box<fixture::Tag>>(R"({"value":{"$id":5}})"); }).find("value: "),
+    EXPECT_EQ(ErrorOf([&] { ReadAs<Account>("[1]"); }), "expected object, got array");
+    EXPECT_EQ(ErrorOf([&] { ReadAs<Box<fixture::Tag>>(R"({"value":5})"); }), "value: expected tag");
+    EXPECT_NE(ErrorOf([&] { ReadAs<Box<fixture::Tag>>(R"({"value":{"$id":5}})"); }).find("value: "),
               std::string::npos);
-    EXPECT_NE(ErrorOf([] { json::ReadText<Account>(R"({"name": tru})"); }).find("not JSON"),
-              std::string::npos);
-    EXPECT_NE(ErrorOf([] { json::ReadText<Account>(std::string(2000, '[')); }).find("not JSON"),
-              std::string::npos);
+    EXPECT_NE(ErrorOf([&] { ReadAs<Account>(R"({"name": tru})"); }).find("not JSON"), std::string::npos);
+    EXPECT_NE(ErrorOf([&] { ReadAs<Account>(std::string(2000, '[')); }).find("not JSON"), std::string::npos);
 }
 
 // Texts from outside carry the player's identifiers: an error names where and why, never the bytes.
-TEST(JsonError, NeverQuotesTheText) {
+TEST_P(JsonReaders, ErrorNeverQuotesTheText) {
     const std::string secret = "acct-5f2e9b";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"cut inside a string", R"({"name":"acct-5f2e9b)"},
@@ -333,12 +356,53 @@ TEST(JsonError, NeverQuotesTheText) {
         {"text into number", R"({"statistics":{"visits":"acct-5f2e9b"}})"},
     };
     for (const auto& [name, text] : cases) {
-        const std::string error = ErrorOf([&] { json::ReadText<Account>(text); });
+        const std::string error = ErrorOf([&] { ReadAs<Account>(text); });
         EXPECT_NE(error, "no error") << name;
         EXPECT_EQ(error.find(secret), std::string::npos) << name << ": " << error;
     }
-    EXPECT_NE(ErrorOf([] { json::ReadText<Account>(R"({"name":"ab)"); }).find("column"), std::string::npos)
+    EXPECT_NE(ErrorOf([&] { ReadAs<Account>(R"({"name":"ab)"); }).find("column"), std::string::npos)
         << "a syntax error gives its position";
+}
+
+// Forms where the two parsers could differ underneath: numbers at the edges, duplicate keys,
+// escapes, raw members and the depth cap.
+TEST_P(JsonReaders, EdgeFormsReadTheSame) {
+    EXPECT_EQ(ReadAs<Box<int>>(R"({"value":-0})").value, 0);
+    EXPECT_EQ(ReadAs<Box<std::int64_t>>(R"({"value":-9223372036854775808})").value, INT64_MIN);
+    EXPECT_EQ(ReadAs<Box<std::uint64_t>>(R"({"value":9223372036854775808})").value, 9223372036854775808u);
+    EXPECT_EQ(ReadAs<Box<double>>(R"({"value":-0.0})").value, 0.0);
+    EXPECT_EQ(ReadAs<Box<double>>(R"({"value":1.7976931348623157e308})").value, 1.7976931348623157e308);
+    EXPECT_EQ(ReadAs<Box<double>>(R"({"value":5e-324})").value, 5e-324);
+    EXPECT_EQ(ReadAs<Box<std::string>>(R"({"value":1e20})").value, "1e+20");
+    EXPECT_EQ(ReadAs<Box<std::string>>(R"({"value":-7})").value, "-7");
+    EXPECT_EQ(ReadAs<Box<std::string>>(R"({"value":"a\u0000b\u00e9\ud83e\udd96\"\n"})").value,
+              std::string("a") + '\0' +
+                  "b\xC3\xA9"
+                  "\xF0\x9F\xA6\x96"
+                  "\"\n");
+    EXPECT_EQ(ReadAs<Box<int>>(R"({"value":1,"value":2})").value, 2) << "the last of two equal keys";
+    EXPECT_TRUE(ReadAs<Box<bool>>(R"({"value":18446744073709551615})").value);
+    // Beyond 64 bits an integer is a float, members keeping their order around it.
+    EXPECT_EQ(ReadAs<Box<double>>(R"({"value":18446744073709551616})").value, 18446744073709551616.0);
+    EXPECT_EQ(ReadAs<Box<std::string>>(R"({"value":-1e2,"value":"x","Value":99999999999999999999})").value,
+              "x");
+
+    const auto raw = ReadAs<Box<nlohmann::json>>(R"({"value":{"b":[1,-2,2.5,"x",null,true],"a":{}}})").value;
+    EXPECT_EQ(raw, R"({"a":{},"b":[1,-2,2.5,"x",null,true]})"_json);
+    EXPECT_TRUE(raw["b"][0].is_number_unsigned()) << "non-negative integers as the object model keeps them";
+
+    // The root object is the first level.
+    const auto nested = [](int depth) {
+        return R"({"value":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+    };
+    EXPECT_NO_THROW(ReadAs<Box<nlohmann::json>>(nested(json::MaxDepth)));
+    EXPECT_NE(ErrorOf([&] { ReadAs<Box<nlohmann::json>>(nested(json::MaxDepth + 1)); }).find("not JSON"),
+              std::string::npos);
+
+    for (const std::string bad : {"", " ", "{", R"({"value":1,})", R"({"value":01})", R"({"value":1e400})",
+                                  "{}{}", R"({"value":"\x"})", "[1] x"}) {
+        EXPECT_NE(ErrorOf([&] { ReadAs<Box<double>>(bad); }).find("not JSON"), std::string::npos) << bad;
+    }
 }
 
 TEST(JsonParse, NumberBeyondTheDoubleRangeIsAJsonError) {
@@ -347,41 +411,41 @@ TEST(JsonParse, NumberBeyondTheDoubleRangeIsAJsonError) {
     }
 }
 
-TEST(JsonRecord, NullResetsReferenceMembers) {
-    Account account = json::ReadText<Account>(R"({"name":"x","prices":[{"price":1}],"main":{"price":4}})");
-    json::ReadText(R"({"name":null,"prices":null,"main":null})", account);
+TEST_P(JsonReaders, RecordNullResetsReferenceMembers) {
+    Account account = ReadAs<Account>(R"({"name":"x","prices":[{"price":1}],"main":{"price":4}})");
+    ReadInto(R"({"name":null,"prices":null,"main":null})", account);
     EXPECT_EQ(account.name, "");
     EXPECT_TRUE(account.prices.empty());
     EXPECT_EQ(account.main.Amount(), 0u);
 }
 
-TEST(JsonRecord, MemberConverterTakesPrecedence) {
-    EXPECT_TRUE(json::ReadText<fixture::Switch>(R"({"on":"yes"})").on);
-    EXPECT_EQ(ErrorOf([] { json::ReadText<fixture::Switch>(R"({"on":true})"); }), "on: expected yes or no");
+TEST_P(JsonReaders, RecordMemberConverterTakesPrecedence) {
+    EXPECT_TRUE(ReadAs<fixture::Switch>(R"({"on":"yes"})").on);
+    EXPECT_EQ(ErrorOf([&] { ReadAs<fixture::Switch>(R"({"on":true})"); }), "on: expected yes or no");
     EXPECT_EQ(json::WriteText(fixture::Switch{true}), R"({"on":"yes"})");
 }
 
-TEST(JsonPopulate, AppendsToListsAndFillsNestedRecordsInPlace) {
+TEST_P(JsonReaders, PopulateAppendsToListsAndFillsNestedRecordsInPlace) {
     const std::string text =
         R"({"prices":[{"price":1},{"price":2}],"main":{"price":9},"statistics":{"a":1}})";
     Account account;
-    json::ReadText(R"({"main":{"price":3,"Currency":"amber"},"statistics":{"b":2}})", account);
-    json::ReadText(text, account);
-    json::ReadText(text, account);
+    ReadInto(R"({"main":{"price":3,"Currency":"amber"},"statistics":{"b":2}})", account);
+    ReadInto(text, account);
+    ReadInto(text, account);
     EXPECT_EQ(account.prices.size(), 4u);
     EXPECT_EQ(account.main.Amount(), 9u);
     EXPECT_EQ(account.main.GetCurrency(), Currency::Amber); // filled in place
     EXPECT_EQ(account.statistics.size(), 2u);
 
-    json::ReadText(text, account, json::ReadOptions{.replaceValues = true, .warn = {}});
+    ReadInto(text, account, json::ReadOptions{.replaceValues = true, .warn = {}});
     EXPECT_EQ(account.prices.size(), 2u);
     EXPECT_EQ(account.main.GetCurrency(), Currency::Default); // made anew
     EXPECT_EQ(account.statistics.size(), 1u);
 }
 
-TEST(JsonPolymorphic, LeavesOutAnUnknownTypeWithOneWarningAndReadsItsSiblings) {
+TEST_P(JsonReaders, PolymorphicLeavesOutAnUnknownTypeWithOneWarningAndReadsItsSiblings) {
     mirelon::testing::LogCapture log;
-    const auto drawing = json::ReadText<fixture::Drawing>(
+    const auto drawing = ReadAs<fixture::Drawing>(
         R"({"shapes":[{"type":"Circle","name":"c","radius":1.5},{"type":"Hexagon","name":"h"},)"
         R"({"type":"Square","name":"s","side":2},{"name":"untyped"},null],"cover":{"type":"Blob"}})");
     ASSERT_EQ(drawing.shapes.size(), 2u);
@@ -403,9 +467,9 @@ TEST(JsonPolymorphic, LeavesOutAnUnknownTypeWithOneWarningAndReadsItsSiblings) {
     EXPECT_TRUE(log.entries[0].stackTrace.empty());
 }
 
-TEST(JsonPolymorphic, KeepsWhatWasMadeWhenFillingFailsAndWritesTheOwnClass) {
+TEST_P(JsonReaders, PolymorphicKeepsWhatWasMadeWhenFillingFailsAndWritesTheOwnClass) {
     mirelon::testing::LogCapture log;
-    const auto drawing = json::ReadText<fixture::Drawing>(
+    const auto drawing = ReadAs<fixture::Drawing>(
         R"({"shapes":[{"type":"Circle","name":"c","radius":"wide"}],"cover":{"type":"Square","side":4}})");
     ASSERT_EQ(drawing.shapes.size(), 1u);
     EXPECT_EQ(drawing.shapes[0]->name, "c");

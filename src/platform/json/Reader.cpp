@@ -1,5 +1,7 @@
 #include "platform/json/Reader.h"
 
+#include "platform/json/FastDocument.h"
+
 #include <charconv>
 
 namespace mirelon::platform::json {
@@ -33,8 +35,12 @@ void ReadContext::Fail(std::string reason) const {
     throw JsonError(Path(), std::move(reason));
 }
 
-void ReadContext::FailExpected(std::string_view expected, const nlohmann::json& got) const {
-    Fail("expected " + std::string(expected) + ", got " + KindName(KindOf(got)));
+void ReadContext::FailExpected(std::string_view expected, JsonKind got) const {
+    Fail("expected " + std::string(expected) + ", got " + KindName(got));
+}
+
+void ReadContext::FailExpected(std::string_view expected, const Scalar& got) const {
+    FailExpected(expected, got.kind);
 }
 
 namespace detail {
@@ -82,13 +88,32 @@ template <class N> bool ParseWhole(std::string_view text, N& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-std::string NumberText(const nlohmann::json& j) {
-    if (j.is_number_float()) {
+std::string NumberText(const Scalar& j) {
+    if (j.kind == JsonKind::Float) {
         char buffer[32];
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, j.get<double>());
-        return ec == std::errc() ? std::string(buffer, end) : j.dump();
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, j.number);
+        return ec == std::errc() ? std::string(buffer, end) : std::string();
     }
-    return j.dump();
+    return j.isUnsigned ? std::to_string(j.unsignedInteger) : std::to_string(j.integer);
+}
+
+bool IsInteger(const Scalar& j) {
+    return j.kind == JsonKind::Integer;
+}
+
+bool IsUnsigned(const Scalar& j) {
+    return j.kind == JsonKind::Integer && j.isUnsigned;
+}
+
+bool IsNumber(const Scalar& j) {
+    return j.kind == JsonKind::Integer || j.kind == JsonKind::Float;
+}
+
+double AsDouble(const Scalar& j) {
+    if (j.kind == JsonKind::Float) {
+        return j.number;
+    }
+    return j.isUnsigned ? static_cast<double>(j.unsignedInteger) : static_cast<double>(j.integer);
 }
 
 } // namespace
@@ -106,13 +131,36 @@ const nlohmann::json* FindMember(const nlohmann::json& object, std::string_view 
     return nullptr;
 }
 
-void ReadBool(const nlohmann::json& j, bool& out, ReadContext& context) {
-    if (j.is_boolean()) {
-        out = j.get<bool>();
-    } else if (j.is_number_integer()) {
-        out = j.get<std::int64_t>() != 0;
-    } else if (j.is_string()) {
-        const std::string_view text = Trim(j.get_ref<const std::string&>());
+FastMembers::FastMembers(const FastNode& object, ReadContext& context)
+    : _all(context.FastMembers()), _begin(_all.size()) {
+    object.AppendMembers(_all);
+    _end = _all.size();
+}
+
+std::optional<FastNode> FastMembers::Find(std::string_view key) const {
+    const std::uint32_t signature = KeySignature(key);
+    for (std::size_t i = _end; i > _begin; --i) {
+        const FastMember& m = _all[i - 1];
+        if (m.signature == signature && m.key == key) {
+            return m.node;
+        }
+    }
+    for (std::size_t i = _begin; i < _end; ++i) {
+        const FastMember& m = _all[i];
+        if (m.signature == signature && EqualsIgnoreCase(m.key, key)) {
+            return m.node;
+        }
+    }
+    return std::nullopt;
+}
+
+void ReadBool(const Scalar& j, bool& out, ReadContext& context) {
+    if (j.kind == JsonKind::Boolean) {
+        out = j.boolean;
+    } else if (IsInteger(j)) {
+        out = j.integer != 0;
+    } else if ((j.kind == JsonKind::String)) {
+        const std::string_view text = Trim(j.text);
         if (EqualsIgnoreCase(text, "true")) {
             out = true;
         } else if (EqualsIgnoreCase(text, "false")) {
@@ -125,38 +173,38 @@ void ReadBool(const nlohmann::json& j, bool& out, ReadContext& context) {
     }
 }
 
-void ReadString(const nlohmann::json& j, std::string& out, ReadContext& context) {
-    if (j.is_string()) {
-        out = j.get_ref<const std::string&>();
-    } else if (j.is_number()) {
+void ReadString(const Scalar& j, std::string& out, ReadContext& context) {
+    if ((j.kind == JsonKind::String)) {
+        out = std::string(j.text);
+    } else if (IsNumber(j)) {
         out = NumberText(j);
-    } else if (j.is_boolean()) {
-        out = j.get<bool>() ? "true" : "false";
+    } else if (j.kind == JsonKind::Boolean) {
+        out = j.boolean ? "true" : "false";
     } else {
         context.FailExpected("string", j);
     }
 }
 
-std::int64_t ReadSigned(const nlohmann::json& j, std::int64_t min, std::int64_t max, ReadContext& context) {
+std::int64_t ReadSigned(const Scalar& j, std::int64_t min, std::int64_t max, ReadContext& context) {
     std::int64_t value = 0;
-    if (j.is_number_unsigned()) {
-        const auto u = j.get<std::uint64_t>();
+    if (IsUnsigned(j)) {
+        const auto u = j.unsignedInteger;
         if (u > static_cast<std::uint64_t>(max)) {
             context.Fail("integer out of range");
         }
         return static_cast<std::int64_t>(u);
     }
-    if (j.is_number_integer()) {
-        value = j.get<std::int64_t>();
-    } else if (j.is_number_float()) {
-        const double d = j.get<double>();
+    if (IsInteger(j)) {
+        value = j.integer;
+    } else if ((j.kind == JsonKind::Float)) {
+        const double d = j.number;
         // 2^63 is the first double above the int64 range; -2^63 is exactly representable.
         if (!(std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0)) {
             context.FailExpected("integer", j);
         }
         value = static_cast<std::int64_t>(d);
-    } else if (j.is_string()) {
-        if (!ParseWhole(Trim(j.get_ref<const std::string&>()), value)) {
+    } else if ((j.kind == JsonKind::String)) {
+        if (!ParseWhole(Trim(j.text), value)) {
             context.FailExpected("integer", j);
         }
     } else {
@@ -168,24 +216,24 @@ std::int64_t ReadSigned(const nlohmann::json& j, std::int64_t min, std::int64_t 
     return value;
 }
 
-std::uint64_t ReadUnsigned(const nlohmann::json& j, std::uint64_t max, ReadContext& context) {
+std::uint64_t ReadUnsigned(const Scalar& j, std::uint64_t max, ReadContext& context) {
     std::uint64_t value = 0;
-    if (j.is_number_unsigned()) {
-        value = j.get<std::uint64_t>();
-    } else if (j.is_number_integer()) {
-        const auto s = j.get<std::int64_t>();
+    if (IsUnsigned(j)) {
+        value = j.unsignedInteger;
+    } else if (IsInteger(j)) {
+        const auto s = j.integer;
         if (s < 0) {
             context.Fail("integer out of range");
         }
         value = static_cast<std::uint64_t>(s);
-    } else if (j.is_number_float()) {
-        const double d = j.get<double>();
+    } else if ((j.kind == JsonKind::Float)) {
+        const double d = j.number;
         if (!(std::trunc(d) == d && d >= 0.0 && d < 18446744073709551616.0)) {
             context.FailExpected("integer", j);
         }
         value = static_cast<std::uint64_t>(d);
-    } else if (j.is_string()) {
-        if (!ParseWhole(Trim(j.get_ref<const std::string&>()), value)) {
+    } else if ((j.kind == JsonKind::String)) {
+        if (!ParseWhole(Trim(j.text), value)) {
             context.FailExpected("integer", j);
         }
     } else {
@@ -197,13 +245,13 @@ std::uint64_t ReadUnsigned(const nlohmann::json& j, std::uint64_t max, ReadConte
     return value;
 }
 
-double ReadDouble(const nlohmann::json& j, ReadContext& context) {
-    if (j.is_number()) {
-        return j.get<double>();
+double ReadDouble(const Scalar& j, ReadContext& context) {
+    if (IsNumber(j)) {
+        return AsDouble(j);
     }
-    if (j.is_string()) {
+    if ((j.kind == JsonKind::String)) {
         double value = 0;
-        if (ParseWhole(Trim(j.get_ref<const std::string&>()), value) && std::isfinite(value)) {
+        if (ParseWhole(Trim(j.text), value) && std::isfinite(value)) {
             return value;
         }
         context.FailExpected("number", j);
@@ -211,7 +259,7 @@ double ReadDouble(const nlohmann::json& j, ReadContext& context) {
     context.FailExpected("number", j);
 }
 
-float ReadFloat(const nlohmann::json& j, ReadContext& context) {
+float ReadFloat(const Scalar& j, ReadContext& context) {
     const double value = ReadDouble(j, context);
     if (std::abs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
         context.Fail("number out of range");
@@ -241,26 +289,26 @@ const std::int64_t* MatchName(std::string_view name, const EnumText& table) {
 
 } // namespace
 
-std::int64_t ReadEnumValue(const nlohmann::json& j, const EnumText& table, std::int64_t min,
-                           std::uint64_t max, ReadContext& context) {
-    if (j.is_number_unsigned()) {
-        const auto value = j.get<std::uint64_t>();
+std::int64_t ReadEnumValue(const Scalar& j, const EnumText& table, std::int64_t min, std::uint64_t max,
+                           ReadContext& context) {
+    if (IsUnsigned(j)) {
+        const auto value = j.unsignedInteger;
         if (value > max) {
             context.Fail("enumeration value out of range");
         }
         return static_cast<std::int64_t>(value);
     }
-    if (j.is_number_integer()) {
-        const auto value = j.get<std::int64_t>();
+    if (IsInteger(j)) {
+        const auto value = j.integer;
         if (!InRange(value, min, max)) {
             context.Fail("enumeration value out of range");
         }
         return value;
     }
-    if (!j.is_string()) {
+    if (!(j.kind == JsonKind::String)) {
         context.FailExpected("enumeration name or number", j);
     }
-    const std::string& raw = j.get_ref<const std::string&>();
+    const std::string_view raw = j.text;
     const std::string_view text = Trim(raw);
     if (!text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '+')) {
         std::int64_t value = 0;
@@ -302,16 +350,19 @@ void WarnUnknownType(std::string_view type, std::string_view baseName, const Rea
     context.Warn(text);
 }
 
-std::string TypeMemberText(const nlohmann::json& object) {
-    const nlohmann::json* type = FindMember(object, "type");
-    if (!type) {
-        return {};
+std::string TypeText(const Scalar& type) {
+    if (type.kind == JsonKind::String) {
+        return std::string(type.text);
     }
-    if (type->is_string()) {
-        return type->get<std::string>();
-    }
-    return type->is_number() ? NumberText(*type) : std::string();
+    return IsNumber(type) ? NumberText(type) : std::string();
 }
 
 } // namespace detail
+
+void ReadTextWith(std::string_view text, const std::function<void(const FastNode&)>& read) {
+    FastParser parser;
+    const FastParser::Document document = parser.Parse(text);
+    read(document.Root());
+}
+
 } // namespace mirelon::platform::json

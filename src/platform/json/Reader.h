@@ -1,12 +1,15 @@
 #pragma once
 
-// Reads records and values from the object model through their field lists. Include this in the
-// .cpp files that read; record headers need only their Visit function.
+// Reads records and values through their field lists, from the object model (Read) or straight
+// from a simdjson document (ReadText, ReadFast). Both readers follow the same rules from one
+// template; the fast one sees an object's members in document order. Include this in the .cpp
+// files that read; record headers need only their Visit function.
 
 #include "platform/core/Log.h"
 #include "platform/json/Adapter.h"
 #include "platform/json/EnumNames.h"
 #include "platform/json/JsonError.h"
+#include "platform/json/Node.h"
 #include "platform/json/ObjectModel.h"
 #include "platform/json/Traits.h"
 #include "platform/json/TypeRegistry.h"
@@ -48,7 +51,17 @@ public:
 
     std::string Path() const;
     [[noreturn]] void Fail(std::string reason) const;
-    [[noreturn]] void FailExpected(std::string_view expected, const nlohmann::json& got) const;
+    [[noreturn]] void FailExpected(std::string_view expected, JsonKind got) const;
+    [[noreturn]] void FailExpected(std::string_view expected, const Scalar& got) const;
+    [[noreturn]] void FailExpected(std::string_view expected, const DomNode& got) const {
+        FailExpected(expected, got.Kind());
+    }
+    [[noreturn]] void FailExpected(std::string_view expected, const FastNode& got) const {
+        FailExpected(expected, got.Kind());
+    }
+
+    // The members of the fast documents' objects being read, innermost last.
+    std::vector<FastMember>& FastMembers() { return _fastMembers; }
 
 private:
     struct Segment {
@@ -58,6 +71,7 @@ private:
     };
     ReadOptions _options;
     std::vector<Segment> _path;
+    std::vector<FastMember> _fastMembers;
 };
 
 namespace detail {
@@ -77,12 +91,45 @@ private:
 // The member `key` of an object: the exact key first, then one that differs only in letter case.
 const nlohmann::json* FindMember(const nlohmann::json& object, std::string_view key);
 
-void ReadBool(const nlohmann::json& j, bool& out, ReadContext& context);
-void ReadString(const nlohmann::json& j, std::string& out, ReadContext& context);
-std::int64_t ReadSigned(const nlohmann::json& j, std::int64_t min, std::int64_t max, ReadContext& context);
-std::uint64_t ReadUnsigned(const nlohmann::json& j, std::uint64_t max, ReadContext& context);
-double ReadDouble(const nlohmann::json& j, ReadContext& context);
-float ReadFloat(const nlohmann::json& j, ReadContext& context);
+// An object's members while a record is filled from it, with the same lookup: the exact key first
+// (the last one of that name, as the object model keeps it), then the first one in document order
+// that differs only in letter case.
+class DomMembers {
+public:
+    DomMembers(const DomNode& object, ReadContext&) : _object(object.Json()) {}
+    std::optional<DomNode> Find(std::string_view key) const {
+        const nlohmann::json* j = FindMember(_object, key);
+        return j != nullptr ? std::optional<DomNode>(DomNode(*j)) : std::nullopt;
+    }
+
+private:
+    const nlohmann::json& _object;
+};
+
+class FastMembers {
+public:
+    FastMembers(const FastNode& object, ReadContext& context);
+    FastMembers(const FastMembers&) = delete;
+    FastMembers& operator=(const FastMembers&) = delete;
+    ~FastMembers() { _all.resize(_begin); }
+    std::optional<FastNode> Find(std::string_view key) const;
+
+private:
+    std::vector<FastMember>& _all;
+    std::size_t _begin;
+    std::size_t _end;
+};
+
+template <class Node> struct MembersOf;
+template <> struct MembersOf<DomNode> { using type = DomMembers; };
+template <> struct MembersOf<FastNode> { using type = FastMembers; };
+
+void ReadBool(const Scalar& j, bool& out, ReadContext& context);
+void ReadString(const Scalar& j, std::string& out, ReadContext& context);
+std::int64_t ReadSigned(const Scalar& j, std::int64_t min, std::int64_t max, ReadContext& context);
+std::uint64_t ReadUnsigned(const Scalar& j, std::uint64_t max, ReadContext& context);
+double ReadDouble(const Scalar& j, ReadContext& context);
+float ReadFloat(const Scalar& j, ReadContext& context);
 // An enumeration: the index of the member whose name matches in any letter case, else the number.
 struct EnumText {
     const std::string_view* names;
@@ -90,10 +137,11 @@ struct EnumText {
     std::size_t count;
     bool flags;
 };
-std::int64_t ReadEnumValue(const nlohmann::json& j, const EnumText& table, std::int64_t min,
-                           std::uint64_t max, ReadContext& context);
+std::int64_t ReadEnumValue(const Scalar& j, const EnumText& table, std::int64_t min, std::uint64_t max,
+                           ReadContext& context);
 void WarnUnknownType(std::string_view type, std::string_view baseName, const ReadContext& context);
-std::string TypeMemberText(const nlohmann::json& object);
+// The text of a "type" member: a string as it is, a number as its text, anything else empty.
+std::string TypeText(const Scalar& type);
 
 template <class F> void CallAdapter(ReadContext& context, F&& call) {
     try {
@@ -120,7 +168,8 @@ template <class E> struct EnumTable {
     }
 };
 
-template <class T> void ReadValue(const nlohmann::json& j, T& out, ReadContext& context);
+template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext& context);
+template <class T, class Node> void FillRecordFrom(T& record, const Node& object, ReadContext& context);
 
 // A value to read into. Adapted types without a default constructor supply one by Adapter<T>::Empty().
 template <class T> T Fresh() {
@@ -139,23 +188,63 @@ template <class T>
 constexpr bool IsScalarTarget =
     Integer<T> || std::is_floating_point_v<T> || std::is_enum_v<T> || std::is_same_v<T, bool>;
 
-template <class B>
-std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const nlohmann::json& j,
-                                       ReadContext& context) {
-    if (j.is_null()) {
+template <class Node> std::string TypeMemberText(const Node& object, ReadContext& context) {
+    const typename MembersOf<Node>::type members(object, context);
+    const std::optional<Node> type = members.Find("type");
+    return type ? TypeText(type->Load()) : std::string();
+}
+
+// The object a family's Create sees: the object model's own value, or one made from the fast
+// document on first use.
+class DomObjectSource final : public ObjectSource {
+public:
+    explicit DomObjectSource(const DomNode& node) : _json(node.Json()) {}
+    const nlohmann::json& Json() const override { return _json; }
+
+private:
+    const nlohmann::json& _json;
+};
+
+class FastObjectSource final : public ObjectSource {
+public:
+    explicit FastObjectSource(const FastNode& node) : _node(node) {}
+    const nlohmann::json& Json() const override {
+        if (!_json) {
+            _json = _node.ToJson();
+        }
+        return *_json;
+    }
+
+private:
+    FastNode _node;
+    mutable std::optional<nlohmann::json> _json;
+};
+
+template <class Node> struct ObjectSourceOf;
+template <> struct ObjectSourceOf<DomNode> { using type = DomObjectSource; };
+template <> struct ObjectSourceOf<FastNode> { using type = FastObjectSource; };
+
+template <class B, class Node>
+std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const Node& j, ReadContext& context) {
+    if (j.Kind() == JsonKind::Null) {
         return nullptr;
     }
-    if (!j.is_object()) {
+    if (j.Kind() != JsonKind::Object) {
         context.FailExpected("object", j);
     }
-    const std::string type = TypeMemberText(j);
+    const std::string type = TypeMemberText(j, context);
     // Exceptions of Create itself reach the caller; only the filling is guarded.
-    std::unique_ptr<B> instance = registry.Create(type, j);
+    const typename ObjectSourceOf<Node>::type source(j);
+    std::unique_ptr<B> instance = registry.Create(type, source);
     bool filled = false;
     if (instance) {
         if (const auto* entry = registry.EntryOf(*instance)) {
             try {
-                entry->fill(*instance, j, context);
+                if constexpr (std::is_same_v<Node, FastNode>) {
+                    entry->fillFast(*instance, j, context);
+                } else {
+                    entry->fill(*instance, j.Json(), context);
+                }
                 filled = true;
             } catch (const std::exception&) {
                 filled = false;
@@ -168,11 +257,11 @@ std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const nl
     return instance;
 }
 
-template <class B> std::unique_ptr<B> ReadPolymorphic(const nlohmann::json& j, ReadContext& context) {
+template <class B, class Node> std::unique_ptr<B> ReadPolymorphic(const Node& j, ReadContext& context) {
     return ReadPolymorphicWith<B>(Polymorphic<B>::Registry(), j, context);
 }
 
-template <class T> void ReadElement(const nlohmann::json& j, T& container, ReadContext& context) {
+template <class Node, class T> void ReadElement(const Node& j, T& container, ReadContext& context) {
     using Item = typename T::value_type;
     Item item = Fresh<Item>();
     if constexpr (PolymorphicBase<typename UniquePtrElement<Item>::type>) {
@@ -190,15 +279,44 @@ template <class T> void ReadElement(const nlohmann::json& j, T& container, ReadC
     }
 }
 
-template <class T> void ReadValue(const nlohmann::json& j, T& out, ReadContext& context) {
+// An adapter reads from the object model. One with ReadNode(node, out) reads either reader's node
+// itself (in whole or for the forms it knows, handing the rest on); otherwise the fast reader hands
+// one that reads members in document order (ReadOrdered) an ordered value, any other the plain one.
+template <class A, class T, class Node> void ReadAdapted(const Node& j, T& out) {
+    if constexpr (requires { A::ReadNode(j, out); }) {
+        A::ReadNode(j, out);
+    } else if constexpr (std::is_same_v<Node, DomNode>) {
+        A::Read(j.Json(), out);
+    } else if constexpr (requires(const nlohmann::ordered_json& o) { A::ReadOrdered(o, out); }) {
+        A::ReadOrdered(j.ToOrderedJson(), out);
+    } else {
+        A::Read(j.ToJson(), out);
+    }
+}
+
+// A member converter: one with ReadNode(node, member) reads through the node view (so the fast
+// reader stays on its document); otherwise as for adapters.
+template <class C, class T, class Node> void ReadConverted(const C& converter, const Node& j, T& out) {
+    if constexpr (requires { converter.ReadNode(j, out); }) {
+        converter.ReadNode(j, out);
+    } else if constexpr (std::is_same_v<Node, DomNode>) {
+        converter.Read(j.Json(), out);
+    } else if constexpr (requires(const nlohmann::ordered_json& o) { converter.ReadOrdered(o, out); }) {
+        converter.ReadOrdered(j.ToOrderedJson(), out);
+    } else {
+        converter.Read(j.ToJson(), out);
+    }
+}
+
+template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext& context) {
     if constexpr (HasAdapter<T>) {
-        CallAdapter(context, [&] { Adapter<T>::Read(j, out); });
+        CallAdapter(context, [&] { ReadAdapted<Adapter<T>>(j, out); });
     } else if constexpr (std::is_same_v<T, nlohmann::json>) {
-        out = j;
+        out = j.ToJson();
     } else if constexpr (IsOptional<T>::value) {
         using Inner = typename T::value_type;
-        if (j.is_null() ||
-            (IsScalarTarget<Inner> && j.is_string() && j.get_ref<const std::string&>().empty())) {
+        if (j.Kind() == JsonKind::Null ||
+            (IsScalarTarget<Inner> && j.Kind() == JsonKind::String && j.Load().text.empty())) {
             out.reset();
         } else if (out.has_value() && !context.ReplaceValues()) {
             ReadValue(j, *out, context);
@@ -208,12 +326,12 @@ template <class T> void ReadValue(const nlohmann::json& j, T& out, ReadContext& 
             out = std::move(value);
         }
     } else if constexpr (ResetsOnNull<T>) {
-        if (j.is_null()) {
+        if (j.Kind() == JsonKind::Null) {
             out = T{};
             return;
         }
         if constexpr (std::is_same_v<T, std::string>) {
-            ReadString(j, out, context);
+            ReadString(j.Load(), out, context);
         } else if constexpr (IsUniquePtr<T>::value) {
             using Element = typename T::element_type;
             if constexpr (PolymorphicBase<Element>) {
@@ -225,50 +343,49 @@ template <class T> void ReadValue(const nlohmann::json& j, T& out, ReadContext& 
                 ReadValue(j, *out, context);
             }
         } else if constexpr (IsVector<T>::value || IsSet<T>::value) {
-            if (!j.is_array()) {
+            if (j.Kind() != JsonKind::Array) {
                 context.FailExpected("array", j);
             }
             if (context.ReplaceValues()) {
                 out.clear();
             }
             std::size_t index = 0;
-            for (const auto& element : j) {
+            j.ForEachElement([&](const Node& element) {
                 PathGuard guard(context, index++);
                 ReadElement(element, out, context);
-            }
+            });
         } else if constexpr (StringKeyedMap<T>) {
-            if (!j.is_object()) {
+            if (j.Kind() != JsonKind::Object) {
                 context.FailExpected("object", j);
             }
             if (context.ReplaceValues()) {
                 out.clear();
             }
-            for (auto it = j.begin(); it != j.end(); ++it) {
-                const std::string& key = it.key();
-                PathGuard guard(context, std::string_view(key));
+            j.ForEachMember([&](std::string_view key, const Node& member) {
+                PathGuard guard(context, key);
                 typename T::mapped_type value = Fresh<typename T::mapped_type>();
-                ReadValue(*it, value, context);
-                out.insert_or_assign(key, std::move(value));
-            }
+                ReadValue(member, value, context);
+                out.insert_or_assign(std::string(key), std::move(value));
+            });
         } else {
             if (context.ReplaceValues()) {
                 out = T{};
             }
-            FillRecord(out, j, context);
+            FillRecordFrom(out, j, context);
         }
     } else if constexpr (std::is_same_v<T, bool>) {
-        ReadBool(j, out, context);
+        ReadBool(j.Load(), out, context);
     } else if constexpr (Integer<T>) {
         if constexpr (std::is_signed_v<T>) {
             out = static_cast<T>(
-                ReadSigned(j, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), context));
+                ReadSigned(j.Load(), std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), context));
         } else {
-            out = static_cast<T>(ReadUnsigned(j, std::numeric_limits<T>::max(), context));
+            out = static_cast<T>(ReadUnsigned(j.Load(), std::numeric_limits<T>::max(), context));
         }
     } else if constexpr (std::is_same_v<T, float>) {
-        out = ReadFloat(j, context);
+        out = ReadFloat(j.Load(), context);
     } else if constexpr (std::is_floating_point_v<T>) {
-        out = static_cast<T>(ReadDouble(j, context));
+        out = static_cast<T>(ReadDouble(j.Load(), context));
     } else if constexpr (std::is_enum_v<T>) {
         static_assert(NamedEnum<T>, "declare EnumNames<E> for every enumeration read from JSON");
         using U = std::underlying_type_t<T>;
@@ -276,8 +393,8 @@ template <class T> void ReadValue(const nlohmann::json& j, T& out, ReadContext& 
         const EnumText text{table.names, table.values, table.Count, IsFlagsEnum<T>()};
         const std::int64_t min =
             std::is_signed_v<U> ? static_cast<std::int64_t>(std::numeric_limits<U>::min()) : 0;
-        out = static_cast<T>(static_cast<U>(
-            ReadEnumValue(j, text, min, static_cast<std::uint64_t>(std::numeric_limits<U>::max()), context)));
+        out = static_cast<T>(static_cast<U>(ReadEnumValue(
+            j.Load(), text, min, static_cast<std::uint64_t>(std::numeric_limits<U>::max()), context)));
     } else {
         static_assert(AlwaysFalse<T>, "no JSON form for this type: give it a Visit function or an Adapter");
     }
@@ -285,13 +402,13 @@ template <class T> void ReadValue(const nlohmann::json& j, T& out, ReadContext& 
 
 } // namespace detail
 
-// The visitor a record's Visit function receives while it is read.
-class Reader {
+// The visitor a record's Visit function receives while it is read; Node is DomNode or FastNode.
+template <class Node> class BasicReader {
 public:
-    Reader(const nlohmann::json& object, ReadContext& context) : _object(object), _context(context) {}
+    BasicReader(const Node& object, ReadContext& context) : _members(object, context), _context(context) {}
 
     template <class M> void operator()(std::string_view key, M& member) {
-        if (const nlohmann::json* j = detail::FindMember(_object, key)) {
+        if (const std::optional<Node> j = _members.Find(key)) {
             detail::PathGuard guard(_context, key);
             detail::ReadValue(*j, member, _context);
         }
@@ -299,30 +416,41 @@ public:
 
     // A member with its own converter, which takes precedence over the member type's form.
     template <class M, class C> void operator()(std::string_view key, M& member, const C& converter) {
-        if (const nlohmann::json* j = detail::FindMember(_object, key)) {
+        if (const std::optional<Node> j = _members.Find(key)) {
             detail::PathGuard guard(_context, key);
-            detail::CallAdapter(_context, [&] { converter.Read(*j, member); });
+            detail::CallAdapter(_context, [&] { detail::ReadConverted(converter, *j, member); });
         }
     }
 
     static constexpr bool Reading = true;
 
 private:
-    const nlohmann::json& _object;
+    typename detail::MembersOf<Node>::type _members;
     ReadContext& _context;
 };
 
+using Reader = BasicReader<DomNode>;
+using FastReader = BasicReader<FastNode>;
+
 namespace detail {
 
-template <class T> void FillRecord(T& record, const nlohmann::json& object, ReadContext& context) {
-    if (!object.is_object()) {
+template <class T, class Node> void FillRecordFrom(T& record, const Node& object, ReadContext& context) {
+    if (object.Kind() != JsonKind::Object) {
         context.FailExpected("object", object);
     }
-    Reader reader(object, context);
+    BasicReader<Node> reader(object, context);
     record.Visit(reader);
     if constexpr (requires { record.AfterRead(); }) {
         record.AfterRead();
     }
+}
+
+template <class T> void FillRecord(T& record, const nlohmann::json& object, ReadContext& context) {
+    FillRecordFrom(record, DomNode(object), context);
+}
+
+template <class T> void FillRecordFast(T& record, const FastNode& object, ReadContext& context) {
+    FillRecordFrom(record, object, context);
 }
 
 } // namespace detail
@@ -330,7 +458,7 @@ template <class T> void FillRecord(T& record, const nlohmann::json& object, Read
 // Fills `out` from `j`: present members are read, absent ones keep their values.
 template <class T> void Read(const nlohmann::json& j, T& out, ReadOptions options = {}) {
     ReadContext context(options);
-    detail::ReadValue(j, out, context);
+    detail::ReadValue(DomNode(j), out, context);
 }
 
 template <class T> T Read(const nlohmann::json& j) {
@@ -339,8 +467,17 @@ template <class T> T Read(const nlohmann::json& j) {
     return out;
 }
 
+// The same from a node of a fast document (FastDocument.h).
+template <class T> void ReadFast(const FastNode& node, T& out, ReadOptions options = {}) {
+    ReadContext context(options);
+    detail::ReadValue(node, out, context);
+}
+
+// Parses with simdjson and reads straight from its document.
+void ReadTextWith(std::string_view text, const std::function<void(const FastNode&)>& read);
+
 template <class T> void ReadText(std::string_view text, T& out, ReadOptions options = {}) {
-    Read(Parse(text), out, options);
+    ReadTextWith(text, [&](const FastNode& root) { ReadFast(root, out, std::move(options)); });
 }
 
 template <class T> T ReadText(std::string_view text) {

@@ -15,10 +15,13 @@ namespace mirelon::platform::json {
 
 class ReadContext;
 class Writer;
+class FastNode;
+class ObjectSource;
 
 namespace detail {
 // Defined in Reader.h and Writer.h; instantiated where a family registers its classes.
 template <class T> void FillRecord(T& record, const nlohmann::json& object, ReadContext& context);
+template <class T> void FillRecordFast(T& record, const FastNode& object, ReadContext& context);
 template <class T> void WriteRecord(const T& record, Writer& writer);
 } // namespace detail
 
@@ -32,6 +35,7 @@ public:
         std::type_index type;
         std::unique_ptr<Base> (*create)();
         void (*fill)(Base&, const nlohmann::json&, ReadContext&);
+        void (*fillFast)(Base&, const FastNode&, ReadContext&);
         void (*write)(const Base&, Writer&);
     };
 
@@ -48,13 +52,17 @@ public:
                   [](Base& b, const nlohmann::json& j, ReadContext& c) {
                       detail::FillRecord(static_cast<Derived&>(b), j, c);
                   },
+                  [](Base& b, const FastNode& j, ReadContext& c) {
+                      detail::FillRecordFast(static_cast<Derived&>(b), j, c);
+                  },
                   [](const Base& b, Writer& w) { detail::WriteRecord(static_cast<const Derived&>(b), w); }});
         return *this;
     }
 
     // The instance to fill for the object `jObject`, whose "type" member is `type` (empty when it
-    // has none); null when the family has no class for it. Families override this for fallbacks.
-    virtual std::unique_ptr<Base> Create(std::string_view type, const nlohmann::json& jObject) const {
+    // has none); null when the family has no class for it. Families override this for fallbacks;
+    // jObject.Json() gives the object itself (made on first use when read from a fast document).
+    virtual std::unique_ptr<Base> Create(std::string_view type, const ObjectSource& jObject) const {
         (void)jObject;
         return CreateRegistered(type);
     }

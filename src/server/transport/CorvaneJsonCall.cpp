@@ -55,42 +55,54 @@ void LogParsingError(const IRemoteServices* remoting, const std::string& method,
     platform::EngineLog::Info(line);
 }
 
-void CheckServerException(const kernel::MessageSender& sender, const std::string& text) {
+namespace {
+
+// The member of that exact name (the last one, as the object model keeps duplicates).
+std::optional<platform::json::FastNode> ExactMember(const platform::json::FastNode& object,
+                                                    std::string_view key) {
+    std::optional<platform::json::FastNode> found;
+    if (object.Kind() == platform::json::JsonKind::Object) {
+        object.ForEachMember([&](std::string_view name, const platform::json::FastNode& value) {
+            if (name == key) {
+                found = value;
+            }
+        });
+    }
+    return found;
+}
+
+} // namespace
+
+void CheckServerException(const kernel::MessageSender& sender, const std::string& text,
+                          const platform::json::FastNode& root) {
+    using platform::json::JsonKind;
     if (text.find("exception") == std::string::npos) {
         return;
     }
-    const nlohmann::json root = platform::json::Parse(text);
-    if (!root.is_object()) {
+    const auto result = ExactMember(root, "result");
+    const auto exception = result ? ExactMember(*result, "exception") : std::nullopt;
+    if (!exception || exception->Kind() != JsonKind::Object) {
         return;
     }
-    const auto result = root.find("result");
-    if (result == root.end() || !result->is_object()) {
+    const auto forceRestart = ExactMember(*exception, "forceRestart");
+    if (!forceRestart || forceRestart->Kind() != JsonKind::Boolean || !forceRestart->Load().boolean) {
         return;
     }
-    const auto exception = result->find("exception");
-    if (exception == result->end() || !exception->is_object()) {
-        return;
-    }
-    const auto forceRestart = exception->find("forceRestart");
-    if (forceRestart == exception->end() || !forceRestart->is_boolean() || !forceRestart->get<bool>()) {
-        return;
-    }
-    const auto message = exception->find("message");
-    const std::string messageText =
-        message != exception->end() && message->is_string() ? message->get<std::string>() : std::string();
+    const auto message = ExactMember(*exception, "message");
+    const bool messageIsText = message && message->Kind() == JsonKind::String;
+    const std::string messageText = messageIsText ? std::string(message->Load().text) : std::string();
     try {
-        const auto code = exception->find("code");
-        if (message == exception->end() || !message->is_string() || code == exception->end() ||
-            !code->is_number_integer()) {
+        const auto code = ExactMember(*exception, "code");
+        if (!messageIsText || !code || code->Kind() != JsonKind::Integer) {
             throw std::runtime_error("the server exception lacks its code or message");
         }
-        const auto value = code->get<std::int64_t>();
-        if (value < std::numeric_limits<std::int32_t>::min() ||
-            value > std::numeric_limits<std::int32_t>::max()) {
+        const platform::json::Scalar value = code->Load();
+        if (value.isUnsigned || value.integer < std::numeric_limits<std::int32_t>::min() ||
+            value.integer > std::numeric_limits<std::int32_t>::max()) {
             throw std::runtime_error("the server exception's code is out of range");
         }
         PublishTermination(sender, kernel::TerminateError::ForceRestart,
-                           WebError(messageText, static_cast<std::int32_t>(value)));
+                           WebError(messageText, static_cast<std::int32_t>(value.integer)));
     } catch (const std::exception&) {
         kernel::Logger::Log("<color=#0fab1c>[FireServerFault]</color> " + messageText,
                             kernel::LogLevel::Error);

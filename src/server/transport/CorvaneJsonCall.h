@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+namespace mirelon::platform::json {
+class FastNode;
+}
+
 namespace mirelon::server {
 
 struct JsonRpcError;
@@ -38,8 +42,9 @@ public:
 
     void HandleResult(const std::shared_ptr<WebMessage>& message, const std::string& resultText) override;
     virtual void HandleResult(const std::string& resultText);
-    // Publishes the forced restart when the result asks for one.
-    virtual void PrehandleResult(const std::string& resultText);
+    // Publishes the forced restart when the result asks for one; `root` is the reply's parsed
+    // document, read once for this check and the result.
+    virtual void PrehandleResult(const std::string& resultText, const platform::json::FastNode& root);
 
     // Holds a result and delivers it at once; the next PrepareMessage delivers it again instead of
     // building a body, so that message is never sent.

@@ -6,6 +6,7 @@
 #include "kernel/services/Logger.h"
 #include "kernel/services/TypeName.h"
 #include "platform/core/Log.h"
+#include "platform/json/FastDocument.h"
 #include "platform/json/ObjectModel.h"
 #include "server/transport/CorvaneJsonCall.h"
 #include "server/transport/IJsonConverter.h"
@@ -36,8 +37,9 @@ std::vector<std::string> DataTexts(const nlohmann::json& data);
 void LogResponse(const IRemoteServices* remoting, const std::string& method, const std::string& text);
 void LogParsingError(const IRemoteServices* remoting, const std::string& method, const std::string& typeName,
                      const std::exception& error, const std::string& text);
-// The forced-restart check of a reply text that mentions "exception".
-void CheckServerException(const kernel::MessageSender& sender, const std::string& text);
+// The forced-restart check of a reply that mentions "exception", on its parsed document.
+void CheckServerException(const kernel::MessageSender& sender, const std::string& text,
+                          const platform::json::FastNode& root);
 
 template <class T> inline constexpr bool IsOptional = false;
 template <class T> inline constexpr bool IsOptional<std::optional<T>> = true;
@@ -157,8 +159,10 @@ void CorvaneJsonCall<T>::HandleResult(const std::shared_ptr<WebMessage>& message
     HandleResult(resultText);
 }
 
-template <class T> void CorvaneJsonCall<T>::PrehandleResult(const std::string& resultText) {
-    detail::CheckServerException(this->Sender(), resultText);
+template <class T>
+void CorvaneJsonCall<T>::PrehandleResult(const std::string& resultText,
+                                         const platform::json::FastNode& root) {
+    detail::CheckServerException(this->Sender(), resultText, root);
 }
 
 template <class T> void CorvaneJsonCall<T>::HandleResult(const std::string& resultText) {
@@ -169,7 +173,6 @@ template <class T> void CorvaneJsonCall<T>::HandleResult(const std::string& resu
     detail::LogResponse(remoting, _method, resultText);
     kernel::Logger::ResetTime();
     try {
-        PrehandleResult(resultText);
         if (detail::IsBlankOrNull(resultText)) {
             this->FireError(WebError("the response is empty, not deserializeable and/or wrong formatted:" +
                                      detail::LastCharacters(resultText, 500)));
@@ -177,15 +180,30 @@ template <class T> void CorvaneJsonCall<T>::HandleResult(const std::string& resu
             return;
         }
         std::optional<JsonRpcResponse<T>> response;
+        // What the forced-restart check throws is a handling failure, not a parsing error.
+        std::exception_ptr prehandleFailure;
         try {
             response = detail::ConverterOf(this->Service())
-                           .template DeserializeObject<JsonRpcResponse<T>>(resultText);
+                           .template DeserializeObject<JsonRpcResponse<T>>(
+                               resultText, [&](const platform::json::FastNode& root) {
+                                   try {
+                                       PrehandleResult(resultText, root);
+                                   } catch (...) {
+                                       prehandleFailure = std::current_exception();
+                                   }
+                               });
         } catch (const std::exception& e) {
+            if (prehandleFailure) {
+                std::rethrow_exception(prehandleFailure);
+            }
             detail::LogParsingError(remoting, _method, typeName, e, resultText);
             this->FireError(
                 WebError(std::string("<color=#8f0000>[JSON Parsing Error]:</color> ") + e.what()));
             kernel::Logger::TimeLog("HandleResult for " + typeName);
             return;
+        }
+        if (prehandleFailure) {
+            std::rethrow_exception(prehandleFailure);
         }
         if (!response) {
             this->FireError(WebError("the response is empty, not deserializeable and/or wrong formatted:" +

@@ -10,6 +10,7 @@
 #include "platform/json/Writer.h"
 #include "server/transport/CustomStringEnumConverter.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ namespace mirelon::server {
 
 class IJsonConverter {
 public:
+    using Inspector = std::function<void(const platform::json::FastNode& root)>;
+
     virtual ~IJsonConverter() = default;
 
     // The compact JSON text of `o`.
@@ -29,8 +32,17 @@ public:
     // A new T read from the text; nothing for an empty text. platform::json::JsonError for a text
     // that is not JSON or does not fit T.
     template <class T> std::optional<T> DeserializeObject(std::string_view text) const {
+        return DeserializeObject<T>(text, nullptr);
+    }
+
+    // The same, with `inspect` shown the parsed document before T is read from it: a reply's
+    // forced-restart check needs no parse of its own.
+    template <class T>
+    std::optional<T> DeserializeObject(std::string_view text, const Inspector& inspect) const {
         std::optional<T> value(platform::json::detail::Fresh<T>());
-        if (!Deserialize(MakeReadTarget<T>(*value), text)) {
+        ReadTarget target = MakeReadTarget<T>(*value);
+        target.inspect = inspect ? &inspect : nullptr;
+        if (!Deserialize(target, text)) {
             return std::nullopt;
         }
         return value;
@@ -47,9 +59,11 @@ protected:
         const void* object;
         std::string (*write)(const void*);
     };
+    // Replies are read straight from simdjson's document (platform/json/FastDocument.h).
     struct ReadTarget {
         void* object;
-        void (*read)(void*, const nlohmann::json&, platform::json::ReadOptions options);
+        void (*read)(void*, const platform::json::FastNode&, platform::json::ReadOptions options);
+        const Inspector* inspect = nullptr;
     };
 
     virtual std::string Serialize(const WriteTarget& target) const = 0;
@@ -59,9 +73,10 @@ protected:
 
 private:
     template <class T> static ReadTarget MakeReadTarget(T& object) {
-        return ReadTarget{&object, [](void* p, const nlohmann::json& j, platform::json::ReadOptions options) {
-                              platform::json::Read(j, *static_cast<T*>(p), std::move(options));
-                          }};
+        return ReadTarget{
+            &object, [](void* p, const platform::json::FastNode& j, platform::json::ReadOptions options) {
+                platform::json::ReadFast(j, *static_cast<T*>(p), std::move(options));
+            }};
     }
 };
 

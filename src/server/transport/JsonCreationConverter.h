@@ -32,7 +32,7 @@ public:
     // Reads one object: Create, then fill the instance; null when Create gave nothing.
     std::unique_ptr<T> ReadJson(const nlohmann::json& jObject) const {
         platform::json::ReadContext context;
-        return platform::json::detail::ReadPolymorphicWith(*this, jObject, context);
+        return platform::json::detail::ReadPolymorphicWith(*this, platform::json::DomNode(jObject), context);
     }
 
     [[noreturn]] void WriteJson(nlohmann::json&, const T&) const {

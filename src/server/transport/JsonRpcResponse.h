@@ -34,13 +34,19 @@ template <class T> struct JsonRpcResult {
 
 namespace detail {
 template <class T> struct ResultMember {
-    void Read(const nlohmann::json& j, JsonRpcResult<T>& out) const {
+    // Reads through either reader's node, so a reply read from a fast document stays on it. The
+    // result is read as a document of its own: its errors name the path inside the result.
+    template <class Node> void ReadNode(const Node& j, JsonRpcResult<T>& out) const {
         out.present = true;
-        out.isNull = j.is_null();
+        out.isNull = j.Kind() == platform::json::JsonKind::Null;
         if (!out.isNull) {
             out.value.emplace(platform::json::detail::Fresh<T>());
-            platform::json::Read(j, *out.value);
+            platform::json::ReadContext context;
+            platform::json::detail::ReadValue(j, *out.value, context);
         }
+    }
+    void Read(const nlohmann::json& j, JsonRpcResult<T>& out) const {
+        ReadNode(platform::json::DomNode(j), out);
     }
     void Write(nlohmann::json& j, const JsonRpcResult<T>& in) const {
         j = in.value ? platform::json::ToJson(*in.value) : nlohmann::json(nullptr);

@@ -2,7 +2,6 @@
 
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "server/transport/UniWebMessageQueue.h"
 #include "server/transport/WebMessage.h"
 
@@ -23,12 +22,8 @@ MessageQueue::~MessageQueue() {
 }
 
 void MessageQueue::Init() {
-    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-    auto* bus = locator != nullptr ? locator->GetService<kernel::IMessageBus>() : nullptr;
-    if (bus != nullptr) {
-        _deInit = bus->Subscribe<kernel::DeInitializeApplicationMessage>(
-            [this](const kernel::DeInitializeApplicationMessage&) { DeInitialize(); });
-    }
+    _deInit = _bus.Subscribe<kernel::DeInitializeApplicationMessage>(
+        [this](const kernel::DeInitializeApplicationMessage&) { DeInitialize(); });
 }
 
 std::shared_ptr<WebMessage> MessageQueue::Receive() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/services/IMessageBus.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "platform/device/Clock.h"
 #include "platform/net/IHttpClient.h"
@@ -24,14 +25,15 @@ class WebMessage;
 // WebRequest does.
 class MessageQueue : public IWebMessageQueue {
 public:
-    MessageQueue(platform::IHttpClient& http, const platform::Clock& clock) : _http(http), _clock(clock) {}
+    MessageQueue(platform::IHttpClient& http, const platform::Clock& clock, kernel::IMessageBus& bus)
+        : _http(http), _clock(clock), _bus(bus) {}
     // Exchanges still under way are dropped.
     ~MessageQueue() override;
     MessageQueue(const MessageQueue&) = delete;
     MessageQueue& operator=(const MessageQueue&) = delete;
 
     bool HasNewMessages() const override { return !_finished.empty(); }
-    // Takes the bus from the service locator and listens for de-initialisation.
+    // Listens for de-initialisation.
     void Init() override;
     std::shared_ptr<WebMessage> Receive() override;
     void Reset() override {}
@@ -56,6 +58,7 @@ private:
 
     platform::IHttpClient& _http;
     const platform::Clock& _clock;
+    kernel::IMessageBus& _bus;
     std::deque<std::shared_ptr<WebMessage>> _finished;
     std::vector<std::pair<std::string, std::string>> _cookies;
     std::vector<platform::HttpExchangeId> _pending;

@@ -20,13 +20,6 @@
 namespace mirelon::server {
 namespace {
 
-template <class T> T& Required(T* dependency, const char* name) {
-    if (dependency == nullptr) {
-        throw std::invalid_argument(std::string("RemoteServices needs ") + name);
-    }
-    return *dependency;
-}
-
 std::int32_t ConfiguredInteger(const kernel::IConfig& config, const char* key) {
     const std::string text = config.GetValue(key);
     const auto value = kernel::InvariantCulture::ParseInt64(text);
@@ -76,14 +69,12 @@ std::string RemoteServices::BuildDebugPage(const std::string& address,
     return "<HTML><BODY>My web page.<br>" + content + "</BODY></HTML>";
 }
 
-RemoteServices::RemoteServices(IJsonConverter* converter, IWebMessageQueue* queue, kernel::IMessageBus* bus)
-    : _converter(Required(converter, "an IJsonConverter")),
-      _transport(Required(queue, "an IWebMessageQueue")), _bus(bus),
-      _queue(std::make_unique<WebMessageManager>(_transport, bus)) {
-    if (_bus != nullptr) {
-        _initialized = _bus->Subscribe<kernel::InitializedMessage>(
-            [this](const kernel::InitializedMessage& message) { OnInitialized(message); });
-    }
+RemoteServices::RemoteServices(const IJsonConverter& converter, IWebMessageQueue& queue,
+                               kernel::IMessageBus& bus, kernel::Later<kernel::ErrorLogger> errorLogger)
+    : _converter(converter), _transport(queue), _bus(bus),
+      _queue(std::make_unique<WebMessageManager>(_transport, bus, errorLogger)) {
+    _initialized = _bus.Subscribe<kernel::InitializedMessage>(
+        [this](const kernel::InitializedMessage& message) { OnInitialized(message); });
 }
 
 RemoteServices::~RemoteServices() {

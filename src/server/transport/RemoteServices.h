@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace mirelon::kernel {
+class ErrorLogger;
 class IMessageBus;
 class InitializedMessage;
 } // namespace mirelon::kernel
@@ -30,8 +31,10 @@ class IWebMessageQueue;
 // "client_bad_internet_threshold" later replaces the slow-request limit.
 class RemoteServices : public IRemoteServices, public kernel::IUpdatable, public kernel::IConfigurable {
 public:
-    using Inject = kernel::Inject<IJsonConverter, IWebMessageQueue, kernel::IMessageBus>;
-    RemoteServices(IJsonConverter* converter, IWebMessageQueue* queue, kernel::IMessageBus* bus);
+    using Inject = kernel::Inject<IJsonConverter, IWebMessageQueue, kernel::IMessageBus,
+                                  kernel::Later<kernel::ErrorLogger>>;
+    RemoteServices(const IJsonConverter& converter, IWebMessageQueue& queue, kernel::IMessageBus& bus,
+                   kernel::Later<kernel::ErrorLogger> errorLogger = {});
     ~RemoteServices() override;
 
     std::shared_ptr<WebMessage> CreateMessage() override;
@@ -60,7 +63,7 @@ private:
 
     const IJsonConverter& _converter;
     IWebMessageQueue& _transport;
-    kernel::IMessageBus* _bus;
+    kernel::IMessageBus& _bus;
     std::unique_ptr<WebMessageManager> _queue;
     std::string _endpoint;
     std::string _credentials;

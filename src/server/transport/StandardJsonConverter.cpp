@@ -2,7 +2,6 @@
 
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/ServiceLocator.h"
-#include "platform/json/ObjectModel.h"
 
 #include <algorithm>
 
@@ -41,13 +40,22 @@ bool StandardJsonConverter::Deserialize(const ReadTarget& target, std::string_vi
         return false;
     }
     // A new object is read like an existing one: lists a constructor filled are appended to.
-    target.read(target.object, platform::json::Parse(text), OptionsFor(false));
+    ReadFrom(target, text, false);
     return true;
 }
 
 void StandardJsonConverter::Populate(const ReadTarget& target, std::string_view text,
                                      bool replaceValues) const {
-    target.read(target.object, platform::json::Parse(text), OptionsFor(replaceValues));
+    ReadFrom(target, text, replaceValues);
+}
+
+void StandardJsonConverter::ReadFrom(const ReadTarget& target, std::string_view text,
+                                     bool replaceValues) const {
+    const platform::json::FastParser::Document document = _parser.Parse(text);
+    if (target.inspect != nullptr) {
+        (*target.inspect)(document.Root());
+    }
+    target.read(target.object, document.Root(), OptionsFor(replaceValues));
 }
 
 } // namespace mirelon::server

@@ -1,15 +1,22 @@
 #pragma once
 
+#include "platform/json/FastDocument.h"
 #include "server/transport/IJsonConverter.h"
 
 namespace mirelon::server {
 
-// The game's JSON service, built once by the container.
+// The game's JSON service, built once by the container. Texts are parsed by simdjson into a
+// document the records are read from directly; the parser's buffers are kept for the next reply.
 class StandardJsonConverter : public IJsonConverter {
 protected:
     std::string Serialize(const WriteTarget& target) const override;
     bool Deserialize(const ReadTarget& target, std::string_view text) const override;
     void Populate(const ReadTarget& target, std::string_view text, bool replaceValues) const override;
+
+private:
+    void ReadFrom(const ReadTarget& target, std::string_view text, bool replaceValues) const;
+
+    mutable platform::json::FastParser _parser;
 };
 
 } // namespace mirelon::server

@@ -3,7 +3,6 @@
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/net/HttpHeaders.h"
@@ -34,8 +33,9 @@ void LogFailedExchange(const WebMessage& msg, const std::string& cause, int maxT
 }
 
 UniWebMessageQueue::UniWebMessageQueue(platform::IHttpClient& http, platform::RoutineHost& routines,
-                                       const platform::Clock& clock)
-    : _http(http), _routines(routines), _clock(clock) {}
+                                       const platform::Clock& clock, kernel::Later<kernel::IMessageBus> bus,
+                                       kernel::Later<kernel::ErrorLogger> errorLogger)
+    : _http(http), _routines(routines), _clock(clock), _bus(bus), _errorLogger(errorLogger) {}
 
 UniWebMessageQueue::~UniWebMessageQueue() {
     for (auto& send : _sends) {
@@ -44,10 +44,8 @@ UniWebMessageQueue::~UniWebMessageQueue() {
 }
 
 void UniWebMessageQueue::Init() {
-    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-    _bus = locator != nullptr ? locator->GetService<kernel::IMessageBus>() : nullptr;
-    if (_bus != nullptr) {
-        _deInit = _bus->Subscribe<kernel::DeInitializeApplicationMessage>(
+    if (kernel::IMessageBus* bus = _bus.Get()) {
+        _deInit = bus->Subscribe<kernel::DeInitializeApplicationMessage>(
             [this](const kernel::DeInitializeApplicationMessage&) { DeInitialize(); });
     }
 }
@@ -120,10 +118,8 @@ void UniWebMessageQueue::StoreCookie(std::string name, std::string value) {
     if (name == SessionCookie) {
         _sessionId = value;
         // The session id is a credential: keep it out of every error report.
-        if (kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance()) {
-            if (auto* errorLogger = locator->GetService<kernel::ErrorLogger>()) {
-                errorLogger->AddSecret(value);
-            }
+        if (auto* errorLogger = _errorLogger.Get()) {
+            errorLogger->AddSecret(value);
         }
     }
     const auto it =
@@ -169,7 +165,7 @@ platform::Routine UniWebMessageQueue::SendRoutine(std::shared_ptr<WebMessage> ms
     if (const std::string cookies = CookieHeader(); !cookies.empty()) {
         request->RequestHeaders.Add("Cookie", cookies);
     }
-    request->Send(_http, _clock, _bus, static_cast<double>(_timeout));
+    request->Send(_http, _clock, _bus.Get(), static_cast<double>(_timeout));
     auto done = platform::WaitUntil([request] { return request->IsDone(); });
     co_await done;
     sessionless.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/services/MessageSubscriptionToken.h"
+#include "kernel/services/ServiceManager.h"
 #include "platform/device/Clock.h"
 #include "platform/loop/Routine.h"
 #include "server/transport/IWebMessageQueue.h"
@@ -19,8 +20,9 @@ class RoutineHost;
 } // namespace mirelon::platform
 
 namespace mirelon::kernel {
+class ErrorLogger;
 class IMessageBus;
-}
+} // namespace mirelon::kernel
 
 namespace mirelon::server {
 
@@ -37,12 +39,15 @@ void LogFailedExchange(const WebMessage& msg, const std::string& cause, int maxT
 // has given a session, exchanges go one at a time, so that they do not open sessions of their own.
 class UniWebMessageQueue : public IWebMessageQueue {
 public:
+    // The bus and the error logger are registered after the queue (the logger learns the session
+    // id as a secret); a queue without a bus does not hear of de-initialisation.
     UniWebMessageQueue(platform::IHttpClient& http, platform::RoutineHost& routines,
-                       const platform::Clock& clock);
+                       const platform::Clock& clock, kernel::Later<kernel::IMessageBus> bus,
+                       kernel::Later<kernel::ErrorLogger> errorLogger = {});
     ~UniWebMessageQueue() override;
 
     bool HasNewMessages() const override { return !_finished.empty(); }
-    // Takes the bus from the service locator and listens for de-initialisation.
+    // Listens for de-initialisation.
     void Init() override;
     std::shared_ptr<WebMessage> Receive() override;
     void Reset() override {}
@@ -77,7 +82,8 @@ private:
     platform::IHttpClient& _http;
     platform::RoutineHost& _routines;
     const platform::Clock& _clock;
-    kernel::IMessageBus* _bus = nullptr;
+    kernel::Later<kernel::IMessageBus> _bus;
+    kernel::Later<kernel::ErrorLogger> _errorLogger;
     std::deque<std::shared_ptr<WebMessage>> _finished;
     std::string _sessionId;
     std::vector<std::pair<std::string, std::string>> _cookies;

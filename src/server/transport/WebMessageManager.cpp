@@ -4,7 +4,6 @@
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
-#include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
 #include "server/transport/IAsyncCall.h"
 #include "server/transport/IWebMessageQueue.h"
@@ -31,8 +30,9 @@ double Milliseconds(const WebMessage& message) {
 
 } // namespace
 
-WebMessageManager::WebMessageManager(IWebMessageQueue& queue, kernel::IMessageBus* bus)
-    : _queue(queue), _bus(bus) {
+WebMessageManager::WebMessageManager(IWebMessageQueue& queue, kernel::IMessageBus& bus,
+                                     kernel::Later<kernel::ErrorLogger> errorLogger)
+    : _queue(queue), _bus(bus), _errorLogger(errorLogger) {
     _queue.Init();
 }
 
@@ -102,17 +102,12 @@ void WebMessageManager::CheckSlowRequest(const WebMessage& message) {
     const std::string& method = message.currentPostData.method;
     platform::EngineLog::Info("[Webrequest] " + method +
                               " current delay: " + NumberText(message.requestDuration) + " milliseconds");
-    if (_bus != nullptr) {
-        _bus->Publish(
-            kernel::TerminateGameMessage(_sender, kernel::TerminateError::CriticalCommunicationTimeout));
-    }
-    if (kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance()) {
-        if (auto* errorLogger = locator->GetService<kernel::ErrorLogger>()) {
-            errorLogger->LogError(platform::LogType::Warning,
-                                  "BAD_INTERNET - request " + method + " user has network delay of " +
-                                      NumberText(message.requestDuration / 1000.0) + " seconds",
-                                  "");
-        }
+    _bus.Publish(kernel::TerminateGameMessage(_sender, kernel::TerminateError::CriticalCommunicationTimeout));
+    if (auto* errorLogger = _errorLogger.Get()) {
+        errorLogger->LogError(platform::LogType::Warning,
+                              "BAD_INTERNET - request " + method + " user has network delay of " +
+                                  NumberText(message.requestDuration / 1000.0) + " seconds",
+                              "");
     }
 }
 

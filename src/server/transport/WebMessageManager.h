@@ -1,14 +1,16 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
+#include "kernel/services/ServiceManager.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 
 namespace mirelon::kernel {
+class ErrorLogger;
 class IMessageBus;
-}
+} // namespace mirelon::kernel
 
 namespace mirelon::server {
 
@@ -21,7 +23,9 @@ class WebMessage;
 class WebMessageManager {
 public:
     // Calls the transport's Init at once.
-    WebMessageManager(IWebMessageQueue& queue, kernel::IMessageBus* bus);
+    // The error logger hears of slow exchanges; it is registered after the transport.
+    WebMessageManager(IWebMessageQueue& queue, kernel::IMessageBus& bus,
+                      kernel::Later<kernel::ErrorLogger> errorLogger = {});
     WebMessageManager(const WebMessageManager&) = delete;
     WebMessageManager& operator=(const WebMessageManager&) = delete;
 
@@ -43,7 +47,8 @@ private:
     void CheckSlowRequest(const WebMessage& message);
 
     IWebMessageQueue& _queue;
-    kernel::IMessageBus* _bus;
+    kernel::IMessageBus& _bus;
+    kernel::Later<kernel::ErrorLogger> _errorLogger;
     std::int32_t _maxRetries = 2;
     std::int32_t _timeoutThreshold = 0;
     std::map<std::int32_t, IAsyncCall*> _calls;

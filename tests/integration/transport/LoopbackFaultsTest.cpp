@@ -72,7 +72,7 @@ struct StubTransport {
                            std::string greeting = "", std::optional<std::string> endpoint = std::nullopt)
         : stub(std::move(script), std::move(greeting)) {
         locator.Provide<kernel::IMessageBus>(&bus);
-        remote = std::make_unique<server::RemoteServices>(&converter, &queue, &bus);
+        remote = std::make_unique<server::RemoteServices>(converter, queue, bus);
         remote->Configure(kernel::RemoteConfig(
             R"({"remote": {"endpoint": ")" + endpoint.value_or(stub.Url()) +
             R"("}, "maxRetries": 2, "timeout": 5, "maxTimeout": 10)" + extraConfig + "}"));
@@ -129,7 +129,7 @@ struct StubTransport {
     platform::HttpClient http;
     platform::ManualClock clock;
     server::StandardJsonConverter converter;
-    server::UniWebMessageQueue queue{http, routines, clock};
+    server::UniWebMessageQueue queue{http, routines, clock, kernel::Later<kernel::IMessageBus>(bus)};
     LoopbackStub stub;
     std::unique_ptr<server::RemoteServices> remote;
     std::unique_ptr<EchoService> service;
@@ -233,7 +233,7 @@ TEST(LoopbackFaultsTest, CookiesWithControlCharactersAreIgnoredByTheMessageQueue
         locator.Provide<kernel::IMessageBus>(&bus);
         platform::HttpClient http;
         platform::ManualClock clock;
-        server::MessageQueue queue(http, clock);
+        server::MessageQueue queue(http, clock, bus);
         queue.Init();
         queue.Timeout(5);
         LogCapture logs;
@@ -278,9 +278,10 @@ TEST(LoopbackFaultsTest, MessageQueueReadsACorruptGzipReplyAsItStandsAndRefusesA
     LoopbackStub stub([&](const LoopbackStub::Request&) -> std::optional<std::string> {
         return LoopbackStub::Reply(reply);
     });
+    kernel::MessageBus bus;
     platform::HttpClient http;
     platform::ManualClock clock;
-    server::MessageQueue queue(http, clock);
+    server::MessageQueue queue(http, clock, bus);
     queue.Timeout(5);
     queue.MaxReplyBytes(1024);
 

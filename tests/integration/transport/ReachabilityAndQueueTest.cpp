@@ -1,3 +1,4 @@
+#include "kernel/services/MessageBus.h"
 #include "localserver/LocalServer.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/GameHandlers.h"
@@ -93,9 +94,10 @@ TEST(MessageQueueTest, PostsBodiesKeepsTheSessionCookieAndReportsFailures) {
     localserver::LocalServer server;
     localserver::RegisterGameHandlers(server.Rpc());
     server.Start();
+    kernel::MessageBus bus;
     platform::HttpClient http;
     platform::ManualClock clock;
-    MessageQueue queue(http, clock);
+    MessageQueue queue(http, clock, bus);
     queue.Timeout(5);
 
     auto send = [&](const std::string& url, const std::string& method) {

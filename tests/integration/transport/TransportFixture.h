@@ -34,7 +34,8 @@ namespace mirelon::testing {
 class TransportFixture : public ::testing::Test {
 protected:
     explicit TransportFixture(int timeoutSeconds = 5, int maxRetries = 2, int maxTimeout = 10)
-        : routines(loop), queue(http, routines, clock) {
+        : routines(loop), queue(http, routines, clock, kernel::Later<kernel::IMessageBus>(bus),
+                                kernel::Later<kernel::ErrorLogger>(errorLogger)) {
         locator.Provide<kernel::IMessageBus>(&bus);
         locator.Provide<kernel::GameLog>(&gameLog);
         locator.Provide<kernel::ErrorLogger>(&errorLogger);
@@ -46,7 +47,8 @@ protected:
             [this](const kernel::LogEventArgs& e) { gameLog_.push_back(e); });
         localserver::RegisterGameHandlers(server.Rpc());
         server.Start();
-        remote = std::make_unique<server::RemoteServices>(&converter, &queue, &bus);
+        remote = std::make_unique<server::RemoteServices>(converter, queue, bus,
+                                                          kernel::Later<kernel::ErrorLogger>(errorLogger));
         kernel::RemoteConfig config(R"({"remote": {"endpoint": ")" + server.Url() + R"("}, "maxRetries": )" +
                                     std::to_string(maxRetries) + R"(, "timeout": )" +
                                     std::to_string(timeoutSeconds) + R"(, "maxTimeout": )" +

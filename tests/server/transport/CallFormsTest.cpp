@@ -1,3 +1,4 @@
+#include "kernel/services/MessageBus.h"
 #include "server/transport/AsyncCallStub.h"
 #include "server/transport/BaseService.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
@@ -60,7 +61,8 @@ protected:
 
     StandardJsonConverter converter;
     RecordingQueue queue;
-    RemoteServices remote{&converter, &queue, nullptr};
+    kernel::MessageBus bus;
+    RemoteServices remote{converter, queue, bus};
     BaseService service{&remote, "user"};
 };
 

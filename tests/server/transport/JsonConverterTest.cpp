@@ -69,7 +69,8 @@ public:
     ActionConverter() : JsonCreationConverter("Action") {
         Add<GrantXpAction>("GrantXpAction").Add<AddProductAction>("AddProductAction");
     }
-    std::unique_ptr<Action> Create(std::string_view type, const nlohmann::json& jObject) const override {
+    std::unique_ptr<Action> Create(std::string_view type,
+                                   const mirelon::platform::json::ObjectSource& jObject) const override {
         if (auto made = JsonCreationConverter::Create(type, jObject)) {
             return made;
         }
@@ -169,6 +170,24 @@ TEST_F(JsonConverter, ReadsEveryMongoIdForm) {
     EXPECT_EQ(converter.SerializeObject(r.id), "null");
     r.id = MongoId(hex);
     EXPECT_EQ(converter.SerializeObject(r.id), '"' + hex + '"');
+}
+
+// The reply reader sees members in the order the server wrote them, which the id rules and the
+// letter-case fallback depend on; the object model would have sorted them.
+TEST_F(JsonConverter, ReadsMembersInDocumentOrder) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> ids = {
+        {R"({"$oid":"a","$id":"b"})", "b"},             // the last id member wins
+        {R"({"$id":"b","$oid":"a"})", "a"},             //
+        {R"({"$id":"a","x":{"y":1},"$oid":"b"})", "a"}, // the first end of an object ends the reading
+        {R"({"x":{},"$oid":"b"})", std::nullopt},
+    };
+    for (const auto& [form, expected] : ids) {
+        EXPECT_EQ(Read(R"({"_id":)" + form + "}").id.Value(), expected) << form;
+    }
+    // No exact key: the first variant in the text, not the first in sorted order ("TYPE" < "Type").
+    EXPECT_EQ(Read(R"({"Type":"portal","TYPE":"special"})").type, UserType::Portal);
+    EXPECT_EQ(Read(R"({"TYPE":"special","Type":"portal"})").type, UserType::Special);
+    EXPECT_EQ(Read(R"({"Type":"portal","type":"special","TYPE":"default"})").type, UserType::Special);
 }
 
 TEST_F(JsonConverter, ReadsEveryEpochTimeForm) {

@@ -17,6 +17,10 @@ template <> struct mirelon::platform::json::Adapter<std::optional<mirelon::kerne
     static void Read(const nlohmann::json& j, std::optional<kernel::EpochTime>& out) {
         out = kernel::EpochTime::FromJson(j);
     }
+    // The fast reader keeps members in document order.
+    static void ReadOrdered(const nlohmann::ordered_json& j, std::optional<kernel::EpochTime>& out) {
+        out = kernel::EpochTime::FromJson(j);
+    }
     static void Write(nlohmann::json& j, const std::optional<kernel::EpochTime>& value) {
         j = value ? value->ToJson() : nlohmann::json(nullptr);
     }
@@ -25,10 +29,11 @@ template <> struct mirelon::platform::json::Adapter<std::optional<mirelon::kerne
 // A member that must hold a time (list items, say): a form that gives no time is an error.
 template <> struct mirelon::platform::json::Adapter<mirelon::kernel::EpochTime> {
     static kernel::EpochTime Empty() { return kernel::EpochTime(0); }
-    static void Read(const nlohmann::json& j, kernel::EpochTime& out) {
+    static void Read(const nlohmann::json& j, kernel::EpochTime& out) { ReadOrdered(j, out); }
+    template <class Json> static void ReadOrdered(const Json& j, kernel::EpochTime& out) {
         const auto time = kernel::EpochTime::FromJson(j);
         if (!time) {
-            throw JsonError(std::string("expected time, got ") + KindName(KindOf(j)));
+            throw JsonError(std::string("expected time, got ") + KindName(KindOf(nlohmann::json(j))));
         }
         out = *time;
     }

@@ -4,6 +4,8 @@
 #include "park/objects/PlacementSeams.h"
 #include "server/account/IStatistics.h"
 #include "server/commands/AbstractCommand.h"
+#include "world/entities/GameEntity.h"
+#include "world/factories/placement/PlacementRoles.h"
 
 #include <algorithm>
 #include <functional>
@@ -146,5 +148,44 @@ template <class C> Provider::Factory Make() {
         return std::make_shared<C>(p, d, s);
     };
 }
+
+// An enclosure's container that records what joins it; also a need module of the enclosure.
+class EnclosureContainer : public world::IEnclosureContainerModule, public IEnclosureNeedModule {
+public:
+    std::vector<world::Cell> GetInvalidCells(const world::GameEntity&,
+                                             std::vector<world::NotPlaceableReason>&) override {
+        return {};
+    }
+    const world::CellSet& GetInnerCells() const override { return _inner; }
+    bool CanHost(const world::GameEntity&, bool) const override { return true; }
+    world::EntitySequence ContainedEntities() const override { return contained; }
+    void RegisterContainedEntity(const world::GameEntityPtr& entity) override { contained.push_back(entity); }
+    void UnregisterContainedEntity(const world::GameEntityPtr&) override {}
+    void ResetNeed(world::GameEntity& animal) override { resets.push_back(&animal); }
+
+    world::EntitySequence contained;
+    std::vector<world::GameEntity*> resets;
+
+private:
+    world::CellSet _inner;
+};
+
+// An enclosure entity: a data provider with the id and the container.
+struct Enclosure {
+    explicit Enclosure(const std::string& id) {
+        templ.Id = "savanna";
+        record.InstanceId = kernel::MongoId(id);
+        entity->AddModule(std::make_shared<Provider>(templ, record, world::GameEntityTypes::ENCLOSURES(),
+                                                     "createEnclosure", nullptr));
+        entity->AddModule(container);
+    }
+    Enclosure(const Enclosure&) = delete;
+    Enclosure& operator=(const Enclosure&) = delete;
+
+    VOEnclosureTemplate templ;
+    VOEnclosure record;
+    std::shared_ptr<EnclosureContainer> container = std::make_shared<EnclosureContainer>();
+    world::GameEntityPtr entity = world::GameEntity::Create();
+};
 
 } // namespace mirelon::park::fakes

@@ -5,11 +5,16 @@
 #include "server/seams/IProductManager.h"
 #include "world/entities/EntityModule.h"
 #include "world/grid/Cell.h"
+#include "world/grid/Vector3.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace mirelon::world {
+class GameEntity;
+}
 
 namespace mirelon::park {
 
@@ -18,6 +23,12 @@ struct WarehouseProductInfo {
     bool Completed = false;
     std::int32_t UpgradeStage = 0;
     std::vector<VOUpgrade> Upgrades;
+    // Animals.
+    bool Frozen = false; // hatches through a construction timer
+    bool Baby = false;
+    std::int32_t AdultTimeLeft = 0;        // seconds
+    std::int32_t BreedingCooldownLeft = 0; // seconds
+    std::int32_t Level = 0;
 };
 
 // A warehouse stack as a placement takes from it. XpCount is how many of its items were never
@@ -61,6 +72,43 @@ public:
     virtual std::uint32_t SellPrice(const server::IProduct& product) const = 0;
     virtual void SellItem(server::IWarehouseProduct& stack, std::int32_t amount,
                           std::optional<world::Cell> cell) = 0;
+};
+
+// The charges of a need-serving enclosure object (water hole, toy, lair), beside its
+// world::IEnclosureObjectNeedModule role.
+class IEnclosureObjectCharges : public virtual world::EntityModule {
+public:
+    virtual void SetXpFactor(float factor) = 0;
+    virtual void SetCharges(std::int32_t charges, bool forceCheckNeeds) = 0;
+};
+
+// A need of an enclosure's animals that the enclosure tracks (food, care, play).
+class IEnclosureNeedModule : public virtual world::EntityModule {
+public:
+    virtual void ResetNeed(world::GameEntity& animal) = 0;
+};
+
+// An animal as the enclosure placements move it: its gender, needs and actor, and the jobs of its
+// reactions (the animals and agents areas implement it).
+class IPlacedAnimal : public virtual world::EntityModule {
+public:
+    // Chooses the gender of a record that has none.
+    virtual void SetNextGender() = 0;
+    // Whether any entry of its need table is set.
+    virtual bool HasActiveNeed() const = 0;
+    // The actor's world position; the zero vector until the actor has been positioned.
+    virtual world::Vector3 ActorPosition() const = 0;
+    // Queues the "Happy" animation; cancelCurrent cancels the job it is doing.
+    virtual void Cheer(bool cancelCurrent) = 0;
+    // Stops the actor, cancels its job and clears its queue, then follows the walking path (which
+    // may be empty) as a priority job; reaching its end or an abort queues Cheer(false).
+    virtual void WalkThenCheer(std::vector<world::Vector3> path) = 0;
+};
+
+// The animation triggers of an entity's scene object (a toy's "InterruptPlay").
+class IAnimationTriggers : public virtual world::EntityModule {
+public:
+    virtual void SetTrigger(const std::string& name) = 0;
 };
 
 // The construction timer of an entity; StartConstruction returns its duration in seconds.

@@ -118,7 +118,7 @@ TEST(ParkUnlocks, UnlockingAParkUnlocksTheFeatureItsTemplateNames) {
         std::vector<server::UnlockFeature> unlocked;
     } unlocks;
     kernel::MessageBus bus;
-    AllParksManager manager{bus, nullptr, kernel::Later<server::IUnlockManager>(unlocks)};
+    AllParksManager manager{bus, nullptr, {}, kernel::Later<server::IUnlockManager>(unlocks)};
     manager.SetParkTemplates(platform::json::ReadText<std::vector<VOParkTemplate>>(R"([
         {"_id": "park_main", "type": "main"},
         {"_id": "park_jurassic", "type": "jurassic", "Unlock": "ParkJurassic"},

@@ -1,6 +1,8 @@
 #include "park/records/AllParksManager.h"
 
 #include "kernel/services/IMessageBus.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/instances/IParkManager.h"
 #include "park/records/AllGamePrototypesReceivedMessage.h"
 #include "platform/core/Log.h"
 #include "server/account/IUser.h"
@@ -34,10 +36,18 @@ std::optional<server::UnlockFeature> FeatureNamed(const std::string& name) {
 } // namespace
 
 AllParksManager::AllParksManager(kernel::IMessageBus& bus, server::IUserManager* userManager,
+                                 kernel::Later<IInstanceManager> instances,
                                  kernel::Later<server::IUnlockManager> unlockManager)
-    : InitializableService(&bus), _userManager(userManager), _unlockManager(unlockManager) {}
+    : InitializableService(&bus), _userManager(userManager), _instances(instances),
+      _unlockManager(unlockManager) {}
 
 void AllParksManager::InitializeTemplatesAndParks() {
+    if (const IInstanceManager* instances = _instances.Get()) {
+        const std::vector<VOParkTemplate>& templates = instances->Own().ParkManager().ParkTemplates();
+        if (!templates.empty()) {
+            SetParkTemplates(templates);
+        }
+    }
     if (!_waitingForTemplates) {
         _waitingForTemplates = true;
         AddSubscribtionForCleanup(_bus->Subscribe<AllGamePrototypesReceivedMessage>(

@@ -22,6 +22,7 @@ class IUserManager;
 namespace mirelon::park {
 
 struct GetGamePrototypesResponse;
+class IInstanceManager;
 
 // The park templates and which parks the player has been offered and has unlocked.
 class IAllParksManager {
@@ -45,12 +46,13 @@ public:
 class AllParksManager : public kernel::InitializableService, public IAllParksManager {
 public:
     using Inject = kernel::Inject<kernel::IMessageBus, kernel::Optional<server::IUserManager>,
-                                  kernel::Later<server::IUnlockManager>>;
+                                  kernel::Later<IInstanceManager>, kernel::Later<server::IUnlockManager>>;
     AllParksManager(kernel::IMessageBus& bus, server::IUserManager* userManager,
+                    kernel::Later<IInstanceManager> instances = {},
                     kernel::Later<server::IUnlockManager> unlockManager = {});
 
-    // Takes the player's lists now, or from the next player record when there is none yet; the
-    // templates come with the next prototypes message.
+    // Takes the own park manager's templates and the player's lists now; what is not there yet
+    // comes with the next prototypes message and player record.
     void InitializeTemplatesAndParks() override;
     // Stores the templates; the first of type main becomes the default (std::invalid_argument
     // without one, leaving the earlier templates in place).
@@ -82,6 +84,7 @@ private:
     const VOParkTemplate* FindTemplate(const std::string& templateId) const;
 
     server::IUserManager* _userManager;
+    kernel::Later<IInstanceManager> _instances;
     kernel::Later<server::IUnlockManager> _unlockManager;
     std::optional<std::vector<VOParkTemplate>> _parkTemplates;
     std::size_t _defaultTemplate = 0;

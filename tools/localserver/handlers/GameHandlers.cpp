@@ -3,6 +3,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
+#include "localserver/handlers/ParkHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 #include "localserver/handlers/UtilHandlers.h"
@@ -15,6 +16,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterUtilHandlers(rpc);
     RegisterLocalisationHandlers(rpc); // replaces util's text methods
     RegisterCommandHandlers(rpc);
+    RegisterParkHandlers(rpc);
     RegisterParkObjectHandlers(rpc);
     RegisterWarehouseHandlers(rpc);
 }

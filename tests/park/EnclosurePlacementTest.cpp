@@ -11,6 +11,7 @@
 #include "server/seams/ISoundManager.h"
 #include "support/FakeGameConstants.h"
 #include "support/FakeServiceLocator.h"
+#include "support/IdleParkManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/SilentEntityManager.h"
 #include "world/entities/SpatialModule.h"
@@ -114,13 +115,15 @@ public:
 class Instances : public IInstanceManager {
 public:
     Instances(kernel::IMessageBus& bus, std::unique_ptr<world::IPathNetwork> network)
-        : _instance(std::make_unique<world::SilentEntityManager>(bus), std::make_unique<IParkManager>(),
-                    std::move(network), true, InstanceType::Own) {}
+        : _instance(std::make_unique<world::SilentEntityManager>(bus),
+                    std::make_unique<testing::IdleParkManager>(), std::move(network), true,
+                    InstanceType::Own) {}
     Instance& Own() const override { return _instance; }
     Instance* Friend() const override { return nullptr; }
     Instance& Current() const override { return _instance; }
     bool IsOwn() const override { return true; }
     bool Switching() const override { return false; }
+    world::IEntityManager* CurrentEntityManager() const override { return &_instance.EntityManager(); }
 
 private:
     mutable Instance _instance;

@@ -288,8 +288,11 @@ std::vector<world::GameEntityPtr> ContainedAnimals(const world::GameEntity& encl
 
 world::IPathRouting* CurrentRouting() {
     auto* instances = Service<IInstanceManager>();
-    return instances != nullptr ? dynamic_cast<world::IPathRouting*>(&instances->Current().PathNetwork())
-                                : nullptr;
+    // Current() throws while there is no instance.
+    if (instances == nullptr || instances->CurrentEntityManager() == nullptr) {
+        return nullptr;
+    }
+    return dynamic_cast<world::IPathRouting*>(&instances->Current().PathNetwork());
 }
 
 // A water hole, toy or lair placed for the first time gets its charges once the frame is over.

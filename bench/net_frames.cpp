@@ -125,7 +125,7 @@ BENCHMARK(BM_StartToAllCoresInitialized_ReturningPlayer)
 class EchoService : public server::BaseService {
 public:
     explicit EchoService(server::IRemoteServices* remoting)
-        : BaseService(remoting, "bench"), echo(*this, "echo", false) {}
+        : BaseService(remoting, "bench"), echo(*this, "echo") {}
     server::CorvaneJsonCall<std::int32_t> echo;
 };
 

@@ -6,7 +6,8 @@
 namespace mirelon::content {
 
 LocalizationConfigService::LocalizationConfigService(server::IRemoteServices* remoting, const std::string&)
-    : server::BaseService(remoting, "config"), getReplaceableKeysConfig(*this, "getReplaceAbleKeys", true) {}
+    : server::BaseService(remoting, "config"),
+      getReplaceableKeysConfig(*this, "getReplaceAbleKeys", {.ShowWaitingCursor = true}) {}
 
 LocalizationConfigService::~LocalizationConfigService() = default;
 

@@ -19,11 +19,12 @@ void Send(server::CorvaneJsonCall<T>& call, std::function<void(const T&)> onComp
 } // namespace
 
 ParkService::ParkService(server::IRemoteServices* remoting)
-    : BaseService(remoting, "park"), getGamePrototypes(*this, "getGamePrototypes", true),
-      changeParkOfUser(*this, "changeParkOfUser", true),
-      changeToUnlockedParkOfUser(*this, "changeToUnlockedParkOfUser", true),
-      getAllParksOfUser(*this, "getAllParksOfUser", true),
-      getCompleteParkOfUser(*this, "getCompleteParkOfUser", true) {}
+    : BaseService(remoting, "park"),
+      getGamePrototypes(*this, "getGamePrototypes", {.ShowWaitingCursor = true}),
+      changeParkOfUser(*this, "changeParkOfUser", {.ShowWaitingCursor = true}),
+      changeToUnlockedParkOfUser(*this, "changeToUnlockedParkOfUser", {.ShowWaitingCursor = true}),
+      getAllParksOfUser(*this, "getAllParksOfUser", {.ShowWaitingCursor = true}),
+      getCompleteParkOfUser(*this, "getCompleteParkOfUser", {.ShowWaitingCursor = true}) {}
 
 ParkService::~ParkService() = default;
 

@@ -22,14 +22,18 @@ template <class T, class... Params> void Send(CorvaneJsonCall<T>& call, const Pa
 } // namespace
 
 UserService::UserService(IRemoteServices* remoting, ClientDescription* client)
-    : BaseService(remoting, "user"), loginAction(*this, "loginAction", true),
-      loginActionSteam(*this, "loginActionSteam", true), adjustData(*this, "adjustData", true),
-      getUser(*this, "getUser", true), getTips(*this, "getTips", true),
-      getLoginRewardTemplates(*this, "getLoginRewardTemplates", true),
-      getCalendarRewardTemplates(*this, "getCalendarRewardTemplates", true),
-      getSystemlog(*this, "getSystemlog", true), getImportantLinks(*this, "getImportantLinks", true),
-      getTreasureChestTemplates(*this, "getTreasureChestTemplates", true),
-      getStatisticField(*this, "getStatisticField", true), deleteOwnAccount(*this, "deleteOwnAccount", true),
+    : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}),
+      loginActionSteam(*this, "loginActionSteam", {.ShowWaitingCursor = true}),
+      adjustData(*this, "adjustData", {.ShowWaitingCursor = true}),
+      getUser(*this, "getUser", {.ShowWaitingCursor = true}),
+      getTips(*this, "getTips", {.ShowWaitingCursor = true}),
+      getLoginRewardTemplates(*this, "getLoginRewardTemplates", {.ShowWaitingCursor = true}),
+      getCalendarRewardTemplates(*this, "getCalendarRewardTemplates", {.ShowWaitingCursor = true}),
+      getSystemlog(*this, "getSystemlog", {.ShowWaitingCursor = true}),
+      getImportantLinks(*this, "getImportantLinks", {.ShowWaitingCursor = true}),
+      getTreasureChestTemplates(*this, "getTreasureChestTemplates", {.ShowWaitingCursor = true}),
+      getStatisticField(*this, "getStatisticField", {.ShowWaitingCursor = true}),
+      deleteOwnAccount(*this, "deleteOwnAccount", {.ShowWaitingCursor = true}),
       _client(client != nullptr ? *client : ClientDescription{}) {}
 
 void UserService::LoginAction(const std::string& uniqueIdentifier) {
@@ -87,7 +91,7 @@ std::string UserService::GetClientStore() const {
 }
 
 LevelService::LevelService(IRemoteServices* remoting)
-    : BaseService(remoting, "user"), getLevels(*this, "getLevels", true) {}
+    : BaseService(remoting, "user"), getLevels(*this, "getLevels", {.ShowWaitingCursor = true}) {}
 
 void LevelService::GetLevels() {
     Send(getLevels);

@@ -8,7 +8,7 @@
 namespace mirelon::server {
 
 BatchService::BatchService(IRemoteServices* remoting)
-    : BaseService(remoting, "commands"), executeBatch(*this, "executeBatch", true) {
+    : BaseService(remoting, "commands"), executeBatch(*this, "executeBatch", {.ShowWaitingCursor = true}) {
     _completeSubscription =
         executeBatch.OnComplete([this](const ExecuteBatchResponse& r) { _complete.Raise(r); });
     _errorSubscription = executeBatch.OnError([this](const WebError& e) {

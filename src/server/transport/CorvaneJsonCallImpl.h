@@ -97,9 +97,9 @@ void AsyncCall<T>::Call(CompleteHandler callback, ErrorHandler errorCallback, co
 }
 
 template <class T>
-CorvaneJsonCall<T>::CorvaneJsonCall(BaseService& service, std::string method, bool showWaitingCursor)
+CorvaneJsonCall<T>::CorvaneJsonCall(BaseService& service, std::string method, CallOptions options)
     : AsyncCall<T>(service, std::string()), _method(std::move(method)),
-      _showWaitingCursor(showWaitingCursor) {
+      _showWaitingCursor(options.ShowWaitingCursor) {
     this->SetContentType("application/json; charset=utf-8");
 }
 

@@ -5,7 +5,7 @@
 namespace mirelon::server {
 
 ConfigVersionService::ConfigVersionService(IRemoteServices* remoting)
-    : BaseService(remoting, "configversion"), getAssetHash(*this, "getAssetHash", false) {}
+    : BaseService(remoting, "configversion"), getAssetHash(*this, "getAssetHash") {}
 
 ConfigVersionService::~ConfigVersionService() = default;
 

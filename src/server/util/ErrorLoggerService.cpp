@@ -5,7 +5,7 @@
 namespace mirelon::server {
 
 ErrorLoggerService::ErrorLoggerService(IRemoteServices* remoting)
-    : BaseService(remoting, "Util"), throwException(*this, "throwException", false) {}
+    : BaseService(remoting, "Util"), throwException(*this, "throwException") {}
 
 ErrorLoggerService::~ErrorLoggerService() = default;
 

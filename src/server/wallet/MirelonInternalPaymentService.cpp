@@ -22,8 +22,10 @@ template <class T> void Send(CorvaneJsonCall<T>& call) {
 } // namespace
 
 MirelonInternalPaymentService::MirelonInternalPaymentService(IRemoteServices* remoting)
-    : BaseService(remoting, "payment"), getSpecialOffers(*this, "getSpecialOffers", true),
-      getPromoRewards(*this, "getPromoRewards", true), getPaymentEvent(*this, "getPaymentEvent", true) {}
+    : BaseService(remoting, "payment"),
+      getSpecialOffers(*this, "getSpecialOffers", {.ShowWaitingCursor = true}),
+      getPromoRewards(*this, "getPromoRewards", {.ShowWaitingCursor = true}),
+      getPaymentEvent(*this, "getPaymentEvent", {.ShowWaitingCursor = true}) {}
 
 void MirelonInternalPaymentService::GetSpecialOffers() {
     Send(getSpecialOffers);
@@ -44,8 +46,8 @@ void MirelonInternalPaymentService::GetBuyOptions(const std::optional<std::strin
         return;
     }
     // Answered calls are kept: a reply may still refer to its call object.
-    auto& call = _buyOptionCalls.emplace_back(
-        std::make_unique<CorvaneJsonCall<std::vector<VOBuyOption>>>(*this, "getBuyOptions", true));
+    auto& call = _buyOptionCalls.emplace_back(std::make_unique<CorvaneJsonCall<std::vector<VOBuyOption>>>(
+        *this, "getBuyOptions", CallOptions{.ShowWaitingCursor = true}));
     call->Call(std::move(resultCallback), std::move(errorCallback), option);
 }
 

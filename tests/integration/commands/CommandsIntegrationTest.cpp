@@ -17,7 +17,7 @@ namespace {
 class LoginService : public BaseService {
 public:
     explicit LoginService(IRemoteServices* remoting)
-        : BaseService(remoting, "user"), loginAction(*this, "loginAction", true) {}
+        : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
     CorvaneJsonCall<nlohmann::json> loginAction;
 };
 

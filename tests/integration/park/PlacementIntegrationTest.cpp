@@ -23,7 +23,7 @@ using namespace fakes;
 class LoginService : public server::BaseService {
 public:
     explicit LoginService(server::IRemoteServices* remoting)
-        : BaseService(remoting, "user"), loginAction(*this, "loginAction", true) {}
+        : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
     server::CorvaneJsonCall<json> loginAction;
 };
 

@@ -62,7 +62,7 @@ std::string HeaderValue(const std::string& head, const std::string& name) {
 class EchoService : public server::BaseService {
 public:
     explicit EchoService(server::IRemoteServices* remoting)
-        : BaseService(remoting, "test"), echo(*this, "echo", false) {}
+        : BaseService(remoting, "test"), echo(*this, "echo") {}
     server::CorvaneJsonCall<std::int32_t> echo;
 };
 

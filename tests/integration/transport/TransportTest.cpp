@@ -21,8 +21,7 @@ struct EchoRecord {
 class TestService : public server::BaseService {
 public:
     explicit TestService(server::IRemoteServices* remoting)
-        : BaseService(remoting, "test"), echo(*this, "echo", false), flag(*this, "flag", false),
-          number(*this, "number", false) {}
+        : BaseService(remoting, "test"), echo(*this, "echo"), flag(*this, "flag"), number(*this, "number") {}
 
     server::CorvaneJsonCall<EchoRecord> echo;
     server::CorvaneJsonCall<bool> flag;

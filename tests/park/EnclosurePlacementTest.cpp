@@ -4,6 +4,7 @@
 #include "park/PlacementFakes.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/objects/CreateEntityCommands.h"
+#include "park/placement/PlacementCommandSeams.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
 #include "server/commands/BatchFakes.h"

@@ -2,6 +2,7 @@
 
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/objects/PlacementSeams.h"
+#include "park/placement/PlacementCommandSeams.h"
 #include "server/account/IStatistics.h"
 #include "server/commands/AbstractCommand.h"
 #include "world/entities/GameEntity.h"

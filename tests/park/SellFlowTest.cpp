@@ -3,12 +3,16 @@
 #include "kernel/services/MessageBus.h"
 #include "park/PlacementFakes.h"
 #include "park/objects/ParkObjectDataProvider.h"
+#include "park/placement/PlacementCommandSeams.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/loop/RoutineHost.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/commands/Command.h"
 #include "support/FakeServiceLocator.h"
 #include "support/LogCapture.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/SilentEntityManager.h"
 #include "world/entities/SpatialModule.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +182,51 @@ TEST_F(SellFlowTest, AnObjectWithoutProductShowsNoPopup) {
     provider->OnSell();
     EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(log.Contains("Cannot sell deco_unknown"));
+}
+
+// The removal the provider builds itself puts the object into the warehouse, and the sale follows
+// at the end of that frame from the stack that took it.
+TEST_F(SellFlowTest, TheProvidersOwnRemovalIsQueuedAndTheSaleFollowsAtTheEndOfTheFrame) {
+    struct Returns : IWarehouseReturns {
+        const server::IProduct*
+        GetProductByObjectTemplateId(const std::string&, const std::optional<std::string>&) const override {
+            return &product;
+        }
+        server::IWarehouseProduct* AddWarehouseProduct(const kernel::MongoId&, std::int32_t amount, bool,
+                                                       const WarehouseProductInfo*) override {
+            stack.count += amount;
+            return &stack;
+        }
+        Product product{"product_deco_tree"};
+        Stack stack{"w-back", 0, 0};
+    } returns;
+    platform::FrameLoop loop;
+    platform::RoutineHost routines(loop);
+    locator.Provide<IWarehouseReturns>(&returns);
+    locator.Provide<platform::RoutineHost>(&routines);
+    world::SilentEntityManager manager(bus);
+    auto tree = world::GameEntity::Create();
+    auto spatial = std::make_shared<world::SpatialModule>(tree.get());
+    tree->SetSpatial(spatial);
+    spatial->Init(4, 9, world::CellSet(0, 0, 1, 1));
+    VODecoration treeRecord;
+    treeRecord.InstanceId = kernel::MongoId("0123456789abcdef01234567");
+    auto plain = std::make_shared<ParkObjectDataProvider>(
+        product, treeRecord, world::GameEntityTypes::DECORATIONS(),
+        ParkObjectDataProvider::Actions{"createDecoration", "updateDecoration", "removeDecoration"});
+    tree->AddModule(plain);
+    manager.AddEntity(tree, false);
+
+    plain->OnSell();
+    ASSERT_EQ(shown.size(), 1u);
+    Popup popup(journal);
+    shown[0]->Config.NotificationButtons[0].OnClick(popup);
+    EXPECT_EQ(journal, Journal{"closed"}) << "the sale waits for the end of the frame";
+    EXPECT_EQ(batches.LazyBatch().QueuedCount(), 1u);
+    EXPECT_EQ(returns.stack.count, 1);
+
+    loop.Step(0.016f);
+    EXPECT_EQ(journal, (Journal{"closed", "sellItem w-back x1 at 4,9"}));
 }
 
 } // namespace

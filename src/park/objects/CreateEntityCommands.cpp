@@ -9,6 +9,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
+#include "park/placement/PlacementCommandSeams.h"
 #include "platform/core/Log.h"
 #include "platform/json/EnumNames.h"
 #include "platform/loop/RoutineHost.h"

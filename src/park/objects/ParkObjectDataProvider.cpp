@@ -6,6 +6,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "park/objects/CreateEntityCommands.h"
+#include "park/placement/RemoveEntityCommands.h"
 #include "platform/core/Log.h"
 #include "server/account/LocaText.h"
 #include "server/commands/AbstractCommand.h"
@@ -62,6 +63,20 @@ void ParkObjectDataProvider::CommitEntityRemoval() {
     } else {
         platform::EngineLog::Warning("No removal command for " + TemplateName() + " " + TemplateId());
     }
+}
+
+std::shared_ptr<server::AbstractCommand>
+ParkObjectDataProvider::RemoveEntityCommand(RemovalCallback callback, std::optional<std::string> variantId) {
+    park::RemoveEntityCommand::Callback onStored;
+    if (callback) {
+        onStored = [callback = std::move(callback)](server::IWarehouseProduct* stack, world::Cell cell) {
+            if (stack != nullptr) {
+                callback(*stack, cell);
+            }
+        };
+    }
+    return std::make_shared<park::RemoveEntityCommand>(_actions.removal, *this, std::move(onStored),
+                                                       std::move(variantId));
 }
 
 namespace {

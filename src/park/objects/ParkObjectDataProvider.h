@@ -80,11 +80,9 @@ public:
     using RemovalCallback = std::function<void(server::IWarehouseProduct& stack, world::Cell cell)>;
     // Executes the kind's removal command, without callback or variant (with or without an owner).
     void CommitEntityRemoval();
-    // The kind's removal command; null where it is not built yet.
+    // The kind's removal command; the base builds park::RemoveEntityCommand with the removal action.
     virtual std::shared_ptr<server::AbstractCommand>
-    RemoveEntityCommand(RemovalCallback /*callback*/, std::optional<std::string> /*variantId*/) {
-        return nullptr;
-    }
+    RemoveEntityCommand(RemovalCallback callback, std::optional<std::string> variantId);
 
     // Selling: OnSell shows the confirmation with the product's sell price; confirming removes the
     // object into the warehouse and sells that item from there, so the server sees the kind's

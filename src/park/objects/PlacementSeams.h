@@ -74,20 +74,6 @@ public:
                           std::optional<world::Cell> cell) = 0;
 };
 
-// The charges of a need-serving enclosure object (water hole, toy, lair), beside its
-// world::IEnclosureObjectNeedModule role.
-class IEnclosureObjectCharges : public virtual world::EntityModule {
-public:
-    virtual void SetXpFactor(float factor) = 0;
-    virtual void SetCharges(std::int32_t charges, bool forceCheckNeeds) = 0;
-};
-
-// A need of an enclosure's animals that the enclosure tracks (food, care, play).
-class IEnclosureNeedModule : public virtual world::EntityModule {
-public:
-    virtual void ResetNeed(world::GameEntity& animal) = 0;
-};
-
 // An animal as the enclosure placements move it: its gender, needs and actor, and the jobs of its
 // reactions (the animals and agents areas implement it).
 class IPlacedAnimal : public virtual world::EntityModule {

@@ -11,6 +11,9 @@
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/KernelServices.h"
 #include "kernel/startup/ServiceCatalog.h"
+#include "movement/PathNetwork.h"
+#include "park/ParkServices.h"
+#include "park/simulation/SimulationServices.h"
 #include "platform/assets/BuiltInResources.h"
 #include "platform/assets/FolderAssetCatalogue.h"
 #include "platform/core/Log.h"
@@ -85,6 +88,14 @@ struct GameClient::Parts {
         server::AddServerServices(catalog, server::ServerPlatform{http, clock, urls});
         content::AddLocalisationServices(catalog, content::LocalisationPlatform{data});
         content::AddContentServices(catalog, content::ContentPlatform{assets, &builtIn});
+        park::AddParkServices(catalog,
+                              park::ParkPlatform{data, [] {
+                                                     // No built-in blocked cells: the whole grid can be
+                                                     // opened.
+                                                     return std::make_unique<movement::PathNetwork>(
+                                                         [] { return std::optional<std::string>(); });
+                                                 }});
+        park::AddSimulationServices(catalog);
     }
 
     platform::FrameLoop loop;

@@ -83,8 +83,8 @@ void BM_ReadPlayerRecordReply(benchmark::State& state) {
     platform::EngineLog::SetEchoToStderr(false);
     const std::string reply = MakeReply();
     FixedRemote remote;
-    server::BaseService service(&remote, "user");
-    server::CorvaneJsonCall<VORecord> call(service, "getUser", true);
+    server::BaseService service(remote, "user");
+    server::CorvaneJsonCall<VORecord> call(service, "getUser", {.ShowWaitingCursor = true});
     std::size_t items = 0;
     auto done = call.OnComplete([&](const VORecord& record) { items = record.items.size(); });
     for (auto _ : state) {
@@ -104,8 +104,8 @@ void BM_ReadSmallReply(benchmark::State& state) {
     const std::string reply =
         R"({"jsonrpc":"2.0","id":"1","result":{"username":"Ranger","xp":1,"items":[]}})";
     FixedRemote remote;
-    server::BaseService service(&remote, "user");
-    server::CorvaneJsonCall<VORecord> call(service, "getUser", true);
+    server::BaseService service(remote, "user");
+    server::CorvaneJsonCall<VORecord> call(service, "getUser", {.ShowWaitingCursor = true});
     std::int64_t xp = 0;
     auto done = call.OnComplete([&](const VORecord& record) { xp = record.xp; });
     for (auto _ : state) {

@@ -56,7 +56,7 @@ struct Rig {
     mirelon::kernel::MessageBus bus;
     server::MessageQueue queue{http, clock, bus};
     server::RemoteServices remote{converter, queue, bus};
-    server::BaseService service{&remote, "user"};
+    server::BaseService service{remote, "user"};
 };
 
 // Counts what a call object delivers.
@@ -77,7 +77,7 @@ private:
 
 template <class T> void GameCall(std::string_view body) {
     Rig rig;
-    server::CorvaneJsonCall<T> call(rig.service, "method", false);
+    server::CorvaneJsonCall<T> call(rig.service, "method");
     Heard heard;
     heard.Listen(call);
     auto message = rig.remote.CreateMessage();
@@ -102,9 +102,9 @@ template <class T> void StandardCall(std::string_view body) {
 // A joined request: the reply array's elements go to the calls by position.
 void JoinedCalls(std::string_view body) {
     Rig rig;
-    server::CorvaneJsonCall<server::User> user(rig.service, "getUser", false);
-    server::CorvaneJsonCall<bool> flag(rig.service, "isIntern", false);
-    server::CorvaneJsonCall<std::vector<std::string>> links(rig.service, "getImportantLinks", false);
+    server::CorvaneJsonCall<server::User> user(rig.service, "getUser");
+    server::CorvaneJsonCall<bool> flag(rig.service, "isIntern");
+    server::CorvaneJsonCall<std::vector<std::string>> links(rig.service, "getImportantLinks");
     Heard heardUser, heardFlag, heardLinks;
     heardUser.Listen(user);
     heardFlag.Listen(flag);

@@ -2,6 +2,7 @@
 
 #include "kernel/services/MessageBus.h"
 #include "park/instances/IInstanceManager.h"
+#include "support/IdleParkManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/SilentEntityManager.h"
 #include "world/seams/IPathNetwork.h"
@@ -42,7 +43,7 @@ private:
 
 std::unique_ptr<Instance> MakeInstance(kernel::IMessageBus& bus, Counts& counts, InstanceType type) {
     return std::make_unique<Instance>(
-        std::make_unique<CountingManager>(bus, counts), std::make_unique<IParkManager>(),
+        std::make_unique<CountingManager>(bus, counts), std::make_unique<testing::IdleParkManager>(),
         std::make_unique<CountingNetwork>(counts), type == InstanceType::Own, type);
 }
 
@@ -66,7 +67,7 @@ TEST(InstanceTest, DisposingTwiceDisposesTheEntityManagerAndPathNetworkOnce) {
 TEST(InstanceTest, AnInstanceNeedsAllItsParts) {
     kernel::MessageBus bus;
     Counts counts;
-    EXPECT_THROW(Instance(nullptr, std::make_unique<IParkManager>(),
+    EXPECT_THROW(Instance(nullptr, std::make_unique<testing::IdleParkManager>(),
                           std::make_unique<CountingNetwork>(counts), true, InstanceType::Own),
                  std::invalid_argument);
 }
@@ -81,6 +82,7 @@ public:
     Instance& Current() const override { return showForeign ? *foreign : *own; }
     bool IsOwn() const override { return &Current() == own.get(); }
     bool Switching() const override { return false; }
+    world::IEntityManager* CurrentEntityManager() const override { return &Current().EntityManager(); }
 
     std::unique_ptr<Instance> own;
     std::unique_ptr<Instance> foreign;

@@ -5,8 +5,9 @@
 
 namespace mirelon::content {
 
-LocalizationConfigService::LocalizationConfigService(server::IRemoteServices* remoting, const std::string&)
-    : server::BaseService(remoting, "config"), getReplaceableKeysConfig(*this, "getReplaceAbleKeys", true) {}
+LocalizationConfigService::LocalizationConfigService(server::IRemoteServices& remoting, const std::string&)
+    : server::BaseService(remoting, "config"),
+      getReplaceableKeysConfig(*this, "getReplaceAbleKeys", {.ShowWaitingCursor = true}) {}
 
 LocalizationConfigService::~LocalizationConfigService() = default;
 

@@ -13,6 +13,7 @@ namespace mirelon::park {
 // Registered in the container under this interface and under world::IParkInstanceView.
 class IInstanceManager : public world::IParkInstanceView {
 public:
+    // Own and Current throw std::logic_error while there is no instance (after DeInitialize).
     virtual Instance& Own() const = 0;
     // Null when no foreign park is loaded.
     virtual Instance* Friend() const = 0;
@@ -24,7 +25,8 @@ public:
     // The instance whose entity manager the entity holds; null for an entity outside every park.
     Instance* GetInstanceByGameEntity(const world::GameEntity& entity) const;
 
-    world::IEntityManager* CurrentEntityManager() const final { return &Current().EntityManager(); }
+    // Null while there is no current instance.
+    world::IEntityManager* CurrentEntityManager() const override = 0;
 };
 
 } // namespace mirelon::park

@@ -14,6 +14,7 @@ namespace mirelon::kernel {
 class IMessageBus;
 }
 namespace mirelon::server {
+class IUnlockManager;
 class IUser;
 class IUserManager;
 } // namespace mirelon::server
@@ -21,6 +22,7 @@ class IUserManager;
 namespace mirelon::park {
 
 struct GetGamePrototypesResponse;
+class IInstanceManager;
 
 // The park templates and which parks the player has been offered and has unlocked.
 class IAllParksManager {
@@ -43,11 +45,14 @@ public:
 
 class AllParksManager : public kernel::InitializableService, public IAllParksManager {
 public:
-    using Inject = kernel::Inject<kernel::IMessageBus, kernel::Optional<server::IUserManager>>;
-    AllParksManager(kernel::IMessageBus& bus, server::IUserManager* userManager);
+    using Inject = kernel::Inject<kernel::IMessageBus, kernel::Optional<server::IUserManager>,
+                                  kernel::Later<IInstanceManager>, kernel::Later<server::IUnlockManager>>;
+    AllParksManager(kernel::IMessageBus& bus, server::IUserManager* userManager,
+                    kernel::Later<IInstanceManager> instances = {},
+                    kernel::Later<server::IUnlockManager> unlockManager = {});
 
-    // Takes the player's lists now, or from the next player record when there is none yet; the
-    // templates come with the next prototypes message.
+    // Takes the own park manager's templates and the player's lists now; what is not there yet
+    // comes with the next prototypes message and player record.
     void InitializeTemplatesAndParks() override;
     // Stores the templates; the first of type main becomes the default (std::invalid_argument
     // without one, leaving the earlier templates in place).
@@ -66,6 +71,7 @@ public:
     bool UserHasParkType(ParkType type) const override;
     const VOParkTemplate* DefaultParkTemplate() const override;
     void MakeParkAvailable(const std::string& templateId) override;
+    // Also unlocks the feature the park's template names in "Unlock".
     void UnlockPark(const std::string& templateId) override;
     ParkType GetParkTypeById(const std::string& templateId) const override;
     std::string GetTemplateIdByParkType(ParkType type) const override;
@@ -78,6 +84,8 @@ private:
     const VOParkTemplate* FindTemplate(const std::string& templateId) const;
 
     server::IUserManager* _userManager;
+    kernel::Later<IInstanceManager> _instances;
+    kernel::Later<server::IUnlockManager> _unlockManager;
     std::optional<std::vector<VOParkTemplate>> _parkTemplates;
     std::size_t _defaultTemplate = 0;
     std::optional<std::vector<std::string>> _availableParkTemplates;

@@ -26,6 +26,9 @@ public:
     // ReplaceVOPark under the current park's type (main without one); the current park stays.
     void ReplaceCurrentVOPark(std::shared_ptr<VOPark> park);
 
+    // Empties the list of all parks; the current park stays.
+    void ClearAllParks() { _allParksData.clear(); }
+
     void SetCurrentVoPark(std::shared_ptr<VOPark> park) { _currentPark = std::move(park); }
     const std::shared_ptr<VOPark>& GetCurrentVoPark() const { return _currentPark; }
 

@@ -27,9 +27,15 @@ struct JsonRpcError;
 // bool or a 32-bit integer a missing "result" reads as false or 0; for any other T it is an error.
 // A reply is read defensively: an unreadable body, a missing value or a handler that throws all
 // end as a WebError for the error handlers.
+// How a call object presents itself while its request is under way.
+struct CallOptions {
+    // The waiting cursor is shown from the request until its reply.
+    bool ShowWaitingCursor = false;
+};
+
 template <class T> class CorvaneJsonCall : public AsyncCall<T> {
 public:
-    CorvaneJsonCall(BaseService& service, std::string method, bool showWaitingCursor);
+    CorvaneJsonCall(BaseService& service, std::string method, CallOptions options = {});
 
     const std::string& Method() const { return _method; }
     bool ShowWaitingCursor() const { return _showWaitingCursor; }

@@ -4,8 +4,8 @@
 
 namespace mirelon::server {
 
-ConfigVersionService::ConfigVersionService(IRemoteServices* remoting)
-    : BaseService(remoting, "configversion"), getAssetHash(*this, "getAssetHash", false) {}
+ConfigVersionService::ConfigVersionService(IRemoteServices& remoting)
+    : BaseService(remoting, "configversion"), getAssetHash(*this, "getAssetHash") {}
 
 ConfigVersionService::~ConfigVersionService() = default;
 

@@ -4,8 +4,8 @@
 
 namespace mirelon::server {
 
-ErrorLoggerService::ErrorLoggerService(IRemoteServices* remoting)
-    : BaseService(remoting, "Util"), throwException(*this, "throwException", false) {}
+ErrorLoggerService::ErrorLoggerService(IRemoteServices& remoting)
+    : BaseService(remoting, "Util"), throwException(*this, "throwException") {}
 
 ErrorLoggerService::~ErrorLoggerService() = default;
 

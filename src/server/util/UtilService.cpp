@@ -68,15 +68,17 @@ template <> struct Adapter<kernel::RandomNumberConfig> {
 
 namespace mirelon::server {
 
-UtilService::UtilService(IRemoteServices* remoting)
-    : BaseService(remoting, "util"), getGameConstantsTable(*this, "getGameConstantsTable", true),
-      getLocalization(*this, "getLocalization", true),
-      getLocalizationPart(*this, "getLocalizationPart", true),
-      getLanguageSelection(*this, "getLanguageSelection", true),
-      getRandomNumbersConfig(*this, "getRandomNumbersConfig", true),
-      getRandomSeed(*this, "getRandomSeed", true),
-      getPushNotificationConfig(*this, "getPushNotificationConfig", true),
-      getClientVersion(*this, "getClientVersion", true), isIntern(*this, "isIntern", true) {}
+UtilService::UtilService(IRemoteServices& remoting)
+    : BaseService(remoting, "util"),
+      getGameConstantsTable(*this, "getGameConstantsTable", {.ShowWaitingCursor = true}),
+      getLocalization(*this, "getLocalization", {.ShowWaitingCursor = true}),
+      getLocalizationPart(*this, "getLocalizationPart", {.ShowWaitingCursor = true}),
+      getLanguageSelection(*this, "getLanguageSelection", {.ShowWaitingCursor = true}),
+      getRandomNumbersConfig(*this, "getRandomNumbersConfig", {.ShowWaitingCursor = true}),
+      getRandomSeed(*this, "getRandomSeed", {.ShowWaitingCursor = true}),
+      getPushNotificationConfig(*this, "getPushNotificationConfig", {.ShowWaitingCursor = true}),
+      getClientVersion(*this, "getClientVersion", {.ShowWaitingCursor = true}),
+      isIntern(*this, "isIntern", {.ShowWaitingCursor = true}) {}
 
 UtilService::~UtilService() = default;
 

@@ -47,8 +47,12 @@ private:
 
 // The job queue of a walking entity until the agents' own module arrives: the behaviours in the
 // order they were given.
-class PendingAgentModule : public GameEntityModule, public IAgentModule {
+class PendingAgentModule : public GameEntityModule, public IAgentModule, public IPendingModule {
 public:
+    const std::string& Name() const override {
+        static const std::string name = "AgentModule";
+        return name;
+    }
     explicit PendingAgentModule(std::vector<std::unique_ptr<IAgentBehaviour>> behaviours)
         : _behaviours(std::move(behaviours)) {}
     std::vector<IAgentBehaviour*> Behaviours() const override {

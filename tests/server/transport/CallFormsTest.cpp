@@ -63,7 +63,7 @@ protected:
     RecordingQueue queue;
     kernel::MessageBus bus;
     RemoteServices remote{converter, queue, bus};
-    BaseService service{&remote, "user"};
+    BaseService service{remote, "user"};
 };
 
 TEST_F(CallFormsTest, JsonRpcCallWritesAStandardBodyOnItsOwnPathAndReadsTheReply) {
@@ -125,7 +125,7 @@ TEST_F(CallFormsTest, UnreadableReplyKeepsTheAccountIdOutOfLogAndError) {
         {"cut after the id", whole.substr(0, whole.find(secret) + secret.size() + 1)},
         {"id where a number belongs", R"({"jsonrpc":"2.0","id":"1","result":{"level":"acct-5f2e9b"}})"},
     };
-    CorvaneJsonCall<AccountRecord> call(service, "getUser", false);
+    CorvaneJsonCall<AccountRecord> call(service, "getUser");
     std::vector<std::string> errors;
     auto ok =
         call.OnComplete([](const AccountRecord&) { ADD_FAILURE() << "an unreadable reply was delivered"; });
@@ -152,8 +152,8 @@ TEST_F(CallFormsTest, JsonRpcHandlerFailureReachesTheErrorHandlers) {
 }
 
 TEST_F(CallFormsTest, MultiCallJoinsBodiesAndSplitsTheReplyByPosition) {
-    CorvaneJsonCall<std::int32_t> first(service, "getA", false);
-    CorvaneJsonCall<std::string> second(service, "getB", false);
+    CorvaneJsonCall<std::int32_t> first(service, "getA");
+    CorvaneJsonCall<std::string> second(service, "getB");
     std::vector<std::string> seen;
     auto a = first.OnComplete([&](const std::int32_t& v) { seen.push_back("a" + std::to_string(v)); });
     auto b = second.OnComplete([&](const std::string& v) { seen.push_back("b" + v); });
@@ -193,7 +193,7 @@ TEST_F(CallFormsTest, MultiCallJoinsBodiesAndSplitsTheReplyByPosition) {
 }
 
 TEST_F(CallFormsTest, LoneJoinedCallCarriesACountedCallNumberMarkedOnResend) {
-    CorvaneJsonCall<std::int32_t> call(service, "getA", false);
+    CorvaneJsonCall<std::int32_t> call(service, "getA");
     MultiAsyncCall multi(remote);
     std::vector<std::string> ids;
     for (int i = 0; i < 2; ++i) {
@@ -223,8 +223,8 @@ TEST_F(CallFormsTest, LoneJoinedCallCarriesACountedCallNumberMarkedOnResend) {
 }
 
 TEST_F(CallFormsTest, MultiCallHandsEachCallItsElementAsWrittenAndRefusesADeepReply) {
-    CorvaneJsonCall<std::string> first(service, "getA", false);
-    CorvaneJsonCall<std::int32_t> second(service, "getB", false);
+    CorvaneJsonCall<std::string> first(service, "getA");
+    CorvaneJsonCall<std::int32_t> second(service, "getB");
     std::vector<std::string> seen;
     auto a = first.OnComplete([&](const std::string& v) { seen.push_back("a:" + v); });
     auto aErr = first.OnError([&](const WebError& e) { seen.push_back("a-error:" + e.message); });
@@ -256,7 +256,7 @@ TEST_F(CallFormsTest, MultiCallHandsEachCallItsElementAsWrittenAndRefusesADeepRe
 }
 
 TEST_F(CallFormsTest, ManagerRetryMarksTheCopyAsAResend) {
-    CorvaneJsonCall<std::int32_t> call(service, "getA", false);
+    CorvaneJsonCall<std::int32_t> call(service, "getA");
     std::vector<std::int32_t> results;
     auto ok = call.OnComplete([&](const std::int32_t& v) { results.push_back(v); });
     remote.Queue().MaxRetries(3);

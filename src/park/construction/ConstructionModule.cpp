@@ -1,0 +1,36 @@
+#include "park/construction/ConstructionModule.h"
+
+#include "kernel/values/EpochTime.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace mirelon::park {
+
+ConstructionModule::ConstructionModule(IConstructionData& data, const IConstructionTemplate& templ,
+                                       world::PinModule* pin, std::string commandName,
+                                       const kernel::DateUtils* clock)
+    : _data(data), _template(templ), _pin(pin), _commandName(std::move(commandName)), _clock(clock) {}
+
+bool ConstructionModule::UnderConstruction() const {
+    return _data.CompletionTime().has_value();
+}
+
+std::int32_t ConstructionModule::StartConstruction() {
+    if (_clock == nullptr) {
+        throw std::logic_error("ConstructionModule: no clock to start a construction");
+    }
+    const std::int32_t duration = _template.ConstructionTime();
+    _data.CompletionTime(kernel::EpochTime::FromDelta(duration, *_clock));
+    return duration;
+}
+
+void ConstructionModule::FinishConstruction() {
+    if (!IsAnimalConstruction()) {
+        _data.CompletionTime(std::nullopt);
+    }
+}
+
+} // namespace mirelon::park

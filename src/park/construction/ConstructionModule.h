@@ -1,0 +1,54 @@
+#pragma once
+
+#include "park/objects/PlacementSeams.h"
+#include "world/entities/IGameEntityModule.h"
+#include "world/factories/placement/PlacementRoles.h"
+
+#include <cstdint>
+#include <string>
+
+namespace mirelon::kernel {
+class DateUtils;
+}
+namespace mirelon::world {
+class PinModule;
+}
+
+namespace mirelon::park {
+
+class IConstructionData;
+class IConstructionTemplate;
+
+// The construction timer of an animal, a building or an enclosure: the record's completion time,
+// set while it is being built. Its finish pin and menu button execute FinishConstructionCommand.
+// The finish effects, the renderer update and the entrance check belong to the scene and the
+// buildings area and are not part of it yet.
+class ConstructionModule : public world::GameEntityModule,
+                           public IConstructionModule,
+                           public world::IConstructionStateModule {
+public:
+    // The record, template and pin belong to the entity and outlive the module. The clock may be
+    // null for a module that is never started.
+    ConstructionModule(IConstructionData& data, const IConstructionTemplate& templ, world::PinModule* pin,
+                       std::string commandName, const kernel::DateUtils* clock);
+
+    // "Animal", "Building" or "Enclosure": the tail of the finish command's name.
+    const std::string& CommandName() const { return _commandName; }
+    bool IsAnimalConstruction() const { return _commandName == "Animal"; }
+    bool UnderConstruction() const override;
+    world::PinModule* Pin() const { return _pin; }
+
+    // Completion = now + the template's construction time; returns that time in seconds.
+    std::int32_t StartConstruction() override;
+    // An animal keeps its record as it is (the hatching shows it); any other object is done.
+    void FinishConstruction();
+
+private:
+    IConstructionData& _data;
+    const IConstructionTemplate& _template;
+    world::PinModule* _pin;
+    std::string _commandName;
+    const kernel::DateUtils* _clock;
+};
+
+} // namespace mirelon::park

@@ -1,0 +1,128 @@
+#include "park/factories/CharacterFactories.h"
+
+#include "park/instances/IInstanceManager.h"
+#include "platform/core/Log.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/MeshRenderModule.h"
+#include "world/entities/PinModule.h"
+#include "world/entities/SpatialModule.h"
+#include "world/factories/PendingModule.h"
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace mirelon::park {
+
+namespace {
+
+constexpr const char* kParkPaths = "group 1";
+
+std::shared_ptr<world::IAgentModule> AgentOf(std::vector<std::pair<std::string, std::string>> behaviours) {
+    std::vector<std::unique_ptr<world::IAgentBehaviour>> list;
+    for (auto& [name, detail] : behaviours) {
+        list.push_back(std::make_unique<world::PendingBehaviour>(std::move(name), std::move(detail)));
+    }
+    return std::make_shared<world::PendingAgentModule>(std::move(list));
+}
+
+void AddPending(world::GameEntity& entity, std::string name, std::string detail = {}) {
+    entity.AddModule(std::make_shared<world::PendingModule>(std::move(name), std::move(detail)));
+}
+
+} // namespace
+
+void CharacterFactory::ConditionallyAddGameObjectDefinition(
+    std::shared_ptr<world::GameObjectDefinition> def) {
+    std::string id = def->Id;
+    _gameObjectDefinitions[std::move(id)] = std::move(def);
+}
+
+std::shared_ptr<world::GameObjectDefinition>
+CharacterFactory::GetGameObjectDefinition(const std::string& id) const {
+    const auto found = _gameObjectDefinitions.find(id);
+    return found == _gameObjectDefinitions.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<world::GameEntity> CharacterFactory::CreateEntity(const std::string& id,
+                                                                  world::IPathNetwork* pathNetwork,
+                                                                  const VOEmployee* data) {
+    const auto found = _gameObjectDefinitions.find(id);
+    if (found == _gameObjectDefinitions.end()) {
+        throw std::out_of_range("No character definition for id " + id);
+    }
+    auto entity = world::GameEntity::Create();
+    auto renderer = std::make_shared<world::MeshRenderModule>(_services.MessageBus);
+    renderer->SetLayer("Agent");
+    renderer->SetPrefabName("agent." + id);
+    entity->SetRenderer(renderer);
+    entity->SetSpatial(std::make_shared<world::SimpleSpatialModule>(entity.get()));
+    entity->AddModule(found->second);
+    auto pin = std::make_shared<world::PinModule>(_services.MessageBus, _services.InstanceManager,
+                                                  _services.PinManager);
+    entity->AddModule(pin);
+    if (auto agent = CreateAgentModule(id, pathNetwork, data, *found->second, *pin, *entity)) {
+        entity->AddModule(std::dynamic_pointer_cast<world::EntityModule>(agent));
+    }
+    return entity;
+}
+
+std::shared_ptr<world::IAgentModule> CharacterFactory::StrollOnly() {
+    return AgentOf({{"HumanStrollBehaviour", kParkPaths}});
+}
+
+std::shared_ptr<world::IAgentModule>
+CharacterFactory::CreateAgentModule(const std::string&, world::IPathNetwork*, const VOEmployee*,
+                                    world::GameObjectDefinition&, world::PinModule&, world::GameEntity&) {
+    return StrollOnly();
+}
+
+std::shared_ptr<world::IAgentModule>
+AdvisorFactory::CreateAgentModule(const std::string&, world::IPathNetwork*, const VOEmployee*,
+                                  world::GameObjectDefinition&, world::PinModule&,
+                                  world::GameEntity& entity) {
+    AddPending(entity, "AdvisorModule");
+    return StrollOnly();
+}
+
+std::shared_ptr<world::IAgentModule>
+EmployeeFactory::CreateAgentModule(const std::string& id, world::IPathNetwork*, const VOEmployee* data,
+                                   world::GameObjectDefinition&, world::PinModule&,
+                                   world::GameEntity& entity) {
+    const bool own = _services.InstanceManager.IsOwn();
+    const VOEmployeeTemplate* templ = data != nullptr ? GetTemplate(data->TemplateId) : nullptr;
+    AddPending(entity, "EmployeeDataProvider", own ? "employees, own park" : "employees, foreign park");
+    if (!own) {
+        return StrollOnly();
+    }
+    if (templ == nullptr) {
+        // The prototypes name every employee's template; a record without one cannot work.
+        platform::EngineLog::Warning("[Employee] No template " + (data != nullptr ? data->TemplateId : "") +
+                                     " for employee " + id + "; it only strolls");
+        return StrollOnly();
+    }
+    switch (templ->employee_type) {
+    case EmployeeType::Gardener:
+        return AgentOf({{"EmployeeWaterPlantsBehaviour", ""}, {"HumanStrollBehaviour", kParkPaths}});
+    case EmployeeType::Garbageman:
+        return AgentOf({{"EmployeeCollectWasteBehaviour", ""}, {"HumanStrollBehaviour", kParkPaths}});
+    case EmployeeType::Zookeeper:
+        return AgentOf({{"EmployeeZookeeperBehaviour", ""}, {"HumanStrollBehaviour", kParkPaths}});
+    }
+    return nullptr;
+}
+
+std::shared_ptr<world::IAgentModule>
+VisitorFactory::CreateAgentModule(const std::string&, world::IPathNetwork*, const VOEmployee*,
+                                  world::GameObjectDefinition&, world::PinModule&,
+                                  world::GameEntity& entity) {
+    AddPending(entity, "VisitorWasteModule");
+    AddPending(entity, "VisitorMoodModule");
+    AddPending(entity, "VisitorPurchaseModule", "with this visitor's mood module");
+    return AgentOf({{"ParkVisitorBehaviour", ""},
+                    {"VisitorWasteBehaviour", kParkPaths},
+                    {"VisitorPurchaseBehaviour", kParkPaths},
+                    {"HumanStrollBehaviour", kParkPaths}});
+}
+
+} // namespace mirelon::park

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "content/resources/TemplateRepository.h"
+#include "park/records/SeamRecords.h"
+#include "park/records/VOParkObjectTemplate.h"
+#include "world/factories/GameObjectDefinition.h"
+#include "world/factories/IGameObjectDefinitionRepository.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace mirelon::kernel {
+class IMessageBus;
+}
+namespace mirelon::world {
+class GameEntity;
+class IAgentModule;
+class IPathNetwork;
+class IPinUIRenderManager;
+class PinModule;
+} // namespace mirelon::world
+
+namespace mirelon::park {
+
+class IInstanceManager;
+
+// The services a character factory is made with.
+struct CharacterServices {
+    kernel::IMessageBus& MessageBus;
+    IInstanceManager& InstanceManager;
+    world::IPinUIRenderManager& PinManager;
+};
+
+// Builds a walking character from a definition id: renderer "agent.<id>" on layer "Agent", a
+// single-cell spatial module (not placed), the definition, a pin and the agent module the kind
+// chooses. The character is left in state Undefined, at no position and in no manager; its
+// spawning code places it. The default kind strolls along the park's paths.
+class CharacterFactory : public world::IGameObjectDefinitionRepository {
+public:
+    explicit CharacterFactory(const CharacterServices& services) : _services(services) {}
+
+    void ConditionallyAddGameObjectDefinition(std::shared_ptr<world::GameObjectDefinition> def) override;
+    // Null for an unknown id.
+    std::shared_ptr<world::GameObjectDefinition>
+    GetGameObjectDefinition(const std::string& id) const override;
+
+    // Throws std::out_of_range for an id without definition. data: the employee's record, null
+    // for the other kinds.
+    std::shared_ptr<world::GameEntity> CreateEntity(const std::string& id, world::IPathNetwork* pathNetwork,
+                                                    const VOEmployee* data);
+
+protected:
+    // May add modules to the entity (they land between the pin and the agent module); null adds
+    // no agent module.
+    virtual std::shared_ptr<world::IAgentModule>
+    CreateAgentModule(const std::string& id, world::IPathNetwork* pathNetwork, const VOEmployee* data,
+                      world::GameObjectDefinition& def, world::PinModule& pinModule,
+                      world::GameEntity& entity);
+    // One human stroll along the park's paths.
+    static std::shared_ptr<world::IAgentModule> StrollOnly();
+
+    CharacterServices _services;
+
+private:
+    std::map<std::string, std::shared_ptr<world::GameObjectDefinition>> _gameObjectDefinitions;
+};
+
+class AdvisorFactory : public CharacterFactory {
+public:
+    using CharacterFactory::CharacterFactory;
+
+protected:
+    std::shared_ptr<world::IAgentModule>
+    CreateAgentModule(const std::string& id, world::IPathNetwork* pathNetwork, const VOEmployee* data,
+                      world::GameObjectDefinition& def, world::PinModule& pinModule,
+                      world::GameEntity& entity) override;
+};
+
+// Friend characters keep the default mix.
+class FriendCharacterFactory : public CharacterFactory {
+public:
+    using CharacterFactory::CharacterFactory;
+};
+
+class EmployeeFactory : public CharacterFactory {
+public:
+    using CharacterFactory::CharacterFactory;
+
+    content::TemplateRepository<VOEmployeeTemplate>& Templates() { return _templates; }
+    const VOEmployeeTemplate* GetTemplate(const std::string& templateId) const {
+        return _templates.GetTemplate(templateId);
+    }
+
+protected:
+    std::shared_ptr<world::IAgentModule>
+    CreateAgentModule(const std::string& id, world::IPathNetwork* pathNetwork, const VOEmployee* data,
+                      world::GameObjectDefinition& def, world::PinModule& pinModule,
+                      world::GameEntity& entity) override;
+
+private:
+    content::TemplateRepository<VOEmployeeTemplate> _templates;
+};
+
+class VisitorFactory : public CharacterFactory {
+public:
+    using CharacterFactory::CharacterFactory;
+
+protected:
+    std::shared_ptr<world::IAgentModule>
+    CreateAgentModule(const std::string& id, world::IPathNetwork* pathNetwork, const VOEmployee* data,
+                      world::GameObjectDefinition& def, world::PinModule& pinModule,
+                      world::GameEntity& entity) override;
+};
+
+} // namespace mirelon::park

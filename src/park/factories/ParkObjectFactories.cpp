@@ -1,0 +1,393 @@
+#include "park/factories/ParkObjectFactories.h"
+
+#include "kernel/values/EpochTime.h"
+#include "kernel/values/MongoIdGenerator.h"
+#include "park/construction/ConstructionModule.h"
+#include "park/factories/PendingDataProvider.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/records/BuildingType.h"
+#include "world/entities/BorderModule.h"
+#include "world/entities/GameEntityType.h"
+#include "world/entities/GroundModule.h"
+#include "world/entities/PinModule.h"
+#include "world/factories/PendingModule.h"
+#include "world/factories/placement/AnimalPlaceableModule.h"
+#include "world/factories/placement/EnclosurePlaceableModules.h"
+#include "world/factories/placement/GenericEntityPlaceableModule.h"
+
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace mirelon::park {
+
+namespace {
+
+using world::GameEntityTypes;
+using world::PendingModule;
+
+void AddPending(world::GameEntity& entity, std::string name, std::string detail = {}) {
+    entity.AddModule(std::make_shared<PendingModule>(std::move(name), std::move(detail)));
+}
+
+// A walking entity's behaviours, in the order its job queue asks them.
+class Behaviours {
+public:
+    Behaviours& Add(std::string name, std::string detail) {
+        _list.push_back(std::make_unique<world::PendingBehaviour>(std::move(name), std::move(detail)));
+        return *this;
+    }
+    std::shared_ptr<world::PendingAgentModule> Module() {
+        return std::make_shared<world::PendingAgentModule>(std::move(_list));
+    }
+
+private:
+    std::vector<std::unique_ptr<world::IAgentBehaviour>> _list;
+};
+
+// Path groups of the walkability grid.
+constexpr const char* kParkPaths = "group 1";
+constexpr const char* kEntrancePaths = "group 4";
+constexpr const char* kEnclosureGroup = "group 8";
+constexpr const char* kEnclosureObjectsGroup = "group 16";
+constexpr const char* kEnclosureDecosGroup = "group 32";
+
+// 1 January of the year 1, the default date of a record (tick count 0).
+constexpr std::int64_t kDefaultDateUnixSeconds = -62135596800;
+
+template <class Module> void AddPlaceable(world::GameEntity& entity, const FactoryServices& services) {
+    entity.AddModule(std::make_shared<Module>(entity, services.Placement));
+}
+
+void AddConstruction(world::GameEntity& entity, IConstructionData& data, const IConstructionTemplate& templ,
+                     world::PinModule& pin, const char* commandName, const kernel::DateUtils* clock) {
+    entity.AddModule(std::make_shared<ConstructionModule>(data, templ, &pin, commandName, clock));
+}
+
+} // namespace
+
+template <class T, class U> world::PinModule& ParkObjectFactory<T, U>::AddPin(world::GameEntity& entity) {
+    auto pin = std::make_shared<world::PinModule>(_services.MessageBus, _services.InstanceManager,
+                                                  _services.PinManager);
+    world::PinModule& result = *pin;
+    entity.AddModule(std::move(pin));
+    return result;
+}
+
+PendingAnimalDataProvider::PendingAnimalDataProvider(VOParkObjectTemplate& templ, VOAnimal& data)
+    : PendingDataProvider("AnimalDataProvider", templ, data, GameEntityTypes::ANIMALS(),
+                          {"createAnimalInEnclosure", "updateAnimal", "collectAnimalFromEnclosure"}),
+      _animal(data) {}
+
+bool PendingAnimalDataProvider::IsBaby() const {
+    return _animal.AdultTime.has_value();
+}
+
+std::optional<std::string> PendingAnimalDataProvider::GetRenderState(bool lowGraphics) const {
+    std::string state = IsBaby() ? "_baby" : "";
+    if (lowGraphics) {
+        state += "_low";
+    }
+    if (_animal.VariantId && !_animal.VariantId->empty()) {
+        std::string variant = *_animal.VariantId;
+        const std::string templateId = Template().Id;
+        if (const auto at = variant.find(templateId); !templateId.empty() && at != std::string::npos) {
+            variant.erase(at, templateId.size());
+        }
+        state = variant + state;
+    }
+    if (state.empty()) {
+        return std::nullopt;
+    }
+    return state;
+}
+
+// Animals
+
+AnimalFactory::AnimalFactory(const FactoryServices& services, bool lowGraphics)
+    : ParkObjectFactory(services, "animal"), _lowGraphics(lowGraphics) {}
+
+void AnimalFactory::ModifyData(const VOAnimalTemplate&, VOAnimal& data, const DataParams& dataParams) {
+    if (std::find(dataParams.begin(), dataParams.end(), "shiny") != dataParams.end()) {
+        data.Shiny = true;
+    }
+}
+
+void AnimalFactory::AddModules(world::GameEntity& entity, VOAnimalTemplate& templ, VOAnimal& data,
+                               world::GameObjectDefinition& definition) {
+    AddSoundModule(entity);
+    auto& renderer = dynamic_cast<world::MeshRenderModule&>(*entity.Renderer());
+    const std::string s = _lowGraphics ? "_low" : "";
+    for (const auto& component : definition.Components) {
+        if (component.State) {
+            renderer.AddRenderState(component.State);
+            continue;
+        }
+        renderer.AddRenderState(s.empty() ? std::nullopt : std::optional<std::string>(s));
+        renderer.AddRenderState("_baby" + s);
+        for (const auto* variants : {&definition.ColorVariants, &definition.ModelVariants}) {
+            for (const std::string& v : *variants) {
+                renderer.AddRenderState(v + s);
+                renderer.AddRenderState(v + "_baby" + s);
+            }
+        }
+    }
+
+    world::PinModule& pin = AddPin(entity);
+    auto provider = std::make_shared<PendingAnimalDataProvider>(templ, data);
+    entity.AddModule(provider);
+    entity.AddModule(std::make_shared<world::AnimalPlaceableModule>(entity, _services.Placement,
+                                                                    _services.AnimalPlacement));
+    entity.Spatial()->SetRotation(180);
+    if (templ.ConstructionTime() > 0) {
+        AddConstruction(entity, data, templ, pin, "Animal", _services.Clock);
+    }
+    renderer.SetState(provider->GetRenderState(_lowGraphics));
+    if (provider->IsBaby()) {
+        entity.Spatial()->Init(entity.Spatial()->X(), entity.Spatial()->Y(), definition.BabyOccupation);
+    }
+
+    const std::string idleOnly = _services.InstanceManager.IsOwn() ? "group 8, walks" : "group 8, idle only";
+    Behaviours behaviours;
+    if (!provider->IsBaby()) {
+        behaviours.Add("AnimalPossibilityJobBehaviour", kEnclosureGroup);
+    }
+    behaviours.Add("AnimalStrollBehaviour", idleOnly);
+    entity.AddModule(behaviours.Module());
+
+    if (data.Level == 0) {
+        data.Level = 1;
+    }
+}
+
+// Buildings
+
+BuildingFactory::BuildingFactory(const FactoryServices& services) : ParkObjectFactory(services, "building") {}
+
+void BuildingFactory::AddModules(world::GameEntity& entity, VOBuildingTemplate& templ, VOBuilding& data,
+                                 world::GameObjectDefinition& definition) {
+    GenericFactory::AddModules(entity, templ, data, definition);
+    const BuildingType& t = templ.BuildingType;
+    const bool own = _services.InstanceManager.IsOwn();
+
+    world::PinModule& pin = AddPin(entity);
+    entity.AddModule(std::make_shared<PendingDataProvider>(
+        "BuildingDataProvider", templ, data, GameEntityTypes::BUILDINGS(),
+        ParkObjectDataProvider::Actions{"createBuilding", "updateBuilding", "removeBuilding"}));
+    if (t == BuildingType::STORE() && templ.StoreInfoTemplate) {
+        AddPending(entity, "StoreModule");
+        if (!data.StoreInfo) {
+            const nlohmann::json& info = templ.StoreInfoTemplate->Data;
+            const auto cap =
+                info.is_object() && info.contains("money_cap") && info["money_cap"].is_number_integer()
+                    ? info["money_cap"].get<std::int64_t>()
+                    : 0;
+            data.StoreInfo = StoreInfo{0, cap};
+        }
+        if (own) {
+            AddPending(entity, "EntranceConnectionModule");
+        }
+    }
+    if (t == BuildingType::WASTEBIN()) {
+        AddPending(entity, "WasteBinModule");
+    }
+    if (t == BuildingType::TREASURECHEST()) {
+        if (!data.LotteryInfo) {
+            data.LotteryInfo = LotteryInfo{0, kernel::EpochTime(kDefaultDateUnixSeconds)};
+        }
+        AddPending(entity, "LotteryModule");
+    }
+    if (t == BuildingType::TICKETOFFICE()) {
+        AddPending(entity, "TicketOfficeModule");
+    } else if (templ.ConstructionTime() > 0) {
+        AddConstruction(entity, data, templ, pin, "Building", _services.Clock);
+    }
+    if (t == BuildingType::EMPLOYEE()) {
+        AddPending(entity, "EmployeeBuildingModule");
+        SeedEmployeeSlots(templ, data);
+    }
+    if (t == BuildingType::BREEDING()) {
+        AddPending(entity, "BreedingBuildingModule");
+        SeedBreedingSlots(templ, data);
+    }
+    if (t == BuildingType::GUILD()) {
+        AddPending(entity, "GuildBuildingModule");
+    }
+    if (t == BuildingType::INFORMATION()) {
+        AddPending(entity, "InformationBuildingModule");
+    }
+    if (t == BuildingType::TRANSPORT()) {
+        AddPending(entity, "TransportBuildingModule");
+    }
+    if (own) {
+        const bool outside = t == BuildingType::BREEDING() || t == BuildingType::EMPLOYEE() ||
+                             t == BuildingType::INFORMATION() || t == BuildingType::TREASURECHEST() ||
+                             t == BuildingType::GUILD() || t == BuildingType::TRANSPORT();
+        if (outside) {
+            AddPlaceable<world::OutsideEntityPlaceableModule>(entity, _services);
+        } else {
+            AddPlaceable<world::GenericEntityPlaceableModule>(entity, _services);
+        }
+    }
+    entity.AddModule(std::make_shared<world::BorderModule>());
+}
+
+kernel::MongoId BuildingFactory::NewId() {
+    if (_services.Ids == nullptr) {
+        throw std::logic_error("BuildingFactory: no id source to seed slots");
+    }
+    return _services.Ids->CreateNew();
+}
+
+// The record keeps its slots as a list without an "absent" state, so an empty list counts as
+// absent: a building the server sent without slots gets the template's.
+void BuildingFactory::SeedEmployeeSlots(const VOBuildingTemplate& templ, VOBuilding& data) {
+    if (!data.EmployeeSlots.empty() || templ.EmployeeSlots.empty()) {
+        return;
+    }
+    for (const VOEmployeeSlotTemplate& slot : templ.EmployeeSlots) {
+        data.EmployeeSlots.push_back(VOEmployeeSlot{NewId(), "", slot.InitiallyUnlocked, slot.SlotId});
+    }
+}
+
+void BuildingFactory::SeedBreedingSlots(const VOBuildingTemplate& templ, VOBuilding& data) {
+    if (!data.BreedingSlots.empty() || templ.BreedingSlots.empty()) {
+        return;
+    }
+    for (const VOBreedingSlotTemplate& slot : templ.BreedingSlots) {
+        if (slot.InitiallyUnlocked) {
+            data.BreedingSlots.push_back(VOBreedingSlot{NewId(), slot.Id, nullptr, kernel::EpochTime(0)});
+        }
+    }
+}
+
+// Decorations
+
+DecorationFactory::DecorationFactory(const FactoryServices& services) : ParkObjectFactory(services, "deco") {}
+
+void DecorationFactory::AddModules(world::GameEntity& entity, VODecorationTemplate& templ, VODecoration& data,
+                                   world::GameObjectDefinition& definition) {
+    GenericFactory::AddModules(entity, templ, data, definition);
+    AddPin(entity);
+    entity.AddModule(std::make_shared<PendingDataProvider>(
+        "DecorationDataProvider", templ, data, GameEntityTypes::DECORATIONS(),
+        ParkObjectDataProvider::Actions{"createDecoration", "updateDecoration", "removeDecoration"}));
+    AddPlaceable<world::OutsideEntityPlaceableModule>(entity, _services);
+    entity.AddModule(std::make_shared<world::BorderModule>());
+    AddPending(entity, "EnclosureInfluenceModule", "Decorations 1.0");
+    AddPending(entity, "RangedJobProviderModule", "spot range 2");
+    if (templ.EventInfo) {
+        AddPending(entity, "EventDecorationModule");
+    }
+}
+
+// Enclosure decorations
+
+EnclosureDecorationFactory::EnclosureDecorationFactory(const FactoryServices& services)
+    : ParkObjectFactory(services, "deco") {}
+
+void EnclosureDecorationFactory::AddModules(world::GameEntity& entity, VOEnclosureDecorationTemplate& templ,
+                                            VOEnclosureDecoration& data,
+                                            world::GameObjectDefinition& definition) {
+    GenericFactory::AddModules(entity, templ, data, definition);
+    entity.AddModule(std::make_shared<PendingDataProvider>(
+        "EnclosureDecorationDataProvider", templ, data, GameEntityTypes::ENCLOSURE_DECORATIONS(),
+        ParkObjectDataProvider::Actions{"createEnclosureDeco", "updateEnclosureDeco",
+                                        "removeEnclosureDeco"}));
+    AddPlaceable<world::EnclosureDecorationPlaceableModule>(entity, _services);
+    entity.AddModule(std::make_shared<world::BorderModule>());
+    AddPending(entity, "EnclosureDecorationPathBlockerModule", kEnclosureDecosGroup);
+}
+
+// Enclosures
+
+EnclosureFactory::EnclosureFactory(const FactoryServices& services)
+    : ParkObjectFactory(services, "enclosure") {}
+
+void EnclosureFactory::AddModules(world::GameEntity& entity, VOEnclosureTemplate& templ, VOEnclosure& data,
+                                  world::GameObjectDefinition& definition) {
+    GenericFactory::AddModules(entity, templ, data, definition);
+    entity.AddModule(std::make_shared<PendingDataProvider>(
+        "EnclosureDataProvider", templ, data, GameEntityTypes::ENCLOSURES(),
+        ParkObjectDataProvider::Actions{"createEnclosure", "updateEnclosure", "removeEnclosure"}));
+    auto ground = std::make_shared<world::GroundModule>();
+    ground->Margin = 0.0f;
+    entity.AddModule(ground);
+    auto border = std::make_shared<world::BorderModule>();
+    entity.AddModule(border);
+    world::PinModule& pin = AddPin(entity);
+    AddPending(entity, "EnclosureContainerModule");
+    AddPlaceable<world::EnclosurePlaceableModule>(entity, _services);
+    AddPending(entity, "EnclosurePathUnblockerModule", kEnclosureGroup);
+    AddPending(entity, "EnclosureInfluenceModule", "Enclosure 1.0");
+    // The job spots are the border's spot cells of the footprint as it is now.
+    AddPending(entity, "RangedJobProviderModule",
+               "spot range 2, " + std::to_string(border->SpotCells().Count()) + " spot cells");
+    AddConstruction(entity, data, templ, pin, "Enclosure", _services.Clock);
+    if (_services.InstanceManager.IsOwn()) {
+        AddPending(entity, "EnclosureCareModule");
+        AddPending(entity, "EnclosureFeedModule");
+        AddPending(entity, "EnclosurePlayModule");
+        AddPending(entity, "EntranceConnectionModule");
+    }
+}
+
+// Enclosure objects
+
+EnclosureObjectFactory::EnclosureObjectFactory(const FactoryServices& services,
+                                               IFactoryManager* factoryManager)
+    : ParkObjectFactory(services, "enclosure_objects"), _factoryManager(factoryManager) {}
+
+void EnclosureObjectFactory::AddModules(world::GameEntity& entity, VOEnclosureObjectTemplate& templ,
+                                        VOEnclosureObject& data, world::GameObjectDefinition& definition) {
+    GenericFactory::AddModules(entity, templ, data, definition);
+    AddPin(entity);
+    entity.AddModule(std::make_shared<PendingDataProvider>(
+        "EnclosureObjectDataProvider", templ, data, GameEntityTypes::ENCLOSURE_OBJECTS(),
+        ParkObjectDataProvider::Actions{"createEnclosureObject", "updateEnclosureObject",
+                                        "removeEnclosureObject"}));
+    AddPlaceable<world::EnclosureObjectPlaceableModule>(entity, _services);
+    entity.AddModule(std::make_shared<world::BorderModule>());
+    switch (templ.Type) {
+    case EnclosureObjectTypes::Drinking:
+        AddPending(entity, "EnclosureObjectCareModule");
+        break;
+    case EnclosureObjectTypes::Feeding:
+        AddPending(entity, "EnclosureObjectFoodModule");
+        break;
+    case EnclosureObjectTypes::Toy:
+        AddPending(entity, "EnclosureObjectPlayModule");
+        break;
+    case EnclosureObjectTypes::Lair:
+        AddPending(entity, "EnclosureObjectLairModule");
+        break;
+    }
+    // Own park while no switch runs, or a switch back from a foreign park to the own one.
+    if (_services.InstanceManager.IsOwn() != _services.InstanceManager.Switching()) {
+        AddPending(entity, "EnclosureObjectPathBlockerModule", kEnclosureObjectsGroup);
+    }
+}
+
+// Ground paths
+
+GroundPathFactory::GroundPathFactory(const FactoryServices& services)
+    : ParkObjectFactory(services, "ground") {}
+
+void GroundPathFactory::AddModules(world::GameEntity& entity, VOGroundTemplate& templ, VOGround& data,
+                                   world::GameObjectDefinition& definition) {
+    GenericFactory::AddModules(entity, templ, data, definition);
+    entity.Renderer()->SetLayer("Path");
+    AddPin(entity);
+    // Tiles in the entrance strip open the entrance group, the rest the park's paths.
+    AddPending(entity, "PathUnblockerModule", entity.Spatial()->Y() > 32.0f ? kParkPaths : kEntrancePaths);
+    entity.AddModule(std::make_shared<PendingDataProvider>(
+        "PathDataProviderModule", templ, data, GameEntityTypes::PATHS(),
+        ParkObjectDataProvider::Actions{"createGround", "updateGround", "removeGround"}));
+    AddPlaceable<world::GroundPathPlaceableModule>(entity, _services);
+    AddPlaceable<world::OutsideEntityPlaceableModule>(entity, _services);
+}
+
+} // namespace mirelon::park

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "park/factories/GenericFactory.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
+#include "world/factories/placement/GenericEntityPlaceableModule.h"
+
+namespace mirelon::kernel {
+class DateUtils;
+class IMessageBus;
+class MongoIdGenerator;
+} // namespace mirelon::kernel
+namespace mirelon::world {
+class IAnimalPlacementServices;
+class IPinUIRenderManager;
+class PinModule;
+} // namespace mirelon::world
+
+namespace mirelon::park {
+
+class IFactoryManager;
+class IInstanceManager;
+
+// The services every kind factory is made with. The clock and the id source may be null where no
+// construction is started and no slot is seeded (tests of other kinds).
+struct FactoryServices {
+    kernel::IMessageBus& MessageBus;
+    IInstanceManager& InstanceManager;
+    world::IPinUIRenderManager& PinManager;
+    // What the placeable modules ask of the park and of the shop.
+    world::PlacementContext Placement;
+    world::IAnimalPlacementServices& AnimalPlacement;
+    server::IBatchManager* BatchManager = nullptr;
+    server::ISoundManager* SoundManager = nullptr;
+    const kernel::DateUtils* Clock = nullptr;
+    kernel::MongoIdGenerator* Ids = nullptr;
+};
+
+// A kind factory: the generic base plus the services the kinds' modules take.
+template <class T, class U> class ParkObjectFactory : public GenericFactory<T, U> {
+protected:
+    ParkObjectFactory(const FactoryServices& services, std::string prefix)
+        : GenericFactory<T, U>(services.MessageBus, std::move(prefix), services.BatchManager,
+                               services.SoundManager),
+          _services(services) {}
+    // Made with the factory's bus and the instance service; later modules take this one.
+    world::PinModule& AddPin(world::GameEntity& entity);
+    FactoryServices _services;
+};
+
+class AnimalFactory : public ParkObjectFactory<VOAnimalTemplate, VOAnimal> {
+public:
+    // lowGraphics is read once: later changes of the setting do not reach this factory's animals.
+    AnimalFactory(const FactoryServices& services, bool lowGraphics);
+
+protected:
+    void ModifyData(const VOAnimalTemplate& templ, VOAnimal& data, const DataParams& dataParams) override;
+    void AddModules(world::GameEntity& entity, VOAnimalTemplate& templ, VOAnimal& data,
+                    world::GameObjectDefinition& definition) override;
+
+private:
+    bool _lowGraphics;
+};
+
+class BuildingFactory : public ParkObjectFactory<VOBuildingTemplate, VOBuilding> {
+public:
+    explicit BuildingFactory(const FactoryServices& services);
+
+protected:
+    void AddModules(world::GameEntity& entity, VOBuildingTemplate& templ, VOBuilding& data,
+                    world::GameObjectDefinition& definition) override;
+
+private:
+    void SeedEmployeeSlots(const VOBuildingTemplate& templ, VOBuilding& data);
+    void SeedBreedingSlots(const VOBuildingTemplate& templ, VOBuilding& data);
+    kernel::MongoId NewId();
+};
+
+class DecorationFactory : public ParkObjectFactory<VODecorationTemplate, VODecoration> {
+public:
+    explicit DecorationFactory(const FactoryServices& services);
+
+protected:
+    void AddModules(world::GameEntity& entity, VODecorationTemplate& templ, VODecoration& data,
+                    world::GameObjectDefinition& definition) override;
+};
+
+class EnclosureDecorationFactory
+    : public ParkObjectFactory<VOEnclosureDecorationTemplate, VOEnclosureDecoration> {
+public:
+    explicit EnclosureDecorationFactory(const FactoryServices& services);
+
+protected:
+    void AddModules(world::GameEntity& entity, VOEnclosureDecorationTemplate& templ,
+                    VOEnclosureDecoration& data, world::GameObjectDefinition& definition) override;
+};
+
+class EnclosureFactory : public ParkObjectFactory<VOEnclosureTemplate, VOEnclosure> {
+public:
+    explicit EnclosureFactory(const FactoryServices& services);
+
+protected:
+    void AddModules(world::GameEntity& entity, VOEnclosureTemplate& templ, VOEnclosure& data,
+                    world::GameObjectDefinition& definition) override;
+};
+
+class EnclosureObjectFactory : public ParkObjectFactory<VOEnclosureObjectTemplate, VOEnclosureObject> {
+public:
+    // The factory manager is the one that made this factory (the feeding module builds food).
+    EnclosureObjectFactory(const FactoryServices& services, IFactoryManager* factoryManager);
+
+protected:
+    void AddModules(world::GameEntity& entity, VOEnclosureObjectTemplate& templ, VOEnclosureObject& data,
+                    world::GameObjectDefinition& definition) override;
+
+private:
+    IFactoryManager* _factoryManager;
+};
+
+class GroundPathFactory : public ParkObjectFactory<VOGroundTemplate, VOGround> {
+public:
+    explicit GroundPathFactory(const FactoryServices& services);
+
+protected:
+    void AddModules(world::GameEntity& entity, VOGroundTemplate& templ, VOGround& data,
+                    world::GameObjectDefinition& definition) override;
+};
+
+} // namespace mirelon::park

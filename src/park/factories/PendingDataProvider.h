@@ -1,0 +1,41 @@
+#pragma once
+
+#include "park/objects/ParkObjectDataProvider.h"
+#include "world/factories/PendingModule.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace mirelon::park {
+
+// The data provider of a kind whose own provider (animals, buildings, enclosures ...) belongs to
+// an area not built yet: the common provider with the kind's key and command names, under the
+// name of the kind's provider.
+class PendingDataProvider : public ParkObjectDataProvider, public world::IPendingModule {
+public:
+    PendingDataProvider(std::string name, VOParkObjectTemplate& templ, VOParkObject& data,
+                        world::GameEntityType kind, Actions actions)
+        : ParkObjectDataProvider(templ, data, std::move(kind), std::move(actions)), _name(std::move(name)) {}
+    const std::string& Name() const override { return _name; }
+
+private:
+    std::string _name;
+};
+
+// What the animal factory asks of the animal's provider.
+class PendingAnimalDataProvider : public PendingDataProvider {
+public:
+    PendingAnimalDataProvider(VOParkObjectTemplate& templ, VOAnimal& data);
+
+    // A baby until it has grown: its grown-up time is still set.
+    bool IsBaby() const;
+    // "_baby" for a baby, then "_low" in low graphics, led by the record's variant without the
+    // template id; none when all of it is empty.
+    std::optional<std::string> GetRenderState(bool lowGraphics) const;
+
+private:
+    VOAnimal& _animal;
+};
+
+} // namespace mirelon::park

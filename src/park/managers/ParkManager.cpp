@@ -1,0 +1,63 @@
+#include "park/managers/ParkManager.h"
+
+#include "park/instances/IInstanceManager.h"
+#include "park/managers/ParkManagerEnvironment.h"
+#include "park/managers/ParkSeams.h"
+#include "park/records/VOPark.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/IEntityManager.h"
+
+#include <algorithm>
+
+namespace mirelon::park {
+
+ParkManager::ParkManager(ParkManagerEnvironment& environment, world::IEntityManager& entityManager,
+                         world::IPathNetwork& pathNetwork, const VOParkTemplate* parkTemplate)
+    : CachedParkManager(environment, entityManager, pathNetwork, parkTemplate),
+      _spawner(environment, entityManager) {}
+
+ParkManager::~ParkManager() {
+    // A routine still running would resume into this manager.
+    for (platform::RoutineHandle& routine : _routines) {
+        routine.Stop();
+    }
+}
+
+void ParkManager::HandleChangedPark(std::shared_ptr<VOPark> newPark, std::shared_ptr<VOPark> oldPark,
+                                    Callback callback, bool toFriend) {
+    std::shared_ptr<VOPark> spawned = newPark;
+    CachedParkManager::HandleChangedPark(std::move(newPark), std::move(oldPark), callback, toFriend);
+    StartSpawning(std::move(spawned), std::move(callback));
+}
+
+void ParkManager::HandleUnlockedPark(std::shared_ptr<VOPark> unlockedPark,
+                                     std::shared_ptr<VOPark> currentPark, Callback callback) {
+    std::shared_ptr<VOPark> spawned = unlockedPark;
+    CachedParkManager::HandleUnlockedPark(std::move(unlockedPark), std::move(currentPark), callback);
+    StartSpawning(std::move(spawned), std::move(callback));
+}
+
+void ParkManager::StartSpawning(std::shared_ptr<VOPark> record, Callback callback) {
+    std::erase_if(_routines, [](const platform::RoutineHandle& routine) { return !routine.Running(); });
+    ParkSpawner::Hooks hooks;
+    hooks.BoundPark = [this] { return _parkData; };
+    hooks.Callback = std::move(callback);
+    _routines.push_back(_environment.Host.StartRoutine(_spawner.Spawn(std::move(record), std::move(hooks))));
+}
+
+void ParkManager::DeInitializeSelf() {
+    CachedParkManager::DeInitializeSelf();
+    DespawnAdvisor();
+}
+
+void ParkManager::DespawnAdvisor() {
+    if (_advisorEntity == nullptr) {
+        return;
+    }
+    if (_environment.Instances != nullptr) {
+        _environment.Instances->Current().EntityManager().RemoveEntity(_advisorEntity, false);
+    }
+    _advisorEntity.reset();
+}
+
+} // namespace mirelon::park

@@ -1,0 +1,174 @@
+#include "park/spawning/ParkSpawner.h"
+
+#include "kernel/services/ErrorLogger.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/Logger.h"
+#include "park/factories/IFactoryManager.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/managers/ParkManagerEnvironment.h"
+#include "park/managers/ParkSeams.h"
+#include "park/records/VOPark.h"
+#include "park/spawning/ParkMessages.h"
+#include "park/spawning/SpawningSeams.h"
+#include "platform/core/Log.h"
+#include "server/seams/ISettingsManager.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/IEntityManager.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace mirelon::park {
+
+std::int32_t SpawnReport::Total() const {
+    std::int32_t total = 0;
+    for (const std::int32_t count : Spawned) {
+        total += count;
+    }
+    return total;
+}
+
+ParkSpawner::ParkSpawner(ParkManagerEnvironment& environment, world::IEntityManager& entityManager)
+    : _environment(environment), _entityManager(entityManager) {}
+
+void ParkSpawner::TimingLine(const char* tag) const {
+    char seconds[32];
+    std::snprintf(seconds, sizeof(seconds), "%.3f", _environment.Host.RealTimeSinceStartup());
+    platform::EngineLog::Info(std::string("HandleCompleteParkCallback ") + tag + ": " + seconds + " " +
+                              std::to_string(_environment.Host.FrameCount()));
+}
+
+void ParkSpawner::ReportNullRecord() {
+    // Only the own park's gaps are reported; a foreign park is not the player's to mend.
+    if (_environment.Instances == nullptr || !_environment.Instances->IsOwn()) {
+        return;
+    }
+    if (kernel::ErrorLogger* errors = _environment.Errors.Get()) {
+        errors->LogError(platform::LogType::Warning, "parkobject is null", "parkobject is null");
+    }
+}
+
+world::GameEntityPtr ParkSpawner::CreateEntity(IFactoryManager& factory, VOParkObject& record,
+                                               std::string& failure) {
+    // A record no factory can ever make (unknown kind or template) is not asked again.
+    try {
+        return factory.CreateEntity(record);
+    } catch (const std::exception& e) {
+        failure = e.what();
+        return nullptr;
+    }
+}
+
+void ParkSpawner::ReportSkipped(const VOParkObject& record, const char* package, const std::string& reason) {
+    ++_report.Skipped;
+    const std::string id = record.Id().IsNull() ? std::string("?") : record.Id().ToString();
+    const std::string text = std::string("[Park] no entity for ") + package + " record " + id +
+                             " (template " + record.TemplateId().value_or("?") + "): " + reason + "; skipped";
+    kernel::Logger::Log(text, kernel::LogLevel::Warning);
+    if (kernel::ErrorLogger* errors = _environment.Errors.Get()) {
+        errors->LogError(platform::LogType::Warning, text, "ParkSpawner");
+    }
+}
+
+void ParkSpawner::FillEnclosures() {
+    for (const world::GameEntityPtr& entity : _entityManager.GetEntities()) {
+        std::vector<IEnclosureContainerModule*> containers;
+        for (auto* container : entity->GetModules<IEnclosureContainerModule>()) {
+            containers.push_back(container);
+        }
+        for (IEnclosureContainerModule* container : containers) {
+            container->InitializeContainedEntities();
+        }
+    }
+}
+
+platform::Routine ParkSpawner::Spawn(std::shared_ptr<VOPark> record, Hooks hooks) {
+    co_await platform::NextFrame();
+    TimingLine("time1");
+    IParkHost& host = _environment.Host;
+    auto manifests = platform::WaitUntil([&host] { return host.ManifestLoadingFinished(); });
+    if (!host.ManifestLoadingFinished()) {
+        co_await manifests;
+    }
+    TimingLine("time2");
+    server::ISettingsManager* settings = _environment.Settings.Get();
+    const bool lowMemory = settings != nullptr && settings->LowMemoryActive();
+    IFactoryManager* factory = _environment.Factory.Get();
+    if (factory == nullptr) {
+        kernel::Logger::Log("[Park] no entity factories: the park is announced without entities",
+                            kernel::LogLevel::Warning);
+    }
+    const std::vector<std::vector<VOParkObject*>> packages = record->GetAllObjectsPackageWise();
+    _report = SpawnReport{};
+
+    for (std::size_t p = 0; p < packages.size() && p < SpawnReport::PackageCount; ++p) {
+        const std::uint64_t startFrame = host.FrameCount();
+        if (lowMemory) {
+            co_await platform::EndOfFrame();
+        }
+        kernel::Logger::ResetTime();
+        std::int32_t count = 0;
+        for (VOParkObject* object : packages[p]) {
+            if (object == nullptr) {
+                ReportNullRecord();
+                continue;
+            }
+            if (factory == nullptr) {
+                continue;
+            }
+            std::string failure;
+            world::GameEntityPtr entity = CreateEntity(*factory, *object, failure);
+            std::int32_t attempts = 1;
+            while (entity == nullptr && failure.empty() && attempts < MaxCreateAttempts) {
+                co_await platform::EndOfFrame();
+                entity = CreateEntity(*factory, *object, failure);
+                ++attempts;
+            }
+            if (entity == nullptr) {
+                ReportSkipped(*object, SpawnReport::PackageNames[p],
+                              failure.empty()
+                                  ? "no entity after " + std::to_string(MaxCreateAttempts) + " frames"
+                                  : failure);
+                continue;
+            }
+            _entityManager.AddEntity(entity, true);
+            ++count;
+        }
+        _report.Spawned[p] = count;
+        kernel::Logger::TimeLog(std::string("spawnObjects ") + SpawnReport::PackageNames[p] +
+                                " count: " + std::to_string(count));
+        co_await platform::NextFrame();
+        _report.Frames[p] = host.FrameCount() - startFrame;
+    }
+
+    co_await platform::EndOfFrame();
+    co_await platform::EndOfFrame();
+    TimingLine("time3");
+    FillEnclosures();
+    TimingLine("time4");
+
+    std::string counts;
+    for (std::size_t p = 0; p < SpawnReport::PackageCount; ++p) {
+        counts += std::string(p == 0 ? "" : ", ") + SpawnReport::PackageNames[p] + " " +
+                  std::to_string(_report.Spawned[p]);
+    }
+    kernel::Logger::Log("[Park] spawned " + std::to_string(_report.Total()) + " objects (" + counts + ")" +
+                            (_report.Skipped > 0 ? "; skipped " + std::to_string(_report.Skipped) : ""),
+                        kernel::LogLevel::Log);
+
+    kernel::MessageSender sender{this};
+    _environment.Bus.Publish(ParkMessage(sender, hooks.BoundPark ? hooks.BoundPark() : record));
+    if (hooks.Callback) {
+        hooks.Callback();
+    }
+    co_await platform::EndOfFrame();
+    TimingLine("time5");
+    _environment.Bus.Publish(CompleteParkHandledMessage(sender));
+    TimingLine("time6");
+    if (hooks.Completed) {
+        hooks.Completed();
+    }
+    co_await platform::NextFrame();
+}
+
+} // namespace mirelon::park

@@ -1,0 +1,158 @@
+#include "app/GameClient.h"
+#include "kernel/services/IInitializable.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
+#include "kernel/startup/Bootstrap.h"
+#include "localserver/LocalServer.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/GameHandlers.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/instances/IParkManager.h"
+#include "park/instances/ParkSwitchedMessage.h"
+#include "park/records/VOPark.h"
+#include "park/spawning/ParkMessages.h"
+#include "platform/loop/FrameLoop.h"
+#include "server/seams/SwitchToOtherUserParkMessage.h"
+#include "server/seams/SwitchToOwnParkMessage.h"
+#include "support/LogCapture.h"
+#include "world/entities/IEntityManager.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace mirelon::app {
+namespace {
+
+// The whole client loads its own park from the local server; the data folder outlives the runs.
+class ParkStartTest : public ::testing::Test {
+protected:
+    ParkStartTest() {
+        std::filesystem::remove_all(folder);
+        kernel::ServiceLocator::ResetForTests();
+        localserver::RegisterGameHandlers(server.Rpc());
+        server.Start();
+    }
+    ~ParkStartTest() override {
+        tokens.clear();
+        client.reset();
+        server.Stop();
+        kernel::ServiceLocator::ResetForTests();
+        std::filesystem::remove_all(folder);
+    }
+
+    void StartRun() {
+        tokens.clear();
+        client.reset();
+        parkFrames.clear();
+        completeFrames.clear();
+        client = std::make_unique<GameClient>(GameClientSetup{server.Url(), folder.string(), {}});
+        kernel::IMessageBus& bus = Bus();
+        tokens.push_back(bus.Subscribe<park::ParkMessage>([this](const park::ParkMessage& m) {
+            parkFrames.push_back(client->Loop().FrameCount());
+            lastPark = m.Park();
+        }));
+        tokens.push_back(bus.Subscribe<park::CompleteParkHandledMessage>(
+            [this](const auto&) { completeFrames.push_back(client->Loop().FrameCount()); }));
+    }
+
+    kernel::IMessageBus& Bus() { return *client->Root().Services().GetService<kernel::IMessageBus>(); }
+    park::IInstanceManager& Instances() {
+        return *client->Root().Services().GetService<park::IInstanceManager>();
+    }
+
+    bool StepUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            client->Loop().Step(1.0f / 60.0f);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
+
+    std::size_t Calls(const char* method) { return server.Rpc().Calls("park", method).size(); }
+
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("park-start-test-" + std::to_string(::getpid()) + "-" +
+                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    localserver::LocalServer server;
+    std::unique_ptr<GameClient> client;
+    std::vector<kernel::MessageSubscriptionToken> tokens;
+    std::vector<std::uint64_t> parkFrames;
+    std::vector<std::uint64_t> completeFrames;
+    std::shared_ptr<park::VOPark> lastPark;
+};
+
+TEST_F(ParkStartTest, TheOwnParkIsFetchedOnceAndTheSecondRunUsesTheCachedPrototypes) {
+    testing::LogCapture log;
+    StartRun();
+    ASSERT_TRUE(StepUntil([&] { return !completeFrames.empty(); }));
+    EXPECT_EQ(server.Rpc().Calls("park", "getGamePrototypes").at(0).params, nlohmann::json({""}));
+    EXPECT_EQ(Calls("changeParkOfUser"), 1u);
+    EXPECT_EQ(Calls("changeToUnlockedParkOfUser"), 0u) << "the player's parks were known when it was chosen";
+    ASSERT_EQ(parkFrames.size(), 1u);
+    EXPECT_EQ(completeFrames.at(0), parkFrames.at(0) + 1);
+    ASSERT_NE(lastPark, nullptr);
+    EXPECT_EQ(lastPark->Buildings.size(), 45u) << "the fixture park";
+    EXPECT_TRUE(Instances().Own().ParkManager().Initialization().IsInitialized());
+    EXPECT_TRUE(log.Contains("[Park] spawned")) << "the log shows the object counts";
+
+    server.Rpc().ClearCalls();
+    StartRun();
+    ASSERT_TRUE(StepUntil([&] { return !completeFrames.empty(); }));
+    const auto prototypes = server.Rpc().Calls("park", "getGamePrototypes");
+    ASSERT_EQ(prototypes.size(), 1u);
+    const std::string checksum = prototypes[0].params.at(0);
+    EXPECT_EQ(checksum.size(), 32u) << "the cached checksum";
+    EXPECT_TRUE(log.Contains("[Cache]Reading game prototypes from cache."));
+    EXPECT_EQ(Calls("changeParkOfUser"), 1u);
+}
+
+TEST_F(ParkStartTest, VisitingAPlayerAndReturningKeepsTheOwnParkAndDropsTheForeignOne) {
+    StartRun();
+    ASSERT_TRUE(StepUntil([&] { return !completeFrames.empty(); }));
+    park::Instance* own = &Instances().Own();
+    const auto ownEntities = own->EntityManager().GetEntities();
+    int switched = 0;
+    tokens.push_back(Bus().Subscribe<park::ParkSwitchedMessage>([&](const auto&) { ++switched; }));
+
+    kernel::MessageSender sender{this};
+    Bus().Publish(server::SwitchToOtherUserParkMessage(sender, "5f1a2b3c4d5e6f7a8b9c0f01", 1));
+    ASSERT_TRUE(StepUntil([&] { return switched == 1; }));
+    ASSERT_NE(Instances().Friend(), nullptr);
+    EXPECT_FALSE(Instances().IsOwn());
+    EXPECT_EQ(server.Rpc().Calls("park", "getCompleteParkOfUser").at(0).params,
+              nlohmann::json({"5f1a2b3c4d5e6f7a8b9c0f01"}));
+    EXPECT_EQ(lastPark->Buildings.size(), 6u) << "the neighbour's park";
+    EXPECT_FALSE(Instances().Switching());
+
+    Bus().Publish(server::SwitchToOwnParkMessage(sender, {}));
+    ASSERT_TRUE(StepUntil([&] { return switched == 2; }));
+    EXPECT_TRUE(Instances().IsOwn());
+    EXPECT_EQ(&Instances().Own(), own) << "a return keeps the own instance";
+    EXPECT_EQ(own->EntityManager().GetEntities(), ownEntities) << "with the same entities";
+    EXPECT_EQ(Instances().Friend(), nullptr);
+    EXPECT_EQ(Calls("changeParkOfUser"), 1u) << "the own park is not fetched again";
+}
+
+TEST_F(ParkStartTest, AVisitWhoseParkCannotBeFetchedReturnsToTheOwnPark) {
+    StartRun();
+    ASSERT_TRUE(StepUntil([&] { return !completeFrames.empty(); }));
+    kernel::MessageSender sender{this};
+    Bus().Publish(server::SwitchToOtherUserParkMessage(sender, "5f1a2b3c4d5e6f7a8b9c0fff", 1));
+    ASSERT_TRUE(StepUntil([&] { return Calls("getCompleteParkOfUser") == 1 && !Instances().Switching(); }));
+    EXPECT_TRUE(Instances().IsOwn());
+    EXPECT_EQ(Instances().Friend(), nullptr);
+}
+
+} // namespace
+} // namespace mirelon::app

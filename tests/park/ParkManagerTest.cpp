@@ -1,0 +1,211 @@
+#include "park/managers/ParkManager.h"
+
+#include "park/ParkRig.h"
+#include "park/managers/PrototypesCache.h"
+#include "park/records/AllGamePrototypesReceivedMessage.h"
+#include "park/records/VOPark.h"
+#include "park/spawning/ParkMessages.h"
+#include "park/spawning/ParkSpawner.h"
+#include "world/entities/IEntityManager.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace mirelon::park {
+namespace {
+
+using testing::ParkRig;
+using testing::Prototypes;
+using testing::SmallPark;
+
+int Count(const std::vector<std::string>& methods, const std::string& method) {
+    return static_cast<int>(std::count(methods.begin(), methods.end(), method));
+}
+
+// The park is fetched once both the prototypes and the manifests are in, whichever comes last,
+// and the change-park call is chosen only after the player's parks are known.
+TEST(ParkFetchTest, ExactlyOneParkRequestWhateverArrivesLast) {
+    enum class Order { ManifestsFirst, PrototypesFirst, AllParksLast };
+    for (const Order order : {Order::ManifestsFirst, Order::PrototypesFirst, Order::AllParksLast}) {
+        SCOPED_TRACE(static_cast<int>(order));
+        ParkRig rig;
+        rig.host.manifestsFinished = order != Order::PrototypesFirst;
+        rig.instances->Initialize();
+        if (order != Order::PrototypesFirst) {
+            rig.instances->OnManifestPhaseFinished(); // the last manifest, before any prototypes
+        }
+        if (order == Order::AllParksLast) {
+            rig.remote.Reply("getGamePrototypes", Prototypes());
+            EXPECT_EQ(Count(rig.remote.Methods(), "changeParkOfUser") +
+                          Count(rig.remote.Methods(), "changeToUnlockedParkOfUser"),
+                      0)
+                << "the choice waits for the player's parks";
+            EXPECT_TRUE(rig.instances->IsInitialized()) << "the refresh counts as started";
+            rig.remote.Reply("getAllParksOfUser", {{"Parks", {SmallPark()}}});
+        } else {
+            rig.remote.Reply("getAllParksOfUser", {{"Parks", {SmallPark()}}});
+            rig.remote.Reply("getGamePrototypes", Prototypes());
+        }
+        if (order == Order::PrototypesFirst) {
+            EXPECT_FALSE(rig.instances->IsInitialized());
+            rig.host.manifestsFinished = true;
+            rig.instances->OnManifestPhaseFinished();
+        }
+        const auto methods = rig.remote.Methods();
+        EXPECT_EQ(Count(methods, "changeParkOfUser"), 1);
+        EXPECT_EQ(Count(methods, "changeToUnlockedParkOfUser"), 0);
+        EXPECT_EQ(rig.remote.Params("changeParkOfUser").at(0),
+                  nlohmann::json({"", "park_main", "park_main"}));
+    }
+}
+
+TEST(ParkFetchTest, AParkTheHolderLacksIsUnlockedAndASecondUnlockAnswerIsIgnored) {
+    ParkRig rig;
+    rig.instances->Initialize();
+    rig.remote.Reply("getAllParksOfUser", {{"Parks", nlohmann::json::array()}});
+    rig.remote.Reply("getGamePrototypes", Prototypes());
+    ASSERT_EQ(rig.remote.Params("changeToUnlockedParkOfUser").size(), 1u);
+    EXPECT_EQ(rig.remote.Params("changeToUnlockedParkOfUser")[0],
+              nlohmann::json({"", "park_main", "park_main"}))
+        << "without a current park the current template id is park_main";
+
+    int parks = 0;
+    auto token = rig.bus.Subscribe<ParkMessage>([&](const ParkMessage&) { ++parks; });
+    rig.instances->Own().ParkManager().RefreshPark();
+    rig.remote.Reply("changeToUnlockedParkOfUser",
+                     {{"park_current", nullptr}, {"park_unlocked", SmallPark()}});
+    rig.remote.Reply("changeToUnlockedParkOfUser",
+                     {{"park_current", nullptr}, {"park_unlocked", SmallPark()}});
+    rig.Step(20);
+    EXPECT_EQ(parks, 1);
+    EXPECT_EQ(rig.park.VoParkHolder().AllParksData().size(), 1u);
+    EXPECT_EQ(rig.park.VoParkHolder().GetCurrentVoPark(), rig.instances->Own().ParkManager().ParkData());
+}
+
+TEST(PrototypesCacheTest, TheSecondRunSendsTheCachedChecksumAndUsesTheCachedPrototypes) {
+    ParkRig rig;
+    rig.instances->Initialize();
+    EXPECT_EQ(rig.remote.Params("getGamePrototypes").at(0), nlohmann::json({""})) << "an empty cache";
+    rig.remote.Reply("getGamePrototypes", Prototypes("sum-7"));
+
+    rig.remote.sent.clear();
+    rig.Build();
+    std::shared_ptr<GetGamePrototypesResponse> received;
+    auto token = rig.bus.Subscribe<AllGamePrototypesReceivedMessage>(
+        [&](const AllGamePrototypesReceivedMessage& m) { received = m.Prototypes(); });
+    rig.instances->Initialize();
+    EXPECT_EQ(rig.remote.Params("getGamePrototypes").at(0), nlohmann::json({"sum-7"}));
+    rig.remote.Reply("getGamePrototypes", {{"checksum_matches", true}, {"checksum", "sum-7"}});
+    ASSERT_NE(received, nullptr);
+    ASSERT_EQ(received->Parks.size(), 2u) << "the cached lists, not the empty answer";
+    EXPECT_EQ(received->Parks[1].Id(), "park_jurassic");
+    EXPECT_TRUE(rig.instances->Own().ParkManager().PrototypesComplete());
+}
+
+TEST(PrototypesCacheTest, AMatchWithoutAUsableEntryAsksOnceMoreWithoutChecksum) {
+    ParkRig rig;
+    rig.instances->Initialize();
+    rig.remote.Reply("getGamePrototypes", {{"checksum_matches", true}, {"checksum", "sum-1"}});
+    ASSERT_EQ(rig.remote.Params("getGamePrototypes").size(), 2u);
+    EXPECT_EQ(rig.remote.Params("getGamePrototypes")[1], nlohmann::json({""}));
+    EXPECT_FALSE(rig.instances->Own().ParkManager().PrototypesComplete());
+
+    rig.remote.Reply("getGamePrototypes", {{"checksum_matches", true}, {"checksum", "sum-1"}});
+    EXPECT_EQ(rig.remote.Params("getGamePrototypes").size(), 2u) << "no endless loop";
+    EXPECT_FALSE(rig.instances->Own().ParkManager().PrototypesComplete());
+}
+
+TEST(PrototypesCacheTest, AnUnreadableCacheFileIsDroppedAndTheFullPrototypesAskedFor) {
+    ParkRig rig;
+    { std::ofstream(rig.root / "parkobjects_prototypes") << "not a cache record"; }
+    rig.Build();
+    rig.instances->Initialize();
+    EXPECT_EQ(rig.remote.Params("getGamePrototypes").at(0), nlohmann::json({""}));
+    EXPECT_FALSE(std::filesystem::exists(rig.root / "parkobjects_prototypes"));
+    rig.remote.Reply("getGamePrototypes", Prototypes("sum-2"));
+    EXPECT_TRUE(std::filesystem::exists(rig.root / "parkobjects_prototypes"));
+}
+
+TEST(ParkLoadTest, LoadOfAnInitialisedManagerRebindsAndCallsBackAtOnce) {
+    ParkRig rig;
+    rig.StartUp();
+    rig.remote.Reply("changeParkOfUser", {{"park", SmallPark()}, {"new_park", SmallPark()}});
+    rig.Step(20);
+    const std::size_t requests = rig.remote.sent.size();
+    const int inits = rig.networks.inits;
+    bool called = false;
+    rig.instances->Own().ParkManager().Load([&] { called = true; });
+    EXPECT_TRUE(called);
+    EXPECT_EQ(rig.remote.sent.size(), requests) << "nothing fetched";
+    EXPECT_EQ(rig.networks.inits, inits) << "the path network is not initialised again";
+}
+
+// The spawn: the seven packages in order, the two messages a frame apart with the callback
+// between them.
+TEST(ParkSpawnTest, PackagesInOrderAndTheTwoMessagesOneFrameApart) {
+    ParkRig rig;
+    std::vector<std::string> journal;
+    std::uint64_t parkFrame = 0;
+    std::uint64_t completeFrame = 0;
+    auto parkToken = rig.bus.Subscribe<ParkMessage>([&](const ParkMessage& m) {
+        journal.push_back("park " + std::to_string(m.Park()->Buildings.size()));
+        parkFrame = rig.host.loop.FrameCount();
+    });
+    auto completeToken =
+        rig.bus.Subscribe<CompleteParkHandledMessage>([&](const CompleteParkHandledMessage&) {
+            journal.push_back("complete");
+            completeFrame = rig.host.loop.FrameCount();
+        });
+    rig.StartUp();
+    nlohmann::json park = SmallPark();
+    park["Animals"] = {{{"_id", "000000000000000000000004"}, {"animal_id", "a1"}}};
+    park["Enclosures"] = {{{"_id", "000000000000000000000005"}, {"enclosure_id", "e1"}}};
+    rig.instances->Own().ParkManager().GetAllParkData([&] { journal.push_back("callback"); });
+    rig.remote.Reply("getAllParksOfUser", {{"Parks", {SmallPark()}}});
+    rig.instances->Own().ParkManager().RefreshPark();
+    rig.remote.Reply("changeParkOfUser", {{"park", park}, {"new_park", park}});
+    rig.Step(30);
+
+    EXPECT_EQ(rig.factory.made, (std::vector<std::string>{"g1", "e1", "b1", "a1", "d1"}))
+        << "grounds, enclosures, buildings, ..., animals, decorations";
+    EXPECT_EQ(journal, (std::vector<std::string>{"park 1", "callback", "complete"}));
+    EXPECT_EQ(completeFrame, parkFrame + 1);
+    EXPECT_EQ(rig.instances->Own().EntityManager().GetEntities().size(), 5u);
+    EXPECT_EQ(rig.networks.inits, 1) << "bound once";
+}
+
+TEST(ParkSpawnTest, ARecordTheFactoriesCannotMakeIsSkippedAfterABoundedNumberOfFrames) {
+    ParkRig rig;
+    rig.factory.refuse = {"b1"};
+    rig.factory.unknown = {"d1"};
+    int completes = 0;
+    auto token = rig.bus.Subscribe<CompleteParkHandledMessage>([&](const auto&) { ++completes; });
+    rig.StartUp();
+    rig.remote.Reply("changeParkOfUser", {{"park", SmallPark()}, {"new_park", SmallPark()}});
+    rig.Step(ParkSpawner::MaxCreateAttempts + 30);
+    EXPECT_EQ(completes, 1) << "the load completes";
+    EXPECT_EQ(rig.factory.made, (std::vector<std::string>{"g1"}));
+    EXPECT_EQ(rig.factory.calls, 2 + ParkSpawner::MaxCreateAttempts)
+        << "a template it lacks is not asked again";
+    auto* own = dynamic_cast<ParkManager*>(&rig.instances->Own().ParkManager());
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->LastSpawn().Skipped, 2);
+}
+
+TEST(ParkSpawnTest, TheSpawnWaitsForTheManifests) {
+    ParkRig rig;
+    int parks = 0;
+    auto token = rig.bus.Subscribe<ParkMessage>([&](const auto&) { ++parks; });
+    rig.StartUp();
+    rig.remote.Reply("changeParkOfUser", {{"park", SmallPark()}, {"new_park", SmallPark()}});
+    rig.host.manifestsFinished = false;
+    rig.Step(20);
+    EXPECT_EQ(parks, 0);
+    EXPECT_TRUE(rig.factory.made.empty());
+    rig.host.manifestsFinished = true;
+    rig.Step(20);
+    EXPECT_EQ(parks, 1);
+}
+
+} // namespace
+} // namespace mirelon::park

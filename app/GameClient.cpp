@@ -13,6 +13,7 @@
 #include "kernel/startup/ServiceCatalog.h"
 #include "movement/PathNetwork.h"
 #include "park/ParkServices.h"
+#include "park/simulation/SimulationServices.h"
 #include "platform/assets/BuiltInResources.h"
 #include "platform/assets/FolderAssetCatalogue.h"
 #include "platform/core/Log.h"
@@ -94,6 +95,7 @@ struct GameClient::Parts {
                                                      return std::make_unique<movement::PathNetwork>(
                                                          [] { return std::optional<std::string>(); });
                                                  }});
+        park::AddSimulationServices(catalog);
     }
 
     platform::FrameLoop loop;

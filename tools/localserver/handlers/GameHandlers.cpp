@@ -6,6 +6,7 @@
 #include "localserver/handlers/LocalisationHandlers.h"
 #include "localserver/handlers/ParkHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
+#include "localserver/handlers/SimulationHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 #include "localserver/handlers/UtilHandlers.h"
 
@@ -19,6 +20,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterParkHandlers(rpc);
     RegisterParkObjectHandlers(rpc);
     RegisterConstructionHandlers(rpc);
+    RegisterSimulationHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

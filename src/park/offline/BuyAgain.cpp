@@ -1,0 +1,81 @@
+#include "park/offline/BuyAgain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace mirelon::park {
+
+namespace {
+
+std::int32_t Bounded(std::int64_t raw, std::int32_t max) {
+    if (raw < 1) {
+        return 1;
+    }
+    return static_cast<std::int32_t>(std::min<std::int64_t>(raw, max));
+}
+
+// A constant cut to a whole unsigned number; negative and non-finite values count as 0.
+std::uint64_t Whole(float value) {
+    if (!std::isfinite(value) || value <= 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(std::min<double>(value, std::numeric_limits<std::uint32_t>::max()));
+}
+
+} // namespace
+
+std::int32_t BuyAgainLimit(const BuyLimitInfo& product, std::int32_t currentLevel) {
+    const std::int64_t step = product.BuyLimitIncrease > 1 ? product.BuyLimitIncrease : 1;
+    const std::int64_t levels = static_cast<std::int64_t>(currentLevel) - product.MinLevel;
+    return Bounded(product.BuyLimitStart + product.BuyLimitIncreaseAmount * (levels / step),
+                   product.BuyLimitMax);
+}
+
+bool CheckExtendability(const BuyLimitInfo& product, const WarehouseCounts& stack,
+                        std::int32_t productBuyCount, std::int32_t currentLevel) {
+    std::int64_t increase = 0;
+    if (product.BuyLimitIncrease >= 1) {
+        increase = (static_cast<std::int64_t>(currentLevel) - product.MinLevel) / product.BuyLimitIncrease *
+                   product.BuyLimitIncreaseAmount;
+    }
+    const std::int32_t limit = Bounded(product.BuyLimitStart + increase, product.BuyLimitMax);
+    return product.Extendable &&
+           productBuyCount >= static_cast<std::int64_t>(stack.ExtendedBuyCount) + limit &&
+           currentLevel >= product.MinLevel;
+}
+
+std::uint32_t CalculateExtendPrice(std::int32_t extendedBuyCount, float basePrice, float increaseFactor) {
+    const std::uint64_t extended = extendedBuyCount > 0 ? static_cast<std::uint64_t>(extendedBuyCount) : 0;
+    const std::uint64_t price = Whole(basePrice) + extended * Whole(increaseFactor);
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(price, std::numeric_limits<std::uint32_t>::max()));
+}
+
+BuyAgainStep DecideBuyAgain(const BuyAgainQuery& query) {
+    if (!query.Product.InShop) {
+        return BuyAgainStep::Nothing;
+    }
+    if (query.ReachedShopLevel && !query.ReachedShopLevel()) {
+        return BuyAgainStep::Nothing;
+    }
+    if (!query.Stack) {
+        return BuyAgainStep::BuyAndPlace;
+    }
+    const WarehouseCounts& stack = *query.Stack;
+    const std::int32_t limit = BuyAgainLimit(query.Product, query.CurrentLevel);
+    if (stack.BuyCount >= static_cast<std::int64_t>(stack.ExtendedBuyCount) + limit && stack.Count <= 0) {
+        const bool extendable =
+            CheckExtendability(query.Product, stack, query.ProductBuyCount, query.CurrentLevel);
+        return extendable && query.PremiumBalance >= query.ExtendPrice ? BuyAgainStep::OfferLimitExtension
+                                                                       : BuyAgainStep::CannotBuyMore;
+    }
+    return stack.Count > 0 ? BuyAgainStep::PlaceStoredCopy : BuyAgainStep::BuyAndPlace;
+}
+
+void ApplyBuyLimitExtension(WarehouseCounts& stack, const BuyLimitInfo& product) {
+    stack.ExtendedBuyCount += product.BuyLimitIncreaseAmount;
+}
+
+} // namespace mirelon::park

@@ -1,0 +1,152 @@
+#include "localserver/handlers/SimulationHandlers.h"
+
+#include "localserver/ParkStore.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/GameHandlers.h"
+#include "platform/codec/Codec.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace mirelon::localserver {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::int64_t LastUpdate = 1800000000;
+
+// Reports of a park last updated at LastUpdate, by a session logged in to "acc-1", with the
+// server's clock under the test's control.
+class SimulationHandlersTest : public ::testing::Test {
+protected:
+    SimulationHandlersTest() {
+        RegisterGameHandlers(rpc);
+        RegisterSimulationHandlers(rpc, [this] { return now; });
+        rpc.WithState([](ServerState& s) {
+            s.documents["complete_park"] = {{"last_sim_update", LastUpdate},
+                                            {"last_sim_tick", -2},
+                                            {"decoration", json::array({json::object(), json::object()})}};
+            s.documents["park_simulation"] = {{"max_visitors", 50}};
+            s.documents["constants"]["waste_per_minute_per_visitor"] = 5;
+            s.documents["accounts"]["acc-1"] = {{"record", json::object()}};
+        });
+        const json login = Call("user", "loginAction",
+                                json::array({"acc-1",
+                                             {{"client_version", "1"},
+                                              {"language", "en"},
+                                              {"platform", "linux"},
+                                              {"hardware", "pc"},
+                                              {"client_os", "x"},
+                                              {"client_store", "none"}}}));
+        EXPECT_EQ(login["result"]["Auth"], 1);
+    }
+
+    json Call(const std::string& source, const std::string& method, const json& params) {
+        IncomingRequest request;
+        request.body =
+            json{{"source", source}, {"method", method}, {"params", params}, {"id", 1}, {"resend", false}}
+                .dump();
+        request.target = "/";
+        if (!cookie.empty()) {
+            request.headers.emplace_back("Cookie", cookie);
+        }
+        const OutgoingReply reply = rpc.Handle(request);
+        for (const auto& [name, value] : reply.headers) {
+            if (name == "Set-Cookie") {
+                cookie = value.substr(0, value.find(';'));
+            }
+        }
+        return json::parse(reply.gzip ? platform::codec::GzipDecompressOrPassThrough(reply.body)
+                                      : reply.body);
+    }
+
+    json Report(std::int64_t absent, std::int64_t visitors, std::int64_t totalWaste = 0,
+                std::int64_t spawned = 0, std::int64_t watered = 0) {
+        const json entry = {{"command_name", "updateParkSimulation"},
+                            {"absent_seconds", absent},
+                            {"visitors", visitors},
+                            {"client_time", now},
+                            {"time_diff", 0.0},
+                            {"new_sim_update", now},
+                            {"total_waste_to_distribute", totalWaste},
+                            {"spawned_waste", spawned},
+                            {"total_watered_plants", watered}};
+        return Call("commands", "executeBatch",
+                    json::array({json::array({entry}), "b1"}))["result"]["batch"][0];
+    }
+
+    json Park() {
+        json park;
+        rpc.WithState([&](ServerState& s) { park = ParkStore::ForAccount("acc-1", s)->Park(); });
+        return park;
+    }
+
+    RpcDispatcher rpc;
+    std::string cookie;
+    std::int64_t now = LastUpdate + 60;
+};
+
+TEST_F(SimulationHandlersTest, ClaimsAreCheckedAgainstTheServersClockAndPark) {
+    struct Case {
+        const char* what;
+        std::int64_t elapsed, absent, visitors, totalWaste, spawned, watered;
+        bool accepted;
+    };
+    // Waste of a catch-up: floor(5 × whole minutes × visitors) / 100 items, sent in hundredths.
+    const Case cases[] = {
+        {"a regular tick", 60, 60, 40, 0, 0, 0, true},
+        {"50 s reported as the regular 60 s", 50, 60, 40, 0, 0, 0, true},
+        {"a short tick", 30, 30, 0, 0, 0, 0, true},
+        {"the client's clock a little ahead", 30, 34, 0, 0, 0, 0, true},
+        {"more time than passed", 30, 60, 0, 0, 0, 0, false},
+        {"a day claimed after ten minutes", 600, 86400, 10, 0, 0, 0, false},
+        {"a catch-up with its waste", 121, 121, 30, 300, 300, 0, true},
+        {"a catch-up with too much waste", 121, 121, 30, 400, 0, 0, false},
+        {"waste without a catch-up", 60, 60, 30, 100, 0, 0, false},
+        {"more spawned than distributed", 121, 121, 30, 300, 301, 0, false},
+        {"more visitors than the park takes", 60, 60, 51, 0, 0, 0, false},
+        {"negative visitors", 60, 60, -1, 0, 0, 0, false},
+        {"a negative absence", 60, -1, 0, 0, 0, 0, false},
+        {"more plants watered than the park has", 121, 121, 30, 300, 0, 3, false},
+        {"a long absence capped at a day", 3 * 86400, 86400, 1, 7200, 0, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rpc.WithState([](ServerState& s) {
+            ParkStore::ForAccount("acc-1", s)->Park()["last_sim_update"] = LastUpdate;
+        });
+        now = LastUpdate + c.elapsed;
+        const json result = Report(c.absent, c.visitors, c.totalWaste, c.spawned, c.watered);
+        EXPECT_EQ(result["success"], c.accepted) << result.dump();
+        EXPECT_EQ(Park()["last_sim_update"], c.accepted ? now : LastUpdate); // a refusal changes nothing
+    }
+}
+
+TEST_F(SimulationHandlersTest, AnAcceptedReportAnswersTheNewsAndMovesTheTickCounter) {
+    now = LastUpdate + 60;
+    json result = Report(60, 10);
+    ASSERT_EQ(result["success"], true);
+    EXPECT_EQ(result["data"]["max_visitors"], 50);
+    EXPECT_EQ(result["data"]["day_changed"], false);
+    EXPECT_TRUE(result["data"]["pending_payments"].is_array());
+    EXPECT_EQ(Park()["last_sim_tick"], -1);
+
+    now += 86400; // the next report is a day later
+    result = Report(86400, 1, 7200);
+    ASSERT_EQ(result["success"], true) << result.dump();
+    EXPECT_EQ(result["data"]["day_changed"], true);
+    EXPECT_EQ(Park()["last_sim_tick"], 0);
+}
+
+TEST_F(SimulationHandlersTest, MalformedReportsFailTheEntry) {
+    const json entry = {{"command_name", "updateParkSimulation"}, {"absent_seconds", "sixty"}};
+    const json result =
+        Call("commands", "executeBatch", json::array({json::array({entry}), "b1"}))["result"]["batch"][0];
+    EXPECT_EQ(result["success"], false);
+    EXPECT_EQ(Park()["last_sim_update"], LastUpdate);
+}
+
+} // namespace
+} // namespace mirelon::localserver

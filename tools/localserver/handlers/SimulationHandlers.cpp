@@ -1,0 +1,164 @@
+#include "localserver/handlers/SimulationHandlers.h"
+
+#include "localserver/ParkStore.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/Numbers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace mirelon::localserver {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::int64_t MaxAbsentSeconds = 86400;
+constexpr std::int64_t MinTickSeconds = 50;
+constexpr std::int64_t MaxTickSeconds = 120;
+constexpr std::int64_t RegularTickSeconds = 60;
+// The client measures from its own clock and the reply's travel time: a little more than the
+// server measured is not a false claim.
+constexpr std::int64_t ToleranceSeconds = 5;
+constexpr std::int64_t SecondsPerDay = 86400;
+
+CommandOutcome Refused(const std::string& reason) {
+    return CommandOutcome{false, "", json{{"message", reason}}};
+}
+
+// A rule value of the "park_simulation" fixture, or of "constants" for the game constants.
+double Rule(const ServerState& state, const char* document, const char* key, double fallback) {
+    const auto doc = state.documents.find(document);
+    if (doc == state.documents.end() || !doc->is_object() || !doc->contains(key)) {
+        return fallback;
+    }
+    const json& value = (*doc)[key];
+    if (value.is_string()) {
+        try {
+            return std::stod(value.get<std::string>());
+        } catch (const std::exception&) {
+            throw RpcFault(RpcFault::InternalError, std::string(document) + ": " + key + " is not a number");
+        }
+    }
+    return Number(value, std::string(document) + ": " + key, RpcFault::InternalError);
+}
+
+std::int32_t ClaimedWhole(const json& entry, const char* key) {
+    return static_cast<std::int32_t>(WholeNumber(Member(entry, key), key, INT32_MIN, INT32_MAX));
+}
+
+// The waste items of a catch-up as the game computes them: floor(constant × whole minutes ×
+// visitors) in single precision, in whole items.
+std::int64_t CatchUpWaste(double wastePerMinutePerVisitor, std::int64_t absent, std::int64_t visitors) {
+    const auto minutes = static_cast<std::int64_t>(std::trunc(static_cast<float>(absent) / 60.0f));
+    const float product = static_cast<float>(wastePerMinutePerVisitor) * static_cast<float>(minutes) *
+                          static_cast<float>(visitors);
+    const double floored = std::floor(static_cast<double>(product));
+    if (!std::isfinite(floored) || floored < 0) {
+        return 0;
+    }
+    return static_cast<std::int64_t>(std::min(floored, 2e11)) / 100;
+}
+
+CommandOutcome UpdateParkSimulation(const json& entry, Session& session, ServerState& state,
+                                    const ServerClock& clock) {
+    ParkStore store = ParkStore::ForSession(session, state);
+    json& park = store.Park();
+
+    const std::int32_t absent = ClaimedWhole(entry, "absent_seconds");
+    const std::int32_t visitors = ClaimedWhole(entry, "visitors");
+    const std::int32_t totalWaste = ClaimedWhole(entry, "total_waste_to_distribute");
+    const std::int32_t spawnedWaste = ClaimedWhole(entry, "spawned_waste");
+    const std::int32_t wateredPlants = ClaimedWhole(entry, "total_watered_plants");
+    WholeNumber(Member(entry, "client_time"), "client_time", INT64_MIN, INT64_MAX);
+    WholeNumber(Member(entry, "new_sim_update"), "new_sim_update", INT64_MIN, INT64_MAX);
+    Number(Member(entry, "time_diff"), "time_diff");
+
+    const std::int64_t now = clock();
+    std::int64_t serverAbsent = MaxAbsentSeconds;
+    std::int64_t lastUpdate = now - MaxAbsentSeconds;
+    if (park.contains("last_sim_update") && !park["last_sim_update"].is_null()) {
+        lastUpdate = WholeNumber(park["last_sim_update"], "park last_sim_update", INT64_MIN / 2,
+                                 INT64_MAX / 2, RpcFault::InternalError);
+        serverAbsent = std::clamp<std::int64_t>(now - lastUpdate, 0, MaxAbsentSeconds);
+    }
+
+    if (absent < 0 || absent > MaxAbsentSeconds) {
+        return Refused("absent_seconds " + std::to_string(absent) + " outside 0.." +
+                       std::to_string(MaxAbsentSeconds));
+    }
+    // A regular tick is reported as 60 s however much of 50..120 s it took.
+    const std::int64_t allowed =
+        std::max(serverAbsent, serverAbsent + ToleranceSeconds >= MinTickSeconds &&
+                                       serverAbsent <= MaxTickSeconds + ToleranceSeconds
+                                   ? RegularTickSeconds
+                                   : 0) +
+        ToleranceSeconds;
+    if (absent > allowed) {
+        return Refused("absent_seconds " + std::to_string(absent) + " but only " +
+                       std::to_string(serverAbsent) + " s passed since the last report");
+    }
+    const auto maxVisitors = static_cast<std::int64_t>(Rule(state, "park_simulation", "max_visitors", 0));
+    if (visitors < 0 || visitors > maxVisitors) {
+        return Refused("visitors " + std::to_string(visitors) + " outside 0.." + std::to_string(maxVisitors));
+    }
+    const std::int64_t expectedWaste =
+        absent > MaxTickSeconds
+            ? CatchUpWaste(Rule(state, "constants", "waste_per_minute_per_visitor", 0), absent, visitors) *
+                  100
+            : 0;
+    if (totalWaste != expectedWaste) {
+        return Refused("total_waste_to_distribute " + std::to_string(totalWaste) +
+                       " where the absence makes " + std::to_string(expectedWaste));
+    }
+    if (spawnedWaste < 0 || spawnedWaste > totalWaste) {
+        return Refused("spawned_waste " + std::to_string(spawnedWaste) + " outside 0.." +
+                       std::to_string(totalWaste));
+    }
+    const json& decorations = park.contains("decoration") ? park["decoration"] : json::array();
+    const auto plants = static_cast<std::int64_t>(decorations.is_array() ? decorations.size() : 0);
+    if (wateredPlants < 0 || wateredPlants > plants) {
+        return Refused("total_watered_plants " + std::to_string(wateredPlants) + " outside 0.." +
+                       std::to_string(plants));
+    }
+
+    std::int64_t tick = 0;
+    if (park.contains("last_sim_tick") && park["last_sim_tick"].is_number()) {
+        tick = WholeNumber(park["last_sim_tick"], "park last_sim_tick", INT32_MIN, INT32_MAX,
+                           RpcFault::InternalError);
+    }
+    park["last_sim_tick"] = absent > MaxTickSeconds ? 0 : std::min<std::int64_t>(tick + 1, 0);
+    park["last_sim_update"] = now;
+
+    json reply = json::object();
+    reply["max_visitors"] = maxVisitors;
+    reply["day_changed"] = lastUpdate / SecondsPerDay != now / SecondsPerDay;
+    reply["pending_payments"] = json::array();
+    reply["pending_friend_gifts"] = json::array();
+    reply["daily_tasks"] = json::array();
+    return CommandOutcome{true, "", std::move(reply)};
+}
+
+std::int64_t SystemNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+void RegisterSimulationHandlers(RpcDispatcher& rpc, ServerClock clock) {
+    if (!clock) {
+        clock = SystemNow;
+    }
+    rpc.RegisterCommand("updateParkSimulation",
+                        [clock = std::move(clock)](const json& entry, Session& session, ServerState& state) {
+                            return UpdateParkSimulation(entry, session, state, clock);
+                        });
+}
+
+} // namespace mirelon::localserver

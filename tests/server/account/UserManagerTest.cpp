@@ -113,8 +113,8 @@ struct Harness {
         env.Settings.LoginSalt = "salt";
         env.Settings.DeleteAccountToken = "configured-token";
         env.Settings.SupportLink = "https://default.invalid/support";
-        userService = std::make_unique<server::UserService>(&remote, nullptr);
-        levelService = std::make_unique<server::LevelService>(&remote);
+        userService = std::make_unique<server::UserService>(remote, nullptr);
+        levelService = std::make_unique<server::LevelService>(remote);
         manager = Build(nullptr, nullptr, nullptr);
         popupToken = bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
             if (auto standard = std::dynamic_pointer_cast<kernel::StandardNotificationData>(m.Data())) {
@@ -421,7 +421,7 @@ TEST(UserManagerRecord, DeletionSendsTheConfiguredToken) {
 
 TEST(Statistics, CountersFollowTheRecordAndAnnounceEveryChange) {
     Harness h;
-    server::Statistics stats(h.userService.get(), &h.bus);
+    server::Statistics stats(*h.userService, h.bus);
     std::vector<std::tuple<std::string, float, float>> changes;
     auto token = h.bus.Subscribe<server::StatisticChangedMessage>(
         [&](const auto& m) { changes.emplace_back(m.Stat(), m.NewValue(), m.OldValue()); });

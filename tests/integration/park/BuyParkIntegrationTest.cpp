@@ -20,7 +20,7 @@ namespace {
 
 class LoginService : public server::BaseService {
 public:
-    explicit LoginService(server::IRemoteServices* remoting)
+    explicit LoginService(server::IRemoteServices& remoting)
         : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
     server::CorvaneJsonCall<nlohmann::json> loginAction;
 };
@@ -28,7 +28,7 @@ public:
 // The player service as far as the purchase uses it: the user calls go to the local server.
 class Players : public testing::FakeUserManager {
 public:
-    explicit Players(server::IRemoteServices* remoting) : service(remoting, nullptr) {}
+    explicit Players(server::IRemoteServices& remoting) : service(remoting, nullptr) {}
     server::UserService& GetUserService() override { return service; }
     server::UserService service;
 };
@@ -67,7 +67,7 @@ protected:
         parks.SetParkTemplates({main, jurassic});
         parks.UnlockPark("park_main");
 
-        LoginService login(remote.get());
+        LoginService login(*remote);
         bool loggedIn = false;
         const nlohmann::json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
                                       {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
@@ -83,11 +83,11 @@ protected:
     }
 
     testing::FakeGameConstants constants;
-    server::BatchService batchService{remote.get()};
+    server::BatchService batchService{*remote};
     server::BatchManager batches{&bus, &batchService};
     server::PaymentManager wallet{nullptr, &bus, nullptr};
     AllParksManager parks{bus, nullptr};
-    Players players{remote.get()};
+    Players players{*remote};
     VOParkTemplate jurassic;
     platform::Subscription batchTick;
 };

@@ -231,7 +231,7 @@ class Players : public testing::FakeUserManager {
 public:
     server::UserService& GetUserService() override { return service; }
     FakeRemote remote;
-    server::UserService service{&remote, nullptr};
+    server::UserService service{remote, nullptr};
 };
 
 class Window : public ITransportWindow {

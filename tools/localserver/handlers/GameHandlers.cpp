@@ -10,6 +10,7 @@
 #include "localserver/handlers/SimulationHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 #include "localserver/handlers/UtilHandlers.h"
+#include "localserver/handlers/WarehouseHandlers.h"
 
 namespace mirelon::localserver {
 
@@ -22,6 +23,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterParkObjectHandlers(rpc);
     RegisterConstructionHandlers(rpc);
     RegisterPlacementHandlers(rpc);
+    RegisterWarehouseHandlers(rpc);
     RegisterSimulationHandlers(rpc);
 }
 

@@ -70,7 +70,7 @@ struct LoadedTable {
 
     SilentRemote remote;
     kernel::MessageBus bus;
-    server::UtilService util{&remote};
+    server::UtilService util{remote};
     content::Localization loca{util, bus, nullptr, nullptr};
     kernel::ServiceManager services;
     std::vector<std::string> keys;

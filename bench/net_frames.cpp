@@ -124,7 +124,7 @@ BENCHMARK(BM_StartToAllCoresInitialized_ReturningPlayer)
 
 class EchoService : public server::BaseService {
 public:
-    explicit EchoService(server::IRemoteServices* remoting)
+    explicit EchoService(server::IRemoteServices& remoting)
         : BaseService(remoting, "bench"), echo(*this, "echo") {}
     server::CorvaneJsonCall<std::int32_t> echo;
 };
@@ -152,7 +152,7 @@ void BM_LoopbackRoundTripFrames(benchmark::State& state) {
                                           R"("}, "maxRetries": 2, "timeout": 5, "maxTimeout": 10})"));
     auto poll = loop.OnUpdate([&](float) { http.Poll(); });
     auto dispatch = loop.OnUpdate([&](float dt) { remote.TimedUpdate(dt, false); });
-    EchoService service(&remote);
+    EchoService service(remote);
     int answered = 0;
     auto onEcho = service.echo.OnComplete([&](const std::int32_t&) { ++answered; });
 

@@ -83,7 +83,7 @@ void BM_ReadPlayerRecordReply(benchmark::State& state) {
     platform::EngineLog::SetEchoToStderr(false);
     const std::string reply = MakeReply();
     FixedRemote remote;
-    server::BaseService service(&remote, "user");
+    server::BaseService service(remote, "user");
     server::CorvaneJsonCall<VORecord> call(service, "getUser", {.ShowWaitingCursor = true});
     std::size_t items = 0;
     auto done = call.OnComplete([&](const VORecord& record) { items = record.items.size(); });
@@ -104,7 +104,7 @@ void BM_ReadSmallReply(benchmark::State& state) {
     const std::string reply =
         R"({"jsonrpc":"2.0","id":"1","result":{"username":"Ranger","xp":1,"items":[]}})";
     FixedRemote remote;
-    server::BaseService service(&remote, "user");
+    server::BaseService service(remote, "user");
     server::CorvaneJsonCall<VORecord> call(service, "getUser", {.ShowWaitingCursor = true});
     std::int64_t xp = 0;
     auto done = call.OnComplete([&](const VORecord& record) { xp = record.xp; });

@@ -56,7 +56,7 @@ struct Rig {
     mirelon::kernel::MessageBus bus;
     server::MessageQueue queue{http, clock, bus};
     server::RemoteServices remote{converter, queue, bus};
-    server::BaseService service{&remote, "user"};
+    server::BaseService service{remote, "user"};
 };
 
 // Counts what a call object delivers.

@@ -241,7 +241,7 @@ public:
     kernel::MessageBus bus;
     GameLogRig logs;
     ParkRemote remote;
-    park::ParkService park{&remote};
+    park::ParkService park{remote};
     ParkTestHost host;
     NetworkCounts networks;
     RecordingFactory factory;

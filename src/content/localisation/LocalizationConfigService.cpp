@@ -5,7 +5,7 @@
 
 namespace mirelon::content {
 
-LocalizationConfigService::LocalizationConfigService(server::IRemoteServices* remoting, const std::string&)
+LocalizationConfigService::LocalizationConfigService(server::IRemoteServices& remoting, const std::string&)
     : server::BaseService(remoting, "config"),
       getReplaceableKeysConfig(*this, "getReplaceAbleKeys", {.ShowWaitingCursor = true}) {}
 

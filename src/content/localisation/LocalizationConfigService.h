@@ -14,7 +14,7 @@ namespace mirelon::content {
 class LocalizationConfigService : public server::BaseService {
 public:
     using Inject = kernel::Inject<server::IRemoteServices>;
-    explicit LocalizationConfigService(server::IRemoteServices* remoting, const std::string& name = "config");
+    explicit LocalizationConfigService(server::IRemoteServices& remoting, const std::string& name = "config");
     ~LocalizationConfigService() override;
 
     // Queues "getReplaceAbleKeys" without parameters; the localisation service sends it as a

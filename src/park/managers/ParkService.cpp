@@ -9,16 +9,12 @@ namespace {
 template <class T, class... Params>
 void Send(server::CorvaneJsonCall<T>& call, std::function<void(const T&)> onComplete,
           std::function<void(const server::WebError&)> onError, const Params&... parameters) {
-    if (call.Service().RemoteServices() == nullptr) {
-        platform::EngineLog::Error("[RPC] no remote services for \"" + call.Method() + "\"");
-        return;
-    }
     call.Call(std::move(onComplete), std::move(onError), parameters...);
 }
 
 } // namespace
 
-ParkService::ParkService(server::IRemoteServices* remoting)
+ParkService::ParkService(server::IRemoteServices& remoting)
     : BaseService(remoting, "park"),
       getGamePrototypes(*this, "getGamePrototypes", {.ShowWaitingCursor = true}),
       changeParkOfUser(*this, "changeParkOfUser", {.ShowWaitingCursor = true}),

@@ -27,7 +27,7 @@ struct GetCompleteParkOfUserResponse {
 class ParkService : public server::BaseService {
 public:
     using Inject = kernel::Inject<server::IRemoteServices>;
-    explicit ParkService(server::IRemoteServices* remoting);
+    explicit ParkService(server::IRemoteServices& remoting);
     ~ParkService() override;
 
     VOParkHolder& VoParkHolder() { return _holder; }

@@ -6,22 +6,7 @@
 
 namespace mirelon::server {
 
-namespace {
-
-template <class T, class... Params> void Send(CorvaneJsonCall<T>& call, const Params&... parameters) {
-    IRemoteServices* remoting = call.Service().RemoteServices();
-    if (remoting == nullptr) {
-        platform::EngineLog::Error("[RPC] no remote services for \"" + call.Method() + "\"");
-        return;
-    }
-    auto message = remoting->CreateMessage();
-    call.PrepareMessage(*message, parameters...);
-    remoting->QueueMessage(call, message);
-}
-
-} // namespace
-
-UserService::UserService(IRemoteServices* remoting, ClientDescription* client)
+UserService::UserService(IRemoteServices& remoting, ClientDescription* client)
     : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}),
       loginActionSteam(*this, "loginActionSteam", {.ShowWaitingCursor = true}),
       adjustData(*this, "adjustData", {.ShowWaitingCursor = true}),
@@ -37,43 +22,43 @@ UserService::UserService(IRemoteServices* remoting, ClientDescription* client)
       _client(client != nullptr ? *client : ClientDescription{}) {}
 
 void UserService::LoginAction(const std::string& uniqueIdentifier) {
-    Send(loginAction, uniqueIdentifier, GetClientInfo());
+    SendRequest(loginAction, uniqueIdentifier, GetClientInfo());
 }
 
 void UserService::LoginActionSteam(const std::string& ticket, const std::string& userName) {
-    Send(loginActionSteam, ticket, GetClientInfo(), userName);
+    SendRequest(loginActionSteam, ticket, GetClientInfo(), userName);
 }
 
 void UserService::AdjustData(const std::string& campaign, const std::string& adId) {
-    Send(adjustData, server::AdjustData(campaign, adId), GetClientInfo());
+    SendRequest(adjustData, server::AdjustData(campaign, adId), GetClientInfo());
 }
 
 void UserService::GetUser() {
-    Send(getUser);
+    SendRequest(getUser);
 }
 void UserService::GetTips() {
-    Send(getTips);
+    SendRequest(getTips);
 }
 void UserService::GetLoginRewards() {
-    Send(getLoginRewardTemplates);
+    SendRequest(getLoginRewardTemplates);
 }
 void UserService::GetCalendarRewards() {
-    Send(getCalendarRewardTemplates);
+    SendRequest(getCalendarRewardTemplates);
 }
 void UserService::GetSystemlog(std::int64_t timestamp, std::int32_t count) {
-    Send(getSystemlog, timestamp, count);
+    SendRequest(getSystemlog, timestamp, count);
 }
 void UserService::GetImportantLinks() {
-    Send(getImportantLinks);
+    SendRequest(getImportantLinks);
 }
 void UserService::GetTreasureChestTemplates() {
-    Send(getTreasureChestTemplates);
+    SendRequest(getTreasureChestTemplates);
 }
 void UserService::GetStatisticField(const std::string& fieldName) {
-    Send(getStatisticField, fieldName);
+    SendRequest(getStatisticField, fieldName);
 }
 void UserService::DeleteOwnAccount(const std::string& token) {
-    Send(deleteOwnAccount, token);
+    SendRequest(deleteOwnAccount, token);
 }
 
 PlayerInfos UserService::GetClientInfo(const std::string& language) const {
@@ -90,11 +75,11 @@ std::string UserService::GetClientStore() const {
     return _client.Device.storeName == "GooglePlay" ? "google" : _client.Device.storeName;
 }
 
-LevelService::LevelService(IRemoteServices* remoting)
+LevelService::LevelService(IRemoteServices& remoting)
     : BaseService(remoting, "user"), getLevels(*this, "getLevels", {.ShowWaitingCursor = true}) {}
 
 void LevelService::GetLevels() {
-    Send(getLevels);
+    SendRequest(getLevels);
 }
 
 } // namespace mirelon::server

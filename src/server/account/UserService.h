@@ -25,7 +25,7 @@ struct ClientDescription {
 class UserService : public BaseService {
 public:
     using Inject = kernel::Inject<IRemoteServices, ClientDescription>;
-    UserService(IRemoteServices* remoting, ClientDescription* client);
+    UserService(IRemoteServices& remoting, ClientDescription* client);
 
     void LoginAction(const std::string& uniqueIdentifier);
     void LoginActionSteam(const std::string& ticket, const std::string& userName);
@@ -67,7 +67,7 @@ private:
 class LevelService : public BaseService {
 public:
     using Inject = kernel::Inject<IRemoteServices>;
-    explicit LevelService(IRemoteServices* remoting);
+    explicit LevelService(IRemoteServices& remoting);
 
     // Sends "getLevels" without parameters (the start-up sends one empty text instead).
     void GetLevels();

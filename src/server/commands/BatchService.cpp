@@ -7,7 +7,7 @@
 
 namespace mirelon::server {
 
-BatchService::BatchService(IRemoteServices* remoting)
+BatchService::BatchService(IRemoteServices& remoting)
     : BaseService(remoting, "commands"), executeBatch(*this, "executeBatch", {.ShowWaitingCursor = true}) {
     _completeSubscription =
         executeBatch.OnComplete([this](const ExecuteBatchResponse& r) { _complete.Raise(r); });
@@ -17,10 +17,7 @@ BatchService::BatchService(IRemoteServices* remoting)
 }
 
 void BatchService::ExecuteBatch(const std::vector<std::string>& payloads, const std::string& batchId) {
-    IRemoteServices* remoting = RemoteServices();
-    if (remoting == nullptr) {
-        throw std::logic_error("[Commands] no remote services for \"executeBatch\"");
-    }
+    IRemoteServices& remoting = RemoteServices();
     // The payload texts go in as their commands wrote them, which keeps each one's key order.
     std::string list = "[";
     for (std::size_t i = 0; i < payloads.size(); ++i) {
@@ -30,10 +27,10 @@ void BatchService::ExecuteBatch(const std::vector<std::string>& payloads, const 
         list += payloads[i];
     }
     list += ']';
-    auto message = remoting->CreateMessage();
+    auto message = remoting.CreateMessage();
     executeBatch.PrepareMessageBody(*message,
-                                    {std::move(list), remoting->Converter().SerializeObject(batchId)});
-    remoting->QueueMessage(executeBatch, message);
+                                    {std::move(list), remoting.Converter().SerializeObject(batchId)});
+    remoting.QueueMessage(executeBatch, message);
 }
 
 } // namespace mirelon::server

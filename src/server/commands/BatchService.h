@@ -12,7 +12,7 @@ namespace mirelon::server {
 class BatchService : public BaseService, public IBatchService {
 public:
     using Inject = kernel::Inject<IRemoteServices>;
-    explicit BatchService(IRemoteServices* remoting);
+    explicit BatchService(IRemoteServices& remoting);
 
     void ExecuteBatch(const std::vector<std::string>& payloads, const std::string& batchId) override;
     platform::Event<const ExecuteBatchResponse&>& OnComplete() override { return _complete; }

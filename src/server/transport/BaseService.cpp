@@ -5,7 +5,7 @@
 namespace mirelon::server {
 
 std::string BaseService::BuildUrl(const std::string& methodUrl) const {
-    return (_remoteServices != nullptr ? _remoteServices->Endpoint() : std::string()) + methodUrl;
+    return _remoteServices.Endpoint() + methodUrl;
 }
 
 } // namespace mirelon::server

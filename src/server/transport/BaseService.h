@@ -11,20 +11,19 @@ class IRemoteServices;
 // "util"). Subclasses hold one call object per server method and offer one method per request.
 class BaseService {
 public:
-    BaseService(IRemoteServices* remoting, std::string name)
+    BaseService(IRemoteServices& remoting, std::string name)
         : _remoteServices(remoting), _name(std::move(name)) {}
     virtual ~BaseService() = default;
     BaseService(const BaseService&) = delete;
     BaseService& operator=(const BaseService&) = delete;
 
-    // Null only when the container had no IRemoteServices; calls then log and send nothing.
-    IRemoteServices* RemoteServices() const { return _remoteServices; }
+    IRemoteServices& RemoteServices() const { return _remoteServices; }
     const std::string& Name() const { return _name; }
     // The endpoint followed by methodUrl.
     std::string BuildUrl(const std::string& methodUrl) const;
 
 private:
-    IRemoteServices* _remoteServices;
+    IRemoteServices& _remoteServices;
     std::string _name;
 };
 

@@ -55,10 +55,7 @@ std::vector<std::string> SerializeParameters(const IJsonConverter& converter, co
 }
 
 inline const IJsonConverter& ConverterOf(const BaseService& service) {
-    if (service.RemoteServices() == nullptr) {
-        throw std::logic_error("service \"" + service.Name() + "\" has no remote services");
-    }
-    return service.RemoteServices()->Converter();
+    return service.RemoteServices().Converter();
 }
 
 } // namespace detail
@@ -72,10 +69,7 @@ void AsyncCall<T>::Call(CompleteHandler callback, ErrorHandler errorCallback, co
         platform::Subscription complete;
         platform::Subscription error;
     };
-    IRemoteServices* remoting = _service.RemoteServices();
-    if (remoting == nullptr) {
-        throw std::logic_error("service \"" + _service.Name() + "\" has no remote services");
-    }
+    IRemoteServices& remoting = _service.RemoteServices();
     auto pair = std::make_shared<Pair>();
     pair->complete = OnComplete([pair, callback = std::move(callback)](const T& result) {
         pair->complete.Dispose();
@@ -91,9 +85,9 @@ void AsyncCall<T>::Call(CompleteHandler callback, ErrorHandler errorCallback, co
             errorCallback(error);
         }
     });
-    std::shared_ptr<WebMessage> message = remoting->CreateMessage();
-    PrepareMessageBody(*message, detail::SerializeParameters(remoting->Converter(), parameters...));
-    remoting->QueueMessage(*this, message);
+    std::shared_ptr<WebMessage> message = remoting.CreateMessage();
+    PrepareMessageBody(*message, detail::SerializeParameters(remoting.Converter(), parameters...));
+    remoting.QueueMessage(*this, message);
 }
 
 template <class T>
@@ -167,7 +161,7 @@ void CorvaneJsonCall<T>::PrehandleResult(const std::string& resultText,
 
 template <class T> void CorvaneJsonCall<T>::HandleResult(const std::string& resultText) {
     constexpr bool scalar = std::is_same_v<T, bool> || std::is_same_v<T, std::int32_t>;
-    IRemoteServices* remoting = this->Service().RemoteServices();
+    const IRemoteServices* remoting = &this->Service().RemoteServices();
     // Demangling costs more than reading a small reply: once per result type.
     static const std::string typeName = detail::ResultTypeName(typeid(T));
     detail::LogResponse(remoting, _method, resultText);
@@ -245,18 +239,12 @@ template <class T> void CorvaneJsonCall<T>::DeliverHandlingFailure(const std::st
     }
 }
 
-// The usual way a service sends: a fresh message, prepared by the call object, queued. Without
-// remote services the request is logged as an error and not sent.
+// The usual way a service sends: a fresh message, prepared by the call object, queued.
 template <class T, class... Params> void SendRequest(CorvaneJsonCall<T>& call, const Params&... parameters) {
-    IRemoteServices* remoting = call.Service().RemoteServices();
-    if (remoting == nullptr) {
-        platform::EngineLog::Error("[Remoting] " + call.Service().Name() + "." + call.Method() +
-                                   " not sent: no remote services");
-        return;
-    }
-    std::shared_ptr<WebMessage> message = remoting->CreateMessage();
+    IRemoteServices& remoting = call.Service().RemoteServices();
+    std::shared_ptr<WebMessage> message = remoting.CreateMessage();
     call.PrepareMessage(*message, parameters...);
-    remoting->QueueMessage(call, message);
+    remoting.QueueMessage(call, message);
 }
 
 } // namespace mirelon::server

@@ -4,7 +4,7 @@
 
 namespace mirelon::server {
 
-ConfigVersionService::ConfigVersionService(IRemoteServices* remoting)
+ConfigVersionService::ConfigVersionService(IRemoteServices& remoting)
     : BaseService(remoting, "configversion"), getAssetHash(*this, "getAssetHash") {}
 
 ConfigVersionService::~ConfigVersionService() = default;

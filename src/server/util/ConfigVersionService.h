@@ -14,7 +14,7 @@ namespace mirelon::server {
 class ConfigVersionService : public BaseService, public kernel::IConfigVersionService {
 public:
     using Inject = kernel::Inject<IRemoteServices>;
-    explicit ConfigVersionService(IRemoteServices* remoting);
+    explicit ConfigVersionService(IRemoteServices& remoting);
     ~ConfigVersionService() override;
 
     void AddAssetHashHandler(std::function<void(const std::string& hash)> handler) override;

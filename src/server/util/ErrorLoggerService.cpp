@@ -4,7 +4,7 @@
 
 namespace mirelon::server {
 
-ErrorLoggerService::ErrorLoggerService(IRemoteServices* remoting)
+ErrorLoggerService::ErrorLoggerService(IRemoteServices& remoting)
     : BaseService(remoting, "Util"), throwException(*this, "throwException") {}
 
 ErrorLoggerService::~ErrorLoggerService() = default;

@@ -19,7 +19,7 @@ struct ErrorLoggerResponse {
 class ErrorLoggerService : public BaseService, public kernel::IErrorReportSink {
 public:
     using Inject = kernel::Inject<IRemoteServices>;
-    explicit ErrorLoggerService(IRemoteServices* remoting);
+    explicit ErrorLoggerService(IRemoteServices& remoting);
     ~ErrorLoggerService() override;
 
     // Sends [type name, stacktrace when not empty, else error]; logCount is not sent. Failures to

@@ -68,7 +68,7 @@ template <> struct Adapter<kernel::RandomNumberConfig> {
 
 namespace mirelon::server {
 
-UtilService::UtilService(IRemoteServices* remoting)
+UtilService::UtilService(IRemoteServices& remoting)
     : BaseService(remoting, "util"),
       getGameConstantsTable(*this, "getGameConstantsTable", {.ShowWaitingCursor = true}),
       getLocalization(*this, "getLocalization", {.ShowWaitingCursor = true}),

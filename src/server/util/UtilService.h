@@ -41,7 +41,7 @@ struct VOPushNotificationConfigTemplate {
 class UtilService : public BaseService, public kernel::IGameConstantsSource {
 public:
     using Inject = kernel::Inject<IRemoteServices>;
-    explicit UtilService(IRemoteServices* remoting);
+    explicit UtilService(IRemoteServices& remoting);
     ~UtilService() override;
 
     void GetGameConstantsTable() override;

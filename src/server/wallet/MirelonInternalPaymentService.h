@@ -20,7 +20,7 @@ namespace mirelon::server {
 class MirelonInternalPaymentService : public BaseService {
 public:
     using Inject = kernel::Inject<IRemoteServices>;
-    explicit MirelonInternalPaymentService(IRemoteServices* remoting);
+    explicit MirelonInternalPaymentService(IRemoteServices& remoting);
 
     using BuyOptionsCallback = std::function<void(const std::vector<VOBuyOption>&)>;
     using ErrorCallback = std::function<void(const WebError&)>;

@@ -57,8 +57,8 @@ protected:
     std::filesystem::path root;
     platform::DataFolder data;
     platform::MemoryKeyValueStore store;
-    server::UtilService util{remote.get()};
-    content::LocalizationConfigService config{remote.get()};
+    server::UtilService util{*remote};
+    content::LocalizationConfigService config{*remote};
     content::DeviceLanguage device{store, content::LanguageId::English};
     content::CacheFolder folder{data, ""};
     std::unique_ptr<content::CachedLocalization> loca;

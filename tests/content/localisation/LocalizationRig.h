@@ -128,8 +128,8 @@ public:
     GameLogRig logs;
     platform::MemoryKeyValueStore store;
     FakeRemote remote;
-    server::UtilService util{&remote};
-    content::LocalizationConfigService config{&remote};
+    server::UtilService util{remote};
+    content::LocalizationConfigService config{remote};
     content::DeviceLanguage device;
     content::CacheFolder folder;
     std::unique_ptr<content::CachedLocalization> loca;

@@ -46,8 +46,8 @@ protected:
         if (manager) {
             previousRuns.push_back({std::move(userService), std::move(levelService), std::move(manager)});
         }
-        userService = std::make_unique<UserService>(remote.get(), nullptr);
-        levelService = std::make_unique<LevelService>(remote.get());
+        userService = std::make_unique<UserService>(*remote, nullptr);
+        levelService = std::make_unique<LevelService>(*remote);
         manager = std::make_unique<UserManager>(*userService, *levelService, bus, env, nullptr);
     }
 

@@ -16,7 +16,7 @@ namespace {
 
 class LoginService : public BaseService {
 public:
-    explicit LoginService(IRemoteServices* remoting)
+    explicit LoginService(IRemoteServices& remoting)
         : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
     CorvaneJsonCall<nlohmann::json> loginAction;
 };
@@ -37,7 +37,7 @@ protected:
         batches.Initialize();
         wallet.Initialize();
 
-        LoginService login(remote.get());
+        LoginService login(*remote);
         bool loggedIn = false;
         const nlohmann::json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
                                       {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
@@ -56,7 +56,7 @@ protected:
     }
 
     testing::FakeGameConstants constants;
-    BatchService batchService{remote.get()};
+    BatchService batchService{*remote};
     BatchManager batches{&bus, &batchService};
     PaymentManager wallet{nullptr, &bus, nullptr};
     platform::Subscription batchTick;

@@ -35,7 +35,7 @@ protected:
         EXPECT_FALSE(StepUntil([] { return false; }, std::chrono::milliseconds(300)));
     }
 
-    MirelonInternalPaymentService payments{remote.get()};
+    MirelonInternalPaymentService payments{*remote};
     PaymentManager wallet{&payments, &bus, nullptr};
     kernel::MessageSubscriptionToken events;
     std::vector<nlohmann::json> announced;

@@ -22,7 +22,7 @@ using namespace fakes;
 
 class LoginService : public server::BaseService {
 public:
-    explicit LoginService(server::IRemoteServices* remoting)
+    explicit LoginService(server::IRemoteServices& remoting)
         : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
     server::CorvaneJsonCall<json> loginAction;
 };
@@ -60,7 +60,7 @@ protected:
         batches.Initialize();
         warehouse.byProduct["product_ground_path"] = &stack;
 
-        LoginService login(remote.get());
+        LoginService login(*remote);
         bool loggedIn = false;
         const json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
                             {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
@@ -93,7 +93,7 @@ protected:
 
     kernel::DateUtils dates;
     kernel::MongoIdGenerator ids;
-    server::BatchService batchService{remote.get()};
+    server::BatchService batchService{*remote};
     server::BatchManager batches{&bus, &batchService};
     Warehouse warehouse;
     Product product{"product_ground_path"};

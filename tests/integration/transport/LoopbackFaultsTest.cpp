@@ -61,7 +61,7 @@ std::string HeaderValue(const std::string& head, const std::string& name) {
 
 class EchoService : public server::BaseService {
 public:
-    explicit EchoService(server::IRemoteServices* remoting)
+    explicit EchoService(server::IRemoteServices& remoting)
         : BaseService(remoting, "test"), echo(*this, "echo") {}
     server::CorvaneJsonCall<std::int32_t> echo;
 };
@@ -76,7 +76,7 @@ struct StubTransport {
         remote->Configure(kernel::RemoteConfig(
             R"({"remote": {"endpoint": ")" + endpoint.value_or(stub.Url()) +
             R"("}, "maxRetries": 2, "timeout": 5, "maxTimeout": 10)" + extraConfig + "}"));
-        service = std::make_unique<EchoService>(remote.get());
+        service = std::make_unique<EchoService>(*remote);
         results = service->echo.OnComplete([this](const std::int32_t& r) { answers.push_back(r); });
         errors = service->echo.OnError([this](const server::WebError& e) { failures.push_back(e.message); });
         terminations = bus.Subscribe<kernel::TerminateGameMessage>(

@@ -20,7 +20,7 @@ struct EchoRecord {
 
 class TestService : public server::BaseService {
 public:
-    explicit TestService(server::IRemoteServices* remoting)
+    explicit TestService(server::IRemoteServices& remoting)
         : BaseService(remoting, "test"), echo(*this, "echo"), flag(*this, "flag"), number(*this, "number") {}
 
     server::CorvaneJsonCall<EchoRecord> echo;
@@ -49,7 +49,7 @@ template <class T> struct Outcomes {
 class TransportTest : public TransportFixture {
 protected:
     TransportTest() : TransportTest(5) {}
-    explicit TransportTest(int timeoutSeconds) : TransportFixture(timeoutSeconds), service(remote.get()) {
+    explicit TransportTest(int timeoutSeconds) : TransportFixture(timeoutSeconds), service(*remote) {
         server.Rpc().Register("test", "echo",
                               [](const json& params, localserver::Session&, localserver::ServerState&) {
                                   return params.at(0);

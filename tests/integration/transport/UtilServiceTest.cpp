@@ -16,7 +16,7 @@ using nlohmann::json;
 
 class UtilServiceTest : public TransportFixture {
 protected:
-    server::UtilService util{remote.get()};
+    server::UtilService util{*remote};
 };
 
 TEST_F(UtilServiceTest, LocalizationPartSendsTheChecksumBeforeTheLanguageAndEveryConsumerGetsTheReply) {
@@ -48,7 +48,7 @@ TEST_F(UtilServiceTest, ConstantsTableArrivesAndSetsTheSlowRequestLimit) {
 }
 
 TEST_F(UtilServiceTest, ErrorReportsGoToUtilWithTheStackTextWhenThereIsOne) {
-    server::ErrorLoggerService reportsService(remote.get());
+    server::ErrorLoggerService reportsService(*remote);
     kernel::ErrorLogger logger(reportsService);
     logger.LogError(platform::LogType::Warning, "the log text", "");
     logger.LogError(platform::LogType::Warning, "the log text", "the stack text");

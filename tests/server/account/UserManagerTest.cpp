@@ -113,8 +113,8 @@ struct Harness {
         env.Settings.LoginSalt = "salt";
         env.Settings.DeleteAccountToken = "configured-token";
         env.Settings.SupportLink = "https://default.invalid/support";
-        userService = std::make_unique<server::UserService>(&remote, nullptr);
-        levelService = std::make_unique<server::LevelService>(&remote);
+        userService = std::make_unique<server::UserService>(remote, nullptr);
+        levelService = std::make_unique<server::LevelService>(remote);
         manager = Build(nullptr, nullptr, nullptr);
         popupToken = bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
             if (auto standard = std::dynamic_pointer_cast<kernel::StandardNotificationData>(m.Data())) {

@@ -63,7 +63,7 @@ protected:
     RecordingQueue queue;
     kernel::MessageBus bus;
     RemoteServices remote{converter, queue, bus};
-    BaseService service{&remote, "user"};
+    BaseService service{remote, "user"};
 };
 
 TEST_F(CallFormsTest, JsonRpcCallWritesAStandardBodyOnItsOwnPathAndReadsTheReply) {

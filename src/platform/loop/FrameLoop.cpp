@@ -48,7 +48,8 @@ struct FrameLoop::CallbackList {
 };
 
 FrameLoop::FrameLoop()
-    : _update(std::make_shared<CallbackList>()), _routines(std::make_shared<CallbackList>()),
+    : _input(std::make_shared<CallbackList>()), _update(std::make_shared<CallbackList>()),
+      _routines(std::make_shared<CallbackList>()), _lateUpdate(std::make_shared<CallbackList>()),
       _cleanup(std::make_shared<CallbackList>()) {}
 
 FrameLoop::~FrameLoop() = default;
@@ -64,8 +65,10 @@ void FrameLoop::Step(float dt) {
     _realTime += dt;
     _gameTime += _deltaTime;
 
+    _input->Run(dt, "input stage");
     _update->Run(dt, "frame callback");
     _routines->Run(dt, "routine stage");
+    _lateUpdate->Run(dt, "late update stage");
 
     // Hooks added from here on belong to the next frame.
     auto hooks = std::exchange(_endOfFrame, {});
@@ -80,8 +83,21 @@ Subscription FrameLoop::OnUpdate(std::function<void(float dt)> callback) {
 }
 
 Subscription FrameLoop::OnStage(FrameStage stage, std::function<void()> callback) {
-    auto& list = stage == FrameStage::Routines ? _routines : _cleanup;
-    return CallbackList::Add(list, [callback = std::move(callback)](float) { callback(); });
+    std::shared_ptr<CallbackList>* list = &_cleanup;
+    switch (stage) {
+    case FrameStage::Input:
+        list = &_input;
+        break;
+    case FrameStage::Routines:
+        list = &_routines;
+        break;
+    case FrameStage::LateUpdate:
+        list = &_lateUpdate;
+        break;
+    case FrameStage::Cleanup:
+        break;
+    }
+    return CallbackList::Add(*list, [callback = std::move(callback)](float) { callback(); });
 }
 
 void FrameLoop::AtEndOfFrame(std::function<void()> hook) {

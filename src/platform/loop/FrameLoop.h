@@ -8,10 +8,12 @@
 namespace mirelon::platform {
 
 // The headless frame loop. Step(dt) runs one frame:
-//   1. per-frame callbacks in registration order,
-//   2. the Routines stage,
-//   3. the end-of-frame hooks registered for this frame,
-//   4. the Cleanup stage (end-of-frame destruction of scene objects).
+//   1. the Input stage (pointer events),
+//   2. per-frame callbacks in registration order,
+//   3. the Routines stage,
+//   4. the LateUpdate stage,
+//   5. the end-of-frame hooks registered for this frame,
+//   6. the Cleanup stage (end-of-frame destruction of scene objects).
 // A callback or hook that throws is logged as an exception and the frame goes on with the next
 // one; nothing escapes Step.
 class FrameLoop final : public IFrameLoop {
@@ -44,8 +46,10 @@ public:
 private:
     struct CallbackList;
 
+    std::shared_ptr<CallbackList> _input;
     std::shared_ptr<CallbackList> _update;
     std::shared_ptr<CallbackList> _routines;
+    std::shared_ptr<CallbackList> _lateUpdate;
     std::shared_ptr<CallbackList> _cleanup;
     std::vector<std::function<void()>> _endOfFrame;
 

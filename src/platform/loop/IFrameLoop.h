@@ -9,8 +9,10 @@ namespace mirelon::platform {
 
 // Stages of one frame after the per-frame callbacks, in the order they run.
 enum class FrameStage {
-    Routines, // frame-stepped routines resume here, after every per-frame callback
-    Cleanup,  // after the end-of-frame hooks: deferred destruction of scene objects
+    Input,      // before the per-frame callbacks: pointer events are delivered here
+    Routines,   // frame-stepped routines resume here, after every per-frame callback
+    LateUpdate, // after the routines, before the end-of-frame hooks
+    Cleanup,    // after the end-of-frame hooks: deferred destruction of scene objects
 };
 
 // The engine's frame loop as the game sees it. Times are driven by the stepped frame time, so a

@@ -1,32 +1,95 @@
 #pragma once
 
+#include "platform/loop/Routine.h"
 #include "platform/scene/SceneRef.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace mirelon::platform {
 
+class RoutineHost;
 class SceneObject;
 
+// The one argument a method called by name receives (messages sent up the hierarchy, animation
+// events, binder calls): empty, a number or a text.
+struct MethodArgument {
+    std::string text;
+    double number = 0.0;
+    bool present = false;
+
+    static MethodArgument Text(std::string value) { return {std::move(value), 0.0, true}; }
+    static MethodArgument Number(double value) { return {{}, value, true}; }
+};
+
 // Base of everything attached to a scene object. The object owns its components; a component
-// lives exactly as long as its object.
+// lives exactly as long as its object (or until it is removed).
+//
+// Lifecycle, in this order: Awake when added (an exception from it reaches AddComponent); OnEnable whenever
+// it becomes enabled while its object is active in the hierarchy; OnStart once, before its first OnUpdate;
+// OnUpdate and OnLateUpdate once a frame while active and enabled; OnDisable when it stops being so;
+// OnDestroy when its object is destroyed or it is removed (not when the graph is torn down).
 class Component {
 public:
-    virtual ~Component() = default;
+    virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
     SceneObject& Owner() const { return *_owner; }
 
-    // Called once, right after the component has been added to its object.
+    bool Enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    // Enabled, and its object active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
     virtual void Awake() {}
-    // Called when the object is destroyed at the end of a frame (not when the graph is torn down).
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnUpdate(float /*dt*/) {}
+    virtual void OnLateUpdate(float /*dt*/) {}
+    virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    // Routines hosted by this component: they stop when its object is deactivated or destroyed
+    // (or the component removed), as a view's routines die with the view.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& routine);
+    void StopAllRoutines();
+
+    // Methods callable by name (the replacement for reflection): animation events, messages sent
+    // up the hierarchy, binder calls and Invoke. Registering a name again replaces the handler.
+    using Method = std::function<void(const MethodArgument&)>;
+    void RegisterMethod(std::string name, Method method);
+    bool HasMethod(std::string_view name) const;
+    // False when the component has no method of that name.
+    bool CallMethod(std::string_view name, const MethodArgument& argument = {});
+    // Calls the named method after seconds of game time; hosted like a routine.
+    void Invoke(std::string name, float seconds);
+    void CancelInvoke(std::string_view name);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view name) const;
+
 protected:
-    Component() = default;
+    Component();
 
 private:
     friend class SceneObject;
+    friend class SceneGraph;
+
+    RoutineHost& Routines();
+
     SceneObject* _owner = nullptr;
+    bool _enabled = true;
+    bool _enableDelivered = false; // OnEnable ran and OnDisable has not yet
+    bool _started = false;
+    bool _removed = false;
+    std::unique_ptr<RoutineHost> _routines;
+    std::vector<std::pair<std::string, Method>> _methods;
+    std::vector<std::pair<std::string, RoutineHandle>> _invokes;
 };
 
 } // namespace mirelon::platform

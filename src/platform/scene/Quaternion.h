@@ -18,6 +18,11 @@ struct Quaternion {
     // Degrees around each axis, applied as the engine does: first z, then x, then y.
     static Quaternion Euler(float xDegrees, float yDegrees, float zDegrees);
 
+    // Degrees around each axis such that Euler(result) gives this rotation; x in [-90, 90].
+    Vector3 EulerAngles() const;
+    // The shortest-arc interpolation from a to b; t is clamped to [0, 1].
+    static Quaternion Slerp(const Quaternion& a, Quaternion b, float t);
+
     // Conjugate, the inverse of a unit quaternion.
     Quaternion Inverse() const { return {w, -x, -y, -z}; }
     // a * b rotates by b first, then by a.

@@ -35,6 +35,14 @@ public:
     // layout rectangle counts as size 0.
     Vector2 Size() const;
 
+    template <class V> void Visit(V& v) {
+        v("anchorMin", _anchorMin);
+        v("anchorMax", _anchorMax);
+        v("pivot", _pivot);
+        v("anchoredPosition", _anchoredPosition);
+        v("sizeDelta", _sizeDelta);
+    }
+
 private:
     Vector2 _anchorMin{0.5f, 0.5f};
     Vector2 _anchorMax{0.5f, 0.5f};

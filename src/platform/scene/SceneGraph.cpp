@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/loop/GuardedCall.h"
+#include "platform/loop/RoutineHost.h"
 
 #include <algorithm>
 
@@ -52,16 +53,22 @@ SceneObject* FindByPath(SceneObject& object, std::string_view rest, bool include
 } // namespace
 
 SceneGraph::SceneGraph(IFrameLoop& loop, std::string startScene)
-    : _kept(std::make_unique<Scene>("KeptAcrossScenes")) {
+    : _kept(std::make_unique<Scene>("KeptAcrossScenes")), _loop(loop),
+      _templateScene(std::make_unique<Scene>("Templates")) {
     auto scene = std::make_unique<Scene>(std::move(startScene));
     scene->_loaded = true;
     _active = scene.get();
     _scenes.push_back(std::move(scene));
+    _update = loop.OnUpdate([this](float dt) { UpdateComponents(dt, false); });
+    _lateUpdate = loop.OnStage(FrameStage::LateUpdate, [this] { UpdateComponents(_loop.DeltaTime(), true); });
     _cleanup = loop.OnStage(FrameStage::Cleanup, [this] { ProcessEndOfFrame(); });
 }
 
 SceneGraph::~SceneGraph() {
+    _update.Dispose();
+    _lateUpdate.Dispose();
     _cleanup.Dispose();
+    _globalRoutines.reset();
     for (auto& object : _objects) {
         object->_alive.reset();
         object->_destroyed = true;
@@ -94,9 +101,60 @@ void SceneGraph::Destroy(SceneObject& object) {
     _pendingDestroy.push_back(object.Ref());
 }
 
+void SceneGraph::DestroyImmediate(SceneObject& object) {
+    if (object._destroyed) {
+        return;
+    }
+    object._destroyRequested = true;
+    DestroyNow(object);
+    _sweep.push_back({}); // the memory goes in the next cleanup pass
+}
+
+RoutineHost& SceneGraph::GlobalRoutines() {
+    if (!_globalRoutines) {
+        _globalRoutines = std::make_unique<RoutineHost>(_loop);
+    }
+    return *_globalRoutines;
+}
+
+void SceneGraph::ScheduleSweep(SceneObject& object) {
+    _sweep.push_back(object.Ref());
+}
+
+void SceneGraph::UpdateComponents(float dt, bool late) {
+    // Objects made during the pass get their first update in the next frame, as do components
+    // added during it.
+    const std::size_t objectCount = _objects.size();
+    for (std::size_t i = 0; i < objectCount; ++i) {
+        SceneObject& object = *_objects[i];
+        if (object._destroyed || object._template || !object._scene || !object.ActiveInHierarchy()) {
+            continue;
+        }
+        const std::size_t componentCount = object._components.size();
+        for (std::size_t c = 0; c < componentCount && !object._destroyed; ++c) {
+            Component& component = *object._components[c];
+            if (!component._enabled || component._removed || !component._enableDelivered) {
+                continue;
+            }
+            if (late) {
+                GuardedCall("OnLateUpdate", [&] { component.OnLateUpdate(dt); });
+                continue;
+            }
+            if (!component._started) {
+                component._started = true;
+                GuardedCall("OnStart", [&] { component.OnStart(); });
+                if (!component._enableDelivered) {
+                    continue; // OnStart disabled it
+                }
+            }
+            GuardedCall("OnUpdate", [&] { component.OnUpdate(dt); });
+        }
+    }
+}
+
 std::size_t SceneGraph::ObjectCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(_objects.begin(), _objects.end(), [](const auto& o) { return !o->_destroyed; }));
+    return static_cast<std::size_t>(std::count_if(
+        _objects.begin(), _objects.end(), [](const auto& o) { return !o->_destroyed && !o->_template; }));
 }
 
 std::vector<const Scene*> SceneGraph::SearchOrder() const {
@@ -170,14 +228,22 @@ void SceneGraph::RegisterTemplate(std::string name, TemplateFactory factory) {
 }
 
 bool SceneGraph::HasTemplate(std::string_view name) const {
-    return FindEntry(_templates, name) != _templates.end();
+    return FindEntry(_templates, name) != _templates.end() || FindStoredTemplate(name);
 }
 
 SceneObject* SceneGraph::Instantiate(std::string_view templateName, SceneObject* parent) {
     auto it = FindEntry(_templates, templateName);
     if (it == _templates.end()) {
-        EngineLog::Error("SceneGraph: no template named \"" + std::string(templateName) + "\"");
-        return nullptr;
+        SceneObject* stored = LoadTemplate(templateName);
+        if (!stored) {
+            return nullptr;
+        }
+        try {
+            return &Instantiate(*stored, parent);
+        } catch (const std::exception& e) {
+            EngineLog::Error(std::string("SceneGraph: ") + e.what());
+            return nullptr;
+        }
     }
     TemplateFactory factory = it->second; // the factory may register templates itself
     SceneObject& object = CreateObject(std::string(templateName), parent);
@@ -263,6 +329,13 @@ void SceneGraph::DestroyPending() {
         }
     }
     _pendingDestroy.clear();
+    for (auto& ref : std::exchange(_sweep, {})) {
+        if (SceneObject* object = ref.Get(); object && object->_hasRemoved) {
+            std::erase_if(object->_components,
+                          [](const std::unique_ptr<Component>& c) { return c->_removed; });
+            object->_hasRemoved = false;
+        }
+    }
     std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return o->_destroyed; });
 }
 
@@ -277,8 +350,21 @@ void SceneGraph::DestroyNow(SceneObject& object) {
         child->_parent = nullptr;
         DestroyNow(*child);
     }
+    // OnDisable for every component, then OnDestroy for every one, last added first.
     for (auto it = object._components.rbegin(); it != object._components.rend(); ++it) {
-        GuardedCall("OnDestroy", [&] { (*it)->OnDestroy(); });
+        Component& component = **it;
+        component.StopAllRoutines();
+        if (component._enableDelivered) {
+            component._enableDelivered = false;
+            GuardedCall("OnDisable", [&] { component.OnDisable(); });
+        }
+    }
+    if (!object._template) {
+        for (auto it = object._components.rbegin(); it != object._components.rend(); ++it) {
+            if (!(*it)->_removed) {
+                GuardedCall("OnDestroy", [&] { (*it)->OnDestroy(); });
+            }
+        }
     }
     object._alive.reset();
     object._destroyed = true;

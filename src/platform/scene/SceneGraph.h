@@ -2,16 +2,21 @@
 
 #include "platform/core/Event.h"
 #include "platform/loop/IFrameLoop.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 namespace mirelon::platform {
+
+class RoutineHost;
 
 // The scene graph: owns every scene object, the loaded scenes, the registered object templates
 // and scene contents. Destruction is deferred to the frame loop's Cleanup stage (after the
@@ -28,11 +33,35 @@ public:
     SceneGraph(const SceneGraph&) = delete;
     SceneGraph& operator=(const SceneGraph&) = delete;
 
+    IFrameLoop& Loop() const { return _loop; }
+    // Class names of the components that templates and lookups by name know.
+    ComponentRegistry& Components() { return _registry; }
+    const ComponentRegistry& Components() const { return _registry; }
+    // A routine host that belongs to no object: its routines outlive every view and scene.
+    RoutineHost& GlobalRoutines();
+
+    // One instance of T per graph, made on first use with the graph (facilities such as the UI
+    // toolkit's update registry that its components share).
+    template <class T> T& Extension() {
+        for (auto& [type, extension] : _extensions) {
+            if (type == std::type_index(typeid(T))) {
+                return *static_cast<T*>(extension.get());
+            }
+        }
+        auto made = std::shared_ptr<void>(std::make_shared<T>(*this));
+        T& result = *static_cast<T*>(made.get());
+        _extensions.emplace_back(std::type_index(typeid(T)), std::move(made));
+        return result;
+    }
+
     // A root of the active scene, or a child of parent.
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
     SceneObject& CreateObjectIn(Scene& scene, std::string name);
     // The object and its subtree go at the end of the frame; until then they stay in place.
     void Destroy(SceneObject& object);
+    // The object and its subtree go at once: detached, OnDisable and OnDestroy run, references
+    // report destroyed; only the memory waits for the end of the frame.
+    void DestroyImmediate(SceneObject& object);
     std::size_t ObjectCount() const;
 
     // A name finds the first object of that name depth first over the loaded scenes (then the
@@ -58,11 +87,28 @@ public:
     // with a warning for an object that has a parent.
     void SetKeepAcrossScenes(SceneObject& root);
 
-    // Templates are factories in code: Instantiate makes an object named after the template and
-    // lets the factory add its components and children. Unknown names log an error and give null.
+    // Templates are factories in code, or stored object trees read from JSON files (see
+    // platform-ui.md). Instantiate makes an object named after the template: a factory adds its
+    // components and children; a stored tree is copied with every field, including fields set on
+    // the stored template after it was loaded. Unknown names and unreadable files log an error and
+    // give null.
     void RegisterTemplate(std::string name, TemplateFactory factory);
     bool HasTemplate(std::string_view name) const;
     SceneObject* Instantiate(std::string_view templateName, SceneObject* parent = nullptr);
+    // A copy of a live object or a stored template's object, with its subtree and fields;
+    // references inside the copied tree point into the copy. Throws TemplateError for a component
+    // whose class is not registered.
+    SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+
+    // Where stored templates are read from: the name "Prefabs/UI/X" is the file
+    // <folder>/Prefabs/UI/X.json.
+    void SetTemplateFolder(std::filesystem::path folder) { _templateFolder = std::move(folder); }
+    // The stored template's root object, read on first use; writing its components' fields
+    // changes every later instance. Null (with an error line) when it cannot be read.
+    SceneObject* LoadTemplate(std::string_view name);
+    // Stores a template from JSON text under name; throws TemplateError naming the template and
+    // the field for anything it cannot take.
+    SceneObject& AddTemplate(std::string name, std::string_view jsonText);
 
     // Scenes load additively by name; a registered populator fills a scene as its load completes.
     void RegisterScene(std::string name, ScenePopulator populate = {});
@@ -80,6 +126,12 @@ public:
     void ProcessEndOfFrame();
 
 private:
+    friend class SceneObject;
+
+    void UpdateComponents(float dt, bool late);
+    SceneObject& CreateTemplateObject(std::string name, SceneObject* parent);
+    SceneObject* FindStoredTemplate(std::string_view name) const;
+    void ScheduleSweep(SceneObject& object);
     struct PendingOperation {
         std::shared_ptr<SceneOperation> operation;
         bool load = true;
@@ -100,6 +152,16 @@ private:
     std::vector<std::pair<std::string, TemplateFactory>> _templates;
     std::vector<std::pair<std::string, ScenePopulator>> _sceneContents;
     std::vector<PendingOperation> _operations;
+    std::vector<SceneRef<SceneObject>> _sweep; // objects with removed components to free
+    IFrameLoop& _loop;
+    ComponentRegistry _registry;
+    std::unique_ptr<Scene> _templateScene; // never loaded: its objects are not found or updated
+    std::filesystem::path _templateFolder;
+    std::vector<std::pair<std::string, SceneRef<SceneObject>>> _storedTemplates;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> _extensions;
+    std::unique_ptr<RoutineHost> _globalRoutines;
+    Subscription _update;
+    Subscription _lateUpdate;
     Subscription _cleanup;
 };
 

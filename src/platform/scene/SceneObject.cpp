@@ -1,6 +1,8 @@
 #include "platform/scene/SceneObject.h"
 
 #include "platform/core/Log.h"
+#include "platform/loop/GuardedCall.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneGraph.h"
 
@@ -45,6 +47,7 @@ void SceneObject::SetParent(SceneObject* parent) {
     if (parent) {
         _keepAcrossScenes = false; // only roots are kept; a child lives and dies with its new root
     }
+    UpdateEnableStates(); // the new parent may be inactive, or active where the old one was not
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
@@ -145,6 +148,160 @@ void SceneObject::DestroyChildren() {
         (*it)->_parent = nullptr;
         (*it)->SetSceneRecursive(nullptr);
         _graph.Destroy(**it);
+    }
+}
+
+void SceneObject::DetachChildren() {
+    for (SceneObject* child : std::vector<SceneObject*>(_children)) {
+        child->SetParent(nullptr);
+    }
+}
+
+bool SceneObject::IsChildOf(const SceneObject& parent) const {
+    for (const SceneObject* o = this; o; o = o->_parent) {
+        if (o == &parent) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<SceneObject*>* SceneObject::Siblings() const {
+    if (_parent) {
+        return &_parent->_children;
+    }
+    return _scene ? &_scene->_roots : nullptr; // detached for destruction: no siblings
+}
+
+std::size_t SceneObject::SiblingIndex() const {
+    const auto* siblings = Siblings();
+    if (!siblings) {
+        return 0;
+    }
+    const auto it = std::find(siblings->begin(), siblings->end(), this);
+    return it == siblings->end() ? 0 : static_cast<std::size_t>(it - siblings->begin());
+}
+
+void SceneObject::SetSiblingIndex(std::size_t index) {
+    auto* siblings = Siblings();
+    if (!siblings) {
+        return;
+    }
+    const auto it = std::find(siblings->begin(), siblings->end(), this);
+    if (it == siblings->end()) {
+        return;
+    }
+    siblings->erase(it);
+    index = std::min(index, siblings->size());
+    siblings->insert(siblings->begin() + static_cast<std::ptrdiff_t>(index), this);
+}
+
+void SceneObject::SetAsLastSibling() {
+    if (const auto* siblings = Siblings()) {
+        SetSiblingIndex(siblings->size());
+    }
+}
+
+void SceneObject::SetActive(bool active) {
+    if (_active == active) {
+        return;
+    }
+    _active = active;
+    UpdateEnableStates();
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+    Component& added = *component;
+    added._owner = this;
+    _components.push_back(std::move(component));
+    if (_template) {
+        return; // a template's components wake in each instance
+    }
+    added.Awake(); // an exception reaches the caller, who asked for the component
+    UpdateEnableState(added);
+}
+
+Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
+    Component& added = *component;
+    Attach(std::move(component));
+    return added;
+}
+
+void SceneObject::RemoveComponent(Component& component) {
+    if (component._owner != this || component._removed) {
+        return;
+    }
+    if (component._enableDelivered) {
+        component._enableDelivered = false;
+        GuardedCall("OnDisable", [&] { component.OnDisable(); });
+    }
+    component.StopAllRoutines();
+    component._removed = true;
+    if (!_template) {
+        GuardedCall("OnDestroy", [&] { component.OnDestroy(); });
+    }
+    _hasRemoved = true;
+    _graph.ScheduleSweep(*this);
+}
+
+std::vector<Component*> SceneObject::Components() const {
+    std::vector<Component*> all;
+    for (const auto& component : _components) {
+        if (!component->_removed) {
+            all.push_back(component.get());
+        }
+    }
+    return all;
+}
+
+bool SceneObject::SendMessage(std::string_view method, const MethodArgument& argument) {
+    bool received = false;
+    for (Component* component : Components()) {
+        received = component->CallMethod(method, argument) || received;
+    }
+    return received;
+}
+
+bool SceneObject::SendMessageUpwards(std::string_view method, const MethodArgument& argument) {
+    bool received = false;
+    for (SceneObject* o = this; o; o = o->_parent) {
+        received = o->SendMessage(method, argument) || received;
+    }
+    return received;
+}
+
+Component* SceneObject::GetComponentByClassName(std::string_view name) const {
+    const ComponentRegistry& registry = _graph.Components();
+    for (const auto& component : _components) {
+        if (!component->_removed && registry.ClassNameOf(*component) == name) {
+            return component.get();
+        }
+    }
+    return nullptr;
+}
+
+void SceneObject::UpdateEnableState(Component& component) {
+    const bool should =
+        !_template && !_destroyed && !component._removed && component._enabled && ActiveInHierarchy();
+    if (should && !component._enableDelivered) {
+        component._enableDelivered = true;
+        GuardedCall("OnEnable", [&] { component.OnEnable(); });
+    } else if (!should && component._enableDelivered) {
+        component._enableDelivered = false;
+        GuardedCall("OnDisable", [&] { component.OnDisable(); });
+    }
+    if (!should && !ActiveInHierarchy()) {
+        component.StopAllRoutines(); // routines die with a deactivated host
+    }
+}
+
+void SceneObject::UpdateEnableStates() {
+    // Index loops: a handler may add components or children.
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        UpdateEnableState(*_components[i]);
+    }
+    for (std::size_t i = 0; i < _children.size(); ++i) {
+        _children[i]->UpdateEnableStates();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -56,9 +57,22 @@ public:
     SceneObject* FindChild(std::string_view path) const;
     // Detaches every child at once and destroys them at the end of the frame.
     void DestroyChildren();
+    // Every child becomes a root of this object's scene, in child order.
+    void DetachChildren();
+    // This object is parent or an ancestor below it (an object counts as a child of itself).
+    bool IsChildOf(const SceneObject& parent) const;
+
+    // Position among the siblings (the scene's roots for a root object).
+    std::size_t SiblingIndex() const;
+    // Clamped to the last position.
+    void SetSiblingIndex(std::size_t index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
 
     bool ActiveSelf() const { return _active; }
-    void SetActive(bool active) { _active = active; }
+    // Components of the subtree that become active in the hierarchy get OnEnable, those that stop
+    // being so get OnDisable and lose their routines.
+    void SetActive(bool active);
     // Its own flag and that of every ancestor are on.
     bool ActiveInHierarchy() const;
 
@@ -89,6 +103,8 @@ public:
 
     bool KeepAcrossScenes() const { return _keepAcrossScenes; }
     bool DestroyRequested() const { return _destroyRequested; }
+    // A stored template's object: its components are not awake and never updated.
+    bool IsTemplate() const { return _template; }
 
     SceneRef<SceneObject> Ref() { return SceneRef<SceneObject>(this, _alive); }
     std::weak_ptr<const void> AliveToken() const { return _alive; }
@@ -97,14 +113,23 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "components derive from platform::Component");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& added = *component;
-        static_cast<Component&>(added)._owner = this;
-        _components.push_back(std::move(component));
-        added.Awake();
+        Attach(std::move(component));
         return added;
     }
+    // Adds a component made elsewhere (by the class-name registry), with the same lifecycle.
+    Component& AddComponent(std::unique_ptr<Component> component);
+    // OnDisable (if it was enabled) and OnDestroy run at once; the component is freed at the end
+    // of the frame and no lookup finds it from now on.
+    void RemoveComponent(Component& component);
+    std::vector<Component*> Components() const;
 
+    // The first component of class T or a class derived from it; T may be an interface that the
+    // component's class implements besides Component.
     template <class T> T* GetComponent() const {
         for (const auto& component : _components) {
+            if (component->_removed) {
+                continue;
+            }
             if (auto* found = dynamic_cast<T*>(component.get())) {
                 return found;
             }
@@ -112,14 +137,39 @@ public:
         return nullptr;
     }
 
+    // The first component whose class is exactly T, not one derived from it.
+    template <class T> T* GetComponentExact() const {
+        for (const auto& component : _components) {
+            if (!component->_removed && typeid(*component) == typeid(T)) {
+                return static_cast<T*>(component.get());
+            }
+        }
+        return nullptr;
+    }
+
+    // Calls the named method on every component of this object that has one; false when none has.
+    bool SendMessage(std::string_view method, const MethodArgument& argument = {});
+    // The same on this object, then on every ancestor in turn.
+    bool SendMessageUpwards(std::string_view method, const MethodArgument& argument = {});
+
+    // The first component whose registered class name is name (exact class; see ComponentRegistry).
+    Component* GetComponentByClassName(std::string_view name) const;
+
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> found;
+        AppendComponents(found);
+        return found;
+    }
+
+    template <class T> void AppendComponents(std::vector<T*>& found) const {
         for (const auto& component : _components) {
+            if (component->_removed) {
+                continue;
+            }
             if (auto* match = dynamic_cast<T*>(component.get())) {
                 found.push_back(match);
             }
         }
-        return found;
     }
 
     // This object, then its descendants depth first; objects not active in the hierarchy are
@@ -143,6 +193,27 @@ public:
         return nullptr;
     }
 
+    // Every match in this object and its descendants, in hierarchy order (depth first, parents
+    // before children); objects not active in the hierarchy are skipped unless includeInactive.
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> found;
+        if (includeInactive || ActiveInHierarchy()) {
+            CollectInSubtree(*this, includeInactive, found);
+        }
+        return found;
+    }
+
+    // Every match in this object and then its ancestors.
+    template <class T> std::vector<T*> GetComponentsInParent(bool includeInactive = false) const {
+        std::vector<T*> found;
+        for (const SceneObject* o = this; o; o = o->_parent) {
+            if (includeInactive || o->ActiveInHierarchy()) {
+                o->AppendComponents(found);
+            }
+        }
+        return found;
+    }
+
     template <class T> static T* FindInSubtree(const SceneObject& root, bool includeInactive) {
         if (auto* found = root.GetComponent<T>()) {
             return found;
@@ -159,9 +230,25 @@ public:
 
 private:
     friend class SceneGraph;
+    friend class Component;
 
+    template <class T>
+    static void CollectInSubtree(const SceneObject& root, bool includeInactive, std::vector<T*>& found) {
+        root.AppendComponents(found);
+        for (const SceneObject* child : root._children) {
+            if (includeInactive || child->_active) {
+                CollectInSubtree(*child, includeInactive, found);
+            }
+        }
+    }
+
+    void Attach(std::unique_ptr<Component> component);
     void SetSceneRecursive(Scene* scene);
     void Detach();
+    std::vector<SceneObject*>* Siblings() const;
+    // OnEnable or OnDisable for a component whose active-and-enabled state may have changed.
+    void UpdateEnableState(Component& component);
+    void UpdateEnableStates();
 
     SceneGraph& _graph;
     std::string _name;
@@ -178,6 +265,8 @@ private:
     bool _keepAcrossScenes = false;
     bool _destroyRequested = false;
     bool _destroyed = false;
+    bool _template = false;
+    bool _hasRemoved = false; // some component waits to be freed at the end of the frame
 };
 
 // A reference to a component that reports destroyed with its object.

@@ -13,18 +13,16 @@ struct Statistics::CallHandlers {
     platform::Subscription statisticField;
 };
 
-Statistics::Statistics(UserService* userService, kernel::IMessageBus* bus)
-    : InitializableService(bus), _userService(userService), _callHandlers(std::make_unique<CallHandlers>()) {
-    if (_bus != nullptr) {
-        _recordSubscription =
-            _bus->Subscribe<UserDataReceivedMessage>([this](const UserDataReceivedMessage& message) {
-                if (!message.UserData()) {
-                    return;
-                }
-                _user = message.UserData();
-                _bus->Publish(StatisticsReceivedMessage(_sender));
-            });
-    }
+Statistics::Statistics(UserService& userService, kernel::IMessageBus& bus)
+    : InitializableService(&bus), _userService(userService), _callHandlers(std::make_unique<CallHandlers>()) {
+    _recordSubscription =
+        bus.Subscribe<UserDataReceivedMessage>([this](const UserDataReceivedMessage& message) {
+            if (!message.UserData()) {
+                return;
+            }
+            _user = message.UserData();
+            _bus->Publish(StatisticsReceivedMessage(_sender));
+        });
 }
 
 Statistics::~Statistics() = default;
@@ -58,15 +56,11 @@ void Statistics::ResetStat(const std::string& statName) {
 void Statistics::SetStat(const std::string& statName, float amount) {
     const float oldValue = GetStatValue(statName);
     MutableStats()[statName] = amount;
-    if (_bus != nullptr) {
-        _bus->Publish(StatisticChangedMessage(_sender, statName, amount, oldValue));
-    }
+    _bus->Publish(StatisticChangedMessage(_sender, statName, amount, oldValue));
 }
 
 void Statistics::GetStatisticFieldFromServer(const std::string& fieldName) {
-    if (_userService != nullptr) {
-        _userService->GetStatisticField(fieldName);
-    }
+    _userService.GetStatisticField(fieldName);
 }
 
 void Statistics::OnStatisticField(std::int32_t value) {
@@ -75,10 +69,8 @@ void Statistics::OnStatisticField(std::int32_t value) {
 
 void Statistics::InitializeSelf() {
     IsInitializedSelf(true);
-    if (_userService != nullptr) {
-        _callHandlers->statisticField = _userService->getStatisticField.OnComplete(
-            [this](const std::int32_t& value) { OnStatisticField(value); });
-    }
+    _callHandlers->statisticField = _userService.getStatisticField.OnComplete(
+        [this](const std::int32_t& value) { OnStatisticField(value); });
 }
 
 void Statistics::DeInitializeSelf() {

@@ -24,7 +24,7 @@ public:
     using Inject = kernel::Inject<UserService, kernel::IMessageBus>;
     // Subscribes to the player record at once, so the first record is seen although the store's
     // own phase comes last.
-    Statistics(UserService* userService, kernel::IMessageBus* bus);
+    Statistics(UserService& userService, kernel::IMessageBus& bus);
     ~Statistics() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::Done; }
@@ -44,7 +44,7 @@ private:
     std::map<std::string, float>& MutableStats();
     void OnStatisticField(std::int32_t value);
 
-    UserService* _userService;
+    UserService& _userService;
     kernel::MessageSender _sender{this};
     std::shared_ptr<User> _user;
     std::map<std::string, float> _beforeFirstRecord;

@@ -421,7 +421,7 @@ TEST(UserManagerRecord, DeletionSendsTheConfiguredToken) {
 
 TEST(Statistics, CountersFollowTheRecordAndAnnounceEveryChange) {
     Harness h;
-    server::Statistics stats(h.userService.get(), &h.bus);
+    server::Statistics stats(*h.userService, h.bus);
     std::vector<std::tuple<std::string, float, float>> changes;
     auto token = h.bus.Subscribe<server::StatisticChangedMessage>(
         [&](const auto& m) { changes.emplace_back(m.Stat(), m.NewValue(), m.OldValue()); });

@@ -223,6 +223,13 @@ struct Builder {
         return entity;
     }
 
+    // Animals stand on a one-cell footprint in the character layer.
+    GameEntityPtr Animal(Cell cell) {
+        auto entity = Footprint(cell, {{0, 0}}, SilentEntityManager::LAYER_AGENT);
+        entity->AddModule(std::make_shared<FakeAgent>());
+        return entity;
+    }
+
     kernel::IMessageBus& bus;
 };
 
@@ -244,7 +251,7 @@ struct SmallPark {
         own.AddEntity(trough, false);
         container1->contained.push_back(trough);
 
-        animal = make.Character(At(13, 43));
+        animal = make.Animal(At(13, 43));
         animalData = std::make_shared<FakeAnimalData>("an1", "zebra", "savanna");
         animal->AddModule(animalData);
         own.AddEntity(animal, false);

@@ -13,6 +13,8 @@
 #include "world/seams/IEnclosureObjectNeedModule.h"
 #include "world/seams/IParkObjectDataProvider.h"
 
+#include <stdexcept>
+
 namespace mirelon::world {
 
 namespace {
@@ -26,7 +28,12 @@ std::optional<std::string> DataId(const GameEntityPtr& entity) {
     if (entity == nullptr || entity->Data() == nullptr) {
         return std::nullopt;
     }
-    return entity->Data()->Id();
+    // An enclosure still being placed has no id yet.
+    try {
+        return entity->Data()->Id();
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace

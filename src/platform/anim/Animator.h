@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/anim/AnimatorController.h"
+#include "platform/core/Event.h"
+#include "platform/scene/Component.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace mirelon::platform {
+
+// An animation state machine on one layer. Each update advances the current state's clip,
+// raises the animation events it passes (methods by name on the components of the same object),
+// and takes the first transition whose conditions hold (transitions from the current state in
+// their order first, then those from any state). Triggers stay set until a transition uses them.
+// Disabled (SetEnabled(false)), it stands still.
+class Animator : public Component {
+public:
+    void SetController(AnimatorController controller);
+    const AnimatorController& Controller() const { return _controller; }
+
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    bool IsTriggerSet(const std::string& name) const;
+    void SetBool(const std::string& name, bool value);
+    bool GetBool(const std::string& name) const;
+    void SetInteger(const std::string& name, int value);
+    int GetInteger(const std::string& name) const;
+    float Speed() const { return _speed; }
+    void Speed(float speed) { _speed = speed; }
+    // Real frame time instead of game time.
+    void SetUnscaledTime(bool unscaled) { _unscaled = unscaled; }
+
+    // Jumps to a state at once; an unknown name is refused with an error line.
+    void Play(const std::string& state, float normalizedTime = 0.0f);
+    const std::string& CurrentStateName() const { return _current; }
+    // The target of a running transition; empty when none runs.
+    const std::string& NextStateName() const { return _next; }
+    bool IsInState(std::string_view name) const { return _current == name; }
+    // Time in the current state over its clip length (past 1 once a clip has played through).
+    float NormalizedTime() const;
+    // The clip length of a state; 0 for an unknown one.
+    float ClipLength(const std::string& state) const;
+
+    // The engine's name hash (32-bit FNV-1a), as state callbacks report states.
+    static std::int32_t StringToHash(std::string_view name);
+    // A state's clip has played through (once per entry; never for a looping clip).
+    Event<std::int32_t>& StateFinished() { return _stateFinished; }
+    // A state has been left for another.
+    Event<std::int32_t>& StateExited() { return _stateExited; }
+
+    template <class V> void Visit(V& v) { v("controller", _controller); }
+
+    void Awake() override;
+    void OnUpdate(float dt) override;
+
+private:
+    struct Parameter {
+        std::string name;
+        bool trigger = false;
+        bool value = false;
+        int number = 0;
+    };
+    Parameter* FindParameter(const std::string& name);
+    const Parameter* FindParameter(const std::string& name) const;
+    Parameter& Ensure(const std::string& name, bool trigger);
+    void Enter(const std::string& state, float time);
+    void Advance(float dt);
+    bool TryTransition();
+    void RaiseEvents(const AnimatorStateSpec& state, float from, float to);
+
+    AnimatorController _controller;
+    std::vector<Parameter> _parameters;
+    std::string _current;
+    std::string _next;
+    float _time = 0.0f;
+    float _transitionLeft = 0.0f;
+    float _speed = 1.0f;
+    bool _unscaled = false;
+    bool _finishedRaised = false;
+    Event<std::int32_t> _stateFinished;
+    Event<std::int32_t> _stateExited;
+};
+
+} // namespace mirelon::platform

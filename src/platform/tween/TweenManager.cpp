@@ -1,0 +1,193 @@
+#include "platform/tween/TweenManager.h"
+
+#include "platform/core/Log.h"
+#include "platform/loop/GuardedCall.h"
+#include "platform/loop/IFrameLoop.h"
+#include "platform/scene/RectTransform.h"
+#include "platform/scene/SceneObject.h"
+
+#include <algorithm>
+
+namespace mirelon::platform {
+namespace {
+
+template <class T> T LerpValue(const T& a, const T& b, float t) {
+    return a + (b - a) * t;
+}
+
+// Rotation through quaternions: the shortest way, or through every degree of the Euler change.
+class RotationTween final : public Tween {
+public:
+    RotationTween(SceneObject& object, Vector3 endEuler, float duration, RotateMode mode)
+        : Tween(duration), _object(object), _endEuler(endEuler),
+          _end(Quaternion::Euler(endEuler.x, endEuler.y, endEuler.z)), _mode(mode) {}
+
+protected:
+    void Begin() override {
+        _start = _object.LocalRotation();
+        _startEuler = _start.EulerAngles();
+    }
+    void Apply(float eased) override {
+        if (_mode == RotateMode::Fast) {
+            _object.SetLocalRotation(Quaternion::Slerp(_start, _end, eased));
+        } else {
+            const Vector3 e = LerpValue(_startEuler, _endEuler, eased);
+            _object.SetLocalRotation(Quaternion::Euler(e.x, e.y, e.z));
+        }
+    }
+    void Increment() override {
+        const Vector3 change = _endEuler - _startEuler;
+        const Quaternion step = _end * _start.Inverse();
+        _startEuler = _endEuler;
+        _endEuler = _endEuler + change;
+        _start = _end;
+        _end = step * _end;
+    }
+
+private:
+    SceneObject& _object; // the tween dies with the object (target watch)
+    Vector3 _endEuler;
+    Vector3 _startEuler;
+    Quaternion _end;
+    Quaternion _start;
+    RotateMode _mode;
+};
+
+} // namespace
+
+TweenManager::TweenManager(IFrameLoop& loop) : _loop(loop) {
+    _update = loop.OnUpdate([this](float dt) { Update(_loop.DeltaTime(), dt); });
+}
+
+TweenManager::~TweenManager() = default;
+
+template <class T>
+std::shared_ptr<ValueTween<T>> TweenManager::Make(std::function<T()> get, std::function<void(const T&)> set,
+                                                  T end, float duration, SceneObject* target) {
+    auto tween =
+        std::make_shared<ValueTween<T>>(std::move(get), std::move(set), end, duration, &LerpValue<T>);
+    if (target) {
+        tween->SetTarget(target, target->AliveToken());
+    }
+    Add(tween);
+    return tween;
+}
+
+std::shared_ptr<TweenManager::Vector2Tween> TweenManager::AnchorPos(RectTransform& rect, Vector2 end,
+                                                                    float duration) {
+    return Make<Vector2>([&rect] { return rect.AnchoredPosition(); },
+                         [&rect](const Vector2& v) { rect.SetAnchoredPosition(v); }, end, duration,
+                         &rect.Owner());
+}
+
+std::shared_ptr<TweenManager::Vector3Tween> TweenManager::Move(SceneObject& object, Vector3 end,
+                                                               float duration) {
+    return Make<Vector3>([&object] { return object.Position(); },
+                         [&object](const Vector3& v) { object.SetPosition(v); }, end, duration, &object);
+}
+
+std::shared_ptr<TweenManager::Vector3Tween> TweenManager::LocalMove(SceneObject& object, Vector3 end,
+                                                                    float duration) {
+    return Make<Vector3>([&object] { return object.LocalPosition(); },
+                         [&object](const Vector3& v) { object.SetLocalPosition(v); }, end, duration, &object);
+}
+
+std::shared_ptr<TweenManager::FloatTween> TweenManager::LocalMoveY(SceneObject& object, float end,
+                                                                   float duration) {
+    return Make<float>([&object] { return object.LocalPosition().y; },
+                       [&object](const float& y) {
+                           Vector3 p = object.LocalPosition();
+                           p.y = y;
+                           object.SetLocalPosition(p);
+                       },
+                       end, duration, &object);
+}
+
+std::shared_ptr<TweenManager::Vector3Tween> TweenManager::Scale(SceneObject& object, Vector3 end,
+                                                                float duration) {
+    return Make<Vector3>([&object] { return object.LocalScale(); },
+                         [&object](const Vector3& v) { object.SetLocalScale(v); }, end, duration, &object);
+}
+
+std::shared_ptr<TweenManager::FloatTween> TweenManager::ScaleY(SceneObject& object, float end,
+                                                               float duration) {
+    return Make<float>([&object] { return object.LocalScale().y; },
+                       [&object](const float& y) {
+                           Vector3 s = object.LocalScale();
+                           s.y = y;
+                           object.SetLocalScale(s);
+                       },
+                       end, duration, &object);
+}
+
+std::shared_ptr<Tween> TweenManager::LocalRotate(SceneObject& object, Vector3 endEuler, float duration,
+                                                 RotateMode mode) {
+    auto tween = std::make_shared<RotationTween>(object, endEuler, duration, mode);
+    tween->SetTarget(&object, object.AliveToken());
+    Add(tween);
+    return tween;
+}
+
+std::shared_ptr<TweenManager::FloatTween> TweenManager::Float(float from, float to, float duration,
+                                                              std::function<void(float)> onUpdate) {
+    auto value = std::make_shared<float>(from);
+    return Make<float>([value] { return *value; },
+                       [value, onUpdate = std::move(onUpdate)](const float& v) {
+                           *value = v;
+                           if (onUpdate) {
+                               onUpdate(v);
+                           }
+                       },
+                       to, duration, nullptr);
+}
+
+std::shared_ptr<Sequence> TweenManager::MakeSequence() {
+    auto sequence = std::make_shared<Sequence>();
+    Add(sequence);
+    return sequence;
+}
+
+void TweenManager::Add(const std::shared_ptr<Tween>& tween) {
+    if (tween && std::find(_tweens.begin(), _tweens.end(), tween) == _tweens.end()) {
+        _tweens.push_back(tween);
+    }
+}
+
+int TweenManager::KillAll(const void* target, bool complete) {
+    int killed = 0;
+    for (std::size_t i = 0; i < _tweens.size(); ++i) {
+        auto tween = _tweens[i]; // a completion callback may add tweens
+        if (tween->IsActive() && tween->Target() == target) {
+            tween->Kill(complete);
+            ++killed;
+        }
+    }
+    return killed;
+}
+
+void TweenManager::KillEverything(bool complete) {
+    for (std::size_t i = 0; i < _tweens.size(); ++i) {
+        auto tween = _tweens[i];
+        tween->Kill(complete);
+    }
+}
+
+std::size_t TweenManager::ActiveCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        _tweens.begin(), _tweens.end(), [](const auto& t) { return t->IsActive() && !t->InSequence(); }));
+}
+
+void TweenManager::Update(float scaledDt, float unscaledDt) {
+    // Tweens added during the pass start in the next frame; ones put into a sequence are run by it.
+    const std::size_t count = _tweens.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto tween = _tweens[i];
+        if (tween->InSequence()) {
+            continue;
+        }
+        GuardedCall("tween", [&] { tween->Advance(tween->_unscaled ? unscaledDt : scaledDt); });
+    }
+    std::erase_if(_tweens, [](const auto& t) { return !t->IsActive(); });
+}
+
+} // namespace mirelon::platform

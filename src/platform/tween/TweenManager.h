@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/core/Event.h"
+#include "platform/scene/Quaternion.h"
+#include "platform/scene/Vector3.h"
+#include "platform/tween/Tween.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace mirelon::platform {
+
+class IFrameLoop;
+class RectTransform;
+class SceneObject;
+
+enum class RotateMode {
+    Fast,          // the shortest way to the end rotation
+    FastBeyond360, // the whole angle given, also beyond a full turn
+};
+
+// Runs every tween once a frame among the per-frame callbacks (game time, or real time for
+// SetUpdate(true)). The object tweens target their scene object: KillAll(object) stops them, and
+// so does the object's destruction.
+class TweenManager {
+public:
+    explicit TweenManager(IFrameLoop& loop);
+    ~TweenManager();
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
+    using FloatTween = ValueTween<float>;
+    using Vector2Tween = ValueTween<Vector2>;
+    using Vector3Tween = ValueTween<Vector3>;
+
+    std::shared_ptr<Vector2Tween> AnchorPos(RectTransform& rect, Vector2 end, float duration);
+    std::shared_ptr<Vector3Tween> Move(SceneObject& object, Vector3 end, float duration);
+    std::shared_ptr<Vector3Tween> LocalMove(SceneObject& object, Vector3 end, float duration);
+    std::shared_ptr<FloatTween> LocalMoveY(SceneObject& object, float end, float duration);
+    std::shared_ptr<Vector3Tween> Scale(SceneObject& object, Vector3 end, float duration);
+    std::shared_ptr<Vector3Tween> Scale(SceneObject& object, float end, float duration) {
+        return Scale(object, Vector3{end, end, end}, duration);
+    }
+    std::shared_ptr<FloatTween> ScaleY(SceneObject& object, float end, float duration);
+    // Local rotation to the Euler angles in degrees. Fast takes the shortest way; FastBeyond360
+    // turns by the whole difference of the angles (and an incremental loop keeps turning).
+    std::shared_ptr<Tween> LocalRotate(SceneObject& object, Vector3 endEuler, float duration,
+                                       RotateMode mode = RotateMode::Fast);
+    // A plain value: onUpdate receives each new value.
+    std::shared_ptr<FloatTween> Float(float from, float to, float duration,
+                                      std::function<void(float)> onUpdate);
+    std::shared_ptr<Sequence> MakeSequence();
+
+    // Kills every tween whose target is target; with completion they jump to their ends.
+    int KillAll(const void* target, bool complete = false);
+    int KillAll(const SceneObject& object, bool complete = false) {
+        return KillAll(static_cast<const void*>(&object), complete);
+    }
+    void KillEverything(bool complete = false);
+    // Running (not yet ended) tweens, sequences counting once.
+    std::size_t ActiveCount() const;
+
+    // Starts running a tween made elsewhere.
+    void Add(const std::shared_ptr<Tween>& tween);
+    // What the frame callback runs.
+    void Update(float scaledDt, float unscaledDt);
+
+private:
+    template <class T>
+    std::shared_ptr<ValueTween<T>> Make(std::function<T()> get, std::function<void(const T&)> set, T end,
+                                        float duration, SceneObject* target);
+
+    IFrameLoop& _loop;
+    std::vector<std::shared_ptr<Tween>> _tweens;
+    Subscription _update;
+};
+
+} // namespace mirelon::platform

@@ -1,0 +1,208 @@
+#include "platform/loop/FrameLoop.h"
+#include "platform/scene/RectTransform.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/tween/TweenManager.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace platform = mirelon::platform;
+using platform::Ease;
+using platform::FrameLoop;
+using platform::SceneGraph;
+using platform::SceneObject;
+using platform::TweenManager;
+using platform::Vector3;
+
+namespace {
+
+struct TweenFixture : ::testing::Test {
+    FrameLoop loop;
+    SceneGraph graph{loop};
+    TweenManager tweens{loop};
+
+    void Run(float seconds, float step = 0.05f) {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += step) {
+            loop.Step(step);
+        }
+    }
+};
+
+// The z angle of a rotation that turns only about z.
+float ZAngle(const SceneObject& object) {
+    const Vector3 x = object.LocalRotation() * Vector3{1, 0, 0};
+    return std::atan2(x.y, x.x) * 180.0f / 3.14159265f;
+}
+
+} // namespace
+
+TEST(EaseTest, CurvesHitTheirEndsAndKnownMidpoints) {
+    struct Case {
+        Ease ease;
+        float at;
+        float expected;
+    };
+    const Case cases[] = {
+        {Ease::Linear, 0.3f, 0.3f},
+        {Ease::InOutCubic, 0.25f, 0.0625f},
+        {Ease::InOutCubic, 0.5f, 0.5f},
+        {Ease::InOutCubic, 0.75f, 0.9375f},
+        {Ease::OutSine, 0.5f, 0.70710677f},
+        {Ease::OutBounce, 0.5f, 0.765625f},
+        {Ease::InOutBounce, 0.25f, 0.1171875f},
+        {Ease::OutQuad, 0.5f, 0.75f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(platform::Evaluate(c.ease, c.at), c.expected, 1e-5f) << static_cast<int>(c.ease);
+    }
+    for (int e = 0; e <= static_cast<int>(Ease::InOutBounce); ++e) {
+        EXPECT_NEAR(platform::Evaluate(static_cast<Ease>(e), 0.0f), 0.0f, 1e-6f) << e;
+        EXPECT_NEAR(platform::Evaluate(static_cast<Ease>(e), 1.0f), 1.0f, 1e-6f) << e;
+        EXPECT_NEAR(platform::Evaluate(static_cast<Ease>(e), 7.0f), 1.0f, 1e-6f) << e; // clamped
+    }
+}
+
+TEST_F(TweenFixture, InOutCubicMoveReachesItsEndAndCompletesOnceWhileAKilledOneFiresNothing) {
+    SceneObject& rig = graph.CreateObject("Rig");
+    SceneObject& other = graph.CreateObject("Other");
+    int completed = 0;
+    int killedCompleted = 0;
+    tweens.Move(rig, {10, 0, 0}, 0.4f)->SetEase(Ease::InOutCubic).OnComplete([&] { ++completed; });
+    auto killed = tweens.Move(other, {10, 0, 0}, 0.4f);
+    killed->OnComplete([&] { ++killedCompleted; });
+
+    loop.Step(0.1f);
+    EXPECT_NEAR(rig.Position().x, 0.625f, 1e-4f); // in-out cubic at a quarter
+    killed->Kill();
+    const float killedAt = other.Position().x;
+    loop.Step(0.1f);
+    EXPECT_NEAR(rig.Position().x, 5.0f, 1e-4f);
+    loop.Step(0.1f);
+    loop.Step(0.1f);
+    EXPECT_FLOAT_EQ(rig.Position().x, 10.0f);
+    Run(1.0f);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(killedCompleted, 0);
+    EXPECT_EQ(other.Position().x, killedAt);
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+TEST_F(TweenFixture, KillWithCompletionKillAllOfATargetAndADestroyedTarget) {
+    SceneObject& a = graph.CreateObject("A");
+    SceneObject& b = graph.CreateObject("B");
+    int completions = 0;
+    tweens.Scale(a, 2.0f, 1.0f)->OnComplete([&] { ++completions; });
+    tweens.LocalMoveY(a, 5.0f, 1.0f)->OnComplete([&] { ++completions; });
+    auto onB = tweens.LocalMove(b, {3, 0, 0}, 1.0f);
+    onB->OnComplete([&] { ++completions; });
+    loop.Step(0.1f);
+
+    EXPECT_EQ(tweens.KillAll(a, true), 2);
+    EXPECT_EQ(a.LocalScale(), (Vector3{2, 2, 2}));
+    EXPECT_FLOAT_EQ(a.LocalPosition().y, 5.0f);
+    EXPECT_EQ(completions, 2);
+    onB->Kill(true);
+    onB->Kill(true); // once only
+    EXPECT_EQ(completions, 3);
+
+    SceneObject& doomed = graph.CreateObject("Doomed");
+    int doomedCompleted = 0;
+    tweens.LocalMove(doomed, {1, 1, 1}, 0.5f)->OnComplete([&] { ++doomedCompleted; });
+    graph.Destroy(doomed);
+    Run(1.0f); // no access to the freed object, no completion
+    EXPECT_EQ(doomedCompleted, 0);
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+TEST_F(TweenFixture, SequenceRunsInsertedKeysAtTheirTimes) {
+    SceneObject& icon = graph.CreateObject("Icon");
+    auto sequence = tweens.MakeSequence();
+    int completed = 0;
+    sequence->OnComplete([&] { ++completed; });
+    auto rotate = tweens.LocalRotate(icon, {0, 0, 90}, 1.0f);
+    rotate->SetEase(Ease::Linear);
+    sequence->Insert(0.0f, rotate);
+    const float keys[][2] = {{0.0f, 1.5f}, {0.125f, 1.0f}, {0.375f, 1.5f}, {0.5f, 1.0f}};
+    for (const auto& key : keys) {
+        auto scale = tweens.ScaleY(icon, key[1], 0.125f);
+        scale->SetEase(Ease::Linear);
+        sequence->Insert(key[0], scale);
+    }
+    EXPECT_EQ(tweens.ActiveCount(), 1u); // the keys run inside the sequence
+    EXPECT_FLOAT_EQ(sequence->Duration(), 1.0f);
+
+    struct Check {
+        float step;
+        float scaleY;
+        float angle;
+    };
+    const Check checks[] = {
+        {0.1f, 1.4f, 9.0f},   // first key, 80 % of the way from 1 to 1.5
+        {0.15f, 1.0f, 22.5f}, // second key done: back to 1
+        {0.05f, 1.0f, 27.0f}, // between keys nothing moves the scale
+        {0.1f, 1.1f, 36.0f},  // third key captured 1 as its start
+        {0.6f, 1.0f, 90.0f},
+    };
+    for (const Check& c : checks) {
+        loop.Step(c.step);
+        EXPECT_NEAR(icon.LocalScale().y, c.scaleY, 1e-3f) << loop.GameTime();
+        EXPECT_NEAR(ZAngle(icon), c.angle, 1e-2f) << loop.GameTime();
+    }
+    Run(0.5f);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+TEST_F(TweenFixture, ChangeEndValueRewindsFromTheCurrentValue) {
+    SceneObject& rig = graph.CreateObject("Rig");
+    auto move = tweens.Move(rig, {10, 0, 0}, 1.0f);
+    move->SetEase(Ease::Linear);
+    loop.Step(0.5f);
+    EXPECT_NEAR(rig.Position().x, 5.0f, 1e-4f);
+    move->ChangeEndValue({5, 10, 0}, true);
+    loop.Step(0.5f);
+    EXPECT_NEAR(rig.Position().x, 5.0f, 1e-4f);
+    EXPECT_NEAR(rig.Position().y, 5.0f, 1e-4f);
+    loop.Step(0.5f);
+    EXPECT_NEAR(rig.Position().y, 10.0f, 1e-4f);
+}
+
+TEST_F(TweenFixture, EndlessIncrementalRotationKeepsTurning) {
+    SceneObject& wheel = graph.CreateObject("Wheel");
+    auto spin = tweens.LocalRotate(wheel, {0, 0, 45}, 0.25f, platform::RotateMode::FastBeyond360);
+    spin->SetEase(Ease::Linear).SetLoops(-1, platform::LoopType::Incremental);
+    loop.Step(0.125f);
+    EXPECT_NEAR(ZAngle(wheel), 22.5f, 1e-2f);
+    loop.Step(0.25f);
+    EXPECT_NEAR(ZAngle(wheel), 67.5f, 1e-2f);
+    loop.Step(0.5f); // 0.875 s: three and a half loops
+    EXPECT_NEAR(ZAngle(wheel), 157.5f, 1e-2f);
+    EXPECT_TRUE(spin->IsActive());
+    tweens.KillAll(wheel);
+    EXPECT_FALSE(spin->IsActive());
+}
+
+TEST_F(TweenFixture, UnscaledTweensRunWhileGameTimeIsFrozen) {
+    float scaled = 0.0f;
+    float unscaled = 0.0f;
+    tweens.Float(0.0f, 1.0f, 1.0f, [&](float v) { scaled = v; })->SetEase(Ease::Linear);
+    tweens.Float(0.0f, 1.0f, 1.0f, [&](float v) { unscaled = v; })->SetEase(Ease::Linear).SetUpdate(true);
+    loop.SetTimeScale(0.0f);
+    loop.Step(0.5f);
+    EXPECT_FLOAT_EQ(scaled, 0.0f);
+    EXPECT_FLOAT_EQ(unscaled, 0.5f);
+    loop.SetTimeScale(2.0f);
+    loop.Step(0.25f);
+    EXPECT_FLOAT_EQ(scaled, 0.5f);
+    EXPECT_FLOAT_EQ(unscaled, 0.75f);
+}
+
+TEST_F(TweenFixture, AnchorPositionTweenWithDelay) {
+    SceneObject& panel = graph.CreateObject("Panel");
+    auto& rect = panel.AddComponent<platform::RectTransform>();
+    tweens.AnchorPos(rect, {100, 0}, 0.25f)->SetEase(Ease::Linear).SetDelay(0.25f);
+    loop.Step(0.2f);
+    EXPECT_FLOAT_EQ(rect.AnchoredPosition().x, 0.0f);
+    loop.Step(0.175f); // 0.125 s into the tween
+    EXPECT_NEAR(rect.AnchoredPosition().x, 50.0f, 1e-3f);
+}

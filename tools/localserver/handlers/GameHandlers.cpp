@@ -5,6 +5,7 @@
 #include "localserver/handlers/LocalisationHandlers.h"
 #include "localserver/handlers/ParkHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
+#include "localserver/handlers/PlacementHandlers.h"
 #include "localserver/handlers/SimulationHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 #include "localserver/handlers/UtilHandlers.h"
@@ -14,10 +15,11 @@ namespace mirelon::localserver {
 void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterUserHandlers(rpc);
     RegisterUtilHandlers(rpc);
-    RegisterLocalisationHandlers(rpc); // replaces util's text methods
+    RegisterLocalisationHandlers(rpc);
     RegisterCommandHandlers(rpc);
     RegisterParkHandlers(rpc);
     RegisterParkObjectHandlers(rpc);
+    RegisterPlacementHandlers(rpc);
     RegisterSimulationHandlers(rpc);
 }
 

@@ -9,6 +9,7 @@
 #include "localserver/handlers/SimulationHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 #include "localserver/handlers/UtilHandlers.h"
+#include "localserver/handlers/WarehouseHandlers.h"
 
 namespace mirelon::localserver {
 
@@ -20,6 +21,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterParkHandlers(rpc);
     RegisterParkObjectHandlers(rpc);
     RegisterPlacementHandlers(rpc);
+    RegisterWarehouseHandlers(rpc);
     RegisterSimulationHandlers(rpc);
 }
 

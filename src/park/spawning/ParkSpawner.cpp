@@ -100,6 +100,7 @@ platform::Routine ParkSpawner::Spawn(std::shared_ptr<VOPark> record, Hooks hooks
     }
     const std::vector<std::vector<VOParkObject*>> packages = record->GetAllObjectsPackageWise();
     _report = SpawnReport{};
+    bool waitedOut = false;
 
     for (std::size_t p = 0; p < packages.size() && p < SpawnReport::PackageCount; ++p) {
         const std::uint64_t startFrame = host.FrameCount();
@@ -119,12 +120,16 @@ platform::Routine ParkSpawner::Spawn(std::shared_ptr<VOPark> record, Hooks hooks
             std::string failure;
             world::GameEntityPtr entity = CreateEntity(*factory, *object, failure);
             std::int32_t attempts = 1;
-            while (entity == nullptr && failure.empty() && attempts < MaxCreateAttempts) {
+            // Once one record has waited its frames out, the factories are not going to catch up
+            // during this load: the rest get one try each, so the load ends within bounded frames.
+            const std::int32_t allowed = waitedOut ? 1 : MaxCreateAttempts;
+            while (entity == nullptr && failure.empty() && attempts < allowed) {
                 co_await platform::EndOfFrame();
                 entity = CreateEntity(*factory, *object, failure);
                 ++attempts;
             }
             if (entity == nullptr) {
+                waitedOut = waitedOut || failure.empty();
                 ReportSkipped(*object, SpawnReport::PackageNames[p],
                               failure.empty()
                                   ? "no entity after " + std::to_string(MaxCreateAttempts) + " frames"
@@ -147,12 +152,16 @@ platform::Routine ParkSpawner::Spawn(std::shared_ptr<VOPark> record, Hooks hooks
     FillEnclosures();
     TimingLine("time4");
 
+    // Entities made of the records each package held.
     std::string counts;
-    for (std::size_t p = 0; p < SpawnReport::PackageCount; ++p) {
+    std::size_t records = 0;
+    for (std::size_t p = 0; p < SpawnReport::PackageCount && p < packages.size(); ++p) {
+        records += packages[p].size();
         counts += std::string(p == 0 ? "" : ", ") + SpawnReport::PackageNames[p] + " " +
-                  std::to_string(_report.Spawned[p]);
+                  std::to_string(_report.Spawned[p]) + "/" + std::to_string(packages[p].size());
     }
-    kernel::Logger::Log("[Park] spawned " + std::to_string(_report.Total()) + " objects (" + counts + ")" +
+    kernel::Logger::Log("[Park] spawned " + std::to_string(_report.Total()) + " of " +
+                            std::to_string(records) + " objects (" + counts + ")" +
                             (_report.Skipped > 0 ? "; skipped " + std::to_string(_report.Skipped) : ""),
                         kernel::LogLevel::Log);
 

@@ -270,8 +270,9 @@ void StandaloneInputModule::ProcessPress(PointerEventData& data, bool pressed, b
         }
         data.pointerPress = press ? press->Ref() : SceneRef<SceneObject>{};
         data.rawPointerPress = current ? current->Ref() : SceneRef<SceneObject>{};
-        ExecuteEvents::Execute<IPointerDownHandler>(ExecuteEvents::GetEventHandler<IPointerDownHandler>(current),
-                                                    [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+        ExecuteEvents::Execute<IPointerDownHandler>(
+            ExecuteEvents::GetEventHandler<IPointerDownHandler>(current),
+            [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
         data.clickCount = press && press == data.lastPress.Get() ? data.clickCount + 1 : 1;
         SceneObject* drag = ExecuteEvents::GetEventHandler<IDragHandler>(current);
         data.pointerDrag = drag ? drag->Ref() : SceneRef<SceneObject>{};

@@ -17,7 +17,7 @@ Vector2 AlignmentFraction(TextAnchor anchor) {
 
 } // namespace
 
-std::vector<LayoutGroup::Child> LayoutGroup::LayoutChildren() const {
+std::vector<LayoutGroup::Child> LayoutGroup::LayoutChildren(bool controlWidth, bool controlHeight) const {
     std::vector<Child> children;
     for (SceneObject* child : Owner().Children()) {
         if (!child->ActiveSelf()) {
@@ -33,6 +33,12 @@ std::vector<LayoutGroup::Child> LayoutGroup::LayoutChildren() const {
         }
         Vector2 size = rect->SizeDelta();
         Vector2 minSize;
+        if (controlWidth) {
+            size.x = 0.0f;
+        }
+        if (controlHeight) {
+            size.y = 0.0f;
+        }
         if (element && element->Enabled()) {
             size.x = element->PreferredWidth() >= 0.0f ? element->PreferredWidth() : size.x;
             size.y = element->PreferredHeight() >= 0.0f ? element->PreferredHeight() : size.y;
@@ -71,7 +77,7 @@ void LayoutGroup::Place(RectTransform& child, Vector2 offset, Vector2 size) {
 }
 
 void HorizontalOrVerticalLayoutGroup::Arrange(bool horizontal) {
-    const auto children = LayoutChildren();
+    const auto children = LayoutChildren(_childControlWidth, _childControlHeight);
     if (children.empty()) {
         return;
     }

@@ -78,7 +78,9 @@ protected:
         Vector2 size; // preferred: the layout element's, else the rectangle's own
         Vector2 minSize;
     };
-    std::vector<Child> LayoutChildren() const;
+    // With controlWidth or controlHeight the group sets that size, so the child's own rectangle
+    // does not count: its preferred size is the layout element's (else its minimum, else 0).
+    std::vector<Child> LayoutChildren(bool controlWidth = false, bool controlHeight = false) const;
     Vector2 InnerSize() const;
     // Places a child's upper-left corner at offset (x right, y down from the group's upper-left
     // corner, inside the padding) with the given size.

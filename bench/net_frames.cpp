@@ -39,16 +39,17 @@ constexpr float FrameSeconds = 1.0f / 30.0f;
 const auto FrameDuration =
     std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 30.0));
 
-// Steps frames at 30 fps wall-clock time until done holds; answers the frames stepped, or -1.
+// Steps frames at 30 fps wall-clock time, each a frame's time after the one before (the first a
+// frame's time from now), until done holds; answers the frames stepped, or -1.
 template <class Step, class Done> long RunFrames(Step&& step, Done&& done, long limit) {
     auto next = Clock::now();
     for (long frames = 0; frames < limit; ++frames) {
         if (done()) {
             return frames;
         }
-        step();
         next += FrameDuration;
         std::this_thread::sleep_until(next);
+        step();
     }
     return done() ? limit : -1;
 }
@@ -156,12 +157,22 @@ void BM_LoopbackRoundTripFrames(benchmark::State& state) {
     int answered = 0;
     auto onEcho = service.echo.OnComplete([&](const std::int32_t&) { ++answered; });
 
+    // The call goes out from inside a frame, as a service sends it; the count is the frames from
+    // that one to the one whose dispatch runs the handler.
+    bool sendNow = false;
+    auto sender = loop.OnUpdate([&](float) {
+        if (sendNow) {
+            sendNow = false;
+            server::SendRequest(service.echo, std::int32_t{7});
+        }
+    });
     double totalFrames = 0;
     long calls = 0;
     for (auto _ : state) {
         const int before = answered;
         const auto start = Clock::now();
-        server::SendRequest(service.echo, std::int32_t{7});
+        sendNow = true;
+        loop.Step(FrameSeconds);
         const long frames =
             RunFrames([&] { loop.Step(FrameSeconds); }, [&] { return answered > before; }, 300);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -7,11 +7,11 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/ServiceCatalog.h"
+#include "park/factories/IFactoryManager.h"
 #include "park/instances/InstanceManager.h"
 #include "park/managers/ParkSeams.h"
 #include "park/managers/ParkService.h"
 #include "park/records/AllParksManager.h"
-#include "park/spawning/SpawningSeams.h"
 #include "platform/assets/IAssetCatalogue.h"
 #include "platform/core/Log.h"
 #include "platform/loop/IFrameLoop.h"
@@ -63,7 +63,8 @@ struct ParkInstances {
                                               kernel::Later<ITerrainManager>(services),
                                               kernel::Later<IExtensionManager>(services),
                                               kernel::Later<server::ISettingsManager>(services),
-                                              kernel::Later<IParkObjectFactory>(services),
+                                              kernel::Later<IFactoryManager>(services),
+                                              kernel::Later<IInitializableFactoryManager>(services),
                                               kernel::Later<kernel::ErrorLogger>(services),
                                               kernel::Later<IParkSwitchLoadingScreen>(services)} {}
 };

@@ -78,7 +78,11 @@ protected:
             s.documents["complete_park"] = Park();
             s.documents["footprints"] = {{"building_shop", {{"width", 2}, {"height", 3}}},
                                          {"enclosure_small", {{"width", 4}, {"height", 4}}}};
-            s.documents["accounts"]["acc-1"] = {{"record", {{"warehouse", Warehouse()}}}};
+            s.documents["accounts"]["acc-1"] = {
+                {"record", {{"warehouse", Warehouse()}, {"balance", {{"balance_default", 100}}}}}};
+            s.documents["products"] =
+                json::array({{{"_id", "product_ground_path"}, {"shop_info", {{"sell_price", 7}}}},
+                             {{"_id", "product_eo_trough"}, {"shop_info", json::object()}}});
         });
         const json login = Call("user", "loginAction",
                                 json::array({"acc-1",
@@ -120,7 +124,9 @@ protected:
         json account;
         rpc.WithState([&](ServerState& s) {
             ParkStore store = *ParkStore::ForAccount("acc-1", s);
-            account = {{"park", store.Park()}, {"warehouse", store.Warehouse()}};
+            account = {{"park", store.Park()},
+                       {"warehouse", store.Warehouse()},
+                       {"balance", store.Record()["balance"]}};
         });
         return account;
     }
@@ -263,6 +269,51 @@ TEST_F(ParkObjectHandlersTest, EnclosureContentsStayInsideTheirEnclosure) {
     EXPECT_EQ(animal["enclosure_instance_id"], Enclosure);
     EXPECT_EQ(animal["gender"], "female");
     EXPECT_EQ(Account()["warehouse"][4]["count"], 1);
+}
+
+TEST_F(ParkObjectHandlersTest, SellingCreditsTheSellPriceAndTakesTheUnits) {
+    rpc.WithState(
+        [](ServerState& s) { s.documents["accounts"]["acc-1"]["record"]["warehouse"][0]["buy_count"] = 1; });
+    const json sale = {{"command_name", "sellItem"},
+                       {"shop_type", "product"},
+                       {"id", "product_ground_path"},
+                       {"amount", 2},
+                       {"user_product_id", "w-path"}};
+    const json result = Run(sale);
+    EXPECT_TRUE(result["success"]) << result.dump();
+    json account = Account();
+    EXPECT_EQ(account["balance"]["balance_default"], 114);
+    EXPECT_EQ(account["warehouse"][0]["count"], 1);
+    EXPECT_EQ(account["warehouse"][0]["buy_count"], 0) << "not below 0";
+
+    const struct {
+        const char* what;
+        const char* key;
+        json value;
+        const char* reason;
+    } refusals[] = {
+        {"more than the stack holds", "amount", 2, "cannot sell 2 of the 1"},
+        {"nothing", "amount", 0, "cannot sell 0"},
+        {"a stack of another player", "user_product_id", "w-foreign", "no warehouse stack"},
+        {"another product", "id", "product_building_shop", "does not hold"},
+        {"the event shop", "shop_type", "event", "is not sold from the warehouse"},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.what);
+        json entry = sale;
+        entry[c.key] = c.value;
+        const json refused = Run(entry);
+        EXPECT_FALSE(refused["success"]);
+        EXPECT_NE(refused["data"]["message"].get<std::string>().find(c.reason), std::string::npos)
+            << refused["data"].dump();
+    }
+    const json noPrice = Run({{"command_name", "sellItem"},
+                              {"shop_type", "product"},
+                              {"id", "product_eo_trough"},
+                              {"amount", 1},
+                              {"user_product_id", "w-trough"}});
+    EXPECT_NE(noPrice["data"]["message"].get<std::string>().find("has no sell price"), std::string::npos);
+    EXPECT_EQ(Account(), account);
 }
 
 TEST_F(ParkObjectHandlersTest, APlacementNeedsALogin) {

@@ -8,7 +8,9 @@
 #include "platform/json/Reader.h"
 #include "server/account/User.h"
 #include "server/account/UserMessages.h"
+#include "server/seams/IUnlockManager.h"
 #include "server/wallet/IPaymentManager.h"
+#include "support/LogCapture.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -104,6 +106,41 @@ TEST_F(ParkAccounts, UnlockedParksDecideWhichTypesThePlayerHas) {
               (std::vector<std::string>{"park_unknown", "park_main", "park_jurassic"}));
     EXPECT_TRUE(manager.UserHasParkType(ParkType::jurassic));
     EXPECT_FALSE(manager.UserHasParkType(ParkType::triassic));
+}
+
+TEST(ParkUnlocks, UnlockingAParkUnlocksTheFeatureItsTemplateNames) {
+    struct Unlocks : server::IUnlockManager {
+        bool IsFeatureUnlocked(server::UnlockFeature) const override { return false; }
+        bool UnlockFeature(server::UnlockFeature feature) override {
+            unlocked.push_back(feature);
+            return true;
+        }
+        std::vector<server::UnlockFeature> unlocked;
+    } unlocks;
+    kernel::MessageBus bus;
+    AllParksManager manager{bus, nullptr, {}, kernel::Later<server::IUnlockManager>(unlocks)};
+    manager.SetParkTemplates(platform::json::ReadText<std::vector<VOParkTemplate>>(R"([
+        {"_id": "park_main", "type": "main"},
+        {"_id": "park_jurassic", "type": "jurassic", "Unlock": "ParkJurassic"},
+        {"_id": "park_triassic", "type": "triassic", "Unlock": "triassic_era"}])"));
+    testing::LogCapture log;
+
+    manager.UnlockPark("park_jurassic");
+    manager.UnlockPark("park_main");     // no feature
+    manager.UnlockPark("park_unknown");  // no template
+    manager.UnlockPark("park_triassic"); // a name no feature has
+    EXPECT_EQ(unlocks.unlocked, (std::vector<server::UnlockFeature>{server::UnlockFeature::parkjurassic}));
+    EXPECT_TRUE(log.Contains("unknown feature to unlock: triassic_era"));
+    EXPECT_EQ(*manager.UnlockedParks(),
+              (std::vector<std::string>{"park_jurassic", "park_main", "park_unknown", "park_triassic"}));
+
+    // Without an unlock manager the park is still unlocked, and the lost feature is reported.
+    AllParksManager alone{bus, nullptr};
+    alone.SetParkTemplates(manager.ParkTemplates() ? *manager.ParkTemplates()
+                                                   : std::vector<VOParkTemplate>{});
+    alone.UnlockPark("park_jurassic");
+    EXPECT_EQ(*alone.UnlockedParks(), std::vector<std::string>{"park_jurassic"});
+    EXPECT_TRUE(log.Contains("No unlock manager: park park_jurassic leaves its feature ParkJurassic locked"));
 }
 
 TEST_F(ParkAccounts, TemplatesAnswerByIdAndType) {

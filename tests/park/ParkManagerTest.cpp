@@ -177,17 +177,19 @@ TEST(ParkSpawnTest, PackagesInOrderAndTheTwoMessagesOneFrameApart) {
 TEST(ParkSpawnTest, ARecordTheFactoriesCannotMakeIsSkippedAfterABoundedNumberOfFrames) {
     ParkRig rig;
     rig.factory.refuse = {"b1"};
+    rig.factory.unknown = {"d1"};
     int completes = 0;
     auto token = rig.bus.Subscribe<CompleteParkHandledMessage>([&](const auto&) { ++completes; });
     rig.StartUp();
     rig.remote.Reply("changeParkOfUser", {{"park", SmallPark()}, {"new_park", SmallPark()}});
     rig.Step(ParkSpawner::MaxCreateAttempts + 30);
     EXPECT_EQ(completes, 1) << "the load completes";
-    EXPECT_EQ(rig.factory.made, (std::vector<std::string>{"g1", "d1"}));
-    EXPECT_EQ(rig.factory.calls, 2 + ParkSpawner::MaxCreateAttempts);
+    EXPECT_EQ(rig.factory.made, (std::vector<std::string>{"g1"}));
+    EXPECT_EQ(rig.factory.calls, 2 + ParkSpawner::MaxCreateAttempts)
+        << "a template it lacks is not asked again";
     auto* own = dynamic_cast<ParkManager*>(&rig.instances->Own().ParkManager());
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(own->LastSpawn().Skipped, 1);
+    EXPECT_EQ(own->LastSpawn().Skipped, 2);
 }
 
 TEST(ParkSpawnTest, TheSpawnWaitsForTheManifests) {

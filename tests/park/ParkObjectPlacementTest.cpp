@@ -75,6 +75,7 @@ protected:
     kernel::DateUtils clock;
     kernel::MongoIdGenerator ids;
     std::shared_ptr<world::GameEntity> entity;
+    Enclosure enclosure{"encl-9"};
 };
 
 TEST_F(PlacementTest, CreatePayloadOfEveryKindExactly) {
@@ -108,9 +109,9 @@ TEST_F(PlacementTest, CreatePayloadOfEveryKindExactly) {
         std::string kindKeys; // keys after "client_time"
         std::string enclosureKey;
     };
-    const Provider::Factory enclosureObject = [](const IPlaceableProduct& p, Provider& d,
-                                                 IWarehouseStack* s) {
-        return std::make_shared<CreateEnclosureObjectCommand>(p, d, "encl-9", s);
+    const Provider::Factory enclosureObject = [this](const IPlaceableProduct& p, Provider& d,
+                                                     IWarehouseStack* s) {
+        return std::make_shared<CreateEnclosureObjectCommand>(p, d, enclosure.entity, s);
     };
     std::vector<Case> cases{
         {"ground", groundT, ground, world::GameEntityTypes::PATHS(), "createGround",
@@ -152,8 +153,8 @@ TEST_F(PlacementTest, FirstPlacementCountsStatisticsAndXpThenTakesTheItem) {
     VOEnclosureObject record;
     auto provider = Place(
         t, record, world::GameEntityTypes::ENCLOSURE_OBJECTS(), "createEnclosureObject",
-        [](const IPlaceableProduct& p, Provider& d, IWarehouseStack* s) {
-            return std::make_shared<CreateEnclosureObjectCommand>(p, d, "encl-9", s);
+        [this](const IPlaceableProduct& p, Provider& d, IWarehouseStack* s) {
+            return std::make_shared<CreateEnclosureObjectCommand>(p, d, enclosure.entity, s);
         },
         world::Cell::GetCell(2, 3));
 
@@ -179,8 +180,8 @@ TEST_F(PlacementTest, FirstPlacementCountsStatisticsAndXpThenTakesTheItem) {
     VOEnclosureObject again;
     auto second = Place(
         t, again, world::GameEntityTypes::ENCLOSURE_OBJECTS(), "createEnclosureObject",
-        [](const IPlaceableProduct& p, Provider& d, IWarehouseStack* s) {
-            return std::make_shared<CreateEnclosureObjectCommand>(p, d, "encl-9", s);
+        [this](const IPlaceableProduct& p, Provider& d, IWarehouseStack* s) {
+            return std::make_shared<CreateEnclosureObjectCommand>(p, d, enclosure.entity, s);
         },
         world::Cell::GetCell(5, 5));
     statistics.order.clear();

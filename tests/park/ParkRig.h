@@ -1,12 +1,12 @@
 #pragma once
 
 #include "kernel/services/MessageBus.h"
+#include "park/factories/IFactoryManager.h"
 #include "park/instances/InstanceManager.h"
 #include "park/managers/ParkSeams.h"
 #include "park/managers/ParkService.h"
 #include "park/records/AllParksManager.h"
 #include "park/records/VOParkObject.h"
-#include "park/spawning/SpawningSeams.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/storage/DataFolder.h"
@@ -142,21 +142,50 @@ private:
     NetworkCounts& _counts;
 };
 
-// Makes a plain entity per record, except for the template ids listed in `refuse`.
-class RecordingFactory : public park::IParkObjectFactory {
+// Makes a plain entity per record, gives none for the template ids listed in `refuse` and throws
+// for those in `unknown`, as the factories do for a template they lack.
+class RecordingFactory : public park::IFactoryManager, public park::IInitializableFactoryManager {
 public:
     std::shared_ptr<world::GameEntity> CreateEntity(park::VOParkObject& record) override {
         ++calls;
         const std::string templateId = record.TemplateId().value_or("");
+        if (unknown.count(templateId) != 0) {
+            throw std::out_of_range("no template " + templateId);
+        }
         if (refuse.count(templateId) != 0) {
             return nullptr;
         }
         made.push_back(templateId);
         return world::GameEntity::Create();
     }
+    std::shared_ptr<world::GameEntity> CreateEntityAndAdd(park::VOParkObject& record) override {
+        return CreateEntity(record);
+    }
+    std::shared_ptr<world::GameEntity> CreateNewEntityFromProduct(const server::IProduct*, bool,
+                                                                  const park::DataParams&) override {
+        return nullptr;
+    }
+    park::IGameEntityFactory* GetFactoryByProduct(const server::IProduct*) const override { return nullptr; }
+    const park::VOParkObjectTemplate* GetTemplateByProduct(const server::IProduct*) const override {
+        return nullptr;
+    }
+    std::shared_ptr<world::GameObjectDefinition> GetGameObjectDefinition(const std::string&,
+                                                                         const std::string&) const override {
+        return nullptr;
+    }
+    std::vector<park::IGameEntityFactory*> TemplateFactories() const override { return {}; }
+    std::vector<world::IGameObjectDefinitionRepository*> CharacterFactories() const override { return {}; }
+
+    void DeInitialize() override { ++deinitializations; }
+    void ClearProtoypes() override {}
+    void HandlePrototypes(const park::GetGamePrototypesResponse&) override {}
+    void ConditionallyAddGameObjectDefinition(std::shared_ptr<world::GameObjectDefinition>) override {}
+
     std::set<std::string> refuse;
+    std::set<std::string> unknown;
     std::vector<std::string> made;
     int calls = 0;
+    int deinitializations = 0;
 };
 
 inline std::string Fixture(const std::string& name) {
@@ -207,7 +236,8 @@ public:
     // A new instance service over the same device folder, as on the next start of the app.
     void Build() {
         instances.reset();
-        allParks = std::make_unique<park::AllParksManager>(bus, nullptr);
+        allParks = std::make_unique<park::AllParksManager>(bus, nullptr,
+                                                           kernel::Later<park::IInstanceManager>(locator));
         runtime = std::make_unique<park::ParkRuntime>(
             park::ParkRuntime{host,
                               &data,
@@ -215,11 +245,13 @@ public:
                               {},
                               {},
                               {},
-                              kernel::Later<park::IParkObjectFactory>(factory),
+                              kernel::Later<park::IFactoryManager>(factory),
+                              kernel::Later<park::IInitializableFactoryManager>(factory),
                               {},
                               {}});
         instances = std::make_unique<park::InstanceManager>(
             bus, park, nullptr, nullptr, kernel::Later<park::IAllParksManager>(*allParks), *runtime);
+        locator.Provide<park::IInstanceManager>(instances.get());
     }
 
     void Step(int frames = 1) {

@@ -2,8 +2,11 @@
 
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/objects/PlacementSeams.h"
+#include "park/placement/PlacementCommandSeams.h"
 #include "server/account/IStatistics.h"
 #include "server/commands/AbstractCommand.h"
+#include "world/entities/GameEntity.h"
+#include "world/factories/placement/PlacementRoles.h"
 
 #include <algorithm>
 #include <functional>
@@ -39,7 +42,7 @@ public:
     const kernel::MongoId& Id() const override { return id; }
     std::uint32_t MinLevel() const override { return 0; }
     std::string Skin() const override { return ""; }
-    std::string LocalizedName() const override { return ""; }
+    std::string LocalizedName() const override { return name; }
     std::uint32_t IncludeCategory() const override { return 0; }
     std::uint32_t ShopCategory() const override { return 0; }
     std::uint32_t ShopSubCategory() const override { return 0; }
@@ -50,6 +53,7 @@ public:
     std::optional<std::string> VariantId() const override { return std::nullopt; }
 
     kernel::MongoId id;
+    std::string name;
 };
 
 // A warehouse that takes items out as the real one does: the count and the never-placed count
@@ -145,5 +149,44 @@ template <class C> Provider::Factory Make() {
         return std::make_shared<C>(p, d, s);
     };
 }
+
+// An enclosure's container that records what joins it; also a need module of the enclosure.
+class EnclosureContainer : public world::IEnclosureContainerModule, public IEnclosureNeedModule {
+public:
+    std::vector<world::Cell> GetInvalidCells(const world::GameEntity&,
+                                             std::vector<world::NotPlaceableReason>&) override {
+        return {};
+    }
+    const world::CellSet& GetInnerCells() const override { return _inner; }
+    bool CanHost(const world::GameEntity&, bool) const override { return true; }
+    world::EntitySequence ContainedEntities() const override { return contained; }
+    void RegisterContainedEntity(const world::GameEntityPtr& entity) override { contained.push_back(entity); }
+    void UnregisterContainedEntity(const world::GameEntityPtr&) override {}
+    void ResetNeed(world::GameEntity& animal) override { resets.push_back(&animal); }
+
+    world::EntitySequence contained;
+    std::vector<world::GameEntity*> resets;
+
+private:
+    world::CellSet _inner;
+};
+
+// An enclosure entity: a data provider with the id and the container.
+struct Enclosure {
+    explicit Enclosure(const std::string& id) {
+        templ.Id = "savanna";
+        record.InstanceId = kernel::MongoId(id);
+        entity->AddModule(std::make_shared<Provider>(templ, record, world::GameEntityTypes::ENCLOSURES(),
+                                                     "createEnclosure", nullptr));
+        entity->AddModule(container);
+    }
+    Enclosure(const Enclosure&) = delete;
+    Enclosure& operator=(const Enclosure&) = delete;
+
+    VOEnclosureTemplate templ;
+    VOEnclosure record;
+    std::shared_ptr<EnclosureContainer> container = std::make_shared<EnclosureContainer>();
+    world::GameEntityPtr entity = world::GameEntity::Create();
+};
 
 } // namespace mirelon::park::fakes

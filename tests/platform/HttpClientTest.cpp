@@ -5,13 +5,17 @@
 #include "platform/codec/Codec.h"
 #include "platform/net/UrlPolicy.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -270,6 +274,59 @@ TEST_F(HttpClientTest, ErrorStatusKeepsBodyAndEveryHeader) {
     EXPECT_EQ(cookies[0], "a=1; path=/");
     EXPECT_EQ(cookies[1], "b=2");
     EXPECT_EQ(cookies[2].rfind("PHPSESSID=", 0), 0u);
+}
+
+} // namespace
+} // namespace mirelon::platform
+
+namespace mirelon::platform {
+namespace {
+
+// Waits, without polling the client, until the server has answered `count` echo calls and a
+// little more, so that the replies have arrived.
+bool ServerAnswered(localserver::LocalServer& server, std::size_t count) {
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (server.Rpc().Calls("test", "echo").size() < count) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    std::this_thread::sleep_for(100ms);
+    return true;
+}
+
+TEST_F(HttpClientTest, ExchangesRunWithoutPollingAndOnePollDeliversWhatHasArrived) {
+    std::vector<int> delivered;
+    for (int i = 1; i <= 2; ++i) {
+        client.Post(server.Url(), Body("echo", {i}, i), JsonHeaders(), 5,
+                    [&delivered, i](const HttpResponse& r) { delivered.push_back(r.Ok() ? i : -i); });
+    }
+    ASSERT_TRUE(ServerAnswered(server, 2)); // sent and answered with no Poll at all
+    EXPECT_TRUE(delivered.empty());         // completions run only inside Poll
+    EXPECT_EQ(client.Pending(), 2u);
+    client.Poll();
+    std::sort(delivered.begin(), delivered.end());
+    EXPECT_EQ(delivered, (std::vector<int>{1, 2}));
+    EXPECT_EQ(client.Pending(), 0u);
+}
+
+TEST_F(HttpClientTest, AThrowingCompletionLeavesTheOtherFinishedExchangesForTheNextPoll) {
+    int delivered = 0;
+    for (int i = 1; i <= 3; ++i) {
+        client.Post(server.Url(), Body("echo", {i}, i), JsonHeaders(), 5, [&delivered](const HttpResponse&) {
+            if (++delivered == 1) {
+                throw std::runtime_error("handler broke");
+            }
+        });
+    }
+    ASSERT_TRUE(ServerAnswered(server, 3));
+    EXPECT_THROW(client.Poll(), std::runtime_error);
+    EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(client.Pending(), 2u);
+    client.Poll();
+    EXPECT_EQ(delivered, 3);
+    EXPECT_EQ(client.Pending(), 0u);
 }
 
 } // namespace

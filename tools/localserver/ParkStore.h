@@ -54,6 +54,8 @@ public:
 
     // The account's own park record.
     nlohmann::json& Park();
+    // The account's player record.
+    nlohmann::json& Record() { return _account["record"]; }
     // The player record's warehouse list.
     nlohmann::json& Warehouse();
 

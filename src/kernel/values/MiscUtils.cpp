@@ -1,25 +1,10 @@
 #include "kernel/values/MiscUtils.h"
 
+#include "platform/codec/Codec.h"
+
 #include <stdexcept>
 
 namespace mirelon::kernel {
-
-namespace {
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-} // namespace
 
 std::vector<std::uint8_t> MiscUtils::ConvertHexStringToByteArray(std::string_view hex) {
     if (hex.size() % 2 != 0) {
@@ -29,8 +14,8 @@ std::vector<std::uint8_t> MiscUtils::ConvertHexStringToByteArray(std::string_vie
     std::vector<std::uint8_t> bytes;
     bytes.reserve(hex.size() / 2);
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int high = HexDigitValue(hex[i]);
-        const int low = HexDigitValue(hex[i + 1]);
+        const int high = platform::codec::HexDigitValue(hex[i]);
+        const int low = platform::codec::HexDigitValue(hex[i + 1]);
         if (high < 0 || low < 0) {
             throw std::invalid_argument("hex text has a non-hex character at " +
                                         std::to_string(high < 0 ? i : i + 1));

@@ -51,10 +51,19 @@ InstanceManager::InstanceManager(kernel::IMessageBus& bus, ParkService& parkServ
                                  server::IUserManager* userManager, kernel::IInputManager* inputManager,
                                  kernel::Later<IAllParksManager> allParks, ParkRuntime& runtime)
     : _bus(bus), _parkService(parkService), _userManager(userManager), _inputManager(inputManager),
-      _allParks(allParks), _runtime(runtime),
-      _environment{
-          bus,      parkService,     runtime.Host,       userManager,      runtime.Data,    this,
-          allParks, runtime.Terrain, runtime.Extensions, runtime.Settings, runtime.Factory, runtime.Errors} {
+      _allParks(allParks), _runtime(runtime), _environment{bus,
+                                                           parkService,
+                                                           runtime.Host,
+                                                           userManager,
+                                                           runtime.Data,
+                                                           this,
+                                                           allParks,
+                                                           runtime.Terrain,
+                                                           runtime.Extensions,
+                                                           runtime.Settings,
+                                                           runtime.Factory,
+                                                           runtime.FactoryLifecycle,
+                                                           runtime.Errors} {
     _own = CreateInstance("-1", InstanceType::Own, nullptr);
     _current = _own.get();
     _subscriptions.push_back(_bus.Subscribe<server::SwitchToOtherUserParkMessage>(

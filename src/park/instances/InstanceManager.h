@@ -37,7 +37,8 @@ struct ParkRuntime {
     kernel::Later<ITerrainManager> Terrain;
     kernel::Later<IExtensionManager> Extensions;
     kernel::Later<server::ISettingsManager> Settings;
-    kernel::Later<IParkObjectFactory> Factory;
+    kernel::Later<IFactoryManager> Factory;
+    kernel::Later<IInitializableFactoryManager> FactoryLifecycle;
     kernel::Later<kernel::ErrorLogger> Errors;
     kernel::Later<IParkSwitchLoadingScreen> LoadingScreen;
 };

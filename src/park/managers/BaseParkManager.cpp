@@ -2,6 +2,7 @@
 
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
+#include "park/factories/IFactoryManager.h"
 #include "park/managers/ParkManagerEnvironment.h"
 #include "park/managers/ParkSeams.h"
 #include "park/managers/ParkService.h"
@@ -65,6 +66,9 @@ void BaseParkManager::DeInitializeSelf() {
     _currentInitializeCallback = {};
     _failureCallback = {};
     IsInitializedSelf(false);
+    if (IInitializableFactoryManager* factories = _environment.FactoryLifecycle.Get()) {
+        factories->DeInitialize();
+    }
     _prototypesComplete = false;
     _pathNetwork.DeInit();
 }

@@ -20,7 +20,8 @@ class IAllParksManager;
 class IExtensionManager;
 class IInstanceManager;
 class IParkHost;
-class IParkObjectFactory;
+class IFactoryManager;
+class IInitializableFactoryManager;
 class ITerrainManager;
 class ParkService;
 
@@ -38,7 +39,8 @@ struct ParkManagerEnvironment {
     kernel::Later<ITerrainManager> Terrain;
     kernel::Later<IExtensionManager> Extensions;
     kernel::Later<server::ISettingsManager> Settings;
-    kernel::Later<IParkObjectFactory> Factory;
+    kernel::Later<IFactoryManager> Factory;
+    kernel::Later<IInitializableFactoryManager> FactoryLifecycle;
     kernel::Later<kernel::ErrorLogger> Errors;
 };
 

@@ -1,16 +1,27 @@
 #include "park/objects/CreateEntityCommands.h"
 
+#include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "kernel/startup/Bootstrap.h"
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoIdGenerator.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
+#include "park/placement/PlacementCommandSeams.h"
 #include "platform/core/Log.h"
 #include "platform/json/EnumNames.h"
+#include "platform/loop/RoutineHost.h"
 #include "server/account/IStatistics.h"
+#include "server/seams/ISoundManager.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/factories/placement/PlacementRoles.h"
+#include "world/seams/IEnclosureObjectNeedModule.h"
+#include "world/seams/IPathNetwork.h"
+#include "world/seams/IPathRouting.h"
 
 #include <algorithm>
 #include <cctype>
@@ -242,21 +253,160 @@ void CreateBuildingCommand::AfterWarehouseStep(std::int32_t /*xpCount*/) {
     }
 }
 
-CreateEnclosureObjectCommand::CreateEnclosureObjectCommand(const IPlaceableProduct& product,
-                                                           ParkObjectDataProvider& entity,
-                                                           std::string enclosureInstanceId,
-                                                           IWarehouseStack* stack)
-    : CreateEntityFromWarehouseCommand(product, entity, stack),
-      _enclosureInstanceId(std::move(enclosureInstanceId)) {
+// --- placements into an enclosure ---
+
+namespace {
+
+platform::RoutineHandle StartRoutine(platform::Routine routine) {
+    if (auto* root = Service<kernel::Bootstrap>()) {
+        return root->GetNewCoroutine(std::move(routine));
+    }
+    if (auto* host = Service<platform::RoutineHost>()) {
+        return host->Start(std::move(routine));
+    }
+    platform::EngineLog::Warning("No routine host: a placement's follow-up is skipped");
+    return {};
+}
+
+std::string EnclosureIdOf(const world::GameEntity* enclosure) {
+    const auto* data =
+        enclosure != nullptr ? enclosure->GetModule<world::IParkObjectDataProvider>() : nullptr;
+    return data != nullptr ? data->Id() : "";
+}
+
+// The contained entities that are animals, in the container's order.
+std::vector<world::GameEntityPtr> ContainedAnimals(const world::GameEntity& enclosure) {
+    std::vector<world::GameEntityPtr> animals;
+    if (auto* container = enclosure.GetModule<world::IEnclosureContainerModule>()) {
+        for (const world::GameEntityPtr& entity : container->ContainedEntities()) {
+            if (entity && entity->HasModule<world::IAnimalDataProvider>()) {
+                animals.push_back(entity);
+            }
+        }
+    }
+    return animals;
+}
+
+world::IPathRouting* CurrentRouting() {
+    auto* instances = Service<IInstanceManager>();
+    // Current() throws while there is no instance.
+    if (instances == nullptr || instances->CurrentEntityManager() == nullptr) {
+        return nullptr;
+    }
+    return dynamic_cast<world::IPathRouting*>(&instances->Current().PathNetwork());
+}
+
+// A water hole, toy or lair placed for the first time gets its charges once the frame is over.
+platform::Routine SetChargesAsync(std::weak_ptr<world::GameEntity> object, std::int32_t charges) {
+    co_await platform::EndOfFrame();
+    const auto entity = object.lock();
+    auto* need = entity ? entity->GetModule<IEnclosureObjectCharges>() : nullptr;
+    if (need != nullptr) {
+        need->SetXpFactor(1);
+        need->SetCharges(charges, true);
+    }
+}
+
+// The enclosure's animals walk to the new object and cheer. The cells around it that the enclosure
+// group may not enter are opened for the searches of this step only.
+platform::Routine TriggerAnimalReactions(std::weak_ptr<world::GameEntity> enclosureRef,
+                                         std::weak_ptr<world::GameEntity> objectRef) {
+    co_await platform::EndOfFrame();
+    co_await platform::EndOfFrame();
+    const auto enclosure = enclosureRef.lock();
+    const auto object = objectRef.lock();
+    if (!enclosure || !object || object->Spatial() == nullptr) {
+        co_return;
+    }
+    const std::vector<world::GameEntityPtr> animals = ContainedAnimals(*enclosure);
+    if (animals.empty()) {
+        co_return;
+    }
+    const auto* first = animals.front()->GetModule<IPlacedAnimal>();
+    if (first == nullptr || first->HasActiveNeed()) {
+        co_return;
+    }
+    const world::CellSet ring = object->Spatial()->OccupiedCells().GetBorderingCells(true);
+    if (ring.Count() == 0) {
+        co_return;
+    }
+    world::IPathRouting* routing = CurrentRouting();
+    if (routing == nullptr) {
+        platform::EngineLog::Warning("No path routing in the current park: the animals do not react");
+        co_return;
+    }
+    constexpr std::uint32_t Enclosure = world::IPathRouting::EnclosureGroup;
+    std::vector<world::Cell> opened;
+    for (const world::Cell cell : ring) {
+        if (routing->IsCellBlocked(cell, Enclosure)) {
+            routing->SetAccessibleCells({cell}, Enclosure);
+            opened.push_back(cell);
+        }
+    }
+    for (const world::GameEntityPtr& entity : animals) {
+        auto* animal = entity->GetModule<IPlacedAnimal>();
+        if (animal == nullptr) {
+            continue;
+        }
+        const world::Vector3 position = animal->ActorPosition();
+        if (position.x * position.x + position.y * position.y + position.z * position.z < 1e-10f) {
+            continue;
+        }
+        const world::Cell from = world::Cell::GetCell(static_cast<std::int64_t>(position.x),
+                                                      static_cast<std::int64_t>(position.z));
+        world::Cell target = *ring.begin();
+        for (const world::Cell cell : ring) {
+            if (from.DistanceSqr(cell) < from.DistanceSqr(target)) {
+                target = cell;
+            }
+        }
+        // Each node goes to the front, so the walk runs opposite to the order the search returns.
+        std::vector<world::Vector3> path;
+        for (const world::Cell node : routing->FindPath(from, target, Enclosure)) {
+            const world::Vector3 point{static_cast<float>(node.X()) + 0.5f, 0.0f,
+                                       static_cast<float>(node.Y()) + 0.5f};
+            if (!path.empty()) {
+                const float dx = path.front().x - point.x;
+                const float dz = path.front().z - point.z;
+                if (dx * dx + dz * dz <= 0.05f * 0.05f) {
+                    continue;
+                }
+            }
+            path.insert(path.begin(), point);
+        }
+        animal->WalkThenCheer(std::move(path));
+    }
+    for (const world::Cell cell : opened) {
+        routing->SetInaccessibleCells({cell}, Enclosure);
+    }
+}
+
+} // namespace
+
+CreateInEnclosureCommand::CreateInEnclosureCommand(const IPlaceableProduct& product,
+                                                   ParkObjectDataProvider& entity,
+                                                   std::shared_ptr<world::GameEntity> enclosure,
+                                                   IWarehouseStack* stack)
+    : CreateEntityFromWarehouseCommand(product, entity, stack), _enclosure(std::move(enclosure)),
+      _enclosureInstanceId(EnclosureIdOf(_enclosure.get())) {
     SetEnclosureInstanceId(_enclosureInstanceId);
 }
 
-server::CommandResult CreateEnclosureObjectCommand::ValidateExecution() const {
-    if (_enclosureInstanceId.empty()) {
-        return server::CommandResult::Refused("enclosure object " + _entity.TemplateId() +
+server::CommandResult CreateInEnclosureCommand::ValidateExecution() const {
+    if (!_enclosure || _enclosureInstanceId.empty() ||
+        !_enclosure->HasModule<world::IEnclosureContainerModule>()) {
+        return server::CommandResult::Refused(_entity.TemplateName() + " " + _entity.TemplateId() +
                                               " stands in no enclosure");
     }
     return CreateEntityFromWarehouseCommand::ValidateExecution();
+}
+
+void CreateInEnclosureCommand::RegisterInEnclosure() {
+    world::GameEntity* owner = _entity.Owner();
+    if (owner != nullptr) {
+        _enclosure->GetModule<world::IEnclosureContainerModule>()->RegisterContainedEntity(
+            owner->shared_from_this());
+    }
 }
 
 void CreateEnclosureObjectCommand::BeforeWarehouseStep(std::int32_t xpCount) {
@@ -272,12 +422,114 @@ void CreateEnclosureObjectCommand::BeforeWarehouseStep(std::int32_t xpCount) {
     record.EnclosureObjectId = kernel::MongoId(templ.Id);
 }
 
-void CreateEnclosureObjectCommand::AfterWarehouseStep(std::int32_t /*xpCount*/) {
+void CreateEnclosureObjectCommand::AfterWarehouseStep(std::int32_t xpCount) {
+    auto& templ = dynamic_cast<VOEnclosureObjectTemplate&>(_entity.Template());
     auto& record = dynamic_cast<VOEnclosureObject&>(_entity.Data());
     record.EnclosureInstanceId = _enclosureInstanceId;
+    RegisterInEnclosure();
+    world::GameEntity* owner = _entity.Owner();
+    std::weak_ptr<world::GameEntity> object;
+    if (owner != nullptr) {
+        object = owner->shared_from_this();
+    }
+    if (templ.Type != EnclosureObjectTypes::Feeding && xpCount > 0 && owner != nullptr &&
+        owner->HasModule<IEnclosureObjectCharges>()) {
+        const auto* constants = Service<kernel::IGameConstants>();
+        const float gain = constants != nullptr ? constants->GetNumber(ChargeGainConstant) : 0.0f;
+        StartRoutine(SetChargesAsync(object, static_cast<std::int32_t>(gain)));
+    }
     if (_info) {
         RestoreUpgrades(*_info);
     }
+    StartRoutine(TriggerAnimalReactions(_enclosure, object));
+}
+
+void CreateAnimalInEnclosureCommand::BeforeWarehouseStep(std::int32_t xpCount) {
+    auto& templ = dynamic_cast<VOAnimalTemplate&>(_entity.Template());
+    auto& record = dynamic_cast<VOAnimal&>(_entity.Data());
+    const WarehouseProductInfo* info = _stack->Info();
+    const std::string enclosureType = Lower(templ.AllowedEnclosureType);
+    if (xpCount > 0) {
+        IncrementStat("animal_" + enclosureType + "_built");
+        IncrementStat("animal_built");
+        if (info != nullptr && info->Frozen) {
+            IncrementStat("animal_frozen_" + templ.Id + "_built");
+            IncrementStat("animal_frozen_" + enclosureType + "_built");
+            IncrementStat("animal_frozen_built");
+        } else if (auto* sounds = Service<server::ISoundManager>()) {
+            sounds->PlaySound(NewAnimalSound, server::SoundType::SFX);
+        }
+    }
+    record.animal_id = templ.Id;
+    record.VariantId = _product.VariantId();
+
+    RegisterInEnclosure();
+    world::GameEntity* owner = _entity.Owner();
+    const std::vector<world::GameEntityPtr> animals = ContainedAnimals(*_enclosure);
+    if (!animals.empty()) {
+        auto* container = _enclosure->GetModule<world::IEnclosureContainerModule>();
+        for (const world::GameEntityPtr& entity : container->ContainedEntities()) {
+            const auto* data = entity ? entity->GetModule<ParkObjectDataProvider>() : nullptr;
+            const auto* object =
+                data != nullptr ? dynamic_cast<const VOEnclosureObjectTemplate*>(&data->Template()) : nullptr;
+            if (object != nullptr && object->Type == EnclosureObjectTypes::Toy) {
+                if (auto* triggers = entity->GetModule<IAnimationTriggers>()) {
+                    triggers->SetTrigger("InterruptPlay");
+                }
+                break;
+            }
+        }
+        for (const world::GameEntityPtr& entity : animals) {
+            if (auto* animal = entity->GetModule<IPlacedAnimal>()) {
+                animal->Cheer(true);
+            }
+        }
+    }
+
+    record.EnclosureInstanceId = _enclosureInstanceId;
+    if (owner != nullptr) {
+        if (auto* member = owner->GetModule<world::IObjectInEnclosureModule>();
+            member != nullptr && !member->EnclosureEntity()) {
+            member->SetEnclosureEntity(_enclosure);
+        }
+        if (record.Gender.empty()) {
+            if (auto* animal = owner->GetModule<IPlacedAnimal>()) {
+                animal->SetNextGender();
+            }
+        }
+        for (IEnclosureNeedModule* need : _enclosure->GetModules<IEnclosureNeedModule>()) {
+            need->ResetNeed(*owner);
+        }
+    }
+    for (const world::GameEntityPtr& entity :
+         _enclosure->GetModule<world::IEnclosureContainerModule>()->ContainedEntities()) {
+        if (auto* need = entity ? entity->GetModule<world::IEnclosureObjectNeedModule>() : nullptr) {
+            need->ValidateCharges();
+        }
+    }
+
+    if (info != nullptr) {
+        record.Level = info->Level;
+        if (info->Completed) {
+            record.Completion.reset();
+        }
+        if (info->Baby) {
+            const std::int32_t left = info->AdultTimeLeft < 1 ? templ.GrowDuration : info->AdultTimeLeft;
+            record.AdultTime = kernel::EpochTime(Now() + std::chrono::seconds(left));
+        }
+        if (info->BreedingCooldownLeft != 0) {
+            record.BreedingCooldown =
+                kernel::EpochTime(Now() + std::chrono::seconds(info->BreedingCooldownLeft));
+        }
+        if (info->Frozen && owner != nullptr) {
+            if (auto* construction = owner->GetModule<IConstructionModule>()) {
+                construction->StartConstruction();
+            }
+        }
+    }
+    _variantId = record.VariantId.value_or("");
+    _isBaby = info != nullptr && info->Baby;
+    _gender = record.Gender;
 }
 
 } // namespace mirelon::park

@@ -9,12 +9,16 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace mirelon::kernel {
 class MongoIdGenerator;
+}
+namespace mirelon::world {
+class GameEntity;
 }
 
 namespace mirelon::park {
@@ -170,19 +174,67 @@ private:
     std::int32_t _constructionTime = 0;
 };
 
-// An enclosure object (water hole, trough, toy, lair) placed into the enclosure at its cell.
-class CreateEnclosureObjectCommand : public CreateEntityFromWarehouseCommand {
+// The base of placements into an enclosure (the entity with the enclosure container at the
+// object's cell): the enclosure's id travels as "enclosure_instance_id".
+class CreateInEnclosureCommand : public CreateEntityFromWarehouseCommand {
 public:
-    CreateEnclosureObjectCommand(const IPlaceableProduct& product, ParkObjectDataProvider& entity,
-                                 std::string enclosureInstanceId, IWarehouseStack* stack);
+    CreateInEnclosureCommand(const IPlaceableProduct& product, ParkObjectDataProvider& entity,
+                             std::shared_ptr<world::GameEntity> enclosure, IWarehouseStack* stack);
 
 protected:
+    // Refused without an enclosure, or one without a data provider or container.
     server::CommandResult ValidateExecution() const override;
+    // Takes the placed entity into the enclosure's container.
+    void RegisterInEnclosure();
+
+    std::shared_ptr<world::GameEntity> _enclosure;
+    std::string _enclosureInstanceId;
+};
+
+// An enclosure object (water hole, trough, toy, lair) placed into its enclosure. A first placement
+// of anything but a trough fills its charges one frame later; two frames later the enclosure's
+// animals walk up to it and cheer, through cells around it opened for that search only.
+class CreateEnclosureObjectCommand : public CreateInEnclosureCommand {
+public:
+    using CreateInEnclosureCommand::CreateInEnclosureCommand;
+
+    static constexpr const char* ChargeGainConstant = "enclosure_object_charge_gain";
+
+protected:
     void BeforeWarehouseStep(std::int32_t xpCount) override;
     void AfterWarehouseStep(std::int32_t xpCount) override;
+};
+
+// An animal placed into its enclosure: the toy stops playing and every animal there cheers; a
+// stack's info restores level, age, cool-down and, for a frozen animal, the hatching timer. All of
+// it runs before the warehouse step.
+class CreateAnimalInEnclosureCommand : public CreateInEnclosureCommand {
+public:
+    using CreateInEnclosureCommand::CreateInEnclosureCommand;
+
+    std::string CommandName() const override { return "createAnimalInEnclosure"; }
+
+    template <class V> void VisitAnimal(V& v) {
+        if (!_variantId.empty()) {
+            v("variant_id", _variantId);
+        }
+        v("is_baby", _isBaby);
+        v("gender", _gender);
+    }
+
+    static constexpr const char* NewAnimalSound = "family-group-yeah";
+
+protected:
+    void BeforeWarehouseStep(std::int32_t xpCount) override;
+    void WritePayload(platform::json::Writer& writer) override {
+        CreateEntityFromWarehouseCommand::WritePayload(writer);
+        VisitAnimal(writer);
+    }
 
 private:
-    std::string _enclosureInstanceId;
+    std::string _variantId;
+    bool _isBaby = false;
+    std::string _gender;
 };
 
 } // namespace mirelon::park

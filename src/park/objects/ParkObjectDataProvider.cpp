@@ -1,7 +1,15 @@
 #include "park/objects/ParkObjectDataProvider.h"
 
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/StandardNotificationData.h"
+#include "kernel/seams/ILoca.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
 #include "park/objects/CreateEntityCommands.h"
+#include "park/placement/RemoveEntityCommands.h"
 #include "platform/core/Log.h"
+#include "server/account/LocaText.h"
+#include "server/commands/AbstractCommand.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
 
@@ -47,6 +55,101 @@ void ParkObjectDataProvider::CommitUpdate(bool /*premiumMove*/) {
     if (auto command = UpdateEntityCommand()) {
         command->Execute();
     }
+}
+
+void ParkObjectDataProvider::CommitEntityRemoval() {
+    if (auto command = RemoveEntityCommand({}, std::nullopt)) {
+        command->Execute();
+    } else {
+        platform::EngineLog::Warning("No removal command for " + TemplateName() + " " + TemplateId());
+    }
+}
+
+std::shared_ptr<server::AbstractCommand>
+ParkObjectDataProvider::RemoveEntityCommand(RemovalCallback callback, std::optional<std::string> variantId) {
+    park::RemoveEntityCommand::Callback onStored;
+    if (callback) {
+        onStored = [callback = std::move(callback)](server::IWarehouseProduct* stack, world::Cell cell) {
+            if (stack != nullptr) {
+                callback(*stack, cell);
+            }
+        };
+    }
+    return std::make_shared<park::RemoveEntityCommand>(_actions.removal, *this, std::move(onStored),
+                                                       std::move(variantId));
+}
+
+namespace {
+
+template <class T> T* Service() {
+    auto* locator = kernel::ServiceLocator::Instance();
+    return locator != nullptr ? locator->GetService<T>() : nullptr;
+}
+
+} // namespace
+
+SellPopupData::SellPopupData(kernel::NotificationConfig config, std::string title, std::string imageName,
+                             std::vector<std::string> additionalTexts, server::VOPrice price)
+    : StandardNotificationData(std::move(config), std::move(title), "", true, std::move(imageName),
+                               kernel::PopupPriority::PRIORITY_STANDARD, false),
+      Price(price) {
+    AdditionalTexts = std::move(additionalTexts);
+}
+
+void ParkObjectDataProvider::OnSell() {
+    auto* sale = Service<IParkObjectSale>();
+    auto* bus = Service<kernel::IMessageBus>();
+    const server::IProduct* product =
+        sale != nullptr ? sale->GetProductByObjectTemplateId(TemplateId()) : nullptr;
+    if (product == nullptr || bus == nullptr) {
+        platform::EngineLog::Warning("Cannot sell " + TemplateId() + ": no product or no message bus");
+        return;
+    }
+    const auto* loca = Service<kernel::ILoca>();
+    // The popup may outlive the object: confirm only while the entity, and so this provider, exists.
+    std::weak_ptr<world::GameEntity> entity;
+    if (world::GameEntity* owner = Owner()) {
+        entity = owner->shared_from_this();
+    }
+    const kernel::NotificationButtonOptions options{true, "", "", false, false};
+    std::vector<kernel::NotificationButton> buttons{kernel::NotificationButton(
+                                                        server::LocaText(loca, "alert_button_yes"),
+                                                        [this, entity](kernel::INotification& popup) {
+                                                            if (!entity.expired()) {
+                                                                OnSellConfirmed(popup);
+                                                            }
+                                                        },
+                                                        options),
+                                                    kernel::NotificationButton(
+                                                        server::LocaText(loca, "alert_button_no"),
+                                                        [](kernel::INotification& popup) { popup.Close(); },
+                                                        options)};
+    auto data = std::make_shared<SellPopupData>(
+        kernel::NotificationConfig("StandardNotification", std::move(buttons)),
+        server::LocaText(loca, "popup_sell_title"), product->Skin(),
+        std::vector<std::string>{
+            server::LocaText(loca, "popup_sell_text", "product", product->LocalizedName())},
+        server::VOPrice(sale->SellPrice(*product), server::Currency::Default));
+    bus->Publish(kernel::ShowPopupMessage(_sender, "StandardNotification", std::move(data),
+                                          kernel::ShowPopupOptions{0.0f, true, false}));
+}
+
+void ParkObjectDataProvider::OnSellConfirmed(kernel::INotification& popup) {
+    // Found now, not through this provider: the callback runs after the object has left the park.
+    IParkObjectSale* sale = Service<IParkObjectSale>();
+    auto removal = RemoveEntityCommand(
+        [sale](server::IWarehouseProduct& stack, world::Cell cell) {
+            if (sale != nullptr) {
+                sale->SellItem(stack, 1, cell);
+            }
+        },
+        std::nullopt);
+    if (removal) {
+        removal->Execute();
+    } else {
+        platform::EngineLog::Warning("No removal command to sell " + TemplateName() + " " + TemplateId());
+    }
+    popup.Close();
 }
 
 std::shared_ptr<server::AbstractCommand> ParkObjectDataProvider::CreateEntityCommand(const IPlaceableProduct&,

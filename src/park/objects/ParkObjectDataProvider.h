@@ -1,21 +1,38 @@
 #pragma once
 
+#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/StandardNotificationData.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "server/wallet/VOPrice.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IGameEntityModule.h"
 #include "world/seams/IParkObjectDataProvider.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+namespace mirelon::kernel {
+class INotification;
+}
 namespace mirelon::server {
 class AbstractCommand;
-}
+class IWarehouseProduct;
+} // namespace mirelon::server
 
 namespace mirelon::park {
+
+// The sell confirmation: the standard popup with the price the sale credits.
+class SellPopupData : public kernel::StandardNotificationData {
+public:
+    SellPopupData(kernel::NotificationConfig config, std::string title, std::string imageName,
+                  std::vector<std::string> additionalTexts, server::VOPrice price);
+    server::VOPrice Price;
+};
 
 // The one data module of a park object entity: binds it to its template and server record and
 // commits what the player does with it. Placing and moving write the entity's position into the
@@ -58,6 +75,21 @@ public:
     // Null where the kind's update command is not built yet.
     virtual std::shared_ptr<server::AbstractCommand> UpdateEntityCommand() { return nullptr; }
 
+    // Called with the warehouse stack that took a removed object back and the cell it stood on, at
+    // the end of the removal's frame, when the entity and this provider may already be gone.
+    using RemovalCallback = std::function<void(server::IWarehouseProduct& stack, world::Cell cell)>;
+    // Executes the kind's removal command, without callback or variant (with or without an owner).
+    void CommitEntityRemoval();
+    // The kind's removal command; the base builds park::RemoveEntityCommand with the removal action.
+    virtual std::shared_ptr<server::AbstractCommand>
+    RemoveEntityCommand(RemovalCallback callback, std::optional<std::string> variantId);
+
+    // Selling: OnSell shows the confirmation with the product's sell price; confirming removes the
+    // object into the warehouse and sells that item from there, so the server sees the kind's
+    // removal command and then "sellItem". Nothing happens without a product for the template.
+    void OnSell();
+    virtual void OnSellConfirmed(kernel::INotification& popup);
+
     // Upgrade stages.
     const std::vector<VOUpgradeTemplate>& UpgradeTemplates() const { return _template.Upgrades; }
     // The record's list when it has one, else the provider's own (the record's field stays empty).
@@ -79,6 +111,7 @@ private:
     Actions _actions;
     std::vector<VOUpgrade> _ownUpgrades;
     std::vector<VOUpgrade>* _currentUpgrades;
+    kernel::MessageSender _sender{this};
 };
 
 } // namespace mirelon::park

@@ -4,19 +4,42 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/IParkManager.h"
 #include "park/records/AllGamePrototypesReceivedMessage.h"
+#include "platform/core/Log.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/account/User.h"
 #include "server/account/UserMessages.h"
+#include "server/seams/IUnlockManager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <stdexcept>
 
 namespace mirelon::park {
 
+namespace {
+
+// The feature a park template's "Unlock" names, in any letter case; nullopt for no feature.
+std::optional<server::UnlockFeature> FeatureNamed(const std::string& name) {
+    for (const auto& member : platform::json::EnumNames<server::UnlockFeature>::Members) {
+        if (std::equal(name.begin(), name.end(), member.name.begin(), member.name.end(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            })) {
+            return member.value;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 AllParksManager::AllParksManager(kernel::IMessageBus& bus, server::IUserManager* userManager,
-                                 kernel::Later<IInstanceManager> instances)
-    : InitializableService(&bus), _userManager(userManager), _instances(instances) {}
+                                 kernel::Later<IInstanceManager> instances,
+                                 kernel::Later<server::IUnlockManager> unlockManager)
+    : InitializableService(&bus), _userManager(userManager), _instances(instances),
+      _unlockManager(unlockManager) {}
 
 void AllParksManager::InitializeTemplatesAndParks() {
     if (const IInstanceManager* instances = _instances.Get()) {
@@ -108,6 +131,23 @@ void AllParksManager::UnlockPark(const std::string& templateId) {
         _unlockedParkTemplates->end()) {
         _unlockedParkTemplates->push_back(templateId);
     }
+    const VOParkTemplate* templ = FindTemplate(templateId);
+    if (templ == nullptr || !templ->Unlock() || templ->Unlock()->empty()) {
+        return;
+    }
+    const std::optional<server::UnlockFeature> feature = FeatureNamed(*templ->Unlock());
+    if (!feature) {
+        platform::EngineLog::Warning("Park " + templateId +
+                                     " names an unknown feature to unlock: " + *templ->Unlock());
+        return;
+    }
+    server::IUnlockManager* unlocks = _unlockManager.Get();
+    if (unlocks == nullptr) {
+        platform::EngineLog::Warning("No unlock manager: park " + templateId + " leaves its feature " +
+                                     *templ->Unlock() + " locked");
+        return;
+    }
+    unlocks->UnlockFeature(*feature);
 }
 
 ParkType AllParksManager::GetParkTypeById(const std::string& templateId) const {

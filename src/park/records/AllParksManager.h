@@ -14,6 +14,7 @@ namespace mirelon::kernel {
 class IMessageBus;
 }
 namespace mirelon::server {
+class IUnlockManager;
 class IUser;
 class IUserManager;
 } // namespace mirelon::server
@@ -45,9 +46,10 @@ public:
 class AllParksManager : public kernel::InitializableService, public IAllParksManager {
 public:
     using Inject = kernel::Inject<kernel::IMessageBus, kernel::Optional<server::IUserManager>,
-                                  kernel::Later<IInstanceManager>>;
+                                  kernel::Later<IInstanceManager>, kernel::Later<server::IUnlockManager>>;
     AllParksManager(kernel::IMessageBus& bus, server::IUserManager* userManager,
-                    kernel::Later<IInstanceManager> instances = {});
+                    kernel::Later<IInstanceManager> instances = {},
+                    kernel::Later<server::IUnlockManager> unlockManager = {});
 
     // Takes the own park manager's templates and the player's lists now; what is not there yet
     // comes with the next prototypes message and player record.
@@ -69,6 +71,7 @@ public:
     bool UserHasParkType(ParkType type) const override;
     const VOParkTemplate* DefaultParkTemplate() const override;
     void MakeParkAvailable(const std::string& templateId) override;
+    // Also unlocks the feature the park's template names in "Unlock".
     void UnlockPark(const std::string& templateId) override;
     ParkType GetParkTypeById(const std::string& templateId) const override;
     std::string GetTemplateIdByParkType(ParkType type) const override;
@@ -82,6 +85,7 @@ private:
 
     server::IUserManager* _userManager;
     kernel::Later<IInstanceManager> _instances;
+    kernel::Later<server::IUnlockManager> _unlockManager;
     std::optional<std::vector<VOParkTemplate>> _parkTemplates;
     std::size_t _defaultTemplate = 0;
     std::optional<std::vector<std::string>> _availableParkTemplates;

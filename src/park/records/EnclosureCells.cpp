@@ -8,18 +8,6 @@
 namespace mirelon::park::EnclosureCells {
 
 namespace {
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 // Every rectangle must lie where the compact form's signed 8-bit coordinates can name its cells,
 // and together they may cover no more than that range holds: checked on the bytes, before any cell
 // is made, so a short text cannot ask for millions of cells.
@@ -65,8 +53,8 @@ DecodeResult Decode(std::string_view text) {
     std::string deflated;
     deflated.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = HexValue(text[i]);
-        const int low = HexValue(text[i + 1]);
+        const int high = platform::codec::HexDigitValue(text[i]);
+        const int low = platform::codec::HexDigitValue(text[i + 1]);
         if (high < 0 || low < 0) {
             return {std::nullopt,
                     "cells text has a non-hex digit at " + std::to_string(high < 0 ? i : i + 1)};

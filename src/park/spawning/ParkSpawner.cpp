@@ -3,6 +3,7 @@
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
+#include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/managers/ParkManagerEnvironment.h"
 #include "park/managers/ParkSeams.h"
@@ -47,12 +48,22 @@ void ParkSpawner::ReportNullRecord() {
     }
 }
 
-void ParkSpawner::ReportSkipped(const VOParkObject& record, const char* package) {
+world::GameEntityPtr ParkSpawner::CreateEntity(IFactoryManager& factory, VOParkObject& record,
+                                               std::string& failure) {
+    // A record no factory can ever make (unknown kind or template) is not asked again.
+    try {
+        return factory.CreateEntity(record);
+    } catch (const std::exception& e) {
+        failure = e.what();
+        return nullptr;
+    }
+}
+
+void ParkSpawner::ReportSkipped(const VOParkObject& record, const char* package, const std::string& reason) {
     ++_report.Skipped;
     const std::string id = record.Id().IsNull() ? std::string("?") : record.Id().ToString();
     const std::string text = std::string("[Park] no entity for ") + package + " record " + id +
-                             " (template " + record.TemplateId().value_or("?") + ") after " +
-                             std::to_string(MaxCreateAttempts) + " frames; skipped";
+                             " (template " + record.TemplateId().value_or("?") + "): " + reason + "; skipped";
     kernel::Logger::Log(text, kernel::LogLevel::Warning);
     if (kernel::ErrorLogger* errors = _environment.Errors.Get()) {
         errors->LogError(platform::LogType::Warning, text, "ParkSpawner");
@@ -82,7 +93,7 @@ platform::Routine ParkSpawner::Spawn(std::shared_ptr<VOPark> record, Hooks hooks
     TimingLine("time2");
     server::ISettingsManager* settings = _environment.Settings.Get();
     const bool lowMemory = settings != nullptr && settings->LowMemoryActive();
-    IParkObjectFactory* factory = _environment.Factory.Get();
+    IFactoryManager* factory = _environment.Factory.Get();
     if (factory == nullptr) {
         kernel::Logger::Log("[Park] no entity factories: the park is announced without entities",
                             kernel::LogLevel::Warning);
@@ -105,15 +116,19 @@ platform::Routine ParkSpawner::Spawn(std::shared_ptr<VOPark> record, Hooks hooks
             if (factory == nullptr) {
                 continue;
             }
-            world::GameEntityPtr entity = factory->CreateEntity(*object);
+            std::string failure;
+            world::GameEntityPtr entity = CreateEntity(*factory, *object, failure);
             std::int32_t attempts = 1;
-            while (entity == nullptr && attempts < MaxCreateAttempts) {
+            while (entity == nullptr && failure.empty() && attempts < MaxCreateAttempts) {
                 co_await platform::EndOfFrame();
-                entity = factory->CreateEntity(*object);
+                entity = CreateEntity(*factory, *object, failure);
                 ++attempts;
             }
             if (entity == nullptr) {
-                ReportSkipped(*object, SpawnReport::PackageNames[p]);
+                ReportSkipped(*object, SpawnReport::PackageNames[p],
+                              failure.empty()
+                                  ? "no entity after " + std::to_string(MaxCreateAttempts) + " frames"
+                                  : failure);
                 continue;
             }
             _entityManager.AddEntity(entity, true);

@@ -9,11 +9,13 @@
 #include <string>
 
 namespace mirelon::world {
+class GameEntity;
 class IEntityManager;
-}
+} // namespace mirelon::world
 
 namespace mirelon::park {
 
+class IFactoryManager;
 struct ParkManagerEnvironment;
 class VOPark;
 class VOParkObject;
@@ -37,7 +39,8 @@ struct SpawnReport {
 class ParkSpawner {
 public:
     // Frames a record may go without an entity before it is skipped and reported, so a template
-    // the factories can never make does not stop the load.
+    // the factories can never make does not stop the load. A record the factories refuse with an
+    // error is skipped at once.
     static constexpr std::int32_t MaxCreateAttempts = 30;
 
     struct Hooks {
@@ -57,7 +60,9 @@ public:
 
 private:
     void TimingLine(const char* tag) const;
-    void ReportSkipped(const VOParkObject& record, const char* package);
+    std::shared_ptr<world::GameEntity> CreateEntity(IFactoryManager& factory, VOParkObject& record,
+                                                    std::string& failure);
+    void ReportSkipped(const VOParkObject& record, const char* package, const std::string& reason);
     void ReportNullRecord();
     void FillEnclosures();
 

@@ -1,25 +1,10 @@
 #include "platform/assets/HtmlColor.h"
 
+#include "platform/codec/Codec.h"
+
 #include <array>
 
 namespace mirelon::platform {
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-} // namespace
-
 std::optional<HtmlColor> ParseHtmlColor(std::string_view text) {
     if (text.empty() || text[0] != '#') {
         return std::nullopt;
@@ -35,14 +20,14 @@ std::optional<HtmlColor> ParseHtmlColor(std::string_view text) {
     for (std::size_t i = 0; i < channels; ++i) {
         int value = 0;
         if (shortForm) {
-            const int d = HexDigit(digits[i]);
+            const int d = codec::HexDigitValue(digits[i]);
             if (d < 0) {
                 return std::nullopt;
             }
             value = d * 17;
         } else {
-            const int hi = HexDigit(digits[2 * i]);
-            const int lo = HexDigit(digits[2 * i + 1]);
+            const int hi = codec::HexDigitValue(digits[2 * i]);
+            const int lo = codec::HexDigitValue(digits[2 * i + 1]);
             if (hi < 0 || lo < 0) {
                 return std::nullopt;
             }

@@ -38,6 +38,19 @@ std::optional<std::string> Base64Decode(std::string_view text);
 
 std::string HexLower(std::string_view bytes);
 std::string HexUpper(std::string_view bytes);
+// The value of one hex digit of either case, -1 for any other character.
+constexpr int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
 
 // UTF-8 text to UTF-16 little-endian code units (2 bytes each, no byte-order mark) and back.
 // Malformed UTF-8 or unpaired surrogates become U+FFFD.

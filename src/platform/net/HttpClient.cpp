@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <curl/curl.h>
 #include <deque>
@@ -67,7 +68,6 @@ struct Exchange {
     int requestHeadsSent = 0; // request heads written to a connection
     std::string statusLine;
     HttpResponse response;
-    HttpCompletion completion;
     std::array<char, CURL_ERROR_SIZE> errorBuffer{};
 };
 
@@ -159,23 +159,121 @@ void Conclude(Exchange& exchange, CURLcode result) {
 } // namespace
 
 struct HttpClient::Impl {
-    std::unique_ptr<CURLM, MultiDeleter> multi;
-    std::unordered_map<HttpExchangeId, std::unique_ptr<Exchange>> running;
+    std::unique_ptr<CURLM, MultiDeleter> multi; // driven by the network thread alone
+
+    // Shared between the owner's thread and the network thread, under the mutex.
+    std::mutex mutex;
+    std::condition_variable finishedSignal;
+    std::vector<std::unique_ptr<Exchange>> toStart;
+    std::vector<HttpExchangeId> toCancel;
     std::deque<std::unique_ptr<Exchange>> finished; // concluded, waiting for delivery in Poll
+    bool stopping = false;
+
+    // The network thread's own.
+    std::unordered_map<HttpExchangeId, std::unique_ptr<Exchange>> running;
+
+    // The owner's thread's own. The completions stay here, so that nothing of the owner's (what
+    // they capture) is ever destroyed on the network thread; an exchange without an entry has
+    // been cancelled.
+    std::unordered_map<HttpExchangeId, HttpCompletion> completions;
     HttpExchangeId nextId = 1;
     bool delivering = false;
 
+    std::thread network;
+
     ~Impl() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        if (network.joinable()) {
+            curl_multi_wakeup(multi.get());
+            network.join();
+        }
         for (auto& [id, exchange] : running) {
             curl_multi_remove_handle(multi.get(), exchange->easy.get());
         }
         running.clear();
     }
 
+    // Owner's thread: an exchange that never reaches the network.
     void Refuse(std::unique_ptr<Exchange> exchange, std::string reason) {
         exchange->response.failure = HttpFailure::Refused;
         exchange->response.error = std::move(reason);
+        std::lock_guard lock(mutex);
         finished.push_back(std::move(exchange));
+    }
+
+    // Network thread: hands a concluded exchange to the owner.
+    void Hand(std::unique_ptr<Exchange> exchange) {
+        {
+            std::lock_guard lock(mutex);
+            finished.push_back(std::move(exchange));
+        }
+        finishedSignal.notify_all();
+    }
+
+    // The network thread: starts and cancels what the owner asked for, moves every transfer on
+    // and sleeps on socket activity, curl's own timers, or a wake-up from Post, Cancel or the
+    // destructor.
+    void Run() {
+        std::vector<std::unique_ptr<Exchange>> starting;
+        std::vector<HttpExchangeId> cancelling;
+        while (true) {
+            {
+                std::lock_guard lock(mutex);
+                if (stopping) {
+                    return;
+                }
+                std::swap(starting, toStart);
+                std::swap(cancelling, toCancel);
+            }
+            for (auto& exchange : starting) {
+                if (const CURLMcode rc = curl_multi_add_handle(multi.get(), exchange->easy.get());
+                    rc != CURLM_OK) {
+                    exchange->response.failure = HttpFailure::Refused;
+                    exchange->response.error =
+                        std::string("cannot start the transfer: ") + curl_multi_strerror(rc);
+                    Hand(std::move(exchange));
+                    continue;
+                }
+                const HttpExchangeId id = exchange->id;
+                running.emplace(id, std::move(exchange));
+            }
+            starting.clear();
+            for (const HttpExchangeId id : cancelling) {
+                if (auto it = running.find(id); it != running.end()) {
+                    curl_multi_remove_handle(multi.get(), it->second->easy.get());
+                    running.erase(it);
+                }
+            }
+            cancelling.clear();
+
+            int stillRunning = 0;
+            curl_multi_perform(multi.get(), &stillRunning);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+                if (message->msg != CURLMSG_DONE) {
+                    continue;
+                }
+                CURL* easy = message->easy_handle;
+                const CURLcode result = message->data.result;
+                char* owner = nullptr;
+                curl_easy_getinfo(easy, CURLINFO_PRIVATE, &owner);
+                auto* exchange = reinterpret_cast<Exchange*>(owner);
+                curl_multi_remove_handle(multi.get(), easy);
+                if (exchange == nullptr) {
+                    continue;
+                }
+                Conclude(*exchange, result);
+                if (auto it = running.find(exchange->id); it != running.end()) {
+                    std::unique_ptr<Exchange> done = std::move(it->second);
+                    running.erase(it);
+                    Hand(std::move(done));
+                }
+            }
+            curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
+        }
     }
 
     std::optional<std::string> Configure(Exchange& exchange, bool head, const std::string& url,
@@ -256,6 +354,7 @@ HttpClient::HttpClient() : _impl(std::make_unique<Impl>()) {
     if (!_impl->multi) {
         throw std::runtime_error("libcurl multi handle could not be created");
     }
+    _impl->network = std::thread([impl = _impl.get()] { impl->Run(); });
 }
 
 HttpClient::~HttpClient() = default;
@@ -277,7 +376,7 @@ HttpExchangeId HttpClient::Start(bool head, std::string url, std::string body, H
     auto exchange = std::make_unique<Exchange>();
     exchange->id = _impl->nextId++;
     exchange->requestBody = std::move(body);
-    exchange->completion = std::move(completion);
+    _impl->completions.emplace(exchange->id, std::move(completion));
     const HttpExchangeId id = exchange->id;
 
     if (auto refusal = UrlRefusal(url)) {
@@ -293,29 +392,41 @@ HttpExchangeId HttpClient::Start(bool head, std::string url, std::string body, H
         _impl->Refuse(std::move(exchange), std::move(*problem));
         return id;
     }
-    if (const CURLMcode rc = curl_multi_add_handle(_impl->multi.get(), exchange->easy.get());
-        rc != CURLM_OK) {
-        _impl->Refuse(std::move(exchange),
-                      std::string("cannot start the transfer: ") + curl_multi_strerror(rc));
-        return id;
+    {
+        std::lock_guard lock(_impl->mutex);
+        _impl->toStart.push_back(std::move(exchange));
     }
-    _impl->running.emplace(id, std::move(exchange));
+    curl_multi_wakeup(_impl->multi.get());
     return id;
 }
 
 bool HttpClient::Cancel(HttpExchangeId id) {
-    if (auto it = _impl->running.find(id); it != _impl->running.end()) {
-        curl_multi_remove_handle(_impl->multi.get(), it->second->easy.get());
-        _impl->running.erase(it);
-        return true;
-    }
-    auto& finished = _impl->finished;
-    const auto it =
-        std::find_if(finished.begin(), finished.end(), [&](const auto& e) { return e->id == id; });
-    if (it == finished.end()) {
+    if (_impl->completions.erase(id) == 0) {
         return false;
     }
-    finished.erase(it);
+    std::unique_ptr<Exchange> dropped; // destroyed outside the lock
+    {
+        std::lock_guard lock(_impl->mutex);
+        auto& toStart = _impl->toStart;
+        auto& finished = _impl->finished;
+        if (const auto it =
+                std::find_if(toStart.begin(), toStart.end(), [&](const auto& e) { return e->id == id; });
+            it != toStart.end()) {
+            dropped = std::move(*it);
+            toStart.erase(it);
+            return true;
+        }
+        if (const auto it =
+                std::find_if(finished.begin(), finished.end(), [&](const auto& e) { return e->id == id; });
+            it != finished.end()) {
+            dropped = std::move(*it);
+            finished.erase(it);
+            return true;
+        }
+        // On the network, or being delivered by Poll right now.
+        _impl->toCancel.push_back(id);
+    }
+    curl_multi_wakeup(_impl->multi.get());
     return true;
 }
 
@@ -323,57 +434,46 @@ void HttpClient::Poll() {
     if (_impl->delivering) {
         return; // called from a completion: the outer Poll goes on delivering
     }
-    int stillRunning = 0;
-    curl_multi_perform(_impl->multi.get(), &stillRunning);
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(_impl->multi.get(), &queued)) {
-        if (message->msg != CURLMSG_DONE) {
-            continue;
-        }
-        CURL* easy = message->easy_handle;
-        const CURLcode result = message->data.result;
-        char* owner = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &owner);
-        auto* exchange = reinterpret_cast<Exchange*>(owner);
-        curl_multi_remove_handle(_impl->multi.get(), easy);
-        if (exchange == nullptr) {
-            continue;
-        }
-        Conclude(*exchange, result);
-        if (auto it = _impl->running.find(exchange->id); it != _impl->running.end()) {
-            _impl->finished.push_back(std::move(it->second));
-            _impl->running.erase(it);
-        }
+    // Deliver what is finished now; exchanges finished meanwhile, or refused by a completion's
+    // own Post, wait for the next Poll, so a completion that keeps re-posting cannot trap this loop.
+    std::deque<std::unique_ptr<Exchange>> due;
+    {
+        std::lock_guard lock(_impl->mutex);
+        std::swap(due, _impl->finished);
     }
-
-    // Deliver what is finished now; exchanges refused by a completion's own Post wait for the
-    // next Poll, so a completion that keeps re-posting cannot trap this loop.
     struct DeliveryGuard {
         bool& flag;
         explicit DeliveryGuard(bool& f) : flag(f) { flag = true; }
         ~DeliveryGuard() { flag = false; }
     } guard(_impl->delivering);
-    std::vector<HttpExchangeId> due;
-    for (const auto& exchange : _impl->finished) {
-        due.push_back(exchange->id);
-    }
-    for (const HttpExchangeId id : due) {
-        auto& finished = _impl->finished;
-        const auto it =
-            std::find_if(finished.begin(), finished.end(), [&](const auto& e) { return e->id == id; });
-        if (it == finished.end()) {
-            continue; // cancelled by an earlier completion
+    while (!due.empty()) {
+        std::unique_ptr<Exchange> exchange = std::move(due.front());
+        due.pop_front();
+        const auto entry = _impl->completions.find(exchange->id);
+        if (entry == _impl->completions.end()) {
+            continue; // cancelled, perhaps by an earlier completion
         }
-        std::unique_ptr<Exchange> exchange = std::move(*it);
-        finished.erase(it);
-        if (exchange->completion) {
-            exchange->completion(exchange->response);
+        HttpCompletion completion = std::move(entry->second);
+        _impl->completions.erase(entry);
+        if (!completion) {
+            continue;
+        }
+        try {
+            completion(exchange->response);
+        } catch (...) {
+            // The rest keep their order and wait for the next Poll.
+            std::lock_guard lock(_impl->mutex);
+            while (!due.empty()) {
+                _impl->finished.push_front(std::move(due.back()));
+                due.pop_back();
+            }
+            throw;
         }
     }
 }
 
 std::size_t HttpClient::Pending() const {
-    return _impl->running.size() + _impl->finished.size();
+    return _impl->completions.size();
 }
 
 bool HttpClient::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -387,12 +487,9 @@ bool HttpClient::RunUntil(const std::function<bool()>& done, std::chrono::millis
         if (now >= deadline) {
             return false;
         }
-        if (!_impl->finished.empty()) {
-            continue;
-        }
-        const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        const int waitMs = static_cast<int>(std::clamp<long long>(remaining.count(), 1, 10));
-        curl_multi_poll(_impl->multi.get(), nullptr, 0, waitMs, nullptr);
+        std::unique_lock lock(_impl->mutex);
+        _impl->finishedSignal.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(10)),
+                                         [&] { return !_impl->finished.empty(); });
     }
 }
 

@@ -110,11 +110,14 @@ TEST_F(AccountIntegrationTest, FirstAndSecondStartKeepOneAccountUnderTheServersI
 }
 
 TEST_F(AccountIntegrationTest, ReloadLogsInAgainWithTheSameServices) {
+    // Everything a record sets off has been answered: the counts below are final.
+    const auto settled = [&] { return remote->Queue().PendingCalls() == 0; };
     LoginAsTheSceneRootDoes();
     ASSERT_TRUE(StepUntil([&] { return loggedIn == 1; }));
     manager->Initialize();
     ASSERT_TRUE(StepUntil([&] { return records == 1 && manager->IsInitialized(); }));
-    ASSERT_TRUE(StepUntil([&] { return !server.Rpc().Calls("user", "getCalendarRewardTemplates").empty(); }));
+    ASSERT_TRUE(StepUntil(settled));
+    ASSERT_EQ(server.Rpc().Calls("user", "getImportantLinks").size(), 1u);
 
     UserManager* const before = manager.get();
     manager->DeInitialize();
@@ -123,10 +126,11 @@ TEST_F(AccountIntegrationTest, ReloadLogsInAgainWithTheSameServices) {
     ASSERT_TRUE(StepUntil([&] { return loggedIn == 2; }));
     manager->Initialize();
     ASSERT_TRUE(StepUntil([&] { return records == 2 && manager->IsInitialized(); }));
+    ASSERT_TRUE(StepUntil(settled));
     EXPECT_EQ(manager.get(), before);
     EXPECT_EQ(server.Rpc().Calls("user", "getLevels").size(), 2u);
-    EXPECT_EQ(server.Rpc().Calls("user", "getImportantLinks").size(), 1u)
-        << "links come with the first record of a run";
+    EXPECT_EQ(server.Rpc().Calls("user", "getImportantLinks").size(), 2u)
+        << "links come with the first record of each run, and a reload starts a run";
 }
 
 TEST_F(AccountIntegrationTest, AnswerCodesOfTheServer) {

@@ -666,6 +666,7 @@ TEST(UserManagerServices, NewsWaitWhenAnyAreaHasSomething) {
 TEST(UserManagerRecord, CollectableCalendarWithoutItsMonthTemplateIsReportedToTheServer) {
     struct AllUnlocked : server::IUnlockManager {
         bool IsFeatureUnlocked(server::UnlockFeature) const override { return true; }
+        bool UnlockFeature(server::UnlockFeature) override { return false; }
     } unlocked;
     struct RecordingSink : kernel::IErrorReportSink {
         void ThrowException(platform::LogType type, const std::string& error, const std::string& stacktrace,

@@ -5,19 +5,23 @@
 #include "localserver/handlers/LocalisationHandlers.h"
 #include "localserver/handlers/ParkHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
+#include "localserver/handlers/PlacementHandlers.h"
 #include "localserver/handlers/SimulationHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 #include "localserver/handlers/UtilHandlers.h"
+#include "localserver/handlers/WarehouseHandlers.h"
 
 namespace mirelon::localserver {
 
 void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterUserHandlers(rpc);
     RegisterUtilHandlers(rpc);
-    RegisterLocalisationHandlers(rpc); // replaces util's text methods
+    RegisterLocalisationHandlers(rpc);
     RegisterCommandHandlers(rpc);
     RegisterParkHandlers(rpc);
     RegisterParkObjectHandlers(rpc);
+    RegisterPlacementHandlers(rpc);
+    RegisterWarehouseHandlers(rpc);
     RegisterSimulationHandlers(rpc);
 }
 

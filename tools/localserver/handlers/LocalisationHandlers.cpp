@@ -30,20 +30,6 @@ const json& Section(const ServerState& state, const char* name) {
     return fixture.at(name);
 }
 
-void ExpectParams(const json& params, std::size_t count, const char* method) {
-    if (params.size() != count) {
-        throw RpcFault(RpcFault::InvalidParams, std::string(method) + " expects " + std::to_string(count) +
-                                                    " parameters, got " + std::to_string(params.size()));
-    }
-}
-
-std::string ExpectString(const json& value, const char* what) {
-    if (!value.is_string()) {
-        throw RpcFault(RpcFault::InvalidParams, std::string(what) + " must be a string");
-    }
-    return value.get<std::string>();
-}
-
 // Codes are matched without regard to letter case; an unknown one is refused.
 std::string LanguageOf(const ServerState& state, const json& value) {
     std::string code = ExpectString(value, "language");

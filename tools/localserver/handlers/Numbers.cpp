@@ -45,4 +45,18 @@ double Number(const nlohmann::json& value, std::string_view what, int faultCode)
     return value.get<double>();
 }
 
+void ExpectParams(const nlohmann::json& params, std::size_t count, const char* method) {
+    if (params.size() != count) {
+        throw RpcFault(RpcFault::InvalidParams, std::string(method) + " expects " + std::to_string(count) +
+                                                    " parameters, got " + std::to_string(params.size()));
+    }
+}
+
+std::string ExpectString(const nlohmann::json& value, const char* what) {
+    if (!value.is_string()) {
+        throw RpcFault(RpcFault::InvalidParams, std::string(what) + " must be a string");
+    }
+    return value.get<std::string>();
+}
+
 } // namespace mirelon::localserver

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
 namespace mirelon::localserver {
@@ -22,5 +23,10 @@ std::int64_t WholeNumber(const nlohmann::json& value, std::string_view what, std
 
 // Any number; the JSON reader already refuses those beyond the double range.
 double Number(const nlohmann::json& value, std::string_view what, int faultCode = RpcFault::InvalidParams);
+
+// Throws RpcFault(InvalidParams) unless the call has exactly `count` parameters.
+void ExpectParams(const nlohmann::json& params, std::size_t count, const char* method);
+// The value as text; throws RpcFault(InvalidParams) naming `what` when it is not a string.
+std::string ExpectString(const nlohmann::json& value, const char* what);
 
 } // namespace mirelon::localserver

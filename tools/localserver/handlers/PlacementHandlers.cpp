@@ -1,0 +1,354 @@
+#include "localserver/handlers/PlacementHandlers.h"
+
+#include "localserver/ParkStore.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/Numbers.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mirelon::localserver {
+
+namespace {
+
+using json = nlohmann::json;
+
+// The update and removal command of each kind, by the park record's list.
+struct KindCommands {
+    const char* parkList;
+    const char* update;
+    const char* removal;
+};
+
+constexpr KindCommands Commands[] = {
+    {"Grounds", "updateGround", "removeGround"},
+    {"Buildings", "updateBuilding", "removeBuilding"},
+    {"decoration", "updateDecoration", "removeDecoration"},
+    {"Enclosures", "updateEnclosure", "removeEnclosure"},
+    {"enclosure_decos", "updateEnclosureDeco", "removeEnclosureDeco"},
+    {"enclosure_objects", "updateEnclosureObject", "removeEnclosureObject"},
+    {"Animals", "updateAnimal", "collectAnimalFromEnclosure"},
+};
+
+const ParkObjectKind& KindOfList(const std::string& list) {
+    for (const auto& kind : ParkObjectKinds()) {
+        if (list == kind.parkList) {
+            return kind;
+        }
+    }
+    throw RpcFault(RpcFault::InternalError, "no park object kind of list " + list);
+}
+
+const std::string& Text(const json& entry, const char* key) {
+    const json& value = Member(entry, key);
+    if (!value.is_string()) {
+        throw RpcFault(RpcFault::InvalidParams, std::string("\"") + key + "\" must be a text");
+    }
+    return value.get_ref<const std::string&>();
+}
+
+std::int32_t Int32(const json& entry, const char* key) {
+    return static_cast<std::int32_t>(WholeNumber(Member(entry, key), key, INT32_MIN, INT32_MAX));
+}
+
+CommandOutcome Refused(const std::string& reason) {
+    return CommandOutcome{false, "", json{{"message", reason}}};
+}
+
+// A paid command's failure, as the payment answer carries it.
+CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
+    return CommandOutcome{true, "",
+                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
+}
+
+constexpr int PaymentBalance = 3; // any currency but coins
+constexpr int PaymentInvalid = 4;
+
+std::string CellText(GridCell cell) {
+    return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")";
+}
+
+// The object of that kind in the player's own park, or none: objects of other parks are never found.
+json* OwnObject(ParkStore& park, const ParkObjectKind& kind, const std::string& id) {
+    const ParkStore::Found found = park.FindObject(id);
+    return found.record != nullptr && found.kind == &kind ? found.record : nullptr;
+}
+
+std::string TemplateOf(const ParkObjectKind& kind, const json& record) {
+    const auto it = record.find(kind.templateKey);
+    return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string ProductOf(const ParkObjectKind& kind, const json& record) {
+    const auto variant = record.find("variant_id");
+    if (variant != record.end() && variant->is_string() && !variant->get<std::string>().empty()) {
+        return "product_" + variant->get<std::string>();
+    }
+    return "product_" + TemplateOf(kind, record);
+}
+
+// Why the object cannot go back into that stack; empty when it can. The client names the stack that
+// took the item: an existing one of the same product, or a new one under an id it made.
+std::string StackRefusal(ParkStore& park, const std::string& stackId, const std::string& product) {
+    if (const json* stack = park.WarehouseStack(stackId)) {
+        if (stack->value("product_id", "") != product) {
+            return "warehouse stack " + stackId + " does not hold " + product;
+        }
+        return "";
+    }
+    if (!ParkStore::IsClientMadeId(stackId)) {
+        return "no warehouse stack " + stackId;
+    }
+    return "";
+}
+
+void ReturnToStack(ParkStore& park, const std::string& stackId, const std::string& product) {
+    if (json* stack = park.WarehouseStack(stackId)) {
+        (*stack)["count"] = static_cast<std::int64_t>(park.StackCount(*stack)) + 1;
+        return;
+    }
+    park.Warehouse().push_back({{"_id", stackId}, {"product_id", product}, {"count", 1}, {"xp_count", 0}});
+}
+
+// The cells of `record` at a new cell and rotation are unlocked and free of others of the layer; for
+// contents also inside the named enclosure. Empty when they are.
+std::string PositionRefusal(ParkStore& park, const ParkObjectKind& kind, const json& record,
+                            const std::string& id, const std::string& enclosureId) {
+    const GridCell reference{record.value("cell_x", 0), record.value("cell_y", 0)};
+    if (!park.IsUnlocked(reference)) {
+        return "cell " + CellText(reference) + " is not in an unlocked part of the park";
+    }
+    const std::vector<GridCell> cells = park.OccupiedCells(kind, record);
+    for (const GridCell& cell : cells) {
+        if (!park.IsUnlocked(cell)) {
+            return "cell " + CellText(cell) + " is not in an unlocked part of the park";
+        }
+    }
+    if (kind.layer != ParkLayer::Surface) {
+        const ParkStore::Found enclosure = park.FindObject(enclosureId);
+        if (enclosure.record == nullptr || std::string(enclosure.kind->parkList) != "Enclosures") {
+            return "no enclosure " + enclosureId;
+        }
+        const std::vector<GridCell> inside = park.OccupiedCells(*enclosure.kind, *enclosure.record);
+        for (const GridCell& cell : cells) {
+            if (std::find(inside.begin(), inside.end(), cell) == inside.end()) {
+                return "cell " + CellText(cell) + " is outside enclosure " + enclosureId;
+            }
+        }
+    }
+    if (const auto occupant = park.Occupant(kind.layer, cells, id)) {
+        return "cells taken by " + *occupant;
+    }
+    return "";
+}
+
+// The contents of a moved enclosure move with it.
+void MoveContents(ParkStore& park, const std::string& enclosureId, std::int32_t dx, std::int32_t dy) {
+    for (const char* list : {"Animals", "enclosure_objects", "enclosure_decos"}) {
+        json& records = park.Park()[list];
+        if (!records.is_array()) {
+            continue;
+        }
+        for (json& record : records) {
+            if (record.value("enclosure_instance_id", "") == enclosureId) {
+                record["cell_x"] = record.value("cell_x", 0) + dx;
+                record["cell_y"] = record.value("cell_y", 0) + dy;
+            }
+        }
+    }
+}
+
+CommandHandler UpdateHandler(const ParkObjectKind& kind) {
+    return [&kind](const json& entry, Session& session, ServerState& state) {
+        ParkStore park = ParkStore::ForSession(session, state);
+        const std::string& id = Text(entry, "instance_id");
+        const std::string& prototype = Text(entry, "prototype_id");
+        const GridCell cell{Int32(entry, "cell_x"), Int32(entry, "cell_y")};
+        const std::int32_t rotation = Int32(entry, "rotation");
+        if (Text(entry, "scale") != "1") {
+            throw RpcFault(RpcFault::InvalidParams, "\"scale\" must be \"1\"");
+        }
+        std::string enclosureId;
+        if (kind.layer != ParkLayer::Surface) {
+            enclosureId = Text(entry, "enclosure_instance_id");
+        }
+        json* record = OwnObject(park, kind, id);
+        if (record == nullptr) {
+            return Refused("no " + std::string(kind.parkList) + " object " + id + " in the player's park");
+        }
+        if (TemplateOf(kind, *record) != prototype) {
+            return Refused("object " + id + " is no " + prototype);
+        }
+        json moved = *record;
+        moved["cell_x"] = cell.x;
+        moved["cell_y"] = cell.y;
+        moved["Rotation"] = rotation;
+        if (const std::string refusal = PositionRefusal(park, kind, moved, id, enclosureId);
+            !refusal.empty()) {
+            return Refused(refusal);
+        }
+        const std::int32_t dx = cell.x - record->value("cell_x", 0);
+        const std::int32_t dy = cell.y - record->value("cell_y", 0);
+        if (!enclosureId.empty()) {
+            moved["enclosure_instance_id"] = enclosureId;
+        }
+        *record = std::move(moved);
+        if (std::string(kind.parkList) == "Enclosures") {
+            MoveContents(park, id, dx, dy);
+        }
+        return CommandOutcome{true, "", nullptr};
+    };
+}
+
+CommandHandler RemovalHandler(const ParkObjectKind& kind) {
+    return [&kind](const json& entry, Session& session, ServerState& state) {
+        ParkStore park = ParkStore::ForSession(session, state);
+        const std::string& id = Text(entry, "instance_id");
+        const std::string& stackId = Text(entry, "user_product_id");
+        const json* record = OwnObject(park, kind, id);
+        if (record == nullptr) {
+            return Refused("no " + std::string(kind.parkList) + " object " + id + " in the player's park");
+        }
+        const std::string product = ProductOf(kind, *record);
+        if (const std::string refusal = StackRefusal(park, stackId, product); !refusal.empty()) {
+            return Refused(refusal);
+        }
+        ReturnToStack(park, stackId, product);
+        park.RemoveObject(id);
+        return CommandOutcome{true, "", nullptr};
+    };
+}
+
+// The logged-in player's balance.
+json& SessionBalance(Session& session, ServerState& state) {
+    const auto account = session.data.find("account");
+    auto& accounts = state.documents["accounts"];
+    if (account == session.data.end() || !account->is_string() || !accounts.is_object() ||
+        !accounts.contains(account->get<std::string>())) {
+        throw RpcFault(-2, "not logged in");
+    }
+    return accounts[account->get<std::string>()]["record"]["balance"];
+}
+
+std::int64_t Fuel(const json& balance) {
+    const auto it = balance.is_object() ? balance.find("balance_fuel") : balance.end();
+    return it == balance.end()
+               ? 0
+               : WholeNumber(*it, "balance balance_fuel", INT64_MIN, INT64_MAX, RpcFault::InternalError);
+}
+
+// Why the bulldozer's price cannot be paid; empty when it can. At least one Fuel per object.
+std::string FuelRefusal(const json& balance, std::int64_t paid, std::size_t objects) {
+    if (paid < 1 || paid < static_cast<std::int64_t>(objects)) {
+        return "price_payed " + std::to_string(paid) + " does not pay for " + std::to_string(objects) +
+               " objects";
+    }
+    if (Fuel(balance) < paid) {
+        return "fuel balance " + std::to_string(Fuel(balance)) + " below " + std::to_string(paid);
+    }
+    return "";
+}
+
+CommandOutcome MoveMultiple(const json& entry, Session& session, ServerState& state) {
+    json& balance = SessionBalance(session, state);
+    const std::int64_t paid = WholeNumber(Member(entry, "price_payed"), "price_payed", INT32_MIN, INT32_MAX);
+    // The moves themselves arrive as the objects' own update entries.
+    if (const std::string refusal = FuelRefusal(balance, paid, 1); !refusal.empty()) {
+        return PaymentFault(paid < 1 ? PaymentInvalid : PaymentBalance, refusal);
+    }
+    balance["balance_fuel"] = Fuel(balance) - paid;
+    return CommandOutcome{true, "", json{{"Result", 0}}};
+}
+
+CommandOutcome RemoveMultiple(const json& entry, Session& session, ServerState& state) {
+    json& balance = SessionBalance(session, state);
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::int64_t paid = WholeNumber(Member(entry, "price_payed"), "price_payed", INT32_MIN, INT32_MAX);
+    const json& decos = Member(entry, "deco_list");
+    const json& grounds = Member(entry, "ground_list");
+    if (!decos.is_object() || !grounds.is_object()) {
+        throw RpcFault(RpcFault::InvalidParams, "\"deco_list\" and \"ground_list\" must be objects");
+    }
+    if (!grounds.empty()) {
+        return Refused("the bulldozer removes no path tiles");
+    }
+    const ParkObjectKind& decoration = KindOfList("decoration");
+    // Everything is checked before anything changes.
+    for (const auto& [id, stack] : decos.items()) {
+        if (!stack.is_string()) {
+            throw RpcFault(RpcFault::InvalidParams, "deco_list values must be texts");
+        }
+        const json* record = OwnObject(park, decoration, id);
+        if (record == nullptr) {
+            return Refused("no decoration " + id + " in the player's park");
+        }
+        if (const std::string refusal =
+                StackRefusal(park, stack.get<std::string>(), ProductOf(decoration, *record));
+            !refusal.empty()) {
+            return Refused(refusal);
+        }
+    }
+    if (const std::string refusal = FuelRefusal(balance, paid, decos.size()); !refusal.empty()) {
+        return PaymentFault(paid < 1 || paid < static_cast<std::int64_t>(decos.size()) ? PaymentInvalid
+                                                                                       : PaymentBalance,
+                            refusal);
+    }
+    balance["balance_fuel"] = Fuel(balance) - paid;
+    for (const auto& [id, stack] : decos.items()) {
+        const std::string product = ProductOf(decoration, *OwnObject(park, decoration, id));
+        ReturnToStack(park, stack.get<std::string>(), product);
+        park.RemoveObject(id);
+    }
+    return CommandOutcome{true, "", json{{"Result", 0}}};
+}
+
+CommandOutcome ReplaceGround(const json& entry, Session& session, ServerState& state) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::string& id = Text(entry, "instance_id");
+    const std::string& prototype = Text(entry, "prototype_id");
+    const std::string& newStackId = Text(entry, "user_product_id");
+    const std::string& oldStackId = Text(entry, "remove_user_product_id");
+    const ParkObjectKind& ground = KindOfList("Grounds");
+    json* record = OwnObject(park, ground, id);
+    if (record == nullptr) {
+        return Refused("no path tile " + id + " in the player's park");
+    }
+    if (park.Prototype(ground, prototype) == nullptr) {
+        return Refused("unknown prototype \"" + prototype + "\" of grounds");
+    }
+    if (TemplateOf(ground, *record) == prototype) {
+        return Refused("path tile " + id + " is already " + prototype);
+    }
+    json* newStack = park.WarehouseStack(newStackId);
+    if (newStack == nullptr || newStack->value("product_id", "") != "product_" + prototype) {
+        return Refused("warehouse stack " + newStackId + " does not hold product_" + prototype);
+    }
+    if (park.StackCount(*newStack) < 1) {
+        return Refused("warehouse stack " + newStackId + " is empty");
+    }
+    const std::string oldProduct = ProductOf(ground, *record);
+    if (const std::string refusal = StackRefusal(park, oldStackId, oldProduct); !refusal.empty()) {
+        return Refused(refusal);
+    }
+    park.TakeOneFromStack(*newStack);
+    ReturnToStack(park, oldStackId, oldProduct);
+    (*record)[ground.templateKey] = prototype;
+    return CommandOutcome{true, "", nullptr};
+}
+
+} // namespace
+
+void RegisterPlacementHandlers(RpcDispatcher& rpc) {
+    for (const KindCommands& commands : Commands) {
+        const ParkObjectKind& kind = KindOfList(commands.parkList);
+        rpc.RegisterCommand(commands.update, UpdateHandler(kind));
+        rpc.RegisterCommand(commands.removal, RemovalHandler(kind));
+    }
+    rpc.RegisterCommand("moveMultiple", MoveMultiple);
+    rpc.RegisterCommand("removeMultiple", RemoveMultiple);
+    rpc.RegisterCommand("replaceGround", ReplaceGround);
+}
+
+} // namespace mirelon::localserver

@@ -33,6 +33,10 @@ public:
                                   platform::HttpCompletion completion) override {
         return Post(std::move(url), {}, std::move(headers), timeoutSeconds, std::move(completion));
     }
+    platform::HttpExchangeId Get(std::string url, platform::HttpHeaders headers, double timeoutSeconds,
+                                 platform::HttpCompletion completion) override {
+        return Post(std::move(url), {}, std::move(headers), timeoutSeconds, std::move(completion));
+    }
     bool Cancel(platform::HttpExchangeId id) override {
         return std::erase_if(_open, [&](const Exchange& e) { return e.id == id; }) > 0;
     }

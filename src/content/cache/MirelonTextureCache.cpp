@@ -2,6 +2,7 @@
 
 #include "content/cache/PngEncoding.h"
 #include "kernel/services/Logger.h"
+#include "platform/assets/JpgCodec.h"
 #include "platform/assets/PngReader.h"
 #include "platform/codec/Codec.h"
 #include "platform/crypto/Crypto.h"
@@ -35,7 +36,7 @@ std::shared_ptr<platform::Texture> ImageFromBytes(std::string name, std::string_
         return platform::ReadPng(std::move(name), bytes);
     }
     if (bytes.starts_with("\xFF\xD8")) {
-        throw std::runtime_error("JPG images cannot be decoded on this platform");
+        return platform::ReadJpg(std::move(name), bytes);
     }
     throw std::runtime_error("not a PNG or JPG image");
 }
@@ -201,10 +202,9 @@ bool MirelonTextureCache::AddToCache(const std::string& url, std::string_view by
 
 bool MirelonTextureCache::AddToCache(const std::string& url, const platform::Texture& texture,
                                      const std::string& expireDate) {
-    if (EncodingForUrl(url) == ImageEncoding::Jpg) {
-        throw std::runtime_error("JPG images cannot be encoded on this platform");
-    }
-    return AddToCache(url, EncodeToPng(texture), expireDate, false);
+    const std::string bytes =
+        EncodingForUrl(url) == ImageEncoding::Jpg ? platform::EncodeToJpg(texture) : EncodeToPng(texture);
+    return AddToCache(url, bytes, expireDate, false);
 }
 
 void MirelonTextureCache::DownloadToCache(const std::string& url, const std::string& expireDate) {

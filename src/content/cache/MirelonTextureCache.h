@@ -72,8 +72,7 @@ public:
     // overwrite, or the file could not be written).
     bool AddToCache(const std::string& url, std::string_view bytes, const std::string& expireDate,
                     bool overwrite);
-    // Encodes the texture by EncodingForUrl and stores it; throws when the encoding is not
-    // available on this platform.
+    // Encodes the texture by EncodingForUrl (JPG at the default quality, or PNG) and stores it.
     bool AddToCache(const std::string& url, const platform::Texture& texture, const std::string& expireDate);
 
     // Fetches the URL and, on success, stores it and raises EventFileDownloaded; on failure raises

@@ -67,12 +67,18 @@ struct Exchange {
     std::size_t bodySent = 0; // bytes of requestBody handed to curl
     int requestHeadsSent = 0; // request heads written to a connection
     std::string statusLine;
+    std::size_t maxBody = SIZE_MAX;
+    bool tooLarge = false; // the body passed maxBody and was dropped
     HttpResponse response;
     std::array<char, CURL_ERROR_SIZE> errorBuffer{};
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* exchange = static_cast<Exchange*>(user);
+    if (size * count > exchange->maxBody - exchange->response.body.size()) {
+        exchange->tooLarge = true;
+        return 0; // curl ends the transfer with a write error
+    }
     exchange->response.body.append(data, size * count);
     return size * count;
 }
@@ -140,6 +146,13 @@ void Conclude(Exchange& exchange, CURLcode result) {
     curl_easy_getinfo(exchange.easy.get(), CURLINFO_RESPONSE_CODE, &status);
     auto& response = exchange.response;
     response.status = static_cast<int>(status);
+    if (exchange.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        response.failure = HttpFailure::TooLarge;
+        response.error = "reply body larger than " + std::to_string(exchange.maxBody) + " bytes";
+        response.body.clear();
+        response.body.shrink_to_fit();
+        return;
+    }
     if (result == CURLE_OK) {
         if (response.status >= 400) {
             response.failure = HttpFailure::HttpStatus;
@@ -276,7 +289,7 @@ struct HttpClient::Impl {
         }
     }
 
-    std::optional<std::string> Configure(Exchange& exchange, bool head, const std::string& url,
+    std::optional<std::string> Configure(Exchange& exchange, Method method, const std::string& url,
                                          const HttpHeaders& headers, double timeoutSeconds) {
         auto append = [&](const std::string& line) {
             curl_slist* head = curl_slist_append(exchange.headerList.get(), line.c_str());
@@ -319,8 +332,14 @@ struct HttpClient::Impl {
         set(CURLOPT_FOLLOWLOCATION, 0L);
         set(CURLOPT_SSL_VERIFYPEER, 1L);
         set(CURLOPT_SSL_VERIFYHOST, 2L);
-        if (head) {
+        if (method == Method::Head) {
             set(CURLOPT_NOBODY, 1L);
+        } else if (method == Method::Get) {
+            set(CURLOPT_HTTPGET, 1L);
+            // Refuses an announced length above the cap before any of the body arrives; OnBody
+            // stops a body of unannounced length.
+            set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxDownloadBytes));
+            exchange.maxBody = MaxDownloadBytes;
         } else {
             set(CURLOPT_POST, 1L);
             set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange.requestBody.size()));
@@ -361,17 +380,23 @@ HttpClient::~HttpClient() = default;
 
 HttpExchangeId HttpClient::Post(std::string url, std::string body, HttpHeaders headers, double timeoutSeconds,
                                 HttpCompletion completion) {
-    return Start(false, std::move(url), std::move(body), std::move(headers), timeoutSeconds,
+    return Start(Method::Post, std::move(url), std::move(body), std::move(headers), timeoutSeconds,
                  std::move(completion));
 }
 
 HttpExchangeId HttpClient::Head(std::string url, HttpHeaders headers, double timeoutSeconds,
                                 HttpCompletion completion) {
-    return Start(true, std::move(url), std::string(), std::move(headers), timeoutSeconds,
+    return Start(Method::Head, std::move(url), std::string(), std::move(headers), timeoutSeconds,
                  std::move(completion));
 }
 
-HttpExchangeId HttpClient::Start(bool head, std::string url, std::string body, HttpHeaders headers,
+HttpExchangeId HttpClient::Get(std::string url, HttpHeaders headers, double timeoutSeconds,
+                               HttpCompletion completion) {
+    return Start(Method::Get, std::move(url), std::string(), std::move(headers), timeoutSeconds,
+                 std::move(completion));
+}
+
+HttpExchangeId HttpClient::Start(Method method, std::string url, std::string body, HttpHeaders headers,
                                  double timeoutSeconds, HttpCompletion completion) {
     auto exchange = std::make_unique<Exchange>();
     exchange->id = _impl->nextId++;
@@ -388,7 +413,7 @@ HttpExchangeId HttpClient::Start(bool head, std::string url, std::string body, H
         _impl->Refuse(std::move(exchange), "cannot create a transfer");
         return id;
     }
-    if (auto problem = _impl->Configure(*exchange, head, url, headers, timeoutSeconds)) {
+    if (auto problem = _impl->Configure(*exchange, method, url, headers, timeoutSeconds)) {
         _impl->Refuse(std::move(exchange), std::move(*problem));
         return id;
     }

@@ -22,6 +22,8 @@ public:
                         HttpCompletion completion) override;
     HttpExchangeId Head(std::string url, HttpHeaders headers, double timeoutSeconds,
                         HttpCompletion completion) override;
+    HttpExchangeId Get(std::string url, HttpHeaders headers, double timeoutSeconds,
+                       HttpCompletion completion) override;
     bool Cancel(HttpExchangeId id) override;
     void Poll() override;
     std::size_t Pending() const override;
@@ -35,7 +37,8 @@ public:
                              std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 private:
-    HttpExchangeId Start(bool head, std::string url, std::string body, HttpHeaders headers,
+    enum class Method { Post, Head, Get };
+    HttpExchangeId Start(Method method, std::string url, std::string body, HttpHeaders headers,
                          double timeoutSeconds, HttpCompletion completion);
 
     struct Impl;

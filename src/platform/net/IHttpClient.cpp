@@ -14,6 +14,8 @@ const char* HttpFailureName(HttpFailure failure) {
         return "Timeout";
     case HttpFailure::HttpStatus:
         return "HttpStatus";
+    case HttpFailure::TooLarge:
+        return "TooLarge";
     }
     return "None";
 }

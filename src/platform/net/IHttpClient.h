@@ -18,7 +18,11 @@ enum class HttpFailure {
     Connection, // no connection, or the transfer broke off
     Timeout,    // the exchange's own time-out expired
     HttpStatus, // the server answered with status >= 400
+    TooLarge,   // a download's body passed MaxDownloadBytes; status and headers kept, body dropped
 };
+
+// Largest body a GET keeps, announced or received.
+inline constexpr std::size_t MaxDownloadBytes = 32 * 1024 * 1024;
 
 const char* HttpFailureName(HttpFailure failure);
 
@@ -35,7 +39,7 @@ struct HttpResponse {
 using HttpExchangeId = std::uint64_t;
 using HttpCompletion = std::function<void(const HttpResponse&)>;
 
-// Asynchronous HTTP POST (and HEAD) exchanges, any number at once, advanced by Poll() once a frame.
+// Asynchronous HTTP POST (and HEAD and GET) exchanges, any number at once, advanced by Poll() once a frame.
 // Completions run only from Poll(), on the polling thread, never from inside Post().
 // The client keeps no cookies: whatever the caller puts in a "Cookie" header is all that is sent.
 class IHttpClient {
@@ -50,6 +54,11 @@ public:
     // A HEAD request: the reply carries status and headers only. Same rules as Post.
     virtual HttpExchangeId Head(std::string url, HttpHeaders headers, double timeoutSeconds,
                                 HttpCompletion completion) = 0;
+
+    // A GET of a whole resource: the reply carries status, headers and body. Same rules as Post;
+    // a body above MaxDownloadBytes fails the exchange as TooLarge.
+    virtual HttpExchangeId Get(std::string url, HttpHeaders headers, double timeoutSeconds,
+                               HttpCompletion completion) = 0;
 
     // Drops an exchange that has not been delivered yet; its completion is never called.
     // Answers whether there was such an exchange.

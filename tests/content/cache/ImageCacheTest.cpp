@@ -293,13 +293,20 @@ TEST(ImageEncodingTest, JpgOnlyForUrlsEndingInLowerCaseJpg) {
     }
 }
 
-TEST_F(ImageCacheTest, JpgUrlIsNotStoredUnderAnotherEncoding) {
+TEST_F(ImageCacheTest, JpgUrlIsStoredAsJpgWhateverTheReplyWas) {
     const std::string url = std::string(Host) + "/photo.jpg";
     auto cache = MakeCache();
     cache->DownloadToCache(url);
     downloader.Deliver(0, Reply(200, Picture(0.4f)));
-    EXPECT_EQ(failed.size(), 1u);
-    EXPECT_FALSE(cache->HasCached(url));
+    EXPECT_TRUE(failed.empty());
+    ASSERT_TRUE(cache->HasCached(url));
+    std::ifstream file(root / cache->GetCachedFile(url), std::ios::binary);
+    const std::string stored{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_EQ(stored.substr(0, 2), "\xFF\xD8");
+    const auto served = cache->TryGetCachedEntity(url);
+    ASSERT_NE(served, nullptr);
+    EXPECT_EQ(served->Width(), 3);
+    EXPECT_EQ(served->Height(), 2);
 }
 
 TEST_F(ImageCacheTest, ReplyAfterTheCacheIsGoneDoesNothing) {

@@ -176,20 +176,23 @@ TEST(ParkSpawnTest, PackagesInOrderAndTheTwoMessagesOneFrameApart) {
 
 TEST(ParkSpawnTest, ARecordTheFactoriesCannotMakeIsSkippedAfterABoundedNumberOfFrames) {
     ParkRig rig;
-    rig.factory.refuse = {"b1"};
+    rig.factory.refuse = {"b1", "d2"};
     rig.factory.unknown = {"d1"};
     int completes = 0;
     auto token = rig.bus.Subscribe<CompleteParkHandledMessage>([&](const auto&) { ++completes; });
+    nlohmann::json park = SmallPark();
+    park["decoration"].push_back({{"_id", "000000000000000000000009"}, {"decoration_id", "d2"}});
     rig.StartUp();
-    rig.remote.Reply("changeParkOfUser", {{"park", SmallPark()}, {"new_park", SmallPark()}});
+    rig.remote.Reply("changeParkOfUser", {{"park", park}, {"new_park", park}});
     rig.Step(ParkSpawner::MaxCreateAttempts + 30);
     EXPECT_EQ(completes, 1) << "the load completes";
     EXPECT_EQ(rig.factory.made, (std::vector<std::string>{"g1"}));
-    EXPECT_EQ(rig.factory.calls, 2 + ParkSpawner::MaxCreateAttempts)
-        << "a template it lacks is not asked again";
+    // g1 once, b1 until its frames are out, d1 (a template the factories lack) once, and d2 once:
+    // after one record waited in vain the rest are not waited for.
+    EXPECT_EQ(rig.factory.calls, 3 + ParkSpawner::MaxCreateAttempts);
     auto* own = dynamic_cast<ParkManager*>(&rig.instances->Own().ParkManager());
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(own->LastSpawn().Skipped, 2);
+    EXPECT_EQ(own->LastSpawn().Skipped, 3);
 }
 
 TEST(ParkSpawnTest, TheSpawnWaitsForTheManifests) {

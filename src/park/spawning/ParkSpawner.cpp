@@ -100,6 +100,7 @@ platform::Routine ParkSpawner::Spawn(std::shared_ptr<VOPark> record, Hooks hooks
     }
     const std::vector<std::vector<VOParkObject*>> packages = record->GetAllObjectsPackageWise();
     _report = SpawnReport{};
+    bool waitedOut = false;
 
     for (std::size_t p = 0; p < packages.size() && p < SpawnReport::PackageCount; ++p) {
         const std::uint64_t startFrame = host.FrameCount();
@@ -119,12 +120,16 @@ platform::Routine ParkSpawner::Spawn(std::shared_ptr<VOPark> record, Hooks hooks
             std::string failure;
             world::GameEntityPtr entity = CreateEntity(*factory, *object, failure);
             std::int32_t attempts = 1;
-            while (entity == nullptr && failure.empty() && attempts < MaxCreateAttempts) {
+            // Once one record has waited its frames out, the factories are not going to catch up
+            // during this load: the rest get one try each, so the load ends within bounded frames.
+            const std::int32_t allowed = waitedOut ? 1 : MaxCreateAttempts;
+            while (entity == nullptr && failure.empty() && attempts < allowed) {
                 co_await platform::EndOfFrame();
                 entity = CreateEntity(*factory, *object, failure);
                 ++attempts;
             }
             if (entity == nullptr) {
+                waitedOut = waitedOut || failure.empty();
                 ReportSkipped(*object, SpawnReport::PackageNames[p],
                               failure.empty()
                                   ? "no entity after " + std::to_string(MaxCreateAttempts) + " frames"

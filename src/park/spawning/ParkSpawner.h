@@ -40,7 +40,8 @@ class ParkSpawner {
 public:
     // Frames a record may go without an entity before it is skipped and reported, so a template
     // the factories can never make does not stop the load. A record the factories refuse with an
-    // error is skipped at once.
+    // error is skipped at once. After one record has waited its frames out, every later record of
+    // the same load gets a single try.
     static constexpr std::int32_t MaxCreateAttempts = 30;
 
     struct Hooks {

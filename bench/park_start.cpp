@@ -1,0 +1,266 @@
+// The whole client in this process, from its construction to CompleteParkHandledMessage, against
+// the local server with a 5,000-object park: with a 60 fps frame clock and at full speed. The
+// server runs in a child process, so the peak resident set reported is the client's. Counters give
+// the frame at which each stage ended and the frames of each spawn package.
+
+#include "app/GameClient.h"
+#include "kernel/messages/LoginMessages.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
+#include "kernel/startup/Bootstrap.h"
+#include "localserver/LocalServer.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/ServerState.h"
+#include "localserver/handlers/GameHandlers.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/instances/IParkManager.h"
+#include "park/managers/ParkManager.h"
+#include "park/records/AllGamePrototypesReceivedMessage.h"
+#include "park/spawning/ParkMessages.h"
+#include "park/spawning/ParkSpawner.h"
+#include "platform/core/Log.h"
+#include "platform/loop/FrameLoop.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace mirelon;
+using Clock = std::chrono::steady_clock;
+
+constexpr int ParkObjects = 5000;
+
+// The fixture park's objects repeated with fresh ids and cells up to `count` objects.
+nlohmann::json BigPark(int count) {
+    std::ifstream in(localserver::LocalServerOptions::DefaultFixturesDir() + "/complete_park.json");
+    nlohmann::json park = nlohmann::json::parse(in);
+    const char* lists[] = {"Grounds",           "Enclosures", "Buildings", "enclosure_decos",
+                           "enclosure_objects", "Animals",    "decoration"};
+    std::vector<std::pair<const char*, nlohmann::json>> samples;
+    int have = 0;
+    for (const char* list : lists) {
+        samples.emplace_back(list, park[list]);
+        have += static_cast<int>(park[list].size());
+    }
+    int serial = 0;
+    while (have < count) {
+        for (auto& [list, objects] : samples) {
+            for (const nlohmann::json& sample : objects) {
+                if (have >= count) {
+                    break;
+                }
+                nlohmann::json copy = sample;
+                char id[32];
+                std::snprintf(id, sizeof id, "%024x", 0x7000000 + serial);
+                copy["_id"] = id;
+                copy["cell_x"] = 40 + serial % 400;
+                copy["cell_y"] = 40 + (serial / 400) % 400;
+                ++serial;
+                park[list].push_back(std::move(copy));
+                ++have;
+            }
+        }
+    }
+    return park;
+}
+
+// The local server in a child process; its URL is read from a pipe. The child ends when this
+// process closes the control pipe.
+class ServerProcess {
+public:
+    ServerProcess() {
+        int urlPipe[2];
+        int control[2];
+        if (pipe(urlPipe) != 0 || pipe(control) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        _pid = fork();
+        if (_pid == 0) {
+            close(urlPipe[0]);
+            close(control[1]);
+            RunChild(urlPipe[1], control[0]);
+        }
+        close(urlPipe[1]);
+        close(control[0]);
+        _control = control[1];
+        char buffer[256] = {};
+        const ssize_t got = read(urlPipe[0], buffer, sizeof buffer - 1);
+        close(urlPipe[0]);
+        if (got <= 0) {
+            throw std::runtime_error("the local server did not start");
+        }
+        _url.assign(buffer, static_cast<std::size_t>(got));
+    }
+    ~ServerProcess() {
+        close(_control);
+        int status = 0;
+        waitpid(_pid, &status, 0);
+    }
+    const std::string& Url() const { return _url; }
+
+private:
+    [[noreturn]] static void RunChild(int urlOut, int controlIn) {
+        {
+            localserver::LocalServer server;
+            localserver::RegisterGameHandlers(server.Rpc());
+            const nlohmann::json park = BigPark(ParkObjects);
+            server.Rpc().WithState([&](localserver::ServerState& s) { s.documents["complete_park"] = park; });
+            server.Start();
+            const std::string url = server.Url();
+            if (write(urlOut, url.data(), url.size()) < 0) {
+                _exit(1);
+            }
+            close(urlOut);
+            char byte;
+            while (read(controlIn, &byte, 1) > 0) {
+            }
+            server.Stop();
+        }
+        _exit(0);
+    }
+
+    pid_t _pid = -1;
+    int _control = -1;
+    std::string _url;
+};
+
+ServerProcess& Server() {
+    static ServerProcess server;
+    return server;
+}
+
+struct Stages {
+    std::uint64_t login = 0, prototypes = 0, manifests = 0, parkReply = 0, park = 0, complete = 0;
+    std::array<std::uint64_t, park::SpawnReport::PackageCount> packages{};
+    std::int32_t spawned = 0;
+    double seconds = 0;
+};
+
+// One start with a fresh data folder; paced: 60 fps wall clock, else as fast as frames go.
+std::optional<Stages> OneStart(const std::filesystem::path& dataDir, bool paced) {
+    platform::Subscription quiet = platform::EngineLog::Listen([](const platform::LogEntry&) {});
+    kernel::ServiceLocator::ResetForTests();
+    std::filesystem::remove_all(dataDir);
+    Stages stages;
+    std::optional<Stages> result;
+    {
+        const auto start = Clock::now();
+        app::GameClient client(app::GameClientSetup{Server().Url(), dataDir.string(), {}});
+        platform::FrameLoop& loop = client.Loop();
+        kernel::IMessageBus& bus = *client.Root().Services().GetService<kernel::IMessageBus>();
+        auto* instances = client.Root().Services().GetService<park::IInstanceManager>();
+        std::vector<kernel::MessageSubscriptionToken> tokens;
+        tokens.push_back(bus.Subscribe<kernel::UserLoggedInMessage>(
+            [&](const auto&) { stages.login = loop.FrameCount(); }));
+        tokens.push_back(bus.Subscribe<park::AllGamePrototypesReceivedMessage>(
+            [&](const auto&) { stages.prototypes = loop.FrameCount(); }));
+        tokens.push_back(
+            bus.Subscribe<park::ParkMessage>([&](const auto&) { stages.park = loop.FrameCount(); }));
+        tokens.push_back(bus.Subscribe<park::CompleteParkHandledMessage>([&](const auto&) {
+            stages.complete = loop.FrameCount();
+            stages.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        }));
+        const auto frame =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
+        auto next = Clock::now();
+        const auto limit = Clock::now() + std::chrono::seconds(60);
+        while (stages.complete == 0 && Clock::now() < limit) {
+            loop.Step(1.0f / 60.0f);
+            if (stages.manifests == 0 && client.Root().ManifestLoadingFinished()) {
+                stages.manifests = loop.FrameCount();
+            }
+            if (stages.parkReply == 0 && instances != nullptr && instances->Own().ParkManager().ParkData()) {
+                stages.parkReply = loop.FrameCount();
+            }
+            if (paced) {
+                next += frame;
+                std::this_thread::sleep_until(next);
+            }
+        }
+        if (stages.complete != 0) {
+            if (auto* own = dynamic_cast<park::ParkManager*>(&instances->Own().ParkManager())) {
+                stages.packages = own->LastSpawn().Frames;
+                stages.spawned = own->LastSpawn().Total();
+            }
+            result = stages;
+        }
+        tokens.clear();
+    }
+    kernel::ServiceLocator::ResetForTests();
+    std::filesystem::remove_all(dataDir);
+    return result;
+}
+
+double PeakRssMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+void BM_StartToCompletePark(benchmark::State& state) {
+    const bool paced = state.range(0) != 0;
+    Server();
+    const auto dataDir =
+        std::filesystem::temp_directory_path() / ("bench-park-start-" + std::to_string(getpid()));
+    Stages sum;
+    int runs = 0;
+    for (auto _ : state) {
+        const std::optional<Stages> stages = OneStart(dataDir, paced);
+        if (!stages) {
+            state.SkipWithError("the park did not complete within 60 s");
+            break;
+        }
+        state.SetIterationTime(stages->seconds);
+        sum.login += stages->login;
+        sum.prototypes += stages->prototypes;
+        sum.manifests += stages->manifests;
+        sum.parkReply += stages->parkReply;
+        sum.park += stages->park;
+        sum.complete += stages->complete;
+        for (std::size_t p = 0; p < sum.packages.size(); ++p) {
+            sum.packages[p] += stages->packages[p];
+        }
+        sum.spawned = stages->spawned;
+        ++runs;
+    }
+    if (runs == 0) {
+        return;
+    }
+    auto average = [runs](std::uint64_t total) { return static_cast<double>(total) / runs; };
+    state.counters["frame_login"] = average(sum.login);
+    state.counters["frame_prototypes"] = average(sum.prototypes);
+    state.counters["frame_manifests"] = average(sum.manifests);
+    state.counters["frame_park_reply"] = average(sum.parkReply);
+    state.counters["frame_park_message"] = average(sum.park);
+    state.counters["frame_complete"] = average(sum.complete);
+    for (std::size_t p = 0; p < sum.packages.size(); ++p) {
+        state.counters[std::string("frames_") + park::SpawnReport::PackageNames[p]] =
+            average(sum.packages[p]);
+    }
+    state.counters["objects_spawned"] = sum.spawned;
+    state.counters["peak_rss_mb"] = PeakRssMegabytes();
+}
+BENCHMARK(BM_StartToCompletePark)
+    ->ArgName("paced60fps")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -28,9 +28,7 @@ std::int32_t ConstructionModule::StartConstruction() {
 }
 
 void ConstructionModule::FinishConstruction() {
-    if (!IsAnimalConstruction()) {
-        _data.CompletionTime(std::nullopt);
-    }
+    _data.CompletionTime(std::nullopt);
 }
 
 } // namespace mirelon::park

@@ -40,7 +40,7 @@ public:
 
     // Completion = now + the template's construction time; returns that time in seconds.
     std::int32_t StartConstruction() override;
-    // An animal keeps its record as it is (the hatching shows it); any other object is done.
+    // Clears the timer for every kind, hatched animals included, so nothing is finished twice.
     void FinishConstruction();
 
 private:

@@ -150,6 +150,12 @@ void AllParksManager::UnlockPark(const std::string& templateId) {
     unlocks->UnlockFeature(*feature);
 }
 
+void AllParksManager::RelockPark(const std::string& templateId) {
+    if (_unlockedParkTemplates) {
+        std::erase(*_unlockedParkTemplates, templateId);
+    }
+}
+
 ParkType AllParksManager::GetParkTypeById(const std::string& templateId) const {
     const VOParkTemplate* t = FindTemplate(templateId);
     if (t == nullptr) {

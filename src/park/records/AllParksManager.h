@@ -38,6 +38,8 @@ public:
     virtual const VOParkTemplate* DefaultParkTemplate() const = 0;
     virtual void MakeParkAvailable(const std::string& templateId) = 0;
     virtual void UnlockPark(const std::string& templateId) = 0;
+    // Takes back a local unlock the server refused; other parks stay as they are.
+    virtual void RelockPark(const std::string& templateId) = 0;
     // std::out_of_range for an id or type no template has.
     virtual ParkType GetParkTypeById(const std::string& templateId) const = 0;
     virtual std::string GetTemplateIdByParkType(ParkType type) const = 0;
@@ -73,6 +75,7 @@ public:
     void MakeParkAvailable(const std::string& templateId) override;
     // Also unlocks the feature the park's template names in "Unlock".
     void UnlockPark(const std::string& templateId) override;
+    void RelockPark(const std::string& templateId) override;
     ParkType GetParkTypeById(const std::string& templateId) const override;
     std::string GetTemplateIdByParkType(ParkType type) const override;
 

@@ -152,12 +152,16 @@ platform::Routine ParkSpawner::Spawn(std::shared_ptr<VOPark> record, Hooks hooks
     FillEnclosures();
     TimingLine("time4");
 
+    // Entities made of the records each package held.
     std::string counts;
-    for (std::size_t p = 0; p < SpawnReport::PackageCount; ++p) {
+    std::size_t records = 0;
+    for (std::size_t p = 0; p < SpawnReport::PackageCount && p < packages.size(); ++p) {
+        records += packages[p].size();
         counts += std::string(p == 0 ? "" : ", ") + SpawnReport::PackageNames[p] + " " +
-                  std::to_string(_report.Spawned[p]);
+                  std::to_string(_report.Spawned[p]) + "/" + std::to_string(packages[p].size());
     }
-    kernel::Logger::Log("[Park] spawned " + std::to_string(_report.Total()) + " objects (" + counts + ")" +
+    kernel::Logger::Log("[Park] spawned " + std::to_string(_report.Total()) + " of " +
+                            std::to_string(records) + " objects (" + counts + ")" +
                             (_report.Skipped > 0 ? "; skipped " + std::to_string(_report.Skipped) : ""),
                         kernel::LogLevel::Log);
 

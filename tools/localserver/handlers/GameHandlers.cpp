@@ -2,6 +2,7 @@
 
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandHandlers.h"
+#include "localserver/handlers/ConstructionHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
 #include "localserver/handlers/ParkHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
@@ -20,6 +21,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterCommandHandlers(rpc);
     RegisterParkHandlers(rpc);
     RegisterParkObjectHandlers(rpc);
+    RegisterConstructionHandlers(rpc);
     RegisterPlacementHandlers(rpc);
     RegisterWarehouseHandlers(rpc);
     RegisterSimulationHandlers(rpc);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "server/commands/Command.h"
+
+#include <memory>
+#include <string>
+
+namespace mirelon::world {
+class GameEntity;
+}
+
+namespace mirelon::park {
+
+class ConstructionModule;
+class IChangeToBabyActionFactory;
+
+// Ends the construction timer of an animal, a building or an enclosure ("finishAnimal",
+// "finishBuilding", "finishEnclosure", lazy). The first frozen animal the player ever hatches
+// becomes a baby ("baby": true); every hatched animal opens the baby window 7 seconds later. A
+// finished enclosure shows its add-animal pin. Refused when the object is not under construction
+// or has no record id to name.
+class FinishConstructionCommand : public server::Command<FinishConstructionCommand> {
+public:
+    static constexpr float BabyWindowDelaySeconds = 7.0f;
+
+    // The module belongs to an entity, which the command keeps alive until its window has opened.
+    explicit FinishConstructionCommand(ConstructionModule& module);
+
+    std::string CommandName() const override;
+    bool IsBaby() const { return _isBaby; }
+
+    template <class V> void Visit(V& v) {
+        v("instance_id", _instanceId);
+        if (_isBaby) {
+            v("baby", _isBaby);
+        }
+    }
+
+protected:
+    server::CommandResult ValidateExecution() const override;
+    void OnRefused(const server::CommandResult& result) override;
+    void ExecuteCommand() override;
+    platform::Routine PlayExecutionEffects() override;
+
+private:
+    ConstructionModule& _module;
+    std::shared_ptr<world::GameEntity> _entity;
+    IChangeToBabyActionFactory* _babyActions = nullptr;
+    std::string _instanceId;
+    std::string _templateId;
+    bool _isBaby = false;
+};
+
+} // namespace mirelon::park

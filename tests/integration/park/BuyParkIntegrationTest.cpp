@@ -1,0 +1,127 @@
+#include "integration/transport/TransportFixture.h"
+#include "park/construction/BuyParkCommand.h"
+#include "park/construction/ConstructionSeams.h"
+#include "park/records/AllParksManager.h"
+#include "park/records/VOParkTemplate.h"
+#include "platform/json/Reader.h"
+#include "server/account/AccountFakes.h"
+#include "server/account/UserService.h"
+#include "server/commands/BatchManager.h"
+#include "server/commands/BatchService.h"
+#include "server/transport/CorvaneJsonCallImpl.h"
+#include "server/wallet/PaymentManager.h"
+#include "support/FakeGameConstants.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace mirelon::park {
+namespace {
+
+class LoginService : public server::BaseService {
+public:
+    explicit LoginService(server::IRemoteServices& remoting)
+        : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
+    server::CorvaneJsonCall<nlohmann::json> loginAction;
+};
+
+// The player service as far as the purchase uses it: the user calls go to the local server.
+class Players : public testing::FakeUserManager {
+public:
+    explicit Players(server::IRemoteServices& remoting) : service(remoting, nullptr) {}
+    server::UserService& GetUserService() override { return service; }
+    server::UserService service;
+};
+
+// A discount the server does not run: the client pays less than the server asks.
+class StaleDiscount : public IParkUnlockDiscount, public IParkUnlockDiscounts {
+public:
+    std::optional<ParkType> DiscountedParkType() const override { return std::nullopt; }
+    server::VOPrice GetDiscountedPrice(const server::VOPrice& price) const override {
+        return server::VOPrice(price.Price() / 2, price.Currency(), false, true);
+    }
+    std::vector<const IParkUnlockDiscount*> ActiveParkUnlockDiscounts() const override { return {this}; }
+};
+
+class BuyParkIntegrationTest : public testing::TransportFixture {
+protected:
+    BuyParkIntegrationTest() {
+        server.Rpc().WithState([](localserver::ServerState& state) {
+            state.documents["accounts"]["acc-1"] = {
+                {"record",
+                 {{"current_level", 30},
+                  {"balance", {{"balance_default", 5}, {"balance_premium", 300}}},
+                  {"unlocked_parks", {"park_main"}}}}};
+        });
+        locator.Provide<server::IBatchManager>(&batches);
+        locator.Provide<server::IBalanceProvider>(&wallet);
+        locator.Provide<kernel::IGameConstants>(&constants);
+        locator.Provide<IAllParksManager>(&parks);
+        locator.Provide<server::IUserManager>(&players);
+        batchTick = loop.OnUpdate([this](float dt) { batches.TimedUpdate(dt, false); });
+        batches.Initialize();
+        wallet.Initialize();
+        VOParkTemplate main;
+        platform::json::Read(nlohmann::json{{"_id", "park_main"}, {"type", 0}}, main);
+        platform::json::Read(nlohmann::json{{"_id", "park_jurassic"}, {"type", 6}}, jurassic);
+        parks.SetParkTemplates({main, jurassic});
+        parks.UnlockPark("park_main");
+
+        LoginService login(*remote);
+        bool loggedIn = false;
+        const nlohmann::json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
+                                      {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
+        login.loginAction.Call([&](const nlohmann::json&) { loggedIn = true; }, {}, std::string("acc-1"),
+                               infos);
+        EXPECT_TRUE(StepUntil([&] { return loggedIn; }));
+        wallet.OnUserDataReceived(server::Balance(5, 300, 0, 0, 0, 0));
+    }
+
+    bool Unlocked(const std::string& id) const {
+        const auto* list = parks.UnlockedParks();
+        return std::find(list->begin(), list->end(), id) != list->end();
+    }
+
+    testing::FakeGameConstants constants;
+    server::BatchService batchService{*remote};
+    server::BatchManager batches{&bus, &batchService};
+    server::PaymentManager wallet{nullptr, &bus, nullptr};
+    AllParksManager parks{bus, nullptr};
+    Players players{*remote};
+    VOParkTemplate jurassic;
+    platform::Subscription batchTick;
+};
+
+TEST_F(BuyParkIntegrationTest, TheServersPriceBuysTheParkOnBothSides) {
+    std::make_shared<BuyParkCommand>(jurassic, server::VOPrice(250, server::Currency::Premium), nullptr)
+        ->Execute();
+    ASSERT_TRUE(StepUntil([&] {
+        return !batches.BatchesPending() && !server.Rpc().Calls("commands", "executeBatch").empty();
+    }));
+    EXPECT_TRUE(Unlocked("park_jurassic"));
+    EXPECT_EQ(wallet.Balance().BalancePremium(), 50);
+    EXPECT_TRUE(server.Rpc().Calls("user", "getUser").empty());
+    server.Rpc().WithState([](localserver::ServerState& s) {
+        EXPECT_EQ(s.documents["accounts"]["acc-1"]["record"]["balance"]["balance_premium"], 50);
+    });
+}
+
+TEST_F(BuyParkIntegrationTest, APurchaseTheServerRefusesIsTakenBackAndThePlayerRecordReadAgain) {
+    StaleDiscount discount;
+    locator.Provide<IParkUnlockDiscounts>(&discount);
+    std::make_shared<BuyParkCommand>(jurassic, server::VOPrice(250, server::Currency::Premium), nullptr)
+        ->Execute();
+    EXPECT_TRUE(Unlocked("park_jurassic")); // at once, before the answer
+    EXPECT_EQ(wallet.Balance().BalancePremium(), 175);
+
+    ASSERT_TRUE(StepUntil([&] { return !server.Rpc().Calls("user", "getUser").empty(); }));
+    EXPECT_FALSE(Unlocked("park_jurassic"));
+    server.Rpc().WithState([](localserver::ServerState& s) {
+        const auto& record = s.documents["accounts"]["acc-1"]["record"];
+        EXPECT_EQ(record["balance"]["balance_premium"], 300);
+        EXPECT_EQ(record["unlocked_parks"], nlohmann::json::array({"park_main"}));
+    });
+}
+
+} // namespace
+} // namespace mirelon::park

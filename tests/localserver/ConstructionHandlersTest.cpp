@@ -1,0 +1,206 @@
+#include "localserver/ParkStore.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/GameHandlers.h"
+#include "platform/codec/Codec.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace mirelon::localserver {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* Shop = "b00000000000000000000001";
+constexpr const char* Pen = "e00000000000000000000001";
+constexpr const char* Egg = "a00000000000000000000001";
+
+json Prototypes() {
+    return {{"parks",
+             {{{"_id", {{"$oid", "park_main"}}}, {"price", 0}, {"currency", "Default"}, {"level", 1}},
+              {{"_id", "park_jurassic"}, {"price", 250}, {"currency", "Premium"}, {"level", 20}},
+              {{"_id", "park_island"}, {"price", 900}, {"currency", "Default"}, {"level", 2}}}},
+            {"buildings", {{{"_id", "building_shop"}}}},
+            {"enclosures", {{{"_id", "enclosure_small"}}}},
+            {"animals", {{{"_id", "animal_rex"}, {"grow_duration", 3600}}}}};
+}
+
+json Park() {
+    return {{"template_id", {{"$oid", "park_main"}}},
+            {"Buildings",
+             {{{"_id", Shop},
+               {"cell_x", 0},
+               {"cell_y", 0},
+               {"building_id", "building_shop"},
+               {"completion_time", 1}}}},
+            {"Enclosures",
+             {{{"_id", Pen},
+               {"cell_x", 10},
+               {"cell_y", 10},
+               {"enclosure_id", "enclosure_small"},
+               {"completion_time", 4000000000}}}},
+            {"Animals",
+             {{{"_id", Egg},
+               {"cell_x", 11},
+               {"cell_y", 11},
+               {"animal_id", "animal_rex"},
+               {"completion_time", 2}}}}};
+}
+
+class ConstructionHandlersTest : public ::testing::Test {
+protected:
+    ConstructionHandlersTest() {
+        RegisterGameHandlers(rpc);
+        rpc.WithState([](ServerState& s) {
+            s.documents["game_prototypes"] = Prototypes();
+            s.documents["complete_park"] = Park();
+            s.documents["accounts"]["acc-1"] = {
+                {"record",
+                 {{"current_level", 20},
+                  {"balance", {{"balance_default", 500}, {"balance_premium", 300}}},
+                  {"unlocked_parks", {"park_main"}},
+                  {"available_parks", {"park_main"}},
+                  {"support_rewards", {{{"_id", "sr1"}, {"fetched", false}}}}}}};
+        });
+        const json login = Call("user", "loginAction",
+                                json::array({"acc-1",
+                                             {{"client_version", "1"},
+                                              {"language", "en"},
+                                              {"platform", "linux"},
+                                              {"hardware", "pc"},
+                                              {"client_os", "x"},
+                                              {"client_store", "none"}}}));
+        EXPECT_EQ(login["result"]["Auth"], 1);
+    }
+
+    json Call(const std::string& source, const std::string& method, const json& params) {
+        IncomingRequest request;
+        request.body =
+            json{{"source", source}, {"method", method}, {"params", params}, {"id", 1}, {"resend", false}}
+                .dump();
+        request.target = "/";
+        if (!cookie.empty()) {
+            request.headers.emplace_back("Cookie", cookie);
+        }
+        const OutgoingReply reply = rpc.Handle(request);
+        for (const auto& [name, value] : reply.headers) {
+            if (name == "Set-Cookie") {
+                cookie = value.substr(0, value.find(';'));
+            }
+        }
+        return json::parse(reply.gzip ? platform::codec::GzipDecompressOrPassThrough(reply.body)
+                                      : reply.body);
+    }
+
+    json Run(const json& entry) {
+        return Call("commands", "executeBatch",
+                    json::array({json::array({entry}), "b1"}))["result"]["batch"][0];
+    }
+
+    json Record() {
+        json record;
+        rpc.WithState([&](ServerState& s) { record = s.documents["accounts"]["acc-1"]["record"]; });
+        return record;
+    }
+    json Object(const std::string& id) {
+        json found;
+        rpc.WithState([&](ServerState& s) {
+            ParkStore store = *ParkStore::ForAccount("acc-1", s);
+            found = *store.FindObject(id).record;
+        });
+        return found;
+    }
+
+    RpcDispatcher rpc;
+    std::string cookie;
+};
+
+TEST_F(ConstructionHandlersTest, FinishingNeedsAnOwnObjectOfTheKindWhoseTimeIsUp) {
+    struct Case {
+        const char* command;
+        const char* id;
+        bool success;
+    };
+    const Case cases[] = {
+        {"finishEnclosure", Pen, false}, // still under construction
+        {"finishAnimal", Shop, false},   // not an animal
+        {"finishBuilding", "b00000000000000000000009", false},
+        {"finishBuilding", Shop, true},
+        {"finishBuilding", Shop, false}, // already finished
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.id);
+        const json result = Run({{"command_name", c.command}, {"instance_id", c.id}});
+        EXPECT_EQ(result["success"], c.success) << result.dump();
+    }
+    EXPECT_FALSE(Object(Shop).contains("completion_time"));
+    EXPECT_TRUE(Object(Pen).contains("completion_time"));
+}
+
+TEST_F(ConstructionHandlersTest, AHatchedBabyGrowsUpAfterItsTemplatesDuration) {
+    const json result = Run({{"command_name", "finishAnimal"}, {"instance_id", Egg}, {"baby", true}});
+    ASSERT_EQ(result["success"], true);
+    const json egg = Object(Egg);
+    EXPECT_FALSE(egg.contains("completion_time"));
+    ASSERT_TRUE(egg.contains("adult_time"));
+    EXPECT_GT(egg["adult_time"].get<std::int64_t>(), 3600);
+    EXPECT_EQ(Run({{"command_name", "finishAnimal"}, {"instance_id", Egg}, {"baby", "yes"}})["success"],
+              false);
+}
+
+TEST_F(ConstructionHandlersTest, BuyingAParkChecksTemplatePriceLevelBalanceAndOwnership) {
+    struct Case {
+        const char* name;
+        const char* templateId;
+        int paid;
+        int result;
+        int errorReason;
+    };
+    const Case cases[] = {
+        {"unknown park", "park_moon", 250, 1, 4},
+        {"already owned", "park_main", 0, 1, 4},
+        {"discount the server does not know", "park_jurassic", 200, 1, 4},
+        {"too little coin", "park_island", 900, 1, 2},
+        {"bought", "park_jurassic", 250, 0, 0},
+        {"bought twice", "park_jurassic", 250, 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json result =
+            Run({{"command_name", "buyPark"}, {"price_payed", c.paid}, {"template_id", c.templateId}});
+        ASSERT_EQ(result["success"], true);
+        EXPECT_EQ(result["data"]["Result"], c.result) << result.dump();
+        if (c.result == 1) {
+            EXPECT_EQ(result["data"]["error_reason"], c.errorReason);
+        }
+    }
+    const json record = Record();
+    EXPECT_EQ(record["balance"]["balance_premium"], 50);
+    EXPECT_EQ(record["balance"]["balance_default"], 500);
+    EXPECT_EQ(record["unlocked_parks"], (json{"park_main", "park_jurassic"}));
+    EXPECT_EQ(record["available_parks"], (json{"park_main", "park_jurassic"}));
+
+    rpc.WithState([](ServerState& s) { s.documents["accounts"]["acc-1"]["record"]["current_level"] = 1; });
+    const json low = Run({{"command_name", "buyPark"}, {"price_payed", 900}, {"template_id", "park_island"}});
+    EXPECT_EQ(low["data"]["error_reason"], 1);
+    EXPECT_EQ(
+        Run({{"command_name", "buyPark"}, {"price_payed", "250"}, {"template_id", "park_island"}})["success"],
+        false);
+}
+
+TEST_F(ConstructionHandlersTest, ASupportRewardIsClaimedOnceAndOnlyWhenGranted) {
+    const json claim = {{"command_name", "fetchSupportReward"},
+                        {"support_reward_id", "sr1"},
+                        {"action_params", json::array()}};
+    EXPECT_EQ(Run(claim)["success"], true);
+    EXPECT_EQ(Run(claim)["success"], false);
+    EXPECT_EQ(Run({{"command_name", "fetchSupportReward"},
+                   {"support_reward_id", "sr9"},
+                   {"action_params", json::array()}})["success"],
+              false);
+    EXPECT_EQ(Record()["support_rewards"][0]["fetched"], true);
+}
+
+} // namespace
+} // namespace mirelon::localserver

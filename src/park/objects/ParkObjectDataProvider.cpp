@@ -7,6 +7,7 @@
 #include "kernel/services/ServiceLocator.h"
 #include "park/objects/CreateEntityCommands.h"
 #include "park/placement/RemoveEntityCommands.h"
+#include "park/placement/UpdateEntityCommands.h"
 #include "platform/core/Log.h"
 #include "server/account/LocaText.h"
 #include "server/commands/AbstractCommand.h"
@@ -155,6 +156,10 @@ void ParkObjectDataProvider::OnSellConfirmed(kernel::INotification& popup) {
 std::shared_ptr<server::AbstractCommand> ParkObjectDataProvider::CreateEntityCommand(const IPlaceableProduct&,
                                                                                      IWarehouseStack*) {
     return std::make_shared<park::CreateEntityCommand>(*this);
+}
+
+std::shared_ptr<server::AbstractCommand> ParkObjectDataProvider::UpdateEntityCommand() {
+    return std::make_shared<park::UpdateEntityCommand>(_actions.update, *this);
 }
 
 void ParkObjectDataProvider::SetUpgradeTemplates() {

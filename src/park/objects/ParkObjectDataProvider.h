@@ -72,8 +72,9 @@ public:
     // The create command of the kind; the base places without a warehouse step.
     virtual std::shared_ptr<server::AbstractCommand> CreateEntityCommand(const IPlaceableProduct& product,
                                                                          IWarehouseStack* stack);
-    // Null where the kind's update command is not built yet.
-    virtual std::shared_ptr<server::AbstractCommand> UpdateEntityCommand() { return nullptr; }
+    // The update of a moved object under the kind's update action; kinds inside enclosures and
+    // enclosures add their own keys.
+    virtual std::shared_ptr<server::AbstractCommand> UpdateEntityCommand();
 
     // Called with the warehouse stack that took a removed object back and the cell it stood on, at
     // the end of the removal's frame, when the entity and this provider may already be gone.

@@ -584,3 +584,23 @@ TEST_F(PlacementCommands, AnEnclosureDecorationWithoutAnEnclosureIsNotPlaced) {
 
 } // namespace
 } // namespace mirelon::park
+
+namespace mirelon::park {
+namespace {
+
+TEST_F(PlacementCommands, CommitUpdateSendsTheKindsUpdateCommand) {
+    VOParkObjectTemplate benchTemplate;
+    benchTemplate.Id = "bench";
+    VODecoration bench;
+    bench.InstanceId = kernel::MongoId("d1");
+    auto [entity, provider] =
+        Entity(At(3, 4), "GameObject", benchTemplate, bench, world::GameEntityTypes::DECORATIONS(),
+               ParkObjectDataProvider::Actions{"", "updateDecoration", "removeDecoration"});
+    entity->Spatial()->MoveTo(At(6, 7));
+    provider->CommitUpdate(false);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"updateDecoration d1"});
+    EXPECT_EQ(bench.CellX, 6);
+}
+
+} // namespace
+} // namespace mirelon::park

@@ -387,14 +387,15 @@ CreateInEnclosureCommand::CreateInEnclosureCommand(const IPlaceableProduct& prod
                                                    ParkObjectDataProvider& entity,
                                                    std::shared_ptr<world::GameEntity> enclosure,
                                                    IWarehouseStack* stack)
-    : CreateEntityFromWarehouseCommand(product, entity, stack), _enclosure(std::move(enclosure)),
-      _enclosureInstanceId(EnclosureIdOf(_enclosure.get())) {
+    : CreateEntityFromWarehouseCommand(product, entity, stack), _enclosure(enclosure),
+      _enclosureInstanceId(EnclosureIdOf(enclosure.get())) {
     SetEnclosureInstanceId(_enclosureInstanceId);
 }
 
 server::CommandResult CreateInEnclosureCommand::ValidateExecution() const {
-    if (!_enclosure || _enclosureInstanceId.empty() ||
-        !_enclosure->HasModule<world::IEnclosureContainerModule>()) {
+    const auto enclosure = _enclosure.lock();
+    if (!enclosure || _enclosureInstanceId.empty() ||
+        !enclosure->HasModule<world::IEnclosureContainerModule>()) {
         return server::CommandResult::Refused(_entity.TemplateName() + " " + _entity.TemplateId() +
                                               " stands in no enclosure");
     }
@@ -404,7 +405,7 @@ server::CommandResult CreateInEnclosureCommand::ValidateExecution() const {
 void CreateInEnclosureCommand::RegisterInEnclosure() {
     world::GameEntity* owner = _entity.Owner();
     if (owner != nullptr) {
-        _enclosure->GetModule<world::IEnclosureContainerModule>()->RegisterContainedEntity(
+        _enclosure.lock()->GetModule<world::IEnclosureContainerModule>()->RegisterContainedEntity(
             owner->shared_from_this());
     }
 }
@@ -445,6 +446,8 @@ void CreateEnclosureObjectCommand::AfterWarehouseStep(std::int32_t xpCount) {
 }
 
 void CreateAnimalInEnclosureCommand::BeforeWarehouseStep(std::int32_t xpCount) {
+    // Alive: the placement was validated in this call.
+    const auto enclosure = _enclosure.lock();
     auto& templ = dynamic_cast<VOAnimalTemplate&>(_entity.Template());
     auto& record = dynamic_cast<VOAnimal&>(_entity.Data());
     const WarehouseProductInfo* info = _stack->Info();
@@ -465,9 +468,9 @@ void CreateAnimalInEnclosureCommand::BeforeWarehouseStep(std::int32_t xpCount) {
 
     RegisterInEnclosure();
     world::GameEntity* owner = _entity.Owner();
-    const std::vector<world::GameEntityPtr> animals = ContainedAnimals(*_enclosure);
+    const std::vector<world::GameEntityPtr> animals = ContainedAnimals(*enclosure);
     if (!animals.empty()) {
-        auto* container = _enclosure->GetModule<world::IEnclosureContainerModule>();
+        auto* container = enclosure->GetModule<world::IEnclosureContainerModule>();
         for (const world::GameEntityPtr& entity : container->ContainedEntities()) {
             const auto* data = entity ? entity->GetModule<ParkObjectDataProvider>() : nullptr;
             const auto* object =
@@ -490,19 +493,19 @@ void CreateAnimalInEnclosureCommand::BeforeWarehouseStep(std::int32_t xpCount) {
     if (owner != nullptr) {
         if (auto* member = owner->GetModule<world::IObjectInEnclosureModule>();
             member != nullptr && !member->EnclosureEntity()) {
-            member->SetEnclosureEntity(_enclosure);
+            member->SetEnclosureEntity(enclosure);
         }
         if (record.Gender.empty()) {
             if (auto* animal = owner->GetModule<IPlacedAnimal>()) {
                 animal->SetNextGender();
             }
         }
-        for (IEnclosureNeedModule* need : _enclosure->GetModules<IEnclosureNeedModule>()) {
+        for (IEnclosureNeedModule* need : enclosure->GetModules<IEnclosureNeedModule>()) {
             need->ResetNeed(*owner);
         }
     }
     for (const world::GameEntityPtr& entity :
-         _enclosure->GetModule<world::IEnclosureContainerModule>()->ContainedEntities()) {
+         enclosure->GetModule<world::IEnclosureContainerModule>()->ContainedEntities()) {
         if (auto* need = entity ? entity->GetModule<world::IEnclosureObjectNeedModule>() : nullptr) {
             need->ValidateCharges();
         }

@@ -187,7 +187,8 @@ protected:
     // Takes the placed entity into the enclosure's container.
     void RegisterInEnclosure();
 
-    std::shared_ptr<world::GameEntity> _enclosure;
+    // Held weakly: the batch keeps the command until the server answers, the enclosure its contents.
+    std::weak_ptr<world::GameEntity> _enclosure;
     std::string _enclosureInstanceId;
 };
 

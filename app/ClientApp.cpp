@@ -7,6 +7,9 @@
 #include "platform/core/Log.h"
 #include "platform/device/AppLifecycle.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/UiSystem.h"
 
 #include <chrono>
 #include <cmath>
@@ -65,6 +68,7 @@ int RunClient(const ClientOptions& options) {
         platform::EngineLog::Info("endpoint " + endpoint);
 
         bool ready = false;
+        bool snapshotFailed = false;
         std::optional<std::int32_t> termination;
         long lastSecond = 0;
         {
@@ -89,6 +93,16 @@ int RunClient(const ClientOptions& options) {
             }
             ready = client.AllCoresInitialized();
             termination = client.UnrecoveredTermination();
+            if (!options.snapshot.empty()) {
+                std::string error;
+                auto& ui = client.Graph().Extension<platform::UiSystem>();
+                if (!platform::WriteSnapshotPng(ui, options.snapshot, &error)) {
+                    platform::EngineLog::Error("snapshot: " + error);
+                    snapshotFailed = true;
+                } else {
+                    platform::EngineLog::Info("snapshot written to " + options.snapshot);
+                }
+            }
         }
         platform::EngineLog::Info("stopping after " + std::to_string(lastSecond) + " s of game time");
         if (server) {
@@ -97,6 +111,9 @@ int RunClient(const ClientOptions& options) {
         if (!ready) {
             platform::EngineLog::Error("[Startup] start-up did not reach AllCoresInitializedMessage within " +
                                        std::to_string(lastSecond) + " s of game time");
+            return 1;
+        }
+        if (snapshotFailed) {
             return 1;
         }
         if (termination) {

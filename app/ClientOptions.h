@@ -16,6 +16,7 @@ struct ClientOptions {
     std::string dataDir;  // app data folder
     LogLevel logLevel = LogLevel::Info;
     float frameStep = 1.0f / 30.0f; // fixed frame time in seconds
+    std::string snapshot;           // PNG of the interface written at the end of the run, when set
 };
 
 // Parses the command line. Answers the options, or nullopt after printing usage or an error;

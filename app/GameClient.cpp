@@ -25,8 +25,10 @@
 #include "platform/scene/SceneGraph.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/ui/UiRegistry.h"
 #include "server/ServerServices.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -124,6 +126,9 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     Parts& p = *_parts;
     p.store.SaveAtEndOfFrame(p.loop);
     p.scene = std::make_unique<platform::SceneGraph>(p.loop);
+    // The UI toolkit's classes and the stored templates of data/ui/, for the views built on them.
+    platform::RegisterUiComponents(p.scene->Components());
+    p.scene->SetTemplateFolder(std::filesystem::path(MIRELON_DATA_DIR) / "ui");
     kernel::BootstrapEnvironment environment{p.loop,
                                              *p.scene,
                                              p.lifecycle,
@@ -172,6 +177,10 @@ GameClient::~GameClient() {
 
 platform::FrameLoop& GameClient::Loop() {
     return _parts->loop;
+}
+
+platform::SceneGraph& GameClient::Graph() {
+    return *_parts->scene;
 }
 platform::AppLifecycle& GameClient::Lifecycle() {
     return _parts->lifecycle;

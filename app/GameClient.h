@@ -12,6 +12,7 @@ class Bootstrap;
 namespace mirelon::platform {
 class AppLifecycle;
 class FrameLoop;
+class SceneGraph;
 } // namespace mirelon::platform
 
 namespace mirelon::app {
@@ -35,6 +36,7 @@ public:
     GameClient& operator=(const GameClient&) = delete;
 
     platform::FrameLoop& Loop();
+    platform::SceneGraph& Graph();
     platform::AppLifecycle& Lifecycle();
     kernel::Bootstrap& Root();
     // Whether AllCoresInitializedMessage has been published at least once.

@@ -5,11 +5,14 @@
 #include "localserver/LocalServer.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/GameHandlers.h"
+#include "platform/assets/PngReader.h"
 #include "support/LogCapture.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -117,6 +120,37 @@ TEST(ClientAppTest, ARunEndingOnATerminationNoReloadRecoveredExitsNonZero) {
         kernel::ServiceLocator::ResetForTests();
         std::filesystem::remove_all(folder);
     }
+}
+
+TEST(ClientSnapshotTest, ARunWritesAPictureOfTheScreenAndAnUnwritableFileFailsTheRun) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("mirelon-snapshot-test-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    kernel::ServiceLocator::ResetForTests();
+    ClientOptions options;
+    options.local = true;
+    options.seconds = 5;
+    options.speed = 0;
+    options.dataDir = (folder / "data").string();
+    options.logLevel = LogLevel::Error;
+    options.snapshot = (folder / "screen.png").string();
+    EXPECT_EQ(RunClient(options), 0);
+    ASSERT_TRUE(std::filesystem::exists(options.snapshot));
+    std::ifstream in(options.snapshot, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const auto picture = platform::ReadPng("screen", bytes.str());
+    EXPECT_EQ(picture->Width(), 1080);
+    EXPECT_EQ(picture->Height(), 1920);
+
+    kernel::ServiceLocator::ResetForTests();
+    options.snapshot = (folder / "missing-folder" / "screen.png").string();
+    testing::LogCapture logs;
+    EXPECT_EQ(RunClient(options), 1);
+    EXPECT_TRUE(logs.Contains("snapshot: cannot write"));
+    kernel::ServiceLocator::ResetForTests();
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Vector3.h"
+#include "platform/ui/UiTypes.h"
+
+#include <array>
 
 namespace mirelon::platform {
 
@@ -9,19 +12,23 @@ namespace mirelon::platform {
 // parent rectangle), a pivot (fraction of this rectangle), and the position and size delta of
 // the pivot relative to the anchors. offsetMin and offsetMax (lower-left and upper-right corner
 // relative to their anchors) are derived from those and can be set directly.
+//
+// The rectangle places its object: the object's local x and y are the pivot's point in the parent
+// rectangle (kept in step whenever a value here changes, and by the UI pass each frame). When
+// something moves the object as a transform (a position tween), the anchored position follows.
 class RectTransform : public Component {
 public:
     Vector2 AnchorMin() const { return _anchorMin; }
-    void SetAnchorMin(Vector2 anchor) { _anchorMin = anchor; }
+    void SetAnchorMin(Vector2 anchor);
     Vector2 AnchorMax() const { return _anchorMax; }
-    void SetAnchorMax(Vector2 anchor) { _anchorMax = anchor; }
+    void SetAnchorMax(Vector2 anchor);
     Vector2 Pivot() const { return _pivot; }
     // Keeps the anchored position and size delta, so the rectangle moves around the new pivot.
-    void SetPivot(Vector2 pivot) { _pivot = pivot; }
-    Vector2 AnchoredPosition() const { return _anchoredPosition; }
-    void SetAnchoredPosition(Vector2 position) { _anchoredPosition = position; }
+    void SetPivot(Vector2 pivot);
+    Vector2 AnchoredPosition() const;
+    void SetAnchoredPosition(Vector2 position);
     Vector2 SizeDelta() const { return _sizeDelta; }
-    void SetSizeDelta(Vector2 sizeDelta) { _sizeDelta = sizeDelta; }
+    void SetSizeDelta(Vector2 sizeDelta);
 
     Vector2 OffsetMin() const;
     // Moves the lower-left corner only; the upper-right corner stays.
@@ -34,6 +41,23 @@ public:
     // delta. With equal anchors (not stretched) that is the size delta alone; a parent without a
     // layout rectangle counts as size 0.
     Vector2 Size() const;
+    // Sets the size along one axis (0 = x, 1 = y) whatever the anchors.
+    void SetSizeWithCurrentAnchors(int axis, float size);
+
+    // The rectangle in its own space: the pivot at (0, 0).
+    UiRect GetRect() const;
+    // World corners: lower-left, upper-left, upper-right, lower-right.
+    std::array<Vector3, 4> GetWorldCorners() const;
+    // The bounding box of the world corners in x and y (the screen, for a root canvas's tree).
+    UiRect WorldRect() const;
+    // Mirrors pivot and anchors on an axis (0 = x, 1 = y); keepPositioning leaves the anchored
+    // position, else it is mirrored too; recursive does the same for every child rectangle.
+    void FlipLayoutOnAxis(int axis, bool keepPositioning, bool recursive);
+
+    // Places the object at its pivot's point in the parent rectangle, and the children after it.
+    void SyncTransform() const;
+
+    void Awake() override { SyncTransform(); }
 
     template <class V> void Visit(V& v) {
         v("anchorMin", _anchorMin);
@@ -44,11 +68,17 @@ public:
     }
 
 private:
+    // The point the anchored position is measured from, in the parent's rectangle space.
+    Vector2 AnchorReference() const;
+    void SyncChildren() const;
+
     Vector2 _anchorMin{0.5f, 0.5f};
     Vector2 _anchorMax{0.5f, 0.5f};
     Vector2 _pivot{0.5f, 0.5f};
-    Vector2 _anchoredPosition;
+    mutable Vector2 _anchoredPosition;
     Vector2 _sizeDelta{100.0f, 100.0f};
+    mutable Vector2 _placed; // the local x and y last given to the object
+    mutable bool _isPlaced = false;
 };
 
 } // namespace mirelon::platform

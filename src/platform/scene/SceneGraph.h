@@ -68,6 +68,8 @@ public:
     // objects kept across scenes); a path "A/B/C" starts at a root named A. Objects not active in
     // the hierarchy are skipped unless includeInactive.
     SceneObject* Find(std::string_view nameOrPath, bool includeInactive = false) const;
+    // The loaded scenes in load order, then the scene of the objects kept across scenes.
+    std::vector<const Scene*> LoadedScenes() const { return SearchOrder(); }
     // The first root object of the active scene with that name, inactive ones included.
     SceneObject* FindRootObject(std::string_view name) const;
     template <class T> T* FindComponent(bool includeInactive = false) const {

@@ -1,0 +1,190 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+#include "platform/scene/IImage.h"
+#include "platform/ui/UiTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace mirelon::platform {
+
+class Canvas;
+class RectTransform;
+
+// Something drawn on a canvas and hit by the graphic ray caster: its rectangle is the object's
+// RectTransform.
+class Graphic : public Component {
+public:
+    Color GetColor() const { return _color; }
+    void SetColor(Color color) { _color = color; }
+    // Colour changes of the selectable transitions; headless, they take effect at once.
+    void CrossFadeColor(Color target, float /*duration*/) { _color = target; }
+    bool RaycastTarget() const { return _raycastTarget; }
+    void SetRaycastTarget(bool target) { _raycastTarget = target; }
+    const std::string& Material() const { return _material; }
+    void SetMaterial(std::string material) { _material = std::move(material); }
+
+    RectTransform* Rect() const;
+    // The nearest canvas above (or on) the object.
+    Canvas* GetCanvas() const;
+
+    template <class V> void Visit(V& v) {
+        v("color", _color);
+        v("raycastTarget", _raycastTarget);
+        v("material", _material);
+    }
+
+private:
+    Color _color{1, 1, 1, 1};
+    bool _raycastTarget = true;
+    std::string _material;
+};
+
+enum class ImageType { Simple, Sliced, Tiled, Filled };
+
+class Image : public Graphic, public IImage {
+public:
+    const std::string& Sprite() const { return _sprite; }
+    void SetSprite(const std::string& spriteName) override { _sprite = spriteName; }
+    // Shown instead of the sprite while set (the selectables' sprite swap); empty for none.
+    const std::string& OverrideSprite() const { return _overrideSprite; }
+    void SetOverrideSprite(std::string sprite) { _overrideSprite = std::move(sprite); }
+    const std::string& ActiveSprite() const { return _overrideSprite.empty() ? _sprite : _overrideSprite; }
+    // Sprite sizes are not known headless: the rectangle keeps its size.
+    void SetNativeSize() override {}
+    ImageType Type() const { return _type; }
+    void SetType(ImageType type) { _type = type; }
+    float FillAmount() const { return _fillAmount; }
+    // Clamped to 0..1.
+    void SetFillAmount(float amount);
+    bool PreserveAspect() const { return _preserveAspect; }
+    void SetPreserveAspect(bool preserve) { _preserveAspect = preserve; }
+
+    template <class V> void Visit(V& v) {
+        Graphic::Visit(v);
+        v("sprite", _sprite);
+        v("type", _type);
+        v("fillAmount", _fillAmount);
+        v("preserveAspect", _preserveAspect);
+    }
+
+private:
+    std::string _sprite;
+    std::string _overrideSprite;
+    ImageType _type = ImageType::Simple;
+    float _fillAmount = 1.0f;
+    bool _preserveAspect = false;
+};
+
+// One line of a label's laid-out text.
+struct TextLineInfo {
+    int firstCharacterIndex = 0;
+    int lastCharacterIndex = -1;
+    int characterCount = 0;
+};
+
+// A label's laid-out text: characters without markup, and how they break into lines.
+struct TextInfo {
+    int characterCount = 0;
+    std::vector<TextLineInfo> lines;
+};
+
+// The rich-text label. The markup (<b>, <color="red">, <align="center">, <size=-10>) is kept as
+// written and passed through; layout strips it. Subclasses see OnPropertiesChanged once a frame
+// after the text or its look changed.
+class TextLabel : public Graphic {
+public:
+    const std::string& Text() const { return _text; }
+    void SetText(std::string text);
+    float FontSize() const { return _fontSize; }
+    void SetFontSize(float size);
+    TextAnchor Alignment() const { return _alignment; }
+    void SetAlignment(TextAnchor alignment) { _alignment = alignment; }
+    const std::string& FontMaterial() const { return _fontMaterial; }
+    void SetFontMaterial(std::string material);
+    const std::string& FallbackFont() const { return _fallbackFont; }
+    void SetFallbackFont(std::string font) { _fallbackFont = std::move(font); }
+    bool WordWrapping() const { return _wordWrapping; }
+    void SetWordWrapping(bool wrap);
+
+    // The text without markup.
+    std::string VisibleText() const;
+    // Layout as of the last ForceMeshUpdate (or the frame's UI pass), which a stale-layout check
+    // compares with the text. A character is half the font size wide; lines break at newlines
+    // and, with word wrapping, at the last space that fits the rectangle's width.
+    const TextInfo& GetTextInfo() const { return _textInfo; }
+    void ForceMeshUpdate();
+    bool HavePropertiesChanged() const { return _changed; }
+
+    // What the UI pass runs: OnPropertiesChanged and a new layout when something changed.
+    void ApplyChanges();
+
+    template <class V> void Visit(V& v) {
+        Graphic::Visit(v);
+        v("text", _text);
+        v("fontSize", _fontSize);
+        v("alignment", _alignment);
+        v("fontMaterial", _fontMaterial);
+        v("fallbackFont", _fallbackFont);
+        v("wordWrapping", _wordWrapping);
+    }
+
+protected:
+    virtual void OnPropertiesChanged() {}
+
+private:
+    std::string _text;
+    float _fontSize = 36.0f;
+    TextAnchor _alignment = TextAnchor::UpperLeft;
+    std::string _fontMaterial;
+    std::string _fallbackFont;
+    bool _wordWrapping = true;
+    bool _changed = true;
+    TextInfo _textInfo;
+};
+
+// The plain label, without markup.
+class PlainText : public Graphic {
+public:
+    const std::string& Text() const { return _text; }
+    void SetText(std::string text) { _text = std::move(text); }
+    int FontSize() const { return _fontSize; }
+    void SetFontSize(int size) { _fontSize = size; }
+    TextAnchor Alignment() const { return _alignment; }
+    void SetAlignment(TextAnchor alignment) { _alignment = alignment; }
+
+    template <class V> void Visit(V& v) {
+        Graphic::Visit(v);
+        v("text", _text);
+        v("fontSize", _fontSize);
+        v("alignment", _alignment);
+    }
+
+private:
+    std::string _text;
+    int _fontSize = 14;
+    TextAnchor _alignment = TextAnchor::UpperLeft;
+};
+
+// Shadow and outline effects of a graphic on the same object.
+class Shadow : public Component {
+public:
+    Color EffectColor() const { return _effectColor; }
+    void SetEffectColor(Color color) { _effectColor = color; }
+    Vector2 EffectDistance() const { return _effectDistance; }
+    void SetEffectDistance(Vector2 distance) { _effectDistance = distance; }
+
+    template <class V> void Visit(V& v) {
+        v("effectColor", _effectColor);
+        v("effectDistance", _effectDistance);
+    }
+
+private:
+    Color _effectColor{0, 0, 0, 0.5f};
+    Vector2 _effectDistance{1, -1};
+};
+
+class Outline : public Shadow {};
+
+} // namespace mirelon::platform

@@ -1,0 +1,100 @@
+#include "platform/ui/Snapshot.h"
+
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <memory>
+
+namespace mirelon::platform {
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+
+void DrawText(cairo_t* cr, const std::string& text, const UiRect& box, double top, Color color, double alpha,
+              double size) {
+    if (text.empty()) {
+        return;
+    }
+    cairo_save(cr);
+    cairo_rectangle(cr, box.x, top, box.width, box.height);
+    cairo_clip(cr);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a * alpha);
+    double y = top + size;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::string line =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        cairo_move_to(cr, box.x + 2.0, y);
+        cairo_show_text(cr, line.c_str());
+        y += size * 1.2;
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    cairo_restore(cr);
+}
+
+} // namespace
+
+bool WriteSnapshotPng(UiSystem& ui, const std::filesystem::path& file, std::string* error) {
+    ui.ForceUpdateCanvases(); // the picture shows the layout of this moment
+    const Vector2 screen = ui.ScreenSize();
+    const int width = std::clamp(static_cast<int>(std::lround(screen.x)), 1, 8192);
+    const int height = std::clamp(static_cast<int>(std::lround(screen.y)), 1, 8192);
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface.get()));
+    cairo_t* cr = context.get();
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.12);
+    cairo_paint(cr);
+
+    for (const DrawnGraphic& drawn : ui.DrawOrder()) {
+        const UiRect r = drawn.rect;
+        if (r.width <= 0.0f || r.height <= 0.0f) {
+            continue;
+        }
+        const double top = static_cast<double>(height) - r.YMax();
+        const Color color = drawn.graphic->GetColor();
+        if (const auto* image = dynamic_cast<const Image*>(drawn.graphic)) {
+            double w = r.width;
+            if (image->Type() == ImageType::Filled) {
+                w *= image->FillAmount();
+            }
+            cairo_rectangle(cr, r.x, top, w, r.height);
+            cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a * drawn.alpha);
+            cairo_fill(cr);
+            if (!image->ActiveSprite().empty()) {
+                const Color ink = color.r + color.g + color.b > 1.5f ? Color{0, 0, 0, 1} : Color{1, 1, 1, 1};
+                DrawText(cr, image->ActiveSprite(), r, top, ink, 0.6 * drawn.alpha * color.a, 12.0);
+            }
+        } else if (const auto* label = dynamic_cast<const TextLabel*>(drawn.graphic)) {
+            DrawText(cr, label->VisibleText(), r, top, color, drawn.alpha, std::max(6.0f, label->FontSize()));
+        } else if (const auto* text = dynamic_cast<const PlainText*>(drawn.graphic)) {
+            DrawText(cr, text->Text(), r, top, color, drawn.alpha, std::max(6, text->FontSize()));
+        }
+    }
+    cairo_surface_flush(surface.get());
+    const cairo_status_t status = cairo_surface_write_to_png(surface.get(), file.string().c_str());
+    if (status != CAIRO_STATUS_SUCCESS) {
+        if (error) {
+            *error = std::string("cannot write ") + file.string() + ": " + cairo_status_to_string(status);
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace mirelon::platform

@@ -1,0 +1,104 @@
+#include "platform/ui/UiRegistry.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/scene/Physics.h"
+#include "platform/scene/RectTransform.h"
+#include "platform/scene/TemplateFields.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Selectables.h"
+
+namespace mirelon::platform::json {
+
+template <> struct EnumNames<TextAnchor> {
+    static constexpr EnumMember<TextAnchor> Members[] = {
+        {TextAnchor::UpperLeft, "UpperLeft"},       {TextAnchor::UpperCenter, "UpperCenter"},
+        {TextAnchor::UpperRight, "UpperRight"},     {TextAnchor::MiddleLeft, "MiddleLeft"},
+        {TextAnchor::MiddleCenter, "MiddleCenter"}, {TextAnchor::MiddleRight, "MiddleRight"},
+        {TextAnchor::LowerLeft, "LowerLeft"},       {TextAnchor::LowerCenter, "LowerCenter"},
+        {TextAnchor::LowerRight, "LowerRight"},
+    };
+};
+template <> struct EnumNames<ImageType> {
+    static constexpr EnumMember<ImageType> Members[] = {{ImageType::Simple, "Simple"},
+                                                        {ImageType::Sliced, "Sliced"},
+                                                        {ImageType::Tiled, "Tiled"},
+                                                        {ImageType::Filled, "Filled"}};
+};
+template <> struct EnumNames<SelectableTransition> {
+    static constexpr EnumMember<SelectableTransition> Members[] = {
+        {SelectableTransition::None, "None"},
+        {SelectableTransition::ColorTint, "ColorTint"},
+        {SelectableTransition::SpriteSwap, "SpriteSwap"},
+        {SelectableTransition::Animation, "Animation"}};
+};
+template <> struct EnumNames<NavigationMode> {
+    static constexpr EnumMember<NavigationMode> Members[] = {{NavigationMode::None, "None"},
+                                                             {NavigationMode::Horizontal, "Horizontal"},
+                                                             {NavigationMode::Vertical, "Vertical"},
+                                                             {NavigationMode::Automatic, "Automatic"},
+                                                             {NavigationMode::Explicit, "Explicit"}};
+};
+template <> struct EnumNames<ScrollbarDirection> {
+    static constexpr EnumMember<ScrollbarDirection> Members[] = {
+        {ScrollbarDirection::LeftToRight, "LeftToRight"},
+        {ScrollbarDirection::RightToLeft, "RightToLeft"},
+        {ScrollbarDirection::BottomToTop, "BottomToTop"},
+        {ScrollbarDirection::TopToBottom, "TopToBottom"}};
+};
+template <> struct EnumNames<GridCorner> {
+    static constexpr EnumMember<GridCorner> Members[] = {{GridCorner::UpperLeft, "UpperLeft"},
+                                                         {GridCorner::UpperRight, "UpperRight"},
+                                                         {GridCorner::LowerLeft, "LowerLeft"},
+                                                         {GridCorner::LowerRight, "LowerRight"}};
+};
+template <> struct EnumNames<GridAxis> {
+    static constexpr EnumMember<GridAxis> Members[] = {{GridAxis::Horizontal, "Horizontal"},
+                                                       {GridAxis::Vertical, "Vertical"}};
+};
+template <> struct EnumNames<GridConstraint> {
+    static constexpr EnumMember<GridConstraint> Members[] = {
+        {GridConstraint::Flexible, "Flexible"},
+        {GridConstraint::FixedColumnCount, "FixedColumnCount"},
+        {GridConstraint::FixedRowCount, "FixedRowCount"}};
+};
+
+} // namespace mirelon::platform::json
+
+namespace mirelon::platform {
+
+void RegisterUiComponents(ComponentRegistry& registry) {
+    RegisterComponent<RectTransform>(registry, "RectTransform");
+    RegisterComponent<Canvas>(registry, "Canvas");
+    RegisterComponent<Image>(registry, "Image");
+    RegisterComponent<TextLabel>(registry, "TextLabel");
+    RegisterComponent<PlainText>(registry, "Text");
+    RegisterComponent<Shadow>(registry, "Shadow");
+    RegisterComponent<Outline>(registry, "Outline");
+    RegisterComponent<Selectable>(registry, "Selectable");
+    RegisterComponent<Button>(registry, "Button");
+    RegisterComponent<Toggle>(registry, "Toggle");
+    RegisterComponent<ToggleGroup>(registry, "ToggleGroup");
+    RegisterComponent<Scrollbar>(registry, "Scrollbar");
+    RegisterComponent<Slider>(registry, "Slider");
+    RegisterComponent<InputField>(registry, "InputField");
+    RegisterComponent<Dropdown>(registry, "Dropdown");
+    RegisterComponent<ScrollRect>(registry, "ScrollRect");
+    RegisterComponent<LayoutElement>(registry, "LayoutElement");
+    RegisterComponent<HorizontalLayoutGroup>(registry, "HorizontalLayoutGroup");
+    RegisterComponent<VerticalLayoutGroup>(registry, "VerticalLayoutGroup");
+    RegisterComponent<GridLayoutGroup>(registry, "GridLayoutGroup");
+    RegisterComponent<Mask>(registry, "Mask");
+    RegisterComponent<CanvasGroup>(registry, "CanvasGroup");
+    RegisterComponent<GraphicRaycaster>(registry, "GraphicRaycaster");
+    RegisterComponent<PhysicsRaycaster>(registry, "PhysicsRaycaster");
+    RegisterComponent<EventSystem>(registry, "EventSystem");
+    RegisterComponent<StandaloneInputModule>(registry, "StandaloneInputModule");
+    RegisterComponent<Animator>(registry, "Animator");
+    RegisterComponent<BoxCollider>(registry, "BoxCollider");
+}
+
+} // namespace mirelon::platform

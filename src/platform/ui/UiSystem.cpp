@@ -1,0 +1,184 @@
+#include "platform/ui/UiSystem.h"
+
+#include "platform/core/Log.h"
+#include "platform/loop/GuardedCall.h"
+#include "platform/loop/IFrameLoop.h"
+#include "platform/scene/RectTransform.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Layout.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace mirelon::platform {
+
+UiSystem::UiSystem(SceneGraph& graph) : _graph(graph) {
+    _pass = graph.Loop().OnStage(FrameStage::LateUpdate, [this] { RunPass(); });
+}
+
+void UiSystem::AddSortingLayer(std::string name) {
+    if (SortingLayerValue(name) < 0) {
+        _sortingLayers.push_back(std::move(name));
+    }
+}
+
+int UiSystem::SortingLayerValue(std::string_view name) const {
+    auto it = std::find(_sortingLayers.begin(), _sortingLayers.end(), name);
+    return it == _sortingLayers.end() ? -1 : static_cast<int>(it - _sortingLayers.begin());
+}
+
+void UiSystem::ForceUpdateCanvases() {
+    RunPass();
+}
+
+void UiSystem::ForceRebuildLayoutImmediate(RectTransform& rect) {
+    LayoutSubtree(rect.Owner());
+}
+
+void UiSystem::MarkLayoutForRebuild(RectTransform&) {
+    // Every active layout group is laid out in each frame's UI pass, so a marked rectangle is
+    // already covered; the call stays for the views that make it.
+}
+
+void UiSystem::RegisterCanvasElementForLayoutRebuild(ICanvasElement& element) {
+    if (std::find(_elements.begin(), _elements.end(), &element) == _elements.end()) {
+        _elements.push_back(&element);
+    }
+}
+
+void UiSystem::UnregisterCanvasElement(ICanvasElement& element) {
+    std::erase(_elements, &element);
+}
+
+void UiSystem::LayoutSubtree(SceneObject& object) {
+    if (!object.ActiveSelf()) {
+        return;
+    }
+    if (auto* rect = object.GetComponent<RectTransform>()) {
+        rect->SyncTransform();
+    }
+    for (LayoutGroup* group : object.GetComponents<LayoutGroup>()) {
+        if (group->Enabled()) {
+            GuardedCall("layout", [&] { group->SetLayout(); });
+        }
+    }
+    for (TextLabel* label : object.GetComponents<TextLabel>()) {
+        if (label->Enabled()) {
+            GuardedCall("label update", [&] { label->ApplyChanges(); });
+        }
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+        LayoutSubtree(*object.Child(i));
+    }
+}
+
+void UiSystem::RunPass() {
+    for (Canvas* canvas : std::vector<Canvas*>(_canvases)) {
+        if (!canvas->IsRootCanvas() || !canvas->IsActiveAndEnabled()) {
+            continue;
+        }
+        if (auto* rect = canvas->Owner().GetComponent<RectTransform>()) {
+            // A root canvas covers the screen: its lower-left corner at (0, 0).
+            rect->SetPivot({0.5f, 0.5f});
+            rect->SetSizeDelta(_screen);
+            rect->SetAnchoredPosition(_screen * 0.5f);
+        }
+        LayoutSubtree(canvas->Owner());
+    }
+    const auto elements = std::exchange(_elements, {});
+    for (const CanvasUpdate stage : {CanvasUpdate::Prelayout, CanvasUpdate::Layout, CanvasUpdate::PostLayout,
+                                     CanvasUpdate::PreRender, CanvasUpdate::LatePreRender}) {
+        for (ICanvasElement* element : elements) {
+            GuardedCall("canvas element", [&] { element->Rebuild(stage); });
+        }
+    }
+    for (ICanvasElement* element : elements) {
+        GuardedCall("canvas element", [&] { element->LayoutComplete(); });
+    }
+    for (ICanvasElement* element : elements) {
+        GuardedCall("canvas element", [&] { element->GraphicUpdateComplete(); });
+    }
+}
+
+namespace {
+
+UiRect Intersect(const UiRect& a, const UiRect& b) {
+    const float x0 = std::max(a.XMin(), b.XMin());
+    const float y0 = std::max(a.YMin(), b.YMin());
+    const float x1 = std::min(a.XMax(), b.XMax());
+    const float y1 = std::min(a.YMax(), b.YMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+struct Walker {
+    std::vector<DrawnGraphic>& out;
+    int depth = 0;
+
+    void Walk(SceneObject& object, Canvas* canvas, UiRect clip, float alpha) {
+        if (!object.ActiveSelf()) {
+            return;
+        }
+        if (auto* own = object.GetComponent<Canvas>()) {
+            if (!own->Enabled()) {
+                return; // a disabled canvas shows nothing of its subtree
+            }
+            canvas = own;
+        }
+        for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
+            if (group->Enabled()) {
+                alpha = group->IgnoreParentGroups() ? group->Alpha() : alpha * group->Alpha();
+            }
+        }
+        const auto* rect = object.GetComponent<RectTransform>();
+        const auto* mask = object.GetComponent<Mask>();
+        const bool masking = mask && mask->Enabled() && rect;
+        for (Graphic* graphic : object.GetComponents<Graphic>()) {
+            if (!graphic->Enabled() || !rect || (masking && !mask->ShowMaskGraphic())) {
+                continue;
+            }
+            DrawnGraphic drawn;
+            drawn.graphic = graphic;
+            drawn.canvas = canvas;
+            drawn.sortingLayer = canvas->EffectiveSortingLayer();
+            drawn.sortingOrder = canvas->EffectiveSortingOrder();
+            drawn.depth = depth++;
+            drawn.rect = Intersect(rect->WorldRect(), clip);
+            drawn.alpha = alpha;
+            out.push_back(drawn);
+        }
+        if (masking) {
+            clip = Intersect(clip, rect->WorldRect());
+        }
+        for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+            Walk(*object.Child(i), canvas, clip, alpha);
+        }
+    }
+};
+
+} // namespace
+
+std::vector<DrawnGraphic> UiSystem::DrawOrder() const {
+    std::vector<DrawnGraphic> drawn;
+    constexpr float big = std::numeric_limits<float>::max() / 4.0f;
+    Walker walker{drawn};
+    for (Canvas* canvas : _canvases) {
+        if (canvas->IsRootCanvas() && canvas->IsActiveAndEnabled()) {
+            walker.Walk(canvas->Owner(), canvas, {-big, -big, 2 * big, 2 * big}, 1.0f);
+        }
+    }
+    std::stable_sort(drawn.begin(), drawn.end(), [](const DrawnGraphic& a, const DrawnGraphic& b) {
+        if (a.sortingLayer != b.sortingLayer) {
+            return a.sortingLayer < b.sortingLayer;
+        }
+        if (a.sortingOrder != b.sortingOrder) {
+            return a.sortingOrder < b.sortingOrder;
+        }
+        return false; // drawing order within
+    });
+    return drawn;
+}
+
+} // namespace mirelon::platform

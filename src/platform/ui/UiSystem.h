@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/core/Event.h"
+#include "platform/scene/Vector3.h"
+#include "platform/ui/UiTypes.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirelon::platform {
+
+class BaseRaycaster;
+class Canvas;
+class EventSystem;
+class Graphic;
+class RectTransform;
+class SceneGraph;
+class SceneObject;
+
+enum class CanvasUpdate { Prelayout, Layout, PostLayout, PreRender, LatePreRender };
+
+// An element that takes part in the canvases' update: registered for a rebuild, it is called once
+// for every stage in the next UI pass, then told that layout and graphics are complete.
+class ICanvasElement {
+public:
+    virtual ~ICanvasElement() = default;
+    virtual void Rebuild(CanvasUpdate stage) = 0;
+    virtual void LayoutComplete() {}
+    virtual void GraphicUpdateComplete() {}
+};
+
+// A graphic as the ray caster and the snapshot see it: in drawing order.
+struct DrawnGraphic {
+    Graphic* graphic = nullptr;
+    Canvas* canvas = nullptr; // nearest canvas
+    int sortingLayer = 0;
+    int sortingOrder = 0;
+    int depth = 0;      // drawing position within the canvas order: later is on top
+    UiRect rect;        // on screen
+    float alpha = 1.0f; // of the canvas groups above
+};
+
+// The UI toolkit's shared state, one per scene graph (`graph.Extension<UiSystem>()`): the screen,
+// the sorting layers, the canvases, the current event system, and the UI pass that runs in the
+// LateUpdate stage — root canvases sized to the screen, rectangles placed, layout groups laid out,
+// labels updated, registered canvas elements rebuilt.
+class UiSystem {
+public:
+    explicit UiSystem(SceneGraph& graph);
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    SceneGraph& Graph() const { return _graph; }
+    Vector2 ScreenSize() const { return _screen; }
+    void SetScreenSize(Vector2 size) { _screen = size; }
+
+    // "Default" is layer 0; later ones draw above earlier ones.
+    void AddSortingLayer(std::string name);
+    // -1 for an unknown name.
+    int SortingLayerValue(std::string_view name) const;
+
+    const std::vector<Canvas*>& Canvases() const { return _canvases; }
+    const std::vector<BaseRaycaster*>& Raycasters() const { return _raycasters; }
+    EventSystem* CurrentEventSystem() const { return _eventSystem; }
+
+    // Runs the UI pass now (the engine's force-update of canvases).
+    void ForceUpdateCanvases();
+    // Lays out the rectangle's subtree now.
+    void ForceRebuildLayoutImmediate(RectTransform& rect);
+    void MarkLayoutForRebuild(RectTransform& rect);
+    void RegisterCanvasElementForLayoutRebuild(ICanvasElement& element);
+    void UnregisterCanvasElement(ICanvasElement& element);
+
+    // Every graphic of the active, enabled canvases that is active and enabled, bottom first.
+    std::vector<DrawnGraphic> DrawOrder() const;
+
+private:
+    friend class BaseRaycaster;
+    friend class Canvas;
+    friend class EventSystem;
+
+    void LayoutSubtree(SceneObject& object);
+    void RunPass();
+
+    SceneGraph& _graph;
+    Vector2 _screen{1080.0f, 1920.0f};
+    std::vector<std::string> _sortingLayers{"Default"};
+    std::vector<Canvas*> _canvases;
+    std::vector<BaseRaycaster*> _raycasters;
+    EventSystem* _eventSystem = nullptr;
+    std::vector<ICanvasElement*> _elements;
+    Subscription _pass;
+};
+
+} // namespace mirelon::platform

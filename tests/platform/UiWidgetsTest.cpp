@@ -1,0 +1,294 @@
+#include "platform/assets/PngReader.h"
+#include "platform/scene/TemplateFields.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Selectables.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/UiRegistry.h"
+#include "support/UiFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace platform = mirelon::platform;
+using platform::RectTransform;
+using platform::SceneObject;
+using platform::Vector2;
+
+namespace {
+
+struct UiWidgetsTest : ::testing::Test, mirelon::testing::UiFixture {
+    SceneObject& canvas = MakeCanvas("Canvas", 0);
+
+    static Vector2 Corner(const SceneObject& object) {
+        const auto rect = object.GetComponent<RectTransform>()->WorldRect();
+        return {rect.x, rect.y};
+    }
+};
+
+} // namespace
+
+TEST_F(UiWidgetsTest, RectTransformPlacesItsObjectAndFollowsMovesMadeAsATransform) {
+    SceneObject& panel = graph.CreateObject("Panel", &canvas);
+    auto& rect = panel.AddComponent<RectTransform>();
+    rect.SetAnchorMin({1, 1}); // upper-right corner of the 400 x 300 screen
+    rect.SetAnchorMax({1, 1});
+    rect.SetPivot({1, 1});
+    rect.SetSizeDelta({100, 50});
+    rect.SetAnchoredPosition({-10, -20});
+    EXPECT_EQ(rect.WorldRect(), (platform::UiRect{290, 230, 100, 50}));
+    const auto corners = rect.GetWorldCorners();
+    EXPECT_EQ(corners[1], (platform::Vector3{290, 280, 0})); // upper-left
+
+    panel.SetLocalPosition(panel.LocalPosition() + platform::Vector3{-5, 0, 0}); // as a tween would
+    EXPECT_EQ(rect.AnchoredPosition(), (Vector2{-15, -20}));
+
+    rect.FlipLayoutOnAxis(0, false, false); // mirrored within the parent: now at the left edge
+    EXPECT_EQ(rect.AnchorMin(), (Vector2{0, 1}));
+    EXPECT_EQ(rect.Pivot(), (Vector2{0, 1}));
+    EXPECT_EQ(rect.WorldRect(), (platform::UiRect{15, 230, 100, 50}));
+    rect.FlipLayoutOnAxis(0, true, false); // around the pivot only
+    EXPECT_EQ(rect.WorldRect(), (platform::UiRect{-85, 230, 100, 50}));
+}
+
+TEST_F(UiWidgetsTest, LayoutGroupsPlaceActiveChildrenEachFrame) {
+    SceneObject& row = MakeBox("Row", canvas, 0, 0, 300, 100);
+    auto& horizontal = row.AddComponent<platform::HorizontalLayoutGroup>();
+    horizontal.SetPadding({10, 10, 5, 5});
+    horizontal.SetSpacing(4);
+    SceneObject& a = MakeBox("a", row, 0, 0, 50, 20);
+    SceneObject& hidden = MakeBox("hidden", row, 0, 0, 50, 20);
+    SceneObject& b = MakeBox("b", row, 0, 0, 60, 30);
+    b.AddComponent<platform::LayoutElement>().SetPreferredWidth(70);
+    hidden.SetActive(false);
+    loop.Step(0.02f);
+    EXPECT_EQ(Corner(a), (Vector2{10, 75})); // 5 below the top edge at 100
+    EXPECT_EQ(Corner(b), (Vector2{64, 65})); // after a's 50 and the spacing
+    EXPECT_FLOAT_EQ(b.GetComponent<RectTransform>()->SizeDelta().x, 70.0f);
+
+    horizontal.SetChildControlWidth(true);
+    horizontal.SetChildForceExpandWidth(true);
+    // Controlled widths come from layout elements only: a wants 0, b 70; the 206 pixels left of
+    // the inner 280 are shared, 103 each, and stay so frame after frame.
+    ui.ForceRebuildLayoutImmediate(*row.GetComponent<RectTransform>());
+    loop.Step(0.02f);
+    EXPECT_FLOAT_EQ(a.GetComponent<RectTransform>()->SizeDelta().x, 103.0f);
+    EXPECT_FLOAT_EQ(b.GetComponent<RectTransform>()->SizeDelta().x, 173.0f);
+    EXPECT_EQ(Corner(b), (Vector2{117, 65}));
+
+    SceneObject& grid = MakeBox("Grid", canvas, 0, 0, 200, 200);
+    auto& layout = grid.AddComponent<platform::GridLayoutGroup>();
+    layout.SetCellSize({50, 50});
+    layout.SetSpacing({10, 10});
+    layout.SetStartCorner(platform::GridCorner::UpperRight);
+    layout.SetConstraint(platform::GridConstraint::FixedColumnCount);
+    layout.SetConstraintCount(2);
+    std::vector<SceneObject*> cells;
+    for (int i = 0; i < 3; ++i) {
+        cells.push_back(&MakeBox("cell" + std::to_string(i), grid, 0, 0, 10, 10));
+    }
+    loop.Step(0.02f);
+    EXPECT_EQ(Corner(*cells[0]), (Vector2{60, 150}));
+    EXPECT_EQ(Corner(*cells[1]), (Vector2{0, 150}));
+    EXPECT_EQ(Corner(*cells[2]), (Vector2{60, 90}));
+}
+
+TEST_F(UiWidgetsTest, ToggleGroupKeepsOneOnAndSubmitTogglesAgain) {
+    SceneObject& tabs = MakeBox("Tabs", canvas, 0, 0, 300, 50);
+    auto& group = tabs.AddComponent<platform::ToggleGroup>();
+    std::vector<platform::Toggle*> toggles;
+    std::vector<std::string> changes;
+    for (int i = 0; i < 3; ++i) {
+        auto& toggle =
+            MakeBox("Tab" + std::to_string(i), tabs, 100.0f * i, 0, 100, 50).AddComponent<platform::Toggle>();
+        toggle.SetGroup(&group);
+        toggle.OnValueChanged().AddListener(
+            [&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? " on" : " off")); });
+        toggles.push_back(&toggle);
+    }
+    loop.Step(0.02f); // the group's start turns the first one on
+    EXPECT_TRUE(toggles[0]->IsOn());
+    Click({150, 25});
+    EXPECT_EQ(group.ActiveToggles(), (std::vector<platform::Toggle*>{toggles[1]}));
+    Click({150, 25}); // no switching off the last one
+    EXPECT_TRUE(toggles[1]->IsOn());
+    EXPECT_EQ(changes, (std::vector<std::string>{"0 on", "0 off", "1 on", "1 on"}));
+
+    group.SetAllowSwitchOff(true);
+    input.PressKey(platform::KeyCode::Return); // submit to the selected toggle
+    loop.Step(0.02f);
+    EXPECT_FALSE(group.AnyTogglesOn());
+    toggles[2]->SetIsOnWithoutNotify(true);
+    EXPECT_EQ(changes.back(), "1 off");
+    EXPECT_EQ(group.GetFirstActiveToggle(), toggles[2]);
+}
+
+TEST_F(UiWidgetsTest, ValueControlsClampNotifyAndFollowThePointer) {
+    auto& slider = MakeBox("Slider", canvas, 0, 0, 200, 20).AddComponent<platform::Slider>();
+    slider.SetMaxValue(10);
+    slider.SetWholeNumbers(true);
+    std::vector<float> values;
+    slider.OnValueChanged().AddListener([&](float v) { values.push_back(v); });
+    slider.SetValue(12.0f);
+    slider.SetValue(10.0f); // unchanged: no notice
+    Click({62, 10});        // 31 % of the way
+    EXPECT_EQ(values, (std::vector<float>{10.0f, 3.0f}));
+
+    auto& bar = MakeBox("Bar", canvas, 0, 100, 20, 200).AddComponent<platform::Scrollbar>();
+    bar.SetDirection(platform::ScrollbarDirection::BottomToTop);
+    bar.SetNumberOfSteps(5);
+    bar.SetValue(0.3f);
+    EXPECT_FLOAT_EQ(bar.Value(), 0.25f);
+
+    auto& dropdown = MakeBox("Sort", canvas, 300, 0, 100, 30).AddComponent<platform::Dropdown>();
+    SceneObject& caption = graph.CreateObject("Label", &dropdown.Owner());
+    caption.AddComponent<RectTransform>();
+    dropdown.SetCaptionText(&caption.AddComponent<platform::TextLabel>());
+    dropdown.AddOptions({"Name", "Price", "Level"});
+    dropdown.SetValue(7);
+    EXPECT_EQ(dropdown.SelectedText(), "Level");
+    EXPECT_EQ(dropdown.CaptionText()->Text(), "Level");
+    Click({350, 15});
+    ASSERT_TRUE(dropdown.IsExpanded());
+    SceneObject* price = dropdown.Owner().FindChild("Dropdown List/Item 1: Price");
+    ASSERT_NE(price, nullptr);
+    price->GetComponent<platform::Toggle>()->SetIsOn(true);
+    EXPECT_EQ(dropdown.Value(), 1);
+    EXPECT_FALSE(dropdown.IsExpanded());
+
+    auto& field = MakeBox("Page", canvas, 0, 250, 100, 30).AddComponent<platform::InputField>();
+    field.SetCharacterLimit(4);
+    std::string submitted;
+    field.OnSubmitText().AddListener([&](const std::string& text) { submitted = text; });
+    input.TypeText("12"); // not focused: ignored
+    loop.Step(0.02f);
+    Click({50, 260});
+    input.TypeText("34567");
+    loop.Step(0.02f);
+    input.PressKey(platform::KeyCode::Backspace);
+    loop.Step(0.02f);
+    input.ReleaseKey(platform::KeyCode::Backspace);
+    input.PressKey(platform::KeyCode::Return);
+    loop.Step(0.02f);
+    EXPECT_EQ(submitted, "345");
+    EXPECT_FALSE(field.IsFocused());
+}
+
+TEST_F(UiWidgetsTest, ScrollViewMovesItsContentWithinBoundsAndMasksWhatIsOutside) {
+    SceneObject& view = MakeBox("View", canvas, 0, 0, 100, 100);
+    view.AddComponent<platform::Mask>();
+    auto& scroll = view.AddComponent<platform::ScrollRect>();
+    SceneObject& content = MakeBox("Content", view, 0, -300, 100, 400); // top aligned with the view
+    scroll.SetContent(content.GetComponent<RectTransform>());
+    scroll.SetHorizontal(false);
+    scroll.SetScrollSensitivity(50);
+    auto& bar = MakeBox("Bar", canvas, 110, 0, 10, 100).AddComponent<platform::Scrollbar>();
+    bar.SetDirection(platform::ScrollbarDirection::BottomToTop);
+    scroll.SetVerticalScrollbar(&bar);
+    EXPECT_FLOAT_EQ(scroll.VerticalNormalizedPosition(), 1.0f);
+
+    input.SetMousePosition({50, 50});
+    input.SetAxis("Mouse ScrollWheel", -2.0f); // down: the content moves up by 100
+    loop.Step(0.02f);
+    EXPECT_FLOAT_EQ(Corner(content).y, -200.0f);
+    EXPECT_NEAR(bar.Value(), 2.0f / 3.0f, 1e-5f);
+    EXPECT_NEAR(bar.Size(), 0.25f, 1e-5f);
+    input.SetAxis("Mouse ScrollWheel", -20.0f);
+    loop.Step(0.02f);
+    EXPECT_FLOAT_EQ(Corner(content).y, 0.0f); // clamped at the bottom
+    bar.SetValue(1.0f);                       // the bar drives the view back to the top
+    EXPECT_FLOAT_EQ(Corner(content).y, -300.0f);
+
+    // A content row outside the viewport is masked away: the pointer finds the view, not the row.
+    MakeBox("Row", content, 0, 0, 100, 50); // at the content's bottom, y -300..-250 on screen
+    platform::PointerEventData data;
+    data.position = {50, -275};
+    std::vector<platform::RaycastResult> hits;
+    events->RaycastAll(data, hits);
+    EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(UiWidgetsTest, LabelsKeepMarkupReportLinesAndNoticeChangesOncePerFrame) {
+    struct Limited : platform::TextLabel {
+        int changes = 0;
+        void OnPropertiesChanged() override { ++changes; }
+    };
+    SceneObject& box = graph.CreateObject("Tip", &canvas);
+    box.AddComponent<RectTransform>().SetSizeDelta({100, 50});
+    auto& label = box.AddComponent<Limited>();
+    label.SetFontSize(20); // 10 pixels a character: 10 a line
+    label.SetText("<b>Dino</b> <color=\"red\">food</color> stock\nlow");
+    label.SetText(label.Text() + "!");
+    loop.Step(0.02f);
+    loop.Step(0.02f);
+    EXPECT_EQ(label.changes, 1);
+    EXPECT_EQ(label.Text().substr(0, 3), "<b>");
+    EXPECT_EQ(label.VisibleText(), "Dino food stock\nlow!");
+    const auto& info = label.GetTextInfo();
+    EXPECT_EQ(info.characterCount, 20);
+    ASSERT_EQ(info.lines.size(), 3u);
+    EXPECT_EQ(info.lines[0].lastCharacterIndex, 9); // breaks at the space after "food"
+    EXPECT_EQ(info.lines[1].firstCharacterIndex, 10);
+    EXPECT_EQ(info.lines[2].firstCharacterIndex, 16);
+}
+
+TEST_F(UiWidgetsTest, AWidgetTemplateFromTheDataFolderInstantiatesWithItsReferences) {
+    platform::RegisterUiComponents(graph.Components());
+    graph.SetTemplateFolder(MIRELON_DATA_DIR "/ui");
+    SceneObject* popup = graph.Instantiate("Prefabs/UI/Notifications/StandardNotification", &canvas);
+    ASSERT_NE(popup, nullptr);
+    auto* close = popup->FindChild("Window/CloseButton");
+    ASSERT_NE(close, nullptr);
+    auto* button = close->GetComponent<platform::Button>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->TargetGraphic(), close->GetComponent<platform::Image>());
+    EXPECT_EQ(popup->FindChild("Window/Title")->GetComponent<platform::TextLabel>()->Text(), "Notice");
+    loop.Step(0.02f);
+    int clicks = 0;
+    button->OnClick().AddListener([&] { ++clicks; });
+    const auto r = close->GetComponent<RectTransform>()->WorldRect();
+    Click(r.Center());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiWidgetsTest, SnapshotDrawsOverlappingWindowsInSortOrder) {
+    SceneObject& top = MakeCanvas("Top", 5);
+    MakeBox("Back", canvas, 20, 20, 200, 150, {1, 0, 0, 1});
+    MakeBox("Front", top, 120, 100, 200, 150, {0, 0, 1, 1});
+    SceneObject& faded = MakeBox("Faded", canvas, 300, 20, 80, 40, {0, 1, 0, 1});
+    faded.AddComponent<platform::CanvasGroup>().SetAlpha(0.0f);
+
+    const auto file = std::filesystem::temp_directory_path() / "mirelon-ui-snapshot.png";
+    std::string error;
+    ASSERT_TRUE(platform::WriteSnapshotPng(ui, file, &error)) << error;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const auto picture = platform::ReadPng("snapshot", bytes.str());
+    ASSERT_EQ(picture->Width(), 400);
+    ASSERT_EQ(picture->Height(), 300);
+    // The reader counts rows from the bottom, as the screen does.
+    const auto at = [&](int x, int screenY) { return picture->GetPixel(x, screenY); };
+    struct Probe {
+        int x;
+        int y;
+        const char* what;
+        int r, g, b;
+    };
+    const Probe probes[] = {
+        {50, 50, "back only", 255, 0, 0},    {200, 140, "overlap: the higher canvas", 0, 0, 255},
+        {300, 200, "front only", 0, 0, 255}, {340, 40, "faded out", 26, 26, 31},
+        {10, 290, "background", 26, 26, 31},
+    };
+    for (const Probe& p : probes) {
+        const auto c = at(p.x, p.y);
+        EXPECT_NEAR(c.r * 255.0f, p.r, 2.0f) << p.what;
+        EXPECT_NEAR(c.g * 255.0f, p.g, 2.0f) << p.what;
+        EXPECT_NEAR(c.b * 255.0f, p.b, 2.0f) << p.what;
+    }
+    EXPECT_FALSE(platform::WriteSnapshotPng(ui, "/nonexistent-folder/x.png", &error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos);
+    std::filesystem::remove(file);
+}

@@ -224,6 +224,44 @@ void PathNetwork::RefreshEntranceConnections() {
     }
 }
 
+namespace {
+
+PathGroups Groups(std::uint32_t bits) {
+    return static_cast<PathGroups>(bits & Bits(PathGroups::All));
+}
+
+CellSet SetOf(const std::vector<Cell>& cells) {
+    CellSet set;
+    for (const Cell cell : cells) {
+        set.Add(cell);
+    }
+    return set;
+}
+
+} // namespace
+
+bool PathNetwork::IsCellBlocked(Cell cell, std::uint32_t group) const {
+    return IsCellBlocked(cell, Groups(group));
+}
+
+void PathNetwork::SetAccessibleCells(const std::vector<Cell>& cells, std::uint32_t group) {
+    const CellSet set = SetOf(cells);
+    SetAccessibleCells(&set, Groups(group));
+}
+
+void PathNetwork::SetInaccessibleCells(const std::vector<Cell>& cells, std::uint32_t group) {
+    const CellSet set = SetOf(cells);
+    SetInaccessibleCells(&set, Groups(group));
+}
+
+std::vector<Cell> PathNetwork::FindPath(Cell from, Cell to, std::uint32_t group) {
+    std::vector<Cell> cells;
+    for (const RouteNode& node : FindPath(from, to, Groups(group))) {
+        cells.push_back(Cell::GetCell(node.X, node.Y));
+    }
+    return cells;
+}
+
 std::span<const RouteNode> PathNetwork::FindPath(Cell from, Cell to, PathGroups pathGroup) {
     if (!_finder) {
         return {};

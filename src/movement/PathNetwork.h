@@ -6,6 +6,7 @@
 #include "world/grid/CellSet.h"
 #include "world/grid/Rectangle2D.h"
 #include "world/seams/IPathNetwork.h"
+#include "world/seams/IPathRouting.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +22,7 @@ namespace mirelon::movement {
 // The walkability grid of one park instance: per cell the groups of walkers that may stand on it,
 // the cells blocked for good, and per 4 x 4 chunk whether paths connect it to the entrance.
 // Rows and columns 511 and beyond, and negative coordinates, are blocked for every group.
-class PathNetwork : public world::IPathNetwork {
+class PathNetwork : public world::IPathNetwork, public world::IPathRouting {
 public:
     static constexpr std::int32_t Width = 512;
     static constexpr std::int32_t Height = 512;
@@ -68,6 +69,13 @@ public:
     // From `to` back to `from`, both included; empty when there is no route or either end is off
     // the grid. The nodes stay valid until the next search on this network.
     std::span<const RouteNode> FindPath(world::Cell from, world::Cell to, PathGroups pathGroup);
+
+    // The routing view the park model uses while it opens cells for one walk; groups are the
+    // PathGroups bits.
+    bool IsCellBlocked(world::Cell cell, std::uint32_t group) const override;
+    void SetAccessibleCells(const std::vector<world::Cell>& cells, std::uint32_t group) override;
+    void SetInaccessibleCells(const std::vector<world::Cell>& cells, std::uint32_t group) override;
+    std::vector<world::Cell> FindPath(world::Cell from, world::Cell to, std::uint32_t group) override;
 
     // A random free cell among the occupied cells of the given entities (in order), or else among
     // the window around nextTo (the whole grid without it); nothing when there is no candidate.

@@ -67,6 +67,36 @@ TEST(PathNetwork, StaticallyBlockedCellsStayBlocked) {
     EXPECT_FALSE(network->IsCellStaticallyBlocked(Cell::GetCell(4, 3)));
 }
 
+// The park model opens cells for one walk through the routing view and closes them again.
+TEST(PathNetwork, RoutingViewOpensFindsAndClosesTheSameCells) {
+    auto network = MakeNetwork(" 12, 10");
+    world::IPathRouting& routing = *network;
+    constexpr std::uint32_t Enclosure = world::IPathRouting::EnclosureGroup;
+    std::vector<Cell> strip;
+    for (int x = 10; x <= 14; ++x) {
+        strip.push_back(Cell::GetCell(x, 10));
+        strip.push_back(Cell::GetCell(x, 11));
+    }
+    routing.SetAccessibleCells(strip, Enclosure);
+    EXPECT_FALSE(routing.IsCellBlocked(Cell::GetCell(11, 11), Enclosure));
+    EXPECT_TRUE(routing.IsCellBlocked(Cell::GetCell(11, 11), Bits(PathGroups::ParkPaths)));
+    EXPECT_TRUE(routing.IsCellBlocked(Cell::GetCell(12, 10), Enclosure)) << "statically blocked";
+
+    const std::vector<Cell> route = routing.FindPath(Cell::GetCell(10, 10), Cell::GetCell(14, 10), Enclosure);
+    ASSERT_FALSE(route.empty());
+    EXPECT_EQ(route.front(), Cell::GetCell(14, 10)) << "from the goal back to the start";
+    EXPECT_EQ(route.back(), Cell::GetCell(10, 10));
+    for (const Cell cell : route) {
+        EXPECT_NE(cell, Cell::GetCell(12, 10)) << "the route avoids the blocked cell";
+    }
+    EXPECT_TRUE(
+        routing.FindPath(Cell::GetCell(10, 10), Cell::GetCell(14, 10), Bits(PathGroups::ParkPaths)).empty());
+
+    routing.SetInaccessibleCells(strip, Enclosure);
+    EXPECT_TRUE(routing.IsCellBlocked(Cell::GetCell(11, 11), Enclosure));
+    EXPECT_TRUE(routing.FindPath(Cell::GetCell(10, 10), Cell::GetCell(14, 10), Enclosure).empty());
+}
+
 TEST(PathNetwork, MalformedBlockedCellsAreRefusedWithTheEntry) {
     for (const std::string text : {"1, 2, 3", "1, x", "1,,2", "1, 512", "-1, 4"}) {
         SCOPED_TRACE(text);

@@ -29,8 +29,9 @@ namespace {
 // The park layer's view of the scene root.
 class BootstrapParkHost final : public IParkHost {
 public:
-    BootstrapParkHost(kernel::Bootstrap& root, platform::IFrameLoop& loop, kernel::ServiceManager& services)
-        : _root(root), _loop(loop), _services(services) {}
+    BootstrapParkHost(kernel::Bootstrap& root, platform::IFrameLoop& loop,
+                      kernel::Later<platform::IAssetCatalogue> assets)
+        : _root(root), _loop(loop), _assets(assets) {}
 
     platform::RoutineHandle StartRoutine(platform::Routine routine) override {
         return _root.GetNewCoroutine(std::move(routine));
@@ -39,7 +40,7 @@ public:
     // The park scenes are engine content this headless client does not have.
     void LoadScene(const std::string& scene) override { platform::EngineLog::Info("[Park] scene " + scene); }
     void ReleaseUnusedAssets() override {
-        if (auto* assets = _services.GetService<platform::IAssetCatalogue>()) {
+        if (auto* assets = _assets.Get()) {
             assets->UnloadUnusedAssets();
         }
     }
@@ -49,7 +50,7 @@ public:
 private:
     kernel::Bootstrap& _root;
     platform::IFrameLoop& _loop;
-    kernel::ServiceManager& _services;
+    kernel::Later<platform::IAssetCatalogue> _assets;
 };
 
 struct ParkInstances {
@@ -57,16 +58,17 @@ struct ParkInstances {
     ParkRuntime Runtime;
     ParkInstances(kernel::Bootstrap& root, platform::IFrameLoop& loop, kernel::ServiceManager& services,
                   const ParkPlatform& platform)
-        : Host(root, loop, services), Runtime{Host,
-                                              &platform.Data,
-                                              platform.NewPathNetwork,
-                                              kernel::Later<ITerrainManager>(services),
-                                              kernel::Later<IExtensionManager>(services),
-                                              kernel::Later<server::ISettingsManager>(services),
-                                              kernel::Later<IFactoryManager>(services),
-                                              kernel::Later<IInitializableFactoryManager>(services),
-                                              kernel::Later<kernel::ErrorLogger>(services),
-                                              kernel::Later<IParkSwitchLoadingScreen>(services)} {}
+        : Host(root, loop, kernel::Later<platform::IAssetCatalogue>(services)),
+          Runtime{Host,
+                  &platform.Data,
+                  platform.NewPathNetwork,
+                  kernel::Later<ITerrainManager>(services),
+                  kernel::Later<IExtensionManager>(services),
+                  kernel::Later<server::ISettingsManager>(services),
+                  kernel::Later<IFactoryManager>(services),
+                  kernel::Later<IInitializableFactoryManager>(services),
+                  kernel::Later<kernel::ErrorLogger>(services),
+                  kernel::Later<IParkSwitchLoadingScreen>(services)} {}
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/RpcSession.h"
 #include "localserver/handlers/GameHandlers.h"
-#include "platform/codec/Codec.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -63,40 +63,14 @@ protected:
                   {"available_parks", {"park_main"}},
                   {"support_rewards", {{{"_id", "sr1"}, {"fetched", false}}}}}}};
         });
-        const json login = Call("user", "loginAction",
-                                json::array({"acc-1",
-                                             {{"client_version", "1"},
-                                              {"language", "en"},
-                                              {"platform", "linux"},
-                                              {"hardware", "pc"},
-                                              {"client_os", "x"},
-                                              {"client_store", "none"}}}));
-        EXPECT_EQ(login["result"]["Auth"], 1);
+        EXPECT_EQ(session.LogIn("acc-1")["result"]["Auth"], 1);
     }
 
     json Call(const std::string& source, const std::string& method, const json& params) {
-        IncomingRequest request;
-        request.body =
-            json{{"source", source}, {"method", method}, {"params", params}, {"id", 1}, {"resend", false}}
-                .dump();
-        request.target = "/";
-        if (!cookie.empty()) {
-            request.headers.emplace_back("Cookie", cookie);
-        }
-        const OutgoingReply reply = rpc.Handle(request);
-        for (const auto& [name, value] : reply.headers) {
-            if (name == "Set-Cookie") {
-                cookie = value.substr(0, value.find(';'));
-            }
-        }
-        return json::parse(reply.gzip ? platform::codec::GzipDecompressOrPassThrough(reply.body)
-                                      : reply.body);
+        return session.Call(source, method, params);
     }
 
-    json Run(const json& entry) {
-        return Call("commands", "executeBatch",
-                    json::array({json::array({entry}), "b1"}))["result"]["batch"][0];
-    }
+    json Run(const json& entry) { return session.Run(entry); }
 
     json Record() {
         json record;
@@ -113,7 +87,7 @@ protected:
     }
 
     RpcDispatcher rpc;
-    std::string cookie;
+    RpcSession session{rpc};
 };
 
 TEST_F(ConstructionHandlersTest, FinishingNeedsAnOwnObjectOfTheKindWhoseTimeIsUp) {

@@ -2,8 +2,8 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/RpcSession.h"
 #include "localserver/handlers/GameHandlers.h"
-#include "platform/codec/Codec.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -32,34 +32,11 @@ protected:
             s.documents["constants"]["waste_per_minute_per_visitor"] = 5;
             s.documents["accounts"]["acc-1"] = {{"record", json::object()}};
         });
-        const json login = Call("user", "loginAction",
-                                json::array({"acc-1",
-                                             {{"client_version", "1"},
-                                              {"language", "en"},
-                                              {"platform", "linux"},
-                                              {"hardware", "pc"},
-                                              {"client_os", "x"},
-                                              {"client_store", "none"}}}));
-        EXPECT_EQ(login["result"]["Auth"], 1);
+        EXPECT_EQ(session.LogIn("acc-1")["result"]["Auth"], 1);
     }
 
     json Call(const std::string& source, const std::string& method, const json& params) {
-        IncomingRequest request;
-        request.body =
-            json{{"source", source}, {"method", method}, {"params", params}, {"id", 1}, {"resend", false}}
-                .dump();
-        request.target = "/";
-        if (!cookie.empty()) {
-            request.headers.emplace_back("Cookie", cookie);
-        }
-        const OutgoingReply reply = rpc.Handle(request);
-        for (const auto& [name, value] : reply.headers) {
-            if (name == "Set-Cookie") {
-                cookie = value.substr(0, value.find(';'));
-            }
-        }
-        return json::parse(reply.gzip ? platform::codec::GzipDecompressOrPassThrough(reply.body)
-                                      : reply.body);
+        return session.Call(source, method, params);
     }
 
     json Report(std::int64_t absent, std::int64_t visitors, std::int64_t totalWaste = 0,
@@ -84,7 +61,7 @@ protected:
     }
 
     RpcDispatcher rpc;
-    std::string cookie;
+    RpcSession session{rpc};
     std::int64_t now = LastUpdate + 60;
 };
 

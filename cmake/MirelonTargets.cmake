@@ -12,6 +12,13 @@ function(mirelon_warnings target)
   endif()
 endfunction()
 
+# Debug information is most of a build's size on disk; compressed sections keep a Debug and a
+# sanitizer build within what a CI machine has free. gdb and the sanitizers' symbolizer read them.
+if(MIRELON_COMPRESS_DEBUG)
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
+
 if(MIRELON_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -1,6 +1,7 @@
 #include "platform/ui/UiRegistry.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/TemplateFields.h"
@@ -66,6 +67,22 @@ template <> struct EnumNames<GridConstraint> {
         {GridConstraint::FixedRowCount, "FixedRowCount"}};
 };
 
+template <> struct EnumNames<RenderMode> {
+    static constexpr EnumMember<RenderMode> Members[] = {
+        {RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"}, {RenderMode::WorldSpace, "WorldSpace"}};
+};
+template <> struct EnumNames<ScaleMode> {
+    static constexpr EnumMember<ScaleMode> Members[] = {
+        {ScaleMode::ConstantPixelSize, "ConstantPixelSize"},
+        {ScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"}};
+};
+template <> struct EnumNames<ScreenMatchMode> {
+    static constexpr EnumMember<ScreenMatchMode> Members[] = {
+        {ScreenMatchMode::MatchWidthOrHeight, "MatchWidthOrHeight"},
+        {ScreenMatchMode::Expand, "Expand"},
+        {ScreenMatchMode::Shrink, "Shrink"}};
+};
+
 } // namespace mirelon::platform::json
 
 namespace mirelon::platform {
@@ -73,6 +90,8 @@ namespace mirelon::platform {
 void RegisterUiComponents(ComponentRegistry& registry) {
     RegisterComponent<RectTransform>(registry, "RectTransform");
     RegisterComponent<Canvas>(registry, "Canvas");
+    RegisterComponent<CanvasScaler>(registry, "CanvasScaler");
+    RegisterComponent<Camera>(registry, "Camera");
     RegisterComponent<Image>(registry, "Image");
     RegisterComponent<TextLabel>(registry, "TextLabel");
     RegisterComponent<PlainText>(registry, "Text");

@@ -52,8 +52,9 @@ public:
     UiSystem& operator=(const UiSystem&) = delete;
 
     SceneGraph& Graph() const { return _graph; }
-    Vector2 ScreenSize() const { return _screen; }
-    void SetScreenSize(Vector2 size) { _screen = size; }
+    // The graph's Screen (platform/scene/Screen.h), which cameras project onto.
+    Vector2 ScreenSize() const;
+    void SetScreenSize(Vector2 size);
 
     // "Default" is layer 0; later ones draw above earlier ones.
     void AddSortingLayer(std::string name);
@@ -84,7 +85,6 @@ private:
     void RunPass();
 
     SceneGraph& _graph;
-    Vector2 _screen{1080.0f, 1920.0f};
     std::vector<std::string> _sortingLayers{"Default"};
     std::vector<Canvas*> _canvases;
     std::vector<BaseRaycaster*> _raycasters;

@@ -250,6 +250,17 @@ void StandaloneInputModule::Process() {
         } else if (input.GetKeyDown(KeyCode::Escape)) {
             ExecuteEvents::Execute<ICancelHandler>(system->CurrentSelectedGameObject(),
                                                    [&](ICancelHandler& h) { h.OnCancel(none); });
+        } else {
+            AxisEventData move;
+            move.moveDir = input.GetKeyDown(KeyCode::LeftArrow)    ? MoveDirection::Left
+                           : input.GetKeyDown(KeyCode::RightArrow) ? MoveDirection::Right
+                           : input.GetKeyDown(KeyCode::UpArrow)    ? MoveDirection::Up
+                           : input.GetKeyDown(KeyCode::DownArrow)  ? MoveDirection::Down
+                                                                   : MoveDirection::None;
+            if (move.moveDir != MoveDirection::None) {
+                ExecuteEvents::Execute<IMoveHandler>(system->CurrentSelectedGameObject(),
+                                                     [&](IMoveHandler& h) { h.OnMove(move); });
+            }
         }
     }
 }

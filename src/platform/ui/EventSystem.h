@@ -149,6 +149,17 @@ public:
     virtual void OnDeselect(PointerEventData& eventData) = 0;
 };
 
+enum class MoveDirection { Left, Up, Right, Down, None };
+// A move of the selection (the arrow keys), delivered to the selected object.
+struct AxisEventData {
+    MoveDirection moveDir = MoveDirection::None;
+};
+class IMoveHandler {
+public:
+    virtual ~IMoveHandler() = default;
+    virtual void OnMove(AxisEventData& eventData) = 0;
+};
+
 // Delivery of an event to the components of an object that handle it.
 namespace ExecuteEvents {
 

@@ -17,6 +17,7 @@ class Graphic;
 class RectTransform;
 class SceneGraph;
 class SceneObject;
+class Selectable;
 
 enum class CanvasUpdate { Prelayout, Layout, PostLayout, PreRender, LatePreRender };
 
@@ -63,6 +64,8 @@ public:
 
     const std::vector<Canvas*>& Canvases() const { return _canvases; }
     const std::vector<BaseRaycaster*>& Raycasters() const { return _raycasters; }
+    // Every enabled selectable whose object is active, in the order they were enabled.
+    const std::vector<Selectable*>& Selectables() const { return _selectables; }
     EventSystem* CurrentEventSystem() const { return _eventSystem; }
 
     // Runs the UI pass now (the engine's force-update of canvases).
@@ -80,6 +83,7 @@ private:
     friend class BaseRaycaster;
     friend class Canvas;
     friend class EventSystem;
+    friend class Selectable;
 
     void LayoutSubtree(SceneObject& object);
     void RunPass();
@@ -88,6 +92,7 @@ private:
     std::vector<std::string> _sortingLayers{"Default"};
     std::vector<Canvas*> _canvases;
     std::vector<BaseRaycaster*> _raycasters;
+    std::vector<Selectable*> _selectables;
     EventSystem* _eventSystem = nullptr;
     std::vector<ICanvasElement*> _elements;
     Subscription _pass;

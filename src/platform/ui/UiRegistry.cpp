@@ -4,12 +4,14 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/RectTransform.h"
+#include "platform/scene/Renderer.h"
 #include "platform/scene/TemplateFields.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/LegacyAnimation.h"
 #include "platform/ui/Selectables.h"
 
 namespace mirelon::platform::json {
@@ -117,7 +119,9 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     RegisterComponent<EventSystem>(registry, "EventSystem");
     RegisterComponent<StandaloneInputModule>(registry, "StandaloneInputModule");
     RegisterComponent<Animator>(registry, "Animator");
+    RegisterComponent<Animation>(registry, "Animation");
     RegisterComponent<BoxCollider>(registry, "BoxCollider");
+    RegisterComponent<Renderer>(registry, "Renderer");
 }
 
 } // namespace mirelon::platform

@@ -30,7 +30,7 @@ server::Currency IParkExtension::PriceCurrency() const {
 }
 
 ExtensionManager::ExtensionManager(kernel::IMessageBus& bus)
-    : InitializableService(&bus), _map(static_cast<std::size_t>(MapSize) * MapSize, 0) {}
+    : InitializableService(bus), _map(static_cast<std::size_t>(MapSize) * MapSize, 0) {}
 
 ExtensionManager::~ExtensionManager() = default;
 

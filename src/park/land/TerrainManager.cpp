@@ -56,7 +56,7 @@ TerrainManager::TerrainManager(kernel::IMessageBus& bus, ParkService& parkServic
                                kernel::Later<IExtensionManager> extensions, kernel::IGameConstants* constants,
                                content::IManifestLoader* manifests, IInstanceManager* instances,
                                IAllParksManager* allParks)
-    : InitializableService(&bus), _messageBus(bus), _parkService(parkService), _extensionManager(extensions),
+    : InitializableService(bus), _messageBus(bus), _parkService(parkService), _extensionManager(extensions),
       _constants(constants), _instances(instances), _allParks(allParks),
       _terrainMap(static_cast<std::size_t>(MapSize) * MapSize, 0) {
     if (manifests != nullptr) {

@@ -98,8 +98,8 @@ protected:
     }
 
     server::BatchService batchService{*remote};
-    server::BatchManager batches{&bus, &batchService};
-    server::PaymentManager wallet{nullptr, &bus, nullptr};
+    server::BatchManager batches{bus, &batchService};
+    server::PaymentManager wallet{nullptr, bus, nullptr};
     Players players{*remote};
     ParkService parks{*remote};
     ExtensionManager extensions{bus};

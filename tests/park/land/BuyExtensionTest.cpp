@@ -136,9 +136,9 @@ protected:
     testing::FakeServiceLocator locator;
     kernel::MessageBus bus;
     testing::FakeBatchService service;
-    server::BatchManager batches{&bus, &service};
+    server::BatchManager batches{bus, &service};
     RecordedStats stats;
-    server::PaymentManager wallet{nullptr, &bus, nullptr};
+    server::PaymentManager wallet{nullptr, bus, nullptr};
     Players players;
     ExtensionManager extensions{bus};
     VOParkTemplate templ;

@@ -6,6 +6,7 @@
 #include "platform/ui/Selectables.h"
 #include "ui/binding/Binder.h"
 #include "ui/binding/BubblingAction.h"
+#include "ui/sprites/SpriteLoadIndicator.h"
 #include "ui/windows/IntroWindow.h"
 #include "ui/windows/Navigator.h"
 
@@ -16,6 +17,7 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<BubblingAction>(registry, "BubblingAction");
     platform::RegisterComponent<Navigator>(registry, "Navigator");
     platform::RegisterComponent<IntroWindow>(registry, "IntroWindow");
+    platform::RegisterComponent<SpriteLoadIndicator>(registry, "SpriteLoadIndicator");
 }
 
 } // namespace mirelon::ui

@@ -19,6 +19,8 @@ public:
         // None: the entity's variants choose the state (animals).
         std::optional<std::string> State;
         std::string Type;
+        // The local scale of a baby animal's visual.
+        float BabyScale = 1.0f;
     };
 
     std::string Id;

@@ -1,0 +1,68 @@
+#include "presentation/ParkRenderComponent.h"
+
+#include "platform/scene/SceneObject.h"
+#include "presentation/VisualStateComponent.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/IRenderModule.h"
+#include "world/factories/placement/PlacementRoles.h"
+
+namespace mirelon::presentation {
+
+void ParkRenderComponent::Init() {
+    EntityRenderComponent::Init();
+    auto objects = std::make_shared<ObjectComponentFactory>(*this);
+    _componentFactories["object"] = objects;
+    _componentFactories["animatedobject"] = objects;
+    _componentFactories["ground"] = std::make_shared<GroundComponentFactory>();
+    _componentFactories["agent"] = objects;
+}
+
+bool ParkRenderComponent::TimedUpdate(float dtime, bool calledFromBackground) {
+    EntityRenderComponent::TimedUpdate(dtime, calledFromBackground);
+    for (const auto& state : VisualStateComponents()) {
+        if (VisualStateComponent* component = state.Get()) {
+            component->UpdateVisualState();
+        }
+    }
+    return true;
+}
+
+platform::Routine ParkRenderComponent::RecreateVisuals(platform::SceneRef<platform::SceneObject> object,
+                                                       EntityPtr entity) {
+    const std::function<bool()> loaded = Services().ManifestLoadingFinished;
+    if (loaded && !loaded()) {
+        auto ready = platform::WaitUntil([loaded] { return loaded(); });
+        co_await ready;
+    }
+    const auto* definition = entity->GetModule<world::GameObjectDefinition>();
+    platform::SceneObject* target = object.Get();
+    if (!definition || !target) {
+        co_return;
+    }
+    const std::optional<std::string> state =
+        entity->Renderer() ? entity->Renderer()->State() : std::optional<std::string>();
+    const std::optional<VisualChoice> choice =
+        ChooseVisual(*definition, state, entity->HasModule<world::IAnimalDataProvider>());
+    if (choice) {
+        PrepareToCreateComponent(*target, entity, choice->Component, choice->Material);
+    }
+}
+
+void ParkRenderComponent::PrepareToCreateComponent(platform::SceneObject& gameObject, const EntityPtr& entity,
+                                                   const VisualComponent& component,
+                                                   const std::optional<std::string>& material) {
+    auto it = _componentFactories.find(component.Type);
+    if (it != _componentFactories.end()) {
+        it->second->CreateComponent(gameObject, entity, component, material);
+    }
+}
+
+void ParkRenderComponent::CreateComponent(platform::SceneObject& gameObject, const EntityPtr& entity,
+                                          const VisualComponent& component,
+                                          const std::optional<std::string>& material) {
+    gameObject.SetLocalScale(platform::Vector3::One());
+    TryToApplyPrefab(gameObject, entity, component.Skin, material);
+    CollectVisualStates(gameObject);
+}
+
+} // namespace mirelon::presentation

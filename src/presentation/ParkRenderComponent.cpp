@@ -1,9 +1,12 @@
 #include "presentation/ParkRenderComponent.h"
 
+#include "platform/scene/Renderer.h"
 #include "platform/scene/SceneObject.h"
+#include "presentation/ParkScene.h"
 #include "presentation/VisualStateComponent.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/IRenderModule.h"
+#include "world/entities/ISpatialModule.h"
 #include "world/factories/placement/PlacementRoles.h"
 
 namespace mirelon::presentation {
@@ -25,6 +28,34 @@ bool ParkRenderComponent::TimedUpdate(float dtime, bool calledFromBackground) {
         }
     }
     return true;
+}
+
+void ParkRenderComponent::UpdateTransformOfEntity(const EntityPtr& entity, platform::SceneObject& object) {
+    EntityRenderComponent::UpdateTransformOfEntity(entity, object);
+    auto* footprint = object.GetComponent<platform::MeshRenderer>();
+    const world::ISpatialModule* spatial = entity->Spatial();
+    if (!footprint || !spatial) {
+        return;
+    }
+    footprint->SetColour(FootprintColour(*entity));
+    if (LayerName() == "Agent") {
+        footprint->SetBounds({0.5f, 2.0f, 0.5f}, {0.6f, 0.1f, 0.6f});
+        return;
+    }
+    const world::CellSet& cells = spatial->OccupiedCells();
+    if (cells.Empty()) {
+        footprint->SetBounds({0.5f, 0.5f, 0.5f}, platform::Vector3::One());
+        return;
+    }
+    const world::Rectangle2D r = cells.Bounds();
+    const float w = static_cast<float>(r.Width);
+    const float h = static_cast<float>(r.Height);
+    const float lift = LayerName() == "Path" ? 0.0f : 0.5f;
+    const platform::Vector3 centre = object.InverseTransformPoint(
+        {static_cast<float>(r.X) + w / 2, lift, static_cast<float>(r.Y) + h / 2});
+    const bool quarterTurn = (((spatial->Rotation() % 360) + 360) % 180) == 90;
+    const float s = spatial->Scale() > 0.0f ? spatial->Scale() : 1.0f;
+    footprint->SetBounds(centre, {(quarterTurn ? h : w) / s, 0.1f, (quarterTurn ? w : h) / s});
 }
 
 platform::Routine ParkRenderComponent::RecreateVisuals(platform::SceneRef<platform::SceneObject> object,

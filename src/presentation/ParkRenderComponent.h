@@ -26,6 +26,9 @@ public:
                                   const VisualComponent& component,
                                   const std::optional<std::string>& material);
 
+    // Also fits the renderer of the entity's base object to its footprint, for the view from above.
+    void UpdateTransformOfEntity(const EntityPtr& entity, platform::SceneObject& object) override;
+
 protected:
     platform::Routine RecreateVisuals(platform::SceneRef<platform::SceneObject> object,
                                       EntityPtr entity) override;

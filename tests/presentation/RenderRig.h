@@ -92,6 +92,11 @@ struct RenderRig {
     presentation::ParkRenderComponent& AddLayer(const std::string& layer) {
         auto& holder = graph.CreateObject(layer, &park);
         auto& renderer = holder.AddComponent<TestParkRenderer>(layer);
+        renderer.SetServices(Services());
+        return renderer;
+    }
+
+    presentation::RenderServices Services() {
         presentation::RenderServices services;
         services.Resources = &resources;
         services.Prefabs = &prefabs;
@@ -101,8 +106,7 @@ struct RenderRig {
         services.Bus = &bus;
         services.Updater = &updater;
         services.ManifestLoadingFinished = [this] { return manifestLoaded; };
-        renderer.SetServices(services);
-        return renderer;
+        return services;
     }
 
     // One frame: the scene (starting components, running routines), then the updater.
@@ -132,14 +136,15 @@ struct RenderRig {
 
     std::shared_ptr<world::GameEntity> Entity(const std::string& layer,
                                               std::shared_ptr<world::GameObjectDefinition> definition,
-                                              float x = 3.0f, float y = 4.0f) {
+                                              float x = 3.0f, float y = 4.0f,
+                                              world::CellSet cells = world::CellSet(0, 0, 1, 1)) {
         auto entity = world::GameEntity::Create();
         auto renderer = std::make_shared<world::MeshRenderModule>(bus);
         renderer->SetLayer(layer);
         renderer->SetPrefabName(definition ? definition->Id : "plain");
         entity->SetRenderer(renderer);
         auto spatial = std::make_shared<world::SpatialModule>(entity.get());
-        spatial->Init(x, y, world::CellSet(0, 0, 1, 1));
+        spatial->Init(x, y, std::move(cells));
         entity->SetSpatial(spatial);
         if (definition) {
             entity->AddModule(definition);

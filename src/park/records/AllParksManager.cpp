@@ -38,7 +38,7 @@ std::optional<server::UnlockFeature> FeatureNamed(const std::string& name) {
 AllParksManager::AllParksManager(kernel::IMessageBus& bus, server::IUserManager* userManager,
                                  kernel::Later<IInstanceManager> instances,
                                  kernel::Later<server::IUnlockManager> unlockManager)
-    : InitializableService(&bus), _userManager(userManager), _instances(instances),
+    : InitializableService(bus), _userManager(userManager), _instances(instances),
       _unlockManager(unlockManager) {}
 
 void AllParksManager::InitializeTemplatesAndParks() {

@@ -49,14 +49,9 @@ platform::Rgba FootprintColour(const world::GameEntity& entity) {
 }
 
 platform::SceneObject& CreateParkScene(platform::SceneGraph& graph, platform::IAssetCatalogue* catalogue) {
-    if (!graph.HasTemplate("GameObjectBase")) {
-        graph.RegisterTemplate("GameObjectBase", BaseObject);
-    }
+    graph.RegisterTemplate("GameObjectBase", BaseObject);
     for (const char* type : FenceTypes) {
-        const std::string address = std::string("enclosure_") + type + ".prefab";
-        if (!graph.HasTemplate(address)) {
-            graph.RegisterTemplate(address, BaseObject);
-        }
+        graph.RegisterTemplate(std::string("enclosure_") + type + ".prefab", BaseObject);
     }
     graph.Extension<platform::AsyncInstantiator>().SetCatalogue(catalogue);
     platform::SceneObject& park = graph.CreateObject("Park");

@@ -36,7 +36,11 @@ std::optional<VisualChoice> ChooseVisual(const world::GameObjectDefinition& defi
         }
     }
     std::optional<VisualChoice> chosen;
-    for (const VisualComponent& c : definition.Components) {
+    for (const auto& shared : definition.Components) {
+        if (!shared) {
+            continue;
+        }
+        const VisualComponent& c = *shared;
         if (!c.State) {
             if (!renderState) {
                 chosen = VisualChoice{CloneComponent(c, suffix, suffix), std::nullopt};
@@ -61,8 +65,8 @@ std::optional<VisualChoice> ChooseVisual(const world::GameObjectDefinition& defi
             break;
         }
     }
-    if (!chosen && !definition.Components.empty()) {
-        chosen = VisualChoice{CloneComponent(definition.Components.front(), suffix, suffix), std::nullopt};
+    if (!chosen && !definition.Components.empty() && definition.Components.front()) {
+        chosen = VisualChoice{CloneComponent(*definition.Components.front(), suffix, suffix), std::nullopt};
     }
     return chosen;
 }

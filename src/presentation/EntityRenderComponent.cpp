@@ -381,10 +381,10 @@ void EntityRenderComponent::ShowLoadIndicator(platform::SceneObject& object, con
     const world::GameEntity* entity = view ? view->GetGameEntity() : nullptr;
     if (const auto* definition = entity ? entity->GetModule<world::GameObjectDefinition>() : nullptr) {
         const bool baby = entity->HasModule<world::IAnimalDataProvider>() && IsBabyState(*entity);
-        const world::CellSet& cells =
-            baby && !definition->BabyOccupation.Empty() ? definition->BabyOccupation : definition->Occupation;
-        if (!cells.Empty()) {
-            const world::Rectangle2D bounds = cells.Bounds();
+        const std::optional<world::CellSet>& cells =
+            baby && definition->BabyOccupation ? definition->BabyOccupation : definition->Occupation;
+        if (cells) {
+            const world::Rectangle2D bounds = cells->Bounds();
             position = {static_cast<float>(bounds.Width) * 0.5f, 1.2f,
                         static_cast<float>(bounds.Height) * 0.5f};
         }
@@ -415,8 +415,8 @@ void EntityRenderComponent::ApplyPrefab(platform::SceneObject& object, const Ent
     float scale = 1.0f;
     if (entity->HasModule<world::IAnimalDataProvider>() && IsBabyState(*entity)) {
         const auto* definition = entity->GetModule<world::GameObjectDefinition>();
-        if (definition && !definition->Components.empty()) {
-            scale = definition->Components.front().BabyScale;
+        if (definition && !definition->Components.empty() && definition->Components.front()) {
+            scale = definition->Components.front()->BabyScale;
         }
     }
     instance->SetLocalScale({scale, scale, scale});

@@ -39,12 +39,14 @@ void ParkRenderComponent::UpdateTransformOfEntity(const EntityPtr& entity, platf
     }
     footprint->SetColour(FootprintColour(*entity));
     if (LayerName() == "Agent") {
-        footprint->SetBounds({0.5f, 2.0f, 0.5f}, {0.6f, 0.1f, 0.6f});
+        footprint->SetCenter({0.5f, 2.0f, 0.5f});
+        footprint->SetSize({0.6f, 0.1f, 0.6f});
         return;
     }
     const world::CellSet& cells = spatial->OccupiedCells();
     if (cells.Empty()) {
-        footprint->SetBounds({0.5f, 0.5f, 0.5f}, platform::Vector3::One());
+        footprint->SetCenter({0.5f, 0.5f, 0.5f});
+        footprint->SetSize(platform::Vector3::One());
         return;
     }
     const world::Rectangle2D r = cells.Bounds();
@@ -55,7 +57,8 @@ void ParkRenderComponent::UpdateTransformOfEntity(const EntityPtr& entity, platf
         {static_cast<float>(r.X) + w / 2, lift, static_cast<float>(r.Y) + h / 2});
     const bool quarterTurn = (((spatial->Rotation() % 360) + 360) % 180) == 90;
     const float s = spatial->Scale() > 0.0f ? spatial->Scale() : 1.0f;
-    footprint->SetBounds(centre, {(quarterTurn ? h : w) / s, 0.1f, (quarterTurn ? w : h) / s});
+    footprint->SetCenter(centre);
+    footprint->SetSize({(quarterTurn ? h : w) / s, 0.1f, (quarterTurn ? w : h) / s});
 }
 
 platform::Routine ParkRenderComponent::RecreateVisuals(platform::SceneRef<platform::SceneObject> object,

@@ -122,24 +122,4 @@ TEST_F(AsyncInstantiationTest, AnAddressIsLoadedFromTheCatalogueAndADestroyedPar
     EXPECT_EQ(result->Exception, "unknown address enclosure_fire.prefab");
 }
 
-TEST(RendererTest, VisibilityChangesCallTheObjectsMethodsOnceEach) {
-    FrameLoop loop;
-    SceneGraph graph{loop};
-    auto& object = graph.CreateObject("part");
-    auto& renderer = object.AddComponent<MeshRenderer>();
-    std::vector<std::string> calls;
-    struct Listener : Component {};
-    auto& listener = object.AddComponent<Listener>();
-    listener.RegisterMethod("OnBecameVisible",
-                            [&calls](const MethodArgument&) { calls.push_back("visible"); });
-    listener.RegisterMethod("OnBecameInvisible",
-                            [&calls](const MethodArgument&) { calls.push_back("invisible"); });
-    EXPECT_FALSE(renderer.IsVisible());
-    loop.Step(0.1f); // without camera culling a renderer counts as seen from its first frame
-    EXPECT_TRUE(renderer.IsVisible());
-    renderer.SetVisible(true);
-    renderer.SetVisible(false);
-    EXPECT_EQ(calls, (std::vector<std::string>{"visible", "invisible"}));
-}
-
 } // namespace

@@ -24,7 +24,8 @@ class SceneSnapshotTest : public ::testing::Test {
 protected:
     Renderer& Box(SceneObject& object, Vector3 centre, Vector3 size, Rgba colour) {
         auto& renderer = object.AddComponent<MeshRenderer>();
-        renderer.SetBounds(centre, size);
+        renderer.SetCenter(centre);
+        renderer.SetSize(size);
         renderer.SetColour(colour);
         return renderer;
     }

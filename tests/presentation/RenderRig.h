@@ -130,7 +130,10 @@ struct RenderRig {
         definition->Id = id;
         definition->Type = type;
         definition->Occupation = world::CellSet(0, 0, 2, 3);
-        definition->Components = std::move(components);
+        for (auto& component : components) {
+            definition->Components.push_back(
+                std::make_shared<const world::GameObjectDefinition::Component>(std::move(component)));
+        }
         return definition;
     }
 

@@ -17,7 +17,9 @@ world::GameObjectDefinition Definition(std::vector<Component> components,
                                        std::vector<std::string> models = {}) {
     world::GameObjectDefinition definition;
     definition.Id = "kind";
-    definition.Components = std::move(components);
+    for (auto& component : components) {
+        definition.Components.push_back(std::make_shared<const Component>(std::move(component)));
+    }
     definition.ColorVariants = std::move(colours);
     definition.ModelVariants = std::move(models);
     return definition;

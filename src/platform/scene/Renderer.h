@@ -1,46 +1,59 @@
 #pragma once
 
 #include "platform/assets/Asset.h"
+#include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Vector3.h"
 
 #include <memory>
+#include <vector>
 
 namespace mirelon::platform {
 
-// What a headless renderer keeps of a drawable part: its material, a local box it covers and a
-// tint, which is what the park snapshot draws, and whether a camera sees it.
-//
-// Becoming visible or invisible calls the methods "OnBecameVisible" / "OnBecameInvisible" of every
-// component on the renderer's object. Without camera culling a renderer counts as seen from its
-// first frame, so nothing that waits for visibility stays switched off.
+class SceneGraph;
+
+// Components told when their object's renderer comes into or goes out of every camera's view.
+class IVisibilityHandler {
+public:
+    virtual ~IVisibilityHandler() = default;
+    virtual void OnBecameVisible() = 0;
+    virtual void OnBecameInvisible() = 0;
+};
+
+// What a camera would draw of an object: a box in the object's local space (so it turns and
+// scales with it). After each frame's late update it is checked against every active camera's
+// view; when it becomes visible to any of them, or invisible to all, the object's visibility
+// handlers are called. It starts invisible; disabling it makes it invisible.
 class Renderer : public Component {
 public:
+    Vector3 Center() const { return _center; }
+    void SetCenter(Vector3 center) { _center = center; }
+    Vector3 Size() const { return _size; }
+    void SetSize(Vector3 size) { _size = size; }
+    bool IsVisible() const { return _visible; }
+    // What the part wears; the views that draw it (the park snapshot) use its tint.
     const std::shared_ptr<Material>& SharedMaterial() const { return _material; }
     void SetSharedMaterial(std::shared_ptr<Material> material) { _material = std::move(material); }
-
-    // The box the part covers, centred on Centre in the object's local space.
-    Vector3 Centre() const { return _centre; }
-    Vector3 Size() const { return _size; }
-    void SetBounds(Vector3 centre, Vector3 size) {
-        _centre = centre;
-        _size = size;
-    }
     Rgba Colour() const { return _colour; }
     void SetColour(Rgba colour) { _colour = colour; }
 
-    bool IsVisible() const { return _visible; }
-    // A change calls the visibility methods of the object's components.
-    void SetVisible(bool visible);
+    template <class V> void Visit(V& v) {
+        v("center", _center);
+        v("size", _size);
+    }
 
-    void OnStart() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
-    std::shared_ptr<Material> _material;
-    Vector3 _centre{};
-    Vector3 _size = Vector3::One();
-    Rgba _colour{0.5f, 0.5f, 0.5f, 1.0f};
+    friend struct RendererVisibility;
+    void SetVisible(bool visible);
+
+    Vector3 _center;
+    Vector3 _size{1, 1, 1};
     bool _visible = false;
+    std::shared_ptr<Material> _material;
+    Rgba _colour{0.5f, 0.5f, 0.5f, 1.0f};
 };
 
 class MeshRenderer : public Renderer {};

@@ -22,7 +22,7 @@ std::vector<DrawnShape> CollectShapesFromAbove(const SceneGraph& graph) {
                     continue;
                 }
                 const SceneObject& owner = renderer->Owner();
-                const Vector3 c = renderer->Centre();
+                const Vector3 c = renderer->Center();
                 const Vector3 h = renderer->Size() * 0.5f;
                 DrawnShape shape;
                 const Vector3 local[4] = {{c.x - h.x, c.y, c.z - h.z},

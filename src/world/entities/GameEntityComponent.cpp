@@ -181,11 +181,6 @@ void GameEntityComponent::OnEntityStateChanged() {
     RefreshComponents();
 }
 
-void VisibilityComponent::Awake() {
-    RegisterMethod("OnBecameVisible", [this](const platform::MethodArgument&) { BecameVisible(); });
-    RegisterMethod("OnBecameInvisible", [this](const platform::MethodArgument&) { BecameInvisible(); });
-}
-
 GameEntityComponent* VisibilityComponent::EntityView() {
     if (_entityComponent.Destroyed()) {
         if (auto* found = Owner().GetComponentInParent<GameEntityComponent>()) {
@@ -195,14 +190,14 @@ GameEntityComponent* VisibilityComponent::EntityView() {
     return _entityComponent.Get();
 }
 
-void VisibilityComponent::BecameVisible() {
+void VisibilityComponent::OnBecameVisible() {
     GameEntityComponent* view = EntityView();
     if (view && view->MayCull() && !view->OnScreen()) {
         view->SetOnScreen(true);
     }
 }
 
-void VisibilityComponent::BecameInvisible() {
+void VisibilityComponent::OnBecameInvisible() {
     GameEntityComponent* view = EntityView();
     if (view && view->MayCull() && view->OnScreen()) {
         view->SetOnScreen(false);

@@ -2,6 +2,7 @@
 
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Renderer.h"
 #include "platform/scene/SceneRef.h"
 #include "world/seams/IGameEntityView.h"
 
@@ -76,16 +77,15 @@ private:
 
 // On a renderer inside an entity's visual: tells the entity's GameEntityComponent when the
 // renderer comes into view or leaves it.
-class VisibilityComponent : public platform::Component {
+class VisibilityComponent : public platform::Component, public platform::IVisibilityHandler {
 public:
     explicit VisibilityComponent(bool mayCull = false) : _mayCull(mayCull) {}
 
     bool MayCull() const { return _mayCull; }
-    void Awake() override;
+    void OnBecameVisible() override;
+    void OnBecameInvisible() override;
 
 private:
-    void BecameVisible();
-    void BecameInvisible();
     GameEntityComponent* EntityView();
 
     bool _mayCull = false;

@@ -4,6 +4,7 @@
 #include "kernel/services/MessageBus.h"
 #include "platform/anim/Animator.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -35,9 +36,20 @@ public:
 };
 
 // An entity's scene object: root with the view, a visual below it with a renderer that reports
-// visibility, and an animator in a part of the visual.
+// visibility, and an animator in a part of the visual; a camera in front of it sees it while the
+// camera is enabled.
 class EntityViewTest : public ::testing::Test {
 protected:
+    EntityViewTest() {
+        auto& eye = graph.CreateObject("camera");
+        eye.SetLocalPosition({0, 0, -10});
+        camera = &eye.AddComponent<platform::Camera>();
+    }
+    // The renderers' visibility is settled after the frame's late update.
+    void Seen(bool seen) {
+        camera->SetEnabled(seen);
+        loop.Step(0.1f);
+    }
     world::GameEntityComponent& Build(std::shared_ptr<world::GameEntity> entity,
                                       bool visibilityMayCull = false) {
         auto& root = graph.CreateObject("entity");
@@ -64,6 +76,7 @@ protected:
     platform::SceneObject* visual = nullptr;
     platform::SkinnedMeshRenderer* renderer = nullptr;
     platform::Animator* animator = nullptr;
+    platform::Camera* camera = nullptr;
 };
 
 TEST_F(EntityViewTest, MayCullFollowsTheEntityKind) {
@@ -91,15 +104,15 @@ TEST_F(EntityViewTest, MayCullFollowsTheEntityKind) {
 
 TEST_F(EntityViewTest, AnAnimalsAnimatorsStopOffScreenAndRunAgainInView) {
     Build(Animal());
-    loop.Step(0.1f); // renderers count as seen from their first frame
+    Seen(true);
     ASSERT_TRUE(view->OnScreen());
     EXPECT_TRUE(animator->Enabled());
 
-    renderer->SetVisible(false);
+    Seen(false);
     EXPECT_FALSE(view->OnScreen());
     EXPECT_FALSE(animator->Enabled());
 
-    renderer->SetVisible(true);
+    Seen(true);
     EXPECT_TRUE(view->OnScreen());
     EXPECT_TRUE(animator->Enabled());
 }
@@ -107,22 +120,22 @@ TEST_F(EntityViewTest, AnAnimalsAnimatorsStopOffScreenAndRunAgainInView) {
 TEST_F(EntityViewTest, CullingLeavesAlonePlacingEntitiesHumansAndUncullableOnes) {
     {
         Build(Animal());
-        loop.Step(0.1f);
+        Seen(true);
         view->GetGameEntity()->SetCurrentState(world::GameEntityState::Placing);
-        renderer->SetVisible(false);
+        Seen(false);
         EXPECT_TRUE(animator->Enabled()) << "an entity being placed keeps animating";
     }
     {
         Build(Animal());
         visual->AddComponent<FakeActor>(true);
-        loop.Step(0.1f);
-        renderer->SetVisible(false);
+        Seen(true);
+        Seen(false);
         EXPECT_TRUE(animator->Enabled()) << "a person's body keeps animating";
     }
     {
         Build(world::GameEntity::Create());
-        loop.Step(0.1f);
-        renderer->SetVisible(false);
+        Seen(true);
+        Seen(false);
         EXPECT_FALSE(view->OnScreen());
         EXPECT_TRUE(animator->Enabled()) << "a plain object is never culled";
     }
@@ -133,17 +146,17 @@ TEST_F(EntityViewTest, AnActorsOwnAnimatorIsTheOneSwitched) {
     auto& actorObject = graph.CreateObject("actor", visual);
     actorObject.AddComponent<FakeActor>(false);
     auto& actorAnimator = actorObject.AddComponent<platform::Animator>();
-    loop.Step(0.1f);
-    renderer->SetVisible(false);
+    Seen(true);
+    Seen(false);
     EXPECT_FALSE(actorAnimator.Enabled());
     EXPECT_TRUE(animator->Enabled());
 }
 
 TEST_F(EntityViewTest, AVisibilitySwitchOnTheVisualMakesAPlainObjectCullable) {
     Build(world::GameEntity::Create(), true);
-    loop.Step(0.1f); // start refreshes the components
+    Seen(true); // start refreshes the components
     EXPECT_TRUE(view->MayCull());
-    renderer->SetVisible(false);
+    Seen(false);
     EXPECT_FALSE(animator->Enabled());
 }
 

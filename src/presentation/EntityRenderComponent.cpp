@@ -169,11 +169,29 @@ void EntityRenderComponent::OnEntitiesAdded(const std::string& layer,
     }
 }
 
+std::vector<EntityRenderComponent::EntityPtr> EntityRenderComponent::Queued() const {
+    std::vector<EntityPtr> queued;
+    for (const EntityRef& ref : _toAdd) {
+        if (EntityPtr entity = ref.lock()) {
+            queued.push_back(std::move(entity));
+        }
+    }
+    return queued;
+}
+
+const EntityRenderComponent::Shown* EntityRenderComponent::FindShown(const world::GameEntity& entity) const {
+    auto it = _objectsByEntity.find(&entity);
+    if (it == _objectsByEntity.end() || it->second.Entity.expired()) {
+        return nullptr;
+    }
+    return &it->second;
+}
+
 bool EntityRenderComponent::TimedUpdate(float, bool) {
     if (_toAdd.empty() || !Owner().ActiveInHierarchy()) {
         return true;
     }
-    const std::vector<EntityPtr> queued = std::move(_toAdd);
+    const std::vector<EntityPtr> queued = Queued();
     _toAdd.clear();
     for (const EntityPtr& entity : queued) {
         AddGameEntity(entity);
@@ -182,7 +200,7 @@ bool EntityRenderComponent::TimedUpdate(float, bool) {
 }
 
 void EntityRenderComponent::AddGameEntity(const EntityPtr& entity) {
-    if (!entity || _objectsByEntity.contains(entity.get())) {
+    if (!entity || FindShown(*entity)) {
         return;
     }
     if (platform::SceneObject* object = CreateGOForEntity(entity)) {
@@ -191,10 +209,10 @@ void EntityRenderComponent::AddGameEntity(const EntityPtr& entity) {
 }
 
 void EntityRenderComponent::AddGameEntityAsync(const EntityPtr& entity, platform::SceneObject& object) {
-    if (_objectsByEntity.contains(entity.get())) {
+    if (FindShown(*entity)) {
         return;
     }
-    _objectsByEntity.emplace(entity.get(), Shown{entity, object.Ref()});
+    _objectsByEntity.insert_or_assign(entity.get(), Shown{entity, object.Ref()});
     object.SetParent(&Owner());
     UpdateTransformOfEntity(entity, object);
     StartRoutine(RecreateVisuals(object.Ref(), entity));
@@ -216,10 +234,11 @@ platform::SceneObject* EntityRenderComponent::CreateGOForEntity(const EntityPtr&
         const auto* data = entity->GetModule<world::IEnclosureDataProvider>();
         const std::string address = "enclosure_" + (data ? data->EnclosureType() : std::string()) + ".prefab";
         std::weak_ptr<const bool> alive = _alive;
+        EntityRef ref = entity;
         graph.Extension<platform::AsyncInstantiator>().InstantiateAsync(
-            address, nullptr, [this, alive, entity](const platform::InstantiateOperation& operation) {
+            address, nullptr, [this, alive, ref](const platform::InstantiateOperation& operation) {
                 if (!alive.expired()) {
-                    OnEnclosureInstantiated(entity, operation);
+                    OnEnclosureInstantiated(ref, operation);
                 } else if (operation.Result) {
                     operation.Result->Graph().Destroy(*operation.Result);
                 }
@@ -234,7 +253,7 @@ platform::SceneObject* EntityRenderComponent::CreateGOForEntity(const EntityPtr&
     return object;
 }
 
-void EntityRenderComponent::OnEnclosureInstantiated(const EntityPtr& entity,
+void EntityRenderComponent::OnEnclosureInstantiated(const EntityRef& ref,
                                                     const platform::InstantiateOperation& operation) {
     if (operation.Status != platform::AsyncStatus::Succeeded || !operation.Result) {
         platform::EngineLog::Error(operation.DebugName + " failed hard " + operation.Exception);
@@ -243,7 +262,8 @@ void EntityRenderComponent::OnEnclosureInstantiated(const EntityPtr& entity,
     platform::SceneObject& result = *operation.Result;
     // A second load started while the first was under way (the enclosure was queued again), or the
     // enclosure left the park meanwhile: the late visual has no entity to show and would leak.
-    if (_objectsByEntity.contains(entity.get()) || entity->Disposed()) {
+    const EntityPtr entity = ref.lock();
+    if (!entity || FindShown(*entity) || entity->Disposed()) {
         result.Graph().Destroy(result);
         return;
     }
@@ -252,7 +272,10 @@ void EntityRenderComponent::OnEnclosureInstantiated(const EntityPtr& entity,
 }
 
 void EntityRenderComponent::RemoveGameEntity(const EntityPtr& entity) {
-    std::erase(_toAdd, entity);
+    std::erase_if(_toAdd, [&entity](const EntityRef& ref) {
+        const EntityPtr queued = ref.lock();
+        return !queued || queued == entity;
+    });
     auto it = _objectsByEntity.find(entity.get());
     if (it == _objectsByEntity.end()) {
         return;
@@ -268,8 +291,8 @@ void EntityRenderComponent::RemoveGameEntity(const EntityPtr& entity) {
 }
 
 platform::SceneObject* EntityRenderComponent::GetGameObjectByEntity(const world::GameEntity& entity) const {
-    auto it = _objectsByEntity.find(&entity);
-    return it == _objectsByEntity.end() ? nullptr : it->second.Object.Get();
+    const Shown* shown = FindShown(entity);
+    return shown ? shown->Object.Get() : nullptr;
 }
 
 void EntityRenderComponent::UpdatePositionOfEntity(const EntityPtr& entity) {
@@ -339,7 +362,7 @@ void EntityRenderComponent::UpdateStateOfEntity(const EntityPtr& entity) {
 }
 
 platform::Routine EntityRenderComponent::RecreateVisuals(platform::SceneRef<platform::SceneObject>,
-                                                         EntityPtr) {
+                                                         EntityRef) {
     co_await platform::NextFrame();
 }
 
@@ -554,7 +577,9 @@ void EntityRenderComponent::OnParkSwitched(const park::ParkSwitchedMessage& mess
     std::vector<EntityPtr> shown;
     shown.reserve(_objectsByEntity.size());
     for (const auto& [key, entry] : _objectsByEntity) {
-        shown.push_back(entry.Entity);
+        if (EntityPtr entity = entry.Entity.lock()) {
+            shown.push_back(std::move(entity));
+        }
     }
     for (const EntityPtr& entity : shown) {
         RemoveGameEntity(entity);
@@ -570,7 +595,7 @@ void EntityRenderComponent::OnParkSwitched(const park::ParkSwitchedMessage& mess
             _toAdd.push_back(entity);
         }
     }
-    const std::vector<EntityPtr> queued = std::move(_toAdd);
+    const std::vector<EntityPtr> queued = Queued();
     _toAdd.clear();
     for (const EntityPtr& entity : queued) {
         AddGameEntity(entity);

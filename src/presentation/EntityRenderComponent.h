@@ -40,6 +40,10 @@ class VisualStateComponent;
 class EntityRenderComponent : public platform::Component, public kernel::IUpdatable {
 public:
     using EntityPtr = std::shared_ptr<world::GameEntity>;
+    // The scene never owns an entity: the park's entity manager does. Were the last reference in a
+    // scene object, tearing the scene down would run the entity's disposal after the services it
+    // talks to are gone.
+    using EntityRef = std::weak_ptr<world::GameEntity>;
 
     explicit EntityRenderComponent(std::string layerName) : _layerName(std::move(layerName)) {}
     ~EntityRenderComponent() override;
@@ -79,7 +83,7 @@ public:
     void UpdateGameObjectsWaitingForMaterial(const std::string& name);
 
     // The entities queued for the next update, in order.
-    const std::vector<EntityPtr>& Queued() const { return _toAdd; }
+    std::vector<EntityPtr> Queued() const;
     std::size_t ShownCount() const { return _objectsByEntity.size(); }
     platform::SceneObject* LoadIndicator() const { return _loadIndicator.Get(); }
 
@@ -89,7 +93,7 @@ public:
 protected:
     // Chooses and applies the visual; here it only waits a frame.
     virtual platform::Routine RecreateVisuals(platform::SceneRef<platform::SceneObject> object,
-                                              EntityPtr entity);
+                                              EntityRef entity);
     virtual void AddGameEntityComponents(const EntityPtr& /*entity*/, platform::SceneObject& /*object*/) {}
     virtual void CustomizePrefab(platform::SceneObject& /*instance*/, const EntityPtr& /*entity*/) {}
     virtual void OnParkSwitched(const park::ParkSwitchedMessage& message);
@@ -102,13 +106,15 @@ protected:
 
 private:
     struct Shown {
-        EntityPtr Entity;
+        EntityRef Entity;
         platform::SceneRef<platform::SceneObject> Object;
     };
 
     void Subscribe();
     void OnEntitiesAdded(const std::string& layer, const std::vector<EntityPtr>& entities);
-    void OnEnclosureInstantiated(const EntityPtr& entity, const platform::InstantiateOperation& operation);
+    void OnEnclosureInstantiated(const EntityRef& entity, const platform::InstantiateOperation& operation);
+    // The live entry of an entity; a stale one (its entity gone without a removal) is dropped.
+    const Shown* FindShown(const world::GameEntity& entity) const;
     void BindBaseObject(platform::SceneObject& object, const EntityPtr& entity);
     void ClearChildren();
     void OnSwitchToFriendPark();
@@ -119,7 +125,7 @@ private:
     std::string _basePrefab = "GameObjectBase";
     RenderServices _services;
     bool _initialised = false;
-    std::vector<EntityPtr> _toAdd;
+    std::vector<EntityRef> _toAdd;
     std::unordered_map<const world::GameEntity*, Shown> _objectsByEntity;
     std::map<std::string, std::vector<platform::SceneRef<platform::SceneObject>>>
         _gameObjectsWaitingForResources;

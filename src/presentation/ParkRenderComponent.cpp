@@ -62,14 +62,15 @@ void ParkRenderComponent::UpdateTransformOfEntity(const EntityPtr& entity, platf
 }
 
 platform::Routine ParkRenderComponent::RecreateVisuals(platform::SceneRef<platform::SceneObject> object,
-                                                       EntityPtr entity) {
+                                                       EntityRef ref) {
     const std::function<bool()> loaded = Services().ManifestLoadingFinished;
     if (loaded && !loaded()) {
         auto ready = platform::WaitUntil([loaded] { return loaded(); });
         co_await ready;
     }
-    const auto* definition = entity->GetModule<world::GameObjectDefinition>();
+    const EntityPtr entity = ref.lock();
     platform::SceneObject* target = object.Get();
+    const auto* definition = entity ? entity->GetModule<world::GameObjectDefinition>() : nullptr;
     if (!definition || !target) {
         co_return;
     }

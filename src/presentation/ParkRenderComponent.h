@@ -31,7 +31,7 @@ public:
 
 protected:
     platform::Routine RecreateVisuals(platform::SceneRef<platform::SceneObject> object,
-                                      EntityPtr entity) override;
+                                      EntityRef entity) override;
 
 private:
     std::map<std::string, std::shared_ptr<IComponentFactory>> _componentFactories;

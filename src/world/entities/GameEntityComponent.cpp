@@ -34,14 +34,14 @@ platform::Animator* ActorAnimator(IActorController& actor) {
 } // namespace
 
 void GameEntityComponent::SetGameEntity(std::shared_ptr<GameEntity> entity) {
-    _gameEntity = std::move(entity);
+    _gameEntity = entity;
     _mayCull = false;
-    if (!_gameEntity) {
+    if (!entity) {
         return;
     }
-    if (_gameEntity->HasModule<IAnimalDataProvider>()) {
+    if (entity->HasModule<IAnimalDataProvider>()) {
         _mayCull = true;
-    } else if (auto* object = _gameEntity->GetModule<IEnclosureObjectDataProvider>()) {
+    } else if (auto* object = entity->GetModule<IEnclosureObjectDataProvider>()) {
         _mayCull = IsToy(object->EnclosureObjectType());
     }
 }
@@ -84,11 +84,11 @@ void GameEntityComponent::CollectAnimators() {
 }
 
 void GameEntityComponent::CullElement(bool onScreen) {
-    if (_gameEntity) {
+    if (const std::shared_ptr<GameEntity> entity = _gameEntity.lock()) {
         if (_actor && _actor->IsHumanActor()) {
             return;
         }
-        if (_gameEntity->CurrentState() == GameEntityState::Placing) {
+        if (entity->CurrentState() == GameEntityState::Placing) {
             return;
         }
     }
@@ -124,8 +124,9 @@ void GameEntityComponent::TogglePlacementAnimators(bool active) {
 void GameEntityComponent::RefreshComponents() {
     _actor = Owner().GetComponentInChildren<IActorController>();
     _focusTransformProvider = Owner().GetComponentInChildren<IFocusTransformProvider>();
-    if (_focusTransformProvider && _gameEntity) {
-        if (auto* pin = _gameEntity->GetModule<PinModule>()) {
+    const std::shared_ptr<GameEntity> entity = _gameEntity.lock();
+    if (_focusTransformProvider && entity) {
+        if (auto* pin = entity->GetModule<PinModule>()) {
             pin->RefreshPinPosition();
         }
     }
@@ -137,15 +138,15 @@ void GameEntityComponent::RefreshComponents() {
 }
 
 void GameEntityComponent::OnDragOver(const void* draggedItem) {
-    if (_gameEntity) {
-        _gameEntity->ForEachModule<IEntityDragOverHandler>(
+    if (const std::shared_ptr<GameEntity> entity = _gameEntity.lock()) {
+        entity->ForEachModule<IEntityDragOverHandler>(
             [draggedItem](IEntityDragOverHandler& handler) { handler.HandleDragOver(draggedItem); });
     }
 }
 
 void GameEntityComponent::OnHeldDown() {
-    if (_gameEntity) {
-        _gameEntity->ForEachModule<IEntityHeldDownHandler>(
+    if (const std::shared_ptr<GameEntity> entity = _gameEntity.lock()) {
+        entity->ForEachModule<IEntityHeldDownHandler>(
             [](IEntityHeldDownHandler& handler) { handler.EntityHeldDown(std::nullopt); });
     }
 }

@@ -27,8 +27,9 @@ class GameEntity;
 // animators off while a cullable entity (an animal, a toy) is off screen.
 class GameEntityComponent : public platform::Component, public IGameEntityView {
 public:
-    GameEntity* GetGameEntity() const { return _gameEntity.get(); }
-    const std::shared_ptr<GameEntity>& GameEntityPtr() const { return _gameEntity; }
+    // Null once the entity is gone: the view does not keep it alive (the park's manager does).
+    GameEntity* GetGameEntity() const { return _gameEntity.lock().get(); }
+    std::shared_ptr<GameEntity> GameEntityPtr() const { return _gameEntity.lock(); }
     // MayCull follows the entity: true for an animal, or a toy of an enclosure.
     void SetGameEntity(std::shared_ptr<GameEntity> entity);
 
@@ -65,7 +66,7 @@ private:
     void CollectAnimators();
     void OnEntityStateChanged();
 
-    std::shared_ptr<GameEntity> _gameEntity;
+    std::weak_ptr<GameEntity> _gameEntity;
     IActorController* _actor = nullptr;
     IFocusTransformProvider* _focusTransformProvider = nullptr;
     bool _mayCull = false;

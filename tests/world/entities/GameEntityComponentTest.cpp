@@ -55,6 +55,7 @@ protected:
         auto& root = graph.CreateObject("entity");
         view = &root.AddComponent<world::GameEntityComponent>();
         view->SetMessageBus(&bus);
+        entities.push_back(entity); // the view holds its entity weakly, as the park's manager owns it
         view->SetGameEntity(std::move(entity));
         visual = &graph.CreateObject("visual", &root);
         renderer = &visual->AddComponent<platform::SkinnedMeshRenderer>();
@@ -77,6 +78,7 @@ protected:
     platform::SkinnedMeshRenderer* renderer = nullptr;
     platform::Animator* animator = nullptr;
     platform::Camera* camera = nullptr;
+    std::vector<std::shared_ptr<world::GameEntity>> entities;
 };
 
 TEST_F(EntityViewTest, MayCullFollowsTheEntityKind) {

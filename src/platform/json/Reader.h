@@ -574,7 +574,8 @@ template <class T> void ReadFast(const FastNode& node, T& out, ReadOptions optio
     detail::ReadValue(node, out, context);
 }
 
-// Parses with simdjson and reads straight from its document.
+// Parses with simdjson and reads straight from its document. Each thread keeps one parser, whose
+// buffers grow to the largest text it has read and are reused.
 void ReadTextWith(std::string_view text, const std::function<void(const FastNode&)>& read);
 
 template <class T> void ReadText(std::string_view text, T& out, ReadOptions options = {}) {

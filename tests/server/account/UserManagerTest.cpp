@@ -101,10 +101,6 @@ struct Harness {
           identifier(store, {"device-1", "Model", "OS"},
                      [] { return std::chrono::local_time<std::chrono::seconds>{}; }),
           random([] { return std::optional<std::int32_t>{}; }) {
-        env.Store = &store;
-        env.Identifier = &identifier;
-        env.Clock = &clock;
-        env.Random = &random;
         env.RealtimeSinceStartup = [this] { return realtime; };
         env.ReloadGame = [this](bool force) { reloads.push_back(force); };
         env.OpenUrl = [this](const std::string& url) { opened.push_back(url); };
@@ -157,7 +153,7 @@ struct Harness {
     kernel::MirelontasticRandomNumbers random;
     kernel::MessageBus bus;
     FakeRemote remote;
-    server::AccountEnvironment env;
+    server::AccountEnvironment env{store, identifier, clock, random};
     std::unique_ptr<server::UserService> userService;
     std::unique_ptr<server::LevelService> levelService;
     std::unique_ptr<UserManager> manager;

@@ -156,6 +156,19 @@ FastMembers::FastMembers(const FastNode& object, ReadContext& context)
     }
 }
 
+std::optional<FastNode> FindTypeMember(const FastNode& object) {
+    std::optional<FastNode> exact;
+    std::optional<FastNode> variant;
+    object.ForEachMember([&](std::string_view key, const FastNode& value) {
+        if (key == "type") {
+            exact = value;
+        } else if (!variant && EqualsIgnoreCase(key, "type")) {
+            variant = value;
+        }
+    });
+    return exact ? exact : variant;
+}
+
 std::optional<FastNode> FastMembers::FindIgnoringCase(std::string_view key, std::uint32_t signature) const {
     for (std::size_t i = _begin; i < _end; ++i) {
         const FastMember& m = _all[i];

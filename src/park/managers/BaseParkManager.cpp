@@ -28,7 +28,7 @@ std::shared_ptr<VOPark> Shared(const std::unique_ptr<VOPark>& park) {
 
 BaseParkManager::BaseParkManager(ParkManagerEnvironment& environment, world::IEntityManager& entityManager,
                                  world::IPathNetwork& pathNetwork, const VOParkTemplate* parkTemplate)
-    : InitializableService(&environment.Bus), _environment(environment), _entityManager(entityManager),
+    : InitializableService(environment.Bus), _environment(environment), _entityManager(entityManager),
       _pathNetwork(pathNetwork) {
     if (parkTemplate == nullptr) {
         if (IAllParksManager* allParks = _environment.AllParks.Get()) {

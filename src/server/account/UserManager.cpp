@@ -75,7 +75,7 @@ UserManager::UserManager(UserService& userService, LevelService& levelService, k
                          kernel::Later<IBoosterManager> boosters, kernel::Later<IBalanceProvider> wallet,
                          kernel::Later<IFriendManager> friends, kernel::Later<IBreedingManager> breeding,
                          kernel::Later<IEmployeeManager> employees)
-    : InitializableService(&bus), _userService(userService), _levelService(levelService), _env(environment),
+    : InitializableService(bus), _userService(userService), _levelService(levelService), _env(environment),
       _unlockManager(unlockManager), _settingsManager(settingsManager), _productManager(productManager),
       _errorLogger(errorLogger), _actions(actions), _lottery(lottery), _boosters(boosters), _wallet(wallet),
       _friends(friends), _breeding(breeding), _employees(employees) {

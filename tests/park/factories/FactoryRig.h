@@ -102,7 +102,8 @@ MakeDefinition(const std::string& id, int width, int height,
     def->Occupation = world::CellSet(0, 0, width, height);
     def->BabyOccupation = world::CellSet(0, 0, 1, 1);
     for (auto& state : states) {
-        def->Components.push_back({"skin", state, "mesh"});
+        def->Components.push_back(std::make_shared<world::GameObjectDefinition::Component>(
+            world::GameObjectDefinition::Component{"skin", state, "mesh"}));
     }
     return def;
 }

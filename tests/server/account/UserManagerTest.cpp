@@ -663,6 +663,7 @@ TEST(UserManagerRecord, CollectableCalendarWithoutItsMonthTemplateIsReportedToTh
     struct AllUnlocked : server::IUnlockManager {
         bool IsFeatureUnlocked(server::UnlockFeature) const override { return true; }
         bool UnlockFeature(server::UnlockFeature) override { return false; }
+        void LockFeature(server::UnlockFeature) override {}
     } unlocked;
     struct RecordingSink : kernel::IErrorReportSink {
         void ThrowException(platform::LogType type, const std::string& error, const std::string& stacktrace,

@@ -1,7 +1,9 @@
 #include "kernel/messages/MessageBase.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Selectables.h"
+#include "support/FakeServiceLocator.h"
 #include "support/LogCapture.h"
+#include "support/UiFixture.h"
 #include "ui/binding/Binder.h"
 #include "ui/binding/BubblingAction.h"
 #include "ui/binding/Observable.h"
@@ -270,6 +272,22 @@ TEST(BubblingAction, SendsItsNameWithThePayloadUnlessItsControlIsOff) {
         EXPECT_EQ(journal, c.expected) << "name '" << c.functionName << "' interactable " << c.interactable
                                        << " bubble " << c.bubbleIfNotInteractable;
     }
+}
+
+TEST(BubblingAction, AClickOnItsControlReachesTheViewModel) {
+    mirelon::testing::FakeServiceLocator locator;
+    mirelon::testing::UiFixture screen;
+    Journal journal;
+    platform::SceneObject& canvas = screen.MakeCanvas("Canvas", 0);
+    canvas.AddComponent<OperationsView>("view", std::vector<std::string>{"Buy"}, journal);
+    platform::SceneObject& box = screen.MakeBox("BuyButton", canvas, 10, 10, 100, 40);
+    box.AddComponent<platform::Button>();
+    box.AddComponent<BubblingAction>().functionName = "Buy";
+    screen.ui.ForceUpdateCanvases();
+
+    screen.Click({50, 30});
+    screen.Click({300, 200}); // beside it
+    EXPECT_EQ(journal, (Journal{"view.Buy BuyButton"}));
 }
 
 TEST(Observable, RaisesOnEverySetAndIgnoresSetsFromItsOwnListeners) {

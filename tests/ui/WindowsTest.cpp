@@ -131,6 +131,43 @@ TEST(WindowActions, ARequestThatCannotBeShownChangesNothing) {
     EXPECT_EQ(rig.navigator->CurrentBaseWindowType(), std::optional<std::string>("AWindow"));
 }
 
+TEST(NavigatorOperations, EveryShowHidesTheContextMenuButAReopenDoesNot) {
+    WindowRig rig;
+    int hidden = 0;
+    rig.tokens.push_back(
+        rig.bus.Subscribe<kernel::HideContextMenuMessage>([&](const kernel::HideContextMenuMessage& m) {
+            EXPECT_FALSE(m.ContextMenu().has_value()) << "every menu closes";
+            ++hidden;
+        }));
+    rig.Show("A");
+    rig.Show("B");
+    rig.CloseRequest("B");
+    EXPECT_EQ(rig.Take(), (Journal{"+A", "+B", "-B", "+A"}));
+    EXPECT_EQ(hidden, 2);
+}
+
+TEST(NavigatorOperations, QueueAndHistoryCanBeTrimmedFromOutside) {
+    WindowRig rig;
+    rig.Show("A");
+    rig.Show("B");
+    rig.Show("C", {.ForceWindowClose = false});
+    rig.Show("A", {.ForceWindowClose = false});
+    EXPECT_TRUE(rig.navigator->IsWindowOfTypeInQueue("CWindow"));
+    rig.navigator->RemoveWindowTypeFromQueue("CWindow");
+    EXPECT_FALSE(rig.navigator->IsWindowOfTypeInQueue("CWindow"));
+    EXPECT_TRUE(rig.navigator->IsWindowOfTypeInQueue("AWindow"));
+    EXPECT_TRUE(rig.navigator->IsWindowOpen("BWindow"));
+    EXPECT_FALSE(rig.navigator->IsWindowOpen("AWindow"));
+    EXPECT_TRUE(rig.navigator->IsWindowOpen<testing::LetterWindow<'B'>>());
+
+    rig.navigator->ClearWindowHistory();
+    rig.Take();
+    rig.navigator->CloseCurrentWindow(false);
+    // Nothing comes back from the history; the queued show of A follows the close.
+    EXPECT_EQ(rig.Take(), (Journal{"close B", "-B", "+A"}));
+    EXPECT_EQ(rig.State(), "open=A overlay=full any=1 hist=0 queue=0");
+}
+
 TEST(NavigatorSetUp, RefusesTemplatesWithoutAWindowOrOfAClassAlreadyKnown) {
     WindowRig rig;
     rig.graph.AddTemplate("Windows/Plain", R"({"components": [{"class": "Image"}]})");

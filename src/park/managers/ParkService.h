@@ -18,8 +18,8 @@ namespace mirelon::park {
 
 // The answer of "getCompleteParkOfUser": another player's park.
 struct GetCompleteParkOfUserResponse {
-    std::unique_ptr<VOPark> Park;
-    template <class V> void Visit(V& v) { v("Park", Park); }
+    std::shared_ptr<VOPark> Park;
+    template <class V> void Visit(V& v) { v("Park", Park, SharedParkJson{}); }
 };
 
 // The remote service "park": the prototypes and the park calls of the park managers, and the

@@ -81,7 +81,7 @@ struct Clock {
     NullLocator locator;
     kernel::MessageBus bus;
     NullBatchService service;
-    server::BatchManager batches{&bus, &service};
+    server::BatchManager batches{bus, &service};
     park::ParkSimulator simulator{bus,
                                   kernel::Later<park::IInstanceManager>(),
                                   kernel::Later<park::IEmployeeContracts>(),

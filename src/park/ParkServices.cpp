@@ -1,12 +1,19 @@
 #include "park/ParkServices.h"
 
 #include "content/resources/IContentHost.h"
+#include "content/resources/IManifestLoader.h"
 #include "kernel/seams/IInputManager.h"
+#include "kernel/seams/ILoca.h"
 #include "kernel/seams/IStartupServices.h"
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/ServiceCatalog.h"
+#include "kernel/values/DateUtils.h"
+#include "kernel/values/MongoIdGenerator.h"
+#include "park/definitions/GameObjectDefinitionsLoader.h"
+#include "park/factories/FactoryEnvironment.h"
+#include "park/factories/FactoryManager.h"
 #include "park/factories/IFactoryManager.h"
 #include "park/instances/InstanceManager.h"
 #include "park/managers/ParkSeams.h"
@@ -16,7 +23,9 @@
 #include "platform/core/Log.h"
 #include "platform/loop/IFrameLoop.h"
 #include "server/account/IUserManager.h"
+#include "server/commands/IBatchManager.h"
 #include "server/seams/ISettingsManager.h"
+#include "server/seams/ISoundManager.h"
 #include "server/transport/IRemoteServices.h"
 #include "world/seams/IParkInstanceView.h"
 #include "world/seams/IPathNetwork.h"
@@ -71,6 +80,56 @@ struct ParkInstances {
                   kernel::Later<IParkSwitchLoadingScreen>(services)} {}
 };
 
+template <class T> T& Required(kernel::ServiceManager& services, const char* name) {
+    T* service = services.GetService<T>();
+    if (service == nullptr) {
+        throw std::logic_error(std::string("Missing dependency ") + name + " of FactoryManager");
+    }
+    return *service;
+}
+
+// The seams the factories' modules take whose own areas are not built yet; they live as long as
+// the factory manager that hands them to every entity.
+struct FactorySeams {
+    explicit FactorySeams(kernel::ServiceManager& services)
+        : Pins(Required<kernel::IMessageBus>(services, "IMessageBus")),
+          Placement(kernel::Later<IInstanceManager>(services), kernel::Later<IExtensionManager>(services),
+                    kernel::Later<ITerrainManager>(services)),
+          Animals(kernel::Later<server::IUserManager>(services)) {}
+    ShownPins Pins;
+    ParkPlacementEnvironment Placement;
+    ParkAnimalPlacement Animals;
+};
+
+FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySeams& seams) {
+    auto& bus = Required<kernel::IMessageBus>(services, "IMessageBus");
+    return FactoryServices{
+        bus,
+        Required<IInstanceManager>(services, "IInstanceManager"),
+        seams.Pins,
+        world::PlacementContext{seams.Placement, bus, Required<kernel::ILoca>(services, "ILoca")},
+        seams.Animals,
+        services.GetService<server::IBatchManager>(),
+        services.GetService<server::ISoundManager>(),
+        services.GetService<kernel::DateUtils>(),
+        services.GetService<kernel::MongoIdGenerator>()};
+}
+
+// The factory manager over the park's services; the seams are a base so they are made first.
+class ParkFactoryManager : private FactorySeams, public FactoryManager {
+public:
+    explicit ParkFactoryManager(kernel::ServiceManager& services)
+        : FactorySeams(services),
+          FactoryManager(MakeFactoryServices(services, *this), LowGraphics(services)) {}
+
+private:
+    // The setting at start-up, as the animal factory keeps it.
+    static bool LowGraphics(kernel::ServiceManager& services) {
+        const auto* root = services.GetService<kernel::Bootstrap>();
+        return root != nullptr && root->LowGraphicsMode();
+    }
+};
+
 } // namespace
 
 void AddParkServices(kernel::ServiceCatalog& catalog, ParkPlatform platform) {
@@ -90,11 +149,17 @@ void AddParkServices(kernel::ServiceCatalog& catalog, ParkPlatform platform) {
     });
     catalog.AddSingleton<IInstanceManager, InstanceManager>("IInstanceManager");
     catalog.AddSingleton<IAllParksManager, AllParksManager>("IAllParksManager");
+    catalog.AddFactory<IFactoryManager>("IFactoryManager", [](kernel::ServiceManager& services) {
+        return std::make_unique<ParkFactoryManager>(services);
+    });
+    catalog.AddSingleton<GameObjectDefinitionsLoader>("GameObjectDefinitionsLoader");
+    catalog.AddCrossAlias<IInitializableFactoryManager, IFactoryManager>("IInitializableFactoryManager");
     catalog.AddSingleton<ParkService>("ParkService");
 
     catalog.AddSeam<world::IParkInstanceView, IInstanceManager>();
     catalog.AddSeam<kernel::IParkLocation, IInstanceManager>();
     catalog.AddSeam<content::IManifestPhaseListener, IInstanceManager>();
+    catalog.AddSeam<IGameObjectDefinitionRepositoryManager, IFactoryManager>();
 }
 
 } // namespace mirelon::park

@@ -103,12 +103,10 @@ private:
     }
 
     std::unique_ptr<AccountEnvironment> MakeEnvironment(kernel::ServiceManager& services) {
-        auto env = std::make_unique<AccountEnvironment>();
+        auto env = std::make_unique<AccountEnvironment>(
+            _store, _identifier, Required(services.GetService<kernel::DateUtils>(), "the date utilities"),
+            Required(services.GetService<kernel::MirelontasticRandomNumbers>(), "the shared random numbers"));
         const kernel::IConfig& config = _root->Config();
-        env->Store = &_store;
-        env->Identifier = &_identifier;
-        env->Clock = services.GetService<kernel::DateUtils>();
-        env->Random = services.GetService<kernel::MirelontasticRandomNumbers>();
         env->Loca = services.GetService<kernel::ILoca>();
         env->RealtimeSinceStartup = [loop = &_loop] { return loop->RealTimeSinceStartup(); };
         kernel::Bootstrap* root = _root;

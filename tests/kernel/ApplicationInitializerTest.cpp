@@ -20,7 +20,7 @@ struct Poke : MessageBase {
 // A service whose own start either finishes at once or waits for Finish() (its server reply).
 class FakeService : public InitializableService {
 public:
-    FakeService(IMessageBus* bus, std::vector<std::string>& transcript, std::string name, InitPriority phase,
+    FakeService(IMessageBus& bus, std::vector<std::string>& transcript, std::string name, InitPriority phase,
                 bool finishesAtOnce)
         : InitializableService(bus), _transcript(transcript), _name(std::move(name)), _phase(phase),
           _finishesAtOnce(finishesAtOnce) {}
@@ -89,14 +89,14 @@ private:
 };
 
 TEST_F(ApplicationInitializerTest, WalksThePhasesFrameByFrameAndAgainAfterAReload) {
-    FakeService s1(&bus, transcript, "S1", InitPriority::PreInit1, true);
-    FakeService s2(&bus, transcript, "S2", InitPriority::PreInit1, true);
+    FakeService s1(bus, transcript, "S1", InitPriority::PreInit1, true);
+    FakeService s2(bus, transcript, "S2", InitPriority::PreInit1, true);
     // Registered before its dependency, which waits for a server reply.
-    FakeService dependent(&bus, transcript, "Dependent", InitPriority::PreInit2, true);
-    FakeService remote(&bus, transcript, "Remote", InitPriority::PreInit2, false);
-    FakeService early(&bus, transcript, "Early", InitPriority::PreInit3, true);
-    FakeService main(&bus, transcript, "Main", InitPriority::Init, true);
-    FakeService last(&bus, transcript, "Last", InitPriority::Done, true);
+    FakeService dependent(bus, transcript, "Dependent", InitPriority::PreInit2, true);
+    FakeService remote(bus, transcript, "Remote", InitPriority::PreInit2, false);
+    FakeService early(bus, transcript, "Early", InitPriority::PreInit3, true);
+    FakeService main(bus, transcript, "Main", InitPriority::Init, true);
+    FakeService last(bus, transcript, "Last", InitPriority::Done, true);
     dependent.DependOn(&remote);
     for (FakeService* s : {&s1, &s2, &dependent, &remote, &early, &main, &last}) {
         initializer.RegisterInitializable(s, 0);
@@ -196,14 +196,14 @@ TEST_F(ApplicationInitializerTest, AnEmptyWalkEndsInItsFirstFrame) {
 }
 
 TEST_F(ApplicationInitializerTest, AServiceRegisteredAfterTheWalkStartsANewOne) {
-    FakeService first(&bus, transcript, "First", InitPriority::PreInit1, true);
+    FakeService first(bus, transcript, "First", InitPriority::PreInit1, true);
     initializer.RegisterInitializable(&first, 0);
     initializer.InitializeAll();
     // Everything is ready in the first frame: the walk ends there, in any phase.
     EXPECT_EQ(Frame(), (Lines{"start First", "initialized First", "phase PreInit1", "phase PreInit2",
                               "core initialized"}));
 
-    FakeService late(&bus, transcript, "Late", InitPriority::PreInit2, true);
+    FakeService late(bus, transcript, "Late", InitPriority::PreInit2, true);
     initializer.RegisterInitializable(&late, 0);
     EXPECT_EQ(initializer.GetToInitializeCount(), 2);
     EXPECT_EQ(Frame(), (Lines{})) << "PreInit1 was the last phase announced: the phase step keeps quiet";

@@ -219,7 +219,7 @@ protected:
     platform::FrameLoop loop;
     platform::RoutineHost routines;
     testing::FakeBatchService service;
-    server::BatchManager batches{&bus, &service};
+    server::BatchManager batches{bus, &service};
     Warehouse warehouse;
     testing::FakeGameConstants constants;
     kernel::DateUtils clock;

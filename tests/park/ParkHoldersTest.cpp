@@ -15,6 +15,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 namespace mirelon::park {
 namespace {
@@ -115,6 +116,7 @@ TEST(ParkUnlocks, UnlockingAParkUnlocksTheFeatureItsTemplateNames) {
             unlocked.push_back(feature);
             return true;
         }
+        void LockFeature(server::UnlockFeature) override {}
         std::vector<server::UnlockFeature> unlocked;
     } unlocks;
     kernel::MessageBus bus;
@@ -141,6 +143,41 @@ TEST(ParkUnlocks, UnlockingAParkUnlocksTheFeatureItsTemplateNames) {
     alone.UnlockPark("park_jurassic");
     EXPECT_EQ(*alone.UnlockedParks(), std::vector<std::string>{"park_jurassic"});
     EXPECT_TRUE(log.Contains("No unlock manager: park park_jurassic leaves its feature ParkJurassic locked"));
+}
+
+// A refused purchase takes the park back: the feature its unlock opened closes again, but a feature
+// the player had before stays open.
+TEST(ParkUnlocks, RelockingAParkLocksAgainOnlyTheFeatureItsUnlockOpened) {
+    struct Unlocks : server::IUnlockManager {
+        bool IsFeatureUnlocked(server::UnlockFeature feature) const override {
+            return open.count(feature) > 0;
+        }
+        bool UnlockFeature(server::UnlockFeature feature) override { return open.insert(feature).second; }
+        void LockFeature(server::UnlockFeature feature) override { open.erase(feature); }
+        std::set<server::UnlockFeature> open;
+    } unlocks;
+    kernel::MessageBus bus;
+    AllParksManager manager{bus, nullptr, {}, kernel::Later<server::IUnlockManager>(unlocks)};
+    manager.SetParkTemplates(platform::json::ReadText<std::vector<VOParkTemplate>>(R"([
+        {"_id": "park_main", "type": "main"},
+        {"_id": "park_jurassic", "type": "jurassic", "Unlock": "parkjurassic"},
+        {"_id": "park_triassic", "type": "triassic", "Unlock": "parktriassic"}])"));
+    unlocks.open.insert(server::UnlockFeature::parktriassic);
+
+    manager.UnlockPark("park_jurassic");
+    manager.UnlockPark("park_triassic");
+    ASSERT_TRUE(unlocks.IsFeatureUnlocked(server::UnlockFeature::parkjurassic));
+    manager.RelockPark("park_jurassic");
+    manager.RelockPark("park_triassic");
+
+    EXPECT_FALSE(unlocks.IsFeatureUnlocked(server::UnlockFeature::parkjurassic));
+    EXPECT_TRUE(unlocks.IsFeatureUnlocked(server::UnlockFeature::parktriassic)) << "it was open before";
+    EXPECT_TRUE(manager.UnlockedParks()->empty());
+
+    // A second relock of the same park changes nothing.
+    unlocks.open.insert(server::UnlockFeature::parkjurassic);
+    manager.RelockPark("park_jurassic");
+    EXPECT_TRUE(unlocks.IsFeatureUnlocked(server::UnlockFeature::parkjurassic));
 }
 
 TEST_F(ParkAccounts, TemplatesAnswerByIdAndType) {

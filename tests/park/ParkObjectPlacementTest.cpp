@@ -68,7 +68,7 @@ protected:
     testing::FakeServiceLocator locator;
     kernel::MessageBus bus;
     testing::FakeBatchService service;
-    server::BatchManager batches{&bus, &service};
+    server::BatchManager batches{bus, &service};
     Statistics statistics;
     Warehouse warehouse;
     XpGrant xp;

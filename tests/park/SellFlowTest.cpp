@@ -128,7 +128,7 @@ protected:
     testing::FakeServiceLocator locator;
     kernel::MessageBus bus;
     testing::FakeBatchService service;
-    server::BatchManager batches{&bus, &service};
+    server::BatchManager batches{bus, &service};
     Journal journal;
     Sale sale{journal};
     Loca loca;

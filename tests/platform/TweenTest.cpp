@@ -206,3 +206,75 @@ TEST_F(TweenFixture, AnchorPositionTweenWithDelay) {
     loop.Step(0.175f); // 0.125 s into the tween
     EXPECT_NEAR(rect.AnchoredPosition().x, 50.0f, 1e-3f);
 }
+
+TEST_F(TweenFixture, LoopedSequencesReplayTheirSlots) {
+    struct Case {
+        platform::LoopType type;
+        float afterOneAndAHalf; // x after 1.5 loops of a 0 -> 10 move and a later key to 12
+        float atEnd;
+    };
+    const Case cases[] = {
+        {platform::LoopType::Restart, 7.5f, 12.0f},
+        // Each slot goes on from its own end by its own change: the move 10 -> 20, the key 12 -> 14.
+        {platform::LoopType::Incremental, 17.5f, 14.0f},
+    };
+    for (const Case& c : cases) {
+        SceneObject& badge = graph.CreateObject("Badge");
+        auto sequence = tweens.MakeSequence();
+        int sequenceDone = 0;
+        int keyDone = 0;
+        sequence->OnComplete([&] { ++sequenceDone; });
+        auto move = tweens.LocalMove(badge, {10, 0, 0}, 1.0f);
+        move->SetEase(Ease::Linear).OnComplete([&] { ++keyDone; });
+        auto key = tweens.LocalMove(badge, {12, 0, 0}, 0.5f);
+        key->SetEase(Ease::Linear);
+        sequence->Insert(0.0f, move).Insert(1.0f, key);
+        sequence->SetLoops(2, c.type);
+
+        Run(1.5f + 0.75f); // 1.5 loops of 1.5 s
+        EXPECT_NEAR(badge.LocalPosition().x, c.afterOneAndAHalf, 1e-3f);
+        EXPECT_EQ(keyDone, 1); // a slot's own completion runs once
+        EXPECT_EQ(sequenceDone, 0);
+        Run(0.75f + 0.1f);
+        EXPECT_NEAR(badge.LocalPosition().x, c.atEnd, 1e-3f);
+        EXPECT_EQ(sequenceDone, 1);
+        EXPECT_FALSE(sequence->IsActive());
+    }
+}
+
+TEST_F(TweenFixture, EndlessSequenceKeepsLoopingUntilKilledAndAKilledSlotStaysDead) {
+    SceneObject& pin = graph.CreateObject("Pin");
+    auto sequence = tweens.MakeSequence();
+    auto up = tweens.LocalMoveY(pin, 1.0f, 0.5f);
+    up->SetEase(Ease::Linear);
+    auto grow = tweens.ScaleY(pin, 2.0f, 0.5f);
+    grow->SetEase(Ease::Linear);
+    sequence->Insert(0.0f, up).Insert(0.0f, grow);
+    sequence->SetLoops(-1);
+    Run(5.25f);
+    EXPECT_NEAR(pin.LocalPosition().y, 0.5f, 1e-3f); // halfway through its eleventh loop
+    grow->Kill();
+    Run(0.5f);
+    EXPECT_NEAR(pin.LocalPosition().y, 0.5f, 1e-3f);
+    EXPECT_NEAR(pin.LocalScale().y, 1.5f, 1e-3f); // left where it was killed
+    EXPECT_TRUE(sequence->IsActive());
+    sequence->Kill();
+    Run(0.25f);
+    EXPECT_NEAR(pin.LocalPosition().y, 0.5f, 1e-3f);
+}
+
+TEST_F(TweenFixture, WorldRotationEndsTurnedInTheWorldUnderATurnedParent) {
+    SceneObject& rig = graph.CreateObject("Rig");
+    rig.SetLocalRotation(platform::Quaternion::Euler(0, 0, 30));
+    SceneObject& wheel = graph.CreateObject("Wheel", &rig);
+    tweens.Rotate(wheel, {0, 0, 90}, 1.0f)->SetEase(Ease::Linear);
+    auto local = tweens.LocalRotate(graph.CreateObject("Other", &rig), {0, 0, 90}, 1.0f);
+    loop.Step(0.5f);
+    const Vector3 halfway = wheel.Rotation() * Vector3{1, 0, 0};
+    EXPECT_NEAR(std::atan2(halfway.y, halfway.x) * 180.0f / 3.14159265f, 60.0f, 1e-2f);
+    loop.Step(0.6f);
+    const Vector3 x = wheel.Rotation() * Vector3{1, 0, 0};
+    EXPECT_NEAR(std::atan2(x.y, x.x) * 180.0f / 3.14159265f, 90.0f, 1e-2f);
+    EXPECT_NEAR(ZAngle(wheel), 60.0f, 1e-2f); // locally only what the parent does not turn
+    EXPECT_FALSE(local->IsActive());
+}

@@ -218,7 +218,7 @@ TEST_F(UiWidgetsTest, LabelsKeepMarkupReportLinesAndNoticeChangesOncePerFrame) {
     SceneObject& box = graph.CreateObject("Tip", &canvas);
     box.AddComponent<RectTransform>().SetSizeDelta({100, 50});
     auto& label = box.AddComponent<Limited>();
-    label.SetFontSize(20); // 10 pixels a character: 10 a line
+    label.SetFontSize(20); // measured: "Dino food" fits the 100 pixels, "Dino food s" does not
     label.SetText("<b>Dino</b> <color=\"red\">food</color> stock\nlow");
     label.SetText(label.Text() + "!");
     loop.Step(0.02f);

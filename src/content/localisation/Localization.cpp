@@ -43,7 +43,7 @@ kernel::WebError ReadFailure(const char* method, const std::exception& e) {
 Localization::Localization(server::UtilService& utilService, kernel::IMessageBus& messageBus,
                            LocalizationConfigService* configService, DeviceLanguage* deviceLanguage,
                            kernel::Later<server::IUserManager> users)
-    : kernel::InitializableService(&messageBus), _utilService(utilService), _locaConfigService(configService),
+    : kernel::InitializableService(messageBus), _utilService(utilService), _locaConfigService(configService),
       _bootstrapLanguage(deviceLanguage), _users(users) {}
 
 Localization::~Localization() = default;

@@ -25,7 +25,7 @@ IGameConstants& Registered() {
 } // namespace
 
 GameConstants::GameConstants(IGameConstantsSource& utilService, IMessageBus& bus)
-    : InitializableService(&bus), _utilService(&utilService) {}
+    : InitializableService(bus), _utilService(&utilService) {}
 
 void GameConstants::InitializeSelf() {
     if (IsInitializedSelf()) {

@@ -2,14 +2,13 @@
 
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace mirelon::kernel {
 
-InitializableService::InitializableService(IMessageBus* messageBus) : _bus(messageBus) {}
+InitializableService::InitializableService(IMessageBus& messageBus) : _bus(&messageBus) {}
 
 InitializableService::~InitializableService() = default;
 
@@ -32,14 +31,6 @@ void InitializableService::Initialize() {
     if (_waitingForDependencies.empty()) {
         CheckInit();
         return;
-    }
-    if (_bus == nullptr) {
-        if (IServiceLocator* locator = ServiceLocator::Instance()) {
-            _bus = locator->GetService<IMessageBus>();
-        }
-    }
-    if (_bus == nullptr) {
-        throw std::logic_error("no message bus to wait for the dependencies of " + ToString());
     }
     _subscription = _bus->Subscribe<InitializedMessage>(
         [this](const InitializedMessage& message) { OnComponentInitialized(message); });

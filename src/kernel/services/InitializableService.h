@@ -17,7 +17,7 @@ struct WebError;
 // with AddSubscribtionForCleanup are released when the service de-initialises.
 class InitializableService : public IInitializable {
 public:
-    explicit InitializableService(IMessageBus* messageBus);
+    explicit InitializableService(IMessageBus& messageBus);
     ~InitializableService() override;
 
     InitPriority Priority() const override { return InitPriority::Init; }
@@ -44,7 +44,7 @@ protected:
     bool IsInitializedSelf() const { return _isInitializedSelf; }
     void IsInitializedSelf(bool initialized) { _isInitializedSelf = initialized; }
 
-    IMessageBus* _bus;
+    IMessageBus* const _bus; // never null
 
 private:
     void OnComponentInitialized(const InitializedMessage& message);

@@ -111,7 +111,8 @@ protected:
 
         auto spatial = std::make_shared<world::SpatialModule>(entity.get());
         entity->SetSpatial(spatial);
-        spatial->Init(static_cast<float>(data.CellX), static_cast<float>(data.CellY), definition->Occupation);
+        spatial->Init(static_cast<float>(data.CellX), static_cast<float>(data.CellY),
+                      definition->Occupation.value_or(world::CellSet()));
         spatial->SetScale(1.0f);
         spatial->SetRotation(data.Rotation);
         // The record's own flipped field is stale on the server; the rotation decides.
@@ -132,7 +133,7 @@ protected:
         AddSoundModule(entity);
         auto* renderer = dynamic_cast<world::MeshRenderModule*>(entity.Renderer());
         for (const auto& component : definition.Components) {
-            renderer->AddRenderState(component.State);
+            renderer->AddRenderState(component->State);
         }
     }
 

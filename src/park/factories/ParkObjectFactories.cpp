@@ -122,8 +122,8 @@ void AnimalFactory::AddModules(world::GameEntity& entity, VOAnimalTemplate& temp
     auto& renderer = dynamic_cast<world::MeshRenderModule&>(*entity.Renderer());
     const std::string s = _lowGraphics ? "_low" : "";
     for (const auto& component : definition.Components) {
-        if (component.State) {
-            renderer.AddRenderState(component.State);
+        if (component->State) {
+            renderer.AddRenderState(component->State);
             continue;
         }
         renderer.AddRenderState(s.empty() ? std::nullopt : std::optional<std::string>(s));
@@ -146,8 +146,9 @@ void AnimalFactory::AddModules(world::GameEntity& entity, VOAnimalTemplate& temp
         AddConstruction(entity, data, templ, pin, "Animal", _services.Clock);
     }
     renderer.SetState(provider->GetRenderState(_lowGraphics));
-    if (provider->IsBaby()) {
-        entity.Spatial()->Init(entity.Spatial()->X(), entity.Spatial()->Y(), definition.BabyOccupation);
+    // A baby of a definition without a baby footprint keeps the adult one.
+    if (provider->IsBaby() && definition.BabyOccupation) {
+        entity.Spatial()->Init(entity.Spatial()->X(), entity.Spatial()->Y(), *definition.BabyOccupation);
     }
 
     const std::string idleOnly = _services.InstanceManager.IsOwn() ? "group 8, walks" : "group 8, idle only";

@@ -111,7 +111,7 @@ std::unique_ptr<Instance> InstanceManager::CreateInstance(const std::string& use
     std::unique_ptr<world::IEntityManager> entityManager;
     std::unique_ptr<IParkManager> parkManager;
     if (type == InstanceType::Own) {
-        entityManager = std::make_unique<world::EntityManager>(_bus);
+        entityManager = std::make_unique<world::EntityManager>(_bus, this);
         parkManager = std::make_unique<ParkManager>(_environment, *entityManager, *pathNetwork, parkTemplate);
     } else {
         entityManager = std::make_unique<world::SilentEntityManager>(_bus);

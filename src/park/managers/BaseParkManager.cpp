@@ -24,7 +24,7 @@ const std::string MainParkTemplateId = "park_main";
 
 BaseParkManager::BaseParkManager(ParkManagerEnvironment& environment, world::IEntityManager& entityManager,
                                  world::IPathNetwork& pathNetwork, const VOParkTemplate* parkTemplate)
-    : InitializableService(&environment.Bus), _environment(environment), _entityManager(entityManager),
+    : InitializableService(environment.Bus), _environment(environment), _entityManager(entityManager),
       _pathNetwork(pathNetwork) {
     if (parkTemplate == nullptr) {
         if (IAllParksManager* allParks = _environment.AllParks.Get()) {

@@ -38,7 +38,7 @@ std::optional<server::UnlockFeature> FeatureNamed(const std::string& name) {
 AllParksManager::AllParksManager(kernel::IMessageBus& bus, server::IUserManager* userManager,
                                  kernel::Later<IInstanceManager> instances,
                                  kernel::Later<server::IUnlockManager> unlockManager)
-    : InitializableService(&bus), _userManager(userManager), _instances(instances),
+    : InitializableService(bus), _userManager(userManager), _instances(instances),
       _unlockManager(unlockManager) {}
 
 void AllParksManager::InitializeTemplatesAndParks() {
@@ -147,12 +147,24 @@ void AllParksManager::UnlockPark(const std::string& templateId) {
                                      *templ->Unlock() + " locked");
         return;
     }
-    unlocks->UnlockFeature(*feature);
+    if (unlocks->UnlockFeature(*feature)) {
+        _openedFeatures.emplace_back(templateId, *feature);
+    }
 }
 
 void AllParksManager::RelockPark(const std::string& templateId) {
     if (_unlockedParkTemplates) {
         std::erase(*_unlockedParkTemplates, templateId);
+    }
+    const auto opened = std::find_if(_openedFeatures.begin(), _openedFeatures.end(),
+                                     [&](const auto& entry) { return entry.first == templateId; });
+    if (opened == _openedFeatures.end()) {
+        return;
+    }
+    const server::UnlockFeature feature = opened->second;
+    _openedFeatures.erase(opened);
+    if (server::IUnlockManager* unlocks = _unlockManager.Get()) {
+        unlocks->LockFeature(feature);
     }
 }
 

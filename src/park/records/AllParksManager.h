@@ -4,10 +4,12 @@
 #include "kernel/services/ServiceManager.h"
 #include "park/records/ParkType.h"
 #include "park/records/VOParkTemplate.h"
+#include "server/seams/IUnlockManager.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mirelon::kernel {
@@ -75,6 +77,7 @@ public:
     void MakeParkAvailable(const std::string& templateId) override;
     // Also unlocks the feature the park's template names in "Unlock".
     void UnlockPark(const std::string& templateId) override;
+    // Also locks again the feature that UnlockPark opened for it.
     void RelockPark(const std::string& templateId) override;
     ParkType GetParkTypeById(const std::string& templateId) const override;
     std::string GetTemplateIdByParkType(ParkType type) const override;
@@ -93,6 +96,9 @@ private:
     std::size_t _defaultTemplate = 0;
     std::optional<std::vector<std::string>> _availableParkTemplates;
     std::optional<std::vector<std::string>> _unlockedParkTemplates;
+    // The features UnlockPark opened (they were locked before), by park template, so a relock
+    // closes only those.
+    std::vector<std::pair<std::string, server::UnlockFeature>> _openedFeatures;
     bool _waitingForTemplates = false;
     bool _waitingForUser = false;
 };

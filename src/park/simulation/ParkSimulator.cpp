@@ -56,7 +56,7 @@ ParkSimulator::ParkSimulator(kernel::IMessageBus& bus, kernel::Later<IInstanceMa
                              kernel::Later<IServerNotifications> notifications,
                              kernel::Later<server::IUserManager> users,
                              kernel::IConfigVersionService* configVersion)
-    : InitializableService(&bus), _instanceManager(instanceManager), _contracts(contracts),
+    : InitializableService(bus), _instanceManager(instanceManager), _contracts(contracts),
       _notifications(notifications), _users(users), _configVersion(configVersion) {}
 
 ParkSimulator::~ParkSimulator() {

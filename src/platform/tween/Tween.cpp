@@ -125,10 +125,22 @@ bool Tween::Advance(double dt) {
         if (_loopType == LoopType::Incremental) {
             ApplyAt(duration);
             Increment();
+        } else {
+            Restart();
         }
     }
     ApplyAt(_elapsed - duration * _loopsDone);
     return !_killed;
+}
+
+void Tween::ReArm() {
+    if (!_completed) {
+        return; // killed from outside: it stays dead
+    }
+    _killed = false;
+    _elapsed = 0.0;
+    _waited = 0.0;
+    _loopsDone = 0;
 }
 
 Sequence& Sequence::Insert(float time, const std::shared_ptr<Tween>& tween) {
@@ -160,6 +172,22 @@ void Sequence::Apply(float eased) {
         if (target > already || (!tween._started && target >= already)) {
             tween.Advance(target - already);
         }
+    }
+}
+
+void Sequence::Increment() {
+    for (Slot& slot : _slots) {
+        slot.tween->ReArm();
+        if (slot.tween->_started) {
+            slot.tween->Increment();
+        }
+    }
+}
+
+void Sequence::Restart() {
+    Apply(1.0f); // every slot lands on its end before the loop starts over
+    for (Slot& slot : _slots) {
+        slot.tween->ReArm();
     }
 }
 

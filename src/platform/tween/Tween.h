@@ -60,6 +60,8 @@ protected:
     virtual void Apply(float eased) = 0;
     // Moves on to the next loop of an incremental loop.
     virtual void Increment() {}
+    // Starts the next loop of a restarting loop (after the last one's end was applied).
+    virtual void Restart() {}
     // Back to the start of the first loop, keeping the captured start values.
     void Rewind();
 
@@ -71,6 +73,9 @@ private:
     bool Advance(double dt);
     void ApplyAt(double timeInLoop);
     void Finish();
+    // Makes a tween a sequence ran to its end runnable again for the sequence's next loop; its
+    // start values stay captured and its completion callback has run.
+    void ReArm();
     bool TargetGone() const;
 
     float _duration;
@@ -133,6 +138,9 @@ protected:
 };
 
 // Tweens placed on one time line: each runs in its slot; the sequence completes after the last.
+// Looped, every loop runs the slots again: from their captured start values (Restart), or each
+// slot on from its own end value by its own change (Incremental). A slot tween's own completion
+// callback runs once, at the end of the first loop; a slot killed without completion stays dead.
 class Sequence : public Tween {
 public:
     Sequence() : Tween(0.0f) { SetEase(Ease::Linear); }
@@ -146,6 +154,8 @@ public:
 protected:
     void Begin() override {}
     void Apply(float eased) override;
+    void Increment() override;
+    void Restart() override;
 
 private:
     struct Slot {

@@ -15,24 +15,29 @@ template <class T> T LerpValue(const T& a, const T& b, float t) {
     return a + (b - a) * t;
 }
 
-// Rotation through quaternions: the shortest way, or through every degree of the Euler change.
+// Rotation through quaternions: the shortest way, or through every degree of the Euler change;
+// of the local rotation or of the world one.
 class RotationTween final : public Tween {
 public:
-    RotationTween(SceneObject& object, Vector3 endEuler, float duration, RotateMode mode)
+    RotationTween(SceneObject& object, Vector3 endEuler, float duration, RotateMode mode, bool world)
         : Tween(duration), _object(object), _endEuler(endEuler),
-          _end(Quaternion::Euler(endEuler.x, endEuler.y, endEuler.z)), _mode(mode) {}
+          _end(Quaternion::Euler(endEuler.x, endEuler.y, endEuler.z)), _mode(mode), _world(world) {}
 
 protected:
     void Begin() override {
-        _start = _object.LocalRotation();
+        _start = _world ? _object.Rotation() : _object.LocalRotation();
         _startEuler = _start.EulerAngles();
     }
     void Apply(float eased) override {
-        if (_mode == RotateMode::Fast) {
-            _object.SetLocalRotation(Quaternion::Slerp(_start, _end, eased));
-        } else {
+        Quaternion rotation = Quaternion::Slerp(_start, _end, eased);
+        if (_mode == RotateMode::FastBeyond360) {
             const Vector3 e = LerpValue(_startEuler, _endEuler, eased);
-            _object.SetLocalRotation(Quaternion::Euler(e.x, e.y, e.z));
+            rotation = Quaternion::Euler(e.x, e.y, e.z);
+        }
+        if (_world) {
+            _object.SetRotation(rotation);
+        } else {
+            _object.SetLocalRotation(rotation);
         }
     }
     void Increment() override {
@@ -51,6 +56,7 @@ private:
     Quaternion _end;
     Quaternion _start;
     RotateMode _mode;
+    bool _world;
 };
 
 } // namespace
@@ -122,7 +128,15 @@ std::shared_ptr<TweenManager::FloatTween> TweenManager::ScaleY(SceneObject& obje
 
 std::shared_ptr<Tween> TweenManager::LocalRotate(SceneObject& object, Vector3 endEuler, float duration,
                                                  RotateMode mode) {
-    auto tween = std::make_shared<RotationTween>(object, endEuler, duration, mode);
+    auto tween = std::make_shared<RotationTween>(object, endEuler, duration, mode, false);
+    tween->SetTarget(&object, object.AliveToken());
+    Add(tween);
+    return tween;
+}
+
+std::shared_ptr<Tween> TweenManager::Rotate(SceneObject& object, Vector3 endEuler, float duration,
+                                            RotateMode mode) {
+    auto tween = std::make_shared<RotationTween>(object, endEuler, duration, mode, true);
     tween->SetTarget(&object, object.AliveToken());
     Add(tween);
     return tween;

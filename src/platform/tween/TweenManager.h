@@ -47,6 +47,9 @@ public:
     // turns by the whole difference of the angles (and an incremental loop keeps turning).
     std::shared_ptr<Tween> LocalRotate(SceneObject& object, Vector3 endEuler, float duration,
                                        RotateMode mode = RotateMode::Fast);
+    // The same for the world rotation: the object ends turned so whatever its parents do.
+    std::shared_ptr<Tween> Rotate(SceneObject& object, Vector3 endEuler, float duration,
+                                  RotateMode mode = RotateMode::Fast);
     // A plain value: onUpdate receives each new value.
     std::shared_ptr<FloatTween> Float(float from, float to, float duration,
                                       std::function<void(float)> onUpdate);

@@ -1,12 +1,15 @@
 #include "platform/ui/Canvas.h"
 
 #include "platform/core/Log.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace mirelon::platform {
 
@@ -16,6 +19,39 @@ void Canvas::SetSortingLayerName(const std::string& name) {
         return;
     }
     _sortingLayerName = name;
+}
+
+void Canvas::SetScaleFactor(float factor) {
+    if (!(factor > 0.0f) || !std::isfinite(factor)) {
+        EngineLog::Error("Canvas: refused scale factor " + std::to_string(factor) + " (\"" + Owner().Name() +
+                         "\")");
+        return;
+    }
+    _scaleFactor = factor;
+}
+
+RenderMode Canvas::EffectiveRenderMode() const {
+    const Canvas* root = this;
+    while (const Canvas* parent = root->ParentCanvas()) {
+        root = parent;
+    }
+    return root->_renderMode;
+}
+
+Camera* Canvas::ViewCamera() const {
+    const Canvas* root = this;
+    while (const Canvas* parent = root->ParentCanvas()) {
+        root = parent;
+    }
+    if (root->_renderMode == RenderMode::ScreenSpaceOverlay) {
+        return nullptr;
+    }
+    if (root->_worldCamera) {
+        if (auto* camera = root->_worldCamera->GetComponent<Camera>()) {
+            return camera;
+        }
+    }
+    return Camera::Main(Owner().Graph());
 }
 
 int Canvas::SortingLayerValue() const {
@@ -70,6 +106,32 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() {
     std::erase(Owner().Graph().Extension<UiSystem>()._canvases, this);
+}
+
+void CanvasScaler::SetMatchWidthOrHeight(float match) {
+    _match = std::isfinite(match) ? std::clamp(match, 0.0f, 1.0f) : 0.0f;
+}
+
+float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
+    if (_scaleMode == ScaleMode::ConstantPixelSize) {
+        return _scaleFactor;
+    }
+    if (!(_referenceResolution.x > 0.0f) || !(_referenceResolution.y > 0.0f)) {
+        return 1.0f;
+    }
+    const float byWidth = screen.x / _referenceResolution.x;
+    const float byHeight = screen.y / _referenceResolution.y;
+    switch (_matchMode) {
+    case ScreenMatchMode::Expand:
+        return std::min(byWidth, byHeight);
+    case ScreenMatchMode::Shrink:
+        return std::max(byWidth, byHeight);
+    case ScreenMatchMode::MatchWidthOrHeight:
+        break;
+    }
+    // Blending the logarithms keeps a 2x wider and 2x narrower screen symmetric about the reference.
+    const float logScale = std::lerp(std::log2(byWidth), std::log2(byHeight), _match);
+    return std::exp2(logScale);
 }
 
 } // namespace mirelon::platform

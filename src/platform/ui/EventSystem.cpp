@@ -2,15 +2,28 @@
 
 #include "platform/input/Input.h"
 #include "platform/loop/IFrameLoop.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/RectTransformUtility.h"
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace mirelon::platform {
+
+namespace {
+
+SceneRef<SceneObject> CameraObject(const BaseRaycaster* module) {
+    Camera* camera = module ? module->EventCamera() : nullptr;
+    return camera ? camera->Owner().Ref() : SceneRef<SceneObject>{};
+}
+
+} // namespace
 
 void BaseRaycaster::OnEnable() {
     auto& raycasters = Owner().Graph().Extension<UiSystem>()._raycasters;
@@ -32,6 +45,19 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
             !entry.rect.Contains(eventData.position) || !CanvasGroup::BlocksRaycastsAt(object)) {
             continue;
         }
+        // On a world-space canvas the screen rectangle only bounds the graphic: the exact test is
+        // where the pointer's ray meets the graphic's plane.
+        Vector3 world{eventData.position.x, eventData.position.y, 0.0f};
+        if (const Camera* camera = entry.canvas->ViewCamera()) {
+            const auto* rect = object.GetComponent<RectTransform>();
+            const auto point =
+                RectTransformUtility::ScreenPointToWorldPointInRectangle(*rect, eventData.position, camera);
+            if (!point ||
+                !RectTransformUtility::RectangleContainsScreenPoint(*rect, eventData.position, camera)) {
+                continue;
+            }
+            world = *point;
+        }
         RaycastResult hit;
         hit.gameObject = object.Ref();
         hit.module = this;
@@ -40,14 +66,26 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
         hit.sortingOrder = entry.sortingOrder;
         hit.depth = entry.depth;
         hit.screenPosition = eventData.position;
-        hit.worldPosition = {eventData.position.x, eventData.position.y, 0.0f};
+        hit.worldPosition = world;
         results.push_back(hit);
     }
+}
+
+Camera* GraphicRaycaster::EventCamera() const {
+    const Canvas* canvas = Owner().GetComponent<Canvas>();
+    return canvas ? canvas->ViewCamera() : nullptr;
+}
+
+Camera* PhysicsRaycaster::EventCamera() const {
+    return Owner().GetComponent<Camera>();
 }
 
 Ray PhysicsRaycaster::ScreenPointToRay(Vector2 screen) const {
     if (_project) {
         return _project(screen);
+    }
+    if (const Camera* camera = EventCamera()) {
+        return camera->ScreenPointToRay(screen);
     }
     return {{screen.x, screen.y, -1000.0f}, {0.0f, 0.0f, 1.0f}};
 }
@@ -212,6 +250,17 @@ void StandaloneInputModule::Process() {
         } else if (input.GetKeyDown(KeyCode::Escape)) {
             ExecuteEvents::Execute<ICancelHandler>(system->CurrentSelectedGameObject(),
                                                    [&](ICancelHandler& h) { h.OnCancel(none); });
+        } else {
+            AxisEventData move;
+            move.moveDir = input.GetKeyDown(KeyCode::LeftArrow)    ? MoveDirection::Left
+                           : input.GetKeyDown(KeyCode::RightArrow) ? MoveDirection::Right
+                           : input.GetKeyDown(KeyCode::UpArrow)    ? MoveDirection::Up
+                           : input.GetKeyDown(KeyCode::DownArrow)  ? MoveDirection::Down
+                                                                   : MoveDirection::None;
+            if (move.moveDir != MoveDirection::None) {
+                ExecuteEvents::Execute<IMoveHandler>(system->CurrentSelectedGameObject(),
+                                                     [&](IMoveHandler& h) { h.OnMove(move); });
+            }
         }
     }
 }
@@ -235,6 +284,7 @@ void StandaloneInputModule::HandleEnterExit(PointerEventData& data, SceneObject*
                       [&](const SceneRef<SceneObject>& h) { return h.Get() == o || h.Destroyed(); });
     }
     data.pointerEnter = newEnter ? newEnter->Ref() : SceneRef<SceneObject>{};
+    data.enterEventCamera = CameraObject(newEnter ? data.pointerCurrentRaycast.module : nullptr);
     for (SceneObject* o = newEnter; o && o != common; o = o->Parent()) {
         ExecuteEvents::Execute<IPointerEnterHandler>(
             o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
@@ -256,6 +306,7 @@ void StandaloneInputModule::ProcessPress(PointerEventData& data, bool pressed, b
         data.useDragThreshold = true;
         data.pressPosition = data.position;
         data.pointerPressRaycast = data.pointerCurrentRaycast;
+        data.pressEventCamera = CameraObject(data.pointerCurrentRaycast.module);
         HandleEnterExit(data, current); // what is pressed has been entered first
         // A press elsewhere than on the selected object's handler clears the selection.
         if (system &&

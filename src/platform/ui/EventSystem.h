@@ -16,6 +16,7 @@
 namespace mirelon::platform {
 
 class BaseRaycaster;
+class Camera;
 class EventSystem;
 class Graphic;
 class Input;
@@ -148,6 +149,17 @@ public:
     virtual void OnDeselect(PointerEventData& eventData) = 0;
 };
 
+enum class MoveDirection { Left, Up, Right, Down, None };
+// A move of the selection (the arrow keys), delivered to the selected object.
+struct AxisEventData {
+    MoveDirection moveDir = MoveDirection::None;
+};
+class IMoveHandler {
+public:
+    virtual ~IMoveHandler() = default;
+    virtual void OnMove(AxisEventData& eventData) = 0;
+};
+
 // Delivery of an event to the components of an object that handle it.
 namespace ExecuteEvents {
 
@@ -172,6 +184,9 @@ public:
     virtual void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) = 0;
     // Results of modules of a higher priority come first (UI overlays before the 3D world).
     virtual int SortOrderPriority() const = 0;
+    // The camera its hits are seen through (the press and enter cameras of pointer data); null
+    // for screen overlays, whose points are screen pixels.
+    virtual Camera* EventCamera() const { return nullptr; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -184,17 +199,20 @@ class GraphicRaycaster : public BaseRaycaster {
 public:
     void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) override;
     int SortOrderPriority() const override { return 1; }
+    // The view camera of its canvas (world-space canvases only).
+    Camera* EventCamera() const override;
 };
 
-// Hits colliders in the layers of its event mask along the ray the screen point gives.
-// The default ray looks into the screen (+z) from z = -1000 through the screen point; a camera
-// sets its own projection.
+// Hits colliders in the layers of its event mask along the ray the screen point gives: a set
+// projection, else that of a Camera on its own object, else a ray into the screen (+z) from
+// z = -1000 through the screen point.
 class PhysicsRaycaster : public BaseRaycaster {
 public:
     int EventMask() const { return _eventMask; }
     void SetEventMask(int mask) { _eventMask = mask; }
     void SetScreenPointToRay(std::function<Ray(Vector2)> project) { _project = std::move(project); }
     Ray ScreenPointToRay(Vector2 screen) const;
+    Camera* EventCamera() const override;
 
     void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) override;
     int SortOrderPriority() const override { return 0; }

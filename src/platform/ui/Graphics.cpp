@@ -1,8 +1,10 @@
 #include "platform/ui/Graphics.h"
 
 #include "platform/scene/RectTransform.h"
+#include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
 
@@ -64,42 +66,116 @@ std::string TextLabel::VisibleText() const {
     return visible;
 }
 
+void TextLabel::SetAlignment(TextAnchor alignment) {
+    if (alignment != _alignment) {
+        _alignment = alignment;
+        _changed = true;
+    }
+}
+
 void TextLabel::ForceMeshUpdate() {
-    const std::string visible = VisibleText();
+    TextMeasure& measure = Owner().Graph().Extension<TextMeasure>();
+    const std::u32string visible = DecodeUtf8(VisibleText());
     const auto* rect = Owner().GetComponent<RectTransform>();
-    const float width = rect ? rect->Size().x : 0.0f;
-    const float charWidth = std::max(1.0f, _fontSize / 2.0f);
-    const int perLine = _wordWrapping && width > 0.0f ? std::max(1, static_cast<int>(width / charWidth)) : 0;
+    const UiRect box = rect ? rect->GetRect() : UiRect{};
+    const bool wrap = _wordWrapping && box.width > 0.0f;
+    const FontLineMetrics metrics = measure.LineMetrics(_fontSize);
 
     TextInfo info;
     info.characterCount = static_cast<int>(visible.size());
+    info.characters.resize(visible.size());
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+        info.characters[i].character = visible[i];
+        info.characters[i].xAdvance = visible[i] == U'\n' ? 0.0f : measure.Advance(visible[i], _fontSize);
+    }
+    const auto advance = [&](int i) { return info.characters[static_cast<std::size_t>(i)].xAdvance; };
+
+    // Break into lines; x is the pen within the current line.
     int lineStart = 0;
     int lastSpace = -1;
+    float x = 0.0f;
+    float unwrapped = 0.0f;
+    float widest = 0.0f;
     const auto endLine = [&](int last, int next) {
         info.lines.push_back({lineStart, last, last - lineStart + 1});
         lineStart = next;
         lastSpace = -1;
     };
     for (int i = 0; i < info.characterCount; ++i) {
-        const char c = visible[static_cast<std::size_t>(i)];
-        if (c == '\n') {
+        const char32_t c = visible[static_cast<std::size_t>(i)];
+        if (c == U'\n') {
             endLine(i, i + 1);
+            x = 0.0f;
+            widest = std::max(widest, unwrapped);
+            unwrapped = 0.0f;
             continue;
         }
-        if (c == ' ') {
-            lastSpace = i;
-        }
-        if (perLine > 0 && i - lineStart + 1 > perLine) {
+        unwrapped += advance(i);
+        if (wrap && c != U' ' && i > lineStart && x + advance(i) > box.width) {
             if (lastSpace > lineStart) {
                 endLine(lastSpace, lastSpace + 1);
             } else {
                 endLine(i - 1, i);
             }
+            x = 0.0f;
+            for (int k = lineStart; k < i; ++k) {
+                x += advance(k);
+            }
         }
+        if (c == U' ') {
+            lastSpace = i;
+        }
+        x += advance(i);
     }
+    widest = std::max(widest, unwrapped);
     if (lineStart < info.characterCount || info.lines.empty()) {
         endLine(info.characterCount - 1, info.characterCount);
     }
+
+    // Place the lines and their characters.
+    const auto lineCount = static_cast<float>(info.lines.size());
+    const float blockHeight = lineCount * metrics.lineHeight;
+    float top = box.YMax();
+    if (_alignment == TextAnchor::MiddleLeft || _alignment == TextAnchor::MiddleCenter ||
+        _alignment == TextAnchor::MiddleRight) {
+        top = box.y + (box.height + blockHeight) / 2.0f;
+    } else if (_alignment == TextAnchor::LowerLeft || _alignment == TextAnchor::LowerCenter ||
+               _alignment == TextAnchor::LowerRight) {
+        top = box.y + blockHeight;
+    }
+    const bool centred = _alignment == TextAnchor::UpperCenter || _alignment == TextAnchor::MiddleCenter ||
+                         _alignment == TextAnchor::LowerCenter;
+    const bool right = _alignment == TextAnchor::UpperRight || _alignment == TextAnchor::MiddleRight ||
+                       _alignment == TextAnchor::LowerRight;
+    for (std::size_t n = 0; n < info.lines.size(); ++n) {
+        TextLineInfo& line = info.lines[n];
+        int last = line.lastCharacterIndex;
+        while (last >= line.firstCharacterIndex && (visible[static_cast<std::size_t>(last)] == U' ' ||
+                                                    visible[static_cast<std::size_t>(last)] == U'\n')) {
+            --last;
+        }
+        for (int k = line.firstCharacterIndex; k <= last; ++k) {
+            line.width += advance(k);
+        }
+        line.lineHeight = metrics.lineHeight;
+        line.ascender = top - static_cast<float>(n) * metrics.lineHeight;
+        line.baseline = line.ascender - metrics.ascent;
+        float pen = box.x;
+        if (centred) {
+            pen += (box.width - line.width) / 2.0f;
+        } else if (right) {
+            pen += box.width - line.width;
+        }
+        for (int k = line.firstCharacterIndex; k <= line.lastCharacterIndex; ++k) {
+            TextCharacterInfo& character = info.characters[static_cast<std::size_t>(k)];
+            character.lineNumber = static_cast<int>(n);
+            character.x = pen;
+            character.baseline = line.baseline;
+            pen += character.xAdvance;
+        }
+    }
+    info.preferredWidth = widest;
+    info.preferredHeight = blockHeight;
     _textInfo = std::move(info);
     _changed = false;
 }

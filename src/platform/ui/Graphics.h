@@ -77,17 +77,35 @@ private:
     bool _preserveAspect = false;
 };
 
-// One line of a label's laid-out text.
+// One line of a label's laid-out text. Positions are in the label rectangle's own space (the
+// pivot at (0, 0), y up).
 struct TextLineInfo {
     int firstCharacterIndex = 0;
     int lastCharacterIndex = -1;
     int characterCount = 0;
+    float width = 0.0f; // without trailing spaces
+    float lineHeight = 0.0f;
+    float ascender = 0.0f; // the line's top
+    float baseline = 0.0f;
 };
 
-// A label's laid-out text: characters without markup, and how they break into lines.
+// One shown character: its pen position on the baseline and its advance.
+struct TextCharacterInfo {
+    char32_t character = 0;
+    int lineNumber = 0;
+    float x = 0.0f;
+    float xAdvance = 0.0f; // x of the next character's pen
+    float baseline = 0.0f;
+};
+
+// A label's laid-out text: characters (code points) without markup, and how they break into lines.
 struct TextInfo {
     int characterCount = 0;
     std::vector<TextLineInfo> lines;
+    std::vector<TextCharacterInfo> characters;
+    // Width of the widest line unwrapped, and height of the lines as wrapped.
+    float preferredWidth = 0.0f;
+    float preferredHeight = 0.0f;
 };
 
 // The rich-text label. The markup (<b>, <color="red">, <align="center">, <size=-10>) is kept as
@@ -100,7 +118,7 @@ public:
     float FontSize() const { return _fontSize; }
     void SetFontSize(float size);
     TextAnchor Alignment() const { return _alignment; }
-    void SetAlignment(TextAnchor alignment) { _alignment = alignment; }
+    void SetAlignment(TextAnchor alignment);
     const std::string& FontMaterial() const { return _fontMaterial; }
     void SetFontMaterial(std::string material);
     const std::string& FallbackFont() const { return _fallbackFont; }
@@ -111,11 +129,15 @@ public:
     // The text without markup.
     std::string VisibleText() const;
     // Layout as of the last ForceMeshUpdate (or the frame's UI pass), which a stale-layout check
-    // compares with the text. A character is half the font size wide; lines break at newlines
-    // and, with word wrapping, at the last space that fits the rectangle's width.
+    // compares with the text. Characters are measured with the graph's TextMeasure; lines break
+    // at newlines and, with word wrapping and a rectangle of some width, before the word that would
+    // overflow it (inside a word only when the word alone is wider). Lines stack down from the
+    // rectangle's top, middle or bottom and sit left, centred or right, as the alignment says.
     const TextInfo& GetTextInfo() const { return _textInfo; }
     void ForceMeshUpdate();
     bool HavePropertiesChanged() const { return _changed; }
+    float PreferredWidth() const { return _textInfo.preferredWidth; }
+    float PreferredHeight() const { return _textInfo.preferredHeight; }
 
     // What the UI pass runs: OnPropertiesChanged and a new layout when something changed.
     void ApplyChanges();

@@ -1,9 +1,12 @@
 #include "platform/ui/Selectables.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/scene/RectTransform.h"
+#include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/UiSystem.h"
 
 #include <algorithm>
 
@@ -51,16 +54,105 @@ void Selectable::SetExplicitNavigation(Selectable* up, Selectable* down, Selecta
 }
 
 Selectable* Selectable::FindSelectableOnUp() const {
-    return _navigationMode == NavigationMode::Explicit ? _selectOnUp : nullptr;
+    if (_navigationMode == NavigationMode::Explicit) {
+        return _selectOnUp;
+    }
+    const bool vertical =
+        _navigationMode == NavigationMode::Vertical || _navigationMode == NavigationMode::Automatic;
+    return vertical ? FindSelectable({0, 1}) : nullptr;
 }
 Selectable* Selectable::FindSelectableOnDown() const {
-    return _navigationMode == NavigationMode::Explicit ? _selectOnDown : nullptr;
+    if (_navigationMode == NavigationMode::Explicit) {
+        return _selectOnDown;
+    }
+    const bool vertical =
+        _navigationMode == NavigationMode::Vertical || _navigationMode == NavigationMode::Automatic;
+    return vertical ? FindSelectable({0, -1}) : nullptr;
 }
 Selectable* Selectable::FindSelectableOnLeft() const {
-    return _navigationMode == NavigationMode::Explicit ? _selectOnLeft : nullptr;
+    if (_navigationMode == NavigationMode::Explicit) {
+        return _selectOnLeft;
+    }
+    const bool horizontal =
+        _navigationMode == NavigationMode::Horizontal || _navigationMode == NavigationMode::Automatic;
+    return horizontal ? FindSelectable({-1, 0}) : nullptr;
 }
 Selectable* Selectable::FindSelectableOnRight() const {
-    return _navigationMode == NavigationMode::Explicit ? _selectOnRight : nullptr;
+    if (_navigationMode == NavigationMode::Explicit) {
+        return _selectOnRight;
+    }
+    const bool horizontal =
+        _navigationMode == NavigationMode::Horizontal || _navigationMode == NavigationMode::Automatic;
+    return horizontal ? FindSelectable({1, 0}) : nullptr;
+}
+
+namespace {
+
+// The centre of an object's rectangle in the world, or its position without one.
+Vector3 WorldCentre(const SceneObject& object) {
+    if (const auto* rect = object.GetComponent<RectTransform>()) {
+        const Vector2 centre = rect->GetRect().Center();
+        return object.TransformPoint({centre.x, centre.y, 0});
+    }
+    return object.Position();
+}
+
+} // namespace
+
+Selectable* Selectable::FindSelectable(Vector2 localDirection) const {
+    const SceneObject& self = Owner();
+    const Vector3 direction3 = self.Rotation() * Vector3{localDirection.x, localDirection.y, 0};
+    const Vector2 direction{direction3.x, direction3.y};
+    // Measured from the middle of the edge facing the direction, so a neighbour overlapping this
+    // one's centre line is still found on the right side.
+    Vector3 from = WorldCentre(self);
+    if (const auto* rect = self.GetComponent<RectTransform>()) {
+        const UiRect r = rect->GetRect();
+        const Vector2 edge = r.Center() + Vector2::Scale(localDirection, {r.width / 2.0f, r.height / 2.0f});
+        from = self.TransformPoint({edge.x, edge.y, 0});
+    }
+    Selectable* best = nullptr;
+    float bestScore = 0.0f;
+    for (Selectable* other : self.Graph().Extension<UiSystem>().Selectables()) {
+        if (other == this || !other->IsActiveAndEnabled() || !other->IsInteractable() ||
+            other->_navigationMode == NavigationMode::None) {
+            continue;
+        }
+        const Vector3 to = WorldCentre(other->Owner()) - from;
+        const float along = direction.x * to.x + direction.y * to.y;
+        if (along <= 0.0f) {
+            continue;
+        }
+        const float score = along / (to.x * to.x + to.y * to.y);
+        if (score > bestScore) {
+            bestScore = score;
+            best = other;
+        }
+    }
+    return best;
+}
+
+void Selectable::OnMove(AxisEventData& eventData) {
+    Selectable* next = nullptr;
+    switch (eventData.moveDir) {
+    case MoveDirection::Left:
+        next = FindSelectableOnLeft();
+        break;
+    case MoveDirection::Right:
+        next = FindSelectableOnRight();
+        break;
+    case MoveDirection::Up:
+        next = FindSelectableOnUp();
+        break;
+    case MoveDirection::Down:
+        next = FindSelectableOnDown();
+        break;
+    case MoveDirection::None:
+        break;
+    }
+    if (next && next->IsActiveAndEnabled()) {
+        next->Select();
+    }
 }
 
 SelectionState Selectable::CurrentSelectionState() const {
@@ -129,10 +221,15 @@ void Selectable::Awake() {
 }
 
 void Selectable::OnEnable() {
+    auto& all = Owner().Graph().Extension<UiSystem>()._selectables;
+    if (std::find(all.begin(), all.end(), this) == all.end()) {
+        all.push_back(this);
+    }
     EvaluateAndTransition(true);
 }
 
 void Selectable::OnDisable() {
+    std::erase(Owner().Graph().Extension<UiSystem>()._selectables, this);
     _isPointerInside = false;
     _isPointerDown = false;
     _hasSelection = false;

@@ -76,7 +76,8 @@ class Selectable : public Component,
                    public IPointerEnterHandler,
                    public IPointerExitHandler,
                    public ISelectHandler,
-                   public IDeselectHandler {
+                   public IDeselectHandler,
+                   public IMoveHandler {
 public:
     bool Interactable() const { return _interactable; }
     void SetInteractable(bool interactable);
@@ -98,7 +99,10 @@ public:
     NavigationMode Navigation() const { return _navigationMode; }
     void SetNavigation(NavigationMode mode) { _navigationMode = mode; }
     void SetExplicitNavigation(Selectable* up, Selectable* down, Selectable* left, Selectable* right);
-    // The explicit neighbours; null for the other navigation modes.
+    // The neighbour a move selects: the explicit link; with automatic navigation (left and right
+    // for Horizontal, up and down for Vertical, all four for Automatic) the active, interactable,
+    // navigable selectable whose centre lies most nearly in that direction from this one's edge
+    // (the greatest cosine over distance); null when none.
     Selectable* FindSelectableOnUp() const;
     Selectable* FindSelectableOnDown() const;
     Selectable* FindSelectableOnLeft() const;
@@ -114,6 +118,8 @@ public:
     void OnPointerExit(PointerEventData& eventData) override;
     void OnSelect(PointerEventData& eventData) override;
     void OnDeselect(PointerEventData& eventData) override;
+    // Selects the neighbour in the move's direction, if there is one.
+    void OnMove(AxisEventData& eventData) override;
 
     void Awake() override;
     void OnEnable() override;
@@ -134,6 +140,8 @@ public:
     }
 
 protected:
+    // The automatic search in a direction of the object's own space.
+    Selectable* FindSelectable(Vector2 localDirection) const;
     // Shows a state: colour tint, sprite swap or animator trigger, as the transition says.
     virtual void DoStateTransition(SelectionState state, bool instant);
     bool IsPressed() const { return _isPointerDown && _isPointerInside; }

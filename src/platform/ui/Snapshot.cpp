@@ -1,7 +1,9 @@
 #include "platform/ui/Snapshot.h"
 
+#include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
@@ -19,15 +21,15 @@ struct ContextDeleter {
     void operator()(cairo_t* c) const { cairo_destroy(c); }
 };
 
-void DrawText(cairo_t* cr, const std::string& text, const UiRect& box, double top, Color color, double alpha,
-              double size) {
+void DrawText(cairo_t* cr, const std::string& family, const std::string& text, const UiRect& box, double top,
+              Color color, double alpha, double size) {
     if (text.empty()) {
         return;
     }
     cairo_save(cr);
     cairo_rectangle(cr, box.x, top, box.width, box.height);
     cairo_clip(cr);
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a * alpha);
     double y = top + size;
@@ -60,6 +62,7 @@ bool WriteSnapshotPng(UiSystem& ui, const std::filesystem::path& file, std::stri
     cairo_t* cr = context.get();
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.12);
     cairo_paint(cr);
+    const std::string family = ui.Graph().Extension<TextMeasure>().FontFamily();
 
     for (const DrawnGraphic& drawn : ui.DrawOrder()) {
         const UiRect r = drawn.rect;
@@ -78,12 +81,13 @@ bool WriteSnapshotPng(UiSystem& ui, const std::filesystem::path& file, std::stri
             cairo_fill(cr);
             if (!image->ActiveSprite().empty()) {
                 const Color ink = color.r + color.g + color.b > 1.5f ? Color{0, 0, 0, 1} : Color{1, 1, 1, 1};
-                DrawText(cr, image->ActiveSprite(), r, top, ink, 0.6 * drawn.alpha * color.a, 12.0);
+                DrawText(cr, family, image->ActiveSprite(), r, top, ink, 0.6 * drawn.alpha * color.a, 12.0);
             }
         } else if (const auto* label = dynamic_cast<const TextLabel*>(drawn.graphic)) {
-            DrawText(cr, label->VisibleText(), r, top, color, drawn.alpha, std::max(6.0f, label->FontSize()));
+            DrawText(cr, family, label->VisibleText(), r, top, color, drawn.alpha,
+                     std::max(6.0f, label->FontSize()));
         } else if (const auto* text = dynamic_cast<const PlainText*>(drawn.graphic)) {
-            DrawText(cr, text->Text(), r, top, color, drawn.alpha, std::max(6, text->FontSize()));
+            DrawText(cr, family, text->Text(), r, top, color, drawn.alpha, std::max(6, text->FontSize()));
         }
     }
     cairo_surface_flush(surface.get());

@@ -1,14 +1,17 @@
 #include "platform/ui/UiRegistry.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/RectTransform.h"
+#include "platform/scene/Renderer.h"
 #include "platform/scene/TemplateFields.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/LegacyAnimation.h"
 #include "platform/ui/Selectables.h"
 
 namespace mirelon::platform::json {
@@ -66,6 +69,22 @@ template <> struct EnumNames<GridConstraint> {
         {GridConstraint::FixedRowCount, "FixedRowCount"}};
 };
 
+template <> struct EnumNames<RenderMode> {
+    static constexpr EnumMember<RenderMode> Members[] = {
+        {RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"}, {RenderMode::WorldSpace, "WorldSpace"}};
+};
+template <> struct EnumNames<ScaleMode> {
+    static constexpr EnumMember<ScaleMode> Members[] = {
+        {ScaleMode::ConstantPixelSize, "ConstantPixelSize"},
+        {ScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"}};
+};
+template <> struct EnumNames<ScreenMatchMode> {
+    static constexpr EnumMember<ScreenMatchMode> Members[] = {
+        {ScreenMatchMode::MatchWidthOrHeight, "MatchWidthOrHeight"},
+        {ScreenMatchMode::Expand, "Expand"},
+        {ScreenMatchMode::Shrink, "Shrink"}};
+};
+
 } // namespace mirelon::platform::json
 
 namespace mirelon::platform {
@@ -73,6 +92,8 @@ namespace mirelon::platform {
 void RegisterUiComponents(ComponentRegistry& registry) {
     RegisterComponent<RectTransform>(registry, "RectTransform");
     RegisterComponent<Canvas>(registry, "Canvas");
+    RegisterComponent<CanvasScaler>(registry, "CanvasScaler");
+    RegisterComponent<Camera>(registry, "Camera");
     RegisterComponent<Image>(registry, "Image");
     RegisterComponent<TextLabel>(registry, "TextLabel");
     RegisterComponent<PlainText>(registry, "Text");
@@ -98,7 +119,9 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     RegisterComponent<EventSystem>(registry, "EventSystem");
     RegisterComponent<StandaloneInputModule>(registry, "StandaloneInputModule");
     RegisterComponent<Animator>(registry, "Animator");
+    RegisterComponent<Animation>(registry, "Animation");
     RegisterComponent<BoxCollider>(registry, "BoxCollider");
+    RegisterComponent<Renderer>(registry, "Renderer");
 }
 
 } // namespace mirelon::platform

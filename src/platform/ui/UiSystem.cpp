@@ -3,20 +3,31 @@
 #include "platform/core/Log.h"
 #include "platform/loop/GuardedCall.h"
 #include "platform/loop/IFrameLoop.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Layout.h"
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace mirelon::platform {
 
 UiSystem::UiSystem(SceneGraph& graph) : _graph(graph) {
     _pass = graph.Loop().OnStage(FrameStage::LateUpdate, [this] { RunPass(); });
+}
+
+Vector2 UiSystem::ScreenSize() const {
+    return _graph.Extension<Screen>().Size();
+}
+
+void UiSystem::SetScreenSize(Vector2 size) {
+    _graph.Extension<Screen>().SetSize(size);
 }
 
 void UiSystem::AddSortingLayer(std::string name) {
@@ -80,11 +91,22 @@ void UiSystem::RunPass() {
         if (!canvas->IsRootCanvas() || !canvas->IsActiveAndEnabled()) {
             continue;
         }
-        if (auto* rect = canvas->Owner().GetComponent<RectTransform>()) {
-            // A root canvas covers the screen: its lower-left corner at (0, 0).
+        auto* rect = canvas->Owner().GetComponent<RectTransform>();
+        if (rect && canvas->GetRenderMode() == RenderMode::ScreenSpaceOverlay) {
+            const Vector2 screen = ScreenSize();
+            for (const CanvasScaler* scaler : canvas->Owner().GetComponents<CanvasScaler>()) {
+                if (scaler->Enabled()) {
+                    canvas->SetScaleFactor(scaler->ComputeScaleFactor(screen));
+                    break;
+                }
+            }
+            // A root overlay covers the screen with its lower-left corner at (0, 0), in canvas
+            // units that its scale turns back into pixels.
+            const float factor = canvas->ScaleFactor();
             rect->SetPivot({0.5f, 0.5f});
-            rect->SetSizeDelta(_screen);
-            rect->SetAnchoredPosition(_screen * 0.5f);
+            rect->SetSizeDelta(screen * (1.0f / factor));
+            rect->SetAnchoredPosition(screen * 0.5f);
+            canvas->Owner().SetLocalScale({factor, factor, factor});
         }
         LayoutSubtree(canvas->Owner());
     }
@@ -113,8 +135,32 @@ UiRect Intersect(const UiRect& a, const UiRect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+// The screen rectangle of a rectangle: its world corners for an overlay, their projection through
+// the camera otherwise; none when a corner lies behind the camera's near plane.
+std::optional<UiRect> ScreenRect(const RectTransform& rect, const Camera* camera) {
+    if (!camera) {
+        return rect.WorldRect();
+    }
+    float x0 = std::numeric_limits<float>::max();
+    float y0 = x0;
+    float x1 = -x0;
+    float y1 = -x0;
+    for (const Vector3& corner : rect.GetWorldCorners()) {
+        const Vector3 p = camera->WorldToScreenPoint(corner);
+        if (p.z < camera->NearClipPlane()) {
+            return std::nullopt;
+        }
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return UiRect{x0, y0, x1 - x0, y1 - y0};
+}
+
 struct Walker {
     std::vector<DrawnGraphic>& out;
+    const Camera* camera = nullptr; // of the root canvas being walked
     int depth = 0;
 
     void Walk(SceneObject& object, Canvas* canvas, UiRect clip, float alpha) {
@@ -135,8 +181,9 @@ struct Walker {
         const auto* rect = object.GetComponent<RectTransform>();
         const auto* mask = object.GetComponent<Mask>();
         const bool masking = mask && mask->Enabled() && rect;
+        const std::optional<UiRect> onScreen = rect ? ScreenRect(*rect, camera) : std::nullopt;
         for (Graphic* graphic : object.GetComponents<Graphic>()) {
-            if (!graphic->Enabled() || !rect || (masking && !mask->ShowMaskGraphic())) {
+            if (!graphic->Enabled() || !onScreen || (masking && !mask->ShowMaskGraphic())) {
                 continue;
             }
             DrawnGraphic drawn;
@@ -145,12 +192,12 @@ struct Walker {
             drawn.sortingLayer = canvas->EffectiveSortingLayer();
             drawn.sortingOrder = canvas->EffectiveSortingOrder();
             drawn.depth = depth++;
-            drawn.rect = Intersect(rect->WorldRect(), clip);
+            drawn.rect = Intersect(*onScreen, clip);
             drawn.alpha = alpha;
             out.push_back(drawn);
         }
         if (masking) {
-            clip = Intersect(clip, rect->WorldRect());
+            clip = onScreen ? Intersect(clip, *onScreen) : UiRect{};
         }
         for (std::size_t i = 0; i < object.ChildCount(); ++i) {
             Walk(*object.Child(i), canvas, clip, alpha);
@@ -165,9 +212,14 @@ std::vector<DrawnGraphic> UiSystem::DrawOrder() const {
     constexpr float big = std::numeric_limits<float>::max() / 4.0f;
     Walker walker{drawn};
     for (Canvas* canvas : _canvases) {
-        if (canvas->IsRootCanvas() && canvas->IsActiveAndEnabled()) {
-            walker.Walk(canvas->Owner(), canvas, {-big, -big, 2 * big, 2 * big}, 1.0f);
+        if (!canvas->IsRootCanvas() || !canvas->IsActiveAndEnabled()) {
+            continue;
         }
+        walker.camera = canvas->ViewCamera();
+        if (canvas->GetRenderMode() == RenderMode::WorldSpace && !walker.camera) {
+            continue; // nothing sees it
+        }
+        walker.Walk(canvas->Owner(), canvas, {-big, -big, 2 * big, 2 * big}, 1.0f);
     }
     std::stable_sort(drawn.begin(), drawn.end(), [](const DrawnGraphic& a, const DrawnGraphic& b) {
         if (a.sortingLayer != b.sortingLayer) {

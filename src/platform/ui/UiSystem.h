@@ -17,6 +17,7 @@ class Graphic;
 class RectTransform;
 class SceneGraph;
 class SceneObject;
+class Selectable;
 
 enum class CanvasUpdate { Prelayout, Layout, PostLayout, PreRender, LatePreRender };
 
@@ -52,8 +53,9 @@ public:
     UiSystem& operator=(const UiSystem&) = delete;
 
     SceneGraph& Graph() const { return _graph; }
-    Vector2 ScreenSize() const { return _screen; }
-    void SetScreenSize(Vector2 size) { _screen = size; }
+    // The graph's Screen (platform/scene/Screen.h), which cameras project onto.
+    Vector2 ScreenSize() const;
+    void SetScreenSize(Vector2 size);
 
     // "Default" is layer 0; later ones draw above earlier ones.
     void AddSortingLayer(std::string name);
@@ -62,6 +64,8 @@ public:
 
     const std::vector<Canvas*>& Canvases() const { return _canvases; }
     const std::vector<BaseRaycaster*>& Raycasters() const { return _raycasters; }
+    // Every enabled selectable whose object is active, in the order they were enabled.
+    const std::vector<Selectable*>& Selectables() const { return _selectables; }
     EventSystem* CurrentEventSystem() const { return _eventSystem; }
 
     // Runs the UI pass now (the engine's force-update of canvases).
@@ -79,15 +83,16 @@ private:
     friend class BaseRaycaster;
     friend class Canvas;
     friend class EventSystem;
+    friend class Selectable;
 
     void LayoutSubtree(SceneObject& object);
     void RunPass();
 
     SceneGraph& _graph;
-    Vector2 _screen{1080.0f, 1920.0f};
     std::vector<std::string> _sortingLayers{"Default"};
     std::vector<Canvas*> _canvases;
     std::vector<BaseRaycaster*> _raycasters;
+    std::vector<Selectable*> _selectables;
     EventSystem* _eventSystem = nullptr;
     std::vector<ICanvasElement*> _elements;
     Subscription _pass;

@@ -28,15 +28,21 @@ struct AccountSettings {
     std::string PrivacyLink;
 };
 
-// What the player service needs of the platform and the scene root. Every pointer may be null
-// in tests that do not reach the feature that uses it.
+// What the player service needs of the platform and the scene root. The store, identity, clock
+// and random numbers are always there; the texts may be missing before localisation is up, and an
+// unset function does nothing.
 struct AccountEnvironment {
-    platform::IKeyValueStore* Store = nullptr;
-    kernel::UniqueIdentifier* Identifier = nullptr;
+    AccountEnvironment(platform::IKeyValueStore& store, kernel::UniqueIdentifier& identifier,
+                       kernel::DateUtils& clock, kernel::MirelontasticRandomNumbers& random)
+        : Store(store), Identifier(identifier), Clock(clock), Random(random) {}
+
+    platform::IKeyValueStore& Store;
+    kernel::UniqueIdentifier& Identifier;
     // The player service installs its ClientServerTimeDiff here.
-    kernel::DateUtils* Clock = nullptr;
+    kernel::DateUtils& Clock;
     // Reset to the record's seed on every player record.
-    kernel::MirelontasticRandomNumbers* Random = nullptr;
+    kernel::MirelontasticRandomNumbers& Random;
+    // Optional: keys stand in for their texts without it.
     const kernel::ILoca* Loca = nullptr;
     // Real-time seconds since the app started.
     std::function<double()> RealtimeSinceStartup;

@@ -14,7 +14,7 @@ struct Statistics::CallHandlers {
 };
 
 Statistics::Statistics(UserService& userService, kernel::IMessageBus& bus)
-    : InitializableService(&bus), _userService(userService), _callHandlers(std::make_unique<CallHandlers>()) {
+    : InitializableService(bus), _userService(userService), _callHandlers(std::make_unique<CallHandlers>()) {
     _recordSubscription =
         bus.Subscribe<UserDataReceivedMessage>([this](const UserDataReceivedMessage& message) {
             if (!message.UserData()) {

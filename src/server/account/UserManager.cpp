@@ -75,7 +75,7 @@ UserManager::UserManager(UserService& userService, LevelService& levelService, k
                          kernel::Later<IBoosterManager> boosters, kernel::Later<IBalanceProvider> wallet,
                          kernel::Later<IFriendManager> friends, kernel::Later<IBreedingManager> breeding,
                          kernel::Later<IEmployeeManager> employees)
-    : InitializableService(&bus), _userService(userService), _levelService(levelService), _env(environment),
+    : InitializableService(bus), _userService(userService), _levelService(levelService), _env(environment),
       _unlockManager(unlockManager), _settingsManager(settingsManager), _productManager(productManager),
       _errorLogger(errorLogger), _actions(actions), _lottery(lottery), _boosters(boosters), _wallet(wallet),
       _friends(friends), _breeding(breeding), _employees(employees) {
@@ -83,9 +83,7 @@ UserManager::UserManager(UserService& userService, LevelService& levelService, k
     _imprintLink = _env.Settings.ImprintLink;
     _termsLink = _env.Settings.TermsLink;
     _privacyLink = _env.Settings.PrivacyLink;
-    if (_env.Clock != nullptr) {
-        _env.Clock->SetClientServerTimeDiffProvider([this] { return _clientServerTimeDiff; });
-    }
+    _env.Clock.SetClientServerTimeDiffProvider([this] { return _clientServerTimeDiff; });
 
     _busTokens.push_back(
         _bus->Subscribe<SettingsChangedMessage>([this](const SettingsChangedMessage& message) {
@@ -95,11 +93,7 @@ UserManager::UserManager(UserService& userService, LevelService& levelService, k
         }));
     _busTokens.push_back(
         _bus->Subscribe<kernel::GameResumedMessage>([this](const kernel::GameResumedMessage&) {
-            const kernel::UtcTime now =
-                _env.Clock != nullptr
-                    ? _env.Clock->MirelonDateTimeUtcNow()
-                    : std::chrono::time_point_cast<kernel::TimeSpan>(std::chrono::system_clock::now());
-            std::make_shared<UpdateLoginRewardCommand>(now)->Execute();
+            std::make_shared<UpdateLoginRewardCommand>(_env.Clock.MirelonDateTimeUtcNow())->Execute();
         }));
     _busTokens.push_back(_bus->Subscribe<BalanceChangedMessage>([this](const BalanceChangedMessage& message) {
         if (_user) {
@@ -109,8 +103,8 @@ UserManager::UserManager(UserService& userService, LevelService& levelService, k
     // The shared random sequence restarts from every record's seed, whoever publishes it.
     _busTokens.push_back(
         _bus->Subscribe<UserDataReceivedMessage>([this](const UserDataReceivedMessage& message) {
-            if (_env.Random != nullptr && message.UserData()) {
-                _env.Random->ResetToSeed(message.UserData()->RandomSeed());
+            if (message.UserData()) {
+                _env.Random.ResetToSeed(message.UserData()->RandomSeed());
             }
         }));
 
@@ -138,9 +132,7 @@ UserManager::UserManager(UserService& userService, LevelService& levelService, k
 }
 
 UserManager::~UserManager() {
-    if (_env.Clock != nullptr) {
-        _env.Clock->SetClientServerTimeDiffProvider({});
-    }
+    _env.Clock.SetClientServerTimeDiffProvider({});
 }
 
 // --- login ------------------------------------------------------------------------------------
@@ -150,13 +142,10 @@ void UserManager::Login(const std::string& customUniqueIdentifier) {
         _userService.LoginAction(customUniqueIdentifier);
         return;
     }
-    if (_env.Identifier == nullptr) {
-        throw std::logic_error("UserManager has no device identifier to log in with");
-    }
-    if (_env.Identifier->Identifier().empty()) {
+    if (_env.Identifier.Identifier().empty()) {
         _bus->Publish(NewUserCreatedMessage(_sender));
     }
-    _userService.LoginAction(_env.Identifier->GetUniqueDeviceIdentifier(true, _env.Settings.LoginSalt));
+    _userService.LoginAction(_env.Identifier.GetUniqueDeviceIdentifier(true, _env.Settings.LoginSalt));
 }
 
 void UserManager::LoginSteam(const std::string& ticket, const std::string& userName) {
@@ -208,12 +197,8 @@ void UserManager::ValidateLogin_OnComplete(const LoginActionResponse& response) 
     }
     case FAILURE_IDENTITY_NOT_FOUND:
     case FAILURE_CREDENTIAL_INVALID:
-        if (_env.Identifier != nullptr) {
-            _env.Identifier->DeleteIdentifier();
-        }
-        if (_env.Store != nullptr) {
-            LoginData("", "", false, false).SaveToStore(*_env.Store);
-        }
+        _env.Identifier.DeleteIdentifier();
+        LoginData("", "", false, false).SaveToStore(_env.Store);
         if (_env.ReloadGame) {
             _env.ReloadGame(false);
         }
@@ -275,10 +260,7 @@ void UserManager::OnError(const WebError& error) {
 }
 
 void UserManager::SetNewLoginData(const std::string& deviceId, const std::string& username) {
-    if (_env.Store == nullptr) {
-        return;
-    }
-    LoginData(deviceId, username, false, false).SaveToStore(*_env.Store);
+    LoginData(deviceId, username, false, false).SaveToStore(_env.Store);
 }
 
 bool UserManager::IsPortalUser() const {
@@ -310,10 +292,7 @@ double UserManager::Realtime() const {
 void UserManager::SetClockCorrection(kernel::UtcTime serverTime) {
     _serverTimeAtLogin = serverTime;
     _startupLoginTimeDiff = std::trunc(Realtime());
-    const kernel::UtcTime deviceNow =
-        _env.Clock != nullptr
-            ? _env.Clock->DateTimeUtcNow(kernel::TimeSpan{0})
-            : std::chrono::time_point_cast<kernel::TimeSpan>(std::chrono::system_clock::now());
+    const kernel::UtcTime deviceNow = _env.Clock.DateTimeUtcNow(kernel::TimeSpan{0});
     _clientServerTimeDiff = deviceNow - serverTime;
 }
 
@@ -353,8 +332,8 @@ void UserManager::GetUser_OnComplete(const server::User& record) {
     if (_settingsManager != nullptr) {
         _settingsManager->Settings(_user->Settings());
         // Written once per device: a later record with another setting leaves it alone.
-        if (_env.Store != nullptr && !_env.Store->Has(LowGraphicsKey)) {
-            _env.Store->SetInt(LowGraphicsKey, _settingsManager->LowMemoryActive() ? 1 : 0);
+        if (!_env.Store.Has(LowGraphicsKey)) {
+            _env.Store.SetInt(LowGraphicsKey, _settingsManager->LowMemoryActive() ? 1 : 0);
         }
     }
     if (_env.MaxUserLevel) {
@@ -368,8 +347,7 @@ void UserManager::GetUser_OnComplete(const server::User& record) {
     }
     const auto user = _user; // a handler may request a new record
     _bus->Publish(UserDataReceivedMessage(_sender, user));
-    const std::string storedName =
-        _env.Store != nullptr ? LoginData::LoadFromStore(*_env.Store).Name() : std::string();
+    const std::string storedName = LoginData::LoadFromStore(_env.Store).Name();
     SetNewLoginData(user->DeviceId(), storedName);
     if (!IsInitializedSelf()) {
         IsInitializedSelf(true);

@@ -59,7 +59,7 @@ void Fail(const ExecutionBatchEntry& entry, const char* reason) {
 
 } // namespace
 
-BatchManager::BatchManager(kernel::IMessageBus* messageBus, IBatchService* batchService)
+BatchManager::BatchManager(kernel::IMessageBus& messageBus, IBatchService* batchService)
     : InitializableService(messageBus), _batchService(batchService),
       _lazyBatch(
           LazyBatchId, LazyBatchSize,
@@ -113,20 +113,17 @@ void BatchManager::InitializeSelf() {
         _errorSubscription =
             _batchService->OnError().Subscribe([this](const kernel::WebErrorInfo& e) { OnBatchError(e); });
     }
-    if (_bus != nullptr) {
-        AddSubscribtionForCleanup(
-            _bus->Subscribe<kernel::GamePausedMessage>([this](const auto&) { Flush(); }));
-        AddSubscribtionForCleanup(_bus->Subscribe<kernel::GameExitMessage>([this](const auto&) { Flush(); }));
-        AddSubscribtionForCleanup(
-            _bus->Subscribe<SwitchToOtherUserParkMessage>([this](const auto&) { Flush(); }));
-        AddSubscribtionForCleanup(
-            _bus->Subscribe<kernel::TerminateGameMessage>([this](const kernel::TerminateGameMessage& m) {
-                if (m.ErrorType() == kernel::TerminateError::CriticalCommunicationFault ||
-                    m.ErrorType() == kernel::TerminateError::CriticalCommunicationTimeout) {
-                    _failureSeen = true;
-                }
-            }));
-    }
+    AddSubscribtionForCleanup(_bus->Subscribe<kernel::GamePausedMessage>([this](const auto&) { Flush(); }));
+    AddSubscribtionForCleanup(_bus->Subscribe<kernel::GameExitMessage>([this](const auto&) { Flush(); }));
+    AddSubscribtionForCleanup(
+        _bus->Subscribe<SwitchToOtherUserParkMessage>([this](const auto&) { Flush(); }));
+    AddSubscribtionForCleanup(
+        _bus->Subscribe<kernel::TerminateGameMessage>([this](const kernel::TerminateGameMessage& m) {
+            if (m.ErrorType() == kernel::TerminateError::CriticalCommunicationFault ||
+                m.ErrorType() == kernel::TerminateError::CriticalCommunicationTimeout) {
+                _failureSeen = true;
+            }
+        }));
     IsInitializedSelf(true);
 }
 
@@ -231,10 +228,7 @@ void BatchManager::OnBatchError(const kernel::WebErrorInfo& error) {
         return;
     }
     _failureSeen = true;
-    if (_bus != nullptr) {
-        _bus->Publish(
-            kernel::TerminateGameMessage(_sender, kernel::TerminateError::UncaughtException, error));
-    }
+    _bus->Publish(kernel::TerminateGameMessage(_sender, kernel::TerminateError::UncaughtException, error));
 }
 
 } // namespace mirelon::server

@@ -29,7 +29,7 @@ public:
     static constexpr std::int32_t WipMode = -2;
     static constexpr std::int32_t AdminMode = -3;
 
-    BatchManager(kernel::IMessageBus* messageBus, IBatchService* batchService);
+    BatchManager(kernel::IMessageBus& messageBus, IBatchService* batchService);
     ~BatchManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit1; }

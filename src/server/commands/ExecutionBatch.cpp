@@ -1,7 +1,6 @@
 #include "server/commands/ExecutionBatch.h"
 
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "platform/json/Writer.h"
 #include "server/commands/PendingBatchMessage.h"
 
@@ -27,7 +26,7 @@ std::string ExecutionBatchEntry::PayloadText() const {
 }
 
 ExecutionBatch::ExecutionBatch(std::string id, std::int32_t batchSize, Delegate executionDelegate,
-                               kernel::IMessageBus* bus)
+                               kernel::IMessageBus& bus)
     : _id(std::move(id)), _batchSize(batchSize), _executionDelegate(std::move(executionDelegate)), _bus(bus) {
 }
 
@@ -36,15 +35,7 @@ void ExecutionBatch::AddBatchAction(ExecutionBatchEntry entry) {
         _queuedBatch.emplace();
     }
     if (_queuedBatch->empty()) {
-        kernel::IMessageBus* bus = _bus;
-        if (bus == nullptr) {
-            if (auto* locator = kernel::ServiceLocator::Instance()) {
-                bus = locator->GetService<kernel::IMessageBus>();
-            }
-        }
-        if (bus != nullptr) {
-            bus->Publish(PendingBatchMessage(_sender, true));
-        }
+        _bus.Publish(PendingBatchMessage(_sender, true));
     }
     _queuedBatch->push_back(std::move(entry));
     CheckExecutionBatch();

@@ -25,7 +25,7 @@ public:
     using Delegate = std::function<void(ExecutionBatch& batch, const std::vector<std::string>& payloads)>;
 
     ExecutionBatch(std::string id, std::int32_t batchSize, Delegate executionDelegate,
-                   kernel::IMessageBus* bus);
+                   kernel::IMessageBus& bus);
     ExecutionBatch(const ExecutionBatch&) = delete;
     ExecutionBatch& operator=(const ExecutionBatch&) = delete;
 
@@ -52,7 +52,7 @@ private:
     std::string _id;
     std::int32_t _batchSize;
     Delegate _executionDelegate;
-    kernel::IMessageBus* _bus;
+    kernel::IMessageBus& _bus;
     std::optional<std::vector<ExecutionBatchEntry>> _queuedBatch;
     std::optional<std::vector<ExecutionBatchEntry>> _executingBatch;
     kernel::MessageSender _sender{this};

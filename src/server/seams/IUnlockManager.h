@@ -51,6 +51,8 @@ public:
     virtual bool IsFeatureUnlocked(server::UnlockFeature feature) const = 0;
     // True when the feature was locked until now.
     virtual bool UnlockFeature(server::UnlockFeature feature) = 0;
+    // Takes back a local unlock the server refused.
+    virtual void LockFeature(server::UnlockFeature feature) = 0;
 };
 
 } // namespace mirelon::server

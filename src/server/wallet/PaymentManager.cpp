@@ -85,31 +85,29 @@ std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
 } // namespace
 
 PaymentManager::PaymentManager(MirelonInternalPaymentService* internalPaymentService,
-                               kernel::IMessageBus* messageBus, IStatistics* statistics,
+                               kernel::IMessageBus& messageBus, IStatistics* statistics,
                                kernel::Later<IEventManager> events, kernel::Later<IUserManager> users,
                                kernel::Later<IStorePaymentManager> store, kernel::Later<IParkInput> parkInput)
     : InitializableService(messageBus), _events(events), _users(users), _store(store), _parkInput(parkInput),
       _internalPaymentService(internalPaymentService), _statistics(statistics) {
-    if (_bus != nullptr) {
-        _permanentSubscriptions.push_back(
-            _bus->Subscribe<UserDataReceivedMessage>([this](const UserDataReceivedMessage& m) {
-                if (m.UserData() != nullptr) {
-                    OnUserDataReceived(m.UserData()->Balance());
-                }
-            }));
-        _permanentSubscriptions.push_back(
-            _bus->Subscribe<kernel::DeepLinkMessage>([this](const kernel::DeepLinkMessage& m) {
-                if (m.LinkType == kernel::DeepLinkType::Item) {
-                    OpenStoreFromLink();
-                }
-            }));
-        _permanentSubscriptions.push_back(_bus->Subscribe<kernel::LoadingScreenHiddenMessage>(
-            [this](const kernel::LoadingScreenHiddenMessage&) {
-                if (!_buyOptions || _buyOptions->empty()) {
-                    RequestBuyOptions();
-                }
-            }));
-    }
+    _permanentSubscriptions.push_back(
+        _bus->Subscribe<UserDataReceivedMessage>([this](const UserDataReceivedMessage& m) {
+            if (m.UserData() != nullptr) {
+                OnUserDataReceived(m.UserData()->Balance());
+            }
+        }));
+    _permanentSubscriptions.push_back(
+        _bus->Subscribe<kernel::DeepLinkMessage>([this](const kernel::DeepLinkMessage& m) {
+            if (m.LinkType == kernel::DeepLinkType::Item) {
+                OpenStoreFromLink();
+            }
+        }));
+    _permanentSubscriptions.push_back(_bus->Subscribe<kernel::LoadingScreenHiddenMessage>(
+        [this](const kernel::LoadingScreenHiddenMessage&) {
+            if (!_buyOptions || _buyOptions->empty()) {
+                RequestBuyOptions();
+            }
+        }));
     Balance(server::Balance());
 }
 
@@ -122,9 +120,6 @@ void PaymentManager::Balance(server::Balance value) {
     }
     _balance = std::move(value);
     _hasBalance = true;
-    if (_bus == nullptr) {
-        return;
-    }
     // The balance has changed: a failing display of it must not stop the payment or the command
     // that made the change half way.
     try {
@@ -372,9 +367,7 @@ void PaymentManager::OnPromoRewardsReceived(const std::vector<VOPromoRewardTempl
 
 void PaymentManager::OnPaymentEventReceived(const nlohmann::json& paymentEvent) {
     _paymentEvent = std::make_shared<const nlohmann::json>(paymentEvent);
-    if (_bus != nullptr) {
-        _bus->Publish(PaymentEventUpdatedMessage(_sender, _paymentEvent));
-    }
+    _bus->Publish(PaymentEventUpdatedMessage(_sender, _paymentEvent));
 }
 
 void PaymentManager::FeedPiggyBank(std::int64_t coins) {
@@ -405,11 +398,9 @@ void PaymentManager::OpenStoreFromLink() {
     if (store == nullptr || !store->PaymentModuleInitialized()) {
         return;
     }
-    if (_bus != nullptr) {
-        _bus->Publish(kernel::ToggleCareInterfaceMessage(_sender, nullptr, false));
-        _bus->Publish(kernel::ToggleFeedInterfaceMessage(_sender, false, nullptr, false));
-        _bus->Publish(kernel::TogglePlayInterfaceMessage(_sender, nullptr, false));
-    }
+    _bus->Publish(kernel::ToggleCareInterfaceMessage(_sender, nullptr, false));
+    _bus->Publish(kernel::ToggleFeedInterfaceMessage(_sender, false, nullptr, false));
+    _bus->Publish(kernel::TogglePlayInterfaceMessage(_sender, nullptr, false));
     if (IParkInput* park = _parkInput.Get()) {
         park->ForceEndDrag();
     }

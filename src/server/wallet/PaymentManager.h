@@ -39,7 +39,7 @@ public:
                        kernel::Later<IEventManager>, kernel::Later<IUserManager>,
                        kernel::Later<IStorePaymentManager>, kernel::Later<IParkInput>>;
 
-    PaymentManager(MirelonInternalPaymentService* internalPaymentService, kernel::IMessageBus* messageBus,
+    PaymentManager(MirelonInternalPaymentService* internalPaymentService, kernel::IMessageBus& messageBus,
                    IStatistics* statistics, kernel::Later<IEventManager> events = {},
                    kernel::Later<IUserManager> users = {}, kernel::Later<IStorePaymentManager> store = {},
                    kernel::Later<IParkInput> parkInput = {});

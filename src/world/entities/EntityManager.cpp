@@ -1,7 +1,6 @@
 #include "world/entities/EntityManager.h"
 
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
@@ -14,13 +13,11 @@
 
 namespace mirelon::world {
 
-EntityManager::EntityManager(kernel::IMessageBus& bus) : SilentEntityManager(bus), _bus(bus) {}
+EntityManager::EntityManager(kernel::IMessageBus& bus, const IParkInstanceView* instances)
+    : SilentEntityManager(bus), _bus(bus), _instances(instances) {}
 
 bool EntityManager::IsCurrentInstanceManager() const {
-    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-    const IParkInstanceView* instances =
-        locator != nullptr ? locator->GetService<IParkInstanceView>() : nullptr;
-    return instances != nullptr && instances->CurrentEntityManager() == this;
+    return _instances != nullptr && _instances->CurrentEntityManager() == this;
 }
 
 void EntityManager::AddEntities(const EntitySequence& entities, std::string_view layer, bool sendMessage) {

@@ -5,6 +5,8 @@
 
 namespace mirelon::world {
 
+class IParkInstanceView;
+
 // The own park's entity index: it also announces what enters and leaves, so that rendering and
 // the park simulator follow. Additions are announced only while this is the current instance's
 // manager (otherwise with the silent message nobody hears); removals always, before they happen.
@@ -14,7 +16,9 @@ public:
     static constexpr std::int32_t SpawnCenterX = 74;
     static constexpr std::int32_t SpawnCenterY = 80;
 
-    explicit EntityManager(kernel::IMessageBus& bus);
+    // `instances` tells whether this is the current instance's manager; without it (a manager
+    // outside any instance) additions go out silently.
+    EntityManager(kernel::IMessageBus& bus, const IParkInstanceView* instances);
 
     // EntitiesAddedMessage after the entities are indexed and hold this manager.
     void AddEntities(const EntitySequence& entities, std::string_view layer, bool sendMessage) override;
@@ -29,6 +33,7 @@ private:
     bool IsCurrentInstanceManager() const;
 
     kernel::IMessageBus& _bus;
+    const IParkInstanceView* _instances;
     kernel::MessageSender _sender{this};
 };
 

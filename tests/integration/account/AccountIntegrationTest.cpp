@@ -23,10 +23,6 @@ protected:
         : identifier(store, {"device-42", "Model", "OS"},
                      [] { return std::chrono::local_time<std::chrono::seconds>{}; }),
           random([] { return std::optional<std::int32_t>{}; }) {
-        env.Store = &store;
-        env.Identifier = &identifier;
-        env.Clock = &dates;
-        env.Random = &random;
         env.RealtimeSinceStartup = [] { return 1.0; };
         env.ReloadGame = [this](bool force) { reloads.push_back(force); };
         env.Settings.LoginSalt = "salt";
@@ -64,7 +60,7 @@ protected:
     kernel::DateUtils dates;
     kernel::UniqueIdentifier identifier;
     kernel::MirelontasticRandomNumbers random;
-    AccountEnvironment env;
+    AccountEnvironment env{store, identifier, dates, random};
     std::unique_ptr<UserService> userService;
     std::unique_ptr<LevelService> levelService;
     std::unique_ptr<UserManager> manager;

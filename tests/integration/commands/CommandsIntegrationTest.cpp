@@ -57,8 +57,8 @@ protected:
 
     testing::FakeGameConstants constants;
     BatchService batchService{*remote};
-    BatchManager batches{&bus, &batchService};
-    PaymentManager wallet{nullptr, &bus, nullptr};
+    BatchManager batches{bus, &batchService};
+    PaymentManager wallet{nullptr, bus, nullptr};
     platform::Subscription batchTick;
 };
 

@@ -36,7 +36,7 @@ protected:
     }
 
     MirelonInternalPaymentService payments{*remote};
-    PaymentManager wallet{&payments, &bus, nullptr};
+    PaymentManager wallet{&payments, bus, nullptr};
     kernel::MessageSubscriptionToken events;
     std::vector<nlohmann::json> announced;
     kernel::MessageSender sender{this};

@@ -84,8 +84,8 @@ protected:
 
     testing::FakeGameConstants constants;
     server::BatchService batchService{*remote};
-    server::BatchManager batches{&bus, &batchService};
-    server::PaymentManager wallet{nullptr, &bus, nullptr};
+    server::BatchManager batches{bus, &batchService};
+    server::PaymentManager wallet{nullptr, bus, nullptr};
     AllParksManager parks{bus, nullptr};
     Players players{*remote};
     VOParkTemplate jurassic;

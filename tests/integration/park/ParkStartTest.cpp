@@ -15,8 +15,14 @@
 #include "server/seams/SwitchToOtherUserParkMessage.h"
 #include "server/seams/SwitchToOwnParkMessage.h"
 #include "support/LogCapture.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
 #include "world/entities/IEntityManager.h"
+#include "world/entities/IRenderModule.h"
+#include "world/entities/ISpatialModule.h"
+#include "world/factories/GameObjectDefinition.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -117,6 +123,34 @@ TEST_F(ParkStartTest, TheOwnParkIsFetchedOnceAndTheSecondRunUsesTheCachedPrototy
     EXPECT_EQ(Calls("changeParkOfUser"), 1u);
 }
 
+// The records become entities through the factories, with the templates of the prototypes and the
+// definitions of the park manifest; records of templates the prototypes lack are left out.
+TEST_F(ParkStartTest, TheOwnParksRecordsBecomeEntitiesWithTheManifestsDefinitions) {
+    StartRun();
+    ASSERT_TRUE(StepUntil([&] { return !completeFrames.empty(); }));
+    ASSERT_NE(lastPark, nullptr);
+    const world::IEntityManager& entities = Instances().Own().EntityManager();
+
+    const auto buildings = entities.GetEntitiesOfType(world::GameEntityTypes::BUILDINGS());
+    EXPECT_EQ(buildings.size(), lastPark->Buildings.size()) << "every building template is a prototype";
+    const auto knownAnimals =
+        std::count_if(lastPark->Animals.begin(), lastPark->Animals.end(), [](const auto& a) {
+            return a.TemplateId() == "animal_trex" || a.TemplateId() == "animal_stego";
+        });
+    ASSERT_GT(knownAnimals, 0);
+    ASSERT_LT(knownAnimals, static_cast<long>(lastPark->Animals.size())) << "the fixture has strays";
+    const auto animals = entities.GetEntitiesOfType(world::GameEntityTypes::ANIMALS());
+    EXPECT_EQ(static_cast<long>(animals.size()), knownAnimals);
+
+    for (const auto& animal : animals) {
+        const auto* definition = animal->GetModule<world::GameObjectDefinition>();
+        ASSERT_NE(definition, nullptr);
+        EXPECT_EQ(animal->Renderer()->PrefabName(), "animal." + definition->Id);
+        EXPECT_EQ(animal->Spatial()->OccupiedCells().Count(), 1) << definition->Id;
+    }
+    EXPECT_GE(entities.GetEntities().size(), buildings.size() + animals.size());
+}
+
 TEST_F(ParkStartTest, VisitingAPlayerAndReturningKeepsTheOwnParkAndDropsTheForeignOne) {
     StartRun();
     ASSERT_TRUE(StepUntil([&] { return !completeFrames.empty(); }));
@@ -133,6 +167,7 @@ TEST_F(ParkStartTest, VisitingAPlayerAndReturningKeepsTheOwnParkAndDropsTheForei
     EXPECT_EQ(server.Rpc().Calls("park", "getCompleteParkOfUser").at(0).params,
               nlohmann::json({"5f1a2b3c4d5e6f7a8b9c0f01"}));
     EXPECT_EQ(lastPark->Buildings.size(), 6u) << "the neighbour's park";
+    EXPECT_FALSE(Instances().Friend()->EntityManager().GetEntities().empty()) << "spawned as well";
     EXPECT_FALSE(Instances().Switching());
 
     Bus().Publish(server::SwitchToOwnParkMessage(sender, {}));

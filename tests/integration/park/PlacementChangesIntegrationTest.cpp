@@ -113,7 +113,7 @@ protected:
     }
 
     server::BatchService batchService{*remote};
-    server::BatchManager batches{&bus, &batchService};
+    server::BatchManager batches{bus, &batchService};
     Returns returns;
     world::SilentEntityManager manager{bus};
     VOGroundTemplate templ;

@@ -94,7 +94,7 @@ protected:
     kernel::DateUtils dates;
     kernel::MongoIdGenerator ids;
     server::BatchService batchService{*remote};
-    server::BatchManager batches{&bus, &batchService};
+    server::BatchManager batches{bus, &batchService};
     Warehouse warehouse;
     Product product{"product_ground_path"};
     Stack stack{"w-path", 3, 0};

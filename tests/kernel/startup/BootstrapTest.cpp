@@ -73,11 +73,10 @@ class ProbeService : public InitializableService, public IUpdatable, public ICon
 public:
     using Inject = kernel::Inject<IMessageBus>;
     // Built before the scene root subscribes, so it sees the start-up messages in publication order.
-    explicit ProbeService(IMessageBus* bus) : InitializableService(bus) {
-        _core =
-            bus->Subscribe<MirelonCoreInitializedMessage>([this](const auto&) { seen.push_back("core"); });
+    explicit ProbeService(IMessageBus& bus) : InitializableService(bus) {
+        _core = bus.Subscribe<MirelonCoreInitializedMessage>([this](const auto&) { seen.push_back("core"); });
         _all =
-            bus->Subscribe<AllCoresInitializedMessage>([this](const auto&) { seen.push_back("all cores"); });
+            bus.Subscribe<AllCoresInitializedMessage>([this](const auto&) { seen.push_back("all cores"); });
     }
     void SetUpdater(IUpdater* updater) override {
         updater->AddUpdatable(this);

@@ -104,7 +104,7 @@ protected:
     platform::FrameLoop loop;
     platform::RoutineHost routines{loop};
     testing::FakeBatchService service;
-    server::BatchManager batches{&bus, &service};
+    server::BatchManager batches{bus, &service};
     RecordedStats stats;
     kernel::MessageSubscriptionToken token;
     std::vector<kernel::Navigate> windows;
@@ -295,7 +295,7 @@ protected:
              {"exception", nullptr}});
     }
 
-    server::PaymentManager wallet{nullptr, &bus, nullptr};
+    server::PaymentManager wallet{nullptr, bus, nullptr};
     AllParksManager parks{bus, nullptr};
     Players players;
     Discounts discounts;

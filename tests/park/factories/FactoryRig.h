@@ -71,7 +71,8 @@ public:
 // test.
 class TwoParks : public park::IInstanceManager {
 public:
-    explicit TwoParks(kernel::IMessageBus& bus) : own(Make(bus, true)), foreign(Make(bus, false)) {}
+    explicit TwoParks(kernel::IMessageBus& bus)
+        : own(Make(bus, true, *this)), foreign(Make(bus, false, *this)) {}
     park::Instance& Own() const override { return *own; }
     park::Instance* Friend() const override { return foreign.get(); }
     park::Instance& Current() const override { return showForeign ? *foreign : *own; }
@@ -85,8 +86,8 @@ public:
     bool switching = false;
 
 private:
-    static std::unique_ptr<park::Instance> Make(kernel::IMessageBus& bus, bool isOwn) {
-        return std::make_unique<park::Instance>(std::make_unique<world::EntityManager>(bus),
+    static std::unique_ptr<park::Instance> Make(kernel::IMessageBus& bus, bool isOwn, const TwoParks& parks) {
+        return std::make_unique<park::Instance>(std::make_unique<world::EntityManager>(bus, &parks),
                                                 std::make_unique<IdleParkManager>(),
                                                 std::make_unique<IdlePathNetwork>(), isOwn,
                                                 isOwn ? park::InstanceType::Own : park::InstanceType::Friend);
@@ -101,7 +102,8 @@ MakeDefinition(const std::string& id, int width, int height,
     def->Occupation = world::CellSet(0, 0, width, height);
     def->BabyOccupation = world::CellSet(0, 0, 1, 1);
     for (auto& state : states) {
-        def->Components.push_back({"skin", state, "mesh"});
+        def->Components.push_back(std::make_shared<world::GameObjectDefinition::Component>(
+            world::GameObjectDefinition::Component{"skin", state, "mesh"}));
     }
     return def;
 }

@@ -29,7 +29,8 @@ std::shared_ptr<world::GameObjectDefinition> Definition(const std::string& id,
     def->Type = "ground";
     def->Occupation = world::CellSet(0, 0, 2, 1);
     for (auto& state : states) {
-        def->Components.push_back({"skin", state, "mesh"});
+        def->Components.push_back(std::make_shared<world::GameObjectDefinition::Component>(
+            world::GameObjectDefinition::Component{"skin", state, "mesh"}));
     }
     return def;
 }

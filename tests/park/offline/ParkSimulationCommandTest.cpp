@@ -111,7 +111,7 @@ protected:
     kernel::MessageBus bus;
     kernel::DateUtils clock;
     mirelon::testing::FakeBatchService batchService;
-    server::BatchManager batches{&bus, &batchService};
+    server::BatchManager batches{bus, &batchService};
     Constants constants;
     Visitors visitors;
     Popularity popularity;

@@ -190,7 +190,7 @@ protected:
     testing::FakeServiceLocator locator;
     kernel::MessageBus bus;
     testing::FakeBatchService service;
-    server::BatchManager batches{&bus, &service};
+    server::BatchManager batches{bus, &service};
     fakes::Statistics statistics;
     fakes::Warehouse warehouse;
     fakes::XpGrant xp;

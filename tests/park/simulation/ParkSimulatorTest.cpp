@@ -114,7 +114,7 @@ protected:
     kernel::MessageBus bus;
     kernel::DateUtils clock;
     mirelon::testing::FakeBatchService batchService;
-    server::BatchManager batches{&bus, &batchService};
+    server::BatchManager batches{bus, &batchService};
     FakeInstances instances;
     Journal journal;
     FakeContracts contracts;

@@ -97,7 +97,7 @@ protected:
     testing::FakeServiceLocator locator;
     kernel::MessageBus bus;
     testing::FakeBatchService service;
-    BatchManager batches{&bus, &service};
+    BatchManager batches{bus, &service};
     testing::FakeUserManager users;
     testing::FakeActionFactory actions;
     testing::FakeProductManager products;

@@ -101,10 +101,6 @@ struct Harness {
           identifier(store, {"device-1", "Model", "OS"},
                      [] { return std::chrono::local_time<std::chrono::seconds>{}; }),
           random([] { return std::optional<std::int32_t>{}; }) {
-        env.Store = &store;
-        env.Identifier = &identifier;
-        env.Clock = &clock;
-        env.Random = &random;
         env.RealtimeSinceStartup = [this] { return realtime; };
         env.ReloadGame = [this](bool force) { reloads.push_back(force); };
         env.OpenUrl = [this](const std::string& url) { opened.push_back(url); };
@@ -157,7 +153,7 @@ struct Harness {
     kernel::MirelontasticRandomNumbers random;
     kernel::MessageBus bus;
     FakeRemote remote;
-    server::AccountEnvironment env;
+    server::AccountEnvironment env{store, identifier, clock, random};
     std::unique_ptr<server::UserService> userService;
     std::unique_ptr<server::LevelService> levelService;
     std::unique_ptr<UserManager> manager;
@@ -455,7 +451,7 @@ namespace {
 // The services the player service reaches through the locator: the batch, the task area's actions
 // and the news sources.
 struct Neighbours {
-    explicit Neighbours(Harness& h) : batches(&h.bus, &batchService) {
+    explicit Neighbours(Harness& h) : batches(h.bus, &batchService) {
         locator.Provide<kernel::IMessageBus>(&h.bus);
         locator.Provide<server::IBatchManager>(&batches);
         locator.Provide<server::IUserManager>(h.manager.get());
@@ -651,7 +647,7 @@ TEST(UserManagerServices, NewsWaitWhenAnyAreaHasSomething) {
         Employees employees;
         server::Balance balance;
         c.set(lottery, boosters, friends, breeding, employees, balance);
-        server::PaymentManager wallet{nullptr, &h.bus, nullptr};
+        server::PaymentManager wallet{nullptr, h.bus, nullptr};
         wallet.OnUserDataReceived(balance);
         n.locator.Provide<server::ILotteryManager>(&lottery);
         n.locator.Provide<server::IBoosterManager>(&boosters);
@@ -667,6 +663,7 @@ TEST(UserManagerRecord, CollectableCalendarWithoutItsMonthTemplateIsReportedToTh
     struct AllUnlocked : server::IUnlockManager {
         bool IsFeatureUnlocked(server::UnlockFeature) const override { return true; }
         bool UnlockFeature(server::UnlockFeature) override { return false; }
+        void LockFeature(server::UnlockFeature) override {}
     } unlocked;
     struct RecordingSink : kernel::IErrorReportSink {
         void ThrowException(platform::LogType type, const std::string& error, const std::string& stacktrace,

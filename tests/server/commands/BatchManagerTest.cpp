@@ -45,7 +45,7 @@ protected:
 
     kernel::MessageBus bus;
     FakeBatchService service;
-    BatchManager manager{&bus, &service};
+    BatchManager manager{bus, &service};
     kernel::MessageSender sender{this};
 };
 

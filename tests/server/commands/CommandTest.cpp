@@ -98,7 +98,7 @@ protected:
     testing::FakeServiceLocator locator;
     kernel::MessageBus bus;
     testing::FakeBatchService service;
-    BatchManager batches{&bus, &service};
+    BatchManager batches{bus, &service};
     Store store;
 };
 

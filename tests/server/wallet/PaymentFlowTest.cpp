@@ -149,7 +149,7 @@ protected:
     platform::FrameLoop loop;
     platform::RoutineHost routines{loop};
     testing::FakeBatchService service;
-    BatchManager batches{&bus, &service};
+    BatchManager batches{bus, &service};
     FakeStats stats;
     Store store;
     Events events;
@@ -158,7 +158,7 @@ protected:
     Anchors anchors;
     testing::FakeGameConstants constants;
     PaymentManager wallet{nullptr,
-                          &bus,
+                          bus,
                           &stats,
                           kernel::Later<IEventManager>(events),
                           kernel::Later<IUserManager>(users),

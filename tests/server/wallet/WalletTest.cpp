@@ -135,11 +135,11 @@ protected:
     testing::FakeServiceLocator locator;
     kernel::MessageBus bus;
     testing::FakeBatchService service;
-    BatchManager batches{&bus, &service};
+    BatchManager batches{bus, &service};
     FakeStatistics statistics;
     FakeStore store;
     testing::FakeGameConstants constants;
-    PaymentManager wallet{nullptr, &bus, &statistics, {}, {}, kernel::Later<IStorePaymentManager>(store)};
+    PaymentManager wallet{nullptr, bus, &statistics, {}, {}, kernel::Later<IStorePaymentManager>(store)};
     std::vector<BalanceChangedMessage> changes;
     std::vector<std::string> popups;
     kernel::MessageSubscriptionToken balanceToken;

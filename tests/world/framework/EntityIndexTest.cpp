@@ -202,7 +202,6 @@ protected:
     };
 
     AnnouncingFixture() {
-        locator.Provide<IParkInstanceView>(&instances);
         instances.current = &manager;
         _added = bus.Subscribe<EntitiesAddedMessage>([this](const EntitiesAddedMessage& m) {
             for (const auto& e : m.Entities()) {
@@ -227,11 +226,10 @@ protected:
         });
     }
 
-    mirelon::testing::FakeServiceLocator locator;
     Instances instances;
     kernel::MessageBus bus;
     EntityBuilder make{bus};
-    EntityManager manager{bus};
+    EntityManager manager{bus, &instances};
     std::vector<std::string> seen;
     std::vector<std::string> addedLayers;
     EntitySequence lastAdded;

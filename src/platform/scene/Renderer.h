@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/core/Event.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Vector3.h"
+
+#include <vector>
+
+namespace mirelon::platform {
+
+class SceneGraph;
+
+// Components told when their object's renderer comes into or goes out of every camera's view.
+class IVisibilityHandler {
+public:
+    virtual ~IVisibilityHandler() = default;
+    virtual void OnBecameVisible() = 0;
+    virtual void OnBecameInvisible() = 0;
+};
+
+// What a camera would draw of an object: a box in the object's local space (so it turns and
+// scales with it). After each frame's late update it is checked against every active camera's
+// view; when it becomes visible to any of them, or invisible to all, the object's visibility
+// handlers are called. It starts invisible; disabling it makes it invisible.
+class Renderer : public Component {
+public:
+    Vector3 Center() const { return _center; }
+    void SetCenter(Vector3 center) { _center = center; }
+    Vector3 Size() const { return _size; }
+    void SetSize(Vector3 size) { _size = size; }
+    bool IsVisible() const { return _visible; }
+
+    template <class V> void Visit(V& v) {
+        v("center", _center);
+        v("size", _size);
+    }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend struct RendererVisibility;
+    void SetVisible(bool visible);
+
+    Vector3 _center;
+    Vector3 _size{1, 1, 1};
+    bool _visible = false;
+};
+
+} // namespace mirelon::platform

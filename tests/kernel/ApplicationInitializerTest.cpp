@@ -160,12 +160,12 @@ TEST_F(ApplicationInitializerTest, WalksThePhasesFrameByFrameAndAgainAfterAReloa
 
 // The messages come in the order of the frame-by-frame walk; only the frames between them go.
 TEST_F(ApplicationInitializerTest, ReadyPhasesContinueInTheSameFrameWhenAsked) {
-    FakeService s1(&bus, transcript, "S1", InitPriority::PreInit1, true);
-    FakeService dependent(&bus, transcript, "Dependent", InitPriority::PreInit2, true);
-    FakeService remote(&bus, transcript, "Remote", InitPriority::PreInit2, false);
-    FakeService early(&bus, transcript, "Early", InitPriority::PreInit3, true);
-    FakeService main(&bus, transcript, "Main", InitPriority::Init, true);
-    FakeService last(&bus, transcript, "Last", InitPriority::Done, true);
+    FakeService s1(bus, transcript, "S1", InitPriority::PreInit1, true);
+    FakeService dependent(bus, transcript, "Dependent", InitPriority::PreInit2, true);
+    FakeService remote(bus, transcript, "Remote", InitPriority::PreInit2, false);
+    FakeService early(bus, transcript, "Early", InitPriority::PreInit3, true);
+    FakeService main(bus, transcript, "Main", InitPriority::Init, true);
+    FakeService last(bus, transcript, "Last", InitPriority::Done, true);
     dependent.DependOn(&remote);
     for (FakeService* s : {&s1, &dependent, &remote, &early, &main, &last}) {
         initializer.RegisterInitializable(s, 0);

@@ -157,6 +157,11 @@ bool PathNetwork::IsFree(const Rectangle2D& rect, PathGroups groups) const {
     return false;
 }
 
+std::optional<Cell> PathNetwork::GetRandomFreeCellAmong(std::uint32_t group,
+                                                        std::span<const CellSet* const> cells) {
+    return GetRandomFreeCell(static_cast<PathGroups>(group), std::nullopt, 0, cells);
+}
+
 bool PathNetwork::IsCellConnectedWithEntrance(Cell cell) const {
     if (!HasGrid() || cell.X() < 0 || cell.Y() < 0) {
         return false;

@@ -58,7 +58,7 @@ public:
     // Both ends included: a rectangle of W x H tests (W + 1) x (H + 1) cells.
     bool IsBlocked(const world::Rectangle2D& rect, PathGroups groups) const;
     bool IsFree(const world::Rectangle2D& rect, PathGroups groups) const;
-    bool IsCellConnectedWithEntrance(world::Cell cell) const;
+    bool IsCellConnectedWithEntrance(world::Cell cell) const override;
     std::int32_t GetWidth() const { return Width; }
     std::int32_t GetHeight() const { return Height; }
 
@@ -76,6 +76,8 @@ public:
     void SetAccessibleCells(const std::vector<world::Cell>& cells, std::uint32_t group) override;
     void SetInaccessibleCells(const std::vector<world::Cell>& cells, std::uint32_t group) override;
     std::vector<world::Cell> FindPath(world::Cell from, world::Cell to, std::uint32_t group) override;
+    std::optional<world::Cell> GetRandomFreeCellAmong(std::uint32_t group,
+                                                      std::span<const world::CellSet* const> cells) override;
 
     // A random free cell among the occupied cells of the given entities (in order), or else among
     // the window around nextTo (the whole grid without it); nothing when there is no candidate.

@@ -96,6 +96,9 @@ public:
     void SetInteger(const std::string& name, int value) override {
         calls.push_back("int " + name + "=" + std::to_string(value));
     }
+    void SetFloat(const std::string&, float) override {}
+    bool IsInState(const std::string&) const override { return false; }
+    float NormalizedTime() const override { return 0.0f; }
 
     float speed = 1.0f;
     std::vector<std::string> calls;

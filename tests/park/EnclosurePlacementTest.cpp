@@ -107,6 +107,11 @@ public:
         searches.push_back(Text(from) + "->" + Text(to) + (IsCellBlocked(to, 8) ? " blocked" : " open"));
         return route;
     }
+    bool IsCellConnectedWithEntrance(Cell) const override { return false; }
+    std::optional<Cell> GetRandomFreeCellAmong(std::uint32_t,
+                                               std::span<const world::CellSet* const>) override {
+        return std::nullopt;
+    }
 
     std::set<std::string> blocked, statics;
     std::vector<std::string> opened, searches;

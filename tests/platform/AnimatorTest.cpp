@@ -117,3 +117,67 @@ TEST_F(AnimatorFixture, ParametersClipLengthsAndRefusals) {
     loop.Step(0.1f); // passes the event with nobody listening
     EXPECT_TRUE(capture.Contains("\"TriggerParticles\" on \"Window\" has no receiver"));
 }
+
+namespace {
+
+// A walker: Idle -> Walk while "Speed" > 0.1, a right turn while "Steps" == 2, back to Idle when
+// "Speed" drops below 0.1. Walk moves 2 units a second, Turn turns 90 degrees a second.
+constexpr const char* kWalkerController = R"({
+  "parameters": [{"name": "Speed", "type": "float"}, {"name": "Steps", "type": "int", "defaultNumber": 1}],
+  "states": [
+    {"name": "Idle", "length": 1, "loop": true},
+    {"name": "Walk", "length": 1, "loop": true, "rootMotion": {"forward": 2}},
+    {"name": "Turn", "length": 1, "loop": true, "rootMotion": {"turn": 90}}
+  ],
+  "transitions": [
+    {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Speed", "mode": "greater", "threshold": 0.1}]},
+    {"from": "Walk", "to": "Turn", "conditions": [{"parameter": "Steps", "mode": "equals", "threshold": 2}]},
+    {"from": "Walk", "to": "Idle", "conditions": [{"parameter": "Speed", "mode": "less", "threshold": 0.1}]},
+    {"from": "Turn", "to": "Walk", "conditions": [{"parameter": "Steps", "mode": "notEqual", "threshold": 2}]}
+  ]
+})";
+
+} // namespace
+
+TEST_F(AnimatorFixture, NumberConditionsEnteredStatesAndAppliedRootMotion) {
+    animator.SetController(platform::json::ReadText<AnimatorController>(kWalkerController));
+    std::vector<std::int32_t> entered;
+    auto sub = animator.StateEntered().Subscribe([&](std::int32_t hash) { entered.push_back(hash); });
+    animator.ApplyRootMotion(true);
+    EXPECT_EQ(animator.GetInteger("Steps"), 1);
+
+    animator.SetFloat("Speed", 0.1f); // not greater than the threshold
+    loop.Step(0.5f);
+    EXPECT_EQ(animator.CurrentStateName(), "Idle");
+    animator.SetFloat("Speed", 1.0f);
+    loop.Step(0.5f); // Idle has no root motion; the transition happens at the end of the update
+    EXPECT_EQ(animator.CurrentStateName(), "Walk");
+    loop.Step(0.5f);
+    EXPECT_NEAR(window.Position().z, 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(animator.LastRootMotion().forward, 1.0f);
+
+    animator.SetInteger("Steps", 2);
+    loop.Step(0.25f); // still walking for this update, then the turn starts
+    EXPECT_EQ(animator.CurrentStateName(), "Turn");
+    loop.Step(1.0f); // a quarter turn to the right: forward is now +x
+    animator.SetInteger("Steps", 3);
+    loop.Step(0.0f);
+    EXPECT_EQ(animator.CurrentStateName(), "Walk");
+    loop.Step(0.5f);
+    EXPECT_NEAR(window.Position().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(window.Position().z, 1.5f, 1e-4f);
+
+    animator.SetFloat("Speed", 0.0f);
+    loop.Step(0.1f);
+    EXPECT_EQ(animator.CurrentStateName(), "Idle");
+    EXPECT_EQ(entered,
+              (std::vector<std::int32_t>{Animator::StringToHash("Walk"), Animator::StringToHash("Turn"),
+                                         Animator::StringToHash("Walk"), Animator::StringToHash("Idle")}));
+
+    mirelon::testing::LogCapture capture;
+    animator.SetController(platform::json::ReadText<AnimatorController>(R"({
+      "states": [{"name": "Idle"}],
+      "transitions": [{"from": "Idle", "to": "Idle", "conditions": [{"parameter": "Speed", "mode": "above"}]}]
+    })"));
+    EXPECT_TRUE(capture.Contains("unknown mode \"above\""));
+}

@@ -3,10 +3,14 @@
 #include "park/instances/IInstanceManager.h"
 #include "platform/core/Log.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
+#include "world/entities/IEntityManager.h"
 #include "world/entities/MeshRenderModule.h"
 #include "world/entities/PinModule.h"
 #include "world/entities/SpatialModule.h"
 #include "world/factories/PendingModule.h"
+#include "world/seams/IPathNetwork.h"
+#include "world/seams/IPathRouting.h"
 
 #include <stdexcept>
 #include <utility>
@@ -65,6 +69,29 @@ std::shared_ptr<world::GameEntity> CharacterFactory::CreateEntity(const std::str
         entity->AddModule(std::dynamic_pointer_cast<world::EntityModule>(agent));
     }
     return entity;
+}
+
+void CharacterFactory::MoveCharacterToRandomPathCell(world::GameEntity& character, std::uint32_t pathGroup) {
+    try {
+        Instance& current = _services.InstanceManager.Current();
+        auto* routing = dynamic_cast<world::IPathRouting*>(&current.PathNetwork());
+        world::ISpatialModule* spatial = character.Spatial();
+        if (routing == nullptr || spatial == nullptr) {
+            return;
+        }
+        std::vector<const world::CellSet*> tiles;
+        for (const auto& path : current.EntityManager().GetEntitiesOfType(world::GameEntityTypes::PATHS())) {
+            const world::ISpatialModule* tile = path->Spatial();
+            if (tile != nullptr && routing->IsCellConnectedWithEntrance(tile->GetCell())) {
+                tiles.push_back(&tile->OccupiedCells());
+            }
+        }
+        if (const std::optional<world::Cell> cell = routing->GetRandomFreeCellAmong(pathGroup, tiles)) {
+            spatial->MoveTo(*cell);
+        }
+    } catch (const std::exception& e) {
+        platform::EngineLog::Warning(std::string("[Characters] a character stays where it is: ") + e.what());
+    }
 }
 
 std::shared_ptr<world::IAgentModule> CharacterFactory::StrollOnly() {

@@ -6,6 +6,7 @@
 #include "world/factories/GameObjectDefinition.h"
 #include "world/factories/IGameObjectDefinitionRepository.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +50,11 @@ public:
     // for the other kinds.
     std::shared_ptr<world::GameEntity> CreateEntity(const std::string& id, world::IPathNetwork* pathNetwork,
                                                     const VOEmployee* data);
+
+    // Moves the character to a random cell free for the path group on a path tile of the current
+    // park that is connected with the entrance. Without such a cell, or when anything fails, the
+    // character stays where it is.
+    void MoveCharacterToRandomPathCell(world::GameEntity& character, std::uint32_t pathGroup);
 
 protected:
     // May add modules to the entity (they land between the pin and the agent module); null adds

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/loop/IFrameLoop.h"
+#include "platform/scene/Quaternion.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 
@@ -29,7 +30,22 @@ void Animator::SetController(AnimatorController controller) {
     _controller = std::move(controller);
     _parameters.clear();
     for (const AnimatorParameterSpec& p : _controller.parameters) {
-        Ensure(p.name, p.trigger).value = p.trigger ? false : p.defaultValue;
+        if (p.type == "int") {
+            Ensure(p.name, Kind::Int).number = static_cast<int>(p.defaultNumber);
+        } else if (p.type == "float") {
+            Ensure(p.name, Kind::Float).real = p.defaultNumber;
+        } else {
+            Ensure(p.name, p.trigger ? Kind::Trigger : Kind::Bool).value = p.trigger ? false : p.defaultValue;
+        }
+    }
+    for (const AnimatorTransitionSpec& t : _controller.transitions) {
+        for (const AnimatorCondition& c : t.conditions) {
+            if (!c.mode.empty() && c.mode != "greater" && c.mode != "less" && c.mode != "equals" &&
+                c.mode != "notEqual") {
+                EngineLog::Error("Animator: condition on \"" + c.parameter + "\" has unknown mode \"" +
+                                 c.mode + "\"; it never holds");
+            }
+        }
     }
     _next.clear();
     _current.clear();
@@ -55,16 +71,16 @@ const Animator::Parameter* Animator::FindParameter(const std::string& name) cons
     return const_cast<Animator*>(this)->FindParameter(name);
 }
 
-Animator::Parameter& Animator::Ensure(const std::string& name, bool trigger) {
+Animator::Parameter& Animator::Ensure(const std::string& name, Kind kind) {
     if (Parameter* p = FindParameter(name)) {
         return *p;
     }
-    _parameters.push_back({name, trigger, false, 0});
+    _parameters.push_back({name, kind, false, 0, 0.0f});
     return _parameters.back();
 }
 
 void Animator::SetTrigger(const std::string& name) {
-    Ensure(name, true).value = true;
+    Ensure(name, Kind::Trigger).value = true;
 }
 
 void Animator::ResetTrigger(const std::string& name) {
@@ -75,25 +91,34 @@ void Animator::ResetTrigger(const std::string& name) {
 
 bool Animator::IsTriggerSet(const std::string& name) const {
     const Parameter* p = FindParameter(name);
-    return p && p->trigger && p->value;
+    return p && p->kind == Kind::Trigger && p->value;
 }
 
 void Animator::SetBool(const std::string& name, bool value) {
-    Ensure(name, false).value = value;
+    Ensure(name, Kind::Bool).value = value;
 }
 
 bool Animator::GetBool(const std::string& name) const {
     const Parameter* p = FindParameter(name);
-    return p && !p->trigger && p->value;
+    return p && p->kind != Kind::Trigger && p->value;
 }
 
 void Animator::SetInteger(const std::string& name, int value) {
-    Ensure(name, false).number = value;
+    Ensure(name, Kind::Int).number = value;
 }
 
 int Animator::GetInteger(const std::string& name) const {
     const Parameter* p = FindParameter(name);
     return p ? p->number : 0;
+}
+
+void Animator::SetFloat(const std::string& name, float value) {
+    Ensure(name, Kind::Float).real = value;
+}
+
+float Animator::GetFloat(const std::string& name) const {
+    const Parameter* p = FindParameter(name);
+    return p ? p->real : 0.0f;
 }
 
 void Animator::Play(const std::string& state, float normalizedTime) {
@@ -121,12 +146,16 @@ float Animator::ClipLength(const std::string& state) const {
 }
 
 void Animator::Enter(const std::string& state, float time) {
-    if (!_current.empty() && _current != state) {
+    const bool changed = _current != state;
+    if (!_current.empty() && changed) {
         _stateExited.Raise(StringToHash(_current));
     }
     _current = state;
     _time = time;
     _finishedRaised = false;
+    if (changed) {
+        _stateEntered.Raise(StringToHash(_current));
+    }
 }
 
 void Animator::OnUpdate(float dt) {
@@ -134,13 +163,26 @@ void Animator::OnUpdate(float dt) {
     Advance(step);
 }
 
+void Animator::MoveBody(float dt, const AnimatorStateSpec& state) {
+    _rootMotion = {state.rootMotion.forward * dt, state.rootMotion.turn * dt};
+    if (!_applyRootMotion || (_rootMotion.forward == 0.0f && _rootMotion.turn == 0.0f)) {
+        return;
+    }
+    SceneObject& body = Owner();
+    const Quaternion rotation = body.Rotation() * Quaternion::AngleAxis(_rootMotion.turn, {0.0f, 1.0f, 0.0f});
+    body.SetRotation(rotation);
+    body.SetPosition(body.Position() + rotation * Vector3{0.0f, 0.0f, _rootMotion.forward});
+}
+
 void Animator::Advance(float dt) {
+    _rootMotion = {};
     const AnimatorStateSpec* clip = _controller.FindState(_current);
     if (!clip) {
         return;
     }
     const float before = _time;
     _time += dt * clip->speed;
+    MoveBody(dt * clip->speed, *clip);
     RaiseEvents(*clip, before, _time);
     if (!clip->loop && clip->length >= 0.0f && _time >= clip->length && !_finishedRaised &&
         _controller.FindState(_current) == clip) {
@@ -187,6 +229,26 @@ void Animator::RaiseEvents(const AnimatorStateSpec& state, float from, float to)
     }
 }
 
+bool Animator::Holds(const Parameter& p, const AnimatorCondition& c) {
+    if (c.mode.empty()) {
+        return p.kind == Kind::Trigger ? p.value : p.value == c.value;
+    }
+    const float number = p.kind == Kind::Float ? p.real : static_cast<float>(p.number);
+    if (c.mode == "greater") {
+        return number > c.threshold;
+    }
+    if (c.mode == "less") {
+        return number < c.threshold;
+    }
+    if (c.mode == "equals") {
+        return number == c.threshold;
+    }
+    if (c.mode == "notEqual") {
+        return number != c.threshold;
+    }
+    return false; // an unknown mode never holds; SetController reports it
+}
+
 bool Animator::TryTransition() {
     const AnimatorStateSpec* clip = _controller.FindState(_current);
     const auto holds = [&](const AnimatorTransitionSpec& t) {
@@ -201,7 +263,7 @@ bool Animator::TryTransition() {
         }
         for (const AnimatorCondition& c : t.conditions) {
             const Parameter* p = FindParameter(c.parameter);
-            if (!p || (p->trigger ? !p->value : p->value != c.value)) {
+            if (!p || !Holds(*p, c)) {
                 return false;
             }
         }
@@ -217,7 +279,7 @@ bool Animator::TryTransition() {
                 continue;
             }
             for (const AnimatorCondition& c : t.conditions) {
-                if (Parameter* p = FindParameter(c.parameter); p && p->trigger) {
+                if (Parameter* p = FindParameter(c.parameter); p && p->kind == Kind::Trigger) {
                     p->value = false; // consumed
                 }
             }

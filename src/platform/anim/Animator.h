@@ -16,7 +16,9 @@ namespace mirelon::platform {
 // raises the animation events it passes (methods by name on the components of the same object),
 // and takes the first transition whose conditions hold (transitions from the current state in
 // their order first, then those from any state). Triggers stay set until a transition uses them.
-// Disabled (SetEnabled(false)), it stands still.
+// Disabled (SetEnabled(false)), it stands still. States may carry root motion: each update
+// reports how far the clip moved its body, and with ApplyRootMotion the animator moves its own
+// object by it.
 class Animator : public Component {
 public:
     void SetController(AnimatorController controller);
@@ -29,6 +31,8 @@ public:
     bool GetBool(const std::string& name) const;
     void SetInteger(const std::string& name, int value);
     int GetInteger(const std::string& name) const;
+    void SetFloat(const std::string& name, float value);
+    float GetFloat(const std::string& name) const;
     float Speed() const { return _speed; }
     void Speed(float speed) { _speed = speed; }
     // Real frame time instead of game time.
@@ -51,6 +55,18 @@ public:
     Event<std::int32_t>& StateFinished() { return _stateFinished; }
     // A state has been left for another.
     Event<std::int32_t>& StateExited() { return _stateExited; }
+    // A state has been entered (the entry state too, when a controller is set).
+    Event<std::int32_t>& StateEntered() { return _stateEntered; }
+
+    // The body's movement over the last update, from the current state's root motion.
+    struct RootMotionDelta {
+        float forward = 0.0f; // along the body's forward axis
+        float turn = 0.0f;    // degrees about the vertical axis, positive to the right
+    };
+    RootMotionDelta LastRootMotion() const { return _rootMotion; }
+    // On: each update turns the object by the delta and then moves it forward.
+    void ApplyRootMotion(bool apply) { _applyRootMotion = apply; }
+    bool AppliesRootMotion() const { return _applyRootMotion; }
 
     template <class V> void Visit(V& v) { v("controller", _controller); }
 
@@ -58,15 +74,19 @@ public:
     void OnUpdate(float dt) override;
 
 private:
+    enum class Kind { Bool, Trigger, Int, Float };
     struct Parameter {
         std::string name;
-        bool trigger = false;
+        Kind kind = Kind::Bool;
         bool value = false;
         int number = 0;
+        float real = 0.0f;
     };
     Parameter* FindParameter(const std::string& name);
     const Parameter* FindParameter(const std::string& name) const;
-    Parameter& Ensure(const std::string& name, bool trigger);
+    Parameter& Ensure(const std::string& name, Kind kind);
+    static bool Holds(const Parameter& p, const AnimatorCondition& c);
+    void MoveBody(float dt, const AnimatorStateSpec& state);
     void Enter(const std::string& state, float time);
     void Advance(float dt);
     bool TryTransition();
@@ -81,8 +101,11 @@ private:
     float _speed = 1.0f;
     bool _unscaled = false;
     bool _finishedRaised = false;
+    bool _applyRootMotion = false;
+    RootMotionDelta _rootMotion;
     Event<std::int32_t> _stateFinished;
     Event<std::int32_t> _stateExited;
+    Event<std::int32_t> _stateEntered;
 };
 
 } // namespace mirelon::platform

@@ -18,12 +18,25 @@ struct AnimationEventSpec {
     }
 };
 
+// How a clip moves its body, per second of clip time: forward along the body's own forward axis,
+// and a turn about the vertical axis (degrees, positive to the right).
+struct RootMotionSpec {
+    float forward = 0.0f;
+    float turn = 0.0f;
+
+    template <class V> void Visit(V& v) {
+        v("forward", forward);
+        v("turn", turn);
+    }
+};
+
 struct AnimatorStateSpec {
     std::string name;
     float length = 0.0f; // the clip's length in seconds
     bool loop = false;
     float speed = 1.0f;
     std::vector<AnimationEventSpec> events;
+    RootMotionSpec rootMotion;
 
     template <class V> void Visit(V& v) {
         v("name", name);
@@ -31,18 +44,24 @@ struct AnimatorStateSpec {
         v("loop", loop);
         v("speed", speed);
         v("events", events);
+        v("rootMotion", rootMotion);
     }
 };
 
-// A parameter condition: a trigger that is set (and is consumed by the transition), or a bool
-// that has the value wanted.
+// A parameter condition. Without a mode: a trigger that is set (and is consumed by the
+// transition), or a bool that has the value wanted. With mode "greater", "less", "equals" or
+// "notEqual": an integer or float parameter compared with threshold.
 struct AnimatorCondition {
     std::string parameter;
     bool value = true;
+    std::string mode;
+    float threshold = 0.0f;
 
     template <class V> void Visit(V& v) {
         v("parameter", parameter);
         v("value", value);
+        v("mode", mode);
+        v("threshold", threshold);
     }
 };
 
@@ -64,13 +83,17 @@ struct AnimatorTransitionSpec {
 
 struct AnimatorParameterSpec {
     std::string name;
-    bool trigger = false; // else a bool
+    bool trigger = false; // else a bool, unless type says otherwise
     bool defaultValue = false;
+    std::string type; // "int" or "float" for a number; empty for a bool or trigger
+    float defaultNumber = 0.0f;
 
     template <class V> void Visit(V& v) {
         v("name", name);
         v("trigger", trigger);
         v("default", defaultValue);
+        v("type", type);
+        v("defaultNumber", defaultNumber);
     }
 };
 

@@ -3,12 +3,17 @@
 #include "world/grid/Cell.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace mirelon::world {
 
+class CellSet;
+
 // The walkability queries and route search of a park instance's path network that the park model
-// needs while it briefly opens cells for one walk. Groups are the path groups' flag values
+// needs while it briefly opens cells for one walk, and the entrance and free-cell queries that
+// place a new character. Groups are the path groups' flag values
 // (Enclosure = 8). The movement layer's network offers them beside world::IPathNetwork.
 class IPathRouting {
 public:
@@ -21,6 +26,11 @@ public:
     virtual void SetInaccessibleCells(const std::vector<Cell>& cells, std::uint32_t group) = 0;
     // The route's cells from `to` back to `from`; empty when there is none.
     virtual std::vector<Cell> FindPath(Cell from, Cell to, std::uint32_t group) = 0;
+    // Whether the entrance flood reached the cell's chunk.
+    virtual bool IsCellConnectedWithEntrance(Cell cell) const = 0;
+    // A random cell free for the group among the given sets' cells; none when no cell is free.
+    virtual std::optional<Cell> GetRandomFreeCellAmong(std::uint32_t group,
+                                                       std::span<const CellSet* const> cells) = 0;
 };
 
 } // namespace mirelon::world

@@ -3,6 +3,7 @@
 #include "kernel/messages/MessageBase.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,11 +13,20 @@ namespace mirelon::kernel {
 enum class NavigateAction : std::int32_t { Show = 0, Close = 1 };
 enum class WindowMode : std::int32_t { FullyModal = 0, RessourcesUsable = 1, NonModal = 2 };
 
+// Base of the parameter objects windows take; each window that takes parameters declares its
+// own subclass. Layers below the UI, which cannot name those subclasses, send text instead.
+class BaseWindowAction {
+public:
+    virtual ~BaseWindowAction() = default;
+};
+
 // The optional parts of a window request, with their defaults.
 struct NavigateOptions {
     WindowMode Mode = WindowMode::FullyModal;
-    std::optional<std::string> WindowAction = std::nullopt; // the parameter handed to the window
-    bool ShowFadeIn = false;                                // play the window's opening animation
+    std::optional<std::string> WindowAction = std::nullopt; // the parameter handed to the window, as text
+    // The parameter as an object; when set it wins over the text.
+    std::shared_ptr<BaseWindowAction> TypedWindowAction = nullptr;
+    bool ShowFadeIn = false; // play the window's opening animation
     bool ShowAdvisor = false;
     bool StartNewTracking = false;
     bool Tracking = true;
@@ -31,7 +41,8 @@ class Navigate : public MessageBase {
 public:
     Navigate(SenderRef sender, std::string windowType, NavigateAction action, NavigateOptions options = {})
         : MessageBase(std::move(sender)), WindowType(std::move(windowType)), Action(action),
-          Mode(options.Mode), WindowAction(std::move(options.WindowAction)), ShowFadeIn(options.ShowFadeIn),
+          Mode(options.Mode), WindowAction(std::move(options.WindowAction)),
+          TypedWindowAction(std::move(options.TypedWindowAction)), ShowFadeIn(options.ShowFadeIn),
           ShowAdvisor(options.ShowAdvisor), StartNewTracking(options.StartNewTracking),
           Tracking(options.Tracking), DeleteHistory(options.DeleteHistory),
           ShowNextWindowInHistory(options.ShowNextWindowInHistory),
@@ -41,6 +52,7 @@ public:
     NavigateAction Action;
     WindowMode Mode;
     std::optional<std::string> WindowAction;
+    std::shared_ptr<BaseWindowAction> TypedWindowAction;
     bool ShowFadeIn;
     bool ShowAdvisor;
     bool StartNewTracking;

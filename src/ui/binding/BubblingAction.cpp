@@ -1,0 +1,30 @@
+#include "ui/binding/BubblingAction.h"
+
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Selectables.h"
+
+namespace mirelon::ui {
+
+void BubblingAction::OnAwake() {
+    if (auto* selectable = Owner().GetComponent<platform::Selectable>()) {
+        _selectableComp = platform::RefTo(*selectable);
+    }
+    RegisterMethod("TriggerAction", [this](const platform::MethodArgument&) { TriggerAction(); });
+}
+
+void BubblingAction::OnPointerClick(platform::PointerEventData& /*eventData*/) {
+    Send();
+}
+
+void BubblingAction::Send() {
+    if (functionName.empty()) {
+        return;
+    }
+    if (auto* selectable = _selectableComp.Get();
+        selectable != nullptr && !BubbleIfNotInteractable && !selectable->Interactable()) {
+        return;
+    }
+    Invoke(functionName, {PayLoad != nullptr ? PayLoad : &Owner()});
+}
+
+} // namespace mirelon::ui

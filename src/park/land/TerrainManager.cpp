@@ -301,16 +301,24 @@ std::map<std::string, std::vector<std::uint8_t>> TerrainManager::GetSerializedTe
     const std::string baseId = base != nullptr ? IdOf(*base) : std::string();
 
     _terrain.clear();
+    // Kinds are told apart by their map entry; the id is looked at once per template, not per cell.
+    const std::size_t entries = _templates ? _templates->size() + 1 : 1;
+    std::vector<char> skip(entries, 1);
+    for (std::size_t entry = 1; entry < entries; ++entry) {
+        skip[entry] = IdOf((*_templates)[entry - 1]) == baseId ? 1 : 0;
+    }
+    std::vector<world::CellSet> cells(entries);
     for (std::int32_t x = 0; x < width; ++x) {
         for (std::int32_t y = 0; y < height; ++y) {
-            const VOTerrainTemplate* terrain = At(Cell(x, y));
-            if (terrain == nullptr) {
-                continue;
+            const std::size_t entry = Cell(x, y);
+            if (entry < entries && skip[entry] == 0) {
+                cells[entry].Add(world::Cell::GetCell(x, y));
             }
-            const std::string id = IdOf(*terrain);
-            if (id != baseId) {
-                _terrain[id].Add(world::Cell::GetCell(x, y));
-            }
+        }
+    }
+    for (std::size_t entry = 1; entry < entries; ++entry) {
+        if (!cells[entry].Empty()) {
+            _terrain[IdOf((*_templates)[entry - 1])].AddSet(cells[entry]);
         }
     }
     std::map<std::string, std::vector<std::uint8_t>> result;

@@ -50,6 +50,13 @@ TEST(LandRecords, ServerSamplesReadWithDefaultsForMissingKeys) {
     EXPECT_EQ(state.visitors_happy, 0);
 }
 
+TEST(LandRecords, AForeignParkUnderALowerCaseKeyIsRead) {
+    const auto answer = platform::json::Read<GetCompleteParkOfUserResponse>(
+        json{{"park", {{"template_id", "park_main"}, {"unlocked_extensions", {"e1"}}}}});
+    ASSERT_NE(answer.Park, nullptr);
+    EXPECT_EQ(answer.Park->UnlockedExtensions(), std::vector<std::string>{"e1"});
+}
+
 TEST(LandRecords, MalformedKeysFailTheRead) {
     const std::vector<json> samples = {
         {{"_id", "t"}, {"is_water", "yes"}},

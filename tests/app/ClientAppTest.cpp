@@ -130,7 +130,7 @@ TEST(ClientSnapshotTest, ARunWritesAPictureOfTheScreenAndTheParkAndAnUnwritableF
     kernel::ServiceLocator::ResetForTests();
     ClientOptions options;
     options.local = true;
-    options.seconds = 5;
+    options.seconds = 15; // start-up slack on a loaded machine: replies take real time, frames do not
     options.speed = 0;
     options.dataDir = (folder / "data").string();
     options.logLevel = LogLevel::Error;

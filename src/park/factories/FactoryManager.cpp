@@ -110,6 +110,9 @@ bool FactoryManager::CreateFactories() {
     };
     _characterFactories = {_visitorFactory.get(), _advisorFactory.get(), _employeeFactory.get()};
     _isInitialized = true;
+    for (const auto& definition : _definitions) {
+        Route(definition);
+    }
     if (_waitingResponse) {
         const GetGamePrototypesResponse waiting = std::move(*_waitingResponse);
         HandlePrototypes(waiting);
@@ -118,6 +121,9 @@ bool FactoryManager::CreateFactories() {
 }
 
 void FactoryManager::HandlePrototypes(const GetGamePrototypesResponse& response) {
+    if (!_isInitialized && !_definitions.empty()) {
+        CreateFactories();
+    }
     if (!_isInitialized) {
         _waitingResponse = response;
         return;
@@ -141,13 +147,22 @@ void FactoryManager::HandlePrototypes(const GetGamePrototypesResponse& response)
 
 void FactoryManager::ConditionallyAddGameObjectDefinition(std::shared_ptr<world::GameObjectDefinition> def) {
     CreateFactories();
+    if (!Route(def)) {
+        throw std::out_of_range("Could not add game object definition for type '" + def->Type + "'");
+    }
+    std::erase_if(_definitions,
+                  [&](const auto& kept) { return kept->Type == def->Type && kept->Id == def->Id; });
+    _definitions.push_back(std::move(def));
+}
+
+bool FactoryManager::Route(const std::shared_ptr<world::GameObjectDefinition>& def) {
     for (auto& [type, repository] : _factoriesByGameObjectDefinitionType) {
         if (type == def->Type) {
-            repository->ConditionallyAddGameObjectDefinition(std::move(def));
-            return;
+            repository->ConditionallyAddGameObjectDefinition(def);
+            return true;
         }
     }
-    throw std::out_of_range("Could not add game object definition for type '" + def->Type + "'");
+    return false;
 }
 
 void FactoryManager::ClearProtoypes() {

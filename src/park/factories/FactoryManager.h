@@ -19,6 +19,11 @@ namespace mirelon::park {
 // characters), feeds them the prototypes and the local definitions, and offers the entry points
 // by which park loading and the shop make entities. Without factories (after DeInitialize)
 // prototypes wait and are applied when the next definition makes the factories anew.
+//
+// The definitions come from the manifests, which are read once a run, so the manager keeps every
+// definition it was handed and gives them to the factories it makes again after a
+// de-initialisation; prototypes then make the factories at once. Otherwise a reload would spawn
+// a park without entities.
 class FactoryManager : public IFactoryManager,
                        public IInitializableFactoryManager,
                        public IGameObjectDefinitionRepositoryManager {
@@ -52,11 +57,16 @@ public:
     bool CreateFactories();
 
 private:
+    // Hands the definition to the repository of its type; false when there is none.
+    bool Route(const std::shared_ptr<world::GameObjectDefinition>& def);
+
     FactoryServices _services;
     bool _lowGraphics;
     kernel::MessageSubscriptionToken _prototypesToken;
     bool _isInitialized = false;
     std::optional<GetGamePrototypesResponse> _waitingResponse;
+    // Every definition handed in, the last of each type and id, in arrival order.
+    std::vector<std::shared_ptr<world::GameObjectDefinition>> _definitions;
 
     std::unique_ptr<VisitorFactory> _visitorFactory;
     std::unique_ptr<AdvisorFactory> _advisorFactory;

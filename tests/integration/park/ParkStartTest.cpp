@@ -151,6 +151,22 @@ TEST_F(ParkStartTest, TheOwnParksRecordsBecomeEntitiesWithTheManifestsDefinition
     EXPECT_GE(entities.GetEntities().size(), buildings.size() + animals.size());
 }
 
+// A reload with de-initialisation drops the factories with their definitions; the park spawned
+// after it must still have its entities.
+TEST_F(ParkStartTest, AReloadSpawnsTheParkWithItsEntitiesAgain) {
+    StartRun();
+    ASSERT_TRUE(StepUntil([&] { return !completeFrames.empty(); }));
+    const auto before =
+        Instances().Own().EntityManager().GetEntitiesOfType(world::GameEntityTypes::BUILDINGS()).size();
+    ASSERT_GT(before, 0u);
+
+    completeFrames.clear();
+    client->Root().ReloadGame(true);
+    ASSERT_TRUE(StepUntil([&] { return !completeFrames.empty(); }));
+    EXPECT_EQ(Instances().Own().EntityManager().GetEntitiesOfType(world::GameEntityTypes::BUILDINGS()).size(),
+              before);
+}
+
 TEST_F(ParkStartTest, VisitingAPlayerAndReturningKeepsTheOwnParkAndDropsTheForeignOne) {
     StartRun();
     ASSERT_TRUE(StepUntil([&] { return !completeFrames.empty(); }));

@@ -92,6 +92,24 @@ TEST_F(FactoryManagerTest, PrototypesWithoutFactoriesWaitForTheNextDefinition) {
     EXPECT_EQ(manager.GetFactory<AnimalFactory>()->GetTemplate("trex"), nullptr);
 }
 
+// The manifests are read once a run: after a de-initialisation the next prototypes make the
+// factories again with the definitions handed in before, the last one of an id winning.
+TEST_F(FactoryManagerTest, DefinitionsOutliveADeInitializationAndComeBackWithThePrototypes) {
+    manager.ConditionallyAddGameObjectDefinition(Typed("animal", "raptor"));
+    auto replacement = Typed("animal", "raptor");
+    replacement->ZoomFactor = 3;
+    manager.ConditionallyAddGameObjectDefinition(replacement);
+    manager.ConditionallyAddGameObjectDefinition(Typed("visitor", "guest"));
+    manager.DeInitialize();
+    ASSERT_FALSE(manager.IsInitialized());
+
+    Publish(Prototypes("raptor"));
+    ASSERT_TRUE(manager.IsInitialized());
+    EXPECT_NE(manager.GetFactory<AnimalFactory>()->GetTemplate("raptor"), nullptr);
+    EXPECT_EQ(manager.GetGameObjectDefinition("animal", "raptor"), replacement);
+    EXPECT_NE(manager.GetGameObjectDefinition("visitor", "guest"), nullptr);
+}
+
 TEST_F(FactoryManagerTest, GroundTemplatesGetTheirPathGroundTypeFromTheId) {
     Publish(Prototypes("raptor"));
     const auto& grounds = *manager.GetFactory<GroundPathFactory>()->Templates().GetTemplates();

@@ -16,8 +16,12 @@
 #include "park/factories/FactoryManager.h"
 #include "park/factories/IFactoryManager.h"
 #include "park/instances/InstanceManager.h"
+#include "park/land/ExtensionManager.h"
+#include "park/land/ExtensionService.h"
+#include "park/land/TerrainManager.h"
 #include "park/managers/ParkSeams.h"
 #include "park/managers/ParkService.h"
+#include "park/managers/PopularityService.h"
 #include "park/records/AllParksManager.h"
 #include "platform/assets/IAssetCatalogue.h"
 #include "platform/core/Log.h"
@@ -155,6 +159,10 @@ void AddParkServices(kernel::ServiceCatalog& catalog, ParkPlatform platform) {
     catalog.AddSingleton<GameObjectDefinitionsLoader>("GameObjectDefinitionsLoader");
     catalog.AddCrossAlias<IInitializableFactoryManager, IFactoryManager>("IInitializableFactoryManager");
     catalog.AddSingleton<ParkService>("ParkService");
+    catalog.AddSingleton<ITerrainManager, TerrainManager>("ITerrainManager");
+    catalog.AddSingleton<IExtensionManager, ExtensionManager>("IExtensionManager");
+    catalog.AddSingleton<ExtensionService>("ExtensionService");
+    catalog.AddSingleton<PopularityService>("PopularityService");
 
     catalog.AddSeam<world::IParkInstanceView, IInstanceManager>();
     catalog.AddSeam<kernel::IParkLocation, IInstanceManager>();

@@ -263,9 +263,9 @@ TEST(PrototypesFixture, EveryTemplateKindReads) {
     EXPECT_EQ(main.Type(), ParkType::main);
     EXPECT_EQ(main.SceneName(), "ZooMain");
     EXPECT_FALSE(main.Unlock().has_value());
-    ASSERT_EQ(main.ExtensionTemplates().size(), 1u);
-    EXPECT_EQ(main.ExtensionTemplates()[0].Width, 32);
-    EXPECT_EQ(main.ExtensionTemplates()[0].CellY, 64);
+    ASSERT_EQ(main.ExtensionTemplates().size(), 2u);
+    EXPECT_EQ(main.ExtensionTemplates()[0].Width(), 32);
+    EXPECT_EQ(main.ExtensionTemplates()[0].CellY(), 64);
     const VOParkTemplate& jurassic = protos.Parks[1];
     EXPECT_EQ(jurassic.Type(), ParkType::jurassic); // by number
     EXPECT_EQ(jurassic.Price(), 250u);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "park/land/IExtensionManager.h"
+#include "park/land/ITerrainManager.h"
 #include "platform/loop/Routine.h"
 
 #include <cstdint>
@@ -8,27 +10,7 @@
 
 namespace mirelon::park {
 
-class VOPark;
 class IParkTemplate;
-
-// The terrain service, as far as the park managers bind it to a park and the placement rules ask
-// it about a cell.
-class ITerrainManager {
-public:
-    virtual ~ITerrainManager() = default;
-    virtual void SetPark(const std::shared_ptr<VOPark>& park, const IParkTemplate* parkTemplate) = 0;
-    // Grid coordinates.
-    virtual bool IsCellWater(std::int32_t x, std::int32_t y) const = 0;
-};
-
-// The park-area service, as far as the park managers bind it to a park and the placement rules ask
-// it about a cell.
-class IExtensionManager {
-public:
-    virtual ~IExtensionManager() = default;
-    virtual void SetPark(const std::shared_ptr<VOPark>& park, const IParkTemplate* parkTemplate) = 0;
-    virtual bool IsPositionUnlocked(std::int32_t x, std::int32_t y) const = 0;
-};
 
 // What the park layer needs of the scene root: its routine host, the end of the manifest phase,
 // scene loading and the frame clock of its timing lines.

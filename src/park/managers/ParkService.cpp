@@ -17,12 +17,23 @@ void Send(server::CorvaneJsonCall<T>& call, std::function<void(const T&)> onComp
 ParkService::ParkService(server::IRemoteServices& remoting)
     : BaseService(remoting, "park"),
       getGamePrototypes(*this, "getGamePrototypes", {.ShowWaitingCursor = true}),
+      getParkState(*this, "getForeignParkStateByUserId"),
+      getEmployeeTeams(*this, "getEmployeeTeams", {.ShowWaitingCursor = true}),
+      getTerrain(*this, "getTerrain", {.ShowWaitingCursor = true}),
       changeParkOfUser(*this, "changeParkOfUser", {.ShowWaitingCursor = true}),
       changeToUnlockedParkOfUser(*this, "changeToUnlockedParkOfUser", {.ShowWaitingCursor = true}),
       getAllParksOfUser(*this, "getAllParksOfUser", {.ShowWaitingCursor = true}),
       getCompleteParkOfUser(*this, "getCompleteParkOfUser", {.ShowWaitingCursor = true}) {}
 
 ParkService::~ParkService() = default;
+
+void ParkService::GetTerrain() {
+    server::SendRequest(getTerrain);
+}
+
+void ParkService::GetEmployeeTeams() {
+    server::SendRequest(getEmployeeTeams);
+}
 
 void ParkService::GetGamePrototypes(const std::string& checksum,
                                     std::function<void(const GetGamePrototypesResponse&)> onComplete,

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "kernel/services/ServiceManager.h"
+#include "park/land/VOTerrainTemplate.h"
 #include "park/records/GetGamePrototypesResponse.h"
 #include "park/records/ParkResponses.h"
 #include "park/records/VOParkHolder.h"
 #include "server/transport/BaseService.h"
 #include "server/transport/CorvaneJsonCall.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mirelon::server {
 class IRemoteServices;
@@ -22,6 +25,30 @@ struct GetCompleteParkOfUserResponse {
     template <class V> void Visit(V& v) { v("Park", Park); }
 };
 
+// The answer of "getForeignParkStateByUserId": the visitor counts of a park.
+struct GetParkStateResponse {
+    std::int32_t park_id = 0;
+    std::int32_t visitors_total = 0;
+    std::int32_t visitors_max = 0;
+    std::int32_t visitors_current = 0;
+    std::int32_t visitors_very_happy = 0;
+    std::int32_t visitors_happy = 0;
+    std::int32_t visitors_neutral = 0;
+    std::int32_t visitors_sad = 0;
+    std::int32_t visitors_angry = 0;
+    template <class V> void Visit(V& v) {
+        v("park_id", park_id);
+        v("visitors_total", visitors_total);
+        v("visitors_max", visitors_max);
+        v("visitors_current", visitors_current);
+        v("visitors_very_happy", visitors_very_happy);
+        v("visitors_happy", visitors_happy);
+        v("visitors_neutral", visitors_neutral);
+        v("visitors_sad", visitors_sad);
+        v("visitors_angry", visitors_angry);
+    }
+};
+
 // The remote service "park": the prototypes and the park calls of the park managers, and the
 // one park holder with every park record of the player.
 class ParkService : public server::BaseService {
@@ -32,6 +59,10 @@ public:
 
     VOParkHolder& VoParkHolder() { return _holder; }
     const VOParkHolder& VoParkHolder() const { return _holder; }
+
+    // Each queues one request; the answer reaches every handler of the call object's events.
+    void GetTerrain();
+    void GetEmployeeTeams();
 
     // Each sends one request; the answer (or failure) reaches only the handlers given here, once.
     void GetGamePrototypes(const std::string& checksum,
@@ -53,6 +84,10 @@ public:
                                std::function<void(const server::WebError&)> onError);
 
     server::CorvaneJsonCall<GetGamePrototypesResponse> getGamePrototypes;
+    // Declared for the server's protocol; the client does not issue it.
+    server::CorvaneJsonCall<GetParkStateResponse> getParkState;
+    server::CorvaneJsonCall<std::vector<VOEmployeeTeamTemplate>> getEmployeeTeams;
+    server::CorvaneJsonCall<std::vector<VOTerrainTemplate>> getTerrain;
     server::CorvaneJsonCall<GetChangedParkOfUserResponse> changeParkOfUser;
     server::CorvaneJsonCall<GetUnlockedParkOfUserResponse> changeToUnlockedParkOfUser;
     server::CorvaneJsonCall<GetAllParksOfUserResponse> getAllParksOfUser;

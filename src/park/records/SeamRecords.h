@@ -144,29 +144,15 @@ struct AnimalNeedInfo {
     }
 };
 
-// A purchasable area of a park template.
-struct VOParkExtension {
-    std::string Id;
-    std::uint32_t Price = 0;
-    server::Currency Currency = server::Currency::Default;
+// One row of the server's popularity-level table.
+struct VOPopularityLevelTemplate {
+    // The visitors this level grants.
     std::int32_t Level = 0;
-    std::int32_t Width = 0;
-    std::int32_t Height = 0;
-    std::int32_t CellX = 0;
-    std::int32_t CellY = 0;
-    bool InitiallyUnlocked = false;
-    bool UnlockedByAction = false;
+    // The total popularity from which the level is reached.
+    std::int32_t NeededPopularity = 0;
     template <class V> void Visit(V& v) {
-        v("_id", Id);
-        v("price", Price);
-        v("currency", Currency);
-        v("level", Level);
-        v("width", Width);
-        v("height", Height);
-        v("cell_x", CellX);
-        v("cell_y", CellY);
-        v("initially_unlocked", InitiallyUnlocked);
-        v("unlocked_by_action", UnlockedByAction);
+        v("visitors", Level);
+        v("needed_popularity", NeededPopularity);
     }
 };
 

@@ -275,6 +275,23 @@ public:
     }
 };
 
+// A hireable team of employees (the answer of "getEmployeeTeams").
+class VOEmployeeTeamTemplate : public VOParkObjectTemplate {
+public:
+    // One day of contract for the whole team.
+    server::VOPrice Price;
+    // Employee template ids; one employee per entry, repeats included.
+    std::vector<std::string> Employees;
+    std::string Icon;
+
+    template <class V> void Visit(V& v) {
+        VOParkObjectTemplate::Visit(v);
+        v("price_per_day", Price);
+        v("employees", Employees);
+        v("icon", Icon);
+    }
+};
+
 } // namespace mirelon::park
 
 namespace mirelon::platform::json {

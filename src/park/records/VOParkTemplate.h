@@ -1,5 +1,6 @@
 #pragma once
 
+#include "park/land/VOParkExtension.h"
 #include "park/records/ParkType.h"
 #include "park/records/RecordAdapters.h"
 

@@ -3,6 +3,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/ConstructionHandlers.h"
+#include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
 #include "localserver/handlers/ParkHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
@@ -25,6 +26,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterPlacementHandlers(rpc);
     RegisterWarehouseHandlers(rpc);
     RegisterSimulationHandlers(rpc);
+    RegisterLandHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

@@ -1,0 +1,181 @@
+#include "integration/transport/TransportFixture.h"
+#include "park/land/ExtensionManager.h"
+#include "park/land/ExtensionPurchase.h"
+#include "park/land/TerrainManager.h"
+#include "park/managers/ParkService.h"
+#include "park/managers/PopularityService.h"
+#include "park/records/VOPark.h"
+#include "park/records/VOParkTemplate.h"
+#include "server/account/AccountFakes.h"
+#include "server/account/UserService.h"
+#include "server/commands/BatchManager.h"
+#include "server/commands/BatchService.h"
+#include "server/transport/CorvaneJsonCallImpl.h"
+#include "server/wallet/PaymentManager.h"
+
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace mirelon::park {
+namespace {
+
+class LoginService : public server::BaseService {
+public:
+    explicit LoginService(server::IRemoteServices& remoting)
+        : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
+    server::CorvaneJsonCall<nlohmann::json> loginAction;
+};
+
+class Players : public testing::FakeUserManager {
+public:
+    explicit Players(server::IRemoteServices& remoting) : service(remoting, nullptr) {}
+    server::UserService& GetUserService() override { return service; }
+    server::UserService service;
+};
+
+// The own park and its template, read from the local server with the client's park calls.
+class LandIntegrationTest : public testing::TransportFixture {
+protected:
+    LandIntegrationTest() {
+        server.Rpc().WithState([](localserver::ServerState& state) {
+            state.documents["accounts"]["acc-1"] = {
+                {"record",
+                 {{"_id", "u1"},
+                  {"current_level", 4},
+                  {"balance", {{"balance_default", 2500}, {"balance_premium", 0}}}}}};
+        });
+        locator.Provide<server::IBatchManager>(&batches);
+        locator.Provide<server::IBalanceProvider>(&wallet);
+        locator.Provide<server::IUserManager>(&players);
+        locator.Provide<IExtensionManager>(&extensions);
+        batchTick = loop.OnUpdate([this](float dt) { batches.TimedUpdate(dt, false); });
+        batches.Initialize();
+        wallet.Initialize();
+        extensions.Initialize();
+
+        LoginService login(*remote);
+        bool loggedIn = false;
+        const nlohmann::json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
+                                      {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
+        login.loginAction.Call([&](const nlohmann::json&) { loggedIn = true; }, {}, std::string("acc-1"),
+                               infos);
+        EXPECT_TRUE(StepUntil([&] { return loggedIn; }));
+        wallet.OnUserDataReceived(server::Balance(2500, 0, 0, 0, 0, 0));
+
+        bool loaded = false;
+        parks.GetGamePrototypes("",
+                                [&](const GetGamePrototypesResponse& prototypes) {
+                                    for (const VOParkTemplate& t : prototypes.Parks) {
+                                        if (t.Id() == "park_main") {
+                                            main = t;
+                                        }
+                                    }
+                                    parks.GetAllParksOfUser("u1",
+                                                            [&](const GetAllParksOfUserResponse& all) {
+                                                                park = std::make_shared<VOPark>(
+                                                                    *all.Parks.at(0));
+                                                                loaded = true;
+                                                            },
+                                                            {});
+                                },
+                                {});
+        EXPECT_TRUE(StepUntil([&] { return loaded; }));
+        extensions.SetPark(park, &main);
+    }
+
+    const IParkExtension& South() const { return *extensions.GetExtension(kernel::MongoId("ext_south")); }
+    bool SouthOpen() const { return extensions.IsPositionUnlocked(South().CellX(), South().CellY()); }
+    nlohmann::json ServerAccount() {
+        nlohmann::json account;
+        server.Rpc().WithState(
+            [&](localserver::ServerState& s) { account = s.documents["accounts"]["acc-1"]; });
+        return account;
+    }
+    bool BatchAnswered() {
+        return !batches.BatchesPending() && !server.Rpc().Calls("commands", "executeBatch").empty();
+    }
+
+    server::BatchService batchService{*remote};
+    server::BatchManager batches{bus, &batchService};
+    server::PaymentManager wallet{nullptr, bus, nullptr};
+    Players players{*remote};
+    ParkService parks{*remote};
+    ExtensionManager extensions{bus};
+    VOParkTemplate main;
+    std::shared_ptr<VOPark> park;
+    platform::Subscription batchTick;
+};
+
+TEST_F(LandIntegrationTest, AnExtensionBoughtAtTheServersPriceOpensOnBothSides) {
+    ASSERT_FALSE(SouthOpen());
+    ASSERT_TRUE(ConfirmBuyExtension(extensions, South()));
+    ASSERT_TRUE(StepUntil([&] { return BatchAnswered(); }));
+    EXPECT_TRUE(SouthOpen());
+    EXPECT_EQ(wallet.Balance().BalanceDefault(), 1700);
+    const nlohmann::json account = ServerAccount();
+    EXPECT_EQ(account["record"]["balance"]["balance_default"], 1700);
+    const nlohmann::json& owned = account["park"]["unlocked_extensions"];
+    EXPECT_NE(std::find(owned.begin(), owned.end(), "ext_south"), owned.end());
+    EXPECT_TRUE(server.Rpc().Calls("user", "getUser").empty());
+}
+
+TEST_F(LandIntegrationTest, APurchaseTheServerRefusesLeavesTheAreaLocked) {
+    // The client's wallet is stale: the server holds less than the price.
+    server.Rpc().WithState([](localserver::ServerState& s) {
+        s.documents["accounts"]["acc-1"]["record"]["balance"]["balance_default"] = 100;
+    });
+    const nlohmann::json before = ServerAccount();
+    ASSERT_TRUE(ConfirmBuyExtension(extensions, South()));
+    ASSERT_TRUE(StepUntil([&] { return !server.Rpc().Calls("user", "getUser").empty(); }));
+    EXPECT_FALSE(SouthOpen());
+    EXPECT_EQ(std::count(park->UnlockedExtensions().begin(), park->UnlockedExtensions().end(), "ext_south"),
+              0);
+    EXPECT_EQ(park->AvailableExtensions, std::vector<std::string>{"ext_south"});
+    EXPECT_EQ(ServerAccount()["park"], before["park"]);
+    EXPECT_EQ(ServerAccount()["record"]["balance"], before["record"]["balance"]);
+}
+
+TEST_F(LandIntegrationTest, APurchaseTheWalletRefusesSendsNothing) {
+    wallet.OnUserDataReceived(server::Balance(799, 0, 0, 0, 0, 0));
+    EXPECT_FALSE(ConfirmBuyExtension(extensions, South()));
+    EXPECT_FALSE(SouthOpen());
+    for (int i = 0; i < 200; ++i) {
+        loop.Step(0.016f);
+    }
+    EXPECT_TRUE(server.Rpc().Calls("commands", "executeBatch").empty());
+}
+
+TEST_F(LandIntegrationTest, TheTemplateCallsReadTheServersTables) {
+    TerrainManager terrain{bus, parks, kernel::Later<IExtensionManager>(extensions)};
+    terrain.Initialize();
+    ASSERT_TRUE(StepUntil([&] { return terrain.GetTemplates() != nullptr; }));
+    EXPECT_EQ(terrain.GetTemplates()->size(), 3u);
+    EXPECT_TRUE(terrain.GetTemplate("terrain_water")->IsWater());
+
+    // The fixture park's terrain bytes are malformed: logged and skipped, the base terrain stays.
+    terrain.SetPark(park, &main);
+    EXPECT_EQ(terrain.GetBaseTerrain()->Id().ToString(), "terrain_grass");
+    EXPECT_FALSE(terrain.IsCellWater(0, 0));
+    EXPECT_TRUE(std::any_of(gameLog_.begin(), gameLog_.end(), [](const kernel::LogEventArgs& line) {
+        return line.level == kernel::LogLevel::Warning &&
+               line.message.find("terrain_water of the park skipped") != std::string::npos;
+    }));
+
+    std::vector<VOEmployeeTeamTemplate> teams;
+    auto teamsToken = parks.getEmployeeTeams.OnComplete([&](const auto& answer) { teams = answer; });
+    parks.GetEmployeeTeams();
+    PopularityService popularity{*remote};
+    std::vector<VOPopularityLevelTemplate> levels;
+    auto levelsToken =
+        popularity.getPopularityTemplates.OnComplete([&](const auto& answer) { levels = answer; });
+    popularity.GetPopularityTemplates();
+    ASSERT_TRUE(StepUntil([&] { return !teams.empty() && !levels.empty(); }));
+    EXPECT_EQ(teams[0].Employees, (std::vector<std::string>{"employee_gardener", "employee_gardener"}));
+    EXPECT_EQ(teams[1].Price.Currency(), server::Currency::Premium);
+    EXPECT_EQ(levels.back().NeededPopularity, 150);
+}
+
+} // namespace
+} // namespace mirelon::park

@@ -8,6 +8,7 @@
 #include "platform/device/AppLifecycle.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneSnapshot.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/UiSystem.h"
 
@@ -96,7 +97,7 @@ int RunClient(const ClientOptions& options) {
             if (!options.snapshot.empty()) {
                 std::string error;
                 auto& ui = client.Graph().Extension<platform::UiSystem>();
-                if (!platform::WriteSnapshotPng(ui, options.snapshot, &error)) {
+                if (!platform::WriteSceneSnapshotPng(client.Graph(), &ui, options.snapshot, &error)) {
                     platform::EngineLog::Error("snapshot: " + error);
                     snapshotFailed = true;
                 } else {

@@ -70,7 +70,8 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
     cli.add_option("--speed", options.speed, "game seconds per wall-clock second (0: as fast as possible)")
         ->check(SpeedRange());
     cli.add_option("--data-dir", options.dataDir, "app data folder");
-    cli.add_option("--snapshot", options.snapshot, "write a PNG of the interface at the end of the run");
+    cli.add_option("--snapshot", options.snapshot,
+                   "write a PNG of the interface and the park seen from above at the end of the run");
     const std::map<std::string, LogLevel> levels{
         {"error", LogLevel::Error}, {"warning", LogLevel::Warning}, {"info", LogLevel::Info}};
     cli.add_option("--log-level", options.logLevel, "error, warning or info")

@@ -1,7 +1,11 @@
 #include "GameClient.h"
 
 #include "content/ContentServices.h"
+#include "content/cache/AssetHostPolicy.h"
+#include "content/cache/HttpDownloader.h"
+#include "content/cache/MirelonTextureCache.h"
 #include "content/localisation/LocalisationServices.h"
+#include "content/resources/WWWResourceLoader.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/TerminateGameMessage.h"
 #include "kernel/seams/IApplicationHost.h"
@@ -10,6 +14,7 @@
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/KernelServices.h"
+#include "kernel/startup/RemoteConfig.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "movement/PathNetwork.h"
 #include "park/ParkServices.h"
@@ -26,13 +31,18 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/UiRegistry.h"
+#include "presentation/ParkScene.h"
 #include "server/ServerServices.h"
 
+#include <chrono>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace mirelon::app {
 namespace {
@@ -98,6 +108,40 @@ struct GameClient::Parts {
                                                          [] { return std::optional<std::string>(); });
                                                  }});
         park::AddSimulationServices(catalog);
+        catalog.AddInstances(
+            [this](kernel::ServiceManager& services) { return AddAssetHostClients(services); });
+    }
+
+    // The asset host's clients on the scene root: the CDN loader, configured from "cdn/baseurl",
+    // and the URL-keyed image cache, which downloads only from that host.
+    struct AssetHostClients {
+        explicit AssetHostClients(platform::IHttpClient& http) : downloader(http) {}
+        content::HttpDownloader downloader;
+        std::unique_ptr<content::WWWResourceLoader> cdnLoader;
+        std::unique_ptr<content::MirelonTextureCache> imageCache;
+    };
+    std::shared_ptr<void> AddAssetHostClients(kernel::ServiceManager& services) {
+        auto clients = std::make_shared<AssetHostClients>(http);
+        clients->cdnLoader =
+            std::make_unique<content::WWWResourceLoader>(loop, clients->downloader, assets, nullptr);
+        std::vector<std::string> hosts;
+        if (auto* root = services.GetService<kernel::Bootstrap>()) {
+            try {
+                clients->cdnLoader->Configure(root->Config());
+                hosts.push_back(clients->cdnLoader->CdnUrl());
+            } catch (const std::exception& e) {
+                platform::EngineLog::Warning(std::string("[CDN] no asset host: ") + e.what());
+            }
+        }
+        const platform::Clock& wallClock = clock;
+        clients->imageCache = std::make_unique<content::MirelonTextureCache>(
+            data, clients->downloader, content::AssetHostPolicy(std::move(hosts)), [&wallClock] {
+                return std::chrono::duration_cast<std::chrono::seconds>(wallClock.UtcNow().time_since_epoch())
+                    .count();
+            });
+        services.RegisterInstance<content::WWWResourceLoader>(std::nullopt, clients->cdnLoader.get());
+        services.RegisterInstance<content::MirelonTextureCache>(std::nullopt, clients->imageCache.get());
+        return clients;
     }
 
     platform::FrameLoop loop;
@@ -142,6 +186,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
                                              ReadTextAsset("configdev"),
                                              Deployment(setup.endpoint)};
     p.root = &p.scene->CreateObject("Bootstrap").AddComponent<kernel::Bootstrap>(std::move(environment));
+    presentation::CreateParkScene(*p.scene, &p.assets);
     if (auto* bus = p.root->Services().GetService<kernel::IMessageBus>()) {
         p.allCoresToken = bus->Subscribe<kernel::AllCoresInitializedMessage>([&p](const auto&) {
             ++p.allCores;

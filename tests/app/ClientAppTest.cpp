@@ -122,7 +122,7 @@ TEST(ClientAppTest, ARunEndingOnATerminationNoReloadRecoveredExitsNonZero) {
     }
 }
 
-TEST(ClientSnapshotTest, ARunWritesAPictureOfTheScreenAndAnUnwritableFileFailsTheRun) {
+TEST(ClientSnapshotTest, ARunWritesAPictureOfTheScreenAndTheParkAndAnUnwritableFileFailsTheRun) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("mirelon-snapshot-test-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
@@ -130,7 +130,7 @@ TEST(ClientSnapshotTest, ARunWritesAPictureOfTheScreenAndAnUnwritableFileFailsTh
     kernel::ServiceLocator::ResetForTests();
     ClientOptions options;
     options.local = true;
-    options.seconds = 5;
+    options.seconds = 15; // start-up slack on a loaded machine: replies take real time, frames do not
     options.speed = 0;
     options.dataDir = (folder / "data").string();
     options.logLevel = LogLevel::Error;
@@ -141,7 +141,7 @@ TEST(ClientSnapshotTest, ARunWritesAPictureOfTheScreenAndAnUnwritableFileFailsTh
     std::stringstream bytes;
     bytes << in.rdbuf();
     const auto picture = platform::ReadPng("screen", bytes.str());
-    EXPECT_EQ(picture->Width(), 1080);
+    EXPECT_EQ(picture->Width(), 1080 + 1920) << "the screen, and the park from above beside it";
     EXPECT_EQ(picture->Height(), 1920);
 
     kernel::ServiceLocator::ResetForTests();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/assets/Asset.h"
 #include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Vector3.h"
 
+#include <memory>
 #include <vector>
 
 namespace mirelon::platform {
@@ -29,6 +31,11 @@ public:
     Vector3 Size() const { return _size; }
     void SetSize(Vector3 size) { _size = size; }
     bool IsVisible() const { return _visible; }
+    // What the part wears; the views that draw it (the park snapshot) use its tint.
+    const std::shared_ptr<Material>& SharedMaterial() const { return _material; }
+    void SetSharedMaterial(std::shared_ptr<Material> material) { _material = std::move(material); }
+    Rgba Colour() const { return _colour; }
+    void SetColour(Rgba colour) { _colour = colour; }
 
     template <class V> void Visit(V& v) {
         v("center", _center);
@@ -45,6 +52,13 @@ private:
     Vector3 _center;
     Vector3 _size{1, 1, 1};
     bool _visible = false;
+    std::shared_ptr<Material> _material;
+    Rgba _colour{0.5f, 0.5f, 0.5f, 1.0f};
 };
+
+class MeshRenderer : public Renderer {};
+
+// The renderer of an animated body.
+class SkinnedMeshRenderer : public Renderer {};
 
 } // namespace mirelon::platform

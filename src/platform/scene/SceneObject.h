@@ -101,6 +101,10 @@ public:
     // Out-of-range layers are refused with an error line.
     void SetLayer(int layer);
 
+    // Marks an object that never moves once placed; a hint for batching, nothing here reads it.
+    bool IsStatic() const { return _static; }
+    void SetStatic(bool isStatic) { _static = isStatic; }
+
     bool KeepAcrossScenes() const { return _keepAcrossScenes; }
     bool DestroyRequested() const { return _destroyRequested; }
     // A stored template's object: its components are not awake and never updated.
@@ -263,6 +267,7 @@ private:
     int _layer = 0;
     bool _active = true;
     bool _keepAcrossScenes = false;
+    bool _static = false;
     bool _destroyRequested = false;
     bool _destroyed = false;
     bool _template = false;

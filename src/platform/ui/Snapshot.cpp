@@ -51,15 +51,20 @@ void DrawText(cairo_t* cr, const std::string& family, const std::string& text, c
 
 } // namespace
 
-bool WriteSnapshotPng(UiSystem& ui, const std::filesystem::path& file, std::string* error) {
-    ui.ForceUpdateCanvases(); // the picture shows the layout of this moment
+Vector2 SnapshotScreenSize(UiSystem& ui) {
     const Vector2 screen = ui.ScreenSize();
-    const int width = std::clamp(static_cast<int>(std::lround(screen.x)), 1, 8192);
-    const int height = std::clamp(static_cast<int>(std::lround(screen.y)), 1, 8192);
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface.get()));
-    cairo_t* cr = context.get();
+    return {static_cast<float>(std::clamp(static_cast<int>(std::lround(screen.x)), 1, 8192)),
+            static_cast<float>(std::clamp(static_cast<int>(std::lround(screen.y)), 1, 8192))};
+}
+
+void DrawInterface(UiSystem& ui, cairo_t* cr, double x, double y) {
+    ui.ForceUpdateCanvases(); // the picture shows the layout of this moment
+    const Vector2 size = SnapshotScreenSize(ui);
+    const double height = size.y;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rectangle(cr, 0, 0, size.x, size.y);
+    cairo_clip(cr);
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.12);
     cairo_paint(cr);
     const std::string family = ui.Graph().Extension<TextMeasure>().FontFamily();
@@ -69,7 +74,7 @@ bool WriteSnapshotPng(UiSystem& ui, const std::filesystem::path& file, std::stri
         if (r.width <= 0.0f || r.height <= 0.0f) {
             continue;
         }
-        const double top = static_cast<double>(height) - r.YMax();
+        const double top = height - r.YMax();
         const Color color = drawn.graphic->GetColor();
         if (const auto* image = dynamic_cast<const Image*>(drawn.graphic)) {
             double w = r.width;
@@ -90,8 +95,21 @@ bool WriteSnapshotPng(UiSystem& ui, const std::filesystem::path& file, std::stri
             DrawText(cr, family, text->Text(), r, top, color, drawn.alpha, std::max(6, text->FontSize()));
         }
     }
-    cairo_surface_flush(surface.get());
-    const cairo_status_t status = cairo_surface_write_to_png(surface.get(), file.string().c_str());
+    cairo_restore(cr);
+}
+
+bool WriteSnapshotPng(UiSystem& ui, const std::filesystem::path& file, std::string* error) {
+    const Vector2 size = SnapshotScreenSize(ui);
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.x), static_cast<int>(size.y)));
+    std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface.get()));
+    DrawInterface(ui, context.get(), 0, 0);
+    return WritePng(surface.get(), file, error);
+}
+
+bool WritePng(cairo_surface_t* surface, const std::filesystem::path& file, std::string* error) {
+    cairo_surface_flush(surface);
+    const cairo_status_t status = cairo_surface_write_to_png(surface, file.string().c_str());
     if (status != CAIRO_STATUS_SUCCESS) {
         if (error) {
             *error = std::string("cannot write ") + file.string() + ": " + cairo_status_to_string(status);

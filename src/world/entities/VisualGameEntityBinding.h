@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/scene/Component.h"
 #include "world/entities/IVisualStateProvider.h"
 
 #include <memory>
@@ -14,8 +15,8 @@ class EntityModule;
 
 // Binds a visual to one entity's state flags: a flag holds when it was set by name on the visual
 // or when one of the entity's visual-state modules reports it. A pooled visual is cleared before
-// it is bound again.
-class VisualGameEntityBinding {
+// it is bound again. A scene component, so the visual-state switches of a visual find it above them.
+class VisualGameEntityBinding : public platform::Component {
 public:
     const GameEntity* Entity() const { return _entity.get(); }
     // Throws std::logic_error when an entity is bound already.

@@ -21,6 +21,8 @@ public:
     virtual ~IActorController() = default;
     // The actor's current world position.
     virtual Vector3 GetPosition() const = 0;
+    // A person's body keeps animating off screen (its walk depends on it); an animal's may stop.
+    virtual bool IsHumanActor() const { return false; }
 };
 
 // The scene view of an entity (its scene binding), as the entity layer reads it. The

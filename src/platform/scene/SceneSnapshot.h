@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/assets/Asset.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+
+namespace mirelon::platform {
+
+class SceneGraph;
+class UiSystem;
+
+// One renderer of the loaded scenes seen from above: the corners of its box on the ground plane
+// (world x, world z), its tint and its height for the drawing order.
+struct DrawnShape {
+    Vector2 corners[4];
+    Rgba colour;
+    float height = 0.0f;
+};
+
+// Every enabled renderer of the loaded scenes' objects active in the hierarchy, lowest first.
+std::vector<DrawnShape> CollectShapesFromAbove(const SceneGraph& graph);
+
+// The picture of the scene from above: one square per world unit (a grid cell), world x to the
+// right and world z downwards, the ground as a chequered area under everything drawn, each
+// renderer as a filled outline of its box. Draws into the rectangle (x, y, width, height) of cr,
+// fitting the shapes' extent; a view only, it changes nothing.
+void DrawSceneFromAbove(cairo_t* cr, const std::vector<DrawnShape>& shapes, double x, double y, double width,
+                        double height);
+
+// One PNG of what a person would see: the interface at the screen's size (when ui is given) and,
+// beside it, the scene from above in a square panel at least as tall as the screen (640 pixels
+// without an interface), empty ground while nothing is built. False, with the reason in error,
+// when the file cannot be written.
+bool WriteSceneSnapshotPng(const SceneGraph& graph, UiSystem* ui, const std::filesystem::path& file,
+                           std::string* error = nullptr);
+
+} // namespace mirelon::platform

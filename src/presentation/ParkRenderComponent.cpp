@@ -1,0 +1,103 @@
+#include "presentation/ParkRenderComponent.h"
+
+#include "platform/scene/Renderer.h"
+#include "platform/scene/SceneObject.h"
+#include "presentation/ParkScene.h"
+#include "presentation/VisualStateComponent.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/IRenderModule.h"
+#include "world/entities/ISpatialModule.h"
+#include "world/factories/placement/PlacementRoles.h"
+
+namespace mirelon::presentation {
+
+void ParkRenderComponent::Init() {
+    EntityRenderComponent::Init();
+    auto objects = std::make_shared<ObjectComponentFactory>(*this);
+    _componentFactories["object"] = objects;
+    _componentFactories["animatedobject"] = objects;
+    _componentFactories["ground"] = std::make_shared<GroundComponentFactory>();
+    _componentFactories["agent"] = objects;
+}
+
+bool ParkRenderComponent::TimedUpdate(float dtime, bool calledFromBackground) {
+    EntityRenderComponent::TimedUpdate(dtime, calledFromBackground);
+    for (const auto& state : VisualStateComponents()) {
+        if (VisualStateComponent* component = state.Get()) {
+            component->UpdateVisualState();
+        }
+    }
+    return true;
+}
+
+void ParkRenderComponent::UpdateTransformOfEntity(const EntityPtr& entity, platform::SceneObject& object) {
+    EntityRenderComponent::UpdateTransformOfEntity(entity, object);
+    auto* footprint = object.GetComponent<platform::MeshRenderer>();
+    const world::ISpatialModule* spatial = entity->Spatial();
+    if (!footprint || !spatial) {
+        return;
+    }
+    footprint->SetColour(FootprintColour(*entity));
+    if (LayerName() == "Agent") {
+        footprint->SetCenter({0.5f, 2.0f, 0.5f});
+        footprint->SetSize({0.6f, 0.1f, 0.6f});
+        return;
+    }
+    const world::CellSet& cells = spatial->OccupiedCells();
+    if (cells.Empty()) {
+        footprint->SetCenter({0.5f, 0.5f, 0.5f});
+        footprint->SetSize(platform::Vector3::One());
+        return;
+    }
+    const world::Rectangle2D r = cells.Bounds();
+    const float w = static_cast<float>(r.Width);
+    const float h = static_cast<float>(r.Height);
+    const float lift = LayerName() == "Path" ? 0.0f : 0.5f;
+    const platform::Vector3 centre = object.InverseTransformPoint(
+        {static_cast<float>(r.X) + w / 2, lift, static_cast<float>(r.Y) + h / 2});
+    const bool quarterTurn = (((spatial->Rotation() % 360) + 360) % 180) == 90;
+    const float s = spatial->Scale() > 0.0f ? spatial->Scale() : 1.0f;
+    footprint->SetCenter(centre);
+    footprint->SetSize({(quarterTurn ? h : w) / s, 0.1f, (quarterTurn ? w : h) / s});
+}
+
+platform::Routine ParkRenderComponent::RecreateVisuals(platform::SceneRef<platform::SceneObject> object,
+                                                       EntityRef ref) {
+    const std::function<bool()> loaded = Services().ManifestLoadingFinished;
+    if (loaded && !loaded()) {
+        auto ready = platform::WaitUntil([loaded] { return loaded(); });
+        co_await ready;
+    }
+    const EntityPtr entity = ref.lock();
+    platform::SceneObject* target = object.Get();
+    const auto* definition = entity ? entity->GetModule<world::GameObjectDefinition>() : nullptr;
+    if (!definition || !target) {
+        co_return;
+    }
+    const std::optional<std::string> state =
+        entity->Renderer() ? entity->Renderer()->State() : std::optional<std::string>();
+    const std::optional<VisualChoice> choice =
+        ChooseVisual(*definition, state, entity->HasModule<world::IAnimalDataProvider>());
+    if (choice) {
+        PrepareToCreateComponent(*target, entity, choice->Component, choice->Material);
+    }
+}
+
+void ParkRenderComponent::PrepareToCreateComponent(platform::SceneObject& gameObject, const EntityPtr& entity,
+                                                   const VisualComponent& component,
+                                                   const std::optional<std::string>& material) {
+    auto it = _componentFactories.find(component.Type);
+    if (it != _componentFactories.end()) {
+        it->second->CreateComponent(gameObject, entity, component, material);
+    }
+}
+
+void ParkRenderComponent::CreateComponent(platform::SceneObject& gameObject, const EntityPtr& entity,
+                                          const VisualComponent& component,
+                                          const std::optional<std::string>& material) {
+    gameObject.SetLocalScale(platform::Vector3::One());
+    TryToApplyPrefab(gameObject, entity, component.Skin, material);
+    CollectVisualStates(gameObject);
+}
+
+} // namespace mirelon::presentation

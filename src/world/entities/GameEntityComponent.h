@@ -1,0 +1,96 @@
+#pragma once
+
+#include "kernel/services/MessageSubscriptionToken.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Renderer.h"
+#include "platform/scene/SceneRef.h"
+#include "world/seams/IGameEntityView.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace mirelon::kernel {
+class IMessageBus;
+}
+
+namespace mirelon::platform {
+class Animator;
+}
+
+namespace mirelon::world {
+
+class GameEntity;
+
+// On the root of every entity's scene object: points back at the entity, finds the visual's actor
+// and focus anchors, forwards scene input to the entity's modules and switches the visual's
+// animators off while a cullable entity (an animal, a toy) is off screen.
+class GameEntityComponent : public platform::Component, public IGameEntityView {
+public:
+    // Null once the entity is gone: the view does not keep it alive (the park's manager does).
+    GameEntity* GetGameEntity() const { return _gameEntity.lock().get(); }
+    std::shared_ptr<GameEntity> GameEntityPtr() const { return _gameEntity.lock(); }
+    // MayCull follows the entity: true for an animal, or a toy of an enclosure.
+    void SetGameEntity(std::shared_ptr<GameEntity> entity);
+
+    // Found in the subtree, inactive objects included, on first use and cached.
+    IActorController* Actor() override;
+    void SetActor(IActorController* actor);
+    IFocusTransformProvider* FocusTransformProvider() override;
+    void SetFocusTransformProvider(IFocusTransformProvider* provider);
+
+    bool MayCull() const { return _mayCull; }
+    void SetMayCull(bool mayCull) { _mayCull = mayCull; }
+    bool OnScreen() const { return _onScreen; }
+    // Only for a cullable entity, and only on a change.
+    void SetOnScreen(bool onScreen);
+
+    virtual void CullElement(bool onScreen);
+    // For entities that are not culled: the first animator of the visual follows active.
+    void TogglePlacementAnimators(bool active);
+    // Re-finds actor and focus anchors among the active children after the visual changed.
+    void RefreshComponents();
+
+    bool MayDrop() const { return true; }
+    void OnDragOver(const void* draggedItem);
+    void OnHeldDown();
+
+    // Takes the message bus from the given source when started; tests pass theirs, the running
+    // client leaves it to the service locator.
+    void SetMessageBus(kernel::IMessageBus* bus) { _bus = bus; }
+
+    void OnStart() override;
+    void OnDestroy() override { _stateChanged.Dispose(); }
+
+private:
+    void CollectAnimators();
+    void OnEntityStateChanged();
+
+    std::weak_ptr<GameEntity> _gameEntity;
+    IActorController* _actor = nullptr;
+    IFocusTransformProvider* _focusTransformProvider = nullptr;
+    bool _mayCull = false;
+    bool _onScreen = false;
+    std::optional<std::vector<platform::SceneRef<platform::Animator>>> _animators;
+    kernel::IMessageBus* _bus = nullptr;
+    kernel::MessageSubscriptionToken _stateChanged;
+};
+
+// On a renderer inside an entity's visual: tells the entity's GameEntityComponent when the
+// renderer comes into view or leaves it.
+class VisibilityComponent : public platform::Component, public platform::IVisibilityHandler {
+public:
+    explicit VisibilityComponent(bool mayCull = false) : _mayCull(mayCull) {}
+
+    bool MayCull() const { return _mayCull; }
+    void OnBecameVisible() override;
+    void OnBecameInvisible() override;
+
+private:
+    GameEntityComponent* EntityView();
+
+    bool _mayCull = false;
+    platform::SceneRef<GameEntityComponent> _entityComponent;
+};
+
+} // namespace mirelon::world

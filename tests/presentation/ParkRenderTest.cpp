@@ -1,0 +1,318 @@
+#include "kernel/messages/InitializationMessages.h"
+#include "park/instances/ParkSwitchedMessage.h"
+#include "platform/core/Log.h"
+#include "platform/scene/AsyncInstantiation.h"
+#include "presentation/RenderRig.h"
+#include "presentation/SceneVisual.h"
+#include "server/seams/SwitchToOtherUserParkMessage.h"
+#include "server/seams/SwitchToOwnParkMessage.h"
+#include "world/entities/EntityMessages.h"
+#include "world/entities/GroundModule.h"
+#include "world/factories/placement/PlacementRoles.h"
+#include "world/placement/PlacementFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace mirelon;
+using mirelon::testing::RenderRig;
+
+namespace {
+
+using Component = world::GameObjectDefinition::Component;
+
+class ParkRenderTest : public ::testing::Test {
+protected:
+    ParkRenderTest() : objects(rig.AddLayer("GameObject")) { rig.Frame(); }
+
+    std::shared_ptr<world::GameEntity> Bench() {
+        return rig.Entity("GameObject",
+                          RenderRig::Definition("deco.bench", "decoration", {{"deco.bench", {}, "object"}}));
+    }
+    // The visual instance under an entity's base object, or null.
+    static platform::SceneObject* VisualOf(platform::SceneObject* base) {
+        auto* visual = base ? base->GetComponentInChildren<presentation::SceneVisual>(true) : nullptr;
+        return visual ? &visual->Owner() : nullptr;
+    }
+
+    RenderRig rig;
+    presentation::ParkRenderComponent& objects;
+};
+
+TEST_F(ParkRenderTest, EntitiesOfTheLayerAreBuiltOnceInTheNextUpdateAtTheirSpatialPlace) {
+    rig.AddPrefab("deco.bench");
+    auto bench = Bench();
+    bench->Spatial()->SetRotation(90);
+    rig.Announce({bench, bench}, "GameObject");
+    EXPECT_EQ(objects.GetGameObjectByEntity(*bench), nullptr) << "built in the update, not on the message";
+
+    rig.Frame();
+    ASSERT_EQ(objects.ShownCount(), 1u);
+    platform::SceneObject* base = objects.GetGameObjectByEntity(*bench);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->Parent(), &objects.Owner());
+    EXPECT_EQ(base->Name(), "deco.bench");
+    EXPECT_TRUE(base->IsStatic());
+    EXPECT_EQ(base->LocalPosition(), (platform::Vector3{3.0f, 0.0f, 4.0f}));
+    EXPECT_NEAR(base->LocalRotation().EulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_EQ(bench->EntityComponent(), base->GetComponent<world::GameEntityComponent>());
+    platform::SceneObject* visual = VisualOf(base);
+    ASSERT_NE(visual, nullptr);
+    EXPECT_EQ(visual->Name(), "deco.bench");
+    EXPECT_EQ(dynamic_cast<world::MeshRenderModule*>(bench->Renderer())->PrefabInstance(),
+              visual->GetComponent<presentation::SceneVisual>());
+    EXPECT_EQ(rig.resources.requested.size(), 0u);
+}
+
+TEST_F(ParkRenderTest, OnlyMessagesAndEntitiesOfTheLayerAreQueued) {
+    auto bench = Bench();
+    auto walker = rig.Entity("Agent", nullptr);
+    rig.Announce({bench}, "Agent");
+    rig.Announce({walker}, "GameObject");
+    rig.Frame();
+    EXPECT_EQ(objects.ShownCount(), 0u);
+}
+
+TEST_F(ParkRenderTest, AnEntityRemovedBeforeTheUpdateIsNeverBuiltAndARemovedOneLeavesTheScene) {
+    rig.AddPrefab("deco.bench");
+    auto early = Bench();
+    auto late = Bench();
+    rig.Announce({early, late}, "GameObject");
+    rig.bus.Publish(world::EntitiesRemovedMessage(rig.sender, {early}));
+    rig.Frame();
+    EXPECT_EQ(objects.GetGameObjectByEntity(*early), nullptr);
+    platform::SceneRef<platform::SceneObject> base = objects.GetGameObjectByEntity(*late)->Ref();
+    platform::SceneRef<platform::SceneObject> visual = VisualOf(base.Get())->Ref();
+
+    rig.bus.Publish(world::EntitiesRemovedMessage(rig.sender, {late}));
+    rig.Frame();
+    EXPECT_TRUE(base.Destroyed());
+    EXPECT_TRUE(visual.Destroyed());
+    EXPECT_EQ(late->EntityComponent(), nullptr);
+    EXPECT_EQ(dynamic_cast<world::MeshRenderModule*>(late->Renderer())->PrefabInstance(), nullptr);
+}
+
+TEST_F(ParkRenderTest, AMissingTemplateIsRequestedWithAnIndicatorAndServesEveryWaiter) {
+    auto first = Bench();
+    auto second = Bench();
+    rig.Announce({first, second}, "GameObject");
+    rig.Frame();
+    EXPECT_EQ(rig.resources.Count("deco.bench"), 2) << "requested once per waiting object";
+    platform::SceneObject* indicator = objects.LoadIndicator();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_EQ(indicator->LocalPosition(), (platform::Vector3{1.0f, 1.2f, 1.5f}))
+        << "centre of the 2 x 3 occupation";
+    EXPECT_EQ(VisualOf(objects.GetGameObjectByEntity(*first)), nullptr);
+
+    rig.AddPrefab("deco.bench");
+    EXPECT_NE(VisualOf(objects.GetGameObjectByEntity(*first)), nullptr);
+    EXPECT_NE(VisualOf(objects.GetGameObjectByEntity(*second)), nullptr);
+}
+
+// An animal of colour variant "_red": template "animal.raptor", material "animal.raptor_red".
+class AnimalRenderTest : public ParkRenderTest {
+protected:
+    std::shared_ptr<world::GameEntity> Raptor(const std::string& state) {
+        auto definition =
+            RenderRig::Definition("animal.raptor", "animal", {{"animal.raptor", {}, "object", 0.5f}});
+        definition->ColorVariants = {"_red"};
+        auto entity = rig.Entity("GameObject", definition);
+        entity->AddModule(
+            std::make_shared<world::placement_fixtures::FakeAnimalData>("a1", "raptor", "grass"));
+        auto* renderer = dynamic_cast<world::MeshRenderModule*>(entity->Renderer());
+        renderer->AddRenderState(state);
+        renderer->SetState(state);
+        return entity;
+    }
+};
+
+TEST_F(AnimalRenderTest, AMaterialArrivingBeforeItsTemplateIsWornOnceTheTemplateArrives) {
+    auto raptor = Raptor("_red");
+    rig.Announce({raptor}, "GameObject");
+    rig.Frame();
+    EXPECT_EQ(rig.resources.Count("animal.raptor"), 1);
+    EXPECT_EQ(rig.resources.Count("animal.raptor_red"), 1);
+
+    rig.AddMaterial("animal.raptor_red");
+    rig.AddPrefab("animal.raptor");
+    auto* skin =
+        objects.GetGameObjectByEntity(*raptor)->GetComponentInChildren<platform::SkinnedMeshRenderer>();
+    ASSERT_NE(skin, nullptr);
+    ASSERT_NE(skin->SharedMaterial(), nullptr);
+    EXPECT_EQ(skin->SharedMaterial()->Name(), "animal.raptor_red");
+}
+
+TEST_F(AnimalRenderTest, ABabyIsScaledByItsDefinitionAndAnAnimalKeepsItsRotation) {
+    rig.AddPrefab("animal.raptor_baby");
+    rig.AddPrefab("animal.raptor");
+    rig.AddMaterial("animal.raptor_red_baby");
+    rig.AddMaterial("animal.raptor_red");
+    auto baby = Raptor("_red_baby");
+    auto adult = Raptor("_red");
+    adult->Spatial()->SetRotation(180);
+    rig.Announce({baby, adult}, "GameObject");
+    rig.Frame();
+    platform::SceneObject* babyVisual = VisualOf(objects.GetGameObjectByEntity(*baby));
+    ASSERT_NE(babyVisual, nullptr);
+    EXPECT_EQ(babyVisual->Name(), "animal.raptor_baby");
+    EXPECT_EQ(babyVisual->LocalScale(), (platform::Vector3{0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(VisualOf(objects.GetGameObjectByEntity(*adult))->LocalScale(), platform::Vector3::One());
+    EXPECT_NEAR(objects.GetGameObjectByEntity(*adult)->LocalRotation().EulerAngles().y, 0.0f, 1e-3f);
+}
+
+TEST_F(ParkRenderTest, VisualsWaitForTheManifestAndAStateChangeRebuildsOnlyInTheOwnPark) {
+    rig.manifestLoaded = false;
+    rig.AddPrefab("deco.bench");
+    rig.AddPrefab("deco.bench_broken");
+    auto definition =
+        RenderRig::Definition("deco.bench", "decoration",
+                              {{"deco.bench", {}, "object"}, {"deco.bench_broken", "broken", "object"}});
+    auto bench = rig.Entity("GameObject", definition);
+    auto* renderer = dynamic_cast<world::MeshRenderModule*>(bench->Renderer());
+    renderer->AddRenderState(std::nullopt);
+    renderer->AddRenderState("broken");
+    rig.Announce({bench}, "GameObject");
+    rig.Frame();
+    EXPECT_EQ(VisualOf(objects.GetGameObjectByEntity(*bench)), nullptr);
+    rig.manifestLoaded = true;
+    rig.Frame();
+    ASSERT_NE(VisualOf(objects.GetGameObjectByEntity(*bench)), nullptr);
+
+    rig.parks.showForeign = true;
+    renderer->SetState("broken");
+    rig.Frame();
+    EXPECT_EQ(VisualOf(objects.GetGameObjectByEntity(*bench))->Name(), "deco.bench");
+
+    rig.parks.showForeign = false;
+    bench->SetCurrentState(world::GameEntityState::Default);
+    rig.bus.Publish(world::EntityStateChangedMessage(rig.sender, bench));
+    rig.Frame();
+    EXPECT_EQ(VisualOf(objects.GetGameObjectByEntity(*bench))->Name(), "deco.bench_broken");
+}
+
+TEST_F(ParkRenderTest, AGroundComponentOnlyNamesTheGroundModulesMaterial) {
+    auto tile =
+        rig.Entity("GameObject", RenderRig::Definition("path.stone", "path", {{"path.stone", {}, "ground"}}));
+    auto ground = std::make_shared<world::GroundModule>();
+    tile->AddModule(ground);
+    rig.Announce({tile}, "GameObject");
+    rig.Frame();
+    EXPECT_EQ(ground->MaterialName, "path.stone");
+    EXPECT_EQ(VisualOf(objects.GetGameObjectByEntity(*tile)), nullptr);
+    EXPECT_TRUE(rig.resources.requested.empty());
+}
+
+class FakeEnclosureData : public world::IEnclosureDataProvider {
+public:
+    std::string EnclosureType() const override { return "grass"; }
+};
+
+TEST_F(ParkRenderTest, ALateSecondEnclosureVisualIsDestroyedNotLeaked) {
+    int made = 0;
+    rig.graph.RegisterTemplate("enclosure_grass.prefab", [&made](platform::SceneObject& root) {
+        ++made;
+        root.AddComponent<world::GameEntityComponent>();
+    });
+    auto enclosure = rig.Entity("GameObject", RenderRig::Definition("enclosure.grass", "enclosure", {}));
+    enclosure->AddModule(std::make_shared<FakeEnclosureData>());
+    objects.AddGameEntity(enclosure);
+    objects.AddGameEntity(enclosure); // queued again while the first load runs
+    EXPECT_EQ(objects.GetGameObjectByEntity(*enclosure), nullptr);
+    const std::size_t before = rig.graph.ObjectCount();
+
+    rig.Frame();
+    EXPECT_EQ(made, 2);
+    platform::SceneObject* shown = objects.GetGameObjectByEntity(*enclosure);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Parent(), &objects.Owner());
+    EXPECT_EQ(enclosure->EntityComponent(), shown->GetComponent<world::GameEntityComponent>());
+    rig.Frame();
+    EXPECT_EQ(rig.graph.ObjectCount(), before + 1) << "only the registered visual is left";
+}
+
+TEST_F(ParkRenderTest, AFailedEnclosureLoadIsLoggedAndLeavesNoObject) {
+    auto enclosure = rig.Entity("GameObject", RenderRig::Definition("enclosure.fire", "enclosure", {}));
+    std::vector<std::string> errors;
+    auto listen = platform::EngineLog::Listen([&errors](const platform::LogEntry& entry) {
+        if (entry.type == platform::LogType::Error) {
+            errors.push_back(entry.text);
+        }
+    });
+    objects.AddGameEntity(enclosure);
+    rig.Frame();
+    EXPECT_EQ(objects.GetGameObjectByEntity(*enclosure), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("enclosure_.prefab failed hard ", 0), 0u) << errors[0];
+}
+
+class ParkSwitchTest : public ParkRenderTest {
+protected:
+    ParkSwitchTest() : agents(rig.AddLayer("Agent")) {
+        rig.AddPrefab("agent.visitor");
+        rig.AddPrefab("deco.bench");
+        rig.Frame();
+    }
+    std::shared_ptr<world::GameEntity> Visitor() {
+        return rig.Entity(
+            "Agent", RenderRig::Definition("agent.visitor", "visitor", {{"agent.visitor", {}, "agent"}}));
+    }
+    presentation::ParkRenderComponent& agents;
+};
+
+TEST_F(ParkSwitchTest, AFriendVisitHidesTheOwnAgentsAndReturningShowsThemUnbuilt) {
+    auto visitor = Visitor();
+    rig.Announce({visitor}, "Agent");
+    rig.Frame();
+    platform::SceneObject* body = agents.GetGameObjectByEntity(*visitor);
+    ASSERT_NE(body, nullptr);
+
+    rig.bus.Publish(server::SwitchToOtherUserParkMessage(rig.sender, "friend", 1));
+    EXPECT_FALSE(body->ActiveInHierarchy());
+    EXPECT_TRUE(objects.Owner().ActiveInHierarchy()) << "only the agents hide";
+    auto arriving = Visitor();
+    rig.Announce({arriving}, "Agent");
+    park::Instance& own = rig.parks.Own();
+    park::Instance& foreign = *rig.parks.Friend();
+    rig.bus.Publish(park::ParkSwitchedMessage(rig.sender, &own, &foreign, false));
+    rig.Frame();
+    EXPECT_EQ(agents.GetGameObjectByEntity(*visitor), body) << "kept, hidden";
+    EXPECT_EQ(agents.GetGameObjectByEntity(*arriving), nullptr) << "queued while hidden";
+
+    rig.bus.Publish(server::SwitchToOwnParkMessage(rig.sender, {}));
+    rig.bus.Publish(park::ParkSwitchedMessage(rig.sender, &foreign, &own, true));
+    rig.Frame();
+    EXPECT_TRUE(body->ActiveInHierarchy());
+    EXPECT_EQ(agents.GetGameObjectByEntity(*visitor), body);
+    EXPECT_NE(agents.GetGameObjectByEntity(*arriving), nullptr);
+}
+
+TEST_F(ParkSwitchTest, SwitchingParksRebuildsTheLayerFromTheNewParkAtOnce) {
+    auto old = Bench();
+    rig.Announce({old}, "GameObject");
+    rig.Frame();
+    platform::SceneRef<platform::SceneObject> oldObject = objects.GetGameObjectByEntity(*old)->Ref();
+    auto fresh = Bench();
+    auto walker = Visitor();
+    rig.parks.Own().EntityManager().AddEntity(fresh, false);
+    rig.parks.Own().EntityManager().AddEntity(walker, false);
+
+    park::Instance& own = rig.parks.Own();
+    rig.bus.Publish(park::ParkSwitchedMessage(rig.sender, &own, &own, true));
+    EXPECT_EQ(objects.GetGameObjectByEntity(*old), nullptr);
+    EXPECT_NE(objects.GetGameObjectByEntity(*fresh), nullptr) << "built in the frame of the switch";
+    EXPECT_NE(agents.GetGameObjectByEntity(*walker), nullptr)
+        << "an own-to-own switch rebuilds the agents too";
+    rig.Frame();
+    EXPECT_TRUE(oldObject.Destroyed());
+}
+
+TEST_F(ParkSwitchTest, DeInitialisationEmptiesEveryLayer) {
+    auto bench = Bench();
+    rig.Announce({bench}, "GameObject");
+    rig.Frame();
+    rig.bus.Publish(kernel::DeInitializeApplicationMessage(rig.sender));
+    rig.Frame();
+    EXPECT_EQ(objects.ShownCount(), 0u);
+    EXPECT_EQ(objects.Owner().ChildCount(), 0u);
+}
+
+} // namespace

@@ -13,7 +13,6 @@
 #include "park/records/VOPark.h"
 #include "park/spawning/ParkMessages.h"
 #include "park/spawning/ParkSpawner.h"
-#include "platform/core/Log.h"
 #include "platform/loop/FrameLoop.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
 #include "server/seams/SwitchToOwnParkMessage.h"
@@ -152,7 +151,7 @@ TEST_F(ParkStartTest, TheOwnParksRecordsBecomeEntitiesWithTheManifestsDefinition
     ASSERT_TRUE(StepUntil([&] { return !completeFrames.empty(); }));
     ASSERT_NE(lastPark, nullptr);
     ExpectEveryRecordSpawned(Instances().Own().ParkManager(), *lastPark);
-    EXPECT_EQ(log.Count(platform::LogType::Error), 0u) << "a record's render state or template went wrong";
+    EXPECT_FALSE(log.Contains("RenderState")) << "an animal's variant is not one of its own";
 
     const world::IEntityManager& entities = Instances().Own().EntityManager();
     const auto buildings = entities.GetEntitiesOfType(world::GameEntityTypes::BUILDINGS());

@@ -27,6 +27,7 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/net/HttpClient.h"
+#include "platform/scene/ApplicationEvents.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
@@ -157,6 +158,7 @@ struct GameClient::Parts {
     platform::BuiltInResources builtIn{std::string(MIRELON_DATA_DIR) + "/assets/builtin"};
     kernel::ServiceCatalog catalog;
     std::unique_ptr<platform::SceneGraph> scene;
+    std::unique_ptr<platform::ApplicationEvents> appEvents; // before the scene goes
     kernel::Bootstrap* root = nullptr;
     int allCores = 0;
     std::optional<std::int32_t> unrecovered;
@@ -170,6 +172,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     Parts& p = *_parts;
     p.store.SaveAtEndOfFrame(p.loop);
     p.scene = std::make_unique<platform::SceneGraph>(p.loop);
+    p.appEvents = std::make_unique<platform::ApplicationEvents>(*p.scene, p.lifecycle);
     // The UI toolkit's classes and the stored templates of data/ui/, for the views built on them.
     platform::RegisterUiComponents(p.scene->Components());
     p.scene->SetTemplateFolder(std::filesystem::path(MIRELON_DATA_DIR) / "ui");

@@ -1,5 +1,7 @@
 #include "platform/scene/Camera.h"
 #include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/UiRegistry.h"
+#include "support/LogCapture.h"
 #include "support/UiFixture.h"
 
 #include <gtest/gtest.h>
@@ -199,4 +201,25 @@ TEST_F(CanvasSpaceTest, ScreenPointsMapIntoRectanglesWithAndWithoutCamera) {
     const Vector2 screen = rtu::WorldToScreenPoint(camera, {0, 0, 10});
     EXPECT_FLOAT_EQ(screen.x, 200.0f);
     EXPECT_FLOAT_EQ(screen.y, 150.0f);
+}
+
+TEST_F(CanvasSpaceTest, ScaleSettingsOutOfRangeFromATemplateFallBack) {
+    platform::RegisterUiComponents(graph.Components());
+    graph.AddTemplate("Hud", R"({"components": [{"class": "RectTransform"},
+        {"class": "Canvas", "fields": {"scaleFactor": 0}},
+        {"class": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize",
+            "referenceResolution": [400, 600], "matchWidthOrHeight": 7}}]})");
+    mirelon::testing::LogCapture log;
+    SceneObject* hud = graph.Instantiate("Hud");
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FLOAT_EQ(hud->GetComponent<platform::Canvas>()->ScaleFactor(), 1.0f);
+    EXPECT_EQ(log.Count(platform::LogType::Error), 1u);
+    ui.ForceUpdateCanvases();
+    // A match beyond 1 fits the height: 300 of 600.
+    EXPECT_FLOAT_EQ(hud->GetComponent<platform::Canvas>()->ScaleFactor(), 0.5f);
+
+    auto& scaler = *hud->GetComponent<CanvasScaler>();
+    scaler.SetUiScaleMode(platform::ScaleMode::ConstantPixelSize);
+    scaler.SetScaleFactor(-2.0f);
+    EXPECT_FLOAT_EQ(scaler.ComputeScaleFactor({400, 300}), 1.0f);
 }

@@ -130,3 +130,47 @@ TEST(FrameLoop, SubscriptionOutlivingTheLoopIsHarmless) {
     sub.Dispose();
     EXPECT_FALSE(sub.Active());
 }
+
+TEST(FrameLoop, FixedStepsFollowGameTimeBeforeTheFrameCallbacks) {
+    FrameLoop loop;
+    std::vector<std::string> order;
+    auto fixed = loop.OnStage(FrameStage::FixedUpdate, [&] { order.push_back("fixed"); });
+    auto input = loop.OnStage(FrameStage::Input, [&] { order.push_back("input"); });
+    auto update = loop.OnUpdate([&](float) { order.push_back("update"); });
+    struct Case {
+        float dt;
+        int steps; // fixed steps the frame runs (0.02 s each)
+    };
+    const Case cases[] = {
+        {0.01f, 0},
+        {0.01f, 1}, // two short frames make one step
+        {0.05f, 2}, // 0.07 s: steps up to 0.06
+        {0.01f, 1}, // 0.08 s
+    };
+    for (const Case& c : cases) {
+        order.clear();
+        loop.Step(c.dt);
+        std::vector<std::string> expected{"input"};
+        expected.insert(expected.end(), static_cast<std::size_t>(c.steps), "fixed");
+        expected.push_back("update");
+        EXPECT_EQ(order, expected) << loop.GameTime();
+    }
+    EXPECT_NEAR(loop.FixedTime(), 0.08, 1e-6);
+    EXPECT_EQ(loop.FixedStepCount(), 4u);
+
+    loop.SetTimeScale(0.0f); // paused: no physics
+    order.clear();
+    loop.Step(0.1f);
+    EXPECT_EQ(order, (std::vector<std::string>{"input", "update"}));
+    loop.SetTimeScale(1.0f);
+
+    // A hitch catches up by a third of a second at most.
+    const auto before = loop.FixedStepCount();
+    loop.Step(5.0f);
+    EXPECT_EQ(loop.FixedStepCount() - before, 16u);
+
+    LogCapture log;
+    loop.SetFixedDeltaTime(0.0f);
+    EXPECT_FLOAT_EQ(loop.FixedDeltaTime(), 0.02f);
+    EXPECT_EQ(log.Count(LogType::Error), 1u);
+}

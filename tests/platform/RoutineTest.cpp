@@ -361,3 +361,26 @@ TEST(RoutineStepping, FinishedRoutineKeepsItsLastWait) {
     EXPECT_DOUBLE_EQ(routine.CurrentWait().seconds, 3.0);
     EXPECT_TRUE(routine.Step().finished);
 }
+
+TEST_F(RoutineFixture, WaitForFixedUpdateResumesAfterEachFixedStep) {
+    loop.SetFixedDeltaTime(0.1f);
+    const auto Poll = [](std::vector<std::string>& trace, FrameLoop& loop, int times) -> Routine {
+        for (int i = 0; i < times; ++i) {
+            co_await platform::WaitForFixedUpdate();
+            trace.push_back("step " + std::to_string(loop.FixedStepCount()));
+        }
+    };
+    auto handle = host.Start(Poll(trace, loop, 4));
+    auto update = loop.OnUpdate([&](float) { trace.push_back("update"); });
+    loop.Step(0.05f); // no fixed step in this frame
+    loop.Step(0.2f);  // two: the routine resumes after each
+    loop.Step(0.1f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"update", "step 1", "step 2", "update", "step 3", "update"}));
+    EXPECT_TRUE(handle.Running());
+    loop.SetTimeScale(0.0f);
+    loop.Step(0.5f);
+    EXPECT_TRUE(handle.Running()); // paused: no fixed step
+    loop.SetTimeScale(1.0f);
+    loop.Step(0.1f);
+    EXPECT_FALSE(handle.Running());
+}

@@ -283,3 +283,40 @@ TEST_F(LifecycleFixture, MethodsByNameInvokeCancelAndMessagesUpwards) {
     loop.Step(1.0f);
     EXPECT_EQ(calls, (std::vector<std::string>{"tip"}));
 }
+
+TEST(RoutinesByName, StartByNameStopByNameAndUnknownNamesRefused) {
+    platform::FrameLoop loop;
+    platform::SceneGraph graph{loop};
+    struct Guard : platform::Component {
+        int ticks = 0;
+        void Awake() override {
+            // Counts frames up to the number it is given.
+            const auto Count = [](Guard& self, int frames) -> platform::Routine {
+                for (int i = 0; i < frames; ++i) {
+                    co_await platform::NextFrame();
+                    ++self.ticks;
+                }
+            };
+            RegisterRoutine("Count", [this, Count](const platform::MethodArgument& arg) {
+                return Count(*this, static_cast<int>(arg.number));
+            });
+        }
+    };
+    auto& guard = graph.CreateObject("Tip").AddComponent<Guard>();
+    auto first = guard.StartRoutine("Count", platform::MethodArgument::Number(10));
+    auto second = guard.StartRoutine("Count", platform::MethodArgument::Number(2));
+    loop.Step(0.02f);
+    EXPECT_EQ(guard.ticks, 2);
+    loop.Step(0.02f);
+    EXPECT_FALSE(second.Running());
+    guard.StopRoutine("Count"); // every one started by that name
+    EXPECT_FALSE(first.Running());
+    loop.Step(0.02f);
+    EXPECT_EQ(guard.ticks, 4);
+
+    mirelon::testing::LogCapture log;
+    EXPECT_FALSE(guard.StartRoutine("Missing").Running());
+    guard.Owner().SetActive(false);
+    EXPECT_FALSE(guard.StartRoutine("Count", platform::MethodArgument::Number(1)).Running());
+    EXPECT_EQ(log.Count(platform::LogType::Error), 2u);
+}

@@ -3,6 +3,7 @@
 #include "platform/scene/TemplateFields.h"
 #include "support/LogCapture.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -171,4 +172,38 @@ TEST_F(TemplateFixture, BadTemplatesFailNamingTemplateObjectAndField) {
         }
         EXPECT_FALSE(graph.HasTemplate("Bad")) << c.json;
     }
+}
+
+TEST_F(TemplateFixture, InstantiateAtAPositionPlacesTheCopyBeforeItWakes) {
+    struct Probe : Component {
+        platform::Vector3 seen;
+        void Awake() override { seen = Owner().Position(); }
+    };
+    platform::RegisterComponent<Probe>(graph.Components(), "Probe");
+    graph.AddTemplate("Marker", R"({"position": [1, 2, 3], "components": [{"class": "Probe"}]})");
+    SceneObject& container = graph.CreateObject("Container");
+    container.SetPosition({10, 0, 0});
+    container.SetRotation(platform::Quaternion::Euler(0, 90, 0));
+
+    const platform::Quaternion turn = platform::Quaternion::Euler(0, 45, 0);
+    SceneObject* marker = graph.Instantiate("Marker", {4, 5, 6}, turn, &container);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->Parent(), &container);
+    const auto near = [](platform::Vector3 a, platform::Vector3 b) {
+        return std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f && std::abs(a.z - b.z) < 1e-4f;
+    };
+    EXPECT_TRUE(near(marker->Position(), {4, 5, 6})); // world, whatever the parent
+    EXPECT_TRUE(near(marker->GetComponent<Probe>()->seen, {4, 5, 6}));
+    const platform::Vector3 forward = marker->Rotation() * platform::Vector3{0, 0, 1};
+    EXPECT_TRUE(near(forward, turn * platform::Vector3{0, 0, 1}));
+
+    // A live object and a code factory alike.
+    SceneObject& copy = graph.Instantiate(*marker, {0, 1, 0}, platform::Quaternion::Identity());
+    EXPECT_TRUE(near(copy.Position(), {0, 1, 0}));
+    EXPECT_TRUE(near(copy.GetComponent<Probe>()->seen, {0, 1, 0}));
+    graph.RegisterTemplate("Coded", [](SceneObject& object) { object.AddComponent<Probe>(); });
+    SceneObject* coded = graph.Instantiate("Coded", {7, 0, 0}, platform::Quaternion::Identity(), &container);
+    ASSERT_NE(coded, nullptr);
+    EXPECT_TRUE(near(coded->GetComponent<Probe>()->seen, {7, 0, 0}));
+    EXPECT_EQ(graph.Instantiate("Missing", {}, platform::Quaternion::Identity()), nullptr);
 }

@@ -112,3 +112,12 @@ TEST_F(TextLayoutTest, AnEmptyLabelHasOneEmptyLine) {
     ASSERT_EQ(info.lines.size(), 1u);
     EXPECT_EQ(info.lines[0].characterCount, 0);
 }
+
+TEST_F(TextLayoutTest, AResizedRectangleIsLaidOutAgainInTheNextPass) {
+    TextLabel& label = MakeLabel(1000, "Dino food stock");
+    ASSERT_EQ(label.GetTextInfo().lines.size(), 1u);
+    label.Owner().GetComponent<platform::RectTransform>()->SetSizeDelta(
+        {measure.Width(U"Dino food", 20) + 1, 200});
+    ui.ForceUpdateCanvases();
+    EXPECT_EQ(label.GetTextInfo().lines.size(), 2u);
+}

@@ -4,6 +4,7 @@
 #include "platform/core/MarkedList.h"
 #include "platform/loop/GuardedCall.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -48,9 +49,9 @@ struct FrameLoop::CallbackList {
 };
 
 FrameLoop::FrameLoop()
-    : _input(std::make_shared<CallbackList>()), _update(std::make_shared<CallbackList>()),
-      _routines(std::make_shared<CallbackList>()), _lateUpdate(std::make_shared<CallbackList>()),
-      _cleanup(std::make_shared<CallbackList>()) {}
+    : _input(std::make_shared<CallbackList>()), _fixed(std::make_shared<CallbackList>()),
+      _update(std::make_shared<CallbackList>()), _routines(std::make_shared<CallbackList>()),
+      _lateUpdate(std::make_shared<CallbackList>()), _cleanup(std::make_shared<CallbackList>()) {}
 
 FrameLoop::~FrameLoop() = default;
 
@@ -66,6 +67,16 @@ void FrameLoop::Step(float dt) {
     _gameTime += _deltaTime;
 
     _input->Run(dt, "input stage");
+    // Fixed steps follow game time. After a long frame (or a burst of them) the steps catch up by
+    // at most a third of a second, as the engine's maximum allowed time step does, so a hitch does
+    // not turn into a storm of physics steps.
+    constexpr double maximumCatchUp = 1.0 / 3.0;
+    _fixedTime = std::max(_fixedTime, _gameTime - maximumCatchUp);
+    while (_fixedTime + _fixedDeltaTime <= _gameTime + 1e-6) {
+        _fixedTime += _fixedDeltaTime;
+        ++_fixedSteps;
+        _fixed->Run(_fixedDeltaTime, "fixed step");
+    }
     _update->Run(dt, "frame callback");
     _routines->Run(dt, "routine stage");
     _lateUpdate->Run(dt, "late update stage");
@@ -88,6 +99,9 @@ Subscription FrameLoop::OnStage(FrameStage stage, std::function<void()> callback
     case FrameStage::Input:
         list = &_input;
         break;
+    case FrameStage::FixedUpdate:
+        list = &_fixed;
+        break;
     case FrameStage::Routines:
         list = &_routines;
         break;
@@ -98,6 +112,14 @@ Subscription FrameLoop::OnStage(FrameStage stage, std::function<void()> callback
         break;
     }
     return CallbackList::Add(*list, [callback = std::move(callback)](float) { callback(); });
+}
+
+void FrameLoop::SetFixedDeltaTime(float seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0.0f) {
+        EngineLog::Error("FrameLoop: invalid fixed time step " + std::to_string(seconds));
+        return;
+    }
+    _fixedDeltaTime = seconds;
 }
 
 void FrameLoop::AtEndOfFrame(std::function<void()> hook) {

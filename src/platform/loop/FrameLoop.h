@@ -38,6 +38,12 @@ public:
     float UnscaledDeltaTime() const override { return _unscaledDeltaTime; }
     std::uint64_t FrameCount() const override { return _frameCount; }
 
+    float FixedDeltaTime() const override { return _fixedDeltaTime; }
+    // Refused with an error line unless positive and finite.
+    void SetFixedDeltaTime(float seconds) override;
+    double FixedTime() const override { return _fixedTime; }
+    std::uint64_t FixedStepCount() const override { return _fixedSteps; }
+
     int TargetFrameRate() const override { return _targetFrameRate; }
     void SetTargetFrameRate(int fps) override { _targetFrameRate = fps; }
     int VSyncCount() const override { return _vSyncCount; }
@@ -47,6 +53,7 @@ private:
     struct CallbackList;
 
     std::shared_ptr<CallbackList> _input;
+    std::shared_ptr<CallbackList> _fixed;
     std::shared_ptr<CallbackList> _update;
     std::shared_ptr<CallbackList> _routines;
     std::shared_ptr<CallbackList> _lateUpdate;
@@ -59,6 +66,9 @@ private:
     float _deltaTime = 0.0f;
     float _unscaledDeltaTime = 0.0f;
     std::uint64_t _frameCount = 0;
+    float _fixedDeltaTime = 0.02f;
+    double _fixedTime = 0.0;
+    std::uint64_t _fixedSteps = 0;
     int _targetFrameRate = 30;
     int _vSyncCount = 1;
 };

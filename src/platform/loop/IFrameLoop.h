@@ -7,12 +7,14 @@
 
 namespace mirelon::platform {
 
-// Stages of one frame after the per-frame callbacks, in the order they run.
+// Stages of one frame around the per-frame callbacks, in the order they run.
 enum class FrameStage {
-    Input,      // before the per-frame callbacks: pointer events are delivered here
-    Routines,   // frame-stepped routines resume here, after every per-frame callback
-    LateUpdate, // after the routines, before the end-of-frame hooks
-    Cleanup,    // after the end-of-frame hooks: deferred destruction of scene objects
+    Input,       // before the per-frame callbacks: pointer events are delivered here
+    FixedUpdate, // after Input, once per fixed time step that game time has completed (none, one
+                 // or several a frame), before the per-frame callbacks
+    Routines,    // frame-stepped routines resume here, after every per-frame callback
+    LateUpdate,  // after the routines, before the end-of-frame hooks
+    Cleanup,     // after the end-of-frame hooks: deferred destruction of scene objects
 };
 
 // The engine's frame loop as the game sees it. Times are driven by the stepped frame time, so a
@@ -38,6 +40,13 @@ public:
     virtual float DeltaTime() const = 0;
     virtual float UnscaledDeltaTime() const = 0;
     virtual std::uint64_t FrameCount() const = 0;
+
+    // The fixed (physics) time step in game seconds, 0.02 unless set; FixedTime is the game time
+    // the fixed steps have reached, FixedStepCount how many have run.
+    virtual float FixedDeltaTime() const = 0;
+    virtual void SetFixedDeltaTime(float seconds) = 0;
+    virtual double FixedTime() const = 0;
+    virtual std::uint64_t FixedStepCount() const = 0;
 
     virtual int TargetFrameRate() const = 0;
     virtual void SetTargetFrameRate(int fps) = 0;

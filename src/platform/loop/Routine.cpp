@@ -22,6 +22,9 @@ RoutineWait NextFrame() {
 RoutineWait EndOfFrame() {
     return RoutineWait{RoutineWait::Kind::EndOfFrame, 0.0, {}, {}};
 }
+RoutineWait WaitForFixedUpdate() {
+    return RoutineWait{RoutineWait::Kind::FixedUpdate, 0.0, {}, {}};
+}
 RoutineWait WaitSeconds(float seconds) {
     return RoutineWait{RoutineWait::Kind::GameSeconds, seconds, {}, {}};
 }

@@ -49,7 +49,7 @@ private:
 // What a routine waits for before its next step. Values, not deadlines: the host starts the clock
 // when the wait is issued, so a wait handed on from a nested routine is honoured afresh.
 struct RoutineWait {
-    enum class Kind { NextFrame, EndOfFrame, GameSeconds, RealSeconds, Until, Routine };
+    enum class Kind { NextFrame, EndOfFrame, GameSeconds, RealSeconds, Until, Routine, FixedUpdate };
 
     Kind kind = Kind::NextFrame;
     double seconds = 0.0;
@@ -67,6 +67,9 @@ struct RoutineWait {
 // Waits, for use as `co_await NextFrame();` inside a Routine.
 RoutineWait NextFrame();
 RoutineWait EndOfFrame();
+// Until just after the next fixed step (possibly later in the same frame, when a frame runs
+// several); a paused game runs none.
+RoutineWait WaitForFixedUpdate();
 // Game time: frozen while the time scale is 0.
 RoutineWait WaitSeconds(float seconds);
 RoutineWait WaitRealSeconds(float seconds);

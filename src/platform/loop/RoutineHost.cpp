@@ -28,6 +28,7 @@ struct detail::RoutineEntry {
     Routine routine;
     RoutineWait wait;
     std::uint64_t issuedFrame = 0;
+    std::uint64_t issuedFixedStep = 0;
     double deadline = 0.0;
     bool resuming = false;
     bool atEndOfFrame = false;
@@ -41,6 +42,7 @@ RoutineHost::RoutineHost(IFrameLoop& loop) : _loop(loop), _alive(std::make_share
 
 RoutineHost::~RoutineHost() {
     _stage.Dispose();
+    _fixedStage.Dispose();
     _alive.reset();
     auto entries = std::move(_entries);
     for (auto& entry : entries) {
@@ -143,6 +145,10 @@ void RoutineHost::Advance(Entry& entry) {
 void RoutineHost::Schedule(Entry& entry) {
     entry.wait = entry.routine.CurrentWait();
     entry.issuedFrame = _loop.FrameCount();
+    entry.issuedFixedStep = _loop.FixedStepCount();
+    if (entry.wait.kind == RoutineWait::Kind::FixedUpdate && !_fixedStage.Active()) {
+        _fixedStage = _loop.OnStage(FrameStage::FixedUpdate, [this] { RunFixedStep(); });
+    }
     entry.atEndOfFrame = false;
     const bool timed = entry.wait.kind == RoutineWait::Kind::GameSeconds ||
                        entry.wait.kind == RoutineWait::Kind::RealSeconds;
@@ -181,7 +187,8 @@ bool RoutineHost::Ready(Entry& entry, std::uint64_t frame) {
     case RoutineWait::Kind::NextFrame:
         return laterFrame;
     case RoutineWait::Kind::EndOfFrame:
-        return false;
+    case RoutineWait::Kind::FixedUpdate:
+        return false; // resumed by their own hook and stage
     case RoutineWait::Kind::GameSeconds:
         return laterFrame && _loop.GameTime() + TimeEpsilon >= entry.deadline;
     case RoutineWait::Kind::RealSeconds:
@@ -251,6 +258,20 @@ void RoutineHost::RunStage() {
                 Advance(entry);
                 progressed = true;
             }
+        }
+    }
+    --_depth;
+    Compact();
+}
+
+void RoutineHost::RunFixedStep() {
+    ++_depth;
+    const std::uint64_t step = _loop.FixedStepCount();
+    for (std::size_t i = 0; i < _entries.size(); ++i) {
+        Entry& entry = *_entries[i];
+        if (entry.Active() && entry.wait.kind == RoutineWait::Kind::FixedUpdate &&
+            step > entry.issuedFixedStep) {
+            Advance(entry);
         }
     }
     --_depth;

@@ -13,9 +13,9 @@ namespace mirelon::platform {
 
 // Runs frame-stepped routines on a frame loop. Start runs the first step at once; later steps
 // run in the loop's Routines stage (after every per-frame callback) or, for EndOfFrame waits,
-// among the end-of-frame hooks. A step that throws ends its routine and is logged; nothing
-// escapes to the loop. Destroying the host stops its routines; do not destroy a host from inside
-// one of its own routines.
+// among the end-of-frame hooks, and for fixed-step waits in the FixedUpdate stage. A step that throws ends
+// its routine and is logged; nothing escapes to the loop. Destroying the host stops its routines; do not
+// destroy a host from inside one of its own routines.
 class RoutineHost {
 public:
     explicit RoutineHost(IFrameLoop& loop);
@@ -49,6 +49,7 @@ private:
     void Finish(Entry& entry);
     void DestroyFrame(Entry& entry);
     void RunStage();
+    void RunFixedStep();
     void ResumeAtEndOfFrame(const std::shared_ptr<detail::RoutineState>& state);
     void Compact();
 
@@ -60,6 +61,7 @@ private:
     int _depth = 0;         // > 0 while a step or a stage pass runs: entries are only marked, not erased
     std::shared_ptr<bool> _alive;
     Subscription _stage;
+    Subscription _fixedStage; // made when a routine first waits for a fixed step
 };
 
 } // namespace mirelon::platform

@@ -49,6 +49,44 @@ void Component::StopRoutine(const RoutineHandle& routine) {
     }
 }
 
+void Component::RegisterRoutine(std::string name, RoutineMaker maker) {
+    auto it = std::find_if(_routineMakers.begin(), _routineMakers.end(),
+                           [&](const auto& entry) { return entry.first == name; });
+    if (it != _routineMakers.end()) {
+        it->second = std::move(maker);
+    } else {
+        _routineMakers.emplace_back(std::move(name), std::move(maker));
+    }
+}
+
+RoutineHandle Component::StartRoutine(std::string_view name, const MethodArgument& argument) {
+    auto it = std::find_if(_routineMakers.begin(), _routineMakers.end(),
+                           [&](const auto& entry) { return entry.first == name; });
+    if (it == _routineMakers.end() || !it->second) {
+        EngineLog::Error("Component: no routine \"" + std::string(name) + "\" on \"" + _owner->Name() + "\"");
+        return {};
+    }
+    RoutineMaker maker = it->second; // the routine may register makers itself
+    RoutineHandle handle = StartRoutine(maker(argument));
+    std::erase_if(_namedRoutines, [](const auto& entry) { return !entry.second.Running(); });
+    if (handle.Running()) {
+        _namedRoutines.emplace_back(std::string(name), handle);
+    }
+    return handle;
+}
+
+void Component::StopRoutine(std::string_view name) {
+    // Copied: stopping a routine runs its frame's destructors, which may start others.
+    const auto started = _namedRoutines;
+    for (const auto& [startedName, handle] : started) {
+        if (startedName == name) {
+            StopRoutine(handle);
+        }
+    }
+    std::erase_if(_namedRoutines,
+                  [&](const auto& entry) { return entry.first == name || !entry.second.Running(); });
+}
+
 void Component::StopAllRoutines() {
     if (_routines) {
         _routines->StopAll();

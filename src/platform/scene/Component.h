@@ -59,6 +59,13 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& routine);
     void StopAllRoutines();
+    // Routines by name (the engine's string form): a registered maker gives the routine for a
+    // start. Starting an unknown name, or on an inactive object, gives a handle that is not
+    // running, with an error line; StopRoutine(name) stops every running one started by that name.
+    using RoutineMaker = std::function<Routine(const MethodArgument&)>;
+    void RegisterRoutine(std::string name, RoutineMaker maker);
+    RoutineHandle StartRoutine(std::string_view name, const MethodArgument& argument = {});
+    void StopRoutine(std::string_view name);
 
     // Methods callable by name (the replacement for reflection): animation events, messages sent
     // up the hierarchy, binder calls and Invoke. Registering a name again replaces the handler.
@@ -90,6 +97,8 @@ private:
     std::unique_ptr<RoutineHost> _routines;
     std::vector<std::pair<std::string, Method>> _methods;
     std::vector<std::pair<std::string, RoutineHandle>> _invokes;
+    std::vector<std::pair<std::string, RoutineMaker>> _routineMakers;
+    std::vector<std::pair<std::string, RoutineHandle>> _namedRoutines;
 };
 
 } // namespace mirelon::platform

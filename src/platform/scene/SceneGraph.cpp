@@ -232,6 +232,17 @@ bool SceneGraph::HasTemplate(std::string_view name) const {
 }
 
 SceneObject* SceneGraph::Instantiate(std::string_view templateName, SceneObject* parent) {
+    return InstantiateTemplate(templateName, parent, nullptr);
+}
+
+SceneObject* SceneGraph::Instantiate(std::string_view templateName, Vector3 position, Quaternion rotation,
+                                     SceneObject* parent) {
+    const Placement placement{position, rotation};
+    return InstantiateTemplate(templateName, parent, &placement);
+}
+
+SceneObject* SceneGraph::InstantiateTemplate(std::string_view templateName, SceneObject* parent,
+                                             const Placement* placement) {
     auto it = FindEntry(_templates, templateName);
     if (it == _templates.end()) {
         SceneObject* stored = LoadTemplate(templateName);
@@ -239,7 +250,7 @@ SceneObject* SceneGraph::Instantiate(std::string_view templateName, SceneObject*
             return nullptr;
         }
         try {
-            return &Instantiate(*stored, parent);
+            return &CopyTree(*stored, parent, placement);
         } catch (const std::exception& e) {
             EngineLog::Error(std::string("SceneGraph: ") + e.what());
             return nullptr;
@@ -247,6 +258,10 @@ SceneObject* SceneGraph::Instantiate(std::string_view templateName, SceneObject*
     }
     TemplateFactory factory = it->second; // the factory may register templates itself
     SceneObject& object = CreateObject(std::string(templateName), parent);
+    if (placement) {
+        object.SetPosition(placement->position);
+        object.SetRotation(placement->rotation);
+    }
     try {
         if (factory) {
             factory(object);

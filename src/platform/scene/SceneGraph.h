@@ -101,10 +101,17 @@ public:
     // references inside the copied tree point into the copy. Throws TemplateError for a component
     // whose class is not registered.
     SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    // The same, placed at a world position and rotation (also under a parent) before any of its
+    // components wakes.
+    SceneObject* Instantiate(std::string_view templateName, Vector3 position, Quaternion rotation,
+                             SceneObject* parent = nullptr);
+    SceneObject& Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                             SceneObject* parent = nullptr);
 
     // Where stored templates are read from: the name "Prefabs/UI/X" is the file
     // <folder>/Prefabs/UI/X.json.
     void SetTemplateFolder(std::filesystem::path folder) { _templateFolder = std::move(folder); }
+
     // The stored template's root object, read on first use; writing its components' fields
     // changes every later instance. Null (with an error line) when it cannot be read.
     SceneObject* LoadTemplate(std::string_view name);
@@ -128,6 +135,15 @@ public:
     void ProcessEndOfFrame();
 
 private:
+    // Where an instance goes before it wakes: a world position and rotation.
+    struct Placement {
+        Vector3 position;
+        Quaternion rotation;
+    };
+    SceneObject* InstantiateTemplate(std::string_view templateName, SceneObject* parent,
+                                     const Placement* placement);
+    SceneObject& CopyTree(const SceneObject& original, SceneObject* parent, const Placement* placement);
+
     friend class SceneObject;
 
     void UpdateComponents(float dt, bool late);

@@ -278,6 +278,17 @@ SceneObject* SceneGraph::LoadTemplate(std::string_view name) {
 }
 
 SceneObject& SceneGraph::Instantiate(const SceneObject& original, SceneObject* parent) {
+    return CopyTree(original, parent, nullptr);
+}
+
+SceneObject& SceneGraph::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                                     SceneObject* parent) {
+    const Placement placement{position, rotation};
+    return CopyTree(original, parent, &placement);
+}
+
+SceneObject& SceneGraph::CopyTree(const SceneObject& original, SceneObject* parent,
+                                  const Placement* placement) {
     TemplateCopyContext context;
     std::vector<SceneObject*> made;
     std::vector<std::pair<const Component*, Component*>> pairs;
@@ -327,6 +338,10 @@ SceneObject& SceneGraph::Instantiate(const SceneObject& original, SceneObject* p
             DestroyImmediate(*root);
         }
         throw;
+    }
+    if (placement) {
+        root->SetPosition(placement->position);
+        root->SetRotation(placement->rotation);
     }
     // Awake for every component of the copy, parents first, then enable where active.
     for (SceneObject* object : made) {

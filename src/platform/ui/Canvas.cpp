@@ -97,6 +97,14 @@ Canvas* Canvas::NearestCanvas(const SceneObject& object) {
     return object.GetComponentInParent<Canvas>(true);
 }
 
+void Canvas::Awake() {
+    if (!(_scaleFactor > 0.0f) || !std::isfinite(_scaleFactor)) {
+        EngineLog::Error("Canvas: refused scale factor " + std::to_string(_scaleFactor) + " (\"" +
+                         Owner().Name() + "\"), using 1");
+        _scaleFactor = 1.0f;
+    }
+}
+
 void Canvas::OnEnable() {
     auto& canvases = Owner().Graph().Extension<UiSystem>()._canvases;
     if (std::find(canvases.begin(), canvases.end(), this) == canvases.end()) {
@@ -114,7 +122,7 @@ void CanvasScaler::SetMatchWidthOrHeight(float match) {
 
 float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
     if (_scaleMode == ScaleMode::ConstantPixelSize) {
-        return _scaleFactor;
+        return _scaleFactor > 0.0f && std::isfinite(_scaleFactor) ? _scaleFactor : 1.0f;
     }
     if (!(_referenceResolution.x > 0.0f) || !(_referenceResolution.y > 0.0f)) {
         return 1.0f;
@@ -130,7 +138,9 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
         break;
     }
     // Blending the logarithms keeps a 2x wider and 2x narrower screen symmetric about the reference.
-    const float logScale = std::lerp(std::log2(byWidth), std::log2(byHeight), _match);
+    const float match =
+        std::isfinite(_match) ? std::clamp(_match, 0.0f, 1.0f) : 0.0f; // a template may set anything
+    const float logScale = std::lerp(std::log2(byWidth), std::log2(byHeight), match);
     return std::exp2(logScale);
 }
 

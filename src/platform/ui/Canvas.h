@@ -63,6 +63,8 @@ public:
         v("scaleFactor", _scaleFactor);
     }
 
+    // A scale factor read from a template that is not positive becomes 1, with an error line.
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -96,7 +98,8 @@ public:
     float MatchWidthOrHeight() const { return _match; }
     void SetMatchWidthOrHeight(float match);
 
-    // The factor for a screen of that size. A reference size that is not positive gives 1.
+    // The factor for a screen of that size. A constant factor or a reference size that is not
+    // positive gives 1.
     float ComputeScaleFactor(Vector2 screen) const;
 
     template <class V> void Visit(V& v) {

@@ -78,6 +78,7 @@ void TextLabel::ForceMeshUpdate() {
     const std::u32string visible = DecodeUtf8(VisibleText());
     const auto* rect = Owner().GetComponent<RectTransform>();
     const UiRect box = rect ? rect->GetRect() : UiRect{};
+    _layoutBox = box;
     const bool wrap = _wordWrapping && box.width > 0.0f;
     const FontLineMetrics metrics = measure.LineMetrics(_fontSize);
 
@@ -181,11 +182,16 @@ void TextLabel::ForceMeshUpdate() {
 }
 
 void TextLabel::ApplyChanges() {
-    if (!_changed) {
+    if (_changed) {
+        OnPropertiesChanged();
+        ForceMeshUpdate();
         return;
     }
-    OnPropertiesChanged();
-    ForceMeshUpdate();
+    // A resized rectangle breaks and places the lines anew, without a properties notice.
+    const auto* rect = Owner().GetComponent<RectTransform>();
+    if (rect && !(rect->GetRect() == _layoutBox)) {
+        ForceMeshUpdate();
+    }
 }
 
 } // namespace mirelon::platform

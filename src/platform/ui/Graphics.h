@@ -139,7 +139,8 @@ public:
     float PreferredWidth() const { return _textInfo.preferredWidth; }
     float PreferredHeight() const { return _textInfo.preferredHeight; }
 
-    // What the UI pass runs: OnPropertiesChanged and a new layout when something changed.
+    // What the UI pass runs: OnPropertiesChanged and a new layout when something changed, a new
+    // layout alone when the rectangle was resized.
     void ApplyChanges();
 
     template <class V> void Visit(V& v) {
@@ -164,6 +165,7 @@ private:
     bool _wordWrapping = true;
     bool _changed = true;
     TextInfo _textInfo;
+    UiRect _layoutBox; // the rectangle the layout was made for
 };
 
 // The plain label, without markup.

@@ -10,6 +10,7 @@
 #include <cairo.h>
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace mirelon::platform {
 namespace {
@@ -47,6 +48,24 @@ void DrawText(cairo_t* cr, const std::string& family, const std::string& text, c
         start = end + 1;
     }
     cairo_restore(cr);
+}
+
+// The label's text broken where its layout breaks it, one line per row.
+std::string LaidOutLines(const TextLabel& label) {
+    const TextInfo& info = label.GetTextInfo();
+    std::string text;
+    for (std::size_t n = 0; n < info.lines.size(); ++n) {
+        if (n > 0) {
+            text.push_back('\n');
+        }
+        for (int i = info.lines[n].firstCharacterIndex; i <= info.lines[n].lastCharacterIndex; ++i) {
+            const char32_t c = info.characters[static_cast<std::size_t>(i)].character;
+            if (c != U'\n') {
+                text += EncodeUtf8(c);
+            }
+        }
+    }
+    return text;
 }
 
 } // namespace
@@ -89,7 +108,7 @@ void DrawInterface(UiSystem& ui, cairo_t* cr, double x, double y) {
                 DrawText(cr, family, image->ActiveSprite(), r, top, ink, 0.6 * drawn.alpha * color.a, 12.0);
             }
         } else if (const auto* label = dynamic_cast<const TextLabel*>(drawn.graphic)) {
-            DrawText(cr, family, label->VisibleText(), r, top, color, drawn.alpha,
+            DrawText(cr, family, LaidOutLines(*label), r, top, color, drawn.alpha,
                      std::max(6.0f, label->FontSize()));
         } else if (const auto* text = dynamic_cast<const PlainText*>(drawn.graphic)) {
             DrawText(cr, family, text->Text(), r, top, color, drawn.alpha, std::max(6, text->FontSize()));

@@ -9,19 +9,20 @@
 namespace mirelon::world {
 
 void VisualGameEntityBinding::SetEntity(std::shared_ptr<GameEntity> entity) {
-    if (_entity) {
+    if (!_entity.expired()) {
         throw std::logic_error("VisualGameEntityBinding is not reusable");
     }
-    _entity = std::move(entity);
+    _entity = entity;
     BindEntity();
 }
 
 void VisualGameEntityBinding::BindEntity() {
     _visualStateModules.clear();
-    if (!_entity) {
+    const std::shared_ptr<GameEntity> entity = _entity.lock();
+    if (!entity) {
         return;
     }
-    for (const auto& module : _entity->Modules()) {
+    for (const auto& module : entity->Modules()) {
         if (dynamic_cast<IVisualStateProvider*>(module.get()) != nullptr) {
             _visualStateModules.push_back(module);
         }
@@ -47,10 +48,13 @@ bool VisualGameEntityBinding::HasStateFlag(std::string_view stateFlag) const {
     if (std::find(_namedFlags.begin(), _namedFlags.end(), stateFlag) != _namedFlags.end()) {
         return true;
     }
-    return std::any_of(
-        _visualStateModules.begin(), _visualStateModules.end(), [stateFlag](const auto& module) {
-            return dynamic_cast<const IVisualStateProvider&>(*module).HasVisualState(stateFlag);
-        });
+    if (_entity.expired()) {
+        return false;
+    }
+    return std::any_of(_visualStateModules.begin(), _visualStateModules.end(), [stateFlag](const auto& ref) {
+        const std::shared_ptr<EntityModule> module = ref.lock();
+        return module && dynamic_cast<const IVisualStateProvider&>(*module).HasVisualState(stateFlag);
+    });
 }
 
 } // namespace mirelon::world

@@ -18,7 +18,8 @@ class EntityModule;
 // it is bound again. A scene component, so the visual-state switches of a visual find it above them.
 class VisualGameEntityBinding : public platform::Component {
 public:
-    const GameEntity* Entity() const { return _entity.get(); }
+    // Null once the entity is gone: a visual never keeps its entity alive.
+    const GameEntity* Entity() const { return _entity.lock().get(); }
     // Throws std::logic_error when an entity is bound already.
     void SetEntity(std::shared_ptr<GameEntity> entity);
     void ClearEntity();
@@ -30,10 +31,10 @@ public:
 private:
     void BindEntity();
 
-    std::shared_ptr<GameEntity> _entity;
+    std::weak_ptr<GameEntity> _entity;
     std::vector<std::string> _namedFlags;
-    // The modules are held with the entity's ownership, so a module removed later stays valid.
-    std::vector<std::shared_ptr<EntityModule>> _visualStateModules;
+    // Weak like the entity: the visual asks them only while the entity lives.
+    std::vector<std::weak_ptr<EntityModule>> _visualStateModules;
 };
 
 } // namespace mirelon::world

@@ -114,6 +114,23 @@ TEST(VisualBindingTest, BoundBindingRefusesASecondEntityUntilCleared) {
     EXPECT_FALSE(binding.HasStateFlag("a"));
 }
 
+TEST(VisualBindingTest, AVisualDoesNotKeepItsEntityAlive) {
+    // A pooled visual may outlive its entity (and, at shut-down, the services an entity's
+    // disposal talks to), so it must not be the entity's last owner.
+    world::VisualGameEntityBinding binding;
+    std::weak_ptr<world::GameEntity> gone;
+    {
+        auto entity = std::make_shared<world::GameEntity>();
+        entity->AddModule(std::make_shared<FlagModule>(std::vector<std::string>{"open"}));
+        binding.SetEntity(entity);
+        gone = entity;
+    }
+    EXPECT_TRUE(gone.expired());
+    EXPECT_FALSE(binding.HasStateFlag("open"));
+    binding.SetNamedFlag("open");
+    EXPECT_TRUE(binding.HasStateFlag("open"));
+}
+
 class FixedPin final : public world::IPinProvider {
 public:
     void PinClicked(world::PinConfig&) override {}

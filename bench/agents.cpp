@@ -1,5 +1,5 @@
 // 300 walking characters advanced for 1,000 frames: each agent module drives its job queue (a
-// square stroll around its home, then a short idle) through a controller that runs the
+// stroll along a square around its home, then a short idle) through a controller that runs the
 // root-motion driver and the animator writer on every third frame, phases spread as the real
 // controllers spread them, and moves its body by a stand-in for the clips' root motion.
 // items_per_second counts agent frames.
@@ -150,16 +150,19 @@ private:
     movement::MecaDriver _driver;
 };
 
-// Walks the square of cell centres around its home, then idles for a second, and again.
+// Walks on from where the body stands past the next two corners of the square around its home,
+// then idles for a second, and again.
 class StrollBehaviour final : public movement::IAgentBehaviour {
 public:
     StrollBehaviour(Vector3 home, long& walks) : _home(home), _walks(walks) {}
     void FillQueue(movement::JobQueue& jobs, mirelon::world::GameEntity*, float,
-                   movement::IActorController*) override {
-        const Vector3 corners[] = {_home + Vector3{3, 0, 0}, _home + Vector3{3, 0, 3},
-                                   _home + Vector3{0, 0, 3}, _home};
-        jobs.push_back(std::make_shared<movement::FollowPathJob>(movement::Path::Create(corners), false,
-                                                                 nullptr, nullptr));
+                   movement::IActorController* ctrl) override {
+        const Vector3 square[] = {{3, 0, 0}, {3, 0, 3}, {0, 0, 3}, {0, 0, 0}};
+        const Vector3 points[] = {ctrl->GetPosition(), _home + square[_corner % 4],
+                                  _home + square[(_corner + 1) % 4]};
+        _corner += 2;
+        jobs.push_back(std::make_shared<movement::FollowPathJob>(
+            movement::Path::Create(points), false, [this] { ++_walks; }, nullptr));
         jobs.push_back(std::make_shared<movement::IdleJob>(1.0f));
     }
     void ResetTime() override {}
@@ -167,6 +170,7 @@ public:
 private:
     Vector3 _home;
     long& _walks;
+    int _corner = 0;
 };
 
 struct Crowd {

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -151,7 +152,20 @@ struct Stages {
 
 // One start with a fresh data folder; paced: 60 fps wall clock, else as fast as frames go.
 std::optional<Stages> OneStart(const std::filesystem::path& dataDir, bool paced) {
-    platform::Subscription quiet = platform::EngineLog::Listen([](const platform::LogEntry&) {});
+    // MIRELON_BENCH_TRACE=1 prints the client's log lines with their frame and time, to see
+    // where the frames go; otherwise the log is swallowed.
+    const bool trace = std::getenv("MIRELON_BENCH_TRACE") != nullptr;
+    const platform::FrameLoop* tracedLoop = nullptr;
+    const auto traceStart = Clock::now();
+    platform::Subscription quiet = platform::EngineLog::Listen([&](const platform::LogEntry& entry) {
+        if (trace) {
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - traceStart).count();
+            std::fprintf(
+                stderr, "[%3llu %7.1f ms] %.200s\n",
+                static_cast<unsigned long long>(tracedLoop != nullptr ? tracedLoop->FrameCount() : 0), ms,
+                entry.text.c_str());
+        }
+    });
     kernel::ServiceLocator::ResetForTests();
     std::filesystem::remove_all(dataDir);
     Stages stages;
@@ -160,6 +174,7 @@ std::optional<Stages> OneStart(const std::filesystem::path& dataDir, bool paced)
         const auto start = Clock::now();
         app::GameClient client(app::GameClientSetup{Server().Url(), dataDir.string(), {}});
         platform::FrameLoop& loop = client.Loop();
+        tracedLoop = &loop;
         kernel::IMessageBus& bus = *client.Root().Services().GetService<kernel::IMessageBus>();
         auto* instances = client.Root().Services().GetService<park::IInstanceManager>();
         std::vector<kernel::MessageSubscriptionToken> tokens;

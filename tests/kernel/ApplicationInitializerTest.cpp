@@ -158,6 +158,36 @@ TEST_F(ApplicationInitializerTest, WalksThePhasesFrameByFrameAndAgainAfterAReloa
     EXPECT_EQ(s1.pokes, 1) << "subscriptions made again in the second walk";
 }
 
+// The messages come in the order of the frame-by-frame walk; only the frames between them go.
+TEST_F(ApplicationInitializerTest, ReadyPhasesContinueInTheSameFrameWhenAsked) {
+    FakeService s1(bus, transcript, "S1", InitPriority::PreInit1, true);
+    FakeService dependent(bus, transcript, "Dependent", InitPriority::PreInit2, true);
+    FakeService remote(bus, transcript, "Remote", InitPriority::PreInit2, false);
+    FakeService early(bus, transcript, "Early", InitPriority::PreInit3, true);
+    FakeService main(bus, transcript, "Main", InitPriority::Init, true);
+    FakeService last(bus, transcript, "Last", InitPriority::Done, true);
+    dependent.DependOn(&remote);
+    for (FakeService* s : {&s1, &dependent, &remote, &early, &main, &last}) {
+        initializer.RegisterInitializable(s, 0);
+    }
+    initializer.ContinueReadyPhases(true);
+    initializer.InitializeAll();
+
+    EXPECT_EQ(Frame(), (Lines{"start S1", "initialized S1", "phase PreInit1", "start Remote"}));
+    EXPECT_EQ(Frame(), (Lines{})) << "a phase still waits for its server reply";
+    remote.Finish();
+    EXPECT_EQ(Frame(),
+              (Lines{"initialized Remote", "start Dependent", "initialized Dependent", "phase PreInit2",
+                     "start Early", "initialized Early", "phase PreInit3", "phase PreInit4", "start Main",
+                     "initialized Main", "phase Init", "phase PostInit", "start Last", "initialized Last",
+                     "phase Done", "phase Done", "core initialized"}));
+    EXPECT_EQ(updater.Count(), 0u);
+    EXPECT_EQ(s1.phasesSeen,
+              (std::vector<InitPriority>{InitPriority::PreInit1, InitPriority::PreInit2,
+                                         InitPriority::PreInit3, InitPriority::PreInit4, InitPriority::Init,
+                                         InitPriority::PostInit, InitPriority::Done}));
+}
+
 TEST_F(ApplicationInitializerTest, AnEmptyWalkEndsInItsFirstFrame) {
     EXPECT_TRUE(initializer.AllInitialized());
     EXPECT_EQ(initializer.GetToInitializeCount(), 0);

@@ -185,6 +185,17 @@ TEST(ParkRecordReading, ParkAnswersHoldBothParks) {
     const auto all = platform::json::ReadText<GetAllParksOfUserResponse>(R"({"Parks": [{}, {"type": 1}]})");
     ASSERT_EQ(all.Parks.size(), 2u);
     EXPECT_EQ(all.Parks[1]->ParkType, ParkType::quarternary);
+
+    const auto half =
+        platform::json::ReadText<GetChangedParkOfUserResponse>(R"({"park": null, "new_park": {}})");
+    EXPECT_EQ(half.OldPark, nullptr);
+    EXPECT_NE(half.NewPark, nullptr);
+    EXPECT_THROW(
+        platform::json::ReadText<GetChangedParkOfUserResponse>(R"({"new_park": {"type": "atlantis"}})"),
+        platform::json::JsonError);
+    EXPECT_THROW(
+        platform::json::ReadText<GetAllParksOfUserResponse>(R"({"Parks": [{"pending_waste": "x"}]})"),
+        platform::json::JsonError);
 }
 
 struct CellXY {

@@ -70,6 +70,20 @@ void ApplicationInitializer::StartInitialize() {
 }
 
 bool ApplicationInitializer::TimedUpdate(float /*dtime*/, bool /*calledFromBackground*/) {
+    while (WalkStep() && _continueReadyPhases && !AllInitialized()) {
+    }
+    if (!AllInitialized()) {
+        return true;
+    }
+    if (_isInitializing) {
+        _messageBus->Publish(PhaseInitializedMessage(_sender, _maxPriority));
+        _messageBus->Publish(MirelonCoreInitializedMessage(_sender));
+    }
+    _isInitializing = false;
+    return false;
+}
+
+bool ApplicationInitializer::WalkStep() {
     // By index: starting a service may make the container build and register further ones.
     for (std::size_t i = 0; i < _toInitialize.size(); ++i) {
         IInitializable* object = _toInitialize[i];
@@ -91,15 +105,8 @@ bool ApplicationInitializer::TimedUpdate(float /*dtime*/, bool /*calledFromBackg
 
     if (_initializing.empty() && _currentPriority <= _maxPriority) {
         InitNextPhase();
-    }
-    if (!AllInitialized()) {
         return true;
     }
-    if (_isInitializing) {
-        _messageBus->Publish(PhaseInitializedMessage(_sender, _maxPriority));
-        _messageBus->Publish(MirelonCoreInitializedMessage(_sender));
-    }
-    _isInitializing = false;
     return false;
 }
 

@@ -15,7 +15,8 @@ class IMessageBus;
 
 // Walks the initialisation phases once the player has logged in, as an updatable: each frame it
 // starts the not yet started services of the current phase, announces those that have finished
-// (InitializedMessage) and advances at most one phase when nothing of the current one is pending.
+// (InitializedMessage) and advances at most one phase when nothing of the current one is pending
+// (with ContinueReadyPhases, every phase that is ready, in the same order of messages).
 // When every registered service is initialised it publishes MirelonCoreInitializedMessage and
 // leaves the updater. DeInitializeApplicationMessage de-initialises every service and waits for
 // the next InitializeAll.
@@ -35,6 +36,10 @@ public:
     bool LoggedIn() const override { return _loggedIn; }
     void LoggedIn(bool loggedIn) override { _loggedIn = loggedIn; }
     int GetToInitializeCount() const override { return static_cast<int>(_toInitialize.size()); }
+    bool ContinueReadyPhases() const override { return _continueReadyPhases; }
+    void ContinueReadyPhases(bool continueReadyPhases) override {
+        _continueReadyPhases = continueReadyPhases;
+    }
 
     // Only stores the updater; the initializer joins it when a walk starts.
     void SetUpdater(IUpdater* updater) override { _updater = updater; }
@@ -42,6 +47,8 @@ public:
 
 private:
     void StartInitialize();
+    // Starts the current phase's services and announces the finished ones; true when it advanced.
+    bool WalkStep();
     void InitNextPhase();
     void AnnounceFinished();
     void OnRestartApp();
@@ -56,6 +63,7 @@ private:
     InitPriority _maxPriority = InitPriority::PreInit2;
     InitPriority _loginInitThreshold = InitPriority::PreInit1;
     bool _loggedIn = false;
+    bool _continueReadyPhases = false;
     // Kept across walks: a second walk does not announce again the phase the first ended on.
     InitPriority _lastCompleteInitPriority = InitPriority{0};
     MessageSender _sender{this};

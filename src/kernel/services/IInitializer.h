@@ -18,6 +18,11 @@ public:
     virtual bool LoggedIn() const = 0;
     virtual void LoggedIn(bool loggedIn) = 0;
     virtual int GetToInitializeCount() const = 0;
+    // False (the default): at most one phase is completed per frame. True: a phase whose services
+    // are all initialised moves on to the next in the same frame; a phase still waits for the
+    // services that wait for a server.
+    virtual bool ContinueReadyPhases() const = 0;
+    virtual void ContinueReadyPhases(bool continueReadyPhases) = 0;
 };
 
 } // namespace mirelon::kernel

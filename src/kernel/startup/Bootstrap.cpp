@@ -164,6 +164,8 @@ void Bootstrap::InitPreLogin() {
     _initializer = services.GetService<IInitializer>();
     if (_initializer != nullptr) {
         _initializer->LoginInitThreshold(InitPriority::PreInit2);
+        // A phase whose services are ready need not cost a frame of the start.
+        _initializer->ContinueReadyPhases(true);
     }
 
     _frameDriver = std::make_unique<FrameDriver>(_env.Loop, &services, _env.Host);

@@ -20,10 +20,6 @@ namespace {
 
 const std::string MainParkTemplateId = "park_main";
 
-std::shared_ptr<VOPark> Shared(const std::unique_ptr<VOPark>& park) {
-    return park != nullptr ? std::make_shared<VOPark>(*park) : nullptr;
-}
-
 } // namespace
 
 BaseParkManager::BaseParkManager(ParkManagerEnvironment& environment, world::IEntityManager& entityManager,
@@ -170,7 +166,7 @@ void BaseParkManager::getChangedParkOfUser_OnComplete(const GetChangedParkOfUser
         return;
     }
     _parkResponseTaken = true;
-    HandleChangedPark(Shared(answer.NewPark), Shared(answer.OldPark), _currentInitializeCallback, toFriend);
+    HandleChangedPark(answer.NewPark, answer.OldPark, _currentInitializeCallback, toFriend);
 }
 
 void BaseParkManager::getUnlockedParkOfUser_OnComplete(const GetUnlockedParkOfUserResponse& answer) {
@@ -182,8 +178,7 @@ void BaseParkManager::getUnlockedParkOfUser_OnComplete(const GetUnlockedParkOfUs
         return;
     }
     _unlockedParkResponseTaken = true;
-    HandleUnlockedPark(Shared(answer.UnlockedPark), Shared(answer.CurrentPark),
-                       [this] { OnCompleteParkHandled(); });
+    HandleUnlockedPark(answer.UnlockedPark, answer.CurrentPark, [this] { OnCompleteParkHandled(); });
 }
 
 void BaseParkManager::HandleChangedPark(std::shared_ptr<VOPark> newPark, std::shared_ptr<VOPark> oldPark,
@@ -248,9 +243,9 @@ void BaseParkManager::getAllParksOfUser_OnComplete(const GetAllParksOfUserRespon
 
 void BaseParkManager::HandleAllParks(const GetAllParksOfUserResponse& answer) {
     VOParkHolder& holder = Holder();
-    for (const std::unique_ptr<VOPark>& park : answer.Parks) {
+    for (const std::shared_ptr<VOPark>& park : answer.Parks) {
         if (park != nullptr) {
-            holder.AddVOPark(std::make_shared<VOPark>(*park));
+            holder.AddVOPark(park);
         }
     }
     std::shared_ptr<VOPark> current;

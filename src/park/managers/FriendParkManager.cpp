@@ -15,9 +15,7 @@ void FriendParkManager::RefreshPark() {
     _environment.Park.GetCompleteParkOfUser(
         _userId, Guarded([this](const GetCompleteParkOfUserResponse& answer) {
             GetChangedParkOfUserResponse changed;
-            if (answer.Park != nullptr) {
-                changed.NewPark = std::make_unique<VOPark>(*answer.Park);
-            }
+            changed.NewPark = answer.Park;
             getChangedParkOfUser_OnComplete(changed, true);
         }),
         // A visit whose park never comes must not leave the switch waiting.

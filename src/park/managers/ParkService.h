@@ -21,8 +21,8 @@ namespace mirelon::park {
 
 // The answer of "getCompleteParkOfUser": another player's park.
 struct GetCompleteParkOfUserResponse {
-    std::unique_ptr<VOPark> Park;
-    template <class V> void Visit(V& v) { v("Park", Park); }
+    std::shared_ptr<VOPark> Park;
+    template <class V> void Visit(V& v) { v("Park", Park, SharedParkJson{}); }
 };
 
 // The answer of "getForeignParkStateByUserId": the visitor counts of a park.

@@ -1,0 +1,62 @@
+#include "park/records/SharedParkJson.h"
+
+#include "park/records/VOPark.h"
+#include "platform/json/Reader.h"
+#include "platform/json/Writer.h"
+
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+namespace mirelon::park {
+namespace {
+
+// Each park is read as a document of its own (as a reply's result is), so its errors name the
+// path inside the park.
+template <class Node> void ReadOne(const Node& j, std::shared_ptr<VOPark>& out) {
+    std::unique_ptr<VOPark> record;
+    platform::json::ReadContext context;
+    platform::json::detail::ReadValue(j, record, context);
+    out = std::move(record);
+}
+
+template <class Node> void ReadList(const Node& j, std::vector<std::shared_ptr<VOPark>>& out) {
+    std::vector<std::unique_ptr<VOPark>> records;
+    platform::json::ReadContext context;
+    platform::json::detail::ReadValue(j, records, context);
+    out.insert(out.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+}
+
+} // namespace
+
+void SharedParkJson::ReadNode(const platform::json::DomNode& j, std::shared_ptr<VOPark>& out) const {
+    ReadOne(j, out);
+}
+void SharedParkJson::ReadNode(const platform::json::FastNode& j, std::shared_ptr<VOPark>& out) const {
+    ReadOne(j, out);
+}
+void SharedParkJson::ReadNode(const platform::json::DomNode& j,
+                              std::vector<std::shared_ptr<VOPark>>& out) const {
+    ReadList(j, out);
+}
+void SharedParkJson::ReadNode(const platform::json::FastNode& j,
+                              std::vector<std::shared_ptr<VOPark>>& out) const {
+    ReadList(j, out);
+}
+void SharedParkJson::Read(const nlohmann::json& j, std::shared_ptr<VOPark>& out) const {
+    ReadOne(platform::json::DomNode(j), out);
+}
+void SharedParkJson::Read(const nlohmann::json& j, std::vector<std::shared_ptr<VOPark>>& out) const {
+    ReadList(platform::json::DomNode(j), out);
+}
+
+void SharedParkJson::Write(nlohmann::json& j, const std::shared_ptr<VOPark>& in) const {
+    j = in != nullptr ? platform::json::ToJson(*in) : nlohmann::json(nullptr);
+}
+void SharedParkJson::Write(nlohmann::json& j, const std::vector<std::shared_ptr<VOPark>>& in) const {
+    j = nlohmann::json::array();
+    for (const std::shared_ptr<VOPark>& park : in) {
+        Write(j.emplace_back(), park);
+    }
+}
+
+} // namespace mirelon::park

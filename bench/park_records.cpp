@@ -109,8 +109,8 @@ void BM_ParkReplyIntoRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_ParkReplyIntoRecords)->Unit(benchmark::kMillisecond);
 
-// A stored text read on its own: a new parser each time.
-void BM_ParkTextIntoRecordsWithANewParser(benchmark::State& state) {
+// A stored text read on its own, with the parser ReadText keeps for the thread.
+void BM_ParkTextIntoRecords(benchmark::State& state) {
     const std::string& text = Reply();
     for (auto _ : state) {
         mirelon::park::VOPark park = mirelon::platform::json::ReadText<mirelon::park::VOPark>(text);
@@ -118,7 +118,7 @@ void BM_ParkTextIntoRecordsWithANewParser(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ParkTextIntoRecordsWithANewParser)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParkTextIntoRecords)->Unit(benchmark::kMillisecond);
 
 void BM_SimdjsonDomOfTheSameBytes(benchmark::State& state) {
     const std::string& text = Reply();

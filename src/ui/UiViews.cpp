@@ -2,10 +2,13 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/scene/TemplateFields.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "ui/binding/Binder.h"
 #include "ui/binding/BubblingAction.h"
+#include "ui/popups/BaseNotification.h"
+#include "ui/popups/PopupManager.h"
 #include "ui/windows/IntroWindow.h"
 #include "ui/windows/Navigator.h"
 
@@ -16,6 +19,9 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<BubblingAction>(registry, "BubblingAction");
     platform::RegisterComponent<Navigator>(registry, "Navigator");
     platform::RegisterComponent<IntroWindow>(registry, "IntroWindow");
+    platform::RegisterComponent<PopupManager>(registry, "PopupManager");
+    platform::RegisterComponent<StandardNotification>(registry, "StandardNotification");
+    platform::RegisterComponent<ErrorNotification>(registry, "ErrorNotification");
 }
 
 } // namespace mirelon::ui

@@ -160,7 +160,33 @@ struct Drawing {
     }
 };
 
+// A value stored as a JSON text inside a text, read with its own ReadText while the outer read
+// is still walking its document.
+struct Embedded {
+    std::vector<int> values;
+};
+
+struct Envelope {
+    std::string before;
+    Embedded embedded;
+    std::vector<std::string> after;
+    template <class V> void Visit(V& v) {
+        v("before", before);
+        v("embedded", embedded);
+        v("after", after);
+    }
+};
+
 } // namespace fixture
+
+template <> struct mirelon::platform::json::Adapter<fixture::Embedded> {
+    static void Read(const nlohmann::json& j, fixture::Embedded& out) {
+        out.values = ReadText<fixture::Box<std::vector<int>>>(j.get<std::string>()).value;
+    }
+    static void Write(nlohmann::json& j, const fixture::Embedded& value) {
+        j = WriteText(fixture::Box<std::vector<int>>{value.values});
+    }
+};
 
 template <> struct mirelon::platform::json::Adapter<fixture::Tag> {
     static void Read(const nlohmann::json& j, fixture::Tag& out) {
@@ -424,6 +450,27 @@ TEST_P(JsonReaders, EdgeFormsReadTheSame) {
                                   "{}{}", R"({"value":"\x"})", "[1] x"}) {
         EXPECT_NE(ErrorOf([&] { ReadAs<Box<double>>(bad); }).find("not JSON"), std::string::npos) << bad;
     }
+}
+
+// Stored texts share one parser per thread: a text read inside another read, a text that fails
+// and a shorter text after a longer one each see only their own document.
+TEST(JsonReadText, ReusedParserKeepsNoStateFromOtherTexts) {
+    std::string inner = R"({"value":[)";
+    for (int i = 0; i < 5000; ++i) {
+        inner += std::to_string(i) + ",";
+    }
+    inner += "-1]}";
+    const std::string outer =
+        R"({"before":"a","embedded":)" + nlohmann::json(inner).dump() + R"(,"after":["x","y"]})";
+    const auto envelope = json::ReadText<fixture::Envelope>(outer);
+    EXPECT_EQ(envelope.before, "a");
+    ASSERT_EQ(envelope.embedded.values.size(), 5001u);
+    EXPECT_EQ(envelope.embedded.values[4999], 4999);
+    EXPECT_EQ(envelope.after, (std::vector<std::string>{"x", "y"})) << "read after the nested text";
+
+    EXPECT_THROW(json::ReadText<fixture::Box<int>>(R"({"value":[1,2)"), json::JsonError);
+    EXPECT_EQ(json::ReadText<fixture::Box<std::vector<int>>>(R"({"value":[7]})").value, std::vector<int>{7});
+    EXPECT_EQ(json::ReadText<fixture::Envelope>(outer).after.size(), 2u);
 }
 
 TEST(JsonParse, NumberBeyondTheDoubleRangeIsAJsonError) {

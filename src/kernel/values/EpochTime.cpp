@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace mirelon::kernel {
 
@@ -43,22 +44,15 @@ template <class Fn> auto RangeChecked(Fn&& fn) {
 }
 
 std::optional<EpochTime> FromIntegerJson(const auto& json) {
-    if (json.is_number_unsigned() &&
-        json.template get<std::uint64_t>() >
-            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        throw platform::json::JsonError("time " + json.dump() + " is outside the date range");
+    if (json.is_number_unsigned()) {
+        return EpochTime::FromJsonInteger(json.template get<std::uint64_t>());
     }
-    auto seconds = json.template get<std::int64_t>();
-    return RangeChecked([&] { return EpochTime(seconds); });
+    return EpochTime::FromJsonInteger(json.template get<std::int64_t>());
 }
 
 template <class Json> std::optional<EpochTime> ReadEpochTime(const Json& json) {
     if (json.is_string()) {
-        auto seconds = InvariantCulture::ParseInt64(json.template get_ref<const std::string&>());
-        if (!seconds) {
-            return std::nullopt;
-        }
-        return RangeChecked([&] { return EpochTime(*seconds); });
+        return EpochTime::FromJsonText(json.template get_ref<const std::string&>());
     }
     if (json.is_number_integer()) {
         return FromIntegerJson(json);
@@ -74,7 +68,7 @@ template <class Json> std::optional<EpochTime> ReadEpochTime(const Json& json) {
         return std::nullopt;
     }
     // The extended form {"$numberLong": "<milliseconds>"}: the last such value counts.
-    double milliseconds = 0;
+    std::string milliseconds;
     std::string lastProperty;
     auto visit = [&](detail::JsonToken token, const Json& value, const std::string& key) {
         if (token == detail::JsonToken::PropertyName) {
@@ -90,17 +84,40 @@ template <class Json> std::optional<EpochTime> ReadEpochTime(const Json& json) {
             throw platform::json::JsonError("\"$numberLong\" must be text, not " +
                                             std::string(value.type_name()));
         }
-        milliseconds =
-            InvariantCulture::ParseDouble(value.template get_ref<const std::string&>()).value_or(0.0);
+        milliseconds = value.template get_ref<const std::string&>();
         return true;
     };
     detail::WalkJsonTokens(json, visit);
-    return RangeChecked([&] { return EpochTime::FromMilliSeconds(milliseconds); });
+    return EpochTime::FromJsonMilliseconds(milliseconds);
 }
 
 } // namespace
 
 EpochTime::EpochTime(std::int64_t epochTime) : _time(DateUtils::FromUnixTime(epochTime)) {}
+
+EpochTime EpochTime::FromJsonInteger(std::int64_t seconds) {
+    return RangeChecked([&] { return EpochTime(seconds); });
+}
+
+EpochTime EpochTime::FromJsonInteger(std::uint64_t seconds) {
+    if (seconds > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        throw platform::json::JsonError("time " + std::to_string(seconds) + " is outside the date range");
+    }
+    return FromJsonInteger(static_cast<std::int64_t>(seconds));
+}
+
+EpochTime EpochTime::FromJsonMilliseconds(std::string_view text) {
+    const double milliseconds = InvariantCulture::ParseDouble(text).value_or(0.0);
+    return RangeChecked([&] { return FromMilliSeconds(milliseconds); });
+}
+
+std::optional<EpochTime> EpochTime::FromJsonText(std::string_view text) {
+    const auto seconds = InvariantCulture::ParseInt64(text);
+    if (!seconds) {
+        return std::nullopt;
+    }
+    return FromJsonInteger(*seconds);
+}
 
 EpochTime EpochTime::FromMilliSeconds(double milliSeconds) {
     return EpochTime(DateUtils::FromMongoDate(milliSeconds));

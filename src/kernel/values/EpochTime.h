@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <string_view>
 
 namespace mirelon::platform {
 class Subscription;
@@ -63,6 +64,12 @@ public:
     // date range.
     static std::optional<EpochTime> FromJson(const nlohmann::json& json);
     static std::optional<EpochTime> FromJson(const nlohmann::ordered_json& json);
+    // The integer and number-text forms of FromJson, for readers that hold the value itself.
+    static EpochTime FromJsonInteger(std::int64_t seconds);
+    static EpochTime FromJsonInteger(std::uint64_t seconds);
+    static std::optional<EpochTime> FromJsonText(std::string_view text);
+    // The value of an extended form's "$numberLong" text (no number counts as 0).
+    static EpochTime FromJsonMilliseconds(std::string_view text);
     // Unix seconds as a JSON integer.
     nlohmann::json ToJson() const;
 

@@ -90,7 +90,7 @@ private:
 
 // A cheap stand-in for a key, equal for keys that differ only in letter case: the length and the
 // folded first and last letters. Lookups compare it before the key itself.
-inline std::uint32_t KeySignature(std::string_view key) {
+[[gnu::always_inline]] inline std::uint32_t KeySignature(std::string_view key) {
     const auto fold = [](char c) {
         return static_cast<std::uint32_t>(static_cast<unsigned char>((c >= 'A' && c <= 'Z') ? c + 32 : c));
     };
@@ -131,7 +131,7 @@ inline constexpr std::array<TapeLetter, 128> TapeLetters = [] {
 
 // One of 64 bits for a key signature: an object's members OR theirs together, so that a key the
 // object lacks (most of a wide record's keys) is usually refused without a scan.
-inline std::uint64_t SignatureBit(std::uint32_t signature) {
+[[gnu::always_inline]] inline std::uint64_t SignatureBit(std::uint32_t signature) {
     return std::uint64_t{1} << ((signature * 0x9e3779b1u) >> 26);
 }
 
@@ -215,6 +215,23 @@ public:
 
     nlohmann::json ToJson() const;
     nlohmann::ordered_json ToOrderedJson() const;
+
+    // Direct looks at the common scalars, for the readers' shortest paths.
+    bool IsString() const { return Letter() == '"'; }
+    std::string_view Text() const { return TextAt(_index); } // of a string
+    bool IsSigned() const { return Letter() == 'l'; }
+    std::int64_t Signed() const { return static_cast<std::int64_t>(_tape->words[_index + 1]); } // of an 'l'
+    bool IsDouble() const { return Letter() == 'd'; }
+    double Double() const { // of a 'd'
+        double d = 0;
+        std::memcpy(&d, &_tape->words[_index + 1], sizeof d);
+        return d;
+    }
+    // 1 for true, 0 for false, -1 for anything else.
+    int Boolean() const {
+        const char letter = Letter();
+        return letter == 't' ? 1 : letter == 'f' ? 0 : -1;
+    }
 
     // Appends an object's members in document order, in one pass.
     inline void AppendMembers(std::vector<FastMember>& out) const;

@@ -156,6 +156,19 @@ FastMembers::FastMembers(const FastNode& object, ReadContext& context)
     }
 }
 
+std::optional<FastNode> FindTypeMember(const FastNode& object) {
+    std::optional<FastNode> exact;
+    std::optional<FastNode> variant;
+    object.ForEachMember([&](std::string_view key, const FastNode& value) {
+        if (key == "type") {
+            exact = value;
+        } else if (!variant && EqualsIgnoreCase(key, "type")) {
+            variant = value;
+        }
+    });
+    return exact ? exact : variant;
+}
+
 std::optional<FastNode> FastMembers::FindIgnoringCase(std::string_view key, std::uint32_t signature) const {
     for (std::size_t i = _begin; i < _end; ++i) {
         const FastMember& m = _all[i];
@@ -372,7 +385,10 @@ std::string TypeText(const Scalar& type) {
 } // namespace detail
 
 void ReadTextWith(std::string_view text, const std::function<void(const FastNode&)>& read) {
-    FastParser parser;
+    // A new parser per text would claim its whole working memory (many times the text) each time;
+    // this one keeps its buffers. A text read while another's document is still in use (an adapter
+    // reading a text inside a read) gets a parser of its own from FastParser.
+    thread_local FastParser parser;
     const FastParser::Document document = parser.Parse(text);
     read(document.Root());
 }

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -124,11 +125,59 @@ public:
     FastMembers(const FastMembers&) = delete;
     FastMembers& operator=(const FastMembers&) = delete;
     ~FastMembers() { _all.resize(_begin); }
-    std::optional<FastNode> Find(std::string_view key) {
+    // Inlined where a record's Visit asks for a key, so the key's signature and comparison are
+    // worked out at compile time for the two common answers: absent, and the member after the one
+    // found last (fields tend to come in the order they are asked for).
+    [[gnu::always_inline]] std::optional<FastNode> Find(std::string_view key) {
         const std::uint32_t signature = KeySignature(key);
         if ((_signatures & SignatureBit(signature)) == 0) {
             return std::nullopt;
         }
+        if (!_duplicates && _next < _end) {
+            const FastMember& m = _all[_next];
+            if (m.signature == signature && SameKey(m, key)) {
+                ++_next;
+                return FastNode(_tape, m.value);
+            }
+        }
+        return FindAnywhere(key, signature);
+    }
+
+private:
+    [[gnu::always_inline]] static bool SameKey(const FastMember& m, std::string_view key) {
+        return m.length == key.size() && SameBytes(m.key, key.data(), key.size());
+    }
+    // Keys are short: a few word compares, with no call and no loop over the bytes.
+    [[gnu::always_inline]] static bool SameBytes(const char* a, const char* b, std::size_t n) {
+        const auto load8 = [](const char* p) {
+            std::uint64_t v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
+        const auto load4 = [](const char* p) {
+            std::uint32_t v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
+        if (n >= 8) {
+            for (std::size_t i = 0; i + 8 < n; i += 8) {
+                if (load8(a + i) != load8(b + i)) {
+                    return false;
+                }
+            }
+            return load8(a + n - 8) == load8(b + n - 8);
+        }
+        if (n >= 4) {
+            return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    [[gnu::noinline]] std::optional<FastNode> FindAnywhere(std::string_view key, std::uint32_t signature) {
         if (!_duplicates) {
             // Each key is there once: search on from the last find, as fields tend to come in the
             // order they are asked for.
@@ -153,20 +202,6 @@ public:
             }
         }
         return FindIgnoringCase(key, signature);
-    }
-
-private:
-    // Keys are short: a plain loop beats a call to memcmp.
-    static bool SameKey(const FastMember& m, std::string_view key) {
-        if (m.length != key.size()) {
-            return false;
-        }
-        for (std::size_t i = 0; i < key.size(); ++i) {
-            if (m.key[i] != key[i]) {
-                return false;
-            }
-        }
-        return true;
     }
     std::optional<FastNode> FindIgnoringCase(std::string_view key, std::uint32_t signature) const;
 
@@ -247,11 +282,17 @@ template <class T>
 constexpr bool IsScalarTarget =
     Integer<T> || std::is_floating_point_v<T> || std::is_enum_v<T> || std::is_same_v<T, bool>;
 
+// The "type" member of a fast document's object by the members' rule (the last exact key, else the
+// first that differs in letter case), in one pass without gathering the members.
+std::optional<FastNode> FindTypeMember(const FastNode& object);
+inline std::optional<DomNode> FindTypeMember(const DomNode& object) {
+    const nlohmann::json* j = FindMember(object.Json(), "type");
+    return j != nullptr ? std::optional<DomNode>(DomNode(*j)) : std::nullopt;
+}
+
 // The text of an object's "type" member; `storage` holds it when it is not a text in the document.
-template <class Node>
-std::string_view TypeMemberText(const Node& object, ReadContext& context, std::string& storage) {
-    typename MembersOf<Node>::type members(object, context);
-    const std::optional<Node> type = members.Find("type");
+template <class Node> std::string_view TypeMemberText(const Node& object, std::string& storage) {
+    const std::optional<Node> type = FindTypeMember(object);
     if (!type) {
         return {};
     }
@@ -302,7 +343,7 @@ std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const No
         context.FailExpected("object", j);
     }
     std::string storage;
-    const std::string_view type = TypeMemberText(j, context, storage);
+    const std::string_view type = TypeMemberText(j, storage);
     // Exceptions of Create itself reach the caller; only the filling is guarded.
     const typename ObjectSourceOf<Node>::type source(j);
     std::unique_ptr<B> instance = registry.Create(type, source);
@@ -335,7 +376,11 @@ template <class Node, class T> void ReadElement(const Node& j, T& container, Rea
     using Item = typename T::value_type;
     if constexpr (IsVector<T>::value && !PolymorphicBase<typename UniquePtrElement<Item>::type>) {
         // Filled in place; an item that fails to read does not stay in the list.
-        container.push_back(Fresh<Item>());
+        if constexpr (std::is_default_constructible_v<Item>) {
+            container.emplace_back();
+        } else {
+            container.push_back(Fresh<Item>());
+        }
         try {
             ReadValue(j, container.back(), context);
         } catch (...) {
@@ -400,7 +445,62 @@ template <class T, class Node> void ReserveFor(T& out, const Node& j) {
     }
 }
 
+// The usual form of a text, boolean or number member straight from the tape; false leaves the
+// value to the full rules (other forms, values out of range, errors).
+template <class T> bool ReadCommonScalar(const FastNode& j, T& out) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        if (j.IsString()) {
+            out.assign(j.Text());
+            return true;
+        }
+    } else if constexpr (std::is_same_v<T, bool>) {
+        const int b = j.Boolean();
+        if (b >= 0) {
+            out = b == 1;
+            return true;
+        }
+    } else if constexpr (Integer<T>) {
+        if (j.IsSigned()) {
+            const std::int64_t v = j.Signed();
+            if constexpr (std::is_signed_v<T>) {
+                if (v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max()) {
+                    out = static_cast<T>(v);
+                    return true;
+                }
+            } else if (v >= 0 && static_cast<std::uint64_t>(v) <= std::numeric_limits<T>::max()) {
+                out = static_cast<T>(v);
+                return true;
+            }
+        }
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (j.IsDouble()) {
+            const double d = j.Double();
+            if constexpr (std::is_same_v<T, float>) {
+                if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+                    return false;
+                }
+            }
+            out = static_cast<T>(d);
+            return true;
+        }
+        if (j.IsSigned()) {
+            out = static_cast<T>(static_cast<double>(j.Signed()));
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class T>
+constexpr bool IsCommonScalar =
+    std::is_same_v<T, std::string> || std::is_same_v<T, bool> || Integer<T> || std::is_floating_point_v<T>;
+
 template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext& context) {
+    if constexpr (std::is_same_v<Node, FastNode> && !HasAdapter<T> && IsCommonScalar<T>) {
+        if (ReadCommonScalar(j, out)) {
+            return;
+        }
+    }
     if constexpr (HasAdapter<T>) {
         CallAdapter(context, [&] { ReadAdapted<Adapter<T>>(j, out); });
     } else if constexpr (std::is_same_v<T, nlohmann::json>) {
@@ -508,7 +608,8 @@ template <class Node> class BasicReader {
 public:
     BasicReader(const Node& object, ReadContext& context) : _members(object, context), _context(context) {}
 
-    template <class M> void operator()(std::string_view key, M& member) {
+    // Inlined into the record's Visit, where each key is a constant.
+    template <class M> [[gnu::always_inline]] void operator()(std::string_view key, M& member) {
         if (const std::optional<Node> j = _members.Find(key)) {
             detail::PathGuard guard(_context, key);
             detail::ReadValue(*j, member, _context);
@@ -574,7 +675,8 @@ template <class T> void ReadFast(const FastNode& node, T& out, ReadOptions optio
     detail::ReadValue(node, out, context);
 }
 
-// Parses with simdjson and reads straight from its document.
+// Parses with simdjson and reads straight from its document. Each thread keeps one parser, whose
+// buffers grow to the largest text it has read and are reused.
 void ReadTextWith(std::string_view text, const std::function<void(const FastNode&)>& read);
 
 template <class T> void ReadText(std::string_view text, T& out, ReadOptions options = {}) {

@@ -1,7 +1,9 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/EpochTimeTweens.h"
+#include "kernel/values/json/EpochTimeJson.h"
 #include "platform/json/JsonError.h"
+#include "platform/json/Reader.h"
 #include "platform/loop/FrameLoop.h"
 
 #include <cmath>
@@ -32,6 +34,16 @@ struct ClockFixture : ::testing::Test {
     ClockFixture() {
         clock.SetClientServerTimeDiffProvider([this] { return diff; });
     }
+};
+
+struct TimeBox {
+    std::optional<EpochTime> value;
+    template <class V> void Visit(V& v) { v("value", value); }
+};
+
+struct TimesBox {
+    std::vector<EpochTime> value;
+    template <class V> void Visit(V& v) { v("value", value); }
 };
 
 TEST(EpochTimeJson, ReadsEveryWireForm) {
@@ -68,6 +80,19 @@ TEST(EpochTimeJson, ReadsEveryWireForm) {
         if (c.seconds) {
             EXPECT_EQ(time->ToLong(), *c.seconds);
         }
+        // A record member read straight from the document gives the same, and so does a list
+        // item, which must hold a time.
+        const std::string member = std::string(R"({"value":)") + c.json + "}";
+        const auto read = platform::json::ReadText<TimeBox>(member).value;
+        EXPECT_EQ(read ? std::optional(read->ToLong()) : std::nullopt, c.seconds);
+        const std::string list = std::string(R"({"value":[)") + c.json + "]}";
+        if (c.seconds) {
+            const auto items = platform::json::ReadText<TimesBox>(list).value;
+            ASSERT_EQ(items.size(), 1u);
+            EXPECT_EQ(items[0].ToLong(), *c.seconds);
+        } else {
+            EXPECT_THROW(platform::json::ReadText<TimesBox>(list), platform::json::JsonError);
+        }
     }
 }
 
@@ -91,6 +116,8 @@ TEST(EpochTimeJson, RejectsMalformedValuesWithAClearError) {
     for (const char* json : cases) {
         SCOPED_TRACE(json);
         EXPECT_THROW(EpochTime::FromJson(nlohmann::json::parse(json)), platform::json::JsonError);
+        EXPECT_THROW(platform::json::ReadText<TimeBox>(std::string(R"({"value":)") + json + "}"),
+                     platform::json::JsonError);
     }
 }
 

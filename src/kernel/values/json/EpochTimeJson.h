@@ -6,11 +6,56 @@
 #include "kernel/values/EpochTime.h"
 #include "platform/json/Adapter.h"
 #include "platform/json/JsonError.h"
+#include "platform/json/Node.h"
 #include "platform/json/ObjectModel.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+
+namespace mirelon::kernel::detail {
+// The usual forms of a time straight from a fast document, as EpochTime::FromJson reads them:
+// false for a float, an object holding objects or arrays, and a "$numberLong" that is no text or
+// null (an error), which go the ordered way.
+inline bool ReadScalarTime(const platform::json::FastNode& j, std::optional<EpochTime>& out) {
+    using platform::json::JsonKind;
+    const JsonKind kind = j.Kind();
+    if (kind == JsonKind::Float) {
+        return false;
+    }
+    if (kind == JsonKind::Object) {
+        bool flat = true;
+        std::string_view milliseconds; // the last "$numberLong" text counts
+        j.ForEachMember([&](std::string_view key, const platform::json::FastNode& value) {
+            const JsonKind valueKind = value.Kind();
+            if (valueKind == JsonKind::Object || valueKind == JsonKind::Array) {
+                flat = false;
+            } else if (key == "$numberLong" && valueKind != JsonKind::Null) {
+                if (valueKind == JsonKind::String) {
+                    milliseconds = value.Text();
+                } else {
+                    flat = false;
+                }
+            }
+        });
+        if (!flat) {
+            return false;
+        }
+        out = EpochTime::FromJsonMilliseconds(milliseconds);
+        return true;
+    }
+    const platform::json::Scalar s = j.Load();
+    if (kind == JsonKind::Integer) {
+        out = s.isUnsigned ? EpochTime::FromJsonInteger(s.unsignedInteger)
+                           : EpochTime::FromJsonInteger(s.integer);
+    } else if (kind == JsonKind::String) {
+        out = EpochTime::FromJsonText(s.text);
+    } else {
+        out.reset(); // null, a boolean or an array
+    }
+    return true;
+}
+} // namespace mirelon::kernel::detail
 
 // A member that may hold no time: every form the time reader does not take reads as no time.
 template <> struct mirelon::platform::json::Adapter<std::optional<mirelon::kernel::EpochTime>> {
@@ -20,6 +65,11 @@ template <> struct mirelon::platform::json::Adapter<std::optional<mirelon::kerne
     // The fast reader keeps members in document order.
     static void ReadOrdered(const nlohmann::ordered_json& j, std::optional<kernel::EpochTime>& out) {
         out = kernel::EpochTime::FromJson(j);
+    }
+    static void ReadNode(const platform::json::FastNode& j, std::optional<kernel::EpochTime>& out) {
+        if (!kernel::detail::ReadScalarTime(j, out)) {
+            ReadOrdered(j.ToOrderedJson(), out);
+        }
     }
     static void Write(nlohmann::json& j, const std::optional<kernel::EpochTime>& value) {
         j = value ? value->ToJson() : nlohmann::json(nullptr);
@@ -36,6 +86,16 @@ template <> struct mirelon::platform::json::Adapter<mirelon::kernel::EpochTime> 
             throw JsonError(std::string("expected time, got ") + KindName(KindOf(nlohmann::json(j))));
         }
         out = *time;
+    }
+    static void ReadNode(const platform::json::FastNode& j, kernel::EpochTime& out) {
+        std::optional<kernel::EpochTime> time;
+        if (!kernel::detail::ReadScalarTime(j, time)) {
+            ReadOrdered(j.ToOrderedJson(), out);
+        } else if (!time) {
+            throw JsonError(std::string("expected time, got ") + KindName(j.Kind()));
+        } else {
+            out = *time;
+        }
     }
     static void Write(nlohmann::json& j, const kernel::EpochTime& value) { j = value.ToJson(); }
 };

@@ -1,0 +1,368 @@
+#include "ui/popups/BaseNotification.h"
+
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/seams/ILoca.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/IServiceLocator.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Log.h"
+#include "platform/scene/IParticleSystem.h"
+#include "platform/scene/RectTransform.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Selectables.h"
+#include "server/seams/ISoundManager.h"
+#include "ui/binding/RootRoutines.h"
+#include "ui/popups/PopupManager.h"
+
+#include <stdexcept>
+
+namespace mirelon::ui {
+
+void NotificationButtonBinding::Register(platform::Button& button) {
+    _button = platform::RefTo(button);
+    button.SetInteractable(_info.BtnInteractable);
+    _listener = button.OnClick().AddListener([this] { OnceOnly(); });
+    if (auto* label = button.Owner().GetComponentInChildren<platform::TextLabel>(true)) {
+        label->SetText(_info.Label);
+    }
+    if (!_info.Sprite.empty()) {
+        if (auto* image = button.Owner().GetComponentInChildren<platform::Image>(true)) {
+            image->SetSprite(_info.Sprite);
+            image->Owner().SetActive(true);
+        }
+    }
+}
+
+void NotificationButtonBinding::OnceOnly() {
+    if (_clicked) {
+        return;
+    }
+    // Set first: the handler may close the popup, which deregisters this button.
+    _clicked = true;
+    OnClickHandler();
+}
+
+void NotificationButtonBinding::OnClickHandler() {
+    if (_info.OnClick && Notification != nullptr) {
+        _info.OnClick(*Notification);
+    }
+    if (_info.CloseOnClick && Notification != nullptr) {
+        Notification->Close();
+    }
+}
+
+void NotificationButtonBinding::Deregister() {
+    if (auto* button = _button.Get()) {
+        button->OnClick().RemoveAllListeners();
+    }
+    _button = {};
+}
+
+void BaseNotification::OnAwake() {
+    if (auto* animator = Owner().GetComponent<platform::Animator>()) {
+        _animator = platform::RefTo(*animator);
+    }
+    RegisterMethod("TriggerParticles", [this](const platform::MethodArgument&) { TriggerParticles(); });
+    RegisterMethod("OnCloseAnimationFinished",
+                   [this](const platform::MethodArgument&) { OnCloseAnimFinished(); });
+}
+
+void BaseNotification::RegisterServices() {
+    ViewModelBehavior::RegisterServices();
+    if (_serviceLocator != nullptr) {
+        _soundManager = _serviceLocator->GetService<server::ISoundManager>();
+    }
+}
+
+void BaseNotification::Init() {
+    ViewModelBehavior::Init();
+    if (_bus != nullptr) {
+        AddSubscribtionForCleanup(_bus->Subscribe<kernel::CloseCurrentPopupMessage>([this](const auto&) {
+            Close();
+            _data.reset();
+            _fields.reset();
+        }));
+    }
+}
+
+std::optional<std::string> BaseNotification::MissingRequirement(const kernel::INotificationData& data) const {
+    if (!ReadPopupFields(&data).has_value()) {
+        return "its data carries no popup config";
+    }
+    return std::nullopt;
+}
+
+void BaseNotification::SetData(std::shared_ptr<kernel::INotificationData> data) {
+    if (data == nullptr) {
+        _data.reset();
+        _fields.reset();
+        return;
+    }
+    if (auto missing = MissingRequirement(*data)) {
+        throw std::invalid_argument(ClassName() + " cannot show this popup: " + *missing);
+    }
+    auto fields = ReadPopupFields(data.get());
+    _data = std::move(data);
+    _fields = std::move(fields);
+    ProcessData(*_fields);
+}
+
+void BaseNotification::ProcessData(const PopupFields& fields) {
+    _playCloseSound = fields.ShowPopupOverlay;
+    _closeAnimDelay = fields.CloseAnimDelay;
+    if (_titel != nullptr && !fields.TitleText.empty()) {
+        _titel->SetText(fields.TitleText);
+    }
+    if (_description != nullptr) {
+        const bool shown = !fields.DescriptionText.empty();
+        _description->Owner().SetActive(shown);
+        if (shown) {
+            _description->SetText(fields.DescriptionText);
+        }
+    }
+    _onClose = fields.OnClose;
+    if (_image != nullptr) {
+        const bool shown = !fields.ImageName.empty();
+        _image->Owner().SetActive(shown);
+        if (shown) {
+            _image->SetSprite(fields.ImageName);
+        }
+    }
+    for (std::size_t i = 0; i < _additionalTexts.size(); ++i) {
+        platform::TextLabel* label = _additionalTexts[i];
+        if (label == nullptr) {
+            continue;
+        }
+        if (i < fields.AdditionalTexts.size() && !fields.AdditionalTexts[i].empty()) {
+            label->SetText(fields.AdditionalTexts[i]);
+            label->Owner().SetActive(true);
+        } else {
+            if (!fields.AdditionalTexts.empty()) {
+                platform::EngineLog::Warning("Your notification data contains more or less additional text "
+                                             "strings than you wanted to use in your notification");
+            }
+            label->Owner().SetActive(false);
+        }
+    }
+    RemoveButtons();
+    if (_closeButton != nullptr) {
+        std::string ok = "OK";
+        if (auto* loca =
+                _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::ILoca>() : nullptr) {
+            ok = loca->Get("alert_button_ok");
+        }
+        auto binding = std::make_unique<NotificationButtonBinding>(
+            kernel::NotificationButton(ok, [this](kernel::INotification&) { Close(); }));
+        binding->Notification = this;
+        binding->Register(*_closeButton);
+        _additionalNotificationBtns.push_back(std::move(binding));
+        _closeButton->SetEnabled(true);
+    }
+    if (fields.Config == nullptr || fields.Config->NotificationButtons.empty()) {
+        HideButtons();
+    } else {
+        ShowButtons();
+        AddButtons(fields.Config->NotificationButtons);
+    }
+}
+
+platform::SceneObject* BaseNotification::AddButton(const kernel::NotificationButton& buttonInfo) {
+    if (_btnPrefab.empty() || _buttonsContainer == nullptr) {
+        platform::EngineLog::Error("<color=#ff0000>[ERROR]</color> no button prefab or container assigned "
+                                   "for creating notification buttons!");
+        return nullptr;
+    }
+    platform::SceneObject* object = Owner().Graph().Instantiate(_btnPrefab, _buttonsContainer);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    auto binding = std::make_unique<NotificationButtonBinding>(buttonInfo);
+    if (auto* button = object->GetComponent<platform::Button>()) {
+        binding->Notification = this;
+        binding->Register(*button);
+    }
+    _additionalNotificationBtns.push_back(std::move(binding));
+    if (auto* events = platform::EventSystem::Current(Owner())) {
+        events->SetSelectedGameObject(object);
+    }
+    return object;
+}
+
+void BaseNotification::AddButtons(const std::vector<kernel::NotificationButton>& buttons) {
+    for (const kernel::NotificationButton& button : buttons) {
+        AddButton(button);
+    }
+}
+
+void BaseNotification::RefreshButtons(const std::vector<kernel::NotificationButton>& buttons) {
+    const std::vector<kernel::NotificationButton> copy = buttons;
+    RemoveButtons();
+    AddButtons(copy);
+}
+
+void BaseNotification::RemoveButtons() {
+    if (_additionalNotificationBtns.empty()) {
+        return;
+    }
+    for (auto& binding : _additionalNotificationBtns) {
+        binding->Deregister();
+    }
+    _additionalNotificationBtns.clear();
+    if (_buttonsContainer != nullptr && _buttonsContainer->ChildCount() > 0) {
+        _buttonsContainer->DestroyChildren();
+    }
+}
+
+void BaseNotification::HideButtons() {
+    if (_buttonsContainer != nullptr) {
+        _buttonsContainer->SetActive(false);
+    }
+}
+
+void BaseNotification::ShowButtons() {
+    if (_buttonsContainer != nullptr) {
+        _buttonsContainer->SetActive(true);
+    }
+}
+
+void BaseNotification::Open() {
+    if (auto* animator = _animator.Get(); animator != nullptr && _fields.has_value()) {
+        if (_fields->AnimatePopup != animator->Enabled()) {
+            animator->SetEnabled(_fields->AnimatePopup);
+        }
+        if (!animator->Enabled() && _container != nullptr) {
+            if (auto* rect = _container->GetComponent<platform::RectTransform>()) {
+                auto position = rect->AnchoredPosition();
+                position.y = 0.0f;
+                rect->SetAnchoredPosition(position);
+            }
+        }
+    }
+    Owner().SetActive(true);
+    SetOpen(true);
+}
+
+void BaseNotification::SetOpen(bool open) {
+    _isOpen = open;
+    if (auto* animator = _animator.Get()) {
+        animator->SetTrigger(open ? "Open" : "Close");
+    }
+}
+
+void BaseNotification::Close() {
+    if (!_isOpen) {
+        return;
+    }
+    if (_closeButton != nullptr) {
+        _closeButton->SetEnabled(false);
+    }
+    auto* animator = _animator.Get();
+    if (animator == nullptr || !animator->Enabled()) {
+        _data.reset();
+    }
+    InternalClose();
+}
+
+void BaseNotification::InternalClose() {
+    if (_playCloseSound && _soundManager != nullptr) {
+        _soundManager->PlaySound("button_tap_2_appsgamesui", server::SoundType::SFX);
+    }
+    if (_onClose) {
+        // Once per fill: a reused view does not call the previous popup's callback again.
+        auto onClose = std::exchange(_onClose, {});
+        onClose(*this);
+    }
+    auto* animator = _animator.Get();
+    if (animator != nullptr && animator->Enabled()) {
+        StartRootRoutine(Owner().Graph(), CloseRoutine(platform::RefTo(*this)));
+        _particleIndex = 0;
+        for (platform::SceneObject* effect : _particleEffects) {
+            if (effect != nullptr) {
+                effect->SetActive(false);
+            }
+        }
+    } else {
+        CleanUp();
+    }
+}
+
+platform::Routine BaseNotification::CloseRoutine(platform::SceneRef<BaseNotification> view) {
+    if (view.Get() == nullptr) {
+        co_return;
+    }
+    if (const float delay = view.Get()->_closeAnimDelay; delay > 0.0f) {
+        co_await platform::WaitSeconds(delay);
+    }
+    if (view.Get() == nullptr) {
+        co_return;
+    }
+    view.Get()->SetOpen(false);
+    co_await platform::EndOfFrame();
+    if (view.Get() == nullptr) {
+        co_return;
+    }
+    const float clip = view.Get()->_closeAnimLength;
+    co_await platform::WaitSeconds(clip > 0.0f ? clip - 0.01f : 0.3f);
+    if (auto* self = view.Get()) {
+        self->CleanUp();
+    }
+}
+
+void BaseNotification::OnCloseAnimFinished() {
+    CleanUp();
+    _data.reset();
+}
+
+void BaseNotification::CleanUp() {
+    try {
+        if (_isOpen) {
+            SetOpen(false);
+        }
+        RemoveButtons();
+        if (Manager != nullptr) {
+            Manager->ClosePopup(Owner());
+        }
+    } catch (const std::exception& error) {
+        platform::EngineLog::Warning(std::string("[Popup] closing failed: ") + error.what());
+    }
+}
+
+void BaseNotification::TriggerParticles() {
+    if (!_fields.has_value() || !_fields->AnimatePopup || _particleIndex >= _particleEffects.size()) {
+        return;
+    }
+    platform::EngineLog::Warning("Animating particles!");
+    if (platform::SceneObject* effect = _particleEffects[_particleIndex]) {
+        effect->SetActive(true);
+        for (auto* particles : effect->GetComponentsInChildren<platform::IParticleSystem>(true)) {
+            particles->Play();
+        }
+    }
+    ++_particleIndex;
+}
+
+void StandardNotification::ProcessData(const PopupFields& fields) {
+    BaseNotification::ProcessData(fields);
+    if (_containerAddittionalData != nullptr) {
+        _containerAddittionalData->SetActive(!fields.ImageName.empty() || !fields.AdditionalTexts.empty());
+    }
+    // The data classes below the UI carry no check box yet.
+    if (Toggle != nullptr) {
+        Toggle->Owner().SetActive(false);
+    }
+    if (_closeButton != nullptr) {
+        _closeButton->Owner().SetActive(!fields.HideCloseButton);
+    }
+}
+
+void ErrorNotification::Close() {
+    StandardNotification::Close();
+    if (Manager != nullptr) {
+        Manager->ResetOverlaySorting();
+    }
+}
+
+} // namespace mirelon::ui

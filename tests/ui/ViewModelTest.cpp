@@ -10,6 +10,7 @@
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/testing/UiRig.h"
 
+#include <algorithm>
 #include <any>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -61,6 +62,7 @@ protected:
     void OnTimerTick() override {
         ViewModelBehavior::OnTimerTick();
         ticks.push_back(std::round(clock->GameTime() * 100) / 100);
+        _journal.push_back("tick"); // outlives the view, for the test that destroys it
     }
 
 private:
@@ -155,7 +157,7 @@ TEST(ViewModelTimer, TicksOnTheRootUntilStoppedOrDestroyed) {
 
     rig.graph.Destroy(rig.object);
     rig.Advance(3.0f);
-    EXPECT_EQ(rig.view.ticks.size(), 3u);
+    EXPECT_EQ(std::count(rig.journal.begin(), rig.journal.end(), "tick"), 3);
 }
 
 TEST(ViewModelTimer, ASecondStartReplacesTheRunningTimerAtTheNewPace) {

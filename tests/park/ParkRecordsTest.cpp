@@ -284,7 +284,7 @@ TEST(PrototypesFixture, EveryTemplateKindReads) {
     EXPECT_EQ(jurassic.Level(), 20);
     EXPECT_EQ(jurassic.Unlock(), "jurassic_era");
 
-    ASSERT_EQ(protos.Animals.size(), 2u);
+    ASSERT_EQ(protos.Animals.size(), 3u);
     const VOAnimalTemplate& trex = protos.Animals[0];
     EXPECT_EQ(trex.Id, "animal_trex");
     EXPECT_EQ(trex.game_object_type, "object");
@@ -308,7 +308,7 @@ TEST(PrototypesFixture, EveryTemplateKindReads) {
     EXPECT_FALSE(trex.IsNativeIn(ParkType::triassic));
     EXPECT_FALSE(protos.Animals[1].IsNativeIn(ParkType::main)); // no "buffed_parks"
 
-    ASSERT_EQ(protos.Enclosures.size(), 1u);
+    ASSERT_EQ(protos.Enclosures.size(), 3u);
     EXPECT_EQ(protos.Enclosures[0].Type, "grass");
     EXPECT_EQ(protos.Enclosures[0].DecoSpaceIncrease, 2);
     EXPECT_EQ(protos.Enclosures[0].ExtensionPrice.Price(), 1000u);
@@ -325,7 +325,7 @@ TEST(PrototypesFixture, EveryTemplateKindReads) {
     EXPECT_EQ(protos.Buildings[3].EmployeeSlots.at(0).SlotId, "employee_slot_0");
     EXPECT_TRUE(protos.Buildings[4].BreedingSlots.at(0).InitiallyUnlocked);
 
-    ASSERT_EQ(protos.Decorations.size(), 2u);
+    ASSERT_EQ(protos.Decorations.size(), 4u);
     EXPECT_EQ(protos.Decorations[0].type, world::DecorationType::PLANT());
     EXPECT_EQ(protos.Decorations[0].water_duration, 3600);
     EXPECT_FALSE(protos.Decorations[0].EventInfo.has_value());
@@ -338,7 +338,7 @@ TEST(PrototypesFixture, EveryTemplateKindReads) {
     EXPECT_EQ(protos.EnclosureObjects[2].Type, EnclosureObjectTypes::Toy); // "toy"
     EXPECT_EQ(protos.EnclosureObjects[3].ChargePrice.Price(), 15u);
 
-    ASSERT_EQ(protos.Grounds.size(), 2u);
+    ASSERT_EQ(protos.Grounds.size(), 3u);
     EXPECT_EQ(protos.Grounds[0].PathGroundType, PathGroundType::Gravel);
     EXPECT_FALSE(protos.Grounds[1].PathGroundType.has_value());
     ASSERT_EQ(protos.Employees.size(), 2u);

@@ -9,8 +9,10 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/IParkManager.h"
 #include "park/instances/ParkSwitchedMessage.h"
+#include "park/managers/ParkManager.h"
 #include "park/records/VOPark.h"
 #include "park/spawning/ParkMessages.h"
+#include "park/spawning/ParkSpawner.h"
 #include "platform/loop/FrameLoop.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
 #include "server/seams/SwitchToOwnParkMessage.h"
@@ -22,7 +24,7 @@
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/GameObjectDefinition.h"
 
-#include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -123,25 +125,39 @@ TEST_F(ParkStartTest, TheOwnParkIsFetchedOnceAndTheSecondRunUsesTheCachedPrototy
     EXPECT_EQ(Calls("changeParkOfUser"), 1u);
 }
 
-// The records become entities through the factories, with the templates of the prototypes and the
-// definitions of the park manifest; records of templates the prototypes lack are left out.
+// The bundled fixtures are consistent like an authoritative server's data: every record names a
+// template of the prototypes and a definition of the park manifest, and every animal variant is
+// one of its own animal, so each record becomes an entity and nothing goes wrong on the way.
+void ExpectEveryRecordSpawned(const park::IParkManager& manager, const park::VOPark& record) {
+    const auto* spawning = dynamic_cast<const park::ParkManager*>(&manager);
+    ASSERT_NE(spawning, nullptr);
+    const park::SpawnReport& report = spawning->LastSpawn();
+    EXPECT_EQ(report.Skipped, 0) << "records without an entity";
+    const std::array<std::size_t, park::SpawnReport::PackageCount> records{
+        record.Grounds.size(),          record.Enclosures.size(),
+        record.Buildings.size(),        record.EnclosureDecorations.size(),
+        record.EnclosureObjects.size(), record.Animals.size(),
+        record.Decorations.size()};
+    for (std::size_t p = 0; p < records.size(); ++p) {
+        EXPECT_GT(records[p], 0u) << park::SpawnReport::PackageNames[p];
+        EXPECT_EQ(static_cast<std::size_t>(report.Spawned[p]), records[p])
+            << park::SpawnReport::PackageNames[p];
+    }
+}
+
 TEST_F(ParkStartTest, TheOwnParksRecordsBecomeEntitiesWithTheManifestsDefinitions) {
+    testing::LogCapture log;
     StartRun();
     ASSERT_TRUE(StepUntil([&] { return !completeFrames.empty(); }));
     ASSERT_NE(lastPark, nullptr);
+    ExpectEveryRecordSpawned(Instances().Own().ParkManager(), *lastPark);
+    EXPECT_FALSE(log.Contains("RenderState")) << "an animal's variant is not one of its own";
+
     const world::IEntityManager& entities = Instances().Own().EntityManager();
-
     const auto buildings = entities.GetEntitiesOfType(world::GameEntityTypes::BUILDINGS());
-    EXPECT_EQ(buildings.size(), lastPark->Buildings.size()) << "every building template is a prototype";
-    const auto knownAnimals =
-        std::count_if(lastPark->Animals.begin(), lastPark->Animals.end(), [](const auto& a) {
-            return a.TemplateId() == "animal_trex" || a.TemplateId() == "animal_stego";
-        });
-    ASSERT_GT(knownAnimals, 0);
-    ASSERT_LT(knownAnimals, static_cast<long>(lastPark->Animals.size())) << "the fixture has strays";
+    EXPECT_EQ(buildings.size(), lastPark->Buildings.size());
     const auto animals = entities.GetEntitiesOfType(world::GameEntityTypes::ANIMALS());
-    EXPECT_EQ(static_cast<long>(animals.size()), knownAnimals);
-
+    EXPECT_EQ(animals.size(), lastPark->Animals.size());
     for (const auto& animal : animals) {
         const auto* definition = animal->GetModule<world::GameObjectDefinition>();
         ASSERT_NE(definition, nullptr);
@@ -184,6 +200,7 @@ TEST_F(ParkStartTest, VisitingAPlayerAndReturningKeepsTheOwnParkAndDropsTheForei
               nlohmann::json({"5f1a2b3c4d5e6f7a8b9c0f01"}));
     EXPECT_EQ(lastPark->Buildings.size(), 6u) << "the neighbour's park";
     EXPECT_FALSE(Instances().Friend()->EntityManager().GetEntities().empty()) << "spawned as well";
+    ExpectEveryRecordSpawned(Instances().Friend()->ParkManager(), *lastPark);
     EXPECT_FALSE(Instances().Switching());
 
     Bus().Publish(server::SwitchToOwnParkMessage(sender, {}));

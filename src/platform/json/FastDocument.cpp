@@ -22,6 +22,7 @@ static_assert(static_cast<char>(tape::tape_type::DOUBLE) == 'd');
 static_assert(static_cast<char>(tape::tape_type::TRUE_VALUE) == 't');
 static_assert(static_cast<char>(tape::tape_type::FALSE_VALUE) == 'f');
 static_assert(static_cast<char>(tape::tape_type::NULL_VALUE) == 'n');
+static_assert(detail::TapeLetters['n'].words == 1 && detail::TapeLetters['t'].words == 1);
 static_assert(tape::JSON_VALUE_MASK == 0x00ffffffffffffffULL && tape::JSON_COUNT_MASK == 0xffffff);
 
 namespace {

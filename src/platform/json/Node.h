@@ -116,7 +116,13 @@ struct TapeLetter {
     std::uint8_t words = 1;
 };
 inline constexpr std::array<TapeLetter, 128> TapeLetters = [] {
-    std::array<TapeLetter, 128> t{};
+    // Every entry is set here: with the entries value-initialised, GCC 12's optimised builds held
+    // 0 words for a null, so the walk after a null member jumped back to the tape's start.
+    std::array<TapeLetter, 128> t;
+    for (TapeLetter& letter : t) {
+        letter = {JsonKind::Null, 1};
+    }
+    t['n'] = {JsonKind::Null, 1};
     t['{'] = {JsonKind::Object, 0};
     t['['] = {JsonKind::Array, 0};
     t['"'] = {JsonKind::String, 1};

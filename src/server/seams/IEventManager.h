@@ -12,8 +12,6 @@ enum class EventKind { Other, PiggyBankEvent, DecoEvent };
 struct ActiveEvent {
     std::string Id;
     EventKind Kind = EventKind::Other;
-    // Sprite name of the event's currency (what price displays show for event prices).
-    std::string Icon;
 };
 
 // The event manager (guidance and events area).

@@ -56,7 +56,8 @@ std::string CurrencySprite(server::Currency currency) {
         if (const auto* events = Service<server::IEventManager>()) {
             for (const server::ActiveEvent& event : events->ActiveEvents()) {
                 if (event.Kind == server::EventKind::DecoEvent) {
-                    return event.Icon;
+                    const auto* icons = Service<IEventCurrencyIcons>();
+                    return icons != nullptr ? icons->GetIcon(event.Id) : std::string();
                 }
             }
         }

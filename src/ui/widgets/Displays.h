@@ -83,6 +83,13 @@ private:
     platform::RoutineHandle _validatorWait;
 };
 
+// The currency icon of a running decoration event; the events area implements it.
+class IEventCurrencyIcons {
+public:
+    virtual ~IEventCurrencyIcons() = default;
+    virtual std::string GetIcon(const std::string& eventId) const = 0;
+};
+
 // A shop product as the buy-count display reads it; the products area implements it.
 class IBuyLimitProduct : public virtual server::IProduct {
 public:

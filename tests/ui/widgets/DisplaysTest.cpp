@@ -73,11 +73,18 @@ struct FakeEvents : server::IEventManager {
     bool IsPiggyBankPaymentPending() const override { return false; }
 };
 
+struct EventIcons : IEventCurrencyIcons {
+    std::string GetIcon(const std::string& eventId) const override {
+        return eventId == "deco" ? "event_coin" : "?";
+    }
+};
+
 struct DisplayRig {
     mirelon::testing::FakeServiceLocator locator;
     FakeWallet wallet;
     FakeLoca loca;
     FakeEvents events;
+    EventIcons eventIcons;
     mirelon::testing::FakeProductManager products;
     platform::FrameLoop loop;
     platform::SceneGraph graph{loop};
@@ -86,6 +93,7 @@ struct DisplayRig {
         locator.Provide<server::IBalanceProvider>(&wallet);
         locator.Provide<kernel::ILoca>(&loca);
         locator.Provide<server::IEventManager>(&events);
+        locator.Provide<IEventCurrencyIcons>(&eventIcons);
         locator.Provide<server::IProductManager>(&products);
         products.products.push_back(std::make_unique<mirelon::testing::FakeProduct>("burger", 1, 0));
     }
@@ -154,8 +162,8 @@ TEST(PriceDisplayTest, ColourMaterialAndIconFollowCurrencyAffordabilityAndDiscou
                      << static_cast<int>(c.currency) << " gain " << c.gain << " discount " << c.discounted
                      << " failure " << static_cast<int>(c.failure));
         DisplayRig rig;
-        rig.events.events = {{"piggy", server::EventKind::PiggyBankEvent, "piggy_coin"},
-                             {"deco", server::EventKind::DecoEvent, "event_coin"}};
+        rig.events.events = {{"piggy", server::EventKind::PiggyBankEvent},
+                             {"deco", server::EventKind::DecoEvent}};
         rig.wallet.failure = c.failure;
         PriceDisplay& display = rig.MakePrice();
         display.VoPrice(server::VOPrice(1250, c.currency, c.gain, c.discounted));

@@ -546,6 +546,12 @@ BaseActorController::Step BaseActorController::RoundToStep(float x, float z) {
     return {static_cast<int>(std::nearbyint(x)), static_cast<int>(std::nearbyint(z))};
 }
 
+void BaseActorController::RebindAnimator() {
+    if (_self) {
+        _animator.Bind(Owner().GetComponent<platform::Animator>());
+    }
+}
+
 bool BaseActorController::IsBlocked(world::Cell cell) const {
     return _pathNetwork == nullptr || _pathNetwork->IsCellBlocked(cell, _pathGroup);
 }

@@ -159,6 +159,8 @@ protected:
     static bool IsVisited(const Path& path, world::Cell cell);
     // Blocked for the stored path group on the stored network (everything without a network).
     bool IsBlocked(world::Cell cell) const;
+    // Binds the animator the body's object has now.
+    void RebindAnimator();
 
     PathNetwork* _pathNetwork = nullptr;
     PathGroups _pathGroup = PathGroups::None;

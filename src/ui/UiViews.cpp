@@ -13,6 +13,7 @@
 #include "ui/lists/Pagers.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
+#include "ui/popups/SharedPopups.h"
 #include "ui/sprites/SpriteLoadIndicator.h"
 #include "ui/widgets/Buttons.h"
 #include "ui/widgets/Displays.h"
@@ -32,6 +33,8 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<PopupManager>(registry, "PopupManager");
     platform::RegisterComponent<StandardNotification>(registry, "StandardNotification");
     platform::RegisterComponent<ErrorNotification>(registry, "ErrorNotification");
+    platform::RegisterComponent<ConfirmPremiumBuyNotification>(registry, "ConfirmPremiumBuyNotification");
+    platform::RegisterComponent<PlaceHolderNotification>(registry, "PlaceHolderNotification");
     platform::RegisterComponent<SpriteLoadIndicator>(registry, "SpriteLoadIndicator");
     platform::RegisterComponent<GrayableButton>(registry, "GrayableButton");
     platform::RegisterComponent<ButtonExpanded>(registry, "ButtonExpanded");

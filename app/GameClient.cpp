@@ -18,6 +18,7 @@
 #include "kernel/startup/ServiceCatalog.h"
 #include "movement/PathNetwork.h"
 #include "movement/blockers/PathBlockerModules.h"
+#include "movement/jobs/JobServices.h"
 #include "park/ParkServices.h"
 #include "park/simulation/SimulationServices.h"
 #include "platform/assets/BuiltInResources.h"
@@ -112,6 +113,7 @@ struct GameClient::Parts {
                                                  },
                                                  std::make_shared<movement::PathBlockerModules>()});
         park::AddSimulationServices(catalog);
+        movement::AddJobServices(catalog);
         catalog.AddInstances(
             [this](kernel::ServiceManager& services) { return AddAssetHostClients(services); });
     }

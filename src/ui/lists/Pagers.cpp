@@ -240,17 +240,18 @@ void ScrollablePagerViewModel::OnUpdate(float dt) {
 
 // --- SwipebarViewModel ---
 
-void SwipebarViewModel::Awake() {
+void SwipebarViewModel::OnEnable() {
     if (_scrollbar != nullptr) {
         _listenedTo = platform::RefTo(*_scrollbar);
         _listener = _scrollbar->OnValueChanged().AddListener([this](float) { OnChangePage(*_scrollbar); });
     }
 }
 
-void SwipebarViewModel::OnDestroy() {
+void SwipebarViewModel::OnDisable() {
     if (platform::Scrollbar* scrollbar = _listenedTo.Get()) {
         scrollbar->OnValueChanged().RemoveListener(_listener);
     }
+    _listenedTo = {};
 }
 
 void SwipebarViewModel::OnChangePage(const platform::Scrollbar& scrollbar) {

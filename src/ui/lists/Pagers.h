@@ -127,9 +127,10 @@ public:
     void UpdateData(IPagedList* data) { _data = data; }
     void OnChangePage(const platform::Scrollbar& scrollbar);
 
-    void Awake() override;
+    // Listens to the scrollbar while enabled.
+    void OnEnable() override;
+    void OnDisable() override;
     void OnUpdate(float dt) override;
-    void OnDestroy() override;
 
     template <class V> void Visit(V& v) {
         v("_hanldeAnimator", _hanldeAnimator);

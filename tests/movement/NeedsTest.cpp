@@ -1,4 +1,5 @@
 #include "movement/CharacterFixtures.h"
+#include "movement/jobs/CallbackTimedAnimationJob.h"
 #include "movement/jobs/FollowPathJob.h"
 #include "movement/jobs/IJobProvider.h"
 #include "movement/jobs/JobProviderRegistry.h"
@@ -296,6 +297,70 @@ TEST_F(NeedsFixture, NoReachableSpotEndsTheAttemptAndSelectedPettedOrBabyAnimals
     baby->Refill();
     EXPECT_EQ(baby->behaviour->Need(JobType::AnimalEat()).Current(), 0.0f);
     EXPECT_EQ(rollCount, 1);
+}
+
+// A passer-by that looks at decorations: one possibility, certain.
+class LookingBehaviour : public movement::PossibilityJobBehaviour {
+public:
+    using PossibilityJobBehaviour::PossibilityJobBehaviour;
+    std::vector<JobPossiblity> possibilities{{&JobType::Decorations(), "look", 1.0f}};
+    int newCells = 0;
+    std::vector<Vector3> doneDirections;
+
+protected:
+    void OnNewCell(world::GameEntity&, Cell) override { ++newCells; }
+    std::vector<JobPossiblity>& GetPossibilities() override { return possibilities; }
+    void OnJobDone(const JobType&, Vector3 direction, Vector3, movement::IActionSpot*,
+                   movement::JobreservationHandler*, movement::IJobProvider&) override {
+        doneDirections.push_back(direction);
+    }
+};
+
+TEST_F(NeedsFixture, APasserByUsesTheFirstFreeProviderAtItsCellOnceItsShortAnimationEnds) {
+    FakeObject reserved(JobType::Decorations());
+    FakeObject free(JobType::Decorations());
+    const auto other = world::GameEntity::Create();
+    reserved.reservations.SetReserved(JobType::Decorations(), other.get());
+    const Cell cell = Cell::GetCell(3, 3);
+    registry.RegisterJobProviderAt(reserved, cell);
+    registry.RegisterJobProviderAt(free, cell);
+    const auto visitor = Character(3, 3);
+    LookingBehaviour looking(registry, network, PathGroups::ParkPaths, Random());
+    movement::JobQueue queue;
+    StrollController ctrl;
+
+    const auto lookOnce = [&] {
+        queue.clear();
+        looking.FillQueue(queue, visitor.get(), 0.1f, &ctrl);
+        EXPECT_EQ(queue.size(), 1u);
+        auto* look =
+            queue.empty() ? nullptr : dynamic_cast<movement::CallbackTimedAnimationJob*>(queue.front().get());
+        EXPECT_NE(look, nullptr);
+        if (look != nullptr) {
+            EXPECT_EQ(look->AnimationName(), "look");
+        }
+        return look;
+    };
+    movement::CallbackTimedAnimationJob* look = lookOnce();
+    ASSERT_NE(look, nullptr);
+    look->Start(visitor.get(), nullptr);
+    EXPECT_TRUE(look->IsDone(visitor.get(), nullptr));
+    EXPECT_EQ(free.done.size(), 1u);
+    EXPECT_TRUE(reserved.done.empty());
+
+    visitor->Spatial()->MoveTo(Cell::GetCell(4, 3));
+    registry.RegisterJobProviderAt(free, Cell::GetCell(4, 3));
+    look = lookOnce();
+    ASSERT_NE(look, nullptr);
+    registry.DeregisterJobProviderFrom(free, Cell::GetCell(4, 3));
+    look->Start(visitor.get(), nullptr);
+    EXPECT_TRUE(look->IsDone(visitor.get(), nullptr));
+    EXPECT_EQ(free.done.size(), 1u) << "a provider that left the cell is not used";
+    EXPECT_EQ(looking.doneDirections.size(), 1u);
+    EXPECT_EQ(looking.newCells, 2);
+    queue.clear();
+    looking.FillQueue(queue, visitor.get(), 0.1f, &ctrl);
+    EXPECT_TRUE(queue.empty()) << "the same cell again: no roll";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/UiEnumNames.h"
 #include "ui/binding/Binder.h"
 #include "ui/binding/BubblingAction.h"
+#include "ui/loading/LoadingScreen.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/SharedPopups.h"
@@ -26,6 +27,7 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<Navigator>(registry, "Navigator");
     platform::RegisterComponent<IntroWindow>(registry, "IntroWindow");
     platform::RegisterComponent<PopupManager>(registry, "PopupManager");
+    platform::RegisterComponent<LoadingScreen>(registry, "LoadingScreen");
     platform::RegisterComponent<StandardNotification>(registry, "StandardNotification");
     platform::RegisterComponent<ErrorNotification>(registry, "ErrorNotification");
     platform::RegisterComponent<ConfirmPremiumBuyNotification>(registry, "ConfirmPremiumBuyNotification");

@@ -21,6 +21,7 @@
 #include "park/simulation/SimulationServices.h"
 #include "platform/assets/BuiltInResources.h"
 #include "platform/assets/FolderAssetCatalogue.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
 #include "platform/device/AppLifecycle.h"
 #include "platform/device/Clock.h"
@@ -33,6 +34,8 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/UiRegistry.h"
 #include "presentation/ParkScene.h"
+#include "presentation/PresentationServices.h"
+#include "presentation/sound/SoundScene.h"
 #include "server/ServerServices.h"
 
 #include <chrono>
@@ -109,6 +112,10 @@ struct GameClient::Parts {
                                                          [] { return std::optional<std::string>(); });
                                                  }});
         park::AddSimulationServices(catalog);
+        presentation::AddPresentationServices(
+            catalog,
+            presentation::PresentationPlatform{
+                *mixer, audioOutput, [this] { return presentation::CreateSoundObject(*scene, *mixer); }});
         catalog.AddInstances(
             [this](kernel::ServiceManager& services) { return AddAssetHostClients(services); });
     }
@@ -156,6 +163,8 @@ struct GameClient::Parts {
     platform::DeviceInfo device;
     platform::FolderAssetCatalogue assets{loop, std::string(MIRELON_DATA_DIR) + "/assets"};
     platform::BuiltInResources builtIn{std::string(MIRELON_DATA_DIR) + "/assets/builtin"};
+    std::unique_ptr<platform::AudioMixer> mixer = presentation::MakeGameMixer();
+    platform::AudioOutput audioOutput;
     kernel::ServiceCatalog catalog;
     std::unique_ptr<platform::SceneGraph> scene;
     std::unique_ptr<platform::ApplicationEvents> appEvents; // before the scene goes

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 namespace mirelon::platform {
 
@@ -52,7 +53,7 @@ struct RendererVisibility {
     void Run() {
         const std::vector<Renderer*> current = renderers; // handlers may enable or disable renderers
         for (Renderer* renderer : current) {
-            if (std::find(renderers.begin(), renderers.end(), renderer) == renderers.end()) {
+            if (!registered.contains(renderer)) {
                 continue;
             }
             const auto& cameras = Camera::AllCameras(graph);
@@ -63,7 +64,9 @@ struct RendererVisibility {
     }
 
     SceneGraph& graph;
-    std::vector<Renderer*> renderers;
+    std::vector<Renderer*> renderers; // the pass's order
+    // The same renderers, for a constant-time test of those a handler disabled during the pass.
+    std::unordered_set<const Renderer*> registered;
     Subscription pass;
 };
 
@@ -91,14 +94,17 @@ void Renderer::SetVisible(bool visible) {
 }
 
 void Renderer::OnEnable() {
-    auto& renderers = Owner().Graph().Extension<RendererVisibility>().renderers;
-    if (std::find(renderers.begin(), renderers.end(), this) == renderers.end()) {
-        renderers.push_back(this);
+    auto& visibility = Owner().Graph().Extension<RendererVisibility>();
+    if (visibility.registered.insert(this).second) {
+        visibility.renderers.push_back(this);
     }
 }
 
 void Renderer::OnDisable() {
-    std::erase(Owner().Graph().Extension<RendererVisibility>().renderers, this);
+    auto& visibility = Owner().Graph().Extension<RendererVisibility>();
+    if (visibility.registered.erase(this) != 0) {
+        std::erase(visibility.renderers, this);
+    }
     SetVisible(false);
 }
 

@@ -9,6 +9,7 @@
 #include "localserver/handlers/ParkObjectHandlers.h"
 #include "localserver/handlers/PlacementHandlers.h"
 #include "localserver/handlers/SimulationHandlers.h"
+#include "localserver/handlers/UpkeepHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 #include "localserver/handlers/UtilHandlers.h"
 #include "localserver/handlers/WarehouseHandlers.h"
@@ -27,6 +28,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterWarehouseHandlers(rpc);
     RegisterSimulationHandlers(rpc);
     RegisterLandHandlers(rpc);
+    RegisterUpkeepHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

@@ -3,12 +3,14 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
 #include "park/buildings/BuildingSeams.h"
 #include "park/buildings/UpgradeCommands.h"
 #include "park/objects/CreateEntityCommands.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"
+#include "server/account/IStatistics.h"
 #include "server/account/LocaText.h"
 #include "server/seams/ISoundManager.h"
 #include "server/wallet/IPaymentManager.h"
@@ -29,7 +31,7 @@ constexpr std::int64_t kSecondsPerHour = 3600;
 } // namespace
 
 BuildingDataProvider::BuildingDataProvider(VOBuildingTemplate& templ, VOBuilding& data,
-                                           const kernel::DateUtils& clock, Services services)
+                                           const kernel::DateUtils* clock, Services services)
     : TypedParkObjectDataProvider(templ, data, world::GameEntityTypes::BUILDINGS(),
                                   Actions{"createBuilding", "updateBuilding", "removeBuilding"}),
       _clock(clock), _services(services) {
@@ -44,6 +46,20 @@ BuildingDataProvider::BuildingDataProvider(VOBuildingTemplate& templ, VOBuilding
 
 BuildingDataProvider::~BuildingDataProvider() {
     --_instanceCount;
+}
+
+BuildingDataProvider::Services BuildingDataProvider::LocatedServices(kernel::IMessageBus& bus) {
+    Services services;
+    services.Bus = &bus;
+    if (auto* locator = kernel::ServiceLocator::Instance()) {
+        services.Statistics = locator->GetService<server::IStatistics>();
+        services.Player = locator->GetService<IUpgradePlayer>();
+        services.Payment = locator->GetService<server::IPaymentManager>();
+        services.Discounts = locator->GetService<IShopUpgradeDiscounts>();
+        services.Sound = locator->GetService<server::ISoundManager>();
+        services.Loca = locator->GetService<kernel::ILoca>();
+    }
+    return services;
 }
 
 std::shared_ptr<server::AbstractCommand>
@@ -96,7 +112,8 @@ void BuildingDataProvider::UpdateSimulation() {
     }
     if (VOUpgrade* running = GetCurrentUpgrade()) {
         pins->HidePin(_pinUpgradeAvailable);
-        if (running->CompletionTime && running->CompletionTime->GetRemainingSeconds(_clock) < 1) {
+        if (_clock != nullptr && running->CompletionTime &&
+            running->CompletionTime->GetRemainingSeconds(*_clock) < 1) {
             pins->HidePin(_pinAccelerateUpgrade);
             pins->ShowPin(_pinFinishUpgrade);
         } else {
@@ -193,12 +210,16 @@ void BuildingDataProvider::ShowUpgradePopup() {
 }
 
 void BuildingDataProvider::StartUpgrade(const VOUpgradeTemplate& upgrade, std::int32_t capIncrease) {
+    if (_clock == nullptr) {
+        platform::EngineLog::Error("[Building] no clock; the upgrade of " + TemplateId() + " cannot start");
+        return;
+    }
     const std::string& type = BuildingTyp().TypeString();
     std::string text = server::LocaText(_services.Loca, "confirm_upgrade_" + type + "_text", "level",
                                         std::to_string(upgrade.Stage));
     text = server::LocaText(nullptr, text, "limit", std::to_string(capIncrease));
     auto request =
-        std::make_shared<StartUpgradeRequest>(*this, upgrade, GetUpgradePrice(upgrade), TargetType, _clock);
+        std::make_shared<StartUpgradeRequest>(*this, upgrade, GetUpgradePrice(upgrade), TargetType, *_clock);
     // The popup's button holds the request; the popup may outlive the building, so the confirmation
     // acts only while the building exists.
     std::weak_ptr<world::GameEntity> entity;
@@ -237,7 +258,10 @@ std::int64_t BuildingDataProvider::AccelerationHours() {
     }
     std::int64_t seconds = 0;
     if (running->CompletionTime) {
-        seconds = running->CompletionTime->GetRemainingSeconds(_clock);
+        if (_clock == nullptr) {
+            return 0;
+        }
+        seconds = running->CompletionTime->GetRemainingSeconds(*_clock);
     } else if (running->Template) {
         seconds = running->Template->UpgradeDuration;
     }
@@ -246,7 +270,7 @@ std::int64_t BuildingDataProvider::AccelerationHours() {
 
 void BuildingDataProvider::AccelerateUpgrade() {
     const std::int64_t hours = AccelerationHours();
-    if (hours == 0) {
+    if (hours == 0 || _clock == nullptr) {
         return;
     }
     const std::optional<server::VOPrice> base =
@@ -257,7 +281,7 @@ void BuildingDataProvider::AccelerateUpgrade() {
         return;
     }
     const server::VOPrice price(static_cast<std::uint32_t>(hours * base->Price()), base->Currency());
-    auto request = std::make_shared<AccelerateUpgradeRequest>(price, *this, TargetType, _clock);
+    auto request = std::make_shared<AccelerateUpgradeRequest>(price, *this, TargetType, *_clock);
     const VOUpgrade* running = GetCurrentUpgrade();
     std::weak_ptr<world::GameEntity> entity;
     if (world::GameEntity* owner = Owner()) {

@@ -66,7 +66,7 @@ public:
     static constexpr const char* AccelerationBuyOption = "finish_upgrade_base";
 
     // Every pointer may be null; what it serves is then skipped (and logged where the player would
-    // miss it). The clock is needed for every timer and so is required.
+    // miss it).
     struct Services {
         kernel::IMessageBus* Bus = nullptr;
         server::IStatistics* Statistics = nullptr;
@@ -77,8 +77,12 @@ public:
         const kernel::ILoca* Loca = nullptr;
     };
 
-    BuildingDataProvider(VOBuildingTemplate& templ, VOBuilding& data, const kernel::DateUtils& clock,
+    // Without a clock no timer runs out: a running upgrade keeps its accelerate pin and nothing
+    // can be started or accelerated.
+    BuildingDataProvider(VOBuildingTemplate& templ, VOBuilding& data, const kernel::DateUtils* clock,
                          Services services);
+    // The services as the service locator holds them, with the factory's bus.
+    static Services LocatedServices(kernel::IMessageBus& bus);
     ~BuildingDataProvider() override;
 
     static std::int32_t InstanceCount() { return _instanceCount; }
@@ -122,7 +126,7 @@ private:
     void FinishRunningUpgrade();
 
     static inline std::int32_t _instanceCount = 0;
-    const kernel::DateUtils& _clock;
+    const kernel::DateUtils* _clock;
     Services _services;
     world::GameEntityState _currentState = world::GameEntityState::Default;
     UpgradePin _pinUpgradeAvailable{"availableUpgrade", UpgradePin::BaseType::StandardPinOrange,

@@ -160,7 +160,7 @@ protected:
     BuildingDataProvider& Make() {
         entity->AddModule(std::make_shared<world::PinModule>(bus, instances, pins));
         auto provider = std::make_shared<BuildingDataProvider>(
-            templ, record, clock,
+            templ, record, &clock,
             BuildingDataProvider::Services{&bus, &stats, &player, &wallet, &player, &sounds, nullptr});
         entity->AddModule(provider);
         return *provider;
@@ -270,7 +270,7 @@ TEST_F(BuildingDataProviderTest, ABuildingWithoutStagesShowsNoPinAndATicketOffic
     EXPECT_EQ(plain.UpgradeAvailablePin().PixelOffsetY, 30);
 
     templ.BuildingType = BuildingType::TICKETOFFICE();
-    BuildingDataProvider office(templ, record, clock, {});
+    BuildingDataProvider office(templ, record, &clock, {});
     for (UpgradePin* pin :
          {&office.UpgradeAvailablePin(), &office.AccelerateUpgradePin(), &office.FinishUpgradePin()}) {
         EXPECT_EQ(pin->PixelOffsetY, 200);

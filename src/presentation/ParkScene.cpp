@@ -5,6 +5,7 @@
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "presentation/ParkRenderComponent.h"
+#include "presentation/paths/PathScene.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
 #include "world/entities/IRenderModule.h"
@@ -58,6 +59,7 @@ platform::SceneObject& CreateParkScene(platform::SceneGraph& graph, platform::IA
     for (const char* layer : {"Path", "GameObject", "Agent"}) {
         graph.CreateObject(layer, &park).AddComponent<ParkRenderComponent>(layer);
     }
+    AddPathRenderer(graph, park);
     return park;
 }
 

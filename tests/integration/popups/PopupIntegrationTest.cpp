@@ -1,5 +1,9 @@
 #include "app/GameClient.h"
+#include "kernel/messages/LoadingScreenMessages.h"
+#include "kernel/services/ErrorLogger.h"
+#include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "kernel/startup/Bootstrap.h"
 #include "localserver/LocalServer.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/GameHandlers.h"
@@ -8,9 +12,11 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "support/LogCapture.h"
+#include "ui/loading/LoadingScreen.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -93,6 +99,70 @@ TEST_F(PopupIntegrationTest, ATooOldClientSeesTheVersionPopupWhoseButtonOpensThe
         opened += entry.text.find("[Browser] open") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(opened, 1u) << "the button acts once";
+}
+
+TEST_F(PopupIntegrationTest, TheLoadingScreenCountsTheStartAndTheHeadlessClientLeavesItWhenReady) {
+    client = std::make_unique<GameClient>(GameClientSetup{server.Url(), folder.string(), {}});
+    ui::LoadingScreen* screen = ui::LoadingScreen::Instance(client->Graph());
+    ASSERT_NE(screen, nullptr);
+    kernel::IMessageBus& bus = *client->Root().Services().GetService<kernel::IMessageBus>();
+    int hidden = 0;
+    auto token = bus.Subscribe<kernel::LoadingScreenHiddenMessage>([&](const auto&) { ++hidden; });
+    ASSERT_TRUE(StepUntil([&] { return client->AllCoresInitialized(); }));
+    ASSERT_TRUE(StepUntil([&] { return screen->AlreadyInitialized() == screen->ToInitialize() - 2; }))
+        << screen->AlreadyInitialized() << " of " << screen->ToInitialize()
+        << ": every service and the first simulation answer count";
+    EXPECT_TRUE(client->Root().IsLoadingsScreenActive());
+    EXPECT_EQ(hidden, 0);
+
+    // The last milestone, whose publisher (the park's extension signs) is not built yet.
+    bus.Publish(kernel::VisualParkExtensionSpawningDone(kernel::MessageSender{this}));
+    client->Loop().Step(0.1f);
+    EXPECT_EQ(hidden, 1) << "the headless client presses start once the screen is ready";
+    EXPECT_FALSE(screen->IsVisible());
+    EXPECT_FALSE(client->Root().IsLoadingsScreenActive());
+}
+
+TEST_F(PopupIntegrationTest, AnErrorPopupShowsTheServersReportHashAndOpensAnEncodedBugReport) {
+    server.Rpc().WithState(
+        [](localserver::ServerState& s) { s.documents["player"]["username"] = "Anna & Bo?level=99"; });
+    testing::LogCapture log;
+    client = std::make_unique<GameClient>(
+        GameClientSetup{server.Url(), folder.string(), {{"app.version", "2.1.0"}}});
+    ASSERT_TRUE(StepUntil([&] { return client->AllCoresInitialized(); }));
+    client->Root().Services().GetService<kernel::ErrorLogger>()->LogError(platform::LogType::Error, "boom",
+                                                                          "");
+    ASSERT_TRUE(StepUntil([&] {
+        ui::BaseNotification* popup = OpenPopup("ErrorNotification");
+        return popup != nullptr && !dynamic_cast<ui::ErrorNotification&>(*popup).Hash().empty();
+    }));
+    auto& popup = dynamic_cast<ui::ErrorNotification&>(*OpenPopup("ErrorNotification"));
+    std::string hash;
+    server.Rpc().WithState([&](localserver::ServerState& s) {
+        hash = s.documents["error_reports"].back()["hash"].get<std::string>();
+    });
+    EXPECT_EQ(popup.Hash(), hash);
+    EXPECT_NE(popup.Owner()
+                  .FindChild("Window/Message")
+                  ->GetComponent<platform::TextLabel>()
+                  ->Text()
+                  .find("ERROR: " + hash + "</color>"),
+              std::string::npos);
+
+    platform::SceneObject& row = *popup.Owner().FindChild("Window/Buttons");
+    ASSERT_EQ(row.ChildCount(), 2u) << "reload and report";
+    row.Child(1)->GetComponent<platform::Button>()->OnClick().Invoke();
+    const std::string prefix = "[Browser] open https://support.mirelon.example/en/index.php?game=mirelon"
+                               "&additionaldata=code%3A" +
+                               hash + "&user=";
+    const auto opened =
+        std::find_if(log.entries.begin(), log.entries.end(),
+                     [&](const platform::LogEntry& e) { return e.text.rfind(prefix, 0) == 0; });
+    ASSERT_NE(opened, log.entries.end());
+    EXPECT_NE(opened->text.find("&username=Anna%20%26%20Bo%3Flevel%3D99&userlevel="), std::string::npos)
+        << opened->text;
+    EXPECT_TRUE(opened->text.ends_with("&clientversion=2.1.0")) << opened->text;
+    EXPECT_EQ(OpenPopup("ErrorNotification"), &popup) << "the report button does not close the popup";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "localserver/handlers/ConstructionHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
+#include "localserver/handlers/NotificationHandlers.h"
 #include "localserver/handlers/ParkHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
 #include "localserver/handlers/PlacementHandlers.h"
@@ -29,6 +30,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterSimulationHandlers(rpc);
     RegisterLandHandlers(rpc);
     RegisterUpkeepHandlers(rpc);
+    RegisterNotificationHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

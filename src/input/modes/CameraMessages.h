@@ -9,6 +9,7 @@ namespace mirelon::input {
 using presentation::ContextMenuClosedMessage;
 using presentation::ContextMenuOpenedMessage;
 using presentation::RotateCameraMessage;
+using presentation::ToString;
 using presentation::UnfocusMessage;
 using presentation::ZoomCameraMessage;
 using presentation::ZoomType;

@@ -52,7 +52,9 @@ struct RendererVisibility {
     void Run() {
         const std::vector<Renderer*> current = renderers; // handlers may enable or disable renderers
         for (Renderer* renderer : current) {
-            if (std::find(renderers.begin(), renderers.end(), renderer) == renderers.end()) {
+            // A renderer disabled by a handler during the pass is no longer listed; its memory
+            // lasts until the end of the frame, so the flag can still be read.
+            if (!renderer->_listed) {
                 continue;
             }
             const auto& cameras = Camera::AllCameras(graph);
@@ -66,6 +68,18 @@ struct RendererVisibility {
     std::vector<Renderer*> renderers;
     Subscription pass;
 };
+
+const std::shared_ptr<Material>& Renderer::SharedMaterial() const {
+    static const std::shared_ptr<Material> none;
+    return _materials.empty() ? none : _materials.front();
+}
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+    _materials.clear();
+    if (material) {
+        _materials.push_back(std::move(material));
+    }
+}
 
 void Renderer::SetVisible(bool visible) {
     if (visible == _visible) {
@@ -91,14 +105,17 @@ void Renderer::SetVisible(bool visible) {
 }
 
 void Renderer::OnEnable() {
-    auto& renderers = Owner().Graph().Extension<RendererVisibility>().renderers;
-    if (std::find(renderers.begin(), renderers.end(), this) == renderers.end()) {
-        renderers.push_back(this);
+    if (!_listed) {
+        Owner().Graph().Extension<RendererVisibility>().renderers.push_back(this);
+        _listed = true;
     }
 }
 
 void Renderer::OnDisable() {
-    std::erase(Owner().Graph().Extension<RendererVisibility>().renderers, this);
+    if (_listed) {
+        std::erase(Owner().Graph().Extension<RendererVisibility>().renderers, this);
+        _listed = false;
+    }
     SetVisible(false);
 }
 

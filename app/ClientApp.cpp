@@ -4,6 +4,7 @@
 #include "GameClient.h"
 #include "localserver/LocalServer.h"
 #include "localserver/handlers/GameHandlers.h"
+#include "platform/core/ConsoleText.h"
 #include "platform/core/Log.h"
 #include "platform/device/AppLifecycle.h"
 #include "platform/loop/FrameLoop.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
 namespace mirelon::app {
 namespace {
@@ -37,16 +39,19 @@ bool Shows(LogLevel level, platform::LogType type) {
     return true;
 }
 
-// The log goes to standard output, one line an entry, filtered by level.
-platform::Subscription LogToStdout(LogLevel level) {
-    return platform::EngineLog::Listen([level](const platform::LogEntry& entry) {
+// The log goes to standard output, one line an entry, filtered by level, its markup rendered for
+// a terminal or stripped for a file or a pipe.
+platform::Subscription LogToStdout(LogLevel level, platform::ConsoleColour mode) {
+    const bool colour = platform::ConsoleUsesColour(mode, STDOUT_FILENO);
+    return platform::EngineLog::Listen([level, colour](const platform::LogEntry& entry) {
         if (!Shows(level, entry.type)) {
             return;
         }
+        const std::string text = platform::RenderConsoleText(entry.text, colour);
         if (entry.type == platform::LogType::Log) {
-            std::printf("%s\n", entry.text.c_str());
+            std::printf("%s\n", text.c_str());
         } else {
-            std::printf("[%s] %s\n", platform::LogTypeName(entry.type), entry.text.c_str());
+            std::printf("[%s] %s\n", platform::LogTypeName(entry.type), text.c_str());
         }
         std::fflush(stdout);
     });
@@ -55,7 +60,7 @@ platform::Subscription LogToStdout(LogLevel level) {
 } // namespace
 
 int RunClient(const ClientOptions& options) {
-    auto logSink = LogToStdout(options.logLevel);
+    auto logSink = LogToStdout(options.logLevel, options.colour);
     std::unique_ptr<localserver::LocalServer> server;
     try {
         std::string endpoint = options.endpoint;

@@ -76,6 +76,12 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
         {"error", LogLevel::Error}, {"warning", LogLevel::Warning}, {"info", LogLevel::Info}};
     cli.add_option("--log-level", options.logLevel, "error, warning or info")
         ->transform(CLI::CheckedTransformer(levels, CLI::ignore_case));
+    const std::map<std::string, platform::ConsoleColour> colours{{"auto", platform::ConsoleColour::Auto},
+                                                                 {"always", platform::ConsoleColour::Always},
+                                                                 {"never", platform::ConsoleColour::Never}};
+    cli.add_option("--color", options.colour,
+                   "log markup as terminal colours: auto (a terminal without NO_COLOR), always or never")
+        ->transform(CLI::CheckedTransformer(colours, CLI::ignore_case));
     cli.get_option("--local")->excludes(endpoint);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/ConsoleText.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@ struct ClientOptions {
     LogLevel logLevel = LogLevel::Info;
     float frameStep = 1.0f / 30.0f; // fixed frame time in seconds
     std::string snapshot;           // PNG of the interface written at the end of the run, when set
+    platform::ConsoleColour colour = platform::ConsoleColour::Auto; // the log's markup on the console
 };
 
 // Parses the command line. Answers the options, or nullopt after printing usage or an error;

@@ -17,6 +17,7 @@
 #include "kernel/startup/RemoteConfig.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "movement/PathNetwork.h"
+#include "movement/jobs/JobServices.h"
 #include "park/ParkServices.h"
 #include "park/simulation/SimulationServices.h"
 #include "platform/assets/BuiltInResources.h"
@@ -109,6 +110,7 @@ struct GameClient::Parts {
                                                          [] { return std::optional<std::string>(); });
                                                  }});
         park::AddSimulationServices(catalog);
+        movement::AddJobServices(catalog);
         catalog.AddInstances(
             [this](kernel::ServiceManager& services) { return AddAssetHostClients(services); });
     }

@@ -3,8 +3,10 @@
 #include "movement/agents/AgentModule.h"
 #include "movement/jobs/CallbackTimedAnimationJob.h"
 #include "movement/jobs/FollowPathJob.h"
+#include "movement/jobs/IActionSpot.h"
+#include "movement/jobs/IQueueSpot.h"
 #include "movement/jobs/IdleJob.h"
-#include "movement/jobs/JobSeams.h"
+#include "movement/jobs/JobreservationHandler.h"
 #include "movement/jobs/SpecialAnimationJob.h"
 #include "movement/jobs/WaitInQueueJob.h"
 #include "platform/anim/Animator.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,17 +37,12 @@ namespace {
 struct FakeSpot : movement::IActionSpot {
     bool Occupied() const override { return occupied; }
     void Occupied(bool value) override { occupied = value; }
-    world::GameEntity* Owner() const override { return nullptr; }
-    void Owner(world::GameEntity*) override {}
+    world::GameEntity* OwnerEntity() const override { return nullptr; }
+    void OwnerEntity(world::GameEntity*) override {}
     Vector3 Position() const override { return {}; }
     world::Cell Cell() const override { return {}; }
     void Cell(world::Cell) override {}
     bool occupied = false;
-};
-
-struct FakeReservations : movement::IJobReservations {
-    void ReleaseAllReservations() override { ++releases; }
-    int releases = 0;
 };
 
 // A line from position backwards along -z, one unit per visitor; the head faces +z.
@@ -52,9 +50,13 @@ struct FakeQueue : movement::IQueueSpot {
     Vector3 Position() const override { return position; }
     Vector3 Forward() const override { return {0, 0, 1}; }
     Vector3 LastPositionInQueue() const override { return Slot(static_cast<int>(line.size())); }
-    Vector3 CurrentPositionInQueue(const std::shared_ptr<world::GameEntity>& visitor) const override {
+    std::optional<Vector3>
+    CurrentPositionInQueue(const std::shared_ptr<world::GameEntity>& visitor) const override {
         const auto it = std::find(line.begin(), line.end(), visitor.get());
-        return Slot(it == line.end() ? -1 : static_cast<int>(it - line.begin()));
+        if (it == line.end()) {
+            return std::nullopt;
+        }
+        return Slot(static_cast<int>(it - line.begin()));
     }
     void Enqueue(const std::shared_ptr<world::GameEntity>& visitor) override {
         if (!refuse) {
@@ -231,7 +233,9 @@ TEST_F(JobFixture, CallbackJobCountsZeroAsTimeLeftAndFiresOnTheFourthCheck) {
 }
 
 TEST_F(JobFixture, SpecialAnimationTriggersAfterTheFinalCheckAndCompletesOnItsOwnStateOnly) {
-    FakeReservations reservations;
+    movement::JobreservationHandler reservations;
+    reservations.SetReserved(movement::JobType::AnimalEat(), nullptr);
+    reservations.SetReserved(movement::JobType::AnimalPlay(), nullptr);
     int started = 0;
     int finished = 0;
     movement::SpecialAnimationJob job(
@@ -252,7 +256,7 @@ TEST_F(JobFixture, SpecialAnimationTriggersAfterTheFinalCheckAndCompletesOnItsOw
     ctrl.animationFinished(mirelon::platform::Animator::StringToHash("Eat"));
     EXPECT_TRUE(job.IsDone(nullptr, &ctrl));
     EXPECT_FALSE(spot.occupied);
-    EXPECT_EQ(reservations.releases, 1);
+    EXPECT_TRUE(reservations.Empty());
     EXPECT_EQ(finished, 1);
     ctrl.animationFinished(mirelon::platform::Animator::StringToHash("Eat"));
     EXPECT_EQ(finished, 1);

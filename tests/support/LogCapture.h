@@ -19,6 +19,14 @@ public:
             return e.text.find(fragment) != std::string::npos;
         });
     }
+    // Every entry's text, one a line, for failure messages.
+    std::string Text() const {
+        std::string text;
+        for (const platform::LogEntry& e : entries) {
+            text += e.text + "\n";
+        }
+        return text;
+    }
     std::size_t Count(platform::LogType type) const {
         return static_cast<std::size_t>(std::count_if(
             entries.begin(), entries.end(), [&](const platform::LogEntry& e) { return e.type == type; }));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <typeinfo>
 
@@ -11,5 +12,12 @@ namespace mirelon::kernel {
 // container's wrapper around it.
 std::string TypeName(const std::type_info& type);
 std::string TypeName(std::type_index type);
+
+// The name a reader knows, for log lines: no namespaces, no default template arguments, a
+// sequence as "<element> list", strings as "string" and JSON documents as "json"
+// ("mirelon::server::VOLevelTemplate list" for a std::vector of them is "VOLevelTemplate list").
+// Computing it parses the demangled name: callers keep it once per type.
+std::string ShortTypeName(const std::type_info& type);
+std::string ShortTypeName(std::string_view demangled);
 
 } // namespace mirelon::kernel

@@ -1,6 +1,6 @@
 #include "movement/jobs/FollowPathJob.h"
 
-#include "movement/jobs/JobSeams.h"
+#include "movement/jobs/IActionSpot.h"
 
 #include <utility>
 

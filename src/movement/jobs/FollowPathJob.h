@@ -39,6 +39,7 @@ public:
     void JobStarted(bool value) override { _jobStarted = value; }
 
     bool IsPriorityPath() const { return _isPriorityPath; }
+    bool ForceMotion() const { return _forceMotion; }
     IJobProvider* JobProvider() const { return _jobProvider; }
     IActorController* ActorController() const { return _actorController; }
     const Path& GetPath() const { return _path; }

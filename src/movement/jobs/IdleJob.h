@@ -19,6 +19,7 @@ public:
     void DoneForced(bool value) override { _doneForced = value; }
     bool JobStarted() const override { return _jobStarted; }
     void JobStarted(bool value) override { _jobStarted = value; }
+    float Duration() const { return _duration; }
 
 private:
     float _duration;

@@ -1,7 +1,8 @@
 #include "movement/jobs/SpecialAnimationJob.h"
 
 #include "movement/IActorController.h"
-#include "movement/jobs/JobSeams.h"
+#include "movement/jobs/IActionSpot.h"
+#include "movement/jobs/JobreservationHandler.h"
 #include "movement/motion/MotionMath.h"
 #include "platform/anim/Animator.h"
 
@@ -26,7 +27,7 @@ template <class F> void InvokeOnce(F& callback) {
 
 SpecialAnimationJob::SpecialAnimationJob(std::string specialAnimation, world::Vector3 direction,
                                          world::Vector3 targetPosition, IActionSpot* actionSpot,
-                                         IJobReservations* jobReservationHandler,
+                                         JobreservationHandler* jobReservationHandler,
                                          OnAnimationFinished onAnimationFinished,
                                          OnAnimationStarted onAnimationStarted)
     : _animationName(std::move(specialAnimation)), _direction(direction), _targetPosition(targetPosition),
@@ -108,7 +109,7 @@ void SpecialAnimationJob::Complete() {
         _currentActionSpot->Occupied(false);
     }
     if (_jobReservationHandler) {
-        _jobReservationHandler->ReleaseAllReservations();
+        _jobReservationHandler->ReleaseReservation();
     }
     InvokeOnce(_onAnimationFinished);
 }

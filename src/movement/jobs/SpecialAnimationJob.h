@@ -10,7 +10,7 @@
 namespace mirelon::movement {
 
 class IActionSpot;
-class IJobReservations;
+class JobreservationHandler;
 
 // Plays one animation (an animator trigger) at a spot: first turns to the direction and walks to
 // the target position when they are given, checks both once more, then fires the trigger. The
@@ -25,7 +25,7 @@ public:
     using OnAnimationFinished = std::function<void()>;
 
     SpecialAnimationJob(std::string specialAnimation, world::Vector3 direction, world::Vector3 targetPosition,
-                        IActionSpot* actionSpot, IJobReservations* jobReservationHandler,
+                        IActionSpot* actionSpot, JobreservationHandler* jobReservationHandler,
                         OnAnimationFinished onAnimationFinished, OnAnimationStarted onAnimationStarted);
     // Plays in place, without turning, moving or a final check.
     SpecialAnimationJob(std::string specialAnimation, OnAnimationFinished onAnimationFinished,
@@ -64,7 +64,7 @@ private:
     bool _jobStarted = false;
     IActorController* _actorController = nullptr;
     IActionSpot* _currentActionSpot = nullptr;
-    IJobReservations* _jobReservationHandler = nullptr;
+    JobreservationHandler* _jobReservationHandler = nullptr;
     OnAnimationStarted _onAnimationStarted;
     OnAnimationFinished _onAnimationFinished;
     // The controller keeps the finished handler after the job; the handler checks this first.

@@ -1,7 +1,7 @@
 #include "movement/jobs/WaitInQueueJob.h"
 
 #include "movement/PathNetwork.h"
-#include "movement/jobs/JobSeams.h"
+#include "movement/jobs/IQueueSpot.h"
 #include "movement/motion/MotionMath.h"
 #include "platform/core/Log.h"
 #include "world/entities/GameEntity.h"
@@ -131,15 +131,19 @@ void WaitInQueueJob::OnArrived() {
     if (!visitor) {
         return;
     }
-    const world::Vector3 slot = queue->CurrentPositionInQueue(visitor);
-    if (Near(slot, _currentPositionInQueue)) {
+    const std::optional<world::Vector3> slot = queue->CurrentPositionInQueue(visitor);
+    if (!slot) {
+        // Taken out of the line meanwhile: the caller ends the job.
+        return;
+    }
+    if (Near(*slot, _currentPositionInQueue)) {
         _waiting = true;
         controller->SetLookAtPosition(controller->GetPosition() + queue->Forward(), 0.0f);
         return;
     }
     // The slot moved up while the visitor walked.
     _isDone = false;
-    WalkTo(*controller, slot);
+    WalkTo(*controller, *slot);
 }
 
 void WaitInQueueJob::Update(world::GameEntity*, IActorController* actorController, float) {
@@ -151,14 +155,14 @@ void WaitInQueueJob::Update(world::GameEntity*, IActorController* actorControlle
     if (!visitor) {
         return;
     }
-    const world::Vector3 slot = queue->CurrentPositionInQueue(visitor);
-    if (Near(slot, _currentPositionInQueue)) {
+    const std::optional<world::Vector3> slot = queue->CurrentPositionInQueue(visitor);
+    if (!slot || Near(*slot, _currentPositionInQueue)) {
         return;
     }
     // Cleared before the walk starts: a walk that arrives at once sets them again.
     _isDone = false;
     _waiting = false;
-    WalkTo(*actorController, slot);
+    WalkTo(*actorController, *slot);
 }
 
 } // namespace mirelon::movement

@@ -1,7 +1,10 @@
 #include "platform/core/Log.h"
 
+#include "platform/core/ConsoleText.h"
+
 #include <cstdio>
 #include <mutex>
+#include <unistd.h>
 
 namespace mirelon::platform {
 namespace {
@@ -45,7 +48,8 @@ void EngineLog::Write(LogType type, std::string_view text, std::string_view stac
     LogEntry entry{type, std::string(text), std::string(stackTrace)};
     std::lock_guard guard(Lock());
     if (Listeners().Count() == 0 && Echo()) {
-        std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), entry.text.c_str());
+        static const bool colour = ConsoleUsesColour(ConsoleColour::Auto, STDERR_FILENO);
+        std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), RenderConsoleText(entry.text, colour).c_str());
     }
     Listeners().Raise(entry);
 }

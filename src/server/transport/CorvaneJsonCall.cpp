@@ -5,7 +5,7 @@
 namespace mirelon::server::detail {
 
 std::string ResultTypeName(const std::type_info& type) {
-    return kernel::TypeName(type);
+    return kernel::ShortTypeName(type);
 }
 
 std::string LastCharacters(std::string_view text, std::size_t count) {

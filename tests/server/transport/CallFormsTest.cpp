@@ -1,4 +1,5 @@
 #include "kernel/services/MessageBus.h"
+#include "server/account/VOLevelTemplate.h"
 #include "server/transport/AsyncCallStub.h"
 #include "server/transport/BaseService.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
@@ -9,6 +10,8 @@
 #include "server/transport/StandardJsonConverter.h"
 #include "server/transport/WWWHeaders.h"
 #include "server/transport/WebMessageManager.h"
+#include "support/FakeServiceLocator.h"
+#include "support/GameLogRig.h"
 #include "support/LogCapture.h"
 
 #include <deque>
@@ -140,6 +143,20 @@ TEST_F(CallFormsTest, UnreadableReplyKeepsTheAccountIdOutOfLogAndError) {
         EXPECT_FALSE(log.Contains(secret));
         EXPECT_TRUE(log.Contains("[JSON Parsing Error]"));
     }
+}
+
+// The handling line names the result as a reader knows it, not as the compiler spells it.
+TEST_F(CallFormsTest, HandlingLineNamesTheResultTypeShortly) {
+    testing::FakeServiceLocator locator;
+    testing::GameLogRig gameLog(locator, bus);
+    CorvaneJsonCall<std::vector<VOLevelTemplate>> levels(service, "getLevels");
+    CorvaneJsonCall<nlohmann::json> raw(service, "getRaw");
+    testing::LogCapture log;
+    levels.HandleResult(remote.CreateMessage(), R"({"jsonrpc":"2.0","id":"1","result":[]})");
+    raw.HandleResult(remote.CreateMessage(), R"({"jsonrpc":"2.0","id":"2","result":{"a":1}})");
+    EXPECT_TRUE(log.Contains("[time:m]HandleResult for VOLevelTemplate list took ")) << log.Text();
+    EXPECT_TRUE(log.Contains("[time:m]HandleResult for json took ")) << log.Text();
+    EXPECT_FALSE(log.Contains("std::")) << log.Text();
 }
 
 TEST_F(CallFormsTest, JsonRpcHandlerFailureReachesTheErrorHandlers) {

@@ -39,6 +39,9 @@ public:
     // Reports Canceled to the stored callback and drops the path. The callback stays stored, so a
     // later abort reports to it again; only a finished walk clears it.
     bool Abort();
+    // Walks path from now on without ending the walk in progress: its callback stays stored and
+    // hears how this path ends. path must outlive the walk.
+    void ReplacePath(Path& path) { _path = &path; }
     void ClearTarget();
     void SetTargetPosition(world::Vector3 pos, float tolerance);
     void SetTargetRotation(platform::Quaternion targetRotation, float tolerance,

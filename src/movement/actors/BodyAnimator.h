@@ -1,0 +1,80 @@
+#pragma once
+
+#include "movement/IAnimator.h"
+#include "platform/anim/Animator.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/SceneRef.h"
+
+namespace mirelon::movement {
+
+// The animator of a body as its controller and animator writer see it. It holds the scene
+// animator weakly: once its object is gone every write is dropped. An animator component removed
+// from a live object is noticed by IsCurrent, after which the controller binds the one it finds
+// again. Another IAnimator may stand in for the scene animator (a body driven without one).
+class BodyAnimator final : public IAnimator {
+public:
+    void Bind(platform::Animator* animator) {
+        _scene = animator != nullptr ? platform::RefTo(*animator) : platform::SceneRef<platform::Animator>();
+    }
+    void Substitute(IAnimator* animator) { _substitute = animator; }
+    bool IsBound() const { return _substitute != nullptr || _scene.Get() != nullptr; }
+    // Bound, and to the animator the object now has.
+    bool IsCurrent(const platform::SceneObject& owner) const {
+        return _substitute != nullptr ||
+               (_scene.Get() != nullptr && owner.GetComponent<platform::Animator>() == _scene.Get());
+    }
+
+    float Speed() const override {
+        if (_substitute != nullptr) {
+            return _substitute->Speed();
+        }
+        const auto* scene = _scene.Get();
+        return scene != nullptr ? scene->Speed() : 0.0f;
+    }
+    void Speed(float speed) override {
+        Apply([&](auto& a) { a.Speed(speed); });
+    }
+    void SetTrigger(const std::string& name) override {
+        Apply([&](auto& a) { a.SetTrigger(name); });
+    }
+    void ResetTrigger(const std::string& name) override {
+        Apply([&](auto& a) { a.ResetTrigger(name); });
+    }
+    void SetBool(const std::string& name, bool value) override {
+        Apply([&](auto& a) { a.SetBool(name, value); });
+    }
+    void SetInteger(const std::string& name, int value) override {
+        Apply([&](auto& a) { a.SetInteger(name, value); });
+    }
+    void SetFloat(const std::string& name, float value) override {
+        Apply([&](auto& a) { a.SetFloat(name, value); });
+    }
+    bool IsInState(const std::string& name) const override {
+        if (_substitute != nullptr) {
+            return _substitute->IsInState(name);
+        }
+        const auto* scene = _scene.Get();
+        return scene != nullptr && scene->IsInState(name);
+    }
+    float NormalizedTime() const override {
+        if (_substitute != nullptr) {
+            return _substitute->NormalizedTime();
+        }
+        const auto* scene = _scene.Get();
+        return scene != nullptr ? scene->NormalizedTime() : 0.0f;
+    }
+
+private:
+    template <class F> void Apply(F&& f) {
+        if (_substitute != nullptr) {
+            f(*_substitute);
+        } else if (auto* scene = _scene.Get()) {
+            f(*scene);
+        }
+    }
+
+    platform::SceneRef<platform::Animator> _scene;
+    IAnimator* _substitute = nullptr;
+};
+
+} // namespace mirelon::movement

@@ -35,6 +35,8 @@
 #include "platform/ui/UiRegistry.h"
 #include "presentation/ParkScene.h"
 #include "server/ServerServices.h"
+#include "ui/UiViews.h"
+#include "ui/popups/PopupCanvas.h"
 
 #include <chrono>
 #include <exception>
@@ -177,6 +179,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     p.appEvents = std::make_unique<platform::ApplicationEvents>(*p.scene, p.lifecycle);
     // The UI toolkit's classes and the stored templates of data/ui/, for the views built on them.
     platform::RegisterUiComponents(p.scene->Components());
+    ui::RegisterUiViews(p.scene->Components());
     p.scene->SetTemplateFolder(std::filesystem::path(MIRELON_DATA_DIR) / "ui");
     kernel::BootstrapEnvironment environment{p.loop,
                                              *p.scene,
@@ -191,6 +194,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
                                              ReadTextAsset("configdev"),
                                              Deployment(setup.endpoint)};
     p.root = &p.scene->CreateObject("Bootstrap").AddComponent<kernel::Bootstrap>(std::move(environment));
+    // After the scene root: the popup manager takes its services from the root's container.
+    ui::CreatePopupCanvas(*p.scene);
     presentation::CreateParkScene(*p.scene, &p.assets);
     if (auto* bus = p.root->Services().GetService<kernel::IMessageBus>()) {
         p.allCoresToken = bus->Subscribe<kernel::AllCoresInitializedMessage>([&p](const auto&) {

@@ -10,6 +10,7 @@
 #include "ui/binding/BubblingAction.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
+#include "ui/popups/SharedPopups.h"
 #include "ui/sprites/SpriteLoadIndicator.h"
 #include "ui/widgets/Buttons.h"
 #include "ui/widgets/Displays.h"
@@ -27,6 +28,8 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<PopupManager>(registry, "PopupManager");
     platform::RegisterComponent<StandardNotification>(registry, "StandardNotification");
     platform::RegisterComponent<ErrorNotification>(registry, "ErrorNotification");
+    platform::RegisterComponent<ConfirmPremiumBuyNotification>(registry, "ConfirmPremiumBuyNotification");
+    platform::RegisterComponent<PlaceHolderNotification>(registry, "PlaceHolderNotification");
     platform::RegisterComponent<SpriteLoadIndicator>(registry, "SpriteLoadIndicator");
     platform::RegisterComponent<GrayableButton>(registry, "GrayableButton");
     platform::RegisterComponent<ButtonExpanded>(registry, "ButtonExpanded");

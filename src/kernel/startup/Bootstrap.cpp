@@ -29,7 +29,6 @@
 #include "kernel/startup/GameTermination.h"
 #include "kernel/startup/IConfigurable.h"
 #include "kernel/startup/Links.h"
-#include "kernel/startup/PopupLog.h"
 #include "kernel/startup/ProcessDeepLinkManager.h"
 #include "kernel/startup/RemoteConfig.h"
 #include "kernel/startup/ServiceCatalog.h"
@@ -98,7 +97,6 @@ Bootstrap::~Bootstrap() {
     *_alive = false;
     _subscriptions.clear();
     _logHandler.reset();
-    _popupLog.reset();
     _frameDriver.reset();
     _serviceLocator.reset();
 }
@@ -182,7 +180,6 @@ void Bootstrap::InitPreLogin() {
     if (_eventBus == nullptr) {
         throw std::logic_error("The registration list provides no IMessageBus");
     }
-    _popupLog = std::make_unique<PopupLog>(*_eventBus);
 
     if (auto* configVersion = services.GetService<IConfigVersionService>()) {
         std::weak_ptr<bool> alive = _alive;

@@ -42,7 +42,6 @@ class IMessageBus;
 class IUpdater;
 class IUrlOpener;
 class LogHandler;
-class PopupLog;
 class RemoteConfig;
 class ServiceCatalog;
 class ServiceConfig;
@@ -171,7 +170,6 @@ private:
     // The graph owns it; the reference reports when something else destroyed it.
     platform::SceneRef<platform::SceneObject> _loadingScreen;
     std::unique_ptr<FrameDriver> _frameDriver;
-    std::unique_ptr<PopupLog> _popupLog;
     std::unique_ptr<GameLog> _gameLog;
     std::unique_ptr<LogHandler> _logHandler;
     MessageSender _sender{this};

@@ -3,7 +3,6 @@
 #include "kernel/messages/ErrorNotificationData.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
-#include "kernel/services/IMessageBus.h"
 #include "platform/core/Log.h"
 
 namespace mirelon::kernel {
@@ -18,10 +17,6 @@ std::string Buttons(const NotificationConfig& config) {
 }
 
 } // namespace
-
-PopupLog::PopupLog(IMessageBus& bus)
-    : _subscription(bus.Subscribe<ShowPopupMessage>(
-          [](const ShowPopupMessage& message) { platform::EngineLog::Info(Describe(message)); })) {}
 
 std::string PopupLog::Describe(const ShowPopupMessage& message) {
     std::string line = "[Popup] " + message.Type();

@@ -1,24 +1,16 @@
 #pragma once
 
-#include "kernel/services/MessageSubscriptionToken.h"
-
 #include <string>
 
 namespace mirelon::kernel {
 
-class IMessageBus;
 class ShowPopupMessage;
 
-// Stands in for the popup manager until the UI exists: every popup request becomes a log line
-// with its type, title, text and button labels.
+// A popup request as one log line: its type, title, text and button labels. The popup manager
+// writes it for every request, so a headless run shows what the player would see.
 class PopupLog {
 public:
-    explicit PopupLog(IMessageBus& bus);
-
     static std::string Describe(const ShowPopupMessage& message);
-
-private:
-    MessageSubscriptionToken _subscription;
 };
 
 } // namespace mirelon::kernel

@@ -1,20 +1,30 @@
 #include "ui/popups/BaseNotification.h"
 
+#include "content/localisation/CorvaneLanguages.h"
+#include "content/localisation/LanguageId.h"
+#include "content/localisation/RichText.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
+#include "kernel/startup/Bootstrap.h"
+#include "kernel/startup/FrameDriver.h"
+#include "kernel/startup/RemoteConfig.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/IParticleSystem.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "server/account/IUser.h"
+#include "server/account/IUserManager.h"
 #include "server/seams/ISoundManager.h"
 #include "ui/binding/RootRoutines.h"
+#include "ui/popups/BugReportLink.h"
 #include "ui/popups/PopupManager.h"
 
 #include <stdexcept>
@@ -80,12 +90,15 @@ void BaseNotification::RegisterServices() {
 void BaseNotification::Init() {
     ViewModelBehavior::Init();
     if (_bus != nullptr) {
-        AddSubscribtionForCleanup(_bus->Subscribe<kernel::CloseCurrentPopupMessage>([this](const auto&) {
-            Close();
-            _data.reset();
-            _fields.reset();
-        }));
+        AddSubscribtionForCleanup(
+            _bus->Subscribe<kernel::CloseCurrentPopupMessage>([this](const auto&) { OnCloseMessage(); }));
     }
+}
+
+void BaseNotification::OnCloseMessage() {
+    Close();
+    _data.reset();
+    _fields.reset();
 }
 
 std::optional<std::string> BaseNotification::MissingRequirement(const kernel::INotificationData& data) const {
@@ -358,8 +371,114 @@ void StandardNotification::ProcessData(const PopupFields& fields) {
     }
 }
 
+ErrorNotification::~ErrorNotification() {
+    Unregister();
+}
+
+void ErrorNotification::OnAwake() {
+    StandardNotification::OnAwake();
+    RegisterMethod("RestartGame", [this](const platform::MethodArgument&) { RestartGame(); });
+    RegisterMethod("OpenBugReport", [this](const platform::MethodArgument&) { OpenBugReport(); });
+}
+
+void ErrorNotification::ProcessData(const PopupFields& fields) {
+    StandardNotification::ProcessData(fields);
+    _hash.clear();
+    // Whatever data it shows, the error popup is left only through its buttons.
+    if (_fields.has_value()) {
+        _fields->AllowOverlayClose = false;
+    }
+}
+
+void ErrorNotification::Open() {
+    StandardNotification::Open();
+    if (auto* canvas = Owner().GetComponent<platform::Canvas>()) {
+        canvas->SetOverrideSorting(true);
+        canvas->SetSortingOrder(SortingOrder);
+    }
+    Unregister();
+    _errorLogger = _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::ErrorLogger>() : nullptr;
+    if (_errorLogger != nullptr) {
+        _errorLogger->SetErrorNotification(this);
+    }
+}
+
+void ErrorNotification::Unregister() {
+    // The reporter forgets the popup after handing it a hash; until then it must not outlive us.
+    if (_errorLogger != nullptr) {
+        _errorLogger->ResetErrorNotification();
+        _errorLogger = nullptr;
+    }
+}
+
+void ErrorNotification::AddErrorHash(const std::string& hash) {
+    _errorLogger = nullptr; // the reporter has forgotten this popup
+    _hash = hash;
+    if (_description != nullptr) {
+        // The hash comes from outside: escaped, it cannot close or open markup of the line.
+        _description->SetText(
+            "<align=\"center\"><b> <color=\"red\"> ERROR: " + content::EscapeRichText(hash) +
+            "</color> </b>\n\n<align=\"left\">" + _description->Text());
+        _description->Owner().SetActive(true);
+    }
+    kernel::ILoca* loca = _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::ILoca>() : nullptr;
+    ShowButtons();
+    AddButton(kernel::NotificationButton(loca != nullptr ? loca->Get("btn_report_bug") : "btn_report_bug",
+                                         [this](kernel::INotification&) { OpenBugReport(); }));
+}
+
+void ErrorNotification::OpenBugReport() {
+    auto* root = _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::Bootstrap>() : nullptr;
+    if (root == nullptr) {
+        platform::EngineLog::Warning("[Popup] no scene root to open the bug report with");
+        return;
+    }
+    const kernel::IConfig& config = root->Config();
+    BugReportFacts facts;
+    if (config.HasValue(SupportPageSetting)) {
+        facts.SupportPage = config.GetValue(SupportPageSetting);
+    }
+    if (config.HasValue(SupportGameSetting)) {
+        facts.GameId = config.GetValue(SupportGameSetting);
+    }
+    const auto language = content::LanguageFromName(root->Device().systemLanguage);
+    facts.LanguageCode =
+        corvane::languages::LanguageHelper::GetLanguageCode(language.value_or(content::LanguageId::English));
+    facts.Hash = _hash;
+    if (auto* users = _serviceLocator->GetService<server::IUserManager>()) {
+        if (const server::IUser* user = users->User()) {
+            facts.UserId = user->Id().ToString();
+            facts.UserName = user->Username();
+            facts.UserLevel = user->CurrentLevel();
+        }
+    }
+    facts.ClientVersion = root->Device().appVersion;
+    const auto url = BugReportUrl(facts);
+    if (!url.has_value()) {
+        platform::EngineLog::Error(std::string("[Popup] the bug report needs an https address in \"") +
+                                   SupportPageSetting + "\"");
+        return;
+    }
+    root->OpenLink(*url);
+}
+
+void ErrorNotification::RestartGame() {
+    if (Manager != nullptr) {
+        Manager->ResetOverlaySorting();
+        Manager->ClearCurrentQueue();
+    }
+    auto* root = _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::Bootstrap>() : nullptr;
+    if (root == nullptr) {
+        platform::EngineLog::Warning("[Popup] no scene root to reload the game with");
+        return;
+    }
+    // Next frame: the reload de-initialises the popups, this one among them.
+    root->Frames().WaitTillNextFrame([root] { root->ReloadGame(true); });
+}
+
 void ErrorNotification::Close() {
     StandardNotification::Close();
+    Unregister();
     if (Manager != nullptr) {
         Manager->ResetOverlaySorting();
     }

@@ -2,11 +2,13 @@
 
 #include "kernel/messages/MessageBase.h"
 #include "kernel/messages/NotificationConfig.h"
+#include "kernel/services/ErrorLogger.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/SceneRef.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/popups/PopupFields.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,6 +115,8 @@ protected:
     void RemoveButtons();
     void CleanUp();
     void SetOpen(bool open);
+    // CloseCurrentPopupMessage: closes and forgets the data.
+    virtual void OnCloseMessage();
 
     std::vector<std::unique_ptr<NotificationButtonBinding>> _additionalNotificationBtns;
     bool _isOpen = false;
@@ -148,10 +152,36 @@ protected:
     void ProcessData(const PopupFields& fields) override;
 };
 
-// The error popup: drawn above everything; closing it puts the overlay's sorting back.
-class ErrorNotification : public StandardNotification {
+// The error popup: drawn above everything, immune to the overlay and to CloseCurrentPopupMessage
+// (only its buttons close it); it shows the hash the server gave the error report and then offers
+// the bug report form. Closing it puts the overlay's sorting back.
+class ErrorNotification : public StandardNotification, public kernel::IErrorHashReceiver {
 public:
+    static constexpr std::int32_t SortingOrder = 101;
+    // Settings of the deployment: the support page's https address and the game's id there.
+    static constexpr const char* SupportPageSetting = "support/page";
+    static constexpr const char* SupportGameSetting = "support/game";
+
+    ~ErrorNotification() override;
+    void Open() override;
     void Close() override;
+    void AddErrorHash(const std::string& hash) override;
+    // Opens the support page's bug report form through the scene root's link rules.
+    void OpenBugReport();
+    // Empties the popup queue and reloads the game with de-initialisation.
+    void RestartGame();
+    const std::string& Hash() const { return _hash; }
+
+    std::string _hash;
+
+protected:
+    void OnAwake() override;
+    void ProcessData(const PopupFields& fields) override;
+    void OnCloseMessage() override {}
+
+private:
+    void Unregister();
+    kernel::ErrorLogger* _errorLogger = nullptr; // the reporter this popup awaits a hash from
 };
 
 } // namespace mirelon::ui

@@ -10,6 +10,7 @@
 #include "kernel/seams/INavigator.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
+#include "kernel/startup/PopupLog.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -124,6 +125,7 @@ bool PopupManager::CheckIfPopupIsOpen(const kernel::ShowPopupMessage& message, s
 }
 
 void PopupManager::ShowPopup(const kernel::ShowPopupMessage& message) {
+    platform::EngineLog::Info(kernel::PopupLog::Describe(message));
     // A request the view could not fill is refused here, before it takes a place in the queue.
     const auto fields = ReadPopupFields(message.Data().get());
     if (!fields.has_value()) {

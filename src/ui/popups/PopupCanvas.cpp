@@ -1,0 +1,30 @@
+#include "ui/popups/PopupCanvas.h"
+
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Selectables.h"
+#include "ui/popups/PopupManager.h"
+
+namespace mirelon::ui {
+
+PopupManager& CreatePopupCanvas(platform::SceneGraph& graph) {
+    platform::SceneObject& root = graph.CreateObject("PopupCanvas");
+    graph.SetKeepAcrossScenes(root);
+    auto& canvas = root.AddComponent<platform::Canvas>();
+    platform::SceneObject& overlayObject = graph.CreateObject("ModalOverlay", &root);
+    auto& overlay = overlayObject.AddComponent<platform::Image>();
+    overlay.SetColor({0.0f, 0.0f, 0.0f, 0.5f});
+    overlayObject.AddComponent<platform::Canvas>();
+    auto& button = overlayObject.AddComponent<platform::Button>();
+    auto& manager = root.AddComponent<PopupManager>();
+    manager._modalOverlay = &overlay;
+    manager._modalOverlayButton = &button;
+    manager._containerCanvas = &canvas;
+    button.OnClick().AddListener([&manager] { manager.OnOverlayCloseClicked(); });
+    manager.HideOverlay();
+    return manager;
+}
+
+} // namespace mirelon::ui

@@ -1,0 +1,99 @@
+#include "app/GameClient.h"
+#include "kernel/services/ServiceLocator.h"
+#include "localserver/LocalServer.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/GameHandlers.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Selectables.h"
+#include "support/LogCapture.h"
+#include "ui/popups/BaseNotification.h"
+#include "ui/popups/PopupManager.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace mirelon::app {
+namespace {
+
+// The whole client against the local server: the popups the game requests open real views.
+class PopupIntegrationTest : public ::testing::Test {
+protected:
+    PopupIntegrationTest() {
+        std::filesystem::remove_all(folder);
+        kernel::ServiceLocator::ResetForTests();
+        localserver::RegisterGameHandlers(server.Rpc());
+        server.Start();
+    }
+    ~PopupIntegrationTest() override {
+        client.reset();
+        server.Stop();
+        kernel::ServiceLocator::ResetForTests();
+        std::filesystem::remove_all(folder);
+    }
+
+    bool StepUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            client->Loop().Step(1.0f / 30.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    ui::BaseNotification* OpenPopup(const std::string& type) {
+        auto* manager = ui::PopupManager::Instance(client->Graph());
+        if (manager == nullptr || manager->ActivePopups().empty() ||
+            manager->ActivePopups().back().first != type) {
+            return nullptr;
+        }
+        auto* object = manager->ActivePopups().back().second.Get();
+        return object != nullptr && object->ActiveSelf() ? object->GetComponent<ui::BaseNotification>()
+                                                         : nullptr;
+    }
+
+    localserver::LocalServer server;
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("mirelon-popup-it-" + std::to_string(::getpid()));
+    std::unique_ptr<GameClient> client;
+};
+
+TEST_F(PopupIntegrationTest, ATooOldClientSeesTheVersionPopupWhoseButtonOpensTheStore) {
+    server.Rpc().WithState(
+        [](localserver::ServerState& s) { s.documents["server"]["min_client_version"] = "999.0"; });
+    testing::LogCapture log;
+    client = std::make_unique<GameClient>(GameClientSetup{server.Url(), folder.string(), {}});
+    ASSERT_TRUE(StepUntil([&] { return OpenPopup("ErrorNotification") != nullptr; }));
+    ui::BaseNotification& popup = *OpenPopup("ErrorNotification");
+    // The texts come with the server's refusal (data/localserver/login_texts.json).
+    EXPECT_EQ(popup.Owner().FindChild("Window/Title")->GetComponent<platform::TextLabel>()->Text(),
+              "Update required");
+    EXPECT_EQ(popup.Owner().FindChild("Window/Message")->GetComponent<platform::TextLabel>()->Text(),
+              "Please update the game.");
+    platform::SceneObject& row = *popup.Owner().FindChild("Window/Buttons");
+    ASSERT_EQ(row.ChildCount(), 1u);
+    auto* button = row.Child(0)->GetComponent<platform::Button>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(log.Contains("[Browser] open"));
+    button->OnClick().Invoke();
+    button->OnClick().Invoke();
+    EXPECT_TRUE(log.Contains("[Browser] open market://details?id=com.corvane.mirelongame"));
+    std::size_t opened = 0;
+    for (const auto& entry : log.entries) {
+        opened += entry.text.find("[Browser] open") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(opened, 1u) << "the button acts once";
+}
+
+} // namespace
+} // namespace mirelon::app

@@ -17,6 +17,7 @@
 #include "kernel/startup/RemoteConfig.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "movement/PathNetwork.h"
+#include "movement/blockers/PathBlockerModules.h"
 #include "movement/jobs/JobServices.h"
 #include "park/ParkServices.h"
 #include "park/simulation/SimulationServices.h"
@@ -105,12 +106,14 @@ struct GameClient::Parts {
         content::AddLocalisationServices(catalog, content::LocalisationPlatform{data});
         content::AddContentServices(catalog, content::ContentPlatform{assets, &builtIn});
         park::AddParkServices(catalog,
-                              park::ParkPlatform{data, [] {
+                              park::ParkPlatform{data,
+                                                 [] {
                                                      // No built-in blocked cells: the whole grid can be
                                                      // opened.
                                                      return std::make_unique<movement::PathNetwork>(
                                                          [] { return std::optional<std::string>(); });
-                                                 }});
+                                                 },
+                                                 std::make_shared<movement::PathBlockerModules>()});
         park::AddSimulationServices(catalog);
         movement::AddJobServices(catalog);
         catalog.AddInstances(

@@ -64,7 +64,7 @@ public:
 
     void SetAccessibleCells(const world::CellSet* cells, PathGroups pathGroup);
     void SetInaccessibleCells(const world::CellSet* cells, PathGroups group);
-    void RefreshEntranceConnections();
+    void RefreshEntranceConnections() override;
 
     // From `to` back to `from`, both included; empty when there is no route or either end is off
     // the grid. The nodes stay valid until the next search on this network.

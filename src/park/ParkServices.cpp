@@ -105,7 +105,8 @@ struct FactorySeams {
     ParkAnimalPlacement Animals;
 };
 
-FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySeams& seams) {
+FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySeams& seams,
+                                    const IPathBlockerModules* pathBlockers) {
     auto& bus = Required<kernel::IMessageBus>(services, "IMessageBus");
     return FactoryServices{
         bus,
@@ -116,17 +117,22 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<server::IBatchManager>(),
         services.GetService<server::ISoundManager>(),
         services.GetService<kernel::DateUtils>(),
-        services.GetService<kernel::MongoIdGenerator>()};
+        services.GetService<kernel::MongoIdGenerator>(),
+        pathBlockers,
+        services.GetService<IParkHost>()};
 }
 
 // The factory manager over the park's services; the seams are a base so they are made first.
 class ParkFactoryManager : private FactorySeams, public FactoryManager {
 public:
-    explicit ParkFactoryManager(kernel::ServiceManager& services)
+    ParkFactoryManager(kernel::ServiceManager& services,
+                       std::shared_ptr<const IPathBlockerModules> pathBlockers)
         : FactorySeams(services),
-          FactoryManager(MakeFactoryServices(services, *this), LowGraphics(services)) {}
+          FactoryManager(MakeFactoryServices(services, *this, pathBlockers.get()), LowGraphics(services)),
+          _pathBlockers(std::move(pathBlockers)) {}
 
 private:
+    std::shared_ptr<const IPathBlockerModules> _pathBlockers;
     // The setting at start-up, as the animal factory keeps it.
     static bool LowGraphics(kernel::ServiceManager& services) {
         const auto* root = services.GetService<kernel::Bootstrap>();
@@ -153,9 +159,10 @@ void AddParkServices(kernel::ServiceCatalog& catalog, ParkPlatform platform) {
     });
     catalog.AddSingleton<IInstanceManager, InstanceManager>("IInstanceManager");
     catalog.AddSingleton<IAllParksManager, AllParksManager>("IAllParksManager");
-    catalog.AddFactory<IFactoryManager>("IFactoryManager", [](kernel::ServiceManager& services) {
-        return std::make_unique<ParkFactoryManager>(services);
-    });
+    catalog.AddFactory<IFactoryManager>(
+        "IFactoryManager", [pathBlockers = platform.PathBlockers](kernel::ServiceManager& services) {
+            return std::make_unique<ParkFactoryManager>(services, pathBlockers);
+        });
     catalog.AddSingleton<GameObjectDefinitionsLoader>("GameObjectDefinitionsLoader");
     catalog.AddCrossAlias<IInitializableFactoryManager, IFactoryManager>("IInitializableFactoryManager");
     catalog.AddSingleton<ParkService>("ParkService");

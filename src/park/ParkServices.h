@@ -15,12 +15,16 @@ class IPathNetwork;
 
 namespace mirelon::park {
 
+class IPathBlockerModules;
+
 // What the park layer needs of the platform and the layers below it. Must outlive the scene root.
 struct ParkPlatform {
     // The device folder of the prototypes cache.
     const platform::DataFolder& Data;
     // A new walkability grid for each park instance (the movement layer's).
     std::function<std::unique_ptr<world::IPathNetwork>()> NewPathNetwork;
+    // The movement layer's walkability modules for the factories; pending stand-ins without them.
+    std::shared_ptr<const IPathBlockerModules> PathBlockers;
 };
 
 // The park layer's entries of the registration list (instance service, all-parks service, the

@@ -108,6 +108,7 @@ public:
         return route;
     }
     bool IsCellConnectedWithEntrance(Cell) const override { return false; }
+    void RefreshEntranceConnections() override {}
     std::optional<Cell> GetRandomFreeCellAmong(std::uint32_t,
                                                std::span<const world::CellSet* const>) override {
         return std::nullopt;

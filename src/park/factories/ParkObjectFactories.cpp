@@ -5,6 +5,8 @@
 #include "park/construction/ConstructionModule.h"
 #include "park/factories/PendingDataProvider.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/paths/PathDataProviderModule.h"
+#include "park/paths/PathSeams.h"
 #include "park/records/BuildingType.h"
 #include "world/entities/BorderModule.h"
 #include "world/entities/GameEntityType.h"
@@ -14,6 +16,7 @@
 #include "world/factories/placement/AnimalPlaceableModule.h"
 #include "world/factories/placement/EnclosurePlaceableModules.h"
 #include "world/factories/placement/GenericEntityPlaceableModule.h"
+#include "world/seams/IPathNetwork.h"
 
 #include <algorithm>
 #include <memory>
@@ -65,6 +68,24 @@ template <class Module> void AddPlaceable(world::GameEntity& entity, const Facto
 void AddConstruction(world::GameEntity& entity, IConstructionData& data, const IConstructionTemplate& templ,
                      world::PinModule& pin, const char* commandName, const kernel::DateUtils* clock) {
     entity.AddModule(std::make_shared<ConstructionModule>(data, templ, &pin, commandName, clock));
+}
+
+// The current instance's walkability grid; none while there is no instance.
+world::IPathNetwork* CurrentNetwork(const IInstanceManager& instances) {
+    return instances.CurrentEntityManager() != nullptr ? &instances.Current().PathNetwork() : nullptr;
+}
+
+// The movement layer's blocker, or its pending stand-in.
+void AddBlocker(world::GameEntity& entity, const FactoryServices& services, const char* name,
+                const char* group,
+                std::shared_ptr<world::EntityModule> (IPathBlockerModules::*make)(world::IPathNetwork&)
+                    const) {
+    world::IPathNetwork* network = CurrentNetwork(services.InstanceManager);
+    if (services.PathBlockers != nullptr && network != nullptr) {
+        entity.AddModule((services.PathBlockers->*make)(*network));
+    } else {
+        AddPending(entity, name, group);
+    }
 }
 
 } // namespace
@@ -300,7 +321,8 @@ void EnclosureDecorationFactory::AddModules(world::GameEntity& entity, VOEnclosu
                                         "removeEnclosureDeco"}));
     AddPlaceable<world::EnclosureDecorationPlaceableModule>(entity, _services);
     entity.AddModule(std::make_shared<world::BorderModule>());
-    AddPending(entity, "EnclosureDecorationPathBlockerModule", kEnclosureDecosGroup);
+    AddBlocker(entity, _services, "EnclosureDecorationPathBlockerModule", kEnclosureDecosGroup,
+               &IPathBlockerModules::MakeEnclosureDecorationBlocker);
 }
 
 // Enclosures
@@ -368,7 +390,8 @@ void EnclosureObjectFactory::AddModules(world::GameEntity& entity, VOEnclosureOb
     }
     // Own park while no switch runs, or a switch back from a foreign park to the own one.
     if (_services.InstanceManager.IsOwn() != _services.InstanceManager.Switching()) {
-        AddPending(entity, "EnclosureObjectPathBlockerModule", kEnclosureObjectsGroup);
+        AddBlocker(entity, _services, "EnclosureObjectPathBlockerModule", kEnclosureObjectsGroup,
+                   &IPathBlockerModules::MakeEnclosureObjectBlocker);
     }
 }
 
@@ -383,10 +406,15 @@ void GroundPathFactory::AddModules(world::GameEntity& entity, VOGroundTemplate& 
     entity.Renderer()->SetLayer("Path");
     AddPin(entity);
     // Tiles in the entrance strip open the entrance group, the rest the park's paths.
-    AddPending(entity, "PathUnblockerModule", entity.Spatial()->Y() > 32.0f ? kParkPaths : kEntrancePaths);
-    entity.AddModule(std::make_shared<PendingDataProvider>(
-        "PathDataProviderModule", templ, data, GameEntityTypes::PATHS(),
-        ParkObjectDataProvider::Actions{"createGround", "updateGround", "removeGround"}));
+    const bool parkPaths = entity.Spatial()->Y() > 32.0f;
+    world::IPathNetwork* network = CurrentNetwork(_services.InstanceManager);
+    if (_services.PathBlockers != nullptr && network != nullptr) {
+        entity.AddModule(_services.PathBlockers->MakePathUnblocker(*network, parkPaths));
+    } else {
+        AddPending(entity, "PathUnblockerModule", parkPaths ? kParkPaths : kEntrancePaths);
+    }
+    entity.AddModule(std::make_shared<PathDataProviderModule>(
+        templ, data, PathTileServices{_services.MessageBus, _services.InstanceManager, _services.Host}));
     AddPlaceable<world::GroundPathPlaceableModule>(entity, _services);
     AddPlaceable<world::OutsideEntityPlaceableModule>(entity, _services);
 }

@@ -20,6 +20,8 @@ namespace mirelon::park {
 
 class IFactoryManager;
 class IInstanceManager;
+class IParkHost;
+class IPathBlockerModules;
 
 // The services every kind factory is made with. The clock and the id source may be null where no
 // construction is started and no slot is seeded (tests of other kinds).
@@ -34,6 +36,10 @@ struct FactoryServices {
     server::ISoundManager* SoundManager = nullptr;
     const kernel::DateUtils* Clock = nullptr;
     kernel::MongoIdGenerator* Ids = nullptr;
+    // The walkability modules of the movement layer; pending stand-ins without them.
+    const IPathBlockerModules* PathBlockers = nullptr;
+    // Runs the path tiles' end-of-frame follow-ups; without it they run at once.
+    IParkHost* Host = nullptr;
 };
 
 // A kind factory: the generic base plus the services the kinds' modules take.

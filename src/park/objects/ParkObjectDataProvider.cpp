@@ -18,12 +18,17 @@ namespace mirelon::park {
 
 ParkObjectDataProvider::ParkObjectDataProvider(VOParkObjectTemplate& templ, VOParkObject& data,
                                                world::GameEntityType kind, Actions actions)
-    : _template(templ), _data(data), _kind(std::move(kind)), _actions(std::move(actions)),
+    : _template(&templ), _data(data), _kind(std::move(kind)), _actions(std::move(actions)),
       _currentUpgrades(data.Upgrades.empty() ? &_ownUpgrades : &data.Upgrades) {
     SetUpgradeTemplates();
 }
 
 ParkObjectDataProvider::~ParkObjectDataProvider() = default;
+
+void ParkObjectDataProvider::ReplaceTemplate(VOParkObjectTemplate& templ) {
+    _template = &templ;
+    SetUpgradeTemplates();
+}
 
 std::string ParkObjectDataProvider::Id() const {
     return _data.InstanceId.ToString();
@@ -165,7 +170,7 @@ std::shared_ptr<server::AbstractCommand> ParkObjectDataProvider::UpdateEntityCom
 void ParkObjectDataProvider::SetUpgradeTemplates() {
     for (VOUpgrade& upgrade : *_currentUpgrades) {
         upgrade.Template.reset();
-        for (const VOUpgradeTemplate& stage : _template.Upgrades) {
+        for (const VOUpgradeTemplate& stage : _template->Upgrades) {
             if (stage.Id == upgrade.UpgradeId) {
                 upgrade.Template = stage;
                 break;
@@ -187,7 +192,7 @@ const VOUpgradeTemplate* ParkObjectDataProvider::GetNextPossibleUpgrade() {
     if (GetCurrentUpgrade() != nullptr) {
         return nullptr;
     }
-    for (const VOUpgradeTemplate& stage : _template.Upgrades) {
+    for (const VOUpgradeTemplate& stage : _template->Upgrades) {
         if (stage.Stage == _data.UpgradeStage + 1) {
             return &stage;
         }

@@ -53,12 +53,12 @@ public:
     ~ParkObjectDataProvider() override;
 
     std::string Id() const override;
-    std::string TemplateId() const override { return _template.Id; }
+    std::string TemplateId() const override { return _template->Id; }
     // The kind's string, which keys the entity index (not the template id).
     std::string TemplateName() const override { return _kind.TypeString(); }
     world::GameEntityType GameEntityType() const override { return _kind; }
 
-    VOParkObjectTemplate& Template() const { return _template; }
+    VOParkObjectTemplate& Template() const { return *_template; }
     VOParkObject& Data() const { return _data; }
     const std::string& CreateAction() const { return _actions.create; }
 
@@ -66,8 +66,8 @@ public:
     bool UpdatePosition();
     // Both do nothing without an owner. The stack may be null: the command then takes the first
     // stack of the product without info.
-    void CommitEntityCreation(const IPlaceableProduct& product, IWarehouseStack* stack);
-    void CommitUpdate(bool premiumMove);
+    virtual void CommitEntityCreation(const IPlaceableProduct& product, IWarehouseStack* stack);
+    virtual void CommitUpdate(bool premiumMove);
 
     // The create command of the kind; the base places without a warehouse step.
     virtual std::shared_ptr<server::AbstractCommand> CreateEntityCommand(const IPlaceableProduct& product,
@@ -80,7 +80,7 @@ public:
     // the end of the removal's frame, when the entity and this provider may already be gone.
     using RemovalCallback = std::function<void(server::IWarehouseProduct& stack, world::Cell cell)>;
     // Executes the kind's removal command, without callback or variant (with or without an owner).
-    void CommitEntityRemoval();
+    virtual void CommitEntityRemoval();
     // The kind's removal command; the base builds park::RemoveEntityCommand with the removal action.
     virtual std::shared_ptr<server::AbstractCommand>
     RemoveEntityCommand(RemovalCallback callback, std::optional<std::string> variantId);
@@ -92,7 +92,7 @@ public:
     virtual void OnSellConfirmed(kernel::INotification& popup);
 
     // Upgrade stages.
-    const std::vector<VOUpgradeTemplate>& UpgradeTemplates() const { return _template.Upgrades; }
+    const std::vector<VOUpgradeTemplate>& UpgradeTemplates() const { return _template->Upgrades; }
     // The record's list when it has one, else the provider's own (the record's field stays empty).
     std::vector<VOUpgrade>& CurrentUpgrades() { return *_currentUpgrades; }
     void SetUpgradeTemplates();
@@ -105,8 +105,13 @@ public:
     // Raises the record's stage, then hands each bonus to every bonus handler of the owner.
     void ApplyUpgradeBoni(const VOUpgrade& upgrade);
 
+protected:
+    // A new template of the same kind (the typed base checks the type); the current upgrades are
+    // linked to its stages again.
+    void ReplaceTemplate(VOParkObjectTemplate& templ);
+
 private:
-    VOParkObjectTemplate& _template;
+    VOParkObjectTemplate* _template;
     VOParkObject& _data;
     world::GameEntityType _kind;
     Actions _actions;

@@ -28,6 +28,8 @@ public:
     virtual std::vector<Cell> FindPath(Cell from, Cell to, std::uint32_t group) = 0;
     // Whether the entrance flood reached the cell's chunk.
     virtual bool IsCellConnectedWithEntrance(Cell cell) const = 0;
+    // Floods the entrance flags again after the paths changed.
+    virtual void RefreshEntranceConnections() = 0;
     // A random cell free for the group among the given sets' cells; none when no cell is free.
     virtual std::optional<Cell> GetRandomFreeCellAmong(std::uint32_t group,
                                                        std::span<const CellSet* const> cells) = 0;

@@ -38,6 +38,7 @@ public:
     bool IsCellConnectedWithEntrance(world::Cell cell) const override {
         return connected.count({cell.X(), cell.Y()}) > 0;
     }
+    void RefreshEntranceConnections() override {}
     std::optional<world::Cell> GetRandomFreeCellAmong(std::uint32_t group,
                                                       std::span<const world::CellSet* const> sets) override {
         askedGroup = group;

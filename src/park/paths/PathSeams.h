@@ -1,0 +1,34 @@
+#pragma once
+
+#include "world/entities/EntityModule.h"
+
+#include <memory>
+
+namespace mirelon::world {
+class IPathNetwork;
+}
+
+namespace mirelon::park {
+
+// The walkability writer of a path tile (the movement layer's path unblocker): opens the tile's
+// inner shape and borders with its current type.
+class IPathUnblocker : public virtual world::EntityModule {
+public:
+    virtual void UnblockPath() = 0;
+};
+
+// The modules that write park objects into a park's walkability grid. They belong to the movement
+// layer, above the factories, which get them through this seam.
+class IPathBlockerModules {
+public:
+    virtual ~IPathBlockerModules() = default;
+    // parkPaths: the tile lies inside the park rather than on the entrance road.
+    virtual std::shared_ptr<world::EntityModule> MakePathUnblocker(world::IPathNetwork& network,
+                                                                   bool parkPaths) const = 0;
+    virtual std::shared_ptr<world::EntityModule>
+    MakeEnclosureObjectBlocker(world::IPathNetwork& network) const = 0;
+    virtual std::shared_ptr<world::EntityModule>
+    MakeEnclosureDecorationBlocker(world::IPathNetwork& network) const = 0;
+};
+
+} // namespace mirelon::park

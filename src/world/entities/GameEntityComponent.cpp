@@ -47,6 +47,7 @@ void GameEntityComponent::SetGameEntity(std::shared_ptr<GameEntity> entity) {
 }
 
 IActorController* GameEntityComponent::Actor() {
+    ApplyPendingRefresh();
     if (!_actor) {
         _actor = Owner().GetComponentInChildren<IActorController>(true);
     }
@@ -54,10 +55,12 @@ IActorController* GameEntityComponent::Actor() {
 }
 
 void GameEntityComponent::SetActor(IActorController* actor) {
+    ApplyPendingRefresh();
     _actor = actor;
 }
 
 IFocusTransformProvider* GameEntityComponent::FocusTransformProvider() {
+    ApplyPendingRefresh();
     if (!_focusTransformProvider) {
         _focusTransformProvider = Owner().GetComponentInChildren<IFocusTransformProvider>(true);
     }
@@ -65,10 +68,12 @@ IFocusTransformProvider* GameEntityComponent::FocusTransformProvider() {
 }
 
 void GameEntityComponent::SetFocusTransformProvider(IFocusTransformProvider* provider) {
+    ApplyPendingRefresh();
     _focusTransformProvider = provider;
 }
 
 void GameEntityComponent::SetOnScreen(bool onScreen) {
+    ApplyPendingRefresh();
     if (!_mayCull || onScreen == _onScreen) {
         return;
     }
@@ -109,6 +114,7 @@ void GameEntityComponent::CullElement(bool onScreen) {
 }
 
 void GameEntityComponent::TogglePlacementAnimators(bool active) {
+    ApplyPendingRefresh();
     if (_mayCull) {
         return;
     }
@@ -121,7 +127,15 @@ void GameEntityComponent::TogglePlacementAnimators(bool active) {
     }
 }
 
+void GameEntityComponent::ApplyPendingRefresh() {
+    if (_refreshPending) {
+        _refreshPending = false;
+        RefreshComponents();
+    }
+}
+
 void GameEntityComponent::RefreshComponents() {
+    _refreshPending = false;
     _actor = Owner().GetComponentInChildren<IActorController>();
     _focusTransformProvider = Owner().GetComponentInChildren<IFocusTransformProvider>();
     const std::shared_ptr<GameEntity> entity = _gameEntity.lock();
@@ -171,15 +185,22 @@ void GameEntityComponent::OnStart() {
 }
 
 void GameEntityComponent::OnEntityStateChanged() {
+    if (_refreshPending && _refreshRoutine.Running()) {
+        return; // the cheap path: most of a spawn's changes land here
+    }
     if (!Owner().ActiveInHierarchy()) {
         return;
     }
-    const auto refindFocus = [](GameEntityComponent* self) -> platform::Routine {
+    _refreshPending = true;
+    if (_refreshRoutine.Running()) {
+        return;
+    }
+    const auto refresh = [](GameEntityComponent* self) -> platform::Routine {
         co_await platform::EndOfFrame();
+        self->ApplyPendingRefresh();
         self->_focusTransformProvider = self->Owner().GetComponentInChildren<IFocusTransformProvider>();
     };
-    StartRoutine(refindFocus(this));
-    RefreshComponents();
+    _refreshRoutine = StartRoutine(refresh(this));
 }
 
 GameEntityComponent* VisibilityComponent::EntityView() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/services/MessageSubscriptionToken.h"
+#include "platform/loop/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneRef.h"
@@ -39,8 +40,14 @@ public:
     IFocusTransformProvider* FocusTransformProvider() override;
     void SetFocusTransformProvider(IFocusTransformProvider* provider);
 
-    bool MayCull() const { return _mayCull; }
-    void SetMayCull(bool mayCull) { _mayCull = mayCull; }
+    bool MayCull() {
+        ApplyPendingRefresh();
+        return _mayCull;
+    }
+    void SetMayCull(bool mayCull) {
+        ApplyPendingRefresh();
+        _mayCull = mayCull;
+    }
     bool OnScreen() const { return _onScreen; }
     // Only for a cullable entity, and only on a change.
     void SetOnScreen(bool onScreen);
@@ -65,12 +72,18 @@ public:
 private:
     void CollectAnimators();
     void OnEntityStateChanged();
+    // A state change marks the anchors stale; they are found again before anything reads them and
+    // at the end of the frame at the latest. Every view hears every entity's change, so refreshing
+    // on each one made spawning a park quadratic.
+    void ApplyPendingRefresh();
 
     std::weak_ptr<GameEntity> _gameEntity;
     IActorController* _actor = nullptr;
     IFocusTransformProvider* _focusTransformProvider = nullptr;
     bool _mayCull = false;
     bool _onScreen = false;
+    bool _refreshPending = false;
+    platform::RoutineHandle _refreshRoutine;
     std::optional<std::vector<platform::SceneRef<platform::Animator>>> _animators;
     kernel::IMessageBus* _bus = nullptr;
     kernel::MessageSubscriptionToken _stateChanged;

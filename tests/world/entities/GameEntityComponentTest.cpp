@@ -193,6 +193,26 @@ TEST_F(EntityViewTest, AnchorsAreFoundInactiveOnFirstUseAndRefoundAmongActiveOne
         << "any entity's state change refreshes, active parts only";
 }
 
+TEST_F(EntityViewTest, ManyStateChangesInAFrameRefreshOnceAndAnAnchorSetAfterThemStays) {
+    Build(world::GameEntity::Create());
+    loop.Step(0.1f);
+    auto& shown = graph.CreateObject("shown", visual).AddComponent<FakeFocus>();
+    for (int i = 0; i < 50; ++i) {
+        bus.Publish(world::EntityStateChangedMessage(sender, world::GameEntity::Create()));
+    }
+    auto& chosen = graph.CreateObject("elsewhere").AddComponent<FakeFocus>();
+    view->SetFocusTransformProvider(&chosen);
+    EXPECT_EQ(view->FocusTransformProvider(), &chosen) << "a refresh still due must not undo a later choice";
+    loop.Step(0.1f);
+    EXPECT_EQ(view->FocusTransformProvider(), &shown) << "the end of the frame finds the anchors again";
+
+    // A change after the end-of-frame pass is heard again.
+    auto& later = graph.CreateObject("later", visual).AddComponent<FakeFocus>();
+    shown.Owner().SetActive(false);
+    bus.Publish(world::EntityStateChangedMessage(sender, world::GameEntity::Create()));
+    EXPECT_EQ(view->FocusTransformProvider(), &later);
+}
+
 TEST_F(EntityViewTest, ADestroyedViewIgnoresStateChanges) {
     Build(world::GameEntity::Create());
     loop.Step(0.1f);

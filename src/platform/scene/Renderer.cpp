@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 namespace mirelon::platform {
 
@@ -52,9 +53,7 @@ struct RendererVisibility {
     void Run() {
         const std::vector<Renderer*> current = renderers; // handlers may enable or disable renderers
         for (Renderer* renderer : current) {
-            // A renderer disabled by a handler during the pass is no longer listed; its memory
-            // lasts until the end of the frame, so the flag can still be read.
-            if (!renderer->_listed) {
+            if (!registered.contains(renderer)) {
                 continue;
             }
             const auto& cameras = Camera::AllCameras(graph);
@@ -65,7 +64,9 @@ struct RendererVisibility {
     }
 
     SceneGraph& graph;
-    std::vector<Renderer*> renderers;
+    std::vector<Renderer*> renderers; // the pass's order
+    // The same renderers, for a constant-time test of those a handler disabled during the pass.
+    std::unordered_set<const Renderer*> registered;
     Subscription pass;
 };
 
@@ -105,16 +106,16 @@ void Renderer::SetVisible(bool visible) {
 }
 
 void Renderer::OnEnable() {
-    if (!_listed) {
-        Owner().Graph().Extension<RendererVisibility>().renderers.push_back(this);
-        _listed = true;
+    auto& visibility = Owner().Graph().Extension<RendererVisibility>();
+    if (visibility.registered.insert(this).second) {
+        visibility.renderers.push_back(this);
     }
 }
 
 void Renderer::OnDisable() {
-    if (_listed) {
-        std::erase(Owner().Graph().Extension<RendererVisibility>().renderers, this);
-        _listed = false;
+    auto& visibility = Owner().Graph().Extension<RendererVisibility>();
+    if (visibility.registered.erase(this) != 0) {
+        std::erase(visibility.renderers, this);
     }
     SetVisible(false);
 }

@@ -59,7 +59,6 @@ private:
     Vector3 _center;
     Vector3 _size{1, 1, 1};
     bool _visible = false;
-    bool _listed = false; // in the graph's visibility pass
     std::vector<std::shared_ptr<Material>> _materials;
     Rgba _colour{0.5f, 0.5f, 0.5f, 1.0f};
 };

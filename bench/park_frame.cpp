@@ -1,0 +1,263 @@
+// One frame of a full park, as the client steps it: 5,000 placed objects in the scene and on the
+// park clock, and 300 walking characters (240 people on the park's paths, 60 animals in six
+// enclosures) whose agent modules stroll them through their real actor controllers, with the
+// animals' trigger volumes and the people's physics-step turning. A stand-in for the clips' root
+// motion moves each body as the animator writer asks. CPU time per frame over 3,000 frames
+// (100 s of game time: 100 update ticks and 33 game ticks).
+#include "kernel/messages/InitializationMessages.h"
+#include "kernel/services/MessageBus.h"
+#include "kernel/services/ServiceLocator.h"
+#include "movement/PathNetwork.h"
+#include "movement/actors/AnimalActorController.h"
+#include "movement/actors/HumanActorController.h"
+#include "movement/agents/AgentModule.h"
+#include "movement/jobs/FollowPathJob.h"
+#include "movement/jobs/IdleJob.h"
+#include "movement/motion/MecaDriver.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/simulation/ParkLifecycleMessages.h"
+#include "park/simulation/ParkSimulator.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Log.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/scene/Renderer.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/TriggerVolume.h"
+#include "server/commands/BatchManager.h"
+#include "server/commands/ExecuteBatchResponse.h"
+#include "server/commands/IBatchService.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/SpatialModule.h"
+#include "world/grid/CellSet.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using namespace mirelon;
+using platform::Quaternion;
+using world::Vector3;
+
+constexpr int ParkObjects = 5000;
+constexpr int People = 240;
+constexpr int Animals = 60;
+constexpr int Enclosures = 6;
+constexpr float FrameTime = 1.0f / 30.0f;
+
+class Listener : public world::ISimulationListener {
+public:
+    void AdvanceSimulation(world::ParkState&) override { ++advanced; }
+    void UpdateSimulation() override { ++updated; }
+    long advanced = 0;
+    long updated = 0;
+};
+
+class NullBatchService : public server::IBatchService {
+public:
+    void ExecuteBatch(const std::vector<std::string>&, const std::string&) override {}
+    platform::Event<const server::ExecuteBatchResponse&>& OnComplete() override { return _complete; }
+    platform::Event<const kernel::WebErrorInfo&>& OnError() override { return _error; }
+
+private:
+    platform::Event<const server::ExecuteBatchResponse&> _complete;
+    platform::Event<const kernel::WebErrorInfo&> _error;
+};
+
+// Reports a park switch throughout: the 60 s simulation tick (a server report) waits, the update
+// and game ticks run.
+class SwitchingInstances : public park::IInstanceManager {
+public:
+    park::Instance& Own() const override { throw std::logic_error("no instances"); }
+    park::Instance* Friend() const override { return nullptr; }
+    park::Instance& Current() const override { throw std::logic_error("no instances"); }
+    bool IsOwn() const override { return true; }
+    bool Switching() const override { return true; }
+    world::IEntityManager* CurrentEntityManager() const override { return nullptr; }
+};
+
+class NullLocator : public kernel::IServiceLocator {
+public:
+    bool HasEntry(std::type_index, const kernel::ServiceKey&) const override { return false; }
+    void* GetInstance(std::type_index type, const kernel::ServiceKey&) override {
+        return type == typeid(server::IBatchManager) ? batches : nullptr;
+    }
+    void RegisterInstanceOf(std::type_index, const kernel::ServiceKey&, void*) override {}
+    server::IBatchManager* batches = nullptr;
+};
+
+// Moves its body as the clips would: forward at "Speed" while "Move" is set, turning by the
+// driver's angle, and on the spot while the writer turns.
+class ClipStandIn : public platform::Component {
+public:
+    explicit ClipStandIn(movement::BaseActorController& controller) : _controller(controller) {}
+    void Awake() override { _animator = Owner().GetComponent<platform::Animator>(); }
+    void OnUpdate(float dt) override {
+        const movement::MecaDriver& driver = *_controller.GetMecaDriver();
+        const float angle = std::clamp(driver.MoveAngle(), -90.0f * dt, 90.0f * dt);
+        const movement::MotionState state = _controller.GetMotionState();
+        platform::SceneObject& body = Owner();
+        if (state == movement::MotionState::TurnAround || state == movement::MotionState::StandTurn) {
+            body.SetRotation(body.Rotation() * Quaternion::AngleAxis(angle * 2.0f, {0, 1, 0}));
+        } else if (_animator->GetBool("Move")) {
+            body.SetRotation(body.Rotation() * Quaternion::AngleAxis(angle, {0, 1, 0}));
+            body.SetPosition(body.Position() +
+                             _controller.GetForwardDir() * (_animator->GetFloat("Speed") * dt));
+        }
+    }
+
+private:
+    movement::BaseActorController& _controller;
+    platform::Animator* _animator = nullptr;
+};
+
+// A stroll of `steps` cells from where the body stands, then a short rest.
+class Stroll : public movement::IAgentBehaviour {
+public:
+    Stroll(movement::PathNetwork& network, movement::PathGroups group, int steps, long& walks)
+        : _network(network), _group(group), _steps(steps), _walks(walks) {}
+    void FillQueue(movement::JobQueue& jobs, world::GameEntity*, float,
+                   movement::IActorController* ctrl) override {
+        jobs.push_back(std::make_shared<movement::FollowPathJob>(
+            ctrl->GetRandomPath(_network, _group, _steps), false, [this] { ++_walks; }, nullptr));
+        jobs.push_back(std::make_shared<movement::IdleJob>(0.5f));
+    }
+    void ResetTime() override {}
+
+private:
+    movement::PathNetwork& _network;
+    movement::PathGroups _group;
+    int _steps;
+    long& _walks;
+};
+
+struct Park {
+    Park() {
+        kernel::ServiceLocator::ResetForTests();
+        locator.batches = &batches;
+        kernel::ServiceLocator::SetInstance(&locator);
+        batches.Initialize();
+        simulator.Initialize();
+        network.Init();
+        const world::CellSet paths(0, 0, 100, 100);
+        network.SetAccessibleCells(&paths, movement::PathGroups::ParkPaths);
+        for (int e = 0; e < Enclosures; ++e) {
+            const world::CellSet enclosure(150 + (e % 3) * 20, 150 + (e / 3) * 20, 12, 12);
+            network.SetAccessibleCells(&enclosure, movement::PathGroups::Enclosure);
+        }
+
+        listeners.resize(ParkObjects);
+        std::mt19937 random(7);
+        for (int i = 0; i < ParkObjects; ++i) {
+            platform::SceneObject& object = graph.CreateObject("Object");
+            object.SetPosition({static_cast<float>(random() % 300), 0, static_cast<float>(random() % 300)});
+            object.SetStatic(true);
+            object.AddComponent<platform::MeshRenderer>();
+            simulator.RegisterSimulationListener(listeners[static_cast<std::size_t>(i)]);
+        }
+        for (int i = 0; i < People; ++i) {
+            AddCharacter<movement::HumanActorController>(
+                {static_cast<float>(5 + (i % 16) * 6) + 0.5f, 0, static_cast<float>(5 + (i / 16) * 6) + 0.5f},
+                movement::PathGroups::ParkPaths, 6, false);
+        }
+        for (int i = 0; i < Animals; ++i) {
+            const int e = i % Enclosures;
+            const int slot = i / Enclosures;
+            AddCharacter<movement::AnimalActorController>(
+                {static_cast<float>(151 + (e % 3) * 20 + (slot % 5) * 2) + 0.5f, 0,
+                 static_cast<float>(151 + (e / 3) * 20 + (slot / 5) * 4) + 0.5f},
+                movement::PathGroups::Enclosure, 5, true);
+        }
+        bus.Publish(park::CompleteParkHandledMessage(sender));
+        bus.Publish(kernel::AllCoresInitializedMessage(sender));
+        simulator.TimedUpdate(0, false);
+        // The updater's share of a frame: the clock and every agent module.
+        _update = loop.OnUpdate([this](float dt) {
+            simulator.TimedUpdate(dt, false);
+            for (auto& agent : agents) {
+                agent->Advance(dt);
+            }
+        });
+    }
+    ~Park() { kernel::ServiceLocator::ResetForTests(); }
+
+    template <class Controller>
+    void AddCharacter(Vector3 position, movement::PathGroups group, int steps, bool trigger) {
+        platform::SceneObject& body = graph.CreateObject("Character");
+        body.SetPosition(position);
+        body.AddComponent<platform::Animator>();
+        if (trigger) {
+            body.AddComponent<platform::TriggerVolume>().SetSize({1.2f, 1, 1.2f});
+        }
+        movement::ActorServices services;
+        services.bus = &bus;
+        const std::uint32_t seed = static_cast<std::uint32_t>(entities.size()) + 1;
+        auto draws = std::make_shared<std::mt19937>(seed);
+        services.random = [draws](std::int32_t min, std::int32_t max) {
+            return max <= min ? min : std::uniform_int_distribution<std::int32_t>(min, max - 1)(*draws);
+        };
+        auto& controller = body.AddComponent<Controller>(services);
+        body.AddComponent<ClipStandIn>(controller);
+        auto entity = world::GameEntity::Create();
+        entity->SetSpatial(std::make_shared<world::SimpleSpatialModule>(entity.get()));
+        entity->SetCurrentState(world::GameEntityState::Default);
+        std::vector<std::unique_ptr<movement::IAgentBehaviour>> behaviours;
+        behaviours.push_back(std::make_unique<Stroll>(network, group, steps, walks));
+        auto agent = std::make_shared<movement::AgentModule>(std::move(behaviours), nullptr);
+        entity->AddModule(agent);
+        controller.InitialPositionOffset({});
+        controller.Entity(entity.get());
+        agent->Controller(&controller);
+        agents.push_back(agent);
+        entities.push_back(entity);
+    }
+
+    NullLocator locator;
+    platform::FrameLoop loop;
+    platform::SceneGraph graph{loop};
+    kernel::MessageBus bus;
+    NullBatchService service;
+    server::BatchManager batches{bus, &service};
+    park::ParkSimulator simulator{bus,
+                                  kernel::Later<park::IInstanceManager>(),
+                                  kernel::Later<park::IEmployeeContracts>(),
+                                  kernel::Later<park::IServerNotifications>(),
+                                  kernel::Later<server::IUserManager>(),
+                                  nullptr};
+    movement::PathNetwork network{[] { return std::optional<std::string>(); }, 3u};
+    std::vector<Listener> listeners;
+    std::vector<std::shared_ptr<world::GameEntity>> entities;
+    std::vector<std::shared_ptr<movement::AgentModule>> agents;
+    long walks = 0;
+    kernel::MessageSender sender{this};
+
+private:
+    platform::Subscription _update;
+};
+
+void BM_ParkFrame(benchmark::State& state) {
+    Park park;
+    for (auto _ : state) {
+        park.loop.Step(FrameTime);
+    }
+    const auto& contacts = park.graph.Extension<platform::TriggerContacts>();
+    state.counters["walks_per_character"] =
+        static_cast<double>(park.walks) / static_cast<double>(People + Animals);
+    state.counters["game_ticks"] = static_cast<double>(park.listeners.front().updated);
+    state.counters["contacts_at_end"] = static_cast<double>(contacts.ContactCount());
+}
+BENCHMARK(BM_ParkFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    platform::EngineLog::SetEchoToStderr(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

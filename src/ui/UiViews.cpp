@@ -1,6 +1,7 @@
 #include "ui/UiViews.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/scene/RectTransform.h"
 #include "platform/scene/TemplateFields.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
@@ -8,6 +9,8 @@
 #include "platform/ui/UiEnumNames.h"
 #include "ui/binding/Binder.h"
 #include "ui/binding/BubblingAction.h"
+#include "ui/lists/ListConfig.h"
+#include "ui/lists/Pagers.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/SharedPopups.h"
@@ -15,6 +18,8 @@
 #include "ui/widgets/Buttons.h"
 #include "ui/widgets/Displays.h"
 #include "ui/widgets/InputHelpers.h"
+#include "ui/widgets/ProgressBar.h"
+#include "ui/widgets/ToolTip.h"
 #include "ui/windows/IntroWindow.h"
 #include "ui/windows/Navigator.h"
 
@@ -47,6 +52,21 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<InventoryCountDisplay>(registry, "InventoryCountDisplay");
     platform::RegisterComponent<TimeDisplay>(registry, "TimeDisplay");
     platform::RegisterComponent<EnclosureTypeDisplay>(registry, "EnclosureTypeDisplay");
+    platform::RegisterComponent<ListConfig>(registry, "ListConfig");
+    platform::RegisterComponent<PagedListConfig>(registry, "PagedListConfig");
+    platform::RegisterComponent<PagerViewModel>(registry, "PagerViewModel");
+    platform::RegisterComponent<PagedLoadingPagerViewModel>(registry, "PagedLoadingPagerViewModel");
+    platform::RegisterComponent<ScrollablePagerViewModel>(registry, "ScrollablePagerViewModel");
+    platform::RegisterComponent<SwipebarViewModel>(registry, "SwipebarViewModel");
+    platform::RegisterComponent<StandalonePagerViewModel>(registry, "StandalonePagerViewModel");
+    platform::RegisterComponent<AmountPager>(registry, "AmountPager");
+    platform::RegisterComponent<ToolTip>(registry, "ToolTip");
+    platform::RegisterComponent<ToolTipBubble>(registry, "ToolTipBubble");
+    platform::RegisterComponent<ProgressBar>(registry, "ProgressBar");
+    platform::RegisterComponent<LocalizedLabel>(registry, "LocalizedLabel");
+    platform::RegisterComponent<LimitedLengthText>(registry, "LimitedLengthText");
+    platform::RegisterComponent<SliderTextHelper>(registry, "SliderTextHelper");
+    platform::RegisterComponent<MinMaxText>(registry, "MinMaxText");
 }
 
 } // namespace mirelon::ui

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "kernel/seams/IInputManager.h"
+#include "server/seams/IPlacementInputMode.h"
 #include "world/grid/Cell.h"
+#include "world/grid/CellSet.h"
 
+#include <functional>
 #include <optional>
 
 namespace mirelon::world {
@@ -13,6 +16,7 @@ namespace mirelon::input {
 
 using kernel::InputModeStop;
 using world::Cell;
+using world::CellSet;
 
 // The contract of every input mode: exactly one interprets the park's touches at a time.
 class IInputMode : public virtual kernel::IInputMode {
@@ -47,6 +51,16 @@ public:
 class IPinDragInputMode {
 public:
     virtual ~IPinDragInputMode() = default;
+};
+
+// Every mode that places an entity (moving, product placement, buying, enclosure extension).
+class IPlacementInputMode : public virtual server::IPlacementInputMode {
+public:
+    virtual CellSet OccupiedCells() const = 0;
+    virtual void Flip() = 0;
+    virtual world::GameEntity* Entity() const = 0;
+    // Calls back true when the placement may be committed.
+    virtual void ConfirmPlacement(std::function<void(bool)> callback) = 0;
 };
 
 // The cell at the screen centre.

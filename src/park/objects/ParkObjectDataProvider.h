@@ -8,6 +8,7 @@
 #include "server/wallet/VOPrice.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IGameEntityModule.h"
+#include "world/seams/IGameEntityDataProvider.h"
 #include "world/seams/IParkObjectDataProvider.h"
 
 #include <functional>
@@ -40,7 +41,9 @@ public:
 //
 // The template and the record are shared with the park record and the template repositories, and
 // outlive the provider.
-class ParkObjectDataProvider : public world::GameEntityModule, public world::IParkObjectDataProvider {
+class ParkObjectDataProvider : public world::GameEntityModule,
+                               public world::IParkObjectDataProvider,
+                               public world::IGameEntityDataProvider {
 public:
     struct Actions {
         std::string create;
@@ -67,7 +70,7 @@ public:
     // Both do nothing without an owner. The stack may be null: the command then takes the first
     // stack of the product without info.
     virtual void CommitEntityCreation(const IPlaceableProduct& product, IWarehouseStack* stack);
-    virtual void CommitUpdate(bool premiumMove);
+    void CommitUpdate(bool premiumMove) override;
 
     // The create command of the kind; the base places without a warehouse step.
     virtual std::shared_ptr<server::AbstractCommand> CreateEntityCommand(const IPlaceableProduct& product,

@@ -248,8 +248,8 @@ TEST_F(AnimalRules, CellsProbeCommitAndConfirmation) {
     std::vector<NotPlaceableReason> reasons;
     zebra->Spatial()->MoveTo(At(5, 50));
     EXPECT_EQ(module->GetInvalidCells(reasons), std::vector<Cell>{At(5, 50)});
-    EXPECT_EQ(reasons, std::vector<NotPlaceableReason>{
-                           NotPlaceableReason("not_placable_reason_scrollingmessage_no_enclosure_savanna")});
+    EXPECT_EQ(Keys(reasons),
+              std::vector<std::string>{"not_placable_reason_scrollingmessage_no_enclosure_savanna"});
 
     // A neighbour inside the enclosure is valid for an animal set down where it may not stand.
     zebra->Spatial()->MoveTo(At(10, 41));

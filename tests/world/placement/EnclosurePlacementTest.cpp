@@ -13,8 +13,9 @@ namespace {
 
 using namespace placement_fixtures;
 
-const NotPlaceableReason NoSavanna("not_placable_reason_scrollingmessage_no_enclosure_savanna");
-const NotPlaceableReason BreedingSavanna("not_placable_reason_scrollingmessage_is_breeding_savanna");
+// Keys with the enclosure type: fresh reasons, compared by key.
+const std::string NoSavanna = "not_placable_reason_scrollingmessage_no_enclosure_savanna";
+const std::string BreedingSavanna = "not_placable_reason_scrollingmessage_is_breeding_savanna";
 
 class EnclosureRules : public ::testing::Test {
 protected:
@@ -122,7 +123,7 @@ TEST_F(EnclosureObjectRules, InvalidCellsComeFromTheEnclosureUnderTheObject) {
     std::vector<NotPlaceableReason> reasons;
     toy->Spatial()->MoveTo(At(5, 50));
     EXPECT_EQ(toyModule->GetInvalidCells(reasons), std::vector<Cell>{At(5, 50)});
-    EXPECT_EQ(reasons, std::vector<NotPlaceableReason>{NoSavanna}) << "type in lower case";
+    EXPECT_EQ(Keys(reasons), std::vector<std::string>{NoSavanna}) << "type in lower case";
 
     const NotPlaceableReason tooFull("enclosure_full");
     park.container1->refusedCells = {At(12, 41), At(12, 41)};
@@ -133,7 +134,7 @@ TEST_F(EnclosureObjectRules, InvalidCellsComeFromTheEnclosureUnderTheObject) {
 
     park.enclosure1->AddModule(std::make_shared<FakeConstruction>(true));
     EXPECT_EQ(toyModule->GetInvalidCells(reasons), std::vector<Cell>{At(12, 41)});
-    EXPECT_EQ(reasons, std::vector<NotPlaceableReason>{NoSavanna})
+    EXPECT_EQ(Keys(reasons), std::vector<std::string>{NoSavanna})
         << "under construction: the container is not asked";
 }
 
@@ -145,7 +146,7 @@ TEST_F(EnclosureObjectRules, ABreedingLairStaysInItsEnclosure) {
 
     toy->Spatial()->MoveTo(At(32, 42));
     EXPECT_EQ(toyModule->GetInvalidCells(reasons), std::vector<Cell>{At(32, 42)});
-    EXPECT_EQ(reasons, std::vector<NotPlaceableReason>{BreedingSavanna});
+    EXPECT_EQ(Keys(reasons), std::vector<std::string>{BreedingSavanna});
 
     toy->Spatial()->MoveTo(At(11, 41));
     EXPECT_TRUE(toyModule->GetInvalidCells(reasons).empty()) << "within its enclosure the container decides";
@@ -212,7 +213,7 @@ TEST_F(EnclosureObjectRules, DecorationInAnEnclosureUnderConstructionGetsTheNoEn
     plant->Spatial()->MoveTo(At(11, 41));
     std::vector<NotPlaceableReason> reasons;
     EXPECT_EQ(module->GetInvalidCells(reasons), (std::vector<Cell>{At(11, 41), At(12, 41), At(14, 44)}));
-    EXPECT_EQ(reasons, (std::vector<NotPlaceableReason>{NoSavanna, noSpace}));
+    EXPECT_EQ(Keys(reasons), (std::vector<std::string>{NoSavanna, noSpace.Display()}));
 }
 
 TEST_F(EnclosureObjectRules, CommitWritesTheEnclosureUnderTheObjectAndRedrawsFootprints) {

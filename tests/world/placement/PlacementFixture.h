@@ -28,6 +28,14 @@ inline Cell At(int x, int y) {
     return Cell::GetCell(x, y);
 }
 
+inline std::vector<std::string> Keys(const std::vector<NotPlaceableReason>& reasons) {
+    std::vector<std::string> keys;
+    for (const NotPlaceableReason& reason : reasons) {
+        keys.push_back(reason.Display());
+    }
+    return keys;
+}
+
 class FakeEnvironment : public IPlacementEnvironment {
 public:
     IEntityManager* OwnEntityManager() const override { return own; }

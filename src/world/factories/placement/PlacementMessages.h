@@ -2,6 +2,7 @@
 
 #include "kernel/messages/MessageBase.h"
 #include "world/entities/EntityMessages.h"
+#include "world/grid/Rectangle2D.h"
 #include "world/grid/Vector3.h"
 
 #include <optional>
@@ -26,19 +27,22 @@ public:
     bool MovingEntities;
 };
 
-// Moves the park camera to a world point; the input side carries it out.
+// Moves the park camera to a world point; the input side carries it out. With FocusedBounds the
+// camera stays inside that rectangle instead of the park's until the focus is released.
 class FocusTransformMessage : public kernel::MessageBase {
 public:
     FocusTransformMessage(kernel::SenderRef sender, Vector3 position, float yOffset, bool lockInput,
-                          bool tween, bool resetRotation)
+                          bool tween, bool resetRotation,
+                          std::optional<Rectangle2D> focusedBounds = std::nullopt)
         : MessageBase(std::move(sender)), Position(position), YOffset(yOffset), LockInput(lockInput),
-          Tween(tween), ResetRotation(resetRotation) {}
+          Tween(tween), ResetRotation(resetRotation), FocusedBounds(focusedBounds) {}
 
     Vector3 Position;
     float YOffset;
     bool LockInput;
     bool Tween;
     bool ResetRotation;
+    std::optional<Rectangle2D> FocusedBounds;
 };
 
 } // namespace mirelon::world

@@ -241,5 +241,24 @@ TEST_F(PlacementHandlersTest, AReplacedTileKeepsItsIdAndSwapsTheItems) {
     EXPECT_EQ(account["warehouse"][2]["count"], 2);
 }
 
+TEST_F(PlacementHandlersTest, TheEntranceLinkIsStoredOnOwnBuildingsAndEnclosuresOnly) {
+    auto link = [&](const std::string& id, json connected) {
+        return Run(
+            {{"command_name", "pathConnectionChanged"}, {"instance_id", id}, {"connected", connected}});
+    };
+    EXPECT_EQ(link(Tile, true)["success"], false) << "a path tile has no entrance link";
+    EXPECT_EQ(link("b00000000000000000000009", true)["success"], false) << "another player's building";
+    EXPECT_EQ(link(Shop, "yes")["success"], false) << "not a boolean";
+    EXPECT_FALSE(Account()["park"]["Buildings"][0].contains("connected_to_entrance"));
+
+    EXPECT_EQ(link(Shop, true)["success"], true);
+    EXPECT_EQ(link(Enclosure2, true)["success"], true);
+    EXPECT_EQ(link(Enclosure2, false)["success"], true);
+    const json park = Account()["park"];
+    EXPECT_EQ(park["Buildings"][0]["connected_to_entrance"], true);
+    EXPECT_EQ(park["Enclosures"][1]["connected_to_entrance"], false);
+    EXPECT_FALSE(park["Enclosures"][0].contains("connected_to_entrance"));
+}
+
 } // namespace
 } // namespace mirelon::localserver

@@ -338,6 +338,27 @@ CommandOutcome ReplaceGround(const json& entry, Session& session, ServerState& s
     return CommandOutcome{true, "", nullptr};
 }
 
+// A building or enclosure of the player's park is linked to the entrance by paths, or no longer.
+CommandOutcome PathConnectionChanged(const json& entry, Session& session, ServerState& state) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::string& id = Text(entry, "instance_id");
+    const json& connected = Member(entry, "connected");
+    if (!connected.is_boolean()) {
+        throw RpcFault(RpcFault::InvalidParams, "\"connected\" must be a boolean");
+    }
+    json* record = nullptr;
+    for (const char* list : {"Buildings", "Enclosures"}) {
+        if (record == nullptr) {
+            record = OwnObject(park, KindOfList(list), id);
+        }
+    }
+    if (record == nullptr) {
+        return Refused("no building or enclosure " + id + " in the player's park");
+    }
+    (*record)["connected_to_entrance"] = connected.get<bool>();
+    return CommandOutcome{true, "", nullptr};
+}
+
 } // namespace
 
 void RegisterPlacementHandlers(RpcDispatcher& rpc) {
@@ -349,6 +370,7 @@ void RegisterPlacementHandlers(RpcDispatcher& rpc) {
     rpc.RegisterCommand("moveMultiple", MoveMultiple);
     rpc.RegisterCommand("removeMultiple", RemoveMultiple);
     rpc.RegisterCommand("replaceGround", ReplaceGround);
+    rpc.RegisterCommand("pathConnectionChanged", PathConnectionChanged);
 }
 
 } // namespace mirelon::localserver

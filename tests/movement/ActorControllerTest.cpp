@@ -1,6 +1,7 @@
 #include "ActorFixture.h"
 #include "MovementFakes.h"
 #include "movement/AnimationTriggerComponent.h"
+#include "movement/actors/AnimalActorController.h"
 #include "movement/actors/HumanActorController.h"
 #include "movement/motion/MecaDriver.h"
 #include "movement/motion/MotionMath.h"
@@ -289,6 +290,26 @@ TEST_F(ActorControllerTest, AMissingAnimatorIsReportedAndFoundAgainForATrigger) 
     controller.OnAnimationFinished(1);
     controller.OnAnimationFinished(2);
     EXPECT_EQ(finished, 2);
+}
+
+TEST_F(ActorControllerTest, TheEntityLayerFindsTheBodysActorAndItsAnchors) {
+    auto& person = MakeBody<HumanActorController>({1, 0, 2}, 0);
+    auto& animal = MakeBody<movement::AnimalActorController>({5, 0, 5}, 0, 0, "Animal");
+    auto* seen = person.Owner().GetComponent<world::IActorController>();
+    ASSERT_EQ(seen, static_cast<world::IActorController*>(&person));
+    EXPECT_TRUE(seen->IsHumanActor());
+    EXPECT_EQ(seen->GetPosition(), (Vector3{1, 0, 2}));
+    EXPECT_FALSE(animal.Owner().GetComponent<world::IActorController>()->IsHumanActor());
+
+    auto* provider = person.Owner().GetComponent<world::IFocusTransformProvider>();
+    ASSERT_NE(provider, nullptr);
+    EXPECT_FALSE(provider->FocusTransform());
+    auto& head = graph.CreateObject("Head", &person.Owner());
+    head.SetLocalPosition({0, 1.5f, 0});
+    person.SetFocusTransform(&head);
+    EXPECT_EQ(provider->FocusTransform(), (Vector3{1, 1.5f, 2}));
+    graph.DestroyImmediate(head);
+    EXPECT_FALSE(provider->FocusTransform());
 }
 
 // Human strolls. Maps: '.' open, '#' blocked; row r is grid y = r.

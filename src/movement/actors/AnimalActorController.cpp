@@ -192,7 +192,7 @@ bool AnimalActorController::ReactsToContact() const {
 
 void AnimalActorController::SetIdle(bool idle) {
     const auto* agent = Entity() != nullptr ? Entity()->GetModule<AgentModule>() : nullptr;
-    IActorController* controller =
+    movement::IActorController* controller =
         agent != nullptr && agent->Controller() != nullptr ? agent->Controller() : this;
     if (IAnimator* animator = controller->Animator()) {
         animator->SetBool("Idle", idle);
@@ -200,11 +200,11 @@ void AnimalActorController::SetIdle(bool idle) {
 }
 
 void AnimalActorController::OnTriggerEnter(platform::TriggerVolume& other) {
-    auto* otherController = other.Owner().GetComponent<IActorController>();
+    auto* otherController = other.Owner().GetComponent<movement::IActorController>();
     if (otherController == nullptr || otherController == this || !ReactsToContact()) {
         return;
     }
-    std::vector<IActorController*> avoided = AvoidanceActorControllers();
+    std::vector<movement::IActorController*> avoided = AvoidanceActorControllers();
     if (std::find(avoided.begin(), avoided.end(), otherController) == avoided.end()) {
         avoided.push_back(otherController);
         AvoidanceActorControllers(std::move(avoided));
@@ -226,11 +226,11 @@ void AnimalActorController::OnTriggerEnter(platform::TriggerVolume& other) {
 }
 
 void AnimalActorController::OnTriggerExit(platform::TriggerVolume& other) {
-    auto* otherController = other.Owner().GetComponent<IActorController>();
+    auto* otherController = other.Owner().GetComponent<movement::IActorController>();
     if (otherController == nullptr) {
         return;
     }
-    std::vector<IActorController*> avoided = AvoidanceActorControllers();
+    std::vector<movement::IActorController*> avoided = AvoidanceActorControllers();
     std::erase(avoided, otherController);
     AvoidanceActorControllers(std::move(avoided));
     std::erase_if(_avoidedObjects, [&](const auto& entry) { return entry.first == otherController; });
@@ -240,8 +240,8 @@ void AnimalActorController::OnTriggerExit(platform::TriggerVolume& other) {
 }
 
 world::Vector3 AnimalActorController::GetAvoidanceDirection(world::Vector3 point) {
-    const std::vector<IActorController*>& avoided = AvoidanceActorControllers();
-    const bool vanished = std::any_of(avoided.begin(), avoided.end(), [&](IActorController* actor) {
+    const std::vector<movement::IActorController*>& avoided = AvoidanceActorControllers();
+    const bool vanished = std::any_of(avoided.begin(), avoided.end(), [&](movement::IActorController* actor) {
         if (actor == nullptr) {
             return true;
         }
@@ -323,7 +323,7 @@ BaseActorController::Step AnimalActorController::NextDirection(world::Vector3 p,
         }
         perpendicular.push_back(e);
     }
-    const std::vector<IActorController*>& avoided = AvoidanceActorControllers();
+    const std::vector<movement::IActorController*>& avoided = AvoidanceActorControllers();
     const bool avoiding = !avoided.empty() && _avoidanceTicks < FailedAttemptLimit;
     if (!perpendicular.empty()) {
         if (!avoiding) {
@@ -331,12 +331,13 @@ BaseActorController::Step AnimalActorController::NextDirection(world::Vector3 p,
                 Random(0, static_cast<std::int32_t>(perpendicular.size())))];
         }
         for (const Step& candidate : perpendicular) {
-            const bool away = std::all_of(avoided.begin(), avoided.end(), [&](IActorController* actor) {
-                const world::Vector3 from = UnitFrom(actor->GetPosition(), p);
-                return static_cast<float>(candidate[0]) * from.x +
-                           static_cast<float>(candidate[1]) * from.z >=
-                       0.0f;
-            });
+            const bool away =
+                std::all_of(avoided.begin(), avoided.end(), [&](movement::IActorController* actor) {
+                    const world::Vector3 from = UnitFrom(actor->GetPosition(), p);
+                    return static_cast<float>(candidate[0]) * from.x +
+                               static_cast<float>(candidate[1]) * from.z >=
+                           0.0f;
+                });
             if (away) {
                 return candidate;
             }

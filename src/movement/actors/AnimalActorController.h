@@ -92,7 +92,8 @@ private:
     platform::SceneRef<platform::SceneObject> _shadowObject;
     platform::SceneRef<platform::SceneObject> _shadowTarget;
     // The avoided actors' objects, beside the list, so that a vanished one is noticed.
-    std::vector<std::pair<IActorController*, platform::SceneRef<platform::SceneObject>>> _avoidedObjects;
+    std::vector<std::pair<movement::IActorController*, platform::SceneRef<platform::SceneObject>>>
+        _avoidedObjects;
     int _avoidanceTicks = 0;
     int _runTimer = 0;
     float _neededSpaceToRunFactor = 1.0f;

@@ -352,11 +352,21 @@ void BaseActorController::OnAnimationFinished(std::int32_t nameHash) {
     }
 }
 
-void BaseActorController::FocusTransform(platform::SceneObject* anchor) {
+std::optional<world::Vector3> BaseActorController::FocusTransform() const {
+    const platform::SceneObject* anchor = _focusTransform.Get();
+    return anchor != nullptr ? std::optional<world::Vector3>(anchor->Position()) : std::nullopt;
+}
+
+std::optional<world::Vector3> BaseActorController::PinTransform() const {
+    const platform::SceneObject* anchor = _pinTransform.Get();
+    return anchor != nullptr ? std::optional<world::Vector3>(anchor->Position()) : std::nullopt;
+}
+
+void BaseActorController::SetFocusTransform(platform::SceneObject* anchor) {
     _focusTransform = anchor != nullptr ? anchor->Ref() : platform::SceneRef<platform::SceneObject>();
 }
 
-void BaseActorController::PinTransform(platform::SceneObject* anchor) {
+void BaseActorController::SetPinTransform(platform::SceneObject* anchor) {
     _pinTransform = anchor != nullptr ? anchor->Ref() : platform::SceneRef<platform::SceneObject>();
 }
 

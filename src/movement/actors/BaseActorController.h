@@ -9,6 +9,7 @@
 #include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneRef.h"
+#include "world/seams/IGameEntityView.h"
 
 #include <array>
 #include <cstdint>
@@ -34,8 +35,10 @@ class MecaWrapper;
 // The humans' and the animals' controllers add the driver and writer (their tuning differs) and
 // the random stroll paths. A controller is made with its body's scene object: AddComponent<T>(services).
 class BaseActorController : public platform::Component,
-                            public IActorController,
-                            public IAnimationEventsListener {
+                            public movement::IActorController,
+                            public IAnimationEventsListener,
+                            public world::IActorController,
+                            public world::IFocusTransformProvider {
 public:
     // A grid step of a random path: (grid x, grid y).
     using Step = std::array<int, 2>;
@@ -53,9 +56,11 @@ public:
     void OnDestroy() override;
     void OnLateUpdate(float dt) override;
 
-    // IActorController
-    const std::vector<IActorController*>& AvoidanceActorControllers() const override { return _avoidance; }
-    void AvoidanceActorControllers(std::vector<IActorController*> controllers) override {
+    // movement::IActorController
+    const std::vector<movement::IActorController*>& AvoidanceActorControllers() const override {
+        return _avoidance;
+    }
+    void AvoidanceActorControllers(std::vector<movement::IActorController*> controllers) override {
         _avoidance = std::move(controllers);
     }
     world::Vector3 InitialPositionOffset() const override { return _initialPositionOffset; }
@@ -85,6 +90,7 @@ public:
     void Animator(IAnimator* animator) override;
     void SetForceMotion(bool forceMotion) override;
     MotionState GetMotionState() const override;
+    // Both contracts' position: the body's world position.
     world::Vector3 GetPosition() const override;
     platform::Quaternion GetRotation() const override;
     world::Vector3 GetForwardDir() const override;
@@ -97,11 +103,12 @@ public:
     // IAnimationEventsListener: the stored callback stays, so every later finished state reaches it.
     void OnAnimationFinished(std::int32_t nameHash) override;
 
-    // Anchors for the camera, pins and context menus; null when the body's template sets none.
-    platform::SceneObject* FocusTransform() const { return _focusTransform.Get(); }
-    void FocusTransform(platform::SceneObject* anchor);
-    platform::SceneObject* PinTransform() const { return _pinTransform.Get(); }
-    void PinTransform(platform::SceneObject* anchor);
+    // world::IFocusTransformProvider: the world positions of the anchors the camera, pins and
+    // context menus use; none when the body's template sets no anchor (or it is gone).
+    std::optional<world::Vector3> FocusTransform() const override;
+    std::optional<world::Vector3> PinTransform() const override;
+    void SetFocusTransform(platform::SceneObject* anchor);
+    void SetPinTransform(platform::SceneObject* anchor);
 
     void StartContextMenuPose(bool triggerHappyPose);
     void EndContextMenuPose(bool triggerHappyPose);
@@ -181,7 +188,7 @@ private:
     int _updateIntervalOffset = 0;
     float _targetRotationTolerance = UnsetRotationTolerance;
     platform::Quaternion _rotTarget{0.0f, 0.0f, 0.0f, 0.0f};
-    std::vector<IActorController*> _avoidance;
+    std::vector<movement::IActorController*> _avoidance;
     float _defaultMovementSpeed = 1.0f;
     bool _isPriorityPath = false;
     MotionCallback _motionCallback;

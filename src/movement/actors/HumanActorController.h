@@ -14,6 +14,9 @@ public:
 
     explicit HumanActorController(ActorServices services) : BaseActorController(std::move(services)) {}
 
+    // A person's walk depends on its animation, so it keeps animating off screen.
+    bool IsHumanActor() const override { return true; }
+
     // The start cell's centre plus up to steps nodes; stores the network always and the group
     // while none is stored.
     Path GetRandomPath(PathNetwork& pathNetwork, PathGroups pathGroup, int steps) override;

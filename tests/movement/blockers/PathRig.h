@@ -96,7 +96,8 @@ struct PathRig {
     world::IEntityManager& Index() const { return parks.Current().EntityManager(); }
 
     // A tile entity at (x, y) in the current park, not yet in its index.
-    std::shared_ptr<world::GameEntity> Make(std::int32_t x, std::int32_t y) {
+    std::shared_ptr<world::GameEntity> Make(std::int32_t x, std::int32_t y,
+                                            park::VOGroundTemplate* templ = nullptr) {
         auto entity = world::GameEntity::Create();
         auto render = std::make_shared<world::MeshRenderModule>(bus);
         render->SetLayer("Path");
@@ -109,13 +110,14 @@ struct PathRig {
             &static_cast<movement::PathNetwork&>(parks.Current().PathNetwork()),
             y > 32 ? movement::PathGroups::ParkPaths : movement::PathGroups::EntrancePaths));
         entity->AddModule(std::make_shared<park::PathDataProviderModule>(
-            ground, *records.back(), park::PathTileServices{bus, parks, &host}));
+            templ != nullptr ? *templ : ground, *records.back(), park::PathTileServices{bus, parks, &host}));
         return entity;
     }
 
     // A tile of a loaded park: indexed and in state Default, as spawning leaves it.
-    std::shared_ptr<world::GameEntity> Spawn(std::int32_t x, std::int32_t y) {
-        auto entity = Make(x, y);
+    std::shared_ptr<world::GameEntity> Spawn(std::int32_t x, std::int32_t y,
+                                             park::VOGroundTemplate* templ = nullptr) {
+        auto entity = Make(x, y, templ);
         Index().AddEntity(entity, false);
         entity->SetCurrentState(world::GameEntityState::Default);
         return entity;

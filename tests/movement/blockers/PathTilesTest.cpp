@@ -1,5 +1,6 @@
 #include "movement/blockers/PathRig.h"
 #include "park/PlacementFakes.h"
+#include "park/placement/PlacementCommandSeams.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -192,6 +193,55 @@ TEST_F(PathTilesTest, ATileOfAParkNoLongerShownLeavesItsNeighboursAlone) {
     rig.parks.Own().EntityManager().RemoveEntity(middle, false);
     EXPECT_EQ(Type(left), PathTileType::EndRight);
     EXPECT_EQ(rig.Mask(43, 41), ParkPaths);
+}
+
+// Every item taken up goes into one stack of the old tile's product.
+class Returns : public park::IWarehouseReturns {
+public:
+    const server::IProduct* GetProductByObjectTemplateId(const std::string&,
+                                                         const std::optional<std::string>&) const override {
+        return &product;
+    }
+    server::IWarehouseProduct* AddWarehouseProduct(const kernel::MongoId&, std::int32_t amount, bool,
+                                                   const park::WarehouseProductInfo*) override {
+        stack.count += amount;
+        return &stack;
+    }
+    park::fakes::Product product{"product_ground_sand"};
+    park::fakes::Stack stack{"w-sand", 0, 0};
+};
+
+TEST_F(PathTilesTest, PavingOverATileOfAnotherGroundReplacesItInsteadOfCreatingOne) {
+    park::fakes::Warehouse warehouse;
+    park::fakes::Stack stone{"w-stone", 1, 0};
+    warehouse.byProduct["product_ground_stone"] = &stone;
+    Returns returns;
+    rig.locator.Provide<server::IProductManager>(&warehouse);
+    rig.locator.Provide<park::IWarehouseReturns>(&returns);
+    park::VOGroundTemplate sand;
+    sand.Id = "ground_sand";
+    park::VOGroundTemplate stoneGround;
+    stoneGround.Id = "ground_stone";
+    const auto old = rig.Spawn(40, 40, &sand);
+    rig.records.front()->InstanceId = kernel::MongoId("g00000000000000000000001");
+    rig.ParkSpawned();
+
+    const auto paved = rig.Make(40, 40, &stoneGround);
+    rig.Index().AddEntity(paved, false);
+    paved->SetCurrentState(world::GameEntityState::Default);
+    PathRig::Tile(*paved).CommitEntityCreation(product, nullptr);
+    rig.batches.TimedUpdate(60.0f, false);
+
+    ASSERT_EQ(rig.service.sent.size(), 1u);
+    ASSERT_EQ(rig.service.sent[0].payloads.size(), 1u);
+    const auto& entry = rig.service.sent[0].payloads[0];
+    EXPECT_EQ(entry["command_name"], "replaceGround");
+    EXPECT_EQ(entry["instance_id"], "g00000000000000000000001");
+    EXPECT_EQ(entry["prototype_id"], "ground_stone");
+    EXPECT_EQ(stone.count, 0);
+    EXPECT_EQ(returns.stack.count, 1);
+    EXPECT_TRUE(old->Disposed());
+    EXPECT_EQ(rig.Index().GetPathEntities(world::Cell::GetCell(41, 41)).size(), 1u);
 }
 
 TEST(PathTileTest, StaticEntranceTilesAvoidTheContextMenu) {

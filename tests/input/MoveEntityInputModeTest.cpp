@@ -375,7 +375,7 @@ TEST_F(MoveTest, RotatingFourTimesReturnsAndCancelRestoresRotationFlipAndCell) {
     EXPECT_TRUE(mode->IsRotating) << "until the rotate effect ends";
 
     mode->Rotate(90);
-    mode->Flip();
+    EXPECT_EQ(bench->Spatial()->OccupiedCells().Bounds().Height, 3) << "turned upright";
     input.InjectDown(At(40, 40), false);
     input.InjectCurrentCell(At(45, 47));
     ASSERT_NE(CellOf(bench), At(40, 40));
@@ -388,6 +388,28 @@ TEST_F(MoveTest, RotatingFourTimesReturnsAndCancelRestoresRotationFlipAndCell) {
     EXPECT_EQ(bench->CurrentState(), world::GameEntityState::Default);
     EXPECT_EQ(journal, (Journal{"pins shown", "rotated", "moved 40,40 from 40,40", "placement canceled",
                                 "reopen window", "cells", "arrows cleared", "hide hint advisor_hint_move"}));
+
+    // A footprint without symmetry: a flip does not undo its turn.
+    const auto corner = Object(At(70, 70), 1, 1);
+    CellSet shape;
+    for (const Cell c : {At(0, 0), At(1, 0), At(2, 0), At(0, 1)}) {
+        shape.Add(c);
+    }
+    corner->Spatial()->Init(70, 70, shape);
+    const CellSet before = corner->Spatial()->OccupiedCells();
+    const auto turning = Run(corner);
+    turning->Rotate(90);
+    input.StopInputMode(InputModeStop::Cancel);
+    EXPECT_EQ(corner->Spatial()->OccupiedCells(), before);
+
+    const auto mirror = Object(At(60, 60), 1, 1);
+    mirror->Spatial()->Init(60, 60, CellSet(0, 0, 2, 1));
+    const auto flipping = Run(mirror);
+    flipping->Flip();
+    ASSERT_TRUE(mirror->Spatial()->Flipped());
+    input.StopInputMode(InputModeStop::Cancel);
+    EXPECT_FALSE(mirror->Spatial()->Flipped());
+    EXPECT_EQ(mirror->Spatial()->OccupiedCells(), CellSet(60, 60, 2, 1));
 }
 
 TEST_F(MoveTest, CancellingAnEnclosureRestoresItsContents) {

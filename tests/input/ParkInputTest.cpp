@@ -1,3 +1,4 @@
+#include "input/modes/CameraAnchors.h"
 #include "input/modes/CameraMessages.h"
 #include "input/modes/CameraScrollMath.h"
 #include "input/modes/InertiaScrolling.h"
@@ -15,6 +16,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Screen.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Selectables.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
 #include "world/entities/GameEntityListeners.h"
@@ -568,6 +570,23 @@ TEST_F(ParkInputTest, FocusOnARaisedPointShiftsAlongTheViewDirection) {
     bus.Publish(world::FocusTransformMessage(sender, {50, 2, 50}, 1.0f, false, false, true));
     EXPECT_EQ(rig.resets, 1);
     EXPECT_NEAR(RigAt().z, 53.0f, 1e-4f) << "height and y offset, each a unit step of the view direction";
+}
+
+TEST_F(ParkInputTest, TheRotateButtonIsHiddenWhenCreatedAndTurnsFortyDegreesAboutTheScreenCentre) {
+    std::vector<RotateCameraMessage> turns;
+    auto token =
+        bus.Subscribe<RotateCameraMessage>([&](const RotateCameraMessage& m) { turns.push_back(m); });
+    platform::SceneObject& hud = graph.CreateObject("RotateButton");
+    auto& clickable = hud.AddComponent<platform::Button>();
+    hud.AddComponent<RotateCameraButtonComponent>().SetMessageBus(&bus);
+    EXPECT_FALSE(hud.ActiveSelf());
+    hud.SetActive(true);
+    rig.rig.SetPosition({20, 0, 30});
+    clickable.OnClick().Invoke();
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_FLOAT_EQ(turns[0].RotationAngle, 40.0f);
+    EXPECT_NEAR(turns[0].RotationPoint.x, 20.0f, 1e-4f);
+    EXPECT_NEAR(turns[0].RotationPoint.z, 30.0f, 1e-4f);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "movement/AnimationTriggerComponent.h"
 #include "movement/actors/AnimalActorController.h"
 #include "movement/actors/HumanActorController.h"
+#include "movement/jobs/SpecialAnimationJob.h"
 #include "movement/motion/MecaDriver.h"
 #include "movement/motion/MotionMath.h"
 #include "support/LogCapture.h"
@@ -274,6 +275,50 @@ TEST_F(ActorControllerTest, TheContextMenuStopsAnAnimalFacesTheCameraAndClosesSa
     EXPECT_FALSE(animator->GetBool("Idle"));
     EXPECT_FALSE(animator->IsTriggerSet("Happy"));
     EXPECT_EQ(toyAnimator.triggers.size(), 2u);
+}
+
+TEST_F(ActorControllerTest, TheAdvisorWavesOnceTurnedAndFacesItsWayAgainAfterTheMenu) {
+    struct Advisor : movement::IAdvisorRole {};
+    auto& advisor = MakeBody<HumanActorController>({3.5f, 0, 3.5f}, 0);
+    advisor.UpdateInterval(1);
+    auto entity = MakeEntity(true);
+    entity->AddModule(std::make_shared<Advisor>());
+    advisor.Entity(entity.get());
+    auto* agent = entity->GetModule<movement::AgentModule>();
+    agent->Controller(&advisor);
+    auto* animator = advisor.Owner().GetComponent<mirelon::platform::Animator>();
+
+    advisor.StartContextMenuPose(false);
+    advisor.ForceTargetRotation();
+    Frames(1);
+    EXPECT_FALSE(advisor.GetMecaDriver()->AlwaysForceRotation());
+    auto* wave = dynamic_cast<movement::SpecialAnimationJob*>(agent->CurrentJob().get());
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->AnimationName(), "WaveLookUp");
+    EXPECT_FALSE(animator->GetBool("Idle"));
+    agent->Advance(0.1f); // still selected: the job plays its animation
+    EXPECT_TRUE(animator->IsTriggerSet("WaveLookUp"));
+    advisor.OnAnimationFinished(mirelon::platform::Animator::StringToHash("WaveLookUp"));
+    EXPECT_TRUE(animator->GetBool("LookUpIdle"));
+
+    advisor.EndContextMenuPose(false);
+    EXPECT_FALSE(animator->GetBool("LookUpIdle"));
+    EXPECT_FALSE(advisor.GetMecaDriver()->AlwaysForceRotation());
+    advisor.OnAnimationFinished(mirelon::platform::Animator::StringToHash("LookUpIdle"));
+    EXPECT_FALSE(advisor.GetMecaDriver()->AlwaysForceRotation());
+    advisor.OnAnimationFinished(mirelon::platform::Animator::StringToHash("LookUpIdleOut"));
+    EXPECT_TRUE(advisor.GetMecaDriver()->AlwaysForceRotation());
+}
+
+TEST_F(ActorControllerTest, LookingAtAPointWhileWalkingLooksFromTheEndOfThePath) {
+    auto& controller = MakeBody<HumanActorController>({0.5f, 0, 0.5f}, 0);
+    controller.SetLookAtPosition({5.5f, 3, 5.5f}, 2.0f);
+    EXPECT_NEAR(movement::Yaw(*controller.GetMecaDriver()->TargetRotation()), 45.0f, 1e-3f);
+    Path walk = Line({{0.5f, 0, 0.5f}, {0.5f, 0, 5.5f}});
+    controller.MoveOnPath(walk, 0, false, nullptr, false);
+    controller.SetLookAtPosition({5.5f, 3, 5.5f}, 2.0f);
+    EXPECT_NEAR(movement::Yaw(*controller.GetMecaDriver()->TargetRotation()), 90.0f, 1e-3f);
+    EXPECT_EQ(controller.GetMecaDriver()->TargetRotationTolerance(), 2.0f);
 }
 
 TEST_F(ActorControllerTest, AMissingAnimatorIsReportedAndFoundAgainForATrigger) {

@@ -180,6 +180,17 @@ TEST_F(AnimalActorTest, AShinyBabyGlowsAndGetsItsSparklesOnceTheTemplateHasLoade
     EXPECT_EQ(templates.requested.size(), 1u);
 }
 
+TEST_F(AnimalActorTest, TheShadowLiesUnderItsTargetAtItsOwnHeight) {
+    auto& animal = Animal({}, 0);
+    auto& shadow = graph.CreateObject("Shadow", &animal.Owner());
+    shadow.SetPosition({0, 0.05f, 0});
+    auto& target = graph.CreateObject("Hips", &animal.Owner());
+    target.SetPosition({2, 1.2f, 3});
+    animal.SetShadow(&shadow, &target);
+    EXPECT_EQ(animal.ShadowObject(), &shadow);
+    EXPECT_EQ(animal.GetShadowPlacement().position, (Vector3{2, 0.05f, 3}));
+}
+
 TEST_F(AnimalActorTest, ARunnerRunsAfterTheTimeToRunOnlyWhereTheEnclosureIsRoomy) {
     struct Case {
         std::optional<std::int32_t> space;

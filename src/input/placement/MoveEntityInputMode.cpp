@@ -2,11 +2,14 @@
 
 #include "input/hints/AdvisorHintMessages.h"
 #include "input/modes/InputManager.h"
+#include "input/modes/ParkInputComponent.h"
 #include "input/placement/PlacementMessages.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/seams/ILoca.h"
+#include "kernel/services/ServiceLocator.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "platform/loop/IFrameLoop.h"
+#include "platform/scene/SceneGraph.h"
 #include "server/seams/ISoundManager.h"
 #include "world/entities/BorderModule.h"
 #include "world/entities/EntityMessages.h"
@@ -38,6 +41,25 @@ std::vector<Cell> ToVector(const CellSet& cells) {
 }
 
 } // namespace
+
+MoveEntityServices MoveEntityServices::FromLocator(platform::SceneGraph& graph) {
+    MoveEntityServices services;
+    if (auto* locator = kernel::ServiceLocator::Instance()) {
+        services.Bus = locator->GetService<kernel::IMessageBus>();
+        services.Input = dynamic_cast<InputManager*>(locator->GetService<kernel::IInputManager>());
+        services.Loca = locator->GetService<kernel::ILoca>();
+        services.Sound = locator->GetService<server::ISoundManager>();
+    }
+    services.Loop = &graph.Loop();
+    platform::SceneGraph* scene = &graph;
+    services.PointerCell = [scene]() -> std::optional<Cell> {
+        if (ParkInputComponent* park = ParkInputComponent::Instance(*scene)) {
+            return park->GetCurrentCell();
+        }
+        return std::nullopt;
+    };
+    return services;
+}
 
 MoveEntityInputMode::MoveEntityInputMode(world::GameEntityPtr entity, bool drag, bool discardFirstInvalidMsg,
                                          std::int32_t placementSteps, bool firstPlacement,

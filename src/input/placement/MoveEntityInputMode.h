@@ -18,7 +18,8 @@ class ILoca;
 }
 namespace mirelon::platform {
 class IFrameLoop;
-}
+class SceneGraph;
+} // namespace mirelon::platform
 namespace mirelon::server {
 class ISoundManager;
 }
@@ -47,6 +48,11 @@ struct MoveEntityServices {
     std::function<void(bool)> ShowPinLayer;
     // The park camera may turn while an object is moved.
     std::function<void()> UnlockCameraRotation;
+
+    // The running client's: the locator's bus, switchboard, texts and sounds, the graph's frame loop
+    // and its park pointer input. The pin layer and the camera lock stay unset until their scene
+    // parts exist.
+    static MoveEntityServices FromLocator(platform::SceneGraph& graph);
 };
 
 // The mode in which the player moves one park object over the grid: it follows the pointer in

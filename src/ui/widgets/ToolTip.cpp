@@ -111,9 +111,12 @@ void ToolTip::OnPointerDown(platform::PointerEventData&) {
 void ToolTip::OnPointerExit(platform::PointerEventData&) {
     Cancel();
     if (Owner().ActiveInHierarchy()) {
-        _touchProtection = StartRoutine(
-            []() -> platform::Routine { co_await platform::WaitSeconds(TouchProtectionSeconds); }());
+        _touchProtection = StartRoutine(TouchProtection());
     }
+}
+
+platform::Routine ToolTip::TouchProtection() {
+    co_await platform::WaitSeconds(TouchProtectionSeconds);
 }
 
 void ToolTip::OnPointerUp(platform::PointerEventData& eventData) {

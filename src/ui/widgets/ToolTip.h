@@ -90,6 +90,8 @@ protected:
     std::string _body;
 
 private:
+    static platform::Routine TouchProtection();
+
     platform::SceneRef<platform::Button> _observedButton;
     int _clickListener = 0;
     platform::RoutineHandle _touchProtection;

@@ -37,6 +37,12 @@ public:
 
     PathGroups Group() const { return _group; }
 
+protected:
+    PathNetwork* Network() const { return _network; }
+    // The cells of the last opening; none before the first.
+    const std::optional<world::CellSet>& RememberedCells() const { return _oldOccupiedCells; }
+    void Remember(world::CellSet cells) { _oldOccupiedCells = std::move(cells); }
+
 private:
     PathNetwork* _network;
     PathGroups _group;

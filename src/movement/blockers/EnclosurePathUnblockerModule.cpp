@@ -1,0 +1,73 @@
+#include "movement/blockers/EnclosurePathUnblockerModule.h"
+
+#include "kernel/services/IMessageBus.h"
+#include "movement/PathNetwork.h"
+#include "movement/blockers/PathBlockerModule.h"
+#include "world/entities/GameEntity.h"
+#include "world/factories/placement/PlacementRoles.h"
+
+namespace mirelon::movement {
+
+EnclosurePathUnblockerModule::EnclosurePathUnblockerModule(PathNetwork* network, kernel::IMessageBus& bus)
+    : PathUnblockerModule(network, PathGroups::Enclosure) {
+    _extended = bus.Subscribe<EnclosureExtendedMessage>(
+        [this](const EnclosureExtendedMessage& message) { OnEnclosureExtended(message); });
+}
+
+world::CellSet EnclosurePathUnblockerModule::GetOccupiedCells() const {
+    const world::GameEntity* owner = Owner();
+    const auto* cells = owner != nullptr ? owner->GetModule<IEnclosurePathCells>() : nullptr;
+    return cells != nullptr ? cells->GetValidEnclosurePathCells() : world::CellSet();
+}
+
+void EnclosurePathUnblockerModule::UnblockPath() {
+    if (Network() == nullptr) {
+        return;
+    }
+    const world::CellSet cells = GetOccupiedCells();
+    Remember(cells);
+    Network()->SetAccessibleCells(&cells, PathGroups::Enclosure);
+}
+
+void EnclosurePathUnblockerModule::BlockOld() {
+    const world::GameEntity* owner = Owner();
+    const auto* container = owner != nullptr ? owner->GetModule<world::IEnclosureContainerModule>() : nullptr;
+    if (container != nullptr) {
+        for (const world::GameEntityPtr& entity : container->ContainedEntities()) {
+            for (PathBlockerModule* blocker : entity->GetModules<PathBlockerModule>()) {
+                blocker->ClearOldOccupiedCells();
+            }
+        }
+    }
+    if (Network() != nullptr && RememberedCells()) {
+        Network()->SetInaccessibleCells(&*RememberedCells(), PathGroups::All);
+    }
+}
+
+void EnclosurePathUnblockerModule::OnEnclosureExtended(const EnclosureExtendedMessage& message) {
+    world::GameEntity* owner = Owner();
+    if (owner == nullptr || message.Enclosure().get() != owner) {
+        return;
+    }
+    if (RememberedCells() && !RememberedCells()->Empty()) {
+        BlockOld();
+    }
+    UnblockPath();
+    const auto* container = owner->GetModule<world::IEnclosureContainerModule>();
+    if (container == nullptr) {
+        return;
+    }
+    for (const world::GameEntityPtr& entity : container->ContainedEntities()) {
+        if (entity && !entity->HasModule<world::IAnimalDataProvider>()) {
+            entity->SetCurrentState(world::GameEntityState::Placing);
+            entity->SetCurrentState(world::GameEntityState::Default);
+        }
+    }
+}
+
+void EnclosurePathUnblockerModule::Dispose() {
+    PathUnblockerModule::Dispose();
+    _extended.Dispose();
+}
+
+} // namespace mirelon::movement

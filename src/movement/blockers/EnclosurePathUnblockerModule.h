@@ -1,0 +1,52 @@
+#pragma once
+
+#include "kernel/messages/MessageBase.h"
+#include "kernel/services/MessageSubscriptionToken.h"
+#include "movement/blockers/PathUnblockerModule.h"
+#include "world/entities/IEntityManager.h"
+
+namespace mirelon::kernel {
+class IMessageBus;
+}
+
+namespace mirelon::movement {
+
+// What an enclosure's unblocker asks of its container module: the cells animals may walk on (the
+// inner cells without the two outermost rings and without the cells of contained objects).
+class IEnclosurePathCells : public virtual world::EntityModule {
+public:
+    virtual world::CellSet GetValidEnclosurePathCells() const = 0;
+};
+
+// An enclosure changed its shape.
+class EnclosureExtendedMessage : public kernel::MessageBase {
+public:
+    EnclosureExtendedMessage(kernel::SenderRef sender, world::GameEntityPtr enclosure)
+        : MessageBase(std::move(sender)), _enclosure(std::move(enclosure)) {}
+    const world::GameEntityPtr& Enclosure() const { return _enclosure; }
+
+private:
+    world::GameEntityPtr _enclosure;
+};
+
+// Opens an enclosure's walkable cells for its animals. When the enclosure is extended, the old
+// cells close, the new ones open, and every contained object but the animals closes its cells
+// again over the re-opened ground.
+class EnclosurePathUnblockerModule : public PathUnblockerModule {
+public:
+    EnclosurePathUnblockerModule(PathNetwork* network, kernel::IMessageBus& bus);
+
+    // The container's valid path cells; none without a container.
+    world::CellSet GetOccupiedCells() const override;
+    void UnblockPath() override;
+    // The contained objects' blockers forget their last closing first, so their next state
+    // change does not give back cells of the old ground.
+    void BlockOld() override;
+    void Dispose() override;
+    void OnEnclosureExtended(const EnclosureExtendedMessage& message);
+
+private:
+    kernel::MessageSubscriptionToken _extended;
+};
+
+} // namespace mirelon::movement

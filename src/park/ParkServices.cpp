@@ -14,6 +14,7 @@
 #include "park/definitions/GameObjectDefinitionsLoader.h"
 #include "park/factories/FactoryEnvironment.h"
 #include "park/factories/FactoryManager.h"
+#include "park/factories/IAgentModuleFactory.h"
 #include "park/factories/IFactoryManager.h"
 #include "park/instances/InstanceManager.h"
 #include "park/land/ExtensionManager.h"
@@ -119,7 +120,8 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<kernel::DateUtils>(),
         services.GetService<kernel::MongoIdGenerator>(),
         pathBlockers,
-        services.GetService<IParkHost>()};
+        services.GetService<IParkHost>(),
+        services.GetService<IAgentModuleFactory>()};
 }
 
 // The factory manager over the park's services; the seams are a base so they are made first.

@@ -1,12 +1,15 @@
 #include "movement/jobs/JobServices.h"
 
 #include "kernel/startup/ServiceCatalog.h"
+#include "movement/agents/AgentModuleFactory.h"
 #include "movement/jobs/JobProviderRegistry.h"
 
 namespace mirelon::movement {
 
 void AddJobServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSingleton<IJobProviderRegistry, JobProviderRegistry>("IJobProviderRegistry");
+    // Before the list: the factory manager, built early, takes it when it is made.
+    catalog.AddInstances(AgentModuleFactory::Register);
 }
 
 } // namespace mirelon::movement

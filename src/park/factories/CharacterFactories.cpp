@@ -1,5 +1,6 @@
 #include "park/factories/CharacterFactories.h"
 
+#include "park/factories/IAgentModuleFactory.h"
 #include "park/instances/IInstanceManager.h"
 #include "platform/core/Log.h"
 #include "world/entities/GameEntity.h"
@@ -94,39 +95,44 @@ void CharacterFactory::MoveCharacterToRandomPathCell(world::GameEntity& characte
     }
 }
 
-std::shared_ptr<world::IAgentModule> CharacterFactory::StrollOnly() {
+std::shared_ptr<world::IAgentModule> CharacterFactory::StrollOnly(world::IPathNetwork* pathNetwork) const {
+    if (_services.Agents != nullptr) {
+        if (auto agent = _services.Agents->StrollingHumanAgent(pathNetwork)) {
+            return agent;
+        }
+    }
     return AgentOf({{"HumanStrollBehaviour", kParkPaths}});
 }
 
 std::shared_ptr<world::IAgentModule>
-CharacterFactory::CreateAgentModule(const std::string&, world::IPathNetwork*, const VOEmployee*,
+CharacterFactory::CreateAgentModule(const std::string&, world::IPathNetwork* pathNetwork, const VOEmployee*,
                                     world::GameObjectDefinition&, world::PinModule&, world::GameEntity&) {
-    return StrollOnly();
+    return StrollOnly(pathNetwork);
 }
 
 std::shared_ptr<world::IAgentModule>
-AdvisorFactory::CreateAgentModule(const std::string&, world::IPathNetwork*, const VOEmployee*,
+AdvisorFactory::CreateAgentModule(const std::string&, world::IPathNetwork* pathNetwork, const VOEmployee*,
                                   world::GameObjectDefinition&, world::PinModule&,
                                   world::GameEntity& entity) {
     AddPending(entity, "AdvisorModule");
-    return StrollOnly();
+    return StrollOnly(pathNetwork);
 }
 
 std::shared_ptr<world::IAgentModule>
-EmployeeFactory::CreateAgentModule(const std::string& id, world::IPathNetwork*, const VOEmployee* data,
-                                   world::GameObjectDefinition&, world::PinModule&,
+EmployeeFactory::CreateAgentModule(const std::string& id, world::IPathNetwork* pathNetwork,
+                                   const VOEmployee* data, world::GameObjectDefinition&, world::PinModule&,
                                    world::GameEntity& entity) {
     const bool own = _services.InstanceManager.IsOwn();
     const VOEmployeeTemplate* templ = data != nullptr ? GetTemplate(data->TemplateId) : nullptr;
     AddPending(entity, "EmployeeDataProvider", own ? "employees, own park" : "employees, foreign park");
     if (!own) {
-        return StrollOnly();
+        return StrollOnly(pathNetwork);
     }
     if (templ == nullptr) {
         // The prototypes name every employee's template; a record without one cannot work.
         platform::EngineLog::Warning("[Employee] No template " + (data != nullptr ? data->TemplateId : "") +
                                      " for employee " + id + "; it only strolls");
-        return StrollOnly();
+        return StrollOnly(pathNetwork);
     }
     switch (templ->employee_type) {
     case EmployeeType::Gardener:

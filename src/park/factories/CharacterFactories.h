@@ -24,6 +24,7 @@ class PinModule;
 
 namespace mirelon::park {
 
+class IAgentModuleFactory;
 class IInstanceManager;
 
 // The services a character factory is made with.
@@ -31,6 +32,8 @@ struct CharacterServices {
     kernel::IMessageBus& MessageBus;
     IInstanceManager& InstanceManager;
     world::IPinUIRenderManager& PinManager;
+    // The agents' job queues; without it the characters keep stand-ins.
+    IAgentModuleFactory* Agents = nullptr;
 };
 
 // Builds a walking character from a definition id: renderer "agent.<id>" on layer "Agent", a
@@ -64,7 +67,7 @@ protected:
                       world::GameObjectDefinition& def, world::PinModule& pinModule,
                       world::GameEntity& entity);
     // One human stroll along the park's paths.
-    static std::shared_ptr<world::IAgentModule> StrollOnly();
+    std::shared_ptr<world::IAgentModule> StrollOnly(world::IPathNetwork* pathNetwork = nullptr) const;
 
     CharacterServices _services;
 

@@ -63,7 +63,8 @@ bool FactoryManager::CreateFactories() {
     if (_isInitialized) {
         return true;
     }
-    const CharacterServices characters{_services.MessageBus, _services.InstanceManager, _services.PinManager};
+    const CharacterServices characters{_services.MessageBus, _services.InstanceManager, _services.PinManager,
+                                       _services.Agents};
     _visitorFactory = std::make_unique<VisitorFactory>(characters);
     _advisorFactory = std::make_unique<AdvisorFactory>(characters);
     _employeeFactory = std::make_unique<EmployeeFactory>(characters);

@@ -3,6 +3,7 @@
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/construction/ConstructionModule.h"
+#include "park/factories/IAgentModuleFactory.h"
 #include "park/factories/PendingDataProvider.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/paths/PathDataProviderModule.h"
@@ -172,13 +173,22 @@ void AnimalFactory::AddModules(world::GameEntity& entity, VOAnimalTemplate& temp
         entity.Spatial()->Init(entity.Spatial()->X(), entity.Spatial()->Y(), *definition.BabyOccupation);
     }
 
-    const std::string idleOnly = _services.InstanceManager.IsOwn() ? "group 8, walks" : "group 8, idle only";
-    Behaviours behaviours;
-    if (!provider->IsBaby()) {
-        behaviours.Add("AnimalPossibilityJobBehaviour", kEnclosureGroup);
+    std::shared_ptr<world::IAgentModule> agent;
+    if (_services.Agents != nullptr) {
+        agent = _services.Agents->AnimalAgent(entity, provider->IsBaby(), !_services.InstanceManager.IsOwn());
     }
-    behaviours.Add("AnimalStrollBehaviour", idleOnly);
-    entity.AddModule(behaviours.Module());
+    if (agent) {
+        entity.AddModule(std::dynamic_pointer_cast<world::EntityModule>(agent));
+    } else {
+        const std::string idleOnly =
+            _services.InstanceManager.IsOwn() ? "group 8, walks" : "group 8, idle only";
+        Behaviours behaviours;
+        if (!provider->IsBaby()) {
+            behaviours.Add("AnimalPossibilityJobBehaviour", kEnclosureGroup);
+        }
+        behaviours.Add("AnimalStrollBehaviour", idleOnly);
+        entity.AddModule(behaviours.Module());
+    }
 
     if (data.Level == 0) {
         data.Level = 1;

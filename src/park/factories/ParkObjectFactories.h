@@ -18,6 +18,7 @@ class PinModule;
 
 namespace mirelon::park {
 
+class IAgentModuleFactory;
 class IFactoryManager;
 class IInstanceManager;
 class IParkHost;
@@ -40,6 +41,8 @@ struct FactoryServices {
     const IPathBlockerModules* PathBlockers = nullptr;
     // Runs the path tiles' end-of-frame follow-ups; without it they run at once.
     IParkHost* Host = nullptr;
+    // The agents' job queues; without it the walking kinds keep stand-ins.
+    IAgentModuleFactory* Agents = nullptr;
 };
 
 // A kind factory: the generic base plus the services the kinds' modules take.

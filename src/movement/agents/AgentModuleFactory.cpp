@@ -1,0 +1,73 @@
+#include "movement/agents/AgentModuleFactory.h"
+
+#include "kernel/services/IUpdater.h"
+#include "kernel/values/RandomGenerator.h"
+#include "movement/PathNetwork.h"
+#include "movement/agents/AgentModule.h"
+#include "movement/jobs/IJobProviderRegistry.h"
+#include "movement/needs/AnimalPossibilityJobBehaviour.h"
+#include "movement/strolls/AnimalStrollBehaviour.h"
+#include "movement/strolls/HumanStrollBehaviour.h"
+#include "park/instances/IInstanceManager.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace mirelon::movement {
+
+AgentModuleFactory::AgentModuleFactory(kernel::Later<IJobProviderRegistry> registry,
+                                       kernel::Later<kernel::IUpdater> updater, NetworkSource currentNetwork)
+    : _registry(std::move(registry)), _updater(std::move(updater)),
+      _currentNetwork(std::move(currentNetwork)), _strollRandom(std::make_shared<kernel::RandomGenerator>()),
+      _possibilityRandom(std::make_shared<kernel::RandomGenerator>()) {}
+
+std::shared_ptr<world::IAgentModule> AgentModuleFactory::AnimalAgent(world::GameEntity&, bool baby,
+                                                                     bool idleOnly) {
+    PathNetwork* network = _currentNetwork ? _currentNetwork() : nullptr;
+    IJobProviderRegistry* registry = _registry.Get();
+    if (network == nullptr || (!baby && registry == nullptr)) {
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<IAgentBehaviour>> behaviours;
+    if (!baby) {
+        behaviours.push_back(std::make_unique<AnimalPossibilityJobBehaviour>(
+            *registry, *network, PathGroups::Enclosure,
+            [random = _possibilityRandom] { return random->NextDouble(); }));
+    }
+    behaviours.push_back(std::make_unique<AnimalStrollBehaviour>(
+        *network, PathGroups::Enclosure, idleOnly,
+        [random = _strollRandom](std::int32_t min, std::int32_t max) { return random->Next(min, max); }));
+    return std::make_shared<AgentModule>(std::move(behaviours), _updater.Get());
+}
+
+std::shared_ptr<world::IAgentModule>
+AgentModuleFactory::StrollingHumanAgent(world::IPathNetwork* pathNetwork) {
+    auto* network = dynamic_cast<PathNetwork*>(pathNetwork);
+    if (network == nullptr && _currentNetwork) {
+        network = _currentNetwork();
+    }
+    if (network == nullptr) {
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<IAgentBehaviour>> behaviours;
+    behaviours.push_back(std::make_unique<HumanStrollBehaviour>(*network, PathGroups::ParkPaths));
+    return std::make_shared<AgentModule>(std::move(behaviours), _updater.Get());
+}
+
+std::shared_ptr<void> AgentModuleFactory::Register(kernel::ServiceManager& services) {
+    kernel::Later<park::IInstanceManager> instances(services);
+    auto factory = std::make_shared<AgentModuleFactory>(
+        kernel::Later<IJobProviderRegistry>(services), kernel::Later<kernel::IUpdater>(services),
+        [instances] {
+            park::IInstanceManager* manager = instances.Get();
+            if (manager == nullptr || manager->CurrentEntityManager() == nullptr) {
+                return static_cast<PathNetwork*>(nullptr);
+            }
+            return dynamic_cast<PathNetwork*>(&manager->Current().PathNetwork());
+        });
+    services.RegisterInstance<park::IAgentModuleFactory>(std::nullopt, factory.get());
+    return factory;
+}
+
+} // namespace mirelon::movement

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "kernel/services/ServiceManager.h"
+#include "park/factories/IAgentModuleFactory.h"
+
+#include <functional>
+#include <memory>
+
+namespace mirelon::kernel {
+class IUpdater;
+class RandomGenerator;
+} // namespace mirelon::kernel
+
+namespace mirelon::movement {
+
+class IJobProviderRegistry;
+class PathNetwork;
+
+// The walking characters' job queues for the park's factories: animals get their needs (adults)
+// and their stroll, people the stroll along the park's paths. Each module joins the updater.
+// Without a path network, or an adult without the provider registry, the factory answers null
+// and the park keeps its stand-in.
+class AgentModuleFactory : public park::IAgentModuleFactory {
+public:
+    // The current park instance's network; null while there is none.
+    using NetworkSource = std::function<PathNetwork*()>;
+
+    AgentModuleFactory(kernel::Later<IJobProviderRegistry> registry, kernel::Later<kernel::IUpdater> updater,
+                       NetworkSource currentNetwork);
+
+    std::shared_ptr<world::IAgentModule> AnimalAgent(world::GameEntity& animal, bool baby,
+                                                     bool idleOnly) override;
+    std::shared_ptr<world::IAgentModule> StrollingHumanAgent(world::IPathNetwork* pathNetwork) override;
+
+    // Registers a factory in the container before the registration list, under
+    // park::IAgentModuleFactory, and answers what keeps it alive.
+    static std::shared_ptr<void> Register(kernel::ServiceManager& services);
+
+private:
+    kernel::Later<IJobProviderRegistry> _registry;
+    kernel::Later<kernel::IUpdater> _updater;
+    NetworkSource _currentNetwork;
+    // Shared with the behaviours, which may outlive the factory: pause lengths and the
+    // possibility rolls draw from separate generators.
+    std::shared_ptr<kernel::RandomGenerator> _strollRandom;
+    std::shared_ptr<kernel::RandomGenerator> _possibilityRandom;
+};
+
+} // namespace mirelon::movement

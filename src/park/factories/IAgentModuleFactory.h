@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+namespace mirelon::world {
+class GameEntity;
+class IAgentModule;
+class IPathNetwork;
+} // namespace mirelon::world
+
+namespace mirelon::park {
+
+// Builds the job queues of walking characters from the agents' own behaviours; the movement layer
+// implements it. A factory without one, or a null answer, keeps its stand-in module.
+class IAgentModuleFactory {
+public:
+    virtual ~IAgentModuleFactory() = default;
+    // An adult eats, plays and strolls; a baby only strolls. idleOnly: it only pauses (a foreign
+    // park). Walks on the current park instance's network.
+    virtual std::shared_ptr<world::IAgentModule> AnimalAgent(world::GameEntity& animal, bool baby,
+                                                             bool idleOnly) = 0;
+    // A person strolling along the park's paths; a null network takes the current instance's.
+    virtual std::shared_ptr<world::IAgentModule> StrollingHumanAgent(world::IPathNetwork* pathNetwork) = 0;
+};
+
+} // namespace mirelon::park

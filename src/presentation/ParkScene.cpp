@@ -8,6 +8,7 @@
 #include "presentation/fences/EnclosureInstanceRenderComponent.h"
 #include "presentation/fences/FencePieceSource.h"
 #include "presentation/ground/GroundRenderComponent.h"
+#include "presentation/paths/PathScene.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
 #include "world/entities/IRenderModule.h"
@@ -129,6 +130,7 @@ platform::SceneObject& CreateParkScene(platform::SceneGraph& graph, platform::IA
     for (const char* layer : {"Path", "GameObject", "Agent"}) {
         graph.CreateObject(layer, &park).AddComponent<ParkRenderComponent>(layer);
     }
+    AddPathRenderer(graph, park);
     return park;
 }
 

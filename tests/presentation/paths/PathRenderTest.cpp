@@ -3,6 +3,7 @@
 #include "park/spawning/ParkMessages.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneObject.h"
+#include "presentation/ParkScene.h"
 #include "presentation/RenderRig.h"
 #include "presentation/paths/PathRenderComponent.h"
 
@@ -153,6 +154,39 @@ TEST_F(PathRenderTest, ASwitchToAVisitedParkDrawsOnlyItsTiles) {
     EXPECT_EQ(renderer->EntryCount(), 1u);
     rig.Frame();
     EXPECT_TRUE(ownRef.Destroyed());
+}
+
+TEST(PathSceneTest, TheParkSceneDrawsATileAsItsCentreAndArmsInItsSurfacesMaterial) {
+    testing::RenderRig rig;
+    platform::SceneObject& park = CreateParkScene(rig.graph, nullptr);
+    auto* renderer = park.FindChild("Paths")->GetComponent<PathRenderComponent>();
+    ASSERT_NE(renderer, nullptr);
+    renderer->SetServices(rig.Services());
+    rig.Frame();
+    EXPECT_EQ(renderer->PathPrefabs.size(), 16u);
+    EXPECT_EQ(renderer->PathMaterials.size(), 9u);
+
+    park::VOGroundTemplate moss;
+    moss.PathGroundType = PathGroundType::Moss;
+    park::VOGround left;
+    park::VOGround right;
+    auto make = [&](float x, park::VOGround& record) {
+        auto entity = rig.Entity("Path", nullptr, x, 8.0f, world::CellSet(0, 0, 4, 4));
+        entity->AddModule(std::make_shared<park::PathDataProviderModule>(
+            moss, record, park::PathTileServices{rig.bus, rig.parks, nullptr}));
+        rig.parks.Current().EntityManager().AddEntity(entity, false);
+        return entity;
+    };
+    const auto tile = make(4.0f, left);
+    make(8.0f, right);
+    tile->GetModule<park::PathDataProviderModule>()->RefreshPathTileType();
+
+    platform::SceneObject* object = renderer->ObjectForEntity(*tile);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->Name(), "path_tile_4");
+    ASSERT_NE(object->FindChild("right"), nullptr);
+    EXPECT_EQ(object->FindChild("left"), nullptr);
+    EXPECT_EQ(object->GetComponent<platform::MeshRenderer>()->SharedMaterial()->Name(), "path_Moss");
 }
 
 } // namespace

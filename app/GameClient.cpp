@@ -23,6 +23,7 @@
 #include "park/simulation/SimulationServices.h"
 #include "platform/assets/BuiltInResources.h"
 #include "platform/assets/FolderAssetCatalogue.h"
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/device/AppLifecycle.h"
 #include "platform/device/Clock.h"
@@ -37,6 +38,7 @@
 #include "presentation/ParkScene.h"
 #include "server/ServerServices.h"
 #include "ui/UiViews.h"
+#include "ui/loading/LoadingScreen.h"
 #include "ui/popups/PopupCanvas.h"
 
 #include <chrono>
@@ -173,6 +175,7 @@ struct GameClient::Parts {
     kernel::MessageSubscriptionToken allCoresToken;
     kernel::MessageSubscriptionToken terminationToken;
     kernel::MessageSubscriptionToken reloadToken;
+    platform::Subscription headlessStart;
 };
 
 GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(setup)) {
@@ -199,6 +202,15 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     p.root = &p.scene->CreateObject("Bootstrap").AddComponent<kernel::Bootstrap>(std::move(environment));
     // After the scene root: the popup manager takes its services from the root's container.
     ui::CreatePopupCanvas(*p.scene);
+    // Replaces the scene root's stand-in. Headless there is no player: start is pressed as soon
+    // as it shows.
+    if (ui::LoadingScreen* loading = ui::CreateLoadingScreen(*p.scene, p.root->Services())) {
+        p.headlessStart = p.loop.OnUpdate([loading](float) {
+            if (loading->IsVisible() && loading->ParkReady()) {
+                loading->OnPressStart();
+            }
+        });
+    }
     presentation::CreateParkScene(*p.scene, &p.assets);
     if (auto* bus = p.root->Services().GetService<kernel::IMessageBus>()) {
         p.allCoresToken = bus->Subscribe<kernel::AllCoresInitializedMessage>([&p](const auto&) {
@@ -230,6 +242,7 @@ GameClient::~GameClient() {
     _parts->allCoresToken = {};
     _parts->terminationToken = {};
     _parts->reloadToken = {};
+    _parts->headlessStart = {};
     _parts->scene.reset();
 }
 

@@ -11,6 +11,7 @@
 #include "ui/binding/BubblingAction.h"
 #include "ui/lists/ListConfig.h"
 #include "ui/lists/Pagers.h"
+#include "ui/loading/LoadingScreen.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/SharedPopups.h"
@@ -31,6 +32,7 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<Navigator>(registry, "Navigator");
     platform::RegisterComponent<IntroWindow>(registry, "IntroWindow");
     platform::RegisterComponent<PopupManager>(registry, "PopupManager");
+    platform::RegisterComponent<LoadingScreen>(registry, "LoadingScreen");
     platform::RegisterComponent<StandardNotification>(registry, "StandardNotification");
     platform::RegisterComponent<ErrorNotification>(registry, "ErrorNotification");
     platform::RegisterComponent<ConfirmPremiumBuyNotification>(registry, "ConfirmPremiumBuyNotification");

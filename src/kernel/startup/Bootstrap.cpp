@@ -12,6 +12,7 @@
 #include "kernel/packages/LoadingService.h"
 #include "kernel/packages/SerializationService.h"
 #include "kernel/seams/IAssetStartup.h"
+#include "kernel/seams/ILoadingScreen.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/seams/IStartupServices.h"
 #include "kernel/seams/IUrlOpener.h"
@@ -399,13 +400,30 @@ void Bootstrap::ShowTermination(const TerminationOutcome& outcome) {
     _eventBus->Publish(ShowPopupMessage(_sender, popupType, std::move(data)));
 }
 
+ILoadingScreen* Bootstrap::LoadingScreen() const {
+    return _serviceLocator != nullptr ? _serviceLocator->GetService<ILoadingScreen>() : nullptr;
+}
+
 void Bootstrap::ShowParkSwitchLoadingScreen() {
-    if (auto* screen = _loadingScreen.Get()) {
+    if (ILoadingScreen* loading = LoadingScreen()) {
+        loading->ParkSwitchLoadingScreen();
+    } else if (auto* screen = _loadingScreen.Get()) {
+        screen->SetActive(true);
+    }
+}
+
+void Bootstrap::ShowSessionReloadLoadingScreen() {
+    if (ILoadingScreen* loading = LoadingScreen()) {
+        loading->SessionReloadLoadingScreen();
+    } else if (auto* screen = _loadingScreen.Get()) {
         screen->SetActive(true);
     }
 }
 
 bool Bootstrap::IsLoadingsScreenActive() const {
+    if (const ILoadingScreen* loading = LoadingScreen()) {
+        return loading->IsVisible();
+    }
     const auto* screen = _loadingScreen.Get();
     return screen != nullptr && screen->ActiveSelf();
 }
@@ -428,7 +446,7 @@ void Bootstrap::ReloadGame(bool forceDeinitialize) {
             errors->ResetErrorCount();
         }
         _eventBus->Publish(DeInitializeApplicationMessage(_sender));
-        ShowParkSwitchLoadingScreen();
+        ShowSessionReloadLoadingScreen();
         if (_env.Device.internetReachability == platform::InternetReachability::NotReachable) {
             _eventBus->Publish(TerminateGameMessage(_sender, TerminateError::CriticalCommunicationFault));
             return;

@@ -38,6 +38,7 @@ class GameLog;
 class IApplicationHost;
 class IConfigurable;
 class IInitializer;
+class ILoadingScreen;
 class IMessageBus;
 class IUpdater;
 class IUrlOpener;
@@ -143,6 +144,9 @@ private:
     void CheckDeeplink();
     void ReportStart();
     void ShowParkSwitchLoadingScreen();
+    void ShowSessionReloadLoadingScreen();
+    // The UI's loading screen once registered; before that (and without a UI) the stand-in object.
+    ILoadingScreen* LoadingScreen() const;
     void ReloadAtEndOfFrame(bool forceDeinitialize);
     std::string SupportId() const;
 

@@ -1,5 +1,8 @@
 #include "app/GameClient.h"
+#include "kernel/messages/LoadingScreenMessages.h"
+#include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "kernel/startup/Bootstrap.h"
 #include "localserver/LocalServer.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/GameHandlers.h"
@@ -8,6 +11,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "support/LogCapture.h"
+#include "ui/loading/LoadingScreen.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
 
@@ -93,6 +97,28 @@ TEST_F(PopupIntegrationTest, ATooOldClientSeesTheVersionPopupWhoseButtonOpensThe
         opened += entry.text.find("[Browser] open") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(opened, 1u) << "the button acts once";
+}
+
+TEST_F(PopupIntegrationTest, TheLoadingScreenCountsTheStartAndTheHeadlessClientLeavesItWhenReady) {
+    client = std::make_unique<GameClient>(GameClientSetup{server.Url(), folder.string(), {}});
+    ui::LoadingScreen* screen = ui::LoadingScreen::Instance(client->Graph());
+    ASSERT_NE(screen, nullptr);
+    kernel::IMessageBus& bus = *client->Root().Services().GetService<kernel::IMessageBus>();
+    int hidden = 0;
+    auto token = bus.Subscribe<kernel::LoadingScreenHiddenMessage>([&](const auto&) { ++hidden; });
+    ASSERT_TRUE(StepUntil([&] { return client->AllCoresInitialized(); }));
+    ASSERT_TRUE(StepUntil([&] { return screen->AlreadyInitialized() == screen->ToInitialize() - 2; }))
+        << screen->AlreadyInitialized() << " of " << screen->ToInitialize()
+        << ": every service and the first simulation answer count";
+    EXPECT_TRUE(client->Root().IsLoadingsScreenActive());
+    EXPECT_EQ(hidden, 0);
+
+    // The last milestone, whose publisher (the park's extension signs) is not built yet.
+    bus.Publish(kernel::VisualParkExtensionSpawningDone(kernel::MessageSender{this}));
+    client->Loop().Step(0.1f);
+    EXPECT_EQ(hidden, 1) << "the headless client presses start once the screen is ready";
+    EXPECT_FALSE(screen->IsVisible());
+    EXPECT_FALSE(client->Root().IsLoadingsScreenActive());
 }
 
 } // namespace

@@ -104,8 +104,8 @@ struct GroundRig {
             {"transitions.ground_water_waves", std::make_shared<platform::Material>("Waves", "waves", "")});
         ground->SetServices({&textures, &resources, &bus, &terrain, &updater});
         ground->Init();
-        for (const char* name :
-             {"terrain.base", "terrain.water", "terrain.water_border", "terrain.sand", "terrain.sand_border"}) {
+        for (const char* name : {"terrain.base", "terrain.water", "terrain.water_border", "terrain.sand",
+                                 "terrain.sand_border"}) {
             textures.Add(name, {std::make_shared<platform::Texture>(name, 4, 4)});
         }
         for (const park::VOTerrainTemplate* kind : {&base, &water, &sand}) {

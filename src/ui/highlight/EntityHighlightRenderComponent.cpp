@@ -67,7 +67,9 @@ platform::Vector3 EntityHighlightArrow::GetWorldPosition() const {
     return _worldPosition;
 }
 
-float EntityHighlightArrow::Scale() const { return _renderComponent ? _renderComponent->ZoomScale() : 1.0f; }
+float EntityHighlightArrow::Scale() const {
+    return _renderComponent ? _renderComponent->ZoomScale() : 1.0f;
+}
 
 platform::Vector2 EntityHighlightArrow::GetScreenSpaceOffset() const {
     const float s = Scale();
@@ -75,7 +77,9 @@ platform::Vector2 EntityHighlightArrow::GetScreenSpaceOffset() const {
     return {static_cast<float>(PixelOffsetX) * s, (bounce + static_cast<float>(PixelOffsetY)) * s};
 }
 
-float EntityHighlightRenderComponent::ZoomScale() const { return std::max(Zoom ? Zoom() : 1.0f, 0.8f); }
+float EntityHighlightRenderComponent::ZoomScale() const {
+    return std::max(Zoom ? Zoom() : 1.0f, 0.8f);
+}
 
 void EntityHighlightRenderComponent::OnStart() {
     if (!_bus) {
@@ -102,9 +106,9 @@ void EntityHighlightRenderComponent::OnShowMessage(const world::ShowEntityHighli
     }
 }
 
-void EntityHighlightRenderComponent::ShowArrow(const std::vector<std::shared_ptr<world::GameEntity>>& entities,
-                                               const std::string& prefab, const std::string& name,
-                                               platform::Vector3 offset, bool isMovingEntity) {
+void EntityHighlightRenderComponent::ShowArrow(
+    const std::vector<std::shared_ptr<world::GameEntity>>& entities, const std::string& prefab,
+    const std::string& name, platform::Vector3 offset, bool isMovingEntity) {
     for (const auto& entity : entities) {
         platform::SceneObject* instance = Owner().Graph().Instantiate(prefab, nullptr);
         if (!instance) {

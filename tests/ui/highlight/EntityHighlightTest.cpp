@@ -1,5 +1,3 @@
-#include "ui/highlight/EntityHighlightRenderComponent.h"
-
 #include "kernel/services/MessageBus.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/Camera.h"
@@ -7,6 +5,7 @@
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Screen.h"
+#include "ui/highlight/EntityHighlightRenderComponent.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/SpatialModule.h"
 #include "world/factories/placement/PlacementMessages.h"
@@ -51,7 +50,8 @@ protected:
                 root.AddComponent<EntityHighlightArrow>().ShouldBounce = bounces;
             });
         }
-        highlight = &graph.CreateObject("Highlights", &canvas->Owner()).AddComponent<EntityHighlightRenderComponent>();
+        highlight = &graph.CreateObject("Highlights", &canvas->Owner())
+                         .AddComponent<EntityHighlightRenderComponent>();
         highlight->ArrowPrefab = "Arrow";
         highlight->YellowArrowPrefab = "YellowArrow";
         highlight->RedArrowPrefab = "RedArrow";
@@ -60,8 +60,8 @@ protected:
         loop.Step(0.0f);
     }
 
-    void Show(world::EntitySequence good, std::optional<world::EntitySequence> medium, world::EntitySequence bad,
-              Vector3 offset = {}, bool moving = false) {
+    void Show(world::EntitySequence good, std::optional<world::EntitySequence> medium,
+              world::EntitySequence bad, Vector3 offset = {}, bool moving = false) {
         bus.Publish(world::ShowEntityHighlightArrowsMessage(sender, std::move(good), std::move(medium),
                                                             std::move(bad), offset, moving));
     }
@@ -75,7 +75,11 @@ protected:
     }
 
     Vector2 Anchored(std::size_t i) const {
-        return highlight->Arrows()[i].Get()->Owner().GetComponent<platform::RectTransform>()->AnchoredPosition();
+        return highlight->Arrows()[i]
+            .Get()
+            ->Owner()
+            .GetComponent<platform::RectTransform>()
+            ->AnchoredPosition();
     }
 
     platform::FrameLoop loop;

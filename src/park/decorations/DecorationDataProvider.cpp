@@ -40,6 +40,11 @@ DecorationDataProvider::Services DecorationDataProvider::LocatedServices(kernel:
     return services;
 }
 
+std::shared_ptr<server::AbstractCommand>
+DecorationDataProvider::CreateEntityCommand(const IPlaceableProduct& product, IWarehouseStack* stack) {
+    return std::make_shared<CreateDecorationCommand>(product, *this, stack);
+}
+
 bool DecorationDataProvider::NeedsWater() const {
     const auto& waterTime = Data().WaterTime;
     return waterTime && _services.Clock != nullptr && waterTime->GetRemainingSeconds(*_services.Clock) < 1;

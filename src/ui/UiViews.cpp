@@ -10,6 +10,7 @@
 #include "ui/binding/Binder.h"
 #include "ui/binding/BubblingAction.h"
 #include "ui/dropdowns/MultiSelectDropdown.h"
+#include "ui/dropdowns/ToggleGroupExpanded.h"
 #include "ui/lists/ListConfig.h"
 #include "ui/lists/Pagers.h"
 #include "ui/loading/LoadingScreen.h"
@@ -39,6 +40,7 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<ContextMenuInfoElement>(registry, "ContextMenuInfoElement");
     platform::RegisterComponent<StandardContextMenu>(registry, "StandardContextMenu");
     platform::RegisterComponent<MultiSelectDropdown>(registry, "MultiSelectDropdown");
+    platform::RegisterComponent<ToggleGroupExpanded>(registry, "ToggleGroupExpanded");
     platform::RegisterComponent<IntroWindow>(registry, "IntroWindow");
     platform::RegisterComponent<PopupManager>(registry, "PopupManager");
     platform::RegisterComponent<LoadingScreen>(registry, "LoadingScreen");

@@ -117,6 +117,19 @@ void EditTerrainInputMode::Paint(Cell cell) {
     }
 }
 
+std::optional<world::NotPlaceableReason> EditTerrainInputMode::TerrainRefusal(bool w, bool g, bool water) {
+    if (w && g) {
+        return std::nullopt;
+    }
+    if (w != water) {
+        return world::NotPlaceableReason::GroundTerrainNeeded();
+    }
+    if (g != water) {
+        return std::nullopt;
+    }
+    return world::NotPlaceableReason::WaterTerrainNeeded();
+}
+
 std::optional<world::NotPlaceableReason> EditTerrainInputMode::EntityRefusal(Cell cell, bool water) const {
     world::IEntityManager* entities =
         _services.Instances != nullptr ? _services.Instances->CurrentEntityManager() : nullptr;
@@ -129,18 +142,9 @@ std::optional<world::NotPlaceableReason> EditTerrainInputMode::EntityRefusal(Cel
         if (placeable == nullptr) {
             continue;
         }
-        const bool w = placeable->WaterPlaceable();
-        const bool g = placeable->GroundPlaceable();
-        if (w && g) {
-            continue;
+        if (auto refusal = TerrainRefusal(placeable->WaterPlaceable(), placeable->GroundPlaceable(), water)) {
+            return refusal;
         }
-        if (w != water) {
-            return world::NotPlaceableReason::GroundTerrainNeeded();
-        }
-        if (g != water) {
-            continue;
-        }
-        return world::NotPlaceableReason::WaterTerrainNeeded();
     }
     return std::nullopt;
 }

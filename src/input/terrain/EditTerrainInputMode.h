@@ -73,6 +73,10 @@ public:
 
     // The block a cell belongs to: its coordinates rounded down to even, negative ones too.
     static Cell BlockOrigin(Cell cell);
+    // Whether an object with these terrain flags lets its cell be painted water (or ground); none
+    // when it does, else the reason shown.
+    static std::optional<world::NotPlaceableReason> TerrainRefusal(bool waterPlaceable, bool groundPlaceable,
+                                                                   bool paintingWater);
 
     void Start() override;
     void CommitInternal() override;

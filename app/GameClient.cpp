@@ -23,6 +23,7 @@
 #include "park/simulation/SimulationServices.h"
 #include "platform/assets/BuiltInResources.h"
 #include "platform/assets/FolderAssetCatalogue.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/device/AppLifecycle.h"
@@ -36,6 +37,8 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/UiRegistry.h"
 #include "presentation/ParkScene.h"
+#include "presentation/PresentationServices.h"
+#include "presentation/sound/SoundScene.h"
 #include "server/ServerServices.h"
 #include "ui/UiViews.h"
 #include "ui/loading/LoadingScreen.h"
@@ -118,6 +121,10 @@ struct GameClient::Parts {
                                                  std::make_shared<movement::PathBlockerModules>()});
         park::AddSimulationServices(catalog);
         movement::AddJobServices(catalog);
+        presentation::AddPresentationServices(
+            catalog,
+            presentation::PresentationPlatform{
+                *mixer, audioOutput, [this] { return presentation::CreateSoundObject(*scene, *mixer); }});
         catalog.AddInstances(
             [this](kernel::ServiceManager& services) { return AddAssetHostClients(services); });
     }
@@ -165,6 +172,8 @@ struct GameClient::Parts {
     platform::DeviceInfo device;
     platform::FolderAssetCatalogue assets{loop, std::string(MIRELON_DATA_DIR) + "/assets"};
     platform::BuiltInResources builtIn{std::string(MIRELON_DATA_DIR) + "/assets/builtin"};
+    std::unique_ptr<platform::AudioMixer> mixer = presentation::MakeGameMixer();
+    platform::AudioOutput audioOutput;
     kernel::ServiceCatalog catalog;
     std::unique_ptr<platform::SceneGraph> scene;
     std::unique_ptr<platform::ApplicationEvents> appEvents; // before the scene goes

@@ -354,6 +354,17 @@ TEST_F(MoveTest, ACommitBeforeTheFirstFrameEndedCountsAsACancel) {
     EXPECT_FALSE(mode.Started()) << "the delayed start of an ended mode does nothing";
 }
 
+TEST_F(MoveTest, AModeDestroyedWhileRunningLeavesTheSwitchboardUsable) {
+    const auto stone = Object(At(5, 5), 1, 1);
+    auto mode = Run(stone);
+    const IInputMode* gone = mode.get();
+    mode.reset();
+    ASSERT_NE(input.GetCurrentInputMode(), gone);
+    input.InjectCurrentCell(At(6, 6));
+    input.StopInputMode(InputModeStop::Commit);
+    EXPECT_TRUE(input.IsDefaultInputMode());
+}
+
 TEST_F(MoveTest, ArrowsNudgeByTheStep) {
     const auto tile = Object(At(8, 8), 4, 4);
     const auto mode = Run(tile, 4);

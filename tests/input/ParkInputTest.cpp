@@ -312,6 +312,17 @@ TEST_F(ParkInputTest, StartingMakesTheComponentTheRunningDefaultMode) {
     EXPECT_FALSE(input.Handles(Cell::GetCell(50, 50)));
 }
 
+TEST_F(ParkInputTest, ThePlaceholderTakesOverWhenTheComponentGoes) {
+    const IInputMode* gone = &park;
+    parkObject.RemoveComponent(park);
+    EXPECT_NE(&input.DefaultInputMode(), gone);
+    EXPECT_NE(input.GetCurrentInputMode(), gone);
+    EXPECT_TRUE(input.IsDefaultInputMode()) << "the placeholder is default and current";
+    input.InjectDown(Cell::GetCell(1, 1), false);
+    input.StopInputMode(InputModeStop::Cancel);
+    EXPECT_TRUE(input.IsDefaultInputMode());
+}
+
 TEST_F(ParkInputTest, ADragKeepsTheGrabbedGroundPointUnderTheFingerThenCoasts) {
     auto e = At(ScreenOf(50, 50));
     park.OnPointerDown(e);

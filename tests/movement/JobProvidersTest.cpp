@@ -344,4 +344,33 @@ TEST_F(QueueSpotFixture, GoneVisitorsLeaveOnTheNextEnqueueAndADisposedHeadIsDrop
     ExpectNear(queue.CurrentPositionInQueue(newcomer), {11.5f, 0.0f, 10.5f});
 }
 
+// A registry that counts its calls and can be told it has gone.
+class CountingRegistry : public movement::JobProviderRegistry {
+public:
+    void DeregisterJobProviderFrom(movement::IJobProvider& provider, Cell cell) override {
+        ++deregistrations;
+        JobProviderRegistry::DeregisterJobProviderFrom(provider, cell);
+    }
+    std::weak_ptr<const void> Liveness() const override { return alive; }
+    std::shared_ptr<const int> alive = std::make_shared<const int>(0);
+    int deregistrations = 0;
+};
+
+TEST(JobProviderModuleLifetimeTest, AModuleOutlivingTheRegistryLeavesItAloneWhenDestroyed) {
+    for (const bool registryGone : {false, true}) {
+        CountingRegistry registry;
+        FakeProvider provider;
+        {
+            auto entity = PlacedEntity(5, 5, world::CellSet(0, 0, 2, 1));
+            entity->AddModule(
+                std::make_shared<movement::JobProviderModule>(registry, world::CellSet(), provider));
+            ASSERT_EQ(registry.GetJobProvidersAt(Cell::GetCell(6, 5)).size(), 1u);
+            if (registryGone) {
+                registry.alive.reset();
+            }
+        }
+        EXPECT_EQ(registry.deregistrations, registryGone ? 0 : 2);
+    }
+}
+
 } // namespace

@@ -13,8 +13,10 @@
 #include "platform/scene/Quaternion.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "world/entities/VisualGameEntityBinding.h"
 #include "world/factories/GameObjectDefinition.h"
 #include "world/factories/placement/PlacementRoles.h"
+#include "world/seams/IGameEntityView.h"
 
 #include <cmath>
 #include <deque>
@@ -361,6 +363,76 @@ TEST_F(NeedsFixture, APasserByUsesTheFirstFreeProviderAtItsCellOnceItsShortAnima
     queue.clear();
     looking.FillQueue(queue, visitor.get(), 0.1f, &ctrl);
     EXPECT_TRUE(queue.empty()) << "the same cell again: no roll";
+}
+
+// An animal's body in the scene, as far as the play handlers reach it.
+class SceneBody : public platform::Component, public world::IActorController {
+public:
+    Vector3 GetPosition() const override { return Owner().Position(); }
+};
+class BodyView : public world::IGameEntityView {
+public:
+    explicit BodyView(SceneBody& body) : body(body) {}
+    world::IFocusTransformProvider* FocusTransformProvider() override { return nullptr; }
+    world::IActorController* Actor() override { return &body; }
+    SceneBody& body;
+};
+class ToyData : public world::GameEntityModule, public world::IParkObjectDataProvider {
+public:
+    explicit ToyData(std::string templateId) : templateId(std::move(templateId)) {}
+    std::string TemplateName() const override { return "enclosure_object"; }
+    world::GameEntityType GameEntityType() const override {
+        return world::GameEntityTypes::ENCLOSURE_OBJECTS();
+    }
+    std::string Id() const override { return "toy"; }
+    std::string TemplateId() const override { return templateId; }
+    std::string templateId;
+};
+
+TEST_F(NeedsFixture, AnAnimalEnteringTheToyWheelAgainstItsFacingIsMirroredWhilePlaying) {
+    struct Case {
+        const char* templateId;
+        float mirroredX;
+    };
+    for (const Case& c :
+         {Case{"enclosure_object_grass_toy_wheel", -1.0f}, Case{"enclosure_object_grass_toy_ball", 1.0f}}) {
+        container->contents.clear();
+        auto toyEntity = world::GameEntity::Create();
+        auto toy = std::make_shared<FakeObject>(JobType::AnimalPlay());
+        toyEntity->AddModule(std::make_shared<ToyData>(c.templateId));
+        toyEntity->AddModule(toy);
+        container->RegisterContainedEntity(toyEntity);
+        platform::SceneObject& visual = graph.CreateObject("toy");
+        visual.AddComponent<world::VisualGameEntityBinding>().SetEntity(toyEntity);
+        platform::SceneObject& spotObject = graph.CreateObject("spot", &visual);
+        spotObject.SetPosition({12.5f, 0, 14.2f});
+        spotObject.SetRotation(platform::Quaternion::Euler(0.0f, 180.0f, 0.0f));
+        toy->spots = {&spotObject.AddComponent<movement::WorldActionSpot>()};
+
+        auto animal = MakeAnimal({12.5f, 0, 11.5f});
+        platform::SceneObject& bodyObject = graph.CreateObject("body");
+        BodyView view(bodyObject.AddComponent<SceneBody>());
+        animal->entity->SetEntityComponent(&view);
+        rolls.assign({0.999, 0.0});
+        animal->Refill();
+        ASSERT_NE(animal->Walk(), nullptr);
+        animal->queue.front()->Start(animal->entity.get(), &animal->ctrl);
+        animal->ctrl.Finish(movement::MotionActionResult::Success);
+        animal->queue.clear();
+        animal->Refill();
+        ASSERT_EQ(animal->queue.size(), 1u);
+        auto* play = dynamic_cast<movement::SpecialAnimationJob*>(animal->queue.front().get());
+        ASSERT_NE(play, nullptr);
+        EXPECT_EQ(play->AnimationName(), "Play");
+
+        play->Start(animal->entity.get(), &animal->ctrl);
+        play->Update(animal->entity.get(), &animal->ctrl, 0.1f);
+        play->Update(animal->entity.get(), &animal->ctrl, 0.1f);
+        EXPECT_EQ(bodyObject.LocalScale().x, c.mirroredX) << c.templateId;
+        animal->ctrl.animationFinished(platform::Animator::StringToHash("Play"));
+        EXPECT_EQ(bodyObject.LocalScale().x, 1.0f) << c.templateId;
+        animal->entity->SetEntityComponent(nullptr);
+    }
 }
 
 } // namespace

@@ -51,11 +51,14 @@ TEST(EaseTest, CurvesHitTheirEndsAndKnownMidpoints) {
         {Ease::OutBounce, 0.5f, 0.765625f},
         {Ease::InOutBounce, 0.25f, 0.1171875f},
         {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutFlash, 0.25f, 0.03125f},
+        {Ease::InOutFlash, 0.5f, 0.5f},
+        {Ease::InOutFlash, 0.75f, 0.96875f},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(platform::Evaluate(c.ease, c.at), c.expected, 1e-5f) << static_cast<int>(c.ease);
     }
-    for (int e = 0; e <= static_cast<int>(Ease::InOutBounce); ++e) {
+    for (int e = 0; e <= static_cast<int>(Ease::InOutFlash); ++e) {
         EXPECT_NEAR(platform::Evaluate(static_cast<Ease>(e), 0.0f), 0.0f, 1e-6f) << e;
         EXPECT_NEAR(platform::Evaluate(static_cast<Ease>(e), 1.0f), 1.0f, 1e-6f) << e;
         EXPECT_NEAR(platform::Evaluate(static_cast<Ease>(e), 7.0f), 1.0f, 1e-6f) << e; // clamped
@@ -277,4 +280,34 @@ TEST_F(TweenFixture, WorldRotationEndsTurnedInTheWorldUnderATurnedParent) {
     EXPECT_NEAR(std::atan2(x.y, x.x) * 180.0f / 3.14159265f, 90.0f, 1e-2f);
     EXPECT_NEAR(ZAngle(wheel), 60.0f, 1e-2f); // locally only what the parent does not turn
     EXPECT_FALSE(local->IsActive());
+}
+
+TEST_F(TweenFixture, BezierPathStartsWhereTheObjectIsPassesNearTheCurveAndEndsOnTheTarget) {
+    SceneObject& icon = graph.CreateObject("Icon");
+    icon.SetPosition({0, 0, 0});
+    // A symmetric arch: the curve's middle is at (5, 7.5, 0), three quarters of the control height.
+    auto path = tweens.BezierPath(icon, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}, 1.0f, 10);
+    path->SetEase(Ease::Linear);
+    bool done = false;
+    path->OnComplete([&] { done = true; });
+    icon.SetPosition({0, 0, 0}); // captured when the tween starts, not when it is made
+
+    loop.Step(0.5f);
+    EXPECT_NEAR(icon.Position().x, 5.0f, 1e-3f);
+    EXPECT_NEAR(icon.Position().y, 7.5f, 0.05f);
+    loop.Step(0.5f);
+    EXPECT_TRUE(done);
+    EXPECT_NEAR(icon.Position().x, 10.0f, 1e-4f);
+    EXPECT_NEAR(icon.Position().y, 0.0f, 1e-4f);
+}
+
+TEST_F(TweenFixture, AxisMovesChangeOneLocalCoordinateOnly) {
+    SceneObject& object = graph.CreateObject("Object");
+    object.SetLocalPosition({1, 2, 3});
+    tweens.LocalMoveX(object, 5, 0.5f)->SetEase(Ease::Linear);
+    tweens.LocalMoveZ(object, -3, 0.5f)->SetEase(Ease::Linear);
+    loop.Step(0.25f);
+    EXPECT_NEAR(object.LocalPosition().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(object.LocalPosition().y, 2.0f, 1e-6f);
+    EXPECT_NEAR(object.LocalPosition().z, 0.0f, 1e-4f);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "content/resources/Definitions.h"
+#include "content/resources/IResourceManager.h"
 #include "content/resources/ResourceMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceManager.h"
 #include "platform/assets/Asset.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,9 +44,20 @@ class MaterialRepository : public AssetRepository<platform::Material> {
 public:
     using AssetRepository::AssetRepository;
 };
+// The clips by name. One clip may be known under several names (resources whose definitions
+// name the same clip); ContainsDuplicate finds it under another name and adds it under this one.
 class SoundRepository : public AssetRepository<platform::AudioClip> {
 public:
-    using AssetRepository::AssetRepository;
+    using Inject = kernel::Inject<kernel::IMessageBus, kernel::Optional<IResourceManager>>;
+    explicit SoundRepository(kernel::IMessageBus& bus, IResourceManager* resourceManager = nullptr)
+        : AssetRepository(bus), _resourceManager(resourceManager) {}
+
+    // The name of the clip the resource definition of name names, or none.
+    std::optional<std::string> GetClipName(const std::string& name) const;
+    bool ContainsDuplicate(const std::string& name);
+
+private:
+    IResourceManager* _resourceManager;
 };
 
 // A texture as the UI and the ground meshes use it.

@@ -28,6 +28,16 @@ void InputManager::StartInputMode(IInputMode& inputMode) {
     _onInputModeChanged.Raise(old, &inputMode);
 }
 
+void InputManager::ForgetInputMode(const IInputMode& inputMode) {
+    if (_defaultInputMode == &inputMode) {
+        _defaultInputMode = _placeholder.get();
+    }
+    if (_currentInputMode == &inputMode) {
+        _currentInputMode = _placeholder.get();
+        _onInputModeChanged.Raise(nullptr, _placeholder.get());
+    }
+}
+
 void InputManager::StopInputMode(InputModeStop stop) {
     IInputMode* stopped = _currentInputMode;
     if (stopped == nullptr) {

@@ -26,6 +26,9 @@ public:
     // The mode is borrowed and must outlive its run; the running one is cancelled first.
     void StartInputMode(IInputMode& inputMode);
     void StopInputMode(InputModeStop stop) override;
+    // A mode that goes away while still held here: the placeholder takes its place as default and
+    // as current (without calls to the gone mode; the change event carries a null old mode).
+    void ForgetInputMode(const IInputMode& inputMode);
 
     void InjectCurrentCell(Cell cell);
     void InjectDoubleClick(Cell) {}

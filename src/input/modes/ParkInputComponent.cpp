@@ -110,6 +110,7 @@ void ParkInputComponent::OnDestroy() {
     }
     if (_services.Input != nullptr) {
         _services.Input->PointerCell = nullptr;
+        _services.Input->ForgetInputMode(*this);
     }
 }
 

@@ -89,7 +89,11 @@ MoveEntityInputMode::MoveEntityInputMode(world::GameEntityPtr entity, bool drag,
     _initialRotationCenterCell = _entity->Spatial()->GetCell();
 }
 
-MoveEntityInputMode::~MoveEntityInputMode() = default;
+MoveEntityInputMode::~MoveEntityInputMode() {
+    if (_services.Input != nullptr) {
+        _services.Input->ForgetInputMode(*this);
+    }
+}
 
 bool MoveEntityInputMode::IsAnimal() const {
     return _entity->GetModule<world::IAnimalDataProvider>() != nullptr;

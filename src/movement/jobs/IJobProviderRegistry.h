@@ -2,6 +2,7 @@
 
 #include "world/grid/Cell.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ public:
     virtual std::vector<IJobProvider*>
     GetJobProvidersAt(world::Cell cell,
                       const std::optional<std::string>& enclosureBuildingId = std::nullopt) const = 0;
+    // Expires when the registry goes: entities are released after the container's services, so a
+    // registration module that outlives the registry must not call it.
+    virtual std::weak_ptr<const void> Liveness() const = 0;
 };
 
 } // namespace mirelon::movement

@@ -12,11 +12,15 @@ namespace mirelon::movement {
 
 JobProviderModule::JobProviderModule(IJobProviderRegistry& registry, world::CellSet localSpotCells,
                                      IJobProvider& provider)
-    : _registry(registry), _jobProvider(provider), _cellSet(std::move(localSpotCells)) {}
+    : _registry(registry), _registryAlive(registry.Liveness()), _jobProvider(provider),
+      _cellSet(std::move(localSpotCells)) {}
 
 JobProviderModule::~JobProviderModule() {
     // The index must never list a provider that is gone. No reservation release here: the
     // provider may already be destroyed.
+    if (_registryAlive.expired()) {
+        return;
+    }
     std::vector<world::Cell> distinct;
     for (const world::Cell cell : _registeredCells) {
         if (std::find(distinct.begin(), distinct.end(), cell) == distinct.end()) {
@@ -77,6 +81,9 @@ bool JobProviderModule::RegisterAt(world::Cell cell) {
 }
 
 void JobProviderModule::AddRegistration(world::Cell cell) {
+    if (_registryAlive.expired()) {
+        return;
+    }
     if (std::find(_registeredCells.begin(), _registeredCells.end(), cell) == _registeredCells.end()) {
         _registeredCells.push_back(cell);
         _registry.RegisterJobProviderAt(_jobProvider, cell);
@@ -84,6 +91,9 @@ void JobProviderModule::AddRegistration(world::Cell cell) {
 }
 
 bool JobProviderModule::DeregisterFrom(world::Cell cell) {
+    if (_registryAlive.expired()) {
+        return false;
+    }
     _registry.DeregisterJobProviderFrom(_jobProvider, cell);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "world/grid/Cell.h"
 #include "world/grid/CellSet.h"
 
+#include <memory>
 #include <vector>
 
 namespace mirelon::movement {
@@ -17,7 +18,7 @@ class IJobProviderRegistry;
 // deregistered, and its reservations released, until it is put down again.
 class JobProviderModule : public world::IGameEntityModule, public world::ISpatialStateListener {
 public:
-    // Both are borrowed; the registry must outlive the module.
+    // Both are borrowed. The module may outlive the registry (it then leaves it alone).
     JobProviderModule(IJobProviderRegistry& registry, world::CellSet localSpotCells, IJobProvider& provider);
     ~JobProviderModule() override;
     JobProviderModule(const JobProviderModule&) = delete;
@@ -49,6 +50,7 @@ protected:
 
 private:
     IJobProviderRegistry& _registry;
+    std::weak_ptr<const void> _registryAlive;
     IJobProvider& _jobProvider;
     world::CellSet _cellSet;
     std::vector<world::Cell> _registeredCells;

@@ -2,6 +2,7 @@
 
 #include "movement/jobs/IJobProviderRegistry.h"
 
+#include <memory>
 #include <unordered_map>
 
 namespace mirelon::movement {
@@ -17,7 +18,10 @@ public:
     GetJobProvidersAt(world::Cell cell,
                       const std::optional<std::string>& enclosureBuildingId = std::nullopt) const override;
 
+    std::weak_ptr<const void> Liveness() const override { return _alive; }
+
 private:
+    std::shared_ptr<const int> _alive = std::make_shared<const int>(0);
     std::unordered_map<world::Cell, std::vector<IJobProvider*>> _providers;
 };
 

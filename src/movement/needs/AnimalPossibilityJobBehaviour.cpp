@@ -1,8 +1,11 @@
 #include "movement/needs/AnimalPossibilityJobBehaviour.h"
 
+#include "movement/AnimationTriggerComponent.h"
 #include "movement/IActorController.h"
 #include "movement/IAnimator.h"
 #include "movement/PathNetwork.h"
+#include "movement/actors/ActorSeams.h"
+#include "movement/actors/AnimalActorController.h"
 #include "movement/jobs/FollowPathJob.h"
 #include "movement/jobs/IJobProvider.h"
 #include "movement/jobs/JobType.h"
@@ -14,9 +17,12 @@
 #include "platform/scene/SceneObject.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/IObjectInEnclosureModule.h"
+#include "world/entities/VisualGameEntityBinding.h"
 #include "world/factories/GameObjectDefinition.h"
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/grid/CellSet.h"
+#include "world/seams/IGameEntityView.h"
+#include "world/seams/IParkObjectDataProvider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +74,29 @@ world::Cell Truncated(world::Vector3 v) {
 world::Vector3 Normalised(world::Vector3 v) {
     const float length = Length(v);
     return length > 0.0f ? v * (1.0f / length) : v;
+}
+
+constexpr const char* kToyWheel = "enclosure_object_grass_toy_wheel";
+
+// The provider's visual: the ancestor of its spot that the entity is bound to.
+const platform::SceneObject* ProviderVisual(const WorldActionSpot* spot) {
+    if (spot == nullptr) {
+        return nullptr;
+    }
+    const auto* binding = spot->Owner().GetComponentInParent<world::VisualGameEntityBinding>(true);
+    return binding != nullptr ? &binding->Owner() : nullptr;
+}
+
+bool IsToyWheel(const platform::SceneObject& visual) {
+    const auto* binding = visual.GetComponent<world::VisualGameEntityBinding>();
+    const world::GameEntity* entity = binding != nullptr ? binding->Entity() : nullptr;
+    const world::IParkObjectDataProvider* data = entity != nullptr ? entity->Data() : nullptr;
+    return data != nullptr && data->TemplateId() == kToyWheel;
+}
+
+IActorController* BodyController(world::GameEntity& animal) {
+    world::IGameEntityView* view = animal.EntityComponent();
+    return view != nullptr ? dynamic_cast<IActorController*>(view->Actor()) : nullptr;
 }
 
 } // namespace
@@ -281,11 +310,72 @@ void AnimalPossibilityJobBehaviour::OnJobDone(const JobType& jobType, world::Vec
     } else {
         return;
     }
-    _unqueuedJobs.push_back(std::make_shared<SpecialAnimationJob>(std::move(animation), direction,
-                                                                  targetPosition, animationSpot,
-                                                                  jobreservationHandler, nullptr, nullptr));
+    SpecialAnimationJob::OnAnimationFinished finished;
+    SpecialAnimationJob::OnAnimationStarted started;
+    if (jobType == JobType::AnimalPlay()) {
+        auto* worldSpot = dynamic_cast<WorldActionSpot*>(animationSpot);
+        const platform::SceneRef<WorldActionSpot> spot =
+            worldSpot != nullptr ? platform::RefTo(*worldSpot) : platform::SceneRef<WorldActionSpot>();
+        const std::weak_ptr<int> alive = _alive;
+        started = [this, alive, spot, direction] {
+            if (!alive.expired()) {
+                OnPlayStarted(spot.Get(), direction);
+            }
+        };
+        finished = [this, alive, spot] {
+            if (!alive.expired()) {
+                OnPlayFinished(spot.Get());
+            }
+        };
+    }
+    _unqueuedJobs.push_back(std::make_shared<SpecialAnimationJob>(
+        std::move(animation), direction, targetPosition, animationSpot, jobreservationHandler,
+        std::move(finished), std::move(started)));
     if (_hooks.showEffect && Owner() != nullptr) {
         _hooks.showEffect(jobType, *Owner());
+    }
+}
+
+platform::SceneObject* AnimalPossibilityJobBehaviour::AnimalSceneObject() const {
+    world::GameEntity* animal = Owner();
+    world::IGameEntityView* view = animal != nullptr ? animal->EntityComponent() : nullptr;
+    auto* body = view != nullptr ? dynamic_cast<platform::Component*>(view->Actor()) : nullptr;
+    return body != nullptr ? &body->Owner() : nullptr;
+}
+
+void AnimalPossibilityJobBehaviour::OnPlayStarted(const WorldActionSpot* spot, world::Vector3 direction) {
+    const platform::SceneObject* toy = ProviderVisual(spot);
+    platform::SceneObject* body = AnimalSceneObject();
+    if (toy != nullptr && body != nullptr && IsToyWheel(*toy) &&
+        SquaredDistance(toy->Rotation() * world::Vector3{0.0f, 0.0f, 1.0f}, direction) >= kSamePoint) {
+        // The wheel's clip runs one way only: an animal entering from the other side is mirrored.
+        body->SetLocalScale({-1.0f, 1.0f, 1.0f});
+    }
+    world::GameEntity* animal = Owner();
+    IActorController* ctrl = animal != nullptr ? BodyController(*animal) : nullptr;
+    const auto* actor = dynamic_cast<const AnimalActorController*>(ctrl);
+    if (actor == nullptr || !actor->HasToyAnimation()) {
+        return;
+    }
+    // An enclosure holds one toy, so its first toy is the one played with.
+    const auto* data = animal->GetModule<IAnimalActorData>();
+    AnimationTriggerComponent* trigger = data != nullptr ? data->FirstToyTrigger() : nullptr;
+    if (trigger == nullptr) {
+        return;
+    }
+    if (const IAnimator* animator = actor->Animator()) {
+        trigger->SetAnimationSpeed(animator->Speed());
+    }
+    trigger->ResetTrigger("InterruptPlay");
+    trigger->SetInteger("ToyAnimationNumber", actor->GetToyAnimationNumber());
+    trigger->SetTrigger("Play");
+}
+
+void AnimalPossibilityJobBehaviour::OnPlayFinished(const WorldActionSpot* spot) {
+    const platform::SceneObject* toy = ProviderVisual(spot);
+    platform::SceneObject* body = AnimalSceneObject();
+    if (toy != nullptr && body != nullptr && IsToyWheel(*toy)) {
+        body->SetLocalScale({1.0f, 1.0f, 1.0f});
     }
 }
 

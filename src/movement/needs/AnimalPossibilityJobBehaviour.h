@@ -8,11 +8,16 @@
 #include <memory>
 #include <vector>
 
+namespace mirelon::platform {
+class SceneObject;
+}
 namespace mirelon::world {
 class EntityModule;
 }
 
 namespace mirelon::movement {
+
+class WorldActionSpot;
 
 // An animal's eating and playing: both needs grow by 0.1 on every new cell it strolls to and the
 // chance of acting on one is its square. On a success it reserves the job at an enclosure object
@@ -63,6 +68,11 @@ private:
     std::vector<JobPossiblity> _jobPossiblities;
     std::vector<BehaviourNeed> _needs;
     std::optional<world::Cell> _currentCell;
+    // The toy wheel's clip and the toy's own animation follow the animal's play.
+    void OnPlayStarted(const WorldActionSpot* spot, world::Vector3 direction);
+    void OnPlayFinished(const WorldActionSpot* spot);
+    platform::SceneObject* AnimalSceneObject() const;
+
     // Walks keep handlers after the behaviour may be gone; they check this first.
     std::shared_ptr<int> _alive;
 };

@@ -7,6 +7,7 @@
 #include "park/records/VOParkObjectTemplate.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/MeshRenderModule.h"
+#include "world/entities/SoundModule.h"
 #include "world/entities/SpatialModule.h"
 #include "world/factories/GameObjectDefinition.h"
 #include "world/factories/IGameObjectDefinitionRepository.h"
@@ -138,7 +139,7 @@ protected:
     }
 
     void AddSoundModule(world::GameEntity& entity) {
-        entity.AddModule(std::make_shared<world::PendingModule>("SoundModule"));
+        entity.AddModule(std::make_shared<world::SoundModule>(_soundManager, entity));
     }
 
     kernel::IMessageBus& _messageBus;

@@ -17,6 +17,8 @@ enum class Ease {
     InBounce,
     OutBounce,
     InOutBounce,
+    // A snap that speeds up hard and brakes hard (quartic in-out): shakes and flashes.
+    InOutFlash,
 };
 
 // The easing of a tween that sets none: a gentle deceleration, which reads well for UI movement.

@@ -7,6 +7,7 @@
 #include "platform/scene/SceneObject.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mirelon::platform {
 namespace {
@@ -59,6 +60,62 @@ private:
     bool _world;
 };
 
+Vector3 CubicBezier(Vector3 p0, Vector3 c1, Vector3 c2, Vector3 p1, float t) {
+    const float u = 1.0f - t;
+    return p0 * (u * u * u) + c1 * (3.0f * u * u * t) + c2 * (3.0f * u * t * t) + p1 * (t * t * t);
+}
+
+float Distance(Vector3 a, Vector3 b) {
+    const Vector3 d = b - a;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+class BezierPathTween final : public Tween {
+public:
+    BezierPathTween(SceneObject& object, Vector3 c1, Vector3 c2, Vector3 end, float duration, int resolution)
+        : Tween(duration), _object(object), _c1(c1), _c2(c2), _end(end),
+          _resolution(std::max(resolution, 1)) {}
+
+protected:
+    void Begin() override {
+        const Vector3 start = _object.Position();
+        _points.clear();
+        _lengths.clear();
+        float length = 0.0f;
+        for (int i = 0; i <= _resolution; ++i) {
+            const Vector3 p = CubicBezier(start, _c1, _c2, _end, static_cast<float>(i) / _resolution);
+            if (!_points.empty()) {
+                length += Distance(_points.back(), p);
+            }
+            _points.push_back(p);
+            _lengths.push_back(length);
+        }
+    }
+    void Apply(float eased) override { _object.SetPosition(At(eased)); }
+
+private:
+    Vector3 At(float eased) const {
+        const float total = _lengths.back();
+        if (total <= 0.0f || eased <= 0.0f) {
+            return eased >= 1.0f ? _points.back() : _points.front();
+        }
+        const float wanted = std::min(eased, 1.0f) * total;
+        const auto it = std::lower_bound(_lengths.begin(), _lengths.end(), wanted);
+        const auto i = static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - _lengths.begin(), 1));
+        const float span = _lengths[i] - _lengths[i - 1];
+        const float f = span > 0.0f ? (wanted - _lengths[i - 1]) / span : 1.0f;
+        return LerpValue(_points[i - 1], _points[i], f);
+    }
+
+    SceneObject& _object; // the tween dies with the object (target watch)
+    Vector3 _c1;
+    Vector3 _c2;
+    Vector3 _end;
+    int _resolution;
+    std::vector<Vector3> _points;
+    std::vector<float> _lengths; // along the polyline up to each point
+};
+
 } // namespace
 
 TweenManager::TweenManager(IFrameLoop& loop) : _loop(loop) {
@@ -98,15 +155,38 @@ std::shared_ptr<TweenManager::Vector3Tween> TweenManager::LocalMove(SceneObject&
                          [&object](const Vector3& v) { object.SetLocalPosition(v); }, end, duration, &object);
 }
 
-std::shared_ptr<TweenManager::FloatTween> TweenManager::LocalMoveY(SceneObject& object, float end,
-                                                                   float duration) {
-    return Make<float>([&object] { return object.LocalPosition().y; },
-                       [&object](const float& y) {
+std::shared_ptr<TweenManager::FloatTween>
+TweenManager::LocalMoveAxis(SceneObject& object, float Vector3::*axis, float end, float duration) {
+    return Make<float>([&object, axis] { return object.LocalPosition().*axis; },
+                       [&object, axis](const float& value) {
                            Vector3 p = object.LocalPosition();
-                           p.y = y;
+                           p.*axis = value;
                            object.SetLocalPosition(p);
                        },
                        end, duration, &object);
+}
+
+std::shared_ptr<TweenManager::FloatTween> TweenManager::LocalMoveX(SceneObject& object, float end,
+                                                                   float duration) {
+    return LocalMoveAxis(object, &Vector3::x, end, duration);
+}
+
+std::shared_ptr<TweenManager::FloatTween> TweenManager::LocalMoveY(SceneObject& object, float end,
+                                                                   float duration) {
+    return LocalMoveAxis(object, &Vector3::y, end, duration);
+}
+
+std::shared_ptr<TweenManager::FloatTween> TweenManager::LocalMoveZ(SceneObject& object, float end,
+                                                                   float duration) {
+    return LocalMoveAxis(object, &Vector3::z, end, duration);
+}
+
+std::shared_ptr<Tween> TweenManager::BezierPath(SceneObject& object, Vector3 c1, Vector3 c2, Vector3 end,
+                                                float duration, int resolution) {
+    auto tween = std::make_shared<BezierPathTween>(object, c1, c2, end, duration, resolution);
+    tween->SetTarget(&object, object.AliveToken());
+    Add(tween);
+    return tween;
 }
 
 std::shared_ptr<TweenManager::Vector3Tween> TweenManager::Scale(SceneObject& object, Vector3 end,

@@ -37,7 +37,14 @@ public:
     std::shared_ptr<Vector2Tween> AnchorPos(RectTransform& rect, Vector2 end, float duration);
     std::shared_ptr<Vector3Tween> Move(SceneObject& object, Vector3 end, float duration);
     std::shared_ptr<Vector3Tween> LocalMove(SceneObject& object, Vector3 end, float duration);
+    std::shared_ptr<FloatTween> LocalMoveX(SceneObject& object, float end, float duration);
     std::shared_ptr<FloatTween> LocalMoveY(SceneObject& object, float end, float duration);
+    std::shared_ptr<FloatTween> LocalMoveZ(SceneObject& object, float end, float duration);
+    // The world position along the cubic Bezier curve from where the object is when the tween
+    // starts to end, bent by the control points c1 and c2. The curve is sampled at resolution
+    // points and travelled at an even speed along them, so the easing alone sets the pace.
+    std::shared_ptr<Tween> BezierPath(SceneObject& object, Vector3 c1, Vector3 c2, Vector3 end,
+                                      float duration, int resolution = 10);
     std::shared_ptr<Vector3Tween> Scale(SceneObject& object, Vector3 end, float duration);
     std::shared_ptr<Vector3Tween> Scale(SceneObject& object, float end, float duration) {
         return Scale(object, Vector3{end, end, end}, duration);
@@ -70,6 +77,8 @@ public:
     void Update(float scaledDt, float unscaledDt);
 
 private:
+    std::shared_ptr<FloatTween> LocalMoveAxis(SceneObject& object, float Vector3::*axis, float end,
+                                              float duration);
     template <class T>
     std::shared_ptr<ValueTween<T>> Make(std::function<T()> get, std::function<void(const T&)> set, T end,
                                         float duration, SceneObject* target);

@@ -1,5 +1,6 @@
 #include "app/GameClient.h"
 #include "kernel/messages/LoadingScreenMessages.h"
+#include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
@@ -15,6 +16,7 @@
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -119,6 +121,48 @@ TEST_F(PopupIntegrationTest, TheLoadingScreenCountsTheStartAndTheHeadlessClientL
     EXPECT_EQ(hidden, 1) << "the headless client presses start once the screen is ready";
     EXPECT_FALSE(screen->IsVisible());
     EXPECT_FALSE(client->Root().IsLoadingsScreenActive());
+}
+
+TEST_F(PopupIntegrationTest, AnErrorPopupShowsTheServersReportHashAndOpensAnEncodedBugReport) {
+    server.Rpc().WithState(
+        [](localserver::ServerState& s) { s.documents["player"]["username"] = "Anna & Bo?level=99"; });
+    testing::LogCapture log;
+    client = std::make_unique<GameClient>(
+        GameClientSetup{server.Url(), folder.string(), {{"app.version", "2.1.0"}}});
+    ASSERT_TRUE(StepUntil([&] { return client->AllCoresInitialized(); }));
+    client->Root().Services().GetService<kernel::ErrorLogger>()->LogError(platform::LogType::Error, "boom",
+                                                                          "");
+    ASSERT_TRUE(StepUntil([&] {
+        ui::BaseNotification* popup = OpenPopup("ErrorNotification");
+        return popup != nullptr && !dynamic_cast<ui::ErrorNotification&>(*popup).Hash().empty();
+    }));
+    auto& popup = dynamic_cast<ui::ErrorNotification&>(*OpenPopup("ErrorNotification"));
+    std::string hash;
+    server.Rpc().WithState([&](localserver::ServerState& s) {
+        hash = s.documents["error_reports"].back()["hash"].get<std::string>();
+    });
+    EXPECT_EQ(popup.Hash(), hash);
+    EXPECT_NE(popup.Owner()
+                  .FindChild("Window/Message")
+                  ->GetComponent<platform::TextLabel>()
+                  ->Text()
+                  .find("ERROR: " + hash + "</color>"),
+              std::string::npos);
+
+    platform::SceneObject& row = *popup.Owner().FindChild("Window/Buttons");
+    ASSERT_EQ(row.ChildCount(), 2u) << "reload and report";
+    row.Child(1)->GetComponent<platform::Button>()->OnClick().Invoke();
+    const std::string prefix = "[Browser] open https://support.mirelon.example/en/index.php?game=mirelon"
+                               "&additionaldata=code%3A" +
+                               hash + "&user=";
+    const auto opened =
+        std::find_if(log.entries.begin(), log.entries.end(),
+                     [&](const platform::LogEntry& e) { return e.text.rfind(prefix, 0) == 0; });
+    ASSERT_NE(opened, log.entries.end());
+    EXPECT_NE(opened->text.find("&username=Anna%20%26%20Bo%3Flevel%3D99&userlevel="), std::string::npos)
+        << opened->text;
+    EXPECT_TRUE(opened->text.ends_with("&clientversion=2.1.0")) << opened->text;
+    EXPECT_EQ(OpenPopup("ErrorNotification"), &popup) << "the report button does not close the popup";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "localserver/handlers/ConstructionHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
+#include "localserver/handlers/NotificationHandlers.h"
 #include "localserver/handlers/ParkHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
 #include "localserver/handlers/PlacementHandlers.h"
@@ -27,6 +28,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterWarehouseHandlers(rpc);
     RegisterSimulationHandlers(rpc);
     RegisterLandHandlers(rpc);
+    RegisterNotificationHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

@@ -65,18 +65,7 @@ void EntityRenderComponent::OnStart() {
         Init();
         return;
     }
-    // The park scene is made with the application; the services it needs are registered during
-    // the start-up that follows.
-    const auto waitForServices = [](EntityRenderComponent* self) -> platform::Routine {
-        auto ready = platform::WaitUntil([] { return RenderServices::Available(); });
-        co_await ready;
-        self->Init();
-    };
-    if (RenderServices::Available()) {
-        Init();
-    } else {
-        StartRoutine(waitForServices(this));
-    }
+    RenderServices::InitWhenAvailable(*this, [this] { Init(); });
 }
 
 void EntityRenderComponent::OnDestroy() {

@@ -9,6 +9,8 @@
 #include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
 #include "park/instances/IInstanceManager.h"
+#include "platform/loop/Routine.h"
+#include "platform/scene/Component.h"
 
 #include <stdexcept>
 #include <string>
@@ -52,6 +54,24 @@ RenderServices RenderServices::FromLocator() {
     kernel::Bootstrap* root = locator->GetService<kernel::Bootstrap>();
     services.ManifestLoadingFinished = [root] { return root && root->ManifestLoadingFinished(); };
     return services;
+}
+
+namespace {
+
+platform::Routine InitOnceAvailable(std::function<void()> init) {
+    auto ready = platform::WaitUntil([] { return RenderServices::Available(); });
+    co_await ready;
+    init();
+}
+
+} // namespace
+
+void RenderServices::InitWhenAvailable(platform::Component& component, std::function<void()> init) {
+    if (Available()) {
+        init();
+    } else {
+        component.StartRoutine(InitOnceAvailable(std::move(init)));
+    }
 }
 
 } // namespace mirelon::presentation

@@ -20,8 +20,9 @@ class IInstanceManager;
 }
 
 namespace mirelon::platform {
+class Component;
 class SceneGraph;
-}
+} // namespace mirelon::platform
 
 namespace mirelon::presentation {
 
@@ -44,6 +45,10 @@ struct RenderServices {
     static RenderServices FromLocator();
     // Every required service is registered with the locator.
     static bool Available();
+    // Runs `init` now when the services are registered, else from a routine of `component` once
+    // they are: the park scene is made with the application and its services are registered
+    // during the start-up that follows.
+    static void InitWhenAvailable(platform::Component& component, std::function<void()> init);
 };
 
 } // namespace mirelon::presentation

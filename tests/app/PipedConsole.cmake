@@ -1,5 +1,7 @@
 # Run through a pipe, the client's console shows the log's markup stripped and no escape sequence.
-execute_process(COMMAND ${EXE} --local --seconds 5 --speed 0 --data-dir ${DATA_DIR}
+# As long a session as app.local_session: at full speed a shorter one can end before a loaded
+# machine's local server has answered the start-up calls.
+execute_process(COMMAND ${EXE} --local --seconds 60 --speed 0 --data-dir ${DATA_DIR}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the client exited with ${rc}: ${err}")

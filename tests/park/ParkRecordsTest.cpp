@@ -55,8 +55,13 @@ TEST(ParkRecordFixture, CompleteParkReadsEveryListAndNestedRecord) {
 
     // Base64 terrain maps.
     ASSERT_EQ(park.Terrain().size(), 2u);
-    EXPECT_EQ(park.Terrain().at("terrain_water").Data, std::string("\x00\x01\x02\xff", 4));
-    EXPECT_EQ(park.Terrain().at("terrain_grass").Data.size(), 64u);
+    // A leading 0, the rectangle count, then x, y (16 bits each) and the two sides per rectangle.
+    EXPECT_EQ(park.Terrain().at("terrain_water").Data, std::string("\x00\x02\x00\x00\x00"
+                                                                   "\x50\x00\x50\x00\x06\x04"
+                                                                   "\x28\x00\x4e\x00\x03\x03",
+                                                                   17));
+    EXPECT_EQ(park.Terrain().at("terrain_grass").Data,
+              std::string("\x00\x01\x00\x00\x00\x14\x00\x14\x00\x8c\x50", 11));
 
     ASSERT_EQ(park.EmployeeTeams.size(), 1u);
     ASSERT_EQ(park.EmployeeTeams[0].Employees.size(), 1u);

@@ -17,7 +17,7 @@ void Send(server::CorvaneJsonCall<T>& call, std::function<void(const T&)> onComp
 ParkService::ParkService(server::IRemoteServices& remoting)
     : BaseService(remoting, "park"),
       getGamePrototypes(*this, "getGamePrototypes", {.ShowWaitingCursor = true}),
-      getParkState(*this, "getForeignParkStateByUserId"),
+      getParkSimulation(*this, "getParkSimulation"), getParkState(*this, "getForeignParkStateByUserId"),
       getEmployeeTeams(*this, "getEmployeeTeams", {.ShowWaitingCursor = true}),
       getTerrain(*this, "getTerrain", {.ShowWaitingCursor = true}),
       changeParkOfUser(*this, "changeParkOfUser", {.ShowWaitingCursor = true}),

@@ -5,6 +5,7 @@
 #include "park/records/GetGamePrototypesResponse.h"
 #include "park/records/ParkResponses.h"
 #include "park/records/VOParkHolder.h"
+#include "park/simulation/ParkState.h"
 #include "server/transport/BaseService.h"
 #include "server/transport/CorvaneJsonCall.h"
 
@@ -84,7 +85,8 @@ public:
                                std::function<void(const server::WebError&)> onError);
 
     server::CorvaneJsonCall<GetGamePrototypesResponse> getGamePrototypes;
-    // Declared for the server's protocol; the client does not issue it.
+    // Declared for the server's protocol; the client does not issue them.
+    server::CorvaneJsonCall<world::ParkStateData> getParkSimulation;
     server::CorvaneJsonCall<GetParkStateResponse> getParkState;
     server::CorvaneJsonCall<std::vector<VOEmployeeTeamTemplate>> getEmployeeTeams;
     server::CorvaneJsonCall<std::vector<VOTerrainTemplate>> getTerrain;

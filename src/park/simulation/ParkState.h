@@ -9,7 +9,7 @@
 namespace mirelon::world {
 
 // The rates of one simulation command, read by the listeners that advance right after it. Made by
-// the command, never read from JSON.
+// the command; read from JSON only as the answer of a call the client never makes.
 struct ParkStateData {
     float TicketOfficeMoneyIncreasePerVisitor = 0;
     // The seconds this tick stands for.
@@ -18,6 +18,16 @@ struct ParkStateData {
     // Waste items still to drop after an absence.
     float WasteToSpawn = 0;
     std::int32_t VisitorCount = 0;
+
+    // The answer of the server's "getParkSimulation", which the service declares and nothing
+    // issues; its keys are the field names.
+    template <class V> void Visit(V& v) {
+        v("TicketOfficeMoneyIncreasePerVisitor", TicketOfficeMoneyIncreasePerVisitor);
+        v("AbsentSeconds", AbsentSeconds);
+        v("WasteIncreasePerVisitor", WasteIncreasePerVisitor);
+        v("WasteToSpawn", WasteToSpawn);
+        v("VisitorCount", VisitorCount);
+    }
 };
 
 // The own park's simulation state. The simulator owns the one instance; the simulation command

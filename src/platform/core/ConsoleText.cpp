@@ -1,5 +1,7 @@
 #include "platform/core/ConsoleText.h"
 
+#include "platform/codec/Codec.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -38,19 +40,6 @@ constexpr std::array<NamedColour, 22> NamedColours{{
     {"white", {255, 255, 255}},
 }};
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 std::string Foreground(const std::array<int, 3>& rgb) {
     return "38;2;" + std::to_string(rgb[0]) + ";" + std::to_string(rgb[1]) + ";" + std::to_string(rgb[2]);
 }
@@ -67,8 +56,8 @@ std::optional<std::string> ColourStyle(std::string_view value) {
         }
         std::array<int, 4> bytes{};
         for (std::size_t i = 0; i < hex.size(); i += 2) {
-            const int high = HexDigit(hex[i]);
-            const int low = HexDigit(hex[i + 1]);
+            const int high = codec::HexDigitValue(hex[i]);
+            const int low = codec::HexDigitValue(hex[i + 1]);
             if (high < 0 || low < 0) {
                 return std::nullopt;
             }

@@ -28,17 +28,7 @@ void PathRenderComponent::OnStart() {
         Init();
         return;
     }
-    // The park scene is made with the application; its services are registered afterwards.
-    const auto waitForServices = [](PathRenderComponent* self) -> platform::Routine {
-        auto ready = platform::WaitUntil([] { return RenderServices::Available(); });
-        co_await ready;
-        self->Init();
-    };
-    if (RenderServices::Available()) {
-        Init();
-    } else {
-        StartRoutine(waitForServices(this));
-    }
+    RenderServices::InitWhenAvailable(*this, [this] { Init(); });
 }
 
 void PathRenderComponent::Init() {

@@ -154,13 +154,16 @@ TEST_F(LandIntegrationTest, TheTemplateCallsReadTheServersTables) {
     EXPECT_EQ(terrain.GetTemplates()->size(), 3u);
     EXPECT_TRUE(terrain.GetTemplate("terrain_water")->IsWater());
 
-    // The fixture park's terrain bytes are malformed: logged and skipped, the base terrain stays.
+    // The fixture park's ponds: map rectangles (80, 80) 6×4 and (40, 78) 3×3, 20 cells off the grid.
     terrain.SetPark(park, &main);
     EXPECT_EQ(terrain.GetBaseTerrain()->Id().ToString(), "terrain_grass");
     EXPECT_FALSE(terrain.IsCellWater(0, 0));
-    EXPECT_TRUE(std::any_of(gameLog_.begin(), gameLog_.end(), [](const kernel::LogEventArgs& line) {
-        return line.level == kernel::LogLevel::Warning &&
-               line.message.find("terrain_water of the park skipped") != std::string::npos;
+    EXPECT_TRUE(terrain.IsCellWater(60, 60));
+    EXPECT_TRUE(terrain.IsCellWater(65, 63));
+    EXPECT_FALSE(terrain.IsCellWater(66, 63));
+    EXPECT_TRUE(terrain.IsCellWater(20, 58));
+    EXPECT_FALSE(std::any_of(gameLog_.begin(), gameLog_.end(), [](const kernel::LogEventArgs& line) {
+        return line.message.find("skipped") != std::string::npos;
     }));
 
     std::vector<VOEmployeeTeamTemplate> teams;

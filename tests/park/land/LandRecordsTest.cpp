@@ -48,6 +48,13 @@ TEST(LandRecords, ServerSamplesReadWithDefaultsForMissingKeys) {
     EXPECT_EQ(state.visitors_total, 120);
     EXPECT_EQ(state.visitors_angry, 1);
     EXPECT_EQ(state.visitors_happy, 0);
+
+    const auto rates = platform::json::Read<world::ParkStateData>(
+        json{{"AbsentSeconds", 90.5}, {"VisitorCount", 12}, {"WasteToSpawn", 0.25}});
+    EXPECT_FLOAT_EQ(rates.AbsentSeconds, 90.5f);
+    EXPECT_EQ(rates.VisitorCount, 12);
+    EXPECT_FLOAT_EQ(rates.WasteToSpawn, 0.25f);
+    EXPECT_EQ(rates.WasteIncreasePerVisitor, 0);
 }
 
 TEST(LandRecords, AForeignParkUnderALowerCaseKeyIsRead) {
@@ -109,6 +116,8 @@ TEST(LandRecords, TheTableCallsGoOutWithoutParameters) {
     }
     EXPECT_TRUE(park.getTerrain.ShowWaitingCursor());
     EXPECT_EQ(park.getParkState.Method(), "getForeignParkStateByUserId");
+    EXPECT_EQ(park.getParkSimulation.Method(), "getParkSimulation");
+    EXPECT_FALSE(park.getParkSimulation.ShowWaitingCursor());
 
     std::vector<std::string> seen;
     auto first = park.getTerrain.OnComplete(

@@ -12,6 +12,8 @@
 #include "ui/lists/ListConfig.h"
 #include "ui/lists/Pagers.h"
 #include "ui/loading/LoadingScreen.h"
+#include "ui/menus/ContextMenuManager.h"
+#include "ui/menus/ContextMenuViews.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/SharedPopups.h"
@@ -30,6 +32,9 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<Binder>(registry, "Binder");
     platform::RegisterComponent<BubblingAction>(registry, "BubblingAction");
     platform::RegisterComponent<Navigator>(registry, "Navigator");
+    platform::RegisterComponent<ContextMenuManager>(registry, "ContextMenuManager");
+    platform::RegisterComponent<ContextMenuButton>(registry, "ContextMenuButton");
+    platform::RegisterComponent<ContextMenuInfoElement>(registry, "ContextMenuInfoElement");
     platform::RegisterComponent<IntroWindow>(registry, "IntroWindow");
     platform::RegisterComponent<PopupManager>(registry, "PopupManager");
     platform::RegisterComponent<LoadingScreen>(registry, "LoadingScreen");

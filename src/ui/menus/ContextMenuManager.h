@@ -1,0 +1,55 @@
+#pragma once
+
+#include "kernel/messages/MessageBase.h"
+#include "kernel/services/MessageSubscriptionToken.h"
+#include "platform/scene/SceneRef.h"
+#include "ui/binding/ViewModelBehavior.h"
+#include "world/entities/IEntityManager.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelon::input {
+class IContextMenuProvider;
+}
+
+namespace mirelon::platform {
+class SceneObject;
+}
+
+namespace mirelon::ui {
+
+class ContextMenuBase;
+
+// The park UI's one context menu at a time: opens the menu template a provider names for an
+// entity, replaces it for another entity, and closes it on request or when a popup opens.
+class ContextMenuManager : public ViewModelBehavior {
+public:
+    void Show(const world::GameEntityPtr& entity, input::IContextMenuProvider* provider);
+    // None closes any open menu; a class name closes it only when it is the open menu's class.
+    void Hide(const std::optional<std::string>& type);
+
+    ContextMenuBase* CurrentMenu() const;
+    const world::GameEntityPtr& CurrentEntity() const { return _entity; }
+
+    platform::SceneObject* RootTransform = nullptr;
+    // Names of the stored menu templates; a provider picks one by name.
+    std::vector<std::string> ContextMenuPrefabs;
+
+    template <class V> void Visit(V& v) {
+        v("RootTransform", RootTransform);
+        v("ContextMenuPrefabs", ContextMenuPrefabs);
+    }
+
+protected:
+    void OnAwake() override;
+
+private:
+    world::GameEntityPtr _entity;
+    platform::SceneRef<ContextMenuBase> _currentMenu;
+    std::vector<kernel::MessageSubscriptionToken> _sceneTokens;
+    kernel::MessageSender _sender{this};
+};
+
+} // namespace mirelon::ui

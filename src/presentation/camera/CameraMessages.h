@@ -10,14 +10,14 @@ namespace mirelon::presentation {
 
 // FIXEDVALUE zooms to the carried value; REVERT returns to the zoom remembered before.
 enum class ZoomType : std::int32_t { FIXEDVALUE = 0, REVERT = 1 };
+const char* ToString(ZoomType type);
 
 // Zooms the park camera (every sender asks for a tween). A zero FocusTarget means none.
 class ZoomCameraMessage : public kernel::MessageBase {
 public:
+    // Writes an engine log line naming the type, so a zoom that goes wrong can be traced.
     ZoomCameraMessage(kernel::SenderRef sender, ZoomType type, float newZoom, bool tween,
-                      platform::Vector3 focusTarget, bool setLastZoom)
-        : MessageBase(std::move(sender)), Type(type), NewZoomValue(newZoom), Tween(tween),
-          FocusTarget(focusTarget), SetLastZoom(setLastZoom) {}
+                      platform::Vector3 focusTarget, bool setLastZoom);
     ZoomType Type;
     float NewZoomValue;
     bool Tween;
@@ -34,7 +34,14 @@ public:
     float RotationAngle;
 };
 
-// A context menu opened or closed: rotation is locked while one is open.
+// Releases the input lock of a locking camera focus.
+class UnfocusMessage : public kernel::MessageBase {
+public:
+    using MessageBase::MessageBase;
+};
+
+// A context menu opened or closed: rotation is locked while one is open. The ground input buttons
+// also send the closing one when they hide; harmless while no menu is open.
 class ContextMenuOpenedMessage : public kernel::MessageBase {
 public:
     using MessageBase::MessageBase;

@@ -1,10 +1,10 @@
-#include "input/modes/CameraMessages.h"
+#include "presentation/camera/CameraMessages.h"
 
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
-namespace mirelon::input {
+namespace mirelon::presentation {
 namespace {
 
 TEST(ZoomCameraMessageTest, ConstructionLogsTheTypeByName) {
@@ -28,4 +28,4 @@ TEST(ZoomCameraMessageTest, ConstructionLogsTheTypeByName) {
 }
 
 } // namespace
-} // namespace mirelon::input
+} // namespace mirelon::presentation

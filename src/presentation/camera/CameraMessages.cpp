@@ -1,10 +1,10 @@
-#include "input/modes/CameraMessages.h"
+#include "presentation/camera/CameraMessages.h"
 
 #include "platform/core/Log.h"
 
 #include <string>
 
-namespace mirelon::input {
+namespace mirelon::presentation {
 
 const char* ToString(ZoomType type) {
     switch (type) {
@@ -23,4 +23,4 @@ ZoomCameraMessage::ZoomCameraMessage(kernel::SenderRef sender, ZoomType type, fl
     platform::EngineLog::Info(std::string("Zoom zoom zoom ") + ToString(type));
 }
 
-} // namespace mirelon::input
+} // namespace mirelon::presentation

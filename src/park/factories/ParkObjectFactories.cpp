@@ -2,6 +2,7 @@
 
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoIdGenerator.h"
+#include "park/buildings/BuildingDataProvider.h"
 #include "park/construction/ConstructionModule.h"
 #include "park/factories/IAgentModuleFactory.h"
 #include "park/factories/PendingDataProvider.h"
@@ -206,9 +207,8 @@ void BuildingFactory::AddModules(world::GameEntity& entity, VOBuildingTemplate& 
     const bool own = _services.InstanceManager.IsOwn();
 
     world::PinModule& pin = AddPin(entity);
-    entity.AddModule(std::make_shared<PendingDataProvider>(
-        "BuildingDataProvider", templ, data, GameEntityTypes::BUILDINGS(),
-        ParkObjectDataProvider::Actions{"createBuilding", "updateBuilding", "removeBuilding"}));
+    entity.AddModule(std::make_shared<BuildingDataProvider>(
+        templ, data, _services.Clock, BuildingDataProvider::LocatedServices(_services.MessageBus)));
     if (t == BuildingType::STORE() && templ.StoreInfoTemplate) {
         AddPending(entity, "StoreModule");
         if (!data.StoreInfo) {

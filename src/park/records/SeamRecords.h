@@ -114,20 +114,25 @@ struct VOEmployee {
     std::string TemplateId;
     std::optional<kernel::EpochTime> Expired;
     nlohmann::json WorkLog;
+    std::string EmployeeTeamId;
     template <class V> void Visit(V& v) {
         v("_id", Id);
         v("TemplateId", TemplateId);
         v("Expired", Expired);
         v("WorkLog", WorkLog);
+        v("employee_team_id", EmployeeTeamId);
     }
 };
 
 struct VOEmployeeTeam {
     kernel::MongoId Id;
     std::vector<VOEmployee> Employees;
+    // The contract's end.
+    std::optional<kernel::EpochTime> ContractTime;
     template <class V> void Visit(V& v) {
         v("_id", Id);
         v("Employees", Employees);
+        v("contract_time", ContractTime);
     }
 };
 

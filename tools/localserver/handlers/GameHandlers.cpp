@@ -10,6 +10,7 @@
 #include "localserver/handlers/ParkObjectHandlers.h"
 #include "localserver/handlers/PlacementHandlers.h"
 #include "localserver/handlers/SimulationHandlers.h"
+#include "localserver/handlers/UpkeepHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 #include "localserver/handlers/UtilHandlers.h"
 #include "localserver/handlers/WarehouseHandlers.h"
@@ -28,6 +29,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterWarehouseHandlers(rpc);
     RegisterSimulationHandlers(rpc);
     RegisterLandHandlers(rpc);
+    RegisterUpkeepHandlers(rpc);
     RegisterNotificationHandlers(rpc);
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "park/records/SeamRecords.h"
+
+#include <string>
+#include <vector>
+
+namespace mirelon::park {
+
+// The employee teams of the park as the employee manager holds them (visitors and employees area).
+class IEmployeeTeams {
+public:
+    virtual ~IEmployeeTeams() = default;
+    virtual const std::vector<VOEmployeeTeam>& EmployeeTeams() const = 0;
+};
+
+// Whether the navigator already holds a request for a window type in its queue (UI area).
+class IWindowRequests {
+public:
+    virtual ~IWindowRequests() = default;
+    virtual bool IsWindowRequested(const std::string& windowType) const = 0;
+};
+
+// Tells the drag-over handlers which dragged object is the collect-XP pin (input area); a drag
+// hands only an opaque pointer to the entities it passes.
+class IDraggedPins {
+public:
+    virtual ~IDraggedPins() = default;
+    virtual bool IsCollectXpPin(const void* draggedObject) const = 0;
+};
+
+} // namespace mirelon::park

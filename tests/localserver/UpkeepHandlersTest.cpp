@@ -1,0 +1,133 @@
+#include "localserver/ParkStore.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/RpcSession.h"
+#include "localserver/handlers/GameHandlers.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace mirelon::localserver {
+namespace {
+
+using nlohmann::json;
+
+class UpkeepHandlersTest : public ::testing::Test {
+protected:
+    UpkeepHandlersTest() {
+        RegisterGameHandlers(rpc);
+        rpc.WithState([](ServerState& s) {
+            s.documents["game_prototypes"] = json::parse(R"({"buildings":[{"_id":"building_shop","Upgrades":[
+                {"Id":"shop_up_1","Stage":1,"upgrade_duration":7200,"min_level":2,"Price":{"price":100,"Currency":0}},
+                {"Id":"shop_up_2","Stage":2,"upgrade_duration":600,"min_level":9,"Price":{"price":300,"Currency":0}}]}]})");
+            s.documents["buy_options"] =
+                json::parse(R"([{"_id":"finish_upgrade_base","price":{"price":5,"Currency":"premium"}}])");
+            s.documents["complete_park"] = json::parse(R"({"Buildings":[{"_id":"b1","cell_x":0,"cell_y":0,
+                "building_id":"building_shop","upgrade_stage":0,"Upgrades":[]}],"employee_teams":[{"_id":"team_1","Employees":[
+                {"_id":{"$oid":"emp_1"},"TemplateId":"employee_gardener","WorkLog":[
+                    {"work_type":"Water","amount":3,"xp_collected":12},
+                    {"work_type":"Waste","amount":2,"xp_collected":0}]}]}]})");
+            s.documents["accounts"]["acc-1"] = {
+                {"record",
+                 {{"current_level", 3},
+                  {"current_xp", 100},
+                  {"balance", {{"balance_default", 150}, {"balance_premium", 12}}}}}};
+        });
+        EXPECT_EQ(session.LogIn("acc-1")["result"]["Auth"], 1);
+    }
+
+    json Grant(const char* employee, const char* team, int xp) {
+        return session.Run({{"command_name", "grantEmployeeXP"},
+                            {"instance_id", employee},
+                            {"employee_team_id", team},
+                            {"client_xp", xp}});
+    }
+    json Account() {
+        json found;
+        rpc.WithState([&](ServerState& s) { found = s.documents["accounts"]["acc-1"]; });
+        return found;
+    }
+    json Park() {
+        json found;
+        rpc.WithState([&](ServerState& s) { found = ParkStore::ForAccount("acc-1", s)->Park(); });
+        return found;
+    }
+
+    RpcDispatcher rpc;
+    RpcSession session{rpc};
+};
+
+TEST_F(UpkeepHandlersTest, GrantingEmployeeXpNeedsTheEmployeeInItsTeamAndExactlyTheLoggedXp) {
+    struct Case {
+        const char* employee;
+        const char* team;
+        int xp;
+        bool success;
+    };
+    const Case cases[] = {
+        {"emp_9", "team_1", 12, false},                                 // no such employee
+        {"emp_1", "team_9", 12, false},                                 // not in that team
+        {"emp_1", "team_1", 50, false},                                 // more than the log holds
+        {"emp_1", "team_1", 12, true},  {"emp_1", "team_1", 12, false}, // already collected
+        {"emp_1", "team_1", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.employee) + " " + c.team + " " + std::to_string(c.xp));
+        const json result = Grant(c.employee, c.team, c.xp);
+        EXPECT_EQ(result["success"], c.success) << result.dump();
+    }
+    EXPECT_EQ(Account()["record"]["current_xp"], 112);
+    EXPECT_EQ(Park()["employee_teams"][0]["Employees"][0]["WorkLog"], json::parse(R"([
+        {"work_type":"Water","amount":0,"xp_collected":0},
+        {"work_type":"Waste","amount":2,"xp_collected":0}])"));
+}
+
+TEST_F(UpkeepHandlersTest, AnUpgradeStartsAtItsPriceIsAcceleratedByStartedHoursAndFinishesOnlyWhenDone) {
+    const json base = {{"instance_id", "b1"}, {"upgrade_target_type", "building"}};
+    auto command = [&](const char* name, const char* stage, std::optional<int> paid) {
+        json entry = base;
+        entry["command_name"] = name;
+        entry["upgrade_id"] = stage;
+        if (paid) {
+            entry["price_payed"] = *paid;
+        }
+        return session.Run(entry);
+    };
+    struct Case {
+        const char* name;
+        const char* stage;
+        std::optional<int> paid;
+        bool accepted;
+    };
+    // A payment answer is a success with "Result" 1 when refused; a plain command fails.
+    const Case cases[] = {
+        {"finishUpgrade", "shop_up_1", std::nullopt, false}, // nothing runs
+        {"startUpgrade", "shop_up_2", 300, false},           // not the next stage
+        {"startUpgrade", "shop_up_1", 90, false},            // below the price
+        {"startUpgrade", "shop_up_1", 100, true},
+        {"startUpgrade", "shop_up_1", 100, false},           // one runs already
+        {"finishUpgrade", "shop_up_1", std::nullopt, false}, // two hours left
+        {"buyAccelerateUpgrade", "shop_up_1", 5, false},     // two hours started, one paid
+        {"buyAccelerateUpgrade", "shop_up_1", 10, true},
+        {"buyAccelerateUpgrade", "shop_up_1", 10, false}, // already done
+        {"finishUpgrade", "shop_up_1", std::nullopt, true},
+        {"startUpgrade", "shop_up_2", 300, false}, // level 3 is below 9
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.stage + " " + std::to_string(c.paid.value_or(-1)));
+        const json result = command(c.name, c.stage, c.paid);
+        const bool accepted =
+            result["success"] == true &&
+            (!result.contains("data") || result["data"].is_null() || result["data"].value("Result", 0) == 0);
+        EXPECT_EQ(accepted, c.accepted) << result.dump();
+    }
+    const json shop = Park()["Buildings"][0];
+    EXPECT_EQ(shop["upgrade_stage"], 1);
+    EXPECT_EQ(shop["Upgrades"].size(), 1u);
+    EXPECT_EQ(shop["Upgrades"][0]["Finished"], true);
+    EXPECT_EQ(Account()["record"]["balance"], (json{{"balance_default", 50}, {"balance_premium", 2}}));
+}
+
+} // namespace
+} // namespace mirelon::localserver

@@ -1,0 +1,321 @@
+#include "localserver/handlers/UpkeepHandlers.h"
+
+#include "localserver/ParkStore.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/Numbers.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace mirelon::localserver {
+
+namespace {
+
+using json = nlohmann::json;
+
+// Payment failures as the client reads them.
+constexpr int FailureLevel = 1;
+constexpr int FailureBalance = 2;
+constexpr int FailureBalancePremium = 3;
+constexpr int FailureInvalid = 4;
+constexpr std::int64_t SecondsPerHour = 3600;
+
+CommandOutcome Refused(const std::string& reason) {
+    return CommandOutcome{false, "", json{{"message", reason}}};
+}
+
+CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
+    return CommandOutcome{true, "",
+                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
+}
+
+const std::string& StringMember(const json& entry, const char* key) {
+    const json& value = Member(entry, key);
+    if (!value.is_string()) {
+        throw RpcFault(RpcFault::InvalidParams, std::string(key) + " must be a string");
+    }
+    return value.get_ref<const std::string&>();
+}
+
+std::int64_t Number(const json& object, const char* key, std::int64_t fallback = 0) {
+    return object.is_object() && object.contains(key)
+               ? WholeNumber(object[key], key, INT64_MIN, INT64_MAX, RpcFault::InternalError)
+               : fallback;
+}
+
+// The park list of an upgrade's target type.
+const char* ParkListOf(const std::string& targetType) {
+    if (targetType == "building") {
+        return "Buildings";
+    }
+    if (targetType == "enclosureObject") {
+        return "enclosure_objects";
+    }
+    throw RpcFault(RpcFault::InvalidParams, "unknown upgrade_target_type " + targetType);
+}
+
+// The player's object the upgrade command names, with its template; RpcFault-free refusals are
+// returned through `refusal`.
+struct Target {
+    json* record = nullptr;
+    const json* prototype = nullptr;
+};
+
+Target FindTarget(ParkStore& park, const json& entry, std::string& refusal) {
+    const std::string& id = StringMember(entry, "instance_id");
+    const char* list = ParkListOf(StringMember(entry, "upgrade_target_type"));
+    const ParkStore::Found found = park.FindObject(id);
+    if (found.record == nullptr || std::string(found.kind->parkList) != list) {
+        refusal = "no " + std::string(list) + " object " + id + " in the park";
+        return {};
+    }
+    const json* prototype = park.Prototype(*found.kind, found.record->value(found.kind->templateKey, ""));
+    if (prototype == nullptr) {
+        refusal = "object " + id + " has no template";
+        return {};
+    }
+    return Target{found.record, prototype};
+}
+
+// The first unfinished upgrade of the record; null when none runs.
+json* RunningUpgrade(json& record) {
+    json& upgrades = record["Upgrades"];
+    if (!upgrades.is_array()) {
+        upgrades = json::array();
+    }
+    for (json& upgrade : upgrades) {
+        if (!upgrade.value("Finished", false)) {
+            return &upgrade;
+        }
+    }
+    return nullptr;
+}
+
+const json* StageOf(const json& prototype, const std::string& stageId) {
+    if (!prototype.contains("Upgrades") || !prototype["Upgrades"].is_array()) {
+        return nullptr;
+    }
+    for (const json& stage : prototype["Upgrades"]) {
+        if (stage.is_object() && stage.value("Id", "") == stageId) {
+            return &stage;
+        }
+    }
+    return nullptr;
+}
+
+bool IsPremium(const json& currency) {
+    return currency.is_number_integer()
+               ? currency.get<std::int64_t>() == 1
+               : currency.is_string() && (currency == "premium" || currency == "Premium");
+}
+
+// Takes `price` from the balance of the currency; a payment fault when it does not hold that much.
+std::optional<CommandOutcome> Charge(json& player, bool premium, std::int64_t price) {
+    const char* key = premium ? "balance_premium" : "balance_default";
+    json& balance = player["balance"];
+    const std::int64_t held = Number(balance, key);
+    if (held < price) {
+        return PaymentFault(premium ? FailureBalancePremium : FailureBalance,
+                            std::string(key) + " " + std::to_string(held) + " below " +
+                                std::to_string(price));
+    }
+    balance[key] = held - price;
+    return std::nullopt;
+}
+
+// "startUpgrade": the player's object without a running upgrade, the stage after its current one,
+// the player's level at the stage's minimum, and exactly the stage's price paid.
+CommandOutcome StartUpgrade(const json& entry, Session& session, ServerState& state, std::int64_t now) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::int64_t paid = WholeNumber(Member(entry, "price_payed"), "price_payed", 0, INT32_MAX);
+    const std::string& stageId = StringMember(entry, "upgrade_id");
+    std::string refusal;
+    const Target target = FindTarget(park, entry, refusal);
+    if (target.record == nullptr) {
+        return PaymentFault(FailureInvalid, refusal);
+    }
+    if (RunningUpgrade(*target.record) != nullptr) {
+        return PaymentFault(FailureInvalid, "an upgrade already runs");
+    }
+    const json* stage = StageOf(*target.prototype, stageId);
+    if (stage == nullptr || Number(*stage, "Stage") != Number(*target.record, "upgrade_stage") + 1) {
+        return PaymentFault(FailureInvalid, stageId + " is not the next stage");
+    }
+    if (Number(park.Record(), "current_level") < Number(*stage, "min_level")) {
+        return PaymentFault(FailureLevel, "level below " + std::to_string(Number(*stage, "min_level")));
+    }
+    const json price = stage->contains("Price") ? (*stage)["Price"] : json::object();
+    const std::int64_t expected = Number(price, "price");
+    if (paid != expected) {
+        return PaymentFault(FailureInvalid, "price_payed " + std::to_string(paid) + " is not the price " +
+                                                std::to_string(expected));
+    }
+    if (auto fault = Charge(park.Record(), IsPremium(price.value("Currency", json(0))), paid)) {
+        return *fault;
+    }
+    (*target.record)["Upgrades"].push_back({{"upgrade_id", stageId},
+                                            {"completion_time", now + Number(*stage, "upgrade_duration")},
+                                            {"Finished", false}});
+    return CommandOutcome{true, "", json{{"Result", 0}}};
+}
+
+// "buyAccelerateUpgrade": the object's running upgrade, not yet done, paid at the hours started
+// of its remaining time times "finish_upgrade_base" (one more hour accepted: the client counts
+// a little earlier than the server).
+CommandOutcome AccelerateUpgrade(const json& entry, Session& session, ServerState& state, std::int64_t now) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::int64_t paid = WholeNumber(Member(entry, "price_payed"), "price_payed", 0, INT32_MAX);
+    const std::string& stageId = StringMember(entry, "upgrade_id");
+    std::string refusal;
+    const Target target = FindTarget(park, entry, refusal);
+    if (target.record == nullptr) {
+        return PaymentFault(FailureInvalid, refusal);
+    }
+    json* running = RunningUpgrade(*target.record);
+    if (running == nullptr || running->value("upgrade_id", "") != stageId) {
+        return PaymentFault(FailureInvalid, "upgrade " + stageId + " is not running");
+    }
+    const std::int64_t left = Number(*running, "completion_time", now) - now;
+    if (left <= 0) {
+        return PaymentFault(FailureInvalid, "upgrade " + stageId + " is already done");
+    }
+    const json* option = nullptr;
+    if (const auto options = state.documents.find("buy_options"); options != state.documents.end()) {
+        for (const json& candidate : *options) {
+            if (candidate.is_object() && candidate.value("_id", "") == "finish_upgrade_base") {
+                option = &candidate;
+            }
+        }
+    }
+    if (option == nullptr || !option->contains("price")) {
+        return PaymentFault(FailureInvalid, "no buy option finish_upgrade_base");
+    }
+    const json& base = (*option)["price"];
+    const std::int64_t hourPrice = Number(base, "price");
+    const std::int64_t hours = (left + SecondsPerHour - 1) / SecondsPerHour;
+    if (paid < hours * hourPrice || paid > (hours + 1) * hourPrice) {
+        return PaymentFault(FailureInvalid, "price_payed " + std::to_string(paid) + " is not " +
+                                                std::to_string(hours) + " hours of acceleration");
+    }
+    if (auto fault = Charge(park.Record(), IsPremium(base.value("Currency", json(0))), paid)) {
+        return *fault;
+    }
+    (*running)["completion_time"] = now;
+    return CommandOutcome{true, "", json{{"Result", 0}}};
+}
+
+// "finishUpgrade": the object's running upgrade of that stage, its time up; the object takes the
+// stage.
+CommandOutcome FinishUpgrade(const json& entry, Session& session, ServerState& state, std::int64_t now) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::string& stageId = StringMember(entry, "upgrade_id");
+    std::string refusal;
+    const Target target = FindTarget(park, entry, refusal);
+    if (target.record == nullptr) {
+        return Refused(refusal);
+    }
+    json* running = RunningUpgrade(*target.record);
+    if (running == nullptr || running->value("upgrade_id", "") != stageId) {
+        return Refused("upgrade " + stageId + " is not running");
+    }
+    if (Number(*running, "completion_time", now) > now) {
+        return Refused("upgrade " + stageId + " is still running");
+    }
+    const json* stage = StageOf(*target.prototype, stageId);
+    if (stage == nullptr) {
+        return Refused(stageId + " is no stage of the object");
+    }
+    (*running)["Finished"] = true;
+    (*target.record)["upgrade_stage"] = Number(*stage, "Stage");
+    return CommandOutcome{true, "", nullptr};
+}
+
+std::int64_t LineXp(const json& line) {
+    return line.is_object() && line.contains("xp_collected")
+               ? WholeNumber(line["xp_collected"], "xp_collected", 0, INT32_MAX, RpcFault::InternalError)
+               : 0;
+}
+
+// The employee of the player's park with that id, in the team of that id; null when there is none.
+json* FindEmployee(json& park, const std::string& employeeId, const std::string& teamId) {
+    json& teams = park["employee_teams"];
+    if (!teams.is_array()) {
+        return nullptr;
+    }
+    for (json& team : teams) {
+        if (!team.contains("_id") || ParkStore::IdText(team["_id"]) != teamId ||
+            !team.contains("Employees")) {
+            continue;
+        }
+        for (json& employee : team["Employees"]) {
+            if (employee.contains("_id") && ParkStore::IdText(employee["_id"]) == employeeId) {
+                return &employee;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// "grantEmployeeXP": the employee must be in the player's team of that id, and the XP the client
+// grants exactly what the work log holds; the log's lines are reset and the player gains the XP.
+CommandOutcome GrantEmployeeXp(const json& entry, Session& session, ServerState& state) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::string& employeeId = StringMember(entry, "instance_id");
+    const std::string& teamId = StringMember(entry, "employee_team_id");
+    const std::int64_t granted = WholeNumber(Member(entry, "client_xp"), "client_xp", 0, INT32_MAX);
+    json* employee = FindEmployee(park.Park(), employeeId, teamId);
+    if (employee == nullptr) {
+        return Refused("no employee " + employeeId + " in team " + teamId);
+    }
+    json& log = (*employee)["WorkLog"];
+    std::int64_t held = 0;
+    if (log.is_array() || log.is_object()) {
+        for (const json& line : log) {
+            held += LineXp(line);
+        }
+    }
+    if (granted != held) {
+        return Refused("client_xp " + std::to_string(granted) + " is not the " + std::to_string(held) +
+                       " XP the work log holds");
+    }
+    if (log.is_array() || log.is_object()) {
+        for (json& line : log) {
+            if (LineXp(line) >= 1) {
+                line["xp_collected"] = 0;
+                line["amount"] = 0;
+            }
+        }
+    }
+    json& record = park.Record();
+    const std::int64_t xp = record.contains("current_xp") ? WholeNumber(record["current_xp"], "current_xp", 0,
+                                                                        INT64_MAX, RpcFault::InternalError)
+                                                          : 0;
+    record["current_xp"] = xp + granted;
+    return CommandOutcome{true, "", nullptr};
+}
+
+} // namespace
+
+void RegisterUpkeepHandlers(RpcDispatcher& rpc, ServerClock clock) {
+    if (!clock) {
+        clock = [] {
+            return std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        };
+    }
+    auto timed = [clock](auto handler) {
+        return [clock, handler](const json& entry, Session& session, ServerState& state) {
+            return handler(entry, session, state, clock());
+        };
+    };
+    rpc.RegisterCommand("startUpgrade", timed(StartUpgrade));
+    rpc.RegisterCommand("buyAccelerateUpgrade", timed(AccelerateUpgrade));
+    rpc.RegisterCommand("finishUpgrade", timed(FinishUpgrade));
+    rpc.RegisterCommand("grantEmployeeXP", GrantEmployeeXp);
+}
+
+} // namespace mirelon::localserver

@@ -14,6 +14,7 @@
 #include "ui/loading/LoadingScreen.h"
 #include "ui/menus/ContextMenuManager.h"
 #include "ui/menus/ContextMenuViews.h"
+#include "ui/menus/StandardContextMenu.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/SharedPopups.h"
@@ -35,6 +36,7 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<ContextMenuManager>(registry, "ContextMenuManager");
     platform::RegisterComponent<ContextMenuButton>(registry, "ContextMenuButton");
     platform::RegisterComponent<ContextMenuInfoElement>(registry, "ContextMenuInfoElement");
+    platform::RegisterComponent<StandardContextMenu>(registry, "StandardContextMenu");
     platform::RegisterComponent<IntroWindow>(registry, "IntroWindow");
     platform::RegisterComponent<PopupManager>(registry, "PopupManager");
     platform::RegisterComponent<LoadingScreen>(registry, "LoadingScreen");

@@ -74,11 +74,6 @@ kernel::IServiceLocator* ContextMenuBase::Locator() const {
     return kernel::ServiceLocator::Instance();
 }
 
-template <class T> T* ContextMenuBase::Service() const {
-    auto* locator = Locator();
-    return locator != nullptr ? locator->GetService<T>() : nullptr;
-}
-
 float ContextMenuBase::CameraZoom() const {
     const auto* camera = Service<IContextMenuCamera>();
     if (camera == nullptr) {

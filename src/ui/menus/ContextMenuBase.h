@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
+#include "kernel/services/IServiceLocator.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "ui/menus/ContextMenuConfigs.h"
 #include "ui/widgets/MoveToGameObject.h"
@@ -48,7 +49,10 @@ public:
 
 protected:
     kernel::IServiceLocator* Locator() const;
-    template <class T> T* Service() const;
+    template <class T> T* Service() const {
+        auto* locator = Locator();
+        return locator != nullptr ? locator->GetService<T>() : nullptr;
+    }
     // The park camera's zoom: the target while a zoom tween runs; 1 without a camera.
     float CameraZoom() const;
 

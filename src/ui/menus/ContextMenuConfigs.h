@@ -166,6 +166,16 @@ public:
     virtual float Zoom() const = 0;
 };
 
+// The advisor character's module: its menu strikes a pose like an animal's.
+class IContextMenuAdvisor : public virtual world::EntityModule {};
+
+// An event decoration's module: removing one asks with the event texts while its event runs.
+class IContextMenuEventDecoration : public virtual world::EntityModule {
+public:
+    // True while an active event with the decoration template's event id ends later than now.
+    virtual bool EventRunning() const = 0;
+};
+
 // The pet mode's role: while it runs, closing an animal's menu keeps the camera's zoom.
 class IPetInputMode {
 public:

@@ -1,9 +1,13 @@
 #include "ui/menus/ContextMenuManager.h"
 
 #include "input/modes/CameraMessages.h"
+#include "input/modes/InputManager.h"
 #include "input/modes/ParkPointerSeams.h"
+#include "input/placement/MoveEntityInputMode.h"
 #include "kernel/messages/WindowMessages.h"
+#include "kernel/seams/IInputManager.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/IServiceLocator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
@@ -14,6 +18,23 @@
 #include <algorithm>
 
 namespace mirelon::ui {
+
+ContextMenuManager::ContextMenuManager() = default;
+ContextMenuManager::~ContextMenuManager() = default;
+
+void ContextMenuManager::StartMoveMode(std::unique_ptr<input::MoveEntityInputMode> mode) {
+    auto* input =
+        _serviceLocator != nullptr
+            ? dynamic_cast<input::InputManager*>(_serviceLocator->GetService<kernel::IInputManager>())
+            : nullptr;
+    if (input == nullptr || mode == nullptr) {
+        platform::EngineLog::Warning("ContextMenuManager: no input switchboard to move with");
+        return;
+    }
+    // The running mode (perhaps the previous move) is cancelled before it is released.
+    input->StartInputMode(*mode);
+    _moveMode = std::move(mode);
+}
 
 void ContextMenuManager::OnAwake() {
     if (_bus == nullptr) {

@@ -6,13 +6,15 @@
 #include "ui/binding/ViewModelBehavior.h"
 #include "world/entities/IEntityManager.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace mirelon::input {
 class IContextMenuProvider;
-}
+class MoveEntityInputMode;
+} // namespace mirelon::input
 
 namespace mirelon::platform {
 class SceneObject;
@@ -30,6 +32,12 @@ public:
     // None closes any open menu; a class name closes it only when it is the open menu's class.
     void Hide(const std::optional<std::string>& type);
 
+    // Starts a move mode on the switchboard and keeps it alive past the menu that asked for it
+    // (the switchboard only borrows its modes); the next move mode replaces it.
+    void StartMoveMode(std::unique_ptr<input::MoveEntityInputMode> mode);
+
+    ContextMenuManager();
+    ~ContextMenuManager() override;
     ContextMenuBase* CurrentMenu() const;
     const world::GameEntityPtr& CurrentEntity() const { return _entity; }
 
@@ -49,6 +57,7 @@ private:
     world::GameEntityPtr _entity;
     platform::SceneRef<ContextMenuBase> _currentMenu;
     std::vector<kernel::MessageSubscriptionToken> _sceneTokens;
+    std::unique_ptr<input::MoveEntityInputMode> _moveMode;
     kernel::MessageSender _sender{this};
 };
 

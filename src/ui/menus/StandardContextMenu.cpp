@@ -1,0 +1,389 @@
+#include "ui/menus/StandardContextMenu.h"
+
+#include "content/resources/SpriteCache.h"
+#include "input/modes/InputManager.h"
+#include "input/placement/MoveEntityInputMode.h"
+#include "kernel/messages/NotificationConfig.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/StandardNotificationData.h"
+#include "kernel/messages/WindowMessages.h"
+#include "kernel/seams/IInputManager.h"
+#include "kernel/seams/ILoca.h"
+#include "kernel/services/IMessageBus.h"
+#include "movement/actors/BaseActorController.h"
+#include "park/objects/ParkObjectDataProvider.h"
+#include "park/paths/PathDataProviderModule.h"
+#include "park/records/VOParkObject.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Graphics.h"
+#include "server/seams/IUnlockManager.h"
+#include "ui/menus/ContextMenuManager.h"
+#include "ui/menus/ContextMenuViews.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/ISpatialModule.h"
+#include "world/factories/placement/PlacementMessages.h"
+#include "world/factories/placement/PlacementRoles.h"
+#include "world/seams/IGameEntityView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace mirelon::ui {
+namespace {
+
+bool IsUnlocked(const server::IUnlockManager* unlocks, server::UnlockFeature feature) {
+    return unlocks == nullptr || unlocks->IsFeatureUnlocked(feature);
+}
+
+// The animal and the advisor turn to the camera and strike a pose while their menu is open.
+movement::BaseActorController* PosingActor(const world::GameEntityPtr& entity) {
+    if (entity == nullptr || entity->EntityComponent() == nullptr) {
+        return nullptr;
+    }
+    if (!entity->HasModule<world::IAnimalDataProvider>() && !entity->HasModule<IContextMenuAdvisor>()) {
+        return nullptr;
+    }
+    return dynamic_cast<movement::BaseActorController*>(entity->EntityComponent()->Actor());
+}
+
+} // namespace
+
+std::vector<float> StandardContextMenu::RadialAngles(std::size_t count) {
+    const auto n = static_cast<std::int32_t>(count);
+    float step = 45.0f;
+    float offset = 0.0f;
+    std::int32_t index = 0;
+    if (n < 6) {
+        if (n % 2 == 1) {
+            offset = static_cast<float>(5 - n) * 45.0f * 0.5f;
+        } else {
+            offset = 22.5f;
+            index = n == 2 ? 1 : 0;
+        }
+    } else {
+        step = static_cast<float>(180 / (n - 1));
+    }
+    std::vector<float> angles;
+    for (std::int32_t i = 0; i < n; ++i, ++index) {
+        angles.push_back(step * static_cast<float>(index) + offset + 180.0f);
+    }
+    return angles;
+}
+
+bool StandardContextMenu::PassesLockFilter(const std::string& icon, const server::IUnlockManager* unlocks) {
+    if (icon == ContextMenuIcons::Sell || icon == ContextMenuIcons::Free ||
+        icon == ContextMenuIcons::Remove) {
+        return IsUnlocked(unlocks, server::UnlockFeature::sell);
+    }
+    if (icon == ContextMenuIcons::Extend || icon == ContextMenuIcons::Buy) {
+        return IsUnlocked(unlocks, server::UnlockFeature::shop);
+    }
+    return true;
+}
+
+RemoveConfirmationTexts StandardContextMenu::ChooseRemoveConfirmation(bool enclosureObjectWithCharges,
+                                                                      bool runningEventDecoration) {
+    if (enclosureObjectWithCharges) {
+        return {"alert_button_yes", "popup_enclosuredeco_charges_title", "popup_enclosuredeco_charges_desc"};
+    }
+    if (runningEventDecoration) {
+        return {"alert_button_remove", "popup_confirm_event_deco_removal_title",
+                "popup_confirm_event_deco_removal_content"};
+    }
+    return {"alert_button_remove", "alert_button_remove", "popup_confirm_building_removal_upgrades_title"};
+}
+
+float StandardContextMenu::FocusYOffset(float zoom) {
+    return std::max(1.0f - zoom, 0.01f) * 2.0f;
+}
+
+void StandardContextMenu::Init() {
+    _moveWithEntity = false;
+    _tokens.emplace();
+    if (auto* bus = Service<kernel::IMessageBus>()) {
+        _tokens->push_back(bus->Subscribe<ReFocusContextMenuMessage>(
+            [this](const ReFocusContextMenuMessage& message) { FocusOwner(message.Tween); }));
+    }
+    ContextMenuBase::Init();
+    AddInfoElements();
+    AddButtons();
+    if (_bus != nullptr) {
+        _bus->Publish(kernel::CloseCurrentWindowMessage(_menuSender, false));
+    }
+}
+
+void StandardContextMenu::AddInfoElements() {
+    for (IContextMenuProvider* provider : _providers) {
+        for (ContextMenuInfoElementConfig& config : provider->GetContextMenuInfoElementConfigs()) {
+            platform::SceneObject* row =
+                Owner().Graph().Instantiate(_infoElementPrefab, _infoElementContainer);
+            auto* element = row != nullptr ? row->GetComponent<ContextMenuInfoElement>() : nullptr;
+            if (element == nullptr) {
+                platform::EngineLog::Error("StandardContextMenu: no info row template '" +
+                                           _infoElementPrefab + "'");
+                return;
+            }
+            element->Config(std::move(config));
+        }
+    }
+    if (auto* actor = PosingActor(_entity)) {
+        actor->StartContextMenuPose(true);
+    }
+}
+
+void StandardContextMenu::AddButtons() {
+    if (!_providers.empty()) {
+        for (ContextMenuButton* button : _currentContextMenuButtons) {
+            Owner().Graph().Destroy(button->Owner());
+        }
+        _currentContextMenuButtons.clear();
+        _buttonListeners.clear();
+        const auto* unlocks = Service<server::IUnlockManager>();
+        for (IContextMenuProvider* provider : _providers) {
+            for (const ContextMenuBaseButtonConfig& base : provider->GetContextMenuBaseButtonConfigs()) {
+                const auto standard = [&](std::string label, std::string icon,
+                                          ContextMenuButtonClicked click) {
+                    return ContextMenuButtonConfig(std::move(label), std::move(icon), std::move(click),
+                                                   base.Enabled, base.ToolTipTitle, base.ToolTipText, true,
+                                                   -1.0f, base.ClickWhileDisabledDelegate);
+                };
+                if (base.Type == ContextMenuBaseButtonConfig::BaseButtonType::Move) {
+                    AddButton(standard("tt_context_menu_move_text", ContextMenuIcons::Move,
+                                       [this](ContextMenuButton&) { OnMoveClicked(); }));
+                } else {
+                    _removeConfig = base;
+                    const bool confirm = base.ShowConfirm;
+                    auto click = [this, confirm](ContextMenuButton&) {
+                        confirm ? OnRemoveConfirmClicked() : OnRemoveClicked();
+                    };
+                    if (IsUnlocked(unlocks, server::UnlockFeature::sell)) {
+                        AddButton(
+                            standard("tt_context_menu_to_warehouse_text", ContextMenuIcons::Remove, click));
+                    }
+                }
+            }
+        }
+        for (IContextMenuProvider* provider : _providers) {
+            for (ContextMenuButtonConfig& config : provider->GetContextMenuButtonConfigs()) {
+                if (PassesLockFilter(config.Icon, Service<server::IUnlockManager>())) {
+                    AddButton(std::move(config));
+                }
+            }
+        }
+    }
+    Refresh();
+}
+
+void StandardContextMenu::AddButton(ContextMenuButtonConfig config) {
+    platform::SceneObject* object =
+        Owner().Graph().Instantiate(_contextMenuButtonPrefab, _contextMenuButtonContainer);
+    auto* button = object != nullptr ? object->GetComponent<ContextMenuButton>() : nullptr;
+    if (button == nullptr) {
+        platform::EngineLog::Error("StandardContextMenu: no button template '" + _contextMenuButtonPrefab +
+                                   "'");
+        return;
+    }
+    object->SetLocalPosition({});
+    object->SetLocalScale({1.0f, 1.0f, 1.0f});
+    object->SetActive(false);
+    button->Config(std::move(config));
+    _currentContextMenuButtons.push_back(button);
+    _buttonListeners.push_back(
+        button->OnClicked().AddListener([this](ContextMenuButton& b) { OnButtonClicked(b); }));
+}
+
+void StandardContextMenu::Refresh() {
+    if (_entity == nullptr) {
+        Close();
+        return;
+    }
+    if (const auto* names = _entity->GetModule<IContextMenuNameProvider>()) {
+        const std::vector<std::string> list = names->GetName();
+        if (_objectName != nullptr) {
+            _objectName->SetText(list.empty() ? std::string() : list.front());
+        }
+        if (_objectSubName != nullptr) {
+            _objectSubName->Owner().SetActive(list.size() > 1);
+            if (list.size() > 1) {
+                _objectSubName->SetText(list.back());
+            }
+        }
+    }
+    if (const auto* image = _entity->GetModule<IContextMenuImageProvider>();
+        image != nullptr && _contextMenuImage) {
+        const std::string name = "Sprites/" + image->ImageName();
+        auto* sprites = Service<content::SpriteUtils>();
+        const bool found = sprites != nullptr && sprites->GetSprite(name) != nullptr;
+        _contextMenuImage->Owner().SetActive(found);
+        if (found) {
+            _contextMenuImage->SetSprite(name);
+        }
+    }
+    if (_genderImage != nullptr) {
+        if (const auto* gender = _entity->GetModule<IContextMenuGenderProvider>()) {
+            _genderImage->SetSprite(gender->GetGender() == ContextMenuGender::MALE ? "Male_icn_2"
+                                                                                   : "Female_icn_2");
+        } else {
+            platform::Color colour = _genderImage->GetColor();
+            colour.a = 0.0f;
+            _genderImage->SetColor(colour);
+        }
+    }
+    if (_enclosureImage != nullptr) {
+        if (const auto* enclosure = _entity->GetModule<world::IEnclosureDataProvider>()) {
+            _enclosureImage->SetSprite("icon_enclosure_" + enclosure->EnclosureType());
+            _enclosureImage->SetColor({1, 1, 1, 1});
+        } else {
+            _enclosureImage->SetColor({0, 0, 0, 0});
+        }
+    }
+    if (Owner().ActiveInHierarchy()) {
+        StartRoutine(PositionButtonsInRadialMenu(ButtonDelaySeconds));
+    }
+}
+
+platform::Routine StandardContextMenu::PositionButtonsInRadialMenu(float delay) {
+    // Hidden buttons stay hidden: they take no place on the circle.
+    std::vector<platform::SceneRef<ContextMenuButton>> shown;
+    for (ContextMenuButton* button : _currentContextMenuButtons) {
+        if (button->Config() && !button->Config()->Hidden) {
+            shown.push_back(platform::RefTo(*button));
+        }
+    }
+    const std::vector<float> angles = RadialAngles(shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const float radians = angles[i] * std::numbers::pi_v<float> / 180.0f;
+        if (ContextMenuButton* button = shown[i].Get()) {
+            button->Owner().SetLocalPosition({std::cos(radians) * static_cast<float>(ButtonRadius),
+                                              std::sin(radians) * static_cast<float>(ButtonRadius), 0.0f});
+        }
+        co_await platform::WaitSeconds(delay);
+        if (ContextMenuButton* button = shown[i].Get()) {
+            button->Owner().SetActive(true);
+        }
+    }
+}
+
+void StandardContextMenu::OnButtonClicked(ContextMenuButton& button) {
+    if (!Owner().ActiveInHierarchy()) {
+        return;
+    }
+    if (button.Config() && button.Config()->CloseOnClick) {
+        Close();
+        return;
+    }
+    DeInitAllButtons();
+    AddButtons();
+}
+
+void StandardContextMenu::DeInitAllButtons() {
+    for (std::size_t i = 0; i < _currentContextMenuButtons.size(); ++i) {
+        ContextMenuButton* button = _currentContextMenuButtons[i];
+        button->Config(std::nullopt);
+        if (i < _buttonListeners.size()) {
+            button->OnClicked().RemoveListener(_buttonListeners[i]);
+        }
+    }
+    _buttonListeners.clear();
+}
+
+void StandardContextMenu::OnMoveClicked() {
+    if (_entity == nullptr || Manager == nullptr) {
+        return;
+    }
+    const std::int32_t steps = _entity->HasModule<park::PathDataProviderModule>() ? 4 : 1;
+    Manager->StartMoveMode(std::make_unique<input::MoveEntityInputMode>(
+        _entity, false, false, steps, true, input::MoveEntityServices::FromLocator(Owner().Graph())));
+}
+
+void StandardContextMenu::OnRemoveClicked() {
+    if (auto* data = _entity != nullptr ? _entity->GetModule<park::ParkObjectDataProvider>() : nullptr) {
+        data->CommitEntityRemoval();
+    }
+}
+
+RemoveConfirmationTexts StandardContextMenu::RemoveConfirmation() const {
+    bool charged = false;
+    if (_entity != nullptr && _entity->HasModule<world::IEnclosureObjectDataProvider>()) {
+        if (const auto* data = _entity->GetModule<park::ParkObjectDataProvider>()) {
+            const auto* record = dynamic_cast<const park::VOEnclosureObject*>(&data->Data());
+            charged = record != nullptr && record->Charges > 0;
+        }
+    }
+    const auto* decoration = _entity != nullptr ? _entity->GetModule<IContextMenuEventDecoration>() : nullptr;
+    return ChooseRemoveConfirmation(charged, decoration != nullptr && decoration->EventRunning());
+}
+
+void StandardContextMenu::OnRemoveConfirmClicked() {
+    if (_bus == nullptr) {
+        return;
+    }
+    const RemoveConfirmationTexts keys = RemoveConfirmation();
+    const auto* loca = Service<kernel::ILoca>();
+    const auto text = [loca](const std::string& key) { return loca != nullptr ? loca->Get(key) : key; };
+    world::GameEntityPtr entity = _entity;
+    kernel::NotificationButtonOptions options;
+    options.CloseOnClick = false;
+    kernel::NotificationButton button(
+        text(keys.ButtonKey),
+        [entity](kernel::INotification& popup) {
+            if (auto* data = entity->GetModule<park::ParkObjectDataProvider>()) {
+                data->CommitEntityRemoval();
+            }
+            popup.Close();
+        },
+        options);
+    auto data = std::make_shared<kernel::StandardNotificationData>(
+        kernel::NotificationConfig("StandardNotification", {std::move(button)}), text(keys.TitleKey),
+        text(keys.TextKey), true, std::string(), kernel::PopupPriority::PRIORITY_STANDARD, false);
+    kernel::ShowPopupOptions popupOptions;
+    popupOptions.DoublicatsOfTypeAllowed = true;
+    _bus->Publish(kernel::ShowPopupMessage(_menuSender, "StandardNotification", data, popupOptions));
+}
+
+void StandardContextMenu::FocusOwner(bool tween) {
+    if (_entity == nullptr || _bus == nullptr) {
+        return;
+    }
+    std::optional<platform::Vector3> target;
+    if (const auto* spatial = _entity->Spatial()) {
+        const platform::Vector3 centre = spatial->OccupiedCells().CalcBarycenter();
+        const float squared = centre.x * centre.x + centre.y * centre.y + centre.z * centre.z;
+        if (squared < 1e-10f) {
+            const world::Cell anchor = spatial->GetCell();
+            target = platform::Vector3{static_cast<float>(anchor.X()), 0.0f, static_cast<float>(anchor.Y())};
+        } else {
+            target = centre;
+        }
+    }
+    if (auto* view = _entity->EntityComponent()) {
+        if (auto* focus = view->FocusTransformProvider(); focus != nullptr && focus->FocusTransform()) {
+            target = focus->FocusTransform();
+        }
+    }
+    if (!target) {
+        return;
+    }
+    _bus->Publish(
+        world::FocusTransformMessage(_menuSender, *target, FocusYOffset(CameraZoom()), false, tween, false));
+}
+
+void StandardContextMenu::DeInit() {
+    ContextMenuBase::DeInit();
+    if (_tokens) {
+        _tokens->clear();
+    }
+}
+
+void StandardContextMenu::HideAndDestroy() {
+    if (auto* actor = PosingActor(_entity)) {
+        actor->EndContextMenuPose(true);
+    }
+    ContextMenuBase::HideAndDestroy();
+}
+
+} // namespace mirelon::ui

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ui/menus/ContextMenuBase.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelon::platform {
+class Image;
+class SceneObject;
+class TextLabel;
+} // namespace mirelon::platform
+
+namespace mirelon::server {
+class IUnlockManager;
+}
+
+namespace mirelon::ui {
+
+class ContextMenuButton;
+
+// The keys of the popup that asks before a park object goes to the warehouse.
+struct RemoveConfirmationTexts {
+    std::string ButtonKey;
+    std::string TitleKey;
+    std::string TextKey;
+};
+
+// The radial menu over park objects and the advisor: a header, one info row per record, and a
+// half circle of icon buttons below the centre, the standard Move and Remove first.
+class StandardContextMenu : public ContextMenuBase {
+public:
+    static constexpr std::int32_t ButtonRadius = 530;
+    static constexpr float ButtonDelaySeconds = 0.01f;
+
+    // Degrees counter-clockwise from the container's right, y up: the lower half circle from the
+    // left (180) to the right (360).
+    static std::vector<float> RadialAngles(std::size_t count);
+    // False for the buttons of a feature that is still locked; no unlock manager locks nothing.
+    static bool PassesLockFilter(const std::string& icon, const server::IUnlockManager* unlocks);
+    // Charges in an enclosure object win over a running event's decoration.
+    static RemoveConfirmationTexts ChooseRemoveConfirmation(bool enclosureObjectWithCharges,
+                                                            bool runningEventDecoration);
+    // The camera's height offset over the owner: closer in, less lift.
+    static float FocusYOffset(float zoom);
+
+    void Init() override;
+    void FocusOwner(bool tween) override;
+    void Refresh() override;
+    void DeInit() override;
+    void HideAndDestroy() override;
+    void DeInitAllButtons();
+
+    const std::vector<ContextMenuButton*>& CurrentButtons() const { return _currentContextMenuButtons; }
+
+    template <class V> void Visit(V& v) {
+        MoveToGameObject::Visit(v);
+        v("_objectName", _objectName);
+        v("_objectSubName", _objectSubName);
+        v("_genderImage", _genderImage);
+        v("_enclosureImage", _enclosureImage);
+        v("_contextMenuImage", _contextMenuImage);
+        v("_infoElementContainer", _infoElementContainer);
+        v("_infoElementPrefab", _infoElementPrefab);
+        v("_contextMenuButtonPrefab", _contextMenuButtonPrefab);
+        v("_contextMenuButtonContainer", _contextMenuButtonContainer);
+    }
+
+    platform::TextLabel* _objectName = nullptr;
+    platform::TextLabel* _objectSubName = nullptr;
+    platform::Image* _genderImage = nullptr;
+    platform::Image* _enclosureImage = nullptr;
+    platform::Image* _contextMenuImage = nullptr;
+    platform::SceneObject* _infoElementContainer = nullptr;
+    std::string _infoElementPrefab;
+    std::string _contextMenuButtonPrefab;
+    platform::SceneObject* _contextMenuButtonContainer = nullptr;
+
+private:
+    void AddInfoElements();
+    void AddButtons();
+    void AddButton(ContextMenuButtonConfig config);
+    platform::Routine PositionButtonsInRadialMenu(float delay);
+    void OnButtonClicked(ContextMenuButton& button);
+    void OnMoveClicked();
+    void OnRemoveClicked();
+    void OnRemoveConfirmClicked();
+    RemoveConfirmationTexts RemoveConfirmation() const;
+
+    std::optional<ContextMenuBaseButtonConfig> _removeConfig;
+    std::vector<ContextMenuButton*> _currentContextMenuButtons;
+    std::vector<int> _buttonListeners;
+};
+
+} // namespace mirelon::ui

@@ -1,0 +1,246 @@
+#include "ui/menus/StandardContextMenu.h"
+
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/StandardNotificationData.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Selectables.h"
+#include "server/seams/IUnlockManager.h"
+#include "ui/menus/ContextMenuViews.h"
+#include "ui/testing/MenuRig.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace mirelon::ui {
+namespace {
+
+using Base = ContextMenuBaseButtonConfig;
+
+struct Unlocks : server::IUnlockManager {
+    std::set<server::UnlockFeature> locked;
+    bool IsFeatureUnlocked(server::UnlockFeature feature) const override { return !locked.contains(feature); }
+    bool UnlockFeature(server::UnlockFeature feature) override { return locked.erase(feature) > 0; }
+    void LockFeature(server::UnlockFeature feature) override { locked.insert(feature); }
+};
+
+// The radial menu template with a button and an info-row template, opened through the manager.
+struct RadialRig : testing::MenuRig {
+    Unlocks unlocks;
+
+    RadialRig() {
+        locator.Provide<server::IUnlockManager>(&unlocks);
+        graph.RegisterTemplate("MenuButton", [](platform::SceneObject& root) {
+            root.SetActive(false);
+            auto& uiButton = root.AddComponent<platform::Button>();
+            auto& button = root.AddComponent<ContextMenuButton>();
+            button._button = &uiButton;
+            root.SetActive(true);
+        });
+        graph.RegisterTemplate("InfoRow", [](platform::SceneObject& root) {
+            root.AddComponent<ContextMenuInfoElement>()._infoText = &root.AddComponent<platform::TextLabel>();
+        });
+        graph.RegisterTemplate("Radial", [this](platform::SceneObject& root) {
+            root.AddComponent<platform::RectTransform>();
+            platform::SceneObject& buttons = graph.CreateObject("Buttons", &root);
+            platform::SceneObject& infos = graph.CreateObject("Infos", &root);
+            auto& menu = root.AddComponent<StandardContextMenu>();
+            menu._contextMenuButtonContainer = &buttons;
+            menu._contextMenuButtonPrefab = "MenuButton";
+            menu._infoElementContainer = &infos;
+            menu._infoElementPrefab = "InfoRow";
+        });
+        manager->ContextMenuPrefabs.push_back("Radial");
+    }
+
+    StandardContextMenu& Open(std::shared_ptr<testing::Provider> provider) {
+        Tap(Entity("Radial", {{2, 2}}, std::move(provider)));
+        Advance(0.2f);
+        return *dynamic_cast<StandardContextMenu*>(manager->CurrentMenu());
+    }
+};
+
+std::vector<std::string> Icons(const StandardContextMenu& menu) {
+    std::vector<std::string> icons;
+    for (const ContextMenuButton* button : menu.CurrentButtons()) {
+        icons.push_back(button->Config()->Icon);
+    }
+    return icons;
+}
+
+ContextMenuButtonConfig Plain(std::string icon, bool closeOnClick = true) {
+    return ContextMenuButtonConfig("label", std::move(icon), {}, true, {}, {}, closeOnClick);
+}
+
+TEST(StandardContextMenuTest, RadialAnglesFanOverTheLowerHalfCircle) {
+    const std::vector<std::vector<float>> expected = {
+        {},
+        {270},
+        {247.5f, 292.5f},
+        {225, 270, 315},
+        {202.5f, 247.5f, 292.5f, 337.5f},
+        {180, 225, 270, 315, 360},
+        {180, 216, 252, 288, 324, 360},
+        {180, 210, 240, 270, 300, 330, 360},
+        {180, 205, 230, 255, 280, 305, 330, 355},
+    };
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+        EXPECT_EQ(StandardContextMenu::RadialAngles(n), expected[n]) << n << " buttons";
+    }
+}
+
+TEST(StandardContextMenuTest, ButtonsAreLaidOutOnTheCircleOneAfterTheOther) {
+    RadialRig rig;
+    auto provider = std::make_shared<testing::Provider>();
+    provider->buttons = {Plain("a"), ContextMenuButtonConfig(true), Plain("b")};
+    rig.Tap(rig.Entity("Radial", {{2, 2}}, provider));
+    auto& menu = *dynamic_cast<StandardContextMenu*>(rig.manager->CurrentMenu());
+    ASSERT_EQ(menu.CurrentButtons().size(), 3u);
+    EXPECT_FALSE(menu.CurrentButtons()[0]->Owner().ActiveSelf()) << "not before its delay";
+    rig.Advance(0.2f);
+    const auto position = [&](std::size_t i) { return menu.CurrentButtons()[i]->Owner().LocalPosition(); };
+    // Two shown buttons at 247.5 and 292.5 degrees; the hidden one takes no place and stays hidden.
+    EXPECT_NEAR(position(0).x, 530.0f * std::cos(247.5f * 3.14159265f / 180.0f), 1e-2f);
+    EXPECT_NEAR(position(0).y, 530.0f * std::sin(247.5f * 3.14159265f / 180.0f), 1e-2f);
+    EXPECT_NEAR(position(2).x, 530.0f * std::cos(292.5f * 3.14159265f / 180.0f), 1e-2f);
+    EXPECT_TRUE(menu.CurrentButtons()[0]->Owner().ActiveSelf());
+    EXPECT_FALSE(menu.CurrentButtons()[1]->Owner().ActiveSelf());
+    EXPECT_TRUE(menu.CurrentButtons()[2]->Owner().ActiveSelf());
+}
+
+TEST(StandardContextMenuTest, StandardButtonsFirstAndLockedFeaturesMissing) {
+    struct Case {
+        const char* name;
+        std::set<server::UnlockFeature> locked;
+        std::vector<std::string> icons;
+    };
+    const std::vector<Case> cases = {
+        {"all unlocked",
+         {},
+         {"icon_move", "icon_to_inventory", "icon_sell", "icon_free", "icon_to_inventory",
+          "icon_extend_enclosure", "icon_to_shop", "feed_2"}},
+        {"sell locked",
+         {server::UnlockFeature::sell},
+         {"icon_move", "icon_extend_enclosure", "icon_to_shop", "feed_2"}},
+        {"shop locked",
+         {server::UnlockFeature::shop},
+         {"icon_move", "icon_to_inventory", "icon_sell", "icon_free", "icon_to_inventory", "feed_2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RadialRig rig;
+        rig.unlocks.locked = c.locked;
+        auto provider = std::make_shared<testing::Provider>();
+        provider->buttons = {Plain("icon_sell"),         Plain("icon_free"),
+                             Plain("icon_to_inventory"), Plain("icon_extend_enclosure"),
+                             Plain("icon_to_shop"),      Plain("feed_2")};
+        provider->baseButtons = {Base(Base::BaseButtonType::Move), Base(Base::BaseButtonType::Remove)};
+        EXPECT_EQ(Icons(rig.Open(provider)), c.icons);
+    }
+}
+
+TEST(StandardContextMenuTest, NonClosingButtonRebuildsOneFreshSet) {
+    RadialRig rig;
+    auto provider = std::make_shared<testing::Provider>();
+    provider->buttons = {Plain("icon_info", false), Plain("feed_2")};
+    StandardContextMenu& menu = rig.Open(provider);
+    ContextMenuButton* first = menu.CurrentButtons().front();
+    first->ButtonClicked();
+    rig.Advance(0.2f);
+    EXPECT_EQ(provider->builds, 2);
+    EXPECT_EQ(menu.CurrentButtons().size(), 2u);
+    std::size_t buttonObjects = 0;
+    for (const auto* child : menu._contextMenuButtonContainer->Children()) {
+        buttonObjects += child->GetComponent<ContextMenuButton>() != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(buttonObjects, 2u) << "the old buttons are gone";
+    EXPECT_NE(rig.manager->CurrentMenu(), nullptr);
+
+    menu.CurrentButtons().back()->ButtonClicked();
+    EXPECT_EQ(rig.manager->CurrentMenu(), nullptr) << "a closing button closes the menu";
+}
+
+TEST(StandardContextMenuTest, RemoveConfirmationTexts) {
+    struct Case {
+        bool charges;
+        bool eventDecoration;
+        RemoveConfirmationTexts keys;
+    };
+    const std::vector<Case> cases = {
+        {true,
+         true,
+         {"alert_button_yes", "popup_enclosuredeco_charges_title", "popup_enclosuredeco_charges_desc"}},
+        {true,
+         false,
+         {"alert_button_yes", "popup_enclosuredeco_charges_title", "popup_enclosuredeco_charges_desc"}},
+        {false,
+         true,
+         {"alert_button_remove", "popup_confirm_event_deco_removal_title",
+          "popup_confirm_event_deco_removal_content"}},
+        {false,
+         false,
+         {"alert_button_remove", "alert_button_remove", "popup_confirm_building_removal_upgrades_title"}},
+    };
+    for (const Case& c : cases) {
+        const RemoveConfirmationTexts keys =
+            StandardContextMenu::ChooseRemoveConfirmation(c.charges, c.eventDecoration);
+        EXPECT_EQ(keys.ButtonKey, c.keys.ButtonKey);
+        EXPECT_EQ(keys.TitleKey, c.keys.TitleKey);
+        EXPECT_EQ(keys.TextKey, c.keys.TextKey);
+    }
+}
+
+struct RunningEventDecoration : IContextMenuEventDecoration {
+    bool EventRunning() const override { return true; }
+};
+
+TEST(StandardContextMenuTest, ConfirmedRemoveAsksWithAPopup) {
+    RadialRig rig;
+    std::vector<std::shared_ptr<kernel::StandardNotificationData>> popups;
+    auto token = rig.bus.Subscribe<kernel::ShowPopupMessage>([&](const kernel::ShowPopupMessage& m) {
+        popups.push_back(std::dynamic_pointer_cast<kernel::StandardNotificationData>(m.Data()));
+    });
+    auto provider = std::make_shared<testing::Provider>();
+    provider->baseButtons = {Base(Base::BaseButtonType::Remove, {}, {}, true, {}, true)};
+    auto entity = rig.Entity("Radial", {{2, 2}}, provider);
+    entity->AddModule(std::make_shared<RunningEventDecoration>());
+    rig.Tap(entity);
+    rig.Advance(0.2f);
+    auto& menu = *dynamic_cast<StandardContextMenu*>(rig.manager->CurrentMenu());
+    menu.CurrentButtons().front()->ButtonClicked();
+    ASSERT_EQ(popups.size(), 1u);
+    ASSERT_NE(popups[0], nullptr);
+    EXPECT_EQ(popups[0]->Title, "popup_confirm_event_deco_removal_title");
+    EXPECT_EQ(popups[0]->Text, "popup_confirm_event_deco_removal_content");
+    ASSERT_EQ(popups[0]->Config.NotificationButtons.size(), 1u);
+    EXPECT_EQ(popups[0]->Config.NotificationButtons[0].Label, "alert_button_remove");
+    EXPECT_EQ(rig.manager->CurrentMenu(), nullptr) << "the Remove button closes the menu";
+}
+
+TEST(StandardContextMenuTest, FocusLiftDependsOnTheZoom) {
+    for (const auto& [zoom, offset] :
+         std::vector<std::pair<float, float>>{{1.0f, 0.02f}, {0.995f, 0.02f}, {0.5f, 1.0f}, {0.01f, 1.98f}}) {
+        EXPECT_FLOAT_EQ(StandardContextMenu::FocusYOffset(zoom), offset) << zoom;
+    }
+    RadialRig rig;
+    rig.camera.tweening = true;
+    rig.camera.target = 0.01f;
+    rig.camera.zoom = 1.0f;
+    rig.Open(std::make_shared<testing::Provider>());
+    ASSERT_TRUE(rig.lastFocus.has_value());
+    EXPECT_FLOAT_EQ(rig.lastFocus->YOffset, 1.98f) << "the target zoom while a zoom tween runs";
+    EXPECT_FLOAT_EQ(rig.lastFocus->Position.x, 2.0f);
+    EXPECT_FLOAT_EQ(rig.lastFocus->Position.z, 2.0f);
+
+    rig.camera.tweening = false;
+    rig.bus.Publish(ReFocusContextMenuMessage(rig.Sender(), false));
+    EXPECT_FLOAT_EQ(rig.lastFocus->YOffset, 0.02f);
+    EXPECT_FALSE(rig.lastFocus->Tween);
+}
+
+} // namespace
+} // namespace mirelon::ui

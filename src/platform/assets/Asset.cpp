@@ -106,6 +106,13 @@ void Texture::Apply() {
     ++_applyCount;
 }
 
+std::shared_ptr<Material> Material::Copy() const {
+    auto copy = std::make_shared<Material>(Name(), _shader, _texture);
+    copy->_mainTexture = _mainTexture;
+    copy->_mainTextureScale = _mainTextureScale;
+    return copy;
+}
+
 const Sprite* SpriteAtlas::GetSprite(const std::string& name) const {
     auto it = std::find_if(_sprites.begin(), _sprites.end(), [&](const Sprite& s) { return s.Name == name; });
     return it == _sprites.end() ? nullptr : &*it;

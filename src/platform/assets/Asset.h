@@ -99,9 +99,20 @@ public:
     const std::string& ShaderName() const { return _shader; }
     const std::string& TextureName() const { return _texture; }
 
+    // A new material with this one's settings, alive whatever this one's state: the form in which
+    // renderers take a template material and set a texture of their own.
+    std::shared_ptr<Material> Copy() const;
+    // The texture drawn, when one was set at run time, and how often it repeats per unit.
+    const std::shared_ptr<Texture>& MainTexture() const { return _mainTexture; }
+    void SetMainTexture(std::shared_ptr<Texture> texture) { _mainTexture = std::move(texture); }
+    Vector2 MainTextureScale() const { return _mainTextureScale; }
+    void SetMainTextureScale(Vector2 scale) { _mainTextureScale = scale; }
+
 private:
     std::string _shader;
     std::string _texture;
+    std::shared_ptr<Texture> _mainTexture;
+    Vector2 _mainTextureScale{1.0f, 1.0f};
 };
 
 class AudioClip final : public Asset {

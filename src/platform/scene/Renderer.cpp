@@ -70,6 +70,18 @@ struct RendererVisibility {
     Subscription pass;
 };
 
+const std::shared_ptr<Material>& Renderer::SharedMaterial() const {
+    static const std::shared_ptr<Material> none;
+    return _materials.empty() ? none : _materials.front();
+}
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+    _materials.clear();
+    if (material) {
+        _materials.push_back(std::move(material));
+    }
+}
+
 void Renderer::SetVisible(bool visible) {
     if (visible == _visible) {
         return;

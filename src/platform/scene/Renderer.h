@@ -31,9 +31,16 @@ public:
     Vector3 Size() const { return _size; }
     void SetSize(Vector3 size) { _size = size; }
     bool IsVisible() const { return _visible; }
-    // What the part wears; the views that draw it (the park snapshot) use its tint.
-    const std::shared_ptr<Material>& SharedMaterial() const { return _material; }
-    void SetSharedMaterial(std::shared_ptr<Material> material) { _material = std::move(material); }
+    // What the part wears (the first of its materials, or null); the views that draw it (the park
+    // snapshot) use its tint.
+    const std::shared_ptr<Material>& SharedMaterial() const;
+    // Replaces every material by this one (none for null).
+    void SetSharedMaterial(std::shared_ptr<Material> material);
+    // Every material, drawn one over the other.
+    const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return _materials; }
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+        _materials = std::move(materials);
+    }
     Rgba Colour() const { return _colour; }
     void SetColour(Rgba colour) { _colour = colour; }
 
@@ -52,11 +59,29 @@ private:
     Vector3 _center;
     Vector3 _size{1, 1, 1};
     bool _visible = false;
-    std::shared_ptr<Material> _material;
+    std::vector<std::shared_ptr<Material>> _materials;
     Rgba _colour{0.5f, 0.5f, 0.5f, 1.0f};
 };
 
-class MeshRenderer : public Renderer {};
+// Draws the mesh of its object's MeshFilter. Shadows and probe lighting are settings a real
+// backend reads; nothing here draws them.
+class MeshRenderer : public Renderer {
+public:
+    bool CastShadows() const { return _castShadows; }
+    void SetCastShadows(bool value) { _castShadows = value; }
+    bool ReceiveShadows() const { return _receiveShadows; }
+    void SetReceiveShadows(bool value) { _receiveShadows = value; }
+    bool UseLightProbes() const { return _lightProbes; }
+    void SetUseLightProbes(bool value) { _lightProbes = value; }
+    bool UseReflectionProbes() const { return _reflectionProbes; }
+    void SetUseReflectionProbes(bool value) { _reflectionProbes = value; }
+
+private:
+    bool _castShadows = true;
+    bool _receiveShadows = true;
+    bool _lightProbes = true;
+    bool _reflectionProbes = true;
+};
 
 // The renderer of an animated body.
 class SkinnedMeshRenderer : public Renderer {};

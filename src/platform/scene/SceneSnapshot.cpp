@@ -1,5 +1,6 @@
 #include "platform/scene/SceneSnapshot.h"
 
+#include "platform/scene/Mesh.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneGraph.h"
@@ -9,9 +10,61 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace mirelon::platform {
+
+namespace {
+
+std::optional<DrawnShape> MeshFromAbove(const SceneObject& owner, const Mesh& mesh, Rgba colour) {
+    if (mesh.Destroyed()) {
+        return std::nullopt;
+    }
+    DrawnShape shape;
+    shape.colour = colour;
+    shape.backdrop = owner.IsStatic();
+    shape.height = -std::numeric_limits<float>::infinity();
+    const auto count = static_cast<std::int64_t>(mesh.Vertices.size());
+    for (std::size_t t = 0; t + 2 < mesh.Triangles.size(); t += 3) {
+        Vector3 world[3];
+        bool valid = true;
+        for (int k = 0; k < 3; ++k) {
+            const std::int32_t index = mesh.Triangles[t + k];
+            valid = valid && index >= 0 && index < count;
+            if (valid) {
+                world[k] = owner.TransformPoint(mesh.Vertices[static_cast<std::size_t>(index)]);
+            }
+        }
+        const float area = (world[1].x - world[0].x) * (world[2].z - world[0].z) -
+                           (world[2].x - world[0].x) * (world[1].z - world[0].z);
+        if (!valid || area == 0.0f) {
+            continue;
+        }
+        for (const Vector3& w : world) {
+            shape.triangles.push_back({w.x, w.z});
+            shape.height = std::max(shape.height, w.y);
+        }
+    }
+    if (shape.triangles.empty()) {
+        return std::nullopt;
+    }
+    Vector2 low = shape.triangles.front();
+    Vector2 high = low;
+    for (const Vector2& p : shape.triangles) {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
+    shape.corners[0] = low;
+    shape.corners[1] = {high.x, low.y};
+    shape.corners[2] = high;
+    shape.corners[3] = {low.x, high.y};
+    return shape;
+}
+
+} // namespace
 
 std::vector<DrawnShape> CollectShapesFromAbove(const SceneGraph& graph) {
     std::vector<DrawnShape> shapes;
@@ -22,6 +75,15 @@ std::vector<DrawnShape> CollectShapesFromAbove(const SceneGraph& graph) {
                     continue;
                 }
                 const SceneObject& owner = renderer->Owner();
+                if (dynamic_cast<const MeshRenderer*>(renderer)) {
+                    if (const auto* filter = owner.GetComponent<MeshFilter>();
+                        filter && filter->SharedMesh()) {
+                        if (auto shape = MeshFromAbove(owner, *filter->SharedMesh(), renderer->Colour())) {
+                            shapes.push_back(std::move(*shape));
+                        }
+                        continue;
+                    }
+                }
                 const Vector3 c = renderer->Center();
                 const Vector3 h = renderer->Size() * 0.5f;
                 DrawnShape shape;
@@ -55,9 +117,17 @@ void DrawSceneFromAbove(cairo_t* cr, const std::vector<DrawnShape>& shapes, doub
         cairo_restore(cr);
         return;
     }
-    double minX = shapes.front().corners[0].x, maxX = minX;
-    double minZ = shapes.front().corners[0].y, maxZ = minZ;
+    const bool anyForeground =
+        std::any_of(shapes.begin(), shapes.end(), [](const DrawnShape& shape) { return !shape.backdrop; });
+    const DrawnShape& first = *std::find_if(shapes.begin(), shapes.end(), [&](const DrawnShape& shape) {
+        return !anyForeground || !shape.backdrop;
+    });
+    double minX = first.corners[0].x, maxX = minX;
+    double minZ = first.corners[0].y, maxZ = minZ;
     for (const DrawnShape& shape : shapes) {
+        if (anyForeground && shape.backdrop) {
+            continue;
+        }
         for (const Vector2& corner : shape.corners) {
             minX = std::min(minX, static_cast<double>(corner.x));
             maxX = std::max(maxX, static_cast<double>(corner.x));
@@ -86,12 +156,25 @@ void DrawSceneFromAbove(cairo_t* cr, const std::vector<DrawnShape>& shapes, doub
     }
     cairo_set_line_width(cr, std::max(1.0, unit / 12));
     for (const DrawnShape& shape : shapes) {
+        const Rgba c = shape.colour;
+        if (!shape.triangles.empty()) {
+            // One path of every triangle, filled once, so shared edges leave no seams.
+            for (std::size_t t = 0; t + 2 < shape.triangles.size(); t += 3) {
+                cairo_move_to(cr, px(shape.triangles[t].x), pz(shape.triangles[t].y));
+                cairo_line_to(cr, px(shape.triangles[t + 1].x), pz(shape.triangles[t + 1].y));
+                cairo_line_to(cr, px(shape.triangles[t + 2].x), pz(shape.triangles[t + 2].y));
+                cairo_close_path(cr);
+            }
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+            cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+            cairo_fill(cr);
+            continue;
+        }
         cairo_move_to(cr, px(shape.corners[0].x), pz(shape.corners[0].y));
         for (int i = 1; i < 4; ++i) {
             cairo_line_to(cr, px(shape.corners[i].x), pz(shape.corners[i].y));
         }
         cairo_close_path(cr);
-        const Rgba c = shape.colour;
         cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
         cairo_fill_preserve(cr);
         cairo_set_source_rgba(cr, c.r * 0.5, c.g * 0.5, c.b * 0.5, std::max(0.6f, c.a));

@@ -15,11 +15,17 @@ class SceneGraph;
 class UiSystem;
 
 // One renderer of the loaded scenes seen from above: the corners of its box on the ground plane
-// (world x, world z), its tint and its height for the drawing order.
+// (world x, world z), its tint and its height for the drawing order. A mesh renderer whose
+// object holds a mesh is drawn as that mesh's triangles (three points each, degenerate ones left
+// out); its corners are then their bounding rectangle.
 struct DrawnShape {
     Vector2 corners[4];
     Rgba colour;
     float height = 0.0f;
+    std::vector<Vector2> triangles;
+    // A mesh of an object marked static (the ground): drawn, but the picture fits the other shapes
+    // when there are any, so a map-wide ground does not shrink the park to a few pixels.
+    bool backdrop = false;
 };
 
 // Every enabled renderer of the loaded scenes' objects active in the hierarchy, lowest first.

@@ -4,6 +4,7 @@
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/construction/ConstructionModule.h"
+#include "park/decorations/DecorationDataProvider.h"
 #include "park/factories/IAgentModuleFactory.h"
 #include "park/factories/PendingDataProvider.h"
 #include "park/instances/IInstanceManager.h"
@@ -304,9 +305,8 @@ void DecorationFactory::AddModules(world::GameEntity& entity, VODecorationTempla
                                    world::GameObjectDefinition& definition) {
     GenericFactory::AddModules(entity, templ, data, definition);
     AddPin(entity);
-    entity.AddModule(std::make_shared<PendingDataProvider>(
-        "DecorationDataProvider", templ, data, GameEntityTypes::DECORATIONS(),
-        ParkObjectDataProvider::Actions{"createDecoration", "updateDecoration", "removeDecoration"}));
+    entity.AddModule(std::make_shared<DecorationDataProvider>(
+        templ, data, DecorationDataProvider::LocatedServices(_services.MessageBus, _services.Clock)));
     AddPlaceable<world::OutsideEntityPlaceableModule>(entity, _services);
     entity.AddModule(std::make_shared<world::BorderModule>());
     AddPending(entity, "EnclosureInfluenceModule", "Decorations 1.0");

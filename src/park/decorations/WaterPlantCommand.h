@@ -1,0 +1,35 @@
+#pragma once
+
+#include "server/commands/Command.h"
+
+#include <cstdint>
+#include <string>
+
+namespace mirelon::park {
+
+class DecorationDataProvider;
+
+// The player waters a thirsty plant ("waterPlant"): its next water time is now + the template's
+// water duration, the watering XP is reported as "client_xp" and "plants_watered" is counted.
+// Refused, changing nothing, for a plant that does not need water, has no server id or no clock.
+class WaterPlantCommand : public server::Command<WaterPlantCommand> {
+public:
+    explicit WaterPlantCommand(DecorationDataProvider& plant);
+
+    std::string CommandName() const override { return "waterPlant"; }
+    template <class V> void Visit(V& v) {
+        v("instance_id", _instanceId);
+        v("client_xp", _clientXp);
+    }
+
+protected:
+    server::CommandResult ValidateExecution() const override;
+    void ExecuteCommand() override;
+
+private:
+    DecorationDataProvider& _plant;
+    std::string _instanceId;
+    std::int32_t _clientXp = 0;
+};
+
+} // namespace mirelon::park

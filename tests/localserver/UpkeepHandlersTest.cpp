@@ -18,13 +18,18 @@ protected:
     UpkeepHandlersTest() {
         RegisterGameHandlers(rpc);
         rpc.WithState([](ServerState& s) {
-            s.documents["game_prototypes"] = json::parse(R"({"buildings":[{"_id":"building_shop","Upgrades":[
+            s.documents["game_prototypes"] =
+                json::parse(R"({"decorations":[{"_id":"deco_palm","water_xp":3,"water_duration":600}],
+                "buildings":[{"_id":"building_shop","Upgrades":[
                 {"Id":"shop_up_1","Stage":1,"upgrade_duration":7200,"min_level":2,"Price":{"price":100,"Currency":0}},
                 {"Id":"shop_up_2","Stage":2,"upgrade_duration":600,"min_level":9,"Price":{"price":300,"Currency":0}}]}]})");
             s.documents["buy_options"] =
                 json::parse(R"([{"_id":"finish_upgrade_base","price":{"price":5,"Currency":"premium"}}])");
             s.documents["complete_park"] = json::parse(R"({"Buildings":[{"_id":"b1","cell_x":0,"cell_y":0,
-                "building_id":"building_shop","upgrade_stage":0,"Upgrades":[]}],"employee_teams":[{"_id":"team_1","Employees":[
+                "building_id":"building_shop","upgrade_stage":0,"Upgrades":[]}],
+                "decoration":[{"_id":"d1","cell_x":5,"cell_y":5,"decoration_id":"deco_palm","water_time":100},
+                              {"_id":"d2","cell_x":7,"cell_y":5,"decoration_id":"deco_palm","water_time":9000000000}],
+                "employee_teams":[{"_id":"team_1","Employees":[
                 {"_id":{"$oid":"emp_1"},"TemplateId":"employee_gardener","WorkLog":[
                     {"work_type":"Water","amount":3,"xp_collected":12},
                     {"work_type":"Waste","amount":2,"xp_collected":0}]}]}]})");
@@ -127,6 +132,27 @@ TEST_F(UpkeepHandlersTest, AnUpgradeStartsAtItsPriceIsAcceleratedByStartedHoursA
     EXPECT_EQ(shop["Upgrades"].size(), 1u);
     EXPECT_EQ(shop["Upgrades"][0]["Finished"], true);
     EXPECT_EQ(Account()["record"]["balance"], (json{{"balance_default", 50}, {"balance_premium", 2}}));
+}
+
+TEST_F(UpkeepHandlersTest, OnlyAThirstyPlantIsWateredAndForItsOwnXp) {
+    struct Case {
+        const char* plant;
+        int xp;
+        bool success;
+    };
+    const Case cases[] = {
+        {"d2", 3, false},                                     // not thirsty yet
+        {"b1", 3, false},                                     // no decoration
+        {"d1", 30, false}, {"d1", 3, true}, {"d1", 3, false}, // watered already
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.plant) + " " + std::to_string(c.xp));
+        const json result =
+            session.Run({{"command_name", "waterPlant"}, {"instance_id", c.plant}, {"client_xp", c.xp}});
+        EXPECT_EQ(result["success"], c.success) << result.dump();
+    }
+    EXPECT_EQ(Account()["record"]["current_xp"], 103);
+    EXPECT_GT(Park()["decoration"][0]["water_time"].get<std::int64_t>(), 100);
 }
 
 } // namespace

@@ -297,6 +297,33 @@ CommandOutcome GrantEmployeeXp(const json& entry, Session& session, ServerState&
     return CommandOutcome{true, "", nullptr};
 }
 
+// "waterPlant": the player's decoration with a water time that has passed, and exactly the
+// template's watering XP; the next water time is now + the template's water duration.
+CommandOutcome WaterPlant(const json& entry, Session& session, ServerState& state, std::int64_t now) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::string& id = StringMember(entry, "instance_id");
+    const std::int64_t xp = WholeNumber(Member(entry, "client_xp"), "client_xp", 0, INT32_MAX);
+    const ParkStore::Found found = park.FindObject(id);
+    if (found.record == nullptr || std::string(found.kind->parkList) != "decoration") {
+        return Refused("no decoration " + id + " in the park");
+    }
+    json& plant = *found.record;
+    if (!plant.contains("water_time") || plant["water_time"].is_null() || Number(plant, "water_time") > now) {
+        return Refused(id + " does not need water");
+    }
+    const json* prototype = park.Prototype(*found.kind, plant.value(found.kind->templateKey, ""));
+    if (prototype == nullptr) {
+        return Refused(id + " has no template");
+    }
+    if (xp != Number(*prototype, "water_xp")) {
+        return Refused("client_xp " + std::to_string(xp) + " is not the watering XP");
+    }
+    plant["water_time"] = now + Number(*prototype, "water_duration");
+    json& player = park.Record();
+    player["current_xp"] = Number(player, "current_xp") + xp;
+    return CommandOutcome{true, "", nullptr};
+}
+
 } // namespace
 
 void RegisterUpkeepHandlers(RpcDispatcher& rpc, ServerClock clock) {
@@ -315,6 +342,7 @@ void RegisterUpkeepHandlers(RpcDispatcher& rpc, ServerClock clock) {
     rpc.RegisterCommand("startUpgrade", timed(StartUpgrade));
     rpc.RegisterCommand("buyAccelerateUpgrade", timed(AccelerateUpgrade));
     rpc.RegisterCommand("finishUpgrade", timed(FinishUpgrade));
+    rpc.RegisterCommand("waterPlant", timed(WaterPlant));
     rpc.RegisterCommand("grantEmployeeXP", GrantEmployeeXp);
 }
 

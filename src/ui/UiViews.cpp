@@ -9,6 +9,7 @@
 #include "platform/ui/UiEnumNames.h"
 #include "ui/binding/Binder.h"
 #include "ui/binding/BubblingAction.h"
+#include "ui/dropdowns/MultiSelectDropdown.h"
 #include "ui/lists/ListConfig.h"
 #include "ui/lists/Pagers.h"
 #include "ui/loading/LoadingScreen.h"
@@ -37,6 +38,7 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<ContextMenuButton>(registry, "ContextMenuButton");
     platform::RegisterComponent<ContextMenuInfoElement>(registry, "ContextMenuInfoElement");
     platform::RegisterComponent<StandardContextMenu>(registry, "StandardContextMenu");
+    platform::RegisterComponent<MultiSelectDropdown>(registry, "MultiSelectDropdown");
     platform::RegisterComponent<IntroWindow>(registry, "IntroWindow");
     platform::RegisterComponent<PopupManager>(registry, "PopupManager");
     platform::RegisterComponent<LoadingScreen>(registry, "LoadingScreen");

@@ -121,6 +121,23 @@ TEST(ErrorPopup, AClosedOrDestroyedPopupIsNoLongerTheReportsReceiver) {
     EXPECT_EQ(rig.View().Hash(), "fresh");
 }
 
+TEST(ErrorPopup, AnOpenPopupOutlivingTheReporterForgetsIt) {
+    // The running client destroys the container's services before the views kept across scenes.
+    ErrorPopupRig rig;
+    int pressed = 0;
+    auto reporter = std::make_unique<kernel::ErrorLogger>(rig.sink);
+    rig.locator.Provide<kernel::ErrorLogger>(reporter.get());
+    rig.ShowError(false, &pressed);
+    ASSERT_EQ(rig.Open(), "Error");
+    reporter.reset();
+    rig.graph.DestroyImmediate(rig.View().Owner()); // the sanitizer build sees a stale reporter
+
+    rig.locator.Provide<kernel::ErrorLogger>(&rig.errors);
+    rig.ShowError(false, &pressed);
+    rig.sink.answered.Raise("fresh");
+    EXPECT_EQ(rig.View().Hash(), "fresh");
+}
+
 // A wallet with a premium balance; only the balance check is used.
 struct PremiumWallet : server::IBalanceProvider {
     const server::Balance& Balance() const override { return balance; }

@@ -72,6 +72,12 @@ void ErrorLogger::LogAssetLoadingError(const std::string& resourceName) {
     Send(platform::LogType::Log, "failed to load asset: ", resourceName, 0);
 }
 
+ErrorLogger::~ErrorLogger() {
+    if (_notification != nullptr) {
+        _notification->ReporterGone();
+    }
+}
+
 void ErrorLogger::LogError_OnComplete(const std::string& hash) {
     if (!hash.empty() && _notification != nullptr) {
         _notification->AddErrorHash(hash);

@@ -31,6 +31,9 @@ class IErrorHashReceiver {
 public:
     virtual ~IErrorHashReceiver() = default;
     virtual void AddErrorHash(const std::string& hash) = 0;
+    // The reporter is being destroyed (the container goes before views kept across scenes): the
+    // receiver must forget it.
+    virtual void ReporterGone() {}
 };
 
 // Shows the error popup for reported errors and sends the first 3 errors and the first 14
@@ -41,7 +44,7 @@ class ErrorLogger {
 public:
     using Inject = kernel::Inject<IErrorReportSink>;
     explicit ErrorLogger(IErrorReportSink& service);
-    virtual ~ErrorLogger() = default;
+    virtual ~ErrorLogger();
 
     void LogError(platform::LogType type, const std::string& log, const std::string& stacktrace);
     void ResetErrorCount();

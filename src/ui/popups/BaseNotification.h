@@ -166,6 +166,7 @@ public:
     void Open() override;
     void Close() override;
     void AddErrorHash(const std::string& hash) override;
+    void ReporterGone() override { _errorLogger = nullptr; }
     // Opens the support page's bug report form through the scene root's link rules.
     void OpenBugReport();
     // Empties the popup queue and reloads the game with de-initialisation.

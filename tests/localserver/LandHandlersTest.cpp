@@ -1,6 +1,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/RpcSession.h"
 #include "localserver/handlers/GameHandlers.h"
+#include "platform/codec/Codec.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -129,6 +130,101 @@ TEST_F(LandHandlersTest, TheTemplateTablesAnswerTheirFixturesAndTakeNoParameters
     EXPECT_EQ(session.Call("park", "getEmployeeTeams", json::array())["result"][0]["_id"], "team_a");
     EXPECT_EQ(session.Call("park", "getTerrain", json::array({1}))["error"]["code"], -32602);
     EXPECT_EQ(session.Call("park", "getPopularityTemplates", json::array())["error"]["code"], -32603);
+}
+
+// One rectangle of w x h map cells at map (x, y), base64.
+std::string TerrainRect(std::uint8_t x, std::uint8_t y, std::uint8_t w, std::uint8_t h) {
+    const std::string bytes{0,
+                            1,
+                            0,
+                            0,
+                            0,
+                            static_cast<char>(x),
+                            0,
+                            static_cast<char>(y),
+                            0,
+                            static_cast<char>(w),
+                            static_cast<char>(h)};
+    return platform::codec::Base64Encode(bytes);
+}
+
+class ChangeTerrainHandlerTest : public ::testing::Test {
+protected:
+    ChangeTerrainHandlerTest() {
+        RegisterGameHandlers(rpc);
+        rpc.WithState([](ServerState& s) {
+            s.documents["terrain_templates"] = {
+                {{"_id", "terrain_grass"}, {"price", {{"price", 0}}}, {"base_for_park", {"park_main"}}},
+                {{"_id", "terrain_water"}, {"price", {{"price", 40}}}},
+                {{"_id", "terrain_sand"}, {"price", {{"price", 25}}}}};
+            s.documents["constants"] = {{"base_terrain_price", 10}};
+            s.documents["complete_park"] = {{"template_id", "park_main"},
+                                            {"terrain", {{"terrain_sand", TerrainRect(40, 40, 2, 2)}}}};
+            s.documents["accounts"]["acc-1"] = {{"record", {{"balance", {{"balance_fuel", 100}}}}},
+                                                {"park", s.documents["complete_park"]}};
+        });
+        EXPECT_EQ(session.LogIn("acc-1")["result"]["Auth"], 1);
+    }
+    json Change(const json& paid, const json& terrain, const json& changed) {
+        return session.Run({{"command_name", "changeTerrain"},
+                            {"price_payed", paid},
+                            {"price", {{"price", paid}, {"Currency", "Fuel"}}},
+                            {"terrain", terrain},
+                            {"changed_terrain", changed}});
+    }
+    json Account() {
+        json account;
+        rpc.WithState([&](ServerState& s) { account = s.documents["accounts"]["acc-1"]; });
+        return account;
+    }
+
+    RpcDispatcher rpc;
+    RpcSession session{rpc};
+};
+
+TEST_F(ChangeTerrainHandlerTest, APaidEditStoresTheSentKindsAndTakesTheFuel) {
+    // Two blocks of water (40 each), the sand block painted back to grass (the base: 10).
+    const json done = Change(90, {{"terrain_water", TerrainRect(30, 30, 4, 2)}, {"terrain_sand", ""}},
+                             {{"terrain_water", 2}, {"terrain_grass", 1}});
+    ASSERT_EQ(done["success"], true);
+    EXPECT_EQ(done["data"], (json{{"Result", 0}}));
+    const json account = Account();
+    EXPECT_EQ(account["record"]["balance"]["balance_fuel"], 10);
+    EXPECT_EQ(account["park"]["terrain"], (json{{"terrain_water", TerrainRect(30, 30, 4, 2)}}));
+}
+
+TEST_F(ChangeTerrainHandlerTest, EditsAnAuthoritativeServerRefusesChangeNothing) {
+    const std::string water = TerrainRect(30, 30, 2, 2);
+    const std::string tooShort = platform::codec::Base64Encode(std::string{0, 1, 0, 0, 0, 30});
+    // x = 512, one past the map.
+    const std::string offMap = platform::codec::Base64Encode(std::string{0, 1, 0, 0, 0, 0, 2, 0, 0, 2, 2});
+    struct Case {
+        const char* why;
+        json paid;
+        json terrain;
+        json changed;
+        int reason;
+    };
+    const std::vector<Case> cases = {
+        {"price below the blocks", 39, {{"terrain_water", water}}, {{"terrain_water", 1}}, 4},
+        {"price above the blocks", 41, {{"terrain_water", water}}, {{"terrain_water", 1}}, 4},
+        {"more than the fuel", 120, {{"terrain_water", water}}, {{"terrain_water", 3}}, 2},
+        {"unknown kind", 0, {{"terrain_lava", water}}, json::object(), 4},
+        {"unknown painted kind", 0, json::object(), {{"terrain_lava", 1}}, 4},
+        {"bytes cut short", 40, {{"terrain_water", tooShort}}, {{"terrain_water", 1}}, 4},
+        {"rectangle past the map", 40, {{"terrain_water", offMap}}, {{"terrain_water", 1}}, 4},
+        {"painted kind without its cells", 40, json::object(), {{"terrain_water", 1}}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        json refused = Change(c.paid, c.terrain, c.changed);
+        ASSERT_TRUE(refused.contains("data")) << refused.dump();
+        EXPECT_EQ(refused["data"]["Result"], 1);
+        EXPECT_EQ(refused["data"]["error_reason"], c.reason);
+        const json account = Account();
+        EXPECT_EQ(account["record"]["balance"]["balance_fuel"], 100);
+        EXPECT_EQ(account["park"]["terrain"], (json{{"terrain_sand", TerrainRect(40, 40, 2, 2)}}));
+    }
 }
 
 } // namespace

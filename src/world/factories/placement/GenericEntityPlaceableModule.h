@@ -65,6 +65,10 @@ public:
     // `cell` moved by (x, y).
     virtual bool AnyBlockedEntities(Cell cell, std::int32_t x, std::int32_t y) const;
 
+    // The product's terrain flags; false without a product. The terrain editor asks them too.
+    bool WaterPlaceable() const;
+    bool GroundPlaceable() const;
+
 protected:
     virtual std::vector<Cell> FindInvalidCells();
 
@@ -85,8 +89,6 @@ protected:
     // a product fails it everywhere: nothing is placed on terrain that cannot be judged.
     bool TerrainInvalid(Cell cell) const;
     bool OtherNonGroundEntityAt(Cell cell, bool ignoreAgents) const;
-    bool WaterPlaceable() const;
-    bool GroundPlaceable() const;
 
     // The cells the entity would occupy with its reference cell on `cell`.
     std::vector<Cell> MovedCells(Cell cell) const;

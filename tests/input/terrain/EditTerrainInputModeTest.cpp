@@ -11,6 +11,7 @@
 #include "server/wallet/PaymentManager.h"
 #include "server/wallet/PaymentNotificationData.h"
 #include "support/FakeServiceLocator.h"
+#include "support/RecordedStatistics.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -51,19 +52,7 @@ public:
     std::vector<kernel::InputModeStop> stops;
 };
 
-class NoStats : public server::IStatistics {
-public:
-    float GetStatValue(const std::string& name) const override {
-        const auto it = stats.find(name);
-        return it == stats.end() ? 0 : it->second;
-    }
-    void IncrementStat(const std::string& name, float amount) override { stats[name] += amount; }
-    void ResetStat(const std::string& name) override { stats.erase(name); }
-    void SetStat(const std::string& name, float amount) override { stats[name] = amount; }
-    void GetStatisticFieldFromServer(const std::string&) override {}
-    const std::map<std::string, float>& Stats() const override { return stats; }
-    std::map<std::string, float> stats;
-};
+using NoStats = mirelon::testing::RecordedStatistics;
 
 class EditTerrainTest : public ::testing::Test, protected park::testing::TerrainMap {
 protected:

@@ -11,6 +11,7 @@
 #include "server/commands/BatchManager.h"
 #include "server/seams/ISoundManager.h"
 #include "support/FakeServiceLocator.h"
+#include "support/RecordedStatistics.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/PinModule.h"
 #include "world/seams/IParkInstanceView.h"
@@ -27,19 +28,7 @@ namespace {
 
 using json = nlohmann::json;
 
-class RecordedStats : public server::IStatistics {
-public:
-    float GetStatValue(const std::string& name) const override {
-        const auto it = stats.find(name);
-        return it == stats.end() ? 0 : it->second;
-    }
-    void IncrementStat(const std::string& name, float amount) override { stats[name] += amount; }
-    void ResetStat(const std::string& name) override { stats.erase(name); }
-    void SetStat(const std::string& name, float amount) override { stats[name] = amount; }
-    void GetStatisticFieldFromServer(const std::string&) override {}
-    const std::map<std::string, float>& Stats() const override { return stats; }
-    std::map<std::string, float> stats;
-};
+using RecordedStats = mirelon::testing::RecordedStatistics;
 
 class Sounds : public server::ISoundManager {
 public:

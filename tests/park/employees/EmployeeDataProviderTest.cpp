@@ -14,6 +14,7 @@
 #include "server/commands/BatchManager.h"
 #include "server/seams/ISoundManager.h"
 #include "support/FakeServiceLocator.h"
+#include "support/RecordedStatistics.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/PinModule.h"
@@ -33,19 +34,7 @@ using json = nlohmann::json;
 
 constexpr std::int64_t kNow = 1'900'000'000;
 
-class RecordedStats : public server::IStatistics {
-public:
-    float GetStatValue(const std::string& name) const override {
-        const auto it = stats.find(name);
-        return it == stats.end() ? 0 : it->second;
-    }
-    void IncrementStat(const std::string& name, float amount) override { stats[name] += amount; }
-    void ResetStat(const std::string& name) override { stats.erase(name); }
-    void SetStat(const std::string& name, float amount) override { stats[name] = amount; }
-    void GetStatisticFieldFromServer(const std::string&) override {}
-    const std::map<std::string, float>& Stats() const override { return stats; }
-    std::map<std::string, float> stats;
-};
+using RecordedStats = mirelon::testing::RecordedStatistics;
 
 class Teams : public IEmployeeTeams {
 public:

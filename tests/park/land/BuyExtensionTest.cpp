@@ -17,6 +17,7 @@
 #include "server/transport/WebMessage.h"
 #include "server/wallet/PaymentManager.h"
 #include "support/FakeServiceLocator.h"
+#include "support/RecordedStatistics.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -30,19 +31,7 @@ namespace {
 
 using json = nlohmann::json;
 
-class RecordedStats : public server::IStatistics {
-public:
-    float GetStatValue(const std::string& name) const override {
-        const auto it = stats.find(name);
-        return it == stats.end() ? 0 : it->second;
-    }
-    void IncrementStat(const std::string& name, float amount) override { stats[name] += amount; }
-    void ResetStat(const std::string& name) override { stats.erase(name); }
-    void SetStat(const std::string& name, float amount) override { stats[name] = amount; }
-    void GetStatisticFieldFromServer(const std::string&) override {}
-    const std::map<std::string, float>& Stats() const override { return stats; }
-    std::map<std::string, float> stats;
-};
+using RecordedStats = mirelon::testing::RecordedStatistics;
 
 // Counts the player-record requests a refused purchase must send.
 class Remote : public server::IRemoteServices {

@@ -8,6 +8,7 @@
 #include "server/account/IStatistics.h"
 #include "server/account/StatisticsMessages.h"
 #include "server/wallet/PaymentSuccessMessage.h"
+#include "support/RecordedStatistics.h"
 #include "world/seams/IParkInstanceView.h"
 
 #include <gtest/gtest.h>
@@ -28,19 +29,7 @@ std::string Rect(std::uint8_t x, std::uint8_t y, std::uint8_t w, std::uint8_t h)
     return Base64({0, 1, 0, 0, 0, x, 0, y, 0, w, h});
 }
 
-class FakeStats : public server::IStatistics {
-public:
-    float GetStatValue(const std::string& name) const override {
-        const auto it = stats.find(name);
-        return it == stats.end() ? 0 : it->second;
-    }
-    void IncrementStat(const std::string& name, float amount) override { stats[name] += amount; }
-    void ResetStat(const std::string& name) override { stats.erase(name); }
-    void SetStat(const std::string& name, float amount) override { stats[name] = amount; }
-    void GetStatisticFieldFromServer(const std::string&) override {}
-    const std::map<std::string, float>& Stats() const override { return stats; }
-    std::map<std::string, float> stats;
-};
+using FakeStats = mirelon::testing::RecordedStatistics;
 
 class Instances : public world::IParkInstanceView {
 public:

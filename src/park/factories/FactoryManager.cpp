@@ -63,6 +63,7 @@ bool FactoryManager::CreateFactories() {
     if (_isInitialized) {
         return true;
     }
+    _retiredFactories.clear();
     const CharacterServices characters{_services.MessageBus, _services.InstanceManager, _services.PinManager,
                                        _services.Agents};
     _visitorFactory = std::make_unique<VisitorFactory>(characters);
@@ -180,23 +181,28 @@ void FactoryManager::ClearProtoypes() {
 }
 
 void FactoryManager::DeInitialize() {
-    ClearProtoypes();
+    // The templates stay with the retired factories below (their entities are disposed later).
     _isInitialized = false;
     _factories.clear();
     _factoriesByGameEntityType.clear();
     _factoriesByGameObjectDefinitionType.clear();
     _factoriesByDataType.clear();
     _characterFactories.clear();
-    _visitorFactory.reset();
-    _advisorFactory.reset();
-    _employeeFactory.reset();
-    _animalFactory.reset();
-    _enclosureFactory.reset();
-    _enclosureObjectFactory.reset();
-    _buildingFactory.reset();
-    _enclosureDecorationFactory.reset();
-    _decorationFactory.reset();
-    _groundPathFactory.reset();
+    const auto retire = [this](auto& factory) {
+        if (factory) {
+            _retiredFactories.push_back(std::shared_ptr<void>(std::move(factory)));
+        }
+    };
+    retire(_visitorFactory);
+    retire(_advisorFactory);
+    retire(_employeeFactory);
+    retire(_animalFactory);
+    retire(_enclosureFactory);
+    retire(_enclosureObjectFactory);
+    retire(_buildingFactory);
+    retire(_enclosureDecorationFactory);
+    retire(_decorationFactory);
+    retire(_groundPathFactory);
 }
 
 IGameEntityFactory* FactoryManager::GetFactoryByProduct(const server::IProduct* product) const {

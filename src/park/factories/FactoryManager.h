@@ -78,6 +78,10 @@ private:
     std::unique_ptr<EnclosureDecorationFactory> _enclosureDecorationFactory;
     std::unique_ptr<DecorationFactory> _decorationFactory;
     std::unique_ptr<GroundPathFactory> _groundPathFactory;
+    // The factories of the last initialisation: the park's entities keep references to their
+    // templates and are disposed after the park manager de-initialises, so the factories live on
+    // until the next ones are made.
+    std::vector<std::shared_ptr<void>> _retiredFactories;
 
     // Registries in registration order.
     std::vector<IGameEntityFactory*> _factories;

@@ -11,6 +11,8 @@
 #include "kernel/startup/ServiceCatalog.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoIdGenerator.h"
+#include "park/buildings/BuildingSeams.h"
+#include "park/decorations/DecorationDataProvider.h"
 #include "park/definitions/GameObjectDefinitionsLoader.h"
 #include "park/factories/FactoryEnvironment.h"
 #include "park/factories/FactoryManager.h"
@@ -27,11 +29,13 @@
 #include "platform/assets/IAssetCatalogue.h"
 #include "platform/core/Log.h"
 #include "platform/loop/IFrameLoop.h"
+#include "server/account/IStatistics.h"
 #include "server/account/IUserManager.h"
 #include "server/commands/IBatchManager.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/ISoundManager.h"
 #include "server/transport/IRemoteServices.h"
+#include "server/wallet/IPaymentManager.h"
 #include "world/seams/IParkInstanceView.h"
 #include "world/seams/IPathNetwork.h"
 
@@ -121,7 +125,12 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<kernel::MongoIdGenerator>(),
         pathBlockers,
         services.GetService<IParkHost>(),
-        services.GetService<IAgentModuleFactory>()};
+        services.GetService<IAgentModuleFactory>(),
+        services.GetService<server::IStatistics>(),
+        services.GetService<server::IPaymentManager>(),
+        services.GetService<IUpgradePlayer>(),
+        services.GetService<IShopUpgradeDiscounts>(),
+        services.GetService<IWaterPinDrags>()};
 }
 
 // The factory manager over the park's services; the seams are a base so they are made first.

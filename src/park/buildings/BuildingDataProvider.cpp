@@ -3,7 +3,6 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "park/buildings/BuildingSeams.h"
 #include "park/buildings/UpgradeCommands.h"
 #include "park/objects/CreateEntityCommands.h"
@@ -46,20 +45,6 @@ BuildingDataProvider::BuildingDataProvider(VOBuildingTemplate& templ, VOBuilding
 
 BuildingDataProvider::~BuildingDataProvider() {
     --_instanceCount;
-}
-
-BuildingDataProvider::Services BuildingDataProvider::LocatedServices(kernel::IMessageBus& bus) {
-    Services services;
-    services.Bus = &bus;
-    if (auto* locator = kernel::ServiceLocator::Instance()) {
-        services.Statistics = locator->GetService<server::IStatistics>();
-        services.Player = locator->GetService<IUpgradePlayer>();
-        services.Payment = locator->GetService<server::IPaymentManager>();
-        services.Discounts = locator->GetService<IShopUpgradeDiscounts>();
-        services.Sound = locator->GetService<server::ISoundManager>();
-        services.Loca = locator->GetService<kernel::ILoca>();
-    }
-    return services;
 }
 
 std::shared_ptr<server::AbstractCommand>

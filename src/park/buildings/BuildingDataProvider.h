@@ -81,8 +81,6 @@ public:
     // can be started or accelerated.
     BuildingDataProvider(VOBuildingTemplate& templ, VOBuilding& data, const kernel::DateUtils* clock,
                          Services services);
-    // The services as the service locator holds them, with the factory's bus.
-    static Services LocatedServices(kernel::IMessageBus& bus);
     ~BuildingDataProvider() override;
 
     static std::int32_t InstanceCount() { return _instanceCount; }

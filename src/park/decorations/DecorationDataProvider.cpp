@@ -1,7 +1,6 @@
 #include "park/decorations/DecorationDataProvider.h"
 
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/values/EpochTime.h"
 #include "park/decorations/WaterPlantCommand.h"
 #include "park/objects/CreateEntityCommands.h"
@@ -26,18 +25,6 @@ DecorationDataProvider::DecorationDataProvider(VODecorationTemplate& templ, VODe
 
 DecorationDataProvider::~DecorationDataProvider() {
     --_instanceCount;
-}
-
-DecorationDataProvider::Services DecorationDataProvider::LocatedServices(kernel::IMessageBus& bus,
-                                                                         const kernel::DateUtils* clock) {
-    Services services;
-    services.Bus = &bus;
-    services.Clock = clock;
-    if (auto* locator = kernel::ServiceLocator::Instance()) {
-        services.Sound = locator->GetService<server::ISoundManager>();
-        services.Drags = locator->GetService<IWaterPinDrags>();
-    }
-    return services;
 }
 
 std::shared_ptr<server::AbstractCommand>

@@ -69,8 +69,6 @@ public:
     ~DecorationDataProvider() override;
 
     static std::int32_t InstanceCount() { return _instanceCount; }
-    // The services as the service locator holds them, with the factory's bus and clock.
-    static Services LocatedServices(kernel::IMessageBus& bus, const kernel::DateUtils* clock);
 
     // The water time is set and less than a whole second of it is left.
     bool NeedsWater() const;

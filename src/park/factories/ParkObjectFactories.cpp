@@ -209,7 +209,10 @@ void BuildingFactory::AddModules(world::GameEntity& entity, VOBuildingTemplate& 
 
     world::PinModule& pin = AddPin(entity);
     entity.AddModule(std::make_shared<BuildingDataProvider>(
-        templ, data, _services.Clock, BuildingDataProvider::LocatedServices(_services.MessageBus)));
+        templ, data, _services.Clock,
+        BuildingDataProvider::Services{&_services.MessageBus, _services.Statistics, _services.UpgradePlayer,
+                                       _services.Payment, _services.UpgradeDiscounts, _services.SoundManager,
+                                       &_services.Placement.Loca}));
     if (t == BuildingType::STORE() && templ.StoreInfoTemplate) {
         AddPending(entity, "StoreModule");
         if (!data.StoreInfo) {
@@ -306,7 +309,9 @@ void DecorationFactory::AddModules(world::GameEntity& entity, VODecorationTempla
     GenericFactory::AddModules(entity, templ, data, definition);
     AddPin(entity);
     entity.AddModule(std::make_shared<DecorationDataProvider>(
-        templ, data, DecorationDataProvider::LocatedServices(_services.MessageBus, _services.Clock)));
+        templ, data,
+        DecorationDataProvider::Services{&_services.MessageBus, _services.Clock, _services.SoundManager,
+                                         _services.WaterPinDrags}));
     AddPlaceable<world::OutsideEntityPlaceableModule>(entity, _services);
     entity.AddModule(std::make_shared<world::BorderModule>());
     AddPending(entity, "EnclosureInfluenceModule", "Decorations 1.0");

@@ -16,6 +16,11 @@ class IPinUIRenderManager;
 class PinModule;
 } // namespace mirelon::world
 
+namespace mirelon::server {
+class IPaymentManager;
+class IStatistics;
+} // namespace mirelon::server
+
 namespace mirelon::park {
 
 class IAgentModuleFactory;
@@ -23,6 +28,9 @@ class IFactoryManager;
 class IInstanceManager;
 class IParkHost;
 class IPathBlockerModules;
+class IShopUpgradeDiscounts;
+class IUpgradePlayer;
+class IWaterPinDrags;
 
 // The services every kind factory is made with. The clock and the id source may be null where no
 // construction is started and no slot is seeded (tests of other kinds).
@@ -43,6 +51,12 @@ struct FactoryServices {
     IParkHost* Host = nullptr;
     // The agents' job queues; without it the walking kinds keep stand-ins.
     IAgentModuleFactory* Agents = nullptr;
+    // What the building and decoration providers take; each may be absent (its checks are skipped).
+    server::IStatistics* Statistics = nullptr;
+    server::IPaymentManager* Payment = nullptr;
+    const IUpgradePlayer* UpgradePlayer = nullptr;
+    const IShopUpgradeDiscounts* UpgradeDiscounts = nullptr;
+    const IWaterPinDrags* WaterPinDrags = nullptr;
 };
 
 // A kind factory: the generic base plus the services the kinds' modules take.

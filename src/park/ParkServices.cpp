@@ -25,6 +25,7 @@
 #include "park/managers/ParkSeams.h"
 #include "park/managers/ParkService.h"
 #include "park/managers/PopularityService.h"
+#include "park/objects/IJobSite.h"
 #include "park/records/AllParksManager.h"
 #include "platform/assets/IAssetCatalogue.h"
 #include "platform/core/Log.h"
@@ -130,7 +131,8 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<server::IPaymentManager>(),
         services.GetService<IUpgradePlayer>(),
         services.GetService<IShopUpgradeDiscounts>(),
-        services.GetService<IWaterPinDrags>()};
+        services.GetService<IWaterPinDrags>(),
+        services.GetService<IJobSiteModules>()};
 }
 
 // The factory manager over the park's services; the seams are a base so they are made first.

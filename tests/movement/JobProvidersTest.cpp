@@ -34,7 +34,7 @@ namespace {
 class FakeProvider : public movement::IJobProvider {
 public:
     bool HasJob(const JobType&) const override { return true; }
-    void DoJob(const JobType&, const mirelon::park::VOEmployee*) override {}
+    void DoJob(const JobType&, mirelon::park::VOEmployee*) override {}
     Cell GetJobDirection(Cell) const override { return Cell::GetCell(0, 0); }
     Cell ClosestCell(Cell from) const override { return from; }
     movement::JobreservationHandler& GetJobreservationHandler() override { return reservations; }

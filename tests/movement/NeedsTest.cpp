@@ -59,7 +59,7 @@ class FakeObject : public world::GameEntityModule, public movement::IJobProvider
 public:
     explicit FakeObject(const JobType& job) : job(&job) {}
     bool HasJob(const JobType& type) const override { return offering && type == *job; }
-    void DoJob(const JobType& type, const mirelon::park::VOEmployee*) override { done.push_back(&type); }
+    void DoJob(const JobType& type, mirelon::park::VOEmployee*) override { done.push_back(&type); }
     Cell GetJobDirection(Cell) const override { return Cell::GetCell(0, 0); }
     Cell ClosestCell(Cell from) const override { return from; }
     movement::JobreservationHandler& GetJobreservationHandler() override { return reservations; }

@@ -21,7 +21,7 @@ public:
     virtual ~IJobProvider() = default;
     virtual bool HasJob(const JobType& jobType) const = 0;
     // employee: the worker's record; null when an animal or a visitor does the job.
-    virtual void DoJob(const JobType& jobType, const park::VOEmployee* employee) = 0;
+    virtual void DoJob(const JobType& jobType, park::VOEmployee* employee) = 0;
     // The unit step (each part -1, 0 or 1) from directionFrom towards the provider's nearest cell.
     virtual world::Cell GetJobDirection(world::Cell directionFrom) const = 0;
     virtual world::Cell ClosestCell(world::Cell from) const = 0;

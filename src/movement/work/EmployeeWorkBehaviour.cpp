@@ -94,7 +94,7 @@ std::optional<world::Cell> EmployeeWorkBehaviour::EmployeeCell() const {
     return spatial->GetCell();
 }
 
-const park::VOEmployee* EmployeeWorkBehaviour::EmployeeRecord() const {
+park::VOEmployee* EmployeeWorkBehaviour::EmployeeRecord() const {
     const auto* data = _owner != nullptr ? _owner->GetModule<park::EmployeeDataProvider>() : nullptr;
     return data != nullptr ? &data->Data() : nullptr;
 }

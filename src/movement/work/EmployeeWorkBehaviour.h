@@ -63,7 +63,7 @@ protected:
     world::GameEntity* Owner() const { return _owner; }
     // Null when the owner has no spatial module.
     std::optional<world::Cell> EmployeeCell() const;
-    const park::VOEmployee* EmployeeRecord() const;
+    park::VOEmployee* EmployeeRecord() const;
     bool IsWorkCell(world::Cell cell) const;
     bool InRange(world::Cell cell) const;
     // The closest of cells to the employee's cell by squared distance; the first one on ties.

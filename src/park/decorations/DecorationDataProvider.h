@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
+#include "park/objects/IJobSite.h"
 #include "park/objects/TypedParkObjectDataProvider.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/seams/ISimulationListener.h"
@@ -49,12 +50,13 @@ public:
 // The data provider of a park decoration or plant: its template and record and the plant's water
 // need. The need is announced once when it starts and once when it ends; the water pin shows
 // while it lasts, and a tap on it, or a drag of the water-plant pin across the plant, waters it
-// with WaterPlantCommand.
+// with WaterPlantCommand. As a job site it offers gardeners the watering of a thirsty plant.
 class DecorationDataProvider : public TypedParkObjectDataProvider<VODecorationTemplate, VODecoration>,
                                public world::ISimulationListener,
                                public world::IPinActionHandler,
                                public world::IEntityDragOverHandler,
-                               public world::IEntityClickedModule {
+                               public world::IEntityClickedModule,
+                               public IJobSite {
 public:
     // Every pointer may be null: what it serves is then skipped. Without a clock no plant needs
     // water.
@@ -88,6 +90,16 @@ public:
     void HandleDragOver(const void* draggedObject) override;
     bool EntityClicked(bool ownPark) override { return ownPark; }
     bool AvoidContextMenuWhenHandled() const override { return false; }
+
+    // Nothing while the owner is missing or being placed; "decorations" always; "plant" and
+    // "any" while the plant needs water.
+    bool HasJob(std::string_view jobType) const override;
+    // A gardener waters a thirsty plant with EmployeeWaterPlantCommand; anything else does nothing.
+    void DoJob(std::string_view jobType, VOEmployee* employee) override;
+    world::Cell GetJobDirection(world::Cell from) const override;
+    world::Cell ClosestCell(world::Cell from) const override;
+    // The border module's spot cells, corners included.
+    std::optional<std::vector<world::Cell>> ActionSpotCells() const override;
 
 private:
     static inline std::int32_t _instanceCount = 0;

@@ -8,6 +8,7 @@
 #include "park/factories/IAgentModuleFactory.h"
 #include "park/factories/PendingDataProvider.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/objects/IJobSite.h"
 #include "park/paths/PathDataProviderModule.h"
 #include "park/paths/PathSeams.h"
 #include "park/records/BuildingType.h"
@@ -308,14 +309,21 @@ void DecorationFactory::AddModules(world::GameEntity& entity, VODecorationTempla
                                    world::GameObjectDefinition& definition) {
     GenericFactory::AddModules(entity, templ, data, definition);
     AddPin(entity);
-    entity.AddModule(std::make_shared<DecorationDataProvider>(
+    auto provider = std::make_shared<DecorationDataProvider>(
         templ, data,
         DecorationDataProvider::Services{&_services.MessageBus, _services.Clock, _services.SoundManager,
-                                         _services.WaterPinDrags}));
+                                         _services.WaterPinDrags});
+    entity.AddModule(provider);
     AddPlaceable<world::OutsideEntityPlaceableModule>(entity, _services);
     entity.AddModule(std::make_shared<world::BorderModule>());
     AddPending(entity, "EnclosureInfluenceModule", "Decorations 1.0");
-    AddPending(entity, "RangedJobProviderModule", "spot range 2");
+    if (_services.JobSites != nullptr) {
+        for (auto& module : _services.JobSites->MakeRangedJobProvider(*provider, 2)) {
+            entity.AddModule(std::move(module));
+        }
+    } else {
+        AddPending(entity, "RangedJobProviderModule", "spot range 2");
+    }
     if (templ.EventInfo) {
         AddPending(entity, "EventDecorationModule");
     }

@@ -26,6 +26,7 @@ namespace mirelon::park {
 class IAgentModuleFactory;
 class IFactoryManager;
 class IInstanceManager;
+class IJobSiteModules;
 class IParkHost;
 class IPathBlockerModules;
 class IShopUpgradeDiscounts;
@@ -57,6 +58,8 @@ struct FactoryServices {
     const IUpgradePlayer* UpgradePlayer = nullptr;
     const IShopUpgradeDiscounts* UpgradeDiscounts = nullptr;
     const IWaterPinDrags* WaterPinDrags = nullptr;
+    // The movement layer's job providers of park objects; pending stand-ins without them.
+    const IJobSiteModules* JobSites = nullptr;
 };
 
 // A kind factory: the generic base plus the services the kinds' modules take.

@@ -47,7 +47,7 @@ constexpr const char* kTeam = "000000005f00000000002328";
 class FakeSite : public world::GameEntityModule, public movement::IJobProvider {
 public:
     bool HasJob(const JobType& type) const override { return jobs.contains(&type); }
-    void DoJob(const JobType& type, const park::VOEmployee* employee) override {
+    void DoJob(const JobType& type, park::VOEmployee* employee) override {
         done.push_back({&type, employee});
         reservations.ReleaseReservation(type);
     }

@@ -4,6 +4,7 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "park/factories/FactoryEnvironment.h"
+#include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "server/account/IStatistics.h"
@@ -14,6 +15,8 @@
 #include "support/RecordedStatistics.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/PinModule.h"
+#include "world/entities/SpatialModule.h"
+#include "world/grid/CellSet.h"
 #include "world/seams/IParkInstanceView.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +30,7 @@ namespace mirelon::park {
 namespace {
 
 using json = nlohmann::json;
+using world::Cell;
 
 using RecordedStats = mirelon::testing::RecordedStatistics;
 
@@ -153,6 +157,94 @@ TEST_F(DecorationDataProviderTest, DraggingTheWaterPinWatersEveryThirstyPlantItP
     EXPECT_EQ(fresh->record.WaterTime->ToLong(), now + 300);
     EXPECT_FALSE(object->provider->NeedsWater());
     EXPECT_FALSE(object->record.WaterTime);
+}
+
+TEST_F(DecorationDataProviderTest, GardenersAreOfferedTheWateringOfAThirstyPlantOnly) {
+    struct Case {
+        const char* name;
+        std::optional<std::int64_t> waterIn;
+        world::GameEntityState state;
+        const char* job;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"thirsty", -1, world::GameEntityState::Default, "plant", true},
+        {"thirsty, any job", 0, world::GameEntityState::Default, "any", true},
+        {"not yet thirsty", 5, world::GameEntityState::Default, "plant", false},
+        {"never watered", std::nullopt, world::GameEntityState::Default, "plant", false},
+        {"never watered, any job", std::nullopt, world::GameEntityState::Default, "any", false},
+        {"a decoration to look at", std::nullopt, world::GameEntityState::Default, "decorations", true},
+        {"another kind of job", -1, world::GameEntityState::Default, "trash", false},
+        {"being placed", -1, world::GameEntityState::Placing, "plant", false},
+        {"being placed, decorations", -1, world::GameEntityState::Placing, "decorations", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto plant = Make("d1", c.waterIn ? std::optional<std::int64_t>(now + *c.waterIn) : std::nullopt);
+        plant->entity->SetCurrentState(c.state);
+        EXPECT_EQ(plant->provider->HasJob(c.job), c.offered);
+    }
+}
+
+TEST_F(DecorationDataProviderTest, AGardenerWatersAThirstyPlantIntoItsWorkLog) {
+    auto plant = Make("d1", now - 10);
+    plant->provider->UpdateSimulation();
+    VOEmployee gardener;
+    gardener.Id = kernel::MongoId("e1");
+    gardener.EmployeeTeamId = "t1";
+    gardener.WorkLog = json::parse(R"([{"work_type":"Water","amount":2,"xp_collected":4}])");
+
+    plant->provider->DoJob("plant", &gardener);
+
+    EXPECT_EQ(Sent(), json::parse(R"([{"command_name":"employeeWaterPlant","employee_instance_id":"e1",
+        "work_type":"Water","employee_team_instance_id":"t1","instance_id":"d1"}])"));
+    EXPECT_EQ(gardener.WorkLog, json::parse(R"([{"work_type":"Water","amount":3,"xp_collected":7}])"));
+    EXPECT_EQ(plant->record.WaterTime->ToLong(), now + 600);
+    EXPECT_FALSE(pins.IsPinVisible(plant->provider->WaterPinConfig()));
+    EXPECT_EQ(needs, std::vector<bool>{false}) << "thirsty from the start: only the end is announced";
+    EXPECT_EQ(stats.GetStatValue("plants_watered"), 0) << "the player's statistic is not the gardener's";
+
+    // Watered already, without an employee, or another job: nothing more goes out.
+    plant->provider->DoJob("plant", &gardener);
+    auto other = Make("d2", now - 10);
+    other->provider->DoJob("plant", nullptr);
+    other->provider->DoJob("decorations", &gardener);
+    EXPECT_EQ(Sent().size(), 1u);
+    EXPECT_TRUE(other->provider->NeedsWater());
+}
+
+TEST_F(DecorationDataProviderTest, AGardenersWateringIsRefusedWithoutServerIds) {
+    for (const char* plantId : {"", "d1"}) {
+        auto plant = Make(plantId, now - 10);
+        VOEmployee gardener;
+        gardener.Id = kernel::MongoId(std::string(plantId).empty() ? "e1" : "");
+        const json log = gardener.WorkLog;
+        plant->provider->DoJob("plant", &gardener);
+        EXPECT_TRUE(plant->provider->NeedsWater()) << plantId;
+        EXPECT_EQ(gardener.WorkLog, log);
+    }
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(DecorationDataProviderTest, TheJobDirectionStepsTowardsTheClosestOccupiedCell) {
+    struct Case {
+        Cell from;
+        Cell direction;
+    };
+    auto plant = Make("d1", std::nullopt);
+    plant->entity->SetSpatial(std::make_shared<world::SpatialModule>(plant->entity.get()));
+    // A 2 x 2 plant over (7..8, 5..6).
+    plant->entity->Spatial()->Init(7.0f, 5.0f, world::CellSet(0, 0, 2, 2));
+    const Case cases[] = {
+        {Cell::GetCell(5, 5), Cell::GetCell(1, 0)},
+        {Cell::GetCell(8, 6), Cell::GetCell(0, 0)},
+        {Cell::GetCell(10, 9), Cell::GetCell(-1, -1)},
+        {Cell::GetCell(7, 2), Cell::GetCell(0, 1)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(plant->provider->GetJobDirection(c.from), c.direction) << c.from.X() << "," << c.from.Y();
+    }
+    EXPECT_EQ(plant->provider->ClosestCell(Cell::GetCell(5, 5)), Cell::GetCell(7, 5));
 }
 
 } // namespace

@@ -30,7 +30,7 @@ protected:
                 "decoration":[{"_id":"d1","cell_x":5,"cell_y":5,"decoration_id":"deco_palm","water_time":100},
                               {"_id":"d2","cell_x":7,"cell_y":5,"decoration_id":"deco_palm","water_time":9000000000}],
                 "employee_teams":[{"_id":"team_1","Employees":[
-                {"_id":{"$oid":"emp_1"},"TemplateId":"employee_gardener","WorkLog":[
+                {"_id":{"$oid":"emp_1"},"TemplateId":"employee_gardener","work_log":[
                     {"work_type":"Water","amount":3,"xp_collected":12},
                     {"work_type":"Waste","amount":2,"xp_collected":0}]}]}]})");
             s.documents["accounts"]["acc-1"] = {
@@ -83,7 +83,7 @@ TEST_F(UpkeepHandlersTest, GrantingEmployeeXpNeedsTheEmployeeInItsTeamAndExactly
         EXPECT_EQ(result["success"], c.success) << result.dump();
     }
     EXPECT_EQ(Account()["record"]["current_xp"], 112);
-    EXPECT_EQ(Park()["employee_teams"][0]["Employees"][0]["WorkLog"], json::parse(R"([
+    EXPECT_EQ(Park()["employee_teams"][0]["Employees"][0]["work_log"], json::parse(R"([
         {"work_type":"Water","amount":0,"xp_collected":0},
         {"work_type":"Waste","amount":2,"xp_collected":0}])"));
 }
@@ -153,6 +153,39 @@ TEST_F(UpkeepHandlersTest, OnlyAThirstyPlantIsWateredAndForItsOwnXp) {
     }
     EXPECT_EQ(Account()["record"]["current_xp"], 103);
     EXPECT_GT(Park()["decoration"][0]["water_time"].get<std::int64_t>(), 100);
+}
+
+TEST_F(UpkeepHandlersTest, AGardenerOfThePlayersTeamWatersOnlyAThirstyPlantIntoItsWorkLog) {
+    struct Case {
+        const char* employee;
+        const char* team;
+        const char* workType;
+        const char* plant;
+        bool success;
+    };
+    const Case cases[] = {
+        {"emp_9", "team_1", "Water", "d1", false}, // no such employee
+        {"emp_1", "team_9", "Water", "d1", false}, // not in that team
+        {"emp_1", "team_1", "Waste", "d1", false}, // no watering
+        {"emp_1", "team_1", "Water", "d2", false}, // not thirsty yet
+        {"emp_1", "team_1", "Water", "b1", false}, // no decoration
+        {"emp_1", "team_1", "Water", "d1", true},
+        {"emp_1", "team_1", "Water", "d1", false}, // watered already
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.employee) + " " + c.team + " " + c.workType + " " + c.plant);
+        const json result = session.Run({{"command_name", "employeeWaterPlant"},
+                                         {"employee_instance_id", c.employee},
+                                         {"work_type", c.workType},
+                                         {"employee_team_instance_id", c.team},
+                                         {"instance_id", c.plant}});
+        EXPECT_EQ(result["success"], c.success) << result.dump();
+    }
+    EXPECT_EQ(Park()["employee_teams"][0]["Employees"][0]["work_log"], json::parse(R"([
+        {"work_type":"Water","amount":4,"xp_collected":15},
+        {"work_type":"Waste","amount":2,"xp_collected":0}])"));
+    EXPECT_GT(Park()["decoration"][0]["water_time"].get<std::int64_t>(), 100);
+    EXPECT_EQ(Account()["record"]["current_xp"], 100) << "the XP waits in the work log";
 }
 
 } // namespace

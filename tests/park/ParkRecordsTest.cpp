@@ -66,7 +66,7 @@ TEST(ParkRecordFixture, CompleteParkReadsEveryListAndNestedRecord) {
     ASSERT_EQ(park.EmployeeTeams.size(), 1u);
     ASSERT_EQ(park.EmployeeTeams[0].Employees.size(), 1u);
     EXPECT_EQ(park.EmployeeTeams[0].Employees[0].TemplateId, "employee_gardener");
-    EXPECT_EQ(park.EmployeeTeams[0].Employees[0].WorkLog["Water"]["xp"], 4);
+    EXPECT_EQ(park.EmployeeTeams[0].Employees[0].WorkLog[0]["xp_collected"], 4);
 }
 
 TEST(ParkRecordFixture, IdsAndTimesReadInEveryServerForm) {

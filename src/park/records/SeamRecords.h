@@ -119,7 +119,7 @@ struct VOEmployee {
         v("_id", Id);
         v("TemplateId", TemplateId);
         v("Expired", Expired);
-        v("WorkLog", WorkLog);
+        v("work_log", WorkLog);
         v("employee_team_id", EmployeeTeamId);
     }
 };

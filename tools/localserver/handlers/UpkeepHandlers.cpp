@@ -270,7 +270,7 @@ CommandOutcome GrantEmployeeXp(const json& entry, Session& session, ServerState&
     if (employee == nullptr) {
         return Refused("no employee " + employeeId + " in team " + teamId);
     }
-    json& log = (*employee)["WorkLog"];
+    json& log = (*employee)["work_log"];
     std::int64_t held = 0;
     if (log.is_array() || log.is_object()) {
         for (const json& line : log) {
@@ -324,6 +324,55 @@ CommandOutcome WaterPlant(const json& entry, Session& session, ServerState& stat
     return CommandOutcome{true, "", nullptr};
 }
 
+// Credits work to the work-log line of that type, adding the line when there is none.
+void CreditWork(json& employee, const std::string& workType, std::int64_t xp, std::int64_t amount) {
+    json& log = employee["work_log"];
+    if (!log.is_array()) {
+        log = json::array();
+    }
+    for (json& line : log) {
+        if (line.is_object() && line.value("work_type", json()) == workType) {
+            line["xp_collected"] = LineXp(line) + xp;
+            line["amount"] = Number(line, "amount") + amount;
+            return;
+        }
+    }
+    log.push_back({{"work_type", workType}, {"amount", amount}, {"xp_collected", xp}});
+}
+
+// "employeeWaterPlant": a gardener of the player's team waters a thirsty decoration of the
+// player's park; the plant's next water time is now + its water duration and the gardener's
+// "Water" line gains the watering XP.
+CommandOutcome EmployeeWaterPlant(const json& entry, Session& session, ServerState& state, std::int64_t now) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::string& employeeId = StringMember(entry, "employee_instance_id");
+    const std::string& teamId = StringMember(entry, "employee_team_instance_id");
+    const std::string& workType = StringMember(entry, "work_type");
+    const std::string& id = StringMember(entry, "instance_id");
+    if (workType != "Water") {
+        return Refused("work_type " + workType + " is no watering");
+    }
+    json* employee = FindEmployee(park.Park(), employeeId, teamId);
+    if (employee == nullptr) {
+        return Refused("no employee " + employeeId + " in team " + teamId);
+    }
+    const ParkStore::Found found = park.FindObject(id);
+    if (found.record == nullptr || std::string(found.kind->parkList) != "decoration") {
+        return Refused("no decoration " + id + " in the park");
+    }
+    json& plant = *found.record;
+    if (!plant.contains("water_time") || plant["water_time"].is_null() || Number(plant, "water_time") > now) {
+        return Refused(id + " does not need water");
+    }
+    const json* prototype = park.Prototype(*found.kind, plant.value(found.kind->templateKey, ""));
+    if (prototype == nullptr) {
+        return Refused(id + " has no template");
+    }
+    plant["water_time"] = now + Number(*prototype, "water_duration");
+    CreditWork(*employee, workType, Number(*prototype, "water_xp"), 1);
+    return CommandOutcome{true, "", nullptr};
+}
+
 } // namespace
 
 void RegisterUpkeepHandlers(RpcDispatcher& rpc, ServerClock clock) {
@@ -343,6 +392,7 @@ void RegisterUpkeepHandlers(RpcDispatcher& rpc, ServerClock clock) {
     rpc.RegisterCommand("buyAccelerateUpgrade", timed(AccelerateUpgrade));
     rpc.RegisterCommand("finishUpgrade", timed(FinishUpgrade));
     rpc.RegisterCommand("waterPlant", timed(WaterPlant));
+    rpc.RegisterCommand("employeeWaterPlant", timed(EmployeeWaterPlant));
     rpc.RegisterCommand("grantEmployeeXP", GrantEmployeeXp);
 }
 

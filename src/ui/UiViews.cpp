@@ -21,6 +21,7 @@
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/SharedPopups.h"
 #include "ui/sprites/SpriteLoadIndicator.h"
+#include "ui/utility/MaterialAnimators.h"
 #include "ui/widgets/Buttons.h"
 #include "ui/widgets/Displays.h"
 #include "ui/widgets/InputHelpers.h"
@@ -80,6 +81,10 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<LimitedLengthText>(registry, "LimitedLengthText");
     platform::RegisterComponent<SliderTextHelper>(registry, "SliderTextHelper");
     platform::RegisterComponent<MinMaxText>(registry, "MinMaxText");
+    namespace animations = corvane::packages::materialanimations;
+    platform::RegisterComponent<animations::MaterialColorAnimator>(registry, "MaterialColorAnimator");
+    platform::RegisterComponent<animations::MaterialFloatAnimator>(registry, "MaterialFloatAnimator");
+    platform::RegisterComponent<animations::MaterialTextureOffset>(registry, "MaterialTextureOffset");
 }
 
 } // namespace mirelon::ui

@@ -11,6 +11,7 @@
 #include "ui/binding/BubblingAction.h"
 #include "ui/dropdowns/MultiSelectDropdown.h"
 #include "ui/dropdowns/ToggleGroupExpanded.h"
+#include "ui/hud/HudViews.h"
 #include "ui/lists/ListConfig.h"
 #include "ui/lists/Pagers.h"
 #include "ui/loading/LoadingScreen.h"
@@ -85,6 +86,7 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<animations::MaterialColorAnimator>(registry, "MaterialColorAnimator");
     platform::RegisterComponent<animations::MaterialFloatAnimator>(registry, "MaterialFloatAnimator");
     platform::RegisterComponent<animations::MaterialTextureOffset>(registry, "MaterialTextureOffset");
+    RegisterHudViews(registry);
 }
 
 } // namespace mirelon::ui

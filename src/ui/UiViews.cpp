@@ -22,6 +22,10 @@
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/SharedPopups.h"
 #include "ui/sprites/SpriteLoadIndicator.h"
+#include "ui/swipe/SwipeListConfig.h"
+#include "ui/swipe/SwipeListPagers.h"
+#include "ui/swipe/UpdatableWrapContent.h"
+#include "ui/utility/MaterialAnimators.h"
 #include "ui/widgets/Buttons.h"
 #include "ui/widgets/Displays.h"
 #include "ui/widgets/InputHelpers.h"
@@ -50,6 +54,12 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<ConfirmPremiumBuyNotification>(registry, "ConfirmPremiumBuyNotification");
     platform::RegisterComponent<PlaceHolderNotification>(registry, "PlaceHolderNotification");
     platform::RegisterComponent<SpriteLoadIndicator>(registry, "SpriteLoadIndicator");
+    platform::RegisterComponent<SwipeListConfig>(registry, "SwipeListConfig");
+    platform::RegisterComponent<WrappedScrollView>(registry, "WrappedScrollView");
+    platform::RegisterComponent<UpdatableWrapContent>(registry, "UpdatableWrapContent");
+    platform::RegisterComponent<SwipeListPager>(registry, "SwipeListPager");
+    platform::RegisterComponent<SwipeListSequencePager>(registry, "SwipeListSequencePager");
+    platform::RegisterComponent<SwipeListDotPager>(registry, "SwipeListDotPager");
     platform::RegisterComponent<GrayableButton>(registry, "GrayableButton");
     platform::RegisterComponent<ButtonExpanded>(registry, "ButtonExpanded");
     platform::RegisterComponent<FillButtonExpanded>(registry, "FillButtonExpanded");
@@ -81,6 +91,10 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<LimitedLengthText>(registry, "LimitedLengthText");
     platform::RegisterComponent<SliderTextHelper>(registry, "SliderTextHelper");
     platform::RegisterComponent<MinMaxText>(registry, "MinMaxText");
+    namespace animations = corvane::packages::materialanimations;
+    platform::RegisterComponent<animations::MaterialColorAnimator>(registry, "MaterialColorAnimator");
+    platform::RegisterComponent<animations::MaterialFloatAnimator>(registry, "MaterialFloatAnimator");
+    platform::RegisterComponent<animations::MaterialTextureOffset>(registry, "MaterialTextureOffset");
     RegisterHudViews(registry);
 }
 

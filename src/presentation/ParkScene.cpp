@@ -8,6 +8,7 @@
 #include "presentation/fences/EnclosureInstanceRenderComponent.h"
 #include "presentation/fences/FencePieceSource.h"
 #include "presentation/ground/GroundRenderComponent.h"
+#include "presentation/land/ExtensionSignScene.h"
 #include "presentation/paths/PathScene.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
@@ -131,6 +132,7 @@ platform::SceneObject& CreateParkScene(platform::SceneGraph& graph, platform::IA
         graph.CreateObject(layer, &park).AddComponent<ParkRenderComponent>(layer);
     }
     AddPathRenderer(graph, park);
+    AddExtensionSigns(graph, park);
     return park;
 }
 

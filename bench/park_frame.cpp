@@ -4,9 +4,7 @@
 // animals' trigger volumes and the people's physics-step turning. A stand-in for the clips' root
 // motion moves each body as the animator writer asks. CPU time per frame over 3,000 frames
 // (100 s of game time: 100 update ticks and 33 game ticks).
-#include "kernel/messages/InitializationMessages.h"
-#include "kernel/services/MessageBus.h"
-#include "kernel/services/ServiceLocator.h"
+#include "ParkClockRig.h"
 #include "movement/PathNetwork.h"
 #include "movement/actors/AnimalActorController.h"
 #include "movement/actors/HumanActorController.h"
@@ -14,9 +12,6 @@
 #include "movement/jobs/FollowPathJob.h"
 #include "movement/jobs/IdleJob.h"
 #include "movement/motion/MecaDriver.h"
-#include "park/instances/IInstanceManager.h"
-#include "park/simulation/ParkLifecycleMessages.h"
-#include "park/simulation/ParkSimulator.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/loop/FrameLoop.h"
@@ -24,9 +19,6 @@
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TriggerVolume.h"
-#include "server/commands/BatchManager.h"
-#include "server/commands/ExecuteBatchResponse.h"
-#include "server/commands/IBatchService.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/SpatialModule.h"
 #include "world/grid/CellSet.h"
@@ -35,7 +27,6 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <random>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -49,47 +40,6 @@ constexpr int People = 240;
 constexpr int Animals = 60;
 constexpr int Enclosures = 6;
 constexpr float FrameTime = 1.0f / 30.0f;
-
-class Listener : public world::ISimulationListener {
-public:
-    void AdvanceSimulation(world::ParkState&) override { ++advanced; }
-    void UpdateSimulation() override { ++updated; }
-    long advanced = 0;
-    long updated = 0;
-};
-
-class NullBatchService : public server::IBatchService {
-public:
-    void ExecuteBatch(const std::vector<std::string>&, const std::string&) override {}
-    platform::Event<const server::ExecuteBatchResponse&>& OnComplete() override { return _complete; }
-    platform::Event<const kernel::WebErrorInfo&>& OnError() override { return _error; }
-
-private:
-    platform::Event<const server::ExecuteBatchResponse&> _complete;
-    platform::Event<const kernel::WebErrorInfo&> _error;
-};
-
-// Reports a park switch throughout: the 60 s simulation tick (a server report) waits, the update
-// and game ticks run.
-class SwitchingInstances : public park::IInstanceManager {
-public:
-    park::Instance& Own() const override { throw std::logic_error("no instances"); }
-    park::Instance* Friend() const override { return nullptr; }
-    park::Instance& Current() const override { throw std::logic_error("no instances"); }
-    bool IsOwn() const override { return true; }
-    bool Switching() const override { return true; }
-    world::IEntityManager* CurrentEntityManager() const override { return nullptr; }
-};
-
-class NullLocator : public kernel::IServiceLocator {
-public:
-    bool HasEntry(std::type_index, const kernel::ServiceKey&) const override { return false; }
-    void* GetInstance(std::type_index type, const kernel::ServiceKey&) override {
-        return type == typeid(server::IBatchManager) ? batches : nullptr;
-    }
-    void RegisterInstanceOf(std::type_index, const kernel::ServiceKey&, void*) override {}
-    server::IBatchManager* batches = nullptr;
-};
 
 // Moves its body as the clips would: forward at "Speed" while "Move" is set, turning by the
 // driver's angle, and on the spot while the writer turns.
@@ -138,11 +88,6 @@ private:
 
 struct Park {
     Park() {
-        kernel::ServiceLocator::ResetForTests();
-        locator.batches = &batches;
-        kernel::ServiceLocator::SetInstance(&locator);
-        batches.Initialize();
-        simulator.Initialize();
         network.Init();
         const world::CellSet paths(0, 0, 100, 100);
         network.SetAccessibleCells(&paths, movement::PathGroups::ParkPaths);
@@ -173,9 +118,7 @@ struct Park {
                  static_cast<float>(151 + (e / 3) * 20 + (slot / 5) * 4) + 0.5f},
                 movement::PathGroups::Enclosure, 5, true);
         }
-        bus.Publish(park::CompleteParkHandledMessage(sender));
-        bus.Publish(kernel::AllCoresInitializedMessage(sender));
-        simulator.TimedUpdate(0, false);
+        clock.Start();
         // The updater's share of a frame: the clock and every agent module.
         _update = loop.OnUpdate([this](float dt) {
             simulator.TimedUpdate(dt, false);
@@ -184,7 +127,6 @@ struct Park {
             }
         });
     }
-    ~Park() { kernel::ServiceLocator::ResetForTests(); }
 
     template <class Controller>
     void AddCharacter(Vector3 position, movement::PathGroups group, int steps, bool trigger) {
@@ -217,24 +159,16 @@ struct Park {
         entities.push_back(entity);
     }
 
-    NullLocator locator;
+    bench::ParkClockRig clock;
+    kernel::MessageBus& bus = clock.bus;
+    park::ParkSimulator& simulator = clock.simulator;
     platform::FrameLoop loop;
     platform::SceneGraph graph{loop};
-    kernel::MessageBus bus;
-    NullBatchService service;
-    server::BatchManager batches{bus, &service};
-    park::ParkSimulator simulator{bus,
-                                  kernel::Later<park::IInstanceManager>(),
-                                  kernel::Later<park::IEmployeeContracts>(),
-                                  kernel::Later<park::IServerNotifications>(),
-                                  kernel::Later<server::IUserManager>(),
-                                  nullptr};
     movement::PathNetwork network{[] { return std::optional<std::string>(); }, 3u};
-    std::vector<Listener> listeners;
+    std::vector<bench::CountingListener> listeners;
     std::vector<std::shared_ptr<world::GameEntity>> entities;
     std::vector<std::shared_ptr<movement::AgentModule>> agents;
     long walks = 0;
-    kernel::MessageSender sender{this};
 
 private:
     platform::Subscription _update;

@@ -15,6 +15,7 @@
 #include "presentation/fences/EnclosureInstanceRenderComponent.h"
 #include "presentation/fences/FencePieceSource.h"
 #include "presentation/ground/GroundRenderComponent.h"
+#include "presentation/land/ExtensionSignScene.h"
 #include "presentation/paths/PathScene.h"
 #include "presentation/texts/TextEffectManager.h"
 #include "world/entities/GameEntity.h"
@@ -190,6 +191,7 @@ platform::SceneObject& CreateParkScene(platform::SceneGraph& graph, platform::IA
         graph.CreateObject(layer, &park).AddComponent<ParkRenderComponent>(layer);
     }
     AddPathRenderer(graph, park);
+    AddExtensionSigns(graph, park);
     CameraComponent& camera = AddCameraRig(graph, services);
     AddParkCanvas(graph, services, camera);
     return park;

@@ -1,6 +1,7 @@
 #include "localserver/handlers/GameHandlers.h"
 
 #include "localserver/RpcDispatcher.h"
+#include "localserver/RpcSession.h"
 #include "platform/codec/Codec.h"
 
 #include <gtest/gtest.h>
@@ -25,22 +26,10 @@ protected:
     }
     json Call(const std::string& source, const std::string& method, const json& params,
               std::string& session) {
-        IncomingRequest request;
-        request.body =
-            json{{"source", source}, {"method", method}, {"params", params}, {"id", 1}, {"resend", false}}
-                .dump();
-        request.target = "/";
-        if (!session.empty()) {
-            request.headers.emplace_back("Cookie", session);
-        }
-        const OutgoingReply reply = rpc.Handle(request);
-        for (const auto& [name, value] : reply.headers) {
-            if (name == "Set-Cookie") {
-                session = value.substr(0, value.find(';'));
-            }
-        }
-        return json::parse(reply.gzip ? platform::codec::GzipDecompressOrPassThrough(reply.body)
-                                      : reply.body);
+        RpcSession client(rpc, session);
+        json reply = client.Call(source, method, params);
+        session = client.Cookie();
+        return reply;
     }
 
     // A session logged in to account "acc-1" holding `record`.

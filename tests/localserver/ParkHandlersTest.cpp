@@ -1,4 +1,5 @@
 #include "localserver/RpcDispatcher.h"
+#include "localserver/RpcSession.h"
 #include "localserver/handlers/GameHandlers.h"
 #include "platform/codec/Codec.h"
 
@@ -25,27 +26,12 @@ protected:
     }
 
     json Call(const std::string& source, const std::string& method, const json& params) {
-        IncomingRequest request;
-        request.body =
-            json{{"source", source}, {"method", method}, {"params", params}, {"id", 1}, {"resend", false}}
-                .dump();
-        request.target = "/";
-        if (!session.empty()) {
-            request.headers.emplace_back("Cookie", session);
-        }
-        const OutgoingReply reply = rpc.Handle(request);
-        for (const auto& [name, value] : reply.headers) {
-            if (name == "Set-Cookie") {
-                session = value.substr(0, value.find(';'));
-            }
-        }
-        return json::parse(reply.gzip ? platform::codec::GzipDecompressOrPassThrough(reply.body)
-                                      : reply.body);
+        return session.Call(source, method, params);
     }
     json Park(const std::string& method, const json& params) { return Call("park", method, params); }
 
     RpcDispatcher rpc{ServerState::FromFixtures(MIRELON_LOCALSERVER_FIXTURES)};
-    std::string session;
+    RpcSession session{rpc};
 };
 
 TEST_F(ParkHandlersTest, PrototypesCarryAChecksumThatMatchesOnTheNextRequest) {

@@ -5,13 +5,18 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 namespace mirelon::localserver {
 
 // One client against a dispatcher, keeping the session cookie between calls as the client does.
 class RpcSession {
 public:
-    explicit RpcSession(RpcDispatcher& rpc) : _rpc(rpc) {}
+    explicit RpcSession(RpcDispatcher& rpc, std::string cookie = {})
+        : _rpc(rpc), _cookie(std::move(cookie)) {}
+
+    // "name=value" of the session cookie the server last set; empty before a login.
+    const std::string& Cookie() const { return _cookie; }
 
     nlohmann::json Call(const std::string& source, const std::string& method, const nlohmann::json& params) {
         IncomingRequest request;

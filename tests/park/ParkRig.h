@@ -16,6 +16,7 @@
 #include "server/transport/WebMessage.h"
 #include "support/FakeServiceLocator.h"
 #include "support/GameLogRig.h"
+#include "support/RecordingRemote.h"
 #include "world/entities/GameEntity.h"
 #include "world/seams/IPathNetwork.h"
 
@@ -32,79 +33,7 @@
 
 namespace mirelon::testing {
 
-// Keeps every request; a test answers the oldest unanswered one of a method.
-class ParkRemote : public server::IRemoteServices {
-public:
-    struct Sent {
-        server::IAsyncCall* call;
-        std::shared_ptr<server::WebMessage> message;
-        nlohmann::json body;
-        bool answered = false;
-    };
-
-    std::shared_ptr<server::WebMessage> CreateMessage() override {
-        return std::make_shared<server::WebMessage>(++_id);
-    }
-    const std::string& Endpoint() const override { return _endpoint; }
-    void Endpoint(std::string endpoint) override { _endpoint = std::move(endpoint); }
-    void QueueMessage(server::IAsyncCall& call, std::shared_ptr<server::WebMessage> message) override {
-        sent.push_back({&call, message, nlohmann::json::parse(message->postData)});
-    }
-    const server::IJsonConverter& Converter() const override { return _converter; }
-    bool LogsReplyBodies() const override { return false; }
-
-    std::vector<std::string> Methods() const {
-        std::vector<std::string> methods;
-        for (const auto& s : sent) {
-            methods.push_back(s.body.at("method"));
-        }
-        return methods;
-    }
-    std::vector<nlohmann::json> Params(const std::string& method) const {
-        std::vector<nlohmann::json> params;
-        for (const auto& s : sent) {
-            if (s.body.at("method") == method) {
-                params.push_back(s.body.at("params"));
-            }
-        }
-        return params;
-    }
-    bool Pending(const std::string& method) const {
-        for (const auto& s : sent) {
-            if (!s.answered && s.body.at("method") == method) {
-                return true;
-            }
-        }
-        return false;
-    }
-    void Reply(const std::string& method, const nlohmann::json& result) {
-        Answer(method, nlohmann::json{{"jsonrpc", "2.0"}, {"id", "1"}, {"result", result}});
-    }
-    void Fail(const std::string& method, const std::string& message) {
-        Answer(method, nlohmann::json{{"jsonrpc", "2.0"},
-                                      {"id", "1"},
-                                      {"error", {{"code", -32000}, {"message", message}}}});
-    }
-
-    std::vector<Sent> sent;
-
-private:
-    void Answer(const std::string& method, const nlohmann::json& envelope) {
-        for (std::size_t i = 0; i < sent.size(); ++i) {
-            if (!sent[i].answered && sent[i].body.at("method") == method) {
-                sent[i].answered = true;
-                const Sent target = sent[i]; // handlers may queue more requests
-                target.call->HandleResult(target.message, envelope.dump());
-                return;
-            }
-        }
-        ADD_FAILURE() << "no unanswered request " << method;
-    }
-
-    std::int32_t _id = 0;
-    std::string _endpoint = "http://127.0.0.1/";
-    server::StandardJsonConverter _converter;
-};
+using ParkRemote = RecordingRemote;
 
 class ParkTestHost : public park::IParkHost {
 public:

@@ -5,6 +5,7 @@
 #include "movement/AnimationTriggerComponent.h"
 #include "movement/PathNetwork.h"
 #include "movement/agents/AgentModule.h"
+#include "movement/animators/AnimationFinishedBehaviour.h"
 #include "movement/jobs/SpecialAnimationJob.h"
 #include "movement/motion/MecaDriver.h"
 #include "movement/motion/MecaWrapper.h"
@@ -82,7 +83,20 @@ void BaseActorController::Awake() {
                 OnEntityMoved(*message.Entity());
             }
         }));
+    // An animator on a child of the body reports its state ends up the hierarchy.
+    RegisterMethod("OnAnimationFinished", [this](const platform::MethodArgument& argument) {
+        OnAnimationFinished(static_cast<std::int32_t>(argument.number));
+    });
     OnAwake();
+}
+
+void BaseActorController::OnStart() {
+    // A body built without a state-end reporter on its own animator gets one; a template that
+    // brings its own keeps it alone, so each state end is reported once.
+    if (Owner().GetComponent<platform::Animator>() != nullptr &&
+        Owner().GetComponent<AnimationFinishedBehaviour>() == nullptr) {
+        Owner().AddComponent<AnimationFinishedBehaviour>();
+    }
 }
 
 void BaseActorController::OnEnable() {

@@ -51,6 +51,7 @@ public:
     ~BaseActorController() override;
 
     void Awake() final;
+    void OnStart() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -32,7 +32,13 @@ enum class KeyCode {
     DownArrow,
     LeftArrow,
     RightArrow,
-    Delete
+    Delete,
+    LeftShift,
+    RightShift,
+    H,
+    J,
+    K,
+    L
 };
 
 // The input of one device, polled by the game and fed by tests or the app. What happens between

@@ -13,6 +13,7 @@
 #include "server/util/UtilService.h"
 #include "support/FakeServiceLocator.h"
 #include "support/GameLogRig.h"
+#include "support/RecordingRemote.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -24,61 +25,10 @@
 
 namespace mirelon::testing {
 
-// Keeps every queued request; a test answers the latest one of a method.
-class FakeRemote : public server::IRemoteServices {
+// Answers the latest request of a method (the tests of retries answer the repeated one).
+class FakeRemote : public RecordingRemote {
 public:
-    struct Sent {
-        server::IAsyncCall* call;
-        std::shared_ptr<server::WebMessage> message;
-        nlohmann::json body;
-    };
-
-    std::shared_ptr<server::WebMessage> CreateMessage() override {
-        return std::make_shared<server::WebMessage>(++_id);
-    }
-    const std::string& Endpoint() const override { return _endpoint; }
-    void Endpoint(std::string endpoint) override { _endpoint = std::move(endpoint); }
-    void QueueMessage(server::IAsyncCall& call, std::shared_ptr<server::WebMessage> message) override {
-        sent.push_back({&call, message, nlohmann::json::parse(message->postData)});
-    }
-    const server::IJsonConverter& Converter() const override { return _converter; }
-    bool LogsReplyBodies() const override { return false; }
-
-    std::vector<nlohmann::json> Params(const std::string& method) const {
-        std::vector<nlohmann::json> params;
-        for (const auto& s : sent) {
-            if (s.body.at("method") == method) {
-                params.push_back(s.body.at("params"));
-            }
-        }
-        return params;
-    }
-    void Reply(const std::string& method, const nlohmann::json& result) {
-        Answer(method, nlohmann::json{{"jsonrpc", "2.0"}, {"id", "1"}, {"result", result}});
-    }
-    void Fail(const std::string& method, const std::string& message) {
-        Answer(method, nlohmann::json{{"jsonrpc", "2.0"},
-                                      {"id", "1"},
-                                      {"error", {{"code", -32000}, {"message", message}}}});
-    }
-
-    std::vector<Sent> sent;
-
-private:
-    void Answer(const std::string& method, const nlohmann::json& envelope) {
-        for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
-            if (it->body.at("method") == method) {
-                const Sent target = *it; // handlers may queue more requests
-                target.call->HandleResult(target.message, envelope.dump());
-                return;
-            }
-        }
-        ADD_FAILURE() << "no request " << method;
-    }
-
-    std::int32_t _id = 0;
-    std::string _endpoint = "http://127.0.0.1/";
-    server::StandardJsonConverter _converter;
+    FakeRemote() : RecordingRemote(Answers::Latest) {}
 };
 
 // A chunk reply of `count` keys "k<offset+i>" → "text <offset+i>".

@@ -107,18 +107,19 @@ TEST_F(PopupIntegrationTest, TheLoadingScreenCountsTheStartAndTheHeadlessClientL
     ASSERT_NE(screen, nullptr);
     kernel::IMessageBus& bus = *client->Root().Services().GetService<kernel::IMessageBus>();
     int hidden = 0;
+    int signsPlaced = 0;
     auto token = bus.Subscribe<kernel::LoadingScreenHiddenMessage>([&](const auto&) { ++hidden; });
+    auto signs = bus.Subscribe<kernel::VisualParkExtensionSpawningDone>([&](const auto&) { ++signsPlaced; });
     ASSERT_TRUE(StepUntil([&] { return client->AllCoresInitialized(); }));
-    ASSERT_TRUE(StepUntil([&] { return screen->AlreadyInitialized() == screen->ToInitialize() - 2; }))
-        << screen->AlreadyInitialized() << " of " << screen->ToInitialize()
-        << ": every service and the first simulation answer count";
     EXPECT_TRUE(client->Root().IsLoadingsScreenActive());
     EXPECT_EQ(hidden, 0);
 
-    // The last milestone, whose publisher (the park's extension signs) is not built yet.
-    bus.Publish(kernel::VisualParkExtensionSpawningDone(kernel::MessageSender{this}));
-    client->Loop().Step(0.1f);
-    EXPECT_EQ(hidden, 1) << "the headless client presses start once the screen is ready";
+    // The last milestones: the first simulation answer and the park's extension signs.
+    ASSERT_TRUE(StepUntil([&] { return hidden == 1; }))
+        << screen->AlreadyInitialized() << " of " << screen->ToInitialize() << ", signs placed "
+        << signsPlaced;
+    EXPECT_EQ(signsPlaced, 1) << "the sign spawner announces its signs once per park";
+    EXPECT_EQ(screen->AlreadyInitialized(), screen->ToInitialize());
     EXPECT_FALSE(screen->IsVisible());
     EXPECT_FALSE(client->Root().IsLoadingsScreenActive());
 }

@@ -22,6 +22,7 @@
 #include "server/wallet/PaymentManager.h"
 #include "support/FakeServiceLocator.h"
 #include "support/RecordedStatistics.h"
+#include "support/RecordingRemote.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
 #include "world/factories/placement/PlacementRoles.h"
@@ -195,31 +196,10 @@ TEST_F(FinishConstructionTest, AFinishedObjectCannotBeFinishedAgain) {
     EXPECT_TRUE(stats.stats.empty());
 }
 
-// Keeps every request; the player-record call is what a failed purchase must send.
-class FakeRemote : public server::IRemoteServices {
-public:
-    std::shared_ptr<server::WebMessage> CreateMessage() override {
-        return std::make_shared<server::WebMessage>(++_id);
-    }
-    const std::string& Endpoint() const override { return _endpoint; }
-    void Endpoint(std::string endpoint) override { _endpoint = std::move(endpoint); }
-    void QueueMessage(server::IAsyncCall&, std::shared_ptr<server::WebMessage> message) override {
-        methods.push_back(json::parse(message->postData).at("method"));
-    }
-    const server::IJsonConverter& Converter() const override { return _converter; }
-    bool LogsReplyBodies() const override { return false; }
-    std::vector<std::string> methods;
-
-private:
-    std::int32_t _id = 0;
-    std::string _endpoint = "http://127.0.0.1/";
-    server::StandardJsonConverter _converter;
-};
-
 class Players : public testing::FakeUserManager {
 public:
     server::UserService& GetUserService() override { return service; }
-    FakeRemote remote;
+    testing::RecordingRemote remote;
     server::UserService service{remote, nullptr};
 };
 
@@ -328,7 +308,7 @@ TEST_F(BuyParkTest, APurchaseUnlocksAtOnceAndTellsTheWindowWhenTheServerConfirms
     Answer({{"Result", 0}});
     EXPECT_EQ(window.flags, std::vector<bool>{true});
     EXPECT_TRUE(Unlocked("park_jurassic"));
-    EXPECT_TRUE(players.remote.methods.empty());
+    EXPECT_TRUE(players.remote.Methods().empty());
 }
 
 TEST_F(BuyParkTest, ARefusedPurchaseTakesTheUnlockBackAndReadsThePlayerRecordAgain) {
@@ -338,7 +318,7 @@ TEST_F(BuyParkTest, ARefusedPurchaseTakesTheUnlockBackAndReadsThePlayerRecordAga
 
     EXPECT_FALSE(Unlocked("park_jurassic"));
     EXPECT_TRUE(Unlocked("park_main"));
-    EXPECT_EQ(players.remote.methods, std::vector<std::string>{"getUser"});
+    EXPECT_EQ(players.remote.Methods(), std::vector<std::string>{"getUser"});
     EXPECT_TRUE(window.flags.empty());
 }
 

@@ -18,6 +18,7 @@
 #include "server/wallet/PaymentManager.h"
 #include "support/FakeServiceLocator.h"
 #include "support/RecordedStatistics.h"
+#include "support/RecordingRemote.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -33,31 +34,10 @@ using json = nlohmann::json;
 
 using RecordedStats = mirelon::testing::RecordedStatistics;
 
-// Counts the player-record requests a refused purchase must send.
-class Remote : public server::IRemoteServices {
-public:
-    std::shared_ptr<server::WebMessage> CreateMessage() override {
-        return std::make_shared<server::WebMessage>(++_id);
-    }
-    const std::string& Endpoint() const override { return _endpoint; }
-    void Endpoint(std::string endpoint) override { _endpoint = std::move(endpoint); }
-    void QueueMessage(server::IAsyncCall&, std::shared_ptr<server::WebMessage> message) override {
-        methods.push_back(json::parse(message->postData).at("method"));
-    }
-    const server::IJsonConverter& Converter() const override { return _converter; }
-    bool LogsReplyBodies() const override { return false; }
-    std::vector<std::string> methods;
-
-private:
-    std::int32_t _id = 0;
-    std::string _endpoint = "http://127.0.0.1/";
-    server::StandardJsonConverter _converter;
-};
-
 class Players : public testing::FakeUserManager {
 public:
     server::UserService& GetUserService() override { return service; }
-    Remote remote;
+    testing::RecordingRemote remote;
     server::UserService service{remote, nullptr};
 };
 
@@ -156,7 +136,7 @@ TEST_F(BuyExtensionTest, AConfirmedPurchasePaysOpensTheAreaAndSendsTheCommand) {
                        {"batch_id", service.sent.back().batchId},
                        {"exception", nullptr}});
     EXPECT_TRUE(Open("extension002"));
-    EXPECT_TRUE(players.remote.methods.empty());
+    EXPECT_TRUE(players.remote.Methods().empty());
 }
 
 TEST_F(BuyExtensionTest, APurchaseTheWalletOrPriceRefusesLeavesTheAreaLocked) {
@@ -194,7 +174,7 @@ TEST_F(BuyExtensionTest, APaymentTheServerRefusesClosesTheAreaAgainAndRereadsThe
     EXPECT_TRUE(park->UnlockedExtensions().empty());
     EXPECT_EQ(park->AvailableExtensions,
               (std::vector<std::string>{"extension003", "extension004", "extension002"}));
-    EXPECT_EQ(players.remote.methods, std::vector<std::string>{"getUser"});
+    EXPECT_EQ(players.remote.Methods(), std::vector<std::string>{"getUser"});
 }
 
 TEST_F(BuyExtensionTest, AFailedEntryClosesTheAreaAgain) {
@@ -203,7 +183,7 @@ TEST_F(BuyExtensionTest, AFailedEntryClosesTheAreaAgain) {
     ASSERT_EQ(service.sent.size(), 1u);
     service.Reply({false}, service.sent.back().batchId);
     EXPECT_FALSE(Open("extension002"));
-    EXPECT_EQ(players.remote.methods, std::vector<std::string>{"getUser"});
+    EXPECT_EQ(players.remote.Methods(), std::vector<std::string>{"getUser"});
 }
 
 } // namespace

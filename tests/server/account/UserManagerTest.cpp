@@ -35,6 +35,7 @@
 #include "support/FakeServiceLocator.h"
 #include "support/GameLogRig.h"
 #include "support/LogCapture.h"
+#include "support/RecordingRemote.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -47,52 +48,10 @@ using server::UserManager;
 
 namespace {
 
-// Keeps every queued request; a test answers one with Reply().
-class FakeRemote : public server::IRemoteServices {
+// Answers the latest request of a method (the tests of retries answer the repeated one).
+class FakeRemote : public mirelon::testing::RecordingRemote {
 public:
-    struct Sent {
-        server::IAsyncCall* call;
-        std::shared_ptr<server::WebMessage> message;
-        nlohmann::json body;
-    };
-
-    std::shared_ptr<server::WebMessage> CreateMessage() override {
-        return std::make_shared<server::WebMessage>(++_id);
-    }
-    const std::string& Endpoint() const override { return _endpoint; }
-    void Endpoint(std::string endpoint) override { _endpoint = std::move(endpoint); }
-    void QueueMessage(server::IAsyncCall& call, std::shared_ptr<server::WebMessage> message) override {
-        sent.push_back({&call, message, nlohmann::json::parse(message->postData)});
-    }
-    const server::IJsonConverter& Converter() const override { return _converter; }
-    bool LogsReplyBodies() const override { return false; }
-
-    std::vector<std::string> Methods() const {
-        std::vector<std::string> methods;
-        for (const auto& s : sent) {
-            methods.push_back(s.body.at("method"));
-        }
-        return methods;
-    }
-    // Answers the latest request of the method with the result.
-    void Reply(const std::string& method, const nlohmann::json& result) {
-        for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
-            if (it->body.at("method") == method) {
-                const nlohmann::json envelope = {{"jsonrpc", "2.0"}, {"id", "1"}, {"result", result}};
-                const Sent target = *it; // handlers may queue more requests
-                target.call->HandleResult(target.message, envelope.dump());
-                return;
-            }
-        }
-        ADD_FAILURE() << "no request " << method;
-    }
-
-    std::vector<Sent> sent;
-
-private:
-    std::int32_t _id = 0;
-    std::string _endpoint = "http://127.0.0.1/";
-    server::StandardJsonConverter _converter;
+    FakeRemote() : RecordingRemote(Answers::Latest) {}
 };
 
 struct Harness {

@@ -11,6 +11,7 @@
 #include "ui/binding/BubblingAction.h"
 #include "ui/dropdowns/MultiSelectDropdown.h"
 #include "ui/dropdowns/ToggleGroupExpanded.h"
+#include "ui/hud/HudViews.h"
 #include "ui/lists/ListConfig.h"
 #include "ui/lists/Pagers.h"
 #include "ui/loading/LoadingScreen.h"
@@ -80,6 +81,7 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<LimitedLengthText>(registry, "LimitedLengthText");
     platform::RegisterComponent<SliderTextHelper>(registry, "SliderTextHelper");
     platform::RegisterComponent<MinMaxText>(registry, "MinMaxText");
+    RegisterHudViews(registry);
 }
 
 } // namespace mirelon::ui

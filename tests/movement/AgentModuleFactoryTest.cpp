@@ -6,7 +6,13 @@
 #include "movement/needs/AnimalPossibilityJobBehaviour.h"
 #include "movement/strolls/AnimalStrollBehaviour.h"
 #include "movement/strolls/HumanStrollBehaviour.h"
+#include "movement/work/EmployeeCollectWasteBehaviour.h"
+#include "movement/work/EmployeeWaterPlantsBehaviour.h"
+#include "movement/work/EmployeeZookeeperBehaviour.h"
+#include "movement/work/IWasteWork.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/NullEntityManager.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -74,6 +80,68 @@ TEST_F(AgentFactoryFixture, PeopleStrollOnTheGivenNetworkOrTheCurrentOneAndWitho
                                                  [this] { return current; }};
     EXPECT_EQ(withoutRegistry.AnimalAgent(*animal, false, false), nullptr) << "an adult needs the registry";
     EXPECT_NE(withoutRegistry.AnimalAgent(*animal, true, false), nullptr);
+}
+
+class NoWaste : public movement::IWasteWork {
+public:
+    const SpawnedWaste& GetSpawnedWaste() const override { return none; }
+    std::shared_ptr<world::EntityModule> WasteBinModule(const world::GameEntity&) const override {
+        return nullptr;
+    }
+    void CollectWaste(world::GameEntity&, const mirelon::park::VOEmployee&) override {}
+    void CollectWasteBin(world::GameEntity&, const mirelon::park::VOEmployee&) override {}
+    SpawnedWaste none;
+};
+
+TEST_F(AgentFactoryFixture, EmployeesWorkAtTheirProfessionThenStroll) {
+    using mirelon::park::EmployeeType;
+    world::NullEntityManager entities;
+    NoWaste waste;
+    world::IEntityManager* currentEntities = &entities;
+    auto make = [&](bool withWaste) {
+        return movement::AgentModuleFactory(
+            kernel::Later<movement::IJobProviderRegistry>(registry), kernel::Later<kernel::IUpdater>(),
+            [this] { return current; },
+            movement::AgentModuleFactory::WorkSources{[&] { return currentEntities; },
+                                                      {},
+                                                      {},
+                                                      withWaste ? kernel::Later<movement::IWasteWork>(waste)
+                                                                : kernel::Later<movement::IWasteWork>()});
+    };
+    auto factoryWithWaste = make(true);
+    struct Case {
+        EmployeeType type;
+        bool (*isWork)(world::IAgentBehaviour*);
+    };
+    const Case cases[] = {
+        {EmployeeType::Gardener,
+         [](world::IAgentBehaviour* b) {
+             return dynamic_cast<movement::EmployeeWaterPlantsBehaviour*>(b) != nullptr;
+         }},
+        {EmployeeType::Garbageman,
+         [](world::IAgentBehaviour* b) {
+             return dynamic_cast<movement::EmployeeCollectWasteBehaviour*>(b) != nullptr;
+         }},
+        {EmployeeType::Zookeeper,
+         [](world::IAgentBehaviour* b) {
+             return dynamic_cast<movement::EmployeeZookeeperBehaviour*>(b) != nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        const auto module = factoryWithWaste.EmployeeAgent(c.type);
+        ASSERT_NE(module, nullptr);
+        const auto behaviours = Agent(module).Behaviours();
+        ASSERT_EQ(behaviours.size(), 2u);
+        EXPECT_TRUE(c.isWork(behaviours[0]));
+        EXPECT_NE(dynamic_cast<movement::HumanStrollBehaviour*>(behaviours[1]), nullptr)
+            << "the stroll comes last";
+    }
+
+    auto withoutWaste = make(false);
+    EXPECT_EQ(withoutWaste.EmployeeAgent(EmployeeType::Garbageman), nullptr) << "the stand-in stays";
+    EXPECT_NE(withoutWaste.EmployeeAgent(EmployeeType::Gardener), nullptr);
+    currentEntities = nullptr;
+    EXPECT_EQ(withoutWaste.EmployeeAgent(EmployeeType::Gardener), nullptr);
 }
 
 } // namespace

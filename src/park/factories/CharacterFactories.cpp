@@ -134,6 +134,11 @@ EmployeeFactory::CreateAgentModule(const std::string& id, world::IPathNetwork* p
                                      " for employee " + id + "; it only strolls");
         return StrollOnly(pathNetwork);
     }
+    if (_services.Agents != nullptr) {
+        if (auto agent = _services.Agents->EmployeeAgent(templ->employee_type)) {
+            return agent;
+        }
+    }
     switch (templ->employee_type) {
     case EmployeeType::Gardener:
         return AgentOf({{"EmployeeWaterPlantsBehaviour", ""}, {"HumanStrollBehaviour", kParkPaths}});

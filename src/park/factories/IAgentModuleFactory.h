@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace mirelon::world {
@@ -9,6 +10,8 @@ class IPathNetwork;
 } // namespace mirelon::world
 
 namespace mirelon::park {
+
+enum class EmployeeType : std::int32_t;
 
 // Builds the job queues of walking characters from the agents' own behaviours; the movement layer
 // implements it. A factory without one, or a null answer, keeps its stand-in module.
@@ -21,6 +24,8 @@ public:
                                                              bool idleOnly) = 0;
     // A person strolling along the park's paths; a null network takes the current instance's.
     virtual std::shared_ptr<world::IAgentModule> StrollingHumanAgent(world::IPathNetwork* pathNetwork) = 0;
+    // An employee of the own park: its profession's work first, then the stroll along the paths.
+    virtual std::shared_ptr<world::IAgentModule> EmployeeAgent(EmployeeType profession) = 0;
 };
 
 } // namespace mirelon::park

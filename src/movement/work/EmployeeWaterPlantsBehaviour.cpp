@@ -1,0 +1,164 @@
+#include "movement/work/EmployeeWaterPlantsBehaviour.h"
+
+#include "movement/PathNetwork.h"
+#include "movement/jobs/FollowPathJob.h"
+#include "movement/jobs/IActionSpot.h"
+#include "movement/jobs/IJobProvider.h"
+#include "movement/jobs/JobType.h"
+#include "movement/jobs/JobreservationHandler.h"
+#include "movement/jobs/SpecialAnimationJob.h"
+#include "movement/motion/MotionMath.h"
+#include "park/decorations/DecorationDataProvider.h"
+#include "park/records/VOParkObjectTemplate.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
+#include "world/entities/IEntityManager.h"
+#include "world/entities/ISpatialModule.h"
+#include "world/grid/CellSet.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace mirelon::movement {
+
+namespace {
+
+constexpr float kSamePoint = 1e-10f;
+
+struct Candidate {
+    WorkProvider work;
+    world::GameEntity* entity;
+    std::int64_t distance;
+};
+
+bool IsPlant(const world::GameEntity& entity) {
+    const auto* data = entity.GetModule<park::DecorationDataProvider>();
+    return data != nullptr && data->Template().type == world::DecorationType::PLANT();
+}
+
+} // namespace
+
+void EmployeeWaterPlantsBehaviour::QueueWork(JobQueue& queue) {
+    if (WorkJob found = FindPlantToWater()) {
+        Commit(queue, found, JobType::Gardening());
+    }
+}
+
+WorkJob EmployeeWaterPlantsBehaviour::FindPlantToWater() {
+    const std::optional<world::Cell> from = EmployeeCell();
+    if (!from) {
+        return {};
+    }
+    const JobType& gardening = JobType::Gardening();
+    std::vector<Candidate> candidates;
+    for (const world::GameEntityPtr& entity :
+         _entityManager.GetEntitiesOfType(world::GameEntityTypes::DECORATIONS())) {
+        if (!entity || entity->CurrentState() == world::GameEntityState::Placing || !IsPlant(*entity) ||
+            entity->Spatial() == nullptr) {
+            continue;
+        }
+        const WorkProvider work = WorkProvider::Of(*entity);
+        if (work.provider == nullptr || !work.provider->HasJob(gardening) ||
+            work.provider->GetJobreservationHandler().IsReserved(gardening, nullptr)) {
+            continue;
+        }
+        const std::optional<world::Cell> closest = entity->Spatial()->OccupiedCells().GetClosest(*from);
+        if (!closest || !InRange(*closest)) {
+            continue;
+        }
+        candidates.push_back({work, entity.get(), closest->DistanceSqrExact(*from)});
+    }
+    if (candidates.empty()) {
+        return {};
+    }
+    // min_element keeps the first of equals: the entity index's order on ties.
+    const Candidate& plant =
+        *std::min_element(candidates.begin(), candidates.end(),
+                          [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
+    IJobProvider& provider = *plant.work.provider;
+    IActionSpot* spot = NearestFreeSpot(provider);
+    if (spot == nullptr) {
+        spot = LendSpotToPathBorder(provider, *plant.entity);
+    }
+    if (spot == nullptr) {
+        return {};
+    }
+    std::optional<Path> path = RouteTo(spot->Cell());
+    if (!path) {
+        return {};
+    }
+    return {MakeWalk(std::move(*path), plant.work, spot), plant.work, spot};
+}
+
+IActionSpot* EmployeeWaterPlantsBehaviour::LendSpotToPathBorder(IJobProvider& provider,
+                                                                const world::GameEntity& plant) {
+    const std::optional<world::Cell> from = EmployeeCell();
+    std::vector<IActionSpot*> spots = provider.ActionSpots();
+    std::erase(spots, nullptr);
+    if (spots.empty() || !from) {
+        return nullptr;
+    }
+    std::stable_sort(spots.begin(), spots.end(), [&](const IActionSpot* a, const IActionSpot* b) {
+        return a->Cell().DistanceSqrExact(*from) < b->Cell().DistanceSqrExact(*from);
+    });
+    IActionSpot* first = spots.front();
+    const world::Cell firstCell = first->Cell();
+    const std::optional<world::Cell> border =
+        _pathNetwork.GetNearestFreeCell(PathGroups::PathBorders, firstCell, nullptr);
+    if (!border || border->Distance(firstCell) >= SpotFallbackDistance) {
+        return nullptr;
+    }
+    const world::Cell plantCell = plant.Spatial()->GetCell();
+    first->Cell(world::Cell::GetCell(std::int64_t{border->X()} - plantCell.X(),
+                                     std::int64_t{border->Y()} - plantCell.Y()));
+    return first;
+}
+
+std::shared_ptr<FollowPathJob> EmployeeWaterPlantsBehaviour::MakeWalk(Path path, const WorkProvider& work,
+                                                                      IActionSpot* target) {
+    const world::Vector3 position = target->Position();
+    const HeldSpot spot(target);
+    const std::weak_ptr<int> alive = Alive();
+    JobQueue* queue = Queue();
+    // Work that is not done gives the plant back, so that another gardener may take it.
+    auto giveBack = [work, spot] {
+        std::shared_ptr<world::EntityModule> holder;
+        if (IJobProvider* held = work.Lock(holder)) {
+            held->GetJobreservationHandler().ReleaseReservation(JobType::Gardening());
+            if (IActionSpot* still = spot.Get()) {
+                still->Occupied(false);
+            }
+        }
+    };
+    auto arrived = [this, alive, work, spot, position, queue, giveBack] {
+        std::shared_ptr<world::EntityModule> holder;
+        IJobProvider* held = work.Lock(holder);
+        IActionSpot* still = spot.Get();
+        if (alive.expired() || held == nullptr || still == nullptr ||
+            SquaredDistance(still->Position(), position) >= kSamePoint ||
+            !held->HasJob(JobType::Gardening())) {
+            giveBack();
+            return;
+        }
+        auto finished = [this, alive, work, spot, giveBack] {
+            std::shared_ptr<world::EntityModule> keep;
+            IJobProvider* provider = work.Lock(keep);
+            // Watered by another hand meanwhile, or the gardener has gone: nothing is done twice.
+            if (provider == nullptr || alive.expired() || !provider->HasJob(JobType::Gardening())) {
+                giveBack();
+                return;
+            }
+            if (IActionSpot* at = spot.Get()) {
+                at->Occupied(false);
+            }
+            provider->DoJob(JobType::Gardening(), EmployeeRecord());
+        };
+        queue->push_back(std::make_shared<SpecialAnimationJob>(
+            "Work", JobDirection(held->GetJobDirection(still->Cell())), world::Vector3{}, nullptr, nullptr,
+            std::move(finished), nullptr));
+    };
+    return std::make_shared<FollowPathJob>(std::move(path), true, std::move(arrived), std::move(giveBack),
+                                           false, nullptr, work.provider);
+}
+
+} // namespace mirelon::movement

@@ -1,0 +1,152 @@
+#include "movement/work/EmployeeZookeeperBehaviour.h"
+
+#include "kernel/services/IGameConstants.h"
+#include "movement/PathNetwork.h"
+#include "movement/jobs/FollowPathJob.h"
+#include "movement/jobs/IActionSpot.h"
+#include "movement/jobs/IJobProvider.h"
+#include "movement/jobs/JobType.h"
+#include "movement/jobs/JobreservationHandler.h"
+#include "movement/jobs/SpecialAnimationJob.h"
+#include "movement/motion/MotionMath.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
+#include "world/entities/IEntityManager.h"
+#include "world/entities/ISpatialModule.h"
+#include "world/factories/placement/PlacementRoles.h"
+#include "world/grid/CellSet.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace mirelon::movement {
+
+namespace {
+
+constexpr float kSamePoint = 1e-10f;
+
+struct Candidate {
+    WorkProvider work;
+    std::int64_t distance;
+};
+
+bool ConnectedToEntrance(const world::GameEntity& enclosure) {
+    const auto* connection = enclosure.GetModule<world::IEntranceConnectionModule>();
+    return connection != nullptr && connection->IsConnected();
+}
+
+} // namespace
+
+EmployeeZookeeperBehaviour::EmployeeZookeeperBehaviour(PathNetwork& pathNetwork,
+                                                       world::IEntityManager& entityManager,
+                                                       const kernel::DateUtils* clock,
+                                                       const kernel::IGameConstants* constants,
+                                                       NextDouble random)
+    : EmployeeWorkBehaviour(pathNetwork, entityManager, clock), _constants(constants),
+      _random(std::move(random)) {}
+
+double EmployeeZookeeperBehaviour::Chance() const {
+    return _constants != nullptr && _constants->HasConstant(NeedPathChance)
+               ? _constants->GetNumber(NeedPathChance)
+               : 0.0;
+}
+
+void EmployeeZookeeperBehaviour::QueueWork(JobQueue& queue) {
+    WorkJob found = FindEnclosureInArea(false);
+    if (!found) {
+        const double r = _random ? _random() : 1.0;
+        if (r > Chance()) {
+            return;
+        }
+        found = FindEnclosureInArea(true);
+    }
+    if (found) {
+        Commit(queue, found, JobType::AnimalKeeping());
+    }
+}
+
+WorkJob EmployeeZookeeperBehaviour::FindEnclosureInArea(bool directGlobalSearch) {
+    const std::optional<world::Cell> from = EmployeeCell();
+    if (!from) {
+        return {};
+    }
+    const JobType& care = JobType::AnimalKeeping();
+    std::vector<Candidate> candidates;
+    for (const world::GameEntityPtr& enclosure :
+         _entityManager.GetEntitiesOfType(world::GameEntityTypes::ENCLOSURES())) {
+        if (!enclosure || enclosure->CurrentState() == world::GameEntityState::Placing ||
+            enclosure->Spatial() == nullptr || !ConnectedToEntrance(*enclosure)) {
+            continue;
+        }
+        const WorkProvider work = WorkProvider::Of(*enclosure);
+        if (work.provider == nullptr || !work.provider->HasJob(care) ||
+            work.provider->GetJobreservationHandler().IsReserved(care, nullptr)) {
+            continue;
+        }
+        const std::optional<world::Cell> closest = enclosure->Spatial()->OccupiedCells().GetClosest(*from);
+        if (!closest || (!directGlobalSearch && !InRange(*closest))) {
+            continue;
+        }
+        candidates.push_back({work, closest->DistanceSqrExact(*from)});
+    }
+    if (candidates.empty()) {
+        return {};
+    }
+    const WorkProvider work =
+        std::min_element(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+            return a.distance < b.distance;
+        })->work;
+    IActionSpot* target = NearestFreeSpot(*work.provider);
+    if (target == nullptr) {
+        return {};
+    }
+    std::optional<Path> path = RouteTo(target->Cell(), !directGlobalSearch);
+    if (!path) {
+        return {};
+    }
+    const world::Vector3 position = target->Position();
+    const HeldSpot spot(target);
+    const std::weak_ptr<int> alive = Alive();
+    JobQueue* queue = Queue();
+    auto giveBack = [work, spot] {
+        std::shared_ptr<world::EntityModule> holder;
+        if (IJobProvider* held = work.Lock(holder)) {
+            held->GetJobreservationHandler().ReleaseReservation(JobType::AnimalKeeping());
+            if (IActionSpot* still = spot.Get()) {
+                still->Occupied(false);
+            }
+        }
+    };
+    auto arrived = [this, alive, work, spot, position, queue, giveBack] {
+        std::shared_ptr<world::EntityModule> holder;
+        IJobProvider* held = work.Lock(holder);
+        IActionSpot* still = spot.Get();
+        if (alive.expired() || held == nullptr || still == nullptr ||
+            SquaredDistance(still->Position(), position) >= kSamePoint ||
+            !held->HasJob(JobType::AnimalKeeping())) {
+            giveBack();
+            return;
+        }
+        auto finished = [this, alive, work, spot, giveBack] {
+            std::shared_ptr<world::EntityModule> keep;
+            IJobProvider* provider = work.Lock(keep);
+            if (provider == nullptr || alive.expired()) {
+                giveBack();
+                return;
+            }
+            if (IActionSpot* at = spot.Get()) {
+                at->Occupied(false);
+            }
+            // The enclosure serves what it still needs; DoJob releases the reservation.
+            provider->DoJob(JobType::AnimalKeeping(), EmployeeRecord());
+        };
+        queue->push_front(std::make_shared<SpecialAnimationJob>(
+            "Work", JobDirection(held->GetJobDirection(still->Cell())), world::Vector3{}, nullptr, nullptr,
+            std::move(finished), nullptr));
+    };
+    return {std::make_shared<FollowPathJob>(std::move(*path), true, std::move(arrived), std::move(giveBack),
+                                            false, nullptr, work.provider),
+            work, target};
+}
+
+} // namespace mirelon::movement

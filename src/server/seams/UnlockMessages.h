@@ -1,0 +1,24 @@
+#pragma once
+
+#include "kernel/messages/MessageBase.h"
+#include "server/seams/IUnlockManager.h"
+
+#include <utility>
+
+namespace mirelon::server {
+
+// A feature has just been unlocked.
+class UnlockedNewFeatureMessage : public kernel::MessageBase {
+public:
+    UnlockedNewFeatureMessage(kernel::SenderRef sender, server::UnlockFeature feature)
+        : MessageBase(std::move(sender)), Feature(feature) {}
+    server::UnlockFeature Feature;
+};
+
+// The unlock manager has sorted every feature into locked and unlocked.
+class SetupFeaturesMessage : public kernel::MessageBase {
+public:
+    using MessageBase::MessageBase;
+};
+
+} // namespace mirelon::server

@@ -1,0 +1,89 @@
+#include "ui/hud/HUDManager.h"
+
+#include "kernel/messages/InitializationMessages.h"
+#include "kernel/services/IMessageBus.h"
+#include "park/instances/InstanceType.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "server/seams/SwitchToOtherUserParkMessage.h"
+#include "server/seams/SwitchToOwnParkMessage.h"
+#include "ui/hud/HudSeams.h"
+
+namespace mirelon::ui {
+namespace {
+
+void SetActive(platform::SceneObject* object, bool active) {
+    if (object != nullptr) {
+        object->SetActive(active);
+    }
+}
+
+} // namespace
+
+HUDManager* HUDManager::Instance(const platform::SceneGraph& graph) {
+    HUDManager* manager = graph.FindComponent<HUDManager>(true);
+    return manager != nullptr && manager->_registered ? manager : nullptr;
+}
+
+void HUDManager::OnAwake() {
+    ShowOwnPark();
+    _registered = true;
+}
+
+void HUDManager::Init() {
+    if (_bus == nullptr) {
+        return;
+    }
+    AddSubscribtionForCleanup(_bus->Subscribe<server::SwitchToOtherUserParkMessage>(
+        [this](const server::SwitchToOtherUserParkMessage& message) { ShowOtherPark(message); }));
+    AddSubscribtionForCleanup(_bus->Subscribe<server::SwitchToOwnParkMessage>(
+        [this](const server::SwitchToOwnParkMessage&) { ShowOwnPark(); }));
+    if (!_deInitSubscription.Active()) {
+        _deInitSubscription = _bus->Subscribe<kernel::DeInitializeApplicationMessage>(
+            [this](const kernel::DeInitializeApplicationMessage&) { OnDeInitialize(); });
+    }
+}
+
+IFriendHud* HUDManager::GetFriendHud() const {
+    return _hudFriendPark != nullptr ? _hudFriendPark->GetComponent<IFriendHud>() : nullptr;
+}
+
+bool HUDManager::FeedWidgetActive() const {
+    const IFeedWidget* widget = _feedWidget != nullptr ? _feedWidget->GetComponent<IFeedWidget>() : nullptr;
+    return widget != nullptr && widget->IsVisible();
+}
+
+void HUDManager::ShowOwnPark() {
+    SetActive(_hudFriendPark, false);
+    SetActive(_hudGuildMemberPark, false);
+    SetActive(_hudApplicantPark, false);
+    SetActive(_hudMainPark, true);
+}
+
+void HUDManager::ShowOtherPark(const server::SwitchToOtherUserParkMessage& message) {
+    SetActive(_hudMainPark, false);
+    switch (static_cast<park::InstanceType>(message.InstanceTyp())) {
+    case park::InstanceType::GuildMember:
+        SetActive(_hudGuildMemberPark, true);
+        break;
+    case park::InstanceType::Applicant:
+        SetActive(_hudApplicantPark, true);
+        break;
+    case park::InstanceType::Friend:
+        if (IFriendHud* friendHud = GetFriendHud()) {
+            friendHud->SetFriend(message.UserId());
+        }
+        SetActive(_hudFriendPark, true);
+        break;
+    default:
+        // An unknown kind of park gets no HUD rather than one for the wrong owner.
+        break;
+    }
+}
+
+void HUDManager::OnDeInitialize() {
+    ShowOwnPark();
+    _registered = false;
+}
+
+} // namespace mirelon::ui

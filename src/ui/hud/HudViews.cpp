@@ -1,0 +1,27 @@
+#include "ui/hud/HudViews.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/scene/ParticleSystem.h"
+#include "platform/scene/TemplateFields.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Selectables.h"
+#include "ui/hud/CounterBadges.h"
+#include "ui/hud/HUDManager.h"
+#include "ui/hud/MenuViews.h"
+
+namespace mirelon::ui {
+
+void RegisterHudViews(platform::ComponentRegistry& registry) {
+    platform::RegisterComponent<HUDManager>(registry, "HUDManager");
+    platform::RegisterComponent<AchievementsCounterWidget>(registry, "AchievementsCounterWidget");
+    platform::RegisterComponent<BoosterCounterWidget>(registry, "BoosterCounterWidget");
+    platform::RegisterComponent<FriendnewsCounterWidget>(registry, "FriendnewsCounterWidget");
+    platform::RegisterComponent<NewWarehouseProductsCounterWidget>(registry,
+                                                                   "NewWarehouseProductsCounterWidget");
+    platform::RegisterComponent<MenuButtonViewModel>(registry, "MenuButtonViewModel");
+    platform::RegisterComponent<MenuDropdown>(registry, "MenuDropdown");
+    platform::RegisterComponent<PetWidget>(registry, "PetWidget");
+}
+
+} // namespace mirelon::ui

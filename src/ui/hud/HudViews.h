@@ -1,0 +1,12 @@
+#pragma once
+
+namespace mirelon::platform {
+class ComponentRegistry;
+}
+
+namespace mirelon::ui {
+
+// The HUD's view classes, by the names templates use.
+void RegisterHudViews(platform::ComponentRegistry& registry);
+
+} // namespace mirelon::ui

@@ -1,0 +1,330 @@
+#include "input/placement/PlacementButtonProvider.h"
+
+#include "input/modes/CameraMessages.h"
+#include "input/modes/InputManager.h"
+#include "input/placement/IProductPlacementInputMode.h"
+#include "input/placement/MoveEntityInputMode.h"
+#include "input/placement/PlacementMessages.h"
+#include "input/placement/PlacementSeams.h"
+#include "input/placement/PlacementZoom.h"
+#include "kernel/services/ServiceLocator.h"
+#include "park/paths/PathDataProviderModule.h"
+#include "platform/scene/RectTransform.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/LegacyAnimation.h"
+#include "platform/ui/Selectables.h"
+#include "server/seams/ISettingsManager.h"
+#include "world/entities/EntityMessages.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/ISpatialModule.h"
+#include "world/entities/WorldCoordinates.h"
+#include "world/factories/GameObjectDefinition.h"
+#include "world/factories/placement/PlacementRoles.h"
+
+namespace mirelon::input {
+
+namespace {
+
+bool Has(PlacementButtonTypes types, PlacementButtonTypes bit) {
+    return (static_cast<std::int32_t>(types) & static_cast<std::int32_t>(bit)) != 0;
+}
+
+void SetInteractable(platform::Button* button, bool interactable) {
+    if (button != nullptr) {
+        button->SetInteractable(interactable);
+    }
+}
+
+void SetObjectActive(platform::Component* part, bool active) {
+    if (part != nullptr) {
+        part->Owner().SetActive(active);
+    }
+}
+
+} // namespace
+
+PlacementButtonProvider* PlacementButtonProvider::Instance(const platform::SceneGraph& graph) {
+    return graph.FindComponent<PlacementButtonProvider>(true);
+}
+
+void PlacementButtonProvider::OnStart() {
+    if (_services.Bus == nullptr && _services.Input == nullptr) {
+        if (auto* locator = kernel::ServiceLocator::Instance()) {
+            _services.Bus = locator->GetService<kernel::IMessageBus>();
+            _services.Input = dynamic_cast<InputManager*>(locator->GetService<kernel::IInputManager>());
+            _services.Settings = locator->GetService<server::ISettingsManager>();
+        }
+    }
+    if (_services.Input != nullptr) {
+        _modeChanged = _services.Input->OnInputModeChanged().Subscribe(
+            [this](IInputMode* oldMode, IInputMode* newMode) { OnInputModeChanged(oldMode, newMode); });
+    }
+    if (_services.Bus != nullptr) {
+        _tokens.push_back(_services.Bus->Subscribe<world::MoveEntityStartedMessage>(
+            [this](const world::MoveEntityStartedMessage& message) { _entity = message.Entity(); }));
+        _tokens.push_back(_services.Bus->Subscribe<SetPlacementButtonActiveMessage>(
+            [this](const SetPlacementButtonActiveMessage& message) { OnButtonActiveChanged(message); }));
+    }
+    _zoomed = false;
+    Hide();
+}
+
+void PlacementButtonProvider::OnDestroy() {
+    _modeChanged.Dispose();
+    for (kernel::MessageSubscriptionToken& token : _tokens) {
+        token.Dispose();
+    }
+    _tokens.clear();
+}
+
+void PlacementButtonProvider::Show() {
+    Owner().SetActive(true);
+}
+
+void PlacementButtonProvider::Hide() {
+    Owner().SetActive(false);
+}
+
+bool PlacementButtonProvider::EntityIsPathTile() const {
+    return _entity != nullptr && _entity->HasModule<park::PathDataProviderModule>();
+}
+
+bool PlacementButtonProvider::EntityIsAnimal() const {
+    return _entity != nullptr && _entity->HasModule<world::IAnimalDataProvider>();
+}
+
+void PlacementButtonProvider::OnInputModeChanged(IInputMode* oldMode, IInputMode* newMode) {
+    IInputMode* current = _services.Input != nullptr ? _services.Input->GetCurrentInputMode() : nullptr;
+    if (auto* placement = dynamic_cast<IPlacementInputMode*>(current)) {
+        _placementInputMode = placement;
+        if (world::GameEntity* entity = placement->Entity()) {
+            if (_entity.get() != entity) {
+                _entity = entity->shared_from_this();
+            }
+        }
+        if (Owner().ActiveSelf()) {
+            SetAdditionalInfo();
+            return;
+        }
+        Show();
+        _buttonRoutine = StartRoutine(ButtonRoutine());
+        if (dynamic_cast<MoveEntityInputMode*>(current) != nullptr && oldMode != newMode && !_zoomed) {
+            ApplyPlacementZoom(newMode);
+        }
+        return;
+    }
+    _placementInputMode = nullptr;
+    const bool endedPlacement = dynamic_cast<MoveEntityInputMode*>(oldMode) != nullptr ||
+                                (oldMode == nullptr && Owner().ActiveSelf());
+    if (_zoomed && endedPlacement) {
+        _zoomed = false;
+        if (_services.Bus != nullptr) {
+            _services.Bus->Publish(
+                ZoomCameraMessage(_sender, ZoomType::REVERT, RevertZoomValue, true, {}, true));
+        }
+    }
+    Hide();
+}
+
+void PlacementButtonProvider::ApplyPlacementZoom(IInputMode* newMode) {
+    const int strength = AutoZoomStrength(_services.Settings);
+    if (strength == 0 || _entity == nullptr || _entity->HasModule<world::IEnclosureDataProvider>()) {
+        return;
+    }
+    world::ISpatialModule* spatial = _entity->Spatial();
+    std::optional<float> value;
+    if (EntityIsAnimal()) {
+        const auto* definition = _entity->GetModule<world::GameObjectDefinition>();
+        if (dynamic_cast<IProductPlacementInputMode*>(newMode) == nullptr || definition == nullptr) {
+            // An animal that is moved keeps the zoom of its context menu; the revert at the end
+            // brings back the zoom from before the menu.
+            _zoomed = true;
+            return;
+        }
+        value = static_cast<float>(strength) / 3.0f * definition->ZoomFactor;
+    } else {
+        if (spatial == nullptr) {
+            return;
+        }
+        value = PlacementZoomValue(strength, spatial->OccupiedCells().Count());
+        if (!value) {
+            return;
+        }
+    }
+    _zoomed = true;
+    if (_services.Bus != nullptr) {
+        const platform::Vector3 focus = spatial != nullptr
+                                            ? world::WorldCoordinates::CellCorner(spatial->GetCell())
+                                            : platform::Vector3{};
+        _services.Bus->Publish(ZoomCameraMessage(_sender, ZoomType::FIXEDVALUE, *value, true, focus, true));
+    }
+}
+
+void PlacementButtonProvider::SetButtonActive(platform::Button* button, bool active) {
+    SetObjectActive(button, active);
+}
+
+platform::Routine PlacementButtonProvider::ButtonRoutine() {
+    SetButtonActive(_parts.ConfirmButton, false);
+    SetButtonActive(_parts.RotateButton, false);
+    SetButtonActive(_parts.CancelButton, false);
+    SetButtonActive(_parts.EnclosureExtensionButton, false);
+    SetButtonActive(_parts.FindFreeEnclosureButton, false);
+    const float x = EntityIsPathTile() ? PathButtonOffset : ButtonOffset;
+    if (_parts.ConfirmButton != nullptr) {
+        if (auto* rect = _parts.ConfirmButton->Owner().GetComponent<platform::RectTransform>()) {
+            rect->SetAnchoredPosition({-x, 0.0f});
+        }
+    }
+    if (_parts.CancelButton != nullptr) {
+        if (auto* rect = _parts.CancelButton->Owner().GetComponent<platform::RectTransform>()) {
+            rect->SetAnchoredPosition({x, 0.0f});
+        }
+    }
+    SetAdditionalInfo();
+    co_await platform::EndOfFrame();
+
+    SetButtonActive(_parts.ConfirmButton, true);
+    co_await platform::WaitSeconds(0.1f);
+
+    if (EntityIsAnimal() || EntityIsPathTile()) {
+        SetButtonActive(_parts.RotateButton, false);
+        if (EntityIsAnimal()) {
+            SetButtonActive(_parts.FindFreeEnclosureButton, true);
+        }
+    } else {
+        SetButtonActive(_parts.RotateButton, true);
+        SetButtonActive(_parts.FindFreeEnclosureButton, false);
+    }
+    co_await platform::WaitSeconds(0.1f);
+
+    SetButtonActive(_parts.CancelButton, true);
+}
+
+void PlacementButtonProvider::SetAdditionalInfo() {
+    if (_services.Displays != nullptr) {
+        _services.Displays->HidePrice();
+        _services.Displays->HideBuyCount();
+    }
+    SetObjectActive(_parts.EnclosureSpaceContainer, false);
+    SetObjectActive(_parts.AnimalCountContainer, false);
+}
+
+platform::Routine PlacementButtonProvider::LayoutFix() {
+    platform::LayoutGroup* groups[] = {_parts.PriceDisplayLayoutGroup, _parts.EnclosureSpaceContainer,
+                                       _parts.AnimalCountContainer};
+    for (platform::LayoutGroup* group : groups) {
+        if (group != nullptr) {
+            group->SetEnabled(false);
+        }
+    }
+    co_await platform::EndOfFrame();
+    co_await platform::EndOfFrame();
+    for (platform::LayoutGroup* group : groups) {
+        if (group != nullptr) {
+            group->SetEnabled(true);
+        }
+    }
+}
+
+void PlacementButtonProvider::OnButtonActiveChanged(const SetPlacementButtonActiveMessage& message) {
+    SetInteractable(_parts.CancelButton, Has(message.Types, PlacementButtonTypes::Cancel));
+    SetInteractable(_parts.ConfirmButton, Has(message.Types, PlacementButtonTypes::Confirm));
+    SetInteractable(_parts.RotateButton, Has(message.Types, PlacementButtonTypes::Rotate));
+}
+
+void PlacementButtonProvider::ConfirmInputMode() {
+    if (_placementInputMode == nullptr || _services.Input == nullptr) {
+        return;
+    }
+    InputManager* input = _services.Input;
+    _placementInputMode->ConfirmPlacement([input](bool confirmed) {
+        if (confirmed) {
+            input->StopInputMode(InputModeStop::Commit);
+        }
+    });
+}
+
+void PlacementButtonProvider::BuyConfirm() {
+    ConfirmInputMode();
+}
+
+void PlacementButtonProvider::CancelInputMode() {
+    if (_services.Input != nullptr) {
+        _services.Input->StopInputMode(InputModeStop::Cancel);
+    }
+}
+
+void PlacementButtonProvider::Rotate() {
+    if (_services.Input == nullptr) {
+        return;
+    }
+    if (auto* move = dynamic_cast<MoveEntityInputMode*>(_services.Input->GetCurrentInputMode())) {
+        move->Rotate(90);
+    }
+}
+
+void PlacementButtonProvider::PlayWobble() {
+    if (_parts.ConfirmButton == nullptr) {
+        return;
+    }
+    if (auto* animation = _parts.ConfirmButton->Owner().GetComponent<platform::Animation>()) {
+        animation->Play();
+    }
+}
+
+// --- PlacementButton ---
+
+void PlacementButton::Awake() {
+    _canvasGroup = Owner().GetComponent<platform::CanvasGroup>();
+}
+
+bool PlacementButton::isEnabled() const {
+    const auto* button = Owner().GetComponent<platform::Button>();
+    return button != nullptr && button->Interactable();
+}
+
+void PlacementButton::isEnabled(bool value) {
+    if (auto* button = Owner().GetComponent<platform::Button>()) {
+        button->SetInteractable(value);
+    }
+}
+
+void PlacementButton::OnEnable() {
+    if (_canvasGroup != nullptr) {
+        _canvasGroup->SetAlpha(0.0f);
+        _canvasGroup->SetBlocksRaycasts(false);
+    }
+    StartRoutine(PopIn());
+}
+
+platform::Routine PlacementButton::PopIn() {
+    co_await platform::EndOfFrame();
+    if (_canvasGroup != nullptr) {
+        _canvasGroup->SetAlpha(1.0f);
+    }
+    if (_tweens == nullptr) {
+        if (auto* locator = kernel::ServiceLocator::Instance()) {
+            _tweens = locator->GetService<platform::TweenManager>();
+        }
+    }
+    if (_tweens == nullptr) {
+        // Without tweens the button is simply there.
+        if (_canvasGroup != nullptr) {
+            _canvasGroup->SetBlocksRaycasts(true);
+        }
+        co_return;
+    }
+    Owner().SetLocalScale({0.0f, 0.0f, 0.0f});
+    platform::CanvasGroup* group = _canvasGroup;
+    _tweens->Scale(Owner(), 1.0f, PopInSeconds)->SetEase(platform::Ease::OutBounce).OnComplete([group] {
+        if (group != nullptr) {
+            group->SetBlocksRaycasts(true);
+        }
+    });
+}
+
+} // namespace mirelon::input

@@ -22,6 +22,7 @@
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/SharedPopups.h"
 #include "ui/sprites/SpriteLoadIndicator.h"
+#include "ui/swipe/ReliableSwipeControlSystem.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/swipe/SwipeListPagers.h"
 #include "ui/swipe/UpdatableWrapContent.h"
@@ -59,6 +60,7 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<SwipeListPager>(registry, "SwipeListPager");
     platform::RegisterComponent<SwipeListSequencePager>(registry, "SwipeListSequencePager");
     platform::RegisterComponent<SwipeListDotPager>(registry, "SwipeListDotPager");
+    platform::RegisterComponent<ReliableSwipeControlSystem>(registry, "ReliableSwipeControlSystem");
     platform::RegisterComponent<GrayableButton>(registry, "GrayableButton");
     platform::RegisterComponent<ButtonExpanded>(registry, "ButtonExpanded");
     platform::RegisterComponent<FillButtonExpanded>(registry, "FillButtonExpanded");

@@ -1,6 +1,7 @@
 #include "localserver/handlers/GameHandlers.h"
 
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/AccountInfoHandlers.h"
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/ConstructionHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
@@ -19,6 +20,7 @@ namespace mirelon::localserver {
 
 void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterUserHandlers(rpc);
+    RegisterAccountInfoHandlers(rpc);
     RegisterUtilHandlers(rpc);
     RegisterLocalisationHandlers(rpc);
     RegisterCommandHandlers(rpc);

@@ -9,6 +9,7 @@
 #include "localserver/handlers/ParkHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
 #include "localserver/handlers/PlacementHandlers.h"
+#include "localserver/handlers/ShopHandlers.h"
 #include "localserver/handlers/SimulationHandlers.h"
 #include "localserver/handlers/UpkeepHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
@@ -27,6 +28,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterConstructionHandlers(rpc);
     RegisterPlacementHandlers(rpc);
     RegisterWarehouseHandlers(rpc);
+    RegisterShopHandlers(rpc);
     RegisterSimulationHandlers(rpc);
     RegisterLandHandlers(rpc);
     RegisterUpkeepHandlers(rpc);

@@ -7,6 +7,8 @@
 #include "input/placement/PlacementMessages.h"
 #include "input/placement/PlacementSeams.h"
 #include "input/placement/PlacementZoom.h"
+#include "input/placement/ProductPlacementInputMode.h"
+#include "input/placement/ProductPlacementSeams.h"
 #include "kernel/services/ServiceLocator.h"
 #include "park/paths/PathDataProviderModule.h"
 #include "platform/scene/RectTransform.h"
@@ -205,9 +207,19 @@ platform::Routine PlacementButtonProvider::ButtonRoutine() {
 }
 
 void PlacementButtonProvider::SetAdditionalInfo() {
-    if (_services.Displays != nullptr) {
-        _services.Displays->HidePrice();
-        _services.Displays->HideBuyCount();
+    IPlacementPriceDisplays* displays = _services.Displays;
+    if (const auto* buy = dynamic_cast<const BuyProductPlacementInputMode*>(_placementInputMode);
+        buy != nullptr && displays != nullptr) {
+        SetObjectActive(_parts.EnclosureSpaceContainer, false);
+        SetObjectActive(_parts.AnimalCountContainer, false);
+        displays->ShowPrice(buy->Product().ShopPrice(), BuyPricePosition);
+        displays->ShowBuyCount(buy->Product());
+        StartRoutine(LayoutFix());
+        return;
+    }
+    if (displays != nullptr) {
+        displays->HidePrice();
+        displays->HideBuyCount();
     }
     SetObjectActive(_parts.EnclosureSpaceContainer, false);
     SetObjectActive(_parts.AnimalCountContainer, false);

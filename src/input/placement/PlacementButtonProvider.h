@@ -5,6 +5,7 @@
 #include "platform/core/Event.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Vector3.h"
 #include "world/entities/IEntityManager.h"
 
 #include <functional>
@@ -66,6 +67,9 @@ public:
     static constexpr float ButtonOffset = 270.0f;
     static constexpr float PathButtonOffset = 135.0f;
     static constexpr float RevertZoomValue = 0.7f;
+    // Where the price of a purchase and of an enclosure extension shows.
+    static constexpr platform::Vector2 BuyPricePosition{27.0f, 212.0f};
+    static constexpr platform::Vector2 ExtensionPricePosition{-160.0f, 212.0f};
 
     // The one of the scene (also while it is hidden).
     static PlacementButtonProvider* Instance(const platform::SceneGraph& graph);

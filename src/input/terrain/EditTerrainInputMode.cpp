@@ -16,6 +16,7 @@
 #include "world/seams/IParkInstanceView.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace mirelon::input {
 namespace {
@@ -70,6 +71,19 @@ void EditTerrainInputMode::SetActiveTerrain(const std::string& terrainId) {
     const park::ITerrainTemplate* chosen =
         _services.Terrain != nullptr ? _services.Terrain->GetTemplate(terrainId) : nullptr;
     _terrain = chosen == _terrain ? nullptr : chosen;
+}
+
+std::int32_t EditTerrainInputMode::GetPriceAmount() const {
+    return static_cast<std::int32_t>(
+        std::min<std::uint32_t>(_price, std::numeric_limits<std::int32_t>::max()));
+}
+
+void EditTerrainInputMode::ForwardCancelInternal() {
+    if (_services.Input != nullptr) {
+        _services.Input->StopInputMode(kernel::InputModeStop::Cancel);
+    } else {
+        CancelInternal();
+    }
 }
 
 bool EditTerrainInputMode::ToggleCameraMode() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "input/ground/IGroundInputMode.h"
 #include "input/modes/IInputMode.h"
 #include "kernel/messages/MessageBase.h"
 #include "park/land/ChangeTerrainCommand.h"
@@ -65,7 +66,7 @@ struct EditTerrainServices {
 // The terrain editor: the finger paints the selected terrain in 2 x 2 blocks of unlocked cells
 // that no object there forbids, as long as the fuel lasts; confirming pays the running price with
 // "changeTerrain", cancelling puts every block back. A new editor is made for every edit.
-class EditTerrainInputMode : public InputMode {
+class EditTerrainInputMode : public InputMode, public ITerrainGroundInputMode {
 public:
     explicit EditTerrainInputMode(EditTerrainServices services);
     EditTerrainInputMode(const EditTerrainInputMode&) = delete;
@@ -86,11 +87,18 @@ public:
     bool ShouldScrollAtBorder() const override { return true; }
 
     // Selecting the selected kind again deselects it; an unknown id selects nothing.
-    void SetActiveTerrain(const std::string& terrainId);
+    void SetActiveTerrain(const std::string& terrainId) override;
     const park::ITerrainTemplate* ActiveTerrain() const { return _terrain; }
-    bool ToggleCameraMode();
-    bool IsDragging() const { return _initialDragCompleted; }
-    std::uint32_t GetPriceAmount() const { return _price; }
+    // The ground panel's buttons. Commit asks for the confirmation while the editor is still
+    // current; cancel goes through the switchboard, which cancels the editor.
+    void ForwardCommitInternal() override { CommitInternal(); }
+    void ForwardCancelInternal() override;
+    bool ToggleCameraMode() override;
+    bool ToggleMoveMode() override { return false; }
+    bool IsDragging() const override { return _initialDragCompleted; }
+    std::int32_t GetPriceAmount() const override;
+    std::string GetAmountText() const override { return {}; }
+    std::vector<std::shared_ptr<world::GameEntity>> GetEntities() const override { return {}; }
     // Per kind, the edited blocks now showing it; none before the first painted block.
     const std::optional<std::map<std::string, std::int32_t>>& TerrainDic() const { return _terrainDic; }
     const std::vector<world::NotPlaceableReason>& Reasons() const { return _reasons; }

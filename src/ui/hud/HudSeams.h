@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace mirelon::input {
+class IGroundInputMode;
+}
+
 namespace mirelon::ui {
 
 // What the HUD reads of areas that are not built yet; those areas implement these roles and
@@ -25,6 +29,14 @@ class IFeedWidget {
 public:
     virtual ~IFeedWidget() = default;
     virtual bool IsVisible() const = 0;
+};
+
+// The fuel gauge beside the ground panel: the fuel balance less the mode's price.
+class IFuelBalanceDisplay {
+public:
+    virtual ~IFuelBalanceDisplay() = default;
+    // start: the gauge's maximum is first set to the balance.
+    virtual void Refresh(const input::IGroundInputMode* mode, bool start) = 0;
 };
 
 struct AchievementLevelState {

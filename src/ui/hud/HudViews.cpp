@@ -7,8 +7,10 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "ui/hud/CounterBadges.h"
+#include "ui/hud/GroundInputButtonProvider.h"
 #include "ui/hud/HUDManager.h"
 #include "ui/hud/MenuViews.h"
+#include "ui/widgets/Displays.h"
 
 namespace mirelon::ui {
 
@@ -22,6 +24,7 @@ void RegisterHudViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<MenuButtonViewModel>(registry, "MenuButtonViewModel");
     platform::RegisterComponent<MenuDropdown>(registry, "MenuDropdown");
     platform::RegisterComponent<PetWidget>(registry, "PetWidget");
+    platform::RegisterComponent<GroundInputButtonProvider>(registry, "GroundInputButtonProvider");
 }
 
 } // namespace mirelon::ui

@@ -168,25 +168,25 @@ TEST_F(EditTerrainTest, ATouchPaintsItsWholeBlockOfUnlockedCellsOnly) {
     }
     EXPECT_EQ(IdAt(4, 24), "terrain_grass");
     EXPECT_EQ(IdAt(2, 18), "terrain_grass"); // y 18 lies outside the owned area
-    EXPECT_EQ(editor.GetPriceAmount(), 20u);
+    EXPECT_EQ(editor.GetPriceAmount(), 20);
     EXPECT_EQ(editor.TerrainDic(), (std::map<std::string, std::int32_t>{{"terrain_sand", 1}}));
 }
 
 TEST_F(EditTerrainTest, PaintingABlockBackCostsNothing) {
     Paint("terrain_water", {{10, 30}, {12, 30}});
-    ASSERT_EQ(editor.GetPriceAmount(), 80u);
+    ASSERT_EQ(editor.GetPriceAmount(), 80);
     Paint("terrain_grass", {{10, 30}});
     EXPECT_EQ(IdAt(10, 30), "terrain_grass");
-    EXPECT_EQ(editor.GetPriceAmount(), 40u);
+    EXPECT_EQ(editor.GetPriceAmount(), 40);
     EXPECT_EQ(editor.TerrainDic(), (std::map<std::string, std::int32_t>{{"terrain_water", 1}}));
 }
 
 TEST_F(EditTerrainTest, FuelReachedExactlyStillPaintsAndTheNextBlockIsRefusedWithAReason) {
     Paint("terrain_sand", {{0, 30}, {2, 30}, {4, 30}});
-    ASSERT_EQ(editor.GetPriceAmount(), 60u);
+    ASSERT_EQ(editor.GetPriceAmount(), 60);
     Paint("terrain_water", {{6, 30}});
     EXPECT_EQ(IdAt(6, 30), "terrain_water");
-    EXPECT_EQ(editor.GetPriceAmount(), 100u);
+    EXPECT_EQ(editor.GetPriceAmount(), 100);
     EXPECT_TRUE(editor.Reasons().empty()); // the edit is affordable
 
     Paint("terrain_water", {{8, 30}});
@@ -203,10 +203,10 @@ TEST_F(EditTerrainTest, FuelReachedExactlyStillPaintsAndTheNextBlockIsRefusedWit
 TEST_F(EditTerrainTest, ACheaperTerrainOverAnEditedBlockNeedsNoFuelLeft) {
     Fuel(40);
     Paint("terrain_water", {{20, 40}});
-    ASSERT_EQ(editor.GetPriceAmount(), 40u);
+    ASSERT_EQ(editor.GetPriceAmount(), 40);
     Paint("terrain_sand", {{20, 40}});
     EXPECT_EQ(IdAt(21, 41), "terrain_sand");
-    EXPECT_EQ(editor.GetPriceAmount(), 20u);
+    EXPECT_EQ(editor.GetPriceAmount(), 20);
     // A block not edited before is not cheaper than what it had.
     Paint("terrain_sand", {{30, 40}});
     EXPECT_EQ(IdAt(30, 40), "terrain_sand");
@@ -262,7 +262,7 @@ TEST_F(EditTerrainTest, AConfirmedEditPaysFuelAndSendsOnlyTheChangedKinds) {
     fresh.SetCurrentCell(world::Cell::GetCell(14, 30));
     fresh.SetActiveTerrain("terrain_grass");
     fresh.SetCurrentCell(world::Cell::GetCell(14, 30));
-    ASSERT_EQ(fresh.GetPriceAmount(), 30u);
+    ASSERT_EQ(fresh.GetPriceAmount(), 30);
 
     fresh.CommitInternal();
     Confirm();

@@ -22,6 +22,9 @@
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/SharedPopups.h"
 #include "ui/sprites/SpriteLoadIndicator.h"
+#include "ui/swipe/SwipeListConfig.h"
+#include "ui/swipe/SwipeListPagers.h"
+#include "ui/swipe/UpdatableWrapContent.h"
 #include "ui/widgets/Buttons.h"
 #include "ui/widgets/Displays.h"
 #include "ui/widgets/InputHelpers.h"
@@ -50,6 +53,12 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<ConfirmPremiumBuyNotification>(registry, "ConfirmPremiumBuyNotification");
     platform::RegisterComponent<PlaceHolderNotification>(registry, "PlaceHolderNotification");
     platform::RegisterComponent<SpriteLoadIndicator>(registry, "SpriteLoadIndicator");
+    platform::RegisterComponent<SwipeListConfig>(registry, "SwipeListConfig");
+    platform::RegisterComponent<WrappedScrollView>(registry, "WrappedScrollView");
+    platform::RegisterComponent<UpdatableWrapContent>(registry, "UpdatableWrapContent");
+    platform::RegisterComponent<SwipeListPager>(registry, "SwipeListPager");
+    platform::RegisterComponent<SwipeListSequencePager>(registry, "SwipeListSequencePager");
+    platform::RegisterComponent<SwipeListDotPager>(registry, "SwipeListDotPager");
     platform::RegisterComponent<GrayableButton>(registry, "GrayableButton");
     platform::RegisterComponent<ButtonExpanded>(registry, "ButtonExpanded");
     platform::RegisterComponent<FillButtonExpanded>(registry, "FillButtonExpanded");

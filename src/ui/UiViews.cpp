@@ -25,6 +25,7 @@
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/swipe/SwipeListPagers.h"
 #include "ui/swipe/UpdatableWrapContent.h"
+#include "ui/utility/MaterialAnimators.h"
 #include "ui/widgets/Buttons.h"
 #include "ui/widgets/Displays.h"
 #include "ui/widgets/InputHelpers.h"
@@ -90,6 +91,10 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<LimitedLengthText>(registry, "LimitedLengthText");
     platform::RegisterComponent<SliderTextHelper>(registry, "SliderTextHelper");
     platform::RegisterComponent<MinMaxText>(registry, "MinMaxText");
+    namespace animations = corvane::packages::materialanimations;
+    platform::RegisterComponent<animations::MaterialColorAnimator>(registry, "MaterialColorAnimator");
+    platform::RegisterComponent<animations::MaterialFloatAnimator>(registry, "MaterialFloatAnimator");
+    platform::RegisterComponent<animations::MaterialTextureOffset>(registry, "MaterialTextureOffset");
     RegisterHudViews(registry);
 }
 

@@ -110,7 +110,49 @@ std::shared_ptr<Material> Material::Copy() const {
     auto copy = std::make_shared<Material>(Name(), _shader, _texture);
     copy->_mainTexture = _mainTexture;
     copy->_mainTextureScale = _mainTextureScale;
+    copy->_mainTextureOffset = _mainTextureOffset;
+    copy->_colours = _colours;
+    copy->_floats = _floats;
+    copy->_vectors = _vectors;
     return copy;
+}
+
+std::uint32_t Material::PropertyToID(std::string_view name) {
+    // FNV-1a: stable across runs and machines, unlike std::hash.
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    return hash;
+}
+
+namespace {
+template <class Map> auto Find(const Map& map, std::uint32_t id) -> std::optional<typename Map::mapped_type> {
+    const auto it = map.find(id);
+    if (it == map.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+} // namespace
+
+void Material::SetColor(std::uint32_t id, Rgba colour) {
+    _colours[id] = colour;
+}
+std::optional<Rgba> Material::GetColor(std::uint32_t id) const {
+    return Find(_colours, id);
+}
+void Material::SetFloat(std::uint32_t id, float value) {
+    _floats[id] = value;
+}
+std::optional<float> Material::GetFloat(std::uint32_t id) const {
+    return Find(_floats, id);
+}
+void Material::SetVector(std::uint32_t id, std::array<float, 4> value) {
+    _vectors[id] = value;
+}
+std::optional<std::array<float, 4>> Material::GetVector(std::uint32_t id) const {
+    return Find(_vectors, id);
 }
 
 const Sprite* SpriteAtlas::GetSprite(const std::string& name) const {

@@ -3,9 +3,13 @@
 #include "platform/scene/Quaternion.h"
 #include "platform/scene/Vector3.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mirelon::platform {
@@ -107,12 +111,28 @@ public:
     void SetMainTexture(std::shared_ptr<Texture> texture) { _mainTexture = std::move(texture); }
     Vector2 MainTextureScale() const { return _mainTextureScale; }
     void SetMainTextureScale(Vector2 scale) { _mainTextureScale = scale; }
+    Vector2 MainTextureOffset() const { return _mainTextureOffset; }
+    void SetMainTextureOffset(Vector2 offset) { _mainTextureOffset = offset; }
+
+    // Shader properties by id; an id is a hash of the property's name, the same in every run.
+    static std::uint32_t PropertyToID(std::string_view name);
+    void SetColor(std::uint32_t id, Rgba colour);
+    // Nothing when the property was never set.
+    std::optional<Rgba> GetColor(std::uint32_t id) const;
+    void SetFloat(std::uint32_t id, float value);
+    std::optional<float> GetFloat(std::uint32_t id) const;
+    void SetVector(std::uint32_t id, std::array<float, 4> value);
+    std::optional<std::array<float, 4>> GetVector(std::uint32_t id) const;
 
 private:
     std::string _shader;
     std::string _texture;
     std::shared_ptr<Texture> _mainTexture;
     Vector2 _mainTextureScale{1.0f, 1.0f};
+    Vector2 _mainTextureOffset;
+    std::map<std::uint32_t, Rgba> _colours;
+    std::map<std::uint32_t, float> _floats;
+    std::map<std::uint32_t, std::array<float, 4>> _vectors;
 };
 
 class AudioClip final : public Asset {

@@ -3,9 +3,12 @@
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "park/records/ParkType.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "park/records/VOParkTemplate.h"
 #include "server/seams/IUnlockManager.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +19,9 @@ namespace mirelon::kernel {
 class IMessageBus;
 }
 namespace mirelon::server {
+class IAction;
+class IEmployeeManager;
+class IProductManager;
 class IUnlockManager;
 class IUser;
 class IUserManager;
@@ -49,11 +55,15 @@ public:
 
 class AllParksManager : public kernel::InitializableService, public IAllParksManager {
 public:
-    using Inject = kernel::Inject<kernel::IMessageBus, kernel::Optional<server::IUserManager>,
-                                  kernel::Later<IInstanceManager>, kernel::Later<server::IUnlockManager>>;
+    using Inject =
+        kernel::Inject<kernel::IMessageBus, kernel::Optional<server::IUserManager>,
+                       kernel::Later<IInstanceManager>, kernel::Later<server::IUnlockManager>,
+                       kernel::Later<server::IEmployeeManager>, kernel::Later<server::IProductManager>>;
     AllParksManager(kernel::IMessageBus& bus, server::IUserManager* userManager,
                     kernel::Later<IInstanceManager> instances = {},
-                    kernel::Later<server::IUnlockManager> unlockManager = {});
+                    kernel::Later<server::IUnlockManager> unlockManager = {},
+                    kernel::Later<server::IEmployeeManager> employees = {},
+                    kernel::Later<server::IProductManager> products = {});
 
     // Takes the own park manager's templates and the player's lists now; what is not there yet
     // comes with the next prototypes message and player record.
@@ -82,6 +92,24 @@ public:
     ParkType GetParkTypeById(const std::string& templateId) const override;
     std::string GetTemplateIdByParkType(ParkType type) const override;
 
+    // Statistics of the own park, counted over the own instance's entities of one kind (empty
+    // without an instance manager). Template id -> (level -> animals).
+    std::map<std::string, std::map<std::int32_t, std::int32_t>> GetAnimals() const;
+    // Sub-type of the decoration template -> (template id -> decorations).
+    std::map<DecorationSubType, std::map<std::string, std::int32_t>> GetDecoProgress() const;
+    // Enclosure type the template allows -> (template id -> count); a type that does not parse is
+    // left out.
+    std::map<EnclosureType, std::map<std::string, std::int32_t>> GetEnclosureDecoProgress() const;
+    std::map<EnclosureObjectTypes, std::map<std::string, std::int32_t>> GetEnclosureObjectProgress() const;
+    // Template id -> buildings that are not under construction.
+    std::map<std::string, std::int32_t> GetBuildings() const;
+    // 0 without an employee manager.
+    std::int32_t GetEmployeeCount() const;
+    // False when a product grant among the actions names a product not allowed in parks of the
+    // type; an unknown product or no catalogue counts as allowed.
+    bool DoesActionListOnlyContainParkType(const std::vector<std::shared_ptr<server::IAction>>& actions,
+                                           ParkType type) const;
+
 protected:
     void InitializeSelf() override { IsInitializedSelf(true); }
     void DeInitializeSelf() override {}
@@ -92,6 +120,8 @@ private:
     server::IUserManager* _userManager;
     kernel::Later<IInstanceManager> _instances;
     kernel::Later<server::IUnlockManager> _unlockManager;
+    kernel::Later<server::IEmployeeManager> _employees;
+    kernel::Later<server::IProductManager> _products;
     std::optional<std::vector<VOParkTemplate>> _parkTemplates;
     std::size_t _defaultTemplate = 0;
     std::optional<std::vector<std::string>> _availableParkTemplates;

@@ -22,6 +22,17 @@ enum class DecorationSubType : std::int32_t {
     Border = 6
 };
 enum class EnclosureObjectTypes : std::int32_t { Drinking = 0, Feeding = 1, Toy = 2, Lair = 3 };
+// The ground an enclosure offers; templates name it in "allowed_enclosure_type".
+enum class EnclosureType : std::int32_t {
+    Grass = 0,
+    Forest_Steppe = 1,
+    Sand = 2,
+    Tropical = 3,
+    Fire = 4,
+    Forest = 5,
+    Ice = 6,
+    Water = 7
+};
 enum class UpgradeBonusType : std::int32_t { Money_Cap = 0 };
 // No member 0: a tile read without a material has none.
 enum class PathGroundType : std::int32_t {
@@ -311,6 +322,13 @@ template <> struct EnumNames<park::EnclosureObjectTypes> {
     using E = park::EnclosureObjectTypes;
     static constexpr EnumMember<E> Members[] = {
         {E::Drinking, "Drinking"}, {E::Feeding, "Feeding"}, {E::Toy, "Toy"}, {E::Lair, "Lair"}};
+};
+template <> struct EnumNames<park::EnclosureType> {
+    using E = park::EnclosureType;
+    static constexpr EnumMember<E> Members[] = {{E::Grass, "Grass"}, {E::Forest_Steppe, "Forest_Steppe"},
+                                                {E::Sand, "Sand"},   {E::Tropical, "Tropical"},
+                                                {E::Fire, "Fire"},   {E::Forest, "Forest"},
+                                                {E::Ice, "Ice"},     {E::Water, "Water"}};
 };
 template <> struct EnumNames<park::UpgradeBonusType> {
     using E = park::UpgradeBonusType;

@@ -39,6 +39,13 @@ public:
     virtual std::string GetSubIcon() const = 0;
 };
 
+// A grant of products; the product it names.
+class IAddProductAction {
+public:
+    virtual ~IAddProductAction() = default;
+    virtual std::string ProductId() const = 0;
+};
+
 // Builds the task area's actions: from their JSON record (chosen by "type") and the three grants
 // the account area creates itself.
 class IActionFactory {

@@ -12,6 +12,8 @@ public:
     virtual ~IEmployeeManager() = default;
     // The experience collected by employees of the type; reset false leaves it in place.
     virtual std::int32_t GetXpByEmployeeType(EmployeeType type, bool team, bool reset) = 0;
+    // How many employees the player has hired (the list the manager keeps).
+    virtual std::int32_t GetEmployeeCount() const = 0;
 };
 
 } // namespace mirelon::server

@@ -35,6 +35,9 @@ public:
     virtual void IsNew(bool value) = 0;
     // Whether the product can be milled.
     virtual bool HasConvertibleInfo() const = 0;
+    // Whether the product may be used in parks of the kind (the park type's number). A product
+    // that names no park kinds may be used in every one, as may those of catalogues that have none.
+    virtual bool IsAllowedInPark(std::int32_t /*parkType*/) const { return true; }
 };
 
 // One warehouse stack.

@@ -6,6 +6,7 @@
 #include "server/seams/IProductManager.h"
 #include "server/transport/StandardJsonConverter.h"
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -92,9 +93,14 @@ public:
     bool IsNew() const override { return isNew; }
     void IsNew(bool value) override { isNew = value; }
     bool HasConvertibleInfo() const override { return convertible; }
+    bool IsAllowedInPark(std::int32_t parkType) const override {
+        return parkTypes.empty() ||
+               std::find(parkTypes.begin(), parkTypes.end(), parkType) != parkTypes.end();
+    }
 
     bool isNew = false;
     bool convertible = false;
+    std::vector<std::int32_t> parkTypes;
 
 private:
     kernel::MongoId _id;

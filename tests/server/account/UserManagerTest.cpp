@@ -564,6 +564,7 @@ TEST(UserManagerServices, NewsWaitWhenAnyAreaHasSomething) {
             EXPECT_FALSE(reset);
             return type == server::EmployeeType::Zookeeper && team ? zookeeperTeamXp : 0;
         }
+        std::int32_t GetEmployeeCount() const override { return 0; }
         std::int32_t zookeeperTeamXp = 0;
     };
     struct Case {

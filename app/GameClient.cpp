@@ -6,10 +6,16 @@
 #include "content/cache/MirelonTextureCache.h"
 #include "content/localisation/LocalisationServices.h"
 #include "content/resources/WWWResourceLoader.h"
+#include "input/InputServices.h"
+#include "input/modes/ParkInputScene.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/TerminateGameMessage.h"
 #include "kernel/seams/IApplicationHost.h"
+#include "kernel/seams/IGameReloader.h"
+#include "kernel/seams/IInputManager.h"
+#include "kernel/seams/IPopupManager.h"
 #include "kernel/seams/IUrlOpener.h"
+#include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/startup/Bootstrap.h"
@@ -20,6 +26,7 @@
 #include "movement/blockers/PathBlockerModules.h"
 #include "movement/jobs/JobServices.h"
 #include "park/ParkServices.h"
+#include "park/instances/IInstanceManager.h"
 #include "park/simulation/SimulationServices.h"
 #include "platform/assets/BuiltInResources.h"
 #include "platform/assets/FolderAssetCatalogue.h"
@@ -35,14 +42,18 @@
 #include "platform/scene/SceneGraph.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/UiRegistry.h"
 #include "presentation/ParkScene.h"
 #include "presentation/PresentationServices.h"
+#include "presentation/effects/EffectManager.h"
 #include "presentation/sound/SoundScene.h"
 #include "server/ServerServices.h"
 #include "ui/UiViews.h"
+#include "ui/effects/PopupEffectsBridge.h"
 #include "ui/loading/LoadingScreen.h"
 #include "ui/popups/PopupCanvas.h"
+#include "ui/popups/PopupManager.h"
 
 #include <chrono>
 #include <exception>
@@ -72,6 +83,16 @@ private:
 class LoggingUrlOpener final : public kernel::IUrlOpener {
 public:
     void OpenURL(const std::string& url) override { platform::EngineLog::Info("[Browser] open " + url); }
+};
+
+// The error popup's reload button restarts the game through the scene root.
+class RootReloader final : public kernel::IGameReloader {
+public:
+    explicit RootReloader(kernel::Bootstrap& root) : _root(root) {}
+    void ReloadGame(bool forceDeinitialize) override { _root.ReloadGame(forceDeinitialize); }
+
+private:
+    kernel::Bootstrap& _root;
 };
 
 platform::DeviceInfo Device(const GameClientSetup& setup) {
@@ -121,12 +142,23 @@ struct GameClient::Parts {
                                                  std::make_shared<movement::PathBlockerModules>()});
         park::AddSimulationServices(catalog);
         movement::AddJobServices(catalog);
+        input::AddInputServices(catalog);
         presentation::AddPresentationServices(
             catalog,
             presentation::PresentationPlatform{
                 *mixer, audioOutput, [this] { return presentation::CreateSoundObject(*scene, *mixer); }});
         catalog.AddInstances(
             [this](kernel::ServiceManager& services) { return AddAssetHostClients(services); });
+        catalog.AddInstances([this](kernel::ServiceManager& services) -> std::shared_ptr<void> {
+            services.RegisterInstance<platform::TweenManager>(std::nullopt, &tweens);
+            auto* root = services.GetService<kernel::Bootstrap>();
+            if (root == nullptr) {
+                return nullptr;
+            }
+            auto reloader = std::make_shared<RootReloader>(*root);
+            services.RegisterInstance<kernel::IGameReloader>(std::nullopt, reloader.get());
+            return reloader;
+        });
     }
 
     // The asset host's clients on the scene root: the CDN loader, configured from "cdn/baseurl",
@@ -162,6 +194,7 @@ struct GameClient::Parts {
     }
 
     platform::FrameLoop loop;
+    platform::TweenManager tweens{loop};
     platform::SystemClock clock;
     platform::HttpClient http;
     platform::AppLifecycle lifecycle;
@@ -184,6 +217,7 @@ struct GameClient::Parts {
     kernel::MessageSubscriptionToken allCoresToken;
     kernel::MessageSubscriptionToken terminationToken;
     kernel::MessageSubscriptionToken reloadToken;
+    kernel::MessageSubscriptionToken popupEffectsToken;
     platform::Subscription headlessStart;
 };
 
@@ -209,8 +243,10 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
                                              ReadTextAsset("configdev"),
                                              Deployment(setup.endpoint)};
     p.root = &p.scene->CreateObject("Bootstrap").AddComponent<kernel::Bootstrap>(std::move(environment));
+    kernel::ServiceManager& services = p.root->Services();
     // After the scene root: the popup manager takes its services from the root's container.
-    ui::CreatePopupCanvas(*p.scene);
+    ui::PopupManager& popups = ui::CreatePopupCanvas(*p.scene);
+    services.RegisterInstance<kernel::IPopupManager>(std::nullopt, &popups);
     // Replaces the scene root's stand-in. Headless there is no player: start is pressed as soon
     // as it shows.
     if (ui::LoadingScreen* loading = ui::CreateLoadingScreen(*p.scene, p.root->Services())) {
@@ -220,7 +256,18 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
             }
         });
     }
-    presentation::CreateParkScene(*p.scene, &p.assets);
+    platform::SceneObject& park = presentation::CreateParkScene(
+        *p.scene, &p.assets,
+        presentation::ParkSceneServices{services.GetService<kernel::IMessageBus>(), &p.tweens, &p.store,
+                                        services.GetService<kernel::IInputManager>(), &popups, nullptr,
+                                        services.GetService<kernel::IGameConstants>(),
+                                        services.GetService<park::IInstanceManager>()});
+    input::CreateParkInput(park);
+    if (auto* bus = services.GetService<kernel::IMessageBus>()) {
+        if (auto* effects = presentation::EffectManager::Find(*p.scene)) {
+            p.popupEffectsToken = ui::BridgePopupsToEffects(*bus, popups, *effects);
+        }
+    }
     if (auto* bus = p.root->Services().GetService<kernel::IMessageBus>()) {
         p.allCoresToken = bus->Subscribe<kernel::AllCoresInitializedMessage>([&p](const auto&) {
             ++p.allCores;
@@ -251,6 +298,7 @@ GameClient::~GameClient() {
     _parts->allCoresToken = {};
     _parts->terminationToken = {};
     _parts->reloadToken = {};
+    _parts->popupEffectsToken = {};
     _parts->headlessStart = {};
     _parts->scene.reset();
 }

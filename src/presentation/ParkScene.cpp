@@ -1,15 +1,23 @@
 #include "presentation/ParkScene.h"
 
+#include "platform/input/Input.h"
 #include "platform/scene/AsyncInstantiation.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Quaternion.h"
+#include "platform/scene/RectTransform.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
 #include "presentation/ParkRenderComponent.h"
+#include "presentation/camera/CameraComponent.h"
+#include "presentation/effects/EffectManager.h"
 #include "presentation/fences/EnclosureInstanceRenderComponent.h"
 #include "presentation/fences/FencePieceSource.h"
 #include "presentation/ground/GroundRenderComponent.h"
 #include "presentation/land/ExtensionSignScene.h"
 #include "presentation/paths/PathScene.h"
+#include "presentation/texts/TextEffectManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
 #include "world/entities/IRenderModule.h"
@@ -87,6 +95,56 @@ void AddGround(platform::SceneGraph& graph, platform::SceneObject& park) {
          std::make_shared<platform::Material>("transitions.ground_water_waves", "terrain_shader", "")});
 }
 
+// The rig stands on the ground at the view's centre and turns about the vertical; its pivot holds
+// the camera 45 degrees above the ground, so the camera's z along the pivot runs towards the
+// ground point under the rig. Raising a point by one unit moves its line of sight one unit
+// further along the view on the ground: the direction point is one unit ahead of the rig.
+CameraComponent& AddCameraRig(platform::SceneGraph& graph, const ParkSceneServices& services) {
+    platform::SceneObject& rig = graph.CreateObject("CameraRig");
+    rig.SetRotation(platform::Quaternion::Euler(0.0f, 45.0f, 0.0f));
+    platform::SceneObject& pivot = graph.CreateObject("CameraPivot", &rig);
+    pivot.SetLocalPosition({0.0f, 30.0f, -30.0f});
+    pivot.SetLocalRotation(platform::Quaternion::Euler(45.0f, 0.0f, 0.0f));
+    platform::SceneObject& cameraObject = graph.CreateObject("MainCamera", &pivot);
+    auto& mainCamera = cameraObject.AddComponent<platform::Camera>();
+    mainCamera.SetMain(true);
+    // Headless nothing is drawn: an enabled camera would only make the visibility pass check every
+    // renderer each frame, which costs a Debug frame several times over. Rays and projections
+    // through it work while it is off.
+    mainCamera.SetEnabled(false);
+    platform::SceneObject& navPoint = graph.CreateObject("DirectionNavPoint", &rig);
+    navPoint.SetLocalPosition({0.0f, 0.0f, 1.0f});
+    auto& camera = rig.AddComponent<CameraComponent>();
+    if (services.Bus != nullptr) {
+        camera.Configure(mainCamera, nullptr, &navPoint,
+                         CameraEnvironment{*services.Bus, &graph.Extension<platform::Input>(),
+                                           services.Tweens, services.Store, services.InputManager, nullptr,
+                                           services.Popups, services.Navigator, services.Constants});
+    }
+    return camera;
+}
+
+void AddParkCanvas(platform::SceneGraph& graph, const ParkSceneServices& services, CameraComponent& camera) {
+    platform::SceneObject& canvas = graph.CreateObject("ParkCanvas");
+    canvas.AddComponent<platform::Canvas>();
+    auto& canvasRect = canvas.AddComponent<platform::RectTransform>();
+    platform::SceneObject& effectsRoot = graph.CreateObject("Effects", &canvas);
+    effectsRoot.AddComponent<platform::RectTransform>();
+    auto& effects = effectsRoot.AddComponent<EffectManager>();
+    platform::SceneObject& textsRoot = graph.CreateObject("Texts", &canvas);
+    textsRoot.AddComponent<platform::RectTransform>();
+    auto& texts = textsRoot.AddComponent<TextEffectManager>();
+    if (services.Bus == nullptr) {
+        return;
+    }
+    if (services.Tweens != nullptr) {
+        effects.Configure(EffectEnvironment{*services.Bus, *services.Tweens, &effectsRoot});
+    }
+    texts.Configure(
+        TextEffectEnvironment{*services.Bus, graph.Loop(), services.Instances, &canvasRect,
+                              TextProjection{camera.MainCamera(), [&camera] { return camera.Zoom(); }}});
+}
+
 } // namespace
 
 platform::Rgba FootprintColour(const world::GameEntity& entity) {
@@ -112,7 +170,8 @@ platform::Rgba FootprintColour(const world::GameEntity& entity) {
     return {0.1f, 0.45f, 0.25f, 1.0f};
 }
 
-platform::SceneObject& CreateParkScene(platform::SceneGraph& graph, platform::IAssetCatalogue* catalogue) {
+platform::SceneObject& CreateParkScene(platform::SceneGraph& graph, platform::IAssetCatalogue* catalogue,
+                                       const ParkSceneServices& services) {
     graph.RegisterTemplate("GameObjectBase", BaseObject);
     for (int i = 0; i < FencePieceSource::FenceTypeCount; ++i) {
         const std::string type = FencePieceSource::FenceTypes()[i];
@@ -133,6 +192,8 @@ platform::SceneObject& CreateParkScene(platform::SceneGraph& graph, platform::IA
     }
     AddPathRenderer(graph, park);
     AddExtensionSigns(graph, park);
+    CameraComponent& camera = AddCameraRig(graph, services);
+    AddParkCanvas(graph, services, camera);
     return park;
 }
 

@@ -2,6 +2,7 @@
 
 #include "input/modes/CameraMessages.h"
 #include "input/modes/InputManager.h"
+#include "input/modes/ParkCameraAdapters.h"
 #include "input/modes/ParkPointerSeams.h"
 #include "kernel/messages/GameStateMessages.h"
 #include "kernel/messages/WindowMessages.h"
@@ -15,6 +16,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Screen.h"
 #include "platform/tween/TweenManager.h"
+#include "presentation/camera/CameraComponent.h"
 #include "server/seams/IPlacementInputMode.h"
 #include "server/seams/ISoundManager.h"
 #include "world/entities/GameEntity.h"
@@ -76,7 +78,11 @@ void ParkInputComponent::OnStart() {
                     return extensions->Bounds();
                 };
             }
+            _services.Tweens = locator->GetService<platform::TweenManager>();
         }
+    }
+    if (_services.Camera == nullptr) {
+        ConnectSceneCamera();
     }
     if (_services.Input == nullptr) {
         platform::EngineLog::Error("ParkInputComponent: no input manager");
@@ -102,7 +108,29 @@ void ParkInputComponent::OnStart() {
     _firstTimeScrolling = true;
 }
 
+ParkInputComponent::ParkInputComponent() = default;
+ParkInputComponent::~ParkInputComponent() = default;
+
+void ParkInputComponent::ConnectSceneCamera() {
+    presentation::CameraComponent* camera = presentation::CameraComponent::Find(Owner().Graph());
+    if (camera == nullptr || camera->MainCamera() == nullptr) {
+        platform::EngineLog::Warning("ParkInputComponent: no park camera in the scene");
+        return;
+    }
+    _sceneRig = std::make_unique<CameraRigAdapter>(*camera);
+    _services.Camera = _sceneRig.get();
+    _viewInput = std::make_unique<ParkViewInputAdapter>(*this);
+    camera->SetParkInput(_viewInput.get());
+    _sceneCamera = platform::RefTo(*camera);
+}
+
 void ParkInputComponent::OnDestroy() {
+    if (!_sceneCamera.Destroyed()) {
+        _sceneCamera->SetParkInput(nullptr);
+    }
+    if (_sceneRig) {
+        _services.Camera = nullptr;
+    }
     _tokens.clear();
     if (_currentTweener) {
         _currentTweener->Kill();

@@ -31,13 +31,18 @@ class FocusTransformMessage;
 class IParkInstanceView;
 } // namespace mirelon::world
 
+namespace mirelon::presentation {
+class CameraComponent;
+}
+
 namespace mirelon::input {
 
 class IParkCameraRig;
 class InputManager;
+class ParkViewInputAdapter;
 
 // What the park pointer input works with. The running client fills it from the service locator
-// when the component starts; tests hand theirs in with Connect.
+// and the scene's park camera when the component starts; tests hand theirs in with Connect.
 struct ParkInputServices {
     kernel::IMessageBus* Bus = nullptr;
     InputManager* Input = nullptr;
@@ -69,6 +74,9 @@ public:
 
     // The one of the scene.
     static ParkInputComponent* Instance(const platform::SceneGraph& graph);
+
+    ParkInputComponent();
+    ~ParkInputComponent() override;
 
     // Before the component starts; without it the services come from the locator.
     void Connect(ParkInputServices services) { _services = std::move(services); }
@@ -148,7 +156,14 @@ private:
     world::GameEntity* EntityAtCellOfTypeEnclosure(Cell cell) const;
     void HideContextMenu();
 
+    // The scene's park camera, found at start when no rig was connected: it is moved through the
+    // rig adapter and keeps its zoom focus through the view adapter.
+    void ConnectSceneCamera();
+
     ParkInputServices _services;
+    std::unique_ptr<IParkCameraRig> _sceneRig;
+    std::unique_ptr<ParkViewInputAdapter> _viewInput;
+    platform::SceneRef<presentation::CameraComponent> _sceneCamera;
     kernel::MessageSender _sender{this};
     std::vector<kernel::MessageSubscriptionToken> _tokens;
 

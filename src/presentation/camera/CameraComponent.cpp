@@ -62,6 +62,12 @@ CameraComponent* CameraComponent::Find(platform::SceneGraph& graph) {
     return graph.FindComponent<CameraComponent>(true);
 }
 
+void CameraComponent::SetParkInput(IParkViewInput* parkInput) {
+    if (_env) {
+        _env->ParkInput = parkInput;
+    }
+}
+
 void CameraComponent::Configure(platform::Camera& mainCamera, platform::Camera* uiCamera,
                                 platform::SceneObject* directionNavPoint, CameraEnvironment environment) {
     _mainCamera = &mainCamera;

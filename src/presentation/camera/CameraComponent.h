@@ -64,6 +64,9 @@ public:
     void Configure(platform::Camera& mainCamera, platform::Camera* uiCamera,
                    platform::SceneObject* directionNavPoint, CameraEnvironment environment);
 
+    // The park input is built after the camera (it moves the camera's rig); none detaches it.
+    void SetParkInput(IParkViewInput* parkInput);
+
     platform::Camera* MainCamera() const { return _mainCamera; }
     platform::Camera* UICamera() const { return _uiCamera; }
     platform::SceneObject* DirectionNavPoint() const { return _directionNavPoint; }

@@ -10,6 +10,7 @@
 #include "ui/hud/GroundInputButtonProvider.h"
 #include "ui/hud/HUDManager.h"
 #include "ui/hud/MenuViews.h"
+#include "ui/settings/SettingsMenuWindow.h"
 #include "ui/widgets/Displays.h"
 
 namespace mirelon::ui {
@@ -25,6 +26,7 @@ void RegisterHudViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<MenuDropdown>(registry, "MenuDropdown");
     platform::RegisterComponent<PetWidget>(registry, "PetWidget");
     platform::RegisterComponent<GroundInputButtonProvider>(registry, "GroundInputButtonProvider");
+    platform::RegisterComponent<SettingsMenuWindow>(registry, "SettingsMenuWindow");
 }
 
 } // namespace mirelon::ui

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace mirelon::kernel {
+class ServiceCatalog;
+}
+
+namespace mirelon::input {
+
+// The input layer's entries of the registration list: the input-mode switchboard.
+void AddInputServices(kernel::ServiceCatalog& catalog);
+
+} // namespace mirelon::input

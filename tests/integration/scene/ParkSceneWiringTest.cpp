@@ -1,0 +1,182 @@
+#include "app/GameClient.h"
+#include "input/modes/InputManager.h"
+#include "input/modes/ParkInputComponent.h"
+#include "kernel/messages/InitializationMessages.h"
+#include "kernel/seams/IInputManager.h"
+#include "kernel/services/ErrorPopup.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
+#include "kernel/startup/Bootstrap.h"
+#include "localserver/LocalServer.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/GameHandlers.h"
+#include "park/land/IExtensionManager.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Selectables.h"
+#include "presentation/camera/CameraComponent.h"
+#include "presentation/camera/CameraMessages.h"
+#include "presentation/effects/EffectManager.h"
+#include "presentation/effects/Effects.h"
+#include "presentation/texts/TextEffectManager.h"
+#include "presentation/texts/TextEffectMessages.h"
+#include "ui/popups/BaseNotification.h"
+#include "ui/popups/PopupManager.h"
+#include "world/factories/placement/PlacementMessages.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace mirelon::app {
+namespace {
+
+using platform::Vector3;
+
+// Notes when the effect manager starts it and under which root.
+class RecordingEffect : public presentation::AbstractEffect {
+public:
+    void Start() override { startedUnder = Parent(); }
+    platform::SceneObject* startedUnder = nullptr;
+};
+
+// The whole client against the local server: the park scene's camera, effects, texts and pointer
+// input are connected to the running services.
+class ParkSceneWiringTest : public ::testing::Test {
+protected:
+    ParkSceneWiringTest() {
+        std::filesystem::remove_all(folder);
+        kernel::ServiceLocator::ResetForTests();
+        localserver::RegisterGameHandlers(server.Rpc());
+        server.Start();
+        client = std::make_unique<GameClient>(GameClientSetup{server.Url(), folder.string(), {}});
+        bus = client->Root().Services().GetService<kernel::IMessageBus>();
+    }
+    ~ParkSceneWiringTest() override {
+        client.reset();
+        server.Stop();
+        kernel::ServiceLocator::ResetForTests();
+        std::filesystem::remove_all(folder);
+    }
+
+    bool StepUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    void Step(float seconds = 1.0f / 30.0f) {
+        for (float done = 0.0f; done < seconds - 1e-4f; done += 1.0f / 30.0f) {
+            client->Loop().Step(1.0f / 30.0f);
+        }
+    }
+    // Started and the own park shown: effects are visible from the park's arrival on.
+    bool ParkShown() {
+        auto* effects = presentation::EffectManager::Find(client->Graph());
+        return client->AllCoresInitialized() && effects != nullptr && effects->Visible();
+    }
+    static void ExpectGround(Vector3 actual, Vector3 expected, const char* what) {
+        EXPECT_NEAR(actual.x, expected.x, 0.05f) << what;
+        EXPECT_NEAR(actual.z, expected.z, 0.05f) << what;
+    }
+
+    localserver::LocalServer server;
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("mirelon-scene-it-" + std::to_string(::getpid()));
+    std::unique_ptr<GameClient> client;
+    kernel::IMessageBus* bus = nullptr;
+    kernel::MessageSender sender{this};
+};
+
+TEST_F(ParkSceneWiringTest, ThePointerInputIsTheDefaultModeAndMovesAndZoomsTheParkCamera) {
+    ASSERT_TRUE(StepUntil([&] { return ParkShown(); }));
+    platform::SceneGraph& graph = client->Graph();
+    auto* input = input::ParkInputComponent::Instance(graph);
+    auto* camera = presentation::CameraComponent::Find(graph);
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(camera, nullptr);
+    auto* modes =
+        dynamic_cast<input::InputManager*>(client->Root().Services().GetService<kernel::IInputManager>());
+    ASSERT_NE(modes, nullptr) << "the switchboard is registered";
+    EXPECT_EQ(modes->GetCurrentInputMode(), input);
+    EXPECT_TRUE(modes->IsDefaultInputMode());
+
+    auto* extensions = client->Root().Services().GetService<park::IExtensionManager>();
+    ASSERT_NE(extensions, nullptr);
+    const world::Rectangle2D bounds = extensions->Bounds();
+    ASSERT_GT(bounds.Area(), 16);
+    const Vector3 first{static_cast<float>(bounds.X) + 2.0f, 0.0f, static_cast<float>(bounds.Y) + 2.0f};
+    const Vector3 second{static_cast<float>(bounds.X2()) - 3.0f, 0.0f,
+                         static_cast<float>(bounds.Y2()) - 3.0f};
+
+    bus->Publish(world::FocusTransformMessage(sender, first, 0.0f, false, true, false));
+    Step(0.6f);
+    ExpectGround(input->GetCurrentWorldViewPosition(), first, "the focus moved the camera's rig");
+
+    // A zoom towards a target while the input's own focus tween runs hands the target to the input.
+    bus->Publish(
+        world::FocusTransformMessage(sender, first + Vector3{1.0f, 0.0f, 1.0f}, 0.0f, false, true, false));
+    ASSERT_TRUE(input->Tweening());
+    bus->Publish(presentation::ZoomCameraMessage(sender, presentation::ZoomType::FIXEDVALUE, 1.0f, true,
+                                                 second, false));
+    Step(0.6f);
+    EXPECT_NEAR(camera->Zoom(), 1.0f, 1e-3f);
+    EXPECT_FALSE(camera->Tweening());
+    ExpectGround(input->GetCurrentWorldViewPosition(), second, "the zoom kept its focus target in view");
+}
+
+TEST_F(ParkSceneWiringTest, EffectsAndFloatingTextsOfTheParkAreShown) {
+    ASSERT_TRUE(StepUntil([&] { return ParkShown(); }));
+    auto& effects = *presentation::EffectManager::Find(client->Graph());
+    auto effect = std::make_shared<RecordingEffect>();
+    bus->Publish(presentation::EffectMessage(sender, effect));
+    bus->Publish(presentation::ShowTextEffectMessageMessage(
+        sender, "+25", {1, 1, 1, 1}, world::Cell::GetCell(3, 4), {}, "", true, nullptr));
+    Step();
+    EXPECT_EQ(effect->startedUnder, effects.ParentTransform());
+    EXPECT_EQ(effects.ParentTransform()->Name(), "Effects");
+
+    auto* texts = client->Graph().FindComponent<presentation::TextEffectManager>(true);
+    ASSERT_NE(texts, nullptr);
+    ASSERT_EQ(texts->Texts().size(), 1u);
+    EXPECT_EQ(texts->Texts().front()->StateProvider()->Text(), "+25");
+}
+
+TEST_F(ParkSceneWiringTest, TheErrorPopupsReloadButtonReloadsTheGame) {
+    ASSERT_TRUE(StepUntil([&] { return client->AllCoresInitialized(); }));
+    int deinitialised = 0;
+    auto token =
+        bus->Subscribe<kernel::DeInitializeApplicationMessage>([&](const auto&) { ++deinitialised; });
+    kernel::PublishErrorPopup(sender, "boom", kernel::LogErrorDescription);
+    ui::BaseNotification* popup = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+        auto* manager = ui::PopupManager::Instance(client->Graph());
+        if (manager == nullptr || manager->ActivePopups().empty() ||
+            manager->ActivePopups().back().first != "ErrorNotification") {
+            return false;
+        }
+        popup = manager->ActivePopups().back().second.Get()->GetComponent<ui::BaseNotification>();
+        return popup != nullptr && popup->Owner().ActiveSelf();
+    }));
+    platform::SceneObject* row = popup->Owner().FindChild("Window/Buttons");
+    ASSERT_NE(row, nullptr);
+    ASSERT_GE(row->ChildCount(), 1u);
+    row->Child(0)->GetComponent<platform::Button>()->OnClick().Invoke();
+
+    ASSERT_TRUE(StepUntil([&] { return client->AllCoresInitializedCount() == 2; }));
+    EXPECT_EQ(deinitialised, 1);
+}
+
+} // namespace
+} // namespace mirelon::app

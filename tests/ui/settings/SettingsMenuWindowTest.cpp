@@ -1,0 +1,124 @@
+#include "ui/settings/SettingsMenuWindow.h"
+
+#include "platform/ui/Selectables.h"
+#include "ui/testing/WindowRig.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace mirelon::ui {
+namespace {
+
+// The shipped window template under the navigator; the tabs read as the shown containers and the
+// toggles that are on, e.g. "GameInfo | GameInfo".
+struct SettingsRig : testing::NavigatorRig {
+    SettingsRig() {
+        graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
+        navigator->AddWindowPrefab("Prefabs/UI/Windows/SettingsMenuWindow");
+        LoadingScreenHidden();
+    }
+
+    void Open(bool profile = false) {
+        kernel::NavigateOptions options;
+        if (profile) {
+            options.TypedWindowAction = std::make_shared<SettingsMenuWindowAction>();
+        }
+        bus.Publish(kernel::Navigate(sender, "SettingsMenuWindow", kernel::NavigateAction::Show, options));
+        window = dynamic_cast<SettingsMenuWindow*>(Window("SettingsMenuWindow"));
+        ASSERT_NE(window, nullptr);
+    }
+
+    std::string Tabs() const {
+        const std::pair<const char*, platform::SceneObject*> containers[] = {
+            {"GameInfo", window->_containerGameInfo},      {"Settings", window->_containerSettings},
+            {"Push", window->_containerPushNotifications}, {"Credits", window->_containerCredits},
+            {"Cheats", window->_containerCheats},          {"Profile", window->_containerProfile},
+            {"Standalone", window->_containerStandalone}};
+        const std::pair<const char*, platform::Toggle*> toggles[] = {
+            {"GameInfo", window->_toggleGameInfo},      {"Settings", window->_toggleSettings},
+            {"Push", window->_togglePushNotifications}, {"Credits", window->_toggleCredits},
+            {"Cheats", window->_toggleCheats},          {"Profile", window->_toggleProfile},
+            {"Standalone", window->_toggleStandalone}};
+        std::string shown;
+        for (const auto& [name, container] : containers) {
+            if (container->ActiveSelf()) {
+                shown += (shown.empty() ? "" : ",") + std::string(name);
+            }
+        }
+        shown += " |";
+        for (const auto& [name, toggle] : toggles) {
+            if (toggle->IsOn()) {
+                shown += " " + std::string(name);
+            }
+        }
+        return shown;
+    }
+    // Which tab toggles can be seen.
+    std::string VisibleToggles() const {
+        std::string visible;
+        for (platform::Toggle* toggle :
+             {window->_toggleGameInfo, window->_toggleSettings, window->_togglePushNotifications,
+              window->_toggleCredits, window->_toggleCheats, window->_toggleProfile,
+              window->_toggleStandalone}) {
+            visible += toggle->Owner().ActiveSelf() ? "1" : "0";
+        }
+        return visible;
+    }
+
+    SettingsMenuWindow* window = nullptr;
+};
+
+TEST(SettingsMenuWindowTest, OpensOnGameInfoOrWithTheProfileActionOnTheProfile) {
+    struct Case {
+        const char* name;
+        bool profile;
+        std::string tabs;
+    };
+    const Case cases[] = {
+        {"no action", false, "GameInfo | GameInfo"},
+        {"profile action", true, "Profile | Profile"},
+    };
+    for (const Case& c : cases) {
+        SettingsRig rig;
+        rig.Open(c.profile);
+        EXPECT_EQ(rig.Tabs(), c.tabs) << c.name;
+        EXPECT_EQ(rig.VisibleToggles(), "1111010") << c.name;
+    }
+}
+
+TEST(SettingsMenuWindowTest, EveryOpeningResetsTheTabPickedBefore) {
+    SettingsRig rig;
+    rig.Open();
+    // The player picks a tab, and sneaks the hidden ones into view.
+    rig.window->_toggleSettings->SetIsOn(true);
+    EXPECT_EQ(rig.Tabs(), "Settings | Settings");
+    rig.window->_toggleCheats->Owner().SetActive(true);
+    rig.window->_togglePushNotifications->Owner().SetActive(false);
+    rig.window->OnCloseClicked();
+    rig.Advance(0.5f);
+    ASSERT_FALSE(rig.window->Owner().ActiveSelf());
+
+    rig.Open(true);
+    EXPECT_EQ(rig.Tabs(), "Profile | Profile");
+    EXPECT_EQ(rig.VisibleToggles(), "1111010");
+    rig.CloseRequest("SettingsMenuWindow");
+    rig.Open();
+    EXPECT_EQ(rig.Tabs(), "GameInfo | GameInfo");
+}
+
+TEST(SettingsMenuWindowTest, CloseButtonPlaysTheSoundAndAnimatesWithoutDroppingTheHistory) {
+    SettingsRig rig;
+    rig.Show("A");
+    rig.Open();
+    rig.journal.clear();
+    rig.window->OnCloseClicked();
+    EXPECT_TRUE(rig.window->Owner().ActiveSelf()) << "the closing animation runs first";
+    rig.Advance(0.5f);
+    EXPECT_EQ(rig.sound.played, (std::vector<std::string>{"button_tap_2_appsgamesui"}));
+    EXPECT_EQ(rig.journal.front(), "close S");
+    EXPECT_FALSE(rig.window->Owner().ActiveSelf());
+}
+
+} // namespace
+} // namespace mirelon::ui

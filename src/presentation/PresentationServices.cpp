@@ -5,6 +5,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "platform/audio/AudioMixer.h"
+#include "presentation/effects/AnimalEffects.h"
 #include "presentation/sound/SoundManager.h"
 
 #include <memory>
@@ -22,6 +23,12 @@ void AddPresentationServices(kernel::ServiceCatalog& catalog, PresentationPlatfo
         services.RegisterInstance<platform::AudioMixer>(std::nullopt, &platform.Mixer);
         services.RegisterInstance<platform::AudioOutput>(std::nullopt, &platform.Output);
         return output;
+    });
+    catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
+        auto needEffects =
+            std::make_shared<AnimalNeedEffectPublisher>(kernel::Later<kernel::IMessageBus>(services));
+        services.RegisterInstance<movement::IAnimalNeedEffects>(std::nullopt, needEffects.get());
+        return needEffects;
     });
     catalog.AddSingleton<server::ISoundManager, SoundManager>("ISoundManager");
 }

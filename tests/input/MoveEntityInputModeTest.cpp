@@ -2,12 +2,15 @@
 
 #include "input/hints/AdvisorHintMessages.h"
 #include "input/modes/InputManager.h"
+#include "input/modes/InputModeEventListener.h"
 #include "input/placement/PlacementMessages.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/MessageBus.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "platform/anim/Animator.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/scene/SceneGraph.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/IGameEntityModule.h"
@@ -455,6 +458,27 @@ TEST_F(MoveTest, CancellingAnEnclosureRestoresItsContents) {
     EXPECT_FALSE(trough->Spatial()->Flipped());
     EXPECT_EQ(rex->CurrentState(), world::GameEntityState::Default);
     EXPECT_EQ(trough->CurrentState(), world::GameEntityState::Default);
+}
+
+TEST_F(MoveTest, TheEndOfAnAnimationOnAListeningObjectEndsTheRotationLock) {
+    platform::SceneGraph graph{loop};
+    platform::SceneObject& visual = graph.CreateObject("Visual");
+    platform::AnimatorController controller;
+    platform::AnimatorStateSpec turn;
+    turn.name = "Turn";
+    turn.length = 0.3f;
+    controller.states.push_back(turn);
+    visual.AddComponent<platform::Animator>().SetController(controller);
+    visual.AddComponent<InputModeEventListener>().Connect(&input);
+
+    const auto bench = Object(At(40, 40), 3, 1);
+    const auto mode = Run(bench);
+    mode->Rotate(90);
+    ASSERT_TRUE(mode->IsRotating);
+    loop.Step(0.1f);
+    EXPECT_TRUE(mode->IsRotating) << "the turn is still playing";
+    loop.Step(0.25f);
+    EXPECT_FALSE(mode->IsRotating);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "movement/agents/AgentModule.h"
 #include "movement/jobs/IJobProviderRegistry.h"
 #include "movement/needs/AnimalPossibilityJobBehaviour.h"
+#include "movement/needs/IAnimalNeedEffects.h"
 #include "movement/strolls/AnimalStrollBehaviour.h"
 #include "movement/strolls/HumanStrollBehaviour.h"
 #include "movement/work/EmployeeCollectWasteBehaviour.h"
@@ -41,9 +42,15 @@ std::shared_ptr<world::IAgentModule> AgentModuleFactory::AnimalAgent(world::Game
     }
     std::vector<std::unique_ptr<IAgentBehaviour>> behaviours;
     if (!baby) {
+        AnimalPossibilityJobBehaviour::Hooks hooks;
+        hooks.showEffect = [effects = _needEffects](const JobType& jobType, world::GameEntity& animal) {
+            if (IAnimalNeedEffects* shown = effects.Get()) {
+                shown->ShowNeedEffect(jobType, animal);
+            }
+        };
         behaviours.push_back(std::make_unique<AnimalPossibilityJobBehaviour>(
             *registry, *network, PathGroups::Enclosure,
-            [random = _possibilityRandom] { return random->NextDouble(); }));
+            [random = _possibilityRandom] { return random->NextDouble(); }, std::move(hooks)));
     }
     behaviours.push_back(std::make_unique<AnimalStrollBehaviour>(
         *network, PathGroups::Enclosure, idleOnly,
@@ -113,6 +120,7 @@ std::shared_ptr<void> AgentModuleFactory::Register(kernel::ServiceManager& servi
                     },
                     kernel::Later<kernel::DateUtils>(services),
                     kernel::Later<kernel::IGameConstants>(services), kernel::Later<IWasteWork>(services)});
+    factory->SetNeedEffects(kernel::Later<IAnimalNeedEffects>(services));
     services.RegisterInstance<park::IAgentModuleFactory>(std::nullopt, factory.get());
     return factory;
 }

@@ -18,6 +18,7 @@ class IEntityManager;
 
 namespace mirelon::movement {
 
+class IAnimalNeedEffects;
 class IJobProviderRegistry;
 class IWasteWork;
 class PathNetwork;
@@ -52,11 +53,15 @@ public:
     // park::IAgentModuleFactory, and answers what keeps it alive.
     static std::shared_ptr<void> Register(kernel::ServiceManager& services);
 
+    // Where an adult animal shows that it has eaten or played; none shows nothing.
+    void SetNeedEffects(kernel::Later<IAnimalNeedEffects> effects) { _needEffects = std::move(effects); }
+
 private:
     kernel::Later<IJobProviderRegistry> _registry;
     kernel::Later<kernel::IUpdater> _updater;
     NetworkSource _currentNetwork;
     WorkSources _work;
+    kernel::Later<IAnimalNeedEffects> _needEffects;
     // Shared with the behaviours, which may outlive the factory: pause lengths and the
     // possibility rolls draw from separate generators.
     std::shared_ptr<kernel::RandomGenerator> _strollRandom;

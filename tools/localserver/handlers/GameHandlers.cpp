@@ -3,6 +3,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/ConstructionHandlers.h"
+#include "localserver/handlers/EnclosureHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
 #include "localserver/handlers/NotificationHandlers.h"
@@ -29,6 +30,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterPlacementHandlers(rpc);
     RegisterWarehouseHandlers(rpc);
     RegisterShopHandlers(rpc);
+    RegisterEnclosureHandlers(rpc);
     RegisterSimulationHandlers(rpc);
     RegisterLandHandlers(rpc);
     RegisterUpkeepHandlers(rpc);

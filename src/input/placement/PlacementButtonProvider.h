@@ -19,6 +19,9 @@ class SceneGraph;
 class TextLabel;
 class TweenManager;
 } // namespace mirelon::platform
+namespace mirelon::kernel {
+class ILoca;
+}
 namespace mirelon::server {
 class ISettingsManager;
 }
@@ -28,6 +31,8 @@ class MoveEntityStartedMessage;
 
 namespace mirelon::input {
 
+struct EnclosureCapacity;
+class IEnclosureExtensions;
 class IInputMode;
 class IPlacementInputMode;
 class IPlacementPriceDisplays;
@@ -42,7 +47,16 @@ struct PlacementButtonServices {
     const server::ISettingsManager* Settings = nullptr;
     // The bar's price and buy-count widgets; may be null (nothing shown).
     IPlacementPriceDisplays* Displays = nullptr;
+    // The extension price, refund and animal capacity of enclosures; may be null.
+    IEnclosureExtensions* Extensions = nullptr;
+    const kernel::ILoca* Loca = nullptr;
 };
+
+// "animals/fit (max mates)" of an enclosure: fit = min(space div needed, mates), 0 without a need.
+std::string AnimalCountText(const EnclosureCapacity& capacity);
+// Extension pieces one more animal needs, ceil((needed − space mod needed) / added); none when the
+// enclosure already fits its most mates or the values cannot tell.
+std::optional<std::int32_t> ExtensionsForNextAnimal(const EnclosureCapacity& capacity);
 
 // The bar's parts, set in the scene.
 struct PlacementButtonParts {
@@ -88,6 +102,7 @@ public:
     void BuyConfirm();
     void CancelInputMode();
     void Rotate();
+    void ToggleEnclosureExtensionMode();
     void PlayWobble();
     void Show();
     void Hide();

@@ -18,6 +18,8 @@
 #include "ui/menus/ContextMenuManager.h"
 #include "ui/menus/ContextMenuViews.h"
 #include "ui/menus/StandardContextMenu.h"
+#include "ui/photo/PhotoModeNotification.h"
+#include "ui/photo/PhotoModeWidget.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/SharedPopups.h"
@@ -48,6 +50,8 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<ToggleGroupExpanded>(registry, "ToggleGroupExpanded");
     platform::RegisterComponent<IntroWindow>(registry, "IntroWindow");
     platform::RegisterComponent<PopupManager>(registry, "PopupManager");
+    platform::RegisterComponent<PhotoModeWidget>(registry, "PhotoModeWidget");
+    platform::RegisterComponent<PhotoModeNotification>(registry, "PhotoModeNotification");
     platform::RegisterComponent<LoadingScreen>(registry, "LoadingScreen");
     platform::RegisterComponent<StandardNotification>(registry, "StandardNotification");
     platform::RegisterComponent<ErrorNotification>(registry, "ErrorNotification");

@@ -4,6 +4,7 @@
 #include "platform/device/DeviceInfo.h"
 #include "server/account/LoginRecords.h"
 #include "server/account/RewardTemplates.h"
+#include "server/account/SystemLog.h"
 #include "server/account/User.h"
 #include "server/transport/BaseService.h"
 #include "server/transport/CorvaneJsonCall.h"
@@ -53,7 +54,7 @@ public:
     CorvaneJsonCall<nlohmann::json> getTips;
     CorvaneJsonCall<GetLoginRewardTemplatesResponse> getLoginRewardTemplates;
     CorvaneJsonCall<std::vector<VOCalendarMonth>> getCalendarRewardTemplates;
-    CorvaneJsonCall<nlohmann::json> getSystemlog;
+    CorvaneJsonCall<std::vector<VOSystemlogEntry>> getSystemlog;
     CorvaneJsonCall<std::vector<std::string>> getImportantLinks;
     CorvaneJsonCall<TreasureChestTemplatesResponse> getTreasureChestTemplates;
     CorvaneJsonCall<std::int32_t> getStatisticField;

@@ -1,6 +1,7 @@
 #include "localserver/handlers/GameHandlers.h"
 
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/AccountInfoHandlers.h"
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/ConstructionHandlers.h"
 #include "localserver/handlers/EnclosureHandlers.h"
@@ -21,6 +22,7 @@ namespace mirelon::localserver {
 
 void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterUserHandlers(rpc);
+    RegisterAccountInfoHandlers(rpc);
     RegisterUtilHandlers(rpc);
     RegisterLocalisationHandlers(rpc);
     RegisterCommandHandlers(rpc);

@@ -356,14 +356,6 @@ void RegisterUserHandlers(RpcDispatcher& rpc) {
         (void)SessionAccount(session, state);
         return json{{"templates", json::array()}};
     });
-    rpc.Register("user", "getSystemlog", [](const json& params, Session& session, ServerState& state) {
-        (void)SessionAccount(session, state);
-        if (!params.is_array() || params.size() != 2 || !params[0].is_number_integer() ||
-            !params[1].is_number_integer()) {
-            throw RpcFault(-32602, "getSystemlog takes [timestamp, count]");
-        }
-        return json::array();
-    });
     rpc.Register("user", "getStatisticField", [](const json& params, Session& session, ServerState& state) {
         if (!params.is_array() || params.size() != 1 || !params[0].is_string()) {
             throw RpcFault(-32602, "getStatisticField takes [fieldName]");

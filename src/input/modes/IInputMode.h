@@ -44,10 +44,7 @@ public:
 
 // Kinds of mode that hold back every popup below the move-entity priority while they run: moving
 // an object and dragging a pin. The modes themselves derive from these.
-class IMoveEntityInputMode {
-public:
-    virtual ~IMoveEntityInputMode() = default;
-};
+using server::IMoveEntityInputMode;
 class IPinDragInputMode {
 public:
     virtual ~IPinDragInputMode() = default;

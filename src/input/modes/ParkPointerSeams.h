@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
+#include "park/land/IParkExtensionSign.h"
 #include "platform/scene/Vector3.h"
 #include "world/entities/EntityModule.h"
 #include "world/entities/IEntityManager.h"
@@ -42,11 +43,7 @@ class IPinView {
 public:
     virtual ~IPinView() = default;
 };
-class IParkExtensionSign {
-public:
-    virtual ~IParkExtensionSign() = default;
-    virtual void OnExtensionSignClicked() = 0;
-};
+using park::IParkExtensionSign;
 
 // The bulldozer mode: until its first marking drag is over, a drag marks instead of scrolling.
 class IBulldozerInputMode {

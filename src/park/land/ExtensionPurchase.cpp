@@ -8,6 +8,20 @@
 
 namespace mirelon::park {
 
+VOParkExtension CopyExtension(const park::IParkExtension& extension) {
+    if (const auto* record = dynamic_cast<const VOParkExtension*>(&extension)) {
+        return *record;
+    }
+    VOParkExtension copy;
+    copy.id(extension.id());
+    copy.Price(extension.Price());
+    copy.Currency(extension.Currency());
+    copy.Level(extension.Level());
+    copy.Place(extension.CellX(), extension.CellY(), extension.Width(), extension.Height());
+    copy.UnlockedByAction(extension.UnlockedByAction());
+    return copy;
+}
+
 std::optional<server::VOPrice> CalculateBuyExtensionPrice(const IParkExtension& extension) {
     if (extension.Price() < 0) {
         return std::nullopt;
@@ -16,6 +30,18 @@ std::optional<server::VOPrice> CalculateBuyExtensionPrice(const IParkExtension& 
 }
 
 bool ConfirmBuyExtension(IExtensionManager& extensions, const IParkExtension& extension) {
+    const std::optional<server::VOPrice> price = CalculateBuyExtensionPrice(extension);
+    if (!price) {
+        kernel::Logger::Log("[Extension] " + extension.id().ToString() + " has the price " +
+                                std::to_string(extension.Price()) + ", which cannot be paid",
+                            kernel::LogLevel::Warning);
+        return false;
+    }
+    return ConfirmBuyExtension(extensions, extension, *price);
+}
+
+bool ConfirmBuyExtension(IExtensionManager& extensions, const IParkExtension& extension,
+                         const server::VOPrice& price) {
     if (extension.id().IsNull()) {
         kernel::Logger::Log("[Extension] an extension without an id cannot be bought",
                             kernel::LogLevel::Warning);
@@ -26,14 +52,7 @@ bool ConfirmBuyExtension(IExtensionManager& extensions, const IParkExtension& ex
         kernel::Logger::Log("[Extension] " + id + " is already owned", kernel::LogLevel::Warning);
         return false;
     }
-    const std::optional<server::VOPrice> price = CalculateBuyExtensionPrice(extension);
-    if (!price) {
-        kernel::Logger::Log("[Extension] " + id + " has the price " + std::to_string(extension.Price()) +
-                                ", which cannot be paid",
-                            kernel::LogLevel::Warning);
-        return false;
-    }
-    auto command = std::make_shared<BuyExtensionCommand>(extension, *price);
+    auto command = std::make_shared<BuyExtensionCommand>(extension, price);
     if (!command->Execute().Ok()) {
         return false;
     }

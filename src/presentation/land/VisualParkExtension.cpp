@@ -1,6 +1,7 @@
 #include "presentation/land/VisualParkExtension.h"
 
 #include "kernel/services/IMessageBus.h"
+#include "park/land/ExtensionPurchase.h"
 #include "platform/core/Log.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Quaternion.h"
@@ -29,22 +30,8 @@ platform::Routine FocusThenConfetti(kernel::IMessageBus* bus, kernel::SenderRef 
 
 } // namespace
 
-park::VOParkExtension CopyExtension(const park::IParkExtension& extension) {
-    if (const auto* record = dynamic_cast<const park::VOParkExtension*>(&extension)) {
-        return *record;
-    }
-    park::VOParkExtension copy;
-    copy.id(extension.id());
-    copy.Price(extension.Price());
-    copy.Currency(extension.Currency());
-    copy.Level(extension.Level());
-    copy.Place(extension.CellX(), extension.CellY(), extension.Width(), extension.Height());
-    copy.UnlockedByAction(extension.UnlockedByAction());
-    return copy;
-}
-
 void VisualParkExtension::ParkExtension(const park::IParkExtension& extension) {
-    _extension = CopyExtension(extension);
+    _extension = park::CopyExtension(extension);
     _unlockEffectsPlayed = false;
     if (Generate) {
         UpdateBorders();
@@ -158,6 +145,23 @@ void VisualParkExtension::UpdateBorders() {
             x += 4 + Random(3, 7);
         }
     }
+}
+
+void VisualParkExtension::OnExtensionSignClicked() {
+    if (!_extension) {
+        return;
+    }
+    const park::ExtensionSignPurchase purchase(
+        _purchaseServices ? *_purchaseServices : park::ExtensionPurchaseServices::FromLocator());
+    // The offer popup may outlive the sign: the purchase then goes out without it.
+    purchase.OnExtensionSignClicked(*_extension, [sign = Owner().Ref()] {
+        if (platform::SceneObject* object = sign.Get()) {
+            object->SetActive(false);
+            if (auto* view = object->GetComponent<VisualParkExtension>()) {
+                view->UnlockEffects();
+            }
+        }
+    });
 }
 
 void VisualParkExtension::UnlockEffects() {

@@ -2,6 +2,8 @@
 
 #include "kernel/messages/MessageBase.h"
 #include "kernel/values/RandomGenerator.h"
+#include "park/land/ExtensionSignPurchase.h"
+#include "park/land/IParkExtensionSign.h"
 #include "park/land/VOParkExtension.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneRef.h"
@@ -37,8 +39,8 @@ struct ExtensionSignServices {
 
 // The sign of an extension the player does not own: a board in the middle of its rectangle, a
 // border along its edges and props scattered inside, built when an extension is assigned while
-// Generate is set.
-class VisualParkExtension : public platform::Component {
+// Generate is set. Tapping it starts buying the extension.
+class VisualParkExtension : public platform::Component, public park::IParkExtensionSign {
 public:
     // The origin cell of the extension; placed signs carry it from the scene, a built border sets it.
     std::int32_t CellX = 0;
@@ -64,6 +66,13 @@ public:
     void UnlockEffects();
     bool UnlockEffectsPlayed() const { return _unlockEffectsPlayed; }
 
+    // The services of buying from the sign; without them the locator's, taken at the tap.
+    void SetPurchaseServices(park::ExtensionPurchaseServices services) {
+        _purchaseServices = std::move(services);
+    }
+    // A confirmed purchase hides the sign and plays its unlock effects.
+    void OnExtensionSignClicked() override;
+
     // The board, corners, straight pieces and scatter now standing.
     std::vector<platform::SceneObject*> BorderPieces() const;
 
@@ -76,14 +85,12 @@ private:
     void ClearBorders();
 
     ExtensionSignServices _services;
+    std::optional<park::ExtensionPurchaseServices> _purchaseServices;
     kernel::RandomGenerator _ownRandom;
     std::optional<park::VOParkExtension> _extension;
     std::vector<platform::SceneRef<platform::SceneObject>> _pieces;
     bool _unlockEffectsPlayed = false;
     kernel::MessageSender _sender{this};
 };
-
-// A copy of any extension as its record.
-park::VOParkExtension CopyExtension(const park::IParkExtension& extension);
 
 } // namespace mirelon::presentation

@@ -7,4 +7,11 @@ namespace mirelon::server {
 // Marks the input modes that place an object on the park.
 class IPlacementInputMode : public virtual kernel::IInputMode {};
 
+// Marks the modes that hold back every popup below the move-entity priority while they run
+// (moving an object); declared here so the park's own code can tell when an object is moved.
+class IMoveEntityInputMode {
+public:
+    virtual ~IMoveEntityInputMode() = default;
+};
+
 } // namespace mirelon::server

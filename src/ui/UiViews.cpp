@@ -1,5 +1,6 @@
 #include "ui/UiViews.h"
 
+#include "input/dragdrop/DragDropCursor.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/TemplateFields.h"
@@ -16,6 +17,9 @@
 #include "ui/endless/ScrollableDragDropItem.h"
 #include "ui/endless/SwipeListController.h"
 #include "ui/hud/HudViews.h"
+#ifdef MIRELON_DEVELOPER_BUILD
+#include "ui/developer/DeveloperViews.h"
+#endif
 #include "ui/lists/ListConfig.h"
 #include "ui/lists/Pagers.h"
 #include "ui/loading/LoadingScreen.h"
@@ -28,7 +32,9 @@
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/SharedPopups.h"
 #include "ui/sprites/SpriteLoadIndicator.h"
+#include "ui/swipe/ReliableSwipeControlSystem.h"
 #include "ui/swipe/SwipeListConfig.h"
+#include "ui/swipe/SwipeListDrag.h"
 #include "ui/swipe/SwipeListPagers.h"
 #include "ui/swipe/UpdatableWrapContent.h"
 #include "ui/utility/MaterialAnimators.h"
@@ -51,6 +57,7 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<ContextMenuInfoElement>(registry, "ContextMenuInfoElement");
     platform::RegisterComponent<StandardContextMenu>(registry, "StandardContextMenu");
     platform::RegisterComponent<MultiSelectDropdown>(registry, "MultiSelectDropdown");
+    platform::RegisterComponent<DropdownItem>(registry, "DropdownItem");
     platform::RegisterComponent<ToggleGroupExpanded>(registry, "ToggleGroupExpanded");
     platform::RegisterComponent<IntroWindow>(registry, "IntroWindow");
     platform::RegisterComponent<PopupManager>(registry, "PopupManager");
@@ -68,6 +75,10 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<SwipeListPager>(registry, "SwipeListPager");
     platform::RegisterComponent<SwipeListSequencePager>(registry, "SwipeListSequencePager");
     platform::RegisterComponent<SwipeListDotPager>(registry, "SwipeListDotPager");
+    platform::RegisterComponent<ReliableSwipeControlSystem>(registry, "ReliableSwipeControlSystem");
+    platform::RegisterComponent<SwipeListDragControle>(registry, "SwipeListDragControle");
+    platform::RegisterComponent<SwipeListDragObject>(registry, "SwipeListDragObject");
+    input::RegisterDragDropComponents(registry);
     platform::RegisterComponent<GrayableButton>(registry, "GrayableButton");
     platform::RegisterComponent<ButtonExpanded>(registry, "ButtonExpanded");
     platform::RegisterComponent<FillButtonExpanded>(registry, "FillButtonExpanded");
@@ -111,6 +122,9 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<animations::MaterialFloatAnimator>(registry, "MaterialFloatAnimator");
     platform::RegisterComponent<animations::MaterialTextureOffset>(registry, "MaterialTextureOffset");
     RegisterHudViews(registry);
+#ifdef MIRELON_DEVELOPER_BUILD
+    RegisterDeveloperViews(registry);
+#endif
 }
 
 } // namespace mirelon::ui

@@ -11,6 +11,8 @@
 #include "ui/binding/BubblingAction.h"
 #include "ui/dropdowns/MultiSelectDropdown.h"
 #include "ui/dropdowns/ToggleGroupExpanded.h"
+#include "ui/endless/EndlessSwipeList.h"
+#include "ui/endless/SwipeListController.h"
 #include "ui/hud/HudViews.h"
 #include "ui/lists/ListConfig.h"
 #include "ui/lists/Pagers.h"
@@ -98,6 +100,8 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<LimitedLengthText>(registry, "LimitedLengthText");
     platform::RegisterComponent<SliderTextHelper>(registry, "SliderTextHelper");
     platform::RegisterComponent<MinMaxText>(registry, "MinMaxText");
+    platform::RegisterComponent<corvane::core::ui::EndlessSwipeList>(registry, "EndlessSwipeList");
+    platform::RegisterComponent<corvane::core::ui::SwipeListController>(registry, "SwipeListController");
     namespace animations = corvane::packages::materialanimations;
     platform::RegisterComponent<animations::MaterialColorAnimator>(registry, "MaterialColorAnimator");
     platform::RegisterComponent<animations::MaterialFloatAnimator>(registry, "MaterialFloatAnimator");

@@ -5,6 +5,7 @@
 #include "kernel/values/Color.h"
 #include "platform/assets/BuiltInResources.h"
 #include "platform/assets/FolderAssetCatalogue.h"
+#include "platform/scene/Camera.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -202,6 +203,33 @@ TEST_F(LoadIndicatorTest, SpinsUntilItsOwnNameArrives) {
     Step();
     EXPECT_TRUE(alive.Destroyed());
     bus.Publish(ResourceMessage(sender, "deco.tree")); // no subscriber left to call
+}
+
+TEST_F(LoadIndicatorTest, FacesAwayFromTheMainCameraWhereverItMoves) {
+    object->SetPosition({10, 0, 10});
+    Step(); // no camera yet: the rotation stays
+    EXPECT_EQ(object->Rotation(), platform::Quaternion::Identity());
+
+    platform::SceneObject& eye = scene.CreateObject("Camera");
+    eye.AddComponent<platform::Camera>().SetMain(true);
+    struct Case {
+        platform::Vector3 camera;
+        platform::Vector3 forward; // the indicator's +z seen from the world
+    };
+    const Case cases[] = {
+        {{10, 0, 0}, {0, 0, 1}},    // camera behind it on z
+        {{20, 0, 10}, {-1, 0, 0}},  // camera to its right
+        {{10, 10, 10}, {0, -1, 0}}, // camera straight above
+        {{0, 10, 0}, {0.5774f, -0.5774f, 0.5774f}},
+    };
+    for (const auto& c : cases) {
+        eye.SetPosition(c.camera);
+        Step();
+        const platform::Vector3 forward = object->Rotation() * platform::Vector3{0, 0, 1};
+        EXPECT_NEAR(forward.x, c.forward.x, 1e-3f) << c.camera.x << "," << c.camera.y << "," << c.camera.z;
+        EXPECT_NEAR(forward.y, c.forward.y, 1e-3f) << c.camera.x << "," << c.camera.y << "," << c.camera.z;
+        EXPECT_NEAR(forward.z, c.forward.z, 1e-3f) << c.camera.x << "," << c.camera.y << "," << c.camera.z;
+    }
 }
 
 TEST_F(LoadIndicatorTest, AFailedLoadOrAReloadAlsoRemovesIt) {

@@ -4,6 +4,7 @@
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "platform/loop/IFrameLoop.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Quaternion.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -39,6 +40,11 @@ void WorldSpaceLoadIndicator::OnDestroy() {
 void WorldSpaceLoadIndicator::Spin(float dt) {
     if (Owner().DestroyRequested()) {
         return;
+    }
+    // Faces away from the main camera: it looks at the point mirrored from the camera through it.
+    if (const platform::Camera* camera = platform::Camera::Main(Owner().Graph())) {
+        Owner().SetRotation(
+            platform::Quaternion::LookRotation(Owner().Position() - camera->Owner().Position()));
     }
     platform::SceneObject* indicator = Owner().FindChild(IndicatorPath);
     if (indicator == nullptr) {

@@ -16,8 +16,9 @@ class IMessageBus;
 
 namespace mirelon::content {
 
-// Spins over a park object whose visual asset is loading and removes its own object when the
-// asset named AwaitingName has been stored, has failed for good, or the app is reloaded.
+// Spins over a park object whose visual asset is loading, turned away from the main camera, and
+// removes its own object when the asset named AwaitingName has been stored, has failed for good,
+// or the app is reloaded.
 class WorldSpaceLoadIndicator : public platform::Component {
 public:
     static constexpr float DegreesPerSecond = -70.0f;

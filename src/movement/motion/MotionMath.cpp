@@ -42,13 +42,7 @@ float Yaw(const platform::Quaternion& rotation) {
 }
 
 platform::Quaternion LookRotation(world::Vector3 forward) {
-    const float length = Length(forward);
-    if (length == 0.0f) {
-        return platform::Quaternion::Identity();
-    }
-    const double yaw = std::atan2(double(forward.x), double(forward.z)) * kToDegrees;
-    const double pitch = -std::asin(std::clamp(double(forward.y) / length, -1.0, 1.0)) * kToDegrees;
-    return platform::Quaternion::Euler(static_cast<float>(pitch), static_cast<float>(yaw), 0.0f);
+    return platform::Quaternion::LookRotation(forward);
 }
 
 float Angle(const platform::Quaternion& a, const platform::Quaternion& b) {

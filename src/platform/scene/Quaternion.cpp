@@ -20,6 +20,17 @@ Quaternion Quaternion::Euler(float xDegrees, float yDegrees, float zDegrees) {
     return AngleAxis(yDegrees, {0, 1, 0}) * AngleAxis(xDegrees, {1, 0, 0}) * AngleAxis(zDegrees, {0, 0, 1});
 }
 
+Quaternion Quaternion::LookRotation(Vector3 forward) {
+    const float length = std::sqrt(forward.x * forward.x + forward.y * forward.y + forward.z * forward.z);
+    if (length == 0.0f) {
+        return Identity();
+    }
+    constexpr double toDegrees = 180.0 / std::numbers::pi;
+    const double yaw = std::atan2(double(forward.x), double(forward.z)) * toDegrees;
+    const double pitch = -std::asin(std::clamp(double(forward.y) / length, -1.0, 1.0)) * toDegrees;
+    return Euler(static_cast<float>(pitch), static_cast<float>(yaw), 0.0f);
+}
+
 Vector3 Quaternion::EulerAngles() const {
     // Inverse of Euler's y * x * z composition.
     constexpr double toDegrees = 180.0 / std::numbers::pi;

@@ -18,6 +18,10 @@ struct Quaternion {
     // Degrees around each axis, applied as the engine does: first z, then x, then y.
     static Quaternion Euler(float xDegrees, float yDegrees, float zDegrees);
 
+    // The rotation whose forward axis (+z) points along `forward`, with no roll (world up stays
+    // up); the identity for a zero vector.
+    static Quaternion LookRotation(Vector3 forward);
+
     // Degrees around each axis such that Euler(result) gives this rotation; x in [-90, 90].
     Vector3 EulerAngles() const;
     // The shortest-arc interpolation from a to b; t is clamped to [0, 1].

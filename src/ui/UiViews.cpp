@@ -11,7 +11,9 @@
 #include "ui/binding/BubblingAction.h"
 #include "ui/dropdowns/MultiSelectDropdown.h"
 #include "ui/dropdowns/ToggleGroupExpanded.h"
+#include "ui/endless/DragDropItem.h"
 #include "ui/endless/EndlessSwipeList.h"
+#include "ui/endless/ScrollableDragDropItem.h"
 #include "ui/endless/SwipeListController.h"
 #include "ui/hud/HudViews.h"
 #include "ui/lists/ListConfig.h"
@@ -102,6 +104,11 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<MinMaxText>(registry, "MinMaxText");
     platform::RegisterComponent<corvane::core::ui::EndlessSwipeList>(registry, "EndlessSwipeList");
     platform::RegisterComponent<corvane::core::ui::SwipeListController>(registry, "SwipeListController");
+    platform::RegisterComponent<corvane::core::ui::DragDropItem>(registry, "DragDropItem");
+    platform::RegisterComponent<corvane::core::ui::ScrollableDragDropItem>(registry,
+                                                                           "ScrollableDragDropItem");
+    platform::RegisterComponent<corvane::core::ui::DragDropHandle>(registry, "DragDropHandle");
+    platform::RegisterComponent<corvane::core::ui::CategoryToggle>(registry, "CategoryToggle");
     namespace animations = corvane::packages::materialanimations;
     platform::RegisterComponent<animations::MaterialColorAnimator>(registry, "MaterialColorAnimator");
     platform::RegisterComponent<animations::MaterialFloatAnimator>(registry, "MaterialFloatAnimator");

@@ -5,7 +5,9 @@
 #include "kernel/values/MirelontasticRandomNumbers.h"
 #include "kernel/values/UniqueIdentifier.h"
 #include "platform/storage/MemoryKeyValueStore.h"
+#include "server/account/Help.h"
 #include "server/account/LoginData.h"
+#include "server/account/SystemLogManager.h"
 #include "server/account/User.h"
 #include "server/account/UserManager.h"
 #include "server/account/UserMessages.h"
@@ -103,6 +105,31 @@ TEST_F(AccountIntegrationTest, FirstAndSecondStartKeepOneAccountUnderTheServersI
     ASSERT_TRUE(StepUntil([&] { return loggedIn == 2; }));
     EXPECT_EQ(server.Rpc().Calls("user", "loginAction").back().params[0], uid);
     EXPECT_EQ(Documents()["accounts"].size(), docs["accounts"].size());
+}
+
+TEST_F(AccountIntegrationTest, TheEventLogAndTheHelpTipsComeFromTheServer) {
+    SystemLogManager log(*userService, bus);
+    int received = 0;
+    auto token = bus.Subscribe<SystemLogReceivedMessage>([&](const auto&) { ++received; });
+    LoginAsTheSceneRootDoes();
+    ASSERT_TRUE(StepUntil([&] { return loggedIn == 1; }));
+    manager->Initialize();
+    ASSERT_TRUE(StepUntil([&] { return manager->IsInitialized(); }));
+
+    log.ClearSystemlog();
+    log.GetSystemlog(1767007200, 15);
+    ASSERT_TRUE(StepUntil([&] { return received == 1; }));
+    std::vector<std::string> types;
+    for (const SystemLogEntry& entry : log.Entries()) {
+        types.push_back(entry.Type() + (entry.SubType ? ":" + *entry.SubType : ""));
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{"premium_account_level_up", "task:redeemed", "level_up"}))
+        << "newest first, none after the timestamp";
+    EXPECT_EQ(log.Entries()[2].GetData<LevelUpLogEntryData>()->Level, 2);
+
+    const std::vector<VOHelp> tips = ReadHelpTemplates(manager->HelpTemplates());
+    EXPECT_EQ(OfferedHelpCategories(tips),
+              (std::vector<HelpCategory>{HelpCategory::Animals, HelpCategory::General, HelpCategory::Guild}));
 }
 
 TEST_F(AccountIntegrationTest, ReloadLogsInAgainWithTheSameServices) {

@@ -1,5 +1,6 @@
 #include "ui/UiViews.h"
 
+#include "input/dragdrop/DragDropCursor.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/TemplateFields.h"
@@ -28,7 +29,9 @@
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/SharedPopups.h"
 #include "ui/sprites/SpriteLoadIndicator.h"
+#include "ui/swipe/ReliableSwipeControlSystem.h"
 #include "ui/swipe/SwipeListConfig.h"
+#include "ui/swipe/SwipeListDrag.h"
 #include "ui/swipe/SwipeListPagers.h"
 #include "ui/swipe/UpdatableWrapContent.h"
 #include "ui/terrain/TerrainSelectionBar.h"
@@ -71,6 +74,10 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<SwipeListPager>(registry, "SwipeListPager");
     platform::RegisterComponent<SwipeListSequencePager>(registry, "SwipeListSequencePager");
     platform::RegisterComponent<SwipeListDotPager>(registry, "SwipeListDotPager");
+    platform::RegisterComponent<ReliableSwipeControlSystem>(registry, "ReliableSwipeControlSystem");
+    platform::RegisterComponent<SwipeListDragControle>(registry, "SwipeListDragControle");
+    platform::RegisterComponent<SwipeListDragObject>(registry, "SwipeListDragObject");
+    input::RegisterDragDropComponents(registry);
     platform::RegisterComponent<GrayableButton>(registry, "GrayableButton");
     platform::RegisterComponent<ButtonExpanded>(registry, "ButtonExpanded");
     platform::RegisterComponent<FillButtonExpanded>(registry, "FillButtonExpanded");

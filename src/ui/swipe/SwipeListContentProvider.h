@@ -122,12 +122,13 @@ public:
         if (!_pagedList || !find) {
             return Type{};
         }
-        const auto& items = _pagedList->Items();
-        for (std::size_t p = 0; p < items.size(); ++p) {
-            if (find(items[p])) {
-                JumpToPage(static_cast<std::int32_t>(p) / std::max(_pagedList->ItemsPerPage(), 1));
-                return items[p];
+        std::int32_t p = 0;
+        for (const Type& item : *_pagedList) {
+            if (find(item)) {
+                JumpToPage(p / std::max(_pagedList->ItemsPerPage(), 1));
+                return item;
             }
+            ++p;
         }
         return Type{};
     }

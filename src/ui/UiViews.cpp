@@ -55,6 +55,7 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<ContextMenuInfoElement>(registry, "ContextMenuInfoElement");
     platform::RegisterComponent<StandardContextMenu>(registry, "StandardContextMenu");
     platform::RegisterComponent<MultiSelectDropdown>(registry, "MultiSelectDropdown");
+    platform::RegisterComponent<DropdownItem>(registry, "DropdownItem");
     platform::RegisterComponent<ToggleGroupExpanded>(registry, "ToggleGroupExpanded");
     platform::RegisterComponent<IntroWindow>(registry, "IntroWindow");
     platform::RegisterComponent<PopupManager>(registry, "PopupManager");

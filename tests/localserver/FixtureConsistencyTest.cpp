@@ -167,5 +167,26 @@ TEST_F(FixtureConsistencyTest, EveryFixtureParkNamesOnlyTemplatesThePrototypesAn
     }
 }
 
+// The server refuses a placement by the cells it counts and the client draws and checks by its
+// definitions: both must give every template the same footprint.
+TEST_F(FixtureConsistencyTest, ServerFootprintsAreTheManifestsOccupations) {
+    const json& footprints = state.documents.at("footprints");
+    std::set<std::string> seen;
+    for (const pugi::xpath_node gameObject : manifest.select_nodes("//gameobject")) {
+        const std::string id = gameObject.node().attribute("id").value();
+        const pugi::xml_node occupation = gameObject.node().child("occupation");
+        const int width = occupation.attribute("width").as_int(1);
+        const int height = occupation.attribute("height").as_int(1);
+        const bool listed = footprints.contains(id);
+        EXPECT_EQ(listed ? footprints[id].value("width", 1) : 1, width) << id;
+        EXPECT_EQ(listed ? footprints[id].value("height", 1) : 1, height) << id;
+        seen.insert(id);
+    }
+    for (const auto& [id, size] : footprints.items()) {
+        EXPECT_TRUE(seen.count(id) == 1) << id << " has a server footprint but no definition";
+    }
+    EXPECT_EQ(footprints.at("ground_path_sand"), (json{{"width", 4}, {"height", 4}}));
+}
+
 } // namespace
 } // namespace mirelon::localserver

@@ -2,7 +2,10 @@
 
 #include "platform/core/Event.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/SceneRef.h"
 #include "platform/scene/Vector3.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Selectables.h"
 
 #include <array>
 #include <cstdint>
@@ -10,15 +13,63 @@
 #include <vector>
 
 namespace mirelon::platform {
+class Canvas;
+class CanvasGroup;
+class Image;
+class RectTransform;
 class SceneObject;
-}
+class TextLabel;
+} // namespace mirelon::platform
 
 namespace mirelon::ui {
 
-// A dropdown that keeps several options selected at once, with a preview of the selection: one
-// caption per selected option, or one merged caption.
-class MultiSelectDropdown : public platform::Component {
+// One entry of an open multi-select list: its caption, picture, rectangle and toggle.
+class DropdownItem : public platform::Component,
+                     public platform::IPointerEnterHandler,
+                     public platform::ICancelHandler {
 public:
+    platform::TextLabel* Text() const { return _text; }
+    void Text(platform::TextLabel* text) { _text = text; }
+    platform::Image* Image() const { return _image; }
+    void Image(platform::Image* image) { _image = image; }
+    platform::RectTransform* RectTransform() const { return _rectTransform; }
+    void RectTransform(platform::RectTransform* rect) { _rectTransform = rect; }
+    platform::Toggle* Toggle() const { return _toggle; }
+    void Toggle(platform::Toggle* toggle) { _toggle = toggle; }
+
+    // The entry under the pointer becomes the selected object, so keys continue from there.
+    void OnPointerEnter(platform::PointerEventData& eventData) override;
+    // Closes the dropdown the entry belongs to.
+    void OnCancel(platform::PointerEventData& eventData) override;
+
+    template <class V> void Visit(V& v) {
+        v("_text", _text);
+        v("_image", _image);
+        v("_rectTransform", _rectTransform);
+        v("_toggle", _toggle);
+    }
+
+private:
+    platform::TextLabel* _text = nullptr;
+    platform::Image* _image = nullptr;
+    platform::RectTransform* _rectTransform = nullptr;
+    platform::Toggle* _toggle = nullptr;
+};
+
+// A dropdown that keeps several options selected at once, with a preview of the selection: one
+// caption per selected option, or one merged caption. Its list is a copy of a hidden template
+// (a child with a toggle is the item), opened by click or submit and closed by cancel, by the
+// blocker behind it or, with HideAfterSelection, by a selection.
+class MultiSelectDropdown : public platform::Selectable,
+                            public platform::IPointerClickHandler,
+                            public platform::ISubmitHandler,
+                            public platform::ICancelHandler {
+public:
+    // Seconds the closed list lingers, invisible, before it is destroyed.
+    static constexpr float CloseDelaySeconds = 0.15f;
+    // The open list draws above the other UI.
+    static constexpr int ListSortingOrder = 30000;
+
     struct OptionData {
         OptionData() = default;
         explicit OptionData(std::string text) : Text(std::move(text)) {}
@@ -43,6 +94,33 @@ public:
 
     // What a click on the list entry of an option does: toggles it, keeps the selection sorted.
     void OnSelectItem(std::int32_t index);
+    // The same for an entry's toggle: its place among the content's children after the item
+    // template; a toggle outside the list is ignored.
+    void OnSelectItem(platform::Toggle& toggle);
+
+    platform::RectTransform* Template() const { return _template; }
+    void Template(platform::RectTransform* listTemplate);
+    platform::TextLabel* ItemText() const { return _itemText; }
+    void ItemText(platform::TextLabel* text);
+    platform::Image* ItemImage() const { return _itemImage; }
+    void ItemImage(platform::Image* image);
+
+    // Opens the list (active, interactable, closed, a valid template and a canvas above).
+    void Show();
+    // Closes the list: invisible at once, destroyed after CloseDelaySeconds of real time.
+    void Hide();
+    // The open list, or null (also while a closed one lingers).
+    platform::SceneObject* List() const { return _dropdown.Get(); }
+    platform::SceneObject* Blocker() const { return _blocker.Get(); }
+    const std::vector<platform::SceneRef<DropdownItem>>& Items() const { return _items; }
+    void AlphaFade(float start, float end, float duration);
+
+    void OnPointerClick(platform::PointerEventData& eventData) override;
+    void OnSubmit(platform::PointerEventData& eventData) override;
+    void OnCancel(platform::PointerEventData& eventData) override;
+    void Awake() override;
+    void OnStart() override;
+    void OnDisable() override;
 
     bool MergePreviewTexts() const { return _mergePreviewTexts; }
     void MergePreviewTexts(bool merge);
@@ -64,6 +142,10 @@ public:
     bool SelectAllByDefault = false;
 
     template <class V> void Visit(V& v) {
+        Selectable::Visit(v);
+        v("m_Template", _template);
+        v("_itemText", _itemText);
+        v("_itemImage", _itemImage);
         v("_mergePreviewTexts", _mergePreviewTexts);
         v("HideAfterSelection", HideAfterSelection);
         v("SelectAllByDefault", SelectAllByDefault);
@@ -71,6 +153,21 @@ public:
 
 private:
     void DropStaleValues();
+    bool SetupTemplate();
+    void AddItem(std::size_t index, DropdownItem& itemTemplate);
+    platform::SceneObject& CreateBlocker(platform::Canvas& canvas);
+    void FinishClose();
+    platform::Routine DelayedDestroyList();
+
+    platform::RectTransform* _template = nullptr;
+    platform::TextLabel* _itemText = nullptr;
+    platform::Image* _itemImage = nullptr;
+    platform::SceneRef<platform::SceneObject> _dropdown;
+    platform::SceneRef<platform::SceneObject> _blocker;
+    std::vector<platform::SceneRef<DropdownItem>> _items;
+    platform::SceneRef<platform::CanvasGroup> _canvasGroup;
+    bool _validTemplate = false;
+    bool _closing = false;
 
     std::vector<std::int32_t> _values{0};
     std::vector<OptionData> _options;

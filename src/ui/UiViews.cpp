@@ -17,6 +17,9 @@
 #include "ui/endless/ScrollableDragDropItem.h"
 #include "ui/endless/SwipeListController.h"
 #include "ui/hud/HudViews.h"
+#ifdef MIRELON_DEVELOPER_BUILD
+#include "ui/developer/DeveloperViews.h"
+#endif
 #include "ui/lists/ListConfig.h"
 #include "ui/lists/Pagers.h"
 #include "ui/loading/LoadingScreen.h"
@@ -122,6 +125,9 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<animations::MaterialFloatAnimator>(registry, "MaterialFloatAnimator");
     platform::RegisterComponent<animations::MaterialTextureOffset>(registry, "MaterialTextureOffset");
     RegisterHudViews(registry);
+#ifdef MIRELON_DEVELOPER_BUILD
+    RegisterDeveloperViews(registry);
+#endif
 }
 
 } // namespace mirelon::ui

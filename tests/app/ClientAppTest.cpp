@@ -135,7 +135,13 @@ TEST(ClientSnapshotTest, ARunWritesAPictureOfTheScreenAndTheParkAndAnUnwritableF
     options.dataDir = (folder / "data").string();
     options.logLevel = LogLevel::Error;
     options.snapshot = (folder / "screen.png").string();
-    EXPECT_EQ(RunClient(options), 0);
+    {
+        testing::LogCapture run;
+        EXPECT_EQ(RunClient(options), 0);
+        // Every asset the start asks for by name is in the bundled catalogue (the loading screen's
+        // ready sound was not).
+        EXPECT_FALSE(run.Contains("Unknown resource")) << run.Text();
+    }
     ASSERT_TRUE(std::filesystem::exists(options.snapshot));
     std::ifstream in(options.snapshot, std::ios::binary);
     std::stringstream bytes;

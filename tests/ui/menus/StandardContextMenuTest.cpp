@@ -2,6 +2,7 @@
 
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
+#include "park/objects/ParkObjectDataProvider.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
@@ -219,6 +220,36 @@ TEST(StandardContextMenuTest, ConfirmedRemoveAsksWithAPopup) {
     ASSERT_EQ(popups[0]->Config.NotificationButtons.size(), 1u);
     EXPECT_EQ(popups[0]->Config.NotificationButtons[0].Label, "alert_button_remove");
     EXPECT_EQ(rig.manager->CurrentMenu(), nullptr) << "the Remove button closes the menu";
+}
+
+// Counts removals instead of sending them.
+struct CountingRemoval : park::ParkObjectDataProvider {
+    CountingRemoval(park::VOParkObjectTemplate& templ, park::VOParkObject& record)
+        : ParkObjectDataProvider(templ, record, world::GameEntityTypes::DECORATIONS(), Actions{}) {}
+    void CommitEntityRemoval() override { ++removals; }
+    int removals = 0;
+};
+
+TEST(StandardContextMenuTest, RemoveWithoutConfirmationRemovesAtOnce) {
+    RadialRig rig;
+    park::VOParkObjectTemplate templ;
+    park::VOParkObject record;
+    int popups = 0;
+    auto token =
+        rig.bus.Subscribe<kernel::ShowPopupMessage>([&](const kernel::ShowPopupMessage&) { ++popups; });
+    auto provider = std::make_shared<testing::Provider>();
+    provider->baseButtons = {Base(Base::BaseButtonType::Remove, {}, {}, true, {}, false)};
+    auto entity = rig.Entity("Radial", {{2, 2}}, provider);
+    auto data = std::make_shared<CountingRemoval>(templ, record);
+    entity->AddModule(data);
+    rig.Tap(entity);
+    rig.Advance(0.2f);
+    auto& menu = *dynamic_cast<StandardContextMenu*>(rig.manager->CurrentMenu());
+    ASSERT_EQ(menu.CurrentButtons().size(), 1u);
+    menu.CurrentButtons().front()->ButtonClicked();
+    EXPECT_EQ(data->removals, 1);
+    EXPECT_EQ(popups, 0) << "nothing asks first";
+    EXPECT_EQ(rig.manager->CurrentMenu(), nullptr);
 }
 
 TEST(StandardContextMenuTest, FocusLiftDependsOnTheZoom) {

@@ -90,6 +90,8 @@ public:
     Cell Snapped(Cell cell) const;
 
     bool Started() const { return _started; }
+    // The mode has ended (committed or cancelled) and will not run again.
+    bool CleanedUp() const { return _cleanedUp; }
     bool Invalid() const { return _invalid; }
     const std::vector<world::NotPlaceableReason>& InvalidReasons() const { return _invalidReasons; }
     // Cleared when the rotate effect ends, at once for enclosures, and by the input-mode listener.
@@ -111,6 +113,12 @@ protected:
     void PlaySetDownSound();
     bool IsAnimal() const;
     bool IsEnclosure() const;
+    // Whether the clean-up hides the advisor's move hint (a run that goes on keeps it).
+    void HideAdvisorAtCleanUp(bool hide) { _hideAdvisor = hide; }
+    const kernel::MessageSender& Sender() const { return _sender; }
+    // Forgets where the pointer grabbed the object.
+    void ResetGrip() { _referenceCell.reset(); }
+    void SetWaterOffset(bool needed) { _needsWaterOffset = needed; }
 
     MoveEntityServices _services;
     world::GameEntityPtr _entity;

@@ -2,17 +2,23 @@
 
 #include "input/modes/CameraMessages.h"
 #include "input/modes/InputManager.h"
+#include "input/placement/EnclosureExtensionInputMode.h"
+#include "input/placement/EnclosureExtensionSeams.h"
 #include "input/placement/IProductPlacementInputMode.h"
 #include "input/placement/MoveEntityInputMode.h"
 #include "input/placement/PlacementMessages.h"
 #include "input/placement/PlacementSeams.h"
 #include "input/placement/PlacementZoom.h"
+#include "input/placement/ProductPlacementInputMode.h"
+#include "input/placement/ProductPlacementSeams.h"
+#include "kernel/seams/ILoca.h"
 #include "kernel/services/ServiceLocator.h"
 #include "park/paths/PathDataProviderModule.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/LegacyAnimation.h"
 #include "platform/ui/Selectables.h"
@@ -23,6 +29,8 @@
 #include "world/entities/WorldCoordinates.h"
 #include "world/factories/GameObjectDefinition.h"
 #include "world/factories/placement/PlacementRoles.h"
+
+#include <algorithm>
 
 namespace mirelon::input {
 
@@ -45,6 +53,25 @@ void SetObjectActive(platform::Component* part, bool active) {
 }
 
 } // namespace
+
+std::string AnimalCountText(const EnclosureCapacity& capacity) {
+    const std::int32_t fit =
+        capacity.NeededSpace > 0 ? std::min(capacity.Space / capacity.NeededSpace, capacity.MaxMates) : 0;
+    return std::to_string(capacity.Animals) + "/" + std::to_string(fit) + " (max " +
+           std::to_string(capacity.MaxMates) + ")";
+}
+
+std::optional<std::int32_t> ExtensionsForNextAnimal(const EnclosureCapacity& capacity) {
+    if (capacity.NeededSpace <= 0 || capacity.SpaceAdded <= 0) {
+        return std::nullopt;
+    }
+    const std::int32_t fit = std::min(capacity.Space / capacity.NeededSpace, capacity.MaxMates);
+    if (fit >= capacity.MaxMates) {
+        return std::nullopt;
+    }
+    const std::int32_t missing = capacity.NeededSpace - capacity.Space % capacity.NeededSpace;
+    return (missing + capacity.SpaceAdded - 1) / capacity.SpaceAdded;
+}
 
 PlacementButtonProvider* PlacementButtonProvider::Instance(const platform::SceneGraph& graph) {
     return graph.FindComponent<PlacementButtonProvider>(true);
@@ -190,6 +217,7 @@ platform::Routine PlacementButtonProvider::ButtonRoutine() {
     SetButtonActive(_parts.ConfirmButton, true);
     co_await platform::WaitSeconds(0.1f);
 
+    const bool extension = dynamic_cast<EnclosureExtensionInputMode*>(_placementInputMode) != nullptr;
     if (EntityIsAnimal() || EntityIsPathTile()) {
         SetButtonActive(_parts.RotateButton, false);
         if (EntityIsAnimal()) {
@@ -199,15 +227,81 @@ platform::Routine PlacementButtonProvider::ButtonRoutine() {
         SetButtonActive(_parts.RotateButton, true);
         SetButtonActive(_parts.FindFreeEnclosureButton, false);
     }
+    if (extension) {
+        SetButtonActive(_parts.RotateButton, false);
+        SetButtonActive(_parts.EnclosureExtensionButton, true);
+    }
     co_await platform::WaitSeconds(0.1f);
 
     SetButtonActive(_parts.CancelButton, true);
 }
 
 void PlacementButtonProvider::SetAdditionalInfo() {
-    if (_services.Displays != nullptr) {
-        _services.Displays->HidePrice();
-        _services.Displays->HideBuyCount();
+    IPlacementPriceDisplays* displays = _services.Displays;
+    if (const auto* buy = dynamic_cast<const BuyProductPlacementInputMode*>(_placementInputMode);
+        buy != nullptr && displays != nullptr) {
+        SetObjectActive(_parts.EnclosureSpaceContainer, false);
+        SetObjectActive(_parts.AnimalCountContainer, false);
+        displays->ShowPrice(buy->Product().ShopPrice(), BuyPricePosition);
+        displays->ShowBuyCount(buy->Product());
+        StartRoutine(LayoutFix());
+        return;
+    }
+    if (const auto* extension = dynamic_cast<const EnclosureExtensionInputMode*>(_placementInputMode)) {
+        if (displays != nullptr) {
+            displays->HideBuyCount();
+            const server::VOPrice price =
+                extension->RemovalMode()
+                    ? server::VOPrice(
+                          static_cast<std::uint32_t>(std::max(
+                              0, _services.Extensions != nullptr
+                                     ? _services.Extensions->ExtensionSellPrice(*extension->EnclosureEntity())
+                                     : 0)),
+                          server::Currency::Default)
+                    : extension->ExtensionPrice();
+            displays->ShowPrice(price, ExtensionPricePosition);
+        }
+        StartRoutine(LayoutFix());
+        const std::optional<EnclosureCapacity> capacity =
+            _services.Extensions != nullptr && !extension->RemovalMode()
+                ? _services.Extensions->Capacity(*extension->EnclosureEntity())
+                : std::nullopt;
+        if (capacity) {
+            SetObjectActive(_parts.AnimalCountContainer, true);
+            if (_parts.AnimalCountText != nullptr) {
+                _parts.AnimalCountText->SetText(AnimalCountText(*capacity));
+            }
+            SetObjectActive(_parts.EnclosureSpaceContainer, true);
+            const auto text = [this](const std::string& key) {
+                return _services.Loca != nullptr ? _services.Loca->Get(key) : key;
+            };
+            if (_parts.EnclosureSpaceText != nullptr) {
+                const std::int32_t fit =
+                    capacity->NeededSpace > 0
+                        ? std::min(capacity->Space / capacity->NeededSpace, capacity->MaxMates)
+                        : 0;
+                if (fit >= capacity->MaxMates) {
+                    _parts.EnclosureSpaceText->SetText(text("enclosure_max_roommates_reached"));
+                } else if (const std::optional<std::int32_t> pieces = ExtensionsForNextAnimal(*capacity)) {
+                    std::string remaining = text("enclosure_extensions_remaining");
+                    const std::string marker = "$amount$";
+                    if (const std::size_t at = remaining.find(marker); at != std::string::npos) {
+                        remaining.replace(at, marker.size(), std::to_string(*pieces));
+                    }
+                    _parts.EnclosureSpaceText->SetText(remaining);
+                } else {
+                    SetObjectActive(_parts.EnclosureSpaceContainer, false);
+                }
+            }
+            return;
+        }
+        SetObjectActive(_parts.EnclosureSpaceContainer, false);
+        SetObjectActive(_parts.AnimalCountContainer, false);
+        return;
+    }
+    if (displays != nullptr) {
+        displays->HidePrice();
+        displays->HideBuyCount();
     }
     SetObjectActive(_parts.EnclosureSpaceContainer, false);
     SetObjectActive(_parts.AnimalCountContainer, false);
@@ -264,6 +358,16 @@ void PlacementButtonProvider::Rotate() {
     }
     if (auto* move = dynamic_cast<MoveEntityInputMode*>(_services.Input->GetCurrentInputMode())) {
         move->Rotate(90);
+    }
+}
+
+void PlacementButtonProvider::ToggleEnclosureExtensionMode() {
+    if (_services.Input == nullptr) {
+        return;
+    }
+    if (auto* extension =
+            dynamic_cast<EnclosureExtensionInputMode*>(_services.Input->GetCurrentInputMode())) {
+        extension->ToggleMode();
     }
 }
 

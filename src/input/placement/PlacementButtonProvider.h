@@ -5,6 +5,7 @@
 #include "platform/core/Event.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Vector3.h"
 #include "world/entities/IEntityManager.h"
 
 #include <functional>
@@ -18,6 +19,9 @@ class SceneGraph;
 class TextLabel;
 class TweenManager;
 } // namespace mirelon::platform
+namespace mirelon::kernel {
+class ILoca;
+}
 namespace mirelon::server {
 class ISettingsManager;
 }
@@ -27,6 +31,8 @@ class MoveEntityStartedMessage;
 
 namespace mirelon::input {
 
+struct EnclosureCapacity;
+class IEnclosureExtensions;
 class IInputMode;
 class IPlacementInputMode;
 class IPlacementPriceDisplays;
@@ -41,7 +47,16 @@ struct PlacementButtonServices {
     const server::ISettingsManager* Settings = nullptr;
     // The bar's price and buy-count widgets; may be null (nothing shown).
     IPlacementPriceDisplays* Displays = nullptr;
+    // The extension price, refund and animal capacity of enclosures; may be null.
+    IEnclosureExtensions* Extensions = nullptr;
+    const kernel::ILoca* Loca = nullptr;
 };
+
+// "animals/fit (max mates)" of an enclosure: fit = min(space div needed, mates), 0 without a need.
+std::string AnimalCountText(const EnclosureCapacity& capacity);
+// Extension pieces one more animal needs, ceil((needed − space mod needed) / added); none when the
+// enclosure already fits its most mates or the values cannot tell.
+std::optional<std::int32_t> ExtensionsForNextAnimal(const EnclosureCapacity& capacity);
 
 // The bar's parts, set in the scene.
 struct PlacementButtonParts {
@@ -66,6 +81,9 @@ public:
     static constexpr float ButtonOffset = 270.0f;
     static constexpr float PathButtonOffset = 135.0f;
     static constexpr float RevertZoomValue = 0.7f;
+    // Where the price of a purchase and of an enclosure extension shows.
+    static constexpr platform::Vector2 BuyPricePosition{27.0f, 212.0f};
+    static constexpr platform::Vector2 ExtensionPricePosition{-160.0f, 212.0f};
 
     // The one of the scene (also while it is hidden).
     static PlacementButtonProvider* Instance(const platform::SceneGraph& graph);
@@ -84,6 +102,7 @@ public:
     void BuyConfirm();
     void CancelInputMode();
     void Rotate();
+    void ToggleEnclosureExtensionMode();
     void PlayWobble();
     void Show();
     void Hide();

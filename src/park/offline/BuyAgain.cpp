@@ -26,13 +26,6 @@ std::uint64_t Whole(float value) {
 
 } // namespace
 
-std::int32_t BuyAgainLimit(const BuyLimitInfo& product, std::int32_t currentLevel) {
-    const std::int64_t step = product.BuyLimitIncrease > 1 ? product.BuyLimitIncrease : 1;
-    const std::int64_t levels = static_cast<std::int64_t>(currentLevel) - product.MinLevel;
-    return Bounded(product.BuyLimitStart + product.BuyLimitIncreaseAmount * (levels / step),
-                   product.BuyLimitMax);
-}
-
 bool CheckExtendability(const BuyLimitInfo& product, const WarehouseCounts& stack,
                         std::int32_t productBuyCount, std::int32_t currentLevel) {
     std::int64_t increase = 0;
@@ -64,7 +57,7 @@ BuyAgainStep DecideBuyAgain(const BuyAgainQuery& query) {
         return BuyAgainStep::BuyAndPlace;
     }
     const WarehouseCounts& stack = *query.Stack;
-    const std::int32_t limit = BuyAgainLimit(query.Product, query.CurrentLevel);
+    const std::int32_t limit = server::BuyLimit(query.Product, query.CurrentLevel);
     if (stack.BuyCount >= static_cast<std::int64_t>(stack.ExtendedBuyCount) + limit && stack.Count <= 0) {
         const bool extendable =
             CheckExtendability(query.Product, stack, query.ProductBuyCount, query.CurrentLevel);

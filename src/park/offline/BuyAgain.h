@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/seams/BuyLimit.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -7,14 +9,9 @@
 namespace mirelon::park {
 
 // The shop values of a product that buying one more of it reads.
-struct BuyLimitInfo {
+struct BuyLimitInfo : server::BuyLimits {
     // The product's IncludeCategory has include_shop.
     bool InShop = false;
-    std::int32_t MinLevel = 0;
-    std::int32_t BuyLimitStart = 0;
-    std::int32_t BuyLimitIncrease = 0;
-    std::int32_t BuyLimitIncreaseAmount = 0;
-    std::int32_t BuyLimitMax = 0;
     // Only decorations (shop category) and enclosure decorations (construction type) may have
     // their limit raised.
     bool Extendable = false;
@@ -49,11 +46,9 @@ struct BuyAgainQuery {
     std::uint32_t ExtendPrice = 0;
 };
 
-// The limit Buy checks: start + amount × whole steps of `BuyLimitIncrease` levels above the
-// product's level (a step of 1 level when the increase is 1 or less), at least 1, at most the max.
-std::int32_t BuyAgainLimit(const BuyLimitInfo& product, std::int32_t currentLevel);
+// The limit Buy checks is the shop's one rule, server::BuyLimit.
 // Whether the player may raise the limit: an extendable product, bought up to the raised limit,
-// and the product's level reached. Unlike BuyAgainLimit an increase below 1 adds nothing.
+// and the product's level reached. Unlike server::BuyLimit an increase below 1 adds nothing.
 bool CheckExtendability(const BuyLimitInfo& product, const WarehouseCounts& stack,
                         std::int32_t productBuyCount, std::int32_t currentLevel);
 // Premium price of the next raise: base + ExtendedBuyCount × factor, each cut to a whole number.

@@ -2,6 +2,7 @@
 
 #include "input/modes/CameraMessages.h"
 #include "input/modes/InputManager.h"
+#include "input/placement/EnclosureExtensionSeams.h"
 #include "input/placement/MoveEntityInputMode.h"
 #include "input/placement/PlacementKit.h"
 #include "input/placement/PlacementMessages.h"
@@ -261,6 +262,25 @@ TEST_F(PlacementBarTest, RotateAndCancelReachTheRunningMode) {
     provider->CancelInputMode();
     EXPECT_EQ(entity->Spatial()->Rotation(), 0);
     EXPECT_TRUE(input.IsDefaultInputMode());
+}
+
+TEST(EnclosureCapacityInfo, CountsTheAnimalsThatFitAndThePiecesTheNextOneNeeds) {
+    struct Case {
+        EnclosureCapacity capacity;
+        const char* count;
+        std::optional<std::int32_t> pieces;
+    };
+    const Case cases[] = {
+        {{2, 25, 10, 4, 5}, "2/2 (max 4)", 1},            // ceil((10 − 25 mod 10) / 5)
+        {{1, 21, 10, 4, 4}, "1/2 (max 4)", 3},            // ceil(9 / 4)
+        {{4, 40, 10, 4, 5}, "4/4 (max 4)", std::nullopt}, // the most mates fit already
+        {{1, 20, 0, 4, 5}, "1/0 (max 4)", std::nullopt},  // no need given: nothing to tell
+        {{1, 20, 10, 4, 0}, "1/2 (max 4)", std::nullopt}, // no space per piece: nothing to tell
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AnimalCountText(c.capacity), c.count);
+        EXPECT_EQ(ExtensionsForNextAnimal(c.capacity), c.pieces) << c.count;
+    }
 }
 
 TEST(PlacementButton, PopsInAndCatchesInputOnlyAfterwards) {

@@ -49,10 +49,14 @@ public:
     void UserConfirmPlacement(std::function<void(bool)> confirmed) override { confirmed(answer); }
     bool MayStartPlacement() override { return mayStart; }
 
-    bool IsBlocked(Cell cell) const { return blockEverywhere || blocked.contains({cell.X(), cell.Y()}); }
+    bool IsBlocked(Cell cell) const {
+        return blockEverywhere || blocked.contains({cell.X(), cell.Y()}) || (blockedBy && blockedBy(cell));
+    }
 
     std::set<std::pair<int, int>> blocked;
     bool blockEverywhere = false;
+    // Cells the rest of the park holds.
+    std::function<bool(Cell)> blockedBy;
     bool answer = true;
     bool mayStart = true;
     int committed = 0;

@@ -299,7 +299,7 @@ TEST(BuyCountDisplayTest, ShowsBoughtAndTheLimitThatBuyingEnforces) {
         const char* text;
         int available;
     };
-    const park::BuyLimitInfo tree{true, 10, 2, 3, 1, 5, false};
+    const park::BuyLimitInfo tree{{10, 2, 3, 1, 5}, true, false};
     const Case cases[] = {
         {tree, 16, 1, 2, true, "1/6", 5},  // bonus (16 - 10) / 3 = 2: limit 4, raised by 2
         {tree, 10, 0, 0, false, "0/2", 2}, // at the minimum level: the start
@@ -307,8 +307,8 @@ TEST(BuyCountDisplayTest, ShowsBoughtAndTheLimitThatBuyingEnforces) {
         {tree, 40, 0, 0, false, "0/5", 5}, // capped
         // Below the minimum level the shop lowers the start by whole steps: (6 - 10) / 3 = -1.
         {tree, 6, 0, 0, false, "0/1", 1},
-        {{true, 1, 0, 0, 0, 0, false}, 20, 0, 0, false, "0/1", 1}, // start 0: at least 1, even with max 0
-        {{true, 1, 3, 0, 0, 0, false}, 20, 0, 0, false, "0/0", 0}, // start 3, max 0: nothing to buy
+        {{{1, 0, 0, 0, 0}, true, false}, 20, 0, 0, false, "0/1", 1}, // start 0: at least 1, even with max 0
+        {{{1, 3, 0, 0, 0}, true, false}, 20, 0, 0, false, "0/0", 0}, // start 3, max 0: nothing to buy
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -333,7 +333,7 @@ TEST(BuyCountDisplayTest, ShowsBoughtAndTheLimitThatBuyingEnforces) {
         EXPECT_EQ(display.AvailableBuyCount, c.available);
         EXPECT_EQ(display._countText->GetColor(),
                   c.available > 0 ? display._defaultColor : display._insufficientColor);
-        EXPECT_EQ(park::BuyAgainLimit(c.limits, c.level) + c.extended - c.bought, c.available);
+        EXPECT_EQ(server::BuyLimit(c.limits, c.level) + c.extended - c.bought, c.available);
     }
 }
 
@@ -342,7 +342,7 @@ TEST(BuyCountDisplayTest, WithoutTheProductServiceTheDisplayHides) {
     rig.locator.Provide<server::IProductManager>(nullptr);
     platform::SceneObject& object = rig.graph.CreateObject("BuyCount");
     auto& display = object.AddComponent<BuyCountDisplay>();
-    const ShopProduct product({true, 1, 2, 0, 0, 5, false});
+    const ShopProduct product({{1, 2, 0, 0, 5}, true, false});
     display.Product(&product);
     EXPECT_FALSE(object.ActiveSelf());
 }

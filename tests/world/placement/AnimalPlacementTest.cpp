@@ -94,7 +94,7 @@ protected:
     kernel::MessageSubscriptionToken popupToken, focusToken, reopenToken;
 };
 
-TEST(BuyAllowance, GrowsWithTheLevelAboveTheMinimumCappedAndNeverBelowOne) {
+TEST(EnclosureOfferBuyLimit, GrowsWithTheLevelAboveTheMinimumCappedAndNeverBelowOne) {
     struct Case {
         std::int32_t start, increase, amount, max, minLevel, level, allowance;
     };
@@ -112,7 +112,7 @@ TEST(BuyAllowance, GrowsWithTheLevelAboveTheMinimumCappedAndNeverBelowOne) {
         offer.BuyLimitIncreaseAmount = c.amount;
         offer.BuyLimitMax = c.max;
         offer.MinLevel = c.minLevel;
-        EXPECT_EQ(BuyAllowance(offer, c.level), c.allowance)
+        EXPECT_EQ(server::BuyLimit(offer, c.level), c.allowance)
             << c.start << " " << c.increase << " " << c.level;
     }
     EnclosureOffer offer;

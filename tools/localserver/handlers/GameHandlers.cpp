@@ -4,12 +4,14 @@
 #include "localserver/handlers/AccountInfoHandlers.h"
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/ConstructionHandlers.h"
+#include "localserver/handlers/EnclosureHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
 #include "localserver/handlers/NotificationHandlers.h"
 #include "localserver/handlers/ParkHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
 #include "localserver/handlers/PlacementHandlers.h"
+#include "localserver/handlers/ShopHandlers.h"
 #include "localserver/handlers/SimulationHandlers.h"
 #include "localserver/handlers/UpkeepHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
@@ -29,6 +31,8 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterConstructionHandlers(rpc);
     RegisterPlacementHandlers(rpc);
     RegisterWarehouseHandlers(rpc);
+    RegisterShopHandlers(rpc);
+    RegisterEnclosureHandlers(rpc);
     RegisterSimulationHandlers(rpc);
     RegisterLandHandlers(rpc);
     RegisterUpkeepHandlers(rpc);

@@ -19,22 +19,10 @@
 
 namespace mirelon::world {
 
-std::int32_t BuyAllowance(const EnclosureOffer& offer, std::int32_t playerLevel) {
-    const std::int64_t step = offer.BuyLimitIncrease > 1 ? offer.BuyLimitIncrease : 1;
-    // Integer division truncates towards zero, also for a player below the minimum level.
-    const std::int64_t raw = static_cast<std::int64_t>(offer.BuyLimitStart) +
-                             static_cast<std::int64_t>(offer.BuyLimitIncreaseAmount) *
-                                 ((static_cast<std::int64_t>(playerLevel) - offer.MinLevel) / step);
-    if (raw < 1) {
-        return 1;
-    }
-    return static_cast<std::int32_t>(std::min<std::int64_t>(raw, offer.BuyLimitMax));
-}
-
 std::int64_t RemainingBuyCount(const EnclosureOffer& offer, std::int32_t playerLevel) {
-    const std::int64_t bought = offer.Stack.has_value() ? offer.Stack->BuyCount : 0;
-    const std::int64_t extended = offer.Stack.has_value() ? offer.Stack->ExtendedBuyCount : 0;
-    return BuyAllowance(offer, playerLevel) - bought + extended;
+    const std::int32_t bought = offer.Stack.has_value() ? offer.Stack->BuyCount : 0;
+    const std::int32_t extended = offer.Stack.has_value() ? offer.Stack->ExtendedBuyCount : 0;
+    return server::PurchasesLeft(offer, playerLevel, bought, extended);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/seams/BuyLimit.h"
 #include "world/factories/placement/EnclosurePlaceableModules.h"
 #include "world/grid/Vector3.h"
 
@@ -19,22 +20,14 @@ struct EnclosureOfferStack {
 
 // The enclosure an animal without a home is offered: the first enclosure template of its type, that
 // template's product (its minimum level and shop buy limits) and the warehouse stack holding it.
-struct EnclosureOffer {
+struct EnclosureOffer : server::BuyLimits {
     std::string EnclosureTemplateId;
-    std::int32_t MinLevel = 0;
-    std::int32_t BuyLimitStart = 0;
-    std::int32_t BuyLimitIncrease = 0;
-    std::int32_t BuyLimitIncreaseAmount = 0;
-    std::int32_t BuyLimitMax = 0;
     // The first stack of the product with items left, else the first stack of it; none when the
     // warehouse holds none.
     std::optional<EnclosureOfferStack> Stack;
 };
 
-// How many more of a product the player may buy at a level: the start allowance grows by the
-// increase amount every `buyLimitIncrease` levels above the minimum, capped, never below 1.
-std::int32_t BuyAllowance(const EnclosureOffer& offer, std::int32_t playerLevel);
-// The allowance less what was bought, plus what the player extended.
+// The shop's buy limit (server::BuyLimit) less what was bought, plus what the player extended.
 std::int64_t RemainingBuyCount(const EnclosureOffer& offer, std::int32_t playerLevel);
 
 // What an animal's placement asks of the shop, the warehouse, the player and the camera.

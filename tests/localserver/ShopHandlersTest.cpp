@@ -1,0 +1,148 @@
+#include "localserver/RpcDispatcher.h"
+#include "localserver/RpcSession.h"
+#include "localserver/handlers/GameHandlers.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace mirelon::localserver {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* NewStack = "0123456789abcdef01234567";
+
+// A bench at 100 coins from level 10: 2 at level 10, one more every 5 levels, at most 4; and a
+// guild statue for guild members of level 5, at 3 premium.
+class ShopHandlersTest : public ::testing::Test {
+protected:
+    ShopHandlersTest() {
+        RegisterGameHandlers(rpc);
+        rpc.WithState([](ServerState& s) {
+            s.documents["products"] = {{{"_id", "product_bench"},
+                                        {"min_level", 10},
+                                        {"shop_info",
+                                         {{"price", {{"price", 100}, {"Currency", "Default"}}},
+                                          {"buy_limit_start", 2},
+                                          {"buy_limit_increase", 5},
+                                          {"buy_limit_increase_amount", 1},
+                                          {"buy_limit_max", 4},
+                                          {"shop_categories", {"decoration"}}}}},
+                                       {{"_id", "product_statue"},
+                                        {"min_level", 5},
+                                        {"shop_info",
+                                         {{"price", {{"price", 3}, {"Currency", 1}}},
+                                          {"min_level", 1},
+                                          {"buy_limit_start", 9},
+                                          {"buy_limit_max", 9},
+                                          {"shop_categories", {"Guild", "statue"}}}}}};
+            s.documents["accounts"]["acc-1"] = {
+                {"record",
+                 {{"current_level", 22},
+                  {"guild", {{"member_level", 4}}},
+                  {"balance", {{"balance_default", 1000}, {"balance_premium", 20}}},
+                  {"warehouse",
+                   {{{"_id", "stack_bench"}, {"product_id", "product_bench"}, {"count", 0}, {"buy_count", 3}},
+                    {{"_id", "stack_statue"},
+                     {"product_id", "product_statue"},
+                     {"count", 0},
+                     {"info", {}}}}}}}};
+        });
+        EXPECT_EQ(session.LogIn("acc-1")["result"]["Auth"], 1);
+    }
+
+    json Buy(const std::string& id, json paid, json amount = 1, std::string stack = "stack_bench") {
+        return session.Run({{"command_name", "buyItem"},
+                            {"price_payed", std::move(paid)},
+                            {"id", id},
+                            {"amount", std::move(amount)},
+                            {"shop_type", "product"},
+                            {"user_product_id", stack}});
+    }
+    json Record() {
+        json record;
+        rpc.WithState([&](ServerState& s) { record = s.documents["accounts"]["acc-1"]["record"]; });
+        return record;
+    }
+    void SetRecord(const char* key, json value) {
+        rpc.WithState(
+            [&](ServerState& s) { s.documents["accounts"]["acc-1"]["record"][key] = std::move(value); });
+    }
+
+    RpcDispatcher rpc;
+    RpcSession session{rpc};
+};
+
+TEST_F(ShopHandlersTest, APurchaseTakesThePriceAndBooksTheUnitOnTheStack) {
+    const json bought = Buy("product_bench", 100);
+    ASSERT_EQ(bought["success"], true);
+    EXPECT_EQ(bought["data"], (json{{"Result", 0}}));
+    const json record = Record();
+    EXPECT_EQ(record["balance"]["balance_default"], 900);
+    EXPECT_EQ(record["warehouse"][0]["count"], 1);
+    EXPECT_EQ(record["warehouse"][0]["buy_count"], 4);
+
+    // Level 22 allows 2 + (22 − 10) div 5 = 4 purchases: the fifth is refused and costs nothing.
+    EXPECT_EQ(Buy("product_bench", 100)["data"]["error_reason"], 4);
+    EXPECT_EQ(Record()["balance"]["balance_default"], 900);
+}
+
+TEST_F(ShopHandlersTest, RefusalsChangeNothing) {
+    struct Case {
+        const char* what;
+        std::string product;
+        json paid;
+        json amount;
+        std::string stack;
+        int reason;
+    };
+    const Case cases[] = {
+        {"not the price", "product_bench", 99, 1, "stack_bench", 4},
+        {"price of one for two", "product_bench", 100, 2, "stack_bench", 4},
+        {"no amount", "product_bench", 0, 0, "stack_bench", 4},
+        {"unknown product", "product_none", 100, 1, "stack_bench", 4},
+        {"stack of another product", "product_bench", 100, 1, "stack_statue", 4},
+        {"stack id the server cannot keep", "product_bench", 100, 1, "new", 4},
+        {"guild member level 4 below 5", "product_statue", 3, 1, NewStack, 1},
+    };
+    const json before = Record();
+    for (const Case& c : cases) {
+        const json reply = Buy(c.product, c.paid, c.amount, c.stack);
+        EXPECT_EQ(reply["success"], true) << c.what;
+        EXPECT_EQ(reply["data"]["Result"], 1) << c.what;
+        EXPECT_EQ(reply["data"]["error_reason"], c.reason) << c.what;
+        EXPECT_EQ(Record(), before) << c.what;
+    }
+}
+
+TEST_F(ShopHandlersTest, LevelGuildAndBalanceAreCheckedAgainstTheRecord) {
+    SetRecord("guild", {{"member_level", 5}});
+    ASSERT_EQ(Buy("product_statue", 3, 1, NewStack)["data"]["Result"], 0);
+    const json record = Record();
+    EXPECT_EQ(record["balance"]["balance_premium"], 17);
+    EXPECT_EQ(record["warehouse"][2]["_id"], NewStack);
+    EXPECT_EQ(record["warehouse"][2]["count"], 1);
+    EXPECT_EQ(record["warehouse"][2]["buy_count"], 1);
+
+    // Outside a guild no guild product is sold.
+    SetRecord("guild", nullptr);
+    EXPECT_EQ(Buy("product_statue", 3, 1, NewStack)["data"]["error_reason"], 1);
+
+    SetRecord("balance", {{"balance_default", 99}});
+    EXPECT_EQ(Buy("product_bench", 100)["data"]["error_reason"], 2);
+    SetRecord("current_level", 9);
+    SetRecord("balance", {{"balance_default", 1000}});
+    EXPECT_EQ(Buy("product_bench", 100)["data"]["error_reason"], 1);
+}
+
+TEST_F(ShopHandlersTest, AMalformedEntryFailsAsInvalidParams) {
+    for (const json& amount : {json("1"), json(-1), json(4294967296.0), json(1.5)}) {
+        const json reply = Buy("product_bench", 100, amount);
+        EXPECT_EQ(reply["success"], false) << amount.dump();
+    }
+    EXPECT_EQ(Record()["balance"]["balance_default"], 1000);
+}
+
+} // namespace
+} // namespace mirelon::localserver

@@ -1,0 +1,200 @@
+#include "localserver/handlers/ShopHandlers.h"
+
+#include "localserver/ParkStore.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/Numbers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace mirelon::localserver {
+
+namespace {
+
+using json = nlohmann::json;
+
+// Payment failures as the client reads them.
+constexpr int FailureLevel = 1;
+constexpr int FailureBalance = 2;
+constexpr int FailureBalancePremium = 3;
+constexpr int FailureInvalid = 4;
+
+CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
+    return CommandOutcome{true, "",
+                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::int64_t FixtureNumber(const json& object, const char* key, std::int64_t fallback, std::int64_t min,
+                           std::int64_t max) {
+    return object.is_object() && object.contains(key)
+               ? WholeNumber(object[key], key, min, max, RpcFault::InternalError)
+               : fallback;
+}
+
+const json* CatalogueProduct(const ServerState& state, const std::string& productId) {
+    const auto products = state.documents.find("products");
+    if (products == state.documents.end() || !products->is_array()) {
+        return nullptr;
+    }
+    for (const json& product : *products) {
+        if (product.is_object() && product.contains("_id") &&
+            ParkStore::IdText(product["_id"]) == productId) {
+            return &product;
+        }
+    }
+    return nullptr;
+}
+
+bool IsGuildProduct(const json& shop) {
+    const json categories = shop.value("shop_categories", json::array());
+    if (!categories.is_array()) {
+        return false;
+    }
+    return std::any_of(categories.begin(), categories.end(), [](const json& name) {
+        return name.is_string() && Lower(name.get<std::string>()) == "guild";
+    });
+}
+
+// The shop's buy limit at a level: start + amount × whole steps of "buy_limit_increase" levels
+// above the product's level (steps of 1 level for an increase of 1 or less, truncated towards
+// zero); below 1 it is 1, otherwise at most the max.
+std::int64_t BuyLimit(const json& shop, std::int64_t productLevel, std::int64_t level) {
+    const std::int64_t start = FixtureNumber(shop, "buy_limit_start", 0, INT32_MIN, INT32_MAX);
+    const std::int64_t increase = FixtureNumber(shop, "buy_limit_increase", 0, INT32_MIN, INT32_MAX);
+    const std::int64_t amount = FixtureNumber(shop, "buy_limit_increase_amount", 0, INT32_MIN, INT32_MAX);
+    const std::int64_t max = FixtureNumber(shop, "buy_limit_max", 0, INT32_MIN, INT32_MAX);
+    const std::int64_t limit =
+        start + amount * ((level - productLevel) / std::max<std::int64_t>(increase, 1));
+    return limit < 1 ? 1 : std::min(limit, max);
+}
+
+bool IsObjectId(const std::string& id) {
+    return id.size() == 24 && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+CommandOutcome BuyItem(const json& entry, Session& session, ServerState& state) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::int64_t paid = WholeNumber(Member(entry, "price_payed"), "price_payed", INT32_MIN, INT32_MAX);
+    const std::string productId = ExpectString(Member(entry, "id"), "id");
+    const std::int64_t amount = WholeNumber(Member(entry, "amount"), "amount", 0, UINT32_MAX);
+    const std::string shopType = ExpectString(Member(entry, "shop_type"), "shop_type");
+    const std::string stackId = ExpectString(Member(entry, "user_product_id"), "user_product_id");
+
+    if (shopType != "product") {
+        return PaymentFault(FailureInvalid, "shop_type \"" + shopType + "\" is not sold here");
+    }
+    const json* product = CatalogueProduct(state, productId);
+    if (product == nullptr) {
+        return PaymentFault(FailureInvalid, "the shop has no product " + productId);
+    }
+    const json shop = product->value("shop_info", json::object());
+    if (!shop.is_object() || !shop.contains("price")) {
+        return PaymentFault(FailureInvalid, productId + " is not sold in the shop");
+    }
+    if (amount < 1) {
+        return PaymentFault(FailureInvalid, "amount " + std::to_string(amount) + " is not a purchase");
+    }
+
+    json& record = park.Record();
+    const std::int64_t level = FixtureNumber(record, "current_level", 0, INT32_MIN, INT32_MAX);
+    const std::int64_t productLevel = FixtureNumber(*product, "min_level", 0, INT32_MIN, INT32_MAX);
+    const std::int64_t shopLevel = FixtureNumber(shop, "min_level", productLevel, INT32_MIN, INT32_MAX);
+    if (level < shopLevel) {
+        return PaymentFault(FailureLevel,
+                            "level " + std::to_string(level) + " below " + std::to_string(shopLevel));
+    }
+    if (IsGuildProduct(shop)) {
+        // Outside a guild the member level counts as 0.
+        const std::int64_t memberLevel =
+            FixtureNumber(record.value("guild", json::object()), "member_level", 0, INT32_MIN, INT32_MAX);
+        if (memberLevel < productLevel) {
+            return PaymentFault(FailureLevel, "guild member level " + std::to_string(memberLevel) +
+                                                  " below " + std::to_string(productLevel));
+        }
+    }
+
+    // The limit counts on the product's stack without extra data.
+    json& warehouse = park.Warehouse();
+    std::optional<std::size_t> limitIndex;
+    for (std::size_t i = 0; i < warehouse.size(); ++i) {
+        if (warehouse[i].is_object() && warehouse[i].value("product_id", "") == productId &&
+            !warehouse[i].contains("info")) {
+            limitIndex = i;
+            break;
+        }
+    }
+    const json* limitStack = limitIndex ? &warehouse[*limitIndex] : nullptr;
+    const std::int64_t bought =
+        limitStack != nullptr ? FixtureNumber(*limitStack, "buy_count", 0, INT32_MIN, INT32_MAX) : 0;
+    const std::int64_t extended =
+        limitStack != nullptr ? FixtureNumber(*limitStack, "extended_buy_count", 0, INT32_MIN, INT32_MAX) : 0;
+    const std::int64_t left = BuyLimit(shop, productLevel, level) + extended - bought;
+    if (left < amount) {
+        return PaymentFault(FailureInvalid,
+                            "the buy limit of " + productId + " leaves " + std::to_string(left));
+    }
+
+    const json priceRecord = shop["price"];
+    const std::int64_t unit = FixtureNumber(priceRecord, "price", 0, 0, UINT32_MAX);
+    if (paid != unit * amount) {
+        return PaymentFault(FailureInvalid, "price_payed " + std::to_string(paid) + " is not " +
+                                                std::to_string(unit * amount));
+    }
+    const json currency = priceRecord.value("Currency", json(0));
+    const bool soft = (currency.is_number_integer() && currency.get<std::int64_t>() == 0) ||
+                      (currency.is_string() && Lower(currency.get<std::string>()) == "default");
+    const bool premium = (currency.is_number_integer() && currency.get<std::int64_t>() == 1) ||
+                         (currency.is_string() && Lower(currency.get<std::string>()) == "premium");
+    if (!soft && !premium) {
+        return PaymentFault(FailureInvalid, productId + " is priced in a currency the shop does not take");
+    }
+    const char* balanceKey = soft ? "balance_default" : "balance_premium";
+    json& balance = record["balance"];
+    const std::int64_t held = FixtureNumber(balance, balanceKey, 0, INT64_MIN, INT64_MAX);
+    if (held < paid) {
+        return PaymentFault(soft ? FailureBalance : FailureBalancePremium,
+                            std::string(balanceKey) + " " + std::to_string(held) + " below " +
+                                std::to_string(paid));
+    }
+
+    const json* booked = park.WarehouseStack(stackId);
+    if (booked != nullptr && booked->value("product_id", "") != productId) {
+        return PaymentFault(FailureInvalid, "warehouse stack " + stackId + " does not hold " + productId);
+    }
+    if (booked == nullptr && !IsObjectId(stackId)) {
+        return PaymentFault(FailureInvalid, "\"" + stackId + "\" is not a stack id");
+    }
+
+    balance[balanceKey] = held - paid;
+    if (booked == nullptr) {
+        // A stack the client made for the purchase.
+        warehouse.push_back(json{{"_id", stackId}, {"product_id", productId}, {"count", 0}, {"xp_count", 0}});
+        if (!limitIndex) {
+            limitIndex = warehouse.size() - 1;
+        }
+    }
+    json& stack = *park.WarehouseStack(stackId);
+    stack["count"] = park.StackCount(stack) + amount;
+    stack["xp_count"] = FixtureNumber(stack, "xp_count", 0, 0, INT32_MAX) + amount;
+    warehouse[*limitIndex]["buy_count"] = bought + amount;
+    return CommandOutcome{true, "", json{{"Result", 0}}};
+}
+
+} // namespace
+
+void RegisterShopHandlers(RpcDispatcher& rpc) {
+    rpc.RegisterCommand("buyItem", BuyItem);
+}
+
+} // namespace mirelon::localserver

@@ -3,7 +3,9 @@
 // enclosures) whose agent modules stroll them through their real actor controllers, with the
 // animals' trigger volumes and the people's physics-step turning. A stand-in for the clips' root
 // motion moves each body as the animator writer asks. CPU time per frame over 3,000 frames
-// (100 s of game time: 100 update ticks and 33 game ticks).
+// (100 s of game time: 100 update ticks and 33 game ticks). The argument adds a main camera
+// looking over the park: 0 none, 1 standing still, 2 panning every frame (the visibility pass then
+// re-tests every renderer).
 #include "ParkClockRig.h"
 #include "movement/PathNetwork.h"
 #include "movement/actors/AnimalActorController.h"
@@ -15,6 +17,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -102,7 +105,7 @@ struct Park {
             platform::SceneObject& object = graph.CreateObject("Object");
             object.SetPosition({static_cast<float>(random() % 300), 0, static_cast<float>(random() % 300)});
             object.SetStatic(true);
-            object.AddComponent<platform::MeshRenderer>();
+            renderers.push_back(&object.AddComponent<platform::MeshRenderer>());
             simulator.RegisterSimulationListener(listeners[static_cast<std::size_t>(i)]);
         }
         for (int i = 0; i < People; ++i) {
@@ -166,6 +169,7 @@ struct Park {
     platform::SceneGraph graph{loop};
     movement::PathNetwork network{[] { return std::optional<std::string>(); }, 3u};
     std::vector<bench::CountingListener> listeners;
+    std::vector<platform::Renderer*> renderers;
     std::vector<std::shared_ptr<world::GameEntity>> entities;
     std::vector<std::shared_ptr<movement::AgentModule>> agents;
     long walks = 0;
@@ -176,16 +180,33 @@ private:
 
 void BM_ParkFrame(benchmark::State& state) {
     Park park;
+    const auto cameraMode = state.range(0);
+    platform::SceneObject* eye = nullptr;
+    if (cameraMode != 0) {
+        // Above the park's near edge, tilted 45 degrees down towards its middle.
+        eye = &park.graph.CreateObject("MainCamera");
+        eye->SetPosition({150, 80, -30});
+        eye->SetRotation(Quaternion::AngleAxis(45.0f, {1, 0, 0}));
+        eye->AddComponent<platform::Camera>().SetMain(true);
+    }
+    float pan = 0.0f;
     for (auto _ : state) {
+        if (cameraMode == 2) {
+            pan += 0.05f;
+            eye->SetPosition({150 + pan, 80, -30});
+        }
         park.loop.Step(FrameTime);
     }
+    state.counters["visible_at_end"] = static_cast<double>(
+        std::count_if(park.renderers.begin(), park.renderers.end(),
+                      [](const platform::Renderer* renderer) { return renderer->IsVisible(); }));
     const auto& contacts = park.graph.Extension<platform::TriggerContacts>();
     state.counters["walks_per_character"] =
         static_cast<double>(park.walks) / static_cast<double>(People + Animals);
     state.counters["game_ticks"] = static_cast<double>(park.listeners.front().updated);
     state.counters["contacts_at_end"] = static_cast<double>(contacts.ContactCount());
 }
-BENCHMARK(BM_ParkFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParkFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -108,10 +108,6 @@ CameraComponent& AddCameraRig(platform::SceneGraph& graph, const ParkSceneServic
     platform::SceneObject& cameraObject = graph.CreateObject("MainCamera", &pivot);
     auto& mainCamera = cameraObject.AddComponent<platform::Camera>();
     mainCamera.SetMain(true);
-    // Headless nothing is drawn: an enabled camera would only make the visibility pass check every
-    // renderer each frame, which costs a Debug frame several times over. Rays and projections
-    // through it work while it is off.
-    mainCamera.SetEnabled(false);
     platform::SceneObject& navPoint = graph.CreateObject("DirectionNavPoint", &rig);
     navPoint.SetLocalPosition({0.0f, 0.0f, 1.0f});
     auto& camera = rig.AddComponent<CameraComponent>();

@@ -37,6 +37,7 @@
 #include "ui/swipe/SwipeListDrag.h"
 #include "ui/swipe/SwipeListPagers.h"
 #include "ui/swipe/UpdatableWrapContent.h"
+#include "ui/terrain/TerrainSelectionBar.h"
 #include "ui/utility/MaterialAnimators.h"
 #include "ui/widgets/Buttons.h"
 #include "ui/widgets/Displays.h"
@@ -65,6 +66,8 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<PhotoModeNotification>(registry, "PhotoModeNotification");
     platform::RegisterComponent<LoadingScreen>(registry, "LoadingScreen");
     platform::RegisterComponent<StandardNotification>(registry, "StandardNotification");
+    platform::RegisterComponent<TerrainSelectionBar>(registry, "TerrainSelectionBar");
+    platform::RegisterComponent<TerrainViewModel>(registry, "TerrainViewModel");
     platform::RegisterComponent<ErrorNotification>(registry, "ErrorNotification");
     platform::RegisterComponent<ConfirmPremiumBuyNotification>(registry, "ConfirmPremiumBuyNotification");
     platform::RegisterComponent<PlaceHolderNotification>(registry, "PlaceHolderNotification");

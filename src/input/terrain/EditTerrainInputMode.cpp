@@ -223,6 +223,13 @@ void EditTerrainInputMode::SetDown(bool down, Cell cell, bool, bool) {
 }
 
 void EditTerrainInputMode::CommitInternal() {
+    // The switchboard commits the editor once more when the paid confirmation stops it: the edit
+    // is already paid and sent, so it only ends (asking again could charge it twice).
+    if (_paid) {
+        _changedTerrain.clear();
+        CleanUp();
+        return;
+    }
     if (!_terrainDic || _services.Terrain == nullptr) {
         CancelInternal();
         return;
@@ -240,6 +247,7 @@ void EditTerrainInputMode::CommitInternal() {
         if (command->ValidatePriceOnClient() == server::PaymentFailure::None &&
             _services.Payments != nullptr) {
             _services.Payments->ExecuteRequest(*command);
+            _paid = true;
             if (input != nullptr) {
                 input->StopInputMode(kernel::InputModeStop::Commit);
             }

@@ -132,6 +132,7 @@ private:
     std::vector<world::NotPlaceableReason> _reasons;
     bool _initialDragCompleted = false;
     std::shared_ptr<park::ChangeTerrainCommand> _command;
+    bool _paid = false;
 };
 
 } // namespace mirelon::input

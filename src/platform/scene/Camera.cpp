@@ -70,12 +70,20 @@ Vector2 Camera::HalfExtent() const {
     return {halfHeight * Aspect(), halfHeight};
 }
 
-Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+Vector3 CameraView::WorldToViewportPoint(Vector3 world) const {
+    const Vector3 view = inverseRotation * (world - position);
+    const float w = orthographic ? 1.0f : SafeDepth(view.z);
+    return {0.5f + 0.5f * view.x / (w * halfExtent.x), 0.5f + 0.5f * view.y / (w * halfExtent.y), view.z};
+}
+
+CameraView Camera::View() const {
     const SceneObject& object = Owner();
-    const Vector3 view = object.Rotation().Inverse() * (world - object.Position());
-    const Vector2 half = HalfExtent();
-    const float w = _orthographic ? 1.0f : SafeDepth(view.z);
-    return {0.5f + 0.5f * view.x / (w * half.x), 0.5f + 0.5f * view.y / (w * half.y), view.z};
+    return {object.Position(), object.Rotation().Inverse(), HalfExtent(), _orthographic, _nearClipPlane,
+            _farClipPlane};
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+    return View().WorldToViewportPoint(world);
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {

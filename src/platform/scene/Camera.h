@@ -2,6 +2,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Physics.h"
+#include "platform/scene/Quaternion.h"
 #include "platform/scene/Vector3.h"
 
 #include <vector>
@@ -9,6 +10,20 @@
 namespace mirelon::platform {
 
 class SceneGraph;
+
+// Where a camera stands and how it projects, taken at one moment: mapping many points through it
+// skips walking the camera's parent chain and reading the screen for each point.
+struct CameraView {
+    Vector3 position;
+    Quaternion inverseRotation;
+    Vector2 halfExtent; // see Camera::HalfExtent
+    bool orthographic = false;
+    float nearClipPlane = 0.0f;
+    float farClipPlane = 0.0f;
+
+    Vector3 WorldToViewportPoint(Vector3 world) const;
+    friend bool operator==(const CameraView&, const CameraView&) = default;
+};
 
 // A view of the scene from its object: it looks along the object's forward axis (+z), with +y up
 // and +x to the right, onto the whole screen. Perspective by a vertical field of view, or
@@ -40,6 +55,7 @@ public:
     // Width over height of the screen.
     float Aspect() const;
 
+    CameraView View() const;
     Vector3 WorldToViewportPoint(Vector3 world) const;
     Vector3 WorldToScreenPoint(Vector3 world) const;
     Vector3 ViewportToWorldPoint(Vector3 viewport) const;

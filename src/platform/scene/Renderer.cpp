@@ -13,15 +13,48 @@
 namespace mirelon::platform {
 
 // The enabled renderers of a graph and the pass that checks them once a frame, after late update.
+// A renderer is re-tested only when its world box changed, or every one of them when a camera's
+// view changed (or the cameras themselves did).
 struct RendererVisibility {
     explicit RendererVisibility(SceneGraph& graph) : graph(graph) {
         pass = graph.Loop().OnStage(FrameStage::LateUpdate, [this] { Run(); });
     }
 
-    // Conservative, as culling is: a box reaching across a camera's plane counts as seen.
-    static bool Sees(const Camera& camera, const Renderer& renderer) {
+    struct Eye {
+        const Camera* camera;
+        CameraView view;
+        friend bool operator==(const Eye&, const Eye&) = default;
+    };
+
+    std::vector<Eye> Eyes() const {
+        std::vector<Eye> eyes;
+        for (const Camera* camera : Camera::AllCameras(graph)) {
+            eyes.push_back({camera, camera->View()});
+        }
+        return eyes;
+    }
+
+    // The box's world corners: its local-to-world map is affine, so the centre and three half-axes
+    // give all eight.
+    static std::array<Vector3, 8> Corners(const Renderer& renderer) {
+        const SceneObject& owner = renderer.Owner();
         const Vector3 c = renderer.Center();
         const Vector3 h = renderer.Size() * 0.5f;
+        const Vector3 centre = owner.TransformPoint(c);
+        const Vector3 ax = owner.TransformPoint({c.x + h.x, c.y, c.z}) - centre;
+        const Vector3 ay = owner.TransformPoint({c.x, c.y + h.y, c.z}) - centre;
+        const Vector3 az = owner.TransformPoint({c.x, c.y, c.z + h.z}) - centre;
+        std::array<Vector3, 8> corners;
+        for (int i = 0; i < 8; ++i) {
+            corners[static_cast<std::size_t>(i)] = centre + ax * ((i & 1) ? 1.0f : -1.0f) +
+                                                   ay * ((i & 2) ? 1.0f : -1.0f) +
+                                                   az * ((i & 4) ? 1.0f : -1.0f);
+        }
+        return corners;
+    }
+
+    // Conservative, as culling is: a box reaching across a camera's plane counts as seen.
+    static bool Sees(const CameraView& view, const std::array<Vector3, 8>& corners) {
         float x0 = 2.0f;
         float x1 = -1.0f;
         float y0 = 2.0f;
@@ -29,16 +62,14 @@ struct RendererVisibility {
         bool before = false;
         bool behind = false;
         bool beyond = true;
-        for (int i = 0; i < 8; ++i) {
-            const Vector3 local{c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y),
-                                c.z + ((i & 4) ? h.z : -h.z)};
-            const Vector3 v = camera.WorldToViewportPoint(renderer.Owner().TransformPoint(local));
-            if (v.z < camera.NearClipPlane()) {
+        for (const Vector3& corner : corners) {
+            const Vector3 v = view.WorldToViewportPoint(corner);
+            if (v.z < view.nearClipPlane) {
                 behind = true;
                 continue;
             }
             before = true;
-            beyond = beyond && v.z > camera.FarClipPlane();
+            beyond = beyond && v.z > view.farClipPlane;
             x0 = std::min(x0, v.x);
             x1 = std::max(x1, v.x);
             y0 = std::min(y0, v.y);
@@ -50,16 +81,43 @@ struct RendererVisibility {
         return behind || (x1 >= 0.0f && x0 <= 1.0f && y1 >= 0.0f && y0 <= 1.0f);
     }
 
+    static bool BoxChanged(const Renderer& renderer) {
+        return !renderer._tested || renderer._center != renderer._testedCenter ||
+               renderer._size != renderer._testedSize || renderer.Owner().MovedSince(renderer._testedAt);
+    }
+
+    void Test(Renderer& renderer, const std::vector<Eye>& eyes) {
+        renderer._tested = true;
+        renderer._testedAt = graph.TransformCount();
+        renderer._testedCenter = renderer._center;
+        renderer._testedSize = renderer._size;
+        const std::array<Vector3, 8> corners = Corners(renderer);
+        renderer.SetVisible(
+            std::any_of(eyes.begin(), eyes.end(), [&](const Eye& eye) { return Sees(eye.view, corners); }));
+    }
+
     void Run() {
+        std::vector<Eye> eyes = Eyes();
+        bool everything = retestAll || eyes != lastEyes;
+        retestAll = false;
+        lastEyes = eyes;
         const std::vector<Renderer*> current = renderers; // handlers may enable or disable renderers
         for (Renderer* renderer : current) {
-            if (!registered.contains(renderer)) {
+            if (!registered.contains(renderer) || (!everything && !BoxChanged(*renderer))) {
                 continue;
             }
-            const auto& cameras = Camera::AllCameras(graph);
-            const bool seen = std::any_of(cameras.begin(), cameras.end(),
-                                          [&](const Camera* camera) { return Sees(*camera, *renderer); });
-            renderer->SetVisible(seen);
+            const bool was = renderer->IsVisible();
+            Test(*renderer, eyes);
+            if (renderer->IsVisible() != was) {
+                // Its handlers may have moved or switched a camera: the rest of this pass uses the
+                // new views, and those already tested with the old ones are tested again next pass.
+                std::vector<Eye> now = Eyes();
+                if (now != eyes) {
+                    eyes = std::move(now);
+                    everything = true;
+                    retestAll = true;
+                }
+            }
         }
     }
 
@@ -67,6 +125,8 @@ struct RendererVisibility {
     std::vector<Renderer*> renderers; // the pass's order
     // The same renderers, for a constant-time test of those a handler disabled during the pass.
     std::unordered_set<const Renderer*> registered;
+    std::vector<Eye> lastEyes; // the views of the last pass
+    bool retestAll = false;
     Subscription pass;
 };
 
@@ -110,6 +170,7 @@ void Renderer::OnEnable() {
     if (visibility.registered.insert(this).second) {
         visibility.renderers.push_back(this);
     }
+    _tested = false;
 }
 
 void Renderer::OnDisable() {

@@ -5,6 +5,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Vector3.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,7 +24,9 @@ public:
 // What a camera would draw of an object: a box in the object's local space (so it turns and
 // scales with it). After each frame's late update it is checked against every active camera's
 // view; when it becomes visible to any of them, or invisible to all, the object's visibility
-// handlers are called. It starts invisible; disabling it makes it invisible.
+// handlers are called. It starts invisible; disabling it makes it invisible. The check skips a
+// renderer whose world box is unchanged (its object and ancestors kept their transforms, its
+// centre and size are the same) while no camera's view changed.
 class Renderer : public Component {
 public:
     Vector3 Center() const { return _center; }
@@ -59,6 +62,11 @@ private:
     Vector3 _center;
     Vector3 _size{1, 1, 1};
     bool _visible = false;
+    // What the visibility pass last tested.
+    bool _tested = false;
+    std::uint64_t _testedAt = 0; // the graph's transform count then
+    Vector3 _testedCenter;
+    Vector3 _testedSize;
     std::vector<std::shared_ptr<Material>> _materials;
     Rgba _colour{0.5f, 0.5f, 0.5f, 1.0f};
 };

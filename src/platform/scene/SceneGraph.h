@@ -6,6 +6,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -63,6 +64,8 @@ public:
     // report destroyed; only the memory waits for the end of the frame.
     void DestroyImmediate(SceneObject& object);
     std::size_t ObjectCount() const;
+    // Counts changes of the objects' local transforms and parents; see SceneObject::TransformStamp.
+    std::uint64_t TransformCount() const { return _transformCount; }
 
     // A name finds the first object of that name depth first over the loaded scenes (then the
     // objects kept across scenes); a path "A/B/C" starts at a root named A. Objects not active in
@@ -178,6 +181,7 @@ private:
     std::vector<std::pair<std::string, SceneRef<SceneObject>>> _storedTemplates;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> _extensions;
     std::unique_ptr<RoutineHost> _globalRoutines;
+    std::uint64_t _transformCount = 0;
     Subscription _update;
     Subscription _lateUpdate;
     Subscription _cleanup;

@@ -44,6 +44,7 @@ void SceneObject::SetParent(SceneObject* parent) {
         scene->_roots.push_back(this);
     }
     SetSceneRecursive(scene);
+    TransformChanged();
     if (parent) {
         _keepAcrossScenes = false; // only roots are kept; a child lives and dies with its new root
     }
@@ -76,6 +77,42 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     SetPosition(position);
 }
 
+void SceneObject::TransformChanged() {
+    _transformStamp = ++_graph._transformCount;
+}
+
+bool SceneObject::MovedSince(std::uint64_t count) const {
+    for (const SceneObject* o = this; o; o = o->_parent) {
+        if (o->_transformStamp > count) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Writing the same value is no change: callers that re-set a transform every frame do not make
+// the visibility pass re-test the subtree.
+void SceneObject::SetLocalPosition(Vector3 position) {
+    if (position != _localPosition) {
+        _localPosition = position;
+        TransformChanged();
+    }
+}
+
+void SceneObject::SetLocalRotation(Quaternion rotation) {
+    if (!(rotation == _localRotation)) {
+        _localRotation = rotation;
+        TransformChanged();
+    }
+}
+
+void SceneObject::SetLocalScale(Vector3 scale) {
+    if (scale != _localScale) {
+        _localScale = scale;
+        TransformChanged();
+    }
+}
+
 Vector3 SceneObject::TransformPoint(Vector3 localPoint) const {
     const Vector3 inParent = _localPosition + _localRotation * Vector3::Scale(_localScale, localPoint);
     return _parent ? _parent->TransformPoint(inParent) : inParent;
@@ -94,7 +131,7 @@ Vector3 SceneObject::Position() const {
 }
 
 void SceneObject::SetPosition(Vector3 worldPosition) {
-    _localPosition = _parent ? _parent->InverseTransformPoint(worldPosition) : worldPosition;
+    SetLocalPosition(_parent ? _parent->InverseTransformPoint(worldPosition) : worldPosition);
 }
 
 Quaternion SceneObject::Rotation() const {
@@ -102,7 +139,7 @@ Quaternion SceneObject::Rotation() const {
 }
 
 void SceneObject::SetRotation(Quaternion worldRotation) {
-    _localRotation = _parent ? _parent->Rotation().Inverse() * worldRotation : worldRotation;
+    SetLocalRotation(_parent ? _parent->Rotation().Inverse() * worldRotation : worldRotation);
 }
 
 Vector3 SceneObject::LossyScale() const {

@@ -5,6 +5,7 @@
 #include "platform/scene/SceneRef.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,11 +80,11 @@ public:
     // Transform, relative to the parent (to the world for a root): the world point of a local
     // point p is position + rotation * (scale * p), applied up the parent chain.
     Vector3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(Vector3 position) { _localPosition = position; }
+    void SetLocalPosition(Vector3 position);
     Quaternion LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(Quaternion rotation) { _localRotation = rotation; }
+    void SetLocalRotation(Quaternion rotation);
     Vector3 LocalScale() const { return _localScale; }
-    void SetLocalScale(Vector3 scale) { _localScale = scale; }
+    void SetLocalScale(Vector3 scale);
     // World values through the parent chain.
     Vector3 Position() const;
     void SetPosition(Vector3 worldPosition);
@@ -95,6 +96,11 @@ public:
     // back to 0.
     Vector3 TransformPoint(Vector3 localPoint) const;
     Vector3 InverseTransformPoint(Vector3 worldPoint) const;
+    // The graph's transform count (SceneGraph::TransformCount) when this object's own local
+    // transform or parent last changed; its world transform has changed since count c when it or
+    // an ancestor has a stamp above c.
+    std::uint64_t TransformStamp() const { return _transformStamp; }
+    bool MovedSince(std::uint64_t count) const;
 
     // Render and ray-cast layer, 0 to 31.
     int Layer() const { return _layer; }
@@ -253,6 +259,7 @@ private:
     // OnEnable or OnDisable for a component whose active-and-enabled state may have changed.
     void UpdateEnableState(Component& component);
     void UpdateEnableStates();
+    void TransformChanged();
 
     SceneGraph& _graph;
     std::string _name;
@@ -264,6 +271,7 @@ private:
     Vector3 _localPosition;
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::One();
+    std::uint64_t _transformStamp = 0;
     int _layer = 0;
     bool _active = true;
     bool _keepAcrossScenes = false;

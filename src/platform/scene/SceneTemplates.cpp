@@ -306,6 +306,7 @@ SceneObject& SceneGraph::CopyTree(const SceneObject& original, SceneObject* pare
         copy._localPosition = from._localPosition;
         copy._localRotation = from._localRotation;
         copy._localScale = from._localScale;
+        copy.TransformChanged();
         for (const auto& component : from._components) {
             if (component->_removed) {
                 continue;

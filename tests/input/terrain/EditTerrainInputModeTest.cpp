@@ -290,6 +290,18 @@ TEST_F(EditTerrainTest, AConfirmedEditPaysFuelAndSendsOnlyTheChangedKinds) {
               *platform::codec::Base64Decode(payload["terrain"]["terrain_sand"].get<std::string>()));
 }
 
+TEST_F(EditTerrainTest, TheGroundPanelsConfirmAsksOnceAndPaysOnce) {
+    // The panel asks while the editor is current; the switchboard then commits it once more.
+    Paint("terrain_water", {{10, 30}});
+    editor.ForwardCommitInternal();
+    ASSERT_EQ(popups.size(), 1u);
+    Confirm();
+    EXPECT_EQ(popups.size(), 1u) << "the switchboard's commit asked again, and a yes would pay again";
+    EXPECT_EQ(wallet.Balance().GetBalance(server::Currency::Fuel), 60);
+    EXPECT_EQ(batches.LazyBatch().QueuedCount(), 1u);
+    EXPECT_EQ(IdAt(10, 30), "terrain_water");
+}
+
 TEST_F(EditTerrainTest, AnEditTheWalletCannotPayAnyMoreIsUndone) {
     Paint("terrain_water", {{10, 30}});
     editor.CommitInternal();

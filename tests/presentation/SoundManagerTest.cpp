@@ -14,6 +14,7 @@
 #include "server/account/User.h"
 #include "server/account/UserMessages.h"
 #include "server/seams/ISettingsManager.h"
+#include "support/FakeServiceLocator.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -271,8 +272,32 @@ TEST_F(SoundRig, DinoCallsVaryInPitchOtherChannelsDoNotAndCancelStopsANamedClip)
 
 struct RecordingSound : server::ISoundManager {
     void PlaySound(const std::string& name, SoundType type) override { played.emplace_back(name, type); }
+    void RestoreAudioSettings(bool deviceWasChanged) override { restores.push_back(deviceWasChanged); }
     std::vector<std::pair<std::string, SoundType>> played;
+    std::vector<bool> restores;
 };
+
+TEST(SoundDeviceChangeListenerTest, AnOutputChangeRestoresTheSoundSettingsUntilTheListenerIsGone) {
+    testing::FakeServiceLocator locator;
+    RecordingSound sound;
+    locator.Provide<server::ISoundManager>(&sound);
+    platform::AudioOutput output;
+    locator.Provide<platform::AudioOutput>(&output);
+    platform::FrameLoop loop;
+    platform::SceneGraph graph{loop};
+    auto& object = graph.CreateObject("Sound");
+    object.AddComponent<presentation::SoundDeviceChangeListener>(); // finds the output when it starts
+    output.RaiseConfigurationChanged(true);
+    EXPECT_TRUE(sound.restores.empty()) << "not started yet";
+    loop.Step(0.1f);
+    output.RaiseConfigurationChanged(true);
+    output.RaiseConfigurationChanged(false);
+    EXPECT_EQ(sound.restores, (std::vector<bool>{true, false}));
+    graph.Destroy(object);
+    loop.Step(0.1f);
+    output.RaiseConfigurationChanged(true);
+    EXPECT_EQ(sound.restores.size(), 2u) << "a destroyed listener still restored";
+}
 
 TEST(PlayUISoundTest, ADisabledControlStaysSilentUnlessAskedAndTheDefaultClickIsUsed) {
     platform::FrameLoop loop;

@@ -4,11 +4,14 @@
 #include "park/instances/IInstanceManager.h"
 #include "support/IdleParkManager.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityListeners.h"
+#include "world/entities/IGameEntityModule.h"
 #include "world/entities/SilentEntityManager.h"
 #include "world/seams/IPathNetwork.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace mirelon::park {
 namespace {
@@ -16,6 +19,7 @@ namespace {
 struct Counts {
     int managerDisposals = 0;
     int networkDisposals = 0;
+    bool networkAlive = false;
 };
 
 class CountingManager : public world::SilentEntityManager {
@@ -32,7 +36,8 @@ private:
 
 class CountingNetwork : public world::IPathNetwork {
 public:
-    explicit CountingNetwork(Counts& counts) : _counts(counts) {}
+    explicit CountingNetwork(Counts& counts) : _counts(counts) { _counts.networkAlive = true; }
+    ~CountingNetwork() override { _counts.networkAlive = false; }
     void Init() override {}
     void DeInit() override {}
     void Dispose() override { ++_counts.networkDisposals; }
@@ -45,6 +50,27 @@ std::unique_ptr<Instance> MakeInstance(kernel::IMessageBus& bus, Counts& counts,
     return std::make_unique<Instance>(
         std::make_unique<CountingManager>(bus, counts), std::make_unique<testing::IdleParkManager>(),
         std::make_unique<CountingNetwork>(counts), type == InstanceType::Own, type);
+}
+
+// Entities released by an instance that is destroyed undisposed still find its path network: their
+// modules re-register on it when they leave the entity manager.
+TEST(InstanceTest, AnUndisposedInstanceReleasesItsEntitiesBeforeItsPathNetwork) {
+    struct Listener : world::GameEntityModule, world::IGameEntityManagerListener {
+        explicit Listener(const Counts& counts) : counts(counts) {}
+        void OnNewEntityManager(world::IEntityManager&) override { seen.push_back(counts.networkAlive); }
+        const Counts& counts;
+        std::vector<bool> seen;
+    };
+    kernel::MessageBus bus;
+    Counts counts;
+    auto instance = MakeInstance(bus, counts, InstanceType::Own);
+    auto entity = world::GameEntity::Create();
+    auto listener = std::make_shared<Listener>(counts);
+    entity->AddModule(listener);
+    instance->EntityManager().AddEntity(entity, false);
+    listener->seen.clear();
+    instance.reset();
+    EXPECT_EQ(listener->seen, std::vector<bool>{true});
 }
 
 TEST(InstanceTest, DisposingTwiceDisposesTheEntityManagerAndPathNetworkOnce) {

@@ -23,7 +23,13 @@ Instance::Instance(std::unique_ptr<world::IEntityManager> entityManager,
     }
 }
 
-Instance::~Instance() = default;
+// The entity manager goes first: releasing its entities lets their modules re-register on the
+// path network, which must still exist then.
+Instance::~Instance() {
+    _entityManager.reset();
+    _parkManager.reset();
+    _pathNetwork.reset();
+}
 
 void Instance::Dispose() {
     if (_disposed) {

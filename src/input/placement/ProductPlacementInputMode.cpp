@@ -643,15 +643,7 @@ void BuyProductPlacementInputMode::ShowInsufficientPopup(const server::VOPrice& 
             return;
         }
         if (bus != nullptr) {
-            kernel::NavigateOptions options;
-            options.Mode = kernel::WindowMode::FullyModal;
-            options.ShowFadeIn = true;
-            options.ShowAdvisor = true;
-            options.StartNewTracking = false;
-            options.Tracking = true;
-            options.DeleteHistory = false;
-            options.ShowNextWindowInHistory = true;
-            options.ForceWindowClose = true;
+            const kernel::NavigateOptions options = kernel::ModalWithFadeInAndAdvisor();
             bus->Publish(kernel::Navigate(sender, "BankWindow", kernel::NavigateAction::Show, options));
         }
     };

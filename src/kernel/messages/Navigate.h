@@ -35,6 +35,15 @@ struct NavigateOptions {
     bool ForceWindowClose = true; // a show request does not wait for an open window to close
 };
 
+// A fully modal window opened with its fade-in and the advisor beside it (the bank from a purchase
+// that lacks currency, the staff windows).
+inline NavigateOptions ModalWithFadeInAndAdvisor() {
+    NavigateOptions options;
+    options.ShowFadeIn = true;
+    options.ShowAdvisor = true;
+    return options;
+}
+
 // Opens or closes a window by type; windows are opened only this way. The window type is the
 // window's class name ("ShopWindow").
 class Navigate : public MessageBase {

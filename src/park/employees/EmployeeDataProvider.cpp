@@ -78,15 +78,7 @@ void EmployeeDataProvider::CheckContractExpiry() {
         return;
     }
     if (_services.Bus != nullptr) {
-        kernel::NavigateOptions options;
-        options.Mode = kernel::WindowMode::FullyModal;
-        options.ShowFadeIn = true;
-        options.ShowAdvisor = true;
-        options.StartNewTracking = false;
-        options.Tracking = true;
-        options.DeleteHistory = false;
-        options.ShowNextWindowInHistory = true;
-        options.ForceWindowClose = true;
+        const kernel::NavigateOptions options = kernel::ModalWithFadeInAndAdvisor();
         _services.Bus->Publish(
             kernel::Navigate(_sender, ExpiredWindow, kernel::NavigateAction::Show, options));
     }

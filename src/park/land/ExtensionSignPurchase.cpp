@@ -203,15 +203,7 @@ void ExtensionSignPurchase::NavigateToBank() const {
     if (_services.Bus == nullptr) {
         return;
     }
-    kernel::NavigateOptions options;
-    options.Mode = kernel::WindowMode::FullyModal;
-    options.ShowFadeIn = true;
-    options.ShowAdvisor = true;
-    options.StartNewTracking = false;
-    options.Tracking = true;
-    options.DeleteHistory = false;
-    options.ShowNextWindowInHistory = true;
-    options.ForceWindowClose = true;
+    const kernel::NavigateOptions options = kernel::ModalWithFadeInAndAdvisor();
     _services.Bus->Publish(kernel::Navigate(_sender, "BankWindow", kernel::NavigateAction::Show, options));
 }
 

@@ -3,6 +3,7 @@
 #include "input/modes/CameraMessages.h"
 #include "input/modes/IInputMode.h"
 #include "input/modes/InputManager.h"
+#include "input/placement/PlacementZoom.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
@@ -28,23 +29,6 @@ namespace mirelon::ui {
 namespace {
 
 constexpr float RevertZoomValue = 0.7f;
-
-// The player's auto-zoom strength, 0 to 3; anything else counts as off.
-int AutoZoomStrength(const server::ISettingsManager* settings) {
-    if (settings == nullptr) {
-        return 0;
-    }
-    const nlohmann::json& record = settings->Settings();
-    const auto found = record.find("placement_zoom_strength");
-    if (found == record.end()) {
-        return 0;
-    }
-    if (!found->is_number_integer() || found->get<std::int64_t>() < 0 || found->get<std::int64_t>() > 3) {
-        platform::EngineLog::Warning("ContextMenu: placement_zoom_strength is not 0 to 3: " + found->dump());
-        return 0;
-    }
-    return found->get<int>();
-}
 
 // Runs on the application root after the menu is gone: a move or pet mode that the menu started
 // keeps the zoom it needs, anything else gets the zoom from before the menu back.
@@ -98,7 +82,7 @@ void ContextMenuBase::Init() {
     if (_entity == nullptr || !_entity->HasModule<world::IAnimalDataProvider>()) {
         return;
     }
-    const int strength = AutoZoomStrength(Service<server::ISettingsManager>());
+    const int strength = input::AutoZoomStrength(Service<server::ISettingsManager>());
     _zoomEnabled = strength != 0;
     const auto* definition = _entity->GetModule<world::GameObjectDefinition>();
     if (_zoomEnabled && definition != nullptr && _bus != nullptr) {

@@ -45,29 +45,4 @@ std::string HelpCategoryTitleKey(HelpCategory category) {
     return "help_category_" + name + "_name";
 }
 
-std::string HelpCategoryIcon(HelpCategory category) {
-    switch (category) {
-    case HelpCategory::Animals:
-        return "quest_dinos_big";
-    case HelpCategory::Visitors:
-        return "visitor_big";
-    case HelpCategory::Decoration:
-        return "deco_big";
-    case HelpCategory::Booster:
-        return "achievements_booster";
-    case HelpCategory::Employee:
-        return "achievements_staff";
-    case HelpCategory::Enclosure:
-        return "enclosure_v2";
-    case HelpCategory::Friends:
-        return "achievements_friends";
-    case HelpCategory::Guild:
-        return "guild_big";
-    case HelpCategory::PremiumAccount:
-        return "premium_account_banner";
-    default:
-        return "info";
-    }
-}
-
 } // namespace mirelon::server

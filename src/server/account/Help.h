@@ -59,8 +59,6 @@ std::vector<HelpCategory> OfferedHelpCategories(const std::vector<VOHelp>& tips)
 std::vector<VOHelp> TipsOfCategory(const std::vector<VOHelp>& tips, HelpCategory category);
 // "help_category_<name in lower case>_name".
 std::string HelpCategoryTitleKey(HelpCategory category);
-// The tile's sprite.
-std::string HelpCategoryIcon(HelpCategory category);
 
 } // namespace mirelon::server
 

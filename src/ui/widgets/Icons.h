@@ -1,25 +1,14 @@
 #pragma once
 
+#include "server/account/Help.h"
+
 #include <cstdint>
 #include <string_view>
 
 namespace mirelon::ui {
 
 // The help texts' categories, as the server numbers them.
-enum class HelpCategory : std::int32_t {
-    Animals = 0,
-    Visitors = 1,
-    Decoration = 2,
-    Booster = 3,
-    Employee = 4,
-    Enclosure = 5,
-    Friends = 6,
-    Money = 7,
-    General = 8,
-    Guild = 9,
-    PremiumAccount = 10,
-    None = 11,
-};
+using HelpCategory = server::HelpCategory;
 
 // A visitor's mood.
 enum class Mood : std::int32_t { HAPPY = 1, ANGRY = 2 };

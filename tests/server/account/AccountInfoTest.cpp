@@ -147,13 +147,9 @@ TEST(HelpTest, CategoriesAreOfferedInEnumerationOrderOnlyWhenATipHasThem) {
     EXPECT_THROW(ReadHelpTemplates(json::array({{{"category", "weather"}}})), platform::json::JsonError);
 }
 
-TEST(HelpTest, TileTitlesAndIcons) {
+TEST(HelpTest, TileTitles) {
     EXPECT_EQ(HelpCategoryTitleKey(HelpCategory::PremiumAccount), "help_category_premiumaccount_name");
     EXPECT_EQ(HelpCategoryTitleKey(HelpCategory::Animals), "help_category_animals_name");
-    EXPECT_EQ(HelpCategoryIcon(HelpCategory::Animals), "quest_dinos_big");
-    EXPECT_EQ(HelpCategoryIcon(HelpCategory::Money), "info");
-    EXPECT_EQ(HelpCategoryIcon(HelpCategory::PremiumAccount), "premium_account_banner");
-    EXPECT_EQ(HelpCategoryIcon(static_cast<HelpCategory>(42)), "info");
 }
 
 } // namespace

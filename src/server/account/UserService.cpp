@@ -4,6 +4,8 @@
 #include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/transport/IRemoteServices.h"
 
+#include <memory>
+
 namespace mirelon::server {
 
 UserService::UserService(IRemoteServices& remoting, ClientDescription* client)
@@ -59,6 +61,13 @@ void UserService::GetStatisticField(const std::string& fieldName) {
 }
 void UserService::DeleteOwnAccount(const std::string& token) {
     SendRequest(deleteOwnAccount, token);
+}
+void UserService::GetNotifications() {
+    std::make_shared<GetNotificationsCommand>()->Execute();
+}
+void UserService::SetNotificationFetched(const kernel::MongoId& id,
+                                         std::optional<std::map<std::string, nlohmann::json>> param) {
+    std::make_shared<SetNotificationFetchedCommand>(id, std::move(param))->Execute();
 }
 
 PlayerInfos UserService::GetClientInfo(const std::string& language) const {

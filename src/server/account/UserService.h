@@ -1,7 +1,9 @@
 #pragma once
 
 #include "kernel/services/ServiceManager.h"
+#include "platform/core/Event.h"
 #include "platform/device/DeviceInfo.h"
+#include "server/account/BackendNotifications.h"
 #include "server/account/LoginRecords.h"
 #include "server/account/RewardTemplates.h"
 #include "server/account/SystemLog.h"
@@ -10,6 +12,8 @@
 #include "server/transport/CorvaneJsonCall.h"
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,12 @@ public:
     void GetTreasureChestTemplates();
     void GetStatisticField(const std::string& fieldName);
     void DeleteOwnAccount(const std::string& token);
+    // The server's notifications, through a batch command; the answer is raised with
+    // OnGetNotificationsComplete.
+    void GetNotifications();
+    // param: none sends null.
+    void SetNotificationFetched(const kernel::MongoId& id,
+                                std::optional<std::map<std::string, nlohmann::json>> param);
 
     // language: empty for the device language.
     PlayerInfos GetClientInfo(const std::string& language = {}) const;
@@ -59,6 +69,7 @@ public:
     CorvaneJsonCall<TreasureChestTemplatesResponse> getTreasureChestTemplates;
     CorvaneJsonCall<std::int32_t> getStatisticField;
     CorvaneJsonCall<bool> deleteOwnAccount;
+    platform::Event<const GetNotificationsResponse&> OnGetNotificationsComplete;
 
 private:
     ClientDescription _client;

@@ -64,11 +64,13 @@ int RunClient(const ClientOptions& options) {
     std::unique_ptr<localserver::LocalServer> server;
     try {
         std::string endpoint = options.endpoint;
+        std::string cdnUrl;
         if (options.local) {
             server = std::make_unique<localserver::LocalServer>();
             localserver::RegisterGameHandlers(server->Rpc());
             server->Start();
             endpoint = server->Url();
+            cdnUrl = endpoint + "cdn";
             platform::EngineLog::Info("local game server listening on " + endpoint);
         }
         platform::EngineLog::Info("endpoint " + endpoint);
@@ -78,7 +80,7 @@ int RunClient(const ClientOptions& options) {
         std::optional<std::int32_t> termination;
         long lastSecond = 0;
         {
-            GameClient client(GameClientSetup{endpoint, options.dataDir, {}});
+            GameClient client(GameClientSetup{endpoint, options.dataDir, {}, cdnUrl});
             platform::FrameLoop& loop = client.Loop();
             const auto start = std::chrono::steady_clock::now();
             while (loop.GameTime() + 1e-9 < options.seconds && !client.Lifecycle().QuitRequested()) {

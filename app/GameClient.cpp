@@ -52,6 +52,7 @@
 #include "ui/UiViews.h"
 #include "ui/effects/PopupEffectsBridge.h"
 #include "ui/loading/LoadingScreen.h"
+#include "ui/news/NewsServices.h"
 #include "ui/popups/PopupCanvas.h"
 #include "ui/popups/PopupManager.h"
 
@@ -101,10 +102,13 @@ platform::DeviceInfo Device(const GameClientSetup& setup) {
     return platform::DeviceInfo::FromSettings(settings);
 }
 
-std::string Deployment(const std::string& endpoint) {
+std::string Deployment(const std::string& endpoint, const std::string& cdnUrl) {
     nlohmann::json deployment = nlohmann::json::object();
     if (!endpoint.empty()) {
         deployment["remote"]["endpoint"] = endpoint;
+    }
+    if (!cdnUrl.empty()) {
+        deployment["cdn"]["baseurl"] = cdnUrl;
     }
     return deployment.dump();
 }
@@ -143,6 +147,7 @@ struct GameClient::Parts {
         park::AddSimulationServices(catalog);
         movement::AddJobServices(catalog);
         input::AddInputServices(catalog);
+        ui::AddNewsServices(catalog);
         presentation::AddPresentationServices(
             catalog,
             presentation::PresentationPlatform{
@@ -241,7 +246,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
                                              p.urls,
                                              ReadTextAsset("config"),
                                              ReadTextAsset("configdev"),
-                                             Deployment(setup.endpoint)};
+                                             Deployment(setup.endpoint, setup.cdnUrl)};
     p.root = &p.scene->CreateObject("Bootstrap").AddComponent<kernel::Bootstrap>(std::move(environment));
     kernel::ServiceManager& services = p.root->Services();
     // After the scene root: the popup manager takes its services from the root's container.

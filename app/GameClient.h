@@ -22,6 +22,8 @@ struct GameClientSetup {
     std::string dataDir;  // the app's data folder; holds the key-value store file
     // Device facts ("device.memory_mb", "device.reachability" ...), see platform::DeviceInfo.
     std::map<std::string, std::string, std::less<>> deviceSettings;
+    // The static asset host's address, merged over the built-in configuration; empty keeps it.
+    std::string cdnUrl = {};
 };
 
 // The whole headless client of one run: platform objects, the kernel's and the server layer's

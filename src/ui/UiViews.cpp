@@ -26,6 +26,7 @@
 #include "ui/menus/ContextMenuManager.h"
 #include "ui/menus/ContextMenuViews.h"
 #include "ui/menus/StandardContextMenu.h"
+#include "ui/news/NewsServices.h"
 #include "ui/photo/PhotoModeNotification.h"
 #include "ui/photo/PhotoModeWidget.h"
 #include "ui/popups/BaseNotification.h"
@@ -71,6 +72,7 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<ErrorNotification>(registry, "ErrorNotification");
     platform::RegisterComponent<ConfirmPremiumBuyNotification>(registry, "ConfirmPremiumBuyNotification");
     platform::RegisterComponent<PlaceHolderNotification>(registry, "PlaceHolderNotification");
+    RegisterNewsViews(registry);
     platform::RegisterComponent<SpriteLoadIndicator>(registry, "SpriteLoadIndicator");
     platform::RegisterComponent<SwipeListConfig>(registry, "SwipeListConfig");
     platform::RegisterComponent<WrappedScrollView>(registry, "WrappedScrollView");

@@ -1,5 +1,6 @@
 #include "localserver/LocalServer.h"
 
+#include "localserver/CdnFiles.h"
 #include "localserver/RpcDispatcher.h"
 
 #include <algorithm>
@@ -218,6 +219,16 @@ int LocalServer::Start() {
     http->set_payload_max_length(64u << 20);
     http->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
         _impl->Serve(request, response);
+    });
+    // The advert and news pictures of the fixtures, as the static asset host serves them.
+    http->Get("/cdn/(.*)", [this](const httplib::Request& request, httplib::Response& response) {
+        const std::string path = request.matches[1];
+        if (auto bytes = ReadCdnFile(_impl->options.fixturesDir, path)) {
+            response.set_content(*bytes, CdnContentType(path));
+        } else {
+            response.status = 404;
+            response.set_content("not found", "text/plain");
+        }
     });
     http->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         response.status = 500;

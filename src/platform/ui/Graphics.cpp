@@ -1,5 +1,6 @@
 #include "platform/ui/Graphics.h"
 
+#include "platform/assets/Asset.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -20,6 +21,11 @@ Canvas* Graphic::GetCanvas() const {
 
 void Image::SetFillAmount(float amount) {
     _fillAmount = std::clamp(amount, 0.0f, 1.0f);
+}
+
+void Image::SetSpriteTexture(std::shared_ptr<const Texture> texture) {
+    _sprite = texture != nullptr ? texture->Name() : std::string();
+    _spriteTexture = std::move(texture);
 }
 
 void TextLabel::SetText(std::string text) {

@@ -4,12 +4,14 @@
 #include "platform/scene/IImage.h"
 #include "platform/ui/UiTypes.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace mirelon::platform {
 
 class Canvas;
+class Texture;
 class RectTransform;
 
 // Something drawn on a canvas and hit by the graphic ray caster: its rectangle is the object's
@@ -60,6 +62,10 @@ public:
     void SetFillAmount(float amount);
     bool PreserveAspect() const { return _preserveAspect; }
     void SetPreserveAspect(bool preserve) { _preserveAspect = preserve; }
+    // A sprite made at run time from a whole texture (a downloaded picture), pivot in the centre;
+    // the sprite name becomes the texture's name. Null clears it.
+    const std::shared_ptr<const Texture>& SpriteTexture() const { return _spriteTexture; }
+    void SetSpriteTexture(std::shared_ptr<const Texture> texture);
 
     template <class V> void Visit(V& v) {
         Graphic::Visit(v);
@@ -72,6 +78,7 @@ public:
 private:
     std::string _sprite;
     std::string _overrideSprite;
+    std::shared_ptr<const Texture> _spriteTexture;
     ImageType _type = ImageType::Simple;
     float _fillAmount = 1.0f;
     bool _preserveAspect = false;

@@ -31,7 +31,7 @@ struct WarehouseProductInfo {
     std::int32_t Level = 0;
     bool Shiny = false;
     // Enclosures with extensions: their unrotated shape as "cells" text, extensions and space.
-    std::optional<std::string> Cells;
+    std::optional<std::string> Cells{};
     std::int32_t Extensions = 0;
     std::int32_t Space = 0;
 };

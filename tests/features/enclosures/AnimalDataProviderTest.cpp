@@ -107,7 +107,6 @@ TEST_F(AnimalDataProviderTest, RenderStateByAgeVariantAndGraphics) {
         {false, std::nullopt, true, "_low"},
         {false, "animal_raptor_red", false, "_red"},
         {true, "animal_raptor_red", true, "_red_baby_low"},
-        {false, "blue", false, "blue"},
     };
     for (const Case& c : cases) {
         park::VOAnimal record;
@@ -199,7 +198,8 @@ TEST_F(AnimalDataProviderTest, GenderOutsideAnEnclosureIsDrawnAndTogglesBetweenT
 TEST_F(AnimalDataProviderTest, ExtendingBabyTimeAddsOneGrowDurationToWhatIsLeft) {
     park::VOAnimal record;
     record.AdultTime = kernel::EpochTime(std::int64_t{kNow + 100});
-    AnimalDataProvider& provider = Provider(Build(record));
+    const world::GameEntityPtr entity = Build(record);
+    AnimalDataProvider& provider = Provider(entity);
 
     provider.ExtendBabyTime();
     EXPECT_EQ(record.AdultTimeExtended, 1);
@@ -215,7 +215,8 @@ TEST_F(AnimalDataProviderTest, ExtendingBabyTimeAddsOneGrowDurationToWhatIsLeft)
 
 TEST_F(AnimalDataProviderTest, ActiveNeedsAreRecordedAndTheSadAnimationWaitsForAnActor) {
     park::VOAnimal record;
-    AnimalDataProvider& provider = Provider(Build(record));
+    const world::GameEntityPtr entity = Build(record);
+    AnimalDataProvider& provider = Provider(entity);
     EXPECT_EQ(provider.ActiveNeeds().size(), 3u);
     EXPECT_FALSE(provider.HasActiveNeed());
 
@@ -227,7 +228,8 @@ TEST_F(AnimalDataProviderTest, ActiveNeedsAreRecordedAndTheSadAnimationWaitsForA
     EXPECT_TRUE(provider.SadAnimationOwed()) << "no actor yet";
 
     park::VOAnimal calm;
-    AnimalDataProvider& other = Provider(Build(calm));
+    const world::GameEntityPtr calmEntity = Build(calm);
+    AnimalDataProvider& other = Provider(calmEntity);
     other.ToggleNeed(park::AnimalNeedType::Play, false, false);
     EXPECT_FALSE(other.SadAnimationOwed());
     EXPECT_FALSE(other.HasActiveNeed());

@@ -51,6 +51,11 @@ protected:
         templ.DecoSpaceIncrease = 4;
         factory.Templates().SetTemplates(std::vector<park::VOEnclosureTemplate>{templ});
         factory.ConditionallyAddGameObjectDefinition(testing::MakeDefinition("pen", 3, 2));
+        locator.Provide<kernel::IMessageBus>(&rig.bus);
+        locator.Provide<server::IBatchManager>(&batches);
+        locator.Provide<server::IProductManager>(&warehouse);
+        locator.Provide<kernel::MongoIdGenerator>(&ids);
+        batches.Initialize();
     }
 
     park::FactoryServices Services() {
@@ -70,6 +75,12 @@ protected:
     }
 
     testing::FactoryRig rig;
+    // The commands' services; no warehouse to take a removed enclosure back.
+    testing::FakeServiceLocator locator;
+    testing::FakeBatchService service;
+    server::BatchManager batches{rig.bus, &service};
+    park::fakes::Warehouse warehouse;
+    kernel::MongoIdGenerator ids{[] { return std::int64_t{1'767'225'600'000}; }, "device-1"};
     KindDataProviders providers{kernel::Later<kernel::DateUtils>(), {}};
     park::VOEnclosureTemplate templ;
     park::EnclosureFactory factory{Services()};
@@ -236,16 +247,6 @@ TEST_F(EnclosureDataProviderTest, RemovalTurnsTheEnclosureBackSoTheWarehouseKeep
 // A placement from the warehouse brings back the kept shape, extensions and space; a kept shape
 // that cannot be read leaves the record's and the entity's footprint (and is logged).
 TEST_F(EnclosureDataProviderTest, APlacementFromTheWarehouseRestoresTheKeptShape) {
-    testing::FakeServiceLocator locator;
-    testing::FakeBatchService service;
-    server::BatchManager batches{rig.bus, &service};
-    park::fakes::Warehouse warehouse;
-    kernel::MongoIdGenerator ids{[] { return std::int64_t{1'767'225'600'000}; }, "device-1"};
-    locator.Provide<kernel::IMessageBus>(&rig.bus);
-    locator.Provide<server::IBatchManager>(&batches);
-    locator.Provide<server::IProductManager>(&warehouse);
-    locator.Provide<kernel::MongoIdGenerator>(&ids);
-    batches.Initialize();
     park::fakes::Product product("product_pen");
 
     const CellSet kept = Cells({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}});

@@ -59,7 +59,9 @@ void CountEntity(const world::GameEntity& entity, ParkStatistics& stats, std::se
             ++stats.Babys;
         }
     }
-    if (entity.GetModule<park::EnclosureDecorationDataProvider>() != nullptr) {
+    // The park's own enclosure decorations still carry the stand-in provider of that name.
+    if (entity.GetModule<park::EnclosureDecorationDataProvider>() != nullptr ||
+        HasModuleNamed(entity, "EnclosureDecorationDataProvider")) {
         ++stats.EnclosureDecorations;
     }
     if (HasModuleNamed(entity, "EnclosureObjectCareModule")) {

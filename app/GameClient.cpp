@@ -52,6 +52,7 @@
 #include "ui/UiViews.h"
 #include "ui/effects/PopupEffectsBridge.h"
 #include "ui/loading/LoadingScreen.h"
+#include "ui/menus/PathTileContextMenu.h"
 #include "ui/popups/PopupCanvas.h"
 #include "ui/popups/PopupManager.h"
 
@@ -142,6 +143,11 @@ struct GameClient::Parts {
                                                  std::make_shared<movement::PathBlockerModules>()});
         park::AddSimulationServices(catalog);
         movement::AddJobServices(catalog);
+        catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
+            auto menus = std::make_shared<ui::PathTileMenus>();
+            services.RegisterInstance<park::IPathTileMenus>(std::nullopt, menus.get());
+            return menus;
+        });
         input::AddInputServices(catalog);
         presentation::AddPresentationServices(
             catalog,

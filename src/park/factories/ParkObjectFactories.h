@@ -29,6 +29,7 @@ class IInstanceManager;
 class IJobSiteModules;
 class IParkHost;
 class IPathBlockerModules;
+class IPathTileMenus;
 class IShopUpgradeDiscounts;
 class IUpgradePlayer;
 class IWaterPinDrags;
@@ -60,6 +61,8 @@ struct FactoryServices {
     const IWaterPinDrags* WaterPinDrags = nullptr;
     // The movement layer's job providers of park objects; pending stand-ins without them.
     const IJobSiteModules* JobSites = nullptr;
+    // The UI layer's context menu of path tiles; without it a tile has none.
+    const IPathTileMenus* PathTileMenus = nullptr;
 };
 
 // A kind factory: the generic base plus the services the kinds' modules take.

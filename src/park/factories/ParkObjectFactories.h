@@ -27,6 +27,7 @@ class IAgentModuleFactory;
 class IFactoryManager;
 class IInstanceManager;
 class IJobSiteModules;
+class IKindDataProviders;
 class IParkHost;
 class IPathBlockerModules;
 class IPathTileMenus;
@@ -61,6 +62,8 @@ struct FactoryServices {
     const IWaterPinDrags* WaterPinDrags = nullptr;
     // The movement layer's job providers of park objects; pending stand-ins without them.
     const IJobSiteModules* JobSites = nullptr;
+    // The enclosures area's data providers of enclosures and animals; pending stand-ins without it.
+    const IKindDataProviders* DataProviders = nullptr;
     // The UI layer's context menu of path tiles; without it a tile has none.
     const IPathTileMenus* PathTileMenus = nullptr;
 };

@@ -3,6 +3,7 @@
 // server runs in a child process, so the peak resident set reported is the client's. Counters give
 // the frame at which each stage ended and the frames of each spawn package.
 
+#include "BigPark.h"
 #include "app/GameClient.h"
 #include "kernel/messages/LoginMessages.h"
 #include "kernel/services/IMessageBus.h"
@@ -44,40 +45,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int ParkObjects = 5000;
 
-// The fixture park's objects repeated with fresh ids and cells up to `count` objects.
-nlohmann::json BigPark(int count) {
-    std::ifstream in(localserver::LocalServerOptions::DefaultFixturesDir() + "/complete_park.json");
-    nlohmann::json park = nlohmann::json::parse(in);
-    const char* lists[] = {"Grounds",           "Enclosures", "Buildings", "enclosure_decos",
-                           "enclosure_objects", "Animals",    "decoration"};
-    std::vector<std::pair<const char*, nlohmann::json>> samples;
-    int have = 0;
-    for (const char* list : lists) {
-        samples.emplace_back(list, park[list]);
-        have += static_cast<int>(park[list].size());
-    }
-    int serial = 0;
-    while (have < count) {
-        for (auto& [list, objects] : samples) {
-            for (const nlohmann::json& sample : objects) {
-                if (have >= count) {
-                    break;
-                }
-                nlohmann::json copy = sample;
-                char id[32];
-                std::snprintf(id, sizeof id, "%024x", 0x7000000 + serial);
-                copy["_id"] = id;
-                copy["cell_x"] = 40 + serial % 400;
-                copy["cell_y"] = 40 + (serial / 400) % 400;
-                ++serial;
-                park[list].push_back(std::move(copy));
-                ++have;
-            }
-        }
-    }
-    return park;
-}
-
 // The local server in a child process; its URL is read from a pipe. The child ends when this
 // process closes the control pipe.
 class ServerProcess {
@@ -117,7 +84,7 @@ private:
         {
             localserver::LocalServer server;
             localserver::RegisterGameHandlers(server.Rpc());
-            const nlohmann::json park = BigPark(ParkObjects);
+            const nlohmann::json park = bench::BigPark(ParkObjects);
             server.Rpc().WithState([&](localserver::ServerState& s) { s.documents["complete_park"] = park; });
             server.Start();
             const std::string url = server.Url();

@@ -24,10 +24,8 @@ json ReplyId(const json& requestId) {
     return nullptr;
 }
 
-// Texts in a reply may quote what the caller sent; a stray byte must not turn the answer into a
-// failure of its own.
 std::string Dump(const json& envelope) {
-    return envelope.dump(-1, ' ', false, json::error_handler_t::replace);
+    return DumpJson(envelope);
 }
 
 json ErrorRecord(int code, const std::string& message, json data = json::array()) {
@@ -66,15 +64,26 @@ std::vector<std::string> CookieValues(const HeaderList& headers, std::string_vie
 
 } // namespace
 
+// Texts in a reply may quote what the caller sent; a stray byte must not turn the answer into a
+// failure of its own.
+std::string DumpJson(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 RpcDispatcher::RpcDispatcher(ServerState state) : _state(std::move(state)) {
-    _handlers[{"commands", "executeBatch"}] = [this](const json& params, Session& session, ServerState&) {
-        return ExecuteBatch(params, session);
-    };
+    _handlers[{"commands", "executeBatch"}].json =
+        [this](const json& params, Session& session, ServerState&) { return ExecuteBatch(params, session); };
 }
 
 void RpcDispatcher::Register(const std::string& source, const std::string& method, MethodHandler handler) {
     std::lock_guard lock(_mutex);
-    _handlers[{source, method}] = std::move(handler);
+    _handlers[{source, method}] = Handler{std::move(handler), {}};
+}
+
+void RpcDispatcher::RegisterText(const std::string& source, const std::string& method,
+                                 TextMethodHandler handler) {
+    std::lock_guard lock(_mutex);
+    _handlers[{source, method}] = Handler{{}, std::move(handler)};
 }
 
 void RpcDispatcher::RegisterCommand(const std::string& commandName, CommandHandler handler) {
@@ -212,12 +221,17 @@ OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
         reply.body = *script->body;
     } else {
         json envelope{{"jsonrpc", "2.0"}, {"id", ReplyId(id)}};
+        std::optional<std::string> resultText;
         try {
             const auto handler = _handlers.find(key);
             if (handler == _handlers.end()) {
                 throw RpcFault(RpcFault::MethodNotFound, "method not found: " + key.first + "." + key.second);
             }
-            envelope["result"] = handler->second(params, session, _state);
+            if (handler->second.text) {
+                resultText = handler->second.text(params, session, _state);
+            } else {
+                envelope["result"] = handler->second.json(params, session, _state);
+            }
         } catch (const RpcFault& fault) {
             envelope["error"] = ErrorRecord(fault.Code(), fault.what(), fault.Data());
         } catch (const json::exception& e) {
@@ -228,6 +242,14 @@ OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
                 ErrorRecord(RpcFault::InternalError, std::string("internal error: ") + e.what());
         }
         reply.body = Dump(envelope);
+        if (resultText) {
+            // The same bytes as the document with the result in it: "result" is the envelope's last
+            // key, so its text goes before the closing brace.
+            reply.body.pop_back();
+            reply.body += ",\"result\":";
+            reply.body += *resultText;
+            reply.body += '}';
+        }
     }
     if (created) {
         reply.headers.emplace_back("Set-Cookie",

@@ -7,6 +7,9 @@
 #include "platform/net/HttpHeaders.h"
 
 #include <chrono>
+#include <climits>
+#include <stdexcept>
+#include <zlib.h>
 
 namespace mirelon::localserver {
 namespace {
@@ -22,6 +25,30 @@ json ReplyId(const json& requestId) {
         return requestId.dump();
     }
     return nullptr;
+}
+
+// Replies travel over loopback only: the fastest level keeps a park answer of several megabytes
+// from costing the server more than writing it did.
+std::string GzipFast(std::string_view data) {
+    if (data.size() > UINT_MAX / 2) {
+        throw std::length_error("gzip: the reply is too large");
+    }
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("gzip: cannot start the compressor");
+    }
+    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) {
+        throw std::runtime_error("gzip: the reply could not be compressed");
+    }
+    return out;
 }
 
 std::string Dump(const json& envelope) {
@@ -165,7 +192,7 @@ Session& RpcDispatcher::ResolveSession(const IncomingRequest& request, bool& cre
 OutgoingReply RpcDispatcher::Handle(const IncomingRequest& request) {
     OutgoingReply reply = Answer(request);
     if (reply.gzip) {
-        reply.body = platform::codec::GzipCompress(reply.body);
+        reply.body = GzipFast(reply.body);
     }
     return reply;
 }

@@ -3,20 +3,30 @@
 #include "platform/json/FastDocument.h"
 #include "server/transport/IJsonConverter.h"
 
+#include <cstddef>
+#include <memory>
+
 namespace mirelon::server {
 
 // The game's JSON service, built once by the container. Texts are parsed by simdjson into a
-// document the records are read from directly; the parser's buffers are kept for the next reply.
+// document the records are read from directly. The parser's buffers are kept for the next reply,
+// except after a text above LargeText: they grow to some fifteen times the largest text read, and
+// the few replies that large (the park) would otherwise hold that memory for the whole run.
 class StandardJsonConverter : public IJsonConverter {
 protected:
     std::string Serialize(const WriteTarget& target) const override;
     bool Deserialize(const ReadTarget& target, std::string_view text) const override;
     void Populate(const ReadTarget& target, std::string_view text, bool replaceValues) const override;
 
+public:
+    static constexpr std::size_t LargeText = 1u << 20;
+
 private:
     void ReadFrom(const ReadTarget& target, std::string_view text, bool replaceValues) const;
 
-    mutable platform::json::FastParser _parser;
+    mutable std::unique_ptr<platform::json::FastParser> _parser =
+        std::make_unique<platform::json::FastParser>();
+    mutable int _reading = 0; // reads in progress: a reader may read a nested text
 };
 
 } // namespace mirelon::server

@@ -9,6 +9,10 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IUpdater.h"
 #include "movement/IActorController.h"
+#include "movement/actors/BaseActorController.h"
+#include "movement/agents/AgentModule.h"
+#include "movement/jobs/IJobProvider.h"
+#include "movement/jobs/SpecialAnimationJob.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/instances/ParkSwitchedMessage.h"
@@ -20,6 +24,7 @@
 #include "platform/scene/SceneObject.h"
 #include "presentation/SceneVisual.h"
 #include "presentation/VisualStateComponent.h"
+#include "server/seams/IPlacementInputMode.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
 #include "server/seams/SwitchToOwnParkMessage.h"
 #include "world/entities/EntityMessages.h"
@@ -473,6 +478,9 @@ void EntityRenderComponent::ApplyMaterial(platform::SceneObject& object,
                                           const std::shared_ptr<platform::Material>& material) {
     if (auto* renderer = object.GetComponentInChildren<platform::SkinnedMeshRenderer>(true)) {
         renderer->SetSharedMaterial(material);
+        if (auto* actor = object.GetComponentInChildren<movement::BaseActorController>(true)) {
+            actor->ModifyRendererProperties(*renderer);
+        }
         return;
     }
     const bool remembered =
@@ -521,7 +529,19 @@ void EntityRenderComponent::UpdateGameObjectsWaitingForPrefab(const std::string&
             view->CullElement(false);
         }
         CollectVisualStates(*object);
+        // A visual that arrives late brings its own action spots and moves the object's outline.
+        if (auto* jobs = entity->GetModule<movement::IJobProvider>()) {
+            jobs->ResetActionSpots();
+        }
+        if (auto* moving = CurrentMoveMode()) {
+            moving->RenewArrows();
+        }
     }
+}
+
+server::IMoveEntityInputMode* EntityRenderComponent::CurrentMoveMode() const {
+    kernel::IInputMode* mode = _services.Input ? _services.Input->GetCurrentInputMode() : nullptr;
+    return dynamic_cast<server::IMoveEntityInputMode*>(mode);
 }
 
 void EntityRenderComponent::UpdateGameObjectsWaitingForMaterial(const std::string& name) {
@@ -553,8 +573,22 @@ void EntityRenderComponent::ClearChildren() {
 }
 
 void EntityRenderComponent::OnSwitchToFriendPark() {
-    if (_layerName == "Agent") {
-        Owner().SetActive(false);
+    if (_layerName != "Agent") {
+        return;
+    }
+    Owner().SetActive(false);
+    // A hidden agent hears no animation end, so a special animation would hold it for the whole
+    // visit.
+    if (!_services.Instances) {
+        return;
+    }
+    for (const EntityPtr& entity :
+         _services.Instances->Own().EntityManager().GetEntitiesOfRendererLayer("Agent")) {
+        auto* agent = entity ? entity->GetModule<movement::AgentModule>() : nullptr;
+        if (auto* job =
+                agent ? dynamic_cast<movement::SpecialAnimationJob*>(agent->CurrentJob().get()) : nullptr) {
+            job->Complete();
+        }
     }
 }
 

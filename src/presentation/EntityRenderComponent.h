@@ -28,6 +28,10 @@ namespace mirelon::park {
 class ParkSwitchedMessage;
 }
 
+namespace mirelon::server {
+class IMoveEntityInputMode;
+}
+
 namespace mirelon::presentation {
 
 class VisualStateComponent;
@@ -120,6 +124,8 @@ private:
     void OnSwitchToFriendPark();
     void OnDeInitializeApp();
     bool RenderLayerMatches(const world::GameEntity& entity) const;
+    // The current input mode when it moves an object; null otherwise or without an input service.
+    server::IMoveEntityInputMode* CurrentMoveMode() const;
 
     std::string _layerName;
     std::string _basePrefab = "GameObjectBase";

@@ -1,9 +1,15 @@
 #include "kernel/messages/InitializationMessages.h"
+#include "kernel/seams/IInputManager.h"
+#include "movement/agents/AgentModule.h"
+#include "movement/jobs/IJobProvider.h"
+#include "movement/jobs/JobreservationHandler.h"
+#include "movement/jobs/SpecialAnimationJob.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "platform/core/Log.h"
 #include "platform/scene/AsyncInstantiation.h"
 #include "presentation/RenderRig.h"
 #include "presentation/SceneVisual.h"
+#include "server/seams/IPlacementInputMode.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
 #include "server/seams/SwitchToOwnParkMessage.h"
 #include "world/entities/EntityMessages.h"
@@ -106,6 +112,65 @@ TEST_F(ParkRenderTest, AMissingTemplateIsRequestedWithAnIndicatorAndServesEveryW
     rig.AddPrefab("deco.bench");
     EXPECT_NE(VisualOf(objects.GetGameObjectByEntity(*first)), nullptr);
     EXPECT_NE(VisualOf(objects.GetGameObjectByEntity(*second)), nullptr);
+}
+
+// Counts the look-ups of its action spots being reset.
+class SpotsProvider : public world::GameEntityModule, public movement::IJobProvider {
+public:
+    bool HasJob(const movement::JobType&) const override { return false; }
+    void DoJob(const movement::JobType&, park::VOEmployee*) override {}
+    world::Cell GetJobDirection(world::Cell) const override { return {}; }
+    world::Cell ClosestCell(world::Cell from) const override { return from; }
+    movement::JobreservationHandler& GetJobreservationHandler() override { return handler; }
+    std::vector<movement::IActionSpot*> ActionSpots() override { return {}; }
+    void ResetActionSpots() override { ++resets; }
+
+    movement::JobreservationHandler handler;
+    int resets = 0;
+};
+
+class MovingMode : public kernel::IInputMode, public server::IMoveEntityInputMode {
+public:
+    void RenewArrows() override { ++renewed; }
+    int renewed = 0;
+};
+
+class OneModeInput : public kernel::IInputManager {
+public:
+    kernel::IInputMode* GetCurrentInputMode() override { return current; }
+    void StopInputMode(kernel::InputModeStop) override {}
+    kernel::IInputMode* current = nullptr;
+};
+
+TEST(LateVisualTest, ALateTemplateResetsTheActionSpotsAndRenewsTheMoveArrowsOnlyWhileMoving) {
+    struct Case {
+        bool moving;
+        int arrows;
+    };
+    for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+        RenderRig rig;
+        OneModeInput input;
+        MovingMode moving;
+        kernel::IInputMode other;
+        input.current = c.moving ? static_cast<kernel::IInputMode*>(&moving) : &other;
+        auto& holder = rig.graph.CreateObject("GameObject", &rig.park);
+        auto& objects = holder.AddComponent<mirelon::testing::TestParkRenderer>("GameObject");
+        auto services = rig.Services();
+        services.Input = &input;
+        objects.SetServices(services);
+        rig.Frame();
+        auto store = rig.Entity(
+            "GameObject", RenderRig::Definition("shop.cafe", "building", {{"shop.cafe", {}, "object"}}));
+        auto spots = std::make_shared<SpotsProvider>();
+        store->AddModule(spots);
+        rig.Announce({store}, "GameObject");
+        rig.Frame();
+        ASSERT_EQ(spots->resets, 0) << "nothing arrived yet";
+
+        rig.AddPrefab("shop.cafe");
+        EXPECT_EQ(spots->resets, 1) << "moving " << c.moving;
+        EXPECT_EQ(moving.renewed, c.arrows) << "moving " << c.moving;
+    }
 }
 
 // An animal of colour variant "_red": template "animal.raptor", material "animal.raptor_red".
@@ -283,6 +348,24 @@ TEST_F(ParkSwitchTest, AFriendVisitHidesTheOwnAgentsAndReturningShowsThemUnbuilt
     EXPECT_TRUE(body->ActiveInHierarchy());
     EXPECT_EQ(agents.GetGameObjectByEntity(*visitor), body);
     EXPECT_NE(agents.GetGameObjectByEntity(*arriving), nullptr);
+}
+
+TEST_F(ParkSwitchTest, AFriendVisitFinishesTheSpecialAnimationsOfTheOwnAgents) {
+    auto visitor = Visitor();
+    auto agent = std::make_shared<movement::AgentModule>(
+        std::vector<std::unique_ptr<movement::IAgentBehaviour>>{}, nullptr);
+    visitor->AddModule(agent);
+    int finished = 0;
+    auto job = std::make_shared<movement::SpecialAnimationJob>(
+        "cheer", [&finished] { ++finished; }, nullptr);
+    agent->CurrentJob(job);
+    rig.parks.Own().EntityManager().AddEntities({visitor}, "Agent", false);
+
+    rig.bus.Publish(server::SwitchToOtherUserParkMessage(rig.sender, "friend", 1));
+    EXPECT_TRUE(job->AnimationComplete());
+    EXPECT_EQ(finished, 1);
+    rig.bus.Publish(server::SwitchToOtherUserParkMessage(rig.sender, "friend", 1));
+    EXPECT_EQ(finished, 1) << "a finished job is not finished again";
 }
 
 TEST_F(ParkSwitchTest, SwitchingParksRebuildsTheLayerFromTheNewParkAtOnce) {

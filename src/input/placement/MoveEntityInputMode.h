@@ -85,7 +85,7 @@ public:
     void ConfirmPlacement(std::function<void(bool)> callback) override;
 
     void Rotate(std::int32_t degree);
-    virtual void RenewArrows();
+    void RenewArrows() override;
     // The snapped form of a cell: each coordinate less its remainder (truncated) by the step.
     Cell Snapped(Cell cell) const;
 

@@ -12,6 +12,8 @@ class IPlacementInputMode : public virtual kernel::IInputMode {};
 class IMoveEntityInputMode {
 public:
     virtual ~IMoveEntityInputMode() = default;
+    // Lays the move arrows around the object again (its visual arrived or changed).
+    virtual void RenewArrows() {}
 };
 
 } // namespace mirelon::server

@@ -1,7 +1,6 @@
 #include "server/transport/StandardJsonConverter.h"
 
 #include "kernel/services/ErrorLogger.h"
-#include "kernel/services/ServiceLocator.h"
 
 #include <algorithm>
 
@@ -16,13 +15,12 @@ bool IsBlank(std::string_view text) {
 
 // A record of a family type nobody knows is reported like any other warning of the game, so it
 // reaches the server's error reports and not only the engine log.
-platform::json::ReadOptions OptionsFor(bool replaceValues) {
+platform::json::ReadOptions OptionsFor(bool replaceValues, const kernel::Later<kernel::ErrorLogger>& errors) {
     platform::json::ReadOptions options;
     options.replaceValues = replaceValues;
-    options.warn = [](const std::string& text) {
+    options.warn = [&errors](const std::string& text) {
         platform::EngineLog::Warning(text);
-        kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-        if (auto* errorLogger = locator != nullptr ? locator->GetService<kernel::ErrorLogger>() : nullptr) {
+        if (kernel::ErrorLogger* errorLogger = errors.Get()) {
             errorLogger->LogError(platform::LogType::Warning, text, "");
         }
     };
@@ -55,7 +53,7 @@ void StandardJsonConverter::ReadFrom(const ReadTarget& target, std::string_view 
     if (target.inspect != nullptr) {
         (*target.inspect)(document.Root());
     }
-    target.read(target.object, document.Root(), OptionsFor(replaceValues));
+    target.read(target.object, document.Root(), OptionsFor(replaceValues, _errors));
 }
 
 } // namespace mirelon::server

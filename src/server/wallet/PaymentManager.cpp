@@ -9,7 +9,6 @@
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
-#include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
 #include "server/account/IUser.h"
@@ -53,13 +52,9 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-std::string Localized(const std::string& key) {
-    if (auto* locator = kernel::ServiceLocator::Instance()) {
-        if (auto* loca = locator->GetService<kernel::ILoca>()) {
-            return loca->Get(key);
-        }
-    }
-    return key;
+std::string Localized(const kernel::Later<kernel::ILoca>& loca, const std::string& key) {
+    kernel::ILoca* texts = loca.Get();
+    return texts != nullptr ? texts->Get(key) : key;
 }
 
 std::optional<std::string> FirstDecorationEventId(const IEventManager* events) {
@@ -87,9 +82,11 @@ std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
 PaymentManager::PaymentManager(MirelonInternalPaymentService* internalPaymentService,
                                kernel::IMessageBus& messageBus, IStatistics* statistics,
                                kernel::Later<IEventManager> events, kernel::Later<IUserManager> users,
-                               kernel::Later<IStorePaymentManager> store, kernel::Later<IParkInput> parkInput)
+                               kernel::Later<IStorePaymentManager> store, kernel::Later<IParkInput> parkInput,
+                               kernel::Later<IProductManager> products, kernel::Later<kernel::ILoca> loca)
     : InitializableService(messageBus), _events(events), _users(users), _store(store), _parkInput(parkInput),
-      _internalPaymentService(internalPaymentService), _statistics(statistics) {
+      _loca(loca), _internalPaymentService(internalPaymentService), _statistics(statistics),
+      _productValidator(products, loca) {
     _permanentSubscriptions.push_back(
         _bus->Subscribe<UserDataReceivedMessage>([this](const UserDataReceivedMessage& m) {
             if (m.UserData() != nullptr) {
@@ -230,7 +227,7 @@ PaymentManager::CurrencyValidator::ShowInsufficientAlert(const IBasePrice& price
         currency = Currency::Default;
     }
     const std::string name = Lower(CurrencyName(currency));
-    std::string text = Localized("purchase_error_balance_" + name + "_text");
+    std::string text = Localized(_wallet._loca, "purchase_error_balance_" + name + "_text");
     std::string label;
     switch (currency) {
     case Currency::Amber:
@@ -275,11 +272,11 @@ PaymentManager::CurrencyValidator::ShowInsufficientAlert(const IBasePrice& price
             }
         };
     }
-    kernel::NotificationButton button(Localized(label), std::move(onClick));
+    kernel::NotificationButton button(Localized(_wallet._loca, label), std::move(onClick));
     kernel::NotificationConfig config("InsufficientCurrencyNotification", {std::move(button)});
     auto data = std::make_shared<PaymentNotificationData>(
-        std::move(config), Localized("purchase_error_balance_" + name + "_title"), std::move(text), true, "",
-        kernel::PopupPriority::PRIORITY_STANDARD, false);
+        std::move(config), Localized(_wallet._loca, "purchase_error_balance_" + name + "_title"),
+        std::move(text), true, "", kernel::PopupPriority::PRIORITY_STANDARD, false);
     if (currencyPrice != nullptr) {
         data->Price = *currencyPrice;
     }

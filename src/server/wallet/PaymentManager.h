@@ -19,10 +19,15 @@
 #include <string>
 #include <vector>
 
+namespace mirelon::kernel {
+class ILoca;
+}
+
 namespace mirelon::server {
 
 class IEventManager;
 class IParkInput;
+class IProductManager;
 class IStatistics;
 class IStorePaymentManager;
 class IUserManager;
@@ -37,12 +42,14 @@ public:
     using Inject =
         kernel::Inject<MirelonInternalPaymentService, kernel::IMessageBus, kernel::Optional<IStatistics>,
                        kernel::Later<IEventManager>, kernel::Later<IUserManager>,
-                       kernel::Later<IStorePaymentManager>, kernel::Later<IParkInput>>;
+                       kernel::Later<IStorePaymentManager>, kernel::Later<IParkInput>,
+                       kernel::Later<IProductManager>, kernel::Later<kernel::ILoca>>;
 
     PaymentManager(MirelonInternalPaymentService* internalPaymentService, kernel::IMessageBus& messageBus,
                    IStatistics* statistics, kernel::Later<IEventManager> events = {},
                    kernel::Later<IUserManager> users = {}, kernel::Later<IStorePaymentManager> store = {},
-                   kernel::Later<IParkInput> parkInput = {});
+                   kernel::Later<IParkInput> parkInput = {}, kernel::Later<IProductManager> products = {},
+                   kernel::Later<kernel::ILoca> loca = {});
     ~PaymentManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::Init; }
@@ -88,6 +95,7 @@ private:
     kernel::Later<IUserManager> _users;
     kernel::Later<IStorePaymentManager> _store;
     kernel::Later<IParkInput> _parkInput;
+    kernel::Later<kernel::ILoca> _loca;
 
     // Currency prices: checked against and charged to this wallet's balance.
     class CurrencyValidator : public IPriceValidator {

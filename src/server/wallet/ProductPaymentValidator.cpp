@@ -3,7 +3,6 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/seams/ILoca.h"
-#include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
 #include "server/seams/IProductManager.h"
 #include "server/wallet/PriceTotal.h"
@@ -14,18 +13,9 @@
 
 namespace mirelon::server {
 
-namespace {
-
-IProductManager* Products() {
-    auto* locator = kernel::ServiceLocator::Instance();
-    return locator != nullptr ? locator->GetService<IProductManager>() : nullptr;
-}
-
-} // namespace
-
 PaymentFailure ProductPaymentValidator::HasSufficientBalance(const IBasePrice& price, std::uint32_t amount) {
     const auto* productPrice = dynamic_cast<const VOProductPrice*>(&price);
-    IProductManager* products = Products();
+    IProductManager* products = _products.Get();
     const auto total = PayableTotal(price.Price(), amount);
     if (!total) {
         platform::EngineLog::Warning("[Payment:r]Refused a product payment whose total does not fit 32 bits");
@@ -40,7 +30,7 @@ PaymentFailure ProductPaymentValidator::HasSufficientBalance(const IBasePrice& p
 
 std::int64_t ProductPaymentValidator::Pay(const IBasePrice& price, std::uint32_t amount) {
     const auto* productPrice = dynamic_cast<const VOProductPrice*>(&price);
-    IProductManager* products = Products();
+    IProductManager* products = _products.Get();
     const auto total = PayableTotal(price.Price(), amount);
     if (productPrice == nullptr || products == nullptr || !total) {
         throw std::logic_error("Pay of a product price that failed its check");
@@ -60,8 +50,7 @@ std::int64_t ProductPaymentValidator::Pay(const IBasePrice& price, std::uint32_t
 std::unique_ptr<kernel::ShowPopupMessage>
 ProductPaymentValidator::ShowInsufficientAlert(const IBasePrice& price, std::uint32_t /*amount*/,
                                                PaymentFailure /*failure*/) {
-    auto* locator = kernel::ServiceLocator::Instance();
-    kernel::ILoca* loca = locator != nullptr ? locator->GetService<kernel::ILoca>() : nullptr;
+    kernel::ILoca* loca = _loca.Get();
     auto localized = [loca](const std::string& key) { return loca != nullptr ? loca->Get(key) : key; };
     const auto* productPrice = dynamic_cast<const VOProductPrice*>(&price);
     const IProduct* product = productPrice != nullptr ? productPrice->Product() : nullptr;
@@ -82,7 +71,7 @@ ProductPaymentValidator::ShowInsufficientAlert(const IBasePrice& price, std::uin
 
 std::int32_t ProductPaymentValidator::GetMaxPossibleBuyAmount(const IBasePrice& price) {
     const auto* productPrice = dynamic_cast<const VOProductPrice*>(&price);
-    IProductManager* products = Products();
+    IProductManager* products = _products.Get();
     if (productPrice == nullptr || products == nullptr || price.Price() == 0) {
         return 0;
     }

@@ -1,14 +1,25 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
+#include "kernel/services/ServiceManager.h"
 #include "server/wallet/IPriceValidator.h"
+
+namespace mirelon::kernel {
+class ILoca;
+}
 
 namespace mirelon::server {
 
-// Validates and charges prices in warehouse products through the product manager, looked up
-// from the service locator at each use.
+class IProductManager;
+
+// Validates and charges prices in warehouse products through the product manager. The wallet
+// that owns it hands over its late-registered product manager and text table.
 class ProductPaymentValidator : public IPriceValidator {
 public:
+    explicit ProductPaymentValidator(kernel::Later<IProductManager> products = {},
+                                     kernel::Later<kernel::ILoca> loca = {})
+        : _products(products), _loca(loca) {}
+
     PaymentFailure HasSufficientBalance(const IBasePrice& price, std::uint32_t amount) override;
     std::int64_t Pay(const IBasePrice& price, std::uint32_t amount) override;
     std::unique_ptr<kernel::ShowPopupMessage>
@@ -16,6 +27,8 @@ public:
     std::int32_t GetMaxPossibleBuyAmount(const IBasePrice& price) override;
 
 private:
+    kernel::Later<IProductManager> _products;
+    kernel::Later<kernel::ILoca> _loca;
     kernel::MessageSender _sender{this};
 };
 

@@ -250,10 +250,10 @@ TEST_F(JsonConverter, PicksFamilyClassesByTypeAndSkipsWhatCannotBeMade) {
 TEST_F(JsonConverter, ReportsAnUnknownFamilyTypeAsAGameWarning) {
     mirelon::testing::RecordingErrorSink sink;
     mirelon::kernel::ErrorLogger errorLogger{sink};
-    mirelon::testing::FakeServiceLocator locator;
-    locator.Provide<mirelon::kernel::ErrorLogger>(&errorLogger);
+    const StandardJsonConverter reporting{mirelon::kernel::Later<mirelon::kernel::ErrorLogger>(errorLogger)};
 
-    const auto record = Read(R"({"rewards":[{"type":"GemReward"},{"type":"CoinReward","coins":4}]})");
+    const auto record = *reporting.DeserializeObject<Record>(
+        R"({"rewards":[{"type":"GemReward"},{"type":"CoinReward","coins":4}]})");
 
     ASSERT_EQ(record.rewards.size(), 1u);
     ASSERT_EQ(sink.reports.size(), 1u);

@@ -139,7 +139,10 @@ protected:
     FakeStatistics statistics;
     FakeStore store;
     testing::FakeGameConstants constants;
-    PaymentManager wallet{nullptr, bus, &statistics, {}, {}, kernel::Later<IStorePaymentManager>(store)};
+    PaymentManager wallet{nullptr,     bus,
+                          &statistics, {},
+                          {},          kernel::Later<IStorePaymentManager>(store),
+                          {},          kernel::Later<IProductManager>(locator)};
     std::vector<BalanceChangedMessage> changes;
     std::vector<std::string> popups;
     kernel::MessageSubscriptionToken balanceToken;

@@ -71,6 +71,11 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<ErrorNotification>(registry, "ErrorNotification");
     platform::RegisterComponent<ConfirmPremiumBuyNotification>(registry, "ConfirmPremiumBuyNotification");
     platform::RegisterComponent<PlaceHolderNotification>(registry, "PlaceHolderNotification");
+    platform::RegisterComponent<BigImageStandardNotification>(registry, "BigImageStandardNotification");
+    platform::RegisterComponent<InsufficientCurrencyNotification>(registry,
+                                                                  "InsufficientCurrencyNotification");
+    platform::RegisterComponent<InsufficientLevelNotification>(registry, "InsufficientLevelNotification");
+    platform::RegisterComponent<BuyFeatureNotification>(registry, "BuyFeatureNotification");
     platform::RegisterComponent<SpriteLoadIndicator>(registry, "SpriteLoadIndicator");
     platform::RegisterComponent<SwipeListConfig>(registry, "SwipeListConfig");
     platform::RegisterComponent<WrappedScrollView>(registry, "WrappedScrollView");

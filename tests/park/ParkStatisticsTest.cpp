@@ -136,6 +136,9 @@ TEST(ParkStatisticsServices, EmployeesAndProductGrantsComeFromTheirServices) {
         void Execute(server::GlobalActionParams&) override {}
         nlohmann::json GetParams() const override { return nlohmann::json::object(); }
         std::string ProductId() const override { return id; }
+        std::uint32_t Amount() const override { return 1; }
+        void Amount(std::uint32_t) override {}
+        std::shared_ptr<server::IVisualizableAction> CopyGrant() const override { return nullptr; }
         std::string id;
     };
     testing::FakeProductManager products;

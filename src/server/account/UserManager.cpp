@@ -29,6 +29,7 @@
 #include "server/seams/IProductManager.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/IUnlockManager.h"
+#include "server/seams/InsufficientLevelNotificationData.h"
 #include "server/seams/RewardNotificationData.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/wallet/BalanceChangedMessage.h"
@@ -511,9 +512,7 @@ bool UserManager::ReachedLevel(std::int32_t neededLevel, bool showPopup) {
     if (showPopup) {
         kernel::NotificationButton ok(Loca("alert_button_ok"), {}, {.CloseOnClick = true});
         kernel::NotificationConfig config("InsufficientLevelNotification", {std::move(ok)});
-        auto data = std::make_shared<kernel::StandardNotificationData>(
-            std::move(config), "", std::to_string(neededLevel), true, "",
-            kernel::PopupPriority::PRIORITY_STANDARD, false);
+        auto data = std::make_shared<InsufficientLevelNotificationData>(std::move(config), neededLevel);
         _bus->Publish(kernel::ShowPopupMessage(_sender, "InsufficientLevelNotification", std::move(data)));
     }
     return false;

@@ -44,6 +44,10 @@ class IAddProductAction {
 public:
     virtual ~IAddProductAction() = default;
     virtual std::string ProductId() const = 0;
+    virtual std::uint32_t Amount() const = 0;
+    virtual void Amount(std::uint32_t amount) = 0;
+    // A new grant of the same product, product info and amount.
+    virtual std::shared_ptr<IVisualizableAction> CopyGrant() const = 0;
 };
 
 // Builds the task area's actions: from their JSON record (chosen by "type") and the three grants

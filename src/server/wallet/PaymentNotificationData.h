@@ -10,14 +10,14 @@
 
 namespace mirelon::server {
 
-// Standard popup data that also shows a price, further images and texts and an optional toggle.
+// Standard popup data that also shows a price, further images and an optional toggle (the further
+// texts are the standard data's own).
 class PaymentNotificationData : public kernel::StandardNotificationData {
 public:
     using StandardNotificationData::StandardNotificationData;
 
     std::optional<VOPrice> Price;
     std::vector<std::string> AdditionalImageNames;
-    std::vector<std::string> AdditionalTexts;
     std::string ToggleText;
     bool ShowToggle = false;
     bool ToggleDefaultValue = false;

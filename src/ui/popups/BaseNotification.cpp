@@ -56,11 +56,18 @@ void NotificationButtonBinding::OnceOnly() {
 }
 
 void NotificationButtonBinding::OnClickHandler() {
-    if (_info.OnClick && Notification != nullptr) {
-        _info.OnClick(*Notification);
+    // A handler that closes the popup removes its buttons, this binding with them: nothing of the
+    // binding, the handler's own captures included, may be read after the call.
+    BaseNotification* notification = Notification;
+    if (notification == nullptr) {
+        return;
     }
-    if (_info.CloseOnClick && Notification != nullptr) {
-        Notification->Close();
+    const bool closeOnClick = _info.CloseOnClick;
+    if (const auto onClick = _info.OnClick) {
+        onClick(*notification);
+    }
+    if (closeOnClick) {
+        notification->Close();
     }
 }
 
@@ -158,6 +165,22 @@ void BaseNotification::ProcessData(const PopupFields& fields) {
                                              "strings than you wanted to use in your notification");
             }
             label->Owner().SetActive(false);
+        }
+    }
+    for (std::size_t i = 0; i < _additionalImages.size(); ++i) {
+        platform::Image* image = _additionalImages[i];
+        if (image == nullptr) {
+            continue;
+        }
+        if (i < fields.AdditionalImagesNames.size() && !fields.AdditionalImagesNames[i].empty()) {
+            image->SetSprite(fields.AdditionalImagesNames[i]);
+            image->Owner().SetActive(true);
+        } else {
+            if (!fields.AdditionalImagesNames.empty()) {
+                platform::EngineLog::Warning("Your notification data contains more or less additional images "
+                                             "strings than you wanted to use in your notification");
+            }
+            image->Owner().SetActive(false);
         }
     }
     RemoveButtons();
@@ -357,17 +380,52 @@ void BaseNotification::TriggerParticles() {
     ++_particleIndex;
 }
 
+void PopupPriceSlot::Show(PriceDisplay* display, const server::IBasePrice* price) {
+    if (display == nullptr) {
+        return;
+    }
+    if (!_templateDontChangeColor.has_value()) {
+        _templateDontChangeColor = display->DontChangeColor;
+    }
+    display->Owner().SetActive(price != nullptr);
+    if (price == nullptr) {
+        return;
+    }
+    const auto* currencyPrice = dynamic_cast<const server::VOPrice*>(price);
+    display->DontChangeColor =
+        *_templateDontChangeColor || (currencyPrice != nullptr && currencyPrice->IsPriceGain());
+    display->BasePrice(price);
+}
+
 void StandardNotification::ProcessData(const PopupFields& fields) {
     BaseNotification::ProcessData(fields);
     if (_containerAddittionalData != nullptr) {
         _containerAddittionalData->SetActive(!fields.ImageName.empty() || !fields.AdditionalTexts.empty());
     }
-    // The data classes below the UI carry no check box yet.
+    _price.Show(_priceDisplay, fields.Price.get());
+    if (_discountBanner != nullptr) {
+        _discountBanner->Owner().SetActive(fields.Price != nullptr && fields.Price->Discounted());
+    }
+    _additionalPrice.Show(_priceDisplayAdditional,
+                          fields.AdditionalPrice.has_value() ? &*fields.AdditionalPrice : nullptr);
     if (Toggle != nullptr) {
-        Toggle->Owner().SetActive(false);
+        Toggle->Owner().SetActive(fields.ShowToggle);
+        if (fields.ShowToggle) {
+            Toggle->SetIsOn(fields.ToggleDefaultValue);
+            if (_toggleText != nullptr) {
+                _toggleText->SetText(fields.ToggleText);
+            }
+        }
     }
     if (_closeButton != nullptr) {
         _closeButton->Owner().SetActive(!fields.HideCloseButton);
+    }
+}
+
+void BigImageStandardNotification::ProcessData(const PopupFields& fields) {
+    StandardNotification::ProcessData(fields);
+    if (_productImageOutline != nullptr && !fields.ImageName.empty()) {
+        _productImageOutline->SetEnabled(fields.ImageName.find("product") != std::string::npos);
     }
 }
 

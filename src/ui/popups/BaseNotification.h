@@ -7,6 +7,7 @@
 #include "platform/scene/SceneRef.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/popups/PopupFields.h"
+#include "ui/widgets/Displays.h"
 
 #include <cstdint>
 #include <memory>
@@ -88,6 +89,7 @@ public:
     platform::Image* _image = nullptr;
     platform::Button* _closeButton = nullptr;
     std::vector<platform::TextLabel*> _additionalTexts;
+    std::vector<platform::Image*> _additionalImages;
     std::vector<platform::SceneObject*> _particleEffects;
     float _closeAnimLength = 0.0f; // the close clip's length; 0: no clip
     platform::SceneObject* _container = nullptr;
@@ -100,6 +102,7 @@ public:
         v("_image", _image);
         v("_closeButton", _closeButton);
         v("_additionalTexts", _additionalTexts);
+        v("_additionalImages", _additionalImages);
         v("_particleEffects", _particleEffects);
         v("_closeAnimLength", _closeAnimLength);
         v("_container", _container);
@@ -133,19 +136,53 @@ private:
     platform::SceneRef<platform::Animator> _animator;
 };
 
-// The ready-made view of the standard data: an extra-data container, an optional check box and a
-// close button that the data may hide.
+// Shows a price on a popup's price display: hidden without one; a price the player receives keeps
+// the display's own colours, whatever an earlier popup on the reused view showed.
+class PopupPriceSlot {
+public:
+    void Show(PriceDisplay* display, const server::IBasePrice* price);
+
+private:
+    std::optional<bool> _templateDontChangeColor;
+};
+
+// The ready-made view of the standard data: an extra-data container, a price and a second price,
+// a discount banner, an optional check box and a close button that the data may hide.
 class StandardNotification : public BaseNotification {
 public:
     platform::SceneObject* _containerAddittionalData = nullptr;
+    PriceDisplay* _priceDisplay = nullptr;
+    PriceDisplay* _priceDisplayAdditional = nullptr;
+    platform::Image* _discountBanner = nullptr;
     platform::Toggle* Toggle = nullptr;
     platform::TextLabel* _toggleText = nullptr;
 
     template <class V> void Visit(V& v) {
         BaseNotification::Visit(v);
         v("_containerAddittionalData", _containerAddittionalData);
+        v("_priceDisplay", _priceDisplay);
+        v("_priceDisplayAdditional", _priceDisplayAdditional);
+        v("_discountBanner", _discountBanner);
         v("Toggle", Toggle);
         v("_toggleText", _toggleText);
+    }
+
+protected:
+    void ProcessData(const PopupFields& fields) override;
+
+private:
+    PopupPriceSlot _price;
+    PopupPriceSlot _additionalPrice;
+};
+
+// A standard popup for big images: the outline frames product images only.
+class BigImageStandardNotification : public StandardNotification {
+public:
+    platform::Image* _productImageOutline = nullptr;
+
+    template <class V> void Visit(V& v) {
+        StandardNotification::Visit(v);
+        v("_productImageOutline", _productImageOutline);
     }
 
 protected:

@@ -2,8 +2,10 @@
 
 #include "kernel/messages/ErrorNotificationData.h"
 #include "kernel/messages/StandardNotificationData.h"
+#include "server/seams/BuyProductNotificationData.h"
 #include "server/seams/LevelUpNotificationData.h"
 #include "server/seams/RewardNotificationData.h"
+#include "server/wallet/PaymentNotificationData.h"
 
 namespace mirelon::ui {
 
@@ -22,6 +24,12 @@ std::optional<PopupFields> ReadPopupFields(const kernel::INotificationData* data
         fields.AllowOverlayClose = own->AllowOverlayClose;
         fields.CloseAnimDelay = own->CloseAnimDelay;
         fields.HideCloseButton = own->HideCloseButton;
+        fields.AdditionalImagesNames = own->AdditionalImagesNames;
+        fields.Price = own->Price;
+        fields.AdditionalPrice = own->AdditionalPrice;
+        fields.ShowToggle = own->ShowToggle;
+        fields.ToggleDefaultValue = own->ToggleDefaultValue;
+        fields.ToggleText = own->ToggleText;
     } else if (const auto* standard = dynamic_cast<const kernel::StandardNotificationData*>(data)) {
         fields.Config = &standard->Config;
         fields.Priority = standard->Priority;
@@ -32,6 +40,15 @@ std::optional<PopupFields> ReadPopupFields(const kernel::INotificationData* data
         fields.AdditionalTexts = standard->AdditionalTexts;
         fields.OnClose = standard->OnClose;
         fields.HideCloseButton = standard->HideCloseButton;
+        if (const auto* payment = dynamic_cast<const server::PaymentNotificationData*>(standard)) {
+            if (payment->Price.has_value()) {
+                fields.Price = std::make_shared<server::VOPrice>(*payment->Price);
+            }
+            fields.AdditionalImagesNames = payment->AdditionalImageNames;
+            fields.ShowToggle = payment->ShowToggle;
+            fields.ToggleDefaultValue = payment->ToggleDefaultValue;
+            fields.ToggleText = payment->ToggleText;
+        }
     } else if (const auto* error = dynamic_cast<const kernel::ErrorNotificationData*>(data)) {
         fields.Config = &error->Config;
         fields.Priority = kernel::PopupPriority::PRIORITY_ERROR;
@@ -56,6 +73,19 @@ std::optional<PopupFields> ReadPopupFields(const kernel::INotificationData* data
         if (reward->OnClose) {
             fields.OnClose = [onClose = reward->OnClose](kernel::INotification&) { onClose(); };
         }
+    } else if (const auto* product = dynamic_cast<const server::BuyProductNotificationData*>(data)) {
+        fields.Config = &product->Config;
+        fields.Priority = product->Priority;
+        fields.AnimatePopup = product->AnimatePopup;
+        fields.TitleText = product->TitleText;
+        fields.DescriptionText = product->DescriptionText;
+        fields.ImageName = product->ImageName;
+        fields.AdditionalTexts = product->AdditionalTexts;
+        fields.AdditionalImagesNames = product->AdditionalImagesNames;
+        fields.OnClose = product->OnClose;
+        fields.ShowPopupOverlay = product->ShowPopupOverlay;
+        fields.AllowOverlayClose = product->AllowOverlayClose;
+        fields.CloseAnimDelay = product->CloseAnimDelay;
     } else {
         return std::nullopt;
     }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "kernel/messages/NotificationConfig.h"
+#include "server/wallet/IBasePrice.h"
+#include "server/wallet/VOPrice.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,11 +24,21 @@ struct PopupFields {
     std::string DescriptionText;
     std::string ImageName;
     std::vector<std::string> AdditionalTexts;
+    std::vector<std::string> AdditionalImagesNames;
     std::function<void(kernel::INotification&)> OnClose;
     bool ShowPopupOverlay = true;
     bool AllowOverlayClose = true;
     float CloseAnimDelay = 0.0f;
     bool HideCloseButton = false;
+    // Any price (none: no price); the second price is always one of a currency.
+    std::shared_ptr<const server::IBasePrice> Price;
+    std::optional<server::VOPrice> AdditionalPrice;
+    bool ShowToggle = false;
+    bool ToggleDefaultValue = false;
+    std::string ToggleText;
+
+    // The price as a currency price, when it is one.
+    const server::VOPrice* VoPrice() const { return dynamic_cast<const server::VOPrice*>(Price.get()); }
 };
 
 // Data of the UI layer's own popups, which state every field themselves.
@@ -44,6 +57,14 @@ public:
     bool AllowOverlayClose = true;
     float CloseAnimDelay = 0.0f;
     bool HideCloseButton = false;
+    std::vector<std::string> AdditionalImagesNames;
+    std::shared_ptr<const server::IBasePrice> Price;
+    std::optional<server::VOPrice> AdditionalPrice;
+    bool ShowToggle = false;
+    bool ToggleDefaultValue = false;
+    std::string ToggleText;
+
+    const server::VOPrice* VoPrice() const { return dynamic_cast<const server::VOPrice*>(Price.get()); }
 };
 
 // None for absent data or a data class that carries no popup config.

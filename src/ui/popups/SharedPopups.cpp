@@ -1,13 +1,27 @@
 #include "ui/popups/SharedPopups.h"
 
+#include "kernel/messages/EnclosureInterfaceMessages.h"
+#include "kernel/messages/Navigate.h"
+#include "kernel/seams/ILoca.h"
+#include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
+#include "server/account/IUser.h"
+#include "server/account/IUserManager.h"
+#include "server/account/LocaText.h"
+#include "server/seams/FeaturePurchase.h"
+#include "server/seams/IParkInput.h"
 #include "server/seams/IStorePaymentManager.h"
+#include "server/seams/InsufficientLevelNotificationData.h"
 #include "server/wallet/IBalanceProvider.h"
+#include "server/wallet/IPaymentManager.h"
 #include "server/wallet/PaymentFailure.h"
+#include "ui/binding/RootRoutines.h"
+#include "ui/popups/PopupManager.h"
 
+#include <string>
 #include <utility>
 
 namespace mirelon::ui {
@@ -16,8 +30,10 @@ ConfirmPremiumBuyNotificationData::ConfirmPremiumBuyNotificationData(
     kernel::NotificationConfig config, std::string titleText, std::string descriptionText,
     std::optional<server::VOPrice> price, std::string imageName, kernel::NotificationButton::Handler onBuy,
     kernel::NotificationButton::Handler onDecline)
-    : NotificationData(std::move(config)), Price(std::move(price)), OnBuy(std::move(onBuy)),
-      OnDecline(std::move(onDecline)) {
+    : NotificationData(std::move(config)), OnBuy(std::move(onBuy)), OnDecline(std::move(onDecline)) {
+    if (price.has_value()) {
+        Price = std::make_shared<server::VOPrice>(*price);
+    }
     TitleText = std::move(titleText);
     DescriptionText = std::move(descriptionText);
     ImageName = std::move(imageName);
@@ -48,6 +64,7 @@ void ConfirmPremiumBuyNotification::OnAwake() {
 void ConfirmPremiumBuyNotification::ProcessData(const PopupFields& fields) {
     BaseNotification::ProcessData(fields);
     _bought = false;
+    _price.Show(_priceDisplay, fields.VoPrice());
     const auto* data = ConfirmData();
     if (_buttonText != nullptr && data != nullptr && !data->OverrideButtonText.empty()) {
         _buttonText->SetText(data->OverrideButtonText);
@@ -64,9 +81,10 @@ void ConfirmPremiumBuyNotification::OnConfirmBuy() {
         }
         auto* wallet =
             _serviceLocator != nullptr ? _serviceLocator->GetService<server::IBalanceProvider>() : nullptr;
-        const bool premium = data->Price.has_value() && data->Price->Currency() == server::Currency::Premium;
-        if (premium && (wallet == nullptr ||
-                        wallet->HasSufficientBalance(*data->Price, 1) != server::PaymentFailure::None)) {
+        const server::VOPrice* price = data->VoPrice();
+        const bool premium = price != nullptr && price->Currency() == server::Currency::Premium;
+        if (premium &&
+            (wallet == nullptr || wallet->HasSufficientBalance(*price, 1) != server::PaymentFailure::None)) {
             if (auto* store = _serviceLocator->GetService<server::IStorePaymentManager>()) {
                 store->OpenPaymentWindow();
             } else {
@@ -127,6 +145,148 @@ platform::Routine PlaceHolderNotification::CloseAfterDelay(platform::SceneRef<Pl
     co_await platform::WaitSeconds(seconds);
     if (auto* view = self.Get()) {
         view->Close();
+    }
+}
+
+void InsufficientCurrencyNotification::ProcessData(const PopupFields& fields) {
+    BaseNotification::ProcessData(fields);
+    _price.Show(_priceDisplay, fields.Price.get());
+}
+
+void InsufficientCurrencyNotification::Open() {
+    const server::VOPrice* price = _fields.has_value() ? _fields->VoPrice() : nullptr;
+    if (price == nullptr || price->Currency() != server::Currency::Premium) {
+        BaseNotification::Open();
+        return;
+    }
+    // Never shown. Handed back at the end of the frame, not inside the manager's opening of it, so
+    // that its closed notice follows its opened one and the next popup is not built mid-opening.
+    StartRootRoutine(Owner().Graph(), ToThePaymentWindow(platform::RefTo(*this), _serviceLocator));
+}
+
+platform::Routine InsufficientCurrencyNotification::ToThePaymentWindow(
+    platform::SceneRef<InsufficientCurrencyNotification> self, kernel::IServiceLocator* locator) {
+    co_await platform::EndOfFrame();
+    if (auto* view = self.Get()) {
+        view->InternalClose();
+    }
+    auto* store = locator != nullptr ? locator->GetService<server::IStorePaymentManager>() : nullptr;
+    if (store == nullptr || !store->PaymentModuleInitialized()) {
+        co_return;
+    }
+    kernel::MessageSender sender(locator);
+    if (auto* bus = locator->GetService<kernel::IMessageBus>()) {
+        bus->Publish(kernel::ToggleCareInterfaceMessage(sender, nullptr, false));
+        bus->Publish(kernel::ToggleFeedInterfaceMessage(sender, false, nullptr, false));
+        bus->Publish(kernel::TogglePlayInterfaceMessage(sender, nullptr, false));
+    }
+    if (auto* park = locator->GetService<server::IParkInput>()) {
+        park->ForceEndDrag();
+    }
+    kernel::NavigateOptions options = kernel::ModalWithFadeInAndAdvisor();
+    options.DeleteHistory = true;
+    options.ForceWindowClose = true;
+    store->OpenPaymentWindow(
+        kernel::Navigate(sender, "PaymentWindow", kernel::NavigateAction::Show, options));
+}
+
+std::optional<std::string>
+InsufficientLevelNotification::MissingRequirement(const kernel::INotificationData& data) const {
+    if (dynamic_cast<const server::InsufficientLevelNotificationData*>(&data) == nullptr) {
+        return "its data names no needed level";
+    }
+    return BaseNotification::MissingRequirement(data);
+}
+
+void InsufficientLevelNotification::ProcessData(const PopupFields& fields) {
+    BaseNotification::ProcessData(fields);
+    const auto& data = dynamic_cast<const server::InsufficientLevelNotificationData&>(*_data);
+    kernel::ILoca* loca = _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::ILoca>() : nullptr;
+    std::int32_t playerLevel = 0;
+    if (auto* users =
+            _serviceLocator != nullptr ? _serviceLocator->GetService<server::IUserManager>() : nullptr) {
+        if (const server::IUser* user = users->User()) {
+            playerLevel = user->CurrentLevel();
+        }
+    }
+    if (_titel != nullptr) {
+        _titel->SetText(server::LocaText(loca, "popup_level_to_low_title"));
+        _titel->Owner().SetActive(true);
+    }
+    if (_description != nullptr) {
+        std::string text =
+            server::LocaText(loca, "popup_level_to_low_text", "playerLevel", std::to_string(playerLevel));
+        const std::string marker = "$productLevel$";
+        for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) {
+            text.replace(at, marker.size(), std::to_string(data.NeededLevel));
+        }
+        _description->SetText(text);
+        _description->Owner().SetActive(true);
+    }
+}
+
+std::optional<std::string>
+BuyFeatureNotification::MissingRequirement(const kernel::INotificationData& data) const {
+    if (dynamic_cast<const server::BuyFeatureNotificationData*>(&data) == nullptr) {
+        return "its data names no feature";
+    }
+    return BaseNotification::MissingRequirement(data);
+}
+
+void BuyFeatureNotification::OnAwake() {
+    BaseNotification::OnAwake();
+    RegisterMethod("BuyPremium", [this](const platform::MethodArgument&) { BuyPremium(); });
+    RegisterMethod("BuyDefault", [this](const platform::MethodArgument&) { BuyDefault(); });
+}
+
+void BuyFeatureNotification::ProcessData(const PopupFields& fields) {
+    BaseNotification::ProcessData(fields);
+    const auto& data = dynamic_cast<const server::BuyFeatureNotificationData&>(*_data);
+    _feature = data.Feature;
+    _premiumBuyOptionId = data.PremiumBuyOptionId;
+    _defaultBuyOptionId = data.DefaultBuyOptionId;
+    if (_image != nullptr) {
+        std::string name;
+        for (const auto& member : platform::json::EnumNames<server::UnlockFeature>::Members) {
+            if (member.value == _feature) {
+                name = member.name;
+            }
+        }
+        _image->SetSprite("icon_" + name + "_colored");
+        _image->Owner().SetActive(true);
+    }
+    auto* payments =
+        _serviceLocator != nullptr ? _serviceLocator->GetService<server::IPaymentManager>() : nullptr;
+    auto option = [payments](const std::string& id) -> std::optional<server::VOPrice> {
+        return payments != nullptr && !id.empty() ? payments->GetBuyOption(id) : std::nullopt;
+    };
+    const auto premium = option(_premiumBuyOptionId);
+    const auto standard = option(_defaultBuyOptionId);
+    _premiumPrice.Show(_premiumDislpay, premium.has_value() ? &*premium : nullptr);
+    _defaultPrice.Show(_defaultDislpay, standard.has_value() ? &*standard : nullptr);
+}
+
+void BuyFeatureNotification::BuyPremium() {
+    Buy(_premiumBuyOptionId);
+}
+
+void BuyFeatureNotification::BuyDefault() {
+    Buy(_defaultBuyOptionId);
+}
+
+void BuyFeatureNotification::Buy(const std::string& optionId) {
+    if (!IsOpen()) {
+        return;
+    }
+    auto* purchase =
+        _serviceLocator != nullptr ? _serviceLocator->GetService<server::IFeaturePurchase>() : nullptr;
+    if (purchase == nullptr) {
+        platform::EngineLog::Error("[Popup] no feature purchase to buy \"" + optionId + "\" with");
+    } else {
+        purchase->BuyFeature(_feature, optionId);
+    }
+    if (Manager != nullptr) {
+        Manager->CloseCurrentPopup();
     }
 }
 

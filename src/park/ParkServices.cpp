@@ -21,6 +21,7 @@
 #include "park/factories/FactoryManager.h"
 #include "park/factories/IAgentModuleFactory.h"
 #include "park/factories/IFactoryManager.h"
+#include "park/factories/IKindDataProviders.h"
 #include "park/instances/InstanceManager.h"
 #include "park/land/ExtensionManager.h"
 #include "park/land/ExtensionService.h"
@@ -141,6 +142,7 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<IShopUpgradeDiscounts>(),
         services.GetService<IWaterPinDrags>(),
         services.GetService<IJobSiteModules>(),
+        services.GetService<IKindDataProviders>(),
         &seams.Teams,
         services.GetService<kernel::INavigator>(),
         services.GetService<IWindowRequests>(),

@@ -36,6 +36,7 @@ class IEmployeeTeams;
 class IFactoryManager;
 class IInstanceManager;
 class IJobSiteModules;
+class IKindDataProviders;
 class IParkHost;
 class IPathBlockerModules;
 class IShopUpgradeDiscounts;
@@ -70,6 +71,8 @@ struct FactoryServices {
     const IWaterPinDrags* WaterPinDrags = nullptr;
     // The movement layer's job providers of park objects; pending stand-ins without them.
     const IJobSiteModules* JobSites = nullptr;
+    // The enclosures area's data providers of enclosures and animals; pending stand-ins without it.
+    const IKindDataProviders* DataProviders = nullptr;
     // The employees' teams (a pending data provider without them) and what else the employee's
     // data provider takes.
     const IEmployeeTeams* EmployeeTeams = nullptr;

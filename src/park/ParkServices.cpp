@@ -144,7 +144,7 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<IJobSiteModules>(),
         services.GetService<IKindDataProviders>(),
         &seams.Teams,
-        services.GetService<kernel::INavigator>(),
+        kernel::Later<kernel::INavigator>(services),
         services.GetService<IWindowRequests>(),
         services.GetService<IDraggedPins>(),
         services.GetService<platform::TweenManager>(),

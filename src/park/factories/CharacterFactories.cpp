@@ -1,5 +1,6 @@
 #include "park/factories/CharacterFactories.h"
 
+#include "kernel/seams/INavigator.h"
 #include "park/employees/EmployeeDataProvider.h"
 #include "park/factories/IAgentModuleFactory.h"
 #include "park/instances/IInstanceManager.h"
@@ -127,7 +128,7 @@ EmployeeFactory::CreateAgentModule(const std::string& id, world::IPathNetwork* p
     if (templ != nullptr && data != nullptr && _services.EmployeeTeams != nullptr) {
         entity.AddModule(std::make_shared<EmployeeDataProvider>(
             *templ, *data, *_services.EmployeeTeams, world::GameEntityTypes::EMPLOYEES(), own,
-            EmployeeDataProvider::Services{&_services.MessageBus, _services.Clock, _services.Navigator,
+            EmployeeDataProvider::Services{&_services.MessageBus, _services.Clock, _services.Navigator.Get(),
                                            _services.WindowRequests, _services.Sound,
                                            _services.DraggedPins}));
     } else {

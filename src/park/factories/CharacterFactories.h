@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/resources/TemplateRepository.h"
+#include "kernel/services/ServiceManager.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "world/factories/GameObjectDefinition.h"
@@ -47,7 +48,7 @@ struct CharacterServices {
     const IEmployeeTeams* EmployeeTeams = nullptr;
     const kernel::DateUtils* Clock = nullptr;
     server::ISoundManager* Sound = nullptr;
-    kernel::INavigator* Navigator = nullptr;
+    kernel::Later<kernel::INavigator> Navigator{};
     const IWindowRequests* WindowRequests = nullptr;
     const IDraggedPins* DraggedPins = nullptr;
 };

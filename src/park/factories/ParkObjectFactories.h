@@ -76,7 +76,7 @@ struct FactoryServices {
     // The employees' teams (a pending data provider without them) and what else the employee's
     // data provider takes.
     const IEmployeeTeams* EmployeeTeams = nullptr;
-    kernel::INavigator* Navigator = nullptr;
+    kernel::Later<kernel::INavigator> Navigator{};
     const IWindowRequests* WindowRequests = nullptr;
     const IDraggedPins* DraggedPins = nullptr;
     // What the decorations take beside the above: the watering shake, the running events and the

@@ -39,6 +39,7 @@ class IJobSiteModules;
 class IKindDataProviders;
 class IParkHost;
 class IPathBlockerModules;
+class IPathTileMenus;
 class IShopUpgradeDiscounts;
 class IUpgradePlayer;
 class IWaterPinDrags;
@@ -73,6 +74,8 @@ struct FactoryServices {
     const IJobSiteModules* JobSites = nullptr;
     // The enclosures area's data providers of enclosures and animals; pending stand-ins without it.
     const IKindDataProviders* DataProviders = nullptr;
+    // The UI layer's context menu of path tiles; without it a tile has none.
+    const IPathTileMenus* PathTileMenus = nullptr;
     // The employees' teams (a pending data provider without them) and what else the employee's
     // data provider takes.
     const IEmployeeTeams* EmployeeTeams = nullptr;

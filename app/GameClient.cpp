@@ -6,6 +6,7 @@
 #include "content/cache/MirelonTextureCache.h"
 #include "content/localisation/LocalisationServices.h"
 #include "content/resources/WWWResourceLoader.h"
+#include "features/enclosures/EnclosureServices.h"
 #include "input/InputServices.h"
 #include "input/modes/ParkInputScene.h"
 #include "kernel/messages/InitializationMessages.h"
@@ -142,6 +143,7 @@ struct GameClient::Parts {
                                                  std::make_shared<movement::PathBlockerModules>()});
         park::AddSimulationServices(catalog);
         movement::AddJobServices(catalog);
+        features::AddEnclosureServices(catalog);
         input::AddInputServices(catalog);
         presentation::AddPresentationServices(
             catalog,

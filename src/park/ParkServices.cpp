@@ -18,6 +18,7 @@
 #include "park/factories/FactoryManager.h"
 #include "park/factories/IAgentModuleFactory.h"
 #include "park/factories/IFactoryManager.h"
+#include "park/factories/IKindDataProviders.h"
 #include "park/instances/InstanceManager.h"
 #include "park/land/ExtensionManager.h"
 #include "park/land/ExtensionService.h"
@@ -132,7 +133,8 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<IUpgradePlayer>(),
         services.GetService<IShopUpgradeDiscounts>(),
         services.GetService<IWaterPinDrags>(),
-        services.GetService<IJobSiteModules>()};
+        services.GetService<IJobSiteModules>(),
+        services.GetService<IKindDataProviders>()};
 }
 
 // The factory manager over the park's services; the seams are a base so they are made first.

@@ -22,6 +22,7 @@
 #include "server/account/AccountEnvironment.h"
 #include "server/account/IUser.h"
 #include "server/account/Statistics.h"
+#include "server/account/SystemLogManager.h"
 #include "server/account/UserManager.h"
 #include "server/account/UserService.h"
 #include "server/commands/BatchManager.h"
@@ -193,6 +194,7 @@ void AddServerServices(kernel::ServiceCatalog& catalog, ServerPlatform platform)
     catalog.AddSingleton<MirelonInternalPaymentService>("MirelonInternalPaymentService");
     catalog.AddSingleton<kernel::IGameConstants, kernel::GameConstants>("IGameConstants");
     catalog.AddSingleton<IStatistics, Statistics>("IStatistics");
+    catalog.AddSingleton<ISystemlogManager, SystemLogManager>("ISystemlogManager");
 
     // The kernel reaches these through interfaces of its own.
     catalog.AddSeam<kernel::IConfigVersionService, ConfigVersionService>();

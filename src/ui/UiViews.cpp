@@ -8,6 +8,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/UiEnumNames.h"
+#include "ui/account/AccountViews.h"
 #include "ui/binding/Binder.h"
 #include "ui/binding/BubblingAction.h"
 #include "ui/dragdrop/DragDropBubblingAction.h"
@@ -133,6 +134,7 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<animations::MaterialFloatAnimator>(registry, "MaterialFloatAnimator");
     platform::RegisterComponent<animations::MaterialTextureOffset>(registry, "MaterialTextureOffset");
     RegisterHudViews(registry);
+    RegisterAccountViews(registry);
 #ifdef MIRELON_DEVELOPER_BUILD
     RegisterDeveloperViews(registry);
 #endif

@@ -290,6 +290,47 @@ TEST_F(ParkObjectHandlersTest, SellingCreditsTheSellPriceAndTakesTheUnits) {
     EXPECT_EQ(Account(), account);
 }
 
+// An animal sells by level: sell price 250, factor 10, level 3 gives 250 + floor(10 x 2 x 2); the
+// bonus needs kept data, the only main category "animal" and a sell price of at least 100.
+TEST_F(ParkObjectHandlersTest, AnAnimalSellsForItsShopPriceRaisedByItsLevel) {
+    const struct {
+        const char* what;
+        json categories;
+        std::int32_t sellPrice;
+        json info;
+        std::int64_t gain;
+    } cases[] = {
+        {"level 3", {"animal", "raptor"}, 250, {{"level", 3}}, 290},
+        {"level 0 reads as 1", {"animal"}, 250, {{"level", 0}}, 250},
+        {"no kept data", {"animal"}, 250, nullptr, 250},
+        {"below 100", {"animal"}, 99, {{"level", 5}}, 99},
+        {"not only an animal", {"animal", "misc"}, 250, {{"level", 3}}, 250},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rpc.WithState([&](ServerState& s) {
+            s.documents["constants"] = {{"animal_level_sell_factor", 10}};
+            s.documents["products"] = json::array(
+                {{{"_id", "product_rex"},
+                  {"shop_info", {{"sell_price", c.sellPrice}, {"shop_categories", c.categories}}}}});
+            json stack = {{"_id", "w-rex"}, {"product_id", "product_rex"}, {"count", 1}};
+            if (!c.info.is_null()) {
+                stack["info"] = c.info;
+            }
+            auto& record = s.documents["accounts"]["acc-1"]["record"];
+            record["warehouse"] = json::array({stack});
+            record["balance"]["balance_default"] = 100;
+        });
+        const json result = Run({{"command_name", "sellItem"},
+                                 {"shop_type", "product"},
+                                 {"id", "product_rex"},
+                                 {"amount", 1},
+                                 {"user_product_id", "w-rex"}});
+        EXPECT_TRUE(result["success"]) << result.dump();
+        EXPECT_EQ(Account()["balance"]["balance_default"], 100 + c.gain);
+    }
+}
+
 TEST_F(ParkObjectHandlersTest, APlacementNeedsALogin) {
     session.LogOut();
     const json result = Run(Entry("createGround", "ground_path", 5, 5, "w-path", "aaaaaaaaaaaaaaaaaaaaaaaa"));

@@ -1,5 +1,9 @@
 #include "kernel/debug/OnScreenLogger.h"
 
+#include "platform/gui/ImmediateGui.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+
 #include <algorithm>
 
 namespace mirelon::kernel {
@@ -9,6 +13,10 @@ void OnScreenLogger::OnStart() {
 }
 
 void OnScreenLogger::OnEnable() {
+    if (!_drawing.Active()) {
+        _drawing = Owner().Graph().Extension<platform::ImmediateGui>().AddDrawer(
+            [this](platform::ImmediateGui& gui) { OnGui(gui); });
+    }
     if (_loggingActive) {
         _listening = platform::EngineLog::Listen(
             [this](const platform::LogEntry& entry) { HandleLog(entry.text, entry.stackTrace, entry.type); });
@@ -17,13 +25,15 @@ void OnScreenLogger::OnEnable() {
 
 void OnScreenLogger::OnDisable() {
     _listening.Dispose();
+    _drawing.Dispose();
 }
 
 void OnScreenLogger::SetLoggingActive(bool active) {
     _loggingActive = active;
     _listening.Dispose();
     if (active && IsActiveAndEnabled()) {
-        OnEnable();
+        _listening = platform::EngineLog::Listen(
+            [this](const platform::LogEntry& entry) { HandleLog(entry.text, entry.stackTrace, entry.type); });
     }
 }
 
@@ -95,6 +105,21 @@ std::string OnScreenLogger::ShownText() const {
         text += entry;
     }
     return text;
+}
+
+void OnScreenLogger::OnGui(platform::ImmediateGui& gui) {
+    const platform::Vector2 screen = gui.ScreenSize();
+    gui.Window(0, {0.0f, 0.0f, screen.x - 400.0f, screen.y}, "On Screen Logger", [&] { DrawWindow(gui, 0); });
+}
+
+void OnScreenLogger::DrawWindow(platform::ImmediateGui& gui, int /*windowId*/) {
+    const platform::Vector2 screen = gui.ScreenSize();
+    Filter(gui.TextField({10.0f, 20.0f, screen.x - 420.0f, 25.0f}, _filter, 25));
+    _scrollPosition =
+        gui.BeginScrollView({10.0f, 45.0f, screen.x - 420.0f, screen.y - 55.0f}, _scrollPosition,
+                            {0.0f, 0.0f, screen.x - 436.0f, 50000.0f}, false, true);
+    gui.Label({0.0f, 45.0f, screen.x - 436.0f, 50000.0f}, ShownText());
+    gui.EndScrollView();
 }
 
 } // namespace mirelon::kernel

@@ -3,12 +3,17 @@
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Vector3.h"
 
 #include <cstddef>
 #include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace mirelon::platform {
+class ImmediateGui;
+}
 
 namespace mirelon::kernel {
 
@@ -35,6 +40,11 @@ public:
     // What the window shows: the shown entries, one a line.
     std::string ShownText() const;
 
+    // The window, drawn on every GUI pass while enabled (also while logging is off): the filter
+    // field over a scroll view of the shown entries.
+    void OnGui(platform::ImmediateGui& gui);
+    void DrawWindow(platform::ImmediateGui& gui, int windowId);
+
     void OnStart() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -49,7 +59,9 @@ private:
     std::deque<std::string> _filteredQueue;
     std::string _filter;
     std::vector<std::string> _seperatedFilters;
+    platform::Vector2 _scrollPosition;
     platform::Subscription _listening;
+    platform::Subscription _drawing;
 };
 
 } // namespace mirelon::kernel

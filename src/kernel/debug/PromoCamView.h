@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 
 #include <functional>
 
 namespace mirelon::platform {
+class ImmediateGui;
 class SceneObject;
-}
+} // namespace mirelon::platform
 
 namespace mirelon::kernel {
 
@@ -36,7 +38,13 @@ public:
     void StepZoomSpeed(int direction);
     void StepKeyScrollSpeed(int direction);
 
+    // The panel, drawn on every GUI pass while Active: the UI toggle, the reset and the three
+    // values with their held "+" and "-".
+    void OnGui(platform::ImmediateGui& gui);
+
     void Awake() override { ResetValues(); }
+    void OnEnable() override;
+    void OnDisable() override { _drawing.Dispose(); }
 
     template <class V> void Visit(V& v) {
         v("_active", Active);
@@ -49,6 +57,7 @@ private:
     float _zoomValue = InitialZoomValue;
     float _zoomSpeed = InitialZoomValue;
     float _keyScrollSpeed = 10.0f;
+    platform::Subscription _drawing;
 };
 
 } // namespace mirelon::kernel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/debug/CheatSwitches.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/packages/ServiceManager.h"
 #include "kernel/services/MessageSubscriptionToken.h"
@@ -127,6 +128,14 @@ public:
     void OnSimTick() { _firstSimTick = true; }
     void CheckNewCacheHash(const std::string& hash);
 
+    // The stored debug switches; setting one tells the park camera or the HUD.
+    bool CheatZoomBounds() const { return _cheats.CheatZoomBounds(); }
+    void CheatZoomBounds(bool value) { _cheats.CheatZoomBounds(value); }
+    bool CheatFpsDisplay() const { return _cheats.CheatFpsDisplay(); }
+    void CheatFpsDisplay(bool value) { _cheats.CheatFpsDisplay(value); }
+    bool CheatSimtickDisplay() const { return _cheats.CheatSimtickDisplay(); }
+    void CheatSimtickDisplay(bool value) { _cheats.CheatSimtickDisplay(value); }
+
 private:
     void CreateRemoteConfig();
     void InitPreLogin();
@@ -177,6 +186,8 @@ private:
     std::unique_ptr<GameLog> _gameLog;
     std::unique_ptr<LogHandler> _logHandler;
     MessageSender _sender{this};
+    CheatSwitches _cheats{_env.Store, _env.Loop,
+                          [this]() -> IServiceLocator* { return _serviceLocator.get(); }};
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     platform::Subscription _activated;
     platform::Subscription _firstFrame;

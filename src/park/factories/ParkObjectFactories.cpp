@@ -6,6 +6,7 @@
 #include "park/construction/ConstructionModule.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/factories/IAgentModuleFactory.h"
+#include "park/factories/IKindDataProviders.h"
 #include "park/factories/PendingDataProvider.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/objects/IJobSite.h"
@@ -102,18 +103,19 @@ template <class T, class U> world::PinModule& ParkObjectFactory<T, U>::AddPin(wo
     return result;
 }
 
-PendingAnimalDataProvider::PendingAnimalDataProvider(VOParkObjectTemplate& templ, VOAnimal& data)
+PendingAnimalDataProvider::PendingAnimalDataProvider(VOParkObjectTemplate& templ, VOAnimal& data,
+                                                     bool lowGraphics)
     : PendingDataProvider("AnimalDataProvider", templ, data, GameEntityTypes::ANIMALS(),
                           {"createAnimalInEnclosure", "updateAnimal", "collectAnimalFromEnclosure"}),
-      _animal(data) {}
+      _animal(data), _lowGraphics(lowGraphics) {}
 
 bool PendingAnimalDataProvider::IsBaby() const {
     return _animal.AdultTime.has_value();
 }
 
-std::optional<std::string> PendingAnimalDataProvider::GetRenderState(bool lowGraphics) const {
+std::optional<std::string> PendingAnimalDataProvider::GetRenderState() const {
     std::string state = IsBaby() ? "_baby" : "";
-    if (lowGraphics) {
+    if (_lowGraphics) {
         state += "_low";
     }
     if (_animal.VariantId && !_animal.VariantId->empty()) {
@@ -162,15 +164,22 @@ void AnimalFactory::AddModules(world::GameEntity& entity, VOAnimalTemplate& temp
     }
 
     world::PinModule& pin = AddPin(entity);
-    auto provider = std::make_shared<PendingAnimalDataProvider>(templ, data);
-    entity.AddModule(provider);
+    std::shared_ptr<ParkObjectDataProvider> made;
+    if (_services.DataProviders != nullptr) {
+        made = _services.DataProviders->MakeAnimalDataProvider(entity, templ, data, _lowGraphics);
+    }
+    if (!std::dynamic_pointer_cast<IAnimalRenderSource>(made)) {
+        made = std::make_shared<PendingAnimalDataProvider>(templ, data, _lowGraphics);
+    }
+    const auto provider = std::dynamic_pointer_cast<IAnimalRenderSource>(made);
+    entity.AddModule(made);
     entity.AddModule(std::make_shared<world::AnimalPlaceableModule>(entity, _services.Placement,
                                                                     _services.AnimalPlacement));
     entity.Spatial()->SetRotation(180);
     if (templ.ConstructionTime() > 0) {
         AddConstruction(entity, data, templ, pin, "Animal", _services.Clock);
     }
-    renderer.SetState(provider->GetRenderState(_lowGraphics));
+    renderer.SetState(provider->GetRenderState());
     // A baby of a definition without a baby footprint keeps the adult one.
     if (provider->IsBaby() && definition.BabyOccupation) {
         entity.Spatial()->Init(entity.Spatial()->X(), entity.Spatial()->Y(), *definition.BabyOccupation);
@@ -356,9 +365,16 @@ EnclosureFactory::EnclosureFactory(const FactoryServices& services)
 void EnclosureFactory::AddModules(world::GameEntity& entity, VOEnclosureTemplate& templ, VOEnclosure& data,
                                   world::GameObjectDefinition& definition) {
     GenericFactory::AddModules(entity, templ, data, definition);
-    entity.AddModule(std::make_shared<PendingDataProvider>(
-        "EnclosureDataProvider", templ, data, GameEntityTypes::ENCLOSURES(),
-        ParkObjectDataProvider::Actions{"createEnclosure", "updateEnclosure", "removeEnclosure"}));
+    std::shared_ptr<ParkObjectDataProvider> provider;
+    if (_services.DataProviders != nullptr) {
+        provider = _services.DataProviders->MakeEnclosureDataProvider(entity, templ, data);
+    }
+    if (!provider) {
+        provider = std::make_shared<PendingDataProvider>(
+            "EnclosureDataProvider", templ, data, GameEntityTypes::ENCLOSURES(),
+            ParkObjectDataProvider::Actions{"createEnclosure", "updateEnclosure", "removeEnclosure"});
+    }
+    entity.AddModule(provider);
     auto ground = std::make_shared<world::GroundModule>();
     ground->Margin = 0.0f;
     entity.AddModule(ground);

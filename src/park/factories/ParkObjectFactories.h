@@ -27,6 +27,7 @@ class IAgentModuleFactory;
 class IFactoryManager;
 class IInstanceManager;
 class IJobSiteModules;
+class IKindDataProviders;
 class IParkHost;
 class IPathBlockerModules;
 class IShopUpgradeDiscounts;
@@ -60,6 +61,8 @@ struct FactoryServices {
     const IWaterPinDrags* WaterPinDrags = nullptr;
     // The movement layer's job providers of park objects; pending stand-ins without them.
     const IJobSiteModules* JobSites = nullptr;
+    // The enclosures area's data providers of enclosures and animals; pending stand-ins without it.
+    const IKindDataProviders* DataProviders = nullptr;
 };
 
 // A kind factory: the generic base plus the services the kinds' modules take.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "park/factories/IKindDataProviders.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "world/factories/PendingModule.h"
 
@@ -23,19 +24,20 @@ private:
     std::string _name;
 };
 
-// What the animal factory asks of the animal's provider.
-class PendingAnimalDataProvider : public PendingDataProvider {
+// What the animal factory asks of the animal's provider, while no enclosures area makes the real one.
+class PendingAnimalDataProvider : public PendingDataProvider, public IAnimalRenderSource {
 public:
-    PendingAnimalDataProvider(VOParkObjectTemplate& templ, VOAnimal& data);
+    PendingAnimalDataProvider(VOParkObjectTemplate& templ, VOAnimal& data, bool lowGraphics);
 
     // A baby until it has grown: its grown-up time is still set.
-    bool IsBaby() const;
+    bool IsBaby() const override;
     // "_baby" for a baby, then "_low" in low graphics, led by the record's variant without the
     // template id; none when all of it is empty.
-    std::optional<std::string> GetRenderState(bool lowGraphics) const;
+    std::optional<std::string> GetRenderState() const override;
 
 private:
     VOAnimal& _animal;
+    bool _lowGraphics;
 };
 
 } // namespace mirelon::park

@@ -8,6 +8,7 @@
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
+#include "park/objects/IEnclosureShape.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "platform/core/Log.h"
@@ -209,6 +210,17 @@ void CreateEnclosureCommand::BeforeWarehouseStep(std::int32_t xpCount) {
 
 void CreateEnclosureCommand::AfterWarehouseStep(std::int32_t /*xpCount*/) {
     auto& record = dynamic_cast<VOEnclosure&>(_entity.Data());
+    if (_info && _info->Cells && !_info->Cells->empty()) {
+        // A kept shape the entity cannot take stays out of the record too, so both keep the footprint.
+        auto* shape = _entity.Owner() != nullptr ? _entity.Owner()->GetModule<IEnclosureShape>() : nullptr;
+        if (shape != nullptr && shape->RestoreShape(*_info->Cells)) {
+            record.cells = *_info->Cells;
+        }
+    }
+    if (_info && _info->Extensions > 0) {
+        record.Space = _info->Space;
+        record.Extensions = _info->Extensions;
+    }
     if (_info && _info->Completed) {
         record.Completion.reset();
         return;

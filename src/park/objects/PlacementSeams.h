@@ -29,6 +29,11 @@ struct WarehouseProductInfo {
     std::int32_t AdultTimeLeft = 0;        // seconds
     std::int32_t BreedingCooldownLeft = 0; // seconds
     std::int32_t Level = 0;
+    bool Shiny = false;
+    // Enclosures with extensions: their unrotated shape as "cells" text, extensions and space.
+    std::optional<std::string> Cells{};
+    std::int32_t Extensions = 0;
+    std::int32_t Space = 0;
 };
 
 // A warehouse stack as a placement takes from it. XpCount is how many of its items were never

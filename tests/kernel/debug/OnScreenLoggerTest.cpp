@@ -1,8 +1,10 @@
 #include "kernel/debug/OnScreenLogger.h"
 
+#include "platform/gui/ImmediateGui.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Screen.h"
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -76,6 +78,39 @@ TEST(OnScreenLoggerTest, ListensToTheEngineLogOnlyWhileEnabledAndActive) {
     platform::EngineLog::Error("again");
     EXPECT_EQ(rig.logger.LogQueue(),
               (std::deque<std::string>{"[Warning] : while active", "[Error] : again"}));
+}
+
+TEST(OnScreenLoggerTest, DrawsItsWindowWhileEnabledAndTheFilterFieldFiltersTheShownEntries) {
+    LoggerRig rig;
+    rig.graph.Extension<platform::Screen>().SetSize({1000.0f, 800.0f});
+    auto& gui = rig.graph.Extension<platform::ImmediateGui>();
+    rig.Log("Init done");
+    rig.Log("RPC sent");
+
+    const platform::GuiPass& pass = gui.RunPass();
+    ASSERT_TRUE(pass.Balanced);
+    const platform::GuiCommand* window = pass.Find(platform::GuiCommandKind::Window, "On Screen Logger");
+    ASSERT_NE(window, nullptr) << "drawn while logging is off too";
+    EXPECT_EQ(window->Id, 0);
+    EXPECT_FLOAT_EQ(window->Rect.width, 600.0f);
+    EXPECT_FLOAT_EQ(window->Rect.height, 800.0f);
+    const platform::GuiCommand* field = pass.Find(platform::GuiCommandKind::TextField, "");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->MaxLength, 25);
+    EXPECT_FLOAT_EQ(field->Rect.width, 580.0f);
+    const platform::GuiCommand* label =
+        pass.Find(platform::GuiCommandKind::Label, "[Log] : Init done\n[Log] : RPC sent");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Depth, 2) << "in the scroll view of the window";
+    EXPECT_TRUE(pass.Find(platform::GuiCommandKind::BeginScrollView, "")->AlwaysShowVertical);
+
+    gui.Type(field->Id, "RPC");
+    gui.RunPass();
+    EXPECT_EQ(rig.logger.Filter(), "RPC");
+    EXPECT_NE(gui.RunPass().Find(platform::GuiCommandKind::Label, "[Log] : RPC sent"), nullptr);
+
+    rig.logger.SetEnabled(false);
+    EXPECT_TRUE(gui.RunPass().Commands.empty());
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace mirelon::localserver {
@@ -26,24 +28,83 @@ CommandOutcome Refused(const std::string& reason) {
     return CommandOutcome{false, "", json{{"message", reason}}};
 }
 
-// The catalogue's sell price of a product; nullopt when the catalogue does not sell it.
-std::optional<std::int64_t> SellPrice(const ServerState& state, const std::string& productId) {
+// The catalogue's entry of a product; null when the catalogue does not list it.
+const json* Product(const ServerState& state, const std::string& productId) {
     const auto products = state.documents.find("products");
     if (products == state.documents.end() || !products->is_array()) {
-        return std::nullopt;
+        return nullptr;
     }
     for (const json& product : *products) {
-        if (!product.is_object() || !product.contains("_id") ||
-            ParkStore::IdText(product["_id"]) != productId) {
+        if (product.is_object() && product.contains("_id") &&
+            ParkStore::IdText(product["_id"]) == productId) {
+            return &product;
+        }
+    }
+    return nullptr;
+}
+
+// The main shop categories; a product whose only main category is "animal" sells by level.
+bool IsAnimal(const json& shop) {
+    static const char* const MainCategories[] = {
+        "animal",           "enclosure",      "building",       "decoration", "event", "lair",
+        "enclosure_object", "enclosure_deco", "enclosure_only", "statue",     "guild", "misc"};
+    const json categories = shop.value("shop_categories", json::array());
+    if (!categories.is_array()) {
+        return false;
+    }
+    bool animal = false;
+    for (const json& name : categories) {
+        if (!name.is_string()) {
             continue;
         }
-        const json shop = product.value("shop_info", json::object());
-        if (!shop.is_object() || !shop.contains("sell_price")) {
-            return std::nullopt;
+        for (const char* main : MainCategories) {
+            if (name == main) {
+                if (name != "animal") {
+                    return false;
+                }
+                animal = true;
+            }
         }
-        return WholeNumber(shop["sell_price"], "sell_price", 0, INT32_MAX, RpcFault::InternalError);
     }
-    return std::nullopt;
+    return animal;
+}
+
+// The price of one unit of the stack: the catalogue's sell price, for an animal stack with kept
+// data raised by the animal's level (the "animal_level_sell_factor" constant); nullopt when the
+// catalogue does not sell the product.
+std::optional<std::int64_t> UnitPrice(const ServerState& state, const std::string& productId,
+                                      const json& stack) {
+    const json* product = Product(state, productId);
+    if (product == nullptr) {
+        return std::nullopt;
+    }
+    const json shop = product->value("shop_info", json::object());
+    if (!shop.is_object() || !shop.contains("sell_price")) {
+        return std::nullopt;
+    }
+    const std::int64_t price =
+        WholeNumber(shop["sell_price"], "sell_price", 0, INT32_MAX, RpcFault::InternalError);
+    const json info = stack.value("info", json());
+    if (!IsAnimal(shop) || !info.is_object()) {
+        return price;
+    }
+    const std::int64_t level =
+        std::max<std::int64_t>(info.contains("level") ? WholeNumber(info["level"], "info level", INT32_MIN,
+                                                                    INT32_MAX, RpcFault::InternalError)
+                                                      : 1,
+                               1);
+    float factor = 0.0f;
+    if (const auto constants = state.documents.find("constants");
+        constants != state.documents.end() && constants->is_object() &&
+        constants->contains("animal_level_sell_factor")) {
+        factor = static_cast<float>(Number((*constants)["animal_level_sell_factor"],
+                                           "animal_level_sell_factor", RpcFault::InternalError));
+    }
+    const float bonus = factor * static_cast<float>(level - 1) * static_cast<float>(price / 100);
+    if (!std::isfinite(bonus) || bonus < 0.0f || bonus > static_cast<float>(INT32_MAX)) {
+        throw RpcFault(RpcFault::InternalError, "animal sell bonus out of range");
+    }
+    return price + static_cast<std::int64_t>(std::floor(bonus));
 }
 
 CommandOutcome SellItem(const json& entry, Session& session, ServerState& state) {
@@ -68,7 +129,7 @@ CommandOutcome SellItem(const json& entry, Session& session, ServerState& state)
         return Refused("cannot sell " + std::to_string(amount) + " of the " + std::to_string(count) +
                        " units of stack " + stackId);
     }
-    const auto price = SellPrice(state, productId);
+    const auto price = UnitPrice(state, productId, *stack);
     if (!price) {
         return Refused("product " + productId + " has no sell price");
     }

@@ -1,0 +1,315 @@
+#include "features/enclosures/AnimalDataProvider.h"
+
+#include "kernel/services/ServiceLocator.h"
+#include "kernel/values/DateUtils.h"
+#include "kernel/values/EpochTime.h"
+#include "movement/IActorController.h"
+#include "movement/IAnimator.h"
+#include "movement/Path.h"
+#include "movement/agents/AgentModule.h"
+#include "movement/jobs/FollowPathJob.h"
+#include "movement/jobs/SpecialAnimationJob.h"
+#include "park/objects/CreateEntityCommands.h"
+#include "park/placement/UpdateEntityCommands.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityState.h"
+#include "world/entities/GameEntityType.h"
+#include "world/entities/IEntityManager.h"
+#include "world/entities/IRenderModule.h"
+#include "world/entities/ISpatialModule.h"
+#include "world/seams/IParkInstanceView.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace mirelon::features {
+
+namespace {
+
+constexpr const char* Male = "male";
+constexpr const char* Female = "female";
+constexpr const char* HappyAnimation = "Happy";
+
+// Cheers the animal of the entity, when it is still there.
+void CheerLater(const std::weak_ptr<world::GameEntity>& entityRef) {
+    if (const world::GameEntityPtr entity = entityRef.lock()) {
+        if (auto* animal = entity->GetModule<AnimalDataProvider>()) {
+            animal->Cheer(false);
+        }
+    }
+}
+
+} // namespace
+
+std::string_view TypeString(AnimalGender gender) {
+    return gender == AnimalGender::Male ? Male : Female;
+}
+
+AnimalGender AnimalGenderFromString(std::string_view text) {
+    if (text == Male) {
+        return AnimalGender::Male;
+    }
+    if (text == Female) {
+        return AnimalGender::Female;
+    }
+    throw std::invalid_argument("\"" + std::string(text) + "\" is no animal gender");
+}
+
+AnimalDataProvider::AnimalDataProvider(park::VOAnimalTemplate& templ, park::VOAnimal& animal,
+                                       Services services)
+    : TypedParkObjectDataProvider(templ, animal, world::GameEntityTypes::ANIMALS(),
+                                  {CreateActionName, UpdateActionName, RemoveActionName}),
+      _services(std::move(services)), _activeNeeds{{park::AnimalNeedType::Care, false},
+                                                   {park::AnimalNeedType::Food, false},
+                                                   {park::AnimalNeedType::Play, false}} {}
+
+std::optional<std::string> AnimalDataProvider::EnclosureInstanceId() const {
+    if (Data().EnclosureInstanceId.empty()) {
+        return std::nullopt;
+    }
+    return Data().EnclosureInstanceId;
+}
+
+void AnimalDataProvider::SetEnclosureInstanceId(std::optional<std::string> id) {
+    Data().EnclosureInstanceId = id.value_or(std::string());
+}
+
+AnimalGender AnimalDataProvider::GetGender() const {
+    return AnimalGenderFromString(Data().Gender);
+}
+
+AnimalGender AnimalDataProvider::GetRandomGender() const {
+    const float draw = _services.Random ? _services.Random() : 0.0f;
+    return draw <= 0.5f ? AnimalGender::Male : AnimalGender::Female;
+}
+
+AnimalGender AnimalDataProvider::ChooseNextGender() {
+    const world::GameEntityPtr enclosure = EnclosureEntity();
+    if (enclosure == nullptr) {
+        Data().Gender = TypeString(GetRandomGender());
+        return GetGender();
+    }
+    const auto* container = enclosure->GetModule<world::IEnclosureContainerModule>();
+    if (container == nullptr) {
+        return GetGender();
+    }
+    bool containsAnimals = false;
+    int males = 0;
+    int females = 0;
+    for (const world::GameEntityPtr& entity : container->ContainedEntities()) {
+        const auto* other = entity ? entity->GetModule<AnimalDataProvider>() : nullptr;
+        if (other == nullptr) {
+            continue;
+        }
+        containsAnimals = true;
+        if (other == this) {
+            continue;
+        }
+        males += other->Data().Gender == Male ? 1 : 0;
+        females += other->Data().Gender == Female ? 1 : 0;
+    }
+    if (containsAnimals) {
+        Data().Gender = males > females ? Female : Male;
+    }
+    return GetGender();
+}
+
+void AnimalDataProvider::ToggleGender() {
+    Data().Gender = Data().Gender == Male ? Female : Male;
+}
+
+std::int64_t AnimalDataProvider::RemainingSeconds(const std::optional<kernel::EpochTime>& time) const {
+    if (!time || _services.Clock == nullptr) {
+        return 0;
+    }
+    return time->GetRemainingSeconds(*_services.Clock);
+}
+
+bool AnimalDataProvider::YouthEnded() const {
+    return RemainingSeconds(Data().AdultTime) < 1;
+}
+
+void AnimalDataProvider::ExtendBabyTime() {
+    park::VOAnimal& record = Data();
+    record.AdultTimeExtended = record.AdultTimeExtended.value_or(0) + 1;
+    if (_services.Clock == nullptr) {
+        return;
+    }
+    const std::int64_t left = std::max<std::int64_t>(RemainingSeconds(record.AdultTime), 0);
+    record.AdultTime = kernel::EpochTime::FromDelta(left + Template().GrowDuration, *_services.Clock);
+}
+
+std::optional<std::string> AnimalDataProvider::GetRenderState() const {
+    std::string suffix = IsBaby() ? "_baby" : "";
+    if (_services.LowGraphics) {
+        suffix += "_low";
+    }
+    const std::optional<std::string>& variantId = Data().VariantId;
+    if (!variantId || variantId->empty()) {
+        return suffix.empty() ? std::nullopt : std::optional<std::string>(suffix);
+    }
+    std::string variant = *variantId;
+    const std::string& templateId = Template().Id;
+    if (!templateId.empty()) {
+        for (auto at = variant.find(templateId); at != std::string::npos; at = variant.find(templateId, at)) {
+            variant.erase(at, templateId.size());
+        }
+    }
+    return variant + suffix;
+}
+
+void AnimalDataProvider::UpdateRendererState() {
+    world::GameEntity* owner = Owner();
+    if (owner == nullptr || owner->CurrentState() != world::GameEntityState::Default) {
+        return;
+    }
+    if (const auto* construction = owner->GetModule<world::IConstructionStateModule>();
+        construction != nullptr && construction->UnderConstruction()) {
+        return;
+    }
+    SetRendererState(GetRenderState());
+}
+
+void AnimalDataProvider::SetRendererState(const std::optional<std::string>& state) {
+    world::GameEntity* owner = Owner();
+    world::IRenderModule* renderer = owner != nullptr ? owner->Renderer() : nullptr;
+    if (renderer != nullptr && renderer->State() != state) {
+        renderer->SetState(state);
+    }
+}
+
+movement::AgentModule* AnimalDataProvider::Agent() const {
+    world::GameEntity* owner = Owner();
+    return owner != nullptr ? owner->GetModule<movement::AgentModule>() : nullptr;
+}
+
+bool AnimalDataProvider::PlaySad() {
+    movement::AgentModule* agent = Agent();
+    movement::IActorController* controller = agent != nullptr ? agent->Controller() : nullptr;
+    if (controller == nullptr) {
+        return false;
+    }
+    if (movement::IAnimator* animator = controller->Animator()) {
+        animator->SetBool("Sad", true);
+        animator->SetTrigger("TriggerSad");
+    }
+    return true;
+}
+
+void AnimalDataProvider::ToggleNeed(park::AnimalNeedType needType, bool needActive,
+                                    bool playMinigameInProgress) {
+    _activeNeeds[needType] = needActive;
+    if (playMinigameInProgress || NeedFulfilledInMinigame || !HasActiveNeed()) {
+        return;
+    }
+    if (!PlaySad()) {
+        _needActivation = true;
+    }
+}
+
+void AnimalDataProvider::UpdateSimulation() {
+    if (_needActivation && PlaySad()) {
+        _needActivation = false;
+    }
+}
+
+bool AnimalDataProvider::HasActiveNeed() const {
+    return std::any_of(_activeNeeds.begin(), _activeNeeds.end(),
+                       [](const auto& need) { return need.second; });
+}
+
+world::Vector3 AnimalDataProvider::ActorPosition() const {
+    movement::AgentModule* agent = Agent();
+    movement::IActorController* controller = agent != nullptr ? agent->Controller() : nullptr;
+    return controller != nullptr ? controller->GetPosition() : world::Vector3{};
+}
+
+void AnimalDataProvider::Cheer(bool cancelCurrent) {
+    if (movement::AgentModule* agent = Agent()) {
+        agent->AddBehaviourJob(
+            std::make_shared<movement::SpecialAnimationJob>(HappyAnimation, nullptr, nullptr), cancelCurrent);
+    }
+}
+
+void AnimalDataProvider::WalkThenCheer(std::vector<world::Vector3> points) {
+    movement::AgentModule* agent = Agent();
+    if (agent == nullptr) {
+        return;
+    }
+    movement::Path path;
+    for (const world::Vector3& point : points) {
+        path.JoinBack(point);
+    }
+    std::weak_ptr<world::GameEntity> entity = Owner()->weak_from_this();
+    auto job = std::make_shared<movement::FollowPathJob>(
+        std::move(path), false, [entity] { CheerLater(entity); }, [entity] { CheerLater(entity); }, true);
+    if (movement::IActorController* controller = agent->Controller()) {
+        controller->StopMove();
+    }
+    agent->CancelCurrentJob();
+    agent->BehaviorJobs().clear();
+    agent->AddBehaviourJob(std::move(job), true);
+}
+
+std::optional<park::WarehouseProductInfo> AnimalDataProvider::GetWarehouseProductInfo() const {
+    const park::VOAnimal& record = Data();
+    park::WarehouseProductInfo info;
+    if (record.Completion.has_value()) {
+        info.Frozen = true;
+        return info;
+    }
+    info.Level = record.Level;
+    info.Shiny = record.Shiny;
+    if (const std::int64_t cooldown = RemainingSeconds(record.BreedingCooldown); cooldown >= 1) {
+        info.BreedingCooldownLeft = static_cast<std::int32_t>(cooldown);
+        return info;
+    }
+    if (IsBaby()) {
+        info.Baby = true;
+        info.AdultTimeLeft =
+            static_cast<std::int32_t>(std::max<std::int64_t>(RemainingSeconds(record.AdultTime), 0));
+        return info;
+    }
+    if (record.Level < 2) {
+        return std::nullopt;
+    }
+    return info;
+}
+
+std::shared_ptr<server::AbstractCommand>
+AnimalDataProvider::CreateEntityCommand(const park::IPlaceableProduct& product,
+                                        park::IWarehouseStack* stack) {
+    world::GameEntityPtr enclosure;
+    auto* locator = kernel::ServiceLocator::Instance();
+    auto* instances = locator != nullptr ? locator->GetService<world::IParkInstanceView>() : nullptr;
+    world::IEntityManager* manager = instances != nullptr ? instances->CurrentEntityManager() : nullptr;
+    world::GameEntity* owner = Owner();
+    if (manager != nullptr && owner != nullptr && owner->Spatial() != nullptr) {
+        for (const world::GameEntityPtr& entity :
+             manager->GetNonGroundEntitiesAt(owner->Spatial()->GetCell(), false)) {
+            if (entity->HasModule<world::IEnclosureContainerModule>()) {
+                enclosure = entity;
+                break;
+            }
+        }
+    }
+    return std::make_shared<park::CreateAnimalInEnclosureCommand>(product, *this, enclosure, stack);
+}
+
+std::shared_ptr<server::AbstractCommand> AnimalDataProvider::UpdateEntityCommand() {
+    return std::make_shared<park::UpdateEnclosureMemberCommand>(
+        UpdateActionName, *this, park::UpdateEnclosureMemberCommand::Member::Animal);
+}
+
+std::shared_ptr<server::AbstractCommand> AnimalDataProvider::RemoveEntityCommand(RemovalCallback callback,
+                                                                                 std::optional<std::string>) {
+    const world::GameEntityPtr enclosure = EnclosureEntity();
+    if (world::GameEntity* owner = Owner(); enclosure != nullptr && owner != nullptr) {
+        if (auto* container = enclosure->GetModule<world::IEnclosureContainerModule>()) {
+            container->UnregisterContainedEntity(owner->shared_from_this());
+        }
+    }
+    return TypedParkObjectDataProvider::RemoveEntityCommand(std::move(callback), Data().VariantId);
+}
+
+} // namespace mirelon::features

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "park/factories/IKindDataProviders.h"
+#include "park/objects/PlacementSeams.h"
+#include "park/objects/TypedParkObjectDataProvider.h"
+#include "park/placement/PlacementCommandSeams.h"
+#include "park/records/SeamRecords.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
+#include "world/factories/placement/PlacementRoles.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirelon::kernel {
+class DateUtils;
+}
+namespace mirelon::movement {
+class AgentModule;
+}
+
+namespace mirelon::features {
+
+enum class AnimalGender { Male, Female };
+
+// "male" or "female".
+std::string_view TypeString(AnimalGender gender);
+// std::invalid_argument, naming the text, for anything but "male" or "female".
+AnimalGender AnimalGenderFromString(std::string_view text);
+
+// The data provider of an animal entity: its record and species template, its gender, youth,
+// render state, need flags and the enclosure that holds it, and the commands that place, move and
+// store it.
+class AnimalDataProvider : public park::TypedParkObjectDataProvider<park::VOAnimalTemplate, park::VOAnimal>,
+                           public world::IAnimalDataProvider,
+                           public park::IAnimalRenderSource,
+                           public park::IPlacedAnimal,
+                           public park::IWarehouseInfoProvider {
+public:
+    static constexpr const char* CreateActionName = "createAnimalInEnclosure";
+    static constexpr const char* UpdateActionName = "updateAnimal";
+    static constexpr const char* RemoveActionName = "collectAnimalFromEnclosure";
+
+    // A uniform draw in [0, 1].
+    using RandomDraw = std::function<float()>;
+
+    struct Services {
+        // The server-corrected clock; without it youth and cool-downs are read as over.
+        const kernel::DateUtils* Clock = nullptr;
+        RandomDraw Random;
+        // The factory's setting, read once, so the states asked for are the ones it registered.
+        bool LowGraphics = false;
+    };
+
+    AnimalDataProvider(park::VOAnimalTemplate& templ, park::VOAnimal& animal, Services services);
+
+    park::VOAnimal& GetAnimalData() const { return Data(); }
+    std::int32_t Popularity() const { return Template().Popularity; }
+    std::int32_t MaxRoommates() const { return Template().MaxMates; }
+    std::int32_t NeededSpace() const { return Template().NeededSpace; }
+
+    // world::IAnimalDataProvider
+    std::string AllowedEnclosureType() const override { return Template().AllowedEnclosureType; }
+    std::string AnimalTemplateId() const override { return Template().Id; }
+    // Held weakly: the enclosure holds its contents.
+    std::shared_ptr<world::GameEntity> EnclosureEntity() const override { return _enclosureEntity.lock(); }
+    void SetEnclosureEntity(const std::shared_ptr<world::GameEntity>& enclosure) override {
+        _enclosureEntity = enclosure;
+    }
+    std::optional<std::string> EnclosureInstanceId() const override;
+    void SetEnclosureInstanceId(std::optional<std::string> id) override;
+
+    // Gender. GetGender throws std::invalid_argument for a record gender other than the two.
+    AnimalGender GetGender() const;
+    // Up to and including 0.5 is male.
+    AnimalGender GetRandomGender() const;
+    // Random outside an enclosure; inside one that holds other animals the rarer gender, male on a
+    // tie; otherwise unchanged.
+    AnimalGender ChooseNextGender();
+    // "male" becomes "female", anything else "male".
+    void ToggleGender();
+
+    // Youth.
+    bool IsBaby() const override { return Data().AdultTime.has_value(); }
+    // Less than one second of baby time left; asked for babies only.
+    bool YouthEnded() const;
+    // Adds one grow duration to the baby time left (none left: from now).
+    void ExtendBabyTime();
+
+    // Render state: "_baby" for a baby, then "_low" in low graphics, led by the record's variant
+    // without the template id; none when all of it is empty.
+    std::optional<std::string> GetRenderState() const override;
+    // Applies GetRenderState to the owner's renderer while it stands finished in the park.
+    void UpdateRendererState();
+    void SetRendererState(const std::optional<std::string>& state);
+
+    // Needs: which of the enclosure's needs are pending for this animal (Care, Food, Play).
+    const std::map<park::AnimalNeedType, bool>& ActiveNeeds() const { return _activeNeeds; }
+    // Records the flag; for a need that became active (and no mini game running) plays the sad
+    // animation now, or once the actor exists.
+    void ToggleNeed(park::AnimalNeedType needType, bool needActive, bool playMinigameInProgress);
+    // Plays an owed sad animation once the actor exists.
+    void UpdateSimulation();
+    bool NeedFulfilledInMinigame = false;
+    bool SadAnimationOwed() const { return _needActivation; }
+
+    // park::IPlacedAnimal
+    void SetNextGender() override { ChooseNextGender(); }
+    bool HasActiveNeed() const override;
+    world::Vector3 ActorPosition() const override;
+    void Cheer(bool cancelCurrent) override;
+    void WalkThenCheer(std::vector<world::Vector3> path) override;
+
+    // What the warehouse keeps: frozen only; cool-down; baby; level 2 and up; else none.
+    std::optional<park::WarehouseProductInfo> GetWarehouseProductInfo() const override;
+
+    // Into the enclosure found at the animal's cell in the current park.
+    std::shared_ptr<server::AbstractCommand> CreateEntityCommand(const park::IPlaceableProduct& product,
+                                                                 park::IWarehouseStack* stack) override;
+    std::shared_ptr<server::AbstractCommand> UpdateEntityCommand() override;
+    // Leaves its enclosure first (which clears the enclosure's need times when it was the last
+    // animal), then builds the removal with the record's variant.
+    std::shared_ptr<server::AbstractCommand>
+    RemoveEntityCommand(RemovalCallback callback, std::optional<std::string> variantId) override;
+
+private:
+    movement::AgentModule* Agent() const;
+    bool PlaySad();
+    std::int64_t RemainingSeconds(const std::optional<kernel::EpochTime>& time) const;
+
+    Services _services;
+    std::weak_ptr<world::GameEntity> _enclosureEntity;
+    std::map<park::AnimalNeedType, bool> _activeNeeds;
+    bool _needActivation = false;
+};
+
+} // namespace mirelon::features

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "features/enclosures/AnimalDataProvider.h"
+#include "kernel/services/ServiceManager.h"
+#include "park/factories/IKindDataProviders.h"
+
+#include <memory>
+
+namespace mirelon::kernel {
+class DateUtils;
+class ServiceCatalog;
+} // namespace mirelon::kernel
+
+namespace mirelon::features {
+
+// The enclosure and animal data providers the park's factories build.
+class KindDataProviders : public park::IKindDataProviders {
+public:
+    KindDataProviders(kernel::Later<kernel::DateUtils> clock, AnimalDataProvider::RandomDraw random);
+
+    std::shared_ptr<park::ParkObjectDataProvider>
+    MakeEnclosureDataProvider(world::GameEntity& owner, park::VOEnclosureTemplate& templ,
+                              park::VOEnclosure& data) const override;
+    std::shared_ptr<park::ParkObjectDataProvider> MakeAnimalDataProvider(world::GameEntity& owner,
+                                                                         park::VOAnimalTemplate& templ,
+                                                                         park::VOAnimal& data,
+                                                                         bool lowGraphics) const override;
+
+private:
+    kernel::Later<kernel::DateUtils> _clock;
+    AnimalDataProvider::RandomDraw _random;
+};
+
+// Registers the providers before the list, so the factory manager finds them when it is made.
+void AddEnclosureServices(kernel::ServiceCatalog& catalog);
+
+} // namespace mirelon::features

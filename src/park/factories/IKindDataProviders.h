@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace mirelon::world {
+class GameEntity;
+}
+
+namespace mirelon::park {
+
+class ParkObjectDataProvider;
+class VOAnimal;
+class VOAnimalTemplate;
+class VOEnclosure;
+class VOEnclosureTemplate;
+
+// What the animal factory asks of an animal's data provider while it builds the entity.
+class IAnimalRenderSource {
+public:
+    virtual ~IAnimalRenderSource() = default;
+    virtual bool IsBaby() const = 0;
+    // The render state of the model; none for an adult without variant in normal graphics.
+    virtual std::optional<std::string> GetRenderState() const = 0;
+};
+
+// Makes the data providers of kinds whose areas sit above the park layer (the enclosures area
+// implements it and registers it at start-up). A factory without one, or a null answer, keeps its
+// pending provider.
+class IKindDataProviders {
+public:
+    virtual ~IKindDataProviders() = default;
+    // Called while the factory adds the modules: the spatial module is initialised with the
+    // definition's footprint, scaled, rotated and flipped already.
+    virtual std::shared_ptr<ParkObjectDataProvider> MakeEnclosureDataProvider(world::GameEntity& owner,
+                                                                              VOEnclosureTemplate& templ,
+                                                                              VOEnclosure& data) const = 0;
+    // The answer is also an IAnimalRenderSource. lowGraphics is the factory's setting, so the
+    // states it asks for are the ones the factory registered.
+    virtual std::shared_ptr<ParkObjectDataProvider> MakeAnimalDataProvider(world::GameEntity& owner,
+                                                                           VOAnimalTemplate& templ,
+                                                                           VOAnimal& data,
+                                                                           bool lowGraphics) const = 0;
+};
+
+} // namespace mirelon::park

@@ -1,0 +1,305 @@
+#include "features/enclosures/AnimalDataProvider.h"
+
+#include "features/enclosures/EnclosureServices.h"
+#include "kernel/values/DateUtils.h"
+#include "kernel/values/EpochTime.h"
+#include "park/factories/FactoryRig.h"
+#include "presentation/ComponentFactories.h"
+#include "server/commands/AbstractCommand.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/IRenderModule.h"
+#include "world/entities/ISpatialModule.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelon::features {
+namespace {
+
+constexpr std::int64_t kNow = 1'767'225'600;
+
+class Container : public world::IEnclosureContainerModule {
+public:
+    std::vector<world::Cell> GetInvalidCells(const world::GameEntity&,
+                                             std::vector<world::NotPlaceableReason>&) override {
+        return {};
+    }
+    const world::CellSet& GetInnerCells() const override { return inner; }
+    bool CanHost(const world::GameEntity&, bool) const override { return true; }
+    world::EntitySequence ContainedEntities() const override { return contained; }
+    void RegisterContainedEntity(const world::GameEntityPtr& entity) override { contained.push_back(entity); }
+    void UnregisterContainedEntity(const world::GameEntityPtr& entity) override {
+        std::erase(contained, entity);
+    }
+
+    world::CellSet inner;
+    world::EntitySequence contained;
+};
+
+// Animals made by the park's animal factory with this area's provider.
+class AnimalDataProviderTest : public ::testing::Test {
+protected:
+    AnimalDataProviderTest() {
+        templ.Id = "animal_raptor";
+        templ.GrowDuration = 3600;
+        templ.AllowedEnclosureType = "sand";
+        enclosure->AddModule(std::make_shared<Container>());
+    }
+
+    park::FactoryServices Services() {
+        park::FactoryServices services = rig.Services();
+        services.DataProviders = &providers;
+        return services;
+    }
+
+    // A fresh factory per setting, as the factory reads low graphics once.
+    world::GameEntityPtr Build(park::VOAnimal& record, bool lowGraphics = false) {
+        factories.push_back(std::make_unique<park::AnimalFactory>(Services(), lowGraphics));
+        park::AnimalFactory& factory = *factories.back();
+        factory.Templates().SetTemplates(std::vector<park::VOAnimalTemplate>{templ});
+        auto definition = testing::MakeDefinition("animal_raptor", 2, 2);
+        definition->ColorVariants = {"_red"};
+        factory.ConditionallyAddGameObjectDefinition(definition);
+        record.animal_id = "animal_raptor";
+        return factory.CreateEntity(record, {});
+    }
+
+    static AnimalDataProvider& Provider(const world::GameEntityPtr& entity) {
+        return *entity->GetModule<AnimalDataProvider>();
+    }
+
+    // An animal of that gender living in the enclosure.
+    void Resident(const std::string& gender) {
+        auto& record = *records.emplace_back(std::make_unique<park::VOAnimal>());
+        record.Gender = gender;
+        const world::GameEntityPtr animal = Build(record);
+        container().RegisterContainedEntity(animal);
+        residents.push_back(animal);
+    }
+    Container& container() { return *enclosure->GetModule<Container>(); }
+
+    testing::FactoryRig rig;
+    kernel::DateUtils clock{[] { return kernel::DateUtils::FromUnixTime(kNow); },
+                            [] { return kernel::TimeSpan{}; }};
+    float draw = 0.5f;
+    KindDataProviders providers{kernel::Later<kernel::DateUtils>(clock), [this] { return draw; }};
+    park::VOAnimalTemplate templ;
+    std::vector<std::unique_ptr<park::AnimalFactory>> factories;
+    std::vector<std::unique_ptr<park::VOAnimal>> records;
+    std::vector<world::GameEntityPtr> residents;
+    world::GameEntityPtr enclosure = world::GameEntity::Create();
+};
+
+TEST_F(AnimalDataProviderTest, RenderStateByAgeVariantAndGraphics) {
+    struct Case {
+        bool baby;
+        std::optional<std::string> variant;
+        bool low;
+        std::optional<std::string> state;
+    };
+    const Case cases[] = {
+        {false, std::nullopt, false, std::nullopt},
+        {false, std::string(), false, std::nullopt},
+        {true, std::nullopt, false, "_baby"},
+        {true, std::nullopt, true, "_baby_low"},
+        {false, std::nullopt, true, "_low"},
+        {false, "animal_raptor_red", false, "_red"},
+        {true, "animal_raptor_red", true, "_red_baby_low"},
+    };
+    for (const Case& c : cases) {
+        park::VOAnimal record;
+        record.VariantId = c.variant;
+        if (c.baby) {
+            record.AdultTime = kernel::EpochTime(std::int64_t{kNow + 100});
+        }
+        const world::GameEntityPtr entity = Build(record, c.low);
+        EXPECT_EQ(Provider(entity).IsBaby(), c.baby);
+        EXPECT_EQ(Provider(entity).GetRenderState(), c.state) << c.variant.value_or("-") << c.low;
+        EXPECT_EQ(entity->Renderer()->State(), c.state) << "the factory sets the provider's state";
+    }
+}
+
+// The visual choice sees the entity as an animal through its provider, so a baby's visual gets
+// the baby template and a variant baby the variant's baby material.
+TEST_F(AnimalDataProviderTest, TheVisualChoiceGivesBabiesTheirTemplateAndMaterial) {
+    park::VOAnimal baby;
+    baby.AdultTime = kernel::EpochTime(std::int64_t{kNow + 100});
+    park::VOAnimal redBaby = baby;
+    redBaby.VariantId = "animal_raptor_red";
+    struct Case {
+        park::VOAnimal* record;
+        bool low;
+        std::string skin;
+        std::optional<std::string> material;
+    };
+    const Case cases[] = {
+        {&baby, false, "skin_baby", std::nullopt},
+        {&baby, true, "skin_baby_low", std::nullopt},
+        {&redBaby, false, "skin_baby", "skin_red_baby"},
+    };
+    for (const Case& c : cases) {
+        const world::GameEntityPtr entity = Build(*c.record, c.low);
+        ASSERT_TRUE(entity->HasModule<world::IAnimalDataProvider>());
+        const auto* definition = entity->GetModule<world::GameObjectDefinition>();
+        const auto choice = presentation::ChooseVisual(*definition, entity->Renderer()->State(),
+                                                       entity->HasModule<world::IAnimalDataProvider>());
+        ASSERT_TRUE(choice);
+        EXPECT_EQ(choice->Component.Skin, c.skin);
+        EXPECT_EQ(choice->Material, c.material);
+    }
+}
+
+TEST_F(AnimalDataProviderTest, AnAnimalEnteringAnEnclosureTakesTheRarerGender) {
+    struct Case {
+        std::vector<std::string> residents;
+        std::string gender;
+    };
+    const Case cases[] = {
+        {{}, "male"},
+        {{"male"}, "female"},
+        {{"male", "female"}, "male"},
+        {{"male", "male", "female"}, "female"},
+        {{"female"}, "male"},
+    };
+    for (const Case& c : cases) {
+        container().contained.clear();
+        for (const std::string& gender : c.residents) {
+            Resident(gender);
+        }
+        park::VOAnimal record;
+        const world::GameEntityPtr animal = Build(record);
+        Provider(animal).SetEnclosureEntity(enclosure);
+        container().RegisterContainedEntity(animal);
+
+        EXPECT_EQ(TypeString(Provider(animal).ChooseNextGender()), c.gender) << c.residents.size();
+        EXPECT_EQ(record.Gender, c.gender);
+    }
+}
+
+TEST_F(AnimalDataProviderTest, GenderOutsideAnEnclosureIsDrawnAndTogglesBetweenTheTwo) {
+    park::VOAnimal record;
+    const world::GameEntityPtr animal = Build(record);
+    AnimalDataProvider& provider = Provider(animal);
+    for (const auto& [value, gender] : {std::pair{0.5f, "male"}, {0.51f, "female"}, {0.0f, "male"}}) {
+        draw = value;
+        EXPECT_EQ(TypeString(provider.ChooseNextGender()), gender) << value;
+    }
+    for (const auto& [from, to] : {std::pair{"male", "female"}, {"female", "male"}, {"other", "male"}}) {
+        record.Gender = from;
+        provider.ToggleGender();
+        EXPECT_EQ(record.Gender, to);
+    }
+    record.Gender = "none";
+    EXPECT_THROW(provider.GetGender(), std::invalid_argument);
+}
+
+TEST_F(AnimalDataProviderTest, ExtendingBabyTimeAddsOneGrowDurationToWhatIsLeft) {
+    park::VOAnimal record;
+    record.AdultTime = kernel::EpochTime(std::int64_t{kNow + 100});
+    const world::GameEntityPtr entity = Build(record);
+    AnimalDataProvider& provider = Provider(entity);
+
+    provider.ExtendBabyTime();
+    EXPECT_EQ(record.AdultTimeExtended, 1);
+    EXPECT_EQ(record.AdultTime->GetRemainingSeconds(clock), 3700);
+
+    record.AdultTime = kernel::EpochTime(std::int64_t{kNow - 50});
+    EXPECT_TRUE(provider.YouthEnded());
+    provider.ExtendBabyTime();
+    EXPECT_EQ(record.AdultTimeExtended, 2);
+    EXPECT_EQ(record.AdultTime->GetRemainingSeconds(clock), 3600);
+    EXPECT_FALSE(provider.YouthEnded());
+}
+
+TEST_F(AnimalDataProviderTest, ActiveNeedsAreRecordedAndTheSadAnimationWaitsForAnActor) {
+    park::VOAnimal record;
+    const world::GameEntityPtr entity = Build(record);
+    AnimalDataProvider& provider = Provider(entity);
+    EXPECT_EQ(provider.ActiveNeeds().size(), 3u);
+    EXPECT_FALSE(provider.HasActiveNeed());
+
+    provider.ToggleNeed(park::AnimalNeedType::Food, true, true);
+    EXPECT_TRUE(provider.ActiveNeeds().at(park::AnimalNeedType::Food));
+    EXPECT_FALSE(provider.SadAnimationOwed()) << "a mini game is running: nothing is played";
+
+    provider.ToggleNeed(park::AnimalNeedType::Care, true, false);
+    EXPECT_TRUE(provider.SadAnimationOwed()) << "no actor yet";
+
+    park::VOAnimal calm;
+    const world::GameEntityPtr calmEntity = Build(calm);
+    AnimalDataProvider& other = Provider(calmEntity);
+    other.ToggleNeed(park::AnimalNeedType::Play, false, false);
+    EXPECT_FALSE(other.SadAnimationOwed());
+    EXPECT_FALSE(other.HasActiveNeed());
+}
+
+TEST_F(AnimalDataProviderTest, TheWarehouseKeepsFrozenCoolingBabyOrLevelledAnimals) {
+    struct Case {
+        const char* name;
+        bool frozen;
+        std::optional<std::int64_t> cooldown;
+        std::optional<std::int64_t> adultIn;
+        std::int32_t level;
+        std::optional<park::WarehouseProductInfo> info;
+    };
+    const auto Info = [](bool frozen, std::int32_t level, std::int32_t cooldown, bool baby,
+                         std::int32_t adultLeft) {
+        park::WarehouseProductInfo info;
+        info.Frozen = frozen;
+        info.Level = level;
+        info.BreedingCooldownLeft = cooldown;
+        info.Baby = baby;
+        info.AdultTimeLeft = adultLeft;
+        return info;
+    };
+    const Case cases[] = {
+        {"adult level 1", false, std::nullopt, std::nullopt, 1, std::nullopt},
+        {"adult level 3", false, std::nullopt, std::nullopt, 3, Info(false, 3, 0, false, 0)},
+        {"frozen", true, 500, 100, 4, Info(true, 0, 0, false, 0)},
+        {"cooling", false, 500, 100, 2, Info(false, 2, 500, false, 0)},
+        {"cool-down over", false, 0, 100, 1, Info(false, 1, 0, true, 100)},
+        {"baby", false, std::nullopt, 100, 1, Info(false, 1, 0, true, 100)},
+    };
+    for (const Case& c : cases) {
+        park::VOAnimal record;
+        if (c.frozen) {
+            record.Completion = kernel::EpochTime(std::int64_t{kNow + 60});
+        }
+        if (c.cooldown) {
+            record.BreedingCooldown = kernel::EpochTime(kNow + *c.cooldown);
+        }
+        if (c.adultIn) {
+            record.AdultTime = kernel::EpochTime(kNow + *c.adultIn);
+        }
+        const world::GameEntityPtr entity = Build(record);
+        record.Level = c.level;
+        const auto info = Provider(entity).GetWarehouseProductInfo();
+        ASSERT_EQ(info.has_value(), c.info.has_value()) << c.name;
+        if (!info) {
+            continue;
+        }
+        EXPECT_EQ(info->Frozen, c.info->Frozen) << c.name;
+        EXPECT_EQ(info->Level, c.info->Level) << c.name;
+        EXPECT_EQ(info->BreedingCooldownLeft, c.info->BreedingCooldownLeft) << c.name;
+        EXPECT_EQ(info->Baby, c.info->Baby) << c.name;
+        EXPECT_EQ(info->AdultTimeLeft, c.info->AdultTimeLeft) << c.name;
+    }
+}
+
+TEST_F(AnimalDataProviderTest, RemovalLetsTheAnimalLeaveItsEnclosureFirst) {
+    park::VOAnimal record;
+    record.VariantId = "animal_raptor_red";
+    const world::GameEntityPtr animal = Build(record);
+    Provider(animal).SetEnclosureEntity(enclosure);
+    container().RegisterContainedEntity(animal);
+
+    const auto removal = Provider(animal).RemoveEntityCommand({}, std::nullopt);
+    ASSERT_NE(removal, nullptr);
+    EXPECT_TRUE(container().contained.empty());
+    EXPECT_EQ(removal->CommandName(), "collectAnimalFromEnclosure");
+}
+
+} // namespace
+} // namespace mirelon::features

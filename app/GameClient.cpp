@@ -8,6 +8,8 @@
 #include "content/resources/WWWResourceLoader.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "input/InputServices.h"
+#include "input/dragdrop/DragDropCursor.h"
+#include "input/dragdrop/ParkDragReceiver.h"
 #include "input/modes/ParkInputScene.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/TerminateGameMessage.h"
@@ -44,6 +46,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/UiRegistry.h"
 #include "presentation/ParkScene.h"
 #include "presentation/PresentationServices.h"
@@ -248,6 +251,15 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     kernel::ServiceManager& services = p.root->Services();
     // After the scene root: the popup manager takes its services from the root's container.
     ui::PopupManager& popups = ui::CreatePopupCanvas(*p.scene);
+    // Injected pointers become pointer events, the interface's graphics first, then the park
+    // through the main camera's ray caster. A drag the input module takes over for a placement
+    // goes on to the park input through the receiver beside it.
+    popups.Owner().AddComponent<platform::GraphicRaycaster>();
+    platform::SceneObject& events = p.scene->CreateObject("EventSystem");
+    p.scene->SetKeepAcrossScenes(events);
+    events.AddComponent<platform::EventSystem>();
+    events.AddComponent<input::CustomInputModule>();
+    events.AddComponent<input::ParkDragReceiver>();
     services.RegisterInstance<kernel::IPopupManager>(std::nullopt, &popups);
     // Replaces the scene root's stand-in. Headless there is no player: start is pressed as soon
     // as it shows.

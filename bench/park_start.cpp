@@ -3,6 +3,7 @@
 // server runs in a child process, so the peak resident set reported is the client's. Counters give
 // the frame at which each stage ended and the frames of each spawn package.
 
+#include "BigPark.h"
 #include "app/GameClient.h"
 #include "kernel/messages/LoginMessages.h"
 #include "kernel/services/IMessageBus.h"
@@ -44,40 +45,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int ParkObjects = 5000;
 
-// The fixture park's objects repeated with fresh ids and cells up to `count` objects.
-nlohmann::json BigPark(int count) {
-    std::ifstream in(localserver::LocalServerOptions::DefaultFixturesDir() + "/complete_park.json");
-    nlohmann::json park = nlohmann::json::parse(in);
-    const char* lists[] = {"Grounds",           "Enclosures", "Buildings", "enclosure_decos",
-                           "enclosure_objects", "Animals",    "decoration"};
-    std::vector<std::pair<const char*, nlohmann::json>> samples;
-    int have = 0;
-    for (const char* list : lists) {
-        samples.emplace_back(list, park[list]);
-        have += static_cast<int>(park[list].size());
-    }
-    int serial = 0;
-    while (have < count) {
-        for (auto& [list, objects] : samples) {
-            for (const nlohmann::json& sample : objects) {
-                if (have >= count) {
-                    break;
-                }
-                nlohmann::json copy = sample;
-                char id[32];
-                std::snprintf(id, sizeof id, "%024x", 0x7000000 + serial);
-                copy["_id"] = id;
-                copy["cell_x"] = 40 + serial % 400;
-                copy["cell_y"] = 40 + (serial / 400) % 400;
-                ++serial;
-                park[list].push_back(std::move(copy));
-                ++have;
-            }
-        }
-    }
-    return park;
-}
-
 // The local server in a child process; its URL is read from a pipe. The child ends when this
 // process closes the control pipe.
 class ServerProcess {
@@ -117,7 +84,7 @@ private:
         {
             localserver::LocalServer server;
             localserver::RegisterGameHandlers(server.Rpc());
-            const nlohmann::json park = BigPark(ParkObjects);
+            const nlohmann::json park = bench::BigPark(ParkObjects);
             server.Rpc().WithState([&](localserver::ServerState& s) { s.documents["complete_park"] = park; });
             server.Start();
             const std::string url = server.Url();
@@ -143,6 +110,17 @@ ServerProcess& Server() {
     return server;
 }
 
+// The resident set now, from /proc/self/statm; 0 when unreadable.
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    if (!(statm >> pages >> resident)) {
+        return 0;
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 struct Stages {
     std::uint64_t login = 0, prototypes = 0, manifests = 0, parkReply = 0, park = 0, complete = 0;
     std::array<std::uint64_t, park::SpawnReport::PackageCount> packages{};
@@ -152,7 +130,7 @@ struct Stages {
 
 // One start with a fresh data folder; paced: 60 fps wall clock, else as fast as frames go.
 std::optional<Stages> OneStart(const std::filesystem::path& dataDir, bool paced) {
-    // MIRELON_BENCH_TRACE=1 prints the client's log lines with their frame and time, to see
+    // MIRELON_BENCH_TRACE=1 prints the client's log lines with their frame, time and resident set, to see
     // where the frames go; otherwise the log is swallowed.
     const bool trace = std::getenv("MIRELON_BENCH_TRACE") != nullptr;
     const platform::FrameLoop* tracedLoop = nullptr;
@@ -161,9 +139,9 @@ std::optional<Stages> OneStart(const std::filesystem::path& dataDir, bool paced)
         if (trace) {
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - traceStart).count();
             std::fprintf(
-                stderr, "[%3llu %7.1f ms] %.200s\n",
+                stderr, "[%3llu %7.1f ms %6.1f MB] %.200s\n",
                 static_cast<unsigned long long>(tracedLoop != nullptr ? tracedLoop->FrameCount() : 0), ms,
-                entry.text.c_str());
+                ResidentMegabytes(), entry.text.c_str());
         }
     });
     kernel::ServiceLocator::ResetForTests();
@@ -234,6 +212,10 @@ void BM_StartToCompletePark(benchmark::State& state) {
     int runs = 0;
     for (auto _ : state) {
         const std::optional<Stages> stages = OneStart(dataDir, paced);
+        // A player's client makes one start per process: its peak is the first start's, before
+        // later starts in this process grow the heap the first one left behind.
+        static const double firstStartPeak = PeakRssMegabytes();
+        state.counters["peak_rss_first_start_mb"] = firstStartPeak;
         if (!stages) {
             state.SkipWithError("the park did not complete within 60 s");
             break;

@@ -1,5 +1,6 @@
 #include "presentation/ParkRenderComponent.h"
 
+#include "platform/scene/Physics.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneObject.h"
 #include "presentation/ParkScene.h"
@@ -7,6 +8,7 @@
 #include "world/entities/GameEntity.h"
 #include "world/entities/IRenderModule.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/factories/GameObjectDefinition.h"
 #include "world/factories/placement/PlacementRoles.h"
 
 namespace mirelon::presentation {
@@ -38,15 +40,33 @@ void ParkRenderComponent::UpdateTransformOfEntity(const EntityPtr& entity, platf
         return;
     }
     footprint->SetColour(FootprintColour(*entity));
+    auto* collider = object.GetComponent<platform::BoxCollider>();
     if (LayerName() == "Agent") {
         footprint->SetCenter({0.5f, 2.0f, 0.5f});
         footprint->SetSize({0.6f, 0.1f, 0.6f});
+        if (collider != nullptr) {
+            collider->SetCenter({0.5f, 0.5f, 0.5f});
+            collider->SetSize({0.6f, 1.0f, 0.6f});
+        }
         return;
+    }
+    // Paths and an enclosure's open ground are tapped through the ground beneath them, which finds
+    // the enclosure by its cells and the path by its tile; a box over an enclosure's rectangle
+    // would also cover cells outside its shape.
+    const auto* definition = entity->GetModule<world::GameObjectDefinition>();
+    const bool tappable =
+        LayerName() == "GameObject" && (definition == nullptr || definition->Type != "enclosure");
+    if (collider != nullptr) {
+        collider->SetEnabled(tappable);
     }
     const world::CellSet& cells = spatial->OccupiedCells();
     if (cells.Empty()) {
         footprint->SetCenter({0.5f, 0.5f, 0.5f});
         footprint->SetSize(platform::Vector3::One());
+        if (collider != nullptr) {
+            collider->SetCenter({0.5f, 0.5f, 0.5f});
+            collider->SetSize(platform::Vector3::One());
+        }
         return;
     }
     const world::Rectangle2D r = cells.Bounds();
@@ -59,6 +79,12 @@ void ParkRenderComponent::UpdateTransformOfEntity(const EntityPtr& entity, platf
     const float s = spatial->Scale() > 0.0f ? spatial->Scale() : 1.0f;
     footprint->SetCenter(centre);
     footprint->SetSize({(quarterTurn ? h : w) / s, 0.1f, (quarterTurn ? w : h) / s});
+    if (collider != nullptr && tappable) {
+        // The footprint from the ground up to one unit, so a slanted view's ray meets it.
+        collider->SetCenter(object.InverseTransformPoint(
+            {static_cast<float>(r.X) + w / 2, 0.5f, static_cast<float>(r.Y) + h / 2}));
+        collider->SetSize({(quarterTurn ? h : w) / s, 1.0f / s, (quarterTurn ? w : h) / s});
+    }
 }
 
 platform::Routine ParkRenderComponent::RecreateVisuals(platform::SceneRef<platform::SceneObject> object,

@@ -3,12 +3,14 @@
 #include "platform/input/Input.h"
 #include "platform/scene/AsyncInstantiation.h"
 #include "platform/scene/Camera.h"
+#include "platform/scene/Physics.h"
 #include "platform/scene/Quaternion.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "presentation/ParkRenderComponent.h"
 #include "presentation/camera/CameraComponent.h"
 #include "presentation/effects/EffectManager.h"
@@ -29,9 +31,11 @@
 namespace mirelon::presentation {
 namespace {
 
+// The park renderers size its renderer and its collider (the target of taps) to the footprint.
 void BaseObject(platform::SceneObject& root) {
     root.AddComponent<world::GameEntityComponent>();
     root.AddComponent<platform::MeshRenderer>();
+    root.AddComponent<platform::BoxCollider>();
 }
 
 platform::MeshRenderer& Box(platform::SceneObject& object, platform::Vector3 centre, platform::Vector3 size,
@@ -82,8 +86,14 @@ constexpr const char* PieceNames[] = {"EdgeNW",       "EdgeNE",       "EdgeSW", 
                                       "OuterCornerW", "OuterCornerE", "OuterCornerS", "OuterCornerN",
                                       "InnerCornerN", "InnerCornerS", "InnerCornerE", "InnerCornerW"};
 
-// The ground's template materials and the wave material of water borders.
+// The ground's template materials and the wave material of water borders, and the collider
+// under the whole grid whose top is the ground plane: a tap or drag on open ground reaches the
+// park's pointer input through it.
 void AddGround(platform::SceneGraph& graph, platform::SceneObject& park) {
+    auto& collider = graph.CreateObject("GroundCollider", &park).AddComponent<platform::BoxCollider>();
+    constexpr float GridSide = 65536.0f;
+    collider.SetCenter({0.0f, -0.5f, 0.0f});
+    collider.SetSize({GridSide, 1.0f, GridSide});
     auto& ground = graph.CreateObject("Ground", &park).AddComponent<GroundRenderComponent>();
     ground.GroundMaterial = std::make_shared<platform::Material>("GroundMaterial", "terrain_shader", "");
     ground.PathGroundMaterial =
@@ -108,6 +118,8 @@ CameraComponent& AddCameraRig(platform::SceneGraph& graph, const ParkSceneServic
     platform::SceneObject& cameraObject = graph.CreateObject("MainCamera", &pivot);
     auto& mainCamera = cameraObject.AddComponent<platform::Camera>();
     mainCamera.SetMain(true);
+    // The park's objects get pointer events along the main camera's rays.
+    cameraObject.AddComponent<platform::PhysicsRaycaster>();
     platform::SceneObject& navPoint = graph.CreateObject("DirectionNavPoint", &rig);
     navPoint.SetLocalPosition({0.0f, 0.0f, 1.0f});
     auto& camera = rig.AddComponent<CameraComponent>();

@@ -11,9 +11,17 @@
 #include "platform/anim/Animator.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/tween/TweenManager.h"
+#include "presentation/SceneVisual.h"
+#include "presentation/effects/Effects.h"
+#include "presentation/effects/IEffect.h"
+#include "world/entities/BorderModule.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityComponent.h"
 #include "world/entities/IGameEntityModule.h"
+#include "world/entities/MeshRenderModule.h"
 #include "world/entities/SpatialModule.h"
 #include "world/factories/placement/IPlaceableModule.h"
 #include "world/factories/placement/PlacementMessages.h"
@@ -479,6 +487,96 @@ TEST_F(MoveTest, TheEndOfAnAnimationOnAListeningObjectEndsTheRotationLock) {
     EXPECT_TRUE(mode->IsRotating) << "the turn is still playing";
     loop.Step(0.25f);
     EXPECT_FALSE(mode->IsRotating);
+}
+
+// The object's scene side: a visual with two animators, dropped at every set-down and dusted along
+// its rim on commit.
+TEST_F(MoveTest, SettingDownDropsTheObjectAndACommitRaisesDustAlongItsRim) {
+    platform::SceneGraph graph(loop);
+    platform::TweenManager tweens(loop);
+    const auto bench = Object(At(4, 4), 3, 3);
+    bench->AddModule(std::make_shared<world::BorderModule>());
+    platform::SceneObject& visual = graph.CreateObject("Bench");
+    auto& view = visual.AddComponent<world::GameEntityComponent>();
+    view.SetMessageBus(&bus);
+    view.SetGameEntity(bench);
+    bench->SetEntityComponent(&view);
+    auto& body = graph.CreateObject("Body", &visual).AddComponent<platform::Animator>();
+    auto& shadow = graph.CreateObject("Shadow", &visual).AddComponent<platform::Animator>();
+    body.SetEnabled(false);
+    int dust = 0;
+    tokens.push_back(bus.Subscribe<presentation::EffectMessage>([&](const presentation::EffectMessage& m) {
+        dust += dynamic_cast<presentation::ParticleEffect*>(m.Effect.get()) != nullptr ? 1 : 0;
+    }));
+    MoveEntityServices services = Services();
+    services.Tweens = &tweens;
+    MoveEntityInputMode mode(bench, false, true, 1, false, services);
+    input.StartInputMode(mode);
+    loop.Step(0.0f);
+
+    EXPECT_FLOAT_EQ(visual.LocalPosition().y, 4.0f) << "lifted when the mode starts";
+    EXPECT_TRUE(body.Enabled());
+    EXPECT_TRUE(body.IsTriggerSet("SetDown"));
+    EXPECT_FALSE(shadow.IsTriggerSet("SetDown")) << "only the first animator of an object";
+    loop.Step(0.15f);
+    EXPECT_NEAR(visual.LocalPosition().y, 0.0f, 1e-5f) << "and down in 0.15 s";
+    body.ResetTrigger("SetDown");
+    input.InjectDown(At(4, 4), false);
+    input.InjectUp(At(4, 4), false);
+    EXPECT_FLOAT_EQ(visual.LocalPosition().y, 4.0f) << "a release drops it again";
+    EXPECT_TRUE(body.IsTriggerSet("SetDown"));
+    EXPECT_EQ(dust, 0);
+
+    input.StopInputMode(InputModeStop::Commit);
+    EXPECT_EQ(dust, 8) << "one puff per rim tile of a 3 x 3 outline";
+    loop.Step(0.6f);
+    EXPECT_TRUE(body.Enabled());
+    loop.Step(0.6f);
+    EXPECT_FALSE(body.Enabled()) << "the placement animator is switched off a second after the end";
+}
+
+TEST_F(MoveTest, AQuarterTurnSpinsTheVisualIntoItsNewRotationInOneSecond) {
+    // Made before the scene, so the visual's detaching on destruction finds it alive.
+    const auto lamp = Object(At(2, 2), 1, 1);
+    auto mesh = std::make_shared<world::MeshRenderModule>(bus);
+    lamp->SetRenderer(mesh);
+    platform::SceneGraph graph(loop);
+    platform::TweenManager tweens(loop);
+    platform::SceneObject& root = graph.CreateObject("Lamp");
+    auto& view = root.AddComponent<world::GameEntityComponent>();
+    view.SetMessageBus(&bus);
+    view.SetGameEntity(lamp);
+    lamp->SetEntityComponent(&view);
+    platform::SceneObject& instance = graph.CreateObject("Visual", &root);
+    instance.AddComponent<presentation::SceneVisual>(nullptr).Attach(mesh.get());
+    auto& animator = instance.AddComponent<platform::Animator>();
+    MoveEntityServices services = Services();
+    services.Tweens = &tweens;
+    MoveEntityInputMode mode(lamp, false, true, 1, false, services);
+    input.StartInputMode(mode);
+    loop.Step(0.0f);
+
+    mode.Rotate(90);
+    ASSERT_TRUE(mode.IsRotating);
+    EXPECT_NEAR(instance.Rotation().EulerAngles().y, 0.0f, 0.01f) << "a quarter back";
+    EXPECT_FALSE(animator.Enabled());
+    loop.Step(0.0625f);
+    EXPECT_LT(instance.LocalScale().y, 1.0f) << "squashed first";
+    EXPECT_FLOAT_EQ(instance.LocalScale().x, 1.0f);
+    loop.Step(0.25f);
+    EXPECT_GT(instance.LocalScale().y, 1.0f) << "then stretched";
+    loop.Step(0.7f);
+    EXPECT_NEAR(instance.Rotation().EulerAngles().y, 90.0f, 0.01f);
+    EXPECT_FLOAT_EQ(instance.LocalScale().y, 1.0f);
+    EXPECT_FALSE(mode.IsRotating) << "the end of the turn ends the rotation";
+    EXPECT_TRUE(animator.Enabled());
+
+    mode.Rotate(90);
+    loop.Step(0.3f);
+    input.StopInputMode(InputModeStop::Cancel);
+    EXPECT_FLOAT_EQ(instance.LocalScale().y, 1.0f) << "a cancel stops the turn";
+    loop.Step(1.0f);
+    EXPECT_FLOAT_EQ(instance.LocalScale().y, 1.0f);
 }
 
 } // namespace

@@ -123,6 +123,45 @@ TEST(RpcDispatcherTest, ReplyIdIsTheRequestIdAsText) {
     }
 }
 
+// A handler may write its result as text: the reply is then byte for byte the one a handler
+// answering the same document gives, and its failures become the same error records.
+TEST(RpcDispatcherTest, TextHandlersAnswerTheBytesOfTheDocument) {
+    RpcDispatcher dispatcher;
+    const json result = {{"b", {1, 2.5, nullptr}}, {"a", "caf\u00e9 \"quoted\""}, {"c", json::object()}};
+    dispatcher.Register("t", "document", [&](const json&, Session&, ServerState&) { return result; });
+    dispatcher.RegisterText("t", "text",
+                            [&](const json&, Session&, ServerState&) { return DumpJson(result); });
+    dispatcher.Register("t", "documentFails", [](const json& params, Session&, ServerState&) -> json {
+        if (params.empty()) {
+            throw RpcFault(-2, "not logged in");
+        }
+        return params.at(5);
+    });
+    dispatcher.RegisterText("t", "textFails", [](const json& params, Session&, ServerState&) -> std::string {
+        if (params.empty()) {
+            throw RpcFault(-2, "not logged in");
+        }
+        return params.at(5).dump();
+    });
+    const auto body = [&](const std::string& method, const std::string& params) {
+        const OutgoingReply reply = dispatcher.Handle(IncomingRequest{
+            R"({"source":"t","method":")" + method + R"(","params":)" + params + R"(,"id":7})",
+            "/",
+            {{"Cookie", "PHPSESSID=none"}},
+            {}});
+        return platform::codec::GzipDecompressOrPassThrough(reply.body);
+    };
+    const std::string document = body("document", "[]");
+    EXPECT_EQ(json::parse(document)["result"], result);
+    EXPECT_EQ(body("text", "[]"), document);
+    for (const std::string params : {"[]", "[1]"}) {
+        SCOPED_TRACE(params);
+        const json failed = json::parse(body("documentFails", params));
+        ASSERT_TRUE(failed.contains("error"));
+        EXPECT_EQ(json::parse(body("textFails", params)), failed);
+    }
+}
+
 // Bodies the JSON library refuses for reasons other than syntax, and nesting beyond what the
 // client itself would read, are parse errors like any other non-JSON body; nothing of them is
 // copied or echoed.

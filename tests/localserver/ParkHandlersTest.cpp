@@ -85,5 +85,36 @@ TEST_F(ParkHandlersTest, TheOwnParksAndAVisitablePlayersPark) {
     EXPECT_EQ(visit["Park"]["Buildings"].size(), 6u);
 }
 
+// The park answers are written from the stored records rather than built as documents: what the
+// client reads must still be exactly those records, with two parks in the list and a change between
+// two different parks as well as within one.
+TEST_F(ParkHandlersTest, ParkAnswersAreTheStoredRecords) {
+    rpc.WithState([](ServerState& state) {
+        for (auto& [id, account] : state.documents["accounts"].items()) {
+            account["record"]["unlocked_parks"].push_back("park_jurassic");
+        }
+    });
+    ASSERT_TRUE(Park("changeToUnlockedParkOfUser", {Player, "park_main", "park_jurassic"})["result"].contains(
+        "park_unlocked"));
+    json main;
+    json jurassic;
+    rpc.WithState([&](ServerState& state) {
+        for (auto& [id, account] : state.documents["accounts"].items()) {
+            main = account["park"];
+            jurassic = account["other_parks"]["park_jurassic"];
+        }
+    });
+    ASSERT_EQ(main["Buildings"].size(), 45u);
+    ASSERT_EQ(jurassic["template_id"], "park_jurassic");
+
+    EXPECT_EQ(Park("getAllParksOfUser", {Player})["result"], (json{{"Parks", {main, jurassic}}}));
+    EXPECT_EQ(Park("changeParkOfUser", {Player, "park_jurassic", "park_main"})["result"],
+              (json{{"new_park", main}, {"park", jurassic}}));
+    EXPECT_EQ(Park("changeParkOfUser", {Player, "park_main", "park_main"})["result"],
+              (json{{"new_park", main}, {"park", main}}));
+    // A refused call is an error record, as from any handler.
+    EXPECT_EQ(Park("getAllParksOfUser", {"someone-else"})["error"]["code"], RpcFault::InvalidParams);
+}
+
 } // namespace
 } // namespace mirelon::localserver

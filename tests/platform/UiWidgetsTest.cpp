@@ -234,10 +234,55 @@ TEST_F(UiWidgetsTest, LabelsKeepMarkupReportLinesAndNoticeChangesOncePerFrame) {
     EXPECT_EQ(info.lines[2].firstCharacterIndex, 16);
 }
 
-TEST_F(UiWidgetsTest, AWidgetTemplateFromTheDataFolderInstantiatesWithItsReferences) {
+// A popup drawn with the toolkit's own widgets only, stored as a template file.
+constexpr const char* kNoticeTemplate = R"json({
+  "layer": 5,
+  "components": [
+    {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+    {"class": "CanvasGroup"}
+  ],
+  "children": [
+    {"name": "Blocker", "components": [
+      {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+      {"class": "Image", "fields": {"color": "#00000080"}}
+    ]},
+    {"name": "Window", "components": [
+      {"class": "RectTransform", "fields": {"sizeDelta": [320, 200]}},
+      {"class": "Image", "fields": {"sprite": "popup_background", "color": "#F2E6C8"}}
+    ], "children": [
+      {"name": "Title", "components": [
+        {"class": "RectTransform", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [-20, 40], "anchoredPosition": [0, -10]}},
+        {"class": "TextLabel", "fields": {"text": "Notice", "fontSize": 28, "alignment": "UpperCenter", "color": "#3A2A1A", "raycastTarget": false}}
+      ]},
+      {"name": "Message", "components": [
+        {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-40, -110], "anchoredPosition": [0, 5]}},
+        {"class": "TextLabel", "fields": {"fontSize": 20, "alignment": "MiddleCenter", "color": "#3A2A1A", "raycastTarget": false}}
+      ]},
+      {"name": "CloseButton", "components": [
+        {"class": "RectTransform", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [40, 40], "anchoredPosition": [-6, -6]}},
+        {"class": "Image", "fields": {"sprite": "button_close", "color": "#C0392B"}},
+        {"class": "Button", "fields": {"targetGraphic": {"object": "Window/CloseButton", "class": "Image"}}}
+      ]},
+      {"name": "OkButton", "components": [
+        {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "sizeDelta": [140, 44], "anchoredPosition": [0, 12]}},
+        {"class": "Image", "fields": {"sprite": "button_green", "color": "#27AE60"}},
+        {"class": "Button", "fields": {"targetGraphic": {"object": "Window/OkButton", "class": "Image"}}}
+      ]},
+      {"name": "OkLabel", "components": [
+        {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "sizeDelta": [140, 44], "anchoredPosition": [0, 12]}},
+        {"class": "TextLabel", "fields": {"text": "OK", "fontSize": 24, "alignment": "MiddleCenter", "raycastTarget": false}}
+      ]}
+    ]}
+  ]
+})json";
+
+TEST_F(UiWidgetsTest, AWidgetTemplateFromATemplateFolderInstantiatesWithItsReferences) {
     platform::RegisterUiComponents(graph.Components());
-    graph.SetTemplateFolder(MIRELON_DATA_DIR "/ui");
-    SceneObject* popup = graph.Instantiate("Prefabs/UI/Notifications/StandardNotification", &canvas);
+    const auto folder = std::filesystem::temp_directory_path() / "mirelon-ui-templates";
+    std::filesystem::create_directories(folder / "Prefabs");
+    std::ofstream(folder / "Prefabs" / "Notice.json") << kNoticeTemplate;
+    graph.SetTemplateFolder(folder);
+    SceneObject* popup = graph.Instantiate("Prefabs/Notice", &canvas);
     ASSERT_NE(popup, nullptr);
     auto* close = popup->FindChild("Window/CloseButton");
     ASSERT_NE(close, nullptr);

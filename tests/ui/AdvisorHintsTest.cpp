@@ -3,6 +3,7 @@
 #include "kernel/messages/Navigate.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/MessageBus.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
@@ -150,6 +151,41 @@ TEST_F(AdvisorTest, ALifetimeEndsTheHintOrOnlyMinimisesIt) {
     EXPECT_TRUE(bubble->Minimized());
     EXPECT_EQ(bubble->Text->Text(), "...");
     EXPECT_FLOAT_EQ(bubble->Owner().LocalScale().x, 0.37f);
+}
+
+TEST_F(AdvisorTest, WithTweensTheBubblePopsAndShrinksOverTime) {
+    platform::TweenManager tweens(screen.loop);
+    bubble->Tweens = &tweens;
+    Show("pop", 1.0f, false, true);
+    Frame();
+    Frame(); // the pop starts at the end of the second frame
+    ASSERT_FLOAT_EQ(bubble->Owner().LocalScale().x, 1.0f);
+    Frame(0.1f);
+    const float growing = bubble->Owner().LocalScale().x;
+    EXPECT_GT(growing, 1.05f) << "out-sine: past half way at half the time";
+    EXPECT_LT(growing, 1.1f);
+    Frame(0.1f);
+    EXPECT_FLOAT_EQ(bubble->Owner().LocalScale().x, 1.1f);
+    Frame(0.2f);
+    EXPECT_FLOAT_EQ(bubble->Owner().LocalScale().x, 1.0f) << "and back in 0.2 s";
+
+    Frame(0.7f); // the lifetime of 1 s is over: only minimised
+    ASSERT_TRUE(bubble->Minimized());
+    Frame(0.25f);
+    const float shrinking = bubble->Owner().LocalScale().x;
+    EXPECT_GT(shrinking, 0.37f);
+    EXPECT_LT(shrinking, 1.0f);
+    Frame(0.3f);
+    EXPECT_FLOAT_EQ(bubble->Owner().LocalScale().x, 0.37f);
+
+    bubble->ToggleMinimized();
+    Frame();
+    Frame(); // the maximising waits two frame ends as the pop does
+    Frame(0.25f);
+    EXPECT_GT(bubble->Owner().LocalScale().x, 0.37f);
+    EXPECT_LT(bubble->Owner().LocalScale().x, 1.0f);
+    Frame(0.3f);
+    EXPECT_FLOAT_EQ(bubble->Owner().LocalScale().x, 1.0f);
 }
 
 TEST_F(AdvisorTest, WindowsWithoutAdvisorHideTheBubble) {

@@ -147,6 +147,24 @@ TEST(StandardPopupData, PricesImagesAndTheCheckBoxAreFilledFromTheDataAndResetOn
     EXPECT_FALSE(rig.Shown(big, "Window/PriceAdditional"));
 }
 
+TEST(StandardPopupData, TheStandardPopupOpensFromItsTemplateWithTextsPriceAndButtons) {
+    DataPopupRig rig;
+    auto offer = PaymentData("StandardNotification", "");
+    offer->Price = server::VOPrice(250, server::Currency::Default);
+    int confirmed = 0;
+    offer->Config.NotificationButtons.push_back(
+        kernel::NotificationButton("Buy", [&confirmed](kernel::INotification&) { ++confirmed; }));
+    rig.Show("Standard", offer);
+    ASSERT_EQ(rig.Open(), "Standard");
+    EXPECT_EQ(rig.Text("Standard", "Window/Title"), "Buy");
+    EXPECT_EQ(rig.Text("Standard", "Window/Message"), "Sure?");
+    EXPECT_EQ(rig.Text("Standard", "Window/Price/Amount"), "250");
+    platform::SceneObject& buttons = rig.Part("Standard", "Window/Buttons");
+    ASSERT_EQ(buttons.Children().size(), 1u);
+    buttons.Children()[0]->GetComponentInChildren<platform::Button>()->OnClick().Invoke();
+    EXPECT_EQ(confirmed, 1);
+}
+
 TEST(InsufficientCurrencyPopup, TheWalletsAlertOpensWithItsPriceAndItsButtonLeadsToTheBank) {
     DataPopupRig rig;
     auto alert = rig.wallet.ShowInsufficientAlert(server::VOPrice(500, server::Currency::Default), 1,

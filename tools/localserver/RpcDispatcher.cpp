@@ -7,6 +7,9 @@
 #include "platform/net/HttpHeaders.h"
 
 #include <chrono>
+#include <climits>
+#include <stdexcept>
+#include <zlib.h>
 
 namespace mirelon::localserver {
 namespace {
@@ -24,10 +27,32 @@ json ReplyId(const json& requestId) {
     return nullptr;
 }
 
-// Texts in a reply may quote what the caller sent; a stray byte must not turn the answer into a
-// failure of its own.
+// Replies travel over loopback only: the fastest level keeps a park answer of several megabytes
+// from costing the server more than writing it did.
+std::string GzipFast(std::string_view data) {
+    if (data.size() > UINT_MAX / 2) {
+        throw std::length_error("gzip: the reply is too large");
+    }
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("gzip: cannot start the compressor");
+    }
+    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) {
+        throw std::runtime_error("gzip: the reply could not be compressed");
+    }
+    return out;
+}
+
 std::string Dump(const json& envelope) {
-    return envelope.dump(-1, ' ', false, json::error_handler_t::replace);
+    return DumpJson(envelope);
 }
 
 json ErrorRecord(int code, const std::string& message, json data = json::array()) {
@@ -66,15 +91,26 @@ std::vector<std::string> CookieValues(const HeaderList& headers, std::string_vie
 
 } // namespace
 
+// Texts in a reply may quote what the caller sent; a stray byte must not turn the answer into a
+// failure of its own.
+std::string DumpJson(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 RpcDispatcher::RpcDispatcher(ServerState state) : _state(std::move(state)) {
-    _handlers[{"commands", "executeBatch"}] = [this](const json& params, Session& session, ServerState&) {
-        return ExecuteBatch(params, session);
-    };
+    _handlers[{"commands", "executeBatch"}].json =
+        [this](const json& params, Session& session, ServerState&) { return ExecuteBatch(params, session); };
 }
 
 void RpcDispatcher::Register(const std::string& source, const std::string& method, MethodHandler handler) {
     std::lock_guard lock(_mutex);
-    _handlers[{source, method}] = std::move(handler);
+    _handlers[{source, method}] = Handler{std::move(handler), {}};
+}
+
+void RpcDispatcher::RegisterText(const std::string& source, const std::string& method,
+                                 TextMethodHandler handler) {
+    std::lock_guard lock(_mutex);
+    _handlers[{source, method}] = Handler{{}, std::move(handler)};
 }
 
 void RpcDispatcher::RegisterCommand(const std::string& commandName, CommandHandler handler) {
@@ -156,7 +192,7 @@ Session& RpcDispatcher::ResolveSession(const IncomingRequest& request, bool& cre
 OutgoingReply RpcDispatcher::Handle(const IncomingRequest& request) {
     OutgoingReply reply = Answer(request);
     if (reply.gzip) {
-        reply.body = platform::codec::GzipCompress(reply.body);
+        reply.body = GzipFast(reply.body);
     }
     return reply;
 }
@@ -212,12 +248,17 @@ OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
         reply.body = *script->body;
     } else {
         json envelope{{"jsonrpc", "2.0"}, {"id", ReplyId(id)}};
+        std::optional<std::string> resultText;
         try {
             const auto handler = _handlers.find(key);
             if (handler == _handlers.end()) {
                 throw RpcFault(RpcFault::MethodNotFound, "method not found: " + key.first + "." + key.second);
             }
-            envelope["result"] = handler->second(params, session, _state);
+            if (handler->second.text) {
+                resultText = handler->second.text(params, session, _state);
+            } else {
+                envelope["result"] = handler->second.json(params, session, _state);
+            }
         } catch (const RpcFault& fault) {
             envelope["error"] = ErrorRecord(fault.Code(), fault.what(), fault.Data());
         } catch (const json::exception& e) {
@@ -228,6 +269,14 @@ OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
                 ErrorRecord(RpcFault::InternalError, std::string("internal error: ") + e.what());
         }
         reply.body = Dump(envelope);
+        if (resultText) {
+            // The same bytes as the document with the result in it: "result" is the envelope's last
+            // key, so its text goes before the closing brace.
+            reply.body.pop_back();
+            reply.body += ",\"result\":";
+            reply.body += *resultText;
+            reply.body += '}';
+        }
     }
     if (created) {
         reply.headers.emplace_back("Set-Cookie",

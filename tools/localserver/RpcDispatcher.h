@@ -21,6 +21,15 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 using MethodHandler =
     std::function<nlohmann::json(const nlohmann::json& params, Session& session, ServerState& state)>;
 
+// A handler that answers the "result" as JSON text it has written itself, for large answers that
+// are serialised straight from the server's state instead of being copied into a reply document.
+// The text must be one JSON value written as `DumpJson` writes it.
+using TextMethodHandler =
+    std::function<std::string(const nlohmann::json& params, Session& session, ServerState& state)>;
+
+// The compact JSON text every reply is written in; bytes that are not UTF-8 become U+FFFD.
+std::string DumpJson(const nlohmann::json& value);
+
 // What one batch entry did.
 struct CommandOutcome {
     bool success = true;
@@ -77,6 +86,7 @@ public:
     explicit RpcDispatcher(ServerState state = {});
 
     void Register(const std::string& source, const std::string& method, MethodHandler handler);
+    void RegisterText(const std::string& source, const std::string& method, TextMethodHandler handler);
     void RegisterCommand(const std::string& commandName, CommandHandler handler);
 
     OutgoingReply Handle(const IncomingRequest& request);
@@ -98,6 +108,11 @@ public:
 
 private:
     using Key = std::pair<std::string, std::string>;
+    // One of the two is set.
+    struct Handler {
+        MethodHandler json;
+        TextMethodHandler text;
+    };
 
     OutgoingReply Answer(const IncomingRequest& request);
     Session& ResolveSession(const IncomingRequest& request, bool& created);
@@ -108,7 +123,7 @@ private:
     bool _interrupted = false;
     ServerState _state;
     std::map<std::string, Session> _sessions;
-    std::map<Key, MethodHandler> _handlers;
+    std::map<Key, Handler> _handlers;
     std::map<std::string, CommandHandler> _commands;
     std::map<Key, std::vector<ScriptedReply>> _scripts;
     std::vector<CallRecord> _calls;

@@ -2,6 +2,7 @@
 
 #include "input/dragdrop/DragDropManager.h"
 #include "input/dragdrop/DragObject.h"
+#include "input/dragdrop/ParkDragReceiver.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/ParticleSystem.h"
@@ -120,6 +121,7 @@ void RegisterDragDropComponents(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<DragObject>(registry, "DragObject");
     platform::RegisterComponent<DragDropManager>(registry, "DragDropManager");
     platform::RegisterComponent<CustomInputModule>(registry, "CustomInputModule");
+    platform::RegisterComponent<ParkDragReceiver>(registry, "ParkDragReceiver");
 }
 
 } // namespace mirelon::input

@@ -1,5 +1,6 @@
 #include "input/placement/MoveEntityInputMode.h"
 
+#include "input/dragdrop/DragDropCursor.h"
 #include "input/hints/AdvisorHintMessages.h"
 #include "input/modes/InputManager.h"
 #include "input/modes/ParkInputComponent.h"
@@ -8,17 +9,27 @@
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/ServiceLocator.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "platform/anim/Animator.h"
 #include "platform/loop/IFrameLoop.h"
+#include "platform/loop/Routine.h"
 #include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/tween/TweenManager.h"
+#include "presentation/SceneVisual.h"
+#include "presentation/effects/Effects.h"
+#include "presentation/effects/IEffect.h"
 #include "server/seams/ISoundManager.h"
 #include "world/entities/BorderModule.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityComponent.h"
 #include "world/entities/IObjectInEnclosureModule.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/entities/MeshRenderModule.h"
 #include "world/factories/placement/IPlaceableModule.h"
 #include "world/factories/placement/PlacementMessages.h"
 #include "world/factories/placement/PlacementRoles.h"
+#include "world/grid/TileChunk.h"
 #include "world/seams/IGameEntityDataProvider.h"
 
 #include <algorithm>
@@ -40,6 +51,61 @@ std::vector<Cell> ToVector(const CellSet& cells) {
     return std::vector<Cell>(cells.begin(), cells.end());
 }
 
+world::GameEntityComponent* SceneComponentOf(const world::GameEntity& entity) {
+    return dynamic_cast<world::GameEntityComponent*>(entity.EntityComponent());
+}
+
+// Where a rim tile's dust puffs out from its cell's corner, and which way.
+struct DustPlacement {
+    float ox;
+    float oz;
+    float angle;
+};
+
+DustPlacement DustOf(std::int32_t tileType) {
+    switch (tileType) {
+    case 1:
+        return {-0.1f, 0.5f, 270.0f};
+    case 3:
+        return {0.1f, 1.1f, -45.0f};
+    case 4:
+        return {1.1f, 0.5f, 90.0f};
+    case 6:
+        return {1.1f, 1.1f, 45.0f};
+    case 8:
+        return {0.5f, -0.1f, 180.0f};
+    case 9:
+        return {-0.1f, -0.1f, -135.0f};
+    case 12:
+        return {1.1f, -0.1f, 135.0f};
+    default:
+        return {0.5f, 1.0f, 0.0f};
+    }
+}
+
+// The scene object the entity's render module built, when it is a mesh visual.
+platform::SceneObject* VisualInstanceOf(const world::GameEntity& entity) {
+    const auto* mesh = dynamic_cast<const world::MeshRenderModule*>(entity.Renderer());
+    auto* visual =
+        mesh != nullptr ? dynamic_cast<presentation::SceneVisual*>(mesh->PrefabInstance()) : nullptr;
+    return visual != nullptr ? &visual->Owner() : nullptr;
+}
+
+platform::Quaternion Yaw(float degrees) {
+    return platform::Quaternion::Euler(0.0f, degrees, 0.0f);
+}
+
+platform::Routine SwitchOffAnimatorsAfterASecond(std::weak_ptr<world::GameEntity> held) {
+    co_await platform::WaitSeconds(1.0f);
+    const std::shared_ptr<world::GameEntity> entity = held.lock();
+    if (entity == nullptr || entity->CurrentState() == world::GameEntityState::Placing) {
+        co_return;
+    }
+    if (world::GameEntityComponent* view = SceneComponentOf(*entity)) {
+        view->TogglePlacementAnimators(false);
+    }
+}
+
 } // namespace
 
 MoveEntityServices MoveEntityServices::FromLocator(platform::SceneGraph& graph) {
@@ -51,12 +117,20 @@ MoveEntityServices MoveEntityServices::FromLocator(platform::SceneGraph& graph) 
         services.Sound = locator->GetService<server::ISoundManager>();
     }
     services.Loop = &graph.Loop();
+    if (auto* locator = kernel::ServiceLocator::Instance()) {
+        services.Tweens = locator->GetService<platform::TweenManager>();
+    }
     platform::SceneGraph* scene = &graph;
     services.PointerCell = [scene]() -> std::optional<Cell> {
         if (ParkInputComponent* park = ParkInputComponent::Instance(*scene)) {
             return park->GetCurrentCell();
         }
         return std::nullopt;
+    };
+    services.RequestDragOverride = [scene] {
+        if (auto* module = scene->FindComponent<CustomInputModule>()) {
+            module->TriggerOverrideDrag = true;
+        }
     };
     return services;
 }
@@ -87,6 +161,9 @@ MoveEntityInputMode::MoveEntityInputMode(world::GameEntityPtr entity, bool drag,
     }
     _initialRotation = _entity->Spatial()->Rotation();
     _initialRotationCenterCell = _entity->Spatial()->GetCell();
+    if (_drag && _services.RequestDragOverride) {
+        _services.RequestDragOverride();
+    }
 }
 
 MoveEntityInputMode::~MoveEntityInputMode() {
@@ -118,6 +195,7 @@ void MoveEntityInputMode::Start() {
     if (_services.UnlockCameraRotation) {
         _services.UnlockCameraRotation();
     }
+    TogglePlacementAnimators(true);
     world::ISpatialModule& spatial = *_entity->Spatial();
     _startCell = spatial.GetCell();
     _startFlipped = spatial.Flipped();
@@ -167,11 +245,15 @@ void MoveEntityInputMode::PostStart() {
     if (_entity->Disposed() || _entity->Spatial() == nullptr || !_started) {
         return;
     }
-    if (_drag && _services.PointerCell) {
-        if (const std::optional<Cell> pointer = _services.PointerCell()) {
+    TogglePlacementAnimators(true);
+    if (_drag) {
+        if (const std::optional<Cell> pointer =
+                _services.PointerCell ? _services.PointerCell() : std::nullopt) {
             const world::Rectangle2D bounds = OccupiedCells().Bounds();
             MoveTo(pointer->Translated(-(bounds.Width / 2), -(bounds.Height / 2)));
         }
+    } else if (!IsAnimal()) {
+        ShowSetDownEffect();
     }
     const Cell cell = _entity->Spatial()->GetCell();
     if (_services.Input != nullptr) {
@@ -214,6 +296,9 @@ void MoveEntityInputMode::SetDown(bool down, Cell cell, bool, bool colliderHit) 
                 break;
             }
         }
+    }
+    if (!IsAnimal()) {
+        ShowSetDownEffect();
     }
     if (!_cellSet) {
         OnCurrentCellSet(cell, true);
@@ -332,6 +417,9 @@ void MoveEntityInputMode::Rotate(std::int32_t degree) {
     ShowMessages(spatial.GetCell());
     if (IsEnclosure()) {
         IsRotating = false;
+        ShowSetDownEffect();
+    } else {
+        ShowRotateEffect();
     }
     if (_services.Bus != nullptr) {
         _services.Bus->Publish(world::EntityRotatedMessage(_sender, _entity));
@@ -377,6 +465,116 @@ void MoveEntityInputMode::PlaySetDownSound() {
     }
 }
 
+void MoveEntityInputMode::ShowSetDownEffect() {
+    world::GameEntityComponent* view = SceneComponentOf(*_entity);
+    if (view == nullptr) {
+        return;
+    }
+    std::vector<platform::Animator*> animators =
+        view->Owner().GetComponentsInChildren<platform::Animator>(true);
+    if (!IsEnclosure() && animators.size() > 1) {
+        animators.resize(1);
+    }
+    for (platform::Animator* animator : animators) {
+        animator->SetEnabled(true);
+        animator->SetTrigger("SetDown");
+    }
+    if (_services.Tweens == nullptr) {
+        return;
+    }
+    // A drop still running would fight the new one over the height.
+    if (const std::shared_ptr<platform::Tween> running = _setDownLift.lock()) {
+        running->Kill();
+    }
+    platform::SceneObject& object = view->Owner();
+    platform::Vector3 lifted = object.LocalPosition();
+    lifted.y = 4.0f;
+    object.SetLocalPosition(lifted);
+    _setDownLift = _services.Tweens->LocalMoveY(object, 0.0f, 0.15f);
+}
+
+void MoveEntityInputMode::ShowRotateEffect() {
+    platform::SceneObject* instance = VisualInstanceOf(*_entity);
+    if (instance == nullptr) {
+        return;
+    }
+    const auto rotation = static_cast<float>(_entity->Spatial()->Rotation());
+    if (const std::shared_ptr<platform::Tween> running = _rotationSequence.lock()) {
+        running->Kill();
+    }
+    if (_services.Tweens == nullptr) {
+        instance->SetRotation(Yaw(rotation));
+        IsRotating = false;
+        return;
+    }
+    platform::SceneRef<platform::Animator> animator;
+    if (world::GameEntityComponent* view = SceneComponentOf(*_entity)) {
+        if (auto* first = view->Owner().GetComponentInChildren<platform::Animator>(true)) {
+            first->SetEnabled(false);
+            animator = platform::RefTo(*first);
+        }
+    }
+    platform::TweenManager& tweens = *_services.Tweens;
+    tweens.KillAll(*instance);
+    instance->SetRotation(Yaw(rotation - 90.0f));
+    instance->SetLocalScale(platform::Vector3::One());
+    const std::shared_ptr<platform::Sequence> sequence = tweens.MakeSequence();
+    sequence->Insert(0.0f, tweens.Rotate(*instance, {0.0f, rotation, 0.0f}, 1.0f));
+    // The squash and stretch of the vertical scale, by start time.
+    constexpr struct {
+        float at;
+        float scale;
+        float duration;
+    } Keys[] = {{0.0f, 0.58f, 0.125f}, {0.125f, 1.55f, 0.25f}, {0.375f, 0.85f, 0.125f},
+                {0.5f, 1.0f, 0.25f},   {0.75f, 0.89f, 0.1f},   {0.85f, 1.0f, 0.15f}};
+    for (const auto& key : Keys) {
+        sequence->Insert(key.at, tweens.ScaleY(*instance, key.scale, key.duration));
+    }
+    std::weak_ptr<bool> alive = _alive;
+    sequence->OnComplete([this, alive, animator] {
+        if (platform::Animator* first = animator.Get()) {
+            first->SetEnabled(true);
+        }
+        if (!alive.expired()) {
+            IsRotating = false;
+        }
+    });
+    _rotationSequence = sequence;
+}
+
+void MoveEntityInputMode::ShowDustEffects() {
+    auto* border = _entity->GetModule<world::BorderModule>();
+    if (border == nullptr || _services.Bus == nullptr) {
+        return;
+    }
+    const Cell at = _entity->Spatial()->GetCell();
+    for (const world::TileChunk::TilePtr& tile : border->GetChunk().tiles) {
+        if (tile == nullptr || tile->type == world::Tile::CENTRAL) {
+            continue;
+        }
+        const DustPlacement dust = DustOf(tile->type);
+        _services.Bus->Publish(presentation::EffectMessage(
+            _sender,
+            std::make_shared<presentation::ParticleEffect>(
+                platform::Vector3{static_cast<float>(at.X() + tile->x), 0.0f,
+                                  static_cast<float>(at.Y() + tile->y)},
+                platform::Vector3{}, "placement_dust_particles", platform::Vector3{dust.ox, 0.15f, dust.oz},
+                platform::Vector3{0.0f, dust.angle, 0.0f}, nullptr, platform::Vector3{})));
+    }
+}
+
+void MoveEntityInputMode::TogglePlacementAnimators(bool active) {
+    if (world::GameEntityComponent* view = SceneComponentOf(*_entity)) {
+        view->TogglePlacementAnimators(active);
+    }
+}
+
+void MoveEntityInputMode::SwitchOffPlacementAnimatorsLater() {
+    if (world::GameEntityComponent* view = SceneComponentOf(*_entity)) {
+        view->StartRoutine(SwitchOffAnimatorsAfterASecond(_entity));
+    }
+}
+
 void MoveEntityInputMode::CommitInternal() {
     if (!_started) {
         // Before the first frame ended nothing was shown or checked: committing now would leave the
@@ -387,6 +585,7 @@ void MoveEntityInputMode::CommitInternal() {
     if (_services.ShowPinLayer) {
         _services.ShowPinLayer(true);
     }
+    SwitchOffPlacementAnimatorsLater();
     _placeableModule->PlacementCommit();
     if (auto* data = _entity->GetModule<world::IGameEntityDataProvider>()) {
         data->CommitUpdate(false);
@@ -407,7 +606,13 @@ void MoveEntityInputMode::CommitInternal() {
             _services.Bus->Publish(world::RespawnFootPrintsMessage(_sender, _entity));
         }
     }
+    if (!IsEnclosure()) {
+        ShowDustEffects();
+    }
     PlaySetDownSound();
+    if (world::GameEntityComponent* view = SceneComponentOf(*_entity)) {
+        view->RefreshComponents();
+    }
     if (_services.Bus != nullptr) {
         _services.Bus->Publish(
             world::EntityMovedMessage(_sender, _entity, _startCell, _entity->Spatial()->GetCell()));
@@ -419,10 +624,21 @@ void MoveEntityInputMode::CancelInternal() {
     if (_services.ShowPinLayer) {
         _services.ShowPinLayer(true);
     }
+    SwitchOffPlacementAnimatorsLater();
     world::ISpatialModule& spatial = *_entity->Spatial();
     const bool enclosure = IsEnclosure();
     bool footprintRestored = false;
     if (!IsAnimal()) {
+        if (const std::shared_ptr<platform::Tween> running = _rotationSequence.lock()) {
+            running->Kill();
+        }
+        if (platform::SceneObject* instance = VisualInstanceOf(*_entity)) {
+            if (_services.Tweens != nullptr) {
+                _services.Tweens->KillAll(*instance);
+            }
+            instance->SetRotation(Yaw(static_cast<float>(spatial.Rotation())));
+            instance->SetLocalScale(platform::Vector3::One());
+        }
         const std::int32_t r = spatial.Rotation();
         spatial.SetRotation(_initialRotation);
         if (enclosure) {

@@ -19,6 +19,8 @@ class ILoca;
 namespace mirelon::platform {
 class IFrameLoop;
 class SceneGraph;
+class Tween;
+class TweenManager;
 } // namespace mirelon::platform
 namespace mirelon::server {
 class ISoundManager;
@@ -42,12 +44,17 @@ struct MoveEntityServices {
     server::ISoundManager* Sound = nullptr;
     // Where the delayed start waits for the end of the frame.
     platform::IFrameLoop* Loop = nullptr;
+    // The set-down lift; without it the object only gets its "SetDown" trigger.
+    platform::TweenManager* Tweens = nullptr;
     // The cell under the pointer now (the park pointer input).
     std::function<std::optional<world::Cell>()> PointerCell;
     // Shows or hides the layer of pins over the park.
     std::function<void(bool)> ShowPinLayer;
     // The park camera may turn while an object is moved.
     std::function<void()> UnlockCameraRotation;
+    // A mode started by dragging an object out of a list asks that the drag continue on the park
+    // (the input module's take-over) under the same finger.
+    std::function<void()> RequestDragOverride;
 
     // The running client's: the locator's bus, switchboard, texts and sounds, the graph's frame loop
     // and its park pointer input. The pin layer and the camera lock stay unset until their scene
@@ -111,6 +118,16 @@ protected:
     void ClearArrows();
     void OnMoveArrowClicked(const MoveArrowClickedMessage& message);
     void PlaySetDownSound();
+    // The object drops onto the ground: lifted to 4 and lowered over 0.15 s, "SetDown" on its
+    // animators (all of an enclosure's, else the first).
+    void ShowSetDownEffect();
+    // A puff of dust along every rim tile of the object's outline.
+    void ShowDustEffects();
+    // The turn: from a quarter back to the new rotation in 1 s while it squashes and stretches.
+    void ShowRotateEffect();
+    void TogglePlacementAnimators(bool active);
+    // One second after the mode ends, unless the object is being placed again by then.
+    void SwitchOffPlacementAnimatorsLater();
     bool IsAnimal() const;
     bool IsEnclosure() const;
     // Whether the clean-up hides the advisor's move hint (a run that goes on keeps it).
@@ -144,6 +161,8 @@ private:
     bool _hideAdvisor = true;
     bool _needsWaterOffset = false;
     bool _cleanedUp = false;
+    std::weak_ptr<platform::Tween> _setDownLift;
+    std::weak_ptr<platform::Tween> _rotationSequence;
     // Expires with the mode, so the delayed start of a mode already gone does nothing.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -1,5 +1,6 @@
 #include "presentation/land/ExtensionSignScene.h"
 
+#include "platform/scene/Physics.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -32,8 +33,12 @@ VisualParkExtensionSpawner& AddExtensionSigns(platform::SceneGraph& graph, platf
         sign.BorderStraightPrefab = {"extension_border_straight_a", "extension_border_straight_b"};
         sign.ExtensionScatter = {"extension_scatter_rock", "extension_scatter_bush"};
     });
+    // The board is what a tap on the sign hits; the sign above it starts the purchase.
     graph.RegisterTemplate("extension_sign_board", [](platform::SceneObject& root) {
         Box(root, {0.0f, 1.0f, 0.0f}, {1.5f, 1.0f, 0.2f}, {0.95f, 0.8f, 0.3f, 1.0f});
+        auto& collider = root.AddComponent<platform::BoxCollider>();
+        collider.SetCenter({0.0f, 1.0f, 0.0f});
+        collider.SetSize({1.5f, 1.0f, 0.2f});
     });
     graph.RegisterTemplate("extension_border_corner", [](platform::SceneObject& root) {
         Box(root, {}, {0.4f, 0.8f, 0.4f}, Wood);

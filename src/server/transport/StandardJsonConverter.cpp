@@ -49,11 +49,25 @@ void StandardJsonConverter::Populate(const ReadTarget& target, std::string_view 
 
 void StandardJsonConverter::ReadFrom(const ReadTarget& target, std::string_view text,
                                      bool replaceValues) const {
-    const platform::json::FastParser::Document document = _parser.Parse(text);
-    if (target.inspect != nullptr) {
-        (*target.inspect)(document.Root());
+    struct Reading {
+        int& count;
+        explicit Reading(int& c) : count(c) { ++count; }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+        ~Reading() { --count; }
+    };
+    {
+        const Reading reading(_reading);
+        const platform::json::FastParser::Document document = _parser->Parse(text);
+        if (target.inspect != nullptr) {
+            (*target.inspect)(document.Root());
+        }
+        target.read(target.object, document.Root(), OptionsFor(replaceValues, _errors));
     }
-    target.read(target.object, document.Root(), OptionsFor(replaceValues, _errors));
+    // Only once no document of the parser is alive any more.
+    if (_reading == 0 && text.size() > LargeText) {
+        _parser = std::make_unique<platform::json::FastParser>();
+    }
 }
 
 } // namespace mirelon::server

@@ -4,6 +4,9 @@
 #include "platform/json/FastDocument.h"
 #include "server/transport/IJsonConverter.h"
 
+#include <cstddef>
+#include <memory>
+
 namespace mirelon::kernel {
 class ErrorLogger;
 }
@@ -11,12 +14,16 @@ class ErrorLogger;
 namespace mirelon::server {
 
 // The game's JSON service, built once by the container. Texts are parsed by simdjson into a
-// document the records are read from directly; the parser's buffers are kept for the next reply.
+// document the records are read from directly. The parser's buffers are kept for the next reply,
+// except after a text above LargeText: they grow to some fifteen times the largest text read, and
+// the few replies that large (the park) would otherwise hold that memory for the whole run.
 class StandardJsonConverter : public IJsonConverter {
 public:
     // A record of a family type nobody knows is reported to the error logger (registered later).
     using Inject = kernel::Inject<kernel::Later<kernel::ErrorLogger>>;
     explicit StandardJsonConverter(kernel::Later<kernel::ErrorLogger> errors = {}) : _errors(errors) {}
+
+    static constexpr std::size_t LargeText = 1u << 20;
 
 protected:
     std::string Serialize(const WriteTarget& target) const override;
@@ -27,7 +34,9 @@ private:
     void ReadFrom(const ReadTarget& target, std::string_view text, bool replaceValues) const;
 
     kernel::Later<kernel::ErrorLogger> _errors;
-    mutable platform::json::FastParser _parser;
+    mutable std::unique_ptr<platform::json::FastParser> _parser =
+        std::make_unique<platform::json::FastParser>();
+    mutable int _reading = 0; // reads in progress: a reader may read a nested text
 };
 
 } // namespace mirelon::server

@@ -75,6 +75,9 @@ void WebMessageManager::Dispatch() {
     } else {
         message->requestDuration = Milliseconds(*message);
         call->HandleResult(message, message->result);
+        // The call keeps its last message; the reply text, read by now, is not kept with it: a park
+        // answer is megabytes.
+        std::string().swap(message->result);
     }
     CheckSlowRequest(*message);
 }

@@ -48,10 +48,12 @@ void CountEntity(const world::GameEntity& entity, ParkStatistics& stats, std::se
     if (entity.GetModule<park::ParkObjectDataProvider>() == nullptr) {
         return;
     }
-    if (const auto* animal = entity.GetModule<park::PendingAnimalDataProvider>()) {
+    // Both the enclosures area's animal provider and the park's stand-in are render sources.
+    if (const auto* animal = entity.GetModule<park::IAnimalRenderSource>()) {
+        const auto* provider = entity.GetModule<park::ParkObjectDataProvider>();
         ++stats.Animals;
-        species.insert(animal->Template().Id);
-        if (const auto* record = dynamic_cast<const park::VOAnimal*>(&animal->Data());
+        species.insert(provider->Template().Id);
+        if (const auto* record = dynamic_cast<const park::VOAnimal*>(&provider->Data());
             record != nullptr && record->Level > 9) {
             ++stats.AnimalsLevel10;
         }

@@ -5,6 +5,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Layout.h"
@@ -54,6 +55,10 @@ void AdvisorHintViewModel::Refresh() {
         Text->SetText(_config->Text);
     }
     _minimized = false;
+    if (_resize) {
+        _resize->Kill();
+        _resize.reset();
+    }
     Owner().SetLocalScale(platform::Vector3::One());
     StopRoutine(_pop);
     _pop = StartRoutine(PopAnimation());
@@ -70,8 +75,32 @@ platform::Routine AdvisorHintViewModel::PopAnimation() {
     }
     co_await platform::NextFrame();
     co_await platform::EndOfFrame();
-    // The pop: up to 1.1 and back, 0.2 s each (the scale is the only state it leaves).
-    Owner().SetLocalScale(platform::Vector3::One());
+    ScaleTo(1.1f, 0.2f, platform::Ease::OutSine, [this] { ScaleTo(1.0f, 0.2f, platform::Ease::OutSine); });
+}
+
+void AdvisorHintViewModel::ScaleTo(float scale, float duration, platform::Ease ease,
+                                   std::function<void()> then) {
+    if (_resize) {
+        _resize->Kill();
+        _resize.reset();
+    }
+    if (Tweens == nullptr) {
+        Owner().SetLocalScale({scale, scale, scale});
+        if (then) {
+            then();
+        }
+        return;
+    }
+    auto tween = Tweens->Scale(Owner(), scale, duration);
+    tween->SetEase(ease);
+    if (then) {
+        // The next step replaces this tween, so it must not be killed by its own completion.
+        tween->OnComplete([this, then = std::move(then)] {
+            _resize.reset();
+            then();
+        });
+    }
+    _resize = std::move(tween);
 }
 
 platform::Routine AdvisorHintViewModel::LifeTime(AdvisorHintConfig config) {
@@ -97,7 +126,7 @@ void AdvisorHintViewModel::ToggleMinimized() {
         if (Text != nullptr) {
             Text->SetText("...");
         }
-        Owner().SetLocalScale({0.37f, 0.37f, 0.37f});
+        ScaleTo(0.37f, 0.5f, platform::DefaultEase);
         return;
     }
     if (BackgroundLayoutGroup != nullptr) {
@@ -109,6 +138,11 @@ void AdvisorHintViewModel::ToggleMinimized() {
     if (Owner().ActiveInHierarchy()) {
         _pop = StartRoutine(Maximize());
     } else {
+        // Nothing runs on an inactive bubble: it takes its size now.
+        if (_resize) {
+            _resize->Kill();
+            _resize.reset();
+        }
         Owner().SetLocalScale(platform::Vector3::One());
     }
 }
@@ -120,7 +154,7 @@ platform::Routine AdvisorHintViewModel::Maximize() {
     }
     co_await platform::NextFrame();
     co_await platform::EndOfFrame();
-    Owner().SetLocalScale(platform::Vector3::One());
+    ScaleTo(1.0f, 0.5f, platform::Ease::OutSine);
 }
 
 // The manager.
@@ -150,6 +184,9 @@ void AdvisorHintsRenderManager::Init() {
     }
     if (AdvisorHint != nullptr) {
         AdvisorHint->Bus = _bus;
+        if (_serviceLocator != nullptr) {
+            AdvisorHint->Tweens = _serviceLocator->GetService<platform::TweenManager>();
+        }
     }
     ActivateAdvisor();
     _button = Owner().GetComponent<platform::Button>();

@@ -3,8 +3,11 @@
 #include "input/hints/AdvisorHintMessages.h"
 #include "kernel/messages/MessageBase.h"
 #include "platform/loop/Routine.h"
+#include "platform/tween/Ease.h"
 #include "ui/binding/ViewModelBehavior.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +21,8 @@ class Canvas;
 class Image;
 class LayoutGroup;
 class TextLabel;
+class Tween;
+class TweenManager;
 } // namespace mirelon::platform
 namespace mirelon::server {
 class ISettingsManager;
@@ -50,6 +55,8 @@ public:
     platform::LayoutGroup* BackgroundLayoutGroup = nullptr;
     // The bus the lifetime's hide goes out on.
     kernel::IMessageBus* Bus = nullptr;
+    // The pop and resize tweens; without them the bubble takes its end scale at once.
+    platform::TweenManager* Tweens = nullptr;
 
     const std::optional<AdvisorHintConfig>& Config() const { return _config; }
     void SetConfig(std::optional<AdvisorHintConfig> config) { _config = std::move(config); }
@@ -66,6 +73,8 @@ private:
     platform::Routine PopAnimation();
     platform::Routine LifeTime(AdvisorHintConfig config);
     platform::Routine Maximize();
+    // Scales the bubble to `scale`, replacing a resize still running; at once without tweens.
+    void ScaleTo(float scale, float duration, platform::Ease ease, std::function<void()> then = {});
 
     std::optional<AdvisorHintConfig> _config;
     bool _minimized = false;
@@ -73,6 +82,7 @@ private:
     kernel::MessageSender _sender{this};
     platform::RoutineHandle _lifeTime;
     platform::RoutineHandle _pop;
+    std::shared_ptr<platform::Tween> _resize;
 };
 
 // The HUD advisor: one hint at a time, each new one replacing the shown one; hidden while a window

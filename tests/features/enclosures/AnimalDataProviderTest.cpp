@@ -6,6 +6,7 @@
 #include "park/factories/FactoryRig.h"
 #include "presentation/ComponentFactories.h"
 #include "server/commands/AbstractCommand.h"
+#include "ui/account/ParkStatistics.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/IRenderModule.h"
 #include "world/entities/ISpatialModule.h"
@@ -299,6 +300,22 @@ TEST_F(AnimalDataProviderTest, RemovalLetsTheAnimalLeaveItsEnclosureFirst) {
     ASSERT_NE(removal, nullptr);
     EXPECT_TRUE(container().contained.empty());
     EXPECT_EQ(removal->CommandName(), "collectAnimalFromEnclosure");
+}
+
+// The statistics window counts the animals that carry this provider, not only the stand-in.
+TEST_F(AnimalDataProviderTest, ParkStatisticsCountTheseAnimals) {
+    park::VOAnimal baby;
+    baby.AdultTime = kernel::EpochTime(std::int64_t{kNow + 100});
+    park::VOAnimal old;
+    old.Level = 12;
+    ui::ParkStatisticsSources sources;
+    sources.OwnEntities = {Build(baby), Build(old)};
+
+    const ui::ParkStatistics stats = ui::CountParkStatistics(sources);
+    EXPECT_EQ(stats.Animals, 2);
+    EXPECT_EQ(stats.Babys, 1);
+    EXPECT_EQ(stats.AnimalsLevel10, 1);
+    EXPECT_EQ(stats.AnimalSpecies, 1);
 }
 
 } // namespace

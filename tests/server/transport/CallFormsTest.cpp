@@ -294,6 +294,24 @@ TEST_F(CallFormsTest, ManagerRetryMarksTheCopyAsAResend) {
     EXPECT_EQ(results, (std::vector<std::int32_t>{5}));
 }
 
+// The call keeps the last message it handled, but not the reply text it has read: a park answer is
+// megabytes, and nothing reads it again.
+TEST_F(CallFormsTest, DispatchedReplyTextIsNotKeptWithTheLastMessage) {
+    CorvaneJsonCall<std::int32_t> call(service, "getA");
+    std::vector<std::int32_t> results;
+    auto ok = call.OnComplete([&](const std::int32_t& v) { results.push_back(v); });
+    SendRequest(call, 1);
+    ASSERT_EQ(queue.sent.size(), 1u);
+    const std::string reply = R"({"result":7,"padding":")" + std::string(1 << 16, 'x') + "\"}";
+    queue.Answer(queue.sent.back(), reply);
+    remote.TimedUpdate(0.f, false);
+    EXPECT_EQ(results, (std::vector<std::int32_t>{7}));
+    ASSERT_EQ(call.LastMessage(), queue.sent.back());
+    EXPECT_TRUE(call.LastMessage()->result.empty());
+    EXPECT_EQ(call.LastMessage()->result.capacity(), std::string().capacity());
+    EXPECT_EQ(call.LastMessage()->requestId, queue.sent.back()->requestId);
+}
+
 TEST(CallStubTest, FiresWhatItHolds) {
     std::vector<std::string> seen;
     AsyncCallStub<int> stub([&](const int& v) { seen.push_back(std::to_string(v)); },

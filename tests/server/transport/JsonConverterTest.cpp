@@ -280,6 +280,35 @@ TEST_F(JsonConverter, PopulatesListsByAppendingAndReportsBadTexts) {
     EXPECT_EQ(*converter.DeserializeObject<std::string>(R"("hash")"), "hash");
 }
 
+// After a text above LargeText the parser's buffers are given back; a text read while another one
+// is being read (here from the inspector) must not take them from the outer document.
+TEST_F(JsonConverter, LargeTextsReadInsideOneAnotherKeepTheOuterDocument) {
+    const auto large = [](int first) {
+        std::string text = R"({"_id":"5f1e3c2b9a8d7e6f5a4b3c2d","event_calendar_days":[)";
+        for (int day = first; text.size() <= StandardJsonConverter::LargeText; ++day) {
+            text += std::to_string(day) + ',';
+        }
+        text.back() = ']';
+        return text + "}";
+    };
+    const std::string outer = large(0);
+    const std::string inner = large(7);
+    std::optional<Record> innerRecord;
+    const mirelon::server::IJsonConverter::Inspector readInner = [&](const json::FastNode&) {
+        innerRecord = converter.DeserializeObject<Record>(inner);
+    };
+    const std::optional<Record> outerRecord = converter.DeserializeObject<Record>(outer, readInner);
+    ASSERT_TRUE(outerRecord && innerRecord);
+    ASSERT_GT(outerRecord->days.size(), 100000u);
+    EXPECT_EQ(outerRecord->days.front(), 0);
+    EXPECT_EQ(outerRecord->days.back(), static_cast<int>(outerRecord->days.size()) - 1);
+    EXPECT_EQ(outerRecord->id.Value(), "5f1e3c2b9a8d7e6f5a4b3c2d");
+    EXPECT_EQ(innerRecord->days.front(), 7);
+    // The converter reads on after giving its buffers back.
+    EXPECT_EQ(Read(R"({"type":"portal","event_calendar_days":[3]})").days, std::vector<int>{3});
+    EXPECT_EQ(Read(outer).days.size(), outerRecord->days.size());
+}
+
 TEST_F(JsonConverter, WritesRequestBodiesWithWireForms) {
     Record record =
         Read(R"({"_id":"u1","type":1,"start_time":5,"Actions":[{"type":"GrantXpAction","amount":2}]})");

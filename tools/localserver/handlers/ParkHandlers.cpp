@@ -147,16 +147,20 @@ json GetGamePrototypes(const json& params, Session&, ServerState& state) {
     return answer;
 }
 
-json GetAllParksOfUser(const json& params, Session& session, ServerState& state) {
+// The park answers are written straight from the stored records: a 5,000-object park is over a
+// megabyte of text, and copying it into an answer document costs more than writing it.
+std::string GetAllParksOfUser(const json& params, Session& session, ServerState& state) {
     ExpectCount(params, 1, "getAllParksOfUser");
     json& account = Account(session, state);
     CheckOwnUser(account, Text(params, 0, "user id"));
     ParkStore store(state, account);
-    json list = json::array({store.Park()});
+    std::string text = "{\"Parks\":[" + DumpJson(store.Park());
     for (const auto& [id, park] : OtherParks(account).items()) {
-        list.push_back(park);
+        text += ',';
+        text += DumpJson(park);
     }
-    return {{"Parks", list}};
+    text += "]}";
+    return text;
 }
 
 // Both change-park calls: the current park must be one the player has, the wanted one unlocked.
@@ -188,13 +192,16 @@ ParkChange CheckChange(const json& params, Session& session, ServerState& state,
     return {account, *current, wantedPark, std::move(wanted)};
 }
 
-json ChangeParkOfUser(const json& params, Session& session, ServerState& state) {
+std::string ChangeParkOfUser(const json& params, Session& session, ServerState& state) {
     ParkChange change = CheckChange(params, session, state, "changeParkOfUser");
     if (change.wanted == nullptr) {
         throw RpcFault(RpcFault::InvalidParams, "the player has no park " + change.wantedId + " yet");
     }
     change.account["current_park"] = change.wantedId;
-    return {{"park", change.current}, {"new_park", *change.wanted}};
+    // Staying in the same park names one record twice: it is written once.
+    const std::string wanted = DumpJson(*change.wanted);
+    const std::string current = &change.current == change.wanted ? wanted : DumpJson(change.current);
+    return "{\"new_park\":" + wanted + ",\"park\":" + current + "}";
 }
 
 json ChangeToUnlockedParkOfUser(const json& params, Session& session, ServerState& state) {
@@ -224,8 +231,12 @@ json ChangeToUnlockedParkOfUser(const json& params, Session& session, ServerStat
     return answer;
 }
 
+std::string ParkAnswer(const json& park) {
+    return "{\"Park\":" + DumpJson(park) + "}";
+}
+
 // Another player's current park: a player with an account here, or one of the fixture's.
-json GetCompleteParkOfUser(const json& params, Session& session, ServerState& state) {
+std::string GetCompleteParkOfUser(const json& params, Session& session, ServerState& state) {
     ExpectCount(params, 1, "getCompleteParkOfUser");
     Account(session, state); // visits are for logged-in players
     const std::string userId = Text(params, 0, "user id");
@@ -238,7 +249,7 @@ json GetCompleteParkOfUser(const json& params, Session& session, ServerState& st
         if (!player.contains("park") || !player["park"].is_object()) {
             throw RpcFault(RpcFault::InternalError, "visitable_players.json: " + userId + " has no park");
         }
-        return {{"Park", player["park"]}};
+        return ParkAnswer(player["park"]);
     }
     json& accounts = state.documents["accounts"];
     if (accounts.is_object()) {
@@ -248,7 +259,7 @@ json GetCompleteParkOfUser(const json& params, Session& session, ServerState& st
                 ParkStore store(state, account);
                 const std::string current = account.value("current_park", ParkTemplateId(store.Park()));
                 json* park = FindPark(store, account, current);
-                return {{"Park", park != nullptr ? *park : store.Park()}};
+                return ParkAnswer(park != nullptr ? *park : store.Park());
             }
         }
     }
@@ -259,10 +270,10 @@ json GetCompleteParkOfUser(const json& params, Session& session, ServerState& st
 
 void RegisterParkHandlers(RpcDispatcher& rpc) {
     rpc.Register("park", "getGamePrototypes", GetGamePrototypes);
-    rpc.Register("park", "getAllParksOfUser", GetAllParksOfUser);
-    rpc.Register("park", "changeParkOfUser", ChangeParkOfUser);
+    rpc.RegisterText("park", "getAllParksOfUser", GetAllParksOfUser);
+    rpc.RegisterText("park", "changeParkOfUser", ChangeParkOfUser);
     rpc.Register("park", "changeToUnlockedParkOfUser", ChangeToUnlockedParkOfUser);
-    rpc.Register("park", "getCompleteParkOfUser", GetCompleteParkOfUser);
+    rpc.RegisterText("park", "getCompleteParkOfUser", GetCompleteParkOfUser);
 }
 
 } // namespace mirelon::localserver

@@ -56,6 +56,7 @@
 #include "ui/UiViews.h"
 #include "ui/effects/PopupEffectsBridge.h"
 #include "ui/loading/LoadingScreen.h"
+#include "ui/menus/PathTileContextMenu.h"
 #include "ui/popups/PopupCanvas.h"
 #include "ui/popups/PopupManager.h"
 
@@ -147,6 +148,11 @@ struct GameClient::Parts {
         park::AddSimulationServices(catalog);
         movement::AddJobServices(catalog);
         features::AddEnclosureServices(catalog);
+        catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
+            auto menus = std::make_shared<ui::PathTileMenus>();
+            services.RegisterInstance<park::IPathTileMenus>(std::nullopt, menus.get());
+            return menus;
+        });
         input::AddInputServices(catalog);
         presentation::AddPresentationServices(
             catalog,

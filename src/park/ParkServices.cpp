@@ -7,6 +7,7 @@
 #include "kernel/seams/IStartupServices.h"
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "kernel/values/DateUtils.h"
@@ -27,7 +28,10 @@
 #include "park/managers/ParkService.h"
 #include "park/managers/PopularityService.h"
 #include "park/objects/IJobSite.h"
+#include "park/paths/PathSeams.h"
 #include "park/records/AllParksManager.h"
+#include "park/simulation/SimulationMessages.h"
+#include "park/spawning/ParkMessages.h"
 #include "platform/assets/IAssetCatalogue.h"
 #include "platform/core/Log.h"
 #include "platform/loop/IFrameLoop.h"
@@ -42,6 +46,7 @@
 #include "world/seams/IPathNetwork.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace mirelon::park {
 namespace {
@@ -88,7 +93,17 @@ struct ParkInstances {
                   kernel::Later<IFactoryManager>(services),
                   kernel::Later<IInitializableFactoryManager>(services),
                   kernel::Later<kernel::ErrorLogger>(services),
-                  kernel::Later<IParkSwitchLoadingScreen>(services)} {}
+                  kernel::Later<IParkSwitchLoadingScreen>(services)} {
+        // The root's flags of the first park and the first simulation tick: the kernel cannot
+        // hear the park layer's messages itself.
+        if (auto* bus = services.GetService<kernel::IMessageBus>()) {
+            RootFlags.push_back(
+                bus->Subscribe<ParkMessage>([&root](const ParkMessage&) { root.OnParkReady(); }));
+            RootFlags.push_back(
+                bus->Subscribe<SimTickMessage>([&root](const SimTickMessage&) { root.OnSimTick(); }));
+        }
+    }
+    std::vector<kernel::MessageSubscriptionToken> RootFlags;
 };
 
 template <class T> T& Required(kernel::ServiceManager& services, const char* name) {
@@ -134,7 +149,8 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<IShopUpgradeDiscounts>(),
         services.GetService<IWaterPinDrags>(),
         services.GetService<IJobSiteModules>(),
-        services.GetService<IKindDataProviders>()};
+        services.GetService<IKindDataProviders>(),
+        services.GetService<IPathTileMenus>()};
 }
 
 // The factory manager over the park's services; the seams are a base so they are made first.

@@ -60,6 +60,10 @@ protected:
                             {"shop_type", "product"},
                             {"user_product_id", stack}});
     }
+    json Extend(const std::string& id, json paid) {
+        return session.Run(
+            {{"command_name", "extendBuyLimit"}, {"price_payed", std::move(paid)}, {"product_id", id}});
+    }
     json Record() {
         json record;
         rpc.WithState([&](ServerState& s) { record = s.documents["accounts"]["acc-1"]["record"]; });
@@ -142,6 +146,59 @@ TEST_F(ShopHandlersTest, AMalformedEntryFailsAsInvalidParams) {
         EXPECT_EQ(reply["success"], false) << amount.dump();
     }
     EXPECT_EQ(Record()["balance"]["balance_default"], 1000);
+}
+
+// The raise costs 10 + 5 × the steps raised so far; the bench rises by one purchase per step.
+TEST_F(ShopHandlersTest, AUsedUpLimitIsRaisedOneStepForItsPremiumPrice) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["constants"] = {{"extend_buy_limit_base_price", "10.9"},
+                                    {"extend_buy_limit_increase_factor", 5}};
+    });
+    ASSERT_EQ(Buy("product_bench", 100)["data"]["Result"], 0); // the fourth of 4
+    const json raised = Extend("product_bench", 10);
+    ASSERT_EQ(raised["success"], true);
+    EXPECT_EQ(raised["data"], (json{{"Result", 0}}));
+    EXPECT_EQ(Record()["balance"]["balance_premium"], 10);
+    EXPECT_EQ(Record()["warehouse"][0]["extended_buy_count"], 1);
+    // One more may be bought, and the next raise costs more.
+    EXPECT_EQ(Buy("product_bench", 100)["data"]["Result"], 0);
+    EXPECT_EQ(Extend("product_bench", 10)["data"]["error_reason"], 4);
+    EXPECT_EQ(Extend("product_bench", 15)["data"]["error_reason"], 3); // 10 left
+}
+
+TEST_F(ShopHandlersTest, ARaiseTheServerWouldNotGrantChangesNothing) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["constants"] = {{"extend_buy_limit_base_price", 10},
+                                    {"extend_buy_limit_increase_factor", 5}};
+    });
+    struct Case {
+        const char* what;
+        const char* product;
+        std::int64_t boughtBench, premium, paid;
+        int errorReason;
+    };
+    const Case cases[] = {
+        {"limit not used up", "product_bench", 3, 20, 10, 4},
+        {"not the price", "product_bench", 4, 20, 9, 4},
+        {"too little premium", "product_bench", 4, 9, 10, 3},
+        {"not a decoration", "product_statue", 4, 20, 10, 4},
+        {"unknown product", "product_none", 4, 20, 10, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json warehouse = Record()["warehouse"];
+        warehouse[0]["buy_count"] = c.boughtBench;
+        warehouse[1]["buy_count"] = 99;
+        SetRecord("warehouse", warehouse);
+        SetRecord("balance", {{"balance_premium", c.premium}});
+        const json reply = Extend(c.product, c.paid);
+        ASSERT_EQ(reply["success"], true);
+        EXPECT_EQ(reply["data"]["Result"], 1);
+        EXPECT_EQ(reply["data"]["error_reason"], c.errorReason);
+        EXPECT_EQ(Record()["balance"]["balance_premium"], c.premium);
+        EXPECT_FALSE(Record()["warehouse"][0].contains("extended_buy_count"));
+        EXPECT_FALSE(Record()["warehouse"][1].contains("extended_buy_count"));
+    }
 }
 
 } // namespace

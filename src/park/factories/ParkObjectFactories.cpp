@@ -1,5 +1,7 @@
 #include "park/factories/ParkObjectFactories.h"
 
+#include "kernel/services/ServiceLocator.h"
+#include "kernel/startup/Bootstrap.h"
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/buildings/BuildingDataProvider.h"
@@ -10,6 +12,7 @@
 #include "park/factories/PendingDataProvider.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/objects/IJobSite.h"
+#include "park/paths/EntranceConnectionModule.h"
 #include "park/paths/PathDataProviderModule.h"
 #include "park/paths/PathSeams.h"
 #include "park/records/BuildingType.h"
@@ -22,6 +25,7 @@
 #include "world/factories/placement/EnclosurePlaceableModules.h"
 #include "world/factories/placement/GenericEntityPlaceableModule.h"
 #include "world/seams/IPathNetwork.h"
+#include "world/seams/IPathRouting.h"
 
 #include <algorithm>
 #include <memory>
@@ -91,6 +95,22 @@ void AddBlocker(world::GameEntity& entity, const FactoryServices& services, cons
     } else {
         AddPending(entity, name, group);
     }
+}
+
+// The application root's flags, read when asked: the root may be made after the factories.
+bool RootFlag(bool (kernel::Bootstrap::*flag)() const) {
+    auto* locator = kernel::ServiceLocator::Instance();
+    const auto* root = locator != nullptr ? locator->GetService<kernel::Bootstrap>() : nullptr;
+    return root != nullptr && (root->*flag)();
+}
+
+void AddEntranceConnection(world::GameEntity& entity, const FactoryServices& services,
+                           IEntranceConnectionData& record) {
+    entity.AddModule(std::make_shared<EntranceConnectionModule>(
+        services.MessageBus, dynamic_cast<world::IPathRouting*>(CurrentNetwork(services.InstanceManager)),
+        EntranceConnectionFlags{[] { return RootFlag(&kernel::Bootstrap::ParkReady); },
+                                [] { return RootFlag(&kernel::Bootstrap::FirstSimTick); }},
+        record));
 }
 
 } // namespace
@@ -234,7 +254,7 @@ void BuildingFactory::AddModules(world::GameEntity& entity, VOBuildingTemplate& 
             data.StoreInfo = StoreInfo{0, cap};
         }
         if (own) {
-            AddPending(entity, "EntranceConnectionModule");
+            AddEntranceConnection(entity, _services, data);
         }
     }
     if (t == BuildingType::WASTEBIN()) {
@@ -393,7 +413,7 @@ void EnclosureFactory::AddModules(world::GameEntity& entity, VOEnclosureTemplate
         AddPending(entity, "EnclosureCareModule");
         AddPending(entity, "EnclosureFeedModule");
         AddPending(entity, "EnclosurePlayModule");
-        AddPending(entity, "EntranceConnectionModule");
+        AddEntranceConnection(entity, _services, data);
     }
 }
 
@@ -454,6 +474,9 @@ void GroundPathFactory::AddModules(world::GameEntity& entity, VOGroundTemplate& 
     }
     entity.AddModule(std::make_shared<PathDataProviderModule>(
         templ, data, PathTileServices{_services.MessageBus, _services.InstanceManager, _services.Host}));
+    if (_services.PathTileMenus != nullptr) {
+        entity.AddModule(_services.PathTileMenus->MakePathTileMenu());
+    }
     AddPlaceable<world::GroundPathPlaceableModule>(entity, _services);
     AddPlaceable<world::OutsideEntityPlaceableModule>(entity, _services);
 }

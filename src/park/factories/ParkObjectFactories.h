@@ -30,6 +30,7 @@ class IJobSiteModules;
 class IKindDataProviders;
 class IParkHost;
 class IPathBlockerModules;
+class IPathTileMenus;
 class IShopUpgradeDiscounts;
 class IUpgradePlayer;
 class IWaterPinDrags;
@@ -63,6 +64,8 @@ struct FactoryServices {
     const IJobSiteModules* JobSites = nullptr;
     // The enclosures area's data providers of enclosures and animals; pending stand-ins without it.
     const IKindDataProviders* DataProviders = nullptr;
+    // The UI layer's context menu of path tiles; without it a tile has none.
+    const IPathTileMenus* PathTileMenus = nullptr;
 };
 
 // A kind factory: the generic base plus the services the kinds' modules take.

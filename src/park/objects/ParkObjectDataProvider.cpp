@@ -5,6 +5,7 @@
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "park/objects/BuyAgainFlow.h"
 #include "park/objects/CreateEntityCommands.h"
 #include "park/placement/RemoveEntityCommands.h"
 #include "park/placement/UpdateEntityCommands.h"
@@ -138,6 +139,18 @@ void ParkObjectDataProvider::OnSell() {
         server::VOPrice(sale->SellPrice(*product), server::Currency::Default));
     bus->Publish(kernel::ShowPopupMessage(_sender, "StandardNotification", std::move(data),
                                           kernel::ShowPopupOptions{0.0f, true, false}));
+}
+
+std::optional<world::Cell> ParkObjectDataProvider::OwnerCell() const {
+    const world::GameEntity* owner = Owner();
+    if (owner == nullptr || owner->Spatial() == nullptr) {
+        return std::nullopt;
+    }
+    return owner->Spatial()->GetCell();
+}
+
+void ParkObjectDataProvider::OnBuy() {
+    BuyAgain(TemplateId(), OwnerCell(), BuyAgainServices::FromLocator(), _sender);
 }
 
 void ParkObjectDataProvider::OnSellConfirmed(kernel::INotification& popup) {

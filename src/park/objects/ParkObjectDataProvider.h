@@ -93,6 +93,9 @@ public:
     // removal command and then "sellItem". Nothing happens without a product for the template.
     void OnSell();
     virtual void OnSellConfirmed(kernel::INotification& popup);
+    // The Buy button: one more of the same product, placed from the warehouse or bought next to
+    // this object, or the popup that raises or refuses a used-up buy limit (BuyAgainFlow.h).
+    virtual void OnBuy();
 
     // Upgrade stages.
     const std::vector<VOUpgradeTemplate>& UpgradeTemplates() const { return _template->Upgrades; }
@@ -109,6 +112,9 @@ public:
     void ApplyUpgradeBoni(const VOUpgrade& upgrade);
 
 protected:
+    // The owner's cell; none without an owner.
+    std::optional<world::Cell> OwnerCell() const;
+
     // A new template of the same kind (the typed base checks the type); the current upgrades are
     // linked to its stages again.
     void ReplaceTemplate(VOParkObjectTemplate& templ);

@@ -67,6 +67,21 @@ BuyAgainStep DecideBuyAgain(const BuyAgainQuery& query) {
     return stack.Count > 0 ? BuyAgainStep::PlaceStoredCopy : BuyAgainStep::BuyAndPlace;
 }
 
+BuyAgainStep DecidePathTileBuyAgain(const server::BuyLimits& limits,
+                                    const std::optional<WarehouseCounts>& stack, std::int32_t currentLevel,
+                                    const std::function<bool()>& reachedShopLevel) {
+    if (reachedShopLevel && !reachedShopLevel()) {
+        return BuyAgainStep::Nothing;
+    }
+    if (stack && stack->Count >= 1) {
+        return BuyAgainStep::PlaceStoredCopy;
+    }
+    if (stack && server::PurchasesLeft(limits, currentLevel, stack->BuyCount, stack->ExtendedBuyCount) < 1) {
+        return BuyAgainStep::CannotBuyMore;
+    }
+    return BuyAgainStep::BuyAndPlace;
+}
+
 void ApplyBuyLimitExtension(WarehouseCounts& stack, const BuyLimitInfo& product) {
     stack.ExtendedBuyCount += product.BuyLimitIncreaseAmount;
 }

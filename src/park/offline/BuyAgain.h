@@ -54,6 +54,12 @@ bool CheckExtendability(const BuyLimitInfo& product, const WarehouseCounts& stac
 // Premium price of the next raise: base + ExtendedBuyCount × factor, each cut to a whole number.
 std::uint32_t CalculateExtendPrice(std::int32_t extendedBuyCount, float basePrice, float increaseFactor);
 BuyAgainStep DecideBuyAgain(const BuyAgainQuery& query);
+// The Buy button of a path tile: asked for the shop level first; stored tiles are placed whatever
+// was bought; an empty stack whose purchases reached the limit gets the refusal (the shop's one
+// rule, as the buy mode judges it); otherwise buy. Path tiles have no raise and no shop test.
+BuyAgainStep DecidePathTileBuyAgain(const server::BuyLimits& limits,
+                                    const std::optional<WarehouseCounts>& stack, std::int32_t currentLevel,
+                                    const std::function<bool()>& reachedShopLevel);
 // A confirmed raise: the stack may hold BuyLimitIncreaseAmount more bought items.
 void ApplyBuyLimitExtension(WarehouseCounts& stack, const BuyLimitInfo& product);
 

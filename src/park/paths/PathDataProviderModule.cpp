@@ -3,6 +3,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/managers/ParkSeams.h"
+#include "park/objects/BuyAgainFlow.h"
 #include "park/objects/CreateEntityCommands.h"
 #include "park/paths/PathMessages.h"
 #include "park/paths/PathSeams.h"
@@ -236,6 +237,10 @@ void PathDataProviderModule::CommitEntityRemoval() {
     auto self = shared_from_this();
     ParkObjectDataProvider::CommitEntityRemoval();
     StartDelayedEntranceRefresh();
+}
+
+void PathDataProviderModule::OnBuy() {
+    BuyAnotherPathTile(TemplateId(), OwnCell(), BuyAgainServices::FromLocator(), _sender);
 }
 
 std::shared_ptr<server::AbstractCommand>

@@ -73,6 +73,9 @@ public:
     std::shared_ptr<server::AbstractCommand>
     RemoveEntityCommand(RemovalCallback callback, std::optional<std::string> variantId) override;
 
+    // Another tile of this ground, laid in steps of a tile; path tiles have no buy-limit raise.
+    void OnBuy() override;
+
     bool EntityClicked(bool ownPark) override { return ownPark; }
     bool AvoidContextMenuWhenHandled() const override { return IsStatic(); }
 

@@ -31,4 +31,12 @@ public:
     MakeEnclosureDecorationBlocker(world::IPathNetwork& network) const = 0;
 };
 
+// The context menu of a path tile belongs to the UI layer, above the factories, which get it
+// through this seam; without it a tile has no menu.
+class IPathTileMenus {
+public:
+    virtual ~IPathTileMenus() = default;
+    virtual std::shared_ptr<world::EntityModule> MakePathTileMenu() const = 0;
+};
+
 } // namespace mirelon::park

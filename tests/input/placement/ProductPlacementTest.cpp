@@ -5,10 +5,12 @@
 #include "input/placement/PlacementSeams.h"
 #include "input/placement/ProductPlacementInputMode.h"
 #include "input/placement/ProductPlacementSeams.h"
+#include "input/placement/ProductPlacementStarter.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/services/MessageBus.h"
+#include "park/objects/BuyAgainSeams.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
@@ -77,6 +79,26 @@ struct Stack : IPlacementStack {
     std::int32_t BuyCount() const override { return buyCount; }
     std::int32_t ExtendedBuyCount() const override { return extended; }
     std::optional<std::string> InfoCells() const override { return cells; }
+};
+
+// The products area's product and stack serve the park layer's Buy button too.
+struct SharedProduct : Product, park::IBuyAgainProduct {
+    std::int32_t ShopMinLevel() const override { return 1; }
+    server::BuyLimits ShopBuyLimits() const override { return limits; }
+};
+struct SharedStack : Stack, park::IBuyAgainStack {
+    std::int32_t BuyCount() const override { return buyCount; }
+    std::int32_t ExtendedBuyCount() const override { return extended; }
+    void ExtendedBuyCount(std::int32_t value) override { extended = value; }
+};
+// A stack only the park layer knows.
+struct ParkOnlyStack : park::IBuyAgainStack {
+    kernel::MongoId id{std::string("stack_other")};
+    const kernel::MongoId& Id() const override { return id; }
+    std::int32_t Count() const override { return 1; }
+    std::int32_t BuyCount() const override { return 0; }
+    std::int32_t ExtendedBuyCount() const override { return 0; }
+    void ExtendedBuyCount(std::int32_t) override {}
 };
 
 // One stack per product; created by the first addition.
@@ -292,6 +314,33 @@ TEST_F(ProductPlacementTest, TheLastWarehouseItemTurnsIntoBuyingNextToIt) {
     EXPECT_EQ(popups.premium.size(), 1u);
     EXPECT_EQ(purchase.bought, 2);
     EXPECT_EQ(log, (std::vector<std::string>{"create at 3,0", "create at 4,0"}));
+}
+
+TEST_F(ProductPlacementTest, TheBuyButtonOfAPlacedObjectStartsTheStoredOrTheBuyingPlacement) {
+    SharedProduct bench;
+    SharedStack stored;
+    stored.count = 2;
+    ProductPlacementStarter starter(Services());
+    park::PlacementStart start;
+    start.PreviousCells = {At(5, 5), std::nullopt};
+    start.PlacementSteps = 4;
+    starter.StartWarehousePlacement(bench, stored, start);
+    Frame();
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(CurrentBuy(), nullptr);
+    EXPECT_EQ(Current()->Stack(), &stored);
+    EXPECT_EQ(Current()->PrevCells[0], At(5, 5));
+
+    // A stack the placements cannot read starts nothing: the stored placement stays.
+    ParkOnlyStack other;
+    starter.StartWarehousePlacement(bench, other, start);
+    Frame();
+    EXPECT_EQ(Current()->Stack(), &stored);
+
+    starter.StartBuyPlacement(bench, park::PlacementStart{});
+    Frame();
+    ASSERT_NE(CurrentBuy(), nullptr);
+    EXPECT_TRUE(CurrentBuy()->AsksForPremiumConfirmation());
 }
 
 TEST_F(ProductPlacementTest, WithTheShopLockedTheRunEndsWithTheLastItem) {

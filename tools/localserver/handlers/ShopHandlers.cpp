@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -191,10 +192,101 @@ CommandOutcome BuyItem(const json& entry, Session& session, ServerState& state) 
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }
 
+// A game constant cut to a whole number, as the game prices the raise; a missing one is 0.
+std::int64_t WholeConstant(const ServerState& state, const char* key) {
+    const auto constants = state.documents.find("constants");
+    if (constants == state.documents.end() || !constants->is_object() || !constants->contains(key)) {
+        return 0;
+    }
+    const json& value = (*constants)[key];
+    double number = 0;
+    if (value.is_number()) {
+        number = value.get<double>();
+    } else if (value.is_string()) {
+        try {
+            number = std::stod(value.get<std::string>());
+        } catch (const std::exception&) {
+            throw RpcFault(RpcFault::InternalError, std::string("constants: ") + key + " is no number");
+        }
+    }
+    if (!(number >= 0) || number > UINT32_MAX) {
+        throw RpcFault(RpcFault::InternalError, std::string("constants: ") + key + " out of range");
+    }
+    return static_cast<std::int64_t>(number);
+}
+
+bool IsExtendable(const json& product, const json& shop) {
+    const json categories = shop.value("shop_categories", json::array());
+    const bool decoration =
+        categories.is_array() && std::any_of(categories.begin(), categories.end(), [](const json& name) {
+            return name.is_string() && Lower(name.get<std::string>()) == "decoration";
+        });
+    const json construction = product.value("construction_info", json::object());
+    return decoration || (construction.is_object() &&
+                          Lower(construction.value("construction_type", "")) == "enclosure_deco");
+}
+
+// "extendBuyLimit": raises a used-up buy limit of a decoration or enclosure decoration by one
+// step, for base + extended × factor premium currency.
+CommandOutcome ExtendBuyLimit(const json& entry, Session& session, ServerState& state) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::int64_t paid = WholeNumber(Member(entry, "price_payed"), "price_payed", INT32_MIN, INT32_MAX);
+    const std::string productId = ExpectString(Member(entry, "product_id"), "product_id");
+
+    const json* product = CatalogueProduct(state, productId);
+    const json shop = product != nullptr ? product->value("shop_info", json::object()) : json();
+    if (product == nullptr || !shop.is_object()) {
+        return PaymentFault(FailureInvalid, "the shop has no product " + productId);
+    }
+    if (!IsExtendable(*product, shop)) {
+        return PaymentFault(FailureInvalid, "the buy limit of " + productId + " cannot be raised");
+    }
+    json& record = park.Record();
+    const std::int64_t level = FixtureNumber(record, "current_level", 0, INT32_MIN, INT32_MAX);
+    const std::int64_t productLevel = FixtureNumber(*product, "min_level", 0, INT32_MIN, INT32_MAX);
+    if (level < productLevel) {
+        return PaymentFault(FailureLevel,
+                            "level " + std::to_string(level) + " below " + std::to_string(productLevel));
+    }
+
+    json* limitStack = nullptr;
+    for (json& stack : park.Warehouse()) {
+        if (stack.is_object() && stack.value("product_id", "") == productId && !stack.contains("info")) {
+            limitStack = &stack;
+            break;
+        }
+    }
+    const std::int64_t bought =
+        limitStack != nullptr ? FixtureNumber(*limitStack, "buy_count", 0, INT32_MIN, INT32_MAX) : 0;
+    const std::int64_t extended =
+        limitStack != nullptr ? FixtureNumber(*limitStack, "extended_buy_count", 0, 0, INT32_MAX) : 0;
+    if (limitStack == nullptr || bought < BuyLimit(shop, productLevel, level) + extended) {
+        return PaymentFault(FailureInvalid, "the buy limit of " + productId + " is not used up");
+    }
+
+    const std::int64_t price = WholeConstant(state, "extend_buy_limit_base_price") +
+                               extended * WholeConstant(state, "extend_buy_limit_increase_factor");
+    if (paid != price) {
+        return PaymentFault(FailureInvalid,
+                            "price_payed " + std::to_string(paid) + " is not " + std::to_string(price));
+    }
+    json& balance = record["balance"];
+    const std::int64_t held = FixtureNumber(balance, "balance_premium", 0, INT64_MIN, INT64_MAX);
+    if (held < price) {
+        return PaymentFault(FailureBalancePremium,
+                            "balance_premium " + std::to_string(held) + " below " + std::to_string(price));
+    }
+    const std::int64_t step = FixtureNumber(shop, "buy_limit_increase_amount", 0, 0, INT32_MAX);
+    balance["balance_premium"] = held - price;
+    (*limitStack)["extended_buy_count"] = extended + step;
+    return CommandOutcome{true, "", json{{"Result", 0}}};
+}
+
 } // namespace
 
 void RegisterShopHandlers(RpcDispatcher& rpc) {
     rpc.RegisterCommand("buyItem", BuyItem);
+    rpc.RegisterCommand("extendBuyLimit", ExtendBuyLimit);
 }
 
 } // namespace mirelon::localserver

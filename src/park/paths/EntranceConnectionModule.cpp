@@ -1,0 +1,147 @@
+#include "park/paths/EntranceConnectionModule.h"
+
+#include "kernel/services/IMessageBus.h"
+#include "park/paths/PathConnectionChangedCommand.h"
+#include "park/paths/PathMessages.h"
+#include "park/records/VOParkObject.h"
+#include "park/spawning/ParkMessages.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/ISpatialModule.h"
+#include "world/entities/PinModule.h"
+#include "world/seams/IPathRouting.h"
+
+#include <array>
+#include <memory>
+#include <utility>
+
+namespace mirelon::park {
+
+EntranceConnectionModule::EntranceConnectionModule(kernel::IMessageBus& bus, world::IPathRouting* network,
+                                                   EntranceConnectionFlags flags,
+                                                   IEntranceConnectionData& connectionData)
+    : _bus(bus), _network(network), _flags(std::move(flags)), _connectionData(connectionData),
+      _connected(connectionData.ConnectedToEntrance()) {
+    _pin.RemoveOnClick = false;
+    _tokens.push_back(_bus.Subscribe<CompleteParkHandledMessage>([this](const CompleteParkHandledMessage&) {
+        CheckEntranceConnection();
+        CheckState();
+    }));
+    _tokens.push_back(_bus.Subscribe<PathNetworkChangedMessage>([this](const PathNetworkChangedMessage&) {
+        if (ParkReady()) {
+            CheckEntranceConnection();
+        }
+    }));
+}
+
+EntranceConnectionModule::~EntranceConnectionModule() = default;
+
+bool EntranceConnectionModule::IsConnected() const {
+    return _connectionData.ConnectedToEntrance();
+}
+
+std::vector<world::Cell> EntranceConnectionModule::EntranceCells() const {
+    const world::GameEntity& owner = *Owner();
+    if (auto* jobs = owner.GetModule<world::IJobProvider>()) {
+        std::vector<world::Cell> cells;
+        for (const world::IActionSpot* spot : jobs->ActionSpots()) {
+            if (spot != nullptr) {
+                cells.push_back(spot->GetCell());
+            }
+        }
+        return cells;
+    }
+    // The cells beside the footprint in the four main directions; a corner does not touch.
+    std::vector<world::Cell> cells;
+    if (owner.Spatial() == nullptr) {
+        return cells;
+    }
+    const world::CellSet& occupied = owner.Spatial()->OccupiedCells();
+    constexpr std::array<std::array<int, 2>, 4> Sides{{{1, 0}, {0, -1}, {-1, 0}, {0, 1}}};
+    for (const world::Cell cell : occupied) {
+        for (const auto& side : Sides) {
+            const world::Cell beside =
+                world::Cell::GetCell(std::int64_t{cell.X()} + side[0], std::int64_t{cell.Y()} + side[1]);
+            if (!occupied.Contains(beside)) {
+                cells.push_back(beside);
+            }
+        }
+    }
+    return cells;
+}
+
+void EntranceConnectionModule::CheckEntranceConnection() {
+    world::GameEntity* owner = Owner();
+    if (owner == nullptr) {
+        return;
+    }
+    if (owner->EntityComponent() == nullptr) {
+        _waitingForSceneObject = true;
+        return;
+    }
+    // A construction site keeps its answer; finishing it asks again.
+    if (const auto* construction = owner->GetModule<world::IConstructionStateModule>();
+        construction != nullptr && construction->UnderConstruction()) {
+        return;
+    }
+    bool connected = false;
+    if (_network != nullptr) {
+        for (const world::Cell cell : EntranceCells()) {
+            if (_network->IsCellConnectedWithEntrance(cell)) {
+                connected = true;
+                break;
+            }
+        }
+    }
+    _connected = connected;
+    ShowPin(!connected);
+}
+
+void EntranceConnectionModule::CheckState() {
+    world::GameEntity* owner = Owner();
+    const bool firstSimTick = _flags.FirstSimTick && _flags.FirstSimTick();
+    if (owner == nullptr || !firstSimTick || _currentEntityState != world::GameEntityState::Default ||
+        _connectionData.ConnectedToEntrance() == _connected) {
+        return;
+    }
+    std::make_shared<PathConnectionChangedCommand>(_connectionData, _connected, owner->shared_from_this())
+        ->Execute();
+}
+
+void EntranceConnectionModule::OnEntityStateChanged(world::GameEntityState, world::GameEntityState newState) {
+    _currentEntityState = newState;
+    if (newState == world::GameEntityState::Placing) {
+        ShowPin(false);
+    } else if (newState == world::GameEntityState::Default && ParkReady()) {
+        CheckEntranceConnection();
+        CheckState();
+    }
+}
+
+void EntranceConnectionModule::UpdateSimulation() {
+    if (!ParkReady()) {
+        return;
+    }
+    if (_waitingForSceneObject && Owner() != nullptr && Owner()->EntityComponent() != nullptr) {
+        _waitingForSceneObject = false;
+        CheckEntranceConnection();
+    }
+    CheckState();
+}
+
+void EntranceConnectionModule::Dispose() {
+    _tokens.clear();
+}
+
+void EntranceConnectionModule::ShowPin(bool show) {
+    world::PinModule* pins = Owner() != nullptr ? Owner()->GetModule<world::PinModule>() : nullptr;
+    if (pins == nullptr) {
+        return;
+    }
+    if (show) {
+        pins->ShowPin(_pin);
+    } else {
+        pins->HidePin(_pin);
+    }
+}
+
+} // namespace mirelon::park

@@ -1,0 +1,103 @@
+#include "integration/transport/TransportFixture.h"
+#include "server/account/AccountFakes.h"
+#include "server/commands/BatchManager.h"
+#include "server/commands/BatchService.h"
+#include "server/transport/CorvaneJsonCallImpl.h"
+#include "server/transport/IRemoteServices.h"
+#include "server/wallet/Balance.h"
+#include "server/wallet/ExtendBuyLimitCommand.h"
+#include "server/wallet/PaymentManager.h"
+#include "server/wallet/PaymentResponse.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace mirelon::park {
+namespace {
+
+using json = nlohmann::json;
+
+class LoginService : public server::BaseService {
+public:
+    explicit LoginService(server::IRemoteServices& remoting)
+        : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
+    server::CorvaneJsonCall<json> loginAction;
+};
+
+// A bench whose limit of 2 is used up and a lamp with one purchase left; a raise costs 10 premium.
+class BuyLimitIntegrationTest : public testing::TransportFixture {
+protected:
+    BuyLimitIntegrationTest() {
+        server.Rpc().WithState([](localserver::ServerState& state) {
+            const json shop = {{"price", {{"price", 100}, {"Currency", "Default"}}},
+                               {"buy_limit_start", 2},
+                               {"buy_limit_increase_amount", 1},
+                               {"buy_limit_max", 2},
+                               {"shop_categories", {"decoration"}}};
+            state.documents["products"] = {{{"_id", "product_bench"}, {"min_level", 1}, {"shop_info", shop}},
+                                           {{"_id", "product_lamp"}, {"min_level", 1}, {"shop_info", shop}}};
+            state.documents["constants"] = {{"extend_buy_limit_base_price", 10},
+                                            {"extend_buy_limit_increase_factor", 5}};
+            state.documents["accounts"]["acc-1"] = {
+                {"record",
+                 {{"current_level", 3},
+                  {"balance", {{"balance_premium", 25}}},
+                  {"warehouse",
+                   {{{"_id", "stack_bench"}, {"product_id", "product_bench"}, {"count", 0}, {"buy_count", 2}},
+                    {{"_id", "stack_lamp"},
+                     {"product_id", "product_lamp"},
+                     {"count", 0},
+                     {"buy_count", 1}}}}}}};
+        });
+        locator.Provide<server::IBatchManager>(&batches);
+        locator.Provide<server::IBalanceProvider>(&wallet);
+        batches.Initialize();
+        wallet.Initialize();
+        wallet.OnUserDataReceived(server::Balance(0, 25, 0, 0, 0, 0));
+
+        LoginService login(*remote);
+        bool loggedIn = false;
+        const json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
+                            {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
+        login.loginAction.Call([&](const json&) { loggedIn = true; }, {}, std::string("acc-1"), infos);
+        EXPECT_TRUE(StepUntil([&] { return loggedIn; }));
+    }
+
+    // Pays for the raise on the client and waits for the server's answer.
+    std::shared_ptr<server::ExtendBuyLimitCommand> Raise(const char* productId) {
+        testing::FakeProduct product(productId, 1, 64, 8);
+        auto command = std::make_shared<server::ExtendBuyLimitCommand>(
+            product, server::VOPrice(10, server::Currency::Premium));
+        EXPECT_TRUE(command->Execute().Ok());
+        batches.LazyBatch().Execute();
+        EXPECT_TRUE(StepUntil([&] { return command->Response().has_value(); }));
+        return command;
+    }
+    json Record() {
+        json record;
+        server.Rpc().WithState(
+            [&](localserver::ServerState& s) { record = s.documents["accounts"]["acc-1"]["record"]; });
+        return record;
+    }
+
+    server::BatchService batchService{*remote};
+    server::BatchManager batches{bus, &batchService};
+    server::PaymentManager wallet{nullptr, bus, nullptr};
+};
+
+TEST_F(BuyLimitIntegrationTest, TheServerRaisesAUsedUpLimitAndRefusesOneWithPurchasesLeft) {
+    const auto raised = Raise("product_bench");
+    EXPECT_EQ(raised->Response()->Result(), server::PaymentResultIdent::Success);
+    EXPECT_EQ(Record()["warehouse"][0]["extended_buy_count"], 1);
+    EXPECT_EQ(Record()["balance"]["balance_premium"], 15);
+
+    // The client paid locally; the server refuses and keeps the lamp's limit and its premium.
+    const auto refused = Raise("product_lamp");
+    EXPECT_EQ(refused->Response()->Result(), server::PaymentResultIdent::Fault);
+    EXPECT_FALSE(Record()["warehouse"][1].contains("extended_buy_count"));
+    EXPECT_EQ(Record()["balance"]["balance_premium"], 15);
+}
+
+} // namespace
+} // namespace mirelon::park

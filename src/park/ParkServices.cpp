@@ -4,6 +4,7 @@
 #include "content/resources/IManifestLoader.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/seams/ILoca.h"
+#include "kernel/seams/INavigator.h"
 #include "kernel/seams/IStartupServices.h"
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
@@ -15,6 +16,8 @@
 #include "park/buildings/BuildingSeams.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/definitions/GameObjectDefinitionsLoader.h"
+#include "park/employees/EmployeeSeams.h"
+#include "park/employees/ParkEmployeeTeams.h"
 #include "park/factories/FactoryEnvironment.h"
 #include "park/factories/FactoryManager.h"
 #include "park/factories/IAgentModuleFactory.h"
@@ -35,6 +38,7 @@
 #include "platform/assets/IAssetCatalogue.h"
 #include "platform/core/Log.h"
 #include "platform/loop/IFrameLoop.h"
+#include "platform/tween/TweenManager.h"
 #include "server/account/IStatistics.h"
 #include "server/account/IUserManager.h"
 #include "server/commands/IBatchManager.h"
@@ -121,10 +125,14 @@ struct FactorySeams {
         : Pins(Required<kernel::IMessageBus>(services, "IMessageBus")),
           Placement(kernel::Later<IInstanceManager>(services), kernel::Later<IExtensionManager>(services),
                     kernel::Later<ITerrainManager>(services)),
-          Animals(kernel::Later<server::IUserManager>(services)) {}
+          Animals(kernel::Later<server::IUserManager>(services)),
+          Teams(Required<kernel::IMessageBus>(services, "IMessageBus"),
+                Required<IInstanceManager>(services, "IInstanceManager")) {}
     ShownPins Pins;
     ParkPlacementEnvironment Placement;
     ParkAnimalPlacement Animals;
+    // The own park's teams, until the employee area's manager takes them over.
+    ParkEmployeeTeams Teams;
 };
 
 FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySeams& seams,
@@ -150,7 +158,14 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<IWaterPinDrags>(),
         services.GetService<IJobSiteModules>(),
         services.GetService<IKindDataProviders>(),
-        services.GetService<IPathTileMenus>()};
+        services.GetService<IPathTileMenus>(),
+        &seams.Teams,
+        kernel::Later<kernel::INavigator>(services),
+        services.GetService<IWindowRequests>(),
+        services.GetService<IDraggedPins>(),
+        services.GetService<platform::TweenManager>(),
+        services.GetService<IDecorationEvents>(),
+        kernel::Later<server::IUserManager>(services)};
 }
 
 // The factory manager over the park's services; the seams are a base so they are made first.

@@ -16,6 +16,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/instances/ParkSwitchedMessage.h"
+#include "park/paths/EntranceConnectionModule.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Quaternion.h"
@@ -529,9 +530,13 @@ void EntityRenderComponent::UpdateGameObjectsWaitingForPrefab(const std::string&
             view->CullElement(false);
         }
         CollectVisualStates(*object);
-        // A visual that arrives late brings its own action spots and moves the object's outline.
+        // A visual that arrives late brings its own action spots (where the entrance is checked) and
+        // moves the object's outline.
         if (auto* jobs = entity->GetModule<movement::IJobProvider>()) {
             jobs->ResetActionSpots();
+        }
+        if (auto* entrance = entity->GetModule<park::EntranceConnectionModule>()) {
+            entrance->CheckEntranceConnection();
         }
         if (auto* moving = CurrentMoveMode()) {
             moving->RenewArrows();

@@ -11,6 +11,7 @@
 #include "ui/account/AccountViews.h"
 #include "ui/binding/Binder.h"
 #include "ui/binding/BubblingAction.h"
+#include "ui/dragdrop/DragDropBubblingAction.h"
 #include "ui/dropdowns/MultiSelectDropdown.h"
 #include "ui/dropdowns/ToggleGroupExpanded.h"
 #include "ui/endless/DragDropItem.h"
@@ -54,10 +55,12 @@ namespace mirelon::ui {
 void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<Binder>(registry, "Binder");
     platform::RegisterComponent<BubblingAction>(registry, "BubblingAction");
+    platform::RegisterComponent<dragdrop::BubblingAction>(registry, "DragDropBubblingAction");
     platform::RegisterComponent<Navigator>(registry, "Navigator");
     platform::RegisterComponent<ContextMenuManager>(registry, "ContextMenuManager");
     platform::RegisterComponent<ContextMenuButton>(registry, "ContextMenuButton");
     platform::RegisterComponent<ContextMenuInfoElement>(registry, "ContextMenuInfoElement");
+    platform::RegisterComponent<NativeParkMark>(registry, "NativeParkMark");
     platform::RegisterComponent<StandardContextMenu>(registry, "StandardContextMenu");
     platform::RegisterComponent<MultiSelectDropdown>(registry, "MultiSelectDropdown");
     platform::RegisterComponent<DropdownItem>(registry, "DropdownItem");

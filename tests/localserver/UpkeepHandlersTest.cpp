@@ -20,13 +20,16 @@ protected:
         rpc.WithState([](ServerState& s) {
             s.documents["game_prototypes"] =
                 json::parse(R"({"decorations":[{"_id":"deco_palm","water_xp":3,"water_duration":600}],
-                "buildings":[{"_id":"building_shop","Upgrades":[
+                "buildings":[{"_id":"building_bin","building_type":"waste_bin","waste_cap":20},
+                {"_id":"building_shop","Upgrades":[
                 {"Id":"shop_up_1","Stage":1,"upgrade_duration":7200,"min_level":2,"Price":{"price":100,"Currency":0}},
                 {"Id":"shop_up_2","Stage":2,"upgrade_duration":600,"min_level":9,"Price":{"price":300,"Currency":0}}]}]})");
             s.documents["buy_options"] =
                 json::parse(R"([{"_id":"finish_upgrade_base","price":{"price":5,"Currency":"premium"}}])");
+            s.documents["constants"] = json::parse(R"({"xp_per_collected_waste":2.7})");
             s.documents["complete_park"] = json::parse(R"({"Buildings":[{"_id":"b1","cell_x":0,"cell_y":0,
-                "building_id":"building_shop","upgrade_stage":0,"Upgrades":[]}],
+                "building_id":"building_shop","upgrade_stage":0,"Upgrades":[]},
+                {"_id":"bin1","cell_x":3,"cell_y":0,"building_id":"building_bin","current_waste":20}],
                 "decoration":[{"_id":"d1","cell_x":5,"cell_y":5,"decoration_id":"deco_palm","water_time":100},
                               {"_id":"d2","cell_x":7,"cell_y":5,"decoration_id":"deco_palm","water_time":9000000000}],
                 "employee_teams":[{"_id":"team_1","Employees":[
@@ -185,6 +188,54 @@ TEST_F(UpkeepHandlersTest, AGardenerOfThePlayersTeamWatersOnlyAThirstyPlantIntoI
         {"work_type":"Water","amount":4,"xp_collected":15},
         {"work_type":"Waste","amount":2,"xp_collected":0}])"));
     EXPECT_GT(Park()["decoration"][0]["water_time"].get<std::int64_t>(), 100);
+    EXPECT_EQ(Account()["record"]["current_xp"], 100) << "the XP waits in the work log";
+}
+
+TEST_F(UpkeepHandlersTest, AGarbageManOfThePlayersTeamIsCreditedForOneItemOrAFullBinAtTheConstantsXp) {
+    struct Case {
+        const char* command;
+        const char* bin; // null for dropped waste
+        const char* employee;
+        const char* team;
+        const char* workType;
+        double collected;
+        int xp;
+        bool success;
+    };
+    // "xp_per_collected_waste" 2.7 is worth 2 XP per unit.
+    const Case cases[] = {
+        {"employeeCollectWaste", nullptr, "emp_9", "team_1", "Waste", 1, 2, false}, // no such employee
+        {"employeeCollectWaste", nullptr, "emp_1", "team_9", "Waste", 1, 2, false}, // not in that team
+        {"employeeCollectWaste", nullptr, "emp_1", "team_1", "Water", 1, 2, false}, // no sweeping
+        {"employeeCollectWaste", nullptr, "emp_1", "team_1", "Waste", 2, 4, false}, // one item at a time
+        {"employeeCollectWaste", nullptr, "emp_1", "team_1", "Waste", 1, 3, false}, // more than an item's XP
+        {"employeeCollectWaste", nullptr, "emp_1", "team_1", "Waste", 1, 2, true},
+        {"employeeCollectWasteBin", "b1", "emp_1", "team_1", "Wastebin", 5, 10, false},    // no bin
+        {"employeeCollectWasteBin", "bin9", "emp_1", "team_1", "Wastebin", 5, 10, false},  // not in the park
+        {"employeeCollectWasteBin", "bin1", "emp_1", "team_9", "Wastebin", 5, 10, false},  // not in that team
+        {"employeeCollectWasteBin", "bin1", "emp_1", "team_1", "Waste", 5, 10, false},     // wrong work
+        {"employeeCollectWasteBin", "bin1", "emp_1", "team_1", "Wastebin", 21, 42, false}, // above the cap
+        {"employeeCollectWasteBin", "bin1", "emp_1", "team_1", "Wastebin", 0, 0, false},   // nothing in it
+        {"employeeCollectWasteBin", "bin1", "emp_1", "team_1", "Wastebin", 20, 41, false}, // XP above 20 × 2
+        {"employeeCollectWasteBin", "bin1", "emp_1", "team_1", "Wastebin", 20, 40, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + (c.bin ? c.bin : "-") + " " + c.employee + " " + c.team +
+                     " " + c.workType + " " + std::to_string(c.collected) + " " + std::to_string(c.xp));
+        json entry = {{"command_name", c.command},      {"employee_instance_id", c.employee},
+                      {"work_type", c.workType},        {"employee_team_instance_id", c.team},
+                      {"collected_waste", c.collected}, {"client_xp", c.xp}};
+        if (c.bin != nullptr) {
+            entry["instance_id"] = c.bin;
+        }
+        const json result = session.Run(entry);
+        EXPECT_EQ(result["success"], c.success) << result.dump();
+    }
+    EXPECT_EQ(Park()["employee_teams"][0]["Employees"][0]["work_log"], json::parse(R"([
+        {"work_type":"Water","amount":3,"xp_collected":12},
+        {"work_type":"Waste","amount":3,"xp_collected":2},
+        {"work_type":"Wastebin","amount":1,"xp_collected":40}])"));
+    EXPECT_EQ(Park()["Buildings"][1]["current_waste"], 0);
     EXPECT_EQ(Account()["record"]["current_xp"], 100) << "the XP waits in the work log";
 }
 

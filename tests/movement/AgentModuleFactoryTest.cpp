@@ -88,8 +88,8 @@ public:
     std::shared_ptr<world::EntityModule> WasteBinModule(const world::GameEntity&) const override {
         return nullptr;
     }
-    void CollectWaste(world::GameEntity&, const mirelon::park::VOEmployee&) override {}
-    void CollectWasteBin(world::GameEntity&, const mirelon::park::VOEmployee&) override {}
+    void CollectWaste(world::GameEntity&, mirelon::park::VOEmployee&) override {}
+    void CollectWasteBin(world::GameEntity&, mirelon::park::VOEmployee&) override {}
     SpawnedWaste none;
 };
 

@@ -311,3 +311,32 @@ TEST_F(TweenFixture, AxisMovesChangeOneLocalCoordinateOnly) {
     EXPECT_NEAR(object.LocalPosition().y, 2.0f, 1e-6f);
     EXPECT_NEAR(object.LocalPosition().z, 0.0f, 1e-4f);
 }
+
+// Four shakes a second, strength 0.4 on y only: keys every quarter second at +, -, + of the
+// strength (faded by 1 - key / 4 when fading), and the start scale again at the end.
+TEST_F(TweenFixture, AScaleShakeAlternatesAboutTheStartScaleFadesAndEndsOnIt) {
+    struct Case {
+        bool fadeOut;
+        float y[4]; // at 0.25, 0.5, 0.75 and 1 s
+    };
+    const Case cases[] = {
+        {true, {2.3f, 1.8f, 2.1f, 2.0f}},
+        {false, {2.4f, 1.6f, 2.4f, 2.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fadeOut ? "fading" : "steady");
+        SceneObject& object = graph.CreateObject("Plant");
+        object.SetLocalScale({2, 2, 2});
+        const auto shake = tweens.ShakeScale(object, 1.0f, {0, 0.4f, 0}, 4, c.fadeOut);
+        bool completed = false;
+        shake->OnComplete([&] { completed = true; });
+        for (const float y : c.y) {
+            Run(0.25f, 0.125f);
+            EXPECT_NEAR(object.LocalScale().y, y, 1e-4f);
+            EXPECT_FLOAT_EQ(object.LocalScale().x, 2.0f);
+            EXPECT_FLOAT_EQ(object.LocalScale().z, 2.0f);
+        }
+        EXPECT_TRUE(completed);
+        EXPECT_FALSE(shake->IsActive());
+    }
+}

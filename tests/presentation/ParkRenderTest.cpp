@@ -5,6 +5,8 @@
 #include "movement/jobs/JobreservationHandler.h"
 #include "movement/jobs/SpecialAnimationJob.h"
 #include "park/instances/ParkSwitchedMessage.h"
+#include "park/paths/EntranceConnectionModule.h"
+#include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/scene/AsyncInstantiation.h"
 #include "presentation/RenderRig.h"
@@ -16,6 +18,7 @@
 #include "world/entities/GroundModule.h"
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/placement/PlacementFixture.h"
+#include "world/seams/IPathRouting.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +145,28 @@ public:
     kernel::IInputMode* current = nullptr;
 };
 
+// Every cell counts as linked to the entrance.
+struct LinkedPaths : world::IPathRouting {
+    bool IsCellBlocked(world::Cell, std::uint32_t) const override { return false; }
+    void SetAccessibleCells(const std::vector<world::Cell>&, std::uint32_t) override {}
+    void SetInaccessibleCells(const std::vector<world::Cell>&, std::uint32_t) override {}
+    std::vector<world::Cell> FindPath(world::Cell, world::Cell, std::uint32_t) override { return {}; }
+    bool IsCellConnectedWithEntrance(world::Cell) const override { return true; }
+    void RefreshEntranceConnections() override {}
+    std::optional<world::Cell> GetRandomFreeCellAmong(std::uint32_t,
+                                                      std::span<const world::CellSet* const>) override {
+        return std::nullopt;
+    }
+};
+
+struct ConnectionRecord : park::IEntranceConnectionData {
+    const kernel::MongoId& Id() const override { return id; }
+    bool ConnectedToEntrance() const override { return connected; }
+    void ConnectedToEntrance(bool value) override { connected = value; }
+    kernel::MongoId id{"b1"};
+    bool connected = false;
+};
+
 TEST(LateVisualTest, ALateTemplateResetsTheActionSpotsAndRenewsTheMoveArrowsOnlyWhileMoving) {
     struct Case {
         bool moving;
@@ -163,12 +188,19 @@ TEST(LateVisualTest, ALateTemplateResetsTheActionSpotsAndRenewsTheMoveArrowsOnly
             "GameObject", RenderRig::Definition("shop.cafe", "building", {{"shop.cafe", {}, "object"}}));
         auto spots = std::make_shared<SpotsProvider>();
         store->AddModule(spots);
+        LinkedPaths paths;
+        ConnectionRecord record;
+        auto entrance = std::make_shared<park::EntranceConnectionModule>(
+            rig.bus, &paths, park::EntranceConnectionFlags{}, record);
+        store->AddModule(entrance);
         rig.Announce({store}, "GameObject");
         rig.Frame();
         ASSERT_EQ(spots->resets, 0) << "nothing arrived yet";
+        ASSERT_FALSE(entrance->Connected());
 
         rig.AddPrefab("shop.cafe");
         EXPECT_EQ(spots->resets, 1) << "moving " << c.moving;
+        EXPECT_TRUE(entrance->Connected()) << "checked again with the visual";
         EXPECT_EQ(moving.renewed, c.arrows) << "moving " << c.moving;
     }
 }

@@ -21,8 +21,6 @@ namespace mirelon::movement {
 
 namespace {
 
-constexpr float kSamePoint = 1e-10f;
-
 // Disposed waste has lost its render module.
 bool StillLies(const std::weak_ptr<world::GameEntity>& waste) {
     const world::GameEntityPtr entity = waste.lock();
@@ -114,7 +112,7 @@ WorkJob EmployeeCollectWasteBehaviour::FindDroppedWasteInArea() {
         }
         auto finished = [this, alive, piece, work] {
             const world::GameEntityPtr entity = piece.lock();
-            const park::VOEmployee* employee = alive.expired() ? nullptr : EmployeeRecord();
+            park::VOEmployee* employee = alive.expired() ? nullptr : EmployeeRecord();
             if (employee == nullptr || !StillLies(piece)) {
                 Release(work);
                 return;
@@ -171,48 +169,29 @@ WorkJob EmployeeCollectWasteBehaviour::FindWasteBinInArea() {
         return {};
     }
     const world::Vector3 position = target->Position();
-    const HeldSpot spot(target);
     const std::weak_ptr<world::GameEntity> bin = binEntity;
     const std::weak_ptr<int> alive = Alive();
     JobQueue* queue = Queue();
-    auto giveBack = [work, spot] {
-        std::shared_ptr<world::EntityModule> holder;
-        if (work.Lock(holder) != nullptr) {
-            Release(work);
-            if (IActionSpot* still = spot.Get()) {
-                still->Occupied(false);
-            }
-        }
-    };
-    auto arrived = [this, alive, work, spot, bin, position, queue, giveBack] {
-        std::shared_ptr<world::EntityModule> holder;
-        IJobProvider* held = work.Lock(holder);
-        IActionSpot* still = spot.Get();
-        if (alive.expired() || held == nullptr || still == nullptr ||
-            SquaredDistance(still->Position(), position) >= kSamePoint ||
-            !held->HasJob(JobType::WasteCollecting())) {
-            giveBack();
-            return;
-        }
-        auto finished = [this, alive, work, bin, giveBack] {
-            std::shared_ptr<world::EntityModule> keep;
-            IJobProvider* provider = work.Lock(keep);
-            const world::GameEntityPtr entity = bin.lock();
-            const park::VOEmployee* employee = alive.expired() ? nullptr : EmployeeRecord();
-            const bool full = provider != nullptr && provider->HasJob(JobType::WasteCollecting());
-            if (full && entity && employee != nullptr) {
-                _wasteWork.CollectWasteBin(*entity, *employee);
-            }
-            // Emptied or not, the bin is free for the next collector.
-            giveBack();
-        };
-        queue->push_back(std::make_shared<SpecialAnimationJob>("CollectWastebin", SpotForward(*still),
-                                                               position, nullptr, nullptr,
-                                                               std::move(finished), nullptr));
-    };
-    return {std::make_shared<FollowPathJob>(std::move(*path), true, std::move(arrived), std::move(giveBack),
-                                            false, nullptr, work.provider),
-            work, target};
+    auto walk = WalkToSpot(std::move(*path), work, target, JobType::WasteCollecting(),
+                           [this, alive, work, bin, position, queue](const SpotArrival& at) {
+                               auto finished = [this, alive, work, bin, giveBack = at.giveBack] {
+                                   std::shared_ptr<world::EntityModule> keep;
+                                   IJobProvider* provider = work.Lock(keep);
+                                   const world::GameEntityPtr entity = bin.lock();
+                                   park::VOEmployee* employee = alive.expired() ? nullptr : EmployeeRecord();
+                                   const bool full =
+                                       provider != nullptr && provider->HasJob(JobType::WasteCollecting());
+                                   if (full && entity && employee != nullptr) {
+                                       _wasteWork.CollectWasteBin(*entity, *employee);
+                                   }
+                                   // Emptied or not, the bin is free for the next collector.
+                                   giveBack();
+                               };
+                               queue->push_back(std::make_shared<SpecialAnimationJob>(
+                                   "CollectWastebin", SpotForward(at.spot), position, nullptr, nullptr,
+                                   std::move(finished), nullptr));
+                           });
+    return {std::move(walk), work, target};
 }
 
 } // namespace mirelon::movement

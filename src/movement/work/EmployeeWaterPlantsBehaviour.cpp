@@ -23,8 +23,6 @@ namespace mirelon::movement {
 
 namespace {
 
-constexpr float kSamePoint = 1e-10f;
-
 struct Candidate {
     WorkProvider work;
     world::GameEntity* entity;
@@ -116,49 +114,29 @@ IActionSpot* EmployeeWaterPlantsBehaviour::LendSpotToPathBorder(IJobProvider& pr
 
 std::shared_ptr<FollowPathJob> EmployeeWaterPlantsBehaviour::MakeWalk(Path path, const WorkProvider& work,
                                                                       IActionSpot* target) {
-    const world::Vector3 position = target->Position();
-    const HeldSpot spot(target);
     const std::weak_ptr<int> alive = Alive();
     JobQueue* queue = Queue();
-    // Work that is not done gives the plant back, so that another gardener may take it.
-    auto giveBack = [work, spot] {
-        std::shared_ptr<world::EntityModule> holder;
-        if (IJobProvider* held = work.Lock(holder)) {
-            held->GetJobreservationHandler().ReleaseReservation(JobType::Gardening());
-            if (IActionSpot* still = spot.Get()) {
-                still->Occupied(false);
-            }
-        }
-    };
-    auto arrived = [this, alive, work, spot, position, queue, giveBack] {
-        std::shared_ptr<world::EntityModule> holder;
-        IJobProvider* held = work.Lock(holder);
-        IActionSpot* still = spot.Get();
-        if (alive.expired() || held == nullptr || still == nullptr ||
-            SquaredDistance(still->Position(), position) >= kSamePoint ||
-            !held->HasJob(JobType::Gardening())) {
-            giveBack();
-            return;
-        }
-        auto finished = [this, alive, work, spot, giveBack] {
-            std::shared_ptr<world::EntityModule> keep;
-            IJobProvider* provider = work.Lock(keep);
-            // Watered by another hand meanwhile, or the gardener has gone: nothing is done twice.
-            if (provider == nullptr || alive.expired() || !provider->HasJob(JobType::Gardening())) {
-                giveBack();
-                return;
-            }
-            if (IActionSpot* at = spot.Get()) {
-                at->Occupied(false);
-            }
-            provider->DoJob(JobType::Gardening(), EmployeeRecord());
-        };
-        queue->push_back(std::make_shared<SpecialAnimationJob>(
-            "Work", JobDirection(held->GetJobDirection(still->Cell())), world::Vector3{}, nullptr, nullptr,
-            std::move(finished), nullptr));
-    };
-    return std::make_shared<FollowPathJob>(std::move(path), true, std::move(arrived), std::move(giveBack),
-                                           false, nullptr, work.provider);
+    return WalkToSpot(std::move(path), work, target, JobType::Gardening(),
+                      [this, alive, work, queue](const SpotArrival& at) {
+                          auto finished = [this, alive, work, spot = at.held, giveBack = at.giveBack] {
+                              std::shared_ptr<world::EntityModule> keep;
+                              IJobProvider* provider = work.Lock(keep);
+                              // Watered by another hand meanwhile, or the gardener has gone: nothing is done
+                              // twice.
+                              if (provider == nullptr || alive.expired() ||
+                                  !provider->HasJob(JobType::Gardening())) {
+                                  giveBack();
+                                  return;
+                              }
+                              if (IActionSpot* taken = spot.Get()) {
+                                  taken->Occupied(false);
+                              }
+                              provider->DoJob(JobType::Gardening(), EmployeeRecord());
+                          };
+                          queue->push_back(std::make_shared<SpecialAnimationJob>(
+                              "Work", JobDirection(at.provider.GetJobDirection(at.spot.Cell())),
+                              world::Vector3{}, nullptr, nullptr, std::move(finished), nullptr));
+                      });
 }
 
 } // namespace mirelon::movement

@@ -7,6 +7,7 @@
 #include "movement/jobs/IJobProvider.h"
 #include "movement/jobs/JobreservationHandler.h"
 #include "movement/jobs/WorldActionSpot.h"
+#include "movement/motion/MotionMath.h"
 #include "park/employees/EmployeeDataProvider.h"
 #include "park/records/SeamRecords.h"
 #include "platform/scene/SceneObject.h"
@@ -17,6 +18,11 @@
 #include <algorithm>
 
 namespace mirelon::movement {
+
+namespace {
+// A spot that moved less than this (squared) during the walk is still where the work is.
+constexpr float kSamePoint = 1e-10f;
+} // namespace
 
 world::Vector3 JobDirection(world::Cell direction) {
     return {static_cast<float>(direction.X()), 0.0f, static_cast<float>(direction.Y())};
@@ -179,6 +185,39 @@ IActionSpot* EmployeeWorkBehaviour::NearestFreeSpot(IJobProvider& provider) cons
         }
     }
     return nullptr;
+}
+
+std::shared_ptr<FollowPathJob>
+EmployeeWorkBehaviour::WalkToSpot(Path path, const WorkProvider& work, IActionSpot* target,
+                                  const JobType& jobType, std::function<void(const SpotArrival&)> onArrival) {
+    const world::Vector3 position = target->Position();
+    const HeldSpot spot(target);
+    const std::weak_ptr<int> alive = Alive();
+    // Job types are statics.
+    const JobType* job = &jobType;
+    // Work that is not done is given back, so that another employee may take it.
+    std::function<void()> giveBack = [work, spot, job] {
+        std::shared_ptr<world::EntityModule> holder;
+        if (IJobProvider* held = work.Lock(holder)) {
+            held->GetJobreservationHandler().ReleaseReservation(*job);
+            if (IActionSpot* still = spot.Get()) {
+                still->Occupied(false);
+            }
+        }
+    };
+    auto arrived = [alive, work, spot, position, job, giveBack, onArrival = std::move(onArrival)] {
+        std::shared_ptr<world::EntityModule> holder;
+        IJobProvider* held = work.Lock(holder);
+        IActionSpot* still = spot.Get();
+        if (alive.expired() || held == nullptr || still == nullptr ||
+            SquaredDistance(still->Position(), position) >= kSamePoint || !held->HasJob(*job)) {
+            giveBack();
+            return;
+        }
+        onArrival(SpotArrival{*held, *still, spot, giveBack});
+    };
+    return std::make_shared<FollowPathJob>(std::move(path), true, std::move(arrived), giveBack, false,
+                                           nullptr, work.provider);
 }
 
 } // namespace mirelon::movement

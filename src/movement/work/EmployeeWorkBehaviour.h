@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,12 +27,15 @@ class IEntityManager;
 namespace mirelon::movement {
 
 class FollowPathJob;
+class HeldSpot;
 class IActionSpot;
 class IJobProvider;
 class JobType;
 class PathNetwork;
 class WorldActionSpot;
+struct SpotArrival;
 struct WorkJob;
+struct WorkProvider;
 
 // What the three professions share: an employee works only while it stands on a path or a path
 // border, its team is known and its contract has at least a second left; then the profession
@@ -76,6 +80,12 @@ protected:
     void Commit(JobQueue& queue, WorkJob& found, const JobType& jobType);
     // The free spot of the provider whose cell is a work cell, nearest to the employee first.
     IActionSpot* NearestFreeSpot(IJobProvider& provider) const;
+    // The walk to a provider's spot. On arrival, while the behaviour lives, the spot has not moved
+    // and the provider still offers jobType, onArrival queues the work animation; otherwise, and
+    // when the walk is aborted, the reservation of jobType is released and the spot freed.
+    std::shared_ptr<FollowPathJob> WalkToSpot(Path path, const WorkProvider& work, IActionSpot* target,
+                                              const JobType& jobType,
+                                              std::function<void(const SpotArrival&)> onArrival);
 
     // Arrival handlers run after the walk; they check this before touching the behaviour.
     std::weak_ptr<int> Alive() const { return _alive; }
@@ -129,6 +139,15 @@ private:
     IActionSpot* _spot = nullptr;
     platform::SceneRef<WorldActionSpot> _scene;
     bool _isScene = false;
+};
+
+// A walk to a spot has arrived: the provider (held for the call), the spot where it was, the spot
+// as the work animation's handlers keep it, and what gives the work back.
+struct SpotArrival {
+    IJobProvider& provider;
+    IActionSpot& spot;
+    HeldSpot held;
+    std::function<void()> giveBack;
 };
 
 // The spot's forward direction when it stands in a scene, else zero.

@@ -23,8 +23,6 @@ namespace mirelon::movement {
 
 namespace {
 
-constexpr float kSamePoint = 1e-10f;
-
 struct Candidate {
     WorkProvider work;
     std::int64_t distance;
@@ -104,49 +102,29 @@ WorkJob EmployeeZookeeperBehaviour::FindEnclosureInArea(bool directGlobalSearch)
     if (!path) {
         return {};
     }
-    const world::Vector3 position = target->Position();
-    const HeldSpot spot(target);
     const std::weak_ptr<int> alive = Alive();
     JobQueue* queue = Queue();
-    auto giveBack = [work, spot] {
-        std::shared_ptr<world::EntityModule> holder;
-        if (IJobProvider* held = work.Lock(holder)) {
-            held->GetJobreservationHandler().ReleaseReservation(JobType::AnimalKeeping());
-            if (IActionSpot* still = spot.Get()) {
-                still->Occupied(false);
-            }
-        }
-    };
-    auto arrived = [this, alive, work, spot, position, queue, giveBack] {
-        std::shared_ptr<world::EntityModule> holder;
-        IJobProvider* held = work.Lock(holder);
-        IActionSpot* still = spot.Get();
-        if (alive.expired() || held == nullptr || still == nullptr ||
-            SquaredDistance(still->Position(), position) >= kSamePoint ||
-            !held->HasJob(JobType::AnimalKeeping())) {
-            giveBack();
-            return;
-        }
-        auto finished = [this, alive, work, spot, giveBack] {
-            std::shared_ptr<world::EntityModule> keep;
-            IJobProvider* provider = work.Lock(keep);
-            if (provider == nullptr || alive.expired()) {
-                giveBack();
-                return;
-            }
-            if (IActionSpot* at = spot.Get()) {
-                at->Occupied(false);
-            }
-            // The enclosure serves what it still needs; DoJob releases the reservation.
-            provider->DoJob(JobType::AnimalKeeping(), EmployeeRecord());
-        };
-        queue->push_front(std::make_shared<SpecialAnimationJob>(
-            "Work", JobDirection(held->GetJobDirection(still->Cell())), world::Vector3{}, nullptr, nullptr,
-            std::move(finished), nullptr));
-    };
-    return {std::make_shared<FollowPathJob>(std::move(*path), true, std::move(arrived), std::move(giveBack),
-                                            false, nullptr, work.provider),
-            work, target};
+    auto walk = WalkToSpot(std::move(*path), work, target, JobType::AnimalKeeping(),
+                           [this, alive, work, queue](const SpotArrival& at) {
+                               auto finished = [this, alive, work, spot = at.held, giveBack = at.giveBack] {
+                                   std::shared_ptr<world::EntityModule> keep;
+                                   IJobProvider* provider = work.Lock(keep);
+                                   if (provider == nullptr || alive.expired()) {
+                                       giveBack();
+                                       return;
+                                   }
+                                   if (IActionSpot* taken = spot.Get()) {
+                                       taken->Occupied(false);
+                                   }
+                                   // The enclosure serves what it still needs; DoJob releases the
+                                   // reservation.
+                                   provider->DoJob(JobType::AnimalKeeping(), EmployeeRecord());
+                               };
+                               queue->push_front(std::make_shared<SpecialAnimationJob>(
+                                   "Work", JobDirection(at.provider.GetJobDirection(at.spot.Cell())),
+                                   world::Vector3{}, nullptr, nullptr, std::move(finished), nullptr));
+                           });
+    return {std::move(walk), work, target};
 }
 
 } // namespace mirelon::movement

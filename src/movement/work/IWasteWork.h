@@ -26,9 +26,9 @@ public:
     // The building's waste-bin module, a job provider; null for a building without one.
     virtual std::shared_ptr<world::EntityModule> WasteBinModule(const world::GameEntity& building) const = 0;
     // "employeeCollectWaste": the waste is collected and the employee's work log credited.
-    virtual void CollectWaste(world::GameEntity& waste, const park::VOEmployee& employee) = 0;
+    virtual void CollectWaste(world::GameEntity& waste, park::VOEmployee& employee) = 0;
     // "employeeCollectWasteBin": the bin is emptied into the employee's work log.
-    virtual void CollectWasteBin(world::GameEntity& bin, const park::VOEmployee& employee) = 0;
+    virtual void CollectWasteBin(world::GameEntity& bin, park::VOEmployee& employee) = 0;
 };
 
 } // namespace mirelon::movement

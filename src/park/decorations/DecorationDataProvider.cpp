@@ -1,21 +1,34 @@
 #include "park/decorations/DecorationDataProvider.h"
 
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
 #include "kernel/values/EpochTime.h"
 #include "park/decorations/EmployeeWaterPlantCommand.h"
 #include "park/decorations/WaterPlantCommand.h"
 #include "park/objects/CreateEntityCommands.h"
+#include "park/objects/PlacementSeams.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/tween/TweenManager.h"
+#include "server/account/IUser.h"
+#include "server/account/IUserManager.h"
+#include "server/account/LocaText.h"
 #include "server/seams/ISoundManager.h"
 #include "world/entities/BorderModule.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityComponent.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/entities/PinModule.h"
 #include "world/grid/CellSet.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 namespace mirelon::park {
 
@@ -25,6 +38,14 @@ DecorationDataProvider::DecorationDataProvider(VODecorationTemplate& templ, VODe
                                   Actions{"createDecoration", "updateDecoration", "removeDecoration"}),
       _services(services), _needActive(NeedsWater()) {
     ++_instanceCount;
+    const server::IUser* user = _services.Users != nullptr ? _services.Users->User() : nullptr;
+    if (_services.Bus != nullptr && user != nullptr && !user->TutorialFinished()) {
+        // Kept for the provider's life, also once the tutorial has ended.
+        _cutsceneStarted = _services.Bus->Subscribe<StartCutsceneMessage>(
+            [this](const StartCutsceneMessage&) { ShowDuringCutscene(false); });
+        _cutsceneFinished = _services.Bus->Subscribe<CutsceneFinishedMessage>(
+            [this](const CutsceneFinishedMessage&) { ShowDuringCutscene(true); });
+    }
 }
 
 DecorationDataProvider::~DecorationDataProvider() {
@@ -69,6 +90,9 @@ void DecorationDataProvider::WaterPlant() {
         _services.Sound->PlaySound("water-splash", server::SoundType::SFX);
     }
     std::make_shared<WaterPlantCommand>(*this)->Execute();
+    if (platform::SceneObject* object = SceneObject(); object != nullptr && _services.Tweens != nullptr) {
+        _services.Tweens->ShakeScale(*object, ShakeDuration, {0.0f, ShakeStrength, 0.0f}, ShakeVibrato, true);
+    }
     UpdatePinNeed();
 }
 
@@ -129,6 +153,80 @@ std::optional<std::vector<world::Cell>> DecorationDataProvider::ActionSpotCells(
     }
     const world::CellSet& cells = border->SpotCellsWithCorners();
     return std::vector<world::Cell>(cells.begin(), cells.end());
+}
+
+platform::SceneObject* DecorationDataProvider::SceneObject() const {
+    const world::GameEntity* owner = Owner();
+    auto* view =
+        owner != nullptr ? dynamic_cast<world::GameEntityComponent*>(owner->EntityComponent()) : nullptr;
+    return view != nullptr ? &view->Owner() : nullptr;
+}
+
+void DecorationDataProvider::ShowDuringCutscene(bool visible) {
+    if (platform::SceneObject* object = SceneObject()) {
+        object->SetActive(visible);
+    }
+}
+
+std::string DecorationDataProvider::EventId() const {
+    const auto& info = Template().EventInfo;
+    if (!info || !info->Data.is_object()) {
+        return {};
+    }
+    const auto id = info->Data.find("event_id");
+    return id != info->Data.end() && id->is_string() ? id->get<std::string>() : std::string();
+}
+
+bool DecorationDataProvider::IsEventDecoration() const {
+    return Template().EventInfo.has_value();
+}
+
+bool DecorationDataProvider::MayBuy() const {
+    return !IsEventDecoration() || RemoveNeedsConfirmation();
+}
+
+bool DecorationDataProvider::RemoveNeedsConfirmation() const {
+    const std::string id = EventId();
+    return IsEventDecoration() && !id.empty() && _services.Events != nullptr &&
+           _services.Events->EventRunning(id);
+}
+
+void DecorationDataProvider::OnSell() {
+    if (!IsEventDecoration()) {
+        ParkObjectDataProvider::OnSell();
+        return;
+    }
+    auto* locator = kernel::ServiceLocator::Instance();
+    auto* sale = locator != nullptr ? locator->GetService<IParkObjectSale>() : nullptr;
+    const server::IProduct* product =
+        sale != nullptr ? sale->GetProductByObjectTemplateId(TemplateId()) : nullptr;
+    if (product == nullptr || _services.Bus == nullptr) {
+        platform::EngineLog::Warning("Cannot sell " + TemplateId() + ": no product or no message bus");
+        return;
+    }
+    const auto* loca = locator->GetService<kernel::ILoca>();
+    // The popup may outlive the decoration: confirm only while the entity, and so this provider,
+    // exists.
+    std::weak_ptr<world::GameEntity> entity;
+    if (world::GameEntity* owner = Owner()) {
+        entity = owner->shared_from_this();
+    }
+    const kernel::NotificationButtonOptions options{true, "", "", false, false};
+    std::vector<kernel::NotificationButton> buttons{kernel::NotificationButton(
+        server::LocaText(loca, "alert_button_yes"),
+        [this, entity](kernel::INotification& popup) {
+            if (!entity.expired()) {
+                OnSellConfirmed(popup);
+            }
+        },
+        options)};
+    auto data = std::make_shared<SellPopupData>(
+        kernel::NotificationConfig("StandardNotification", std::move(buttons)),
+        server::LocaText(loca, "popup_confirm_event_deco_removal_title"), product->Skin(),
+        std::vector<std::string>{server::LocaText(loca, "popup_confirm_event_deco_removal_content")},
+        server::VOPrice(sale->SellPrice(*product), server::Currency::Default));
+    _services.Bus->Publish(kernel::ShowPopupMessage(_sender, "StandardNotification", std::move(data),
+                                                    kernel::ShowPopupOptions{0.0f, true, false}));
 }
 
 } // namespace mirelon::park

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
+#include "kernel/services/MessageSubscriptionToken.h"
+#include "park/decorations/DecorationSeams.h"
 #include "park/objects/IJobSite.h"
 #include "park/objects/TypedParkObjectDataProvider.h"
 #include "world/entities/GameEntityListeners.h"
@@ -9,15 +11,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace mirelon::kernel {
 class DateUtils;
 class IMessageBus;
 } // namespace mirelon::kernel
+namespace mirelon::platform {
+class SceneObject;
+class TweenManager;
+} // namespace mirelon::platform
 namespace mirelon::server {
 class ISoundManager;
-}
+class IUserManager;
+} // namespace mirelon::server
 
 namespace mirelon::park {
 
@@ -50,21 +58,35 @@ public:
 // The data provider of a park decoration or plant: its template and record and the plant's water
 // need. The need is announced once when it starts and once when it ends; the water pin shows
 // while it lasts, and a tap on it, or a drag of the water-plant pin across the plant, waters it
-// with WaterPlantCommand. As a job site it offers gardeners the watering of a thirsty plant.
+// with WaterPlantCommand and shakes it. As a job site it offers gardeners the watering of a
+// thirsty plant. An event decoration (one whose template names an event) is bought only while its
+// event runs and is sold after a confirmation of its own. Made before the tutorial is finished,
+// the decoration hides while a cutscene plays.
 class DecorationDataProvider : public TypedParkObjectDataProvider<VODecorationTemplate, VODecoration>,
                                public world::ISimulationListener,
                                public world::IPinActionHandler,
                                public world::IEntityDragOverHandler,
                                public world::IEntityClickedModule,
-                               public IJobSite {
+                               public IJobSite,
+                               public IPopularityProvider {
 public:
+    // The watering shake of the decoration's scene object: 1 s, 0.4 on the vertical axis,
+    // vibrato 4, fading out.
+    static constexpr float ShakeDuration = 1.0f;
+    static constexpr float ShakeStrength = 0.4f;
+    static constexpr int ShakeVibrato = 4;
+
     // Every pointer may be null: what it serves is then skipped. Without a clock no plant needs
-    // water.
+    // water; without events an event decoration counts as out of its event; without users the
+    // tutorial counts as finished.
     struct Services {
         kernel::IMessageBus* Bus = nullptr;
         const kernel::DateUtils* Clock = nullptr;
         server::ISoundManager* Sound = nullptr;
         const IWaterPinDrags* Drags = nullptr;
+        platform::TweenManager* Tweens = nullptr;
+        const IDecorationEvents* Events = nullptr;
+        const server::IUserManager* Users = nullptr;
     };
 
     DecorationDataProvider(VODecorationTemplate& templ, VODecoration& data, Services services);
@@ -75,7 +97,17 @@ public:
     // The water time is set and less than a whole second of it is left.
     bool NeedsWater() const;
     bool NeedActive() const { return _needActive; }
-    std::int32_t Popularity() const { return Template().popularity; }
+    std::int32_t Popularity() const override { return Template().popularity; }
+
+    // The template names an event ("event_info" with its "event_id").
+    bool IsEventDecoration() const;
+    // An ordinary decoration always; an event decoration while its event runs.
+    bool MayBuy() const;
+    // Removing an event decoration asks first while its event runs.
+    bool RemoveNeedsConfirmation() const;
+    // An event decoration asks with the event texts and the product's sell price; the others
+    // take the common confirmation.
+    void OnSell() override;
     const kernel::DateUtils* Clock() const { return _services.Clock; }
     WaterPin& WaterPinConfig() { return _waterPin; }
 
@@ -102,11 +134,18 @@ public:
     std::optional<std::vector<world::Cell>> ActionSpotCells() const override;
 
 private:
+    // The scene object of the entity's view, also while inactive; null without a view.
+    platform::SceneObject* SceneObject() const;
+    std::string EventId() const;
+    void ShowDuringCutscene(bool visible);
+
     static inline std::int32_t _instanceCount = 0;
     Services _services;
     bool _needActive;
     WaterPin _waterPin;
     kernel::MessageSender _sender{this};
+    kernel::MessageSubscriptionToken _cutsceneStarted;
+    kernel::MessageSubscriptionToken _cutsceneFinished;
 };
 
 } // namespace mirelon::park

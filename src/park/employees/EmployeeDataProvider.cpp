@@ -18,7 +18,7 @@
 
 namespace mirelon::park {
 
-EmployeeDataProvider::EmployeeDataProvider(VOEmployeeTemplate& templ, VOEmployee& data,
+EmployeeDataProvider::EmployeeDataProvider(const VOEmployeeTemplate& templ, VOEmployee& data,
                                            const IEmployeeTeams& teams, world::GameEntityType kind,
                                            bool isOwnPark, Services services)
     : _template(templ), _data(data), _teams(teams), _kind(std::move(kind)), _isOwnPark(isOwnPark),

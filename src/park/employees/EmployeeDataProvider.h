@@ -61,10 +61,10 @@ public:
     };
 
     // The template, record and team source belong to the park and outlive the provider.
-    EmployeeDataProvider(VOEmployeeTemplate& templ, VOEmployee& data, const IEmployeeTeams& teams,
+    EmployeeDataProvider(const VOEmployeeTemplate& templ, VOEmployee& data, const IEmployeeTeams& teams,
                          world::GameEntityType kind, bool isOwnPark, Services services);
 
-    VOEmployeeTemplate& Template() const { return _template; }
+    const VOEmployeeTemplate& Template() const { return _template; }
     VOEmployee& Data() const { return _data; }
     const world::GameEntityType& Kind() const { return _kind; }
     // The team whose id is the record's team id; looked up again while none is found.
@@ -83,7 +83,7 @@ private:
     void CheckContractExpiry();
     void RefreshXpPin();
 
-    VOEmployeeTemplate& _template;
+    const VOEmployeeTemplate& _template;
     VOEmployee& _data;
     const IEmployeeTeams& _teams;
     world::GameEntityType _kind;

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace mirelon::world {
+class GameEntity;
+}
+
 namespace mirelon::park {
 
 // The employee teams of the park as the employee manager holds them (visitors and employees area).
@@ -27,6 +31,13 @@ class IDraggedPins {
 public:
     virtual ~IDraggedPins() = default;
     virtual bool IsCollectXpPin(const void* draggedObject) const = 0;
+};
+
+// The waste manager's removal of an item of waste that has been collected (buildings area).
+class IWasteCollection {
+public:
+    virtual ~IWasteCollection() = default;
+    virtual void CollectWaste(world::GameEntity& waste) = 0;
 };
 
 } // namespace mirelon::park

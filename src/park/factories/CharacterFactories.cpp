@@ -1,5 +1,7 @@
 #include "park/factories/CharacterFactories.h"
 
+#include "kernel/seams/INavigator.h"
+#include "park/employees/EmployeeDataProvider.h"
 #include "park/factories/IAgentModuleFactory.h"
 #include "park/instances/IInstanceManager.h"
 #include "platform/core/Log.h"
@@ -49,9 +51,8 @@ CharacterFactory::GetGameObjectDefinition(const std::string& id) const {
     return found == _gameObjectDefinitions.end() ? nullptr : found->second;
 }
 
-std::shared_ptr<world::GameEntity> CharacterFactory::CreateEntity(const std::string& id,
-                                                                  world::IPathNetwork* pathNetwork,
-                                                                  const VOEmployee* data) {
+std::shared_ptr<world::GameEntity>
+CharacterFactory::CreateEntity(const std::string& id, world::IPathNetwork* pathNetwork, VOEmployee* data) {
     const auto found = _gameObjectDefinitions.find(id);
     if (found == _gameObjectDefinitions.end()) {
         throw std::out_of_range("No character definition for id " + id);
@@ -105,13 +106,13 @@ std::shared_ptr<world::IAgentModule> CharacterFactory::StrollOnly(world::IPathNe
 }
 
 std::shared_ptr<world::IAgentModule>
-CharacterFactory::CreateAgentModule(const std::string&, world::IPathNetwork* pathNetwork, const VOEmployee*,
+CharacterFactory::CreateAgentModule(const std::string&, world::IPathNetwork* pathNetwork, VOEmployee*,
                                     world::GameObjectDefinition&, world::PinModule&, world::GameEntity&) {
     return StrollOnly(pathNetwork);
 }
 
 std::shared_ptr<world::IAgentModule>
-AdvisorFactory::CreateAgentModule(const std::string&, world::IPathNetwork* pathNetwork, const VOEmployee*,
+AdvisorFactory::CreateAgentModule(const std::string&, world::IPathNetwork* pathNetwork, VOEmployee*,
                                   world::GameObjectDefinition&, world::PinModule&,
                                   world::GameEntity& entity) {
     AddPending(entity, "AdvisorModule");
@@ -119,12 +120,20 @@ AdvisorFactory::CreateAgentModule(const std::string&, world::IPathNetwork* pathN
 }
 
 std::shared_ptr<world::IAgentModule>
-EmployeeFactory::CreateAgentModule(const std::string& id, world::IPathNetwork* pathNetwork,
-                                   const VOEmployee* data, world::GameObjectDefinition&, world::PinModule&,
+EmployeeFactory::CreateAgentModule(const std::string& id, world::IPathNetwork* pathNetwork, VOEmployee* data,
+                                   world::GameObjectDefinition&, world::PinModule&,
                                    world::GameEntity& entity) {
     const bool own = _services.InstanceManager.IsOwn();
     const VOEmployeeTemplate* templ = data != nullptr ? GetTemplate(data->TemplateId) : nullptr;
-    AddPending(entity, "EmployeeDataProvider", own ? "employees, own park" : "employees, foreign park");
+    if (templ != nullptr && data != nullptr && _services.EmployeeTeams != nullptr) {
+        entity.AddModule(std::make_shared<EmployeeDataProvider>(
+            *templ, *data, *_services.EmployeeTeams, world::GameEntityTypes::EMPLOYEES(), own,
+            EmployeeDataProvider::Services{&_services.MessageBus, _services.Clock, _services.Navigator.Get(),
+                                           _services.WindowRequests, _services.Sound,
+                                           _services.DraggedPins}));
+    } else {
+        AddPending(entity, "EmployeeDataProvider", own ? "employees, own park" : "employees, foreign park");
+    }
     if (!own) {
         return StrollOnly(pathNetwork);
     }
@@ -150,10 +159,11 @@ EmployeeFactory::CreateAgentModule(const std::string& id, world::IPathNetwork* p
     return nullptr;
 }
 
-std::shared_ptr<world::IAgentModule>
-VisitorFactory::CreateAgentModule(const std::string&, world::IPathNetwork*, const VOEmployee*,
-                                  world::GameObjectDefinition&, world::PinModule&,
-                                  world::GameEntity& entity) {
+std::shared_ptr<world::IAgentModule> VisitorFactory::CreateAgentModule(const std::string&,
+                                                                       world::IPathNetwork*, VOEmployee*,
+                                                                       world::GameObjectDefinition&,
+                                                                       world::PinModule&,
+                                                                       world::GameEntity& entity) {
     AddPending(entity, "VisitorWasteModule");
     AddPending(entity, "VisitorMoodModule");
     AddPending(entity, "VisitorPurchaseModule", "with this visitor's mood module");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/resources/TemplateRepository.h"
+#include "kernel/services/ServiceManager.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "world/factories/GameObjectDefinition.h"
@@ -12,7 +13,12 @@
 #include <string>
 
 namespace mirelon::kernel {
+class DateUtils;
 class IMessageBus;
+class INavigator;
+} // namespace mirelon::kernel
+namespace mirelon::server {
+class ISoundManager;
 }
 namespace mirelon::world {
 class GameEntity;
@@ -25,7 +31,10 @@ class PinModule;
 namespace mirelon::park {
 
 class IAgentModuleFactory;
+class IDraggedPins;
+class IEmployeeTeams;
 class IInstanceManager;
+class IWindowRequests;
 
 // The services a character factory is made with.
 struct CharacterServices {
@@ -34,6 +43,14 @@ struct CharacterServices {
     world::IPinUIRenderManager& PinManager;
     // The agents' job queues; without it the characters keep stand-ins.
     IAgentModuleFactory* Agents = nullptr;
+    // The employees' teams; without it an employee keeps a pending data provider. The rest is
+    // what the employee's data provider takes, each optional.
+    const IEmployeeTeams* EmployeeTeams = nullptr;
+    const kernel::DateUtils* Clock = nullptr;
+    server::ISoundManager* Sound = nullptr;
+    kernel::Later<kernel::INavigator> Navigator{};
+    const IWindowRequests* WindowRequests = nullptr;
+    const IDraggedPins* DraggedPins = nullptr;
 };
 
 // Builds a walking character from a definition id: renderer "agent.<id>" on layer "Agent", a
@@ -49,10 +66,10 @@ public:
     std::shared_ptr<world::GameObjectDefinition>
     GetGameObjectDefinition(const std::string& id) const override;
 
-    // Throws std::out_of_range for an id without definition. data: the employee's record, null
-    // for the other kinds.
+    // Throws std::out_of_range for an id without definition. data: the employee's record (it
+    // belongs to the park record and outlives the entity), null for the other kinds.
     std::shared_ptr<world::GameEntity> CreateEntity(const std::string& id, world::IPathNetwork* pathNetwork,
-                                                    const VOEmployee* data);
+                                                    VOEmployee* data);
 
     // Moves the character to a random cell free for the path group on a path tile of the current
     // park that is connected with the entrance. Without such a cell, or when anything fails, the
@@ -63,7 +80,7 @@ protected:
     // May add modules to the entity (they land between the pin and the agent module); null adds
     // no agent module.
     virtual std::shared_ptr<world::IAgentModule>
-    CreateAgentModule(const std::string& id, world::IPathNetwork* pathNetwork, const VOEmployee* data,
+    CreateAgentModule(const std::string& id, world::IPathNetwork* pathNetwork, VOEmployee* data,
                       world::GameObjectDefinition& def, world::PinModule& pinModule,
                       world::GameEntity& entity);
     // One human stroll along the park's paths.
@@ -80,10 +97,11 @@ public:
     using CharacterFactory::CharacterFactory;
 
 protected:
-    std::shared_ptr<world::IAgentModule>
-    CreateAgentModule(const std::string& id, world::IPathNetwork* pathNetwork, const VOEmployee* data,
-                      world::GameObjectDefinition& def, world::PinModule& pinModule,
-                      world::GameEntity& entity) override;
+    std::shared_ptr<world::IAgentModule> CreateAgentModule(const std::string& id,
+                                                           world::IPathNetwork* pathNetwork, VOEmployee* data,
+                                                           world::GameObjectDefinition& def,
+                                                           world::PinModule& pinModule,
+                                                           world::GameEntity& entity) override;
 };
 
 // Friend characters keep the default mix.
@@ -102,10 +120,11 @@ public:
     }
 
 protected:
-    std::shared_ptr<world::IAgentModule>
-    CreateAgentModule(const std::string& id, world::IPathNetwork* pathNetwork, const VOEmployee* data,
-                      world::GameObjectDefinition& def, world::PinModule& pinModule,
-                      world::GameEntity& entity) override;
+    std::shared_ptr<world::IAgentModule> CreateAgentModule(const std::string& id,
+                                                           world::IPathNetwork* pathNetwork, VOEmployee* data,
+                                                           world::GameObjectDefinition& def,
+                                                           world::PinModule& pinModule,
+                                                           world::GameEntity& entity) override;
 
 private:
     content::TemplateRepository<VOEmployeeTemplate> _templates;
@@ -116,10 +135,11 @@ public:
     using CharacterFactory::CharacterFactory;
 
 protected:
-    std::shared_ptr<world::IAgentModule>
-    CreateAgentModule(const std::string& id, world::IPathNetwork* pathNetwork, const VOEmployee* data,
-                      world::GameObjectDefinition& def, world::PinModule& pinModule,
-                      world::GameEntity& entity) override;
+    std::shared_ptr<world::IAgentModule> CreateAgentModule(const std::string& id,
+                                                           world::IPathNetwork* pathNetwork, VOEmployee* data,
+                                                           world::GameObjectDefinition& def,
+                                                           world::PinModule& pinModule,
+                                                           world::GameEntity& entity) override;
 };
 
 } // namespace mirelon::park

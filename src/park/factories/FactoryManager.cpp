@@ -64,8 +64,10 @@ bool FactoryManager::CreateFactories() {
         return true;
     }
     _retiredFactories.clear();
-    const CharacterServices characters{_services.MessageBus, _services.InstanceManager, _services.PinManager,
-                                       _services.Agents};
+    const CharacterServices characters{
+        _services.MessageBus,     _services.InstanceManager, _services.PinManager,   _services.Agents,
+        _services.EmployeeTeams,  _services.Clock,           _services.SoundManager, _services.Navigator,
+        _services.WindowRequests, _services.DraggedPins};
     _visitorFactory = std::make_unique<VisitorFactory>(characters);
     _advisorFactory = std::make_unique<AdvisorFactory>(characters);
     _employeeFactory = std::make_unique<EmployeeFactory>(characters);

@@ -16,6 +16,7 @@
 #include "park/paths/PathDataProviderModule.h"
 #include "park/paths/PathSeams.h"
 #include "park/records/BuildingType.h"
+#include "server/account/IUserManager.h"
 #include "world/entities/BorderModule.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/GroundModule.h"
@@ -341,7 +342,8 @@ void DecorationFactory::AddModules(world::GameEntity& entity, VODecorationTempla
     auto provider = std::make_shared<DecorationDataProvider>(
         templ, data,
         DecorationDataProvider::Services{&_services.MessageBus, _services.Clock, _services.SoundManager,
-                                         _services.WaterPinDrags});
+                                         _services.WaterPinDrags, _services.Tweens,
+                                         _services.DecorationEvents, _services.Users.Get()});
     entity.AddModule(provider);
     AddPlaceable<world::OutsideEntityPlaceableModule>(entity, _services);
     entity.AddModule(std::make_shared<world::BorderModule>());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/services/ServiceManager.h"
 #include "park/factories/GenericFactory.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
@@ -8,6 +9,7 @@
 namespace mirelon::kernel {
 class DateUtils;
 class IMessageBus;
+class INavigator;
 class MongoIdGenerator;
 } // namespace mirelon::kernel
 namespace mirelon::world {
@@ -16,14 +18,21 @@ class IPinUIRenderManager;
 class PinModule;
 } // namespace mirelon::world
 
+namespace mirelon::platform {
+class TweenManager;
+}
 namespace mirelon::server {
 class IPaymentManager;
 class IStatistics;
+class IUserManager;
 } // namespace mirelon::server
 
 namespace mirelon::park {
 
 class IAgentModuleFactory;
+class IDecorationEvents;
+class IDraggedPins;
+class IEmployeeTeams;
 class IFactoryManager;
 class IInstanceManager;
 class IJobSiteModules;
@@ -34,6 +43,7 @@ class IPathTileMenus;
 class IShopUpgradeDiscounts;
 class IUpgradePlayer;
 class IWaterPinDrags;
+class IWindowRequests;
 
 // The services every kind factory is made with. The clock and the id source may be null where no
 // construction is started and no slot is seeded (tests of other kinds).
@@ -66,6 +76,17 @@ struct FactoryServices {
     const IKindDataProviders* DataProviders = nullptr;
     // The UI layer's context menu of path tiles; without it a tile has none.
     const IPathTileMenus* PathTileMenus = nullptr;
+    // The employees' teams (a pending data provider without them) and what else the employee's
+    // data provider takes.
+    const IEmployeeTeams* EmployeeTeams = nullptr;
+    kernel::Later<kernel::INavigator> Navigator{};
+    const IWindowRequests* WindowRequests = nullptr;
+    const IDraggedPins* DraggedPins = nullptr;
+    // What the decorations take beside the above: the watering shake, the running events and the
+    // player (whose tutorial decides the hiding during cutscenes), each optional.
+    platform::TweenManager* Tweens = nullptr;
+    const IDecorationEvents* DecorationEvents = nullptr;
+    kernel::Later<server::IUserManager> Users{};
 };
 
 // A kind factory: the generic base plus the services the kinds' modules take.

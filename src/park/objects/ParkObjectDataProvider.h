@@ -91,7 +91,7 @@ public:
     // Selling: OnSell shows the confirmation with the product's sell price; confirming removes the
     // object into the warehouse and sells that item from there, so the server sees the kind's
     // removal command and then "sellItem". Nothing happens without a product for the template.
-    void OnSell();
+    virtual void OnSell();
     virtual void OnSellConfirmed(kernel::INotification& popup);
     // The Buy button: one more of the same product, placed from the warehouse or bought next to
     // this object, or the popup that raises or refuses a used-up buy limit (BuyAgainFlow.h).

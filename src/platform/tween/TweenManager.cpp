@@ -116,6 +116,44 @@ private:
     std::vector<float> _lengths; // along the polyline up to each point
 };
 
+// A shake of the local scale: keys at equal steps of the duration, the inner ones offset by the
+// strength with alternating sign (shrinking towards the end with fadeOut), the first and the last
+// on the start scale; the scale moves straight between keys.
+class ScaleShakeTween final : public Tween {
+public:
+    ScaleShakeTween(SceneObject& object, float duration, Vector3 strength, int vibrato, bool fadeOut)
+        : Tween(duration), _object(object), _strength(strength), _fadeOut(fadeOut),
+          _keys(std::max(2, static_cast<int>(std::lround(static_cast<double>(std::max(vibrato, 0)) *
+                                                         std::max(duration, 0.0f))))) {
+        SetEase(Ease::Linear);
+    }
+
+protected:
+    void Begin() override { _start = _object.LocalScale(); }
+    void Apply(float eased) override {
+        const float at = std::clamp(eased, 0.0f, 1.0f) * static_cast<float>(_keys);
+        const int key = std::min(static_cast<int>(at), _keys - 1);
+        const float t = at - static_cast<float>(key);
+        _object.SetLocalScale(_start + LerpValue(Offset(key), Offset(key + 1), t));
+    }
+
+private:
+    Vector3 Offset(int key) const {
+        if (key <= 0 || key >= _keys) {
+            return {};
+        }
+        const float sign = key % 2 == 1 ? 1.0f : -1.0f;
+        const float fade = _fadeOut ? 1.0f - static_cast<float>(key) / static_cast<float>(_keys) : 1.0f;
+        return _strength * (sign * fade);
+    }
+
+    SceneObject& _object; // the tween dies with the object (target watch)
+    Vector3 _strength;
+    bool _fadeOut;
+    int _keys;
+    Vector3 _start;
+};
+
 } // namespace
 
 TweenManager::TweenManager(IFrameLoop& loop) : _loop(loop) {
@@ -193,6 +231,14 @@ std::shared_ptr<TweenManager::Vector3Tween> TweenManager::Scale(SceneObject& obj
                                                                 float duration) {
     return Make<Vector3>([&object] { return object.LocalScale(); },
                          [&object](const Vector3& v) { object.SetLocalScale(v); }, end, duration, &object);
+}
+
+std::shared_ptr<Tween> TweenManager::ShakeScale(SceneObject& object, float duration, Vector3 strength,
+                                                int vibrato, bool fadeOut) {
+    auto tween = std::make_shared<ScaleShakeTween>(object, duration, strength, vibrato, fadeOut);
+    tween->SetTarget(&object, object.AliveToken());
+    Add(tween);
+    return tween;
 }
 
 std::shared_ptr<TweenManager::FloatTween> TweenManager::ScaleY(SceneObject& object, float end,

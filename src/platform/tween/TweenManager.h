@@ -50,6 +50,11 @@ public:
         return Scale(object, Vector3{end, end, end}, duration);
     }
     std::shared_ptr<FloatTween> ScaleY(SceneObject& object, float end, float duration);
+    // Shakes the local scale about the scale it has when the tween starts: vibrato shakes a
+    // second, each strength per axis away from it, alternately outwards and inwards and, with
+    // fadeOut, smaller each time; the shake ends on the start scale. Linear time.
+    std::shared_ptr<Tween> ShakeScale(SceneObject& object, float duration, Vector3 strength, int vibrato,
+                                      bool fadeOut = true);
     // Local rotation to the Euler angles in degrees. Fast takes the shortest way; FastBeyond360
     // turns by the whole difference of the angles (and an incremental loop keeps turning).
     std::shared_ptr<Tween> LocalRotate(SceneObject& object, Vector3 endEuler, float duration,

@@ -3,6 +3,7 @@
 #include "input/modes/ParkPointerSeams.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/values/EpochTime.h"
+#include "park/records/ParkType.h"
 #include "platform/scene/Vector3.h"
 
 #include <cstdint>
@@ -164,6 +165,17 @@ public:
     virtual float TargetZoom() const = 0;
     // Normalised, 0.01 to 1.
     virtual float Zoom() const = 0;
+    // Degrees about the vertical axis.
+    virtual float Yaw() const = 0;
+};
+
+// An animal's level record as its menu header shows it (the animal records come later).
+class IContextMenuAnimalLevel : public virtual world::EntityModule {
+public:
+    virtual std::int32_t Level() const = 0;
+    virtual bool Shiny() const = 0;
+    // The animal template's native park types, in its order.
+    virtual std::vector<park::ParkType> NativeParks() const = 0;
 };
 
 // The advisor character's module: its menu strikes a pose like an animal's.

@@ -22,18 +22,20 @@ namespace mirelon::ui {
 ContextMenuManager::ContextMenuManager() = default;
 ContextMenuManager::~ContextMenuManager() = default;
 
-void ContextMenuManager::StartMoveMode(std::unique_ptr<input::MoveEntityInputMode> mode) {
+input::MoveEntityInputMode*
+ContextMenuManager::StartMoveMode(std::unique_ptr<input::MoveEntityInputMode> mode) {
     auto* input =
         _serviceLocator != nullptr
             ? dynamic_cast<input::InputManager*>(_serviceLocator->GetService<kernel::IInputManager>())
             : nullptr;
     if (input == nullptr || mode == nullptr) {
         platform::EngineLog::Warning("ContextMenuManager: no input switchboard to move with");
-        return;
+        return nullptr;
     }
     // The running mode (perhaps the previous move) is cancelled before it is released.
     input->StartInputMode(*mode);
     _moveMode = std::move(mode);
+    return _moveMode.get();
 }
 
 void ContextMenuManager::OnAwake() {

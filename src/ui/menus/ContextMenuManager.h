@@ -33,8 +33,9 @@ public:
     void Hide(const std::optional<std::string>& type);
 
     // Starts a move mode on the switchboard and keeps it alive past the menu that asked for it
-    // (the switchboard only borrows its modes); the next move mode replaces it.
-    void StartMoveMode(std::unique_ptr<input::MoveEntityInputMode> mode);
+    // (the switchboard only borrows its modes); the next move mode replaces it. Returns the mode
+    // kept, or null when there is no switchboard to run it.
+    input::MoveEntityInputMode* StartMoveMode(std::unique_ptr<input::MoveEntityInputMode> mode);
 
     ContextMenuManager();
     ~ContextMenuManager() override;

@@ -1,7 +1,10 @@
 #include "ui/menus/ContextMenuViews.h"
 
+#include "kernel/services/IGameConstants.h"
 #include "kernel/services/IServiceLocator.h"
+#include "kernel/services/ServiceLocator.h"
 #include "kernel/values/DateUtils.h"
+#include "park/simulation/NativeParkViewModel.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
@@ -143,6 +146,25 @@ void ContextMenuInfoElement::OnTimerTick() {
         return;
     }
     _infoText->SetText(TimeLeftText(_config->CompletionTime->GetRemainingSeconds(*clock)) + _config->Label);
+}
+
+NativeParkMark::NativeParkMark() {
+    auto* locator = kernel::ServiceLocator::Instance();
+    _model = std::make_unique<park::NativeParkViewModel>(
+        locator != nullptr ? locator->GetService<kernel::IGameConstants>() : nullptr);
+}
+
+NativeParkMark::~NativeParkMark() = default;
+
+void NativeParkMark::SetParkType(park::ParkType type) {
+    _model->SetParkType(type);
+    if (_image != nullptr) {
+        _image->SetSprite(_model->Badge().Image);
+    }
+}
+
+park::ParkType NativeParkMark::GetParkType() const {
+    return _model->GetParkType();
 }
 
 } // namespace mirelon::ui

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "park/records/ParkType.h"
 #include "platform/ui/UiEvent.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/menus/ContextMenuConfigs.h"
 
+#include <memory>
 #include <optional>
 
+namespace mirelon::park {
+class NativeParkViewModel;
+}
 namespace mirelon::platform {
 class Button;
 class Image;
@@ -55,6 +60,22 @@ private:
     std::optional<int> _configListener;
     std::optional<ContextMenuButtonConfig> _config;
     ToolTip* _toolTip = nullptr;
+};
+
+// One native-park mark in the radial menu's header: its park's badge sprite.
+class NativeParkMark : public platform::Component {
+public:
+    NativeParkMark();
+    ~NativeParkMark() override;
+    void SetParkType(park::ParkType type);
+    park::ParkType GetParkType() const;
+
+    template <class V> void Visit(V& v) { v("_image", _image); }
+
+    platform::Image* _image = nullptr;
+
+private:
+    std::unique_ptr<park::NativeParkViewModel> _model;
 };
 
 // One info row of a context menu: label and icon, with the time left in front while it counts down.

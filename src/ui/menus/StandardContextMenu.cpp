@@ -13,8 +13,11 @@
 #include "movement/actors/BaseActorController.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/paths/PathDataProviderModule.h"
+#include "park/records/AllParksManager.h"
 #include "park/records/VOParkObject.h"
+#include "park/records/VOParkTemplate.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Quaternion.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
@@ -241,8 +244,60 @@ void StandardContextMenu::Refresh() {
             _enclosureImage->SetColor({0, 0, 0, 0});
         }
     }
+    RefreshLevelAndNativeParks();
     if (Owner().ActiveInHierarchy()) {
         StartRoutine(PositionButtonsInRadialMenu(ButtonDelaySeconds));
+    }
+}
+
+void StandardContextMenu::RefreshLevelAndNativeParks() {
+    if (_levelImage == nullptr || _shinyLevelImage == nullptr || _nativeParksContainer == nullptr) {
+        return;
+    }
+    if (_objectName != nullptr) {
+        _objectName->SetAlignment(platform::TextAnchor::MiddleCenter);
+    }
+    _levelImage->Owner().SetActive(false);
+    _shinyLevelImage->Owner().SetActive(false);
+    _nativeParksContainer->SetActive(false);
+    const std::vector<platform::SceneObject*> old = _nativeParksContainer->Children();
+    for (platform::SceneObject* child : old) {
+        Owner().Graph().Destroy(*child);
+    }
+    const auto* animal = _entity->GetModule<IContextMenuAnimalLevel>();
+    if (animal == nullptr) {
+        return;
+    }
+    if (_objectName != nullptr) {
+        _objectName->SetAlignment(platform::TextAnchor::MiddleLeft);
+    }
+    platform::Image* badge = animal->Shiny() ? _shinyLevelImage : _levelImage;
+    platform::TextLabel* level = animal->Shiny() ? _shinyLevelText : _levelText;
+    badge->Owner().SetActive(true);
+    if (level != nullptr) {
+        level->SetText(std::to_string(animal->Level()));
+    }
+    const auto* parks = Service<park::IAllParksManager>();
+    const std::vector<park::VOParkTemplate>* templates = parks != nullptr ? parks->ParkTemplates() : nullptr;
+    if (templates == nullptr) {
+        return;
+    }
+    for (const park::ParkType type : animal->NativeParks()) {
+        const bool known = std::any_of(templates->begin(), templates->end(),
+                                       [type](const park::VOParkTemplate& t) { return t.Type() == type; });
+        if (!known) {
+            continue;
+        }
+        platform::SceneObject* object =
+            Owner().Graph().Instantiate(_nativeParkViewModelPrefab, _nativeParksContainer);
+        auto* mark = object != nullptr ? object->GetComponent<NativeParkMark>() : nullptr;
+        if (mark == nullptr) {
+            platform::EngineLog::Error("StandardContextMenu: no native-park template '" +
+                                       _nativeParkViewModelPrefab + "'");
+            return;
+        }
+        mark->SetParkType(type);
+        _nativeParksContainer->SetActive(true);
     }
 }
 
@@ -300,6 +355,17 @@ void StandardContextMenu::OnMoveClicked() {
         _entity, false, false, steps, true, input::MoveEntityServices::FromLocator(Owner().Graph())));
 }
 
+void StandardContextMenu::OnFlipClicked() {
+    if (_entity == nullptr || Manager == nullptr) {
+        return;
+    }
+    if (input::MoveEntityInputMode* mode =
+            Manager->StartMoveMode(std::make_unique<input::MoveEntityInputMode>(
+                _entity, false, false, 1, true, input::MoveEntityServices::FromLocator(Owner().Graph())))) {
+        mode->Flip();
+    }
+}
+
 void StandardContextMenu::OnRemoveClicked() {
     if (auto* data = _entity != nullptr ? _entity->GetModule<park::ParkObjectDataProvider>() : nullptr) {
         data->CommitEntityRemoval();
@@ -345,6 +411,26 @@ void StandardContextMenu::OnRemoveConfirmClicked() {
     _bus->Publish(kernel::ShowPopupMessage(_menuSender, "StandardNotification", data, popupOptions));
 }
 
+platform::Vector3 StandardContextMenu::PreCalculate(platform::Vector3 focus, platform::Vector3 actorPosition,
+                                                    float actorYaw, float cameraYaw) {
+    const auto normalised = [](float degrees) {
+        const float wrapped = std::fmod(degrees, 360.0f);
+        return wrapped < 0.0f ? wrapped + 360.0f : wrapped;
+    };
+    float a = normalised(actorYaw) + 170.0f;
+    if (a > 360.0f) {
+        a -= 360.0f;
+    }
+    float d = normalised(normalised(cameraYaw) - a);
+    if (d > 180.0f) {
+        d -= 360.0f;
+    }
+    const platform::Vector3 pivot{actorPosition.x, focus.y, actorPosition.z};
+    const platform::Vector3 offset{focus.x - pivot.x, 0.0f, focus.z - pivot.z};
+    const platform::Vector3 turned = platform::Quaternion::AngleAxis(d, {0.0f, 1.0f, 0.0f}) * offset;
+    return {pivot.x + turned.x, focus.y, pivot.z + turned.z};
+}
+
 void StandardContextMenu::FocusOwner(bool tween) {
     if (_entity == nullptr || _bus == nullptr) {
         return;
@@ -363,6 +449,13 @@ void StandardContextMenu::FocusOwner(bool tween) {
     if (auto* view = _entity->EntityComponent()) {
         if (auto* focus = view->FocusTransformProvider(); focus != nullptr && focus->FocusTransform()) {
             target = focus->FocusTransform();
+            // An actor that will turn into its pose moves the point with it.
+            const auto* actor = dynamic_cast<const movement::BaseActorController*>(view->Actor());
+            const auto* camera = Service<IContextMenuCamera>();
+            if (actor != nullptr && camera != nullptr) {
+                target = PreCalculate(*target, actor->GetPosition(), actor->GetRotation().EulerAngles().y,
+                                      camera->Yaw());
+            }
         }
     }
     if (!target) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/scene/Vector3.h"
 #include "ui/menus/ContextMenuBase.h"
 
 #include <cstdint>
@@ -45,6 +46,11 @@ public:
                                                             bool runningEventDecoration);
     // The camera's height offset over the owner: closer in, less lift.
     static float FocusYOffset(float zoom);
+    // Where a focus point will be once its actor has turned into the menu pose: the point turned
+    // about the actor's vertical axis by the signed smallest angle from the actor's yaw + 170 to
+    // the camera's yaw (degrees).
+    static platform::Vector3 PreCalculate(platform::Vector3 focus, platform::Vector3 actorPosition,
+                                          float actorYaw, float cameraYaw);
 
     void Init() override;
     void FocusOwner(bool tween) override;
@@ -52,6 +58,9 @@ public:
     void DeInit() override;
     void HideAndDestroy() override;
     void DeInitAllButtons();
+    // Moves the entity with its footprint mirrored. A provider's button may call it; no standard
+    // button does.
+    void OnFlipClicked();
 
     const std::vector<ContextMenuButton*>& CurrentButtons() const { return _currentContextMenuButtons; }
 
@@ -66,6 +75,12 @@ public:
         v("_infoElementPrefab", _infoElementPrefab);
         v("_contextMenuButtonPrefab", _contextMenuButtonPrefab);
         v("_contextMenuButtonContainer", _contextMenuButtonContainer);
+        v("_levelText", _levelText);
+        v("_shinyLevelText", _shinyLevelText);
+        v("_levelImage", _levelImage);
+        v("_shinyLevelImage", _shinyLevelImage);
+        v("_nativeParksContainer", _nativeParksContainer);
+        v("_nativeParkViewModelPrefab", _nativeParkViewModelPrefab);
     }
 
     platform::TextLabel* _objectName = nullptr;
@@ -77,8 +92,16 @@ public:
     std::string _infoElementPrefab;
     std::string _contextMenuButtonPrefab;
     platform::SceneObject* _contextMenuButtonContainer = nullptr;
+    platform::TextLabel* _levelText = nullptr;
+    platform::TextLabel* _shinyLevelText = nullptr;
+    platform::Image* _levelImage = nullptr;
+    platform::Image* _shinyLevelImage = nullptr;
+    platform::SceneObject* _nativeParksContainer = nullptr;
+    // Its root carries a NativeParkMark.
+    std::string _nativeParkViewModelPrefab;
 
 private:
+    void RefreshLevelAndNativeParks();
     void AddInfoElements();
     void AddButtons();
     void AddButton(ContextMenuButtonConfig config);

@@ -15,15 +15,22 @@
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/employees/EmployeeDataProvider.h"
 #include "park/employees/EmployeeSeams.h"
+#include "park/employees/ParkEmployeeTeams.h"
+#include "park/factories/FactoryRig.h"
 #include "park/records/SeamRecords.h"
+#include "park/records/VOPark.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "park/spawning/ParkMessages.h"
+#include "platform/json/Reader.h"
 #include "world/factories/placement/PlacementRoles.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -109,10 +116,10 @@ public:
         const auto found = bins.find(&building);
         return found == bins.end() ? nullptr : found->second;
     }
-    void CollectWaste(world::GameEntity& waste, const park::VOEmployee& employee) override {
+    void CollectWaste(world::GameEntity& waste, park::VOEmployee& employee) override {
         collected.push_back({&waste, &employee});
     }
-    void CollectWasteBin(world::GameEntity& bin, const park::VOEmployee& employee) override {
+    void CollectWasteBin(world::GameEntity& bin, park::VOEmployee& employee) override {
         emptied.push_back({&bin, &employee});
     }
 
@@ -294,6 +301,36 @@ TEST_F(WorkFixture, AnEmployeeWorksOnlyOnAPathWithAKnownTeamAndTimeLeftOnTheCont
             gardener->Walk()->DoneForced(true);
         }
     }
+}
+
+// The gardener of the local server's park record finds its team in that record, as the running
+// client hands the park's teams to its data provider, and goes to work.
+TEST_F(WorkFixture, TheFixtureParksGardenerFindsItsTeamInTheParkRecordAndWorks) {
+    std::ifstream in(std::string(MIRELON_DATA_DIR) + "/localserver/complete_park.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto record = std::make_shared<park::VOPark>(mirelon::platform::json::ReadText<park::VOPark>(text.str()));
+    mirelon::testing::TwoParks parks{bus};
+    park::ParkEmployeeTeams parkTeams{bus, parks};
+    const kernel::MessageSender sender{this};
+    bus.Publish(park::ParkMessage(sender, record));
+    park::VOEmployee& listed = record->EmployeeTeams.at(0).Employees.at(0);
+
+    OpenPaths(10, 10, 20, 1);
+    auto plant = Plant(14, 11);
+    plant->AddSpot(0, -1);
+    Employee gardener;
+    gardener.entity = Character(10, 10);
+    gardener.entity->AddModule(std::make_shared<park::EmployeeDataProvider>(
+        employeeTemplate, listed, parkTeams, world::GameEntityTypes::EMPLOYEES(), true,
+        park::EmployeeDataProvider::Services{}));
+    gardener.behaviour = std::make_unique<movement::EmployeeWaterPlantsBehaviour>(network, manager, &clock);
+
+    gardener.Refill();
+
+    ASSERT_NE(gardener.Walk(), nullptr);
+    EXPECT_EQ(gardener.WalkCells().back(), Cell::GetCell(14, 10));
+    EXPECT_TRUE(plant->reservations.IsReserved(JobType::Gardening(), nullptr));
 }
 
 TEST_F(WorkFixture, AGardenerWalksToTheNearestThirstyPlantAndWatersItThroughItsProvider) {

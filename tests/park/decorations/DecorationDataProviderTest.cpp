@@ -1,12 +1,19 @@
 #include "park/decorations/DecorationDataProvider.h"
 
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/seams/ILoca.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
+#include "park/PlacementFakes.h"
 #include "park/factories/FactoryEnvironment.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/tween/TweenManager.h"
+#include "server/account/AccountFakes.h"
 #include "server/account/IStatistics.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
@@ -14,6 +21,7 @@
 #include "support/FakeServiceLocator.h"
 #include "support/RecordedStatistics.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityComponent.h"
 #include "world/entities/PinModule.h"
 #include "world/entities/SpatialModule.h"
 #include "world/grid/CellSet.h"
@@ -23,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +59,27 @@ class Instances : public world::IParkInstanceView {
 public:
     bool IsOwn() const override { return true; }
     world::IEntityManager* CurrentEntityManager() const override { return nullptr; }
+};
+
+class Events : public IDecorationEvents {
+public:
+    bool EventRunning(const std::string& eventId) const override { return running.count(eventId) > 0; }
+    std::set<std::string> running;
+};
+
+class Sale : public IParkObjectSale {
+public:
+    const server::IProduct* GetProductByObjectTemplateId(const std::string&) const override {
+        return &product;
+    }
+    std::uint32_t SellPrice(const server::IProduct&) const override { return 250; }
+    void SellItem(server::IWarehouseProduct&, std::int32_t, std::optional<world::Cell>) override {}
+    fakes::Product product{"product_deco_lantern"};
+};
+
+class Loca : public kernel::ILoca {
+public:
+    std::string Get(std::string_view key) const override { return "[" + std::string(key) + "]"; }
 };
 
 class DecorationDataProviderTest : public ::testing::Test {
@@ -81,10 +111,19 @@ protected:
         }
         plant->entity->AddModule(std::make_shared<world::PinModule>(bus, instances, pins));
         auto provider = std::make_shared<DecorationDataProvider>(
-            templ, plant->record, DecorationDataProvider::Services{&bus, &clock, &sounds, &drags});
+            templ, plant->record,
+            DecorationDataProvider::Services{&bus, &clock, &sounds, &drags, &tweens, &events, &users});
         plant->provider = provider.get();
         plant->entity->AddModule(provider);
         return plant;
+    }
+    // The decoration's scene object, as the entity renderer builds it.
+    platform::SceneObject& Show(Plant& plant) {
+        platform::SceneObject& object = graph.CreateObject(plant.record.InstanceId.ToString());
+        auto& view = object.AddComponent<world::GameEntityComponent>();
+        view.SetGameEntity(plant.entity);
+        plant.entity->SetEntityComponent(&view);
+        return object;
     }
 
     json Sent() {
@@ -113,6 +152,11 @@ protected:
     VODecorationTemplate templ;
     std::vector<bool> needs;
     kernel::MessageSubscriptionToken token;
+    platform::FrameLoop loop;
+    platform::SceneGraph graph{loop};
+    platform::TweenManager tweens{loop};
+    Events events;
+    mirelon::testing::FakeUserManager users;
 };
 
 TEST_F(DecorationDataProviderTest, APlantsNeedIsAnnouncedOnceWhenItStartsAndOnceWhenWateringEndsIt) {
@@ -245,6 +289,108 @@ TEST_F(DecorationDataProviderTest, TheJobDirectionStepsTowardsTheClosestOccupied
         EXPECT_EQ(plant->provider->GetJobDirection(c.from), c.direction) << c.from.X() << "," << c.from.Y();
     }
     EXPECT_EQ(plant->provider->ClosestCell(Cell::GetCell(5, 5)), Cell::GetCell(7, 5));
+}
+
+// Watering shakes the scene object's scale on the vertical axis only: 0.4 at four shakes a second,
+// fading, so a quarter second in it stands 0.3 above its scale and after a second on it again.
+TEST_F(DecorationDataProviderTest, EveryPlantADragWatersShakesItsOwnSceneObject) {
+    std::vector<std::unique_ptr<Plant>> plants;
+    std::vector<platform::SceneObject*> objects;
+    for (const char* id : {"d1", "d2", "d3"}) {
+        plants.push_back(Make(id, now - 10));
+        objects.push_back(&Show(*plants.back()));
+    }
+    auto quenched = Make("d4", now + 300);
+    platform::SceneObject& still = Show(*quenched);
+    for (auto* plant : {plants[0].get(), plants[1].get(), quenched.get(), plants[2].get()}) {
+        plant->provider->HandleDragOver(&drags.waterPin);
+    }
+    EXPECT_EQ(Sent().size(), 3u);
+
+    loop.Step(0.25f);
+    for (platform::SceneObject* object : objects) {
+        EXPECT_NEAR(object->LocalScale().y, 1.3f, 1e-4f);
+        EXPECT_FLOAT_EQ(object->LocalScale().x, 1.0f);
+        EXPECT_FLOAT_EQ(object->LocalScale().z, 1.0f);
+    }
+    EXPECT_FLOAT_EQ(still.LocalScale().y, 1.0f) << "a plant that was not watered does not shake";
+    for (int i = 0; i < 3; ++i) {
+        loop.Step(0.25f);
+    }
+    for (platform::SceneObject* object : objects) {
+        EXPECT_FLOAT_EQ(object->LocalScale().y, 1.0f);
+    }
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+// Made before the tutorial's end, a decoration hides for every cutscene; made after it, never.
+TEST_F(DecorationDataProviderTest, DuringTheTutorialADecorationHidesWhileACutscenePlays) {
+    users.User()->TutorialFinished(false);
+    auto early = Make("d1", std::nullopt);
+    platform::SceneObject& earlyObject = Show(*early);
+    users.User()->TutorialFinished(true);
+    auto late = Make("d2", std::nullopt);
+    platform::SceneObject& lateObject = Show(*late);
+    const kernel::MessageSender sender{this};
+
+    for (int cutscene = 0; cutscene < 2; ++cutscene) {
+        SCOPED_TRACE(cutscene);
+        bus.Publish(StartCutsceneMessage(sender));
+        EXPECT_FALSE(earlyObject.ActiveSelf());
+        EXPECT_TRUE(lateObject.ActiveSelf());
+        bus.Publish(CutsceneFinishedMessage(sender));
+        EXPECT_TRUE(earlyObject.ActiveSelf());
+    }
+}
+
+// An event decoration is bought, and asks before its removal, only while its event runs; selling
+// it asks with the event texts and one button.
+TEST_F(DecorationDataProviderTest, AnEventDecorationFollowsItsEvent) {
+    Sale sale;
+    Loca loca;
+    locator.Provide<IParkObjectSale>(&sale);
+    locator.Provide<kernel::ILoca>(&loca);
+    std::vector<std::shared_ptr<SellPopupData>> shown;
+    const auto popups = bus.Subscribe<kernel::ShowPopupMessage>([&](const kernel::ShowPopupMessage& m) {
+        shown.push_back(std::dynamic_pointer_cast<SellPopupData>(m.Data()));
+    });
+
+    auto ordinary = Make("d1", std::nullopt);
+    EXPECT_FALSE(ordinary->provider->IsEventDecoration());
+    EXPECT_TRUE(ordinary->provider->MayBuy());
+    EXPECT_FALSE(ordinary->provider->RemoveNeedsConfirmation());
+    ordinary->provider->OnSell();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->Title, "[popup_sell_title]");
+
+    templ.EventInfo = VOEventDecorationInfo{json::parse(R"({"event_id":"halloween","drop_amount":2})")};
+    auto lantern = Make("d2", std::nullopt);
+    struct Case {
+        bool running;
+        bool mayBuy;
+        bool confirm;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, true, true}}) {
+        SCOPED_TRACE(c.running);
+        events.running.clear();
+        if (c.running) {
+            events.running.insert("halloween");
+        }
+        EXPECT_TRUE(lantern->provider->IsEventDecoration());
+        EXPECT_EQ(lantern->provider->MayBuy(), c.mayBuy);
+        EXPECT_EQ(lantern->provider->RemoveNeedsConfirmation(), c.confirm);
+    }
+    lantern->provider->OnSell();
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_NE(shown[1], nullptr);
+    const SellPopupData& popup = *shown[1];
+    EXPECT_EQ(popup.Title, "[popup_confirm_event_deco_removal_title]");
+    EXPECT_TRUE(popup.Text.empty());
+    EXPECT_EQ(popup.AdditionalTexts, std::vector<std::string>{"[popup_confirm_event_deco_removal_content]"});
+    EXPECT_EQ(popup.Price.Price(), 250u);
+    EXPECT_EQ(popup.Price.Currency(), server::Currency::Default);
+    ASSERT_EQ(popup.Config.NotificationButtons.size(), 1u);
+    EXPECT_EQ(popup.Config.NotificationButtons[0].Label, "[alert_button_yes]");
 }
 
 } // namespace

@@ -1,8 +1,13 @@
 #include "ui/menus/StandardContextMenu.h"
 
+#include "input/modes/InputManager.h"
+#include "input/placement/MoveEntityInputMode.h"
+#include "input/placement/PlacementKit.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "park/objects/ParkObjectDataProvider.h"
+#include "park/records/AllParksManager.h"
+#include "park/records/VOParkTemplate.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
@@ -250,6 +255,196 @@ TEST(StandardContextMenuTest, RemoveWithoutConfirmationRemovesAtOnce) {
     EXPECT_EQ(data->removals, 1);
     EXPECT_EQ(popups, 0) << "nothing asks first";
     EXPECT_EQ(rig.manager->CurrentMenu(), nullptr);
+}
+
+// A real switchboard, made before the rig so that the move mode the manager keeps goes first.
+struct Switchboard {
+    input::InputManager switchboard;
+};
+
+struct MovingRig : Switchboard, RadialRig {
+    MovingRig() { locator.Provide<kernel::IInputManager>(&switchboard); }
+};
+
+TEST(StandardContextMenuTest, MoveAndFlipLeaveAMoveModeRunningOnTheSwitchboard) {
+    for (const bool flip : {false, true}) {
+        SCOPED_TRACE(flip ? "flip" : "move");
+        MovingRig rig;
+        auto provider = std::make_shared<testing::Provider>();
+        provider->baseButtons = {Base(Base::BaseButtonType::Move)};
+        // Two cells side by side, so a flip changes the footprint.
+        auto entity = rig.Entity("Radial", {{2, 2}, {3, 2}}, provider);
+        entity->AddModule(std::make_shared<input::testing::KitPlaceable>());
+        const world::CellSet before = entity->Spatial()->LocalCells();
+        rig.Tap(entity);
+        rig.Advance(0.2f);
+        auto& menu = *dynamic_cast<StandardContextMenu*>(rig.manager->CurrentMenu());
+        if (flip) {
+            menu.OnFlipClicked();
+        } else {
+            ASSERT_EQ(Icons(menu), std::vector<std::string>{"icon_move"});
+            menu.CurrentButtons().front()->ButtonClicked();
+            EXPECT_EQ(rig.manager->CurrentMenu(), nullptr) << "the Move button closes the menu";
+        }
+        auto* mode = dynamic_cast<input::MoveEntityInputMode*>(rig.switchboard.GetCurrentInputMode());
+        ASSERT_NE(mode, nullptr);
+        EXPECT_EQ(mode->Entity(), entity.get());
+        EXPECT_EQ(entity->CurrentState(), world::GameEntityState::Placing);
+        EXPECT_EQ(entity->Spatial()->Flipped(), flip);
+        EXPECT_EQ(entity->Spatial()->LocalCells() == before, !flip);
+        rig.Advance(0.1f);
+        EXPECT_TRUE(mode->Started()) << "the mode starts at the end of the frame";
+    }
+}
+
+TEST(StandardContextMenuTest, PreCalculateTurnsTheFocusAboutTheActorTowardsTheCamera) {
+    // The focus point one unit in front of (+z) and two above an actor at (10, 0, 20).
+    const platform::Vector3 actor{10.0f, 0.0f, 20.0f};
+    const platform::Vector3 focus{10.0f, 2.0f, 21.0f};
+    const float s20 = std::sin(20.0f * 3.14159265f / 180.0f);
+    const float c20 = std::cos(20.0f * 3.14159265f / 180.0f);
+    struct Case {
+        float actorYaw;
+        float cameraYaw;
+        platform::Vector3 expected;
+    };
+    const std::vector<Case> cases = {
+        {10.0f, 0.0f, {10.0f, 2.0f, 19.0f}},                // a half turn, taken as +180
+        {280.0f, 0.0f, {9.0f, 2.0f, 20.0f}},                // 280 + 170 wraps to 90: a quarter back
+        {0.0f, 260.0f, {11.0f, 2.0f, 20.0f}},               // a quarter on
+        {-10.0f, 180.0f, {10.0f + s20, 2.0f, 20.0f + c20}}, // negative yaws are normalised first
+        {190.0f, 720.0f, focus},                            // already facing: no turn
+    };
+    for (const Case& c : cases) {
+        const platform::Vector3 at = StandardContextMenu::PreCalculate(focus, actor, c.actorYaw, c.cameraYaw);
+        EXPECT_NEAR(at.x, c.expected.x, 1e-4f) << c.actorYaw << " " << c.cameraYaw;
+        EXPECT_FLOAT_EQ(at.y, c.expected.y);
+        EXPECT_NEAR(at.z, c.expected.z, 1e-4f) << c.actorYaw << " " << c.cameraYaw;
+    }
+}
+
+struct AnimalLevel : IContextMenuAnimalLevel {
+    std::int32_t level = 0;
+    bool shiny = false;
+    std::vector<park::ParkType> natives;
+    std::int32_t Level() const override { return level; }
+    bool Shiny() const override { return shiny; }
+    std::vector<park::ParkType> NativeParks() const override { return natives; }
+};
+
+// Park templates of the main park and the jurassic one only.
+struct Parks : park::IAllParksManager {
+    std::vector<park::VOParkTemplate> templates;
+    Parks() {
+        for (const park::ParkType type : {park::ParkType::main, park::ParkType::jurassic}) {
+            templates.emplace_back().Type(type);
+        }
+    }
+    void InitializeTemplatesAndParks() override {}
+    const std::vector<park::VOParkTemplate>* ParkTemplates() const override { return &templates; }
+    const std::vector<std::string>* AvailableParks() const override { return nullptr; }
+    const std::vector<std::string>* UnlockedParks() const override { return nullptr; }
+    bool UserHasParkType(park::ParkType) const override { return true; }
+    const park::VOParkTemplate* DefaultParkTemplate() const override { return nullptr; }
+    void MakeParkAvailable(const std::string&) override {}
+    void UnlockPark(const std::string&) override {}
+    void RelockPark(const std::string&) override {}
+    park::ParkType GetParkTypeById(const std::string&) const override { return park::ParkType::main; }
+    std::string GetTemplateIdByParkType(park::ParkType) const override { return {}; }
+};
+
+// The radial template with the level badges, their labels and the native-park container.
+struct BadgeRig : RadialRig {
+    Parks parks;
+    BadgeRig() {
+        locator.Provide<park::IAllParksManager>(&parks);
+        graph.RegisterTemplate("NativePark", [](platform::SceneObject& root) {
+            root.AddComponent<NativeParkMark>()._image = &root.AddComponent<platform::Image>();
+        });
+        graph.RegisterTemplate("BadgedRadial", [this](platform::SceneObject& root) {
+            root.AddComponent<platform::RectTransform>();
+            platform::SceneObject& buttons = graph.CreateObject("Buttons", &root);
+            auto& menu = root.AddComponent<StandardContextMenu>();
+            menu._contextMenuButtonContainer = &buttons;
+            menu._contextMenuButtonPrefab = "MenuButton";
+            menu._objectName = &graph.CreateObject("Title", &root).AddComponent<platform::TextLabel>();
+            menu._levelImage = &graph.CreateObject("Level", &root).AddComponent<platform::Image>();
+            menu._levelText = &graph.CreateObject("LevelText", &menu._levelImage->Owner())
+                                   .AddComponent<platform::TextLabel>();
+            menu._shinyLevelImage = &graph.CreateObject("Shiny", &root).AddComponent<platform::Image>();
+            menu._shinyLevelText = &graph.CreateObject("ShinyText", &menu._shinyLevelImage->Owner())
+                                        .AddComponent<platform::TextLabel>();
+            menu._nativeParksContainer = &graph.CreateObject("NativeParks", &root);
+            menu._nativeParkViewModelPrefab = "NativePark";
+        });
+        manager->ContextMenuPrefabs.push_back("BadgedRadial");
+    }
+};
+
+std::vector<std::string> Marks(const StandardContextMenu& menu) {
+    std::vector<std::string> sprites;
+    for (const platform::SceneObject* child : menu._nativeParksContainer->Children()) {
+        if (!child->DestroyRequested()) {
+            sprites.push_back(child->GetComponent<platform::Image>()->Sprite());
+        }
+    }
+    return sprites;
+}
+
+TEST(StandardContextMenuTest, AnimalsShowTheirLevelBadgeAndKnownNativeParks) {
+    struct Case {
+        const char* name;
+        bool animal;
+        bool shiny;
+        platform::TextAnchor title;
+        bool level, shinyLevel, natives;
+        std::vector<std::string> marks;
+    };
+    const std::vector<Case> cases = {
+        {"no animal", false, false, platform::TextAnchor::MiddleCenter, false, false, false, {}},
+        {"an animal",
+         true,
+         false,
+         platform::TextAnchor::MiddleLeft,
+         true,
+         false,
+         true,
+         {"icon_park_jurassic_small", "icon_park_main_small"}},
+        {"a shiny animal",
+         true,
+         true,
+         platform::TextAnchor::MiddleLeft,
+         false,
+         true,
+         true,
+         {"icon_park_jurassic_small", "icon_park_main_small"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BadgeRig rig;
+        auto entity = rig.Entity("BadgedRadial", {{2, 2}});
+        auto level = std::make_shared<AnimalLevel>();
+        level->level = 12;
+        level->shiny = c.shiny;
+        // The triassic park has no template: its mark is left out.
+        level->natives = {park::ParkType::jurassic, park::ParkType::triassic, park::ParkType::main};
+        if (c.animal) {
+            entity->AddModule(level);
+        }
+        rig.Tap(entity);
+        rig.Advance(0.2f);
+        auto& menu = *dynamic_cast<StandardContextMenu*>(rig.manager->CurrentMenu());
+        menu.Refresh(); // a second header refresh replaces the marks
+        rig.Advance(0.1f);
+        EXPECT_EQ(menu._objectName->Alignment(), c.title);
+        EXPECT_EQ(menu._levelImage->Owner().ActiveSelf(), c.level);
+        EXPECT_EQ(menu._shinyLevelImage->Owner().ActiveSelf(), c.shinyLevel);
+        EXPECT_EQ(menu._nativeParksContainer->ActiveSelf(), c.natives);
+        EXPECT_EQ(Marks(menu), c.marks);
+        if (c.animal) {
+            EXPECT_EQ((c.shiny ? menu._shinyLevelText : menu._levelText)->Text(), "12");
+        }
+    }
 }
 
 TEST(StandardContextMenuTest, FocusLiftDependsOnTheZoom) {

@@ -85,7 +85,9 @@ struct CameraStub : IContextMenuCamera {
     bool tweening = false;
     float target = 1.0f;
     float zoom = 1.0f;
+    float yaw = 0.0f;
     bool Tweening() const override { return tweening; }
+    float Yaw() const override { return yaw; }
     float TargetZoom() const override { return target; }
     float Zoom() const override { return zoom; }
 };

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace mirelon::localserver {
@@ -373,6 +375,110 @@ CommandOutcome EmployeeWaterPlant(const json& entry, Session& session, ServerSta
     return CommandOutcome{true, "", nullptr};
 }
 
+// The game constant "xp_per_collected_waste", truncated as the game reads it; 0 when missing.
+std::int64_t XpPerCollectedWaste(const ServerState& state) {
+    const auto constants = state.documents.find("constants");
+    if (constants == state.documents.end() || !constants->is_object() ||
+        !constants->contains("xp_per_collected_waste")) {
+        return 0;
+    }
+    const json& value = (*constants)["xp_per_collected_waste"];
+    const std::string_view what = "constants: xp_per_collected_waste";
+    double xp = 0;
+    if (!value.is_string()) {
+        xp = localserver::Number(value, what, RpcFault::InternalError);
+    } else {
+        try {
+            xp = std::stod(value.get<std::string>());
+        } catch (const std::exception&) {
+            throw RpcFault(RpcFault::InternalError, std::string(what) + " is not a number");
+        }
+    }
+    if (!(xp >= 0 && xp <= INT32_MAX)) {
+        throw RpcFault(RpcFault::InternalError,
+                       std::string(what) + " is outside 0.." + std::to_string(INT32_MAX));
+    }
+    return static_cast<std::int64_t>(xp);
+}
+
+// The employee of the player's team named by the work-log base of an employee command, and the
+// work type it must carry; RpcFault-free refusals are returned through `refusal`.
+json* WorkingEmployee(ParkStore& park, const json& entry, const char* workType, std::string& refusal) {
+    const std::string& employeeId = StringMember(entry, "employee_instance_id");
+    const std::string& teamId = StringMember(entry, "employee_team_instance_id");
+    const std::string& type = StringMember(entry, "work_type");
+    if (type != workType) {
+        refusal = "work_type " + type + " is not " + workType;
+        return nullptr;
+    }
+    json* employee = FindEmployee(park.Park(), employeeId, teamId);
+    if (employee == nullptr) {
+        refusal = "no employee " + employeeId + " in team " + teamId;
+    }
+    return employee;
+}
+
+// "employeeCollectWaste": a garbage man of the player's team has swept up one item of waste. The
+// items lie on the client only (the server keeps just the pending count), so what is checked is
+// the employee and that the claim is one item worth the constant's XP; the XP goes to its
+// "Waste" line.
+CommandOutcome EmployeeCollectWaste(const json& entry, Session& session, ServerState& state) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    std::string refusal;
+    json* employee = WorkingEmployee(park, entry, "Waste", refusal);
+    if (employee == nullptr) {
+        return Refused(refusal);
+    }
+    if (localserver::Number(Member(entry, "collected_waste"), "collected_waste") != 1.0) {
+        return Refused("an employee collects one item of waste at a time");
+    }
+    const std::int64_t xp = WholeNumber(Member(entry, "client_xp"), "client_xp", 0, INT32_MAX);
+    const std::int64_t expected = XpPerCollectedWaste(state);
+    if (xp != expected) {
+        return Refused("client_xp " + std::to_string(xp) + " is not the " + std::to_string(expected) +
+                       " XP of one item");
+    }
+    CreditWork(*employee, "Waste", xp, 1);
+    return CommandOutcome{true, "", nullptr};
+}
+
+// "employeeCollectWasteBin": a garbage man of the player's team empties a waste bin of the
+// player's park. The bin's fill comes from the visitors on the client, so the claim is checked
+// against the bin's capacity and priced at the constant's XP per unit; the bin is empty afterwards
+// and the XP goes to the employee's "Wastebin" line.
+CommandOutcome EmployeeCollectWasteBin(const json& entry, Session& session, ServerState& state) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::string& id = StringMember(entry, "instance_id");
+    std::string refusal;
+    json* employee = WorkingEmployee(park, entry, "Wastebin", refusal);
+    if (employee == nullptr) {
+        return Refused(refusal);
+    }
+    const ParkStore::Found found = park.FindObject(id);
+    if (found.record == nullptr || std::string(found.kind->parkList) != "Buildings") {
+        return Refused("no building " + id + " in the park");
+    }
+    const json* prototype = park.Prototype(*found.kind, found.record->value(found.kind->templateKey, ""));
+    if (prototype == nullptr || prototype->value("building_type", json()) != "waste_bin") {
+        return Refused(id + " is no waste bin");
+    }
+    const std::int64_t cap = Number(*prototype, "waste_cap");
+    const std::int64_t collected =
+        WholeNumber(Member(entry, "collected_waste"), "collected_waste", 0, INT32_MAX);
+    if (collected < 1 || collected > cap) {
+        return Refused("collected_waste " + std::to_string(collected) + " outside 1.." + std::to_string(cap));
+    }
+    const std::int64_t xp = WholeNumber(Member(entry, "client_xp"), "client_xp", 0, INT32_MAX);
+    const std::int64_t expected = collected * XpPerCollectedWaste(state);
+    if (xp != expected) {
+        return Refused("client_xp " + std::to_string(xp) + " is not the " + std::to_string(expected) +
+                       " XP of " + std::to_string(collected) + " units");
+    }
+    (*found.record)["current_waste"] = 0;
+    CreditWork(*employee, "Wastebin", xp, 1);
+    return CommandOutcome{true, "", nullptr};
+}
+
 } // namespace
 
 void RegisterUpkeepHandlers(RpcDispatcher& rpc, ServerClock clock) {
@@ -394,6 +500,8 @@ void RegisterUpkeepHandlers(RpcDispatcher& rpc, ServerClock clock) {
     rpc.RegisterCommand("waterPlant", timed(WaterPlant));
     rpc.RegisterCommand("employeeWaterPlant", timed(EmployeeWaterPlant));
     rpc.RegisterCommand("grantEmployeeXP", GrantEmployeeXp);
+    rpc.RegisterCommand("employeeCollectWaste", EmployeeCollectWaste);
+    rpc.RegisterCommand("employeeCollectWasteBin", EmployeeCollectWasteBin);
 }
 
 } // namespace mirelon::localserver

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "kernel/messages/MessageBase.h"
+
+#include <cstdint>
+#include <string>
+
+namespace mirelon::park {
+
+// A park object with a popularity value, which the popularity manager (visitors area) adds to
+// the park's popularity while the object counts.
+class IPopularityProvider {
+public:
+    virtual ~IPopularityProvider() = default;
+    virtual std::int32_t Popularity() const = 0;
+};
+
+// The running events as the event decorations ask for them (events area).
+class IDecorationEvents {
+public:
+    virtual ~IDecorationEvents() = default;
+    // True while an active event has that id and ends later than now.
+    virtual bool EventRunning(const std::string& eventId) const = 0;
+};
+
+// A cutscene of the tutorial starts and ends (guidance area); decorations placed before the
+// tutorial's end hide meanwhile.
+class StartCutsceneMessage : public kernel::MessageBase {
+public:
+    using MessageBase::MessageBase;
+};
+
+class CutsceneFinishedMessage : public kernel::MessageBase {
+public:
+    using MessageBase::MessageBase;
+};
+
+} // namespace mirelon::park

@@ -1,0 +1,114 @@
+#include "park/employees/EmployeeWasteCommands.h"
+
+#include "kernel/services/IGameConstants.h"
+#include "park/employees/EmployeeSeams.h"
+#include "park/employees/WorkLog.h"
+#include "park/records/SeamRecords.h"
+#include "park/records/VOParkObject.h"
+#include "server/account/IStatistics.h"
+#include "world/entities/GameEntity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace mirelon::park {
+
+namespace {
+
+constexpr const char* kXpConstant = "xp_per_collected_waste";
+
+bool HasId(const kernel::MongoId& id) {
+    return !id.IsNull() && !id.ToString().empty();
+}
+
+// The work-log base every employee command names; refused without it, as the server could not
+// credit anybody.
+server::CommandResult CheckEmployee(const VOEmployee& employee) {
+    if (!HasId(employee.Id)) {
+        return server::CommandResult::Refused("the employee has no server id");
+    }
+    if (employee.EmployeeTeamId.empty()) {
+        return server::CommandResult::Refused("the employee has no team");
+    }
+    return server::CommandResult::Passed();
+}
+
+std::int32_t ClampedXp(std::int64_t xp) {
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(xp, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+} // namespace
+
+std::int32_t XpPerCollectedWaste(const kernel::IGameConstants* constants) {
+    if (constants == nullptr || !constants->HasConstant(kXpConstant)) {
+        return 0;
+    }
+    const double xp = std::trunc(static_cast<double>(constants->GetNumber(kXpConstant)));
+    if (!std::isfinite(xp)) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(std::clamp(xp, 0.0, double{std::numeric_limits<std::int32_t>::max()}));
+}
+
+EmployeeCollectWasteCommand::EmployeeCollectWasteCommand(world::GameEntity& waste, VOEmployee& employee,
+                                                         IWasteCollection& wasteManager,
+                                                         const kernel::IGameConstants* constants)
+    : _waste(waste), _employee(employee), _wasteManager(wasteManager), _constants(constants) {}
+
+server::CommandResult EmployeeCollectWasteCommand::ValidateExecution() const {
+    if (server::CommandResult employee = CheckEmployee(_employee); !employee.Ok()) {
+        return employee;
+    }
+    // Disposed waste has lost its render module: somebody collected it first.
+    if (_waste.Renderer() == nullptr) {
+        return server::CommandResult::Refused("the waste has already been collected");
+    }
+    return server::CommandResult::Passed();
+}
+
+void EmployeeCollectWasteCommand::ExecuteCommand() {
+    _employeeId = _employee.Id.ToString();
+    _workType = WorkType;
+    _teamId = _employee.EmployeeTeamId;
+    _clientXp = XpPerCollectedWaste(_constants);
+    AddWork(_employee.WorkLog, WorkType, _clientXp, 1);
+    if (_statistics != nullptr) {
+        _statistics->IncrementStat(StatisticName, 1);
+    }
+    _wasteManager.CollectWaste(_waste);
+}
+
+EmployeeCollectWasteBinCommand::EmployeeCollectWasteBinCommand(VOBuilding& bin, VOEmployee& employee,
+                                                               const kernel::IGameConstants* constants)
+    : _bin(bin), _employee(employee), _constants(constants) {}
+
+server::CommandResult EmployeeCollectWasteBinCommand::ValidateExecution() const {
+    if (!HasId(_bin.InstanceId)) {
+        return server::CommandResult::Refused("the bin has no server id");
+    }
+    if (server::CommandResult employee = CheckEmployee(_employee); !employee.Ok()) {
+        return employee;
+    }
+    if (_bin.CurrentWaste < 1) {
+        return server::CommandResult::Refused("the bin is empty");
+    }
+    return server::CommandResult::Passed();
+}
+
+void EmployeeCollectWasteBinCommand::ExecuteCommand() {
+    _instanceId = _bin.InstanceId.ToString();
+    _employeeId = _employee.Id.ToString();
+    _workType = WorkType;
+    _teamId = _employee.EmployeeTeamId;
+    _collectedWaste = _bin.CurrentWaste;
+    _clientXp = ClampedXp(std::int64_t{_collectedWaste} * XpPerCollectedWaste(_constants));
+    AddWork(_employee.WorkLog, WorkType, _clientXp, 1);
+    if (_statistics != nullptr) {
+        _statistics->IncrementStat(StatisticName, static_cast<float>(_collectedWaste));
+    }
+    _bin.CurrentWaste = 0;
+}
+
+} // namespace mirelon::park

@@ -1,0 +1,168 @@
+#include "integration/transport/TransportFixture.h"
+#include "kernel/services/IGameConstants.h"
+#include "park/employees/EmployeeDataProvider.h"
+#include "park/employees/EmployeeSeams.h"
+#include "park/employees/EmployeeWasteCommands.h"
+#include "park/employees/GrantEmployeeXPCommand.h"
+#include "park/records/SeamRecords.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
+#include "server/commands/BatchManager.h"
+#include "server/commands/BatchService.h"
+#include "server/transport/CorvaneJsonCallImpl.h"
+#include "server/transport/IRemoteServices.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
+#include "world/entities/MeshRenderModule.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace mirelon::park {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr const char* Bin = "b00000000000000000000001";
+constexpr const char* Team = "000000005f00000000002328";
+constexpr const char* Collector = "000000005f00000000002329";
+
+class LoginService : public server::BaseService {
+public:
+    explicit LoginService(server::IRemoteServices& remoting)
+        : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
+    server::CorvaneJsonCall<json> loginAction;
+};
+
+class Constants : public kernel::IGameConstants {
+public:
+    float GetNumber(std::string_view) const override { return 2.0f; }
+    const std::string& GetString(std::string_view) const override { return text; }
+    bool HasConstant(std::string_view key) const override { return key == "xp_per_collected_waste"; }
+    bool HasStringConstant(std::string_view) const override { return false; }
+    std::string text;
+};
+
+class Waste : public IWasteCollection {
+public:
+    void CollectWaste(world::GameEntity&) override {}
+};
+
+class Teams : public IEmployeeTeams {
+public:
+    const std::vector<VOEmployeeTeam>& EmployeeTeams() const override { return teams; }
+    std::vector<VOEmployeeTeam> teams;
+};
+
+// A garbage man of the player's team sweeps up an item and empties a full bin; the server credits
+// the same work log the client does, so collecting the employee's XP afterwards is accepted.
+class EmployeeWasteIntegrationTest : public testing::TransportFixture {
+protected:
+    EmployeeWasteIntegrationTest() {
+        server.Rpc().WithState([](localserver::ServerState& state) {
+            state.documents["game_prototypes"] = {
+                {"parks", {{{"_id", "park_test"}, {"extensions", json::array()}}}},
+                {"buildings",
+                 {{{"_id", "building_bin"}, {"building_type", "waste_bin"}, {"waste_cap", 20}}}}};
+            state.documents["constants"] = {{"xp_per_collected_waste", 2}};
+            state.documents["complete_park"] = {{"template_id", "park_test"},
+                                                {"Buildings",
+                                                 {{{"_id", Bin},
+                                                   {"cell_x", 2},
+                                                   {"cell_y", 2},
+                                                   {"building_id", "building_bin"},
+                                                   {"current_waste", 20}}}},
+                                                {"employee_teams",
+                                                 {{{"_id", Team},
+                                                   {"Employees",
+                                                    {{{"_id", Collector},
+                                                      {"TemplateId", "employee_garbageman"},
+                                                      {"work_log", json::array()}}}}}}}};
+            state.documents["accounts"]["acc-1"] = {
+                {"record", {{"warehouse", json::array()}, {"current_xp", 0}}}};
+        });
+        locator.Provide<server::IBatchManager>(&batches);
+        batches.Initialize();
+        LoginService login(*remote);
+        bool loggedIn = false;
+        const json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
+                            {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
+        login.loginAction.Call([&](const json&) { loggedIn = true; }, {}, std::string("acc-1"), infos);
+        EXPECT_TRUE(StepUntil([&] { return loggedIn; }));
+
+        employee.Id = kernel::MongoId(Collector);
+        employee.EmployeeTeamId = Team;
+        employee.WorkLog = json::array();
+        bin.InstanceId = kernel::MongoId(Bin);
+        bin.CurrentWaste = 20;
+        piece->SetRenderer(std::make_shared<world::MeshRenderModule>(bus));
+    }
+
+    // Sends the queued commands and waits for their answers.
+    void Send() {
+        const std::size_t before = server.Rpc().Calls("commands", "executeBatch").size();
+        batches.LazyBatch().Execute();
+        ASSERT_TRUE(
+            StepUntil([&] { return server.Rpc().Calls("commands", "executeBatch").size() > before; }));
+        ASSERT_TRUE(StepUntil([&] { return !batches.BatchesPending(); }));
+    }
+    std::size_t FailedCommands() const {
+        std::size_t failures = 0;
+        for (const auto& line : gameLog_) {
+            failures +=
+                line.level == kernel::LogLevel::Error && line.message.find("failed") != std::string::npos;
+        }
+        return failures;
+    }
+    json ServerPark() {
+        json park;
+        server.Rpc().WithState(
+            [&](localserver::ServerState& s) { park = s.documents["accounts"]["acc-1"]["park"]; });
+        return park;
+    }
+
+    server::BatchService batchService{*remote};
+    server::BatchManager batches{bus, &batchService};
+    Constants constants;
+    Waste waste;
+    VOEmployee employee;
+    VOBuilding bin;
+    std::shared_ptr<world::GameEntity> piece = world::GameEntity::Create();
+};
+
+TEST_F(EmployeeWasteIntegrationTest, TheServerCreditsTheSweepAndTheBinSoTheEmployeesXpIsCollected) {
+    ASSERT_TRUE(
+        std::make_shared<EmployeeCollectWasteCommand>(*piece, employee, waste, &constants)->Execute());
+    ASSERT_TRUE(std::make_shared<EmployeeCollectWasteBinCommand>(bin, employee, &constants)->Execute());
+    Send();
+    EXPECT_EQ(FailedCommands(), 0u);
+    const json park = ServerPark();
+    EXPECT_EQ(park["Buildings"][0]["current_waste"], 0);
+    EXPECT_EQ(park["employee_teams"][0]["Employees"][0]["work_log"], employee.WorkLog);
+
+    VOEmployeeTemplate templ;
+    Teams teams;
+    EmployeeDataProvider provider(templ, employee, teams, world::GameEntityTypes::EMPLOYEES(), true, {});
+    const auto grant = std::make_shared<GrantEmployeeXPCommand>(provider);
+    ASSERT_TRUE(grant->Execute());
+    EXPECT_EQ(grant->GrantedXp(), 42);
+    Send();
+    EXPECT_EQ(FailedCommands(), 0u);
+    json account;
+    server.Rpc().WithState(
+        [&](localserver::ServerState& s) { account = s.documents["accounts"]["acc-1"]["record"]; });
+    EXPECT_EQ(account["current_xp"], 42);
+}
+
+TEST_F(EmployeeWasteIntegrationTest, AClaimTheServerCannotCreditFails) {
+    employee.EmployeeTeamId = "000000005f0000000000ffff"; // a team the player has not hired
+    ASSERT_TRUE(std::make_shared<EmployeeCollectWasteBinCommand>(bin, employee, &constants)->Execute());
+    Send();
+    EXPECT_EQ(FailedCommands(), 1u);
+    EXPECT_EQ(ServerPark()["Buildings"][0]["current_waste"], 20);
+}
+
+} // namespace
+} // namespace mirelon::park

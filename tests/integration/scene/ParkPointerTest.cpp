@@ -79,6 +79,11 @@ protected:
         std::filesystem::remove_all(folder);
         kernel::ServiceLocator::ResetForTests();
         localserver::RegisterGameHandlers(server.Rpc());
+        // The server's news open popups a little after loading, which would take taps meant for
+        // the park; these tests play a player without news.
+        server.Rpc().WithState([](localserver::ServerState& state) {
+            state.documents["notifications"] = nlohmann::json::array();
+        });
         server.Start();
         client = std::make_unique<GameClient>(GameClientSetup{server.Url(), folder.string(), {}});
         bus = client->Root().Services().GetService<kernel::IMessageBus>();

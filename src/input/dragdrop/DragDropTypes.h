@@ -2,6 +2,7 @@
 
 #include "kernel/messages/MessageBase.h"
 #include "platform/json/EnumNames.h"
+#include "server/wallet/VOPrice.h"
 #include "world/entities/EntityModule.h"
 #include "world/grid/Cell.h"
 
@@ -51,6 +52,16 @@ public:
     virtual DragDropControl* DragControl() = 0;
     virtual DragCursorType CursorType() const = 0;
     virtual bool MayDrag() const = 0;
+};
+
+// A food bucket of the enclosures' feeding widget: a bucket that costs premium currency asks
+// before its drag starts.
+class IFoodBucket {
+public:
+    virtual ~IFoodBucket() = default;
+    // The price its display shows; none when it shows none.
+    virtual std::optional<server::VOPrice> Price() const = 0;
+    virtual std::string BucketSprite() const = 0;
 };
 
 // A scene object of the park that reacts while something is dragged over it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/messages/MessageBase.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/EventSystem.h"
 
@@ -7,6 +8,7 @@ namespace mirelon::input {
 
 class DragDropManager;
 class IDragObjectDataProvider;
+class IFoodBucket;
 
 // A draggable UI object: its data provider (on the same object) says what is dragged, the manager
 // runs the drag.
@@ -31,9 +33,12 @@ protected:
     virtual void InternalDrag(platform::PointerEventData&) {}
     virtual void InternalEndDrag(platform::PointerEventData&) {}
     void Resolve();
+    // A premium food bucket asks first; yes starts the drag with the event of this first try.
+    void AskForPremiumBucket(const IFoodBucket& bucket, const platform::PointerEventData& eventData);
 
     DragDropManager* _manager = nullptr;
     IDragObjectDataProvider* _data = nullptr;
+    kernel::MessageSender _sender{this};
 };
 
 } // namespace mirelon::input

@@ -6,6 +6,7 @@
 #include "input/hints/AdvisorHintMessages.h"
 #include "input/modes/InputManager.h"
 #include "kernel/messages/GameStateMessages.h"
+#include "kernel/messages/PopupMessages.h"
 #include "kernel/services/MessageBus.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/Camera.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/UiRegistry.h"
 #include "server/seams/ISoundManager.h"
+#include "server/wallet/PaymentNotificationData.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +296,68 @@ TEST(DragDropTest, DraggableObjectStartsTheDragOnlyWhenItMay) {
     mirelon::testing::LogCapture log;
     rig.loop.Step(0.02f);
     EXPECT_TRUE(log.Contains("no IDragObjectDataProvider found on gameObject with DragObject component"));
+}
+
+class BucketData : public ToolData, public IFoodBucket {
+public:
+    std::optional<server::VOPrice> price;
+    std::optional<server::VOPrice> Price() const override { return price; }
+    std::string BucketSprite() const override { return "bucket_meat"; }
+};
+
+TEST(DragDropTest, APremiumFoodBucketAsksBeforeItsDragAndYesStartsItWithTheFirstTry) {
+    struct Case {
+        const char* name;
+        std::optional<server::VOPrice> price;
+        bool asks;
+    };
+    const std::vector<Case> cases = {
+        {"premium", server::VOPrice(5, server::Currency::Premium), true},
+        {"coins", server::VOPrice(50, server::Currency::Default), false},
+        {"no price", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        for (const bool yes : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (yes ? " yes" : " no"));
+            DragRig rig;
+            platform::SceneObject& object = rig.graph.CreateObject("Bucket2", &rig.canvas);
+            object.AddComponent<platform::RectTransform>();
+            auto& bucket = object.AddComponent<BucketData>();
+            bucket.price = c.price;
+            auto& draggable = object.AddComponent<DragObject>();
+            std::vector<kernel::ShowPopupMessage> asked;
+            auto token = rig.bus.Subscribe<kernel::ShowPopupMessage>(
+                [&asked](const kernel::ShowPopupMessage& m) { asked.push_back(m); });
+            rig.loop.Step(0.02f);
+            platform::PointerEventData first;
+            first.position = {40.0f, 30.0f};
+
+            draggable.OnBeginDrag(first);
+            if (!c.asks) {
+                EXPECT_TRUE(asked.empty());
+                EXPECT_NE(rig.manager->Cursor(), nullptr);
+                continue;
+            }
+            EXPECT_EQ(rig.manager->Cursor(), nullptr) << "no drag before the answer";
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].Type(), "BigImageStandardNotification");
+            auto* data = dynamic_cast<server::PaymentNotificationData*>(asked[0].Data().get());
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->Title, "popup_premium_bucket_confirmation_title");
+            EXPECT_EQ(data->Text, "popup_premium_bucket_confirmation_description");
+            EXPECT_EQ(data->ImageName, "bucket_meat");
+            ASSERT_TRUE(data->Price.has_value());
+            EXPECT_EQ(data->Price->Price(), 5u);
+            ASSERT_EQ(data->Config.NotificationButtons.size(), 2u);
+            struct Popup : kernel::INotification {
+                void Close() override { closed = true; }
+                bool closed = false;
+            } popup;
+            data->Config.NotificationButtons[yes ? 0 : 1].OnClick(popup);
+            EXPECT_TRUE(popup.closed);
+            EXPECT_EQ(rig.manager->Cursor() != nullptr, yes);
+        }
+    }
 }
 
 // Hands ProcessDrag to the test.

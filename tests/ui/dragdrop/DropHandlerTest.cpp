@@ -73,9 +73,13 @@ protected:
 
 // A view with a number drop target and its highlight, the manager on the canvas, and a tool whose
 // drag runs when Drag() is called.
-struct DropRig : testing::UiRig {
+// The switchboard outlives the scene: the drag manager forgets its mode there as it goes.
+struct Switchboard {
     input::InputManager input;
     IdleMode idle;
+};
+
+struct DropRig : Switchboard, testing::UiRig {
     Journal journal;
     platform::SceneObject& canvas = graph.CreateObject("Canvas");
     input::DragDropManager* manager = nullptr;

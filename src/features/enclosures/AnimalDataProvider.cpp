@@ -279,20 +279,7 @@ std::optional<park::WarehouseProductInfo> AnimalDataProvider::GetWarehouseProduc
 std::shared_ptr<server::AbstractCommand>
 AnimalDataProvider::CreateEntityCommand(const park::IPlaceableProduct& product,
                                         park::IWarehouseStack* stack) {
-    world::GameEntityPtr enclosure;
-    auto* locator = kernel::ServiceLocator::Instance();
-    auto* instances = locator != nullptr ? locator->GetService<world::IParkInstanceView>() : nullptr;
-    world::IEntityManager* manager = instances != nullptr ? instances->CurrentEntityManager() : nullptr;
-    world::GameEntity* owner = Owner();
-    if (manager != nullptr && owner != nullptr && owner->Spatial() != nullptr) {
-        for (const world::GameEntityPtr& entity :
-             manager->GetNonGroundEntitiesAt(owner->Spatial()->GetCell(), false)) {
-            if (entity->HasModule<world::IEnclosureContainerModule>()) {
-                enclosure = entity;
-                break;
-            }
-        }
-    }
+    const world::GameEntityPtr enclosure = park::EnclosureAtCellOf(Owner());
     return std::make_shared<park::CreateAnimalInEnclosureCommand>(product, *this, enclosure, stack);
 }
 

@@ -29,6 +29,22 @@
 
 namespace mirelon::park {
 
+std::shared_ptr<world::GameEntity> EnclosureAtCellOf(const world::GameEntity* object) {
+    auto* locator = kernel::ServiceLocator::Instance();
+    auto* instances = locator != nullptr ? locator->GetService<world::IParkInstanceView>() : nullptr;
+    world::IEntityManager* manager = instances != nullptr ? instances->CurrentEntityManager() : nullptr;
+    if (manager == nullptr || object == nullptr || object->Spatial() == nullptr) {
+        return nullptr;
+    }
+    for (const world::GameEntityPtr& entity :
+         manager->GetNonGroundEntitiesAt(object->Spatial()->GetCell(), false)) {
+        if (entity->HasModule<world::IEnclosureContainerModule>()) {
+            return entity;
+        }
+    }
+    return nullptr;
+}
+
 namespace {
 
 std::string Lower(std::string text) {

@@ -174,6 +174,10 @@ private:
     std::int32_t _constructionTime = 0;
 };
 
+// The enclosure the object is placed into: the entity with the enclosure container at the
+// object's cell in the shown park; none when there is none (or no park is shown).
+std::shared_ptr<world::GameEntity> EnclosureAtCellOf(const world::GameEntity* object);
+
 // The base of placements into an enclosure (the entity with the enclosure container at the
 // object's cell): the enclosure's id travels as "enclosure_instance_id".
 class CreateInEnclosureCommand : public CreateEntityFromWarehouseCommand {

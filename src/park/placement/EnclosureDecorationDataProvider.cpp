@@ -57,20 +57,7 @@ void EnclosureDecorationDataProvider::Dispose() {
 std::shared_ptr<server::AbstractCommand>
 EnclosureDecorationDataProvider::CreateEntityCommand(const IPlaceableProduct& product,
                                                      IWarehouseStack* stack) {
-    world::GameEntityPtr enclosure;
-    auto* locator = kernel::ServiceLocator::Instance();
-    auto* instances = locator != nullptr ? locator->GetService<world::IParkInstanceView>() : nullptr;
-    world::IEntityManager* manager = instances != nullptr ? instances->CurrentEntityManager() : nullptr;
-    world::GameEntity* owner = Owner();
-    if (manager != nullptr && owner != nullptr && owner->Spatial() != nullptr) {
-        for (const world::GameEntityPtr& entity :
-             manager->GetNonGroundEntitiesAt(owner->Spatial()->GetCell(), false)) {
-            if (entity->HasModule<world::IEnclosureContainerModule>()) {
-                enclosure = entity;
-                break;
-            }
-        }
-    }
+    const world::GameEntityPtr enclosure = EnclosureAtCellOf(Owner());
     return std::make_shared<CreateEnclosureDecorationCommand>(product, *this, enclosure, stack);
 }
 

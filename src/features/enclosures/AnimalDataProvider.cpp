@@ -1,6 +1,5 @@
 #include "features/enclosures/AnimalDataProvider.h"
 
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "movement/IActorController.h"
@@ -14,10 +13,8 @@
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityState.h"
 #include "world/entities/GameEntityType.h"
-#include "world/entities/IEntityManager.h"
 #include "world/entities/IRenderModule.h"
 #include "world/entities/ISpatialModule.h"
-#include "world/seams/IParkInstanceView.h"
 
 #include <algorithm>
 #include <stdexcept>

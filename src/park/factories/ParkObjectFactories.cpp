@@ -1,6 +1,5 @@
 #include "park/factories/ParkObjectFactories.h"
 
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoIdGenerator.h"
@@ -99,18 +98,18 @@ void AddBlocker(world::GameEntity& entity, const FactoryServices& services, cons
 }
 
 // The application root's flags, read when asked: the root may be made after the factories.
-bool RootFlag(bool (kernel::Bootstrap::*flag)() const) {
-    auto* locator = kernel::ServiceLocator::Instance();
-    const auto* root = locator != nullptr ? locator->GetService<kernel::Bootstrap>() : nullptr;
-    return root != nullptr && (root->*flag)();
+bool RootFlag(const kernel::Later<kernel::Bootstrap>& root, bool (kernel::Bootstrap::*flag)() const) {
+    const kernel::Bootstrap* application = root.Get();
+    return application != nullptr && (application->*flag)();
 }
 
 void AddEntranceConnection(world::GameEntity& entity, const FactoryServices& services,
                            IEntranceConnectionData& record) {
     entity.AddModule(std::make_shared<EntranceConnectionModule>(
         services.MessageBus, dynamic_cast<world::IPathRouting*>(CurrentNetwork(services.InstanceManager)),
-        EntranceConnectionFlags{[] { return RootFlag(&kernel::Bootstrap::ParkReady); },
-                                [] { return RootFlag(&kernel::Bootstrap::FirstSimTick); }},
+        EntranceConnectionFlags{
+            [root = services.Root] { return RootFlag(root, &kernel::Bootstrap::ParkReady); },
+            [root = services.Root] { return RootFlag(root, &kernel::Bootstrap::FirstSimTick); }},
         record));
 }
 

@@ -27,6 +27,10 @@ class IStatistics;
 class IUserManager;
 } // namespace mirelon::server
 
+namespace mirelon::kernel {
+class Bootstrap;
+}
+
 namespace mirelon::park {
 
 class IAgentModuleFactory;
@@ -87,6 +91,9 @@ struct FactoryServices {
     platform::TweenManager* Tweens = nullptr;
     const IDecorationEvents* DecorationEvents = nullptr;
     kernel::Later<server::IUserManager> Users{};
+    // The application root, whose park-ready and first-tick flags the entrance checks read; it
+    // may be made after the factories.
+    kernel::Later<kernel::Bootstrap> Root{};
 };
 
 // A kind factory: the generic base plus the services the kinds' modules take.

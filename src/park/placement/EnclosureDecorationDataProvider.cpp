@@ -1,11 +1,8 @@
 #include "park/placement/EnclosureDecorationDataProvider.h"
 
-#include "kernel/services/ServiceLocator.h"
 #include "park/placement/UpdateEntityCommands.h"
 #include "world/entities/GameEntity.h"
-#include "world/entities/IEntityManager.h"
 #include "world/entities/ISpatialModule.h"
-#include "world/seams/IParkInstanceView.h"
 #include "world/seams/IParkObjectDataProvider.h"
 
 #include <stdexcept>

@@ -167,7 +167,8 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<platform::TweenManager>(),
         services.GetService<IDecorationEvents>(),
         kernel::Later<server::IUserManager>(services),
-        kernel::Later<kernel::Bootstrap>(services)};
+        kernel::Later<kernel::Bootstrap>(services),
+        services.GetService<IDecorationMenus>()};
 }
 
 // The factory manager over the park's services; the seams are a base so they are made first.

@@ -27,6 +27,7 @@
 #include "presentation/effects/EffectManager.h"
 #include "presentation/land/VisualParkExtension.h"
 #include "support/ClientFixture.h"
+#include "ui/loading/LoadingScreen.h"
 #include "ui/popups/PopupManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
@@ -85,13 +86,15 @@ protected:
         }
     }
 
-    // Shown, and the pointer input is the running default mode.
+    // Shown, the loading screen left, and the pointer input is the running default mode.
     void StartPark() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         const auto shown = [&] {
             auto* effects = presentation::EffectManager::Find(client->Graph());
+            auto* loading = ui::LoadingScreen::Instance(client->Graph());
             return client->AllCoresInitialized() && effects != nullptr && effects->Visible() &&
-                   input::ParkInputComponent::Instance(client->Graph()) != nullptr;
+                   input::ParkInputComponent::Instance(client->Graph()) != nullptr &&
+                   (loading == nullptr || !loading->IsVisible());
         };
         while (!shown()) {
             ASSERT_LT(std::chrono::steady_clock::now(), end) << "the park was not shown";

@@ -14,16 +14,17 @@ namespace mirelon::ui {
 PopupManager& CreatePopupCanvas(platform::SceneGraph& graph) {
     platform::SceneObject& root = graph.CreateObject("PopupCanvas");
     graph.SetKeepAcrossScenes(root);
-    // The root covers the screen; the overlay stretches over all of it, so that it darkens and
-    // takes every tap beside the topmost popup.
+    // The rectangles let the screen size reach the popups: their templates stretch over the
+    // canvas, which without one is a point at the screen's corner. The overlay stretches over all
+    // of it, so that it darkens and takes every tap beside the topmost popup.
     root.AddComponent<platform::RectTransform>();
     auto& canvas = root.AddComponent<platform::Canvas>();
     root.AddComponent<platform::GraphicRaycaster>();
     platform::SceneObject& overlayObject = graph.CreateObject("ModalOverlay", &root);
     auto& overlayRect = overlayObject.AddComponent<platform::RectTransform>();
-    overlayRect.SetAnchorMin({0.0f, 0.0f});
-    overlayRect.SetAnchorMax({1.0f, 1.0f});
-    overlayRect.SetSizeDelta({0.0f, 0.0f});
+    overlayRect.SetAnchorMin({0, 0});
+    overlayRect.SetAnchorMax({1, 1});
+    overlayRect.SetSizeDelta({0, 0});
     auto& overlay = overlayObject.AddComponent<platform::Image>();
     overlay.SetColor({0.0f, 0.0f, 0.0f, 0.5f});
     overlayObject.AddComponent<platform::Canvas>();

@@ -11,6 +11,7 @@
 
 namespace mirelon::server {
 class IBalanceProvider;
+class IEffectAnchors;
 class IStorePaymentManager;
 class VOPrice;
 } // namespace mirelon::server
@@ -42,6 +43,9 @@ struct ProductPlacementServices {
     const IGuildManager* Guild = nullptr;
     IPlacementPopups* Popups = nullptr;
     server::IStorePaymentManager* Store = nullptr;
+    // Where the popularity of a placed object starts and lands on screen; may be null (the effect
+    // then flies from and to the screen origin).
+    const server::IEffectAnchors* EffectAnchors = nullptr;
 };
 
 using PreviousCells = std::array<std::optional<Cell>, 2>;
@@ -83,6 +87,8 @@ protected:
     void PublishReopen(bool justResetSubToken, bool withProduct);
     // The commit of the placed object (create command, state, effects); false when refused.
     bool CommitPlacement();
+    // The template's popularity flies from the object to the HUD's popularity counter.
+    void PublishPopularityEffect();
     PreviousCells NextCells() const;
     Cell FollowUpFocusCell() const;
     void FocusEnclosureOfAnimal();

@@ -265,7 +265,6 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     // Injected pointers become pointer events, the interface's graphics first, then the park
     // through the main camera's ray caster. A drag the input module takes over for a placement
     // goes on to the park input through the receiver beside it.
-    popups.Owner().AddComponent<platform::GraphicRaycaster>();
     platform::SceneObject& events = p.scene->CreateObject("EventSystem");
     p.scene->SetKeepAcrossScenes(events);
     events.AddComponent<platform::EventSystem>();

@@ -12,6 +12,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/seams/IUnlockManager.h"
+#include "support/LogCapture.h"
 #include "ui/menus/ContextMenuViews.h"
 #include "ui/testing/MenuRig.h"
 
@@ -294,6 +295,29 @@ TEST(StandardContextMenuTest, MoveAndFlipLeaveAMoveModeRunningOnTheSwitchboard) 
         EXPECT_EQ(entity->Spatial()->LocalCells() == before, !flip);
         rig.Advance(0.1f);
         EXPECT_TRUE(mode->Started()) << "the mode starts at the end of the frame";
+    }
+}
+
+TEST(StandardContextMenuTest, MoveAndFlipOfAnObjectThatCannotBePlacedOnlyWarn) {
+    for (const bool flip : {false, true}) {
+        SCOPED_TRACE(flip ? "flip" : "move");
+        MovingRig rig;
+        auto provider = std::make_shared<testing::Provider>();
+        provider->baseButtons = {Base(Base::BaseButtonType::Move)};
+        auto entity = rig.Entity("Radial", {{2, 2}}, provider); // no placeable module
+        rig.Tap(entity);
+        rig.Advance(0.2f);
+        auto& menu = *dynamic_cast<StandardContextMenu*>(rig.manager->CurrentMenu());
+        mirelon::testing::LogCapture log;
+        if (flip) {
+            EXPECT_NO_THROW(menu.OnFlipClicked());
+        } else {
+            EXPECT_NO_THROW(menu.CurrentButtons().front()->ButtonClicked());
+        }
+        EXPECT_TRUE(rig.switchboard.IsDefaultInputMode()) << "no move mode runs";
+        EXPECT_NE(entity->CurrentState(), world::GameEntityState::Placing);
+        EXPECT_EQ(log.Count(platform::LogType::Warning), 1u) << log.Text();
+        EXPECT_TRUE(log.Contains("cannot move")) << log.Text();
     }
 }
 

@@ -1,13 +1,11 @@
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/ExtendEnclosureRequest.h"
-#include "integration/transport/TransportFixture.h"
 #include "park/records/EnclosureCells.h"
 #include "server/commands/BatchManager.h"
-#include "server/commands/BatchService.h"
-#include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/wallet/PaymentManager.h"
 #include "server/wallet/PaymentResponse.h"
 #include "support/FakeGameConstants.h"
+#include "support/TransportFixture.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/SpatialModule.h"
 
@@ -35,16 +33,9 @@ void CollectNames(const json& value, std::vector<std::string>& names) {
     }
 }
 
-class LoginService : public server::BaseService {
-public:
-    explicit LoginService(server::IRemoteServices& remoting)
-        : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
-    server::CorvaneJsonCall<json> loginAction;
-};
-
 // An 8 x 8 grass enclosure at (60, 12) whose pieces cost 1000 coins; the player has 1500. The
 // extension mode has already grown it by the 4 x 8 piece on its right.
-class ExtendEnclosureIntegrationTest : public testing::TransportFixture {
+class ExtendEnclosureIntegrationTest : public testing::BatchFixture {
 protected:
     ExtendEnclosureIntegrationTest() {
         server.Rpc().WithState([](localserver::ServerState& state) {
@@ -71,18 +62,11 @@ protected:
                 {"record", {{"current_level", 5}, {"balance", {{"balance_default", 1500}}}}}};
         });
         constants.factor = 10;
-        locator.Provide<server::IBatchManager>(&batches);
         locator.Provide<kernel::IGameConstants>(&constants);
-        batchTick = loop.OnUpdate([this](float dt) { batches.TimedUpdate(dt, false); });
-        batches.Initialize();
+        TickBatches();
         wallet.Initialize();
 
-        LoginService login(*remote);
-        bool loggedIn = false;
-        const json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
-                            {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
-        login.loginAction.Call([&](const json&) { loggedIn = true; }, {}, std::string("acc-1"), infos);
-        EXPECT_TRUE(StepUntil([&] { return loggedIn; }));
+        LogIn();
         wallet.OnUserDataReceived(server::Balance(1500, 0, 0, 0, 0, 0));
 
         templ.Id = "enclosure_grass";
@@ -102,21 +86,6 @@ protected:
     }
     ~ExtendEnclosureIntegrationTest() override { entity->Dispose(); }
 
-    std::vector<std::string> Errors() const {
-        std::vector<std::string> errors;
-        for (const auto& line : gameLog_) {
-            if (line.level == kernel::LogLevel::Error) {
-                errors.push_back(line.message);
-            }
-        }
-        return errors;
-    }
-    json ServerAccount() {
-        json account;
-        server.Rpc().WithState(
-            [&](localserver::ServerState& s) { account = s.documents["accounts"]["acc-1"]; });
-        return account;
-    }
     json ServerEnclosure() {
         const json account = ServerAccount();
         for (const json& enclosure : account["park"]["Enclosures"]) {
@@ -137,14 +106,11 @@ protected:
     }
 
     testing::FakeGameConstants constants;
-    server::BatchService batchService{*remote};
-    server::BatchManager batches{bus, &batchService};
     server::PaymentManager wallet{nullptr, bus, nullptr};
     park::VOEnclosureTemplate templ;
     park::VOEnclosure record;
     world::GameEntityPtr entity;
     std::shared_ptr<EnclosureDataProvider> provider;
-    platform::Subscription batchTick;
 };
 
 TEST_F(ExtendEnclosureIntegrationTest, APaidPieceKeepsTheNewShapeOnBothSides) {
@@ -174,7 +140,7 @@ TEST_F(ExtendEnclosureIntegrationTest, APaidPieceKeepsTheNewShapeOnBothSides) {
         CollectNames(call.params, names);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"updateEnclosure", "extendEnclosure"}));
-    EXPECT_TRUE(Errors().empty()) << Errors().front();
+    EXPECT_TRUE(FailedCommands().empty()) << FailedCommands().front();
 }
 
 TEST_F(ExtendEnclosureIntegrationTest, AShortBalanceRefusesOnTheClientAndTheServerIsNotAsked) {

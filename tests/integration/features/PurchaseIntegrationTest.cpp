@@ -1,11 +1,9 @@
 #include "features/products/BuyItemCommand.h"
-#include "integration/transport/TransportFixture.h"
 #include "server/account/AccountFakes.h"
 #include "server/commands/BatchManager.h"
-#include "server/commands/BatchService.h"
-#include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/wallet/PaymentManager.h"
 #include "server/wallet/PaymentResponse.h"
+#include "support/TransportFixture.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -16,13 +14,6 @@ namespace mirelon::features {
 namespace {
 
 using json = nlohmann::json;
-
-class LoginService : public server::BaseService {
-public:
-    explicit LoginService(server::IRemoteServices& remoting)
-        : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
-    server::CorvaneJsonCall<json> loginAction;
-};
 
 // The client's warehouse: stacks without extra data, one per product.
 class Warehouse : public IPurchaseWarehouse {
@@ -68,7 +59,7 @@ public:
 
 // A bench and a lamp of the shop (100 coins, a limit of 2) and a guild banner (50 coins, member
 // level 5); the player is at level 10 with member level 2 and has bought one bench.
-class PurchaseIntegrationTest : public testing::TransportFixture {
+class PurchaseIntegrationTest : public testing::BatchFixture {
 protected:
     PurchaseIntegrationTest() {
         server.Rpc().WithState([](localserver::ServerState& state) {
@@ -86,17 +77,10 @@ protected:
                 {{"_id", "product_banner"}, {"min_level", 5}, {"shop_info", banner}}};
             state.documents["accounts"]["acc-1"] = {{"record", Record(250, 1)}};
         });
-        locator.Provide<server::IBatchManager>(&batches);
-        batchTick = loop.OnUpdate([this](float dt) { batches.TimedUpdate(dt, false); });
-        batches.Initialize();
+        TickBatches();
         wallet.Initialize();
 
-        LoginService login(*remote);
-        bool loggedIn = false;
-        const json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
-                            {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
-        login.loginAction.Call([&](const json&) { loggedIn = true; }, {}, std::string("acc-1"), infos);
-        EXPECT_TRUE(StepUntil([&] { return loggedIn; }));
+        LogIn();
         wallet.OnUserDataReceived(server::Balance(250, 0, 0, 0, 0, 0));
         warehouse.stacks.push_back(
             std::make_unique<Warehouse::Stack>("65a0000000000000000000b1", "product_bench", 0, 1));
@@ -112,12 +96,7 @@ protected:
                    {"count", 0},
                    {"buy_count", benchesBought}}}}};
     }
-    json ServerRecord() {
-        json record;
-        server.Rpc().WithState(
-            [&](localserver::ServerState& s) { record = s.documents["accounts"]["acc-1"]["record"]; });
-        return record;
-    }
+    json ServerRecord() { return ServerAccount()["record"]; }
     void SetServerRecord(const json& record) {
         server.Rpc().WithState(
             [&](localserver::ServerState& s) { s.documents["accounts"]["acc-1"]["record"] = record; });
@@ -137,14 +116,11 @@ protected:
         return command;
     }
 
-    server::BatchService batchService{*remote};
-    server::BatchManager batches{bus, &batchService};
     server::PaymentManager wallet{nullptr, bus, nullptr};
     Warehouse warehouse;
     testing::FakeProduct bench{"product_bench", 1, 64, 8};
     testing::FakeProduct lamp{"product_lamp", 1, 64, 8};
     testing::FakeProduct banner{"product_banner", 5, 64, 1024};
-    platform::Subscription batchTick;
 };
 
 TEST_F(PurchaseIntegrationTest, APurchaseForPlacingIsPaidAndCountedOnBothSides) {

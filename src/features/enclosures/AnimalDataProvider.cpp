@@ -1,20 +1,24 @@
 #include "features/enclosures/AnimalDataProvider.h"
 
+#include "kernel/seams/IInputManager.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "movement/IActorController.h"
 #include "movement/IAnimator.h"
 #include "movement/Path.h"
+#include "movement/actors/BaseActorController.h"
 #include "movement/agents/AgentModule.h"
 #include "movement/jobs/FollowPathJob.h"
 #include "movement/jobs/SpecialAnimationJob.h"
 #include "park/objects/CreateEntityCommands.h"
 #include "park/placement/UpdateEntityCommands.h"
+#include "world/entities/AnimalRenderState.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityState.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IRenderModule.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/seams/IGameEntityView.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -69,6 +73,21 @@ std::optional<std::string> AnimalDataProvider::EnclosureInstanceId() const {
 
 void AnimalDataProvider::SetEnclosureInstanceId(std::optional<std::string> id) {
     Data().EnclosureInstanceId = id.value_or(std::string());
+}
+
+void AnimalDataProvider::RefreshAnimations() {
+    world::GameEntity* owner = Owner();
+    kernel::IInputManager* input = _services.Input.Get();
+    if (owner == nullptr || input == nullptr ||
+        dynamic_cast<kernel::IParkInputComponent*>(input->GetCurrentInputMode()) == nullptr) {
+        return;
+    }
+    world::IGameEntityView* view = owner->EntityComponent();
+    auto* actor = view != nullptr ? dynamic_cast<movement::BaseActorController*>(view->Actor()) : nullptr;
+    if (actor != nullptr) {
+        actor->StartContextMenuPose(false);
+        actor->EndContextMenuPose(false);
+    }
 }
 
 AnimalGender AnimalDataProvider::GetGender() const {
@@ -137,22 +156,7 @@ void AnimalDataProvider::ExtendBabyTime() {
 }
 
 std::optional<std::string> AnimalDataProvider::GetRenderState() const {
-    std::string suffix = IsBaby() ? "_baby" : "";
-    if (_services.LowGraphics) {
-        suffix += "_low";
-    }
-    const std::optional<std::string>& variantId = Data().VariantId;
-    if (!variantId || variantId->empty()) {
-        return suffix.empty() ? std::nullopt : std::optional<std::string>(suffix);
-    }
-    std::string variant = *variantId;
-    const std::string& templateId = Template().Id;
-    if (!templateId.empty()) {
-        for (auto at = variant.find(templateId); at != std::string::npos; at = variant.find(templateId, at)) {
-            variant.erase(at, templateId.size());
-        }
-    }
-    return variant + suffix;
+    return world::AnimalRenderState(Data().VariantId, Template().Id, IsBaby(), _services.LowGraphics);
 }
 
 void AnimalDataProvider::UpdateRendererState() {

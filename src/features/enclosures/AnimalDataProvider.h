@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/services/ServiceManager.h"
 #include "park/factories/IKindDataProviders.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/objects/TypedParkObjectDataProvider.h"
@@ -19,7 +20,8 @@
 
 namespace mirelon::kernel {
 class DateUtils;
-}
+class IInputManager;
+} // namespace mirelon::kernel
 namespace mirelon::movement {
 class AgentModule;
 }
@@ -55,6 +57,8 @@ public:
         RandomDraw Random;
         // The factory's setting, read once, so the states asked for are the ones it registered.
         bool LowGraphics = false;
+        // The input-mode switchboard; without it the pose is never refreshed.
+        kernel::Later<kernel::IInputManager> Input{};
     };
 
     AnimalDataProvider(park::VOAnimalTemplate& templ, park::VOAnimal& animal, Services services);
@@ -74,6 +78,10 @@ public:
     }
     std::optional<std::string> EnclosureInstanceId() const override;
     void SetEnclosureInstanceId(std::optional<std::string> id) override;
+    // Only in the park's default camera mode: the actor starts and at once ends its context-menu
+    // pose, which puts a model that has just been shown into its idle animation. In any other
+    // mode (an object being moved, a menu open) the actor is left alone.
+    void RefreshAnimations() override;
 
     // Gender. GetGender throws std::invalid_argument for a record gender other than the two.
     AnimalGender GetGender() const;

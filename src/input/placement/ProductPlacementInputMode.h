@@ -9,6 +9,9 @@
 #include <functional>
 #include <optional>
 
+namespace mirelon::park {
+struct WarehouseProductInfo;
+}
 namespace mirelon::server {
 class IBalanceProvider;
 class IEffectAnchors;
@@ -46,6 +49,8 @@ struct ProductPlacementServices {
     // Where the popularity of a placed object starts and lands on screen; may be null (the effect
     // then flies from and to the screen origin).
     const server::IEffectAnchors* EffectAnchors = nullptr;
+    // The application root's low-graphics setting: the animal states with the "_low" ending.
+    bool LowGraphics = false;
 };
 
 using PreviousCells = std::array<std::optional<Cell>, 2>;
@@ -80,6 +85,9 @@ protected:
     void PostStart() override;
     virtual void RestartAfterCommit();
     void OnWindowOpened();
+    // An animal from the warehouse looks as it was stored: frozen in its ice block, or a baby
+    // (with the baby footprint), in the product's variant.
+    void ShowStoredAnimalState(const park::WarehouseProductInfo& info);
 
     // The product kinds after which a run does not go on placing.
     bool EndsRun(bool includeWorkBuildings) const;

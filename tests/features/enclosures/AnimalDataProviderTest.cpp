@@ -1,8 +1,13 @@
 #include "features/enclosures/AnimalDataProvider.h"
 
 #include "features/enclosures/EnclosureServices.h"
+#include "kernel/seams/IInputManager.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
+#include "movement/ActorFixture.h"
+#include "movement/actors/AnimalActorController.h"
+#include "movement/agents/AgentModule.h"
+#include "movement/agents/IBehaviourJob.h"
 #include "park/factories/FactoryRig.h"
 #include "presentation/ComponentFactories.h"
 #include "server/commands/AbstractCommand.h"
@@ -10,6 +15,7 @@
 #include "world/entities/GameEntity.h"
 #include "world/entities/IRenderModule.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/seams/IGameEntityView.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -37,6 +43,13 @@ public:
 
     world::CellSet inner;
     world::EntitySequence contained;
+};
+
+// The input-mode switchboard with one current mode.
+struct OneMode : kernel::IInputManager {
+    kernel::IInputMode* GetCurrentInputMode() override { return current; }
+    void StopInputMode(kernel::InputModeStop) override {}
+    kernel::IInputMode* current = nullptr;
 };
 
 // Animals made by the park's animal factory with this area's provider.
@@ -85,7 +98,9 @@ protected:
     kernel::DateUtils clock{[] { return kernel::DateUtils::FromUnixTime(kNow); },
                             [] { return kernel::TimeSpan{}; }};
     float draw = 0.5f;
-    KindDataProviders providers{kernel::Later<kernel::DateUtils>(clock), [this] { return draw; }};
+    OneMode modes;
+    KindDataProviders providers{kernel::Later<kernel::DateUtils>(clock), [this] { return draw; },
+                                kernel::Later<kernel::IInputManager>(modes)};
     park::VOAnimalTemplate templ;
     std::vector<std::unique_ptr<park::AnimalFactory>> factories;
     std::vector<std::unique_ptr<park::VOAnimal>> records;
@@ -149,6 +164,66 @@ TEST_F(AnimalDataProviderTest, TheVisualChoiceGivesBabiesTheirTemplateAndMateria
         ASSERT_TRUE(choice);
         EXPECT_EQ(choice->Component.Skin, c.skin);
         EXPECT_EQ(choice->Material, c.material);
+    }
+}
+
+// The park's pointer input: the default camera mode.
+struct ParkCamera : kernel::IParkInputComponent {
+    bool ContextMenuOpen() const override { return false; }
+};
+
+// The scene view of an entity, naming its actor.
+struct ActorView : world::IGameEntityView {
+    world::IFocusTransformProvider* FocusTransformProvider() override { return nullptr; }
+    world::IActorController* Actor() override { return actor; }
+    world::IActorController* actor = nullptr;
+};
+
+// A job the animal is busy with; the idle pose stops it.
+struct BusyJob : movement::IBehaviourJob {
+    void Start(world::GameEntity*, movement::IActorController*) override {}
+    void Stop(world::GameEntity*, movement::IActorController*) override { ++stops; }
+    bool IsDone(world::GameEntity*, movement::IActorController*) override { return false; }
+    void Update(world::GameEntity*, movement::IActorController*, float) override {}
+    world::Vector3 GetJobDirection() const override { return {}; }
+    bool DoneForced() const override { return false; }
+    void DoneForced(bool) override {}
+    bool JobStarted() const override { return true; }
+    void JobStarted(bool) override {}
+    int stops = 0;
+};
+
+TEST_F(AnimalDataProviderTest, TheIdlePoseIsReplayedOnlyInTheDefaultCameraMode) {
+    ParkCamera camera;
+    kernel::IInputMode otherMode;
+    struct Case {
+        kernel::IInputMode* mode;
+        bool replayed;
+    };
+    for (const Case c : {Case{&camera, true}, Case{&otherMode, false}, Case{nullptr, false}}) {
+        mirelon::testing::ActorFixture scene;
+        auto& actor = scene.MakeBody<movement::AnimalActorController>({3.5f, 0, 3.5f}, 0);
+        park::VOAnimal record;
+        const world::GameEntityPtr animal = Build(record);
+        if (!animal->HasModule<movement::AgentModule>()) {
+            animal->AddModule(std::make_shared<movement::AgentModule>(
+                std::vector<std::unique_ptr<movement::IAgentBehaviour>>{}, nullptr));
+        }
+        auto* agent = animal->GetModule<movement::AgentModule>();
+        actor.Entity(animal.get());
+        ActorView view;
+        view.actor = &actor;
+        animal->SetEntityComponent(&view);
+        auto job = std::make_shared<BusyJob>();
+        agent->CurrentJob(job);
+        modes.current = c.mode;
+
+        Provider(animal).RefreshAnimations();
+        EXPECT_EQ(job->stops, c.replayed ? 1 : 0) << c.replayed;
+        EXPECT_EQ(agent->CurrentJob() == nullptr, c.replayed);
+        EXPECT_EQ(scene.camera.releases, c.replayed ? 1 : 0) << "the pose's end lets the camera turn again";
+        EXPECT_EQ(animal->CurrentState(), world::GameEntityState::Default);
+        animal->SetEntityComponent(nullptr);
     }
 }
 

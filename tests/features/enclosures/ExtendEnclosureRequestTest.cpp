@@ -46,6 +46,7 @@ public:
     AnimalData(park::VOAnimalTemplate& templ, park::VOAnimal& record)
         : ParkObjectDataProvider(templ, record, world::GameEntityTypes::ANIMALS(), {}) {}
     std::string AnimalTemplateId() const override { return "rex"; }
+    void RefreshAnimations() override {}
     std::optional<std::string> EnclosureInstanceId() const override { return std::nullopt; }
     void SetEnclosureInstanceId(std::optional<std::string>) override {}
     std::string AllowedEnclosureType() const override { return "grass"; }

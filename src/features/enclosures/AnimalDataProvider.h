@@ -8,6 +8,7 @@
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "platform/loop/Routine.h"
 #include "world/factories/placement/PlacementRoles.h"
 
 #include <functional>
@@ -99,6 +100,13 @@ public:
     bool YouthEnded() const;
     // Adds one grow duration to the baby time left (none left: from now).
     void ExtendBabyTime();
+    // The entity's current visual is the adult model: its actor, with an animator, sits on an
+    // object whose name has no "_baby".
+    bool IsAnimalGrownUp() const;
+    // Turns a baby into an adult: the adult state and footprint at once, then, in the first frame
+    // the adult model is shown, the view's components and the idle pose. Run it on a routine
+    // host; it ends early when the entity goes.
+    platform::Routine GrowAnimal();
 
     // Render state: "_baby" for a baby, then "_low" in low graphics, led by the record's variant
     // without the template id; none when all of it is empty.
@@ -137,6 +145,9 @@ public:
     RemoveEntityCommand(RemovalCallback callback, std::optional<std::string> variantId) override;
 
 private:
+    static platform::Routine GrowUp(std::weak_ptr<world::GameEntity> held);
+    // No baby time, the adult look, and at the record's cell the definition's adult footprint.
+    void BecomeAdult();
     movement::AgentModule* Agent() const;
     bool PlaySad();
     std::int64_t RemainingSeconds(const std::optional<kernel::EpochTime>& time) const;

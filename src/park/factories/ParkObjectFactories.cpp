@@ -330,6 +330,9 @@ void DecorationFactory::AddModules(world::GameEntity& entity, VODecorationTempla
                                          _services.WaterPinDrags, _services.Tweens,
                                          _services.DecorationEvents, _services.Users.Get()});
     entity.AddModule(provider);
+    if (_services.DecorationMenus != nullptr) {
+        entity.AddModule(_services.DecorationMenus->MakeDecorationMenu());
+    }
     AddPlaceable<world::OutsideEntityPlaceableModule>(entity, _services);
     entity.AddModule(std::make_shared<world::BorderModule>());
     AddPending(entity, "EnclosureInfluenceModule", "Decorations 1.0");

@@ -9,12 +9,17 @@
 #include "movement/agents/AgentModule.h"
 #include "movement/agents/IBehaviourJob.h"
 #include "park/factories/FactoryRig.h"
+#include "platform/loop/RoutineHost.h"
+#include "platform/scene/SceneObject.h"
 #include "presentation/ComponentFactories.h"
+#include "presentation/SceneVisual.h"
 #include "server/commands/AbstractCommand.h"
 #include "ui/account/ParkStatistics.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityComponent.h"
 #include "world/entities/IRenderModule.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/entities/MeshRenderModule.h"
 #include "world/seams/IGameEntityView.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +230,70 @@ TEST_F(AnimalDataProviderTest, TheIdlePoseIsReplayedOnlyInTheDefaultCameraMode) 
         EXPECT_EQ(animal->CurrentState(), world::GameEntityState::Default);
         animal->SetEntityComponent(nullptr);
     }
+}
+
+TEST_F(AnimalDataProviderTest, GrowingUpShowsTheAdultAtOnceAndPosesItWhenItsModelIsShown) {
+    mirelon::testing::ActorFixture scene;
+    park::VOAnimal record;
+    record.CellX = 7;
+    record.CellY = 9;
+    record.AdultTime = kernel::EpochTime(std::int64_t{kNow - 10});
+    const world::GameEntityPtr animal = Build(record);
+    ASSERT_EQ(animal->Renderer()->State(), std::optional<std::string>("_baby"));
+    animal->Spatial()->Init(7, 9, world::CellSet(0, 0, 1, 1)); // the baby's footprint
+    auto* mesh = dynamic_cast<world::MeshRenderModule*>(animal->Renderer());
+    ASSERT_NE(mesh, nullptr);
+
+    // The entity's view, with the baby model below it.
+    platform::SceneObject& base = scene.graph.CreateObject("Base");
+    auto& view = base.AddComponent<world::GameEntityComponent>();
+    view.SetMessageBus(&scene.bus);
+    view.SetGameEntity(animal);
+    animal->SetEntityComponent(&view);
+    const auto showModel = [&](const char* name) -> movement::AnimalActorController& {
+        auto& actor = scene.MakeBody<movement::AnimalActorController>({7.5f, 0, 9.5f}, 0, 0, name);
+        actor.Owner().SetParent(&base);
+        actor.Owner().AddComponent<presentation::SceneVisual>(nullptr).Attach(mesh);
+        actor.Entity(animal.get());
+        return actor;
+    };
+    movement::AnimalActorController& baby = showModel("animal_raptor_baby");
+    auto* agent = animal->GetModule<movement::AgentModule>();
+    if (agent == nullptr) {
+        animal->AddModule(std::make_shared<movement::AgentModule>(
+            std::vector<std::unique_ptr<movement::IAgentBehaviour>>{}, nullptr));
+        agent = animal->GetModule<movement::AgentModule>();
+    }
+    auto job = std::make_shared<BusyJob>();
+    agent->CurrentJob(job);
+    ParkCamera camera;
+    modes.current = &camera;
+
+    platform::RoutineHost host(scene.loop);
+    host.Start(Provider(animal).GrowAnimal());
+    scene.Frames(1);
+    EXPECT_FALSE(Provider(animal).IsBaby());
+    EXPECT_EQ(animal->Renderer()->State(), std::nullopt) << "the adult state at once";
+    EXPECT_EQ(animal->Spatial()->OccupiedCells().Count(), 4) << "the adult footprint";
+    EXPECT_EQ(animal->Spatial()->GetCell(), world::Cell::GetCell(7, 9));
+
+    // The baby model is still shown: no pose yet.
+    scene.Frames(3);
+    EXPECT_FALSE(Provider(animal).IsAnimalGrownUp());
+    EXPECT_EQ(job->stops, 0);
+    EXPECT_EQ(host.RunningCount(), 1u);
+
+    // The renderer drops the baby model, and the adult's arrives a frame later.
+    scene.graph.Destroy(baby.Owner());
+    scene.Frames(1);
+    EXPECT_EQ(job->stops, 0);
+    movement::AnimalActorController& adult = showModel("animal_raptor");
+    scene.Frames(1);
+    EXPECT_TRUE(Provider(animal).IsAnimalGrownUp());
+    EXPECT_EQ(view.Actor(), static_cast<world::IActorController*>(&adult)) << "the view found the adult";
+    EXPECT_EQ(job->stops, 1) << "the adult is put into its idle pose";
+    EXPECT_EQ(host.RunningCount(), 0u);
+    animal->SetEntityComponent(nullptr);
 }
 
 TEST_F(AnimalDataProviderTest, AnAnimalEnteringAnEnclosureTakesTheRarerGender) {

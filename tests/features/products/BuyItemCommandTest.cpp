@@ -1,5 +1,6 @@
 #include "features/products/BuyItemCommand.h"
 
+#include "features/products/ProductPurchase.h"
 #include "kernel/services/MessageBus.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "server/account/AccountFakes.h"
@@ -44,6 +45,29 @@ public:
     void UpdateWarehouseProduct(IPurchaseStack&) override { ++updates; }
     std::unique_ptr<Stack> stack;
     int updates = 0;
+};
+
+// A shop product as the buy-and-place mode hands it over.
+struct ShopBench : input::IPlacementShopProduct {
+    kernel::MongoId id{std::string("product_bench")};
+    const kernel::MongoId& Id() const override { return id; }
+    std::uint32_t MinLevel() const override { return 1; }
+    std::string Skin() const override { return "bench_skin"; }
+    std::string LocalizedName() const override { return "Bench"; }
+    std::uint32_t IncludeCategory() const override { return 64; }
+    std::uint32_t ShopCategory() const override { return 8; }
+    std::uint32_t ShopSubCategory() const override { return 0; }
+    bool IsNew() const override { return false; }
+    void IsNew(bool) override {}
+    bool HasConvertibleInfo() const override { return false; }
+    std::optional<park::ProductConstruction> Construction() const override {
+        return park::ProductConstruction{"decoration", "bench"};
+    }
+    std::int32_t PlacementXp() const override { return 0; }
+    std::optional<std::string> VariantId() const override { return std::nullopt; }
+    server::VOPrice ShopPrice() const override { return server::VOPrice(250, server::Currency::Default); }
+    server::BuyLimits ShopBuyLimits() const override { return {}; }
+    std::string BuildingType() const override { return {}; }
 };
 
 class BuyItemCommandTest : public ::testing::Test {
@@ -132,6 +156,22 @@ TEST_F(BuyItemCommandTest, WithoutAWarehouseOrUnitsNothingIsPaid) {
     EXPECT_EQ(warehouse.stack, nullptr);
     batches.LazyBatch().Execute();
     EXPECT_TRUE(service.sent.empty());
+}
+
+TEST_F(BuyItemCommandTest, ThePlacementsPurchasePaysTheShopPriceThroughThePaymentManager) {
+    ShopBench product;
+    ProductPurchase purchase(wallet, warehouse);
+    purchase.BuyItem(product, 2, nullptr, true);
+    EXPECT_EQ(wallet.Balance().BalanceDefault(), 500);
+    ASSERT_NE(warehouse.stack, nullptr);
+    EXPECT_EQ(warehouse.stack->count, 2);
+    EXPECT_EQ(warehouse.stack->bought, 2);
+    batches.LazyBatch().Execute();
+    ASSERT_EQ(service.sent.size(), 1u);
+    const nlohmann::json& sent = service.sent[0].payloads[0];
+    EXPECT_EQ(sent["command_name"], "buyItem");
+    EXPECT_EQ(sent["price_payed"], 500);
+    EXPECT_EQ(sent["id"], "product_bench");
 }
 
 } // namespace

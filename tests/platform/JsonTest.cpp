@@ -288,6 +288,22 @@ TEST_P(JsonReaders, RecordFindsMembersInAnyOrderAndTheLastOfARepeatedKey) {
     }
 }
 
+// A wide object: the fields come last, in reverse order and one in another letter case, behind
+// hundreds of members the record does not know.
+TEST_P(JsonReaders, RecordFindsItsFieldsAmongHundredsOfUnknownMembers) {
+    for (const int unknown : {3, 254, 300}) {
+        std::string text = "{";
+        for (int i = 0; i < unknown; ++i) {
+            text += "\"extra_" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        }
+        text += R"("FLAG":true,"level":5,"NAME":"wide","name":"exact"})";
+        const auto account = ReadAs<Account>(text);
+        EXPECT_EQ(account.name, "exact") << unknown;
+        EXPECT_EQ(account.level, 5) << unknown;
+        EXPECT_TRUE(account.flag) << unknown;
+    }
+}
+
 TEST_P(JsonReaders, RecordWritesDeclarationOrderCompactWithNullsAndRawMembers) {
     auto account = ReadAs<Account>(
         R"({"name":"Ann \"A\"\n","main":{"price":3,"Currency":3,"tag":"x"},"prices":[{"price":1}],

@@ -179,6 +179,21 @@ private:
     }
     [[gnu::noinline]] std::optional<FastNode> FindAnywhere(std::string_view key, std::uint32_t signature) {
         if (!_duplicates) {
+            const std::uint8_t at = _slots[SignatureSlot(signature)];
+            if (at != SharedSlot) {
+                // The one member whose signature falls on this slot, so the only one that can
+                // match, exactly or in another letter case.
+                const std::size_t i = _begin + at;
+                const FastMember& m = _all[i];
+                if (m.signature != signature) {
+                    return std::nullopt;
+                }
+                if (SameKey(m, key)) {
+                    _next = i + 1;
+                    return FastNode(_tape, m.value);
+                }
+                return FindIgnoringCase(key, signature);
+            }
             // Each key is there once: search on from the last find, as fields tend to come in the
             // order they are asked for.
             for (std::size_t i = _next; i < _end; ++i) {
@@ -212,6 +227,10 @@ private:
     std::size_t _next;             // where the next search starts
     std::uint64_t _signatures = 0; // SignatureBit of every member
     bool _duplicates = false;      // a key appears more than once
+    // By signature slot, the member (from _begin) that is the only one on it, or SharedSlot. Set
+    // only for the slots whose bit is in _signatures; only those are read.
+    static constexpr std::uint8_t SharedSlot = 0xff;
+    std::uint8_t _slots[64];
 };
 
 template <class Node> struct MembersOf;

@@ -514,6 +514,28 @@ template <class T>
 constexpr bool IsCommonScalar =
     std::is_same_v<T, std::string> || std::is_same_v<T, bool> || Integer<T> || std::is_floating_point_v<T>;
 
+// A list item of a common scalar type in its usual form, appended straight from the tape with no
+// path step; false leaves the item to ReadElement.
+template <class T> bool AppendCommonScalar(const FastNode& j, T& out) {
+    using Item = typename T::value_type;
+    if constexpr (!IsCommonScalar<Item> || HasAdapter<Item>) {
+        return false;
+    } else if constexpr (std::is_same_v<Item, std::string>) {
+        if (!j.IsString()) {
+            return false;
+        }
+        out.emplace_back(j.Text());
+        return true;
+    } else {
+        Item value{};
+        if (!ReadCommonScalar(j, value)) {
+            return false;
+        }
+        out.push_back(value);
+        return true;
+    }
+}
+
 template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext& context) {
     if constexpr (std::is_same_v<Node, FastNode> && !HasAdapter<T> && IsCommonScalar<T>) {
         if (ReadCommonScalar(j, out)) {
@@ -563,6 +585,12 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
             ReserveFor(out, j);
             std::size_t index = 0;
             j.ForEachElement([&](const Node& element) {
+                if constexpr (std::is_same_v<Node, FastNode> && IsVector<T>::value) {
+                    if (AppendCommonScalar(element, out)) {
+                        ++index;
+                        return;
+                    }
+                }
                 PathGuard guard(context, index++);
                 ReadElement(element, out, context);
             });

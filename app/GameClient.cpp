@@ -56,6 +56,7 @@
 #include "ui/UiViews.h"
 #include "ui/effects/PopupEffectsBridge.h"
 #include "ui/loading/LoadingScreen.h"
+#include "ui/menus/DecorationContextMenu.h"
 #include "ui/menus/PathTileContextMenu.h"
 #include "ui/news/NewsServices.h"
 #include "ui/popups/PopupCanvas.h"
@@ -155,6 +156,12 @@ struct GameClient::Parts {
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             auto menus = std::make_shared<ui::PathTileMenus>();
             services.RegisterInstance<park::IPathTileMenus>(std::nullopt, menus.get());
+            return menus;
+        });
+        catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
+            auto menus =
+                std::make_shared<ui::DecorationMenus>(kernel::Later<park::IPopularityManager>(services));
+            services.RegisterInstance<park::IDecorationMenus>(std::nullopt, menus.get());
             return menus;
         });
         input::AddInputServices(catalog);
@@ -265,7 +272,6 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     // Injected pointers become pointer events, the interface's graphics first, then the park
     // through the main camera's ray caster. A drag the input module takes over for a placement
     // goes on to the park input through the receiver beside it.
-    popups.Owner().AddComponent<platform::GraphicRaycaster>();
     platform::SceneObject& events = p.scene->CreateObject("EventSystem");
     p.scene->SetKeepAcrossScenes(events);
     events.AddComponent<platform::EventSystem>();

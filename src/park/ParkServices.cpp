@@ -32,6 +32,7 @@
 #include "park/managers/PopularityService.h"
 #include "park/objects/IJobSite.h"
 #include "park/paths/PathSeams.h"
+#include "park/popularity/PopularityManager.h"
 #include "park/records/AllParksManager.h"
 #include "park/simulation/SimulationMessages.h"
 #include "park/spawning/ParkMessages.h"
@@ -166,7 +167,8 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<platform::TweenManager>(),
         services.GetService<IDecorationEvents>(),
         kernel::Later<server::IUserManager>(services),
-        kernel::Later<kernel::Bootstrap>(services)};
+        kernel::Later<kernel::Bootstrap>(services),
+        services.GetService<IDecorationMenus>()};
 }
 
 // The factory manager over the park's services; the seams are a base so they are made first.
@@ -216,12 +218,14 @@ void AddParkServices(kernel::ServiceCatalog& catalog, ParkPlatform platform) {
     catalog.AddSingleton<ITerrainManager, TerrainManager>("ITerrainManager");
     catalog.AddSingleton<IExtensionManager, ExtensionManager>("IExtensionManager");
     catalog.AddSingleton<ExtensionService>("ExtensionService");
+    catalog.AddSingleton<IPopularityManager, PopularityManager>("IPopularityManager");
     catalog.AddSingleton<PopularityService>("PopularityService");
 
     catalog.AddSeam<world::IParkInstanceView, IInstanceManager>();
     catalog.AddSeam<kernel::IParkLocation, IInstanceManager>();
     catalog.AddSeam<content::IManifestPhaseListener, IInstanceManager>();
     catalog.AddSeam<IGameObjectDefinitionRepositoryManager, IFactoryManager>();
+    catalog.AddSeam<IParkPopularity, IPopularityManager>();
 }
 
 } // namespace mirelon::park

@@ -39,6 +39,8 @@
 #include "world/entities/VisualGameEntityBinding.h"
 #include "world/factories/GameObjectDefinition.h"
 #include "world/factories/placement/PlacementRoles.h"
+#include "world/seams/IGameEntityView.h"
+#include "world/seams/IVisitorFacilityModule.h"
 
 #include <algorithm>
 #include <utility>
@@ -457,9 +459,19 @@ void EntityRenderComponent::ApplyPrefab(platform::SceneObject& object, const Ent
     for (auto* offset : instance->GetComponentsInChildren<world::GameObjectOffsetComponent>(true)) {
         offset->AdjustOffset(rotation);
     }
+    auto* view = object.GetComponentInParent<world::GameEntityComponent>(true);
     if (auto* actor = instance->GetComponent<movement::IActorController>()) {
         actor->InitialPositionOffset(prefab->Position());
         actor->Entity(entity.get());
+        if (auto* animal = entity->GetModule<world::IAnimalDataProvider>()) {
+            // The view may still name the actor of the visual this one replaces, which is being
+            // destroyed: the pose is refreshed on the new one.
+            if (auto* body = dynamic_cast<world::IActorController*>(actor);
+                view != nullptr && body != nullptr) {
+                view->SetActor(body);
+            }
+            animal->RefreshAnimations();
+        }
     }
     if (entity->CurrentState() == world::GameEntityState::Placing) {
         for (auto* animator : instance->GetComponentsInChildren<platform::Animator>(true)) {
@@ -472,6 +484,16 @@ void EntityRenderComponent::ApplyPrefab(platform::SceneObject& object, const Ent
         const std::shared_ptr<platform::Material> material = waiting->second;
         _materialsWaitingForGameObject.erase(waiting);
         ApplyMaterial(object, material);
+    }
+    // Shops and ticket offices are worked at their action spots and reached over the entrance
+    // path, which both depend on the visual.
+    if (view != nullptr && entity->HasModule<world::IVisitorFacilityModule>()) {
+        if (auto* jobs = entity->GetModule<movement::IJobProvider>()) {
+            jobs->ResetActionSpots();
+        }
+        if (auto* entrance = entity->GetModule<park::EntranceConnectionModule>()) {
+            entrance->CheckEntranceConnection();
+        }
     }
 }
 

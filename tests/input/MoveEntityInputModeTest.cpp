@@ -7,7 +7,13 @@
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/MessageBus.h"
+#include "kernel/values/DateUtils.h"
+#include "kernel/values/EpochTime.h"
+#include "park/construction/ConstructionModule.h"
+#include "park/factories/IKindDataProviders.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "platform/anim/Animator.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
@@ -466,6 +472,66 @@ TEST_F(MoveTest, CancellingAnEnclosureRestoresItsContents) {
     EXPECT_FALSE(trough->Spatial()->Flipped());
     EXPECT_EQ(rex->CurrentState(), world::GameEntityState::Default);
     EXPECT_EQ(trough->CurrentState(), world::GameEntityState::Default);
+}
+
+// An animal's data module as the move mode reads it: its render state and youth.
+class AnimalData : public world::GameEntityModule,
+                   public world::IAnimalDataProvider,
+                   public park::IAnimalRenderSource {
+public:
+    std::string AllowedEnclosureType() const override { return "grass"; }
+    std::shared_ptr<world::GameEntity> EnclosureEntity() const override { return nullptr; }
+    void SetEnclosureEntity(const std::shared_ptr<world::GameEntity>&) override {}
+    std::optional<std::string> EnclosureInstanceId() const override { return std::nullopt; }
+    void SetEnclosureInstanceId(std::optional<std::string>) override {}
+    std::string AnimalTemplateId() const override { return "raptor"; }
+    void RefreshAnimations() override {}
+    bool IsBaby() const override { return baby; }
+    std::optional<std::string> GetRenderState() const override { return baby ? "_red_baby" : "_red"; }
+    bool baby = false;
+};
+
+TEST_F(MoveTest, AnAnimalShowsItsIceBlockOrItsBabyStateWhileMoved) {
+    constexpr std::int64_t now = 1'767'225'600;
+    const kernel::DateUtils clock{[] { return kernel::DateUtils::FromUnixTime(now); },
+                                  [] { return kernel::TimeSpan{}; }};
+    struct Case {
+        std::optional<std::int64_t> secondsLeft; // none: no construction running
+        std::int32_t constructionTime;
+        bool baby;
+        std::optional<std::string> state;
+    };
+    const Case cases[] = {
+        {49, 100, false, "construction_melted"},
+        {50, 100, false, "construction"}, // exactly half left is not below half
+        {100, 100, true, "construction"}, // the ice block wins over youth
+        {0, 0, false, "construction"},    // no construction time: no fraction
+        {std::nullopt, 100, true, "_red_baby"},
+        {std::nullopt, 100, false, "_red"}, // an adult keeps the state it has
+    };
+    for (const Case& c : cases) {
+        const auto rex = Object(At(10, 10), 1, 1);
+        auto renderer = std::make_shared<world::MeshRenderModule>(bus);
+        for (const char* state : {"_red", "_red_baby", "construction", "construction_melted"}) {
+            renderer->AddRenderState(std::string(state));
+        }
+        rex->SetRenderer(renderer);
+        renderer->SetState("_red");
+        auto animal = std::make_shared<AnimalData>();
+        animal->baby = c.baby;
+        rex->AddModule(animal);
+        park::VOAnimal record;
+        park::VOAnimalTemplate templ;
+        templ.ConstructionTimeSeconds = c.constructionTime;
+        if (c.secondsLeft) {
+            record.Completion = kernel::EpochTime::FromDelta(*c.secondsLeft, clock);
+        }
+        rex->AddModule(std::make_shared<park::ConstructionModule>(record, templ, nullptr, "Animal", &clock));
+
+        const auto mode = Run(rex);
+        EXPECT_EQ(renderer->State(), c.state) << c.secondsLeft.value_or(-1) << " of " << c.constructionTime;
+        input.StopInputMode(InputModeStop::Cancel);
+    }
 }
 
 TEST_F(MoveTest, TheEndOfAnAnimationOnAListeningObjectEndsTheRotationLock) {

@@ -47,6 +47,7 @@ public:
     std::optional<std::string> EnclosureInstanceId() const override { return std::nullopt; }
     void SetEnclosureInstanceId(std::optional<std::string>) override {}
     std::string AnimalTemplateId() const override { return "rex"; }
+    void RefreshAnimations() override {}
 
     void SetNextGender() override { record->Gender = "female"; }
     bool HasActiveNeed() const override { return hungry; }

@@ -181,7 +181,7 @@ TEST_F(UiEventsTest, SelectableStatesGoThroughTheOverridableTransition) {
     };
     using S = platform::SelectionState;
     SceneObject& canvas = MakeCanvas("Canvas", 0);
-    SceneObject& box = MakeBox("Ok", canvas, 0, 0, 100, 100);
+    SceneObject& box = MakeBox("Ok", canvas, 0, 0, 100, 100, {0.5f, 0.25f, 1.0f, 0.8f});
     auto& button = box.AddComponent<StateLog>();
     int clicks = 0;
     button.OnClick().AddListener([&] { ++clicks; });
@@ -198,8 +198,13 @@ TEST_F(UiEventsTest, SelectableStatesGoThroughTheOverridableTransition) {
     // Every evaluation goes through the transition, a repeated state too.
     EXPECT_EQ(button.states, (std::vector<S>{S::Highlighted, S::Selected, S::Pressed, S::Selected,
                                              S::Selected, S::Disabled, S::Disabled, S::Disabled}));
-    // The default tint shows the disabled colour on the target graphic.
-    EXPECT_FLOAT_EQ(box.GetComponent<platform::Image>()->GetColor().a, 0.5f);
+    // The default tint shows the disabled colour over the target graphic's own, which it keeps.
+    const auto* image = box.GetComponent<platform::Image>();
+    EXPECT_FLOAT_EQ(image->GetColor().b, 1.0f);
+    EXPECT_FLOAT_EQ(image->GetColor().a, 0.8f);
+    EXPECT_FLOAT_EQ(image->DrawnColor().r, 0.5f * 0.78f);
+    EXPECT_FLOAT_EQ(image->DrawnColor().g, 0.25f * 0.78f);
+    EXPECT_FLOAT_EQ(image->DrawnColor().a, 0.8f * 0.5f);
 }
 
 TEST_F(UiEventsTest, PhysicsRaycasterHitsCollidersOfItsLayersBehindTheUi) {

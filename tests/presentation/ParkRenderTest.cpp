@@ -1,5 +1,6 @@
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/seams/IInputManager.h"
+#include "movement/actors/AnimalActorController.h"
 #include "movement/agents/AgentModule.h"
 #include "movement/jobs/IJobProvider.h"
 #include "movement/jobs/JobreservationHandler.h"
@@ -19,6 +20,7 @@
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/placement/PlacementFixture.h"
 #include "world/seams/IPathRouting.h"
+#include "world/seams/IVisitorFacilityModule.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +205,102 @@ TEST(LateVisualTest, ALateTemplateResetsTheActionSpotsAndRenewsTheMoveArrowsOnly
         EXPECT_TRUE(entrance->Connected()) << "checked again with the visual";
         EXPECT_EQ(moving.renewed, c.arrows) << "moving " << c.moving;
     }
+}
+
+// The buildings area's store and ticket-office modules carry the marker.
+struct VisitorFacility : world::GameEntityModule, world::IVisitorFacilityModule {};
+
+TEST(VisualArrivalTest, AShopsVisualAppliedAtOnceResetsItsSpotsAndChecksItsEntrance) {
+    for (const bool shop : {true, false}) {
+        RenderRig rig;
+        auto& objects = rig.graph.CreateObject("GameObject", &rig.park)
+                            .AddComponent<mirelon::testing::TestParkRenderer>("GameObject");
+        objects.SetServices(rig.Services());
+        rig.Frame();
+        rig.AddPrefab("shop.cafe");
+        auto store = rig.Entity(
+            "GameObject", RenderRig::Definition("shop.cafe", "building", {{"shop.cafe", {}, "object"}}));
+        auto spots = std::make_shared<SpotsProvider>();
+        store->AddModule(spots);
+        LinkedPaths paths;
+        ConnectionRecord record;
+        auto entrance = std::make_shared<park::EntranceConnectionModule>(
+            rig.bus, &paths, park::EntranceConnectionFlags{}, record);
+        store->AddModule(entrance);
+        if (shop) {
+            store->AddModule(std::make_shared<VisitorFacility>());
+        }
+        rig.Announce({store}, "GameObject");
+        rig.Frame();
+        ASSERT_NE(objects.GetGameObjectByEntity(*store), nullptr);
+        EXPECT_EQ(spots->resets, shop ? 1 : 0) << "shop " << shop;
+        EXPECT_EQ(entrance->Connected(), shop) << "shop " << shop;
+    }
+}
+
+// Every visual carries an animal actor, as the animals' templates do.
+class ActorParkRenderer : public mirelon::testing::TestParkRenderer {
+public:
+    using TestParkRenderer::TestParkRenderer;
+    kernel::IMessageBus* actorBus = nullptr;
+
+protected:
+    void CustomizePrefab(platform::SceneObject& instance, const EntityPtr& entity) override {
+        TestParkRenderer::CustomizePrefab(instance, entity);
+        if (!instance.GetComponent<movement::AnimalActorController>()) {
+            movement::ActorServices services;
+            services.bus = actorBus;
+            instance.AddComponent<movement::AnimalActorController>(services);
+        }
+    }
+};
+
+// Notes which actor its entity's view names when the pose is refreshed.
+struct PosingAnimal : world::placement_fixtures::FakeAnimalData {
+    PosingAnimal() : FakeAnimalData("a1", "raptor", "grass") {}
+    void RefreshAnimations() override {
+        FakeAnimalData::RefreshAnimations();
+        world::IGameEntityView* view = Owner()->EntityComponent();
+        posedOn.push_back(view != nullptr ? view->Actor() : nullptr);
+    }
+    std::vector<world::IActorController*> posedOn;
+};
+
+TEST(VisualArrivalTest, AnAnimalsNewVisualRefreshesItsPoseOnTheNewActor) {
+    RenderRig rig;
+    auto& objects =
+        rig.graph.CreateObject("GameObject", &rig.park).AddComponent<ActorParkRenderer>("GameObject");
+    objects.SetServices(rig.Services());
+    objects.actorBus = &rig.bus;
+    rig.Frame();
+    rig.AddPrefab("animal.raptor");
+    rig.AddPrefab("deco.bench");
+    auto raptor = rig.Entity(
+        "GameObject", RenderRig::Definition("animal.raptor", "animal", {{"animal.raptor", {}, "object"}}));
+    auto animal = std::make_shared<PosingAnimal>();
+    raptor->AddModule(animal);
+    dynamic_cast<world::MeshRenderModule*>(raptor->Renderer())->AddRenderState(std::nullopt);
+    auto bench = rig.Entity(
+        "GameObject", RenderRig::Definition("deco.bench", "decoration", {{"deco.bench", {}, "object"}}));
+    rig.Announce({raptor, bench}, "GameObject");
+    rig.Frame();
+    platform::SceneObject* base = objects.GetGameObjectByEntity(*raptor);
+    ASSERT_NE(base, nullptr);
+    auto* view = base->GetComponent<world::GameEntityComponent>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(animal->poseRefreshes, 1);
+    auto* first = base->GetComponentInChildren<movement::AnimalActorController>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(animal->posedOn.back(), static_cast<world::IActorController*>(first));
+
+    // A rebuild replaces the visual: the pose is refreshed again, and on the new actor.
+    rig.bus.Publish(world::EntityDeformedMessage(rig.sender, raptor));
+    rig.Frame();
+    EXPECT_EQ(animal->poseRefreshes, 2);
+    auto* second = dynamic_cast<movement::AnimalActorController*>(animal->posedOn.back());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first) << "posed on the visual being destroyed";
+    EXPECT_EQ(second->Entity(), raptor.get());
 }
 
 // An animal of colour variant "_red": template "animal.raptor", material "animal.raptor_red".

@@ -13,6 +13,7 @@
 #include "server/account/AccountFakes.h"
 #include "support/RecordingErrorSink.h"
 #include "ui/testing/PopupRig.h"
+#include "ui/testing/TapScreen.h"
 #include "world/factories/placement/PlacementMessages.h"
 
 #include <algorithm>
@@ -57,8 +58,10 @@ struct LoadingRig : testing::UiRig {
     LoadingScreen* screen = nullptr;
     platform::TextLabel* caption = nullptr;
 
-    explicit LoadingRig(std::map<std::string, std::string> texts = {
-                            {"loadingscreen_loading_park", "Loading"}}) {
+    // With a template name, the screen is made from that stored template of the client's data.
+    explicit LoadingRig(std::map<std::string, std::string> texts = {{"loadingscreen_loading_park",
+                                                                     "Loading"}},
+                        const char* storedTemplate = nullptr) {
         users.texts = std::move(texts);
         locator.Provide<kernel::IInitializer>(&initializer);
         locator.Provide<server::IUserManager>(&users);
@@ -83,7 +86,11 @@ struct LoadingRig : testing::UiRig {
                          {"name": "Start", "active": false, "components": [{"class": "Button"}],
                           "children": [{"name": "Label", "components": [{"class": "TextLabel"}]}]},
                          {"name": "Tip", "components": [{"class": "TextLabel"}]}]})");
-        screen = graph.Instantiate("LoadingScreen")->GetComponent<LoadingScreen>();
+        if (storedTemplate != nullptr) {
+            graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
+        }
+        screen = graph.Instantiate(storedTemplate != nullptr ? storedTemplate : "LoadingScreen")
+                     ->GetComponent<LoadingScreen>();
         caption = screen->Owner().FindChild("Bar/Caption")->GetComponent<platform::TextLabel>();
     }
 
@@ -241,6 +248,30 @@ TEST(LoadingScreen, ASessionReloadCountsFromZeroAgainWithoutFirstStartReports) {
     rig.screen->OnPressStart();
     EXPECT_EQ(rig.sink.reports.size(), reports);
     EXPECT_EQ(rig.journal, (std::vector<std::string>{"hidden", "hidden"}));
+}
+
+TEST(LoadingScreen, TheStoredScreenTakesEveryTapUntilThePlayerLeavesIt) {
+    LoadingRig rig({{"loadingscreen_loading_park", "Loading"}}, "Prefabs/UI/LoadingScreen");
+    testing::TapScreen screen(rig);
+    rig.bus.Publish(kernel::UserLoggedInMessage(rig.sender));
+    rig.Advance(0.1f);
+    screen.Tap({200, 150});
+    screen.Tap({10, 290});
+    EXPECT_EQ(screen.TapsBeneath(), 0) << "the shown screen covers the game";
+
+    rig.Initialized(40);
+    rig.SimulationAnswer();
+    rig.bus.Publish(kernel::VisualParkExtensionSpawningDone(rig.sender));
+    rig.bus.Publish(kernel::PreloadDoneMessage(rig.sender));
+    ASSERT_TRUE(rig.StartShown());
+    rig.Advance(0.1f);
+    const platform::UiRect start =
+        rig.screen->Owner().FindChild("Start")->GetComponent<platform::RectTransform>()->WorldRect();
+    screen.Tap({start.x + start.width / 2, start.y + start.height / 2});
+    EXPECT_EQ(rig.journal, std::vector<std::string>{"hidden"}) << "the start button is pressed by a tap";
+    EXPECT_FALSE(rig.screen->IsVisible());
+    screen.Tap({200, 150});
+    EXPECT_EQ(screen.TapsBeneath(), 1) << "once left, taps reach the game";
 }
 
 } // namespace

@@ -1,20 +1,28 @@
 #include "features/enclosures/AnimalDataProvider.h"
 
+#include "kernel/seams/IInputManager.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "movement/IActorController.h"
 #include "movement/IAnimator.h"
 #include "movement/Path.h"
+#include "movement/actors/BaseActorController.h"
 #include "movement/agents/AgentModule.h"
 #include "movement/jobs/FollowPathJob.h"
 #include "movement/jobs/SpecialAnimationJob.h"
 #include "park/objects/CreateEntityCommands.h"
 #include "park/placement/UpdateEntityCommands.h"
+#include "presentation/SceneVisual.h"
+#include "world/entities/AnimalRenderState.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityComponent.h"
 #include "world/entities/GameEntityState.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IRenderModule.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/entities/MeshRenderModule.h"
+#include "world/factories/GameObjectDefinition.h"
+#include "world/seams/IGameEntityView.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -26,6 +34,11 @@ namespace {
 constexpr const char* Male = "male";
 constexpr const char* Female = "female";
 constexpr const char* HappyAnimation = "Happy";
+
+AnimalDataProvider* AnimalOf(const std::weak_ptr<world::GameEntity>& held) {
+    const world::GameEntityPtr entity = held.lock();
+    return entity != nullptr && !entity->Disposed() ? entity->GetModule<AnimalDataProvider>() : nullptr;
+}
 
 // Cheers the animal of the entity, when it is still there.
 void CheerLater(const std::weak_ptr<world::GameEntity>& entityRef) {
@@ -69,6 +82,21 @@ std::optional<std::string> AnimalDataProvider::EnclosureInstanceId() const {
 
 void AnimalDataProvider::SetEnclosureInstanceId(std::optional<std::string> id) {
     Data().EnclosureInstanceId = id.value_or(std::string());
+}
+
+void AnimalDataProvider::RefreshAnimations() {
+    world::GameEntity* owner = Owner();
+    kernel::IInputManager* input = _services.Input.Get();
+    if (owner == nullptr || input == nullptr ||
+        dynamic_cast<kernel::IParkInputComponent*>(input->GetCurrentInputMode()) == nullptr) {
+        return;
+    }
+    world::IGameEntityView* view = owner->EntityComponent();
+    auto* actor = view != nullptr ? dynamic_cast<movement::BaseActorController*>(view->Actor()) : nullptr;
+    if (actor != nullptr) {
+        actor->StartContextMenuPose(false);
+        actor->EndContextMenuPose(false);
+    }
 }
 
 AnimalGender AnimalDataProvider::GetGender() const {
@@ -136,23 +164,60 @@ void AnimalDataProvider::ExtendBabyTime() {
     record.AdultTime = kernel::EpochTime::FromDelta(left + Template().GrowDuration, *_services.Clock);
 }
 
+bool AnimalDataProvider::IsAnimalGrownUp() const {
+    // Read through the render module's visual, which the renderer clears when it destroys one, so
+    // a model being replaced is never read.
+    const world::GameEntity* owner = Owner();
+    const auto* mesh =
+        owner != nullptr ? dynamic_cast<const world::MeshRenderModule*>(owner->Renderer()) : nullptr;
+    const auto* visual =
+        mesh != nullptr ? dynamic_cast<presentation::SceneVisual*>(mesh->PrefabInstance()) : nullptr;
+    const auto* actor = visual != nullptr
+                            ? visual->Owner().GetComponentInChildren<movement::BaseActorController>(true)
+                            : nullptr;
+    return actor != nullptr && actor->Animator() != nullptr &&
+           actor->Owner().Name().find("_baby") == std::string::npos;
+}
+
+platform::Routine AnimalDataProvider::GrowAnimal() {
+    world::GameEntity* owner = Owner();
+    return GrowUp(owner != nullptr ? owner->weak_from_this() : std::weak_ptr<world::GameEntity>());
+}
+
+platform::Routine AnimalDataProvider::GrowUp(std::weak_ptr<world::GameEntity> held) {
+    if (AnimalDataProvider* animal = AnimalOf(held)) {
+        animal->BecomeAdult();
+    } else {
+        co_return;
+    }
+    auto adultShown = platform::WaitUntil([held] {
+        const AnimalDataProvider* animal = AnimalOf(held);
+        return animal == nullptr || animal->IsAnimalGrownUp();
+    });
+    co_await adultShown;
+    AnimalDataProvider* animal = AnimalOf(held);
+    if (animal == nullptr) {
+        co_return;
+    }
+    if (auto* view = dynamic_cast<world::GameEntityComponent*>(animal->Owner()->EntityComponent())) {
+        view->RefreshComponents();
+    }
+    animal->RefreshAnimations();
+}
+
+void AnimalDataProvider::BecomeAdult() {
+    Data().AdultTime.reset();
+    UpdateRendererState();
+    world::GameEntity* owner = Owner();
+    const auto* definition = owner != nullptr ? owner->GetModule<world::GameObjectDefinition>() : nullptr;
+    if (definition != nullptr && definition->Occupation && owner->Spatial() != nullptr) {
+        owner->Spatial()->Init(static_cast<float>(Data().cell_x()), static_cast<float>(Data().cell_y()),
+                               *definition->Occupation);
+    }
+}
+
 std::optional<std::string> AnimalDataProvider::GetRenderState() const {
-    std::string suffix = IsBaby() ? "_baby" : "";
-    if (_services.LowGraphics) {
-        suffix += "_low";
-    }
-    const std::optional<std::string>& variantId = Data().VariantId;
-    if (!variantId || variantId->empty()) {
-        return suffix.empty() ? std::nullopt : std::optional<std::string>(suffix);
-    }
-    std::string variant = *variantId;
-    const std::string& templateId = Template().Id;
-    if (!templateId.empty()) {
-        for (auto at = variant.find(templateId); at != std::string::npos; at = variant.find(templateId, at)) {
-            variant.erase(at, templateId.size());
-        }
-    }
-    return variant + suffix;
+    return world::AnimalRenderState(Data().VariantId, Template().Id, IsBaby(), _services.LowGraphics);
 }
 
 void AnimalDataProvider::UpdateRendererState() {

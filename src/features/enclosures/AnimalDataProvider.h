@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/services/ServiceManager.h"
 #include "park/factories/IKindDataProviders.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/objects/TypedParkObjectDataProvider.h"
@@ -7,6 +8,7 @@
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "platform/loop/Routine.h"
 #include "world/factories/placement/PlacementRoles.h"
 
 #include <functional>
@@ -19,7 +21,8 @@
 
 namespace mirelon::kernel {
 class DateUtils;
-}
+class IInputManager;
+} // namespace mirelon::kernel
 namespace mirelon::movement {
 class AgentModule;
 }
@@ -55,6 +58,8 @@ public:
         RandomDraw Random;
         // The factory's setting, read once, so the states asked for are the ones it registered.
         bool LowGraphics = false;
+        // The input-mode switchboard; without it the pose is never refreshed.
+        kernel::Later<kernel::IInputManager> Input{};
     };
 
     AnimalDataProvider(park::VOAnimalTemplate& templ, park::VOAnimal& animal, Services services);
@@ -74,6 +79,10 @@ public:
     }
     std::optional<std::string> EnclosureInstanceId() const override;
     void SetEnclosureInstanceId(std::optional<std::string> id) override;
+    // Only in the park's default camera mode: the actor starts and at once ends its context-menu
+    // pose, which puts a model that has just been shown into its idle animation. In any other
+    // mode (an object being moved, a menu open) the actor is left alone.
+    void RefreshAnimations() override;
 
     // Gender. GetGender throws std::invalid_argument for a record gender other than the two.
     AnimalGender GetGender() const;
@@ -91,6 +100,13 @@ public:
     bool YouthEnded() const;
     // Adds one grow duration to the baby time left (none left: from now).
     void ExtendBabyTime();
+    // The entity's current visual is the adult model: its actor, with an animator, sits on an
+    // object whose name has no "_baby".
+    bool IsAnimalGrownUp() const;
+    // Turns a baby into an adult: the adult state and footprint at once, then, in the first frame
+    // the adult model is shown, the view's components and the idle pose. Run it on a routine
+    // host; it ends early when the entity goes.
+    platform::Routine GrowAnimal();
 
     // Render state: "_baby" for a baby, then "_low" in low graphics, led by the record's variant
     // without the template id; none when all of it is empty.
@@ -129,6 +145,9 @@ public:
     RemoveEntityCommand(RemovalCallback callback, std::optional<std::string> variantId) override;
 
 private:
+    static platform::Routine GrowUp(std::weak_ptr<world::GameEntity> held);
+    // No baby time, the adult look, and at the record's cell the definition's adult footprint.
+    void BecomeAdult();
     movement::AgentModule* Agent() const;
     bool PlaySad();
     std::int64_t RemainingSeconds(const std::optional<kernel::EpochTime>& time) const;

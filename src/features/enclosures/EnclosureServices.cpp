@@ -1,6 +1,7 @@
 #include "features/enclosures/EnclosureServices.h"
 
 #include "features/enclosures/EnclosureDataProvider.h"
+#include "kernel/seams/IInputManager.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "kernel/values/DateUtils.h"
 
@@ -9,8 +10,9 @@
 namespace mirelon::features {
 
 KindDataProviders::KindDataProviders(kernel::Later<kernel::DateUtils> clock,
-                                     AnimalDataProvider::RandomDraw random)
-    : _clock(clock), _random(std::move(random)) {}
+                                     AnimalDataProvider::RandomDraw random,
+                                     kernel::Later<kernel::IInputManager> input)
+    : _clock(clock), _random(std::move(random)), _input(input) {}
 
 std::shared_ptr<park::ParkObjectDataProvider>
 KindDataProviders::MakeEnclosureDataProvider(world::GameEntity& owner, park::VOEnclosureTemplate& templ,
@@ -22,17 +24,19 @@ std::shared_ptr<park::ParkObjectDataProvider>
 KindDataProviders::MakeAnimalDataProvider(world::GameEntity& /*owner*/, park::VOAnimalTemplate& templ,
                                           park::VOAnimal& data, bool lowGraphics) const {
     return std::make_shared<AnimalDataProvider>(
-        templ, data, AnimalDataProvider::Services{_clock.Get(), _random, lowGraphics});
+        templ, data, AnimalDataProvider::Services{_clock.Get(), _random, lowGraphics, _input});
 }
 
 void AddEnclosureServices(kernel::ServiceCatalog& catalog) {
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto engine = std::make_shared<std::mt19937>(std::random_device{}());
-        auto providers =
-            std::make_shared<KindDataProviders>(kernel::Later<kernel::DateUtils>(services), [engine] {
+        auto providers = std::make_shared<KindDataProviders>(
+            kernel::Later<kernel::DateUtils>(services),
+            [engine] {
                 // Only the engine's raw output: [0, 1] inclusive, as the gender draw expects.
                 return static_cast<float>((*engine)()) / static_cast<float>(std::mt19937::max());
-            });
+            },
+            kernel::Later<kernel::IInputManager>(services));
         services.RegisterInstance<park::IKindDataProviders>(std::nullopt, providers.get());
         return providers;
     });

@@ -16,7 +16,8 @@ namespace mirelon::features {
 // The enclosure and animal data providers the park's factories build.
 class KindDataProviders : public park::IKindDataProviders {
 public:
-    KindDataProviders(kernel::Later<kernel::DateUtils> clock, AnimalDataProvider::RandomDraw random);
+    KindDataProviders(kernel::Later<kernel::DateUtils> clock, AnimalDataProvider::RandomDraw random,
+                      kernel::Later<kernel::IInputManager> input = {});
 
     std::shared_ptr<park::ParkObjectDataProvider>
     MakeEnclosureDataProvider(world::GameEntity& owner, park::VOEnclosureTemplate& templ,
@@ -29,6 +30,7 @@ public:
 private:
     kernel::Later<kernel::DateUtils> _clock;
     AnimalDataProvider::RandomDraw _random;
+    kernel::Later<kernel::IInputManager> _input;
 };
 
 // Registers the providers before the list, so the factory manager finds them when it is made.

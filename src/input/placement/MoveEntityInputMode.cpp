@@ -8,6 +8,7 @@
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/ServiceLocator.h"
+#include "park/factories/IKindDataProviders.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "platform/anim/Animator.h"
 #include "platform/loop/IFrameLoop.h"
@@ -24,6 +25,7 @@
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
 #include "world/entities/IObjectInEnclosureModule.h"
+#include "world/entities/IRenderModule.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/entities/MeshRenderModule.h"
 #include "world/factories/placement/IPlaceableModule.h"
@@ -235,9 +237,30 @@ void MoveEntityInputMode::Start() {
             _needsWaterOffset = true;
         }
     }
+    if (IsAnimal()) {
+        ShowAnimalPlacingState();
+    }
     if (const auto* member = _entity->GetModule<world::IObjectInEnclosureModule>();
         member != nullptr && IsWater(member->AllowedEnclosureType())) {
         _needsWaterOffset = true;
+    }
+}
+
+void MoveEntityInputMode::ShowAnimalPlacingState() {
+    world::IRenderModule* renderer = _entity->Renderer();
+    if (renderer == nullptr) {
+        return;
+    }
+    if (const auto* construction = _entity->GetModule<world::IConstructionStateModule>();
+        construction != nullptr && construction->UnderConstruction()) {
+        // An arriving animal stands in a block of ice that melts as its time runs out.
+        renderer->SetState(construction->GetRemainingCompletionTimePercent() < 0.5f ? "construction_melted"
+                                                                                    : "construction");
+        return;
+    }
+    if (const auto* animal = _entity->GetModule<park::IAnimalRenderSource>();
+        animal != nullptr && animal->IsBaby()) {
+        renderer->SetState(animal->GetRenderState());
     }
 }
 

@@ -130,6 +130,9 @@ protected:
     void SwitchOffPlacementAnimatorsLater();
     bool IsAnimal() const;
     bool IsEnclosure() const;
+    // An arriving animal shows its ice block ("construction_melted" once less than half of the
+    // time is left, else "construction"); a baby shows its own state.
+    void ShowAnimalPlacingState();
     // Whether the clean-up hides the advisor's move hint (a run that goes on keeps it).
     void HideAdvisorAtCleanUp(bool hide) { _hideAdvisor = hide; }
     const kernel::MessageSender& Sender() const { return _sender; }

@@ -2,6 +2,7 @@
 
 #include "input/modes/CameraMessages.h"
 #include "input/modes/InputManager.h"
+#include "input/modes/ParkInputComponent.h"
 #include "input/placement/EnclosureExtensionInputMode.h"
 #include "input/placement/EnclosureExtensionSeams.h"
 #include "input/placement/IProductPlacementInputMode.h"
@@ -14,6 +15,7 @@
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/ServiceLocator.h"
 #include "park/paths/PathDataProviderModule.h"
+#include "platform/core/Log.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -25,9 +27,11 @@
 #include "server/seams/ISettingsManager.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/entities/WorldCoordinates.h"
 #include "world/factories/GameObjectDefinition.h"
+#include "world/factories/placement/PlacementMessages.h"
 #include "world/factories/placement/PlacementRoles.h"
 
 #include <algorithm>
@@ -368,6 +372,57 @@ void PlacementButtonProvider::ToggleEnclosureExtensionMode() {
     if (auto* extension =
             dynamic_cast<EnclosureExtensionInputMode*>(_services.Input->GetCurrentInputMode())) {
         extension->ToggleMode();
+    }
+}
+
+std::optional<platform::Vector3> PlacementButtonProvider::CurrentViewPosition() const {
+    if (_services.ViewPosition) {
+        return _services.ViewPosition();
+    }
+    if (ParkInputComponent* park = ParkInputComponent::Instance(Owner().Graph())) {
+        return park->GetCurrentWorldViewPosition();
+    }
+    return std::nullopt;
+}
+
+void PlacementButtonProvider::FindFreeEnclosure() {
+    const auto* animal = _entity != nullptr ? _entity->GetModule<world::IAnimalDataProvider>() : nullptr;
+    if (animal == nullptr || _services.Bus == nullptr) {
+        return;
+    }
+    const std::optional<platform::Vector3> view = CurrentViewPosition();
+    if (!view) {
+        platform::EngineLog::Warning("Placement: no park camera to look for a free enclosure from");
+        return;
+    }
+    const std::string allowedType = animal->AllowedEnclosureType();
+    std::optional<platform::Vector3> nearest;
+    float nearestDistance = 0.0f;
+    for (const world::GameEntityPtr& enclosure :
+         _entity->EntityManager().GetEntitiesOfType(world::GameEntityTypes::ENCLOSURES())) {
+        const auto* data = enclosure->GetModule<world::IEnclosureDataProvider>();
+        const auto* container = enclosure->GetModule<world::IEnclosureContainerModule>();
+        const auto* construction = enclosure->GetModule<world::IConstructionStateModule>();
+        if (data == nullptr || container == nullptr || enclosure->Spatial() == nullptr ||
+            data->EnclosureType() != allowedType ||
+            (construction != nullptr && construction->UnderConstruction()) ||
+            !container->CanHost(*_entity, false)) {
+            continue;
+        }
+        const platform::Vector3 centre =
+            world::WorldCoordinates::CellCorner(enclosure->Spatial()->OccupiedCells().CenterCell());
+        const float dx = centre.x - view->x;
+        const float dy = centre.y - view->y;
+        const float dz = centre.z - view->z;
+        const float distance = dx * dx + dy * dy + dz * dz;
+        // The first of equally near ones stays: a stable order keeps the camera from jumping.
+        if (!nearest || distance < nearestDistance) {
+            nearest = centre;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest) {
+        _services.Bus->Publish(world::FocusTransformMessage(_sender, *nearest, 0.0f, false, true, false));
     }
 }
 

@@ -50,6 +50,8 @@ struct PlacementButtonServices {
     // The extension price, refund and animal capacity of enclosures; may be null.
     IEnclosureExtensions* Extensions = nullptr;
     const kernel::ILoca* Loca = nullptr;
+    // The park camera's world view position; without it the park input component's is asked.
+    std::function<platform::Vector3()> ViewPosition;
 };
 
 // "animals/fit (max mates)" of an enclosure: fit = min(space div needed, mates), 0 without a need.
@@ -103,6 +105,8 @@ public:
     void CancelInputMode();
     void Rotate();
     void ToggleEnclosureExtensionMode();
+    // Focuses the camera on the enclosure nearest to the view that can take the placed animal.
+    void FindFreeEnclosure();
     void PlayWobble();
     void Show();
     void Hide();
@@ -120,6 +124,7 @@ private:
     void SetButtonActive(platform::Button* button, bool active);
     bool EntityIsPathTile() const;
     bool EntityIsAnimal() const;
+    std::optional<platform::Vector3> CurrentViewPosition() const;
 
     PlacementButtonServices _services;
     PlacementButtonParts _parts;

@@ -13,9 +13,12 @@
 #include "server/seams/IStorePaymentManager.h"
 #include "server/wallet/Currency.h"
 #include "server/wallet/IBalanceProvider.h"
+#include "world/entities/AnimalRenderState.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/IRenderModule.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/entities/WorldCoordinates.h"
+#include "world/factories/GameObjectDefinition.h"
 #include "world/factories/placement/AnimalPlaceableModule.h"
 #include "world/factories/placement/IPlaceableModule.h"
 #include "world/factories/placement/PlacementMessages.h"
@@ -115,6 +118,10 @@ ProductPlacementInputMode::ProductPlacementInputMode(
         _warehouseProduct = _placement.Warehouse->GetWarehouseProductByTemplateId(_product.Id(), true);
     }
     if (_warehouseProduct != nullptr) {
+        if (const park::WarehouseProductInfo* info = _warehouseProduct->Info();
+            info != nullptr && IsAnimal()) {
+            ShowStoredAnimalState(*info);
+        }
         const std::optional<std::string> cells = _warehouseProduct->InfoCells();
         if (IsEnclosure() && cells && !cells->empty()) {
             // The shape comes from outside: a text that is not one is refused, not half applied.
@@ -134,6 +141,27 @@ ProductPlacementInputMode::ProductPlacementInputMode(
     }
     _entityRotation = IsEnclosure() ? 0 : entityRotation;
     _reopenShop = true;
+}
+
+void ProductPlacementInputMode::ShowStoredAnimalState(const park::WarehouseProductInfo& info) {
+    world::IRenderModule* renderer = _entity->Renderer();
+    if (renderer == nullptr) {
+        return;
+    }
+    if (info.Frozen && _entity->HasModule<world::IConstructionStateModule>()) {
+        renderer->SetState("construction");
+        return;
+    }
+    if (info.Baby) {
+        const auto* definition = _entity->GetModule<world::GameObjectDefinition>();
+        if (world::ISpatialModule* spatial = _entity->Spatial();
+            definition != nullptr && definition->BabyOccupation) {
+            spatial->Init(spatial->X(), spatial->Y(), *definition->BabyOccupation);
+        }
+    }
+    const std::optional<park::ProductConstruction> construction = _product.Construction();
+    renderer->SetState(world::AnimalRenderState(
+        _product.VariantId(), construction ? construction->ObjectId : "", info.Baby, _placement.LowGraphics));
 }
 
 ProductPlacementInputMode::~ProductPlacementInputMode() {

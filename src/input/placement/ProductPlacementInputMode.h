@@ -9,6 +9,9 @@
 #include <functional>
 #include <optional>
 
+namespace mirelon::park {
+struct WarehouseProductInfo;
+}
 namespace mirelon::server {
 class IBalanceProvider;
 class IStorePaymentManager;
@@ -42,6 +45,8 @@ struct ProductPlacementServices {
     const IGuildManager* Guild = nullptr;
     IPlacementPopups* Popups = nullptr;
     server::IStorePaymentManager* Store = nullptr;
+    // The application root's low-graphics setting: the animal states with the "_low" ending.
+    bool LowGraphics = false;
 };
 
 using PreviousCells = std::array<std::optional<Cell>, 2>;
@@ -76,6 +81,9 @@ protected:
     void PostStart() override;
     virtual void RestartAfterCommit();
     void OnWindowOpened();
+    // An animal from the warehouse looks as it was stored: frozen in its ice block, or a baby
+    // (with the baby footprint), in the product's variant.
+    void ShowStoredAnimalState(const park::WarehouseProductInfo& info);
 
     // The product kinds after which a run does not go on placing.
     bool EndsRun(bool includeWorkBuildings) const;

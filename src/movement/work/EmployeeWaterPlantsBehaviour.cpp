@@ -5,16 +5,13 @@
 #include "movement/jobs/IActionSpot.h"
 #include "movement/jobs/IJobProvider.h"
 #include "movement/jobs/JobType.h"
-#include "movement/jobs/JobreservationHandler.h"
 #include "movement/jobs/SpecialAnimationJob.h"
 #include "movement/motion/MotionMath.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
-#include "world/entities/IEntityManager.h"
 #include "world/entities/ISpatialModule.h"
-#include "world/grid/CellSet.h"
 
 #include <algorithm>
 #include <utility>
@@ -22,12 +19,6 @@
 namespace mirelon::movement {
 
 namespace {
-
-struct Candidate {
-    WorkProvider work;
-    world::GameEntity* entity;
-    std::int64_t distance;
-};
 
 bool IsPlant(const world::GameEntity& entity) {
     const auto* data = entity.GetModule<park::DecorationDataProvider>();
@@ -43,40 +34,15 @@ void EmployeeWaterPlantsBehaviour::QueueWork(JobQueue& queue) {
 }
 
 WorkJob EmployeeWaterPlantsBehaviour::FindPlantToWater() {
-    const std::optional<world::Cell> from = EmployeeCell();
-    if (!from) {
+    const std::optional<NearestWork> plant =
+        FindNearestWork(world::GameEntityTypes::DECORATIONS(), JobType::Gardening(), false, IsPlant);
+    if (!plant) {
         return {};
     }
-    const JobType& gardening = JobType::Gardening();
-    std::vector<Candidate> candidates;
-    for (const world::GameEntityPtr& entity :
-         _entityManager.GetEntitiesOfType(world::GameEntityTypes::DECORATIONS())) {
-        if (!entity || entity->CurrentState() == world::GameEntityState::Placing || !IsPlant(*entity) ||
-            entity->Spatial() == nullptr) {
-            continue;
-        }
-        const WorkProvider work = WorkProvider::Of(*entity);
-        if (work.provider == nullptr || !work.provider->HasJob(gardening) ||
-            work.provider->GetJobreservationHandler().IsReserved(gardening, nullptr)) {
-            continue;
-        }
-        const std::optional<world::Cell> closest = entity->Spatial()->OccupiedCells().GetClosest(*from);
-        if (!closest || !InRange(*closest)) {
-            continue;
-        }
-        candidates.push_back({work, entity.get(), closest->DistanceSqrExact(*from)});
-    }
-    if (candidates.empty()) {
-        return {};
-    }
-    // min_element keeps the first of equals: the entity index's order on ties.
-    const Candidate& plant =
-        *std::min_element(candidates.begin(), candidates.end(),
-                          [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
-    IJobProvider& provider = *plant.work.provider;
+    IJobProvider& provider = *plant->work.provider;
     IActionSpot* spot = NearestFreeSpot(provider);
     if (spot == nullptr) {
-        spot = LendSpotToPathBorder(provider, *plant.entity);
+        spot = LendSpotToPathBorder(provider, *plant->entity);
     }
     if (spot == nullptr) {
         return {};
@@ -85,7 +51,7 @@ WorkJob EmployeeWaterPlantsBehaviour::FindPlantToWater() {
     if (!path) {
         return {};
     }
-    return {MakeWalk(std::move(*path), plant.work, spot), plant.work, spot};
+    return {MakeWalk(std::move(*path), plant->work, spot), plant->work, spot};
 }
 
 IActionSpot* EmployeeWaterPlantsBehaviour::LendSpotToPathBorder(IJobProvider& provider,

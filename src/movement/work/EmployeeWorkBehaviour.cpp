@@ -12,6 +12,7 @@
 #include "park/records/SeamRecords.h"
 #include "platform/scene/SceneObject.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/IEntityManager.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/grid/CellSet.h"
 
@@ -112,6 +113,39 @@ bool EmployeeWorkBehaviour::IsWorkCell(world::Cell cell) const {
 bool EmployeeWorkBehaviour::InRange(world::Cell cell) const {
     const std::optional<world::Cell> from = EmployeeCell();
     return from && from->Distance(cell) < SearchRadius;
+}
+
+std::optional<NearestWork>
+EmployeeWorkBehaviour::FindNearestWork(const world::GameEntityType& type, const JobType& job, bool anywhere,
+                                       const std::function<bool(const world::GameEntity&)>& accept) const {
+    const std::optional<world::Cell> from = EmployeeCell();
+    if (!from) {
+        return std::nullopt;
+    }
+    std::optional<NearestWork> nearest;
+    std::int64_t nearestDistance = 0;
+    for (const world::GameEntityPtr& entity : _entityManager.GetEntitiesOfType(type)) {
+        if (!entity || entity->CurrentState() == world::GameEntityState::Placing ||
+            entity->Spatial() == nullptr || !accept(*entity)) {
+            continue;
+        }
+        const WorkProvider work = WorkProvider::Of(*entity);
+        if (work.provider == nullptr || !work.provider->HasJob(job) ||
+            work.provider->GetJobreservationHandler().IsReserved(job, nullptr)) {
+            continue;
+        }
+        const std::optional<world::Cell> closest = entity->Spatial()->OccupiedCells().GetClosest(*from);
+        if (!closest || (!anywhere && !InRange(*closest))) {
+            continue;
+        }
+        // Strictly nearer only: the first of equals stays.
+        const std::int64_t distance = closest->DistanceSqrExact(*from);
+        if (!nearest || distance < nearestDistance) {
+            nearest = NearestWork{work, entity.get()};
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
 }
 
 std::optional<world::Cell> EmployeeWorkBehaviour::ClosestTo(const std::vector<world::Cell>& cells) const {

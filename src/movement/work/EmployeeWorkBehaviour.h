@@ -21,6 +21,7 @@ struct VOEmployee;
 } // namespace mirelon::park
 namespace mirelon::world {
 class EntityModule;
+class GameEntityType;
 class IEntityManager;
 } // namespace mirelon::world
 
@@ -34,6 +35,7 @@ class JobType;
 class PathNetwork;
 class WorldActionSpot;
 struct SpotArrival;
+struct NearestWork;
 struct WorkJob;
 struct WorkProvider;
 
@@ -78,6 +80,12 @@ protected:
     std::optional<Path> RouteTo(world::Cell target, bool limitLength = true);
     // Reserves the work under jobType for the employee, occupies its spot and queues the walk.
     void Commit(JobQueue& queue, WorkJob& found, const JobType& jobType);
+    // The entity of the type nearest to the employee (by its closest occupied cell, the entity
+    // index's order on ties) whose job provider offers job unreserved: placed entities with a
+    // spatial module that accept passes, within the work area unless anywhere. None without one.
+    std::optional<NearestWork>
+    FindNearestWork(const world::GameEntityType& type, const JobType& job, bool anywhere,
+                    const std::function<bool(const world::GameEntity&)>& accept) const;
     // The free spot of the provider whose cell is a work cell, nearest to the employee first.
     IActionSpot* NearestFreeSpot(IJobProvider& provider) const;
     // The walk to a provider's spot. On arrival, while the behaviour lives, the spot has not moved
@@ -114,6 +122,12 @@ struct WorkProvider {
     static WorkProvider Of(const world::GameEntity& entity);
     // Null once the module has gone.
     IJobProvider* Lock(std::shared_ptr<world::EntityModule>& holder) const;
+};
+
+// The entity that has the work and its provider.
+struct NearestWork {
+    WorkProvider work;
+    world::GameEntity* entity = nullptr;
 };
 
 // A search's result: the walk, the provider of the work and the spot it walks to (none for

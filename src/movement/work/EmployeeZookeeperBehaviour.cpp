@@ -6,7 +6,6 @@
 #include "movement/jobs/IActionSpot.h"
 #include "movement/jobs/IJobProvider.h"
 #include "movement/jobs/JobType.h"
-#include "movement/jobs/JobreservationHandler.h"
 #include "movement/jobs/SpecialAnimationJob.h"
 #include "movement/motion/MotionMath.h"
 #include "world/entities/GameEntity.h"
@@ -14,19 +13,12 @@
 #include "world/entities/IEntityManager.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/placement/PlacementRoles.h"
-#include "world/grid/CellSet.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace mirelon::movement {
 
 namespace {
-
-struct Candidate {
-    WorkProvider work;
-    std::int64_t distance;
-};
 
 bool ConnectedToEntrance(const world::GameEntity& enclosure) {
     const auto* connection = enclosure.GetModule<world::IEntranceConnectionModule>();
@@ -64,36 +56,13 @@ void EmployeeZookeeperBehaviour::QueueWork(JobQueue& queue) {
 }
 
 WorkJob EmployeeZookeeperBehaviour::FindEnclosureInArea(bool directGlobalSearch) {
-    const std::optional<world::Cell> from = EmployeeCell();
-    if (!from) {
+    const std::optional<NearestWork> enclosure =
+        FindNearestWork(world::GameEntityTypes::ENCLOSURES(), JobType::AnimalKeeping(), directGlobalSearch,
+                        ConnectedToEntrance);
+    if (!enclosure) {
         return {};
     }
-    const JobType& care = JobType::AnimalKeeping();
-    std::vector<Candidate> candidates;
-    for (const world::GameEntityPtr& enclosure :
-         _entityManager.GetEntitiesOfType(world::GameEntityTypes::ENCLOSURES())) {
-        if (!enclosure || enclosure->CurrentState() == world::GameEntityState::Placing ||
-            enclosure->Spatial() == nullptr || !ConnectedToEntrance(*enclosure)) {
-            continue;
-        }
-        const WorkProvider work = WorkProvider::Of(*enclosure);
-        if (work.provider == nullptr || !work.provider->HasJob(care) ||
-            work.provider->GetJobreservationHandler().IsReserved(care, nullptr)) {
-            continue;
-        }
-        const std::optional<world::Cell> closest = enclosure->Spatial()->OccupiedCells().GetClosest(*from);
-        if (!closest || (!directGlobalSearch && !InRange(*closest))) {
-            continue;
-        }
-        candidates.push_back({work, closest->DistanceSqrExact(*from)});
-    }
-    if (candidates.empty()) {
-        return {};
-    }
-    const WorkProvider work =
-        std::min_element(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-            return a.distance < b.distance;
-        })->work;
+    const WorkProvider work = enclosure->work;
     IActionSpot* target = NearestFreeSpot(*work.provider);
     if (target == nullptr) {
         return {};

@@ -4,6 +4,7 @@
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -16,6 +17,18 @@ ConstructionModule::ConstructionModule(IConstructionData& data, const IConstruct
 
 bool ConstructionModule::UnderConstruction() const {
     return _data.CompletionTime().has_value();
+}
+
+float ConstructionModule::GetRemainingCompletionTimePercent() const {
+    const std::optional<kernel::EpochTime> completion = _data.CompletionTime();
+    if (!completion) {
+        return 0.0f;
+    }
+    if (_clock == nullptr) {
+        return 1.0f;
+    }
+    const std::int64_t remaining = std::max<std::int64_t>(completion->GetRemainingSeconds(*_clock), 0);
+    return static_cast<float>(remaining) / static_cast<float>(_template.ConstructionTime());
 }
 
 std::int32_t ConstructionModule::StartConstruction() {

@@ -36,6 +36,9 @@ public:
     const std::string& CommandName() const { return _commandName; }
     bool IsAnimalConstruction() const { return _commandName == "Animal"; }
     bool UnderConstruction() const override;
+    // Whole seconds left (never below 0) over the template's construction time; 0 once built.
+    // Without a clock the time left is unknown and counts as all of it.
+    float GetRemainingCompletionTimePercent() const override;
     world::PinModule* Pin() const { return _pin; }
 
     // Completion = now + the template's construction time; returns that time in seconds.

@@ -3,7 +3,12 @@
 #include "kernel/messages/MessageBase.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace mirelon::world {
+class EntityModule;
+}
 
 namespace mirelon::park {
 
@@ -33,6 +38,13 @@ public:
 class CutsceneFinishedMessage : public kernel::MessageBase {
 public:
     using MessageBase::MessageBase;
+};
+
+// Hands the decorations' context menus (UI layer) to the decoration factory.
+class IDecorationMenus {
+public:
+    virtual ~IDecorationMenus() = default;
+    virtual std::shared_ptr<world::EntityModule> MakeDecorationMenu() const = 0;
 };
 
 } // namespace mirelon::park

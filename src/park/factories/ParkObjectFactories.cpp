@@ -16,6 +16,7 @@
 #include "park/paths/PathSeams.h"
 #include "park/records/BuildingType.h"
 #include "server/account/IUserManager.h"
+#include "world/entities/AnimalRenderState.h"
 #include "world/entities/BorderModule.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/GroundModule.h"
@@ -134,22 +135,7 @@ bool PendingAnimalDataProvider::IsBaby() const {
 }
 
 std::optional<std::string> PendingAnimalDataProvider::GetRenderState() const {
-    std::string state = IsBaby() ? "_baby" : "";
-    if (_lowGraphics) {
-        state += "_low";
-    }
-    if (_animal.VariantId && !_animal.VariantId->empty()) {
-        std::string variant = *_animal.VariantId;
-        const std::string templateId = Template().Id;
-        if (const auto at = variant.find(templateId); !templateId.empty() && at != std::string::npos) {
-            variant.erase(at, templateId.size());
-        }
-        state = variant + state;
-    }
-    if (state.empty()) {
-        return std::nullopt;
-    }
-    return state;
+    return world::AnimalRenderState(_animal.VariantId, Template().Id, IsBaby(), _lowGraphics);
 }
 
 // Animals
@@ -344,6 +330,9 @@ void DecorationFactory::AddModules(world::GameEntity& entity, VODecorationTempla
                                          _services.WaterPinDrags, _services.Tweens,
                                          _services.DecorationEvents, _services.Users.Get()});
     entity.AddModule(provider);
+    if (_services.DecorationMenus != nullptr) {
+        entity.AddModule(_services.DecorationMenus->MakeDecorationMenu());
+    }
     AddPlaceable<world::OutsideEntityPlaceableModule>(entity, _services);
     entity.AddModule(std::make_shared<world::BorderModule>());
     AddPending(entity, "EnclosureInfluenceModule", "Decorations 1.0");

@@ -35,6 +35,7 @@ namespace mirelon::park {
 
 class IAgentModuleFactory;
 class IDecorationEvents;
+class IDecorationMenus;
 class IDraggedPins;
 class IEmployeeTeams;
 class IFactoryManager;
@@ -94,6 +95,8 @@ struct FactoryServices {
     // The application root, whose park-ready and first-tick flags the entrance checks read; it
     // may be made after the factories.
     kernel::Later<kernel::Bootstrap> Root{};
+    // The UI layer's context menu of decorations; without it a decoration has none.
+    const IDecorationMenus* DecorationMenus = nullptr;
 };
 
 // A kind factory: the generic base plus the services the kinds' modules take.

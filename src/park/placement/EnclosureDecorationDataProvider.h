@@ -1,5 +1,6 @@
 #pragma once
 
+#include "park/decorations/DecorationSeams.h"
 #include "park/objects/CreateEntityCommands.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/placement/RemoveEntityCommands.h"
@@ -20,7 +21,8 @@ class EnclosureDecorationDataProvider : public ParkObjectDataProvider,
                                         public world::IEnclosureDecorationDataProvider,
                                         public world::IJobProvider,
                                         public world::IEntityClickedModule,
-                                        public world::IDisposable {
+                                        public world::IDisposable,
+                                        public IPopularityProvider {
 public:
     static constexpr const char* CreateActionName = "createEnclosureDeco";
     static constexpr const char* UpdateActionName = "updateEnclosureDeco";
@@ -29,7 +31,7 @@ public:
     EnclosureDecorationDataProvider(VOEnclosureDecorationTemplate& templ, VOEnclosureDecoration& data);
 
     std::string AllowedEnclosureType() const override { return _template.allowed_enclosure_type; }
-    std::int32_t Popularity() const { return _template.popularity; }
+    std::int32_t Popularity() const override { return _template.popularity; }
 
     // Set by the enclosure's container when it takes the decoration in; held weakly, as the
     // enclosure holds its contents.

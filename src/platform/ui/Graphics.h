@@ -20,8 +20,14 @@ class Graphic : public Component {
 public:
     Color GetColor() const { return _color; }
     void SetColor(Color color) { _color = color; }
-    // Colour changes of the selectable transitions; headless, they take effect at once.
-    void CrossFadeColor(Color target, float /*duration*/) { _color = target; }
+    // Colour changes of the selectable transitions tint the colour rather than replace it, so a
+    // button keeps the colour it was given; headless, they take effect at once.
+    void CrossFadeColor(Color target, float /*duration*/) { _tint = target; }
+    Color Tint() const { return _tint; }
+    // What is drawn: the colour times the transition's tint.
+    Color DrawnColor() const {
+        return {_color.r * _tint.r, _color.g * _tint.g, _color.b * _tint.b, _color.a * _tint.a};
+    }
     bool RaycastTarget() const { return _raycastTarget; }
     void SetRaycastTarget(bool target) { _raycastTarget = target; }
     const std::string& Material() const { return _material; }
@@ -39,6 +45,7 @@ public:
 
 private:
     Color _color{1, 1, 1, 1};
+    Color _tint{1, 1, 1, 1};
     bool _raycastTarget = true;
     std::string _material;
 };

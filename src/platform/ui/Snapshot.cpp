@@ -94,7 +94,7 @@ void DrawInterface(UiSystem& ui, cairo_t* cr, double x, double y) {
             continue;
         }
         const double top = height - r.YMax();
-        const Color color = drawn.graphic->GetColor();
+        const Color color = drawn.graphic->DrawnColor();
         if (const auto* image = dynamic_cast<const Image*>(drawn.graphic)) {
             double w = r.width;
             if (image->Type() == ImageType::Filled) {

@@ -37,6 +37,26 @@ bool OnOrBelow(const platform::Component& component, const platform::SceneObject
     return component.Owner().IsChildOf(item);
 }
 
+// A copy of the object of a preview template in the container, and the copy's counterpart of
+// the template's component. The copy takes no pointer hits, so a click on the preview reaches
+// the control.
+template <class T>
+T* CopyIntoPreview(platform::SceneGraph& graph, const T& original, platform::SceneObject* container) {
+    if (container == nullptr) {
+        return nullptr;
+    }
+    const platform::SceneObject& copy = graph.Instantiate(original.Owner(), container);
+    const std::vector<T*> originals = original.Owner().template GetComponents<T>();
+    const std::vector<T*> copies = copy.GetComponents<T>();
+    for (std::size_t i = 0; i < originals.size() && i < copies.size(); ++i) {
+        if (originals[i] == &original) {
+            copies[i]->SetRaycastTarget(false);
+            return copies[i];
+        }
+    }
+    return nullptr;
+}
+
 void TemplateError(const std::string& problem) {
     platform::EngineLog::Error("MultiSelectDropdown: the list template is not valid: " + problem);
 }
@@ -411,19 +431,107 @@ void MultiSelectDropdown::MergePreviewTexts(bool merge) {
     RefreshPreviewValues();
 }
 
+void MultiSelectDropdown::PreviewContainer(platform::SceneObject* container) {
+    ClearPreview();
+    _previewContainer = container;
+    RefreshPreviewValues();
+}
+
+void MultiSelectDropdown::PreviewItemText(platform::TextLabel* text) {
+    _previewItemText = text;
+    RefreshPreviewValues();
+}
+
+void MultiSelectDropdown::PreviewItemImage(platform::Image* image) {
+    _previewItemImage = image;
+    RefreshPreviewValues();
+}
+
+void MultiSelectDropdown::OptionPreviewData::Destroy(platform::SceneGraph& graph) const {
+    if (platform::TextLabel* text = CaptionText.Get()) {
+        graph.Destroy(text->Owner());
+    }
+    if (platform::Image* image = CaptionImage.Get()) {
+        graph.Destroy(image->Owner());
+    }
+}
+
+void MultiSelectDropdown::ClearPreview() {
+    for (const auto& [index, preview] : _previewDict) {
+        preview.Destroy(Owner().Graph());
+    }
+    _previewDict.clear();
+    if (platform::TextLabel* merged = _previewMergedText.Get()) {
+        Owner().Graph().Destroy(merged->Owner());
+    }
+    _previewMergedText = {};
+}
+
 void MultiSelectDropdown::RefreshPreviewValues() {
     if (_options.empty()) {
+        // The selection went with the options, so nothing of it is left to show.
+        ClearPreview();
         return;
     }
-    _mergedCaption.clear();
-    _previewTexts.clear();
-    for (const std::int32_t index : _values) {
-        const std::string& text = _options[static_cast<std::size_t>(index)].Text;
-        if (_mergePreviewTexts) {
-            _mergedCaption += (_mergedCaption.empty() ? "" : ", ") + text;
-        } else {
-            _previewTexts.push_back(text);
+    const auto optionOf = [this](std::int32_t index) -> const OptionData& {
+        return _options[static_cast<std::size_t>(index)];
+    };
+    if (_mergePreviewTexts) {
+        // The per-option previews go with their entries, so that leaving the merged mode builds
+        // them again.
+        for (const auto& [index, preview] : _previewDict) {
+            preview.Destroy(Owner().Graph());
         }
+        _previewDict.clear();
+        std::string caption;
+        for (const std::int32_t index : _values) {
+            caption += (caption.empty() ? "" : ", ") + optionOf(index).Text;
+        }
+        if (_previewMergedText.Get() == nullptr && _previewItemText != nullptr) {
+            if (auto* layout = _previewContainer != nullptr
+                                   ? _previewContainer->GetComponent<platform::HorizontalLayoutGroup>()
+                                   : nullptr) {
+                layout->SetChildControlWidth(true);
+            }
+            if (auto* label = CopyIntoPreview(Owner().Graph(), *_previewItemText, _previewContainer)) {
+                _previewMergedText = platform::RefTo(*label);
+            }
+        }
+        if (platform::TextLabel* merged = _previewMergedText.Get()) {
+            merged->SetText(caption);
+        }
+        return;
+    }
+    for (auto it = _previewDict.begin(); it != _previewDict.end();) {
+        if (std::find(_values.begin(), _values.end(), it->first) == _values.end()) {
+            it->second.Destroy(Owner().Graph());
+            it = _previewDict.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (platform::TextLabel* merged = _previewMergedText.Get()) {
+        Owner().Graph().Destroy(merged->Owner());
+    }
+    _previewMergedText = {};
+    for (const std::int32_t index : _values) {
+        if (_previewDict.contains(index)) {
+            continue;
+        }
+        OptionPreviewData preview;
+        if (_itemImage != nullptr && _previewItemImage != nullptr) {
+            if (auto* image = CopyIntoPreview(Owner().Graph(), *_previewItemImage, _previewContainer)) {
+                image->SetSprite(optionOf(index).Image);
+                preview.CaptionImage = platform::RefTo(*image);
+            }
+        }
+        if (_itemText != nullptr && _previewItemText != nullptr) {
+            if (auto* text = CopyIntoPreview(Owner().Graph(), *_previewItemText, _previewContainer)) {
+                text->SetText(optionOf(index).Text);
+                preview.CaptionText = platform::RefTo(*text);
+            }
+        }
+        _previewDict.emplace(index, preview);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class Canvas;
 class CanvasGroup;
 class Image;
 class RectTransform;
+class SceneGraph;
 class SceneObject;
 class TextLabel;
 } // namespace mirelon::platform
@@ -79,6 +81,12 @@ public:
         std::string Image;
     };
     using DropdownEvent = platform::Event<const std::vector<std::int32_t>&>;
+    // The preview of one selected option: copies of the preview caption and picture.
+    struct OptionPreviewData {
+        platform::SceneRef<platform::TextLabel> CaptionText;
+        platform::SceneRef<platform::Image> CaptionImage;
+        void Destroy(platform::SceneGraph& graph) const;
+    };
 
     const std::vector<OptionData>& Options() const { return _options; }
     // The first non-empty option list selects every option when SelectAllByDefault is set.
@@ -122,11 +130,19 @@ public:
     void OnStart() override;
     void OnDisable() override;
 
+    // The preview below the closed control: copies of PreviewItemText (and PreviewItemImage)
+    // under PreviewContainer, one per selected option or one merged caption.
+    platform::SceneObject* PreviewContainer() const { return _previewContainer; }
+    void PreviewContainer(platform::SceneObject* container);
+    platform::TextLabel* PreviewItemText() const { return _previewItemText; }
+    void PreviewItemText(platform::TextLabel* text);
+    platform::Image* PreviewItemImage() const { return _previewItemImage; }
+    void PreviewItemImage(platform::Image* image);
     bool MergePreviewTexts() const { return _mergePreviewTexts; }
     void MergePreviewTexts(bool merge);
-    // The preview: the merged caption, or the texts of the selected options in order.
-    const std::string& MergedCaption() const { return _mergedCaption; }
-    const std::vector<std::string>& PreviewTexts() const { return _previewTexts; }
+    // The per-option previews by option index, and the merged caption once made.
+    const std::map<std::int32_t, OptionPreviewData>& Previews() const { return _previewDict; }
+    platform::TextLabel* PreviewMergedText() const { return _previewMergedText.Get(); }
     void RefreshPreviewValues();
 
     // Whether the open list, given by its corners in the canvas's space, must open the other way
@@ -146,6 +162,9 @@ public:
         v("m_Template", _template);
         v("_itemText", _itemText);
         v("_itemImage", _itemImage);
+        v("_previewContainer", _previewContainer);
+        v("_previewItemText", _previewItemText);
+        v("_previewItemImage", _previewItemImage);
         v("_mergePreviewTexts", _mergePreviewTexts);
         v("HideAfterSelection", HideAfterSelection);
         v("SelectAllByDefault", SelectAllByDefault);
@@ -153,6 +172,7 @@ public:
 
 private:
     void DropStaleValues();
+    void ClearPreview();
     bool SetupTemplate();
     void AddItem(std::size_t index, DropdownItem& itemTemplate);
     platform::SceneObject& CreateBlocker(platform::Canvas& canvas);
@@ -171,9 +191,12 @@ private:
 
     std::vector<std::int32_t> _values{0};
     std::vector<OptionData> _options;
+    platform::SceneObject* _previewContainer = nullptr;
+    std::map<std::int32_t, OptionPreviewData> _previewDict;
+    platform::TextLabel* _previewItemText = nullptr;
+    platform::Image* _previewItemImage = nullptr;
     bool _mergePreviewTexts = false;
-    std::string _mergedCaption;
-    std::vector<std::string> _previewTexts;
+    platform::SceneRef<platform::TextLabel> _previewMergedText;
     DropdownEvent _onValuesChanged;
 };
 

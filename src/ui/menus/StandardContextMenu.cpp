@@ -34,6 +34,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <stdexcept>
 
 namespace mirelon::ui {
 namespace {
@@ -346,23 +347,36 @@ void StandardContextMenu::DeInitAllButtons() {
     _buttonListeners.clear();
 }
 
-void StandardContextMenu::OnMoveClicked() {
+// A move mode for the owner, or null (with a warning) for an owner that cannot be moved, such as
+// one without a placeable module: a menu click must not end in an exception.
+std::unique_ptr<input::MoveEntityInputMode> StandardContextMenu::MakeMoveMode(std::int32_t placementSteps) {
     if (_entity == nullptr || Manager == nullptr) {
-        return;
+        return nullptr;
     }
-    const std::int32_t steps = _entity->HasModule<park::PathDataProviderModule>() ? 4 : 1;
-    Manager->StartMoveMode(std::make_unique<input::MoveEntityInputMode>(
-        _entity, false, false, steps, true, input::MoveEntityServices::FromLocator(Owner().Graph())));
+    try {
+        return std::make_unique<input::MoveEntityInputMode>(
+            _entity, false, false, placementSteps, true,
+            input::MoveEntityServices::FromLocator(Owner().Graph()));
+    } catch (const std::invalid_argument& error) {
+        platform::EngineLog::Warning(std::string("StandardContextMenu: cannot move this object: ") +
+                                     error.what());
+        return nullptr;
+    }
+}
+
+void StandardContextMenu::OnMoveClicked() {
+    const std::int32_t steps =
+        _entity != nullptr && _entity->HasModule<park::PathDataProviderModule>() ? 4 : 1;
+    if (auto mode = MakeMoveMode(steps)) {
+        Manager->StartMoveMode(std::move(mode));
+    }
 }
 
 void StandardContextMenu::OnFlipClicked() {
-    if (_entity == nullptr || Manager == nullptr) {
-        return;
-    }
-    if (input::MoveEntityInputMode* mode =
-            Manager->StartMoveMode(std::make_unique<input::MoveEntityInputMode>(
-                _entity, false, false, 1, true, input::MoveEntityServices::FromLocator(Owner().Graph())))) {
-        mode->Flip();
+    if (auto mode = MakeMoveMode(1)) {
+        if (input::MoveEntityInputMode* started = Manager->StartMoveMode(std::move(mode))) {
+            started->Flip();
+        }
     }
 }
 

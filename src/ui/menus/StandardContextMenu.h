@@ -4,6 +4,7 @@
 #include "ui/menus/ContextMenuBase.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ class Image;
 class SceneObject;
 class TextLabel;
 } // namespace mirelon::platform
+
+namespace mirelon::input {
+class MoveEntityInputMode;
+}
 
 namespace mirelon::server {
 class IUnlockManager;
@@ -107,6 +112,7 @@ private:
     void AddButton(ContextMenuButtonConfig config);
     platform::Routine PositionButtonsInRadialMenu(float delay);
     void OnButtonClicked(ContextMenuButton& button);
+    std::unique_ptr<input::MoveEntityInputMode> MakeMoveMode(std::int32_t placementSteps);
     void OnMoveClicked();
     void OnRemoveClicked();
     void OnRemoveConfirmClicked();

@@ -4,9 +4,9 @@
 #include "content/localisation/DeviceLanguage.h"
 #include "content/localisation/Loca.h"
 #include "content/localisation/LocalizationConfigService.h"
-#include "integration/transport/TransportFixture.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "server/util/UtilService.h"
+#include "support/TransportFixture.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,15 +1,26 @@
 #include "features/enclosures/AnimalDataProvider.h"
 
 #include "features/enclosures/EnclosureServices.h"
+#include "kernel/seams/IInputManager.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
+#include "movement/ActorFixture.h"
+#include "movement/actors/AnimalActorController.h"
+#include "movement/agents/AgentModule.h"
+#include "movement/agents/IBehaviourJob.h"
 #include "park/factories/FactoryRig.h"
+#include "platform/loop/RoutineHost.h"
+#include "platform/scene/SceneObject.h"
 #include "presentation/ComponentFactories.h"
+#include "presentation/SceneVisual.h"
 #include "server/commands/AbstractCommand.h"
 #include "ui/account/ParkStatistics.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityComponent.h"
 #include "world/entities/IRenderModule.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/entities/MeshRenderModule.h"
+#include "world/seams/IGameEntityView.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -37,6 +48,13 @@ public:
 
     world::CellSet inner;
     world::EntitySequence contained;
+};
+
+// The input-mode switchboard with one current mode.
+struct OneMode : kernel::IInputManager {
+    kernel::IInputMode* GetCurrentInputMode() override { return current; }
+    void StopInputMode(kernel::InputModeStop) override {}
+    kernel::IInputMode* current = nullptr;
 };
 
 // Animals made by the park's animal factory with this area's provider.
@@ -85,7 +103,9 @@ protected:
     kernel::DateUtils clock{[] { return kernel::DateUtils::FromUnixTime(kNow); },
                             [] { return kernel::TimeSpan{}; }};
     float draw = 0.5f;
-    KindDataProviders providers{kernel::Later<kernel::DateUtils>(clock), [this] { return draw; }};
+    OneMode modes;
+    KindDataProviders providers{kernel::Later<kernel::DateUtils>(clock), [this] { return draw; },
+                                kernel::Later<kernel::IInputManager>(modes)};
     park::VOAnimalTemplate templ;
     std::vector<std::unique_ptr<park::AnimalFactory>> factories;
     std::vector<std::unique_ptr<park::VOAnimal>> records;
@@ -150,6 +170,130 @@ TEST_F(AnimalDataProviderTest, TheVisualChoiceGivesBabiesTheirTemplateAndMateria
         EXPECT_EQ(choice->Component.Skin, c.skin);
         EXPECT_EQ(choice->Material, c.material);
     }
+}
+
+// The park's pointer input: the default camera mode.
+struct ParkCamera : kernel::IParkInputComponent {
+    bool ContextMenuOpen() const override { return false; }
+};
+
+// The scene view of an entity, naming its actor.
+struct ActorView : world::IGameEntityView {
+    world::IFocusTransformProvider* FocusTransformProvider() override { return nullptr; }
+    world::IActorController* Actor() override { return actor; }
+    world::IActorController* actor = nullptr;
+};
+
+// A job the animal is busy with; the idle pose stops it.
+struct BusyJob : movement::IBehaviourJob {
+    void Start(world::GameEntity*, movement::IActorController*) override {}
+    void Stop(world::GameEntity*, movement::IActorController*) override { ++stops; }
+    bool IsDone(world::GameEntity*, movement::IActorController*) override { return false; }
+    void Update(world::GameEntity*, movement::IActorController*, float) override {}
+    world::Vector3 GetJobDirection() const override { return {}; }
+    bool DoneForced() const override { return false; }
+    void DoneForced(bool) override {}
+    bool JobStarted() const override { return true; }
+    void JobStarted(bool) override {}
+    int stops = 0;
+};
+
+TEST_F(AnimalDataProviderTest, TheIdlePoseIsReplayedOnlyInTheDefaultCameraMode) {
+    ParkCamera camera;
+    kernel::IInputMode otherMode;
+    struct Case {
+        kernel::IInputMode* mode;
+        bool replayed;
+    };
+    for (const Case c : {Case{&camera, true}, Case{&otherMode, false}, Case{nullptr, false}}) {
+        mirelon::testing::ActorFixture scene;
+        auto& actor = scene.MakeBody<movement::AnimalActorController>({3.5f, 0, 3.5f}, 0);
+        park::VOAnimal record;
+        const world::GameEntityPtr animal = Build(record);
+        if (!animal->HasModule<movement::AgentModule>()) {
+            animal->AddModule(std::make_shared<movement::AgentModule>(
+                std::vector<std::unique_ptr<movement::IAgentBehaviour>>{}, nullptr));
+        }
+        auto* agent = animal->GetModule<movement::AgentModule>();
+        actor.Entity(animal.get());
+        ActorView view;
+        view.actor = &actor;
+        animal->SetEntityComponent(&view);
+        auto job = std::make_shared<BusyJob>();
+        agent->CurrentJob(job);
+        modes.current = c.mode;
+
+        Provider(animal).RefreshAnimations();
+        EXPECT_EQ(job->stops, c.replayed ? 1 : 0) << c.replayed;
+        EXPECT_EQ(agent->CurrentJob() == nullptr, c.replayed);
+        EXPECT_EQ(scene.camera.releases, c.replayed ? 1 : 0) << "the pose's end lets the camera turn again";
+        EXPECT_EQ(animal->CurrentState(), world::GameEntityState::Default);
+        animal->SetEntityComponent(nullptr);
+    }
+}
+
+TEST_F(AnimalDataProviderTest, GrowingUpShowsTheAdultAtOnceAndPosesItWhenItsModelIsShown) {
+    mirelon::testing::ActorFixture scene;
+    park::VOAnimal record;
+    record.CellX = 7;
+    record.CellY = 9;
+    record.AdultTime = kernel::EpochTime(std::int64_t{kNow - 10});
+    const world::GameEntityPtr animal = Build(record);
+    ASSERT_EQ(animal->Renderer()->State(), std::optional<std::string>("_baby"));
+    animal->Spatial()->Init(7, 9, world::CellSet(0, 0, 1, 1)); // the baby's footprint
+    auto* mesh = dynamic_cast<world::MeshRenderModule*>(animal->Renderer());
+    ASSERT_NE(mesh, nullptr);
+
+    // The entity's view, with the baby model below it.
+    platform::SceneObject& base = scene.graph.CreateObject("Base");
+    auto& view = base.AddComponent<world::GameEntityComponent>();
+    view.SetMessageBus(&scene.bus);
+    view.SetGameEntity(animal);
+    animal->SetEntityComponent(&view);
+    const auto showModel = [&](const char* name) -> movement::AnimalActorController& {
+        auto& actor = scene.MakeBody<movement::AnimalActorController>({7.5f, 0, 9.5f}, 0, 0, name);
+        actor.Owner().SetParent(&base);
+        actor.Owner().AddComponent<presentation::SceneVisual>(nullptr).Attach(mesh);
+        actor.Entity(animal.get());
+        return actor;
+    };
+    movement::AnimalActorController& baby = showModel("animal_raptor_baby");
+    auto* agent = animal->GetModule<movement::AgentModule>();
+    if (agent == nullptr) {
+        animal->AddModule(std::make_shared<movement::AgentModule>(
+            std::vector<std::unique_ptr<movement::IAgentBehaviour>>{}, nullptr));
+        agent = animal->GetModule<movement::AgentModule>();
+    }
+    auto job = std::make_shared<BusyJob>();
+    agent->CurrentJob(job);
+    ParkCamera camera;
+    modes.current = &camera;
+
+    platform::RoutineHost host(scene.loop);
+    host.Start(Provider(animal).GrowAnimal());
+    scene.Frames(1);
+    EXPECT_FALSE(Provider(animal).IsBaby());
+    EXPECT_EQ(animal->Renderer()->State(), std::nullopt) << "the adult state at once";
+    EXPECT_EQ(animal->Spatial()->OccupiedCells().Count(), 4) << "the adult footprint";
+    EXPECT_EQ(animal->Spatial()->GetCell(), world::Cell::GetCell(7, 9));
+
+    // The baby model is still shown: no pose yet.
+    scene.Frames(3);
+    EXPECT_FALSE(Provider(animal).IsAnimalGrownUp());
+    EXPECT_EQ(job->stops, 0);
+    EXPECT_EQ(host.RunningCount(), 1u);
+
+    // The renderer drops the baby model, and the adult's arrives a frame later.
+    scene.graph.Destroy(baby.Owner());
+    scene.Frames(1);
+    EXPECT_EQ(job->stops, 0);
+    movement::AnimalActorController& adult = showModel("animal_raptor");
+    scene.Frames(1);
+    EXPECT_TRUE(Provider(animal).IsAnimalGrownUp());
+    EXPECT_EQ(view.Actor(), static_cast<world::IActorController*>(&adult)) << "the view found the adult";
+    EXPECT_EQ(job->stops, 1) << "the adult is put into its idle pose";
+    EXPECT_EQ(host.RunningCount(), 0u);
+    animal->SetEntityComponent(nullptr);
 }
 
 TEST_F(AnimalDataProviderTest, AnAnimalEnteringAnEnclosureTakesTheRarerGender) {

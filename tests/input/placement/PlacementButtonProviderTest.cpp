@@ -8,6 +8,7 @@
 #include "input/placement/PlacementMessages.h"
 #include "input/placement/PlacementZoom.h"
 #include "kernel/services/MessageBus.h"
+#include "movement/blockers/PathRig.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
@@ -16,7 +17,10 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Selectables.h"
 #include "server/seams/ISettingsManager.h"
+#include "world/entities/SilentEntityManager.h"
 #include "world/factories/GameObjectDefinition.h"
+#include "world/factories/placement/PlacementMessages.h"
+#include "world/placement/PlacementFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -227,6 +231,93 @@ TEST_F(PlacementBarTest, ButtonsRollOutInOrderAndFollowTheModesEnableBits) {
         sender, PlacementButtonTypes::Confirm | PlacementButtonTypes::Cancel, std::nullopt));
     EXPECT_TRUE(parts.ConfirmButton->Interactable());
     EXPECT_FALSE(parts.RotateButton->Interactable());
+}
+
+TEST_F(PlacementBarTest, APathTileHasItsButtonsCloserAndNoRotation) {
+    mirelon::testing::PathRig paths;
+    world::GameEntityPtr tile = paths.Make(8, 8);
+    tile->AddModule(std::make_shared<KitPlaceable>());
+    StartMove(tile);
+    const auto x = [](const platform::Button* button) {
+        return button->Owner().GetComponent<platform::RectTransform>()->AnchoredPosition().x;
+    };
+    EXPECT_EQ(x(parts.ConfirmButton), -135.0f);
+    EXPECT_EQ(x(parts.CancelButton), 135.0f);
+    loop.Step(0.0f);
+    loop.Step(0.11f);
+    loop.Step(0.11f);
+    EXPECT_TRUE(Active(parts.ConfirmButton));
+    EXPECT_TRUE(Active(parts.CancelButton));
+    EXPECT_FALSE(Active(parts.RotateButton));
+    EXPECT_FALSE(Active(parts.FindFreeEnclosureButton));
+    input.StopInputMode(InputModeStop::Cancel);
+}
+
+// Enclosures around an animal placed from the view at (0, 0, 0): the nearest one of its type that
+// is built and can take it is focused.
+TEST_F(PlacementBarTest, FindFreeEnclosureFocusesTheNearestOneThatCanTakeTheAnimal) {
+    namespace fx = world::placement_fixtures;
+    world::SilentEntityManager park{bus};
+    fx::Builder make{bus};
+    struct Enclosure {
+        const char* type;
+        int x;
+        bool underConstruction;
+        bool canHost;
+        fx::FakeContainer* container = nullptr;
+    };
+    std::vector<Enclosure> enclosures = {
+        {"grass", 0, true, true},                               // nearest, but still being built
+        {"grass", 8, false, false},                             // full
+        {"rock", 16, false, true},                              // another species' type
+        {"grass", 40, false, true}, {"grass", 24, false, true}, // the one
+    };
+    for (Enclosure& e : enclosures) {
+        world::GameEntityPtr entity = make.Block(At(e.x, 0), 4, 4);
+        entity->AddModule(std::make_shared<fx::FakeEnclosureData>("enc" + std::to_string(e.x), e.type));
+        auto container = std::make_shared<fx::FakeContainer>();
+        container->canHost = e.canHost;
+        e.container = container.get();
+        entity->AddModule(container);
+        entity->AddModule(std::make_shared<fx::FakeConstruction>(e.underConstruction));
+        park.AddEntity(entity, false);
+    }
+    std::vector<world::FocusTransformMessage> focus;
+    tokens.push_back(bus.Subscribe<world::FocusTransformMessage>(
+        [&](const world::FocusTransformMessage& m) { focus.push_back(m); }));
+    PlacementButtonServices services;
+    services.Bus = &bus;
+    services.Input = &input;
+    services.ViewPosition = [] { return platform::Vector3{0.0f, 0.0f, 0.0f}; };
+    provider->Connect(services);
+
+    world::GameEntityPtr animal = KitObject(At(50, 50), 1, 1);
+    animal->AddModule(std::make_shared<testing::KitAnimalData>());
+    animal->SetEntityManager(&park);
+    StartMove(animal);
+    loop.Step(0.0f);
+
+    provider->FindFreeEnclosure();
+    ASSERT_EQ(focus.size(), 1u);
+    // The centre cell of the 4 x 4 block at (24, 0) is (25, 1).
+    EXPECT_EQ(focus[0].Position.x, 25.0f);
+    EXPECT_EQ(focus[0].Position.z, 1.0f);
+    EXPECT_EQ(focus[0].YOffset, 0.0f);
+    EXPECT_FALSE(focus[0].LockInput);
+    EXPECT_TRUE(focus[0].Tween);
+    EXPECT_FALSE(focus[0].ResetRotation);
+    EXPECT_FALSE(focus[0].FocusedBounds.has_value());
+
+    enclosures[4].container->canHost = false;
+    provider->FindFreeEnclosure();
+    ASSERT_EQ(focus.size(), 2u);
+    EXPECT_EQ(focus[1].Position.x, 41.0f);
+
+    enclosures[3].container->canHost = false;
+    provider->FindFreeEnclosure();
+    EXPECT_EQ(focus.size(), 2u);
+    input.StopInputMode(InputModeStop::Cancel);
+    animal->SetEntityManager(nullptr);
 }
 
 TEST_F(PlacementBarTest, ConfirmAndBuyCommitOnlyAPlacementTheModeAccepts) {

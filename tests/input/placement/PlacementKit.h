@@ -69,6 +69,7 @@ private:
 
 struct KitAnimalData : world::GameEntityModule, world::IAnimalDataProvider {
     std::string AnimalTemplateId() const override { return "dino"; }
+    void RefreshAnimations() override {}
     std::optional<std::string> EnclosureInstanceId() const override { return std::nullopt; }
     void SetEnclosureInstanceId(std::optional<std::string>) override {}
     std::string AllowedEnclosureType() const override { return allowedType; }

@@ -20,6 +20,8 @@
 #include "server/seams/IStorePaymentManager.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "world/entities/GameEntityType.h"
+#include "world/entities/MeshRenderModule.h"
+#include "world/factories/GameObjectDefinition.h"
 #include "world/factories/placement/PlacementMessages.h"
 
 #include <gtest/gtest.h>
@@ -494,6 +496,87 @@ TEST_F(ProductPlacementTest, TheBarShowsThePriceAndBuyCountOfAPurchase) {
     EXPECT_EQ(displays.shown, "no price");
     EXPECT_EQ(displays.count, "none");
     input.StopInputMode(InputModeStop::Cancel);
+}
+
+// An animal product of the raptor species, possibly of a colour variant.
+struct AnimalProduct : Product {
+    std::optional<park::ProductConstruction> Construction() const override {
+        return park::ProductConstruction{"animal", "animal_raptor"};
+    }
+    std::optional<std::string> VariantId() const override { return variant; }
+    std::optional<std::string> variant;
+};
+
+struct StoredStack : Stack {
+    const park::WarehouseProductInfo* Info() const override { return &info; }
+    park::WarehouseProductInfo info;
+};
+
+struct ArrivalTimer : world::GameEntityModule, world::IConstructionStateModule {
+    bool UnderConstruction() const override { return false; }
+    float GetRemainingCompletionTimePercent() const override { return 0.0f; }
+};
+
+TEST_F(ProductPlacementTest, AStoredAnimalIsShownFrozenOrAsABabyInItsVariant) {
+    struct Case {
+        bool animal;
+        bool timer;
+        bool frozen;
+        bool baby;
+        std::optional<std::string> variant;
+        bool low;
+        std::optional<std::string> state;
+    };
+    const Case cases[] = {
+        {true, true, true, true, "animal_raptor_red", true, "construction"},
+        {true, false, true, false, std::nullopt, false, std::nullopt}, // frozen without a timer: as stored
+        {true, false, false, true, "animal_raptor_red", true, "_red_baby_low"},
+        {true, false, false, true, std::nullopt, false, "_baby"},
+        {true, false, false, false, std::nullopt, true, "_low"},
+        {true, false, false, false, "animal_raptor_redanimal_raptor", false, "_red"},
+        {false, false, false, false, std::nullopt, true, "_red"}, // only animals have these states
+    };
+    for (const Case& c : cases) {
+        AnimalProduct raptor;
+        raptor.variant = c.variant;
+        StoredStack stack;
+        stack.count = 1;
+        stack.info.Frozen = c.frozen;
+        stack.info.Baby = c.baby;
+        world::MeshRenderModule* renderer = nullptr;
+        ProductPlacementServices services = Services();
+        services.LowGraphics = c.low;
+        services.CreateEntity = [&](const IPlacementShopProduct&, const park::DataParams&) {
+            world::GameEntityPtr entity = KitObject(At(6, 6), 2, 2);
+            auto mesh = std::make_shared<world::MeshRenderModule>(bus);
+            for (const char* state : {"_red", "_baby", "_low", "_red_baby_low", "construction"}) {
+                mesh->AddRenderState(std::string(state));
+            }
+            mesh->AddRenderState(std::nullopt);
+            entity->SetRenderer(mesh);
+            mesh->SetState("_red");
+            renderer = mesh.get();
+            auto definition = std::make_shared<world::GameObjectDefinition>();
+            definition->Occupation = world::CellSet(0, 0, 2, 2);
+            definition->BabyOccupation = world::CellSet(0, 0, 1, 1);
+            entity->AddModule(definition);
+            if (c.animal) {
+                entity->AddModule(std::make_shared<testing::KitAnimalData>());
+            }
+            if (c.timer) {
+                entity->AddModule(std::make_shared<ArrivalTimer>());
+            }
+            entities.push_back(entity);
+            return entity;
+        };
+
+        ProductPlacementInputMode mode(raptor, false, false, std::nullopt, 1, &stack, false, 180, true,
+                                       park::DataParams{}, services);
+        EXPECT_EQ(renderer->State(), c.state) << c.variant.value_or("-") << " low " << c.low;
+        const bool babyFootprint = c.animal && c.baby && !(c.frozen && c.timer);
+        EXPECT_EQ(mode.Entity()->Spatial()->OccupiedCells().Count(), babyFootprint ? 1 : 4);
+        EXPECT_EQ(mode.Entity()->Spatial()->GetCell(), At(6, 6));
+    }
 }
 
 TEST(HexToBytes, TakesOnlyWholeHexBytesWithinTheLimit) {

@@ -11,6 +11,7 @@
 #include "server/wallet/PaymentManager.h"
 #include "server/wallet/PaymentNotificationData.h"
 #include "support/FakeServiceLocator.h"
+#include "support/PopupRequests.h"
 #include "support/RecordedStatistics.h"
 
 #include <gtest/gtest.h>
@@ -68,8 +69,6 @@ protected:
         Fuel(100);
         holder.SetCurrentVoPark(park);
         holder.AddVOPark(park);
-        tokens.push_back(bus.Subscribe<kernel::ShowPopupMessage>(
-            [this](const kernel::ShowPopupMessage& m) { popups.push_back(m.Data()); }));
         tokens.push_back(bus.Subscribe<park::ShowTextEffectMessageMessage>(
             [this](const park::ShowTextEffectMessageMessage& m) {
                 texts.push_back(m.Text + "@" + m.At.ToString());
@@ -102,13 +101,11 @@ protected:
     // Presses the confirm button of the last popup.
     void Confirm() {
         ASSERT_FALSE(popups.empty());
-        auto* data = dynamic_cast<server::PaymentNotificationData*>(popups.back().get());
-        ASSERT_NE(data, nullptr);
-        ASSERT_EQ(data->Config.NotificationButtons.size(), 1u);
-        struct Ignored : kernel::INotification {
-            void Close() override {}
-        } notification;
-        data->Config.NotificationButtons[0].OnClick(notification);
+        const ::mirelon::testing::RequestedPopup& offer = popups.back();
+        ASSERT_NE(dynamic_cast<server::PaymentNotificationData*>(offer.data.get()), nullptr);
+        ASSERT_EQ(offer.data->Config.NotificationButtons.size(), 1u);
+        ::mirelon::testing::ClosingPopup view;
+        offer.Press(view);
     }
 
     ::mirelon::testing::FakeServiceLocator locator;
@@ -120,7 +117,7 @@ protected:
     Stopper stopper;
     EditTerrainInputMode editor{Services()};
     std::vector<kernel::MessageSubscriptionToken> tokens;
-    std::vector<std::shared_ptr<kernel::INotificationData>> popups;
+    ::mirelon::testing::PopupRequests popups{bus};
     std::vector<std::string> texts;
     std::vector<bool> shown;
 };

@@ -1,4 +1,3 @@
-#include "integration/transport/TransportFixture.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/values/DateUtils.h"
@@ -12,6 +11,7 @@
 #include "server/account/UserManager.h"
 #include "server/account/UserMessages.h"
 #include "server/account/UserService.h"
+#include "support/TransportFixture.h"
 
 #include <nlohmann/json.hpp>
 

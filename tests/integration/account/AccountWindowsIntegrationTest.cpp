@@ -2,17 +2,15 @@
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
-#include "localserver/LocalServer.h"
 #include "localserver/RpcDispatcher.h"
-#include "localserver/handlers/GameHandlers.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "support/ClientFixture.h"
 #include "ui/account/HelpWindow.h"
 #include "ui/account/StatisticsWindow.h"
 #include "ui/account/SystemLogWindow.h"
@@ -21,16 +19,12 @@
 #include "ui/windows/Navigator.h"
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace mirelon::app {
@@ -42,15 +36,11 @@ nlohmann::json Fixture(const std::string& name) {
 }
 
 // The whole client against the local server, with a navigator that holds the account windows.
-class AccountWindowsIntegrationTest : public ::testing::Test {
+class AccountWindowsIntegrationTest : public testing::ClientFixture {
 protected:
     AccountWindowsIntegrationTest() {
-        std::filesystem::remove_all(folder);
-        kernel::ServiceLocator::ResetForTests();
-        localserver::RegisterGameHandlers(server.Rpc());
-        server.Start();
-        client = std::make_unique<GameClient>(GameClientSetup{server.Url(), folder.string(), {}});
-        platform::SceneGraph& graph = client->Graph();
+        pace.pause = std::chrono::microseconds(200);
+        platform::SceneGraph& graph = StartClient().Graph();
         platform::SceneObject& root = graph.CreateObject("WindowRoot");
         auto& full = graph.CreateObject("FullOverlay", &root).AddComponent<platform::Image>();
         auto& part = graph.CreateObject("PartOverlay", &root).AddComponent<platform::Image>();
@@ -65,28 +55,6 @@ protected:
         tokens.push_back(
             Bus().Subscribe<park::CompleteParkHandledMessage>([this](const auto&) { parkComplete = true; }));
     }
-    ~AccountWindowsIntegrationTest() override {
-        tokens.clear();
-        client.reset();
-        server.Stop();
-        kernel::ServiceLocator::ResetForTests();
-        std::filesystem::remove_all(folder);
-    }
-
-    kernel::IMessageBus& Bus() { return *client->Root().Services().GetService<kernel::IMessageBus>(); }
-
-    bool StepUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            client->Loop().Step(1.0f / 30.0f);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
-
     template <class W> W& Open(const std::string& type) {
         Bus().Publish(kernel::Navigate(sender, type, kernel::NavigateAction::Show, {}));
         for (platform::SceneObject* child : navigator->Owner().Children()) {
@@ -97,10 +65,6 @@ protected:
         throw std::logic_error(type + " did not open");
     }
 
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("account-windows-test-" + std::to_string(::getpid()));
-    localserver::LocalServer server;
-    std::unique_ptr<GameClient> client;
     ui::Navigator* navigator = nullptr;
     kernel::MessageSender sender{this};
     std::vector<kernel::MessageSubscriptionToken> tokens;

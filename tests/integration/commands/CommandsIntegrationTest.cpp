@@ -1,6 +1,4 @@
-#include "integration/transport/TransportFixture.h"
 #include "server/commands/BatchManager.h"
-#include "server/commands/BatchService.h"
 #include "server/commands/Command.h"
 #include "server/commands/IExecutionBatchTarget.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
@@ -8,21 +6,15 @@
 #include "server/wallet/ExchangeDiamondsCommand.h"
 #include "server/wallet/PaymentManager.h"
 #include "support/FakeGameConstants.h"
+#include "support/TransportFixture.h"
 
 #include <nlohmann/json.hpp>
 
 namespace mirelon::server {
 namespace {
 
-class LoginService : public BaseService {
-public:
-    explicit LoginService(IRemoteServices& remoting)
-        : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
-    CorvaneJsonCall<nlohmann::json> loginAction;
-};
-
 // The client's batch and wallet against the local server, which checks what the client paid.
-class CommandsIntegrationTest : public testing::TransportFixture {
+class CommandsIntegrationTest : public testing::BatchFixture {
 protected:
     CommandsIntegrationTest() {
         server.Rpc().WithState([](localserver::ServerState& state) {
@@ -30,36 +22,17 @@ protected:
                 {"record", {{"balance", {{"balance_default", 5}, {"balance_premium", 30}}}}}};
             state.documents["constants"]["default_to_premium_factor"] = 100;
         });
-        locator.Provide<IBatchManager>(&batches);
         locator.Provide<IBalanceProvider>(&wallet);
         locator.Provide<kernel::IGameConstants>(&constants);
-        batchTick = loop.OnUpdate([this](float dt) { batches.TimedUpdate(dt, false); });
-        batches.Initialize();
+        TickBatches();
         wallet.Initialize();
 
-        LoginService login(*remote);
-        bool loggedIn = false;
-        const nlohmann::json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
-                                      {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
-        login.loginAction.Call([&](const nlohmann::json&) { loggedIn = true; }, {}, std::string("acc-1"),
-                               infos);
-        EXPECT_TRUE(StepUntil([&] { return loggedIn; }));
+        LogIn();
         wallet.OnUserDataReceived(Balance(5, 30, 0, 0, 0, 0));
     }
 
-    nlohmann::json ServerBalance() {
-        nlohmann::json balance;
-        server.Rpc().WithState([&](localserver::ServerState& s) {
-            balance = s.documents["accounts"]["acc-1"]["record"]["balance"];
-        });
-        return balance;
-    }
-
     testing::FakeGameConstants constants;
-    BatchService batchService{*remote};
-    BatchManager batches{bus, &batchService};
     PaymentManager wallet{nullptr, bus, nullptr};
-    platform::Subscription batchTick;
 };
 
 TEST_F(CommandsIntegrationTest, ExchangesReachTheServerAndBothBalancesAgree) {
@@ -73,8 +46,8 @@ TEST_F(CommandsIntegrationTest, ExchangesReachTheServerAndBothBalancesAgree) {
     const auto calls = server.Rpc().Calls("commands", "executeBatch");
     ASSERT_EQ(calls[0].params[0].size(), 2u);
     EXPECT_EQ(calls[0].params[1], "batch_lazy");
-    EXPECT_EQ(ServerBalance()["balance_premium"], 15);
-    EXPECT_EQ(ServerBalance()["balance_default"], 1505);
+    EXPECT_EQ(ServerAccount()["record"]["balance"]["balance_premium"], 15);
+    EXPECT_EQ(ServerAccount()["record"]["balance"]["balance_default"], 1505);
     EXPECT_EQ(wallet.Balance(), Balance(1505, 15, 0, 0, 0, 0));
     EXPECT_TRUE(terminated.empty());
 }
@@ -104,7 +77,7 @@ TEST_F(CommandsIntegrationTest, ServerFaultsAPaymentThatDisagreesWithItsPrice) {
     ASSERT_TRUE(StepUntil([&] { return !command->answer.is_null(); }));
     EXPECT_EQ(command->answer["Result"], 1);
     EXPECT_EQ(command->answer["error_reason"], 4);
-    EXPECT_EQ(ServerBalance()["balance_premium"], 30);
+    EXPECT_EQ(ServerAccount()["record"]["balance"]["balance_premium"], 30);
 }
 
 } // namespace

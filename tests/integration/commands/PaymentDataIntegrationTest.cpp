@@ -1,8 +1,8 @@
-#include "integration/transport/TransportFixture.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "server/seams/PaymentEventUpdatedMessage.h"
 #include "server/wallet/MirelonInternalPaymentService.h"
 #include "server/wallet/PaymentManager.h"
+#include "support/TransportFixture.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>

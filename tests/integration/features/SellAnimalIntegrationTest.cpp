@@ -1,23 +1,15 @@
 #include "features/products/SellItemCommand.h"
-#include "integration/transport/TransportFixture.h"
 #include "server/account/AccountFakes.h"
 #include "server/commands/BatchManager.h"
-#include "server/commands/BatchService.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/wallet/PaymentManager.h"
 #include "support/FakeGameConstants.h"
+#include "support/TransportFixture.h"
 
 #include <nlohmann/json.hpp>
 
 namespace mirelon::features {
 namespace {
-
-class LoginService : public server::BaseService {
-public:
-    explicit LoginService(server::IRemoteServices& remoting)
-        : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
-    server::CorvaneJsonCall<nlohmann::json> loginAction;
-};
 
 // The client's view of one warehouse stack.
 class Stack : public park::IWarehouseStack {
@@ -49,7 +41,7 @@ park::WarehouseProductInfo Level(std::int32_t level) {
 }
 
 // Selling animals from the warehouse: the client's price and the server's agree on the level bonus.
-class SellAnimalIntegrationTest : public testing::TransportFixture {
+class SellAnimalIntegrationTest : public testing::BatchFixture {
 protected:
     SellAnimalIntegrationTest() {
         server.Rpc().WithState([](localserver::ServerState& state) {
@@ -67,30 +59,16 @@ protected:
                      {"info", {{"level", 3}}}}}}}}};
         });
         constants.factor = 10;
-        locator.Provide<server::IBatchManager>(&batches);
         locator.Provide<server::IBalanceProvider>(&wallet);
         locator.Provide<server::IProductManager>(&warehouse);
         locator.Provide<kernel::IGameConstants>(&constants);
-        batchTick = loop.OnUpdate([this](float dt) { batches.TimedUpdate(dt, false); });
-        batches.Initialize();
+        TickBatches();
         wallet.Initialize();
 
-        LoginService login(*remote);
-        bool loggedIn = false;
-        const nlohmann::json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
-                                      {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
-        login.loginAction.Call([&](const nlohmann::json&) { loggedIn = true; }, {}, std::string("acc-1"),
-                               infos);
-        EXPECT_TRUE(StepUntil([&] { return loggedIn; }));
+        LogIn();
         wallet.OnUserDataReceived(server::Balance(5, 0, 0, 0, 0, 0));
         rex.products.push_back(
             std::make_unique<testing::FakeProduct>("product_rex", 1, 0, AnimalShopCategory));
-    }
-
-    bool Sent() {
-        return StepUntil([&] {
-            return !batches.BatchesPending() && !server.Rpc().Calls("commands", "executeBatch").empty();
-        });
     }
 
     std::vector<std::string> Errors() const {
@@ -104,21 +82,13 @@ protected:
     }
 
     std::int64_t ServerCoins() {
-        std::int64_t coins = -1;
-        server.Rpc().WithState([&](localserver::ServerState& s) {
-            coins =
-                s.documents["accounts"]["acc-1"]["record"]["balance"]["balance_default"].get<std::int64_t>();
-        });
-        return coins;
+        return ServerAccount()["record"]["balance"]["balance_default"].get<std::int64_t>();
     }
 
     testing::FakeGameConstants constants;
-    server::BatchService batchService{*remote};
-    server::BatchManager batches{bus, &batchService};
     server::PaymentManager wallet{nullptr, bus, nullptr};
     Warehouse warehouse;
     testing::FakeProductManager rex;
-    platform::Subscription batchTick;
 };
 
 TEST_F(SellAnimalIntegrationTest, ALevelThreeAnimalSellsForTheSamePriceOnBothSides) {
@@ -133,7 +103,7 @@ TEST_F(SellAnimalIntegrationTest, ALevelThreeAnimalSellsForTheSamePriceOnBothSid
                                                                            {"amount", 2},
                                                                            {"user_product_id", "w-rex"}}));
 
-    ASSERT_TRUE(Sent());
+    ASSERT_TRUE(StepUntilBatchesAnswered());
     EXPECT_TRUE(Errors().empty()) << Errors().front();
     EXPECT_EQ(ServerCoins(), 5 + 2 * 290);
 }
@@ -151,7 +121,7 @@ TEST_F(SellAnimalIntegrationTest, SalesOfUnitsThePlayerDoesNotHoldAreRefused) {
     ASSERT_TRUE(std::make_shared<SellItemCommand>(stale, *rex.products.front(), 250, 1, std::nullopt)
                     ->Execute()
                     .Ok());
-    ASSERT_TRUE(Sent());
+    ASSERT_TRUE(StepUntilBatchesAnswered());
     const std::vector<std::string> errors = Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Command 'sellItem' failed"), std::string::npos) << errors[0];

@@ -1,13 +1,12 @@
-#include "integration/transport/TransportFixture.h"
 #include "server/account/AccountFakes.h"
 #include "server/commands/BatchManager.h"
-#include "server/commands/BatchService.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/transport/IRemoteServices.h"
 #include "server/wallet/Balance.h"
 #include "server/wallet/ExtendBuyLimitCommand.h"
 #include "server/wallet/PaymentManager.h"
 #include "server/wallet/PaymentResponse.h"
+#include "support/TransportFixture.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -18,15 +17,8 @@ namespace {
 
 using json = nlohmann::json;
 
-class LoginService : public server::BaseService {
-public:
-    explicit LoginService(server::IRemoteServices& remoting)
-        : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
-    server::CorvaneJsonCall<json> loginAction;
-};
-
 // A bench whose limit of 2 is used up and a lamp with one purchase left; a raise costs 10 premium.
-class BuyLimitIntegrationTest : public testing::TransportFixture {
+class BuyLimitIntegrationTest : public testing::BatchFixture {
 protected:
     BuyLimitIntegrationTest() {
         server.Rpc().WithState([](localserver::ServerState& state) {
@@ -50,18 +42,11 @@ protected:
                      {"count", 0},
                      {"buy_count", 1}}}}}}};
         });
-        locator.Provide<server::IBatchManager>(&batches);
         locator.Provide<server::IBalanceProvider>(&wallet);
-        batches.Initialize();
         wallet.Initialize();
         wallet.OnUserDataReceived(server::Balance(0, 25, 0, 0, 0, 0));
 
-        LoginService login(*remote);
-        bool loggedIn = false;
-        const json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
-                            {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
-        login.loginAction.Call([&](const json&) { loggedIn = true; }, {}, std::string("acc-1"), infos);
-        EXPECT_TRUE(StepUntil([&] { return loggedIn; }));
+        LogIn();
     }
 
     // Pays for the raise on the client and waits for the server's answer.
@@ -74,29 +59,21 @@ protected:
         EXPECT_TRUE(StepUntil([&] { return command->Response().has_value(); }));
         return command;
     }
-    json Record() {
-        json record;
-        server.Rpc().WithState(
-            [&](localserver::ServerState& s) { record = s.documents["accounts"]["acc-1"]["record"]; });
-        return record;
-    }
 
-    server::BatchService batchService{*remote};
-    server::BatchManager batches{bus, &batchService};
     server::PaymentManager wallet{nullptr, bus, nullptr};
 };
 
 TEST_F(BuyLimitIntegrationTest, TheServerRaisesAUsedUpLimitAndRefusesOneWithPurchasesLeft) {
     const auto raised = Raise("product_bench");
     EXPECT_EQ(raised->Response()->Result(), server::PaymentResultIdent::Success);
-    EXPECT_EQ(Record()["warehouse"][0]["extended_buy_count"], 1);
-    EXPECT_EQ(Record()["balance"]["balance_premium"], 15);
+    EXPECT_EQ(ServerAccount()["record"]["warehouse"][0]["extended_buy_count"], 1);
+    EXPECT_EQ(ServerAccount()["record"]["balance"]["balance_premium"], 15);
 
     // The client paid locally; the server refuses and keeps the lamp's limit and its premium.
     const auto refused = Raise("product_lamp");
     EXPECT_EQ(refused->Response()->Result(), server::PaymentResultIdent::Fault);
-    EXPECT_FALSE(Record()["warehouse"][1].contains("extended_buy_count"));
-    EXPECT_EQ(Record()["balance"]["balance_premium"], 15);
+    EXPECT_FALSE(ServerAccount()["record"]["warehouse"][1].contains("extended_buy_count"));
+    EXPECT_EQ(ServerAccount()["record"]["balance"]["balance_premium"], 15);
 }
 
 } // namespace

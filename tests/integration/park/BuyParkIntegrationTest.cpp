@@ -1,4 +1,3 @@
-#include "integration/transport/TransportFixture.h"
 #include "park/construction/BuyParkCommand.h"
 #include "park/construction/ConstructionSeams.h"
 #include "park/records/AllParksManager.h"
@@ -7,23 +6,16 @@
 #include "server/account/AccountFakes.h"
 #include "server/account/UserService.h"
 #include "server/commands/BatchManager.h"
-#include "server/commands/BatchService.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/wallet/PaymentManager.h"
 #include "support/FakeGameConstants.h"
+#include "support/TransportFixture.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace mirelon::park {
 namespace {
-
-class LoginService : public server::BaseService {
-public:
-    explicit LoginService(server::IRemoteServices& remoting)
-        : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
-    server::CorvaneJsonCall<nlohmann::json> loginAction;
-};
 
 // The player service as far as the purchase uses it: the user calls go to the local server.
 class Players : public testing::FakeUserManager {
@@ -43,7 +35,7 @@ public:
     std::vector<const IParkUnlockDiscount*> ActiveParkUnlockDiscounts() const override { return {this}; }
 };
 
-class BuyParkIntegrationTest : public testing::TransportFixture {
+class BuyParkIntegrationTest : public testing::BatchFixture {
 protected:
     BuyParkIntegrationTest() {
         server.Rpc().WithState([](localserver::ServerState& state) {
@@ -53,13 +45,11 @@ protected:
                   {"balance", {{"balance_default", 5}, {"balance_premium", 300}}},
                   {"unlocked_parks", {"park_main"}}}}};
         });
-        locator.Provide<server::IBatchManager>(&batches);
         locator.Provide<server::IBalanceProvider>(&wallet);
         locator.Provide<kernel::IGameConstants>(&constants);
         locator.Provide<IAllParksManager>(&parks);
         locator.Provide<server::IUserManager>(&players);
-        batchTick = loop.OnUpdate([this](float dt) { batches.TimedUpdate(dt, false); });
-        batches.Initialize();
+        TickBatches();
         wallet.Initialize();
         VOParkTemplate main;
         platform::json::Read(nlohmann::json{{"_id", "park_main"}, {"type", 0}}, main);
@@ -67,13 +57,7 @@ protected:
         parks.SetParkTemplates({main, jurassic});
         parks.UnlockPark("park_main");
 
-        LoginService login(*remote);
-        bool loggedIn = false;
-        const nlohmann::json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
-                                      {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
-        login.loginAction.Call([&](const nlohmann::json&) { loggedIn = true; }, {}, std::string("acc-1"),
-                               infos);
-        EXPECT_TRUE(StepUntil([&] { return loggedIn; }));
+        LogIn();
         wallet.OnUserDataReceived(server::Balance(5, 300, 0, 0, 0, 0));
     }
 
@@ -83,27 +67,20 @@ protected:
     }
 
     testing::FakeGameConstants constants;
-    server::BatchService batchService{*remote};
-    server::BatchManager batches{bus, &batchService};
     server::PaymentManager wallet{nullptr, bus, nullptr};
     AllParksManager parks{bus, nullptr};
     Players players{*remote};
     VOParkTemplate jurassic;
-    platform::Subscription batchTick;
 };
 
 TEST_F(BuyParkIntegrationTest, TheServersPriceBuysTheParkOnBothSides) {
     std::make_shared<BuyParkCommand>(jurassic, server::VOPrice(250, server::Currency::Premium), nullptr)
         ->Execute();
-    ASSERT_TRUE(StepUntil([&] {
-        return !batches.BatchesPending() && !server.Rpc().Calls("commands", "executeBatch").empty();
-    }));
+    ASSERT_TRUE(StepUntilBatchesAnswered());
     EXPECT_TRUE(Unlocked("park_jurassic"));
     EXPECT_EQ(wallet.Balance().BalancePremium(), 50);
     EXPECT_TRUE(server.Rpc().Calls("user", "getUser").empty());
-    server.Rpc().WithState([](localserver::ServerState& s) {
-        EXPECT_EQ(s.documents["accounts"]["acc-1"]["record"]["balance"]["balance_premium"], 50);
-    });
+    EXPECT_EQ(ServerAccount()["record"]["balance"]["balance_premium"], 50);
 }
 
 TEST_F(BuyParkIntegrationTest, APurchaseTheServerRefusesIsTakenBackAndThePlayerRecordReadAgain) {
@@ -116,11 +93,9 @@ TEST_F(BuyParkIntegrationTest, APurchaseTheServerRefusesIsTakenBackAndThePlayerR
 
     ASSERT_TRUE(StepUntil([&] { return !server.Rpc().Calls("user", "getUser").empty(); }));
     EXPECT_FALSE(Unlocked("park_jurassic"));
-    server.Rpc().WithState([](localserver::ServerState& s) {
-        const auto& record = s.documents["accounts"]["acc-1"]["record"];
-        EXPECT_EQ(record["balance"]["balance_premium"], 300);
-        EXPECT_EQ(record["unlocked_parks"], nlohmann::json::array({"park_main"}));
-    });
+    const nlohmann::json record = ServerAccount()["record"];
+    EXPECT_EQ(record["balance"]["balance_premium"], 300);
+    EXPECT_EQ(record["unlocked_parks"], nlohmann::json::array({"park_main"}));
 }
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "integration/transport/TransportFixture.h"
 #include "kernel/services/IGameConstants.h"
 #include "park/employees/EmployeeDataProvider.h"
 #include "park/employees/EmployeeSeams.h"
@@ -8,9 +7,9 @@
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "server/commands/BatchManager.h"
-#include "server/commands/BatchService.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/transport/IRemoteServices.h"
+#include "support/TransportFixture.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/MeshRenderModule.h"
@@ -28,13 +27,6 @@ using json = nlohmann::json;
 constexpr const char* Bin = "b00000000000000000000001";
 constexpr const char* Team = "000000005f00000000002328";
 constexpr const char* Collector = "000000005f00000000002329";
-
-class LoginService : public server::BaseService {
-public:
-    explicit LoginService(server::IRemoteServices& remoting)
-        : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
-    server::CorvaneJsonCall<json> loginAction;
-};
 
 class Constants : public kernel::IGameConstants {
 public:
@@ -58,7 +50,7 @@ public:
 
 // A garbage man of the player's team sweeps up an item and empties a full bin; the server credits
 // the same work log the client does, so collecting the employee's XP afterwards is accepted.
-class EmployeeWasteIntegrationTest : public testing::TransportFixture {
+class EmployeeWasteIntegrationTest : public testing::BatchFixture {
 protected:
     EmployeeWasteIntegrationTest() {
         server.Rpc().WithState([](localserver::ServerState& state) {
@@ -83,14 +75,7 @@ protected:
             state.documents["accounts"]["acc-1"] = {
                 {"record", {{"warehouse", json::array()}, {"current_xp", 0}}}};
         });
-        locator.Provide<server::IBatchManager>(&batches);
-        batches.Initialize();
-        LoginService login(*remote);
-        bool loggedIn = false;
-        const json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
-                            {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
-        login.loginAction.Call([&](const json&) { loggedIn = true; }, {}, std::string("acc-1"), infos);
-        EXPECT_TRUE(StepUntil([&] { return loggedIn; }));
+        LogIn();
 
         employee.Id = kernel::MongoId(Collector);
         employee.EmployeeTeamId = Team;
@@ -108,23 +93,7 @@ protected:
             StepUntil([&] { return server.Rpc().Calls("commands", "executeBatch").size() > before; }));
         ASSERT_TRUE(StepUntil([&] { return !batches.BatchesPending(); }));
     }
-    std::size_t FailedCommands() const {
-        std::size_t failures = 0;
-        for (const auto& line : gameLog_) {
-            failures +=
-                line.level == kernel::LogLevel::Error && line.message.find("failed") != std::string::npos;
-        }
-        return failures;
-    }
-    json ServerPark() {
-        json park;
-        server.Rpc().WithState(
-            [&](localserver::ServerState& s) { park = s.documents["accounts"]["acc-1"]["park"]; });
-        return park;
-    }
 
-    server::BatchService batchService{*remote};
-    server::BatchManager batches{bus, &batchService};
     Constants constants;
     Waste waste;
     VOEmployee employee;
@@ -137,8 +106,8 @@ TEST_F(EmployeeWasteIntegrationTest, TheServerCreditsTheSweepAndTheBinSoTheEmplo
         std::make_shared<EmployeeCollectWasteCommand>(*piece, employee, waste, &constants)->Execute());
     ASSERT_TRUE(std::make_shared<EmployeeCollectWasteBinCommand>(bin, employee, &constants)->Execute());
     Send();
-    EXPECT_EQ(FailedCommands(), 0u);
-    const json park = ServerPark();
+    EXPECT_EQ(FailedCommands().size(), 0u);
+    const json park = ServerAccount()["park"];
     EXPECT_EQ(park["Buildings"][0]["current_waste"], 0);
     EXPECT_EQ(park["employee_teams"][0]["Employees"][0]["work_log"], employee.WorkLog);
 
@@ -149,19 +118,16 @@ TEST_F(EmployeeWasteIntegrationTest, TheServerCreditsTheSweepAndTheBinSoTheEmplo
     ASSERT_TRUE(grant->Execute());
     EXPECT_EQ(grant->GrantedXp(), 42);
     Send();
-    EXPECT_EQ(FailedCommands(), 0u);
-    json account;
-    server.Rpc().WithState(
-        [&](localserver::ServerState& s) { account = s.documents["accounts"]["acc-1"]["record"]; });
-    EXPECT_EQ(account["current_xp"], 42);
+    EXPECT_EQ(FailedCommands().size(), 0u);
+    EXPECT_EQ(ServerAccount()["record"]["current_xp"], 42);
 }
 
 TEST_F(EmployeeWasteIntegrationTest, AClaimTheServerCannotCreditFails) {
     employee.EmployeeTeamId = "000000005f0000000000ffff"; // a team the player has not hired
     ASSERT_TRUE(std::make_shared<EmployeeCollectWasteBinCommand>(bin, employee, &constants)->Execute());
     Send();
-    EXPECT_EQ(FailedCommands(), 1u);
-    EXPECT_EQ(ServerPark()["Buildings"][0]["current_waste"], 20);
+    EXPECT_EQ(FailedCommands().size(), 1u);
+    EXPECT_EQ(ServerAccount()["park"]["Buildings"][0]["current_waste"], 20);
 }
 
 } // namespace

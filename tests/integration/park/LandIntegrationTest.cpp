@@ -1,4 +1,3 @@
-#include "integration/transport/TransportFixture.h"
 #include "park/land/ExtensionManager.h"
 #include "park/land/ExtensionPurchase.h"
 #include "park/land/TerrainManager.h"
@@ -9,9 +8,9 @@
 #include "server/account/AccountFakes.h"
 #include "server/account/UserService.h"
 #include "server/commands/BatchManager.h"
-#include "server/commands/BatchService.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/wallet/PaymentManager.h"
+#include "support/TransportFixture.h"
 
 #include <algorithm>
 #include <memory>
@@ -21,13 +20,6 @@
 namespace mirelon::park {
 namespace {
 
-class LoginService : public server::BaseService {
-public:
-    explicit LoginService(server::IRemoteServices& remoting)
-        : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
-    server::CorvaneJsonCall<nlohmann::json> loginAction;
-};
-
 class Players : public testing::FakeUserManager {
 public:
     explicit Players(server::IRemoteServices& remoting) : service(remoting, nullptr) {}
@@ -36,7 +28,7 @@ public:
 };
 
 // The own park and its template, read from the local server with the client's park calls.
-class LandIntegrationTest : public testing::TransportFixture {
+class LandIntegrationTest : public testing::BatchFixture {
 protected:
     LandIntegrationTest() {
         server.Rpc().WithState([](localserver::ServerState& state) {
@@ -46,22 +38,14 @@ protected:
                   {"current_level", 4},
                   {"balance", {{"balance_default", 2500}, {"balance_premium", 0}}}}}};
         });
-        locator.Provide<server::IBatchManager>(&batches);
         locator.Provide<server::IBalanceProvider>(&wallet);
         locator.Provide<server::IUserManager>(&players);
         locator.Provide<IExtensionManager>(&extensions);
-        batchTick = loop.OnUpdate([this](float dt) { batches.TimedUpdate(dt, false); });
-        batches.Initialize();
+        TickBatches();
         wallet.Initialize();
         extensions.Initialize();
 
-        LoginService login(*remote);
-        bool loggedIn = false;
-        const nlohmann::json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
-                                      {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
-        login.loginAction.Call([&](const nlohmann::json&) { loggedIn = true; }, {}, std::string("acc-1"),
-                               infos);
-        EXPECT_TRUE(StepUntil([&] { return loggedIn; }));
+        LogIn();
         wallet.OnUserDataReceived(server::Balance(2500, 0, 0, 0, 0, 0));
 
         bool loaded = false;
@@ -87,31 +71,19 @@ protected:
 
     const IParkExtension& South() const { return *extensions.GetExtension(kernel::MongoId("ext_south")); }
     bool SouthOpen() const { return extensions.IsPositionUnlocked(South().CellX(), South().CellY()); }
-    nlohmann::json ServerAccount() {
-        nlohmann::json account;
-        server.Rpc().WithState(
-            [&](localserver::ServerState& s) { account = s.documents["accounts"]["acc-1"]; });
-        return account;
-    }
-    bool BatchAnswered() {
-        return !batches.BatchesPending() && !server.Rpc().Calls("commands", "executeBatch").empty();
-    }
 
-    server::BatchService batchService{*remote};
-    server::BatchManager batches{bus, &batchService};
     server::PaymentManager wallet{nullptr, bus, nullptr};
     Players players{*remote};
     ParkService parks{*remote};
     ExtensionManager extensions{bus};
     VOParkTemplate main;
     std::shared_ptr<VOPark> park;
-    platform::Subscription batchTick;
 };
 
 TEST_F(LandIntegrationTest, AnExtensionBoughtAtTheServersPriceOpensOnBothSides) {
     ASSERT_FALSE(SouthOpen());
     ASSERT_TRUE(ConfirmBuyExtension(extensions, South()));
-    ASSERT_TRUE(StepUntil([&] { return BatchAnswered(); }));
+    ASSERT_TRUE(StepUntilBatchesAnswered());
     EXPECT_TRUE(SouthOpen());
     EXPECT_EQ(wallet.Balance().BalanceDefault(), 1700);
     const nlohmann::json account = ServerAccount();

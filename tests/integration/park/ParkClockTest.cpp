@@ -1,38 +1,28 @@
 #include "app/GameClient.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
-#include "localserver/LocalServer.h"
 #include "localserver/RpcDispatcher.h"
-#include "localserver/handlers/GameHandlers.h"
 #include "park/simulation/ParkLifecycleMessages.h"
 #include "park/simulation/ParkSimulationResponse.h"
 #include "park/simulation/SimulationMessages.h"
 #include "platform/loop/FrameLoop.h"
+#include "support/ClientFixture.h"
 
 #include <chrono>
-#include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace mirelon::app {
 namespace {
 
 // The whole client runs its park clock against the local server.
-class ParkClockTest : public ::testing::Test {
+class ParkClockTest : public testing::ClientFixture {
 protected:
     ParkClockTest() {
-        std::filesystem::remove_all(folder);
-        kernel::ServiceLocator::ResetForTests();
-        localserver::RegisterGameHandlers(server.Rpc());
-        server.Start();
-        client = std::make_unique<GameClient>(GameClientSetup{server.Url(), folder.string(), {}});
-        auto& bus = *client->Root().Services().GetService<kernel::IMessageBus>();
+        StartClient();
+        auto& bus = Bus();
         tokens.push_back(
             bus.Subscribe<park::CompleteParkHandledMessage>([this](const auto&) { complete = true; }));
         tokens.push_back(bus.Subscribe<park::SimTickMessage>([this](const auto&) { ++simTicks; }));
@@ -41,30 +31,11 @@ protected:
                 maxVisitors.push_back(m.Simulation().MaxVisitors());
             }));
     }
-    ~ParkClockTest() override {
-        tokens.clear();
-        client.reset();
-        server.Stop();
-        kernel::ServiceLocator::ResetForTests();
-        std::filesystem::remove_all(folder);
+    // The game time of one frame; the park's minute is long, so the wait is too.
+    static testing::Pace Frames(float frame) {
+        return {.frame = frame, .pause = std::chrono::microseconds(200), .limit = std::chrono::seconds(30)};
     }
 
-    bool StepUntil(const std::function<bool()>& done, float frame) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            client->Loop().Step(frame);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
-
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("park-clock-test-" + std::to_string(::getpid()));
-    localserver::LocalServer server;
-    std::unique_ptr<GameClient> client;
     std::vector<kernel::MessageSubscriptionToken> tokens;
     bool complete = false;
     int simTicks = 0;
@@ -72,8 +43,8 @@ protected:
 };
 
 TEST_F(ParkClockTest, TheStartTickAndEveryMinuteAreReportedAndAnswered) {
-    ASSERT_TRUE(StepUntil([&] { return complete; }, 1.0f / 60.0f));
-    ASSERT_TRUE(StepUntil([&] { return maxVisitors.size() == 1; }, 1.0f / 60.0f))
+    ASSERT_TRUE(StepUntil([&] { return complete; }, Frames(1.0f / 60.0f)));
+    ASSERT_TRUE(StepUntil([&] { return maxVisitors.size() == 1; }, Frames(1.0f / 60.0f)))
         << "the start tick's answer";
     double gameSeconds = 0;
     ASSERT_TRUE(StepUntil(
@@ -81,7 +52,7 @@ TEST_F(ParkClockTest, TheStartTickAndEveryMinuteAreReportedAndAnswered) {
             gameSeconds += 0.25;
             return gameSeconds > 130 && maxVisitors.size() == 3;
         },
-        0.25f));
+        Frames(0.25f)));
     EXPECT_EQ(simTicks, 3);
     EXPECT_EQ(maxVisitors, (std::vector<std::int32_t>{400, 400, 400})) << "the fixture's visitor maximum";
 }

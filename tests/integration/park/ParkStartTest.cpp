@@ -1,11 +1,8 @@
 #include "app/GameClient.h"
 #include "kernel/services/IInitializable.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
-#include "localserver/LocalServer.h"
 #include "localserver/RpcDispatcher.h"
-#include "localserver/handlers/GameHandlers.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/IParkManager.h"
 #include "park/instances/ParkSwitchedMessage.h"
@@ -16,6 +13,7 @@
 #include "platform/loop/FrameLoop.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
 #include "server/seams/SwitchToOwnParkMessage.h"
+#include "support/ClientFixture.h"
 #include "support/LogCapture.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
@@ -26,41 +24,25 @@
 
 #include <array>
 #include <chrono>
-#include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace mirelon::app {
 namespace {
 
 // The whole client loads its own park from the local server; the data folder outlives the runs.
-class ParkStartTest : public ::testing::Test {
+class ParkStartTest : public testing::ClientFixture {
 protected:
-    ParkStartTest() {
-        std::filesystem::remove_all(folder);
-        kernel::ServiceLocator::ResetForTests();
-        localserver::RegisterGameHandlers(server.Rpc());
-        server.Start();
-    }
-    ~ParkStartTest() override {
-        tokens.clear();
-        client.reset();
-        server.Stop();
-        kernel::ServiceLocator::ResetForTests();
-        std::filesystem::remove_all(folder);
-    }
+    ParkStartTest() { pace = {.frame = 1.0f / 60.0f, .pause = std::chrono::microseconds(200)}; }
 
     void StartRun() {
         tokens.clear();
         client.reset();
         parkFrames.clear();
         completeFrames.clear();
-        client = std::make_unique<GameClient>(GameClientSetup{server.Url(), folder.string(), {}});
+        StartClient();
         kernel::IMessageBus& bus = Bus();
         tokens.push_back(bus.Subscribe<park::ParkMessage>([this](const park::ParkMessage& m) {
             parkFrames.push_back(client->Loop().FrameCount());
@@ -70,30 +52,12 @@ protected:
             [this](const auto&) { completeFrames.push_back(client->Loop().FrameCount()); }));
     }
 
-    kernel::IMessageBus& Bus() { return *client->Root().Services().GetService<kernel::IMessageBus>(); }
     park::IInstanceManager& Instances() {
         return *client->Root().Services().GetService<park::IInstanceManager>();
     }
 
-    bool StepUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(20)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            client->Loop().Step(1.0f / 60.0f);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
-
     std::size_t Calls(const char* method) { return server.Rpc().Calls("park", method).size(); }
 
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("park-start-test-" + std::to_string(::getpid()) + "-" +
-                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    localserver::LocalServer server;
-    std::unique_ptr<GameClient> client;
     std::vector<kernel::MessageSubscriptionToken> tokens;
     std::vector<std::uint64_t> parkFrames;
     std::vector<std::uint64_t> completeFrames;

@@ -1,13 +1,12 @@
-#include "integration/transport/TransportFixture.h"
 #include "park/PlacementFakes.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/placement/RemoveEntityCommands.h"
 #include "park/placement/UpdateEntityCommands.h"
 #include "server/commands/BatchManager.h"
-#include "server/commands/BatchService.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/transport/IRemoteServices.h"
+#include "support/TransportFixture.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/MeshRenderModule.h"
 #include "world/entities/SilentEntityManager.h"
@@ -24,13 +23,6 @@ using json = nlohmann::json;
 
 constexpr const char* Tile = "a00000000000000000000001";
 constexpr const char* NewStack = "0123456789abcdef01234567";
-
-class LoginService : public server::BaseService {
-public:
-    explicit LoginService(server::IRemoteServices& remoting)
-        : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
-    server::CorvaneJsonCall<json> loginAction;
-};
 
 // Every removed item goes into one new stack under a client-made id.
 class Returns : public IWarehouseReturns {
@@ -49,7 +41,7 @@ public:
 };
 
 // A path tile moved and taken up by the client's commands, checked by the local server.
-class PlacementChangesIntegrationTest : public testing::TransportFixture {
+class PlacementChangesIntegrationTest : public testing::BatchFixture {
 protected:
     PlacementChangesIntegrationTest() {
         server.Rpc().WithState([](localserver::ServerState& state) {
@@ -68,17 +60,10 @@ protected:
                 {"Grounds", {{{"_id", Tile}, {"cell_x", 2}, {"cell_y", 2}, {"ground_id", "ground_path"}}}}};
             state.documents["accounts"]["acc-1"] = {{"record", {{"warehouse", json::array()}}}};
         });
-        locator.Provide<server::IBatchManager>(&batches);
         locator.Provide<IWarehouseReturns>(&returns);
-        batchTick = loop.OnUpdate([this](float dt) { batches.TimedUpdate(dt, false); });
-        batches.Initialize();
+        TickBatches();
 
-        LoginService login(*remote);
-        bool loggedIn = false;
-        const json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
-                            {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
-        login.loginAction.Call([&](const json&) { loggedIn = true; }, {}, std::string("acc-1"), infos);
-        EXPECT_TRUE(StepUntil([&] { return loggedIn; }));
+        LogIn();
 
         templ.Id = "ground_path";
         record.InstanceId = kernel::MongoId(Tile);
@@ -95,32 +80,12 @@ protected:
         manager.AddEntity(entity, false);
     }
 
-    json ServerAccount() {
-        json account;
-        server.Rpc().WithState(
-            [&](localserver::ServerState& s) { account = s.documents["accounts"]["acc-1"]; });
-        return account;
-    }
-
-    std::vector<std::string> FailedCommands() const {
-        std::vector<std::string> failures;
-        for (const auto& line : gameLog_) {
-            if (line.level == kernel::LogLevel::Error && line.message.find("failed") != std::string::npos) {
-                failures.push_back(line.message);
-            }
-        }
-        return failures;
-    }
-
-    server::BatchService batchService{*remote};
-    server::BatchManager batches{bus, &batchService};
     Returns returns;
     world::SilentEntityManager manager{bus};
     VOGroundTemplate templ;
     VOGround record;
     world::GameEntityPtr entity;
     std::shared_ptr<ParkObjectDataProvider> provider;
-    platform::Subscription batchTick;
 };
 
 TEST_F(PlacementChangesIntegrationTest, AMoveOutOfTheParkIsRefusedAndARemovalReachesTheServersWarehouse) {

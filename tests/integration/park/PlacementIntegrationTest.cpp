@@ -1,12 +1,11 @@
-#include "integration/transport/TransportFixture.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/PlacementFakes.h"
 #include "park/objects/CreateEntityCommands.h"
 #include "server/commands/BatchManager.h"
-#include "server/commands/BatchService.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/transport/IRemoteServices.h"
+#include "support/TransportFixture.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/SpatialModule.h"
 
@@ -20,16 +19,9 @@ namespace {
 using json = nlohmann::json;
 using namespace fakes;
 
-class LoginService : public server::BaseService {
-public:
-    explicit LoginService(server::IRemoteServices& remoting)
-        : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
-    server::CorvaneJsonCall<json> loginAction;
-};
-
 // Path tiles placed by the client's create command and checked by the local server: a park open
 // at x 0..19, y 0..19 and a warehouse stack of three tiles on both sides.
-class PlacementIntegrationTest : public testing::TransportFixture {
+class PlacementIntegrationTest : public testing::BatchFixture {
 protected:
     PlacementIntegrationTest()
         : dates([] { return kernel::UtcTime(std::chrono::seconds(1800000000)); },
@@ -52,20 +44,13 @@ protected:
                  {{"warehouse",
                    {{{"_id", "w-path"}, {"product_id", "product_ground_path"}, {"count", 3}}}}}}};
         });
-        locator.Provide<server::IBatchManager>(&batches);
         locator.Provide<server::IProductManager>(&warehouse);
         locator.Provide<kernel::DateUtils>(&dates);
         locator.Provide<kernel::MongoIdGenerator>(&ids);
-        batchTick = loop.OnUpdate([this](float dt) { batches.TimedUpdate(dt, false); });
-        batches.Initialize();
+        TickBatches();
         warehouse.byProduct["product_ground_path"] = &stack;
 
-        LoginService login(*remote);
-        bool loggedIn = false;
-        const json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
-                            {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
-        login.loginAction.Call([&](const json&) { loggedIn = true; }, {}, std::string("acc-1"), infos);
-        EXPECT_TRUE(StepUntil([&] { return loggedIn; }));
+        LogIn();
     }
 
     // One tile at the cell, of the template, committed from the stack as the placement mode does.
@@ -84,24 +69,14 @@ protected:
         return provider;
     }
 
-    json ServerAccount() {
-        json account;
-        server.Rpc().WithState(
-            [&](localserver::ServerState& s) { account = s.documents["accounts"]["acc-1"]; });
-        return account;
-    }
-
     kernel::DateUtils dates;
     kernel::MongoIdGenerator ids;
-    server::BatchService batchService{*remote};
-    server::BatchManager batches{bus, &batchService};
     Warehouse warehouse;
     Product product{"product_ground_path"};
     Stack stack{"w-path", 3, 0};
     std::vector<std::unique_ptr<VOGroundTemplate>> templates;
     std::vector<std::unique_ptr<VOGround>> records;
     std::vector<std::shared_ptr<world::GameEntity>> entities;
-    platform::Subscription batchTick;
 };
 
 TEST_F(PlacementIntegrationTest, TheServerStoresAGoodPlacementAndRefusesATakenCellAndAnUnknownPrototype) {

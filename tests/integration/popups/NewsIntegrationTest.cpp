@@ -2,31 +2,25 @@
 #include "kernel/messages/GameStateMessages.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
-#include "localserver/LocalServer.h"
 #include "localserver/RpcDispatcher.h"
-#include "localserver/handlers/GameHandlers.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Selectables.h"
 #include "server/account/BackendNotifications.h"
 #include "server/account/UserService.h"
+#include "support/ClientFixture.h"
 #include "ui/news/BackendNotificationManager.h"
 #include "ui/news/NewsNotifications.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/PopupMessages.h"
 
 #include <chrono>
-#include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace mirelon::app {
@@ -38,27 +32,16 @@ constexpr float Frame = 1.0f / 30.0f;
 
 // The whole client against the local server and its fixture of notifications: news 181 to 183
 // (one id twice), two adverts whose pictures the server's asset host serves, types 180 and 185.
-class NewsIntegrationTest : public ::testing::Test {
+class NewsIntegrationTest : public testing::ClientFixture {
 protected:
-    NewsIntegrationTest() {
-        std::filesystem::remove_all(folder);
-        kernel::ServiceLocator::ResetForTests();
-        localserver::RegisterGameHandlers(server.Rpc());
-        server.Start();
-    }
     ~NewsIntegrationTest() override {
         tokens.clear();
         answersSeen.Dispose();
-        client.reset();
-        server.Stop();
-        kernel::ServiceLocator::ResetForTests();
-        std::filesystem::remove_all(folder);
     }
 
-    void StartClient() {
-        client = std::make_unique<GameClient>(
-            GameClientSetup{server.Url(), folder.string(), {}, server.Url() + "cdn"});
-        bus = client->Root().Services().GetService<kernel::IMessageBus>();
+    void StartRun() {
+        StartClient({}, server.Url() + "cdn");
+        bus = &Bus();
         answersSeen =
             client->Root().Services().GetService<server::UserService>()->OnGetNotificationsComplete.Subscribe(
                 [this](const server::GetNotificationsResponse&) { ++answers; });
@@ -71,18 +54,6 @@ protected:
                 opened.push_back({top->MongoId.ToString(), client->Loop().GameTime()});
             }
         }));
-    }
-
-    bool StepUntil(const std::function<bool()>& done, int seconds = 20) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            client->Loop().Step(Frame);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
     }
 
     // The open server-notification popup on top, or null.
@@ -135,10 +106,6 @@ protected:
             *client->Root().Services().GetService<server::IBackendNotificationManager>());
     }
 
-    localserver::LocalServer server;
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("mirelon-news-it-" + std::to_string(::getpid()));
-    std::unique_ptr<GameClient> client;
     kernel::IMessageBus* bus = nullptr;
     std::vector<kernel::MessageSubscriptionToken> tokens;
     kernel::MessageSender sender{this};
@@ -149,7 +116,7 @@ protected:
 };
 
 TEST_F(NewsIntegrationTest, EachNotificationShowsOnceInTurnAndEveryCloseMarksItFetched) {
-    StartClient();
+    StartRun();
     ASSERT_TRUE(StepUntil([&] { return hiddenAt >= 0.0; })) << "the loading screen was not left";
     ASSERT_TRUE(StepUntil([&] { return !opened.empty(); })) << "no news popup after loading";
     EXPECT_NEAR(opened[0].at - hiddenAt, ui::BackendNotificationManager::FirstReleaseDelay, 2 * Frame);
@@ -194,7 +161,7 @@ TEST_F(NewsIntegrationTest, EachNotificationShowsOnceInTurnAndEveryCloseMarksItF
 }
 
 TEST_F(NewsIntegrationTest, ASecondAnswerBeforeTheReleaseKeepsTheWaitingNews) {
-    StartClient();
+    StartRun();
     ASSERT_TRUE(StepUntil([&] { return answers >= 1; })) << "no answer during the start";
     // The server answers again (as at each refresh of the park's simulation) with every id known.
     News().GetNotifications();

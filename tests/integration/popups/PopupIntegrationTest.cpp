@@ -2,15 +2,13 @@
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
-#include "localserver/LocalServer.h"
 #include "localserver/RpcDispatcher.h"
-#include "localserver/handlers/GameHandlers.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "support/ClientFixture.h"
 #include "support/LogCapture.h"
 #include "ui/loading/LoadingScreen.h"
 #include "ui/popups/BaseNotification.h"
@@ -18,44 +16,17 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <thread>
-#include <unistd.h>
 
 namespace mirelon::app {
 namespace {
 
 // The whole client against the local server: the popups the game requests open real views.
-class PopupIntegrationTest : public ::testing::Test {
+class PopupIntegrationTest : public testing::ClientFixture {
 protected:
-    PopupIntegrationTest() {
-        std::filesystem::remove_all(folder);
-        kernel::ServiceLocator::ResetForTests();
-        localserver::RegisterGameHandlers(server.Rpc());
-        server.Start();
-    }
-    ~PopupIntegrationTest() override {
-        client.reset();
-        server.Stop();
-        kernel::ServiceLocator::ResetForTests();
-        std::filesystem::remove_all(folder);
-    }
-
-    bool StepUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            client->Loop().Step(1.0f / 30.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    PopupIntegrationTest() { pace.limit = std::chrono::seconds(15); }
 
     ui::BaseNotification* OpenPopup(const std::string& type) {
         auto* manager = ui::PopupManager::Instance(client->Graph());
@@ -67,18 +38,13 @@ protected:
         return object != nullptr && object->ActiveSelf() ? object->GetComponent<ui::BaseNotification>()
                                                          : nullptr;
     }
-
-    localserver::LocalServer server;
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("mirelon-popup-it-" + std::to_string(::getpid()));
-    std::unique_ptr<GameClient> client;
 };
 
 TEST_F(PopupIntegrationTest, ATooOldClientSeesTheVersionPopupWhoseButtonOpensTheStore) {
     server.Rpc().WithState(
         [](localserver::ServerState& s) { s.documents["server"]["min_client_version"] = "999.0"; });
     testing::LogCapture log;
-    client = std::make_unique<GameClient>(GameClientSetup{server.Url(), folder.string(), {}});
+    StartClient();
     ASSERT_TRUE(StepUntil([&] { return OpenPopup("ErrorNotification") != nullptr; }));
     ui::BaseNotification& popup = *OpenPopup("ErrorNotification");
     // The texts come with the server's refusal (data/localserver/login_texts.json).
@@ -102,7 +68,7 @@ TEST_F(PopupIntegrationTest, ATooOldClientSeesTheVersionPopupWhoseButtonOpensThe
 }
 
 TEST_F(PopupIntegrationTest, TheLoadingScreenCountsTheStartAndTheHeadlessClientLeavesItWhenReady) {
-    client = std::make_unique<GameClient>(GameClientSetup{server.Url(), folder.string(), {}});
+    StartClient();
     ui::LoadingScreen* screen = ui::LoadingScreen::Instance(client->Graph());
     ASSERT_NE(screen, nullptr);
     kernel::IMessageBus& bus = *client->Root().Services().GetService<kernel::IMessageBus>();
@@ -128,8 +94,7 @@ TEST_F(PopupIntegrationTest, AnErrorPopupShowsTheServersReportHashAndOpensAnEnco
     server.Rpc().WithState(
         [](localserver::ServerState& s) { s.documents["player"]["username"] = "Anna & Bo?level=99"; });
     testing::LogCapture log;
-    client = std::make_unique<GameClient>(
-        GameClientSetup{server.Url(), folder.string(), {{"app.version", "2.1.0"}}});
+    StartClient({{"app.version", "2.1.0"}});
     ASSERT_TRUE(StepUntil([&] { return client->AllCoresInitialized(); }));
     client->Root().Services().GetService<kernel::ErrorLogger>()->LogError(platform::LogType::Error, "boom",
                                                                           "");

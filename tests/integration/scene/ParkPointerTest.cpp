@@ -8,11 +8,8 @@
 #include "kernel/seams/IInputManager.h"
 #include "kernel/services/ErrorPopup.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
-#include "localserver/LocalServer.h"
 #include "localserver/RpcDispatcher.h"
-#include "localserver/handlers/GameHandlers.h"
 #include "park/land/IExtensionManager.h"
 #include "platform/input/Input.h"
 #include "platform/loop/FrameLoop.h"
@@ -29,6 +26,8 @@
 #include "platform/ui/UiSystem.h"
 #include "presentation/effects/EffectManager.h"
 #include "presentation/land/VisualParkExtension.h"
+#include "support/ClientFixture.h"
+#include "ui/loading/LoadingScreen.h"
 #include "ui/popups/PopupManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
@@ -37,14 +36,11 @@
 #include "world/factories/placement/PlacementMessages.h"
 
 #include <chrono>
-#include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace mirelon::app {
@@ -73,38 +69,32 @@ public:
 
 // The whole client against the local server, driven by injected mouse input only: the event
 // system, the main camera's ray caster and the park's colliders carry it to the park input.
-class ParkPointerTest : public ::testing::Test {
+class ParkPointerTest : public testing::ClientFixture {
 protected:
     ParkPointerTest() {
-        std::filesystem::remove_all(folder);
-        kernel::ServiceLocator::ResetForTests();
-        localserver::RegisterGameHandlers(server.Rpc());
         // The server's news open popups a little after loading, which would take taps meant for
         // the park; these tests play a player without news.
         server.Rpc().WithState([](localserver::ServerState& state) {
             state.documents["notifications"] = nlohmann::json::array();
         });
-        server.Start();
-        client = std::make_unique<GameClient>(GameClientSetup{server.Url(), folder.string(), {}});
-        bus = client->Root().Services().GetService<kernel::IMessageBus>();
+        StartClient();
+        bus = &Bus();
     }
     ~ParkPointerTest() override {
         if (modes != nullptr && modes->GetCurrentInputMode() == &recorder) {
             modes->StopInputMode(kernel::InputModeStop::Cancel);
         }
-        client.reset();
-        server.Stop();
-        kernel::ServiceLocator::ResetForTests();
-        std::filesystem::remove_all(folder);
     }
 
-    // Shown, and the pointer input is the running default mode.
+    // Shown, the loading screen left, and the pointer input is the running default mode.
     void StartPark() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         const auto shown = [&] {
             auto* effects = presentation::EffectManager::Find(client->Graph());
+            auto* loading = ui::LoadingScreen::Instance(client->Graph());
             return client->AllCoresInitialized() && effects != nullptr && effects->Visible() &&
-                   input::ParkInputComponent::Instance(client->Graph()) != nullptr;
+                   input::ParkInputComponent::Instance(client->Graph()) != nullptr &&
+                   (loading == nullptr || !loading->IsVisible());
         };
         while (!shown()) {
             ASSERT_LT(std::chrono::steady_clock::now(), end) << "the park was not shown";
@@ -173,10 +163,6 @@ protected:
         ASSERT_EQ(modes->GetCurrentInputMode(), &recorder);
     }
 
-    localserver::LocalServer server;
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("mirelon-pointer-it-" + std::to_string(::getpid()));
-    std::unique_ptr<GameClient> client;
     kernel::IMessageBus* bus = nullptr;
     kernel::MessageSender sender{this};
     input::InputManager* modes = nullptr;

@@ -5,11 +5,8 @@
 #include "kernel/seams/IInputManager.h"
 #include "kernel/services/ErrorPopup.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
-#include "localserver/LocalServer.h"
 #include "localserver/RpcDispatcher.h"
-#include "localserver/handlers/GameHandlers.h"
 #include "park/land/IExtensionManager.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
@@ -21,18 +18,15 @@
 #include "presentation/effects/Effects.h"
 #include "presentation/texts/TextEffectManager.h"
 #include "presentation/texts/TextEffectMessages.h"
+#include "support/ClientFixture.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
 #include "world/factories/placement/PlacementMessages.h"
 
 #include <chrono>
-#include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <thread>
-#include <unistd.h>
 
 namespace mirelon::app {
 namespace {
@@ -48,34 +42,13 @@ public:
 
 // The whole client against the local server: the park scene's camera, effects, texts and pointer
 // input are connected to the running services.
-class ParkSceneWiringTest : public ::testing::Test {
+class ParkSceneWiringTest : public testing::ClientFixture {
 protected:
     ParkSceneWiringTest() {
-        std::filesystem::remove_all(folder);
-        kernel::ServiceLocator::ResetForTests();
-        localserver::RegisterGameHandlers(server.Rpc());
-        server.Start();
-        client = std::make_unique<GameClient>(GameClientSetup{server.Url(), folder.string(), {}});
-        bus = client->Root().Services().GetService<kernel::IMessageBus>();
-    }
-    ~ParkSceneWiringTest() override {
-        client.reset();
-        server.Stop();
-        kernel::ServiceLocator::ResetForTests();
-        std::filesystem::remove_all(folder);
+        StartClient();
+        bus = &Bus();
     }
 
-    bool StepUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
     void Step(float seconds = 1.0f / 30.0f) {
         for (float done = 0.0f; done < seconds - 1e-4f; done += 1.0f / 30.0f) {
             client->Loop().Step(1.0f / 30.0f);
@@ -91,10 +64,6 @@ protected:
         EXPECT_NEAR(actual.z, expected.z, 0.05f) << what;
     }
 
-    localserver::LocalServer server;
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("mirelon-scene-it-" + std::to_string(::getpid()));
-    std::unique_ptr<GameClient> client;
     kernel::IMessageBus* bus = nullptr;
     kernel::MessageSender sender{this};
 };

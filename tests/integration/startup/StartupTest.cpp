@@ -3,12 +3,9 @@
 #include "kernel/messages/LoginMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/InitPriority.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/values/UniqueIdentifier.h"
-#include "localserver/LocalServer.h"
 #include "localserver/RpcDispatcher.h"
-#include "localserver/handlers/GameHandlers.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
@@ -17,18 +14,15 @@
 #include "server/transport/IRemoteServices.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
+#include "support/ClientFixture.h"
 #include "support/LogCapture.h"
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace mirelon::app {
@@ -36,27 +30,15 @@ namespace {
 
 // The whole client, headless, against the local server in this process; the data folder
 // outlives the runs, as the device's storage does.
-class StartupTest : public ::testing::Test {
+class StartupTest : public testing::ClientFixture {
 protected:
-    StartupTest() {
-        std::filesystem::remove_all(folder); // a run that was killed may have left its folder
-        kernel::ServiceLocator::ResetForTests();
-        localserver::RegisterGameHandlers(server.Rpc());
-        server.Start();
-    }
-    ~StartupTest() override {
-        client.reset();
-        server.Stop();
-        kernel::ServiceLocator::ResetForTests();
-        std::filesystem::remove_all(folder);
-    }
+    StartupTest() { pace.limit = std::chrono::seconds(15); }
 
     void StartRun() {
         tokens.clear();
         client.reset();
         journal.clear();
-        client = std::make_unique<GameClient>(GameClientSetup{server.Url(), folder.string(), {}});
-        kernel::IMessageBus& bus = *client->Root().Services().GetService<kernel::IMessageBus>();
+        kernel::IMessageBus& bus = *StartClient().Root().Services().GetService<kernel::IMessageBus>();
         tokens.push_back(bus.Subscribe<kernel::UserLoggedInMessage>([this](const auto&) {
             journal.push_back("logged in (" +
                               std::to_string(server.Rpc().Calls("user", "loginAction").size()) +
@@ -74,17 +56,6 @@ protected:
             [this](const auto&) { journal.push_back("deinit"); }));
     }
 
-    bool StepUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(15)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            client->Loop().Step(1.0f / 30.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
     bool StepUntilAllCores(int count) {
         return StepUntil([&] { return client->AllCoresInitializedCount() >= count; });
     }
@@ -133,11 +104,6 @@ protected:
                 "core"};
     }
 
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("startup-test-" + std::to_string(::getpid()) + "-" +
-                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    localserver::LocalServer server;
-    std::unique_ptr<GameClient> client;
     std::vector<kernel::MessageSubscriptionToken> tokens;
     std::vector<std::string> journal;
 };
@@ -172,7 +138,7 @@ TEST_F(StartupTest, FirstStartLogsInWithTheHashedIdentityAndWalksEveryPhaseToAll
                    !server.Rpc().Calls("configversion", "getAssetHash").empty() &&
                    !server.Rpc().Calls("Util", "throwException").empty();
         },
-        std::chrono::seconds(5));
+        testing::Pace{.limit = std::chrono::seconds(5)});
     for (const char* method : userCalls) {
         EXPECT_EQ(server.Rpc().Calls("user", method).size(), 1u) << method << "\n" << LogTail(log);
     }

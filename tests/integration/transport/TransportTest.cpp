@@ -1,6 +1,6 @@
-#include "integration/transport/TransportFixture.h"
 #include "platform/codec/Codec.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
+#include "support/TransportFixture.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,9 @@
 #include "server/util/UtilService.h"
 
-#include "integration/transport/TransportFixture.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/services/GameConstants.h"
 #include "server/util/ErrorLoggerService.h"
+#include "support/TransportFixture.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

@@ -47,6 +47,7 @@ public:
     std::optional<std::string> EnclosureInstanceId() const override { return std::nullopt; }
     void SetEnclosureInstanceId(std::optional<std::string>) override {}
     std::string AnimalTemplateId() const override { return "dino"; }
+    void RefreshAnimations() override {}
     void OnEntityStateChanged(world::GameEntityState, world::GameEntityState) override { ++changes; }
     int changes = 0;
 };

@@ -1,4 +1,5 @@
 #include "park/construction/ConstructionModule.h"
+#include "park/decorations/DecorationSeams.h"
 #include "park/factories/FactoryRig.h"
 #include "park/factories/ModuleNames.h"
 #include "park/factories/ParkObjectFactories.h"
@@ -7,6 +8,7 @@
 #include "world/entities/MeshRenderModule.h"
 #include "world/factories/PendingModule.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -448,6 +450,27 @@ TEST_F(ParkObjectMixesTest, EventDecorationsGetTheirEventModuleLast) {
     const Names names = ModuleNames(*entity);
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ(names[names.size() - 2], "EventDecorationModule");
+}
+
+// The UI layer's menu follows the data provider it asks.
+TEST_F(ParkObjectMixesTest, DecorationsGetTheMenuOfTheUiLayerAfterTheirDataProvider) {
+    struct DecorationMenu : world::EntityModule {};
+    struct Menus : IDecorationMenus {
+        std::shared_ptr<world::EntityModule> MakeDecorationMenu() const override {
+            return std::make_shared<DecorationMenu>();
+        }
+    } menus;
+    FactoryServices services = rig.Services();
+    services.DecorationMenus = &menus;
+    DecorationFactory factory(services);
+    VODecorationTemplate palm;
+    palm.Id = "palm";
+    Provide(factory, palm);
+    const Names names = ModuleNames(*factory.CreateNewEntityByTemplateId("palm", {}));
+    const auto provider = std::find(names.begin(), names.end(), "DecorationDataProvider");
+    ASSERT_NE(provider, names.end());
+    ASSERT_NE(provider + 1, names.end());
+    EXPECT_EQ(provider[1], "DecorationMenu");
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "server/wallet/PaymentManager.h"
 #include "server/wallet/PaymentNotificationData.h"
 #include "support/FakeServiceLocator.h"
+#include "support/PopupRequests.h"
 #include "support/RecordedStatistics.h"
 #include "support/RecordingRemote.h"
 #include "world/seams/IParkInstanceView.h"
@@ -247,27 +248,12 @@ public:
     std::string Get(std::string_view key) const override { return "<" + std::string(key) + " $level$>"; }
 };
 
-class Popup : public kernel::INotification {
-public:
-    void Close() override { ++closed; }
-    int closed = 0;
-};
-
-struct ShownPopup {
-    std::string type;
-    std::shared_ptr<kernel::StandardNotificationData> data;
-    std::string Button() const { return data->Config.NotificationButtons.at(0).Label; }
-    void Press(kernel::INotification& popup) const { data->Config.NotificationButtons.at(0).OnClick(popup); }
-};
+using Popup = mirelon::testing::ClosingPopup;
 
 class SignPurchaseTest : public BuyExtensionTest {
 protected:
     SignPurchaseTest() {
         holder.SetCurrentVoPark(park);
-        tokens.push_back(bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
-            popups.push_back(
-                {m.Type(), std::dynamic_pointer_cast<kernel::StandardNotificationData>(m.Data())});
-        }));
         tokens.push_back(
             bus.Subscribe<kernel::Navigate>([this](const kernel::Navigate& m) { navigations.push_back(m); }));
         tokens.push_back(
@@ -303,7 +289,7 @@ protected:
     Texts loca;
     const IParkExtensionDiscounts* discounts = nullptr;
     std::int32_t level = 10;
-    std::vector<ShownPopup> popups;
+    mirelon::testing::PopupRequests popups{bus};
     std::vector<kernel::Navigate> navigations;
     int closeRequests = 0;
     std::vector<kernel::MessageSubscriptionToken> tokens;

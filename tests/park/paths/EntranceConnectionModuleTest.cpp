@@ -82,6 +82,7 @@ struct Jobs : world::GameEntityModule, world::IJobProvider {
 
 struct Site : world::GameEntityModule, world::IConstructionStateModule {
     bool UnderConstruction() const override { return running; }
+    float GetRemainingCompletionTimePercent() const override { return running ? 1.0f : 0.0f; }
     bool running = true;
 };
 

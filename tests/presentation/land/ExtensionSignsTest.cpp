@@ -103,7 +103,19 @@ protected:
         bus.Publish(park::ParkMessage(sender, record));
     }
 
-    void Frame() { loop.Step(1.0f / 30.0f); }
+    // A sign spawned on its own for an extension "ext" at the cells, with the services connected.
+    VisualParkExtension* SpawnSign(int x, int y, int w, int h) {
+        Connect();
+        extension.id(kernel::MongoId("ext"));
+        extension.Place(x, y, w, h);
+        return spawner->SpawnVisualExtension(extension);
+    }
+
+    void Frame(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            loop.Step(1.0f / 30.0f);
+        }
+    }
 
     std::size_t LiveChildren(const platform::SceneObject& object) const {
         return std::count_if(object.Children().begin(), object.Children().end(),
@@ -117,6 +129,7 @@ protected:
     park::ExtensionManager extensions{bus};
     park::VOParkTemplate templ;
     std::shared_ptr<park::VOPark> record;
+    park::VOParkExtension extension;
     platform::SceneObject& park = graph.CreateObject("Park");
     VisualParkExtensionSpawner* spawner = nullptr;
     std::int32_t level = 10;
@@ -128,11 +141,7 @@ protected:
 };
 
 TEST_F(ExtensionSignsTest, AnEightBySixExtensionGetsItsCornersAndStraightPiecesButNoScatter) {
-    Connect();
-    park::VOParkExtension extension;
-    extension.id(kernel::MongoId("ext"));
-    extension.Place(40, 30, 8, 6);
-    VisualParkExtension* sign = spawner->SpawnVisualExtension(extension);
+    VisualParkExtension* sign = SpawnSign(40, 30, 8, 6);
     ASSERT_NE(sign, nullptr);
 
     EXPECT_EQ(sign->Owner().Name(), "ParkExtension-40/30");
@@ -175,11 +184,7 @@ TEST_F(ExtensionSignsTest, AnEightBySixExtensionGetsItsCornersAndStraightPiecesB
 }
 
 TEST_F(ExtensionSignsTest, ScatterFollowsTheRowsAndSparesTheSquareAroundTheSign) {
-    Connect();
-    park::VOParkExtension extension;
-    extension.id(kernel::MongoId("ext"));
-    extension.Place(0, 0, 30, 20);
-    VisualParkExtension* sign = spawner->SpawnVisualExtension(extension);
+    VisualParkExtension* sign = SpawnSign(0, 0, 30, 20);
     ASSERT_NE(sign, nullptr);
 
     // Rows z = 1, 6, 11, 16 (z < 17); columns from x = 0 every 4 + 3 cells while x < 26; the sign
@@ -194,11 +199,7 @@ TEST_F(ExtensionSignsTest, ScatterFollowsTheRowsAndSparesTheSquareAroundTheSign)
 }
 
 TEST_F(ExtensionSignsTest, AssigningAgainReplacesTheBorderInsteadOfPilingItUp) {
-    Connect();
-    park::VOParkExtension extension;
-    extension.id(kernel::MongoId("ext"));
-    extension.Place(40, 30, 8, 6);
-    VisualParkExtension* sign = spawner->SpawnVisualExtension(extension);
+    VisualParkExtension* sign = SpawnSign(40, 30, 8, 6);
     ASSERT_NE(sign, nullptr);
     Frame();
     const std::size_t pieces = LiveChildren(sign->Owner());
@@ -229,9 +230,7 @@ TEST_F(ExtensionSignsTest, SignsAppearOnePerFrameAndTheLastAnnouncesThatTheyAreI
 
     // A new park replaces the signs.
     bus.Publish(park::ParkMessage(sender, record));
-    for (int i = 0; i < 4; ++i) {
-        Frame();
-    }
+    Frame(4);
     EXPECT_EQ(done, 2);
     EXPECT_EQ(LiveChildren(spawner->Owner()), 3u);
 }
@@ -248,8 +247,7 @@ TEST_F(ExtensionSignsTest, AParkWithEverythingOwnedIsDoneAtOnce) {
 TEST_F(ExtensionSignsTest, AnOpenedExtensionLosesItsSignWithConfettiOnce) {
     Connect();
     LoadPark(json::array({Extension("ext_a", 0, 0, 8, 8), Extension("extension002", 8, 0, 8, 8)}));
-    Frame();
-    Frame();
+    Frame(2);
     const std::vector<VisualParkExtension*> signs = spawner->VisualExtensions();
     ASSERT_EQ(signs.size(), 2u);
 
@@ -269,9 +267,7 @@ TEST_F(ExtensionSignsTest, AnOpenedExtensionLosesItsSignWithConfettiOnce) {
     ASSERT_EQ(focusOffsets.size(), 1u);
     EXPECT_FLOAT_EQ(focusOffsets[0], 1.0f) << "(1 - zoom 0.5) x 2";
     EXPECT_EQ(effects.size(), 1u) << "the confetti follows the camera";
-    for (int i = 0; i < 40; ++i) {
-        Frame();
-    }
+    Frame(40);
     EXPECT_EQ(effects.size(), 2u);
     bus.Publish(park::WaitForMessage(sender, "extension002"));
     EXPECT_EQ(focusOffsets.size(), 1u) << "the wait ended with the first message";
@@ -282,9 +278,7 @@ TEST_F(ExtensionSignsTest, TheSignQueriesPickByDistanceLevelAndOrder) {
     LoadPark(json::array({Extension("far3", 40, 0, 8, 8, 3), Extension("near2", 0, 0, 8, 8, 2),
                           Extension("same2", 8, 0, 8, 8, 2), Extension("action", 16, 0, 8, 8, 1, false, true),
                           Extension("high", 24, 0, 8, 8, 9)}));
-    for (int i = 0; i < 5; ++i) {
-        Frame();
-    }
+    Frame(5);
     const std::vector<VisualParkExtension*> signs = spawner->VisualExtensions();
     ASSERT_EQ(signs.size(), 5u);
     const auto id = [](const VisualParkExtension* sign) {

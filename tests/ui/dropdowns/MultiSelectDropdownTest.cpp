@@ -19,14 +19,47 @@ namespace {
 
 using Values = std::vector<std::int32_t>;
 
-struct DropdownRig {
-    platform::FrameLoop loop;
-    platform::SceneGraph graph{loop};
+// A dropdown with a preview: a container with a horizontal layout and, apart from it, the
+// caption and picture templates the preview copies; the item template has both kinds.
+struct DropdownRig : testing::UiRig {
     MultiSelectDropdown& dropdown = graph.CreateObject("Filter").AddComponent<MultiSelectDropdown>();
+    platform::SceneObject& preview = graph.CreateObject("Preview");
+    platform::TextLabel& previewCaption =
+        graph.CreateObject("PreviewCaption").AddComponent<platform::TextLabel>();
+    platform::Image& previewPicture = graph.CreateObject("PreviewPicture").AddComponent<platform::Image>();
     std::vector<Values> raised;
     platform::Subscription subscription =
         dropdown.OnValuesChanged().Subscribe([this](const Values& values) { raised.push_back(values); });
+
+    DropdownRig() {
+        preview.AddComponent<platform::HorizontalLayoutGroup>();
+        platform::SceneObject& item = graph.CreateObject("Item");
+        dropdown.ItemText(&item.AddComponent<platform::TextLabel>());
+        dropdown.ItemImage(&item.AddComponent<platform::Image>());
+        dropdown.PreviewContainer(&preview);
+        dropdown.PreviewItemText(&previewCaption);
+        dropdown.PreviewItemImage(&previewPicture);
+    }
+
+    // What the preview shows, in the container's order: "text" for a caption, "[sprite]" for a
+    // picture; objects already being destroyed are gone.
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> shown;
+        for (const platform::SceneObject* child : preview.Children()) {
+            if (child->DestroyRequested()) {
+                continue;
+            }
+            const auto* text = child->GetComponent<platform::TextLabel>();
+            const auto* image = child->GetComponent<platform::Image>();
+            EXPECT_FALSE((text && text->RaycastTarget()) || (image && image->RaycastTarget()))
+                << "the preview takes no pointer hits";
+            shown.push_back(text ? text->Text() : "[" + image->Sprite() + "]");
+        }
+        return shown;
+    }
 };
+
+using Shown = std::vector<std::string>;
 
 TEST(MultiSelectDropdownTest, SelectingTogglesAndKeepsTheSelectionSorted) {
     DropdownRig rig;
@@ -38,7 +71,7 @@ TEST(MultiSelectDropdownTest, SelectingTogglesAndKeepsTheSelectionSorted) {
     EXPECT_EQ(rig.raised.back(), (Values{0, 1, 3}));
     rig.dropdown.OnSelectItem(1);
     EXPECT_EQ(rig.raised.back(), (Values{0, 3}));
-    EXPECT_EQ(rig.dropdown.PreviewTexts(), (std::vector<std::string>{"A", "D"}));
+    EXPECT_EQ(rig.Shown(), (Shown{"[]", "A", "[]", "D"})) << "picture and caption per selected option";
 
     rig.raised.clear();
     rig.dropdown.OnSelectItem(-1);
@@ -65,13 +98,42 @@ TEST(MultiSelectDropdownTest, SelectAllByDefaultOnlyOnTheFirstOptions) {
     EXPECT_EQ(rig.dropdown.Values(), (Values{0, 1, 3, 4})) << "setting options again keeps the selection";
 }
 
-TEST(MultiSelectDropdownTest, MergedCaptionJoinsTheSelectedTexts) {
+TEST(MultiSelectDropdownTest, PerOptionPreviewFollowsTheSelection) {
+    DropdownRig rig;
+    rig.dropdown.AddOptions({MultiSelectDropdown::OptionData("A", "a"),
+                             MultiSelectDropdown::OptionData("B", "b"),
+                             MultiSelectDropdown::OptionData("C", "c")});
+    EXPECT_EQ(rig.Shown(), (Shown{"[a]", "A"}));
+    rig.dropdown.OnSelectItem(2);
+    rig.dropdown.OnSelectItem(0);
+    EXPECT_EQ(rig.Shown(), (Shown{"[c]", "C"})) << "a deselected option's preview goes";
+    ASSERT_EQ(rig.dropdown.Previews().size(), 1u);
+    EXPECT_EQ(rig.dropdown.Previews().at(2).CaptionText->Text(), "C");
+
+    // Without a picture in the item template the preview has captions only.
+    rig.dropdown.ItemImage(nullptr);
+    rig.dropdown.OnSelectItem(1);
+    EXPECT_EQ(rig.Shown(), (Shown{"[c]", "C", "B"}));
+    EXPECT_EQ(rig.previewCaption.Owner().Parent(), nullptr) << "the templates stay where they are";
+}
+
+TEST(MultiSelectDropdownTest, MergedCaptionJoinsTheSelectedTextsAndGivesWayBack) {
     DropdownRig rig;
     rig.dropdown.AddOptions(std::vector<std::string>{"A", "B", "C"});
     rig.dropdown.OnSelectItem(1);
     rig.dropdown.MergePreviewTexts(true);
-    EXPECT_EQ(rig.dropdown.MergedCaption(), "A, B");
-    EXPECT_TRUE(rig.dropdown.PreviewTexts().empty());
+    EXPECT_EQ(rig.Shown(), Shown{"A, B"}) << "one merged caption instead of the per-option previews";
+    ASSERT_NE(rig.dropdown.PreviewMergedText(), nullptr);
+    EXPECT_TRUE(rig.preview.GetComponent<platform::HorizontalLayoutGroup>()->ChildControlWidth());
+    platform::TextLabel* merged = rig.dropdown.PreviewMergedText();
+    rig.dropdown.OnSelectItem(2);
+    EXPECT_EQ(rig.dropdown.PreviewMergedText(), merged) << "the merged caption is made once";
+    EXPECT_EQ(rig.Shown(), Shown{"A, B, C"});
+
+    rig.dropdown.MergePreviewTexts(false);
+    EXPECT_EQ(rig.dropdown.PreviewMergedText(), nullptr);
+    EXPECT_EQ(rig.Shown(), (Shown{"[]", "A", "[]", "B", "[]", "C"}))
+        << "leaving the merged mode shows every selected option again";
 }
 
 TEST(MultiSelectDropdownTest, ChangedOptionsDropSelectionsPastTheirEnd) {
@@ -80,12 +142,14 @@ TEST(MultiSelectDropdownTest, ChangedOptionsDropSelectionsPastTheirEnd) {
     rig.dropdown.OnSelectItem(3);
     rig.dropdown.ClearOptions();
     EXPECT_TRUE(rig.dropdown.Values().empty());
+    EXPECT_EQ(rig.Shown(), Shown{}) << "no preview of options that are gone";
     rig.dropdown.AddOptions(std::vector<std::string>{"X", "Y"});
     rig.dropdown.OnSelectItem(1);
     rig.dropdown.Options({MultiSelectDropdown::OptionData("only")});
     EXPECT_EQ(rig.dropdown.Values(), Values{}) << "index 1 is past the single option";
+    EXPECT_EQ(rig.Shown(), Shown{});
     rig.dropdown.MergePreviewTexts(true);
-    EXPECT_EQ(rig.dropdown.MergedCaption(), "");
+    EXPECT_EQ(rig.Shown(), Shown{""});
 }
 
 TEST(MultiSelectDropdownTest, ListNearAnEdgeOpensTheOtherWay) {

@@ -5,6 +5,7 @@
 #include "input/placement/PlacementKit.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
+#include "kernel/messages/WindowMessages.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/AllParksManager.h"
 #include "park/records/VOParkTemplate.h"
@@ -12,12 +13,14 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/seams/IUnlockManager.h"
+#include "support/LogCapture.h"
 #include "ui/menus/ContextMenuViews.h"
 #include "ui/testing/MenuRig.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -297,6 +300,29 @@ TEST(StandardContextMenuTest, MoveAndFlipLeaveAMoveModeRunningOnTheSwitchboard) 
     }
 }
 
+TEST(StandardContextMenuTest, MoveAndFlipOfAnObjectThatCannotBePlacedOnlyWarn) {
+    for (const bool flip : {false, true}) {
+        SCOPED_TRACE(flip ? "flip" : "move");
+        MovingRig rig;
+        auto provider = std::make_shared<testing::Provider>();
+        provider->baseButtons = {Base(Base::BaseButtonType::Move)};
+        auto entity = rig.Entity("Radial", {{2, 2}}, provider); // no placeable module
+        rig.Tap(entity);
+        rig.Advance(0.2f);
+        auto& menu = *dynamic_cast<StandardContextMenu*>(rig.manager->CurrentMenu());
+        mirelon::testing::LogCapture log;
+        if (flip) {
+            EXPECT_NO_THROW(menu.OnFlipClicked());
+        } else {
+            EXPECT_NO_THROW(menu.CurrentButtons().front()->ButtonClicked());
+        }
+        EXPECT_TRUE(rig.switchboard.IsDefaultInputMode()) << "no move mode runs";
+        EXPECT_NE(entity->CurrentState(), world::GameEntityState::Placing);
+        EXPECT_EQ(log.Count(platform::LogType::Warning), 1u) << log.Text();
+        EXPECT_TRUE(log.Contains("cannot move")) << log.Text();
+    }
+}
+
 TEST(StandardContextMenuTest, PreCalculateTurnsTheFocusAboutTheActorTowardsTheCamera) {
     // The focus point one unit in front of (+z) and two above an actor at (10, 0, 20).
     const platform::Vector3 actor{10.0f, 0.0f, 20.0f};
@@ -444,6 +470,103 @@ TEST(StandardContextMenuTest, AnimalsShowTheirLevelBadgeAndKnownNativeParks) {
         if (c.animal) {
             EXPECT_EQ((c.shiny ? menu._shinyLevelText : menu._levelText)->Text(), "12");
         }
+    }
+}
+
+struct Names : IContextMenuNameProvider {
+    std::vector<std::string> names;
+    std::vector<std::string> GetName() const override { return names; }
+};
+struct Gender : IContextMenuGenderProvider {
+    ContextMenuGender gender = ContextMenuGender::MALE;
+    ContextMenuGender GetGender() const override { return gender; }
+    bool IsBaby() const override { return false; }
+};
+struct Enclosure : world::IEnclosureDataProvider {
+    std::string EnclosureType() const override { return "forest"; }
+};
+
+TEST(StandardContextMenuTest, HeaderShowsNamesGenderAndEnclosure) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> names; // empty: no name module
+        std::optional<ContextMenuGender> gender;
+        bool enclosure;
+        std::string title;
+        bool subtitleShown;
+        std::string genderSprite;
+        float genderAlpha;
+        std::string enclosureSprite;
+        float enclosureAlpha;
+    };
+    const std::vector<Case> cases = {
+        {"two names, male, enclosure",
+         {"Rex", "Tyrant"},
+         ContextMenuGender::MALE,
+         true,
+         "Rex",
+         true,
+         "Male_icn_2",
+         1.0f,
+         "icon_enclosure_forest",
+         1.0f},
+        {"one name, female",
+         {"Rex"},
+         ContextMenuGender::FEMALE,
+         false,
+         "Rex",
+         false,
+         "Female_icn_2",
+         1.0f,
+         "",
+         0.0f},
+        {"no header modules", {}, std::nullopt, false, "old", true, "", 0.0f, "", 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RadialRig rig;
+        rig.graph.RegisterTemplate("HeaderRadial", [&rig](platform::SceneObject& root) {
+            root.AddComponent<platform::RectTransform>();
+            auto& menu = root.AddComponent<StandardContextMenu>();
+            menu._contextMenuButtonContainer = &rig.graph.CreateObject("Buttons", &root);
+            menu._contextMenuButtonPrefab = "MenuButton";
+            menu._objectName = &rig.graph.CreateObject("Title", &root).AddComponent<platform::TextLabel>();
+            menu._objectName->SetText("old");
+            menu._objectSubName = &rig.graph.CreateObject("Sub", &root).AddComponent<platform::TextLabel>();
+            menu._genderImage = &rig.graph.CreateObject("Gender", &root).AddComponent<platform::Image>();
+            menu._enclosureImage =
+                &rig.graph.CreateObject("Enclosure", &root).AddComponent<platform::Image>();
+        });
+        rig.manager->ContextMenuPrefabs.push_back("HeaderRadial");
+        std::vector<bool> windowCloses;
+        auto token = rig.bus.Subscribe<kernel::CloseCurrentWindowMessage>(
+            [&](const kernel::CloseCurrentWindowMessage& m) { windowCloses.push_back(m.Reusable()); });
+        auto entity = rig.Entity("HeaderRadial", {{2, 2}});
+        if (!c.names.empty()) {
+            auto names = std::make_shared<Names>();
+            names->names = c.names;
+            entity->AddModule(names);
+        }
+        if (c.gender) {
+            auto gender = std::make_shared<Gender>();
+            gender->gender = *c.gender;
+            entity->AddModule(gender);
+        }
+        if (c.enclosure) {
+            entity->AddModule(std::make_shared<Enclosure>());
+        }
+        rig.Tap(entity);
+        auto& menu = *dynamic_cast<StandardContextMenu*>(rig.manager->CurrentMenu());
+        EXPECT_EQ(windowCloses, std::vector<bool>{false}) << "open windows close as the menu opens";
+        EXPECT_EQ(menu._objectName->Text(), c.title);
+        EXPECT_EQ(menu._objectSubName->Owner().ActiveSelf(), c.subtitleShown);
+        if (c.subtitleShown && !c.names.empty()) {
+            EXPECT_EQ(menu._objectSubName->Text(), c.names.back());
+        }
+        EXPECT_EQ(menu._genderImage->Sprite(), c.genderSprite);
+        EXPECT_FLOAT_EQ(menu._genderImage->GetColor().a, c.genderAlpha);
+        EXPECT_EQ(menu._enclosureImage->Sprite(), c.enclosureSprite);
+        EXPECT_FLOAT_EQ(menu._enclosureImage->GetColor().a, c.enclosureAlpha);
     }
 }
 

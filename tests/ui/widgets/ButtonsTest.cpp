@@ -95,16 +95,16 @@ TEST(GrayableButtonTest, TheManualGreyStateFreezesTransitionsAndSwapsTheTargetTo
     button.SetGrayState(true);
     EXPECT_EQ(ImageOf(button.Owner(), "Icon").Material(), "ui_gray");
     EXPECT_EQ(target.Sprite(), "button_locked");
-    const platform::Color before = target.GetColor();
+    const platform::Color before = target.DrawnColor();
     button.DoStateTransition(SelectionState::Pressed, true);
-    EXPECT_EQ(target.GetColor(), before); // not even the toolkit's tint
+    EXPECT_EQ(target.DrawnColor(), before); // not even the toolkit's tint
 
     button.SetGrayState(false);
     EXPECT_EQ(target.Sprite(), "button_bg");
     EXPECT_EQ(ImageOf(button.Owner(), "Icon").Material(), "ui_default");
     // Manual and not grey: the tint plays, materials and caption stay.
     button.DoStateTransition(SelectionState::Disabled, true);
-    EXPECT_NE(target.GetColor(), before);
+    EXPECT_NE(target.DrawnColor(), before);
     EXPECT_EQ(ImageOf(button.Owner(), "Icon").Material(), "ui_default");
     EXPECT_FLOAT_EQ(button.Owner().FindChild("Caption")->GetComponent<platform::PlainText>()->GetColor().g,
                     1.0f);

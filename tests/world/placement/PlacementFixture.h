@@ -130,7 +130,9 @@ public:
         : FakeMemberData(GameEntityTypes::ANIMALS(), std::move(id), species, std::move(allowedType)),
           species(std::move(species)) {}
     std::string AnimalTemplateId() const override { return species; }
+    void RefreshAnimations() override { ++poseRefreshes; }
     std::string species;
+    int poseRefreshes = 0;
 };
 
 class FakeContainer : public IEnclosureContainerModule {
@@ -159,6 +161,7 @@ class FakeConstruction : public IConstructionStateModule {
 public:
     explicit FakeConstruction(bool running) : running(running) {}
     bool UnderConstruction() const override { return running; }
+    float GetRemainingCompletionTimePercent() const override { return running ? 1.0f : 0.0f; }
     bool running;
 };
 

@@ -38,6 +38,9 @@ public:
 class IConstructionStateModule : public virtual EntityModule {
 public:
     virtual bool UnderConstruction() const = 0;
+    // The remaining seconds over the whole construction time: 1 when it has just started, 0 when
+    // it is done; not a number when the template has no construction time.
+    virtual float GetRemainingCompletionTimePercent() const = 0;
 };
 
 // Whether a path links the object to the park entrance.
@@ -94,6 +97,8 @@ class IAnimalDataProvider : public virtual IEnclosureMemberDataProvider {
 public:
     // The animal template's "_id" (its species).
     virtual std::string AnimalTemplateId() const = 0;
+    // In the park's default camera mode, puts a newly shown model into its idle pose.
+    virtual void RefreshAnimations() = 0;
 };
 
 // A breeding lair.

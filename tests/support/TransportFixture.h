@@ -12,6 +12,10 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/net/HttpClient.h"
+#include "server/commands/BatchManager.h"
+#include "server/commands/BatchService.h"
+#include "server/transport/BaseService.h"
+#include "server/transport/CorvaneJsonCallImpl.h"
 #include "server/transport/RemoteServices.h"
 #include "server/transport/StandardJsonConverter.h"
 #include "server/transport/UniWebMessageQueue.h"
@@ -22,11 +26,20 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace mirelon::testing {
+
+// The one user call a test needs before its commands: the server knows the player afterwards.
+class LoginService : public server::BaseService {
+public:
+    explicit LoginService(server::IRemoteServices& remoting)
+        : BaseService(remoting, "user"), loginAction(*this, "loginAction", {.ShowWaitingCursor = true}) {}
+    server::CorvaneJsonCall<nlohmann::json> loginAction;
+};
 
 // The client's transport against the local server over loopback: a frame loop that polls the
 // HTTP client, the queue, the facade, and the bus, game log and error logger in a fake locator.
@@ -77,6 +90,36 @@ protected:
         return true;
     }
 
+    // Logs in as the server's account and waits for the answer, as every run of the client does
+    // before its first command.
+    void LogIn(const std::string& account = "acc-1") {
+        LoginService login(*remote);
+        bool loggedIn = false;
+        const nlohmann::json infos = {{"client_version", "1"}, {"language", "en"}, {"platform", "linux"},
+                                      {"hardware", "pc"},      {"client_os", "x"}, {"client_store", "none"}};
+        login.loginAction.Call([&](const nlohmann::json&) { loggedIn = true; }, {}, account, infos);
+        EXPECT_TRUE(StepUntil([&] { return loggedIn; })) << "login of " << account;
+    }
+
+    // The server's document of the account as it stands now.
+    nlohmann::json ServerAccount(const std::string& account = "acc-1") {
+        nlohmann::json document;
+        server.Rpc().WithState(
+            [&](localserver::ServerState& s) { document = s.documents["accounts"][account]; });
+        return document;
+    }
+
+    // The client's error lines about failed commands, in order.
+    std::vector<std::string> FailedCommands() const {
+        std::vector<std::string> failures;
+        for (const auto& line : gameLog_) {
+            if (line.level == kernel::LogLevel::Error && line.message.find("failed") != std::string::npos) {
+                failures.push_back(line.message);
+            }
+        }
+        return failures;
+    }
+
     struct Termination {
         kernel::TerminateError type;
         std::optional<kernel::WebErrorInfo> error;
@@ -104,6 +147,33 @@ private:
     platform::Subscription gameLines;
     platform::Subscription pollHttp;
     platform::Subscription dispatch;
+};
+
+// The transport with the client's command batches registered, as the game's commands find them.
+class BatchFixture : public TransportFixture {
+protected:
+    BatchFixture() {
+        locator.Provide<server::IBatchManager>(&batches);
+        batches.Initialize();
+    }
+
+    // Lets the lazy batch go out on its timer, as the game's frame loop does; without it a test
+    // sends the lazy batch itself.
+    void TickBatches() {
+        batchTick = loop.OnUpdate([this](float dt) { batches.TimedUpdate(dt, false); });
+    }
+    // Steps until every batch has been answered and at least one reached the server.
+    bool StepUntilBatchesAnswered() {
+        return StepUntil([&] {
+            return !batches.BatchesPending() && !server.Rpc().Calls("commands", "executeBatch").empty();
+        });
+    }
+
+    server::BatchService batchService{*remote};
+    server::BatchManager batches{bus, &batchService};
+
+private:
+    platform::Subscription batchTick;
 };
 
 } // namespace mirelon::testing

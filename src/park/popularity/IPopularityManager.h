@@ -1,0 +1,74 @@
+#pragma once
+
+#include "kernel/messages/MessageBase.h"
+#include "world/entities/EntityModule.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace mirelon::world {
+class GameEntity;
+class IEnclosureContainerModule;
+class IEntityManager;
+} // namespace mirelon::world
+
+namespace mirelon::park {
+
+class ParkObjectDataProvider;
+
+// The popularity level a total reaches. The manager's own record is shared by reference with its
+// readers and changed in place.
+struct VOPopularityLevel {
+    // The visitors of the level reached; 0 below the first level.
+    std::int32_t CurrentLevel = 0;
+    std::int64_t Popularity = 0;
+    std::int64_t CurrentLevelPopularity = 0;
+    // 0 when there is no next level: readers take a value below 1 as the top reached.
+    std::int64_t NextLevelPopularity = 0;
+};
+
+// The park's popularity or its level changed.
+class PopularityChangedMessage : public kernel::MessageBase {
+public:
+    PopularityChangedMessage(kernel::SenderRef sender, const VOPopularityLevel& popularityInfo,
+                             bool isOwnPark)
+        : MessageBase(std::move(sender)), PopularityInfo(popularityInfo), IsOwnPark(isOwnPark) {}
+    const VOPopularityLevel& PopularityInfo;
+    bool IsOwnPark;
+};
+
+// A need module of an enclosure (enclosures area): while one is active the enclosure's contents
+// give less popularity.
+class IEnclosureNeedState : public virtual world::EntityModule {
+public:
+    virtual bool NeedActive() const = 0;
+};
+
+// The park's popularity: what each object gives, the running total of the own park and the level
+// it reaches in the server's level table.
+class IPopularityManager {
+public:
+    virtual ~IPopularityManager() = default;
+
+    // A new record for any total; the manager's state is untouched.
+    virtual VOPopularityLevel GetPopularityLevelForValue(std::int64_t value) const = 0;
+    // The needed popularity of the first level row with that level; 0 when there is none.
+    virtual std::int64_t GetPopularityForLevel(std::int32_t level) const = 0;
+    // The full total of a park's enclosures and decorations.
+    virtual std::int64_t GetTotalPopularityForInstance(const world::IEntityManager& entities,
+                                                       bool ignoreNeed) const = 0;
+    // The summed popularity of the enclosure's contents, less while one of its needs is active.
+    virtual std::int32_t GetPopularityForEnclosure(const world::IEnclosureContainerModule& enclosure,
+                                                   bool ignoreNeed) const = 0;
+    // What one object gives: 0 without a popularity value; a thirsty plant gives less unless
+    // needs are ignored; an animal more with its level and baby factor.
+    virtual std::int32_t GetPopularity(const ParkObjectDataProvider& dataProvider, bool ignoreNeed) const = 0;
+    virtual void AddPopularityOfEntity(world::GameEntity& entity) = 0;
+    virtual void RemovePopularityForEntity(world::GameEntity& entity) = 0;
+    // Recomputes the current park's total, without any announcement of a new level.
+    virtual void SetNewPopularity() = 0;
+    // Null before the first computation.
+    virtual const VOPopularityLevel* PopularityLevel() const = 0;
+};
+
+} // namespace mirelon::park

@@ -1,0 +1,295 @@
+#include "park/popularity/PopularityManager.h"
+
+#include "kernel/services/IMessageBus.h"
+#include "park/decorations/DecorationDataProvider.h"
+#include "park/decorations/DecorationSeams.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/managers/PopularityService.h"
+#include "park/objects/ParkObjectDataProvider.h"
+#include "park/objects/TypedParkObjectDataProvider.h"
+#include "park/paths/PathMessages.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
+#include "park/simulation/SimulationMessages.h"
+#include "park/spawning/ParkMessages.h"
+#include "platform/loop/IFrameLoop.h"
+#include "world/entities/EntityMessages.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
+#include "world/entities/IEntityManager.h"
+#include "world/factories/placement/PlacementRoles.h"
+#include "world/seams/IParkInstanceView.h"
+
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+namespace mirelon::park {
+namespace {
+
+using AnimalProvider = TypedParkObjectDataProvider<VOAnimalTemplate, VOAnimal>;
+
+// The floor of a single-precision value, as a 32-bit integer.
+std::int32_t Floor(float value) {
+    return static_cast<std::int32_t>(std::floor(value));
+}
+
+// What the full popularity loses while a need is unmet: full - floor(full * 0.8).
+std::int64_t NeedLoss(std::int32_t full, float factor) {
+    return static_cast<std::int64_t>(full) - Floor(static_cast<float>(full) * factor);
+}
+
+} // namespace
+
+PopularityManager::PopularityManager(kernel::IMessageBus& bus, PopularityService& service,
+                                     world::IParkInstanceView& instances,
+                                     const kernel::IGameConstants* constants, platform::IFrameLoop* loop)
+    : InitializableService(bus), _messageBus(bus), _service(service), _instances(instances),
+      _constants(constants), _loop(loop) {}
+
+PopularityManager::~PopularityManager() {
+    *_alive = false;
+}
+
+void PopularityManager::InitializeSelf() {
+    AddSubscribtionForCleanup(
+        _messageBus.Subscribe<world::EntityBuiltMessage>([this](const world::EntityBuiltMessage& message) {
+            world::GameEntityPtr entity = message.Entity();
+            if (entity == nullptr) {
+                return;
+            }
+            if (_loop == nullptr) {
+                AddPopularityOfEntity(*entity);
+                return;
+            }
+            // Counted once the frame's other handlers have finished the entity.
+            std::weak_ptr<world::GameEntity> built = entity;
+            _loop->AtEndOfFrame([this, alive = std::weak_ptr<bool>(_alive), built] {
+                const auto stillAlive = alive.lock();
+                const world::GameEntityPtr held = built.lock();
+                if (stillAlive != nullptr && *stillAlive && held != nullptr) {
+                    AddPopularityOfEntity(*held);
+                }
+            });
+        }));
+    AddSubscribtionForCleanup(_messageBus.Subscribe<world::EntityRemovingMessage>(
+        [this](const world::EntityRemovingMessage& message) {
+            if (message.Entity() != nullptr) {
+                RemovePopularityForEntity(*message.Entity());
+            }
+        }));
+    AddSubscribtionForCleanup(_messageBus.Subscribe<DecorationWaterNeedChangedMessage>(
+        [this](const DecorationWaterNeedChangedMessage& message) {
+            const std::int32_t full = GetPopularity(message.Decoration, true);
+            const std::int64_t loss = NeedLoss(full, DECORATION_NEED_FACTOR);
+            _total += message.NeedActive ? -loss : loss;
+            Refresh();
+        }));
+    AddSubscribtionForCleanup(_messageBus.Subscribe<EntranceConnectionChangedMessage>(
+        [this](const EntranceConnectionChangedMessage& message) {
+            if (!_level) {
+                _level.emplace();
+            }
+            const world::GameEntityPtr& entity = message.Entity();
+            if (entity == nullptr) {
+                return;
+            }
+            std::int32_t popularity = 0;
+            if (const auto* enclosure = entity->GetModule<world::IEnclosureContainerModule>()) {
+                popularity = GetPopularityForEnclosure(*enclosure, false);
+            } else if (const auto* provider = entity->GetModule<ParkObjectDataProvider>()) {
+                popularity = GetPopularity(*provider, false);
+            } else {
+                return;
+            }
+            if (popularity == 0) {
+                return;
+            }
+            _total += message.ConnectionData().ConnectedToEntrance() ? popularity : -popularity;
+            Refresh();
+        }));
+    AddSubscribtionForCleanup(_messageBus.Subscribe<PreSimTickMessage>([this](const PreSimTickMessage&) {
+        if (!_level) {
+            SetNewPopularity();
+        }
+    }));
+    AddSubscribtionForCleanup(
+        _messageBus.Subscribe<CompleteParkHandledMessage>([this](const CompleteParkHandledMessage&) {
+            if (_instances.IsOwn()) {
+                SetNewPopularity();
+            }
+        }));
+    _templatesReceived = _service.getPopularityTemplates.OnComplete(
+        [this](const std::vector<VOPopularityLevelTemplate>& table) {
+            _table = table;
+            IsInitializedSelf(true);
+        });
+    _service.GetPopularityTemplates();
+}
+
+void PopularityManager::DeInitializeSelf() {
+    _templatesReceived.Dispose();
+    IsInitializedSelf(false);
+}
+
+std::int32_t PopularityManager::LevelFor(std::int64_t total) const {
+    const VOPopularityLevelTemplate* kept = nullptr;
+    for (const VOPopularityLevelTemplate& row : _table) {
+        if (row.NeededPopularity <= total &&
+            (kept == nullptr || row.NeededPopularity > kept->NeededPopularity)) {
+            kept = &row;
+        }
+    }
+    return kept != nullptr ? kept->Level : 0;
+}
+
+std::int64_t PopularityManager::GetPopularityForLevel(std::int32_t level) const {
+    for (const VOPopularityLevelTemplate& row : _table) {
+        if (row.Level == level) {
+            return row.NeededPopularity;
+        }
+    }
+    return 0;
+}
+
+VOPopularityLevel PopularityManager::GetPopularityLevelForValue(std::int64_t value) const {
+    VOPopularityLevel level;
+    level.Popularity = value;
+    level.CurrentLevel = LevelFor(value);
+    level.CurrentLevelPopularity = GetPopularityForLevel(level.CurrentLevel);
+    level.NextLevelPopularity = GetPopularityForLevel(level.CurrentLevel + 1);
+    return level;
+}
+
+std::int32_t PopularityManager::GetPopularity(const ParkObjectDataProvider& dataProvider,
+                                              bool ignoreNeed) const {
+    const world::GameEntity* entity = dataProvider.Owner();
+    const IPopularityProvider* source =
+        entity != nullptr ? entity->GetModule<IPopularityProvider>() : nullptr;
+    if (source == nullptr) {
+        return 0;
+    }
+    float base = static_cast<float>(source->Popularity());
+    float factor = 1.0f;
+    if (const auto* decoration = dynamic_cast<const DecorationDataProvider*>(&dataProvider)) {
+        if (!ignoreNeed && decoration->NeedsWater()) {
+            factor = DECORATION_NEED_FACTOR;
+        }
+    } else if (const auto* animal = dynamic_cast<const AnimalProvider*>(&dataProvider)) {
+        if (_constants == nullptr) {
+            throw std::logic_error("an animal's popularity needs the game constants");
+        }
+        // Both constants are asked for every animal, so a missing one is reported at once.
+        const float babyFactor = _constants->GetNumber("animal_baby_popularity_factor");
+        const float levelFactor = _constants->GetNumber("animal_level_popularity_factor");
+        if (animal->Data().AdultTime.has_value()) {
+            factor = babyFactor;
+        }
+        const std::int32_t level = animal->Data().Level;
+        const float steps = static_cast<float>(level == 0 ? 0 : level - 1);
+        base = base + std::floor(steps * levelFactor / 100.0f * base);
+    }
+    return Floor(base * factor);
+}
+
+std::int32_t PopularityManager::GetPopularityForEnclosure(const world::IEnclosureContainerModule& enclosure,
+                                                          bool ignoreNeed) const {
+    float factor = 1.0f;
+    const auto* module = dynamic_cast<const world::IGameEntityModule*>(&enclosure);
+    const world::GameEntity* owner = module != nullptr ? module->Owner() : nullptr;
+    if (!ignoreNeed && owner != nullptr) {
+        for (const IEnclosureNeedState* need : owner->GetModules<IEnclosureNeedState>()) {
+            if (need->NeedActive()) {
+                factor = ENCLOSURE_NEED_FACTOR;
+                break;
+            }
+        }
+    }
+    std::int32_t sum = 0;
+    for (const world::GameEntityPtr& item : enclosure.ContainedEntities()) {
+        if (item == nullptr) {
+            continue;
+        }
+        if (const auto* provider = item->GetModule<ParkObjectDataProvider>()) {
+            sum += GetPopularity(*provider, false);
+        }
+    }
+    return Floor(factor * static_cast<float>(sum));
+}
+
+bool PopularityManager::CutOffFromEntrance(const world::GameEntity& entity) {
+    const auto* connection = entity.GetModule<world::IEntranceConnectionModule>();
+    return connection != nullptr && !connection->IsConnected();
+}
+
+std::int64_t PopularityManager::GetTotalPopularityForInstance(const world::IEntityManager& entities,
+                                                              bool ignoreNeed) const {
+    const std::array kinds{world::GameEntityTypes::ENCLOSURES(), world::GameEntityTypes::DECORATIONS()};
+    std::int64_t total = 0;
+    for (const world::GameEntityPtr& entity : entities.GetEntitiesOfTypes(kinds)) {
+        if (entity == nullptr) {
+            continue;
+        }
+        if (const auto* enclosure = entity->GetModule<world::IEnclosureContainerModule>()) {
+            if (!CutOffFromEntrance(*entity)) {
+                total += GetPopularityForEnclosure(*enclosure, ignoreNeed);
+            }
+        } else if (const auto* provider = entity->GetModule<ParkObjectDataProvider>()) {
+            total += GetPopularity(*provider, ignoreNeed);
+        }
+    }
+    return total;
+}
+
+std::int32_t PopularityManager::PopularityOfEntity(const world::GameEntity& entity) const {
+    const auto* provider = entity.GetModule<ParkObjectDataProvider>();
+    return provider != nullptr ? GetPopularity(*provider, false) : 0;
+}
+
+void PopularityManager::AddPopularityOfEntity(world::GameEntity& entity) {
+    if (CutOffFromEntrance(entity)) {
+        return;
+    }
+    const std::int32_t popularity = PopularityOfEntity(entity);
+    if (popularity == 0) {
+        return;
+    }
+    if (const auto* member = entity.GetModule<world::IObjectInEnclosureModule>()) {
+        const world::GameEntityPtr enclosure = member->EnclosureEntity();
+        if (enclosure != nullptr && CutOffFromEntrance(*enclosure)) {
+            return;
+        }
+    }
+    _total += popularity;
+    Refresh();
+}
+
+void PopularityManager::RemovePopularityForEntity(world::GameEntity& entity) {
+    const std::int32_t popularity = PopularityOfEntity(entity);
+    if (popularity == 0) {
+        return;
+    }
+    _total -= popularity;
+    Refresh();
+}
+
+void PopularityManager::SetNewPopularity() {
+    _level = VOPopularityLevel{};
+    const world::IEntityManager* entities = _instances.CurrentEntityManager();
+    _total = entities != nullptr ? GetTotalPopularityForInstance(*entities, false) : 0;
+    Refresh();
+}
+
+void PopularityManager::Refresh() {
+    // The corrections may come before the first full count; they then start from a zeroed record.
+    if (!_level) {
+        _level.emplace();
+    }
+    _level->CurrentLevel = LevelFor(_total);
+    _level->CurrentLevelPopularity = GetPopularityForLevel(_level->CurrentLevel);
+    _level->NextLevelPopularity = GetPopularityForLevel(_level->CurrentLevel + 1);
+    _level->Popularity = _total;
+    _messageBus.Publish(PopularityChangedMessage(_sender, *_level, _instances.IsOwn()));
+}
+
+} // namespace mirelon::park

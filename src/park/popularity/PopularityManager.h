@@ -1,0 +1,99 @@
+#pragma once
+
+#include "kernel/messages/MessageBase.h"
+#include "kernel/services/IGameConstants.h"
+#include "kernel/services/InitializableService.h"
+#include "kernel/services/ServiceManager.h"
+#include "park/offline/ParkVisitorSeams.h"
+#include "park/popularity/IPopularityManager.h"
+#include "park/records/SeamRecords.h"
+#include "platform/core/Event.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace mirelon::kernel {
+class IMessageBus;
+}
+namespace mirelon::platform {
+class IFrameLoop;
+}
+namespace mirelon::world {
+class GameEntity;
+class IParkInstanceView;
+} // namespace mirelon::world
+
+namespace mirelon::park {
+
+class IInstanceManager;
+class PopularityService;
+
+// Keeps the own park's popularity: a running total corrected as objects are built and removed,
+// plants get thirsty and are watered, and objects are linked to or cut off from the entrance;
+// recomputed in full once a park is completely loaded. The total maps to a level through the
+// server's table ("getPopularityTemplates"); the level's visitor count is what the simulation
+// reads.
+class PopularityManager : public kernel::InitializableService,
+                          public IPopularityManager,
+                          public IParkPopularity {
+public:
+    static constexpr float ENCLOSURE_NEED_FACTOR = 0.8f;
+    static constexpr float DECORATION_NEED_FACTOR = 0.8f;
+
+    using Inject =
+        kernel::Inject<kernel::IMessageBus, PopularityService, IInstanceManager,
+                       kernel::Optional<kernel::IGameConstants>, kernel::Optional<platform::IFrameLoop>>;
+    // Without constants an animal's popularity cannot be computed (std::logic_error); without a
+    // frame loop a built entity is counted at once instead of at the end of its frame.
+    PopularityManager(kernel::IMessageBus& bus, PopularityService& service,
+                      world::IParkInstanceView& instances, const kernel::IGameConstants* constants = nullptr,
+                      platform::IFrameLoop* loop = nullptr);
+    ~PopularityManager() override;
+
+    VOPopularityLevel GetPopularityLevelForValue(std::int64_t value) const override;
+    std::int64_t GetPopularityForLevel(std::int32_t level) const override;
+    std::int64_t GetTotalPopularityForInstance(const world::IEntityManager& entities,
+                                               bool ignoreNeed) const override;
+    std::int32_t GetPopularityForEnclosure(const world::IEnclosureContainerModule& enclosure,
+                                           bool ignoreNeed) const override;
+    std::int32_t GetPopularity(const ParkObjectDataProvider& dataProvider, bool ignoreNeed) const override;
+    void AddPopularityOfEntity(world::GameEntity& entity) override;
+    void RemovePopularityForEntity(world::GameEntity& entity) override;
+    void SetNewPopularity() override;
+    const VOPopularityLevel* PopularityLevel() const override { return _level ? &*_level : nullptr; }
+
+    std::int32_t CurrentPopularityLevel() const override { return _level ? _level->CurrentLevel : 0; }
+    std::int64_t RunningTotal() const { return _total; }
+    const std::vector<VOPopularityLevelTemplate>& LevelTable() const { return _table; }
+
+protected:
+    kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit1; }
+    void InitializeSelf() override;
+    void DeInitializeSelf() override;
+
+private:
+    std::int32_t LevelFor(std::int64_t total) const;
+    // Sets the level from the running total and announces it.
+    void Refresh();
+    // What an entity gives through its data provider, needs counted; 0 without a provider.
+    std::int32_t PopularityOfEntity(const world::GameEntity& entity) const;
+    // A module that loses the connection to the entrance says so; objects without one count.
+    static bool CutOffFromEntrance(const world::GameEntity& entity);
+
+    kernel::IMessageBus& _messageBus;
+    PopularityService& _service;
+    world::IParkInstanceView& _instances;
+    const kernel::IGameConstants* _constants;
+    platform::IFrameLoop* _loop;
+    std::vector<VOPopularityLevelTemplate> _table;
+    std::int64_t _total = 0;
+    std::optional<VOPopularityLevel> _level;
+    platform::Subscription _templatesReceived;
+    // Guards the end-of-frame counts of built entities against a manager already gone.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    kernel::MessageSender _sender{this};
+};
+
+} // namespace mirelon::park

@@ -1,0 +1,359 @@
+#include "park/popularity/PopularityManager.h"
+
+#include "kernel/services/MessageBus.h"
+#include "kernel/values/DateUtils.h"
+#include "kernel/values/EpochTime.h"
+#include "park/ParkRig.h"
+#include "park/decorations/DecorationDataProvider.h"
+#include "park/managers/PopularityService.h"
+#include "park/objects/TypedParkObjectDataProvider.h"
+#include "park/paths/PathMessages.h"
+#include "park/placement/EnclosureDecorationDataProvider.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
+#include "park/spawning/ParkMessages.h"
+#include "platform/loop/FrameLoop.h"
+#include "world/entities/EntityMessages.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/SilentEntityManager.h"
+#include "world/factories/placement/PlacementRoles.h"
+#include "world/seams/IParkInstanceView.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace mirelon::park {
+namespace {
+
+using world::GameEntityPtr;
+
+class Constants : public kernel::IGameConstants {
+public:
+    float GetNumber(std::string_view key) const override {
+        const auto found = numbers.find(std::string(key));
+        if (found == numbers.end()) {
+            throw std::out_of_range("Game Constant not found " + std::string(key));
+        }
+        return found->second;
+    }
+    const std::string& GetString(std::string_view) const override { return empty; }
+    bool HasConstant(std::string_view key) const override { return numbers.count(std::string(key)) > 0; }
+    bool HasStringConstant(std::string_view) const override { return false; }
+    std::map<std::string, float> numbers{{"animal_baby_popularity_factor", 0.5f},
+                                         {"animal_level_popularity_factor", 10.0f}};
+    std::string empty;
+};
+
+class Park : public world::IParkInstanceView {
+public:
+    bool IsOwn() const override { return own; }
+    world::IEntityManager* CurrentEntityManager() const override { return entities; }
+    bool own = true;
+    world::IEntityManager* entities = nullptr;
+};
+
+// An animal's provider as the enclosures area makes it: typed over the animal records, its
+// popularity the template's.
+class Animal : public TypedParkObjectDataProvider<VOAnimalTemplate, VOAnimal>, public IPopularityProvider {
+public:
+    Animal(VOAnimalTemplate& templ, VOAnimal& data)
+        : TypedParkObjectDataProvider(templ, data, world::GameEntityTypes::ANIMALS(), {"c", "u", "r"}) {}
+    std::int32_t Popularity() const override { return Template().Popularity; }
+};
+
+class Connection : public world::IEntranceConnectionModule {
+public:
+    explicit Connection(bool connected) : connected(connected) {}
+    bool IsConnected() const override { return connected; }
+    bool connected;
+};
+
+class Container : public world::GameEntityModule, public world::IEnclosureContainerModule {
+public:
+    std::vector<world::Cell> GetInvalidCells(const world::GameEntity&,
+                                             std::vector<world::NotPlaceableReason>&) override {
+        return {};
+    }
+    const world::CellSet& GetInnerCells() const override { return cells; }
+    bool CanHost(const world::GameEntity&, bool) const override { return true; }
+    world::EntitySequence ContainedEntities() const override { return contents; }
+    void RegisterContainedEntity(const GameEntityPtr& entity) override { contents.push_back(entity); }
+    void UnregisterContainedEntity(const GameEntityPtr&) override {}
+    world::CellSet cells;
+    world::EntitySequence contents;
+};
+
+class Need : public IEnclosureNeedState {
+public:
+    bool NeedActive() const override { return active; }
+    bool active = false;
+};
+
+class ConnectionRecord : public IEntranceConnectionData {
+public:
+    const kernel::MongoId& Id() const override { return id; }
+    bool ConnectedToEntrance() const override { return connected; }
+    void ConnectedToEntrance(bool value) override { connected = value; }
+    kernel::MongoId id{std::string("e1")};
+    bool connected = true;
+};
+
+struct PopularityTest : ::testing::Test {
+    PopularityTest() {
+        park.entities = &entities;
+        token = bus.Subscribe<PopularityChangedMessage>(
+            [this](const PopularityChangedMessage& m) { announced.push_back(m.PopularityInfo.Popularity); });
+    }
+
+    // A plant of `popularity`; thirsty when its water time has passed, never watered without one.
+    DecorationDataProvider& Plant(std::int32_t popularity, std::optional<std::int64_t> waterTime) {
+        auto& templ = decorationTemplates.emplace_back(std::make_unique<VODecorationTemplate>());
+        templ->popularity = popularity;
+        auto& record = decorations.emplace_back(std::make_unique<VODecoration>());
+        if (waterTime) {
+            record->WaterTime = kernel::EpochTime(*waterTime);
+        }
+        auto provider = std::make_shared<DecorationDataProvider>(
+            *templ, *record, DecorationDataProvider::Services{&bus, &clock});
+        Entity().AddModule(provider);
+        return *provider;
+    }
+    Animal& MakeAnimal(std::int32_t popularity, std::int32_t level, bool baby) {
+        auto& templ = animalTemplates.emplace_back(std::make_unique<VOAnimalTemplate>());
+        templ->Popularity = popularity;
+        auto& record = animals.emplace_back(std::make_unique<VOAnimal>());
+        record->Level = level;
+        if (baby) {
+            record->AdultTime = kernel::EpochTime(now + 3600);
+        }
+        auto provider = std::make_shared<Animal>(*templ, *record);
+        Entity().AddModule(provider);
+        return *provider;
+    }
+    EnclosureDecorationDataProvider& MakeEnclosureDecoration(std::int32_t popularity) {
+        auto& templ =
+            enclosureDecorationTemplates.emplace_back(std::make_unique<VOEnclosureDecorationTemplate>());
+        templ->popularity = popularity;
+        auto& record = enclosureDecorations.emplace_back(std::make_unique<VOEnclosureDecoration>());
+        auto provider = std::make_shared<EnclosureDecorationDataProvider>(*templ, *record);
+        Entity().AddModule(provider);
+        return *provider;
+    }
+    // A building's provider: no popularity of its own.
+    ParkObjectDataProvider& Building() {
+        auto provider = std::make_shared<ParkObjectDataProvider>(buildingTemplate, building,
+                                                                 world::GameEntityTypes::BUILDINGS(),
+                                                                 ParkObjectDataProvider::Actions{});
+        Entity().AddModule(provider);
+        return *provider;
+    }
+    // An enclosure holding the entities of the given providers.
+    world::GameEntity& Enclosure(const std::vector<ParkObjectDataProvider*>& contents, bool connected) {
+        world::GameEntity& enclosure = Entity();
+        enclosure.AddModule(std::make_shared<ParkObjectDataProvider>(enclosureTemplate, enclosureRecord,
+                                                                     world::GameEntityTypes::ENCLOSURES(),
+                                                                     ParkObjectDataProvider::Actions{}));
+        auto container = std::make_shared<Container>();
+        for (ParkObjectDataProvider* item : contents) {
+            container->contents.push_back(item->Owner()->shared_from_this());
+        }
+        enclosure.AddModule(container);
+        enclosure.AddModule(std::make_shared<Connection>(connected));
+        return enclosure;
+    }
+    world::GameEntity& Entity() { return *held.emplace_back(world::GameEntity::Create()); }
+    void Start(const nlohmann::json& table) {
+        manager.Initialize();
+        remote.Reply("getPopularityTemplates", table);
+    }
+
+    kernel::MessageBus bus;
+    testing::ParkRemote remote;
+    PopularityService service{remote};
+    Park park;
+    Constants constants;
+    platform::FrameLoop loop;
+    PopularityManager manager{bus, service, park, &constants, &loop};
+    world::SilentEntityManager entities{bus};
+    std::int64_t now = 1'900'000'000;
+    kernel::DateUtils clock{[this] { return kernel::DateUtils::FromUnixTime(now); },
+                            [] { return kernel::TimeSpan{}; }};
+    std::vector<std::unique_ptr<VODecorationTemplate>> decorationTemplates;
+    std::vector<std::unique_ptr<VODecoration>> decorations;
+    std::vector<std::unique_ptr<VOAnimalTemplate>> animalTemplates;
+    std::vector<std::unique_ptr<VOAnimal>> animals;
+    std::vector<std::unique_ptr<VOEnclosureDecorationTemplate>> enclosureDecorationTemplates;
+    std::vector<std::unique_ptr<VOEnclosureDecoration>> enclosureDecorations;
+    VOBuildingTemplate buildingTemplate;
+    VOBuilding building;
+    VOEnclosureTemplate enclosureTemplate;
+    VOEnclosure enclosureRecord;
+    std::vector<GameEntityPtr> held;
+    std::vector<std::int64_t> announced;
+    kernel::MessageSubscriptionToken token;
+    kernel::MessageSender sender{this};
+};
+
+TEST_F(PopularityTest, WhatOneObjectGives) {
+    struct Case {
+        const char* what;
+        std::function<ParkObjectDataProvider&(PopularityTest&)> make;
+        bool ignoreNeed;
+        std::int32_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"watered plant",
+         [](PopularityTest& t) -> ParkObjectDataProvider& { return t.Plant(25, t.now + 60); }, false, 25},
+        {"thirsty plant", [](PopularityTest& t) -> ParkObjectDataProvider& { return t.Plant(25, t.now); },
+         false, 20},
+        {"thirsty plant, rounded down",
+         [](PopularityTest& t) -> ParkObjectDataProvider& { return t.Plant(7, t.now - 5); }, false, 5},
+        {"thirsty plant, need ignored",
+         [](PopularityTest& t) -> ParkObjectDataProvider& { return t.Plant(25, t.now); }, true, 25},
+        {"never watered",
+         [](PopularityTest& t) -> ParkObjectDataProvider& { return t.Plant(25, std::nullopt); }, false, 25},
+        {"adult animal of level 1",
+         [](PopularityTest& t) -> ParkObjectDataProvider& { return t.MakeAnimal(40, 1, false); }, false, 40},
+        {"adult animal of level 3: two steps of 10 %",
+         [](PopularityTest& t) -> ParkObjectDataProvider& { return t.MakeAnimal(40, 3, false); }, false, 48},
+        {"level 0 counts as level 1",
+         [](PopularityTest& t) -> ParkObjectDataProvider& { return t.MakeAnimal(40, 0, false); }, false, 40},
+        {"baby of level 2: the level step, then the baby factor",
+         [](PopularityTest& t) -> ParkObjectDataProvider& { return t.MakeAnimal(45, 2, true); }, true, 24},
+        {"enclosure decoration",
+         [](PopularityTest& t) -> ParkObjectDataProvider& { return t.MakeEnclosureDecoration(12); }, false,
+         12},
+        {"building: no popularity", [](PopularityTest& t) -> ParkObjectDataProvider& { return t.Building(); },
+         false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(manager.GetPopularity(c.make(*this), c.ignoreNeed), c.expected);
+    }
+}
+
+TEST_F(PopularityTest, AnAnimalWithoutItsConstantsIsAnError) {
+    constants.numbers.erase("animal_level_popularity_factor");
+    EXPECT_THROW(manager.GetPopularity(MakeAnimal(40, 1, false), false), std::out_of_range);
+    // A decoration needs no constants.
+    EXPECT_EQ(manager.GetPopularity(Plant(9, std::nullopt), false), 9);
+}
+
+TEST_F(PopularityTest, TheLevelIsTheHighestRowReachedAndTheEarliestOfATie) {
+    Start(
+        nlohmann::json::parse(R"([{"visitors":1,"needed_popularity":0},{"visitors":2,"needed_popularity":100},
+        {"visitors":3,"needed_popularity":250},{"visitors":9,"needed_popularity":250},
+        {"visitors":4,"needed_popularity":400}])"));
+    EXPECT_TRUE(manager.IsInitialized());
+    struct Case {
+        std::int64_t total;
+        std::int32_t level;
+        std::int64_t current, next;
+    };
+    const Case cases[] = {{-1, 0, 0, 0},      {0, 1, 0, 100},     {99, 1, 0, 100},
+                          {100, 2, 100, 250}, {399, 3, 250, 400}, {5000, 4, 400, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        const VOPopularityLevel level = manager.GetPopularityLevelForValue(c.total);
+        EXPECT_EQ(level.Popularity, c.total);
+        EXPECT_EQ(level.CurrentLevel, c.level);
+        EXPECT_EQ(level.CurrentLevelPopularity, c.current);
+        EXPECT_EQ(level.NextLevelPopularity, c.next);
+    }
+    EXPECT_EQ(manager.PopularityLevel(), nullptr);
+}
+
+TEST_F(PopularityTest, WithoutTheTableEveryLevelIsZero) {
+    manager.Initialize();
+    remote.Fail("getPopularityTemplates", "down");
+    EXPECT_FALSE(manager.IsInitialized());
+    const VOPopularityLevel level = manager.GetPopularityLevelForValue(500);
+    EXPECT_EQ(level.CurrentLevel, 0);
+    EXPECT_EQ(level.NextLevelPopularity, 0);
+}
+
+TEST_F(PopularityTest, AnEnclosureGivesItsContentsLessWhileANeedIsActive) {
+    Animal& animal = MakeAnimal(40, 1, false);
+    EnclosureDecorationDataProvider& rock = MakeEnclosureDecoration(13);
+    world::GameEntity& enclosure = Enclosure({&animal, &rock}, true);
+    auto needs = std::make_shared<Need>();
+    enclosure.AddModule(std::make_shared<Need>());
+    enclosure.AddModule(needs);
+    const auto& container = *enclosure.GetModule<world::IEnclosureContainerModule>();
+    EXPECT_EQ(manager.GetPopularityForEnclosure(container, false), 53);
+    needs->active = true; // the second need module counts as well
+    EXPECT_EQ(manager.GetPopularityForEnclosure(container, false), 42);
+    EXPECT_EQ(manager.GetPopularityForEnclosure(container, true), 53);
+}
+
+TEST_F(PopularityTest, TheOwnParkIsCountedInFullOnceLoadedAndThenCorrected) {
+    Start(nlohmann::json::parse(
+        R"([{"visitors":5,"needed_popularity":50},{"visitors":6,"needed_popularity":80}])"));
+    DecorationDataProvider& thirsty = Plant(30, now);   // gives 24
+    DecorationDataProvider& palm = Plant(30, now + 10); // gives 30 until its water time passes
+    Animal& trex = MakeAnimal(40, 1, false);
+    Animal& raptor = MakeAnimal(50, 1, false);
+    world::GameEntity& linked = Enclosure({&trex}, true);
+    world::GameEntity& cutOff = Enclosure({&raptor}, false);
+    for (world::GameEntity* entity : {thirsty.Owner(), palm.Owner(), &linked, &cutOff, Building().Owner()}) {
+        entities.AddEntity(entity->shared_from_this(), false);
+    }
+    EXPECT_EQ(manager.GetTotalPopularityForInstance(entities, true), 30 + 30 + 40);
+
+    park.own = false;
+    bus.Publish(CompleteParkHandledMessage(sender));
+    EXPECT_EQ(manager.PopularityLevel(), nullptr) << "a friend's park is not counted";
+    park.own = true;
+    bus.Publish(CompleteParkHandledMessage(sender));
+    ASSERT_NE(manager.PopularityLevel(), nullptr);
+    EXPECT_EQ(manager.PopularityLevel()->Popularity, 24 + 30 + 40);
+    EXPECT_EQ(manager.CurrentPopularityLevel(), 6);
+
+    now += 10; // the palm gets thirsty: it gives 6 less until it is watered
+    palm.UpdatePinNeed();
+    EXPECT_EQ(manager.RunningTotal(), 88);
+    palm.Data().WaterTime = kernel::EpochTime(now + 600);
+    palm.UpdatePinNeed();
+    EXPECT_EQ(manager.RunningTotal(), 94);
+
+    ConnectionRecord record;
+    record.connected = false;
+    bus.Publish(EntranceConnectionChangedMessage(sender, record, linked.shared_from_this()));
+    EXPECT_EQ(manager.RunningTotal(), 54);
+    EXPECT_EQ(manager.CurrentPopularityLevel(), 5);
+    record.connected = true;
+    bus.Publish(EntranceConnectionChangedMessage(sender, record, cutOff.shared_from_this()));
+    EXPECT_EQ(manager.RunningTotal(), 104);
+
+    bus.Publish(world::EntityRemovingMessage(sender, thirsty.Owner()->shared_from_this()));
+    EXPECT_EQ(manager.RunningTotal(), 80);
+    EXPECT_EQ(announced, (std::vector<std::int64_t>{94, 88, 94, 54, 104, 80}));
+}
+
+TEST_F(PopularityTest, ABuiltObjectCountsAtTheEndOfItsFrameUnlessItsEnclosureIsCutOff) {
+    Start(nlohmann::json::array());
+    world::GameEntity& linked = Enclosure({}, true);
+    world::GameEntity& cutOff = Enclosure({}, false);
+    EnclosureDecorationDataProvider& inLinked = MakeEnclosureDecoration(12);
+    inLinked.SetEnclosureEntity(linked.shared_from_this());
+    EnclosureDecorationDataProvider& inCutOff = MakeEnclosureDecoration(20);
+    inCutOff.SetEnclosureEntity(cutOff.shared_from_this());
+    DecorationDataProvider& plant = Plant(15, std::nullopt);
+    world::GameEntity& unlinkedBuilding = *Plant(7, std::nullopt).Owner();
+    unlinkedBuilding.AddModule(std::make_shared<Connection>(false));
+
+    for (world::GameEntity* built : {inLinked.Owner(), inCutOff.Owner(), plant.Owner(), &unlinkedBuilding}) {
+        bus.Publish(world::EntityBuiltMessage(sender, built->shared_from_this()));
+    }
+    EXPECT_EQ(manager.RunningTotal(), 0);
+    loop.Step(0.1f);
+    EXPECT_EQ(manager.RunningTotal(), 12 + 15);
+}
+
+} // namespace
+} // namespace mirelon::park

@@ -496,7 +496,7 @@ void MoveEntityInputMode::ShowSetDownEffect() {
     std::vector<platform::Animator*> animators =
         view->Owner().GetComponentsInChildren<platform::Animator>(true);
     if (!IsEnclosure() && animators.size() > 1) {
-        animators.resize(1);
+        animators.erase(animators.begin() + 1, animators.end());
     }
     for (platform::Animator* animator : animators) {
         animator->SetEnabled(true);

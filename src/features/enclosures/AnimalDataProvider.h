@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/services/ServiceManager.h"
+#include "park/decorations/DecorationSeams.h"
 #include "park/factories/IKindDataProviders.h"
 #include "park/objects/PlacementSeams.h"
 #include "park/objects/TypedParkObjectDataProvider.h"
@@ -43,7 +44,8 @@ class AnimalDataProvider : public park::TypedParkObjectDataProvider<park::VOAnim
                            public world::IAnimalDataProvider,
                            public park::IAnimalRenderSource,
                            public park::IPlacedAnimal,
-                           public park::IWarehouseInfoProvider {
+                           public park::IWarehouseInfoProvider,
+                           public park::IPopularityProvider {
 public:
     static constexpr const char* CreateActionName = "createAnimalInEnclosure";
     static constexpr const char* UpdateActionName = "updateAnimal";
@@ -65,7 +67,7 @@ public:
     AnimalDataProvider(park::VOAnimalTemplate& templ, park::VOAnimal& animal, Services services);
 
     park::VOAnimal& GetAnimalData() const { return Data(); }
-    std::int32_t Popularity() const { return Template().Popularity; }
+    std::int32_t Popularity() const override { return Template().Popularity; }
     std::int32_t MaxRoommates() const { return Template().MaxMates; }
     std::int32_t NeededSpace() const { return Template().NeededSpace; }
 

@@ -8,6 +8,7 @@
 #include "movement/actors/AnimalActorController.h"
 #include "movement/agents/AgentModule.h"
 #include "movement/agents/IBehaviourJob.h"
+#include "park/decorations/DecorationSeams.h"
 #include "park/factories/FactoryRig.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/scene/SceneObject.h"
@@ -447,6 +448,17 @@ TEST_F(AnimalDataProviderTest, RemovalLetsTheAnimalLeaveItsEnclosureFirst) {
 }
 
 // The statistics window counts the animals that carry this provider, not only the stand-in.
+// The popularity count finds what an object gives through this module of its entity: without it
+// every animal gave the park nothing.
+TEST_F(AnimalDataProviderTest, AnAnimalGivesItsTemplatesPopularity) {
+    templ.Popularity = 40;
+    park::VOAnimal record;
+    const world::GameEntityPtr animal = Build(record);
+    const auto* source = animal->GetModule<park::IPopularityProvider>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->Popularity(), 40);
+}
+
 TEST_F(AnimalDataProviderTest, ParkStatisticsCountTheseAnimals) {
     park::VOAnimal baby;
     baby.AdultTime = kernel::EpochTime(std::int64_t{kNow + 100});

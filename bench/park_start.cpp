@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -121,17 +122,25 @@ double ResidentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The heap in use now (small blocks and mapped ones), beside the resident set: the rest of the
+// resident set is code, libraries and memory the allocator holds unused.
+double HeapInUseMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
 struct Stages {
     std::uint64_t login = 0, prototypes = 0, manifests = 0, parkReply = 0, park = 0, complete = 0;
     std::array<std::uint64_t, park::SpawnReport::PackageCount> packages{};
     std::int32_t spawned = 0;
     double seconds = 0;
+    double heapAtComplete = 0; // MB in use when the park is complete
 };
 
 // One start with a fresh data folder; paced: 60 fps wall clock, else as fast as frames go.
 std::optional<Stages> OneStart(const std::filesystem::path& dataDir, bool paced) {
-    // MIRELON_BENCH_TRACE=1 prints the client's log lines with their frame, time and resident set, to see
-    // where the frames go; otherwise the log is swallowed.
+    // MIRELON_BENCH_TRACE=1 prints the client's log lines with their frame, time, resident set and heap in
+    // use, to see where the frames go; otherwise the log is swallowed.
     const bool trace = std::getenv("MIRELON_BENCH_TRACE") != nullptr;
     const platform::FrameLoop* tracedLoop = nullptr;
     const auto traceStart = Clock::now();
@@ -139,9 +148,9 @@ std::optional<Stages> OneStart(const std::filesystem::path& dataDir, bool paced)
         if (trace) {
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - traceStart).count();
             std::fprintf(
-                stderr, "[%3llu %7.1f ms %6.1f MB] %.200s\n",
+                stderr, "[%3llu %7.1f ms %6.1f MB rss %6.1f MB heap] %.200s\n",
                 static_cast<unsigned long long>(tracedLoop != nullptr ? tracedLoop->FrameCount() : 0), ms,
-                ResidentMegabytes(), entry.text.c_str());
+                ResidentMegabytes(), HeapInUseMegabytes(), entry.text.c_str());
         }
     });
     kernel::ServiceLocator::ResetForTests();
@@ -165,6 +174,7 @@ std::optional<Stages> OneStart(const std::filesystem::path& dataDir, bool paced)
         tokens.push_back(bus.Subscribe<park::CompleteParkHandledMessage>([&](const auto&) {
             stages.complete = loop.FrameCount();
             stages.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            stages.heapAtComplete = HeapInUseMegabytes();
         }));
         const auto frame =
             std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
@@ -220,6 +230,8 @@ void BM_StartToCompletePark(benchmark::State& state) {
             state.SkipWithError("the park did not complete within 60 s");
             break;
         }
+        static const double firstStartHeap = stages->heapAtComplete;
+        state.counters["heap_in_use_first_start_mb"] = firstStartHeap;
         state.SetIterationTime(stages->seconds);
         sum.login += stages->login;
         sum.prototypes += stages->prototypes;

@@ -288,6 +288,36 @@ TEST_P(JsonReaders, RecordFindsMembersInAnyOrderAndTheLastOfARepeatedKey) {
     }
 }
 
+// A wide object: the fields come last, in reverse order and one in another letter case, behind
+// hundreds of members the record does not know.
+TEST_P(JsonReaders, RecordFindsItsFieldsAmongHundredsOfUnknownMembers) {
+    for (const int unknown : {3, 254, 300}) {
+        std::string text = "{";
+        for (int i = 0; i < unknown; ++i) {
+            text += "\"extra_" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        }
+        text += R"("FLAG":true,"level":5,"NAME":"wide","name":"exact"})";
+        const auto account = ReadAs<Account>(text);
+        EXPECT_EQ(account.name, "exact") << unknown;
+        EXPECT_EQ(account.level, 5) << unknown;
+        EXPECT_TRUE(account.flag) << unknown;
+    }
+}
+
+// Scalar lists take every form a single value takes, and an item that fails names its index.
+TEST_P(JsonReaders, ScalarListItemsFollowTheValueRules) {
+    EXPECT_EQ(ReadAs<Box<std::vector<int>>>(R"({"value":[1,"2",3.0,-4]})").value,
+              (std::vector<int>{1, 2, 3, -4}));
+    EXPECT_EQ(ReadAs<Box<std::vector<std::string>>>(R"({"value":["a",7,true]})").value,
+              (std::vector<std::string>{"a", "7", "true"}));
+    EXPECT_EQ(ReadAs<Box<std::vector<float>>>(R"({"value":[0.5,2,"1.5"]})").value,
+              (std::vector<float>{0.5f, 2.0f, 1.5f}));
+    EXPECT_EQ(ErrorOf([&] { ReadAs<Box<std::vector<int>>>(R"({"value":[1,2,"x",4]})"); }),
+              "value[2]: expected integer, got string");
+    EXPECT_EQ(ErrorOf([&] { ReadAs<Box<std::vector<std::uint8_t>>>(R"({"value":[1,256]})"); }),
+              "value[1]: integer out of range");
+}
+
 TEST_P(JsonReaders, RecordWritesDeclarationOrderCompactWithNullsAndRawMembers) {
     auto account = ReadAs<Account>(
         R"({"name":"Ann \"A\"\n","main":{"price":3,"Currency":3,"tag":"x"},"prices":[{"price":1}],

@@ -8,7 +8,9 @@
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/seams/ILoca.h"
 #include "park/objects/ParkObjectDataProvider.h"
+#include "park/placement/RemoveEntityCommands.h"
 #include "platform/core/Log.h"
+#include "server/seams/EffectMessage.h"
 #include "server/seams/ISoundManager.h"
 #include "server/seams/IStorePaymentManager.h"
 #include "server/wallet/Currency.h"
@@ -338,7 +340,32 @@ bool ProductPlacementInputMode::CommitPlacement() {
     }
     _entity->SetCurrentState(world::GameEntityState::Default);
     _placeableModule->PlacementCommit();
+    PublishPopularityEffect();
     return true;
+}
+
+void ProductPlacementInputMode::PublishPopularityEffect() {
+    const auto* data = _entity->GetModule<park::ParkObjectDataProvider>();
+    const std::int32_t popularity = data != nullptr ? park::TemplatePopularity(data->Template()) : 0;
+    if (popularity <= 0 || _services.Bus == nullptr) {
+        return;
+    }
+    server::CollectEffect effect;
+    effect.Sprite = "visitor_big";
+    if (const server::IEffectAnchors* anchors = _placement.EffectAnchors) {
+        float x = 0.0f;
+        float y = 0.0f;
+        OccupiedCells().CalcBarycenter(x, y);
+        effect.Start =
+            anchors->CellToScreenPosition(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
+        effect.Target = anchors->PopularityTarget();
+    }
+    effect.Amount = popularity;
+    effect.EffectName = "CollectEffect";
+    effect.Drop = true;
+    effect.Duration = 0.75f;
+    effect.SortingOrder = 5;
+    _services.Bus->Publish(server::EffectMessage(Sender(), std::move(effect)));
 }
 
 void ProductPlacementInputMode::CommitInternal() {

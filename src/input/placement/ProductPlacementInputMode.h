@@ -14,6 +14,7 @@ struct WarehouseProductInfo;
 }
 namespace mirelon::server {
 class IBalanceProvider;
+class IEffectAnchors;
 class IStorePaymentManager;
 class VOPrice;
 } // namespace mirelon::server
@@ -45,6 +46,9 @@ struct ProductPlacementServices {
     const IGuildManager* Guild = nullptr;
     IPlacementPopups* Popups = nullptr;
     server::IStorePaymentManager* Store = nullptr;
+    // Where the popularity of a placed object starts and lands on screen; may be null (the effect
+    // then flies from and to the screen origin).
+    const server::IEffectAnchors* EffectAnchors = nullptr;
     // The application root's low-graphics setting: the animal states with the "_low" ending.
     bool LowGraphics = false;
 };
@@ -91,6 +95,8 @@ protected:
     void PublishReopen(bool justResetSubToken, bool withProduct);
     // The commit of the placed object (create command, state, effects); false when refused.
     bool CommitPlacement();
+    // The template's popularity flies from the object to the HUD's popularity counter.
+    void PublishPopularityEffect();
     PreviousCells NextCells() const;
     Cell FollowUpFocusCell() const;
     void FocusEnclosureOfAnimal();

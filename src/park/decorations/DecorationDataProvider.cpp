@@ -1,9 +1,6 @@
 #include "park/decorations/DecorationDataProvider.h"
 
-#include "kernel/messages/PopupMessages.h"
-#include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/values/EpochTime.h"
 #include "park/decorations/EmployeeWaterPlantCommand.h"
 #include "park/decorations/WaterPlantCommand.h"
@@ -16,7 +13,6 @@
 #include "platform/tween/TweenManager.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
-#include "server/account/LocaText.h"
 #include "server/seams/ISoundManager.h"
 #include "world/entities/BorderModule.h"
 #include "world/entities/GameEntity.h"
@@ -196,37 +192,9 @@ void DecorationDataProvider::OnSell() {
         ParkObjectDataProvider::OnSell();
         return;
     }
-    auto* locator = kernel::ServiceLocator::Instance();
-    auto* sale = locator != nullptr ? locator->GetService<IParkObjectSale>() : nullptr;
-    const server::IProduct* product =
-        sale != nullptr ? sale->GetProductByObjectTemplateId(TemplateId()) : nullptr;
-    if (product == nullptr || _services.Bus == nullptr) {
-        platform::EngineLog::Warning("Cannot sell " + TemplateId() + ": no product or no message bus");
-        return;
-    }
-    const auto* loca = locator->GetService<kernel::ILoca>();
-    // The popup may outlive the decoration: confirm only while the entity, and so this provider,
-    // exists.
-    std::weak_ptr<world::GameEntity> entity;
-    if (world::GameEntity* owner = Owner()) {
-        entity = owner->shared_from_this();
-    }
-    const kernel::NotificationButtonOptions options{true, "", "", false, false};
-    std::vector<kernel::NotificationButton> buttons{kernel::NotificationButton(
-        server::LocaText(loca, "alert_button_yes"),
-        [this, entity](kernel::INotification& popup) {
-            if (!entity.expired()) {
-                OnSellConfirmed(popup);
-            }
-        },
-        options)};
-    auto data = std::make_shared<SellPopupData>(
-        kernel::NotificationConfig("StandardNotification", std::move(buttons)),
-        server::LocaText(loca, "popup_confirm_event_deco_removal_title"), product->Skin(),
-        std::vector<std::string>{server::LocaText(loca, "popup_confirm_event_deco_removal_content")},
-        server::VOPrice(sale->SellPrice(*product), server::Currency::Default));
-    _services.Bus->Publish(kernel::ShowPopupMessage(_sender, "StandardNotification", std::move(data),
-                                                    kernel::ShowPopupOptions{0.0f, true, false}));
+    ShowSellConfirmation(
+        {"popup_confirm_event_deco_removal_title", "popup_confirm_event_deco_removal_content"},
+        _services.Bus);
 }
 
 } // namespace mirelon::park

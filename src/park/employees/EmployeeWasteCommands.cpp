@@ -34,6 +34,17 @@ server::CommandResult CheckEmployee(const VOEmployee& employee) {
     return server::CommandResult::Passed();
 }
 
+// The claim names the employee and its team as the server credits them.
+template <class Amount>
+void Claim(EmployeeWasteClaim<Amount>& claim, const VOEmployee& employee, const char* workType,
+           Amount collected, std::int32_t xp) {
+    claim.EmployeeId = employee.Id.ToString();
+    claim.WorkType = workType;
+    claim.TeamId = employee.EmployeeTeamId;
+    claim.CollectedWaste = collected;
+    claim.ClientXp = xp;
+}
+
 std::int32_t ClampedXp(std::int64_t xp) {
     return static_cast<std::int32_t>(
         std::clamp<std::int64_t>(xp, 0, std::numeric_limits<std::int32_t>::max()));
@@ -55,7 +66,9 @@ std::int32_t XpPerCollectedWaste(const kernel::IGameConstants* constants) {
 EmployeeCollectWasteCommand::EmployeeCollectWasteCommand(world::GameEntity& waste, VOEmployee& employee,
                                                          IWasteCollection& wasteManager,
                                                          const kernel::IGameConstants* constants)
-    : _waste(waste), _employee(employee), _wasteManager(wasteManager), _constants(constants) {}
+    : _waste(waste), _employee(employee), _wasteManager(wasteManager), _constants(constants) {
+    _claim.CollectedWaste = 1.0;
+}
 
 server::CommandResult EmployeeCollectWasteCommand::ValidateExecution() const {
     if (server::CommandResult employee = CheckEmployee(_employee); !employee.Ok()) {
@@ -69,11 +82,8 @@ server::CommandResult EmployeeCollectWasteCommand::ValidateExecution() const {
 }
 
 void EmployeeCollectWasteCommand::ExecuteCommand() {
-    _employeeId = _employee.Id.ToString();
-    _workType = WorkType;
-    _teamId = _employee.EmployeeTeamId;
-    _clientXp = XpPerCollectedWaste(_constants);
-    AddWork(_employee.WorkLog, WorkType, _clientXp, 1);
+    Claim(_claim, _employee, WorkType, 1.0, XpPerCollectedWaste(_constants));
+    AddWork(_employee.WorkLog, WorkType, _claim.ClientXp, 1);
     if (_statistics != nullptr) {
         _statistics->IncrementStat(StatisticName, 1);
     }
@@ -99,14 +109,12 @@ server::CommandResult EmployeeCollectWasteBinCommand::ValidateExecution() const 
 
 void EmployeeCollectWasteBinCommand::ExecuteCommand() {
     _instanceId = _bin.InstanceId.ToString();
-    _employeeId = _employee.Id.ToString();
-    _workType = WorkType;
-    _teamId = _employee.EmployeeTeamId;
-    _collectedWaste = _bin.CurrentWaste;
-    _clientXp = ClampedXp(std::int64_t{_collectedWaste} * XpPerCollectedWaste(_constants));
-    AddWork(_employee.WorkLog, WorkType, _clientXp, 1);
+    const std::int32_t units = _bin.CurrentWaste;
+    Claim(_claim, _employee, WorkType, units,
+          ClampedXp(std::int64_t{units} * XpPerCollectedWaste(_constants)));
+    AddWork(_employee.WorkLog, WorkType, _claim.ClientXp, 1);
     if (_statistics != nullptr) {
-        _statistics->IncrementStat(StatisticName, static_cast<float>(_collectedWaste));
+        _statistics->IncrementStat(StatisticName, static_cast<float>(units));
     }
     _bin.CurrentWaste = 0;
 }

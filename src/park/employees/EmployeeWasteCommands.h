@@ -22,6 +22,24 @@ struct VOEmployee;
 // 0 without the constant.
 std::int32_t XpPerCollectedWaste(const kernel::IGameConstants* constants);
 
+// What both waste commands claim for the employee: the work-log base (the gardener's command sends
+// it too), the waste collected and the XP credited. The sweep's one item goes out as 1.0, a bin's
+// units as a whole number.
+template <class Amount> struct EmployeeWasteClaim {
+    std::string EmployeeId;
+    std::string WorkType;
+    std::string TeamId;
+    Amount CollectedWaste{};
+    std::int32_t ClientXp = 0;
+    template <class V> void Visit(V& v) {
+        v("employee_instance_id", EmployeeId);
+        v("work_type", WorkType);
+        v("employee_team_instance_id", TeamId);
+        v("collected_waste", CollectedWaste);
+        v("client_xp", ClientXp);
+    }
+};
+
 // A garbage man has swept up one item of dropped waste ("employeeCollectWaste"): the item leaves
 // the park through the waste manager and the employee's "Waste" line gains one unit's XP;
 // "waste_collected" grows by 1. The item lies on the client only and has no server id, so the
@@ -38,13 +56,7 @@ public:
                                 IWasteCollection& wasteManager, const kernel::IGameConstants* constants);
 
     std::string CommandName() const override { return "employeeCollectWaste"; }
-    template <class V> void Visit(V& v) {
-        v("employee_instance_id", _employeeId);
-        v("work_type", _workType);
-        v("employee_team_instance_id", _teamId);
-        v("collected_waste", _collectedWaste);
-        v("client_xp", _clientXp);
-    }
+    template <class V> void Visit(V& v) { _claim.Visit(v); }
 
 protected:
     server::CommandResult ValidateExecution() const override;
@@ -55,11 +67,7 @@ private:
     VOEmployee& _employee;
     IWasteCollection& _wasteManager;
     const kernel::IGameConstants* _constants;
-    std::string _employeeId;
-    std::string _workType;
-    std::string _teamId;
-    double _collectedWaste = 1.0;
-    std::int32_t _clientXp = 0;
+    EmployeeWasteClaim<double> _claim;
 };
 
 // A garbage man has emptied a full waste bin ("employeeCollectWasteBin"): the employee's
@@ -80,11 +88,7 @@ public:
     std::string CommandName() const override { return "employeeCollectWasteBin"; }
     template <class V> void Visit(V& v) {
         v("instance_id", _instanceId);
-        v("employee_instance_id", _employeeId);
-        v("work_type", _workType);
-        v("employee_team_instance_id", _teamId);
-        v("collected_waste", _collectedWaste);
-        v("client_xp", _clientXp);
+        _claim.Visit(v);
     }
 
 protected:
@@ -96,11 +100,7 @@ private:
     VOEmployee& _employee;
     const kernel::IGameConstants* _constants;
     std::string _instanceId;
-    std::string _employeeId;
-    std::string _workType;
-    std::string _teamId;
-    std::int32_t _collectedWaste = 0;
-    std::int32_t _clientXp = 0;
+    EmployeeWasteClaim<std::int32_t> _claim;
 };
 
 } // namespace mirelon::park

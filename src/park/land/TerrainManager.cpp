@@ -190,7 +190,8 @@ void TerrainManager::SetTerrainAt(std::int32_t x, std::int32_t y, const ITerrain
         }
         entry = *index + 1;
     }
-    Cell(static_cast<std::int32_t>(mapX), static_cast<std::int32_t>(mapY)) = entry;
+    Cell(static_cast<std::int32_t>(mapX), static_cast<std::int32_t>(mapY)) =
+        static_cast<std::uint32_t>(entry);
     _messageBus.Publish(TerrainChangedMessage(_sender, x, y, 0, false));
 }
 
@@ -220,7 +221,7 @@ void TerrainManager::SetPark(const std::shared_ptr<VOPark>& park, const IParkTem
         kernel::Logger::Log("[Terrain] the server sent no terrain templates; the park has no terrain",
                             kernel::LogLevel::Warning);
         _baseTerrain.reset();
-        std::fill(_terrainMap.begin(), _terrainMap.end(), std::size_t{0});
+        std::fill(_terrainMap.begin(), _terrainMap.end(), std::uint32_t{0});
     } else {
         std::optional<std::size_t> base;
         if (parkTemplate != nullptr && !parkTemplate->Id().IsNull()) {
@@ -250,7 +251,7 @@ void TerrainManager::SetPark(const std::shared_ptr<VOPark>& park, const IParkTem
                                     kernel::LogLevel::Warning);
             }
         }
-        std::fill(_terrainMap.begin(), _terrainMap.end(), *_baseTerrain + 1);
+        std::fill(_terrainMap.begin(), _terrainMap.end(), static_cast<std::uint32_t>(*_baseTerrain + 1));
         if (park != nullptr) {
             for (const auto& [id, bytes] : park->Terrain()) {
                 const std::optional<std::size_t> index = IndexOf(id);
@@ -270,7 +271,7 @@ void TerrainManager::SetPark(const std::shared_ptr<VOPark>& park, const IParkTem
                                         kernel::LogLevel::Warning);
                 }
                 for (const world::Cell& cell : read.Cells) {
-                    Cell(cell.X(), cell.Y()) = *index + 1;
+                    Cell(cell.X(), cell.Y()) = static_cast<std::uint32_t>(*index + 1);
                 }
                 _terrain[id] = std::move(read.Cells);
             }

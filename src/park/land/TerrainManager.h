@@ -79,10 +79,10 @@ protected:
 private:
     void RequestTemplates();
     void CheckStartConditions();
-    std::size_t& Cell(std::int32_t mapX, std::int32_t mapY) {
+    std::uint32_t& Cell(std::int32_t mapX, std::int32_t mapY) {
         return _terrainMap[static_cast<std::size_t>(mapX) * MapSize + static_cast<std::size_t>(mapY)];
     }
-    std::size_t Cell(std::int32_t mapX, std::int32_t mapY) const {
+    std::uint32_t Cell(std::int32_t mapX, std::int32_t mapY) const {
         return _terrainMap[static_cast<std::size_t>(mapX) * MapSize + static_cast<std::size_t>(mapY)];
     }
     // The template of a map entry; null for none.
@@ -98,8 +98,9 @@ private:
     IInstanceManager* _instances;
     IAllParksManager* _allParks;
 
-    // [x * 512 + y] = 1 + index into _templates; 0 = none.
-    std::vector<std::size_t> _terrainMap;
+    // [x * 512 + y] = 1 + index into _templates; 0 = none. Four bytes an entry hold any count of
+    // templates a reply can carry, at half the map's memory.
+    std::vector<std::uint32_t> _terrainMap;
     std::map<std::string, world::CellSet> _terrain;
     std::map<std::string, TerrainDefinition> _terrainDefinitions;
     std::optional<std::vector<VOTerrainTemplate>> _templates;

@@ -104,8 +104,11 @@ SellPopupData::SellPopupData(kernel::NotificationConfig config, std::string titl
 }
 
 void ParkObjectDataProvider::OnSell() {
+    ShowSellConfirmation({"popup_sell_title", "popup_sell_text", true, true}, Service<kernel::IMessageBus>());
+}
+
+void ParkObjectDataProvider::ShowSellConfirmation(const SellConfirmation& texts, kernel::IMessageBus* bus) {
     auto* sale = Service<IParkObjectSale>();
-    auto* bus = Service<kernel::IMessageBus>();
     const server::IProduct* product =
         sale != nullptr ? sale->GetProductByObjectTemplateId(TemplateId()) : nullptr;
     if (product == nullptr || bus == nullptr) {
@@ -120,22 +123,24 @@ void ParkObjectDataProvider::OnSell() {
     }
     const kernel::NotificationButtonOptions options{true, "", "", false, false};
     std::vector<kernel::NotificationButton> buttons{kernel::NotificationButton(
-                                                        server::LocaText(loca, "alert_button_yes"),
-                                                        [this, entity](kernel::INotification& popup) {
-                                                            if (!entity.expired()) {
-                                                                OnSellConfirmed(popup);
-                                                            }
-                                                        },
-                                                        options),
-                                                    kernel::NotificationButton(
-                                                        server::LocaText(loca, "alert_button_no"),
-                                                        [](kernel::INotification& popup) { popup.Close(); },
-                                                        options)};
+        server::LocaText(loca, "alert_button_yes"),
+        [this, entity](kernel::INotification& popup) {
+            if (!entity.expired()) {
+                OnSellConfirmed(popup);
+            }
+        },
+        options)};
+    if (texts.OfferNo) {
+        buttons.emplace_back(
+            server::LocaText(loca, "alert_button_no"), [](kernel::INotification& popup) { popup.Close(); },
+            options);
+    }
+    const std::string text = texts.TextNamesProduct
+                                 ? server::LocaText(loca, texts.TextKey, "product", product->LocalizedName())
+                                 : server::LocaText(loca, texts.TextKey);
     auto data = std::make_shared<SellPopupData>(
         kernel::NotificationConfig("StandardNotification", std::move(buttons)),
-        server::LocaText(loca, "popup_sell_title"), product->Skin(),
-        std::vector<std::string>{
-            server::LocaText(loca, "popup_sell_text", "product", product->LocalizedName())},
+        server::LocaText(loca, texts.TitleKey), product->Skin(), std::vector<std::string>{text},
         server::VOPrice(sale->SellPrice(*product), server::Currency::Default));
     bus->Publish(kernel::ShowPopupMessage(_sender, "StandardNotification", std::move(data),
                                           kernel::ShowPopupOptions{0.0f, true, false}));

@@ -18,8 +18,9 @@
 #include <vector>
 
 namespace mirelon::kernel {
+class IMessageBus;
 class INotification;
-}
+} // namespace mirelon::kernel
 namespace mirelon::server {
 class AbstractCommand;
 class IWarehouseProduct;
@@ -112,6 +113,18 @@ public:
     void ApplyUpgradeBoni(const VOUpgrade& upgrade);
 
 protected:
+    // The texts of a sale's confirmation: "yes" sells, "no" (when offered) closes.
+    struct SellConfirmation {
+        std::string TitleKey;
+        std::string TextKey;
+        // The text's "product" token is the product's name.
+        bool TextNamesProduct = false;
+        bool OfferNo = false;
+    };
+    // Shows the confirmation with the product's skin and sell price; nothing without a product for
+    // the template or without a bus.
+    void ShowSellConfirmation(const SellConfirmation& texts, kernel::IMessageBus* bus);
+
     // The owner's cell; none without an owner.
     std::optional<world::Cell> OwnerCell() const;
 

@@ -24,21 +24,6 @@ template <class T> T* FromLocator() {
     return locator != nullptr ? locator->GetService<T>() : nullptr;
 }
 
-// The popularity the park loses with the object: animals, decorations and enclosure decorations
-// have one.
-std::int32_t PopularityOf(const VOParkObjectTemplate& templ) {
-    if (const auto* animal = dynamic_cast<const VOAnimalTemplate*>(&templ)) {
-        return animal->Popularity;
-    }
-    if (const auto* decoration = dynamic_cast<const VODecorationTemplate*>(&templ)) {
-        return decoration->popularity;
-    }
-    if (const auto* enclosureDecoration = dynamic_cast<const VOEnclosureDecorationTemplate*>(&templ)) {
-        return enclosureDecoration->popularity;
-    }
-    return 0;
-}
-
 std::optional<WarehouseProductInfo> InfoOf(const world::GameEntity& entity) {
     const auto* provider = entity.GetModule<IWarehouseInfoProvider>();
     return provider != nullptr ? provider->GetWarehouseProductInfo() : std::nullopt;
@@ -76,7 +61,7 @@ WarehouseReturn TakeIntoWarehouse(ParkObjectDataProvider& provider,
     if (result.Stack != nullptr) {
         result.StackId = result.Stack->Id();
     }
-    result.Popularity = PopularityOf(provider.Template());
+    result.Popularity = TemplatePopularity(provider.Template());
     if (owner.Spatial() != nullptr) {
         result.CentreCell = owner.Spatial()->OccupiedCells().CenterCell();
     }
@@ -96,6 +81,19 @@ void ShowPopularityLoss(const WarehouseReturn& removed, kernel::IMessageBus* bus
 }
 
 } // namespace
+
+std::int32_t TemplatePopularity(const VOParkObjectTemplate& templ) {
+    if (const auto* animal = dynamic_cast<const VOAnimalTemplate*>(&templ)) {
+        return animal->Popularity;
+    }
+    if (const auto* decoration = dynamic_cast<const VODecorationTemplate*>(&templ)) {
+        return decoration->popularity;
+    }
+    if (const auto* enclosureDecoration = dynamic_cast<const VOEnclosureDecorationTemplate*>(&templ)) {
+        return enclosureDecoration->popularity;
+    }
+    return 0;
+}
 
 // One object.
 

@@ -19,6 +19,10 @@ namespace mirelon::park {
 
 class ParkObjectDataProvider;
 
+// The popularity an object of the template brings the park: animals, decorations and enclosure
+// decorations have one, other kinds none (0).
+std::int32_t TemplatePopularity(const VOParkObjectTemplate& templ);
+
 // What taking one object back into the warehouse did, for the display that follows.
 struct WarehouseReturn {
     server::IWarehouseProduct* Stack = nullptr;

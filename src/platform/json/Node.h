@@ -137,8 +137,11 @@ inline constexpr std::array<TapeLetter, 128> TapeLetters = [] {
 
 // One of 64 bits for a key signature: an object's members OR theirs together, so that a key the
 // object lacks (most of a wide record's keys) is usually refused without a scan.
+[[gnu::always_inline]] inline unsigned SignatureSlot(std::uint32_t signature) {
+    return (signature * 0x9e3779b1u) >> 26;
+}
 [[gnu::always_inline]] inline std::uint64_t SignatureBit(std::uint32_t signature) {
-    return std::uint64_t{1} << ((signature * 0x9e3779b1u) >> 26);
+    return std::uint64_t{1} << SignatureSlot(signature);
 }
 
 struct FastMember;

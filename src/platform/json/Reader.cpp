@@ -143,14 +143,20 @@ FastMembers::FastMembers(const FastNode& object, ReadContext& context)
     _next = _begin;
     for (std::size_t i = _begin; i < _end; ++i) {
         const FastMember& m = _all[i];
-        const std::uint64_t bit = SignatureBit(m.signature);
-        if ((_signatures & bit) != 0 && !_duplicates) {
-            for (std::size_t k = _begin; k < i; ++k) {
-                if (_all[k].signature == m.signature && SameKey(_all[k], m.Key())) {
-                    _duplicates = true;
-                    break;
+        const unsigned slot = SignatureSlot(m.signature);
+        const std::uint64_t bit = std::uint64_t{1} << slot;
+        if ((_signatures & bit) != 0) {
+            _slots[slot] = SharedSlot;
+            if (!_duplicates) {
+                for (std::size_t k = _begin; k < i; ++k) {
+                    if (_all[k].signature == m.signature && SameKey(_all[k], m.Key())) {
+                        _duplicates = true;
+                        break;
+                    }
                 }
             }
+        } else {
+            _slots[slot] = i - _begin < SharedSlot ? static_cast<std::uint8_t>(i - _begin) : SharedSlot;
         }
         _signatures |= bit;
     }

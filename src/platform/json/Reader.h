@@ -179,6 +179,21 @@ private:
     }
     [[gnu::noinline]] std::optional<FastNode> FindAnywhere(std::string_view key, std::uint32_t signature) {
         if (!_duplicates) {
+            const std::uint8_t at = _slots[SignatureSlot(signature)];
+            if (at != SharedSlot) {
+                // The one member whose signature falls on this slot, so the only one that can
+                // match, exactly or in another letter case.
+                const std::size_t i = _begin + at;
+                const FastMember& m = _all[i];
+                if (m.signature != signature) {
+                    return std::nullopt;
+                }
+                if (SameKey(m, key)) {
+                    _next = i + 1;
+                    return FastNode(_tape, m.value);
+                }
+                return FindIgnoringCase(key, signature);
+            }
             // Each key is there once: search on from the last find, as fields tend to come in the
             // order they are asked for.
             for (std::size_t i = _next; i < _end; ++i) {
@@ -212,6 +227,10 @@ private:
     std::size_t _next;             // where the next search starts
     std::uint64_t _signatures = 0; // SignatureBit of every member
     bool _duplicates = false;      // a key appears more than once
+    // By signature slot, the member (from _begin) that is the only one on it, or SharedSlot. Set
+    // only for the slots whose bit is in _signatures; only those are read.
+    static constexpr std::uint8_t SharedSlot = 0xff;
+    std::uint8_t _slots[64];
 };
 
 template <class Node> struct MembersOf;
@@ -495,6 +514,28 @@ template <class T>
 constexpr bool IsCommonScalar =
     std::is_same_v<T, std::string> || std::is_same_v<T, bool> || Integer<T> || std::is_floating_point_v<T>;
 
+// A list item of a common scalar type in its usual form, appended straight from the tape with no
+// path step; false leaves the item to ReadElement.
+template <class T> bool AppendCommonScalar(const FastNode& j, T& out) {
+    using Item = typename T::value_type;
+    if constexpr (!IsCommonScalar<Item> || HasAdapter<Item>) {
+        return false;
+    } else if constexpr (std::is_same_v<Item, std::string>) {
+        if (!j.IsString()) {
+            return false;
+        }
+        out.emplace_back(j.Text());
+        return true;
+    } else {
+        Item value{};
+        if (!ReadCommonScalar(j, value)) {
+            return false;
+        }
+        out.push_back(value);
+        return true;
+    }
+}
+
 template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext& context) {
     if constexpr (std::is_same_v<Node, FastNode> && !HasAdapter<T> && IsCommonScalar<T>) {
         if (ReadCommonScalar(j, out)) {
@@ -544,6 +585,12 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
             ReserveFor(out, j);
             std::size_t index = 0;
             j.ForEachElement([&](const Node& element) {
+                if constexpr (std::is_same_v<Node, FastNode> && IsVector<T>::value) {
+                    if (AppendCommonScalar(element, out)) {
+                        ++index;
+                        return;
+                    }
+                }
                 PathGuard guard(context, index++);
                 ReadElement(element, out, context);
             });

@@ -42,6 +42,12 @@ public:
     virtual ~IEffectAnchors() = default;
     virtual ScreenPoint CanvasMainSize() const = 0;
     virtual ScreenPoint DefaultCurrencyTarget() const = 0;
+    // The HUD's popularity counter.
+    virtual ScreenPoint PopularityTarget() const = 0;
+    // The menu bar's drop target of bought products.
+    virtual ScreenPoint ProductDropTarget() const = 0;
+    // Where a park cell shows on the in-game canvas ("UI_Ingame").
+    virtual ScreenPoint CellToScreenPosition(std::int32_t x, std::int32_t y) const = 0;
 };
 
 } // namespace mirelon::server

@@ -46,7 +46,7 @@ CommandResult PaymentRequestBase::ValidateExecution() const {
     if (failure != PaymentFailure::None) {
         return CommandResult::Refused(FailureName(failure), static_cast<std::int32_t>(failure));
     }
-    return CommandResult::Passed();
+    return ValidatePaidCommand();
 }
 
 void PaymentRequestBase::OnRefused(const CommandResult& result) {

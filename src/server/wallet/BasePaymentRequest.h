@@ -51,6 +51,9 @@ protected:
     void ExecuteCommand() final;
     void WritePayload(platform::json::Writer& writer) final;
 
+    // The paid command's own check, asked after the price's; it changes nothing. A refusal's code
+    // is read as a PaymentFailure. The base passes.
+    virtual CommandResult ValidatePaidCommand() const { return CommandResult::Passed(); }
     virtual void ExecutePaidCommand() {}
     // The keys after "price_payed"; BasePaymentRequest<T> writes them from T's Visit.
     virtual void WritePaidPayload(platform::json::Writer& writer) = 0;

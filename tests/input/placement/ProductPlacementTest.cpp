@@ -17,6 +17,7 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "server/seams/EffectMessage.h"
 #include "server/seams/IStorePaymentManager.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "world/entities/GameEntityType.h"
@@ -264,7 +265,7 @@ protected:
     Wallet wallet;
     Store store;
     Product product;
-    park::VOParkObjectTemplate templ;
+    park::VODecorationTemplate templ;
     std::vector<std::unique_ptr<park::VOParkObject>> records;
     std::vector<world::GameEntityPtr> entities;
     std::set<std::pair<int, int>> blocked;
@@ -316,6 +317,51 @@ TEST_F(ProductPlacementTest, TheLastWarehouseItemTurnsIntoBuyingNextToIt) {
     EXPECT_EQ(popups.premium.size(), 1u);
     EXPECT_EQ(purchase.bought, 2);
     EXPECT_EQ(log, (std::vector<std::string>{"create at 3,0", "create at 4,0"}));
+}
+
+// The popularity of a placed decoration flies from the object to the HUD's counter; one without
+// popularity sends nothing.
+TEST_F(ProductPlacementTest, APlacedObjectsPopularityFliesToTheHud) {
+    struct Anchors : server::IEffectAnchors {
+        server::ScreenPoint CanvasMainSize() const override { return {800, 600}; }
+        server::ScreenPoint DefaultCurrencyTarget() const override { return {}; }
+        server::ScreenPoint PopularityTarget() const override { return {700, 20}; }
+        server::ScreenPoint ProductDropTarget() const override { return {}; }
+        server::ScreenPoint CellToScreenPosition(std::int32_t x, std::int32_t y) const override {
+            return {static_cast<float>(x * 10), static_cast<float>(y * 10)};
+        }
+    } anchors;
+    std::vector<server::CollectEffect> effects;
+    tokens.push_back(bus.Subscribe<server::EffectMessage>(
+        [&](const server::EffectMessage& m) { effects.push_back(m.Effect); }));
+    width = 4;
+    warehouse.AddWarehouseProduct(product.id, 2, true, false);
+    ProductPlacementServices services = Services();
+    services.EffectAnchors = &anchors;
+    templ.popularity = 3;
+    runner.Start(std::make_unique<ProductPlacementInputMode>(product, false, false, std::nullopt, 1, nullptr,
+                                                             false, 180, true, park::DataParams{}, services));
+    Frame();
+    Commit();
+    Frame();
+    // The second item of the stack, of a template without popularity.
+    templ.popularity = 0;
+    ASSERT_NE(Current(), nullptr);
+    Commit();
+    Frame();
+    ASSERT_EQ(effects.size(), 1u);
+    const server::CollectEffect& effect = effects[0];
+    EXPECT_EQ(effect.Sprite, "visitor_big");
+    EXPECT_EQ(effect.Amount, 3);
+    // From the barycentre (1.5, 1.5) of the 4 x 4 object at (0, 0): cell (1, 1).
+    EXPECT_EQ(effect.Start.X, 10.0f);
+    EXPECT_EQ(effect.Start.Y, 10.0f);
+    EXPECT_EQ(effect.Target.X, 700.0f);
+    EXPECT_EQ(effect.EffectName, "CollectEffect");
+    EXPECT_TRUE(effect.Drop);
+    EXPECT_FLOAT_EQ(effect.Duration, 0.75f);
+    EXPECT_EQ(effect.SortingOrder, 5);
+    EXPECT_FALSE(effect.DropType.has_value());
 }
 
 TEST_F(ProductPlacementTest, TheBuyButtonOfAPlacedObjectStartsTheStoredOrTheBuyingPlacement) {

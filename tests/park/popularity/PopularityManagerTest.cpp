@@ -4,6 +4,7 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "park/ParkRig.h"
+#include "park/PlacementFakes.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/managers/PopularityService.h"
 #include "park/objects/TypedParkObjectDataProvider.h"
@@ -73,20 +74,8 @@ public:
     bool connected;
 };
 
-class Container : public world::GameEntityModule, public world::IEnclosureContainerModule {
-public:
-    std::vector<world::Cell> GetInvalidCells(const world::GameEntity&,
-                                             std::vector<world::NotPlaceableReason>&) override {
-        return {};
-    }
-    const world::CellSet& GetInnerCells() const override { return cells; }
-    bool CanHost(const world::GameEntity&, bool) const override { return true; }
-    world::EntitySequence ContainedEntities() const override { return contents; }
-    void RegisterContainedEntity(const GameEntityPtr& entity) override { contents.push_back(entity); }
-    void UnregisterContainedEntity(const GameEntityPtr&) override {}
-    world::CellSet cells;
-    world::EntitySequence contents;
-};
+// The placement tests' container, as a module that knows its enclosure.
+class Container : public world::GameEntityModule, public fakes::EnclosureContainer {};
 
 class Need : public IEnclosureNeedState {
 public:
@@ -160,7 +149,7 @@ struct PopularityTest : ::testing::Test {
                                                                      ParkObjectDataProvider::Actions{}));
         auto container = std::make_shared<Container>();
         for (ParkObjectDataProvider* item : contents) {
-            container->contents.push_back(item->Owner()->shared_from_this());
+            container->contained.push_back(item->Owner()->shared_from_this());
         }
         enclosure.AddModule(container);
         enclosure.AddModule(std::make_shared<Connection>(connected));

@@ -81,6 +81,9 @@ class Anchors : public IEffectAnchors {
 public:
     ScreenPoint CanvasMainSize() const override { return {800, 600}; }
     ScreenPoint DefaultCurrencyTarget() const override { return {10, 20}; }
+    ScreenPoint PopularityTarget() const override { return {}; }
+    ScreenPoint ProductDropTarget() const override { return {}; }
+    ScreenPoint CellToScreenPosition(std::int32_t, std::int32_t) const override { return {}; }
 };
 
 class Popup : public kernel::INotification {

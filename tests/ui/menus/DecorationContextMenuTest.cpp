@@ -56,25 +56,7 @@ public:
 // menus the decoration menus make.
 struct DecorationMenuRig : testing::MenuRig {
     DecorationMenuRig() {
-        graph.RegisterTemplate("MenuButton", [](platform::SceneObject& root) {
-            root.SetActive(false);
-            auto& uiButton = root.AddComponent<platform::Button>();
-            root.AddComponent<ContextMenuButton>()._button = &uiButton;
-            root.SetActive(true);
-        });
-        graph.RegisterTemplate("InfoRow", [](platform::SceneObject& root) {
-            root.AddComponent<ContextMenuInfoElement>()._infoText = &root.AddComponent<platform::TextLabel>();
-        });
-        graph.RegisterTemplate("StandardContextMenu", [this](platform::SceneObject& root) {
-            root.AddComponent<platform::RectTransform>();
-            platform::SceneObject& buttons = graph.CreateObject("Buttons", &root);
-            platform::SceneObject& infos = graph.CreateObject("Infos", &root);
-            auto& menu = root.AddComponent<StandardContextMenu>();
-            menu._contextMenuButtonContainer = &buttons;
-            menu._contextMenuButtonPrefab = "MenuButton";
-            menu._infoElementContainer = &infos;
-            menu._infoElementPrefab = "InfoRow";
-        });
+        RegisterRadialMenu("StandardContextMenu");
         locator.Provide<park::IParkObjectSale>(&sale);
         locator.Provide<kernel::ILoca>(&loca);
         popularity.Initialize();

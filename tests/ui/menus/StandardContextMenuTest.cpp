@@ -43,26 +43,7 @@ struct RadialRig : testing::MenuRig {
 
     RadialRig() {
         locator.Provide<server::IUnlockManager>(&unlocks);
-        graph.RegisterTemplate("MenuButton", [](platform::SceneObject& root) {
-            root.SetActive(false);
-            auto& uiButton = root.AddComponent<platform::Button>();
-            auto& button = root.AddComponent<ContextMenuButton>();
-            button._button = &uiButton;
-            root.SetActive(true);
-        });
-        graph.RegisterTemplate("InfoRow", [](platform::SceneObject& root) {
-            root.AddComponent<ContextMenuInfoElement>()._infoText = &root.AddComponent<platform::TextLabel>();
-        });
-        graph.RegisterTemplate("Radial", [this](platform::SceneObject& root) {
-            root.AddComponent<platform::RectTransform>();
-            platform::SceneObject& buttons = graph.CreateObject("Buttons", &root);
-            platform::SceneObject& infos = graph.CreateObject("Infos", &root);
-            auto& menu = root.AddComponent<StandardContextMenu>();
-            menu._contextMenuButtonContainer = &buttons;
-            menu._contextMenuButtonPrefab = "MenuButton";
-            menu._infoElementContainer = &infos;
-            menu._infoElementPrefab = "InfoRow";
-        });
+        RegisterRadialMenu("Radial");
         manager->ContextMenuPrefabs.push_back("Radial");
     }
 

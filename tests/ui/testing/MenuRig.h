@@ -7,9 +7,13 @@
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Selectables.h"
 #include "server/seams/ISettingsManager.h"
 #include "ui/menus/ContextMenuBase.h"
 #include "ui/menus/ContextMenuManager.h"
+#include "ui/menus/ContextMenuViews.h"
+#include "ui/menus/StandardContextMenu.h"
 #include "ui/testing/UiRig.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/IGameEntityModule.h"
@@ -137,6 +141,30 @@ struct MenuRig : UiRig {
                           static_cast<double>(m.NewZoomValue), m.SetLastZoom ? " last" : "");
             zooms.emplace_back(text);
         }));
+    }
+
+    // The standard radial menu under `name`, with a button and an info-row template.
+    void RegisterRadialMenu(const std::string& name) {
+        graph.RegisterTemplate("MenuButton", [](platform::SceneObject& root) {
+            root.SetActive(false);
+            auto& uiButton = root.AddComponent<platform::Button>();
+            auto& button = root.AddComponent<ContextMenuButton>();
+            button._button = &uiButton;
+            root.SetActive(true);
+        });
+        graph.RegisterTemplate("InfoRow", [](platform::SceneObject& root) {
+            root.AddComponent<ContextMenuInfoElement>()._infoText = &root.AddComponent<platform::TextLabel>();
+        });
+        graph.RegisterTemplate(name, [this](platform::SceneObject& root) {
+            root.AddComponent<platform::RectTransform>();
+            platform::SceneObject& buttons = graph.CreateObject("Buttons", &root);
+            platform::SceneObject& infos = graph.CreateObject("Infos", &root);
+            auto& menu = root.AddComponent<StandardContextMenu>();
+            menu._contextMenuButtonContainer = &buttons;
+            menu._contextMenuButtonPrefab = "MenuButton";
+            menu._infoElementContainer = &infos;
+            menu._infoElementPrefab = "InfoRow";
+        });
     }
 
     template <class Menu = TestMenu> void RegisterMenuTemplate(const std::string& name) {

@@ -160,7 +160,8 @@ struct GameClient::Parts {
         });
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             auto menus =
-                std::make_shared<ui::DecorationMenus>(kernel::Later<park::IPopularityManager>(services));
+                std::make_shared<ui::DecorationMenus>(kernel::Later<park::IPopularityManager>(services),
+                                                      kernel::Later<park::IInstanceManager>(services));
             services.RegisterInstance<park::IDecorationMenus>(std::nullopt, menus.get());
             return menus;
         });

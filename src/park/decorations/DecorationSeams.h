@@ -40,11 +40,12 @@ public:
     using MessageBase::MessageBase;
 };
 
-// Hands the decorations' context menus (UI layer) to the decoration factory.
+// Hands the context menus (UI layer) of decorations and enclosure decorations to their factories.
 class IDecorationMenus {
 public:
     virtual ~IDecorationMenus() = default;
     virtual std::shared_ptr<world::EntityModule> MakeDecorationMenu() const = 0;
+    virtual std::shared_ptr<world::EntityModule> MakeEnclosureDecorationMenu() const = 0;
 };
 
 } // namespace mirelon::park

@@ -14,6 +14,7 @@
 #include "park/paths/EntranceConnectionModule.h"
 #include "park/paths/PathDataProviderModule.h"
 #include "park/paths/PathSeams.h"
+#include "park/placement/EnclosureDecorationDataProvider.h"
 #include "park/records/BuildingType.h"
 #include "server/account/IUserManager.h"
 #include "world/entities/AnimalRenderState.h"
@@ -357,10 +358,10 @@ void EnclosureDecorationFactory::AddModules(world::GameEntity& entity, VOEnclosu
                                             VOEnclosureDecoration& data,
                                             world::GameObjectDefinition& definition) {
     GenericFactory::AddModules(entity, templ, data, definition);
-    entity.AddModule(std::make_shared<PendingDataProvider>(
-        "EnclosureDecorationDataProvider", templ, data, GameEntityTypes::ENCLOSURE_DECORATIONS(),
-        ParkObjectDataProvider::Actions{"createEnclosureDeco", "updateEnclosureDeco",
-                                        "removeEnclosureDeco"}));
+    entity.AddModule(std::make_shared<EnclosureDecorationDataProvider>(templ, data));
+    if (_services.DecorationMenus != nullptr) {
+        entity.AddModule(_services.DecorationMenus->MakeEnclosureDecorationMenu());
+    }
     AddPlaceable<world::EnclosureDecorationPlaceableModule>(entity, _services);
     entity.AddModule(std::make_shared<world::BorderModule>());
     AddBlocker(entity, _services, "EnclosureDecorationPathBlockerModule", kEnclosureDecosGroup,

@@ -28,6 +28,13 @@ EnclosureDecorationDataProvider::EnclosureDecorationDataProvider(VOEnclosureDeco
                              {CreateActionName, UpdateActionName, RemoveActionName}),
       _template(templ), _record(data) {}
 
+void EnclosureDecorationDataProvider::FindEnclosureEntity(const world::IEntityManager& entities) {
+    if (_enclosureEntity.lock() != nullptr || _record.EnclosureInstanceId.empty()) {
+        return;
+    }
+    _enclosureEntity = entities.GetGameEntityWithId(_record.EnclosureInstanceId);
+}
+
 std::optional<std::string> EnclosureDecorationDataProvider::EnclosureInstanceId() const {
     if (_record.EnclosureInstanceId.empty()) {
         return std::nullopt;

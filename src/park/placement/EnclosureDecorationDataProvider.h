@@ -32,6 +32,7 @@ public:
 
     std::string AllowedEnclosureType() const override { return _template.allowed_enclosure_type; }
     std::int32_t Popularity() const override { return _template.popularity; }
+    std::int32_t NeededSpace() const { return _template.needed_space; }
 
     // Set by the enclosure's container when it takes the decoration in; held weakly, as the
     // enclosure holds its contents.
@@ -39,6 +40,9 @@ public:
     void SetEnclosureEntity(const std::shared_ptr<world::GameEntity>& enclosure) override {
         _enclosureEntity = enclosure;
     }
+    // While no enclosure is set, takes the one the record's "enclosure_instance_id" names among
+    // `entities`; an id that names none leaves it empty.
+    void FindEnclosureEntity(const world::IEntityManager& entities);
     std::optional<std::string> EnclosureInstanceId() const override;
     void SetEnclosureInstanceId(std::optional<std::string> id) override;
 

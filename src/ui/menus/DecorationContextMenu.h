@@ -3,6 +3,7 @@
 #include "kernel/services/ServiceManager.h"
 #include "park/decorations/DecorationSeams.h"
 #include "ui/menus/ContextMenuConfigs.h"
+#include "ui/menus/EnclosureDecorationContextMenu.h"
 #include "world/entities/IGameEntityModule.h"
 
 #include <memory>
@@ -10,8 +11,9 @@
 #include <vector>
 
 namespace mirelon::park {
+class IInstanceManager;
 class IPopularityManager;
-}
+} // namespace mirelon::park
 
 namespace mirelon::ui {
 
@@ -36,16 +38,22 @@ private:
     kernel::Later<park::IPopularityManager> _popularity;
 };
 
-// Hands the decoration menus to the decoration factory.
+// Hands the menus of decorations and enclosure decorations to their factories.
 class DecorationMenus : public park::IDecorationMenus {
 public:
-    explicit DecorationMenus(kernel::Later<park::IPopularityManager> popularity) : _popularity(popularity) {}
+    DecorationMenus(kernel::Later<park::IPopularityManager> popularity,
+                    kernel::Later<park::IInstanceManager> instances)
+        : _popularity(popularity), _instances(instances) {}
     std::shared_ptr<world::EntityModule> MakeDecorationMenu() const override {
         return std::make_shared<DecorationContextMenu>(_popularity);
+    }
+    std::shared_ptr<world::EntityModule> MakeEnclosureDecorationMenu() const override {
+        return std::make_shared<EnclosureDecorationContextMenu>(_popularity, _instances);
     }
 
 private:
     kernel::Later<park::IPopularityManager> _popularity;
+    kernel::Later<park::IInstanceManager> _instances;
 };
 
 } // namespace mirelon::ui

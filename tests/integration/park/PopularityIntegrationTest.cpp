@@ -5,6 +5,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/offline/ParkVisitorSeams.h"
+#include "park/placement/EnclosureDecorationDataProvider.h"
 #include "park/popularity/IPopularityManager.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/spawning/ParkMessages.h"
@@ -12,6 +13,7 @@
 #include "support/ClientFixture.h"
 #include "ui/menus/ContextMenuConfigs.h"
 #include "ui/menus/DecorationContextMenu.h"
+#include "ui/menus/EnclosureDecorationContextMenu.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IEntityManager.h"
@@ -73,6 +75,20 @@ TEST_F(PopularityIntegrationTest, TheLoadedParkIsCountedAndEachDecorationsMenuSh
         EXPECT_EQ(rows[0].Label, std::to_string(gives)) << provider->TemplateId();
     }
     EXPECT_GT(thirsty, 0) << "the fixture has a plant whose water time is over";
+
+    const world::EntitySequence rocks =
+        entities.GetEntitiesOfType(world::GameEntityTypes::ENCLOSURE_DECORATIONS());
+    ASSERT_FALSE(rocks.empty());
+    for (const world::GameEntityPtr& entity : rocks) {
+        const auto* provider = entity->GetModule<park::EnclosureDecorationDataProvider>();
+        ASSERT_NE(provider, nullptr);
+        auto* menu = entity->GetModule<ui::EnclosureDecorationContextMenu>();
+        ASSERT_NE(menu, nullptr) << provider->TemplateId() << " has no menu";
+        const std::vector<ui::ContextMenuInfoElementConfig> rows = menu->GetContextMenuInfoElementConfigs();
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].Label, std::to_string(provider->Popularity())) << provider->TemplateId();
+        EXPECT_EQ(rows[1].Label, std::to_string(provider->NeededSpace())) << provider->TemplateId();
+    }
     EXPECT_GE(level->Popularity, decorations) << "every decoration counts, linked to the entrance or not";
 }
 

@@ -455,22 +455,43 @@ TEST_F(ParkObjectMixesTest, EventDecorationsGetTheirEventModuleLast) {
 // The UI layer's menu follows the data provider it asks.
 TEST_F(ParkObjectMixesTest, DecorationsGetTheMenuOfTheUiLayerAfterTheirDataProvider) {
     struct DecorationMenu : world::EntityModule {};
+    struct EnclosureDecorationMenu : world::EntityModule {};
     struct Menus : IDecorationMenus {
         std::shared_ptr<world::EntityModule> MakeDecorationMenu() const override {
             return std::make_shared<DecorationMenu>();
         }
+        std::shared_ptr<world::EntityModule> MakeEnclosureDecorationMenu() const override {
+            return std::make_shared<EnclosureDecorationMenu>();
+        }
     } menus;
     FactoryServices services = rig.Services();
     services.DecorationMenus = &menus;
-    DecorationFactory factory(services);
+    DecorationFactory decorations(services);
     VODecorationTemplate palm;
     palm.Id = "palm";
-    Provide(factory, palm);
-    const Names names = ModuleNames(*factory.CreateNewEntityByTemplateId("palm", {}));
-    const auto provider = std::find(names.begin(), names.end(), "DecorationDataProvider");
-    ASSERT_NE(provider, names.end());
-    ASSERT_NE(provider + 1, names.end());
-    EXPECT_EQ(provider[1], "DecorationMenu");
+    Provide(decorations, palm);
+    EnclosureDecorationFactory enclosureDecorations(services);
+    VOEnclosureDecorationTemplate rock;
+    rock.Id = "rock";
+    Provide(enclosureDecorations, rock);
+    struct Case {
+        Names names;
+        const char* provider;
+        const char* menu;
+    };
+    const Case cases[] = {
+        {ModuleNames(*decorations.CreateNewEntityByTemplateId("palm", {})), "DecorationDataProvider",
+         "DecorationMenu"},
+        {ModuleNames(*enclosureDecorations.CreateNewEntityByTemplateId("rock", {})),
+         "EnclosureDecorationDataProvider", "EnclosureDecorationMenu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.provider);
+        const auto provider = std::find(c.names.begin(), c.names.end(), c.provider);
+        ASSERT_NE(provider, c.names.end());
+        ASSERT_NE(provider + 1, c.names.end());
+        EXPECT_EQ(provider[1], c.menu);
+    }
 }
 
 } // namespace

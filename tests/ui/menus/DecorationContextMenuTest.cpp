@@ -117,7 +117,8 @@ struct DecorationMenuRig : testing::MenuRig {
     mirelon::testing::RecordingRemote remote;
     park::PopularityService service{remote};
     park::PopularityManager popularity{bus, service, parks};
-    DecorationMenus menus{kernel::Later<park::IPopularityManager>(popularity)};
+    DecorationMenus menus{kernel::Later<park::IPopularityManager>(popularity),
+                          kernel::Later<park::IInstanceManager>()};
     Events events;
     Sale sale;
     Loca loca;
@@ -224,7 +225,8 @@ TEST(DecorationContextMenuTest, SellAsksWithTheDecorationsOwnConfirmation) {
 
 TEST(DecorationContextMenuTest, WithoutAPopularityManagerTheRowIsLeftOut) {
     DecorationMenuRig rig;
-    const DecorationMenus withoutPopularity{kernel::Later<park::IPopularityManager>()};
+    const DecorationMenus withoutPopularity{kernel::Later<park::IPopularityManager>(),
+                                            kernel::Later<park::IInstanceManager>()};
     StandardContextMenu& menu = rig.Open(rig.Decoration(std::nullopt, std::nullopt, &withoutPopularity));
     EXPECT_TRUE(DecorationMenuRig::Rows(menu).empty());
     EXPECT_EQ(DecorationMenuRig::Icons(menu).size(), 4u);

@@ -1,5 +1,7 @@
 #include "presentation/ParkRenderComponent.h"
 
+#include "movement/IActorController.h"
+#include "movement/agents/AgentModule.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneObject.h"
@@ -106,6 +108,12 @@ platform::Routine ParkRenderComponent::RecreateVisuals(platform::SceneRef<platfo
         ChooseVisual(*definition, state, entity->HasModule<world::IAnimalDataProvider>());
     if (choice) {
         PrepareToCreateComponent(*target, entity, choice->Component, choice->Material);
+    }
+}
+
+void ParkRenderComponent::CustomizePrefab(platform::SceneObject& instance, const EntityPtr& entity) {
+    if (auto* agent = entity->GetModule<movement::AgentModule>()) {
+        agent->Controller(instance.GetComponentInChildren<movement::IActorController>(true));
     }
 }
 

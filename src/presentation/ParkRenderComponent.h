@@ -32,6 +32,9 @@ public:
 protected:
     platform::Routine RecreateVisuals(platform::SceneRef<platform::SceneObject> object,
                                       EntityRef entity) override;
+    // Hooks a walking character's job queue to the actor of its new visual, before that actor
+    // receives the entity.
+    void CustomizePrefab(platform::SceneObject& instance, const EntityPtr& entity) override;
 
 private:
     std::map<std::string, std::shared_ptr<IComponentFactory>> _componentFactories;

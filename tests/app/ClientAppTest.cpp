@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -122,6 +123,19 @@ TEST(ClientAppTest, ARunEndingOnATerminationNoReloadRecoveredExitsNonZero) {
     }
 }
 
+// The keys of the localisation's miss lines: "Loca-key '<key>' ..." for a key the table lacks.
+std::set<std::string> MissingTexts(const testing::LogCapture& logs) {
+    static const std::regex miss("Loca-key '([^']*)' (not cached|was asked for while loading)");
+    std::set<std::string> keys;
+    for (const auto& entry : logs.entries) {
+        std::smatch found;
+        if (std::regex_search(entry.text, found, miss)) {
+            keys.insert(found[1].str());
+        }
+    }
+    return keys;
+}
+
 TEST(ClientSnapshotTest, ARunWritesAPictureOfTheScreenAndTheParkAndAnUnwritableFileFailsTheRun) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("mirelon-snapshot-test-" + std::to_string(getpid()));
@@ -141,6 +155,9 @@ TEST(ClientSnapshotTest, ARunWritesAPictureOfTheScreenAndTheParkAndAnUnwritableF
         // Every asset the start asks for by name is in the bundled catalogue (the loading screen's
         // ready sound was not).
         EXPECT_FALSE(run.Contains("Unknown resource")) << run.Text();
+        // Every text the run looks up is in the bundled table (the news popup's button showed its
+        // key): a miss is logged once per key, whether looked up while loading or after.
+        EXPECT_EQ(MissingTexts(run), std::set<std::string>{});
     }
     ASSERT_TRUE(std::filesystem::exists(options.snapshot));
     std::ifstream in(options.snapshot, std::ios::binary);

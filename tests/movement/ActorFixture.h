@@ -7,6 +7,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
+#include "support/FakeGameConstants.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/SpatialModule.h"
 #include "world/grid/CellSet.h"
@@ -35,6 +36,7 @@ struct ActorFixture {
     platform::SceneGraph graph{loop};
     kernel::MessageBus bus;
     FakeActorCamera camera;
+    FakeGameConstants constants;
     std::deque<std::int32_t> draws;
     std::vector<std::pair<std::int32_t, std::int32_t>> drawRanges;
     movement::PathNetwork network{[] { return std::optional<std::string>(); }, 5u};
@@ -45,6 +47,7 @@ struct ActorFixture {
         movement::ActorServices services;
         services.bus = &bus;
         services.camera = &camera;
+        services.constants = &constants;
         services.random = [this](std::int32_t min, std::int32_t max) {
             drawRanges.emplace_back(min, max);
             if (draws.empty()) {

@@ -238,22 +238,7 @@ TEST(VisualArrivalTest, AShopsVisualAppliedAtOnceResetsItsSpotsAndChecksItsEntra
     }
 }
 
-// Every visual carries an animal actor, as the animals' templates do.
-class ActorParkRenderer : public mirelon::testing::TestParkRenderer {
-public:
-    using TestParkRenderer::TestParkRenderer;
-    kernel::IMessageBus* actorBus = nullptr;
-
-protected:
-    void CustomizePrefab(platform::SceneObject& instance, const EntityPtr& entity) override {
-        TestParkRenderer::CustomizePrefab(instance, entity);
-        if (!instance.GetComponent<movement::AnimalActorController>()) {
-            movement::ActorServices services;
-            services.bus = actorBus;
-            instance.AddComponent<movement::AnimalActorController>(services);
-        }
-    }
-};
+using mirelon::testing::ActorParkRenderer;
 
 // Notes which actor its entity's view names when the pose is refreshed.
 struct PosingAnimal : world::placement_fixtures::FakeAnimalData {
@@ -301,6 +286,102 @@ TEST(VisualArrivalTest, AnAnimalsNewVisualRefreshesItsPoseOnTheNewActor) {
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first) << "posed on the visual being destroyed";
     EXPECT_EQ(second->Entity(), raptor.get());
+}
+
+// A walking character's visuals each carry an animal actor; its job queue runs nothing.
+class WalkerRenderTest : public ::testing::Test {
+protected:
+    WalkerRenderTest()
+        : objects(
+              rig.graph.CreateObject("GameObject", &rig.park).AddComponent<ActorParkRenderer>("GameObject")) {
+        objects.SetServices(rig.Services());
+        objects.actorBus = &rig.bus;
+        rig.Frame();
+    }
+
+    std::shared_ptr<world::GameEntity> Walker(bool animal) {
+        auto entity =
+            rig.Entity("GameObject", RenderRig::Definition("walker", "agent", {{"walker", {}, "object"}}));
+        if (animal) {
+            entity->AddModule(
+                std::make_shared<world::placement_fixtures::FakeAnimalData>("a1", "raptor", "grass"));
+        }
+        entity->AddModule(std::make_shared<movement::AgentModule>(
+            std::vector<std::unique_ptr<movement::IAgentBehaviour>>{}, nullptr));
+        dynamic_cast<world::MeshRenderModule*>(entity->Renderer())->AddRenderState(std::nullopt);
+        return entity;
+    }
+    movement::AnimalActorController* ActorOf(const world::GameEntity& entity) const {
+        platform::SceneObject* base = objects.GetGameObjectByEntity(entity);
+        return base ? base->GetComponentInChildren<movement::AnimalActorController>() : nullptr;
+    }
+    world::GameEntityComponent* ViewOf(const world::GameEntity& entity) const {
+        platform::SceneObject* base = objects.GetGameObjectByEntity(entity);
+        return base ? base->GetComponent<world::GameEntityComponent>() : nullptr;
+    }
+
+    RenderRig rig;
+    ActorParkRenderer& objects;
+};
+
+TEST_F(WalkerRenderTest, TheJobQueueDrivesTheActorOfTheVisualShownAndNoneWhileItsNextVisualLoads) {
+    auto walker = Walker(true);
+    auto* agent = walker->GetModule<movement::AgentModule>();
+    rig.Announce({walker}, "GameObject");
+    rig.Frame();
+    EXPECT_EQ(agent->Controller(), nullptr) << "the template is still loading";
+
+    rig.AddPrefab("walker");
+    movement::AnimalActorController* first = ActorOf(*walker);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(agent->Controller(), first);
+    EXPECT_EQ(first->Entity(), walker.get());
+
+    // The state change rebuilds the visual from another template, not loaded yet: the old actor
+    // goes at once.
+    auto* renderer = dynamic_cast<world::MeshRenderModule*>(walker->Renderer());
+    renderer->AddRenderState("_baby");
+    renderer->SetState("_baby");
+    EXPECT_EQ(ActorOf(*walker), nullptr);
+    EXPECT_EQ(agent->Controller(), nullptr) << "names the destroyed actor";
+    rig.Frame();
+    rig.Frame();
+    EXPECT_EQ(agent->Controller(), nullptr) << "names the freed actor";
+
+    rig.AddPrefab("walker_baby");
+    movement::AnimalActorController* second = ActorOf(*walker);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(agent->Controller(), second);
+}
+
+TEST_F(WalkerRenderTest, TheViewNamesTheActorOfTheNewVisualInTheFrameOfTheRebuildAndAfter) {
+    rig.AddPrefab("walker");
+    for (const bool animal : {false, true}) {
+        auto walker = Walker(animal);
+        rig.Announce({walker}, "GameObject");
+        rig.Frame();
+        world::GameEntityComponent* view = ViewOf(*walker);
+        ASSERT_NE(view, nullptr);
+        movement::AnimalActorController* first = ActorOf(*walker);
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(view->Actor(), static_cast<world::IActorController*>(first)) << animal;
+        ASSERT_EQ(view->FocusTransformProvider(), static_cast<world::IFocusTransformProvider*>(first));
+
+        rig.bus.Publish(world::EntityDeformedMessage(rig.sender, walker));
+        movement::AnimalActorController* second = ActorOf(*walker);
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(second, first);
+        EXPECT_EQ(view->Actor(), static_cast<world::IActorController*>(second))
+            << "same frame, animal " << animal;
+        EXPECT_EQ(view->FocusTransformProvider(), static_cast<world::IFocusTransformProvider*>(second));
+        rig.Frame();
+        ASSERT_EQ(view->Actor(), static_cast<world::IActorController*>(second))
+            << "next frame, animal " << animal;
+        EXPECT_EQ(view->Actor()->GetPosition(), second->GetPosition());
+        ASSERT_EQ(view->FocusTransformProvider(), static_cast<world::IFocusTransformProvider*>(second));
+        view->CullElement(false);
+        EXPECT_FALSE(second->Owner().GetComponent<platform::Animator>()->Enabled()) << "culls the new body";
+    }
 }
 
 // An animal of colour variant "_red": template "animal.raptor", material "animal.raptor_red".

@@ -6,12 +6,15 @@
 #include "kernel/services/IUpdatable.h"
 #include "kernel/services/IUpdater.h"
 #include "kernel/services/MessageBus.h"
+#include "movement/actors/AnimalActorController.h"
 #include "park/factories/FactoryRig.h"
+#include "platform/anim/Animator.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "presentation/ParkRenderComponent.h"
+#include "support/FakeGameConstants.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
 #include "world/entities/MeshRenderModule.h"
@@ -61,10 +64,31 @@ public:
     using ParkRenderComponent::ParkRenderComponent;
 
 protected:
-    void CustomizePrefab(platform::SceneObject& instance, const EntityPtr&) override {
+    void CustomizePrefab(platform::SceneObject& instance, const EntityPtr& entity) override {
         if (!instance.GetComponent<platform::SkinnedMeshRenderer>()) {
             instance.AddComponent<platform::SkinnedMeshRenderer>();
         }
+        ParkRenderComponent::CustomizePrefab(instance, entity);
+    }
+};
+
+// Every visual carries an animator and an animal actor, as the animals' templates do.
+class ActorParkRenderer : public TestParkRenderer {
+public:
+    using TestParkRenderer::TestParkRenderer;
+    kernel::IMessageBus* actorBus = nullptr;
+    FakeGameConstants constants;
+
+protected:
+    void CustomizePrefab(platform::SceneObject& instance, const EntityPtr& entity) override {
+        if (!instance.GetComponent<movement::AnimalActorController>()) {
+            instance.AddComponent<platform::Animator>();
+            movement::ActorServices services;
+            services.bus = actorBus;
+            services.constants = &constants;
+            instance.AddComponent<movement::AnimalActorController>(services);
+        }
+        TestParkRenderer::CustomizePrefab(instance, entity);
     }
 };
 

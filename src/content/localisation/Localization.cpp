@@ -78,6 +78,7 @@ void Localization::DeInitializeSelf() {
     _entries = 0;
     _callSubscriptions.clear();
     _requestedKeys.clear();
+    _earlyKeys.clear();
     _languageListFailures = 0;
     _chunkFailures = 0;
     _started = false;
@@ -205,6 +206,15 @@ void Localization::FinishLoading() {
         }
     }
     IsInitializedSelf(true);
+    // A text shown as its key during loading is otherwise missed silently.
+    for (const std::string& key : _earlyKeys) {
+        if (!_locaTable->contains(key)) {
+            kernel::Logger::Log(std::string(Tag) + "Loca-key '" + key +
+                                    "' was asked for while loading and is missing from the table.",
+                                kernel::LogLevel::Log);
+        }
+    }
+    _earlyKeys.clear();
 }
 
 void Localization::OnChunkError(const kernel::WebError& error) {
@@ -240,7 +250,13 @@ void Localization::OnError(const kernel::WebError& error) const {
 }
 
 std::string Localization::GetString(std::string_view key) const {
-    if (!_locaTable || key.empty()) {
+    if (key.empty()) {
+        return std::string(key);
+    }
+    if (!IsInitialized()) {
+        _earlyKeys.emplace(key);
+    }
+    if (!_locaTable) {
         return std::string(key);
     }
     if (const auto found = _locaTable->find(key); found != _locaTable->end()) {

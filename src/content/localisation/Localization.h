@@ -118,6 +118,8 @@ private:
     int _chunkFailures = 0;
     // Keys asked of the server this session: a missing text is fetched once, not on every lookup.
     mutable std::unordered_set<std::string> _requestedKeys;
+    // Keys looked up before the table was complete; those still missing then are logged once.
+    mutable std::unordered_set<std::string> _earlyKeys;
     std::function<std::optional<std::string>()> _userName;
     kernel::Later<server::IUserManager> _users;
     std::vector<platform::Subscription> _callSubscriptions;

@@ -1,6 +1,7 @@
 #include "movement/agents/AgentModule.h"
 
 #include "kernel/services/IUpdater.h"
+#include "movement/IActorController.h"
 #include "platform/core/Log.h"
 #include "world/entities/GameEntity.h"
 
@@ -66,7 +67,7 @@ void AgentModule::Advance(float dtime) {
     if (_minigameInProgress) {
         return;
     }
-    if (IsIn(_owner, world::GameEntityState::Pet) || !_controller) {
+    if (IsIn(_owner, world::GameEntityState::Pet) || !Controller()) {
         return;
     }
     _stepping = true;
@@ -88,28 +89,30 @@ void AgentModule::Step(float dtime) {
     if (_currentJob) {
         // Held for the calls: the job's own callbacks may replace or clear it.
         const std::shared_ptr<IBehaviourJob> job = _currentJob;
-        if (job->IsDone(_owner, _controller)) {
+        IActorController* const controller = Controller();
+        if (job->IsDone(_owner, controller)) {
             // Index loop: a behaviour may dispose the module, which empties the list.
             for (std::size_t i = 0; i < _behaviours.size(); ++i) {
                 _behaviours[i]->ResetTime();
             }
-            job->Stop(_owner, _controller);
+            job->Stop(_owner, controller);
             _currentJob.reset();
         } else {
-            job->Update(_owner, _controller, dtime);
+            job->Update(_owner, controller, dtime);
         }
         if (_currentJob) {
             return;
         }
     }
-    if (!_controller || IsIn(_owner, world::GameEntityState::Placing) ||
+    IActorController* const controller = Controller();
+    if (!controller || IsIn(_owner, world::GameEntityState::Placing) ||
         IsIn(_owner, world::GameEntityState::Selected) || IsIn(_owner, world::GameEntityState::Pet)) {
         return;
     }
     if (_behaviorJobs.empty()) {
         // The first job starts on the next frame.
-        for (std::size_t i = 0; i < _behaviours.size() && _controller; ++i) {
-            _behaviours[i]->FillQueue(_behaviorJobs, _owner, dtime, _controller);
+        for (std::size_t i = 0; i < _behaviours.size() && Controller(); ++i) {
+            _behaviours[i]->FillQueue(_behaviorJobs, _owner, dtime, Controller());
             if (!_behaviorJobs.empty()) {
                 break;
             }
@@ -120,7 +123,7 @@ void AgentModule::Step(float dtime) {
     _behaviorJobs.pop_front();
     if (_currentJob && !_currentJob->JobStarted()) {
         const std::shared_ptr<IBehaviourJob> job = _currentJob;
-        job->Start(_owner, _controller);
+        job->Start(_owner, controller);
     }
 }
 
@@ -164,6 +167,10 @@ std::vector<world::IAgentBehaviour*> AgentModule::Behaviours() const {
     return result;
 }
 
+void AgentModule::Controller(IActorController* controller) {
+    _controller = platform::WatchedPtr<IActorController>(controller);
+}
+
 void AgentModule::Dispose() {
     _behaviorJobs.clear();
     if (_stepping) {
@@ -173,7 +180,7 @@ void AgentModule::Dispose() {
         }
     }
     _behaviours.clear();
-    _controller = nullptr;
+    _controller = {};
 }
 
 } // namespace mirelon::movement

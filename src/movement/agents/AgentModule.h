@@ -3,6 +3,7 @@
 #include "kernel/services/IUpdatable.h"
 #include "movement/agents/IAgentBehaviour.h"
 #include "movement/agents/IBehaviourJob.h"
+#include "platform/scene/SceneObject.h"
 #include "world/entities/EntityModule.h"
 #include "world/entities/IGameEntityModule.h"
 #include "world/seams/IAgentModule.h"
@@ -61,8 +62,9 @@ public:
     JobQueue& BehaviorJobs() { return _behaviorJobs; }
     const JobQueue& BehaviorJobs() const { return _behaviorJobs; }
     std::vector<world::IAgentBehaviour*> Behaviours() const override;
-    IActorController* Controller() const { return _controller; }
-    void Controller(IActorController* controller) { _controller = controller; }
+    // Null once the visual carrying the controller has been destroyed.
+    IActorController* Controller() const { return _controller.Get(); }
+    void Controller(IActorController* controller);
     bool MinigameInProgress() const { return _minigameInProgress; }
     void MinigameInProgress(bool value) { _minigameInProgress = value; }
 
@@ -93,7 +95,7 @@ private:
     std::vector<std::unique_ptr<IAgentBehaviour>> _behaviours;
     JobQueue _behaviorJobs;
     std::shared_ptr<IBehaviourJob> _currentJob;
-    IActorController* _controller = nullptr;
+    platform::WatchedPtr<IActorController> _controller;
     bool _minigameInProgress = false;
     std::vector<std::unique_ptr<IAgentBehaviour>> _retired;
     bool _stepping = false;

@@ -287,4 +287,27 @@ template <class T> SceneRef<T> RefTo(T& component) {
     return SceneRef<T>(&component, component.Owner().AliveToken());
 }
 
+// A borrowed pointer to something that may be an attached component, seen through one of its
+// interfaces: a component reads null from the moment its object is destroyed (its memory goes at
+// the end of that frame); anything else is its holder's to keep alive.
+template <class T> class WatchedPtr {
+public:
+    WatchedPtr() = default;
+    explicit WatchedPtr(T* target) : _target(target) {
+        if (const auto* component = dynamic_cast<const Component*>(target)) {
+            _alive = component->Owner().AliveToken();
+            _watched = true;
+        }
+    }
+
+    T* Get() const { return _watched && _alive.expired() ? nullptr : _target; }
+    explicit operator bool() const { return Get() != nullptr; }
+    T* operator->() const { return Get(); }
+
+private:
+    T* _target = nullptr;
+    std::weak_ptr<const void> _alive;
+    bool _watched = false;
+};
+
 } // namespace mirelon::platform

@@ -49,27 +49,29 @@ void GameEntityComponent::SetGameEntity(std::shared_ptr<GameEntity> entity) {
 IActorController* GameEntityComponent::Actor() {
     ApplyPendingRefresh();
     if (!_actor) {
-        _actor = Owner().GetComponentInChildren<IActorController>(true);
+        _actor =
+            platform::WatchedPtr<IActorController>(Owner().GetComponentInChildren<IActorController>(true));
     }
-    return _actor;
+    return _actor.Get();
 }
 
 void GameEntityComponent::SetActor(IActorController* actor) {
     ApplyPendingRefresh();
-    _actor = actor;
+    _actor = platform::WatchedPtr<IActorController>(actor);
 }
 
 IFocusTransformProvider* GameEntityComponent::FocusTransformProvider() {
     ApplyPendingRefresh();
     if (!_focusTransformProvider) {
-        _focusTransformProvider = Owner().GetComponentInChildren<IFocusTransformProvider>(true);
+        _focusTransformProvider = platform::WatchedPtr<IFocusTransformProvider>(
+            Owner().GetComponentInChildren<IFocusTransformProvider>(true));
     }
-    return _focusTransformProvider;
+    return _focusTransformProvider.Get();
 }
 
 void GameEntityComponent::SetFocusTransformProvider(IFocusTransformProvider* provider) {
     ApplyPendingRefresh();
-    _focusTransformProvider = provider;
+    _focusTransformProvider = platform::WatchedPtr<IFocusTransformProvider>(provider);
 }
 
 void GameEntityComponent::SetOnScreen(bool onScreen) {
@@ -97,8 +99,8 @@ void GameEntityComponent::CullElement(bool onScreen) {
             return;
         }
     }
-    if (_actor) {
-        if (platform::Animator* animator = ActorAnimator(*_actor)) {
+    if (IActorController* actor = _actor.Get()) {
+        if (platform::Animator* animator = ActorAnimator(*actor)) {
             animator->SetEnabled(onScreen);
         }
         return;
@@ -136,8 +138,9 @@ void GameEntityComponent::ApplyPendingRefresh() {
 
 void GameEntityComponent::RefreshComponents() {
     _refreshPending = false;
-    _actor = Owner().GetComponentInChildren<IActorController>();
-    _focusTransformProvider = Owner().GetComponentInChildren<IFocusTransformProvider>();
+    _actor = platform::WatchedPtr<IActorController>(Owner().GetComponentInChildren<IActorController>());
+    _focusTransformProvider = platform::WatchedPtr<IFocusTransformProvider>(
+        Owner().GetComponentInChildren<IFocusTransformProvider>());
     const std::shared_ptr<GameEntity> entity = _gameEntity.lock();
     if (_focusTransformProvider && entity) {
         if (auto* pin = entity->GetModule<PinModule>()) {
@@ -198,7 +201,8 @@ void GameEntityComponent::OnEntityStateChanged() {
     const auto refresh = [](GameEntityComponent* self) -> platform::Routine {
         co_await platform::EndOfFrame();
         self->ApplyPendingRefresh();
-        self->_focusTransformProvider = self->Owner().GetComponentInChildren<IFocusTransformProvider>();
+        self->_focusTransformProvider = platform::WatchedPtr<IFocusTransformProvider>(
+            self->Owner().GetComponentInChildren<IFocusTransformProvider>());
     };
     _refreshRoutine = StartRoutine(refresh(this));
 }

@@ -4,6 +4,7 @@
 #include "platform/loop/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Renderer.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/scene/SceneRef.h"
 #include "world/seams/IGameEntityView.h"
 
@@ -78,8 +79,9 @@ private:
     void ApplyPendingRefresh();
 
     std::weak_ptr<GameEntity> _gameEntity;
-    IActorController* _actor = nullptr;
-    IFocusTransformProvider* _focusTransformProvider = nullptr;
+    // Read null once the visual carrying them is destroyed, so the next read finds the new ones.
+    platform::WatchedPtr<IActorController> _actor;
+    platform::WatchedPtr<IFocusTransformProvider> _focusTransformProvider;
     bool _mayCull = false;
     bool _onScreen = false;
     bool _refreshPending = false;

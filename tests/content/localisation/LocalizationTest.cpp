@@ -90,7 +90,13 @@ TEST_F(LocalizationTest, MissingKeyIsAskedOfTheServerOncePerSessionAndOnlyWhenTh
 
     rig.Start();
     EXPECT_EQ(rig.loca->GetString("while_loading"), "while_loading");
+    EXPECT_EQ(rig.loca->GetString("k1"), "k1"); // in the chunk still to come
+    EXPECT_EQ(GameLines(logged, "was asked for while loading"), 0u);
     rig.remote.Reply("getLocalizationPart", Chunk(0, 3));
+    // Keys looked up before the table was complete and still missing are logged once, when it is.
+    EXPECT_EQ(GameLines(logged, "Loca-key 'before_start' was asked for while loading"), 1u);
+    EXPECT_EQ(GameLines(logged, "Loca-key 'while_loading' was asked for while loading"), 1u);
+    EXPECT_EQ(GameLines(logged, "was asked for while loading"), 2u);
 
     EXPECT_EQ(content::Loca::Get(""), "");
     for (int i = 0; i < 5; ++i) {
@@ -105,6 +111,7 @@ TEST_F(LocalizationTest, MissingKeyIsAskedOfTheServerOncePerSessionAndOnlyWhenTh
     EXPECT_TRUE(content::Loca::Has("late_key"));
     EXPECT_EQ(rig.loca->GetString("while_loading"), "while_loading");
     EXPECT_EQ(rig.remote.Params("getLocalization").size(), 2u); // the key missed during loading, once
+    EXPECT_EQ(GameLines(logged, "was asked for while loading"), 2u);
 }
 
 TEST_F(LocalizationTest, FirstCodeOfEachLanguageWinsAndUnknownCodesStandForEnglish) {

@@ -13,6 +13,7 @@
 #include "platform/loop/RoutineHost.h"
 #include "platform/scene/SceneObject.h"
 #include "presentation/ComponentFactories.h"
+#include "presentation/RenderRig.h"
 #include "presentation/SceneVisual.h"
 #include "server/commands/AbstractCommand.h"
 #include "ui/account/ParkStatistics.h"
@@ -295,6 +296,42 @@ TEST_F(AnimalDataProviderTest, GrowingUpShowsTheAdultAtOnceAndPosesItWhenItsMode
     EXPECT_EQ(job->stops, 1) << "the adult is put into its idle pose";
     EXPECT_EQ(host.RunningCount(), 0u);
     animal->SetEntityComponent(nullptr);
+}
+
+TEST_F(AnimalDataProviderTest, AnUnmetNeedIsShownSadOnceTheAnimalsVisualHasArrived) {
+    park::VOAnimal record;
+    const world::GameEntityPtr animal = Build(record);
+    auto* definition = animal->GetModule<world::GameObjectDefinition>();
+    ASSERT_NE(definition, nullptr);
+    definition->Components = {std::make_shared<const world::GameObjectDefinition::Component>(
+        world::GameObjectDefinition::Component{"animal_raptor", std::nullopt, "object"})};
+    if (!animal->HasModule<movement::AgentModule>()) {
+        animal->AddModule(std::make_shared<movement::AgentModule>(
+            std::vector<std::unique_ptr<movement::IAgentBehaviour>>{}, nullptr));
+    }
+    mirelon::testing::RenderRig scene;
+    const std::string layer = animal->Renderer()->Layer();
+    auto& renderer =
+        scene.graph.CreateObject(layer, &scene.park).AddComponent<mirelon::testing::ActorParkRenderer>(layer);
+    renderer.SetServices(scene.Services());
+    renderer.actorBus = &scene.bus;
+    scene.Frame();
+    scene.Announce({animal}, layer);
+    scene.Frame();
+    ASSERT_NE(renderer.GetGameObjectByEntity(*animal), nullptr);
+    ASSERT_EQ(scene.resources.requested.size(), 1u) << "the visual is loading";
+
+    // Nothing to show the need on yet: it waits, and nothing breaks.
+    Provider(animal).ToggleNeed(park::AnimalNeedType::Food, true, false);
+    Provider(animal).UpdateSimulation();
+
+    scene.AddPrefab(scene.resources.requested.front());
+    auto* body = renderer.GetGameObjectByEntity(*animal)->GetComponentInChildren<platform::Animator>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->IsTriggerSet("TriggerSad"));
+    Provider(animal).UpdateSimulation();
+    EXPECT_TRUE(body->IsTriggerSet("TriggerSad")) << "through the actor of the visual that arrived";
+    EXPECT_TRUE(body->GetBool("Sad"));
 }
 
 TEST_F(AnimalDataProviderTest, AnAnimalEnteringAnEnclosureTakesTheRarerGender) {

@@ -121,9 +121,10 @@ TEST_F(AccountWindowsIntegrationTest, TheStatisticsWindowEventLogAndHelpWindowAr
         EXPECT_FALSE(row->_timeText->Text().empty());
         descriptions.push_back(row->_descriptionText->Text());
     }
-    EXPECT_EQ(descriptions, (std::vector<std::string>{"log_task_active", "log_premium_account_level_reached",
-                                                      "log_task_redeemed", "log_level_reached"}))
-        << "newest first; the keys themselves: the local texts have none of these";
+    EXPECT_EQ(descriptions, (std::vector<std::string>{
+                                "Task active: Feed your dinosaurs", "Your premium account reached level 1.",
+                                "Task completed: Build your first enclosure", "You reached level 2."}))
+        << "newest first, with the task names and levels filled in";
     log._levelLogsToggle->SetIsOn(false);
     log._taskLogsToggle->SetIsOn(false);
     EXPECT_EQ(rows().size(), 1u) << "the premium-account level entry stays";

@@ -382,7 +382,11 @@ void EntityRenderComponent::TryToApplyPrefab(platform::SceneObject& object, cons
 
 void EntityRenderComponent::QueryResourceForGameObject(platform::SceneObject& object, const std::string& name,
                                                        bool showLoadIndicator) {
-    _gameObjectsWaitingForResources[name].push_back(object.Ref());
+    // An object rebuilt while its template loads waits once: twice, it would get two visuals.
+    auto& waiting = _gameObjectsWaitingForResources[name];
+    if (std::none_of(waiting.begin(), waiting.end(), [&](const auto& ref) { return ref.Get() == &object; })) {
+        waiting.push_back(object.Ref());
+    }
     if (_services.Resources) {
         _services.Resources->LoadResource(name);
     }

@@ -119,6 +119,21 @@ TEST_F(ParkRenderTest, AMissingTemplateIsRequestedWithAnIndicatorAndServesEveryW
     EXPECT_NE(VisualOf(objects.GetGameObjectByEntity(*second)), nullptr);
 }
 
+TEST_F(ParkRenderTest, AnObjectRebuiltWhileItsTemplateLoadsGetsOneVisualWhenItArrives) {
+    auto bench = Bench();
+    rig.Announce({bench}, "GameObject");
+    rig.Frame();
+    // A state change rebuilds the visual while the template is still on its way.
+    rig.bus.Publish(world::EntityStateChangedMessage(rig.sender, bench));
+    rig.Frame();
+    EXPECT_EQ(rig.resources.Count("deco.bench"), 2) << "asked for again by the rebuild";
+
+    rig.AddPrefab("deco.bench");
+    platform::SceneObject* base = objects.GetGameObjectByEntity(*bench);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->GetComponentsInChildren<presentation::SceneVisual>(true).size(), 1u);
+}
+
 // Counts the look-ups of its action spots being reset.
 class SpotsProvider : public world::GameEntityModule, public movement::IJobProvider {
 public:

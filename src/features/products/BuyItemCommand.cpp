@@ -68,18 +68,12 @@ void BuyItemCommand::PublishExecutionMessages() {
             _entity->Spatial()->OccupiedCells().CenterCell(), _shopPrice.GetIcon(), true));
         return;
     }
-    server::CollectEffect effect;
-    effect.Sprite = _item.Skin();
+    server::CollectEffect effect = server::DropCollectEffect(_item.Skin(), _amount);
     if (anchors != nullptr) {
         const server::ScreenPoint canvas = anchors->CanvasMainSize();
         effect.Start = {canvas.X / 2, canvas.Y / 2};
         effect.Target = anchors->ProductDropTarget();
     }
-    effect.Amount = _amount;
-    effect.EffectName = "CollectEffect";
-    effect.Drop = true;
-    effect.Duration = 0.75f;
-    effect.SortingOrder = 5;
     _messageBus->Publish(server::EffectMessage(shared_from_this(), std::move(effect)));
 }
 

@@ -350,8 +350,7 @@ void ProductPlacementInputMode::PublishPopularityEffect() {
     if (popularity <= 0 || _services.Bus == nullptr) {
         return;
     }
-    server::CollectEffect effect;
-    effect.Sprite = "visitor_big";
+    server::CollectEffect effect = server::DropCollectEffect("visitor_big", popularity);
     if (const server::IEffectAnchors* anchors = _placement.EffectAnchors) {
         float x = 0.0f;
         float y = 0.0f;
@@ -360,11 +359,6 @@ void ProductPlacementInputMode::PublishPopularityEffect() {
             anchors->CellToScreenPosition(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
         effect.Target = anchors->PopularityTarget();
     }
-    effect.Amount = popularity;
-    effect.EffectName = "CollectEffect";
-    effect.Drop = true;
-    effect.Duration = 0.75f;
-    effect.SortingOrder = 5;
     _services.Bus->Publish(server::EffectMessage(Sender(), std::move(effect)));
 }
 

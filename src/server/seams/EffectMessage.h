@@ -28,6 +28,19 @@ struct CollectEffect {
     std::optional<std::int32_t> DropType;
 };
 
+// A drop flying from where it was earned to its counter, as purchases, exchanges and placements
+// play it; the caller sets where it starts and ends.
+inline CollectEffect DropCollectEffect(std::string sprite, std::int64_t amount) {
+    CollectEffect effect;
+    effect.Sprite = std::move(sprite);
+    effect.Amount = amount;
+    effect.EffectName = "CollectEffect";
+    effect.Drop = true;
+    effect.Duration = 0.75f;
+    effect.SortingOrder = 5;
+    return effect;
+}
+
 // The effect queue plays the effect.
 class EffectMessage : public kernel::MessageBase {
 public:

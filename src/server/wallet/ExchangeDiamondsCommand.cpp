@@ -99,8 +99,7 @@ void ExchangeDiamondsCommand::PublishExecutionMessages() {
     if (_messageBus == nullptr) {
         return;
     }
-    CollectEffect effect;
-    effect.Sprite = "coin_big";
+    CollectEffect effect = DropCollectEffect("coin_big", _gainPrice.Price());
     if (auto* locator = kernel::ServiceLocator::Instance()) {
         if (auto* anchors = locator->GetService<IEffectAnchors>()) {
             const ScreenPoint canvas = anchors->CanvasMainSize();
@@ -108,11 +107,6 @@ void ExchangeDiamondsCommand::PublishExecutionMessages() {
             effect.Target = anchors->DefaultCurrencyTarget();
         }
     }
-    effect.Amount = _gainPrice.Price();
-    effect.EffectName = "CollectEffect";
-    effect.Drop = true;
-    effect.Duration = 0.75f;
-    effect.SortingOrder = 5;
     _messageBus->Publish(EffectMessage(shared_from_this(), std::move(effect)));
 }
 

@@ -1,7 +1,6 @@
 #include "features/enclosures/EnclosureDataProvider.h"
 
 #include "kernel/seams/ILoca.h"
-#include "kernel/services/ServiceLocator.h"
 #include "park/objects/CreateEntityCommands.h"
 #include "park/placement/UpdateEntityCommands.h"
 #include "park/records/EnclosureCells.h"
@@ -32,10 +31,10 @@ std::string IdOf(const park::VOEnclosure& record) {
 } // namespace
 
 EnclosureDataProvider::EnclosureDataProvider(world::GameEntity& owner, park::VOEnclosureTemplate& templ,
-                                             park::VOEnclosure& enclosure)
+                                             park::VOEnclosure& enclosure, kernel::Later<kernel::ILoca> loca)
     : TypedParkObjectDataProvider(templ, enclosure, world::GameEntityTypes::ENCLOSURES(),
                                   {CreateActionName, UpdateActionName, RemoveActionName}),
-      _entity(owner), _enclosure(enclosure) {
+      _entity(owner), _enclosure(enclosure), _loca(loca) {
     if (_entity.Spatial() == nullptr) {
         return;
     }
@@ -131,8 +130,7 @@ std::int32_t EnclosureDataProvider::DecorationsNeededSpace() const {
 }
 
 std::vector<std::string> EnclosureDataProvider::GetName() const {
-    auto* locator = kernel::ServiceLocator::Instance();
-    const kernel::ILoca* loca = locator != nullptr ? locator->GetService<kernel::ILoca>() : nullptr;
+    const kernel::ILoca* loca = _loca.Get();
     std::vector<std::string> lines{server::LocaText(loca, "product_" + Template().Id + "_name")};
     for (const world::GameEntityPtr& entity : ContentsSnapshot()) {
         if (const auto* animal = entity ? entity->GetModule<world::IAnimalDataProvider>() : nullptr) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/services/ServiceManager.h"
 #include "park/objects/IEnclosureShape.h"
 #include "park/objects/TypedParkObjectDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
@@ -14,6 +15,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace mirelon::kernel {
+class ILoca;
+}
 
 namespace mirelon::world {
 class GameEntity;
@@ -43,8 +48,9 @@ public:
     // replaces them. Then the record's rotation is applied around the entity cell. A stored shape
     // that cannot be read is logged and left in the record untouched (the server's copy is what a
     // later load brings back); the enclosure keeps the definition's footprint meanwhile.
+    // The texts name the enclosure and its animals in the menu; without them the keys show.
     EnclosureDataProvider(world::GameEntity& owner, park::VOEnclosureTemplate& templ,
-                          park::VOEnclosure& enclosure);
+                          park::VOEnclosure& enclosure, kernel::Later<kernel::ILoca> loca = {});
 
     // Compact bytes of the current local cells, deflated. Throws world::CellSetFormatError for a
     // shape the compact form cannot hold.
@@ -93,6 +99,7 @@ private:
 
     world::GameEntity& _entity;
     park::VOEnclosure& _enclosure;
+    kernel::Later<kernel::ILoca> _loca;
     std::int32_t _originalCellCount = 0;
 };
 

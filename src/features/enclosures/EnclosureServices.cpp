@@ -2,6 +2,7 @@
 
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "kernel/seams/IInputManager.h"
+#include "kernel/seams/ILoca.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "kernel/values/DateUtils.h"
 
@@ -11,13 +12,14 @@ namespace mirelon::features {
 
 KindDataProviders::KindDataProviders(kernel::Later<kernel::DateUtils> clock,
                                      AnimalDataProvider::RandomDraw random,
-                                     kernel::Later<kernel::IInputManager> input)
-    : _clock(clock), _random(std::move(random)), _input(input) {}
+                                     kernel::Later<kernel::IInputManager> input,
+                                     kernel::Later<kernel::ILoca> loca)
+    : _clock(clock), _random(std::move(random)), _input(input), _loca(loca) {}
 
 std::shared_ptr<park::ParkObjectDataProvider>
 KindDataProviders::MakeEnclosureDataProvider(world::GameEntity& owner, park::VOEnclosureTemplate& templ,
                                              park::VOEnclosure& data) const {
-    return std::make_shared<EnclosureDataProvider>(owner, templ, data);
+    return std::make_shared<EnclosureDataProvider>(owner, templ, data, _loca);
 }
 
 std::shared_ptr<park::ParkObjectDataProvider>
@@ -36,7 +38,7 @@ void AddEnclosureServices(kernel::ServiceCatalog& catalog) {
                 // Only the engine's raw output: [0, 1] inclusive, as the gender draw expects.
                 return static_cast<float>((*engine)()) / static_cast<float>(std::mt19937::max());
             },
-            kernel::Later<kernel::IInputManager>(services));
+            kernel::Later<kernel::IInputManager>(services), kernel::Later<kernel::ILoca>(services));
         services.RegisterInstance<park::IKindDataProviders>(std::nullopt, providers.get());
         return providers;
     });

@@ -8,6 +8,7 @@
 
 namespace mirelon::kernel {
 class DateUtils;
+class ILoca;
 class ServiceCatalog;
 } // namespace mirelon::kernel
 
@@ -17,7 +18,8 @@ namespace mirelon::features {
 class KindDataProviders : public park::IKindDataProviders {
 public:
     KindDataProviders(kernel::Later<kernel::DateUtils> clock, AnimalDataProvider::RandomDraw random,
-                      kernel::Later<kernel::IInputManager> input = {});
+                      kernel::Later<kernel::IInputManager> input = {},
+                      kernel::Later<kernel::ILoca> loca = {});
 
     std::shared_ptr<park::ParkObjectDataProvider>
     MakeEnclosureDataProvider(world::GameEntity& owner, park::VOEnclosureTemplate& templ,
@@ -31,6 +33,7 @@ private:
     kernel::Later<kernel::DateUtils> _clock;
     AnimalDataProvider::RandomDraw _random;
     kernel::Later<kernel::IInputManager> _input;
+    kernel::Later<kernel::ILoca> _loca;
 };
 
 // Registers the providers before the list, so the factory manager finds them when it is made.

@@ -117,11 +117,9 @@ MoveEntityServices MoveEntityServices::FromLocator(platform::SceneGraph& graph) 
         services.Input = dynamic_cast<InputManager*>(locator->GetService<kernel::IInputManager>());
         services.Loca = locator->GetService<kernel::ILoca>();
         services.Sound = locator->GetService<server::ISoundManager>();
-    }
-    services.Loop = &graph.Loop();
-    if (auto* locator = kernel::ServiceLocator::Instance()) {
         services.Tweens = locator->GetService<platform::TweenManager>();
     }
+    services.Loop = &graph.Loop();
     platform::SceneGraph* scene = &graph;
     services.PointerCell = [scene]() -> std::optional<Cell> {
         if (ParkInputComponent* park = ParkInputComponent::Instance(*scene)) {

@@ -1,6 +1,7 @@
 #include "features/enclosures/EnclosureDataProvider.h"
 
 #include "features/enclosures/EnclosureServices.h"
+#include "kernel/seams/ILoca.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/PlacementFakes.h"
 #include "park/factories/FactoryRig.h"
@@ -39,6 +40,12 @@ CellSet Shifted(const CellSet& cells, Cell by) {
     }
     return set;
 }
+
+// Marks what it translated.
+class MarkedTexts : public kernel::ILoca {
+public:
+    std::string Get(std::string_view key) const override { return "T:" + std::string(key); }
+};
 
 // The enclosure factory of the park with this area's providers, over a 3 x 2 definition.
 class EnclosureDataProviderTest : public ::testing::Test {
@@ -81,10 +88,18 @@ protected:
     server::BatchManager batches{rig.bus, &service};
     park::fakes::Warehouse warehouse;
     kernel::MongoIdGenerator ids{[] { return std::int64_t{1'767'225'600'000}; }, "device-1"};
-    KindDataProviders providers{kernel::Later<kernel::DateUtils>(), {}};
+    MarkedTexts texts;
+    KindDataProviders providers{
+        kernel::Later<kernel::DateUtils>(), {}, {}, kernel::Later<kernel::ILoca>(texts)};
     park::VOEnclosureTemplate templ;
     park::EnclosureFactory factory{Services()};
 };
+
+TEST_F(EnclosureDataProviderTest, TheMenuNamesTheEnclosureInTheTextsTheFactoryHandsIn) {
+    park::VOEnclosure record;
+    const world::GameEntityPtr entity = Build(record);
+    EXPECT_EQ(Provider(entity).GetName(), (std::vector<std::string>{"T:product_pen_name"}));
+}
 
 TEST_F(EnclosureDataProviderTest, TheFactoryGivesTheEnclosureItsFenceTypeAndSpaces) {
     park::VOEnclosure record;

@@ -23,6 +23,7 @@
 #include "world/seams/IVisitorFacilityModule.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace mirelon;
 using mirelon::testing::RenderRig;
@@ -184,6 +185,32 @@ struct ConnectionRecord : park::IEntranceConnectionData {
     bool connected = false;
 };
 
+// A café with action spots and an entrance connection, not yet linked to the entrance.
+struct Cafe {
+    explicit Cafe(RenderRig& rig)
+        : store(rig.Entity("GameObject",
+                           RenderRig::Definition("shop.cafe", "building", {{"shop.cafe", {}, "object"}}))),
+          entrance(std::make_shared<park::EntranceConnectionModule>(
+              rig.bus, &paths, park::EntranceConnectionFlags{}, record)) {
+        store->AddModule(spots);
+        store->AddModule(entrance);
+    }
+    Cafe(const Cafe&) = delete;
+    Cafe& operator=(const Cafe&) = delete;
+
+    std::tuple<std::shared_ptr<world::GameEntity>, std::shared_ptr<SpotsProvider>,
+               std::shared_ptr<park::EntranceConnectionModule>>
+    Parts() const {
+        return {store, spots, entrance};
+    }
+
+    LinkedPaths paths;
+    ConnectionRecord record;
+    std::shared_ptr<world::GameEntity> store;
+    std::shared_ptr<SpotsProvider> spots = std::make_shared<SpotsProvider>();
+    std::shared_ptr<park::EntranceConnectionModule> entrance;
+};
+
 TEST(LateVisualTest, ALateTemplateResetsTheActionSpotsAndRenewsTheMoveArrowsOnlyWhileMoving) {
     struct Case {
         bool moving;
@@ -201,15 +228,8 @@ TEST(LateVisualTest, ALateTemplateResetsTheActionSpotsAndRenewsTheMoveArrowsOnly
         services.Input = &input;
         objects.SetServices(services);
         rig.Frame();
-        auto store = rig.Entity(
-            "GameObject", RenderRig::Definition("shop.cafe", "building", {{"shop.cafe", {}, "object"}}));
-        auto spots = std::make_shared<SpotsProvider>();
-        store->AddModule(spots);
-        LinkedPaths paths;
-        ConnectionRecord record;
-        auto entrance = std::make_shared<park::EntranceConnectionModule>(
-            rig.bus, &paths, park::EntranceConnectionFlags{}, record);
-        store->AddModule(entrance);
+        Cafe cafe(rig);
+        const auto& [store, spots, entrance] = cafe.Parts();
         rig.Announce({store}, "GameObject");
         rig.Frame();
         ASSERT_EQ(spots->resets, 0) << "nothing arrived yet";
@@ -233,15 +253,8 @@ TEST(VisualArrivalTest, AShopsVisualAppliedAtOnceResetsItsSpotsAndChecksItsEntra
         objects.SetServices(rig.Services());
         rig.Frame();
         rig.AddPrefab("shop.cafe");
-        auto store = rig.Entity(
-            "GameObject", RenderRig::Definition("shop.cafe", "building", {{"shop.cafe", {}, "object"}}));
-        auto spots = std::make_shared<SpotsProvider>();
-        store->AddModule(spots);
-        LinkedPaths paths;
-        ConnectionRecord record;
-        auto entrance = std::make_shared<park::EntranceConnectionModule>(
-            rig.bus, &paths, park::EntranceConnectionFlags{}, record);
-        store->AddModule(entrance);
+        Cafe cafe(rig);
+        const auto& [store, spots, entrance] = cafe.Parts();
         if (shop) {
             store->AddModule(std::make_shared<VisitorFacility>());
         }

@@ -26,11 +26,19 @@ bool Component::IsActiveAndEnabled() const {
     return _enabled && !_removed && _owner && _owner->ActiveInHierarchy();
 }
 
-RoutineHost& Component::Routines() {
-    if (!_routines) {
-        _routines = std::make_unique<RoutineHost>(_owner->Graph().Loop());
+Component::Extras& Component::Extra() {
+    if (!_extras) {
+        _extras = std::make_unique<Extras>();
     }
-    return *_routines;
+    return *_extras;
+}
+
+RoutineHost& Component::Routines() {
+    Extras& extras = Extra();
+    if (!extras.routines) {
+        extras.routines = std::make_unique<RoutineHost>(_owner->Graph().Loop());
+    }
+    return *extras.routines;
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
@@ -44,72 +52,92 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 }
 
 void Component::StopRoutine(const RoutineHandle& routine) {
-    if (_routines) {
-        _routines->Stop(routine);
+    if (_extras && _extras->routines) {
+        _extras->routines->Stop(routine);
     }
 }
 
 void Component::RegisterRoutine(std::string name, RoutineMaker maker) {
-    auto it = std::find_if(_routineMakers.begin(), _routineMakers.end(),
-                           [&](const auto& entry) { return entry.first == name; });
-    if (it != _routineMakers.end()) {
+    auto& makers = Extra().routineMakers;
+    auto it =
+        std::find_if(makers.begin(), makers.end(), [&](const auto& entry) { return entry.first == name; });
+    if (it != makers.end()) {
         it->second = std::move(maker);
     } else {
-        _routineMakers.emplace_back(std::move(name), std::move(maker));
+        makers.emplace_back(std::move(name), std::move(maker));
     }
 }
 
 RoutineHandle Component::StartRoutine(std::string_view name, const MethodArgument& argument) {
-    auto it = std::find_if(_routineMakers.begin(), _routineMakers.end(),
-                           [&](const auto& entry) { return entry.first == name; });
-    if (it == _routineMakers.end() || !it->second) {
+    RoutineMaker maker; // copied: the routine may register makers itself
+    if (_extras) {
+        const auto& makers = _extras->routineMakers;
+        auto it = std::find_if(makers.begin(), makers.end(),
+                               [&](const auto& entry) { return entry.first == name; });
+        if (it != makers.end()) {
+            maker = it->second;
+        }
+    }
+    if (!maker) {
         EngineLog::Error("Component: no routine \"" + std::string(name) + "\" on \"" + _owner->Name() + "\"");
         return {};
     }
-    RoutineMaker maker = it->second; // the routine may register makers itself
     RoutineHandle handle = StartRoutine(maker(argument));
-    std::erase_if(_namedRoutines, [](const auto& entry) { return !entry.second.Running(); });
+    auto& named = Extra().namedRoutines;
+    std::erase_if(named, [](const auto& entry) { return !entry.second.Running(); });
     if (handle.Running()) {
-        _namedRoutines.emplace_back(std::string(name), handle);
+        named.emplace_back(std::string(name), handle);
     }
     return handle;
 }
 
 void Component::StopRoutine(std::string_view name) {
+    if (!_extras) {
+        return;
+    }
     // Copied: stopping a routine runs its frame's destructors, which may start others.
-    const auto started = _namedRoutines;
+    const auto started = _extras->namedRoutines;
     for (const auto& [startedName, handle] : started) {
         if (startedName == name) {
             StopRoutine(handle);
         }
     }
-    std::erase_if(_namedRoutines,
+    std::erase_if(_extras->namedRoutines,
                   [&](const auto& entry) { return entry.first == name || !entry.second.Running(); });
 }
 
 void Component::StopAllRoutines() {
-    if (_routines) {
-        _routines->StopAll();
+    if (!_extras) {
+        return;
     }
-    _invokes.clear();
+    if (_extras->routines) {
+        _extras->routines->StopAll();
+    }
+    _extras->invokes.clear();
 }
 
 void Component::RegisterMethod(std::string name, Method method) {
-    auto it = std::find_if(_methods.begin(), _methods.end(), [&](const auto& m) { return m.first == name; });
-    if (it != _methods.end()) {
+    auto& methods = Extra().methods;
+    auto it = std::find_if(methods.begin(), methods.end(), [&](const auto& m) { return m.first == name; });
+    if (it != methods.end()) {
         it->second = std::move(method);
     } else {
-        _methods.emplace_back(std::move(name), std::move(method));
+        methods.emplace_back(std::move(name), std::move(method));
     }
 }
 
 bool Component::HasMethod(std::string_view name) const {
-    return std::any_of(_methods.begin(), _methods.end(), [&](const auto& m) { return m.first == name; });
+    return _extras && std::any_of(_extras->methods.begin(), _extras->methods.end(),
+                                  [&](const auto& m) { return m.first == name; });
 }
 
 bool Component::CallMethod(std::string_view name, const MethodArgument& argument) {
-    auto it = std::find_if(_methods.begin(), _methods.end(), [&](const auto& m) { return m.first == name; });
-    if (it == _methods.end()) {
+    if (!_extras) {
+        return false;
+    }
+    auto& methods = _extras->methods;
+    auto it = std::find_if(methods.begin(), methods.end(), [&](const auto& m) { return m.first == name; });
+    if (it == methods.end()) {
         return false;
     }
     Method method = it->second; // the handler may replace itself
@@ -126,30 +154,38 @@ void Component::Invoke(std::string name, float seconds) {
     if (!_owner->ActiveInHierarchy() || _removed) {
         return;
     }
-    std::erase_if(_invokes, [](const auto& entry) { return !entry.second.Running(); });
+    auto& invokes = Extra().invokes;
+    std::erase_if(invokes, [](const auto& entry) { return !entry.second.Running(); });
     RoutineHandle handle = Routines().WaitForSeconds([this, name] { CallMethod(name); }, seconds);
-    _invokes.emplace_back(std::move(name), std::move(handle));
+    invokes.emplace_back(std::move(name), std::move(handle));
 }
 
 void Component::CancelInvoke(std::string_view name) {
-    for (auto& [invoked, handle] : _invokes) {
+    if (!_extras) {
+        return;
+    }
+    for (auto& [invoked, handle] : _extras->invokes) {
         if (invoked == name) {
             StopRoutine(handle);
         }
     }
-    std::erase_if(_invokes, [&](const auto& entry) { return entry.first == name; });
+    std::erase_if(_extras->invokes, [&](const auto& entry) { return entry.first == name; });
 }
 
 void Component::CancelInvoke() {
-    for (auto& entry : _invokes) {
+    if (!_extras) {
+        return;
+    }
+    for (auto& entry : _extras->invokes) {
         StopRoutine(entry.second);
     }
-    _invokes.clear();
+    _extras->invokes.clear();
 }
 
 bool Component::IsInvoking(std::string_view name) const {
-    return std::any_of(_invokes.begin(), _invokes.end(),
-                       [&](const auto& entry) { return entry.first == name && entry.second.Running(); });
+    return _extras && std::any_of(_extras->invokes.begin(), _extras->invokes.end(), [&](const auto& entry) {
+               return entry.first == name && entry.second.Running();
+           });
 }
 
 } // namespace mirelon::platform

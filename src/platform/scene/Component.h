@@ -87,18 +87,25 @@ private:
     friend class SceneObject;
     friend class SceneGraph;
 
+    // Routines and methods by name: most components of a park (tiles, renderers, colliders) never
+    // use them, so they live apart and are made on first use.
+    struct Extras {
+        std::unique_ptr<RoutineHost> routines;
+        std::vector<std::pair<std::string, Method>> methods;
+        std::vector<std::pair<std::string, RoutineHandle>> invokes;
+        std::vector<std::pair<std::string, RoutineMaker>> routineMakers;
+        std::vector<std::pair<std::string, RoutineHandle>> namedRoutines;
+    };
+
     RoutineHost& Routines();
+    Extras& Extra();
 
     SceneObject* _owner = nullptr;
     bool _enabled = true;
     bool _enableDelivered = false; // OnEnable ran and OnDisable has not yet
     bool _started = false;
     bool _removed = false;
-    std::unique_ptr<RoutineHost> _routines;
-    std::vector<std::pair<std::string, Method>> _methods;
-    std::vector<std::pair<std::string, RoutineHandle>> _invokes;
-    std::vector<std::pair<std::string, RoutineMaker>> _routineMakers;
-    std::vector<std::pair<std::string, RoutineHandle>> _namedRoutines;
+    std::unique_ptr<Extras> _extras;
 };
 
 } // namespace mirelon::platform

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
 
 namespace mirelon::platform {
 
@@ -103,7 +102,7 @@ struct RendererVisibility {
         lastEyes = eyes;
         const std::vector<Renderer*> current = renderers; // handlers may enable or disable renderers
         for (Renderer* renderer : current) {
-            if (!registered.contains(renderer) || (!everything && !BoxChanged(*renderer))) {
+            if (!renderer->_registered || (!everything && !BoxChanged(*renderer))) {
                 continue;
             }
             const bool was = renderer->IsVisible();
@@ -122,9 +121,9 @@ struct RendererVisibility {
     }
 
     SceneGraph& graph;
-    std::vector<Renderer*> renderers; // the pass's order
-    // The same renderers, for a constant-time test of those a handler disabled during the pass.
-    std::unordered_set<const Renderer*> registered;
+    // The pass's order. A renderer's own flag says whether it is here, so a handler that disables
+    // one during the pass is seen at once (its memory lasts until the end of the frame).
+    std::vector<Renderer*> renderers;
     std::vector<Eye> lastEyes; // the views of the last pass
     bool retestAll = false;
     Subscription pass;
@@ -167,7 +166,8 @@ void Renderer::SetVisible(bool visible) {
 
 void Renderer::OnEnable() {
     auto& visibility = Owner().Graph().Extension<RendererVisibility>();
-    if (visibility.registered.insert(this).second) {
+    if (!_registered) {
+        _registered = true;
         visibility.renderers.push_back(this);
     }
     _tested = false;
@@ -175,7 +175,8 @@ void Renderer::OnEnable() {
 
 void Renderer::OnDisable() {
     auto& visibility = Owner().Graph().Extension<RendererVisibility>();
-    if (visibility.registered.erase(this) != 0) {
+    if (_registered) {
+        _registered = false;
         std::erase(visibility.renderers, this);
     }
     SetVisible(false);

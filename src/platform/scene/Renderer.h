@@ -62,6 +62,7 @@ private:
     Vector3 _center;
     Vector3 _size{1, 1, 1};
     bool _visible = false;
+    bool _registered = false; // in the visibility pass's list
     // What the visibility pass last tested.
     bool _tested = false;
     std::uint64_t _testedAt = 0; // the graph's transform count then

@@ -21,7 +21,7 @@ const TextTape TextNode::NullTape{NullText, 4, nullptr, 0, nullptr};
 namespace {
 
 bool IsSpace(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\n' || c == '\r' || c == '\t');
 }
 
 bool IsDigit(char c) {

@@ -30,18 +30,21 @@ public:
     TextMembers& operator=(const TextMembers&) = delete;
     ~TextMembers() { _all.resize(_begin); }
 
-    // Inlined where a record's Visit asks for a key: absent keys and the member after the one found
-    // last (fields tend to come in the order they are asked for) cost no call.
+    // Inlined where a record's Visit asks for a key: an absent key and a key whose signature slot
+    // holds one member cost no call, in whatever order the fields come.
     [[gnu::always_inline]] std::optional<TextNode> Find(std::string_view key) {
         const std::uint32_t signature = KeySignature(key);
-        if ((_signatures & SignatureBit(signature)) == 0) {
+        const unsigned slot = SignatureSlot(signature);
+        if ((_signatures & (std::uint64_t{1} << slot)) == 0) {
             return std::nullopt;
         }
-        if (!_duplicates && _next < _end) {
-            const TextMember& m = _all[_next];
-            if (m.signature == signature && SameKey(m, key)) {
-                ++_next;
-                return TextNode(_tape, m.at, m.span);
+        if (!_duplicates) {
+            const std::uint8_t at = _slots[slot];
+            if (at != SharedSlot) {
+                const TextMember& m = _all[_begin + at];
+                if (m.signature == signature && SameKey(m, key)) {
+                    return TextNode(_tape, m.at, m.span);
+                }
             }
         }
         return FindAnywhere(key, signature);

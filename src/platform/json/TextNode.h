@@ -63,9 +63,10 @@ struct TextMember;
 
 namespace detail {
 
-// Bytes that may follow a value's first byte up to its end, for scalars: numbers and literals.
+// In a checked text a number or literal ends at a comma, a closing bracket or white space (the
+// only bytes up to a space outside strings).
 [[gnu::always_inline]] inline bool IsScalarByte(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-' || c == '+' || c == '.' || c == 'E';
+    return static_cast<unsigned char>(c) > ' ' && c != ',' && c != ']' && c != '}';
 }
 
 // The offset of the quote that closes the string whose opening quote is before `i`, and whether
@@ -302,9 +303,10 @@ private:
             _tape->ends->entries[TextEnds::Slot(_at)] = {_at, end};
         }
     }
+    // Outside strings, a checked text holds no byte up to a space but white space.
     std::uint32_t SkipSpace(std::uint32_t i) const {
         const char* text = _tape->text;
-        while (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t') {
+        while (static_cast<unsigned char>(text[i]) <= ' ') {
             ++i;
         }
         return i;

@@ -89,7 +89,12 @@ RouteFinder::RouteFinder(std::span<const std::uint32_t> masks, std::int32_t widt
     // Rows are width cells apart, so the shift follows the width; a grid that is not square
     // would otherwise fold rows into each other.
     _yShift = std::countr_zero(static_cast<std::uint32_t>(width));
-    _cells.assign(cellCount, SearchCell{});
+}
+
+void RouteFinder::Allocate() {
+    // The search state is as large as the grid (16 bytes a cell), so it waits for the first search:
+    // a park starts and may run a long time before anything asks for a route.
+    _cells.assign(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height), SearchCell{});
     _open = NodeHeap(_cells);
     // Enough for the largest search the closed limit lets through, so searches do not grow it.
     _open.Reserve(static_cast<std::size_t>(ClosedLimit + 2) * 8);
@@ -126,6 +131,9 @@ std::optional<std::span<const RouteNode>> RouteFinder::FindPath(world::Cell star
     if (!inside(start) || !inside(end)) {
         throw std::out_of_range("route from " + start.ToString() + " to " + end.ToString() + " leaves the " +
                                 std::to_string(_width) + " x " + std::to_string(_height) + " grid");
+    }
+    if (_cells.empty()) {
+        Allocate();
     }
     const std::int32_t startIndex = (start.Y() << _yShift) + start.X();
     const std::int32_t endIndex = (end.Y() << _yShift) + end.X();

@@ -75,6 +75,7 @@ public:
                                                        PathGroups pathGroup);
 
 private:
+    void Allocate();
     void AdvanceMarkers();
 
     std::span<const std::uint32_t> _masks;

@@ -18,14 +18,48 @@ void BorderModule::ValidateChunk() {
         return;
     }
     _chunk = TileChunk::buildFromSet(spatial.LocalCells());
-    _rimCells = _chunk.getRimCells();
-    _innerCells = _chunk.getInnerCells();
-    _spotCells = _chunk.getSpotCells(false);
-    _spotCellsWithCorners = _chunk.getSpotCells(true);
-    _innerRimCells = _chunk.getInnerRimCells();
-    _innerInnerRimCells = _chunk.getInnerInnerRimCells();
-    _cornerCells = _chunk.GetCornerCells();
+    if (_outlines) {
+        _outlines->ready = 0;
+    }
     _spatialRevision = spatial.StateRevision();
+}
+
+const CellSet& BorderModule::Get(Outline which) {
+    ValidateChunk();
+    if (!_outlines) {
+        _outlines = std::make_unique<Outlines>();
+    }
+    CellSet& set = _outlines->sets[which];
+    const auto bit = static_cast<std::uint8_t>(1u << which);
+    if ((_outlines->ready & bit) == 0) {
+        switch (which) {
+        case Rim:
+            set = _chunk.getRimCells();
+            break;
+        case Inner:
+            set = _chunk.getInnerCells();
+            break;
+        case InnerRim:
+            set = _chunk.getInnerRimCells();
+            break;
+        case InnerInnerRim:
+            set = _chunk.getInnerInnerRimCells();
+            break;
+        case Corner:
+            set = _chunk.GetCornerCells();
+            break;
+        case Spot:
+            set = _chunk.getSpotCells(false);
+            break;
+        case SpotWithCorners:
+            set = _chunk.getSpotCells(true);
+            break;
+        case OutlineCount:
+            break;
+        }
+        _outlines->ready = static_cast<std::uint8_t>(_outlines->ready | bit);
+    }
+    return set;
 }
 
 TileChunk BorderModule::GetChunk() {
@@ -40,32 +74,25 @@ TileChunk BorderModule::GetChunk() {
 }
 
 const CellSet& BorderModule::InnerCells() {
-    ValidateChunk();
-    return _innerCells;
+    return Get(Inner);
 }
 const CellSet& BorderModule::SpotCells() {
-    ValidateChunk();
-    return _spotCells;
+    return Get(Spot);
 }
 const CellSet& BorderModule::SpotCellsWithCorners() {
-    ValidateChunk();
-    return _spotCellsWithCorners;
+    return Get(SpotWithCorners);
 }
 const CellSet& BorderModule::RimCells() {
-    ValidateChunk();
-    return _rimCells;
+    return Get(Rim);
 }
 const CellSet& BorderModule::InnerRimCells() {
-    ValidateChunk();
-    return _innerRimCells;
+    return Get(InnerRim);
 }
 const CellSet& BorderModule::InnerInnerRimCells() {
-    ValidateChunk();
-    return _innerInnerRimCells;
+    return Get(InnerInnerRim);
 }
 const CellSet& BorderModule::CornerCells() {
-    ValidateChunk();
-    return _cornerCells;
+    return Get(Corner);
 }
 
 } // namespace mirelon::world

@@ -4,7 +4,9 @@
 #include "world/grid/CellSet.h"
 #include "world/grid/TileChunk.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 namespace mirelon::world {
 
@@ -27,14 +29,26 @@ public:
     const CellSet& CornerCells();
 
 private:
+    enum Outline : std::uint8_t {
+        Rim,
+        Inner,
+        InnerRim,
+        InnerInnerRim,
+        Corner,
+        Spot,
+        SpotWithCorners,
+        OutlineCount
+    };
+    // Most entities never ask for their outline, and those that do ask for one or two of the
+    // sets: each is made on its first request after a change of place or shape.
+    struct Outlines {
+        std::array<CellSet, OutlineCount> sets;
+        std::uint8_t ready = 0;
+    };
+    const CellSet& Get(Outline which);
+
     TileChunk _chunk;
-    CellSet _rimCells;
-    CellSet _innerCells;
-    CellSet _innerRimCells;
-    CellSet _innerInnerRimCells;
-    CellSet _cornerCells;
-    CellSet _spotCells;
-    CellSet _spotCellsWithCorners;
+    std::unique_ptr<Outlines> _outlines;
     std::int32_t _spatialRevision = -1;
 };
 

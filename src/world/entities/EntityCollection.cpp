@@ -49,20 +49,20 @@ std::int32_t EntityCollection::CellHash(std::int32_t x, std::int32_t y) {
     return static_cast<std::int32_t>(std::fabs(remainder));
 }
 
-EntitySequence& EntityCollection::KindEntities(const std::string& key) {
+std::size_t EntityCollection::KindSlot(const std::string& key) {
     if (const auto it = _kindIndex.find(key); it != _kindIndex.end()) {
-        return _kinds[it->second].entities;
+        return it->second;
     }
     _kindIndex.emplace(key, _kinds.size());
     _kinds.push_back(KindSet{key, {}});
-    return _kinds.back().entities;
+    return _kinds.size() - 1;
 }
 
 void EntityCollection::Register(const GameEntityPtr& entity) {
     Registration registration;
     const auto* named = entity->GetModule<ITemplateNameProviderModule>();
-    registration.kind = named != nullptr ? named->TemplateName() : UnknownKind;
-    KindEntities(registration.kind).push_back(entity);
+    registration.kind = KindSlot(named != nullptr ? named->TemplateName() : std::string(UnknownKind));
+    _kinds[registration.kind].entities.push_back(entity);
 
     if (const auto* data = entity->Data()) {
         std::string templateId = data->TemplateId();
@@ -71,8 +71,9 @@ void EntityCollection::Register(const GameEntityPtr& entity) {
         }
     }
 
-    registration.layer = entity->Renderer() != nullptr ? entity->Renderer()->Layer() : std::string();
-    _entitiesByLayer[registration.layer].push_back(entity);
+    registration.layer =
+        &_entitiesByLayer[entity->Renderer() != nullptr ? entity->Renderer()->Layer() : std::string()];
+    registration.layer->push_back(entity);
 
     const ISpatialModule* spatial = entity->Spatial();
     if (spatial != nullptr && !spatial->IgnorePlacement()) {
@@ -94,7 +95,7 @@ void EntityCollection::Unregister(const GameEntity& entity) {
         return;
     }
     const Registration& registration = it->second;
-    EraseEntity(KindEntities(registration.kind), entity);
+    EraseEntity(_kinds[registration.kind].entities, entity);
     for (const std::int32_t key : registration.buckets) {
         if (const auto bucket = _entitiesByHashValue.find(key); bucket != _entitiesByHashValue.end()) {
             EraseEntity(bucket->second, entity);
@@ -103,9 +104,7 @@ void EntityCollection::Unregister(const GameEntity& entity) {
             }
         }
     }
-    if (const auto layer = _entitiesByLayer.find(registration.layer); layer != _entitiesByLayer.end()) {
-        EraseEntity(layer->second, entity);
-    }
+    EraseEntity(*registration.layer, entity);
     _registrations.erase(it);
 }
 

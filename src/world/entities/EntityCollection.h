@@ -72,9 +72,11 @@ public:
     bool Disposed() const { return _disposed; }
 
 private:
+    // Kept per entity, so it names its kind and layer lists instead of copying their keys: the
+    // kind list by its slot in _kinds, the layer list by address (map values do not move).
     struct Registration {
-        std::string kind;
-        std::string layer;
+        std::size_t kind = 0;
+        EntitySequence* layer = nullptr;
         std::vector<std::int32_t> buckets;
     };
     struct KindSet {
@@ -85,7 +87,7 @@ private:
     void Register(const GameEntityPtr& entity);
     void Unregister(const GameEntity& entity);
     void OnEntityChanged(const GameEntityPtr& entity);
-    EntitySequence& KindEntities(const std::string& key);
+    std::size_t KindSlot(const std::string& key);
 
     std::vector<KindSet> _kinds;
     std::unordered_map<std::string, std::size_t> _kindIndex;

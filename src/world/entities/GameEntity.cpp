@@ -46,8 +46,14 @@ void ClearOwnerIfMine(IGameEntityModule& module, const GameEntity* entity) {
 
 } // namespace
 
-GameEntity::GameEntity()
-    : _nullManager(std::make_unique<NullEntityManager>()), _entityManager(_nullManager.get()) {}
+IEntityManager& GameEntity::NoManager() {
+    // A do-nothing manager holds nothing, so every entity shares one; it is never destroyed, so an
+    // entity or listener that outlives the others still finds it.
+    static NullEntityManager* const shared = new NullEntityManager();
+    return *shared;
+}
+
+GameEntity::GameEntity() : _entityManager(&NoManager()) {}
 
 GameEntity::~GameEntity() {
     // Modules held elsewhere must not keep a pointer to a destroyed entity.
@@ -128,9 +134,9 @@ void GameEntity::RemoveMatching(const std::vector<bool>& matched) {
 
 void GameEntity::SetEntityManager(IEntityManager* manager) {
     IEntityManager& oldManager = *_entityManager;
-    // The entity's own do-nothing manager is reused: it holds nothing, so a fresh one would be
+    // The shared do-nothing manager is reused: it holds nothing, so a fresh one would be
     // indistinguishable, and the old value stays valid for listeners that keep it.
-    _entityManager = manager != nullptr ? manager : _nullManager.get();
+    _entityManager = manager != nullptr ? manager : &NoManager();
     ForEachModule<IGameEntityManagerListener>(
         [&](IGameEntityManagerListener& listener) { listener.OnNewEntityManager(oldManager); });
 }
@@ -178,7 +184,7 @@ void GameEntity::Dispose() {
     }
     _modules.clear();
     // No module remains to be told about the manager.
-    _entityManager = _nullManager.get();
+    _entityManager = &NoManager();
     _renderer.reset();
     _spatial.reset();
     errors.Finish();

@@ -134,7 +134,7 @@ public:
 
     const ModuleList& Modules() const { return _modules; }
 
-    // Never empty: without a park the entity holds its own do-nothing manager.
+    // Never empty: without a park the entity holds the shared do-nothing manager.
     IEntityManager& EntityManager() const { return *_entityManager; }
     // Null gives the do-nothing manager. Every IGameEntityManagerListener hears the manager held
     // before, also when nothing changed.
@@ -169,12 +169,12 @@ private:
     void RemoveMatching(const std::vector<bool>& matched);
     void RefuseWhileNotifying(const char* operation) const;
     void Remember(const std::shared_ptr<IGameEntityModule>& module);
+    static IEntityManager& NoManager();
 
     ModuleList _modules;
     std::shared_ptr<ISpatialModule> _spatial;
     std::shared_ptr<IRenderModule> _renderer;
     IGameEntityView* _entityComponent = nullptr;
-    std::unique_ptr<IEntityManager> _nullManager;
     IEntityManager* _entityManager = nullptr;
     GameEntityState _state = GameEntityState::Undefined;
     bool _disposed = false;

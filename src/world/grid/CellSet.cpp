@@ -1,9 +1,11 @@
 #include "world/grid/CellSet.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace mirelon::world {
 
@@ -29,6 +31,39 @@ void AddIfCell(CellSet& set, std::int64_t x, std::int64_t y) {
 
 } // namespace
 
+CellSet::CellSet(const CellSet& other)
+    : _cells(other._cells), _tableSize(other._tableSize), _bounds(other._bounds) {
+    if (other._table) {
+        _table = std::make_unique<std::uint32_t[]>(_tableSize);
+        std::copy_n(other._table.get(), _tableSize, _table.get());
+    }
+}
+
+CellSet& CellSet::operator=(const CellSet& other) {
+    if (this != &other) {
+        CellSet copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+CellSet::CellSet(CellSet&& other) noexcept
+    : _cells(std::move(other._cells)), _table(std::move(other._table)),
+      _tableSize(std::exchange(other._tableSize, 0)), _bounds(std::exchange(other._bounds, std::nullopt)) {
+    other._cells.clear();
+}
+
+CellSet& CellSet::operator=(CellSet&& other) noexcept {
+    if (this != &other) {
+        _cells = std::move(other._cells);
+        other._cells.clear();
+        _table = std::move(other._table);
+        _tableSize = std::exchange(other._tableSize, 0);
+        _bounds = std::exchange(other._bounds, std::nullopt);
+    }
+    return *this;
+}
+
 CellSet::CellSet(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
     Add(x, y, width, height);
 }
@@ -41,8 +76,69 @@ CellSet CellSet::FromCells(std::span<const Cell> cells) {
     return set;
 }
 
+std::size_t CellSet::Home(Cell cell) const {
+    const std::uint64_t key = (std::uint64_t{static_cast<std::uint32_t>(cell.X())} << 32) |
+                              std::uint64_t{static_cast<std::uint32_t>(cell.Y())};
+    // Fibonacci hashing spreads neighbouring cells over the table.
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (_tableSize - 1);
+}
+
+std::size_t CellSet::Probe(Cell cell) const {
+    std::size_t at = Home(cell);
+    while (_table[at] != 0 && _cells[_table[at] - 1] != cell) {
+        at = (at + 1) & (_tableSize - 1);
+    }
+    return at;
+}
+
+void CellSet::Rehash() {
+    // Between a quarter and a half full: short probes at 8 to 16 bytes a member.
+    _tableSize = std::bit_ceil(std::max<std::size_t>(_cells.size() * 4, 2 * IndexedFrom));
+    _table = std::make_unique<std::uint32_t[]>(_tableSize);
+    for (std::uint32_t slot = 0; slot < _cells.size(); ++slot) {
+        _table[Probe(_cells[slot])] = slot + 1;
+    }
+}
+
+void CellSet::EraseEntry(std::size_t at) {
+    // Backward-shift deletion: later entries of the run move up unless they already sit between
+    // their home and the gap, so every probe still reaches its entry without tombstones.
+    const std::size_t mask = _tableSize - 1;
+    std::size_t gap = at;
+    std::size_t next = at;
+    for (;;) {
+        next = (next + 1) & mask;
+        if (_table[next] == 0) {
+            break;
+        }
+        const std::size_t home = Home(_cells[_table[next] - 1]);
+        const bool staysPut = gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
+        if (staysPut) {
+            continue;
+        }
+        _table[gap] = _table[next];
+        gap = next;
+    }
+    _table[gap] = 0;
+}
+
+std::optional<std::uint32_t> CellSet::SlotOf(Cell cell) const {
+    if (_table) {
+        const std::uint32_t entry = _table[Probe(cell)];
+        return entry == 0 ? std::nullopt : std::optional<std::uint32_t>(entry - 1);
+    }
+    const auto found = std::find(_cells.begin(), _cells.end(), cell);
+    return found == _cells.end()
+               ? std::nullopt
+               : std::optional<std::uint32_t>(static_cast<std::uint32_t>(found - _cells.begin()));
+}
+
+bool CellSet::Holds(Cell cell) const {
+    return SlotOf(cell).has_value();
+}
+
 void CellSet::Add(Cell cell) {
-    if (!_index.try_emplace(cell, static_cast<std::uint32_t>(_cells.size())).second) {
+    if (Holds(cell)) {
         return;
     }
     // Growing the cached bounds is exact and keeps Add-then-Contains loops linear.
@@ -52,6 +148,12 @@ void CellSet::Add(Cell cell) {
         _bounds.reset();
     }
     _cells.push_back(cell);
+    if (_table && _cells.size() * 2 <= _tableSize) {
+        _table[Probe(cell)] = static_cast<std::uint32_t>(_cells.size());
+    } else if (_table || _cells.size() >= IndexedFrom) {
+        // Large enough for lookups to pay for the table: it covers every member from now on.
+        Rehash();
+    }
 }
 
 void CellSet::Add(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
@@ -80,15 +182,20 @@ void CellSet::Merge(const CellSet& other) {
 
 void CellSet::Remove(Cell cell) {
     _bounds.reset();
-    const auto found = _index.find(cell);
-    if (found == _index.end()) {
+    const std::optional<std::uint32_t> found = SlotOf(cell);
+    if (!found) {
         return;
     }
-    const std::uint32_t slot = found->second;
-    _index.erase(found);
+    const std::uint32_t slot = *found;
+    if (_table) {
+        EraseEntry(Probe(cell));
+    }
     if (slot + 1 != _cells.size()) {
+        if (_table) {
+            // The last member takes the freed slot; its entry still finds it at the end.
+            _table[Probe(_cells.back())] = slot + 1;
+        }
         _cells[slot] = _cells.back();
-        _index[_cells[slot]] = slot;
     }
     _cells.pop_back();
 }
@@ -132,7 +239,8 @@ void CellSet::Remove(std::int32_t x, std::int32_t y, std::int32_t width, std::in
 void CellSet::Clear() {
     _bounds.reset();
     _cells.clear();
-    _index.clear();
+    _table.reset();
+    _tableSize = 0;
 }
 
 void CellSet::Replace(std::vector<Cell> cells) {
@@ -245,11 +353,11 @@ bool CellSet::Has(std::int64_t x, std::int64_t y) const {
         y > Cell::MaxCoordinate) {
         return false;
     }
-    return _index.contains(Cell::GetCell(x, y));
+    return Holds(Cell::GetCell(x, y));
 }
 
 bool CellSet::Contains(Cell vec) const {
-    return Bounds().Contains(vec) && _index.contains(vec);
+    return Bounds().Contains(vec) && Holds(vec);
 }
 
 bool CellSet::Contains(const CellSet& other) const {
@@ -257,7 +365,7 @@ bool CellSet::Contains(const CellSet& other) const {
         return false;
     }
     for (const Cell& cell : other._cells) {
-        if (!_index.contains(cell)) {
+        if (!Holds(cell)) {
             return false;
         }
     }
@@ -271,7 +379,7 @@ bool CellSet::Intersects(const CellSet& other) const {
     const CellSet& small = other.Count() <= Count() ? other : *this;
     const CellSet& large = other.Count() <= Count() ? *this : other;
     for (const Cell& cell : small._cells) {
-        if (large._index.contains(cell)) {
+        if (large.Holds(cell)) {
             return true;
         }
     }
@@ -381,7 +489,7 @@ Cell CellSet::CenterCell() const {
 }
 
 std::optional<Cell> CellSet::GetClosest(Cell vec) const {
-    if (_index.contains(vec)) {
+    if (Holds(vec)) {
         return vec;
     }
     std::optional<Cell> best;
@@ -519,9 +627,7 @@ std::vector<Rectangle2D> CellSet::GetLargestRectangles() const {
         if (!Has(x, y)) {
             return false;
         }
-        const auto found =
-            _index.find(Cell::GetCell(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
-        return !taken[found->second];
+        return !taken[*SlotOf(Cell::GetCell(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)))];
     };
     const auto freeColumn = [&](std::int64_t x, std::int64_t y0, std::int64_t y1) {
         for (std::int64_t y = y0; y <= y1; ++y) {
@@ -565,8 +671,8 @@ std::vector<Rectangle2D> CellSet::GetLargestRectangles() const {
         }
         for (std::int64_t x = x0; x <= x1; ++x) {
             for (std::int64_t y = y0; y <= y1; ++y) {
-                taken[_index.find(Cell::GetCell(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)))
-                          ->second] = true;
+                taken[*SlotOf(Cell::GetCell(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)))] =
+                    true;
                 --remaining;
             }
         }
@@ -691,7 +797,7 @@ bool operator==(const CellSet& a, const CellSet& b) {
         return false;
     }
     for (const Cell& cell : a._cells) {
-        if (!b._index.contains(cell)) {
+        if (!b.Holds(cell)) {
             return false;
         }
     }

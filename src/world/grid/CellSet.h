@@ -6,6 +6,7 @@
 #include "world/grid/Vector3.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -30,6 +31,11 @@ public:
     using const_iterator = std::vector<Cell>::const_iterator;
 
     CellSet() = default;
+    CellSet(const CellSet& other);
+    CellSet(CellSet&& other) noexcept;
+    CellSet& operator=(const CellSet& other);
+    CellSet& operator=(CellSet&& other) noexcept;
+    ~CellSet() = default;
     CellSet(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 
     static CellSet FromCells(std::span<const Cell> cells);
@@ -133,11 +139,24 @@ public:
     friend bool operator==(const CellSet& a, const CellSet& b);
 
 private:
+    // Below this many members a scan of the list is as quick as the index and needs no memory:
+    // most footprints are a few cells, and every entity keeps several sets.
+    static constexpr std::size_t IndexedFrom = 16;
+
     bool Has(std::int64_t x, std::int64_t y) const;
+    bool Holds(Cell cell) const;
+    std::optional<std::uint32_t> SlotOf(Cell cell) const;
+    std::size_t Home(Cell cell) const;
+    // The table position holding the cell's entry, or the empty one where it would go.
+    std::size_t Probe(Cell cell) const;
+    void Rehash();
+    void EraseEntry(std::size_t at);
     void Replace(std::vector<Cell> cells);
 
     std::vector<Cell> _cells;
-    std::unordered_map<Cell, std::uint32_t> _index;
+    // None, or an open-addressing table of slot + 1 in _cells (0: free) for every member.
+    std::unique_ptr<std::uint32_t[]> _table;
+    std::size_t _tableSize = 0;
     mutable std::optional<Rectangle2D> _bounds;
 };
 

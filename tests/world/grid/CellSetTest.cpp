@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <unordered_set>
 #include <vector>
@@ -424,6 +425,66 @@ TEST(CellSetTest, RandomShapesSplitExactlyAndSurviveBothFormats) {
         CellSet fromFull;
         fromFull.Deserialize(shape.Serialize());
         ASSERT_EQ(fromFull, shape);
+    }
+}
+
+// Sets grow past and shrink below the size at which lookups switch to an index, with removals in
+// the middle of dense runs; after every step the set agrees with a plain model cell by cell, and a
+// copy taken on the way keeps its own members.
+TEST(CellSetTest, MembershipFollowsAModelThroughAddsAndRemovesOfAnySize) {
+    std::mt19937 rng(77);
+    for (const int side : {3, 6, 24}) {
+        SCOPED_TRACE("area " + std::to_string(side) + " x " + std::to_string(side));
+        auto coordinate = [&] {
+            return std::uniform_int_distribution<int>(-side / 2, side - side / 2 - 1)(rng);
+        };
+        CellSet set;
+        std::unordered_set<Cell> model;
+        std::optional<CellSet> copy;
+        std::unordered_set<Cell> copyModel;
+        for (int step = 0; step < 3000; ++step) {
+            const int action = std::uniform_int_distribution<int>(0, 9)(rng);
+            const Cell cell = C(coordinate(), coordinate());
+            if (action < 5) {
+                set.Add(cell);
+                model.insert(cell);
+            } else if (action < 9) {
+                set.Remove(cell);
+                model.erase(cell);
+            } else {
+                const int x = coordinate();
+                const int y = coordinate();
+                set.Remove(x, y, 3, 3);
+                for (int i = x; i < x + 3; ++i) {
+                    for (int j = y; j < y + 3; ++j) {
+                        model.erase(C(i, j));
+                    }
+                }
+            }
+            if (step % 500 == 0) {
+                copy = set;
+                copyModel = model;
+            }
+            ASSERT_EQ(set.Count(), static_cast<int>(model.size())) << "step " << step;
+            const std::vector<Cell> listed = CellsOf(set);
+            ASSERT_EQ(std::unordered_set<Cell>(listed.begin(), listed.end()), model) << "step " << step;
+            for (int x = -side / 2 - 1; x <= side; ++x) {
+                for (int y = -side / 2 - 1; y <= side; ++y) {
+                    ASSERT_EQ(set.Contains(C(x, y)), model.contains(C(x, y)))
+                        << "step " << step << " cell " << C(x, y).ToString();
+                }
+            }
+        }
+        ASSERT_TRUE(copy.has_value());
+        ASSERT_EQ(copy->Count(), static_cast<int>(copyModel.size()));
+        for (const Cell& cell : copyModel) {
+            ASSERT_TRUE(copy->Contains(cell)) << cell.ToString();
+        }
+        set.Clear();
+        EXPECT_EQ(set.Count(), 0);
+        EXPECT_FALSE(set.Contains(C(0, 0)));
+        set.Add(C(1, 1));
+        EXPECT_TRUE(set.Contains(C(1, 1)));
     }
 }
 

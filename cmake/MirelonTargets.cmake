@@ -19,6 +19,14 @@ if(MIRELON_COMPRESS_DEBUG)
   add_link_options(-gz)
 endif()
 
+# Packed relative relocations: the loader reads a few kilobytes instead of the 0.6 MB relocation
+# table a position-independent client has, which stayed resident for the whole run.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" MIRELON_LINKER_PACKS_RELOCS)
+if(MIRELON_LINKER_PACKS_RELOCS)
+  add_link_options(-Wl,-z,pack-relative-relocs)
+endif()
+
 if(MIRELON_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

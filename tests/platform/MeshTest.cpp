@@ -7,9 +7,11 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/SceneSnapshot.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 using namespace mirelon::platform;
 
@@ -116,6 +118,42 @@ TEST(MeshTest, AMaterialCopyCarriesItsOwnTextureAndScale) {
     EXPECT_EQ(renderer.SharedMaterial(), copy);
     renderer.SetSharedMaterial(nullptr);
     EXPECT_TRUE(renderer.SharedMaterials().empty());
+}
+
+TEST(MeshTest, ARendererWearsExactlyTheMaterialsLastSet) {
+    FrameLoop loop;
+    SceneGraph graph{loop};
+    auto& renderer = graph.CreateObject("part").AddComponent<MeshRenderer>();
+    const auto a = std::make_shared<Material>("a", "Standard", "a");
+    const auto b = std::make_shared<Material>("b", "Standard", "b");
+    using List = std::vector<std::shared_ptr<Material>>;
+    const struct {
+        std::function<void()> set;
+        List expected;
+    } steps[] = {
+        {[] {}, {}},
+        {[&] { renderer.SetSharedMaterial(a); }, {a}},
+        {[&] {
+             renderer.SetSharedMaterials({a, b});
+         },
+         {a, b}},
+        {[&] { renderer.SetSharedMaterial(b); }, {b}},
+        {[&] { renderer.SetSharedMaterials({nullptr}); }, {nullptr}},
+        {[&] {
+             renderer.SetSharedMaterials({nullptr, a, nullptr});
+         },
+         {nullptr, a, nullptr}},
+        {[&] { renderer.SetSharedMaterials({b}); }, {b}},
+        {[&] { renderer.SetSharedMaterials({}); }, {}},
+        {[&] { renderer.SetSharedMaterial(nullptr); }, {}},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        steps[i].set();
+        const auto worn = renderer.SharedMaterials();
+        EXPECT_EQ(List(worn.begin(), worn.end()), steps[i].expected) << "step " << i;
+        EXPECT_EQ(renderer.SharedMaterial(), steps[i].expected.empty() ? nullptr : steps[i].expected.front())
+            << "step " << i;
+    }
 }
 
 TEST(MeshTest, TheViewFromAboveDrawsAMeshAsItsTrianglesWithoutDegenerateOnes) {

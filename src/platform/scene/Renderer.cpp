@@ -131,13 +131,34 @@ struct RendererVisibility {
 
 const std::shared_ptr<Material>& Renderer::SharedMaterial() const {
     static const std::shared_ptr<Material> none;
-    return _materials.empty() ? none : _materials.front();
+    if (_materials) {
+        return _materials->front();
+    }
+    return _wearsOne ? _material : none;
+}
+
+std::span<const std::shared_ptr<Material>> Renderer::SharedMaterials() const {
+    if (_materials) {
+        return *_materials;
+    }
+    return _wearsOne ? std::span<const std::shared_ptr<Material>>(&_material, 1)
+                     : std::span<const std::shared_ptr<Material>>();
 }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
-    _materials.clear();
-    if (material) {
-        _materials.push_back(std::move(material));
+    _materials.reset();
+    _wearsOne = material != nullptr;
+    _material = std::move(material);
+}
+
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+    _material.reset();
+    _materials.reset();
+    _wearsOne = materials.size() == 1;
+    if (_wearsOne) {
+        _material = std::move(materials.front());
+    } else if (materials.size() > 1) {
+        _materials = std::make_unique<std::vector<std::shared_ptr<Material>>>(std::move(materials));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace mirelon::platform {
@@ -40,10 +41,8 @@ public:
     // Replaces every material by this one (none for null).
     void SetSharedMaterial(std::shared_ptr<Material> material);
     // Every material, drawn one over the other.
-    const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return _materials; }
-    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
-        _materials = std::move(materials);
-    }
+    std::span<const std::shared_ptr<Material>> SharedMaterials() const;
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
     Rgba Colour() const { return _colour; }
     void SetColour(Rgba colour) { _colour = colour; }
 
@@ -68,7 +67,10 @@ private:
     std::uint64_t _testedAt = 0; // the graph's transform count then
     Vector3 _testedCenter;
     Vector3 _testedSize;
-    std::vector<std::shared_ptr<Material>> _materials;
+    // Nearly every renderer wears one material, kept in place; a list only for two or more.
+    std::shared_ptr<Material> _material;
+    std::unique_ptr<std::vector<std::shared_ptr<Material>>> _materials;
+    bool _wearsOne = false; // _material is the whole list (it may be null)
     Rgba _colour{0.5f, 0.5f, 0.5f, 1.0f};
 };
 

@@ -84,6 +84,31 @@ TEST_F(MessageBusTest, SubscriptionsMadeOrDisposedDuringAPublicationFollowTheSna
     EXPECT_EQ(seen, (std::vector<std::string>{"first1", "second1", "first2", "second2", "late2"}));
 }
 
+// Disposal only marks and sweeps once half are marked: a sweep that fell inside a publication,
+// or inside a nested one of the same type, would shift the subscriptions under the pass.
+TEST_F(MessageBusTest, MassDisposalDuringAPublicationKeepsThePassInOrder) {
+    std::vector<MessageSubscriptionToken> tokens(8);
+    std::optional<MessageSubscriptionToken> late;
+    for (int i = 0; i < 8; ++i) {
+        tokens[i] = bus.Subscribe<Ping>([this, &tokens, &late, i](const Ping& ping) {
+            seen.push_back(std::to_string(i) + "/" + std::to_string(ping.value));
+            if (i == 1 && ping.value == 1) {
+                for (int k : {2, 3, 4, 5, 6}) {
+                    tokens[k].Dispose();
+                }
+                late = Record("late");
+                bus.Publish(Ping(sender, 2));
+            }
+        });
+    }
+    bus.Publish(Ping(sender, 1));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0/1", "1/1", "0/2", "1/2", "7/2", "late2", "7/1"}));
+
+    seen.clear();
+    bus.Publish(Ping(sender, 3));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0/3", "1/3", "7/3", "late3"}));
+}
+
 TEST_F(MessageBusTest, NestedPublicationIsDeliveredDepthFirst) {
     auto outerA = bus.Subscribe<Ping>([&](const Ping& ping) {
         seen.push_back("outerA");

@@ -30,8 +30,17 @@ public:
 
 namespace detail {
 
+// A message is nearly always an object of the very type it is subscribed under: one type compare
+// then, instead of a search of the class hierarchy for every subscriber of every publication.
+template <class T> const T* MessageAs(const IMessage& message) {
+    if (typeid(message) == typeid(T)) {
+        return static_cast<const T*>(&message);
+    }
+    return dynamic_cast<const T*>(&message);
+}
+
 template <class T> const T& CheckedMessage(const IMessage& message) {
-    const auto* typed = dynamic_cast<const T*>(&message);
+    const auto* typed = MessageAs<T>(message);
     if (typed == nullptr) {
         throw std::invalid_argument("Message is not the correct type");
     }
@@ -50,7 +59,7 @@ public:
           _subscriberType(&subscriberType) {}
 
     bool ShouldAttemptDelivery(const IMessage& message) const override {
-        const auto* typed = dynamic_cast<const T*>(&message);
+        const auto* typed = detail::MessageAs<T>(message);
         return typed != nullptr && _messageFilter(*typed);
     }
     void Deliver(const IMessage& message) const override {
@@ -75,7 +84,7 @@ public:
           _messageFilter(std::move(messageFilter)) {}
 
     bool ShouldAttemptDelivery(const IMessage& message) const override {
-        const auto* typed = dynamic_cast<const T*>(&message);
+        const auto* typed = detail::MessageAs<T>(message);
         return typed != nullptr && !_owner.expired() && _messageFilter(*typed);
     }
     void Deliver(const IMessage& message) const override {

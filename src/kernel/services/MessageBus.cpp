@@ -148,34 +148,34 @@ void MessageBus::RemoveSubscription(MessageSubscriptionToken& token, std::type_i
 }
 
 void MessageBus::PublishAs(std::type_index messageType, const IMessage& message) {
-    auto it = _state->subscriptions.find(messageType);
-    if (it == _state->subscriptions.end() || it->second.Empty()) {
+    // Held for the publication: a handler may let the bus go.
+    const std::shared_ptr<detail::MessageBusState> state = _state;
+    auto it = state->subscriptions.find(messageType);
+    if (it == state->subscriptions.end() || it->second.Empty()) {
         return;
     }
-    const auto snapshot = it->second.Entries();
-    for (const auto& record : snapshot) {
-        if (!record->alive) {
-            continue;
-        }
-        const IMessageSubscription& subscription = *record->subscription;
+    // The list stays where it is when handlers subscribe to other types meanwhile (map nodes do
+    // not move), and its pass sees the subscriptions made before the publication.
+    detail::MessageBusState::List& list = it->second;
+    list.ForEachLive([&](detail::MessageSubscription& record) {
+        const IMessageSubscription& subscription = *record.subscription;
         if (!subscription.Alive()) {
-            // Looked up again: a handler may have subscribed meanwhile (the list itself stays).
-            _state->subscriptions.at(messageType).Remove(*record);
-            continue;
+            list.Remove(record);
+            return;
         }
         if (!subscription.ShouldAttemptDelivery(message)) {
-            continue;
+            return;
         }
         try {
-            if (record->proxy) {
-                record->proxy->Deliver(message, subscription);
+            if (record.proxy) {
+                record.proxy->Deliver(message, subscription);
             } else {
                 subscription.Deliver(message);
             }
         } catch (...) {
-            ReportSubscriberFailure(*_state, messageType, subscription, std::current_exception());
+            ReportSubscriberFailure(*state, messageType, subscription, std::current_exception());
         }
-    }
+    });
 }
 
 void MessageBus::EnqueueAsync(std::type_index messageType, std::shared_ptr<const IMessage> message,

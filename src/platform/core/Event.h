@@ -68,12 +68,9 @@ public:
     }
 
     void Raise(Args... args) const {
-        auto snapshot = _state->entries.Entries();
-        for (const auto& entry : snapshot) {
-            if (entry->alive) {
-                entry->handler(args...);
-            }
-        }
+        // Held for the pass: a handler may destroy the event itself.
+        const std::shared_ptr<State> state = _state;
+        state->entries.ForEachLive([&](Entry& entry) { entry.handler(args...); });
     }
 
     std::size_t Count() const { return _state->entries.Count(); }

@@ -8,8 +8,8 @@ namespace mirelon::platform {
 
 // Shared entries in insertion order whose removal only marks them (Entry::alive = false); the
 // marked ones are swept out together once they make up half of the list. Removing is therefore
-// constant time amortised, thousands of removals in a row stay linear, and a pass over a copy of
-// Entries() skips an entry removed during the pass by testing alive.
+// constant time amortised, and thousands of removals in a row stay linear. ForEachLive passes over
+// the entries without copying them: the sweep waits for the last pass to end.
 template <class Entry> class MarkedList {
 public:
     using Ref = std::shared_ptr<Entry>;
@@ -23,8 +23,29 @@ public:
         }
         entry.alive = false;
         ++_marked;
-        if (_marked * 2 >= _entries.size()) {
-            Sweep();
+        SweepIfDue();
+    }
+
+    // Calls visit(entry) for each live entry in insertion order. An entry added during the pass
+    // waits for the next one; an entry removed during it is skipped. Passes may nest.
+    template <class Visit> void ForEachLive(Visit&& visit) {
+        struct Pass {
+            MarkedList& list;
+            explicit Pass(MarkedList& l) : list(l) { ++list._passes; }
+            Pass(const Pass&) = delete;
+            Pass& operator=(const Pass&) = delete;
+            ~Pass() {
+                --list._passes;
+                list.SweepIfDue();
+            }
+        } pass(*this);
+        const std::size_t end = _entries.size();
+        for (std::size_t i = 0; i < end; ++i) {
+            // Looked up by index each time: a visit may add entries and so move the vector.
+            Entry& entry = *_entries[i];
+            if (entry.alive) {
+                visit(entry);
+            }
         }
     }
 
@@ -36,6 +57,11 @@ public:
     const std::vector<Ref>& Entries() const { return _entries; }
 
 private:
+    void SweepIfDue() {
+        if (_passes == 0 && _marked > 0 && _marked * 2 >= _entries.size()) {
+            Sweep();
+        }
+    }
     void Sweep() {
         std::erase_if(_entries, [](const Ref& entry) { return !entry->alive; });
         _marked = 0;
@@ -43,6 +69,7 @@ private:
 
     std::vector<Ref> _entries;
     std::size_t _marked = 0;
+    std::size_t _passes = 0; // passes under way; none may see the vector shrink
 };
 
 } // namespace mirelon::platform

@@ -12,7 +12,7 @@
 namespace mirelon::platform {
 
 // Callbacks in registration order; removal marks an entry dead so a running pass skips it, and
-// a pass works on a snapshot so callbacks added during it wait for the next frame.
+// callbacks added during a pass wait for the next frame.
 struct FrameLoop::CallbackList {
     struct Entry {
         std::function<void(float)> callback;
@@ -38,13 +38,8 @@ struct FrameLoop::CallbackList {
         });
     }
 
-    void Run(float dt, const char* what) const {
-        auto snapshot = entries.Entries();
-        for (const auto& entry : snapshot) {
-            if (entry->alive) {
-                GuardedCall(what, [&] { entry->callback(dt); });
-            }
-        }
+    void Run(float dt, const char* what) {
+        entries.ForEachLive([&](Entry& entry) { GuardedCall(what, [&] { entry.callback(dt); }); });
     }
 };
 

@@ -18,6 +18,7 @@ namespace fixture {
 
 enum class Currency { Default = 0, Premium = 1, Amber = 2, Friend_point = 3 };
 enum class Category : std::uint32_t { None = 0, Food = 1, Toys = 2, Decor = 4 };
+enum class Tone { Soft = 0, Loud = 1, Shout = 2 };
 
 } // namespace fixture
 
@@ -27,6 +28,12 @@ template <> struct mirelon::platform::json::EnumNames<fixture::Currency> {
         {fixture::Currency::Premium, "Premium"},
         {fixture::Currency::Amber, "Amber"},
         {fixture::Currency::Friend_point, "Friend_point"}};
+};
+
+// Two names that differ only in letter case.
+template <> struct mirelon::platform::json::EnumNames<fixture::Tone> {
+    static constexpr EnumMember<fixture::Tone> Members[] = {
+        {fixture::Tone::Soft, "Soft"}, {fixture::Tone::Loud, "Loud"}, {fixture::Tone::Shout, "LOUD"}};
 };
 
 template <> struct mirelon::platform::json::EnumNames<fixture::Category> {
@@ -219,6 +226,7 @@ using fixture::Box;
 using fixture::Category;
 using fixture::Currency;
 using fixture::Price;
+using fixture::Tone;
 
 std::string ErrorOf(const std::function<void()>& f) {
     try {
@@ -366,6 +374,14 @@ TEST_P(JsonReaders, EnumReadsNamesInAnyCaseAndNumbers) {
         EXPECT_THROW(ReadAs<Box<Currency>>(R"({"value":)" + bad + "}"), json::JsonError) << bad;
     }
     EXPECT_FALSE(ReadAs<Box<std::optional<Currency>>>(R"({"value":null})").value.has_value());
+}
+
+TEST_P(JsonReaders, EnumPrefersTheExactNameThenTheFirstCaseVariant) {
+    const std::vector<std::pair<std::string, Tone>> cases = {
+        {"LOUD", Tone::Shout}, {"Loud", Tone::Loud}, {"loud", Tone::Loud}, {"lOUD", Tone::Loud}};
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(ReadAs<Box<Tone>>(R"({"value":")" + name + R"("})").value, expected) << name;
+    }
 }
 
 TEST(JsonEnum, WritesLowerCaseNamesAndNumbersForValuesWithoutAMember) {

@@ -144,8 +144,6 @@ inline constexpr std::array<TapeLetter, 128> TapeLetters = [] {
     return std::uint64_t{1} << SignatureSlot(signature);
 }
 
-struct FastMember;
-
 // A value inside a FastDocument; valid while the document lives. Cheap to copy; the default one is
 // null. The walks are inline and touch only the tape, so reading costs no calls per value.
 class FastNode {
@@ -242,9 +240,6 @@ public:
         return letter == 't' ? 1 : letter == 'f' ? 0 : -1;
     }
 
-    // Appends an object's members in document order, in one pass.
-    inline void AppendMembers(std::vector<FastMember>& out) const;
-
     const FastTape* Tape() const { return _tape; }
     std::size_t Index() const { return _index; }
 
@@ -281,15 +276,5 @@ struct FastMember {
 
     std::string_view Key() const { return {key, length}; }
 };
-
-inline void FastNode::AppendMembers(std::vector<FastMember>& out) const {
-    ForEachMember([&](std::string_view key, const FastNode& value) {
-        FastMember& m = out.emplace_back();
-        m.key = key.data();
-        m.length = static_cast<std::uint32_t>(key.size());
-        m.signature = KeySignature(key);
-        m.value = value._index;
-    });
-}
 
 } // namespace mirelon::platform::json

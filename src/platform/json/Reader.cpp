@@ -138,18 +138,19 @@ const nlohmann::json* FindMember(const nlohmann::json& object, std::string_view 
 
 FastMembers::FastMembers(const FastNode& object, ReadContext& context)
     : _tape(object.Tape()), _all(context.FastMembers()), _begin(_all.size()) {
-    object.AppendMembers(_all);
-    _end = _all.size();
-    _next = _begin;
-    for (std::size_t i = _begin; i < _end; ++i) {
-        const FastMember& m = _all[i];
-        const unsigned slot = SignatureSlot(m.signature);
+    // One pass: each member's entry, its slot and whether its key came before.
+    object.ForEachMember([&](std::string_view key, const FastNode& value) {
+        const std::uint32_t signature = KeySignature(key);
+        const std::size_t i = _all.size();
+        _all.push_back(
+            FastMember{key.data(), static_cast<std::uint32_t>(key.size()), signature, value.Index()});
+        const unsigned slot = SignatureSlot(signature);
         const std::uint64_t bit = std::uint64_t{1} << slot;
         if ((_signatures & bit) != 0) {
             _slots[slot] = SharedSlot;
             if (!_duplicates) {
                 for (std::size_t k = _begin; k < i; ++k) {
-                    if (_all[k].signature == m.signature && SameKey(_all[k], m.Key())) {
+                    if (_all[k].signature == signature && SameKey(_all[k], key)) {
                         _duplicates = true;
                         break;
                     }
@@ -159,7 +160,9 @@ FastMembers::FastMembers(const FastNode& object, ReadContext& context)
             _slots[slot] = i - _begin < SharedSlot ? static_cast<std::uint8_t>(i - _begin) : SharedSlot;
         }
         _signatures |= bit;
-    }
+    });
+    _end = _all.size();
+    _next = _begin;
 }
 
 std::optional<FastNode> FindTypeMember(const FastNode& object) {
@@ -304,18 +307,21 @@ bool InRange(std::int64_t v, std::int64_t min, std::uint64_t max) {
     return v >= min && (v < 0 || static_cast<std::uint64_t>(v) <= max);
 }
 
+// The exact name wherever it is, else the first that differs only in letter case, in one pass.
 const std::int64_t* MatchName(std::string_view name, const EnumText& table) {
+    const std::int64_t* folded = nullptr;
     for (std::size_t i = 0; i < table.count; ++i) {
+        if (table.names[i].size() != name.size()) {
+            continue;
+        }
         if (table.names[i] == name) {
             return &table.values[i];
         }
-    }
-    for (std::size_t i = 0; i < table.count; ++i) {
-        if (EqualsIgnoreCase(table.names[i], name)) {
-            return &table.values[i];
+        if (folded == nullptr && EqualsIgnoreCase(table.names[i], name)) {
+            folded = &table.values[i];
         }
     }
-    return nullptr;
+    return folded;
 }
 
 } // namespace

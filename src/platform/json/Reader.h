@@ -133,19 +133,22 @@ public:
     FastMembers(const FastMembers&) = delete;
     FastMembers& operator=(const FastMembers&) = delete;
     ~FastMembers() { _all.resize(_begin); }
-    // Inlined where a record's Visit asks for a key, so the key's signature and comparison are
-    // worked out at compile time for the two common answers: absent, and the member after the one
-    // found last (fields tend to come in the order they are asked for).
+    // Inlined where a record's Visit asks for a key, so the key's signature, slot and comparison
+    // are worked out at compile time for the two common answers: absent, and the one member on the
+    // key's slot (whatever order the fields come in).
     [[gnu::always_inline]] std::optional<FastNode> Find(std::string_view key) {
         const std::uint32_t signature = KeySignature(key);
-        if ((_signatures & SignatureBit(signature)) == 0) {
+        const unsigned slot = SignatureSlot(signature);
+        if ((_signatures & (std::uint64_t{1} << slot)) == 0) {
             return std::nullopt;
         }
-        if (!_duplicates && _next < _end) {
-            const FastMember& m = _all[_next];
-            if (m.signature == signature && SameKey(m, key)) {
-                ++_next;
-                return FastNode(_tape, m.value);
+        if (!_duplicates) {
+            const std::uint8_t at = _slots[slot];
+            if (at != SharedSlot) {
+                const FastMember& m = _all[_begin + at];
+                if (m.signature == signature && SameKey(m, key)) {
+                    return FastNode(_tape, m.value);
+                }
             }
         }
         return FindAnywhere(key, signature);

@@ -1,3 +1,5 @@
+#include "platform/codec/Codec.h"
+#include "platform/json/DocumentWalk.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/TextNode.h"
 
@@ -28,19 +30,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // The four hex digits after "\u" at `at`, or -1.
 int CodeUnit(const char* text, std::size_t size, std::size_t at) {
     if (at + 4 > size) {
@@ -48,7 +37,7 @@ int CodeUnit(const char* text, std::size_t size, std::size_t at) {
     }
     int unit = 0;
     for (std::size_t k = 0; k < 4; ++k) {
-        const int h = HexValue(text[at + k]);
+        const int h = codec::HexDigitValue(text[at + k]);
         if (h < 0) {
             return -1;
         }
@@ -377,43 +366,6 @@ private:
     std::array<Frame, MaxDepth> _frames;
 };
 
-template <class Json> Json Convert(const TextNode& node) {
-    switch (node.Kind()) {
-    case JsonKind::Array: {
-        Json array = Json::array();
-        node.ForEachElement([&](const TextNode& element) { array.push_back(Convert<Json>(element)); });
-        return array;
-    }
-    case JsonKind::Object: {
-        Json object = Json::object();
-        // Duplicate keys: the last one wins, as in the object model's parse.
-        node.ForEachMember([&](std::string_view key, const TextNode& value) {
-            object[std::string(key)] = Convert<Json>(value);
-        });
-        return object;
-    }
-    default:
-        break;
-    }
-    const Scalar s = node.Load();
-    switch (s.kind) {
-    case JsonKind::Boolean:
-        return Json(s.boolean);
-    case JsonKind::Integer:
-        // Non-negative integers are unsigned in the object model.
-        if (s.isUnsigned || s.integer >= 0) {
-            return Json(s.unsignedInteger);
-        }
-        return Json(s.integer);
-    case JsonKind::Float:
-        return Json(s.number);
-    case JsonKind::String:
-        return Json(std::string(s.text));
-    default:
-        return Json(nullptr);
-    }
-}
-
 } // namespace
 
 namespace detail {
@@ -520,11 +472,11 @@ JsonKind NumberKind(const TextTape& tape, std::uint32_t at) {
 } // namespace detail
 
 nlohmann::json TextNode::ToJson() const {
-    return Convert<nlohmann::json>(*this);
+    return detail::ToObjectModel<nlohmann::json>(*this);
 }
 
 nlohmann::ordered_json TextNode::ToOrderedJson() const {
-    return Convert<nlohmann::ordered_json>(*this);
+    return detail::ToObjectModel<nlohmann::ordered_json>(*this);
 }
 
 TextDocument::TextDocument(std::string_view text) {

@@ -1,26 +1,8 @@
 #include "platform/json/TextMembers.h"
 
+#include "platform/json/DocumentWalk.h"
+
 namespace mirelon::platform::json::detail {
-
-namespace {
-
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 void TextMembers::Index() {
     for (std::size_t i = _begin; i < _end; ++i) {
@@ -84,16 +66,7 @@ std::optional<TextNode> TextMembers::FindAnywhere(std::string_view key, std::uin
 }
 
 std::optional<TextNode> FindTypeMember(const TextNode& object) {
-    std::optional<TextNode> exact;
-    std::optional<TextNode> variant;
-    object.ForEachMember([&](std::string_view key, const TextNode& value) {
-        if (key == "type") {
-            exact = value;
-        } else if (!variant && EqualsIgnoreCase(key, "type")) {
-            variant = value;
-        }
-    });
-    return exact ? exact : variant;
+    return FindTypeMemberOf(object);
 }
 
 std::optional<TextNode> TextMembers::FindIgnoringCase(std::string_view key, std::uint32_t signature) const {

@@ -1,11 +1,15 @@
 // The object model on arbitrary text: a text that is not JSON (or nests too deep) is a JsonError
-// and nothing else; the configuration merge of two parsed documents keeps its promises.
+// and nothing else; the readers over simdjson's document and over the text in place refuse the
+// same texts and see the same values; the configuration merge of two parsed documents keeps its
+// promises.
 //
 // Input: the target text, a NUL byte, the overlay text.
 
 #include "FuzzSupport.h"
+#include "platform/json/FastDocument.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/ObjectModel.h"
+#include "platform/json/TextNode.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -34,6 +38,36 @@ int Depth(const nlohmann::json& value) {
         return deepest + 1;
     }
     return 0;
+}
+
+// The value each reader of parsed texts sees, or nothing when it refuses the text.
+std::optional<nlohmann::json> TextValue(std::string_view text) {
+    try {
+        const json::TextDocument document(text);
+        return document.Root().ToJson();
+    } catch (const json::JsonError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<nlohmann::json> FastValue(std::string_view text) {
+    try {
+        json::FastParser parser;
+        const json::FastParser::Document document = parser.Parse(text);
+        return document.Root().ToJson();
+    } catch (const json::JsonError&) {
+        return std::nullopt;
+    }
+}
+
+void CheckReadersAgree(std::string_view text, const std::optional<nlohmann::json>& model) {
+    const std::optional<nlohmann::json> inPlace = TextValue(text);
+    FUZZ_CHECK(inPlace.has_value() == model.has_value(),
+               model ? "the text reader refuses JSON" : "the text reader takes a text that is not JSON");
+    FUZZ_CHECK(!inPlace || *inPlace == *model, inPlace->dump() + " / " + model->dump());
+    const std::optional<nlohmann::json> fast = FastValue(text);
+    FUZZ_CHECK(fast.has_value() == model.has_value(), "the simdjson reader and the object model disagree");
+    FUZZ_CHECK(!fast || *fast == *model, fast->dump() + " / " + model->dump());
 }
 
 // Every non-null overlay value is found in the merged target: an object member by member, an
@@ -65,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view overlayText = input.Rest();
 
     std::optional<nlohmann::json> target = ParseOrNothing(targetText);
+    CheckReadersAgree(targetText, target);
     if (!target) {
         return 0;
     }

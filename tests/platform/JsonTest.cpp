@@ -237,15 +237,18 @@ std::string ErrorOf(const std::function<void()>& f) {
     return "no error";
 }
 
-// Every reading rule holds for both readers: the object model's and the one that reads straight
-// from simdjson's document.
-enum class ReaderKind { ObjectModel, Fast };
+// Every reading rule holds for every reader: the object model's, the one that reads straight
+// from simdjson's document, and the one that reads the text in place.
+enum class ReaderKind { ObjectModel, Fast, Text };
 
 class JsonReaders : public ::testing::TestWithParam<ReaderKind> {
 protected:
     template <class T> void ReadInto(std::string_view text, T& out, json::ReadOptions options = {}) {
         if (GetParam() == ReaderKind::Fast) {
             json::ReadText(text, out, std::move(options));
+        } else if (GetParam() == ReaderKind::Text) {
+            const json::TextDocument document(text);
+            json::ReadFrom(document.Root(), out, std::move(options));
         } else {
             json::Read(json::Parse(text), out, std::move(options));
         }
@@ -258,9 +261,11 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(BothReaders, JsonReaders,
-                         ::testing::Values(ReaderKind::ObjectModel, ReaderKind::Fast),
+                         ::testing::Values(ReaderKind::ObjectModel, ReaderKind::Fast, ReaderKind::Text),
                          [](const ::testing::TestParamInfo<ReaderKind>& info) {
-                             return info.param == ReaderKind::Fast ? "Fast" : "ObjectModel";
+                             return info.param == ReaderKind::Fast   ? "Fast"
+                                    : info.param == ReaderKind::Text ? "Text"
+                                                                     : "ObjectModel";
                          });
 
 TEST_P(JsonReaders, RecordMatchesKeysExactlyThenIgnoringCaseSkipsUnknownAndKeepsDefaults) {
@@ -496,6 +501,37 @@ TEST_P(JsonReaders, EdgeFormsReadTheSame) {
                                   "{}{}", R"({"value":"\x"})", "[1] x"}) {
         EXPECT_NE(ErrorOf([&] { ReadAs<Box<double>>(bad); }).find("not JSON"), std::string::npos) << bad;
     }
+}
+
+// Members behind long values at several levels, in a text with spaces and escapes where a walk
+// over the text could lose its place: each long value is jumped over, the items of a list are
+// long records holding long and short values, and keys and texts carry escaped quotes.
+TEST_P(JsonReaders, MembersBehindLongNestedValuesReadTheSame) {
+    const auto price = [](int i) {
+        return R"({ "tag" : "t\"\\)" + std::string(static_cast<std::size_t>(i % 20), 'x') +
+               R"(", "unknown":[[1,2,3],{"deep":[")" + std::string(70, 'y') + R"("]}], "price": )" +
+               std::to_string(i) + " }";
+    };
+    std::string prices;
+    for (int i = 0; i < 40; ++i) {
+        prices += (i > 0 ? " ,\n" : "") + price(i);
+    }
+    const std::string text = R"({ "unknown" : {"skip":[)" + prices + R"(]} , "prices" : [)" + prices +
+                             R"(], "extra":{"list":[)" + prices +
+                             R"(],"n":1}, "na\u006de" : "after \"long\" values",)" +
+                             R"("statistics":{"a\"b":1.5, "c" : 2}, "level" : 3 })";
+    const auto account = ReadAs<Account>(text);
+    ASSERT_EQ(account.prices.size(), 40u);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(account.prices[i].Amount(), static_cast<std::uint32_t>(i));
+        EXPECT_EQ(account.prices[i].Tag(), "t\"\\" + std::string(static_cast<std::size_t>(i % 20), 'x'));
+    }
+    EXPECT_EQ(account.name, "after \"long\" values");
+    EXPECT_EQ(account.level, 3);
+    EXPECT_EQ(account.statistics, (std::map<std::string, float>{{"a\"b", 1.5f}, {"c", 2.0f}}));
+    ASSERT_EQ(account.extra["list"].size(), 40u);
+    EXPECT_EQ(account.extra["list"][39]["price"], 39);
+    EXPECT_EQ(account.extra["n"], 1);
 }
 
 // Stored texts share one parser per thread: a text read inside another read, a text that fails

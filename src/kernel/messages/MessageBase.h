@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -13,7 +14,7 @@ namespace mirelon::kernel {
 // message's sender yields its address for comparison; it does not keep such a sender alive.
 class MessageSender {
 public:
-    explicit MessageSender(const void* owner) : _self(owner, [](const void*) {}) {
+    explicit MessageSender(const void* owner) : _owner(owner) {
         if (owner == nullptr) {
             throw std::invalid_argument("sender");
         }
@@ -21,10 +22,17 @@ public:
     MessageSender(const MessageSender&) = delete;
     MessageSender& operator=(const MessageSender&) = delete;
 
-    std::weak_ptr<const void> Ref() const { return _self; }
+    std::weak_ptr<const void> Ref() const {
+        // The identity is made when first asked for: most of the many modules that carry one
+        // never send, and each identity is an allocation.
+        std::call_once(_made, [this] { _self = std::shared_ptr<const void>(_owner, [](const void*) {}); });
+        return _self;
+    }
 
 private:
-    std::shared_ptr<const void> _self;
+    const void* _owner;
+    mutable std::once_flag _made;
+    mutable std::shared_ptr<const void> _self;
 };
 
 // The sender argument of every message: a MessageSender or any shared_ptr/weak_ptr. A null or

@@ -34,11 +34,18 @@ void SharedParkJson::ReadNode(const platform::json::DomNode& j, std::shared_ptr<
 void SharedParkJson::ReadNode(const platform::json::FastNode& j, std::shared_ptr<VOPark>& out) const {
     ReadOne(j, out);
 }
+void SharedParkJson::ReadNode(const platform::json::TextNode& j, std::shared_ptr<VOPark>& out) const {
+    ReadOne(j, out);
+}
 void SharedParkJson::ReadNode(const platform::json::DomNode& j,
                               std::vector<std::shared_ptr<VOPark>>& out) const {
     ReadList(j, out);
 }
 void SharedParkJson::ReadNode(const platform::json::FastNode& j,
+                              std::vector<std::shared_ptr<VOPark>>& out) const {
+    ReadList(j, out);
+}
+void SharedParkJson::ReadNode(const platform::json::TextNode& j,
                               std::vector<std::shared_ptr<VOPark>>& out) const {
     ReadList(j, out);
 }

@@ -7,6 +7,7 @@
 namespace mirelon::platform::json {
 class DomNode;
 class FastNode;
+class TextNode;
 } // namespace mirelon::platform::json
 
 namespace mirelon::park {
@@ -19,8 +20,10 @@ class VOPark;
 struct SharedParkJson {
     void ReadNode(const platform::json::DomNode& j, std::shared_ptr<VOPark>& out) const;
     void ReadNode(const platform::json::FastNode& j, std::shared_ptr<VOPark>& out) const;
+    void ReadNode(const platform::json::TextNode& j, std::shared_ptr<VOPark>& out) const;
     void ReadNode(const platform::json::DomNode& j, std::vector<std::shared_ptr<VOPark>>& out) const;
     void ReadNode(const platform::json::FastNode& j, std::vector<std::shared_ptr<VOPark>>& out) const;
+    void ReadNode(const platform::json::TextNode& j, std::vector<std::shared_ptr<VOPark>>& out) const;
     void Read(const nlohmann::json& j, std::shared_ptr<VOPark>& out) const;
     void Read(const nlohmann::json& j, std::vector<std::shared_ptr<VOPark>>& out) const;
     void Write(nlohmann::json& j, const std::shared_ptr<VOPark>& in) const;

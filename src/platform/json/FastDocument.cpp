@@ -1,5 +1,6 @@
 #include "platform/json/FastDocument.h"
 
+#include "platform/json/DocumentWalk.h"
 #include "platform/json/JsonError.h"
 
 #include <nlohmann/json.hpp>
@@ -31,53 +32,12 @@ const std::uint64_t NullWord = std::uint64_t{'n'} << 56;
 
 const FastTape FastNode::NullTape{&NullWord, nullptr};
 
-namespace {
-
-template <class Json> Json Convert(const FastNode& node) {
-    switch (node.Kind()) {
-    case JsonKind::Array: {
-        Json array = Json::array();
-        node.ForEachElement([&](const FastNode& element) { array.push_back(Convert<Json>(element)); });
-        return array;
-    }
-    case JsonKind::Object: {
-        Json object = Json::object();
-        // Duplicate keys: the last one wins, as in the object model's parse.
-        node.ForEachMember([&](std::string_view key, const FastNode& value) {
-            object[std::string(key)] = Convert<Json>(value);
-        });
-        return object;
-    }
-    default:
-        break;
-    }
-    const Scalar s = node.Load();
-    switch (s.kind) {
-    case JsonKind::Boolean:
-        return Json(s.boolean);
-    case JsonKind::Integer:
-        // Non-negative integers are unsigned in the object model.
-        if (s.isUnsigned || s.integer >= 0) {
-            return Json(s.unsignedInteger);
-        }
-        return Json(s.integer);
-    case JsonKind::Float:
-        return Json(s.number);
-    case JsonKind::String:
-        return Json(std::string(s.text));
-    default:
-        return Json(nullptr);
-    }
-}
-
-} // namespace
-
 nlohmann::json FastNode::ToJson() const {
-    return Convert<nlohmann::json>(*this);
+    return detail::ToObjectModel<nlohmann::json>(*this);
 }
 
 nlohmann::ordered_json FastNode::ToOrderedJson() const {
-    return Convert<nlohmann::ordered_json>(*this);
+    return detail::ToObjectModel<nlohmann::ordered_json>(*this);
 }
 
 struct FastParser::Impl {

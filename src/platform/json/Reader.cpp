@@ -1,5 +1,6 @@
 #include "platform/json/Reader.h"
 
+#include "platform/json/DocumentWalk.h"
 #include "platform/json/FastDocument.h"
 
 #include <charconv>
@@ -51,22 +52,6 @@ void ReadContext::FailExpected(std::string_view expected, const Scalar& got) con
 namespace detail {
 
 namespace {
-
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
@@ -166,16 +151,7 @@ FastMembers::FastMembers(const FastNode& object, ReadContext& context)
 }
 
 std::optional<FastNode> FindTypeMember(const FastNode& object) {
-    std::optional<FastNode> exact;
-    std::optional<FastNode> variant;
-    object.ForEachMember([&](std::string_view key, const FastNode& value) {
-        if (key == "type") {
-            exact = value;
-        } else if (!variant && EqualsIgnoreCase(key, "type")) {
-            variant = value;
-        }
-    });
-    return exact ? exact : variant;
+    return FindTypeMemberOf(object);
 }
 
 std::optional<FastNode> FastMembers::FindIgnoringCase(std::string_view key, std::uint32_t signature) const {

@@ -11,6 +11,8 @@
 #include "platform/json/JsonError.h"
 #include "platform/json/Node.h"
 #include "platform/json/ObjectModel.h"
+#include "platform/json/TextMembers.h"
+#include "platform/json/TextNode.h"
 #include "platform/json/Traits.h"
 #include "platform/json/TypeRegistry.h"
 
@@ -70,14 +72,20 @@ public:
     [[noreturn]] void FailExpected(std::string_view expected, const FastNode& got) const {
         FailExpected(expected, got.Kind());
     }
+    [[noreturn]] void FailExpected(std::string_view expected, const TextNode& got) const {
+        FailExpected(expected, got.Kind());
+    }
 
     // The members of the fast documents' objects being read, innermost last.
     std::vector<FastMember>& FastMembers() { return _fastMembers; }
+    // The same for texts read in place.
+    std::vector<TextMember>& TextMembers() { return _textMembers; }
 
 private:
     ReadOptions _options;
     const Segment* _top = nullptr;
     std::vector<FastMember> _fastMembers;
+    std::vector<TextMember> _textMembers;
 };
 
 namespace detail {
@@ -239,6 +247,11 @@ private:
 template <class Node> struct MembersOf;
 template <> struct MembersOf<DomNode> { using type = DomMembers; };
 template <> struct MembersOf<FastNode> { using type = FastMembers; };
+template <> struct MembersOf<TextNode> { using type = TextMembers; };
+
+// Nodes whose common scalars are read without the full rules (ReadCommonScalar).
+template <class Node>
+constexpr bool HasDirectScalars = std::is_same_v<Node, FastNode> || std::is_same_v<Node, TextNode>;
 
 void ReadBool(const Scalar& j, bool& out, ReadContext& context);
 void ReadString(const Scalar& j, std::string& out, ReadContext& context);
@@ -307,6 +320,7 @@ constexpr bool IsScalarTarget =
 // The "type" member of a fast document's object by the members' rule (the last exact key, else the
 // first that differs in letter case), in one pass without gathering the members.
 std::optional<FastNode> FindTypeMember(const FastNode& object);
+std::optional<TextNode> FindTypeMember(const TextNode& object);
 inline std::optional<DomNode> FindTypeMember(const DomNode& object) {
     const nlohmann::json* j = FindMember(object.Json(), "type");
     return j != nullptr ? std::optional<DomNode>(DomNode(*j)) : std::nullopt;
@@ -352,9 +366,25 @@ private:
     mutable std::optional<nlohmann::json> _json;
 };
 
+class TextObjectSource final : public ObjectSource {
+public:
+    explicit TextObjectSource(const TextNode& node) : _node(node) {}
+    const nlohmann::json& Json() const override {
+        if (!_json) {
+            _json = _node.ToJson();
+        }
+        return *_json;
+    }
+
+private:
+    TextNode _node;
+    mutable std::optional<nlohmann::json> _json;
+};
+
 template <class Node> struct ObjectSourceOf;
 template <> struct ObjectSourceOf<DomNode> { using type = DomObjectSource; };
 template <> struct ObjectSourceOf<FastNode> { using type = FastObjectSource; };
+template <> struct ObjectSourceOf<TextNode> { using type = TextObjectSource; };
 
 template <class B, class Node>
 std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const Node& j, ReadContext& context) {
@@ -375,6 +405,8 @@ std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const No
             try {
                 if constexpr (std::is_same_v<Node, FastNode>) {
                     entry->fillFast(*instance, j, context);
+                } else if constexpr (std::is_same_v<Node, TextNode>) {
+                    entry->fillText(*instance, j, context);
                 } else {
                     entry->fill(*instance, j.Json(), context);
                 }
@@ -513,13 +545,54 @@ template <class T> bool ReadCommonScalar(const FastNode& j, T& out) {
     return false;
 }
 
+// The same straight from a text: one look at the value's bytes.
+template <class T> bool ReadCommonScalar(const TextNode& j, T& out) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        if (j.IsString()) {
+            out.assign(j.Text());
+            return true;
+        }
+    } else if constexpr (std::is_same_v<T, bool>) {
+        const int b = j.Boolean();
+        if (b >= 0) {
+            out = b == 1;
+            return true;
+        }
+    } else if constexpr (Integer<T>) {
+        std::int64_t v = 0;
+        if (j.TrySigned(v)) {
+            if constexpr (std::is_signed_v<T>) {
+                if (v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max()) {
+                    out = static_cast<T>(v);
+                    return true;
+                }
+            } else if (v >= 0 && static_cast<std::uint64_t>(v) <= std::numeric_limits<T>::max()) {
+                out = static_cast<T>(v);
+                return true;
+            }
+        }
+    } else if constexpr (std::is_floating_point_v<T>) {
+        double d = 0;
+        if (j.TryNumber(d)) {
+            if constexpr (std::is_same_v<T, float>) {
+                if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+                    return false;
+                }
+            }
+            out = static_cast<T>(d);
+            return true;
+        }
+    }
+    return false;
+}
+
 template <class T>
 constexpr bool IsCommonScalar =
     std::is_same_v<T, std::string> || std::is_same_v<T, bool> || Integer<T> || std::is_floating_point_v<T>;
 
 // A list item of a common scalar type in its usual form, appended straight from the tape with no
 // path step; false leaves the item to ReadElement.
-template <class T> bool AppendCommonScalar(const FastNode& j, T& out) {
+template <class T, class Node> bool AppendCommonScalar(const Node& j, T& out) {
     using Item = typename T::value_type;
     if constexpr (!IsCommonScalar<Item> || HasAdapter<Item>) {
         return false;
@@ -540,7 +613,7 @@ template <class T> bool AppendCommonScalar(const FastNode& j, T& out) {
 }
 
 template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext& context) {
-    if constexpr (std::is_same_v<Node, FastNode> && !HasAdapter<T> && IsCommonScalar<T>) {
+    if constexpr (HasDirectScalars<Node> && !HasAdapter<T> && IsCommonScalar<T>) {
         if (ReadCommonScalar(j, out)) {
             return;
         }
@@ -588,7 +661,7 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
             ReserveFor(out, j);
             std::size_t index = 0;
             j.ForEachElement([&](const Node& element) {
-                if constexpr (std::is_same_v<Node, FastNode> && IsVector<T>::value) {
+                if constexpr (HasDirectScalars<Node> && IsVector<T>::value) {
                     if (AppendCommonScalar(element, out)) {
                         ++index;
                         return;
@@ -683,6 +756,7 @@ private:
 
 using Reader = BasicReader<DomNode>;
 using FastReader = BasicReader<FastNode>;
+using TextReader = BasicReader<TextNode>;
 
 namespace detail {
 
@@ -705,6 +779,10 @@ template <class T> void FillRecordFast(T& record, const FastNode& object, ReadCo
     FillRecordFrom(record, object, context);
 }
 
+template <class T> void FillRecordText(T& record, const TextNode& object, ReadContext& context) {
+    FillRecordFrom(record, object, context);
+}
+
 } // namespace detail
 
 // Fills `out` from `j`: present members are read, absent ones keep their values.
@@ -721,6 +799,12 @@ template <class T> T Read(const nlohmann::json& j) {
 
 // The same from a node of a fast document (FastDocument.h).
 template <class T> void ReadFast(const FastNode& node, T& out, ReadOptions options = {}) {
+    ReadContext context(options);
+    detail::ReadValue(node, out, context);
+}
+
+// The same from a node of a text read in place (TextNode.h).
+template <class T> void ReadFrom(const TextNode& node, T& out, ReadOptions options = {}) {
     ReadContext context(options);
     detail::ReadValue(node, out, context);
 }

@@ -16,12 +16,14 @@ namespace mirelon::platform::json {
 class ReadContext;
 class Writer;
 class FastNode;
+class TextNode;
 class ObjectSource;
 
 namespace detail {
 // Defined in Reader.h and Writer.h; instantiated where a family registers its classes.
 template <class T> void FillRecord(T& record, const nlohmann::json& object, ReadContext& context);
 template <class T> void FillRecordFast(T& record, const FastNode& object, ReadContext& context);
+template <class T> void FillRecordText(T& record, const TextNode& object, ReadContext& context);
 template <class T> void WriteRecord(const T& record, Writer& writer);
 } // namespace detail
 
@@ -36,6 +38,7 @@ public:
         std::unique_ptr<Base> (*create)();
         void (*fill)(Base&, const nlohmann::json&, ReadContext&);
         void (*fillFast)(Base&, const FastNode&, ReadContext&);
+        void (*fillText)(Base&, const TextNode&, ReadContext&);
         void (*write)(const Base&, Writer&);
     };
 
@@ -54,6 +57,9 @@ public:
                   },
                   [](Base& b, const FastNode& j, ReadContext& c) {
                       detail::FillRecordFast(static_cast<Derived&>(b), j, c);
+                  },
+                  [](Base& b, const TextNode& j, ReadContext& c) {
+                      detail::FillRecordText(static_cast<Derived&>(b), j, c);
                   },
                   [](const Base& b, Writer& w) { detail::WriteRecord(static_cast<const Derived&>(b), w); }});
         return *this;

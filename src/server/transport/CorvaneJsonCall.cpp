@@ -58,11 +58,10 @@ void LogParsingError(const IRemoteServices* remoting, const std::string& method,
 namespace {
 
 // The member of that exact name (the last one, as the object model keeps duplicates).
-std::optional<platform::json::FastNode> ExactMember(const platform::json::FastNode& object,
-                                                    std::string_view key) {
-    std::optional<platform::json::FastNode> found;
+template <class Node> std::optional<Node> ExactMember(const Node& object, std::string_view key) {
+    std::optional<Node> found;
     if (object.Kind() == platform::json::JsonKind::Object) {
-        object.ForEachMember([&](std::string_view name, const platform::json::FastNode& value) {
+        object.ForEachMember([&](std::string_view name, const Node& value) {
             if (name == key) {
                 found = value;
             }
@@ -71,14 +70,8 @@ std::optional<platform::json::FastNode> ExactMember(const platform::json::FastNo
     return found;
 }
 
-} // namespace
-
-void CheckServerException(const kernel::MessageSender& sender, const std::string& text,
-                          const platform::json::FastNode& root) {
+template <class Node> void CheckServerExceptionIn(const kernel::MessageSender& sender, const Node& root) {
     using platform::json::JsonKind;
-    if (text.find("exception") == std::string::npos) {
-        return;
-    }
     const auto result = ExactMember(root, "result");
     const auto exception = result ? ExactMember(*result, "exception") : std::nullopt;
     if (!exception || exception->Kind() != JsonKind::Object) {
@@ -107,6 +100,16 @@ void CheckServerException(const kernel::MessageSender& sender, const std::string
         kernel::Logger::Log("<color=#0fab1c>[FireServerFault]</color> " + messageText,
                             kernel::LogLevel::Error);
     }
+}
+
+} // namespace
+
+void CheckServerException(const kernel::MessageSender& sender, const std::string& text,
+                          const ReplyRoot& root) {
+    if (text.find("exception") == std::string::npos) {
+        return;
+    }
+    std::visit([&](const auto& node) { CheckServerExceptionIn(sender, node); }, root.node);
 }
 
 } // namespace mirelon::server::detail

@@ -13,13 +13,10 @@
 #include <utility>
 #include <vector>
 
-namespace mirelon::platform::json {
-class FastNode;
-}
-
 namespace mirelon::server {
 
 struct JsonRpcError;
+struct ReplyRoot;
 
 // The typed call object of one server method ("getUser" of the "user" service): builds the
 // JSON-RPC body {"source", "method", "params", "id", "resend"} and reads the reply envelope
@@ -50,7 +47,7 @@ public:
     virtual void HandleResult(const std::string& resultText);
     // Publishes the forced restart when the result asks for one; `root` is the reply's parsed
     // document, read once for this check and the result.
-    virtual void PrehandleResult(const std::string& resultText, const platform::json::FastNode& root);
+    virtual void PrehandleResult(const std::string& resultText, const ReplyRoot& root);
 
     // Holds a result and delivers it at once; the next PrepareMessage delivers it again instead of
     // building a body, so that message is never sent.

@@ -39,7 +39,7 @@ void LogParsingError(const IRemoteServices* remoting, const std::string& method,
                      const std::exception& error, const std::string& text);
 // The forced-restart check of a reply that mentions "exception", on its parsed document.
 void CheckServerException(const kernel::MessageSender& sender, const std::string& text,
-                          const platform::json::FastNode& root);
+                          const ReplyRoot& root);
 
 template <class T> inline constexpr bool IsOptional = false;
 template <class T> inline constexpr bool IsOptional<std::optional<T>> = true;
@@ -154,8 +154,7 @@ void CorvaneJsonCall<T>::HandleResult(const std::shared_ptr<WebMessage>& message
 }
 
 template <class T>
-void CorvaneJsonCall<T>::PrehandleResult(const std::string& resultText,
-                                         const platform::json::FastNode& root) {
+void CorvaneJsonCall<T>::PrehandleResult(const std::string& resultText, const ReplyRoot& root) {
     detail::CheckServerException(this->Sender(), resultText, root);
 }
 
@@ -177,15 +176,15 @@ template <class T> void CorvaneJsonCall<T>::HandleResult(const std::string& resu
         // What the forced-restart check throws is a handling failure, not a parsing error.
         std::exception_ptr prehandleFailure;
         try {
-            response = detail::ConverterOf(this->Service())
-                           .template DeserializeObject<JsonRpcResponse<T>>(
-                               resultText, [&](const platform::json::FastNode& root) {
-                                   try {
-                                       PrehandleResult(resultText, root);
-                                   } catch (...) {
-                                       prehandleFailure = std::current_exception();
-                                   }
-                               });
+            response =
+                detail::ConverterOf(this->Service())
+                    .template DeserializeObject<JsonRpcResponse<T>>(resultText, [&](const ReplyRoot& root) {
+                        try {
+                            PrehandleResult(resultText, root);
+                        } catch (...) {
+                            prehandleFailure = std::current_exception();
+                        }
+                    });
         } catch (const std::exception& e) {
             if (prehandleFailure) {
                 std::rethrow_exception(prehandleFailure);

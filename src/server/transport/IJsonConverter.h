@@ -14,12 +14,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace mirelon::server {
 
+// The root of a parsed reply: simdjson's document, or for the largest replies the text read in
+// place (StandardJsonConverter).
+struct ReplyRoot {
+    std::variant<platform::json::FastNode, platform::json::TextNode> node;
+};
+
 class IJsonConverter {
 public:
-    using Inspector = std::function<void(const platform::json::FastNode& root)>;
+    using Inspector = std::function<void(const ReplyRoot& root)>;
 
     virtual ~IJsonConverter() = default;
 
@@ -59,10 +66,12 @@ protected:
         const void* object;
         std::string (*write)(const void*);
     };
-    // Replies are read straight from simdjson's document (platform/json/FastDocument.h).
+    // Replies are read straight from simdjson's document (platform/json/FastDocument.h) or from
+    // their text in place (platform/json/TextNode.h).
     struct ReadTarget {
         void* object;
         void (*read)(void*, const platform::json::FastNode&, platform::json::ReadOptions options);
+        void (*readText)(void*, const platform::json::TextNode&, platform::json::ReadOptions options);
         const Inspector* inspect = nullptr;
     };
 
@@ -74,8 +83,12 @@ protected:
 private:
     template <class T> static ReadTarget MakeReadTarget(T& object) {
         return ReadTarget{
-            &object, [](void* p, const platform::json::FastNode& j, platform::json::ReadOptions options) {
+            &object,
+            [](void* p, const platform::json::FastNode& j, platform::json::ReadOptions options) {
                 platform::json::ReadFast(j, *static_cast<T*>(p), std::move(options));
+            },
+            [](void* p, const platform::json::TextNode& j, platform::json::ReadOptions options) {
+                platform::json::ReadFrom(j, *static_cast<T*>(p), std::move(options));
             }};
     }
 };

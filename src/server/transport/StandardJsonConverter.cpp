@@ -49,25 +49,21 @@ void StandardJsonConverter::Populate(const ReadTarget& target, std::string_view 
 
 void StandardJsonConverter::ReadFrom(const ReadTarget& target, std::string_view text,
                                      bool replaceValues) const {
-    struct Reading {
-        int& count;
-        explicit Reading(int& c) : count(c) { ++count; }
-        Reading(const Reading&) = delete;
-        Reading& operator=(const Reading&) = delete;
-        ~Reading() { --count; }
-    };
-    {
-        const Reading reading(_reading);
-        const platform::json::FastParser::Document document = _parser->Parse(text);
+    if (text.size() > LargeText) {
+        // The whole text is checked before anything is read, so a text that is not JSON changes
+        // nothing here either.
+        const platform::json::TextDocument document(text);
         if (target.inspect != nullptr) {
-            (*target.inspect)(document.Root());
+            (*target.inspect)(ReplyRoot{document.Root()});
         }
-        target.read(target.object, document.Root(), OptionsFor(replaceValues, _errors));
+        target.readText(target.object, document.Root(), OptionsFor(replaceValues, _errors));
+        return;
     }
-    // Only once no document of the parser is alive any more.
-    if (_reading == 0 && text.size() > LargeText) {
-        _parser = std::make_unique<platform::json::FastParser>();
+    const platform::json::FastParser::Document document = _parser->Parse(text);
+    if (target.inspect != nullptr) {
+        (*target.inspect)(ReplyRoot{document.Root()});
     }
+    target.read(target.object, document.Root(), OptionsFor(replaceValues, _errors));
 }
 
 } // namespace mirelon::server

@@ -13,10 +13,11 @@ class ErrorLogger;
 
 namespace mirelon::server {
 
-// The game's JSON service, built once by the container. Texts are parsed by simdjson into a
-// document the records are read from directly. The parser's buffers are kept for the next reply,
-// except after a text above LargeText: they grow to some fifteen times the largest text read, and
-// the few replies that large (the park) would otherwise hold that memory for the whole run.
+// The game's JSON service, built once by the container. Texts up to LargeText are parsed by
+// simdjson into a document the records are read from directly; the parser's buffers (some fifteen
+// times the largest such text) are kept for the next reply. Longer texts (the park) are read in
+// place (platform/json/TextNode.h): beside the records such a read holds about a tenth of the text,
+// where simdjson's document would claim fifteen times it, at somewhat less speed.
 class StandardJsonConverter : public IJsonConverter {
 public:
     // A record of a family type nobody knows is reported to the error logger (registered later).
@@ -36,7 +37,6 @@ private:
     kernel::Later<kernel::ErrorLogger> _errors;
     mutable std::unique_ptr<platform::json::FastParser> _parser =
         std::make_unique<platform::json::FastParser>();
-    mutable int _reading = 0; // reads in progress: a reader may read a nested text
 };
 
 } // namespace mirelon::server

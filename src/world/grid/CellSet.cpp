@@ -49,7 +49,7 @@ CellSet& CellSet::operator=(const CellSet& other) {
 
 CellSet::CellSet(CellSet&& other) noexcept
     : _cells(std::move(other._cells)), _table(std::move(other._table)),
-      _tableSize(std::exchange(other._tableSize, 0)), _bounds(std::exchange(other._bounds, std::nullopt)) {
+      _tableSize(std::exchange(other._tableSize, 0u)), _bounds(std::exchange(other._bounds, std::nullopt)) {
     other._cells.clear();
 }
 
@@ -58,7 +58,7 @@ CellSet& CellSet::operator=(CellSet&& other) noexcept {
         _cells = std::move(other._cells);
         other._cells.clear();
         _table = std::move(other._table);
-        _tableSize = std::exchange(other._tableSize, 0);
+        _tableSize = std::exchange(other._tableSize, 0u);
         _bounds = std::exchange(other._bounds, std::nullopt);
     }
     return *this;
@@ -93,7 +93,8 @@ std::size_t CellSet::Probe(Cell cell) const {
 
 void CellSet::Rehash() {
     // Between a quarter and a half full: short probes at 8 to 16 bytes a member.
-    _tableSize = std::bit_ceil(std::max<std::size_t>(_cells.size() * 4, 2 * IndexedFrom));
+    _tableSize =
+        static_cast<std::uint32_t>(std::bit_ceil(std::max<std::size_t>(_cells.size() * 4, 2 * IndexedFrom)));
     _table = std::make_unique<std::uint32_t[]>(_tableSize);
     for (std::uint32_t slot = 0; slot < _cells.size(); ++slot) {
         _table[Probe(_cells[slot])] = slot + 1;

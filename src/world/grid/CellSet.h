@@ -156,7 +156,7 @@ private:
     std::vector<Cell> _cells;
     // None, or an open-addressing table of slot + 1 in _cells (0: free) for every member.
     std::unique_ptr<std::uint32_t[]> _table;
-    std::size_t _tableSize = 0;
+    std::uint32_t _tableSize = 0;
     mutable std::optional<Rectangle2D> _bounds;
 };
 

@@ -280,8 +280,8 @@ TEST_F(JsonConverter, PopulatesListsByAppendingAndReportsBadTexts) {
     EXPECT_EQ(*converter.DeserializeObject<std::string>(R"("hash")"), "hash");
 }
 
-// After a text above LargeText the parser's buffers are given back; a text read while another one
-// is being read (here from the inspector) must not take them from the outer document.
+// Texts above LargeText are read in place; a text read while another one is being read (here from
+// the inspector, which sees the text's root) leaves the outer document as it was.
 TEST_F(JsonConverter, LargeTextsReadInsideOneAnotherKeepTheOuterDocument) {
     const auto large = [](int first) {
         std::string text = R"({"_id":"5f1e3c2b9a8d7e6f5a4b3c2d","event_calendar_days":[)";
@@ -294,17 +294,24 @@ TEST_F(JsonConverter, LargeTextsReadInsideOneAnotherKeepTheOuterDocument) {
     const std::string outer = large(0);
     const std::string inner = large(7);
     std::optional<Record> innerRecord;
-    const mirelon::server::IJsonConverter::Inspector readInner = [&](const json::FastNode&) {
+    bool inPlace = false;
+    const mirelon::server::IJsonConverter::Inspector readInner = [&](const mirelon::server::ReplyRoot& root) {
+        inPlace = std::holds_alternative<json::TextNode>(root.node);
         innerRecord = converter.DeserializeObject<Record>(inner);
     };
     const std::optional<Record> outerRecord = converter.DeserializeObject<Record>(outer, readInner);
     ASSERT_TRUE(outerRecord && innerRecord);
+    EXPECT_TRUE(inPlace);
     ASSERT_GT(outerRecord->days.size(), 100000u);
     EXPECT_EQ(outerRecord->days.front(), 0);
     EXPECT_EQ(outerRecord->days.back(), static_cast<int>(outerRecord->days.size()) - 1);
     EXPECT_EQ(outerRecord->id.Value(), "5f1e3c2b9a8d7e6f5a4b3c2d");
     EXPECT_EQ(innerRecord->days.front(), 7);
-    // The converter reads on after giving its buffers back.
+    // A long text that is not JSON changes nothing; the converter reads on after it.
+    Record kept;
+    EXPECT_THROW(converter.PopulateObject(kept, inner.substr(0, inner.size() - 1), false), json::JsonError);
+    EXPECT_TRUE(kept.days.empty());
+    EXPECT_FALSE(kept.id.Value().has_value());
     EXPECT_EQ(Read(R"({"type":"portal","event_calendar_days":[3]})").days, std::vector<int>{3});
     EXPECT_EQ(Read(outer).days.size(), outerRecord->days.size());
 }

@@ -8,16 +8,18 @@
 #include "platform/json/JsonError.h"
 #include "platform/json/Node.h"
 #include "platform/json/ObjectModel.h"
+#include "platform/json/TextNode.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 namespace mirelon::kernel::detail {
-// The usual forms of a time straight from a fast document, as EpochTime::FromJson reads them:
+// The usual forms of a time straight from a parsed text, as EpochTime::FromJson reads them:
 // false for a float, an object holding objects or arrays, and a "$numberLong" that is no text or
 // null (an error), which go the ordered way.
-inline bool ReadScalarTime(const platform::json::FastNode& j, std::optional<EpochTime>& out) {
+template <platform::json::DocumentNode Node>
+bool ReadScalarTime(const Node& j, std::optional<EpochTime>& out) {
     using platform::json::JsonKind;
     const JsonKind kind = j.Kind();
     if (kind == JsonKind::Float) {
@@ -26,7 +28,7 @@ inline bool ReadScalarTime(const platform::json::FastNode& j, std::optional<Epoc
     if (kind == JsonKind::Object) {
         bool flat = true;
         std::string_view milliseconds; // the last "$numberLong" text counts
-        j.ForEachMember([&](std::string_view key, const platform::json::FastNode& value) {
+        j.ForEachMember([&](std::string_view key, const Node& value) {
             const JsonKind valueKind = value.Kind();
             if (valueKind == JsonKind::Object || valueKind == JsonKind::Array) {
                 flat = false;
@@ -66,7 +68,8 @@ template <> struct mirelon::platform::json::Adapter<std::optional<mirelon::kerne
     static void ReadOrdered(const nlohmann::ordered_json& j, std::optional<kernel::EpochTime>& out) {
         out = kernel::EpochTime::FromJson(j);
     }
-    static void ReadNode(const platform::json::FastNode& j, std::optional<kernel::EpochTime>& out) {
+    template <platform::json::DocumentNode Node>
+    static void ReadNode(const Node& j, std::optional<kernel::EpochTime>& out) {
         if (!kernel::detail::ReadScalarTime(j, out)) {
             ReadOrdered(j.ToOrderedJson(), out);
         }
@@ -87,7 +90,7 @@ template <> struct mirelon::platform::json::Adapter<mirelon::kernel::EpochTime> 
         }
         out = *time;
     }
-    static void ReadNode(const platform::json::FastNode& j, kernel::EpochTime& out) {
+    template <platform::json::DocumentNode Node> static void ReadNode(const Node& j, kernel::EpochTime& out) {
         std::optional<kernel::EpochTime> time;
         if (!kernel::detail::ReadScalarTime(j, time)) {
             ReadOrdered(j.ToOrderedJson(), out);

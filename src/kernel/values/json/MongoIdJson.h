@@ -6,6 +6,7 @@
 #include "kernel/values/MongoId.h"
 #include "platform/json/Adapter.h"
 #include "platform/json/Node.h"
+#include "platform/json/TextNode.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -17,12 +18,12 @@ template <> struct mirelon::platform::json::Adapter<mirelon::kernel::MongoId> {
     static void ReadOrdered(const nlohmann::ordered_json& j, kernel::MongoId& out) {
         out = kernel::MongoId::FromJson(j);
     }
-    // The usual forms straight from a fast document: a text or number, or an object of scalars
+    // The usual forms straight from a parsed text: a text or number, or an object of scalars
     // (the last "$id"/"$oid" with a text or integer wins). Others go the ordered way above.
-    static void ReadNode(const platform::json::FastNode& j, kernel::MongoId& out) {
+    template <platform::json::DocumentNode Node> static void ReadNode(const Node& j, kernel::MongoId& out) {
         using platform::json::JsonKind;
         // The id text of a string or integer; false for anything else.
-        const auto idText = [](const platform::json::FastNode& node, kernel::MongoId& id) {
+        const auto idText = [](const Node& node, kernel::MongoId& id) {
             const platform::json::Scalar s = node.Load();
             if (s.kind == JsonKind::String) {
                 id = kernel::MongoId(std::string(s.text));
@@ -41,8 +42,8 @@ template <> struct mirelon::platform::json::Adapter<mirelon::kernel::MongoId> {
             return;
         }
         bool plain = true;
-        std::optional<platform::json::FastNode> last;
-        j.ForEachMember([&](std::string_view key, const platform::json::FastNode& value) {
+        std::optional<Node> last;
+        j.ForEachMember([&](std::string_view key, const Node& value) {
             const JsonKind kind = value.Kind();
             if (kind == JsonKind::Object || kind == JsonKind::Array) {
                 plain = false;

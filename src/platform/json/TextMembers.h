@@ -1,0 +1,108 @@
+#pragma once
+
+// An object's members while a record is filled from a text (TextNode.h), with the lookup of the
+// other readers: the exact key first (the last one of that name), then the first one in document
+// order that differs only in letter case.
+
+#include "platform/json/TextNode.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace mirelon::platform::json::detail {
+
+class TextMembers {
+public:
+    // The members are gathered into the read's shared list (Context::TextMembers()), innermost last.
+    template <class Context>
+    TextMembers(const TextNode& object, Context& context)
+        : _tape(object.Tape()), _all(context.TextMembers()), _begin(_all.size()) {
+        object.AppendMembers(_all);
+        _end = _all.size();
+        _next = _begin;
+        Index();
+    }
+    TextMembers(const TextMembers&) = delete;
+    TextMembers& operator=(const TextMembers&) = delete;
+    ~TextMembers() { _all.resize(_begin); }
+
+    // Inlined where a record's Visit asks for a key: an absent key and a key whose signature slot
+    // holds one member cost no call, in whatever order the fields come.
+    [[gnu::always_inline]] std::optional<TextNode> Find(std::string_view key) {
+        const std::uint32_t signature = KeySignature(key);
+        const unsigned slot = SignatureSlot(signature);
+        if ((_signatures & (std::uint64_t{1} << slot)) == 0) {
+            return std::nullopt;
+        }
+        if (!_duplicates) {
+            const std::uint8_t at = _slots[slot];
+            if (at != SharedSlot) {
+                const TextMember& m = _all[_begin + at];
+                if (m.signature == signature && SameKey(m, key)) {
+                    return TextNode(_tape, m.at, m.span);
+                }
+            }
+        }
+        return FindAnywhere(key, signature);
+    }
+
+    // Keys are short: a few word compares, with no call and no loop over the bytes.
+    [[gnu::always_inline]] static bool SameKey(const TextMember& m, std::string_view key) {
+        const std::size_t n = key.size();
+        if (m.length != n) {
+            return false;
+        }
+        const char* a = m.key;
+        const char* b = key.data();
+        const auto load8 = [](const char* p) {
+            std::uint64_t v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
+        const auto load4 = [](const char* p) {
+            std::uint32_t v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
+        if (n >= 8) {
+            for (std::size_t i = 0; i + 8 < n; i += 8) {
+                if (load8(a + i) != load8(b + i)) {
+                    return false;
+                }
+            }
+            return load8(a + n - 8) == load8(b + n - 8);
+        }
+        if (n >= 4) {
+            return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    void Index();
+    std::optional<TextNode> FindAnywhere(std::string_view key, std::uint32_t signature);
+    std::optional<TextNode> FindIgnoringCase(std::string_view key, std::uint32_t signature) const;
+
+    const TextTape* _tape;
+    std::vector<TextMember>& _all;
+    std::size_t _begin;
+    std::size_t _end;
+    std::size_t _next;             // where the next search starts
+    std::uint64_t _signatures = 0; // SignatureBit of every member
+    bool _duplicates = false;      // a key appears more than once
+    // By signature slot, the member (from _begin) that is the only one on it, or SharedSlot; set
+    // only for the slots whose bit is in _signatures.
+    static constexpr std::uint8_t SharedSlot = 0xff;
+    std::uint8_t _slots[64];
+};
+
+} // namespace mirelon::platform::json::detail

@@ -1,0 +1,416 @@
+#pragma once
+
+// A value read straight from a JSON text, with no parsed copy of it: the text is checked once
+// (TextDocument), which also notes where each long array or object ends, and the reading walks the
+// text itself. Gives the same view as the other nodes (Node.h): a kind, a scalar, elements and
+// members in document order.
+
+#include "platform/json/Node.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace mirelon::platform::json {
+
+// An array or object of at least TextSpan::MinLength bytes: where it opens, where it ends (the
+// offset after its closing bracket), the index of the first span after it, and its number of
+// elements or members. Spans are
+// kept in the order they open, so a reader walking the text keeps a cursor into them: the first
+// span that opens at or after its position. Jumping over a long value is then one look-up; a short
+// one is scanned, and holds no span, so the cursor stays.
+struct TextSpan {
+    static constexpr std::uint32_t MinLength = 64;
+    std::uint32_t start;
+    std::uint32_t end;
+    std::uint32_t next;
+    std::uint32_t count;
+};
+
+// The ends of the short arrays and objects walked last, by their offset: a list walks each item
+// once to read it, and finds its end here instead of walking it again.
+struct TextEnds {
+    static constexpr std::uint32_t Size = 64;
+    struct Entry {
+        std::uint32_t start = 0;
+        std::uint32_t end = 0; // 0: none
+    };
+    Entry entries[Size];
+    static std::uint32_t Slot(std::uint32_t start) { return (start * 0x9e3779b1u) >> 26; }
+};
+
+// A checked text and its spans; valid while its TextDocument lives.
+struct TextTape {
+    const char* text = nullptr;
+    std::uint32_t size = 0;
+    const TextSpan* spans = nullptr;
+    std::uint32_t spanCount = 0;
+    TextEnds* ends = nullptr;
+    // Texts with escapes, decoded once asked for; they live as long as the document.
+    std::deque<std::string>* decoded = nullptr;
+};
+
+struct TextMember;
+
+namespace detail {
+
+// In a checked text a number or literal ends at a comma, a closing bracket or white space (the
+// only bytes up to a space outside strings).
+[[gnu::always_inline]] inline bool IsScalarByte(char c) {
+    return static_cast<unsigned char>(c) > ' ' && c != ',' && c != ']' && c != '}';
+}
+
+// The offset of the quote that closes the string whose opening quote is before `i`, and whether
+// it holds an escape. The text is known to be JSON, so a quote that is not escaped closes it.
+[[gnu::always_inline]] inline std::uint32_t StringEnd(const char* text, std::uint32_t size, std::uint32_t i,
+                                                      bool& escaped) {
+    while (true) {
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        while (i + 16 <= size) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            const unsigned mask = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash))));
+            if (mask != 0) {
+                i += static_cast<std::uint32_t>(__builtin_ctz(mask));
+                break;
+            }
+            i += 16;
+        }
+#endif
+        while (text[i] != '"' && text[i] != '\\') {
+            ++i;
+        }
+        if (text[i] == '"') {
+            return i;
+        }
+        escaped = true;
+        i += 2; // the escaped byte cannot close the string
+    }
+}
+
+std::string_view DecodeString(const TextTape& tape, std::uint32_t open, std::uint32_t close);
+Scalar LoadNumber(const TextTape& tape, std::uint32_t at);
+JsonKind NumberKind(const TextTape& tape, std::uint32_t at);
+
+} // namespace detail
+
+// A value in a TextDocument; cheap to copy; the default one is null.
+class TextNode {
+public:
+    TextNode() : _tape(&NullTape), _at(0), _span(0) {}
+    TextNode(const TextTape* tape, std::uint32_t at, std::uint32_t span)
+        : _tape(tape), _at(at), _span(span) {}
+
+    JsonKind Kind() const {
+        switch (First()) {
+        case '{':
+            return JsonKind::Object;
+        case '[':
+            return JsonKind::Array;
+        case '"':
+            return JsonKind::String;
+        case 't':
+        case 'f':
+            return JsonKind::Boolean;
+        case 'n':
+            return JsonKind::Null;
+        default:
+            return detail::NumberKind(*_tape, _at);
+        }
+    }
+    Scalar Load() const {
+        Scalar s;
+        switch (First()) {
+        case '{':
+            s.kind = JsonKind::Object;
+            break;
+        case '[':
+            s.kind = JsonKind::Array;
+            break;
+        case '"':
+            s.kind = JsonKind::String;
+            s.text = Text();
+            break;
+        case 't':
+            s.kind = JsonKind::Boolean;
+            s.boolean = true;
+            break;
+        case 'f':
+            s.kind = JsonKind::Boolean;
+            break;
+        case 'n':
+            break;
+        default:
+            return detail::LoadNumber(*_tape, _at);
+        }
+        return s;
+    }
+
+    // The number of elements of an array or members of an object (0 for anything else).
+    std::size_t Size() const {
+        if (_span < _tape->spanCount && _tape->spans[_span].start == _at) {
+            return _tape->spans[_span].count;
+        }
+        std::size_t n = 0;
+        if (First() == '[') {
+            ForEachElement([&](const TextNode&) { ++n; });
+        } else if (First() == '{') {
+            ForEachMember([&](std::string_view, const TextNode&) { ++n; });
+        }
+        return n;
+    }
+
+    template <class F> void ForEachElement(F&& f) const {
+        if (First() != '[') {
+            return;
+        }
+        std::uint32_t span = Inner();
+        std::uint32_t i = SkipSpace(_at + 1);
+        if (_tape->text[i] == ']') {
+            return;
+        }
+        while (true) {
+            f(static_cast<const TextNode&>(TextNode(_tape, i, span)));
+            i = SkipSpace(After(i, span));
+            if (_tape->text[i] == ']') {
+                Ended(i + 1);
+                return;
+            }
+            i = SkipSpace(i + 1); // the comma
+        }
+    }
+    // In document order.
+    template <class F> void ForEachMember(F&& f) const {
+        if (First() != '{') {
+            return;
+        }
+        std::uint32_t span = Inner();
+        std::uint32_t i = SkipSpace(_at + 1);
+        if (_tape->text[i] == '}') {
+            return;
+        }
+        while (true) {
+            const std::string_view key = KeyAt(i);
+            i = SkipSpace(SkipSpace(i) + 1); // the colon
+            f(key, static_cast<const TextNode&>(TextNode(_tape, i, span)));
+            i = SkipSpace(After(i, span));
+            if (_tape->text[i] == '}') {
+                Ended(i + 1);
+                return;
+            }
+            i = SkipSpace(i + 1); // the comma
+        }
+    }
+
+    nlohmann::json ToJson() const;
+    nlohmann::ordered_json ToOrderedJson() const;
+
+    // Direct looks at the common scalars, for the readers' shortest paths.
+    bool IsString() const { return First() == '"'; }
+    std::string_view Text() const { // of a string
+        bool escaped = false;
+        const std::uint32_t close = detail::StringEnd(_tape->text, _tape->size, _at + 1, escaped);
+        if (escaped) {
+            return detail::DecodeString(*_tape, _at, close);
+        }
+        return {_tape->text + _at + 1, close - _at - 1};
+    }
+    // An integer within 64 signed bits; false for anything else.
+    bool TrySigned(std::int64_t& out) const {
+        const char c = First();
+        if (!((c >= '0' && c <= '9') || c == '-')) {
+            return false;
+        }
+        // Up to 18 digits cannot overflow; longer numbers and fractions take the full parse.
+        const char* p = _tape->text + _at + (c == '-' ? 1 : 0);
+        std::uint64_t value = 0;
+        int digits = 0;
+        while (*p >= '0' && *p <= '9' && digits < 19) {
+            value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+            ++p;
+            ++digits;
+        }
+        if (digits == 19 || *p == '.' || *p == 'e' || *p == 'E') {
+            const Scalar s = detail::LoadNumber(*_tape, _at);
+            if (s.kind != JsonKind::Integer || s.isUnsigned) {
+                return false;
+            }
+            out = s.integer;
+            return true;
+        }
+        out = c == '-' ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+        return true;
+    }
+    // A number with a fraction or an exponent (or an integer beyond 64 bits); false otherwise.
+    bool TryDouble(double& out) const {
+        const char c = First();
+        if (!((c >= '0' && c <= '9') || c == '-')) {
+            return false;
+        }
+        const Scalar s = detail::LoadNumber(*_tape, _at);
+        if (s.kind != JsonKind::Float) {
+            return false;
+        }
+        out = s.number;
+        return true;
+    }
+    // Any number, as a double (the value the full rules give it); false for anything else.
+    bool TryNumber(double& out) const {
+        const char c = First();
+        if (!((c >= '0' && c <= '9') || c == '-')) {
+            return false;
+        }
+        const Scalar s = detail::LoadNumber(*_tape, _at);
+        out = s.kind == JsonKind::Float ? s.number
+              : s.isUnsigned            ? static_cast<double>(s.unsignedInteger)
+                                        : static_cast<double>(s.integer);
+        return true;
+    }
+    // 1 for true, 0 for false, -1 for anything else.
+    int Boolean() const {
+        const char c = First();
+        return c == 't' ? 1 : c == 'f' ? 0 : -1;
+    }
+
+    // Appends an object's members in document order, in one pass.
+    inline void AppendMembers(std::vector<TextMember>& out) const;
+
+    const TextTape* Tape() const { return _tape; }
+    std::uint32_t Offset() const { return _at; }
+
+private:
+    static const TextTape NullTape;
+
+    char First() const { return _tape->text[_at]; }
+    // The span cursor inside this array or object.
+    std::uint32_t Inner() const {
+        return _span < _tape->spanCount && _tape->spans[_span].start == _at ? _span + 1 : _span;
+    }
+    // Notes where this array or object ends, for the walk of its parent.
+    void Ended(std::uint32_t end) const {
+        if (_tape->ends != nullptr) {
+            _tape->ends->entries[TextEnds::Slot(_at)] = {_at, end};
+        }
+    }
+    // Outside strings, a checked text holds no byte up to a space but white space.
+    std::uint32_t SkipSpace(std::uint32_t i) const {
+        const char* text = _tape->text;
+        while (static_cast<unsigned char>(text[i]) <= ' ') {
+            ++i;
+        }
+        return i;
+    }
+    std::string_view KeyAt(std::uint32_t& i) const {
+        bool escaped = false;
+        const std::uint32_t close = detail::StringEnd(_tape->text, _tape->size, i + 1, escaped);
+        const std::string_view key = escaped ? detail::DecodeString(*_tape, i, close)
+                                             : std::string_view(_tape->text + i + 1, close - i - 1);
+        i = close + 1;
+        return key;
+    }
+    // The offset after the value at `i`; `span` moves past the spans inside it.
+    std::uint32_t After(std::uint32_t i, std::uint32_t& span) const {
+        const char* text = _tape->text;
+        const char c = text[i];
+        if (c == '"') {
+            bool escaped = false;
+            return detail::StringEnd(text, _tape->size, i + 1, escaped) + 1;
+        }
+        if (c != '{' && c != '[') {
+            while (detail::IsScalarByte(text[i])) {
+                ++i;
+            }
+            return i;
+        }
+        if (span < _tape->spanCount && _tape->spans[span].start == i) {
+            const TextSpan& s = _tape->spans[span];
+            span = s.next;
+            return s.end;
+        }
+        if (_tape->ends != nullptr) {
+            const TextEnds::Entry& e = _tape->ends->entries[TextEnds::Slot(i)];
+            if (e.start == i && e.end != 0) {
+                return e.end;
+            }
+        }
+        // A short container: scan to its matching bracket, jumping over strings.
+        int depth = 0;
+        while (true) {
+            const char b = text[i];
+            if (b == '"') {
+                bool escaped = false;
+                i = detail::StringEnd(text, _tape->size, i + 1, escaped);
+            } else if (b == '{' || b == '[') {
+                ++depth;
+            } else if (b == '}' || b == ']') {
+                if (--depth == 0) {
+                    return i + 1;
+                }
+            }
+            ++i;
+        }
+    }
+
+    const TextTape* _tape;
+    std::uint32_t _at;   // offset of the value's first byte
+    std::uint32_t _span; // the first span opening at or after _at
+};
+
+// An object's member while a record is read: the key and where its value is.
+struct TextMember {
+    const char* key;
+    std::uint32_t length;
+    std::uint32_t signature; // KeySignature(key)
+    std::uint32_t at;
+    std::uint32_t span;
+
+    std::string_view Key() const { return {key, length}; }
+};
+
+inline void TextNode::AppendMembers(std::vector<TextMember>& out) const {
+    ForEachMember([&](std::string_view key, const TextNode& value) {
+        TextMember& m = out.emplace_back();
+        m.key = key.data();
+        m.length = static_cast<std::uint32_t>(key.size());
+        m.signature = KeySignature(key);
+        m.at = value._at;
+        m.span = value._span;
+    });
+}
+
+// The nodes of a parsed text (not the object model), which adapters may read directly.
+template <class Node>
+concept DocumentNode = std::is_same_v<Node, FastNode> || std::is_same_v<Node, TextNode>;
+
+// Checks a text and notes its long arrays and objects; the text must outlive the document. A text
+// that is not JSON, nests deeper than MaxDepth, holds a number beyond the double range or is 4 GiB
+// or longer throws JsonError naming the position and the reason only.
+class TextDocument {
+public:
+    explicit TextDocument(std::string_view text);
+    TextDocument(const TextDocument&) = delete;
+    TextDocument& operator=(const TextDocument&) = delete;
+
+    const TextNode& Root() const { return _root; }
+
+private:
+    std::vector<TextSpan> _spans;
+    std::deque<std::string> _decoded;
+    std::string _own; // a copy of a text that is only a number
+    TextEnds _ends;
+    TextTape _tape;
+    TextNode _root;
+};
+
+} // namespace mirelon::platform::json

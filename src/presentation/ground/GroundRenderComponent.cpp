@@ -527,9 +527,9 @@ void GroundRenderComponent::RebuildChunk(GroundRenderChunk& chunk) {
                 renderer.SetSharedMaterial(entry.material);
             }
             renderer.SetColour(entry.Tint);
-            SetMeshSavely(ground, MeshBuilder::CreateGroundMesh(chunk.X(), chunk.Y(), chunkSize, chunkSize,
-                                                                chunk, entry.internalId,
-                                                                chunk.MaterialCount(entry.internalId)));
+            SetMeshSavely(ground, MeshBuilder::CreateGroundMesh(
+                                      chunk.X(), chunk.Y(), chunkSize, chunkSize, chunk, entry.internalId,
+                                      chunk.MaterialCount(entry.internalId), &_shapes));
             if (entry.transitionMaterial) {
                 platform::SceneObject& border =
                     *GetMaterialGo(*object, entry.materialName() + ".border", true);
@@ -578,7 +578,7 @@ void GroundRenderComponent::RefreshMaterialIds(GroundRenderChunk& chunk) {
             }
             const park::TerrainDefinition* definition = terrain->TerrainDefinition();
             if (!definition) {
-                throw std::logic_error("the terrain '" + terrain->Id().Value().value_or("") +
+                throw std::logic_error("the terrain '" + std::string(terrain->Id().Value().value_or("")) +
                                        "' has no definition");
             }
             const GroundMaterialEntry* entry = FindEntry(definition->MaterialId);

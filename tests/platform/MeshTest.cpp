@@ -181,4 +181,59 @@ TEST(MeshTest, TheViewFromAboveDrawsAMeshAsItsTrianglesWithoutDegenerateOnes) {
     EXPECT_TRUE(CollectShapesFromAbove(graph).empty()) << "a destroyed mesh draws nothing";
 }
 
+TEST(MeshTest, ACopySharesItsListsAndAChangeByEitherHolderNeverReachesTheOther) {
+    struct Case {
+        const char* change;
+        std::function<void(Mesh&)> apply;
+        std::size_t vertices, triangles, uv;
+    };
+    const Case cases[] = {
+        {"assigned",
+         [](Mesh& m) {
+             m.Vertices = {{1, 1, 1}, {2, 2, 2}};
+         },
+         2, 6, 4},
+        {"grown", [](Mesh& m) { m.Triangles.push_back(0); }, 4, 7, 4},
+        {"shrunk", [](Mesh& m) { m.Uv.pop_back(); }, 4, 6, 3},
+        {"resized",
+         [](Mesh& m) {
+             m.Vertices.resize(6, {9, 9, 9});
+         },
+         6, 6, 4},
+        {"cleared", [](Mesh& m) { m.Triangles.clear(); }, 4, 0, 4},
+    };
+    for (const Case& c : cases) {
+        for (const bool changeCopy : {true, false}) {
+            auto original = Square();
+            original->RecalculateNormals();
+            Mesh copy = *original;
+            EXPECT_TRUE(copy.Vertices.SharesWith(original->Vertices) &&
+                        copy.Triangles.SharesWith(original->Triangles) && copy.Uv.SharesWith(original->Uv) &&
+                        copy.Normals.SharesWith(original->Normals));
+            Mesh& changed = changeCopy ? copy : *original;
+            const Mesh& other = changeCopy ? *original : copy;
+            c.apply(changed);
+            const auto untouched = Square();
+            EXPECT_EQ(other.Vertices, untouched->Vertices) << c.change;
+            EXPECT_EQ(other.Triangles, untouched->Triangles) << c.change;
+            EXPECT_EQ(other.Uv, untouched->Uv) << c.change;
+            EXPECT_EQ(changed.Vertices.size(), c.vertices) << c.change;
+            EXPECT_EQ(changed.Triangles.size(), c.triangles) << c.change;
+            EXPECT_EQ(changed.Uv.size(), c.uv) << c.change;
+            if (c.vertices == 6) {
+                EXPECT_EQ(changed.Vertices[1], (Vector3{2, 0, 2})) << "kept before the new ones";
+                EXPECT_EQ(changed.Vertices[5], (Vector3{9, 9, 9}));
+            }
+        }
+    }
+    // Normals worked out again for one holder leave the other's as they were.
+    auto original = Square();
+    original->RecalculateNormals();
+    Mesh flipped = *original;
+    flipped.Triangles = {0, 2, 1, 1, 2, 3};
+    flipped.RecalculateNormals();
+    ExpectVector(flipped.Normals[0], {0, -1, 0});
+    ExpectVector(original->Normals[0], {0, 1, 0});
+}
+
 } // namespace

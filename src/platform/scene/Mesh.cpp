@@ -93,27 +93,35 @@ std::shared_ptr<Mesh> CombineMeshes(std::span<const CombineInstance> parts, std:
             allHaveNormals = allHaveNormals && (part.mesh->Normals.size() == part.mesh->Vertices.size());
         }
     }
+    std::vector<Vector3> vertices;
+    std::vector<std::int32_t> triangles;
+    std::vector<Vector2> uv;
+    std::vector<Vector3> normals;
     for (const CombineInstance& part : parts) {
         if (!part.mesh) {
             continue;
         }
         const Mesh& mesh = *part.mesh;
-        const auto base = static_cast<std::int32_t>(combined->Vertices.size());
+        const auto base = static_cast<std::int32_t>(vertices.size());
         for (const Vector3& v : mesh.Vertices) {
-            combined->Vertices.push_back(part.position + part.rotation * Vector3::Scale(v, part.scale));
+            vertices.push_back(part.position + part.rotation * Vector3::Scale(v, part.scale));
         }
         for (std::int32_t index : mesh.Triangles) {
-            combined->Triangles.push_back(base + index);
+            triangles.push_back(base + index);
         }
         if (allHaveUv) {
-            combined->Uv.insert(combined->Uv.end(), mesh.Uv.begin(), mesh.Uv.end());
+            uv.insert(uv.end(), mesh.Uv.begin(), mesh.Uv.end());
         }
         if (allHaveNormals) {
             for (const Vector3& n : mesh.Normals) {
-                combined->Normals.push_back(part.rotation * n);
+                normals.push_back(part.rotation * n);
             }
         }
     }
+    combined->Vertices = std::move(vertices);
+    combined->Triangles = std::move(triangles);
+    combined->Uv = std::move(uv);
+    combined->Normals = std::move(normals);
     return combined;
 }
 

@@ -60,18 +60,19 @@ private:
 
     Vector3 _center;
     Vector3 _size{1, 1, 1};
-    bool _visible = false;
-    bool _registered = false; // in the visibility pass's list
     // What the visibility pass last tested.
-    bool _tested = false;
-    std::uint64_t _testedAt = 0; // the graph's transform count then
     Vector3 _testedCenter;
     Vector3 _testedSize;
+    std::uint64_t _testedAt = 0; // the graph's transform count then
     // Nearly every renderer wears one material, kept in place; a list only for two or more.
     std::shared_ptr<Material> _material;
     std::unique_ptr<std::vector<std::shared_ptr<Material>>> _materials;
-    bool _wearsOne = false; // _material is the whole list (it may be null)
     Rgba _colour{0.5f, 0.5f, 0.5f, 1.0f};
+    // The flags come last, so a mesh renderer's own switches fill the padding after them.
+    bool _visible = false;
+    bool _registered = false; // in the visibility pass's list
+    bool _tested = false;
+    bool _wearsOne = false; // _material is the whole list (it may be null)
 };
 
 // Draws the mesh of its object's MeshFilter. Shadows and probe lighting are settings a real

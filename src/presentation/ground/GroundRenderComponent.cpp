@@ -527,9 +527,9 @@ void GroundRenderComponent::RebuildChunk(GroundRenderChunk& chunk) {
                 renderer.SetSharedMaterial(entry.material);
             }
             renderer.SetColour(entry.Tint);
-            SetMeshSavely(ground, MeshBuilder::CreateGroundMesh(chunk.X(), chunk.Y(), chunkSize, chunkSize,
-                                                                chunk, entry.internalId,
-                                                                chunk.MaterialCount(entry.internalId)));
+            SetMeshSavely(ground, MeshBuilder::CreateGroundMesh(
+                                      chunk.X(), chunk.Y(), chunkSize, chunkSize, chunk, entry.internalId,
+                                      chunk.MaterialCount(entry.internalId), &_shapes));
             if (entry.transitionMaterial) {
                 platform::SceneObject& border =
                     *GetMaterialGo(*object, entry.materialName() + ".border", true);

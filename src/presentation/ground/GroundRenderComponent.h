@@ -7,6 +7,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Mesh.h"
 #include "presentation/ground/GroundRenderChunk.h"
+#include "presentation/ground/GroundShapeCache.h"
 
 #include <cstdint>
 #include <memory>
@@ -179,6 +180,8 @@ private:
     bool _suspended = true;
     bool _logRenderFail = true;
     std::shared_ptr<platform::Mesh> _baseTileMesh;
+    // Chunks whose material covers the same blocks share one geometry.
+    GroundShapeCache _shapes;
     std::vector<kernel::MessageSubscriptionToken> _subscriptions;
 };
 

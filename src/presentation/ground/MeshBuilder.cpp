@@ -1,11 +1,15 @@
 #include "presentation/ground/MeshBuilder.h"
 
 #include "kernel/values/RandomGenerator.h"
+#include "presentation/ground/GroundShapeCache.h"
 #include "world/grid/CellSet.h"
 #include "world/grid/Rectangle2D.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace mirelon::presentation {
 namespace {
@@ -14,21 +18,33 @@ using platform::Mesh;
 using platform::Vector2;
 using platform::Vector3;
 
-std::shared_ptr<Mesh> Allocate(const char* name, std::int32_t quads) {
-    auto mesh = std::make_shared<Mesh>(name);
-    const auto q = static_cast<std::size_t>(std::max(quads, 0));
-    mesh->Vertices.resize(4 * q);
-    mesh->Triangles.resize(6 * q);
-    mesh->Uv.resize(4 * q);
-    return mesh;
-}
+// The lists of a mesh of quads, sized once; unfilled quads stay zero.
+struct Quads {
+    explicit Quads(std::int32_t count)
+        : quads(static_cast<std::size_t>(std::max(count, 0))), vertices(4 * quads), triangles(6 * quads),
+          uv(4 * quads) {}
 
-// Two triangles over the quad's four vertices g..g+3, in the order the ground meshes wind them.
-void SetQuadIndices(Mesh& mesh, std::size_t quad, std::int32_t g, const std::array<std::int32_t, 6>& order) {
-    for (std::size_t k = 0; k < 6; ++k) {
-        mesh.Triangles[6 * quad + k] = g + order[k];
+    // Two triangles over the quad's four vertices, in the order the ground meshes wind them.
+    void SetIndices(std::size_t quad, const std::array<std::int32_t, 6>& order) {
+        const auto g = static_cast<std::int32_t>(4 * quad);
+        for (std::size_t k = 0; k < 6; ++k) {
+            triangles[6 * quad + k] = g + order[k];
+        }
     }
-}
+
+    std::shared_ptr<Mesh> Make(const char* name) {
+        auto mesh = std::make_shared<Mesh>(name);
+        mesh->Vertices = std::move(vertices);
+        mesh->Triangles = std::move(triangles);
+        mesh->Uv = std::move(uv);
+        return mesh;
+    }
+
+    std::size_t quads;
+    std::vector<Vector3> vertices;
+    std::vector<std::int32_t> triangles;
+    std::vector<Vector2> uv;
+};
 
 constexpr std::array<std::int32_t, 6> ChunkOrder{2, 1, 0, 2, 3, 1};
 constexpr std::array<std::int32_t, 6> FloorOrder{0, 1, 2, 1, 3, 2};
@@ -50,46 +66,70 @@ std::shared_ptr<Mesh> MeshBuilder::CreateGroundMesh() {
 
 std::shared_ptr<Mesh> MeshBuilder::CreateGroundMesh(std::int32_t x, std::int32_t y, std::int32_t width,
                                                     std::int32_t height, const IGroundRenderChunk& chunk,
-                                                    std::uint8_t internalId, std::int32_t cellCount) {
+                                                    std::uint8_t internalId, std::int32_t cellCount,
+                                                    GroundShapeCache* shapes) {
     const std::int32_t s = std::max(chunk.CellSize(), 1);
-    const auto anchored = [&](std::int32_t dx, std::int32_t dy) {
-        return chunk.GetMaterialIdAt(x + dx, y + dy) == internalId;
-    };
-    std::int32_t blocks = 0;
+    // The blocks that carry the material, in the order their quads are laid, and which of all
+    // blocks they are.
+    std::vector<std::pair<std::int32_t, std::int32_t>> blocks;
+    std::string laid;
     for (std::int32_t dx = 0; dx < width; dx += s) {
         for (std::int32_t dy = 0; dy < height; dy += s) {
-            blocks += anchored(dx, dy) ? 1 : 0;
-        }
-    }
-    auto mesh = Allocate("GroundMesh", std::max(cellCount / (s * s), blocks));
-    std::size_t b = 0;
-    for (std::int32_t dx = 0; dx < width; dx += s) {
-        for (std::int32_t dy = 0; dy < height; dy += s) {
-            if (!anchored(dx, dy)) {
-                continue;
+            const bool anchored = chunk.GetMaterialIdAt(x + dx, y + dy) == internalId;
+            if (anchored) {
+                blocks.emplace_back(dx, dy);
             }
-            const std::size_t g = 4 * b;
-            const auto fx = static_cast<float>(dx);
-            const auto fy = static_cast<float>(dy);
-            const auto fs = static_cast<float>(s);
-            mesh->Vertices[g] = {fx, 0, fy};
-            mesh->Vertices[g + 1] = {fx + fs, 0, fy};
-            mesh->Vertices[g + 2] = {fx, 0, fy + fs};
-            mesh->Vertices[g + 3] = {fx + fs, 0, fy + fs};
-            SetQuadIndices(*mesh, b, static_cast<std::int32_t>(g), ChunkOrder);
-            // Global cells, so the texture runs on across chunk edges.
-            const float u0 = static_cast<float>(x + dx) / 8.0f;
-            const float v0 = static_cast<float>(y + dy) / 8.0f;
-            const float u1 = static_cast<float>(x + dx + s) / 8.0f;
-            const float v1 = static_cast<float>(y + dy + s) / 8.0f;
-            mesh->Uv[g] = {u0, v0};
-            mesh->Uv[g + 1] = {u1, v0};
-            mesh->Uv[g + 2] = {u0, v1};
-            mesh->Uv[g + 3] = {u1, v1};
-            ++b;
+            laid.push_back(anchored ? '1' : '0');
         }
     }
+    const std::int32_t quads = std::max(cellCount / (s * s), static_cast<std::int32_t>(blocks.size()));
+    std::vector<Vector2> uv(4 * static_cast<std::size_t>(std::max(quads, 0)));
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const auto [dx, dy] = blocks[b];
+        // Global cells, so the texture runs on across chunk edges.
+        const float u0 = static_cast<float>(x + dx) / 8.0f;
+        const float v0 = static_cast<float>(y + dy) / 8.0f;
+        const float u1 = static_cast<float>(x + dx + s) / 8.0f;
+        const float v1 = static_cast<float>(y + dy + s) / 8.0f;
+        const std::size_t g = 4 * b;
+        uv[g] = {u0, v0};
+        uv[g + 1] = {u1, v0};
+        uv[g + 2] = {u0, v1};
+        uv[g + 3] = {u1, v1};
+    }
+    // Everything but the texture coordinates follows from the block size, the area, the quad
+    // count and which blocks are laid.
+    std::string shape;
+    if (shapes && quads > 0) {
+        shape = std::to_string(s) + ' ' + std::to_string(width) + ' ' + std::to_string(height) + ' ' +
+                std::to_string(quads) + ' ' + laid;
+        if (auto geometry = shapes->Find(shape)) {
+            auto mesh = std::make_shared<Mesh>("GroundMesh");
+            mesh->Vertices = std::move(geometry->Vertices);
+            mesh->Triangles = std::move(geometry->Triangles);
+            mesh->Uv = std::move(uv);
+            mesh->Normals = std::move(geometry->Normals);
+            return mesh;
+        }
+    }
+    Quads lists(quads);
+    lists.uv = std::move(uv);
+    const auto fs = static_cast<float>(s);
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const auto fx = static_cast<float>(blocks[b].first);
+        const auto fy = static_cast<float>(blocks[b].second);
+        const std::size_t g = 4 * b;
+        lists.vertices[g] = {fx, 0, fy};
+        lists.vertices[g + 1] = {fx + fs, 0, fy};
+        lists.vertices[g + 2] = {fx, 0, fy + fs};
+        lists.vertices[g + 3] = {fx + fs, 0, fy + fs};
+        lists.SetIndices(b, ChunkOrder);
+    }
+    auto mesh = lists.Make("GroundMesh");
     mesh->RecalculateNormals();
+    if (!shape.empty()) {
+        shapes->Keep(shape, *mesh);
+    }
     return mesh;
 }
 
@@ -121,7 +161,7 @@ std::shared_ptr<Mesh> MeshBuilder::CreateGroundBorderMesh(std::int32_t x, std::i
             }
         }
     }
-    auto mesh = Allocate("GroundBorderMesh", std::max(cellCount, static_cast<std::int32_t>(pieces.size())));
+    Quads lists(std::max(cellCount, static_cast<std::int32_t>(pieces.size())));
     const float third = 1.0f / 3.0f;
     for (std::size_t t = 0; t < pieces.size(); ++t) {
         const Piece& p = pieces[t];
@@ -134,21 +174,22 @@ std::shared_ptr<Mesh> MeshBuilder::CreateGroundBorderMesh(std::int32_t x, std::i
         xMax += (p.bits & 4) ? BorderReach : 0.0f;
         yMax += (p.bits & 8) ? BorderReach : 0.0f;
         const std::size_t g = 4 * t;
-        mesh->Vertices[g] = {xMin, 0, yMin};
-        mesh->Vertices[g + 1] = {xMax, 0, yMin};
-        mesh->Vertices[g + 2] = {xMin, 0, yMax};
-        mesh->Vertices[g + 3] = {xMax, 0, yMax};
-        SetQuadIndices(*mesh, t, static_cast<std::int32_t>(g), ChunkOrder);
+        lists.vertices[g] = {xMin, 0, yMin};
+        lists.vertices[g + 1] = {xMax, 0, yMin};
+        lists.vertices[g + 2] = {xMin, 0, yMax};
+        lists.vertices[g + 3] = {xMax, 0, yMax};
+        lists.SetIndices(t, ChunkOrder);
         // The right and bottom edges move a little into the atlas cell against bleeding.
         const float uMin = static_cast<float>(p.col) * third;
         const float uMax = FloorToDecimals(static_cast<float>(p.col + 1) * third, 2);
         const float vMin = CeilToDecimals(static_cast<float>(p.row) * third, 2);
         const float vMax = static_cast<float>(p.row + 1) * third;
-        mesh->Uv[g + static_cast<std::size_t>(p.uvIndex[0])] = {uMin, vMin};
-        mesh->Uv[g + static_cast<std::size_t>(p.uvIndex[1])] = {uMax, vMin};
-        mesh->Uv[g + static_cast<std::size_t>(p.uvIndex[2])] = {uMin, vMax};
-        mesh->Uv[g + static_cast<std::size_t>(p.uvIndex[3])] = {uMax, vMax};
+        lists.uv[g + static_cast<std::size_t>(p.uvIndex[0])] = {uMin, vMin};
+        lists.uv[g + static_cast<std::size_t>(p.uvIndex[1])] = {uMax, vMin};
+        lists.uv[g + static_cast<std::size_t>(p.uvIndex[2])] = {uMin, vMax};
+        lists.uv[g + static_cast<std::size_t>(p.uvIndex[3])] = {uMax, vMax};
     }
+    auto mesh = lists.Make("GroundBorderMesh");
     mesh->RecalculateNormals();
     return mesh;
 }
@@ -213,27 +254,26 @@ std::shared_ptr<Mesh> MeshBuilder::CreateGroundMeshWithCells(const world::Rectan
             }
         }
     }
-    auto mesh =
-        Allocate("GroundMesh", std::max(cellSet.Count() / 16, static_cast<std::int32_t>(blocks.size())));
+    Quads lists(std::max(cellSet.Count() / 16, static_cast<std::int32_t>(blocks.size())));
     for (std::size_t c = 0; c < blocks.size(); ++c) {
         const auto [col, row] = blocks[c];
         const std::size_t e = 4 * c;
         const auto fc = static_cast<float>(col);
         const auto fr = static_cast<float>(row);
-        mesh->Vertices[e] = {fc, 0, fr + 1};
-        mesh->Vertices[e + 1] = {fc + 4, 0, fr + 1};
-        mesh->Vertices[e + 2] = {fc, 0, fr - 3};
-        mesh->Vertices[e + 3] = {fc + 4, 0, fr - 3};
-        SetQuadIndices(*mesh, c, static_cast<std::int32_t>(e), FloorOrder);
+        lists.vertices[e] = {fc, 0, fr + 1};
+        lists.vertices[e + 1] = {fc + 4, 0, fr + 1};
+        lists.vertices[e + 2] = {fc, 0, fr - 3};
+        lists.vertices[e + 3] = {fc + 4, 0, fr - 3};
+        lists.SetIndices(c, FloorOrder);
         // Truncated toward zero, as the floor textures were laid out.
         const auto bx = static_cast<float>(col / 4);
         const auto k = static_cast<float>((row - 3) / 4);
-        mesh->Uv[e] = {bx * FloorThird, 1 + k * FloorThird};
-        mesh->Uv[e + 1] = {(bx + 1) * FloorThird, 1 + k * FloorThird};
-        mesh->Uv[e + 2] = {bx * FloorThird, 1 + (k - 1) * FloorThird};
-        mesh->Uv[e + 3] = {(bx + 1) * FloorThird, 1 + (k - 1) * FloorThird};
+        lists.uv[e] = {bx * FloorThird, 1 + k * FloorThird};
+        lists.uv[e + 1] = {(bx + 1) * FloorThird, 1 + k * FloorThird};
+        lists.uv[e + 2] = {bx * FloorThird, 1 + (k - 1) * FloorThird};
+        lists.uv[e + 3] = {(bx + 1) * FloorThird, 1 + (k - 1) * FloorThird};
     }
-    return mesh;
+    return lists.Make("GroundMesh");
 }
 
 std::shared_ptr<Mesh> MeshBuilder::CreateGroundTile() {

@@ -18,8 +18,10 @@ class Rectangle2D;
 
 namespace mirelon::presentation {
 
+class GroundShapeCache;
+
 // Flat meshes of the ground in the plane y = 0 of their owner: grid x is mesh x, grid y is mesh
-// z, one unit per cell. Keeps no state between calls.
+// z, one unit per cell. Keeps no state between calls beyond the shape cache a caller hands in.
 //
 // Buffers are sized once from the caller's count; unfilled entries stay zero and draw nothing.
 // When more blocks qualify than that count allows (materials not laid in whole blocks), the
@@ -35,11 +37,13 @@ public:
     static std::shared_ptr<platform::Mesh> CreateGroundMesh();
     // One material of a chunk, one quad per CellSize block whose lowest cell carries internalId;
     // cellCount is the number of that material's cells in the chunk. (x, y) is the chunk origin:
-    // vertices are chunk-local, texture coordinates global (8 cells per repetition).
+    // vertices are chunk-local, texture coordinates global (8 cells per repetition). With shapes,
+    // meshes of the same shape share their vertices, triangles and normals.
     static std::shared_ptr<platform::Mesh> CreateGroundMesh(std::int32_t x, std::int32_t y,
                                                             std::int32_t width, std::int32_t height,
                                                             const IGroundRenderChunk& chunk,
-                                                            std::uint8_t internalId, std::int32_t cellCount);
+                                                            std::uint8_t internalId, std::int32_t cellCount,
+                                                            GroundShapeCache* shapes = nullptr);
     // One quad per cell of currentMaterialId with a border byte that draws; cellCount is the number
     // of that material's cells with a non-zero byte.
     static std::shared_ptr<platform::Mesh> CreateGroundBorderMesh(std::int32_t x, std::int32_t y,

@@ -4,7 +4,7 @@
 #include "kernel/services/ServiceLocator.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/SceneObject.h"
-#include "world/entities/EntityMessages.h"
+#include "world/entities/EntityViewRefresher.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/entities/PinModule.h"
@@ -131,13 +131,17 @@ void GameEntityComponent::TogglePlacementAnimators(bool active) {
 
 void GameEntityComponent::ApplyPendingRefresh() {
     if (_refreshPending) {
-        _refreshPending = false;
         RefreshComponents();
     }
 }
 
 void GameEntityComponent::RefreshComponents() {
-    _refreshPending = false;
+    if (_refreshPending) {
+        _refreshPending = false;
+        if (_refresher) {
+            _refresher->Update(*this); // stale again at the next change
+        }
+    }
     _actor = platform::WatchedPtr<IActorController>(Owner().GetComponentInChildren<IActorController>());
     _focusTransformProvider = platform::WatchedPtr<IFocusTransformProvider>(
         Owner().GetComponentInChildren<IFocusTransformProvider>());
@@ -168,6 +172,10 @@ void GameEntityComponent::OnHeldDown() {
     }
 }
 
+GameEntityComponent::~GameEntityComponent() {
+    LeaveRefresher();
+}
+
 void GameEntityComponent::OnStart() {
     RefreshComponents();
     if (!_bus) {
@@ -178,8 +186,7 @@ void GameEntityComponent::OnStart() {
     if (_bus) {
         // Any entity's state change may add or remove parts of this visual (an enclosure's toy, a
         // building's stage), so the anchors are found again whichever entity the message names.
-        _stateChanged = _bus->Subscribe<EntityStateChangedMessage>(
-            [this](const EntityStateChangedMessage&) { OnEntityStateChanged(); });
+        EntityViewRefresher::Of(Owner().Graph(), *_bus).Register(*this);
     }
     if (_mayCull && _onScreen) {
         _onScreen = false;
@@ -187,24 +194,27 @@ void GameEntityComponent::OnStart() {
     }
 }
 
-void GameEntityComponent::OnEntityStateChanged() {
-    if (_refreshPending && _refreshRoutine.Running()) {
-        return; // the cheap path: most of a spawn's changes land here
+void GameEntityComponent::OnDisable() {
+    // A deactivated object's routines stop; a view only disabled keeps its end-of-frame refresh.
+    if (_refresher && !Owner().ActiveInHierarchy()) {
+        _refresher->CancelEndOfFrame(*this);
     }
-    if (!Owner().ActiveInHierarchy()) {
-        return;
+}
+
+void GameEntityComponent::OnDestroy() {
+    LeaveRefresher();
+}
+
+void GameEntityComponent::LeaveRefresher() {
+    if (_refresher) {
+        _refresher->Unregister(*this);
     }
-    _refreshPending = true;
-    if (_refreshRoutine.Running()) {
-        return;
-    }
-    const auto refresh = [](GameEntityComponent* self) -> platform::Routine {
-        co_await platform::EndOfFrame();
-        self->ApplyPendingRefresh();
-        self->_focusTransformProvider = platform::WatchedPtr<IFocusTransformProvider>(
-            self->Owner().GetComponentInChildren<IFocusTransformProvider>());
-    };
-    _refreshRoutine = StartRoutine(refresh(this));
+}
+
+void GameEntityComponent::RefreshAtEndOfFrame() {
+    ApplyPendingRefresh();
+    _focusTransformProvider = platform::WatchedPtr<IFocusTransformProvider>(
+        Owner().GetComponentInChildren<IFocusTransformProvider>());
 }
 
 GameEntityComponent* VisibilityComponent::EntityView() {

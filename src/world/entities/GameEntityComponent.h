@@ -1,13 +1,12 @@
 #pragma once
 
-#include "kernel/services/MessageSubscriptionToken.h"
-#include "platform/loop/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/SceneRef.h"
 #include "world/seams/IGameEntityView.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,6 +21,7 @@ class Animator;
 
 namespace mirelon::world {
 
+class EntityViewRefresher;
 class GameEntity;
 
 // On the root of every entity's scene object: points back at the entity, finds the visual's actor
@@ -29,6 +29,9 @@ class GameEntity;
 // animators off while a cullable entity (an animal, a toy) is off screen.
 class GameEntityComponent : public platform::Component, public IGameEntityView {
 public:
+    GameEntityComponent() = default;
+    ~GameEntityComponent() override;
+
     // Null once the entity is gone: the view does not keep it alive (the park's manager does).
     GameEntity* GetGameEntity() const { return _gameEntity.lock().get(); }
     std::shared_ptr<GameEntity> GameEntityPtr() const { return _gameEntity.lock(); }
@@ -68,15 +71,19 @@ public:
     void SetMessageBus(kernel::IMessageBus* bus) { _bus = bus; }
 
     void OnStart() override;
-    void OnDestroy() override { _stateChanged.Dispose(); }
+    void OnDisable() override;
+    void OnDestroy() override;
 
 private:
+    friend class EntityViewRefresher;
+
     void CollectAnimators();
-    void OnEntityStateChanged();
     // A state change marks the anchors stale; they are found again before anything reads them and
     // at the end of the frame at the latest. Every view hears every entity's change, so refreshing
     // on each one made spawning a park quadratic.
     void ApplyPendingRefresh();
+    void RefreshAtEndOfFrame();
+    void LeaveRefresher();
 
     std::weak_ptr<GameEntity> _gameEntity;
     // Read null once the visual carrying them is destroyed, so the next read finds the new ones.
@@ -84,11 +91,15 @@ private:
     platform::WatchedPtr<IFocusTransformProvider> _focusTransformProvider;
     bool _mayCull = false;
     bool _onScreen = false;
+    // Stale anchors, and whether the refresher owes this view an end-of-frame refresh.
     bool _refreshPending = false;
-    platform::RoutineHandle _refreshRoutine;
+    bool _endOfFrameDue = false;
     std::optional<std::vector<platform::SceneRef<platform::Animator>>> _animators;
     kernel::IMessageBus* _bus = nullptr;
-    kernel::MessageSubscriptionToken _stateChanged;
+    // Hears the state changes for this view from start to destruction.
+    EntityViewRefresher* _refresher = nullptr;
+    std::uint32_t _refresherSlot = 0;
+    std::uint32_t _endOfFrameSerial = 0; // tells a dropped end-of-frame refresh from a later one
 };
 
 // On a renderer inside an entity's visual: tells the entity's GameEntityComponent when the

@@ -292,6 +292,29 @@ TEST_F(GroundRenderTest, AWaterBorderWearsItsBorderMaterialAndTheWaves) {
     EXPECT_EQ(Child(40, 40, "terrain.base.border"), nullptr);
 }
 
+TEST_F(GroundRenderTest, FullChunksShareOneGeometryAndAnEditedChunkTakesItsOwn) {
+    EnsureMaterials();
+    bus.Publish(park::TerrainChangedMessage(sender, 0, 0, 0, true));
+    ShowPark();
+    const auto meshAt = [&](std::int32_t x, std::int32_t y) {
+        return Child(x, y, "terrain.base")->GetComponent<platform::MeshFilter>()->SharedMesh();
+    };
+    const auto left = meshAt(0, 0);
+    const auto right = meshAt(20, 0);
+    EXPECT_TRUE(right->Vertices.SharesWith(left->Vertices) && right->Triangles.SharesWith(left->Triangles) &&
+                right->Normals.SharesWith(left->Normals));
+    EXPECT_NE(right->Uv, left->Uv) << "each chunk keeps its own texture coordinates";
+
+    terrain.SetTerrainAt(4, 4, &water);
+    bus.Publish(park::TerrainChangedMessage(sender, 4, 4, 2, false));
+    updater.Update(0.02f, false);
+    const auto edited = meshAt(0, 0);
+    EXPECT_EQ(edited->Vertices.size(), 396u) << "one block fewer";
+    EXPECT_FALSE(edited->Vertices.SharesWith(right->Vertices));
+    EXPECT_EQ(meshAt(20, 0), right);
+    EXPECT_EQ(right->Vertices.size(), 400u);
+}
+
 TEST_F(GroundRenderTest, AMaterialThatLeavesAChunkTakesItsChildrenWithIt) {
     EnsureMaterials();
     for (std::int32_t x = 4; x < 8; ++x) {

@@ -1,10 +1,13 @@
 #include "presentation/ground/MeshBuilder.h"
 
 #include "kernel/values/RandomGenerator.h"
+#include "presentation/ground/GroundShapeCache.h"
 #include "world/grid/CellSet.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -223,6 +226,85 @@ TEST(MeshBuilderTest, TheSingleTileIsADiamondCutWithUpwardNormals) {
     ExpectUv(*tile, 0, {{0.5f, 1}, {1, 0.75f}, {0, 0.75f}, {0.5f, 0.5f}});
     ASSERT_EQ(tile->Normals.size(), 4u);
     EXPECT_EQ(tile->Normals[3], (Vector3{0, 1, 0}));
+}
+
+// Shapes the same at every origin: the cells are laid relative to it.
+FakeChunk Laid(std::int32_t originX, const std::function<bool(std::int32_t, std::int32_t)>& carries) {
+    FakeChunk chunk;
+    for (std::int32_t dx = 0; dx < 20; ++dx) {
+        for (std::int32_t dy = 0; dy < 20; ++dy) {
+            chunk.materials[{originX + dx, dy}] = carries(dx, dy) ? 4 : 1;
+        }
+    }
+    return chunk;
+}
+
+void ExpectSameLists(const platform::Mesh& actual, const platform::Mesh& expected, const char* what) {
+    EXPECT_EQ(actual.Vertices, expected.Vertices) << what;
+    EXPECT_EQ(actual.Triangles, expected.Triangles) << what;
+    EXPECT_EQ(actual.Uv, expected.Uv) << what;
+    EXPECT_EQ(actual.Normals, expected.Normals) << what;
+}
+
+TEST(MeshBuilderTest, ChunksOfOneShapeShareTheirGeometryAndDrawAsIfBuiltAlone) {
+    struct Case {
+        const char* shape;
+        std::function<bool(std::int32_t, std::int32_t)> carries;
+        std::int32_t cellCount;
+    };
+    const Case cases[] = {
+        {"full", [](std::int32_t, std::int32_t) { return true; }, 400},
+        {"an L", [](std::int32_t dx, std::int32_t dy) { return dx < 6 || dy >= 14; }, 204},
+        {"an L with unfilled quads", [](std::int32_t dx, std::int32_t dy) { return dx < 6 || dy >= 14; },
+         260},
+        {"one block", [](std::int32_t dx, std::int32_t dy) { return dx >= 18 && dy < 2; }, 4},
+    };
+    presentation::GroundShapeCache shapes;
+    std::vector<std::shared_ptr<platform::Mesh>> earlier;
+    for (const Case& c : cases) {
+        const FakeChunk left = Laid(0, c.carries);
+        const FakeChunk right = Laid(20, c.carries);
+        const auto first = MeshBuilder::CreateGroundMesh(0, 0, 20, 20, left, 4, c.cellCount, &shapes);
+        const auto second = MeshBuilder::CreateGroundMesh(20, 0, 20, 20, right, 4, c.cellCount, &shapes);
+        ExpectSameLists(*first, *MeshBuilder::CreateGroundMesh(0, 0, 20, 20, left, 4, c.cellCount), c.shape);
+        ExpectSameLists(*second, *MeshBuilder::CreateGroundMesh(20, 0, 20, 20, right, 4, c.cellCount),
+                        c.shape);
+        EXPECT_TRUE(second->Vertices.SharesWith(first->Vertices)) << c.shape;
+        EXPECT_TRUE(second->Triangles.SharesWith(first->Triangles)) << c.shape;
+        EXPECT_TRUE(second->Normals.SharesWith(first->Normals)) << c.shape;
+        EXPECT_FALSE(second->Uv.SharesWith(first->Uv)) << c.shape;
+        for (const auto& mesh : earlier) {
+            EXPECT_FALSE(first->Vertices.SharesWith(mesh->Vertices)) << c.shape << " is a shape of its own";
+        }
+        earlier.push_back(first);
+        earlier.push_back(second);
+    }
+}
+
+TEST(MeshBuilderTest, ASharedChunkMeshChangedByAHolderLeavesTheOthersAndTheCacheAsBuilt) {
+    const auto full = [](std::int32_t, std::int32_t) { return true; };
+    const FakeChunk chunk = Laid(0, full);
+    const auto built = MeshBuilder::CreateGroundMesh(0, 0, 20, 20, chunk, 4, 400);
+    presentation::GroundShapeCache shapes;
+    auto first = MeshBuilder::CreateGroundMesh(0, 0, 20, 20, chunk, 4, 400, &shapes);
+    auto second = MeshBuilder::CreateGroundMesh(0, 0, 20, 20, chunk, 4, 400, &shapes);
+    first->Vertices = {{1, 2, 3}};
+    first->Triangles.push_back(0);
+    first->Normals.clear();
+    ExpectSameLists(*second, *built, "the other holder");
+    auto third = MeshBuilder::CreateGroundMesh(0, 0, 20, 20, chunk, 4, 400, &shapes);
+    ExpectSameLists(*third, *built, "a later chunk");
+    EXPECT_TRUE(third->Vertices.SharesWith(second->Vertices));
+
+    // The cache holds nothing alive: once the last holder is gone the next chunk builds anew.
+    const auto watched = second->Vertices.Watch();
+    first.reset();
+    second.reset();
+    EXPECT_FALSE(watched.expired()) << "the third still holds it";
+    const auto kept = third->Triangles.Watch();
+    third.reset();
+    EXPECT_TRUE(watched.expired() && kept.expired());
+    ExpectSameLists(*MeshBuilder::CreateGroundMesh(0, 0, 20, 20, chunk, 4, 400, &shapes), *built, "rebuilt");
 }
 
 } // namespace

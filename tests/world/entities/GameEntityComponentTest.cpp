@@ -10,9 +10,16 @@
 #include "platform/scene/SceneObject.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/PinModule.h"
+#include "world/seams/IParkInstanceView.h"
+#include "world/seams/IPinUIRenderManager.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace mirelon;
 using namespace mirelon::world::placement_fixtures;
@@ -219,6 +226,245 @@ TEST_F(EntityViewTest, ADestroyedViewIgnoresStateChanges) {
     graph.DestroyImmediate(view->Owner());
     EXPECT_NO_THROW(bus.Publish(world::EntityStateChangedMessage(sender, world::GameEntity::Create())));
     loop.Step(0.1f);
+}
+
+// Views named A, B, … whose entities carry a pin: every refresh that finds the focus anchor
+// re-places the pin, so the pin manager's journal is the order of the refreshes.
+class ViewRefreshTest : public ::testing::Test {
+public: // the case table reaches in
+    class Instances : public world::IParkInstanceView {
+    public:
+        bool IsOwn() const override { return true; }
+        world::IEntityManager* CurrentEntityManager() const override { return nullptr; }
+    };
+    class PinJournal : public world::IPinUIRenderManager {
+    public:
+        explicit PinJournal(ViewRefreshTest& test) : _test(test) {}
+        bool IsPinVisible(const world::PinConfig&) const override { return false; }
+        void ShowPin(world::PinConfig&) override {}
+        void HidePin(world::PinConfig&) override {}
+        void RefreshPinComponent(world::GameEntity& entity) override { _test.Refreshed(entity); }
+
+    private:
+        ViewRefreshTest& _test;
+    };
+
+    ViewRefreshTest() {
+        // Subscribed before any view starts, so it hears a change before the views do.
+        _before = bus->Subscribe<world::EntityStateChangedMessage>([this](const auto&) {
+            if (beforeViews) {
+                std::exchange(beforeViews, nullptr)();
+            }
+        });
+    }
+
+    world::GameEntityComponent& Add(const std::string& name, std::shared_ptr<world::GameEntity> entity = {},
+                                    kernel::IMessageBus* on = nullptr) {
+        if (!entity) {
+            entity = world::GameEntity::Create();
+            entity->AddModule(std::make_shared<world::PinModule>(pinBus, instances, pins));
+            entities.emplace_back(entity, name);
+        }
+        auto& root = graph.CreateObject(name);
+        auto& view = root.AddComponent<world::GameEntityComponent>();
+        view.SetMessageBus(on ? on : bus.get());
+        view.SetGameEntity(entity);
+        graph.CreateObject("focus", &root).AddComponent<FakeFocus>();
+        views.emplace_back(name, root.Ref());
+        return view;
+    }
+    world::GameEntityComponent& View(const std::string& name) {
+        for (auto& [viewName, object] : views) {
+            if (viewName == name && object) {
+                return *object->GetComponent<world::GameEntityComponent>();
+            }
+        }
+        throw std::out_of_range(name);
+    }
+    void Refreshed(world::GameEntity& entity) {
+        for (const auto& [known, name] : entities) {
+            if (known.get() == &entity) {
+                journal += journal.empty() ? name : " " + name;
+            }
+        }
+    }
+    // Steps a frame (the new views start) and forgets their start refreshes.
+    void Start() {
+        loop.Step(0.1f);
+        journal.clear();
+        _after = bus->Subscribe<world::EntityStateChangedMessage>([this](const auto&) {
+            if (afterViews) {
+                std::exchange(afterViews, nullptr)();
+            }
+        });
+    }
+    void Change() { bus->Publish(world::EntityStateChangedMessage(sender, world::GameEntity::Create())); }
+    std::string Frame() {
+        journal.clear();
+        loop.Step(0.1f);
+        return journal;
+    }
+
+    // The views' bus; the pins have their own, as this one may go.
+    std::unique_ptr<kernel::MessageBus> bus = std::make_unique<kernel::MessageBus>();
+    platform::FrameLoop loop;
+    platform::SceneGraph graph{loop};
+    kernel::MessageSender sender{this};
+    kernel::MessageBus pinBus;
+    Instances instances;
+    PinJournal pins{*this};
+    std::vector<std::pair<std::shared_ptr<world::GameEntity>, std::string>> entities;
+    std::vector<std::pair<std::string, platform::SceneRef<platform::SceneObject>>> views;
+    std::function<void()> beforeViews;
+    std::function<void()> afterViews;
+    std::string journal;
+
+private:
+    kernel::MessageSubscriptionToken _before;
+    kernel::MessageSubscriptionToken _after;
+};
+
+TEST_F(ViewRefreshTest, WhatHappensToAViewBetweenAChangeAndTheEndOfTheFrame) {
+    const struct {
+        const char* name;
+        std::function<void(ViewRefreshTest&)> arrange; // before the change
+        std::function<void(ViewRefreshTest&)> act;     // after it
+        const char* endOfFrame;
+    } cases[] = {
+        {"nothing", {}, {}, "A B C"},
+        {"destroyed", {}, [](auto& t) { t.graph.DestroyImmediate(t.View("B").Owner()); }, "A C"},
+        {"destroyed by a subscriber heard before the views",
+         [](auto& t) { t.beforeViews = [&t] { t.graph.DestroyImmediate(t.View("B").Owner()); }; },
+         {},
+         "A C"},
+        {"destroyed by a subscriber heard after the views",
+         [](auto& t) { t.afterViews = [&t] { t.graph.DestroyImmediate(t.View("B").Owner()); }; },
+         {},
+         "A C"},
+        {"disabled keeps its refresh", {}, [](auto& t) { t.View("B").SetEnabled(false); }, "A B C"},
+        {"deactivated drops it", {}, [](auto& t) { t.View("B").Owner().SetActive(false); }, "A C"},
+        {"deactivated and active again drops it",
+         {},
+         [](auto& t) {
+             t.View("B").Owner().SetActive(false);
+             t.View("B").Owner().SetActive(true);
+         },
+         "A C"},
+        {"active again and changed again is refreshed last",
+         {},
+         [](auto& t) {
+             t.View("B").Owner().SetActive(false);
+             t.View("B").Owner().SetActive(true);
+             t.Change();
+         },
+         "A C B"},
+        {"inactive during the change", [](auto& t) { t.View("B").Owner().SetActive(false); },
+         [](auto& t) { t.View("B").Owner().SetActive(true); }, "A C"},
+        {"read at once, then changed again",
+         {},
+         [](auto& t) {
+             t.View("B").FocusTransformProvider();
+             t.Change();
+         },
+         "B A B C"},
+        {"made by a subscriber starts next frame without the change",
+         [](auto& t) { t.afterViews = [&t] { t.Add("D"); }; },
+         {},
+         "D A B C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewRefreshTest& t = *this;
+        t.Add("A");
+        t.Add("B");
+        t.Add("C");
+        t.Start();
+        if (c.arrange) {
+            c.arrange(t);
+        }
+        t.journal.clear();
+        t.Change();
+        t.Change();
+        if (c.act) {
+            c.act(t);
+        }
+        loop.Step(0.1f);
+        EXPECT_EQ(t.journal, c.endOfFrame);
+        EXPECT_EQ(t.Frame(), "") << "a frame without a change refreshes nothing";
+
+        for (auto& [name, object] : views) {
+            if (object) {
+                graph.DestroyImmediate(*object.Get());
+            }
+        }
+        views.clear();
+        entities.clear();
+        beforeViews = afterViews = nullptr;
+    }
+}
+
+TEST_F(ViewRefreshTest, ADeactivatedViewKeepsItsStaleAnchorsUntilRead) {
+    Add("A");
+    Start();
+    Change();
+    View("A").Owner().SetActive(false);
+    EXPECT_EQ(Frame(), "");
+    View("A").Owner().SetActive(true);
+    View("A").FocusTransformProvider();
+    EXPECT_EQ(journal, "A") << "the change is still due when the view is read";
+}
+
+TEST_F(ViewRefreshTest, AChangeNamingAnyEntityRefreshesEveryViewIncludingTwoOfOneEntity) {
+    Add("A");
+    Add("A2", entities.front().first);
+    Add("B");
+    Start();
+    bus->Publish(world::EntityStateChangedMessage(sender, entities.back().first));
+    EXPECT_EQ(Frame(), "A A B");
+    bus->Publish(world::EntityStateChangedMessage(sender, entities.front().first));
+    EXPECT_EQ(Frame(), "A A B");
+}
+
+TEST_F(ViewRefreshTest, AParkSwitchLeavesTheRemainingAndTheNewViewsInStartOrder) {
+    for (const char* name : {"A", "B", "C", "D", "E", "F", "G", "H"}) {
+        Add(name);
+    }
+    Start();
+    Change();
+    // H's refresh is dropped and due again after the others'.
+    View("H").Owner().SetActive(false);
+    View("H").Owner().SetActive(true);
+    Change();
+    // The old park goes while its refreshes are due; the new one comes.
+    for (const char* name : {"B", "C", "D", "E", "F"}) {
+        graph.DestroyImmediate(View(name).Owner());
+    }
+    EXPECT_EQ(Frame(), "A G H");
+    Add("I");
+    Add("J");
+    loop.Step(0.1f);
+    Change();
+    EXPECT_EQ(Frame(), "A G H I J");
+    for (const char* name : {"A", "G", "I"}) {
+        graph.DestroyImmediate(View(name).Owner());
+    }
+    Change();
+    EXPECT_EQ(Frame(), "H J");
+}
+
+TEST_F(ViewRefreshTest, ViewsOfABusThatIsGoneStayDeafAndANewBusIsHeard) {
+    Add("A");
+    Start();
+    auto newBus = std::make_unique<kernel::MessageBus>();
+    bus.reset();
+    Add("B", {}, newBus.get());
+    loop.Step(0.1f);
+    journal.clear();
+    newBus->Publish(world::EntityStateChangedMessage(sender, world::GameEntity::Create()));
+    EXPECT_EQ(Frame(), "B");
+    graph.DestroyImmediate(View("A").Owner());
+    newBus->Publish(world::EntityStateChangedMessage(sender, world::GameEntity::Create()));
+    EXPECT_EQ(Frame(), "B");
 }
 
 } // namespace

@@ -136,7 +136,8 @@ void EntityViewRefresher::ScheduleEndOfFrame(std::uint32_t slot, GameEntityCompo
 }
 
 void EntityViewRefresher::RunEndOfFrame(std::uint32_t slot, std::uint32_t serial) {
-    --_endOfFrameDue;
+    // This refresh stays counted as due until it has run, so views it makes leave cannot compact
+    // the slots under it.
     GameEntityComponent* view = slot < _slots.size() ? _slots[slot] : nullptr;
     if (view && view->_endOfFrameDue && view->_endOfFrameSerial == serial) {
         if (view->Owner().ActiveInHierarchy()) {
@@ -148,6 +149,7 @@ void EntityViewRefresher::RunEndOfFrame(std::uint32_t slot, std::uint32_t serial
             Update(*view);
         }
     }
+    --_endOfFrameDue;
     CompactIfSparse();
 }
 

@@ -285,6 +285,9 @@ public: // the case table reaches in
         for (const auto& [known, name] : entities) {
             if (known.get() == &entity) {
                 journal += journal.empty() ? name : " " + name;
+                if (onRefreshed) {
+                    onRefreshed(name);
+                }
             }
         }
     }
@@ -317,6 +320,8 @@ public: // the case table reaches in
     std::vector<std::pair<std::string, platform::SceneRef<platform::SceneObject>>> views;
     std::function<void()> beforeViews;
     std::function<void()> afterViews;
+    // Runs inside each view refresh, with the refreshed view's name.
+    std::function<void(const std::string&)> onRefreshed;
     std::string journal;
 
 private:
@@ -450,6 +455,30 @@ TEST_F(ViewRefreshTest, AParkSwitchLeavesTheRemainingAndTheNewViewsInStartOrder)
     }
     Change();
     EXPECT_EQ(Frame(), "H J");
+}
+
+TEST_F(ViewRefreshTest, TheLastRefreshOfAFrameMayDestroyMostViews) {
+    for (const char* name : {"A", "B", "C", "D"}) {
+        Add(name);
+    }
+    Start();
+    Change();
+    // D's refresh comes last and leaves D alone among the views.
+    onRefreshed = [this](const std::string& name) {
+        if (name == "D") {
+            for (const char* gone : {"A", "B", "C"}) {
+                graph.DestroyImmediate(View(gone).Owner());
+            }
+        }
+    };
+    EXPECT_EQ(Frame(), "A B C D");
+    onRefreshed = nullptr;
+    Change();
+    EXPECT_EQ(Frame(), "D");
+    Add("E");
+    loop.Step(0.1f);
+    Change();
+    EXPECT_EQ(Frame(), "D E");
 }
 
 TEST_F(ViewRefreshTest, ViewsOfABusThatIsGoneStayDeafAndANewBusIsHeard) {

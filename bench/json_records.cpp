@@ -1,6 +1,6 @@
 // Server replies read into records through their field lists: a player record (about 1 MB) and a
 // park of 5,000 building-like records (about 2 MB), each beside simdjson's own DOM parse of the same
-// bytes in the same run, and the heap high-water mark of one read.
+// bytes in the same run, and the heap high-water mark and allocation count of one read.
 
 #include "kernel/values/json/EpochTimeJson.h"
 #include "kernel/values/json/MongoIdJson.h"
@@ -224,8 +224,10 @@ namespace heap {
 std::atomic<bool> tracking{false};
 std::atomic<std::size_t> live{0};
 std::atomic<std::size_t> peak{0};
+std::atomic<std::size_t> allocations{0};
 
 void Add(void* p) {
+    allocations.fetch_add(1);
     const std::size_t now = live.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
     std::size_t seen = peak.load();
     while (now > seen && !peak.compare_exchange_weak(seen, now)) {
@@ -354,6 +356,7 @@ template <class T> void BM_ReplyToRecords(benchmark::State& state, const std::st
     const auto measure = [&](const mirelon::server::StandardJsonConverter& with) {
         heap::live.store(0);
         heap::peak.store(0);
+        heap::allocations.store(0);
         heap::tracking.store(true);
         {
             const auto response = with.DeserializeObject<mirelon::server::JsonRpcResponse<T>>(text);
@@ -363,6 +366,7 @@ template <class T> void BM_ReplyToRecords(benchmark::State& state, const std::st
         return static_cast<double>(heap::peak.load()) / static_cast<double>(text.size());
     };
     state.counters["heap_peak_per_text_byte"] = measure(converter);
+    state.counters["allocations_per_read"] = static_cast<double>(heap::allocations.load());
     const mirelon::server::StandardJsonConverter fresh;
     state.counters["heap_peak_per_text_byte_cold"] = measure(fresh);
     state.counters["reply_bytes"] = static_cast<double>(text.size());

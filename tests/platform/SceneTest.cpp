@@ -151,6 +151,37 @@ TEST_F(SceneFixture, DestroyChildrenDetachesAtOnceAndDestroysAtEndOfFrame) {
     EXPECT_FALSE(root.Ref().Destroyed());
 }
 
+// Takes refs in its last words: to its own object and to a child, which is destroyed first.
+struct RefsOnDestroy : Component {
+    RefsOnDestroy(SceneObject* child, platform::SceneRef<SceneObject>* self, bool* childReadGone)
+        : child(child), self(self), childReadGone(childReadGone) {}
+    void OnDestroy() override {
+        *self = Owner().Ref();
+        *childReadGone = child->Ref().Destroyed();
+    }
+    SceneObject* child;
+    platform::SceneRef<SceneObject>* self;
+    bool* childReadGone;
+};
+
+TEST_F(SceneFixture, RefsFirstTakenWhileAnObjectIsDestroyedReadDestroyed) {
+    SceneObject& parent = graph.CreateObject("Parent");
+    SceneObject& child = graph.CreateObject("Child", &parent);
+    platform::SceneRef<SceneObject> self;
+    bool childReadGone = false;
+    parent.AddComponent<RefsOnDestroy>(&child, &self, &childReadGone);
+    platform::SceneRef<SceneObject> requested;
+    auto update = loop.OnUpdate([&](float) {
+        graph.Destroy(parent);
+        requested = child.Ref();
+        EXPECT_FALSE(requested.Destroyed()) << "alive until the end of the frame";
+    });
+    loop.Step(0.1f);
+    EXPECT_TRUE(requested.Destroyed());
+    EXPECT_TRUE(self.Destroyed());
+    EXPECT_TRUE(childReadGone) << "the child was already gone when the parent took its ref";
+}
+
 TEST_F(SceneFixture, ComponentsFoundByTypeOnSelfChildrenParentsAndAnywhere) {
     SceneObject& root = graph.CreateObject("Root");
     SceneObject& hidden = graph.CreateObject("Hidden", &root);

@@ -25,7 +25,7 @@ std::vector<std::uint8_t> AsBytes(std::string_view text) {
 }
 
 std::string IdOf(const park::VOEnclosure& record) {
-    return record.InstanceId.Value().value_or("(no id)");
+    return std::string(record.InstanceId.Value().value_or("(no id)"));
 }
 
 } // namespace

@@ -9,23 +9,25 @@ namespace mirelon::kernel {
 
 namespace {
 
-template <class Json> std::optional<std::string> ScalarIdText(const Json& json) {
+// The id of a string or integer; false for anything else.
+template <class Json> bool ScalarId(const Json& json, MongoId& id) {
     if (json.is_string()) {
-        return json.template get<std::string>();
+        id = MongoId(json.template get_ref<const typename Json::string_t&>());
+    } else if (json.is_number_unsigned()) {
+        id = MongoId(InvariantCulture::ToText(json.template get<std::uint64_t>()));
+    } else if (json.is_number_integer()) {
+        id = MongoId(InvariantCulture::ToText(json.template get<std::int64_t>()));
+    } else {
+        return false;
     }
-    if (json.is_number_unsigned()) {
-        return InvariantCulture::ToText(json.template get<std::uint64_t>());
-    }
-    if (json.is_number_integer()) {
-        return InvariantCulture::ToText(json.template get<std::int64_t>());
-    }
-    return std::nullopt;
+    return true;
 }
 
 template <class Json> MongoId ReadMongoId(const Json& json) {
     if (!json.is_object()) {
-        auto text = ScalarIdText(json);
-        return text ? MongoId(std::move(*text)) : MongoId();
+        MongoId id;
+        ScalarId(json, id);
+        return id;
     }
     // Read as a token stream: the value after "$id" or "$oid" counts, and the first end of an
     // object (a nested one included) ends the reading.
@@ -40,9 +42,7 @@ template <class Json> MongoId ReadMongoId(const Json& json) {
             return false;
         case detail::JsonToken::Value:
             if (lastProperty == "$id" || lastProperty == "$oid") {
-                if (auto text = ScalarIdText(value)) {
-                    result = MongoId(std::move(*text));
-                }
+                ScalarId(value, result);
             }
             return true;
         default:
@@ -55,17 +55,28 @@ template <class Json> MongoId ReadMongoId(const Json& json) {
 
 } // namespace
 
-MongoId::MongoId(std::int32_t value) : _value(InvariantCulture::ToText(value)) {}
-
-const std::string& MongoId::ToString() const {
-    if (!_value) {
-        throw std::invalid_argument("id: the id holds no text");
-    }
-    return *_value;
+MongoId::MongoId(std::int32_t value) : _inline {} {
+    SetText(InvariantCulture::ToText(value));
 }
 
-std::size_t MongoId::GetHashCode() const {
-    return _value ? std::hash<std::string>{}(*_value) : 0;
+MongoId& MongoId::operator=(const MongoId& other) {
+    if (this != &other) {
+        *this = MongoId(other);
+    }
+    return *this;
+}
+
+void MongoId::SetLongText(std::string_view value) {
+    _long = LongText{new char[value.size()], value.size()};
+    std::memcpy(_long.data, value.data(), value.size());
+    _state = kLong;
+}
+
+std::string MongoId::ToString() const {
+    if (IsNull()) {
+        throw std::invalid_argument("id: the id holds no text");
+    }
+    return std::string(Text());
 }
 
 MongoId MongoId::FromJson(const nlohmann::json& json) {
@@ -76,7 +87,7 @@ MongoId MongoId::FromJson(const nlohmann::ordered_json& json) {
 }
 
 nlohmann::json MongoId::ToJson() const {
-    return _value ? nlohmann::json(*_value) : nlohmann::json(nullptr);
+    return IsNull() ? nlohmann::json(nullptr) : nlohmann::json(std::string(Text()));
 }
 
 } // namespace mirelon::kernel

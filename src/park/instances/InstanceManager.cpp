@@ -42,7 +42,8 @@ const char* WindowOfParkLeft(InstanceType type) {
 }
 
 std::string TemplateName(const VOParkTemplate* parkTemplate) {
-    return parkTemplate != nullptr ? parkTemplate->Id().Value().value_or("?") : std::string("default");
+    return parkTemplate != nullptr ? std::string(parkTemplate->Id().Value().value_or("?"))
+                                   : std::string("default");
 }
 
 } // namespace

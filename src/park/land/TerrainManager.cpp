@@ -32,7 +32,7 @@ bool InMap(std::int64_t mapX, std::int64_t mapY) {
 }
 
 std::string IdOf(const ITerrainTemplate& t) {
-    return t.Id().Value().value_or("");
+    return std::string(t.Id().Value().value_or(""));
 }
 
 // A required number attribute; nullopt (with the reason) when it is missing or no number.

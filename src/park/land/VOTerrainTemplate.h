@@ -76,7 +76,7 @@ public:
         return _definition ? &*_definition : nullptr;
     }
     void TerrainDefinition(std::optional<park::TerrainDefinition> value) { _definition = std::move(value); }
-    std::string Icon() const { return "icon_" + _id.Value().value_or(""); }
+    std::string Icon() const { return "icon_" + std::string(_id.Value().value_or("")); }
 
 private:
     kernel::MongoId _id;

@@ -139,7 +139,7 @@ void BaseParkManager::SendParkRequest() {
     const std::string currentId = current != nullptr && !current->TemplateId().IsNull()
                                       ? current->TemplateId().ToString()
                                       : MainParkTemplateId;
-    const std::string wantedId = _template->Id().Value().value_or("");
+    const std::string wantedId(_template->Id().Value().value_or(""));
     auto onError = Guarded([this](const kernel::WebError& error) { OnError(error); });
     if (Holder().HasVOPark(wantedId)) {
         _environment.Park.ChangeParkOfUser(UserId(), currentId, wantedId,

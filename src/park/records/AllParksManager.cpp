@@ -205,7 +205,7 @@ std::string AllParksManager::GetTemplateIdByParkType(ParkType type) const {
     if (_parkTemplates) {
         for (const VOParkTemplate& t : *_parkTemplates) {
             if (t.Type() == type) {
-                return t.Id().Value().value_or("");
+                return std::string(t.Id().Value().value_or(""));
             }
         }
     }

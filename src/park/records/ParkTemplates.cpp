@@ -7,7 +7,7 @@
 namespace mirelon::park {
 
 std::string VOParkTemplate::LocalizedName() const {
-    return content::Loca::Get(_id.Value().value_or("") + "_name");
+    return content::Loca::Get(std::string(_id.Value().value_or("")) + "_name");
 }
 
 const std::string& VOUpgradeTemplate::Translation() const {

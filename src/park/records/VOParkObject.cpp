@@ -24,7 +24,7 @@ world::CellSet VOEnclosure::LocalCells(const world::CellSet& definitionFootprint
     }
     EnclosureCells::DecodeResult decoded = EnclosureCells::Decode(cells);
     if (!decoded.cells) {
-        platform::EngineLog::Warning("Enclosure " + InstanceId.Value().value_or("(no id)") +
+        platform::EngineLog::Warning("Enclosure " + std::string(InstanceId.Value().value_or("(no id)")) +
                                      " keeps its definition footprint: " + decoded.error);
         return definitionFootprint;
     }
@@ -39,7 +39,7 @@ std::optional<std::string> VOEnclosureObject::TemplateId() const {
     if (EnclosureObjectId.IsNull() || EnclosureObjectId.Value()->empty()) {
         return std::nullopt;
     }
-    return *EnclosureObjectId.Value();
+    return EnclosureObjectId.ToString();
 }
 
 bool VOAnimal::MatchesWithProduct(const ConstructionInfo* info, std::int32_t minLevel) const {

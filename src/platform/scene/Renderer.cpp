@@ -81,15 +81,12 @@ struct RendererVisibility {
     }
 
     static bool BoxChanged(const Renderer& renderer) {
-        return !renderer._tested || renderer._center != renderer._testedCenter ||
-               renderer._size != renderer._testedSize || renderer.Owner().MovedSince(renderer._testedAt);
+        return !renderer._tested || renderer.Owner().MovedSince(renderer._testedAt);
     }
 
     void Test(Renderer& renderer, const std::vector<Eye>& eyes) {
         renderer._tested = true;
         renderer._testedAt = graph.TransformCount();
-        renderer._testedCenter = renderer._center;
-        renderer._testedSize = renderer._size;
         const std::array<Vector3, 8> corners = Corners(renderer);
         renderer.SetVisible(
             std::any_of(eyes.begin(), eyes.end(), [&](const Eye& eye) { return Sees(eye.view, corners); }));

@@ -27,13 +27,19 @@ public:
 // view; when it becomes visible to any of them, or invisible to all, the object's visibility
 // handlers are called. It starts invisible; disabling it makes it invisible. The check skips a
 // renderer whose world box is unchanged (its object and ancestors kept their transforms, its
-// centre and size are the same) while no camera's view changed.
+// centre and size were not set since) while no camera's view changed.
 class Renderer : public Component {
 public:
     Vector3 Center() const { return _center; }
-    void SetCenter(Vector3 center) { _center = center; }
+    void SetCenter(Vector3 center) {
+        _center = center;
+        _tested = false;
+    }
     Vector3 Size() const { return _size; }
-    void SetSize(Vector3 size) { _size = size; }
+    void SetSize(Vector3 size) {
+        _size = size;
+        _tested = false;
+    }
     bool IsVisible() const { return _visible; }
     // What the part wears (the first of its materials, or null); the views that draw it (the park
     // snapshot) use its tint.
@@ -60,10 +66,7 @@ private:
 
     Vector3 _center;
     Vector3 _size{1, 1, 1};
-    // What the visibility pass last tested.
-    Vector3 _testedCenter;
-    Vector3 _testedSize;
-    std::uint64_t _testedAt = 0; // the graph's transform count then
+    std::uint64_t _testedAt = 0; // the graph's transform count at the last visibility test
     // Nearly every renderer wears one material, kept in place; a list only for two or more.
     std::shared_ptr<Material> _material;
     std::unique_ptr<std::vector<std::shared_ptr<Material>>> _materials;
@@ -71,6 +74,8 @@ private:
     // The flags come last, so a mesh renderer's own switches fill the padding after them.
     bool _visible = false;
     bool _registered = false; // in the visibility pass's list
+    // Cleared when the centre or size is set or the renderer is enabled, so the box is tested
+    // again; fields read or copied from a template land in new renderers, which are untested.
     bool _tested = false;
     bool _wearsOne = false; // _material is the whole list (it may be null)
 };

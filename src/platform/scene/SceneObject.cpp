@@ -11,10 +11,16 @@
 
 namespace mirelon::platform {
 
-SceneObject::SceneObject(Key, SceneGraph& graph, std::string name)
-    : _graph(graph), _name(std::move(name)), _alive(std::make_shared<const bool>(true)) {}
+SceneObject::SceneObject(Key, SceneGraph& graph, std::string name) : _graph(graph), _name(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
+
+std::weak_ptr<const void> SceneObject::AliveToken() const {
+    if (!_alive && !_destroyed) {
+        _alive = std::make_shared<const bool>(true);
+    }
+    return _alive;
+}
 
 std::string SceneObject::Path() const {
     std::string path = _name;

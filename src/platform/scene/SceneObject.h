@@ -116,8 +116,9 @@ public:
     // A stored template's object: its components are not awake and never updated.
     bool IsTemplate() const { return _template; }
 
-    SceneRef<SceneObject> Ref() { return SceneRef<SceneObject>(this, _alive); }
-    std::weak_ptr<const void> AliveToken() const { return _alive; }
+    SceneRef<SceneObject> Ref() { return SceneRef<SceneObject>(this, AliveToken()); }
+    // Expires when the object is destroyed; made on first use, as most objects are never watched.
+    std::weak_ptr<const void> AliveToken() const;
 
     template <class T, class... Args> T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "components derive from platform::Component");
@@ -267,7 +268,7 @@ private:
     SceneObject* _parent = nullptr;
     std::vector<SceneObject*> _children;
     std::vector<std::unique_ptr<Component>> _components;
-    std::shared_ptr<const bool> _alive;
+    mutable std::shared_ptr<const bool> _alive;
     Vector3 _localPosition;
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::One();

@@ -578,7 +578,7 @@ void GroundRenderComponent::RefreshMaterialIds(GroundRenderChunk& chunk) {
             }
             const park::TerrainDefinition* definition = terrain->TerrainDefinition();
             if (!definition) {
-                throw std::logic_error("the terrain '" + terrain->Id().Value().value_or("") +
+                throw std::logic_error("the terrain '" + std::string(terrain->Id().Value().value_or("")) +
                                        "' has no definition");
             }
             const GroundMaterialEntry* entry = FindEntry(definition->MaterialId);

@@ -130,7 +130,7 @@ void NewsNotification::ShowContent() {
     const std::string image = ImageAddress();
     // The popup is not open yet while it is filled: a news without a picture shows its text.
     if (image.empty()) {
-        platform::EngineLog::Info("[News] " + MongoId.Value().value_or("") + " has no picture");
+        platform::EngineLog::Info("[News] " + std::string(MongoId.Value().value_or("")) + " has no picture");
     } else if (_imageCache != nullptr) {
         if (auto texture = _imageCache->TryGetCachedEntity(image)) {
             OnDownloaded(image, texture);

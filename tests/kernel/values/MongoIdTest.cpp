@@ -77,6 +77,67 @@ TEST(MongoId, ComparesOrdinallyAndTreatsNoTextAsNull) {
     EXPECT_EQ(ids.size(), 2u);
 }
 
+// Texts up to 24 characters are held in the id and longer ones apart; copies, moves and
+// assignments between the two forms keep the text, its equality and its hash.
+TEST(MongoId, KeepsTextsOnBothSidesOfTheInPlaceLimit) {
+    const std::string base = "0123456789abcdefghijklmnopqrstuvwxyz0123456789";
+    const std::vector<std::size_t> lengths = {0, 1, 23, 24, 25, 47};
+    std::vector<MongoId> ids;
+    for (const std::size_t length : lengths) {
+        const std::string text = base.substr(0, length);
+        SCOPED_TRACE(length);
+        MongoId id(text);
+        EXPECT_FALSE(id.IsNull());
+        EXPECT_EQ(id.Value(), std::optional<std::string>(text));
+        EXPECT_EQ(id.ToString(), text);
+        EXPECT_EQ(id.GetHashCode(), std::hash<std::string>{}(text));
+        EXPECT_EQ(id.ToJson(), nlohmann::json(text));
+        EXPECT_EQ(MongoId::FromJson(nlohmann::json(text)), id);
+
+        const MongoId copy(id);
+        EXPECT_EQ(copy, id);
+        EXPECT_EQ(std::hash<MongoId>{}(copy), std::hash<MongoId>{}(id));
+        MongoId moved(std::move(id));
+        EXPECT_EQ(moved, copy);
+        EXPECT_EQ(moved, text);
+        ids.push_back(copy);
+    }
+    // Neighbours of one prefix differ in both directions, across the limit included.
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        for (std::size_t j = 0; j < ids.size(); ++j) {
+            EXPECT_EQ(ids[i] == ids[j], i == j) << lengths[i] << " vs " << lengths[j];
+        }
+    }
+    // The empty text is a text: it is neither the id without text nor equal to it.
+    EXPECT_NE(MongoId(""), MongoId());
+    EXPECT_EQ(MongoId().Value(), std::nullopt);
+    EXPECT_EQ(MongoId("").Value(), std::optional<std::string>(""));
+
+    // Assignments from each form over each form, self-assignment included.
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        for (std::size_t j = 0; j < ids.size(); ++j) {
+            MongoId target = ids[i];
+            target = ids[j];
+            EXPECT_EQ(target, ids[j]) << lengths[i] << " := " << lengths[j];
+            MongoId source = ids[j];
+            target = ids[i];
+            target = std::move(source);
+            EXPECT_EQ(target, ids[j]) << lengths[i] << " := move " << lengths[j];
+            target = MongoId();
+            EXPECT_TRUE(target.IsNull());
+        }
+        MongoId self = ids[i];
+        const MongoId& alias = self;
+        self = alias;
+        EXPECT_EQ(self, ids[i]);
+    }
+    std::unordered_set<MongoId> set(ids.begin(), ids.end());
+    set.insert(MongoId(base.substr(0, 25)));
+    set.insert(MongoId(base.substr(0, 24)));
+    EXPECT_EQ(set.size(), ids.size());
+    EXPECT_EQ(set.count(MongoId(base.substr(0, 47))), 1u);
+}
+
 TEST(MongoId, TextOfAnIdWithoutTextIsAnArgumentError) {
     try {
         (void)MongoId().ToString();

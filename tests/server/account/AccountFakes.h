@@ -85,7 +85,7 @@ public:
         : _id(id), _minLevel(minLevel), _include(include), _shop(shop), _sub(sub), name("Name of " + id) {}
     const kernel::MongoId& Id() const override { return _id; }
     std::uint32_t MinLevel() const override { return _minLevel; }
-    std::string Skin() const override { return "skin_" + *_id.Value(); }
+    std::string Skin() const override { return "skin_" + _id.ToString(); }
     std::string LocalizedName() const override { return name; }
     std::uint32_t IncludeCategory() const override { return _include; }
     std::uint32_t ShopCategory() const override { return _shop; }

@@ -159,9 +159,18 @@ TEST_F(JsonConverter, ReadsEnumsByNameInAnyCaseOrNumber) {
 TEST_F(JsonConverter, ReadsEveryMongoIdForm) {
     const std::string hex = "5f1e3c2b9a8d7e6f5a4b3c2d";
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-        {'"' + hex + '"', hex}, {R"({"$oid":")" + hex + "\"}", hex}, {R"({"$id":17})", "17"},
-        {"42", "42"},           {R"({"other":1})", std::nullopt},    {"null", std::nullopt},
+        {'"' + hex + '"', hex},
+        {R"({"$oid":")" + hex + "\"}", hex},
+        {R"({"$id":17})", "17"},
+        {"42", "42"},
+        {R"({"other":1})", std::nullopt},
+        {"null", std::nullopt},
         {"true", std::nullopt},
+        // Texts on either side of what an id holds in itself, and the longest integers.
+        {'"' + hex + "e\"", hex + "e"},
+        {R"({"$oid":")" + hex + hex + "\"}", hex + hex},
+        {"18446744073709551615", "18446744073709551615"},
+        {"-9223372036854775808", "-9223372036854775808"},
     };
     for (const auto& [form, expected] : cases) {
         EXPECT_EQ(Read(R"({"_id":)" + form + "}").id.Value(), expected) << form;

@@ -8,9 +8,10 @@
 #include "platform/json/Node.h"
 #include "platform/json/TextNode.h"
 
+#include <charconv>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <string>
+#include <string_view>
 
 template <> struct mirelon::platform::json::Adapter<mirelon::kernel::MongoId> {
     static void Read(const nlohmann::json& j, kernel::MongoId& out) { out = kernel::MongoId::FromJson(j); }
@@ -26,10 +27,13 @@ template <> struct mirelon::platform::json::Adapter<mirelon::kernel::MongoId> {
         const auto idText = [](const Node& node, kernel::MongoId& id) {
             const platform::json::Scalar s = node.Load();
             if (s.kind == JsonKind::String) {
-                id = kernel::MongoId(std::string(s.text));
+                id = kernel::MongoId(s.text);
             } else if (s.kind == JsonKind::Integer) {
-                id = kernel::MongoId(s.isUnsigned ? std::to_string(s.unsignedInteger)
-                                                  : std::to_string(s.integer));
+                char digits[kernel::MongoId::kInlineCapacity];
+                const auto end = s.isUnsigned
+                                     ? std::to_chars(digits, digits + sizeof digits, s.unsignedInteger)
+                                     : std::to_chars(digits, digits + sizeof digits, s.integer);
+                id = kernel::MongoId(std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
             } else {
                 return false;
             }

@@ -113,7 +113,7 @@ protected:
         auto spatial = std::make_shared<world::SpatialModule>(entity.get());
         entity->SetSpatial(spatial);
         spatial->Init(static_cast<float>(data.CellX), static_cast<float>(data.CellY),
-                      definition->Occupation.value_or(world::CellSet()));
+                      FootprintOf(definition));
         spatial->SetScale(1.0f);
         spatial->SetRotation(data.Rotation);
         // The record's own flipped field is stale on the server; the rotation decides.
@@ -148,6 +148,25 @@ protected:
     server::ISoundManager* _soundManager;
 
 private:
+    struct SharedOccupation {
+        std::weak_ptr<const world::GameObjectDefinition> definition;
+        std::shared_ptr<const world::SharedFootprint> footprint;
+    };
+
+    // The entities of one definition share its footprint; a replaced definition gets a new one.
+    std::shared_ptr<const world::SharedFootprint>
+    FootprintOf(const std::shared_ptr<const world::GameObjectDefinition>& definition) {
+        if (!definition->Occupation) {
+            return nullptr;
+        }
+        SharedOccupation& shared = _footprints[definition->Id];
+        if (shared.definition.lock() != definition) {
+            shared.definition = definition;
+            shared.footprint = std::make_shared<const world::SharedFootprint>(*definition->Occupation);
+        }
+        return shared.footprint;
+    }
+
     T& TemplateOrThrow(const std::string& templateId) {
         const T* templ = _templates.GetTemplate(templateId);
         if (templ == nullptr) {
@@ -158,6 +177,7 @@ private:
     }
 
     std::map<std::string, std::shared_ptr<world::GameObjectDefinition>> _gameObjectDefinitions;
+    std::map<std::string, SharedOccupation> _footprints;
     content::TemplateRepository<T> _templates;
 };
 

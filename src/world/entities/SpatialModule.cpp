@@ -126,20 +126,76 @@ std::int32_t SpatialModuleBase::CompareRenderOrder(const ISpatialModule& other) 
     return da < db ? -1 : (da > db ? 1 : 0);
 }
 
+// SharedFootprint -------------------------------------------------------------------------------
+
+std::shared_ptr<const SharedFootprint>
+SharedFootprint::Mirrored(const std::shared_ptr<const SharedFootprint>& footprint) {
+    if (!footprint) {
+        return nullptr;
+    }
+    if (footprint->_mirror) {
+        return footprint->_mirror;
+    }
+    if (std::shared_ptr<const SharedFootprint> back = footprint->_mirrorOf.lock()) {
+        return back;
+    }
+    auto mirror = std::make_shared<SharedFootprint>(footprint->_cells.Flipped());
+    mirror->_mirrorOf = footprint;
+    footprint->_mirror = mirror;
+    return mirror;
+}
+
 // SpatialModule ---------------------------------------------------------------------------------
 
+namespace {
+
+const CellSet& NoCells() {
+    static const CellSet none;
+    return none;
+}
+
+} // namespace
+
+const CellSet& SpatialModule::LocalCells() const {
+    return _localCells ? _localCells->Cells() : NoCells();
+}
+
+const CellSet* SpatialModule::InnerArea() const {
+    return _innerArea ? &_innerArea->placed : &NoCells();
+}
+
+void SpatialModule::Adopt(CellSet localOccupiedCells) {
+    _localCells = localOccupiedCells.Empty()
+                      ? nullptr
+                      : std::make_shared<const SharedFootprint>(std::move(localOccupiedCells));
+}
+
 void SpatialModule::RenewGlobalCells() {
-    _localCells.TranslatedCopyTo(_cell.X(), _cell.Y(), _occupiedCells);
-    if (_hasInnerArea && _localInnerArea.has_value()) {
-        _localInnerArea->TranslatedCopyTo(_cell.X(), _cell.Y(), _innerArea);
+    LocalCells().TranslatedCopyTo(_cell.X(), _cell.Y(), _occupiedCells);
+    if (_hasInnerArea && _innerArea && _innerArea->local.has_value()) {
+        _innerArea->local->TranslatedCopyTo(_cell.X(), _cell.Y(), _innerArea->placed);
     }
 }
 
 void SpatialModule::Init(float x, float y, CellSet localOccupiedCells) {
     const Cell oldCell = _cell;
     SetPosition(x, y);
+    Adopt(std::move(localOccupiedCells));
     const std::vector<Cell> oldCells = CopyOccupied();
+    RenewGlobalCells();
+    ++_stateRevision;
+    const Cell newCell = _cell;
+    Notify([&](ISpatialStateListener& l) {
+        l.OnSpatialMoved(oldCell, newCell, oldCells);
+        l.OnDeformed(oldCells);
+    });
+}
+
+void SpatialModule::Init(float x, float y, std::shared_ptr<const SharedFootprint> localOccupiedCells) {
+    const Cell oldCell = _cell;
+    SetPosition(x, y);
     _localCells = std::move(localOccupiedCells);
+    const std::vector<Cell> oldCells = CopyOccupied();
     RenewGlobalCells();
     ++_stateRevision;
     const Cell newCell = _cell;
@@ -153,16 +209,20 @@ void SpatialModule::Reset(float x, float y, CellSet localOccupiedCells, std::opt
     ResetTo(x, y, &localOccupiedCells, std::move(innerArea));
 }
 
-void SpatialModule::ResetTo(float x, float y, const CellSet* localOccupiedCells,
-                            std::optional<CellSet> innerArea) {
+void SpatialModule::ResetTo(float x, float y, CellSet* localOccupiedCells, std::optional<CellSet> innerArea) {
     const Cell oldCell = _cell;
     SetPosition(x, y);
     _hasInnerArea = innerArea.has_value() && !innerArea->Empty();
-    _localInnerArea = std::move(innerArea);
+    if (innerArea.has_value() && !_innerArea) {
+        _innerArea = std::make_unique<InnerAreaSets>();
+    }
+    if (_innerArea) {
+        _innerArea->local = std::move(innerArea);
+    }
     const std::vector<Cell> oldCells = CopyOccupied();
-    const bool deformed = localOccupiedCells != &_localCells && !(*localOccupiedCells == _localCells);
+    const bool deformed = localOccupiedCells != nullptr && !(*localOccupiedCells == LocalCells());
     if (deformed) {
-        _localCells = *localOccupiedCells;
+        Adopt(std::move(*localOccupiedCells));
     }
     const bool moved = !(oldCell == _cell);
     if (moved || deformed) {
@@ -182,7 +242,7 @@ void SpatialModule::MoveTo(Cell cell) {
 }
 
 void SpatialModule::MoveTo(float x, float y) {
-    ResetTo(x, y, &_localCells, _localInnerArea);
+    ResetTo(x, y, nullptr, _innerArea ? _innerArea->local : std::nullopt);
 }
 
 void SpatialModule::Move(float dx, float dy) {
@@ -198,9 +258,9 @@ void SpatialModule::Move(float dx, float dy) {
 void SpatialModule::Flip() {
     SetFlipped(!Flipped());
     const std::vector<Cell> oldCells = CopyOccupied();
-    _localCells.Flip();
-    if (_hasInnerArea && _localInnerArea.has_value()) {
-        _localInnerArea->Flip();
+    _localCells = SharedFootprint::Mirrored(_localCells);
+    if (_hasInnerArea && _innerArea && _innerArea->local.has_value()) {
+        _innerArea->local->Flip();
     }
     RenewGlobalCells();
     ++_stateRevision;
@@ -213,7 +273,9 @@ void SpatialModule::RotateAround(float rotX, float rotY, float rotation) {
     _cell = _occupiedCells.GetBottomLeftCell();
     const auto shiftX = static_cast<std::int32_t>(std::trunc(_offsetX + static_cast<float>(_cell.X())));
     const auto shiftY = static_cast<std::int32_t>(std::trunc(_offsetY + static_cast<float>(_cell.Y())));
-    _occupiedCells.TranslatedCopyTo(-shiftX, -shiftY, _localCells);
+    CellSet local;
+    _occupiedCells.TranslatedCopyTo(-shiftX, -shiftY, local);
+    Adopt(std::move(local));
     const float seen = std::fabs(_lastSeenRotation);
     SetFlipped(seen == 90.0f || seen == 270.0f);
     ++_stateRevision;

@@ -3,6 +3,7 @@
 #include "world/entities/ISpatialModule.h"
 
 #include <functional>
+#include <memory>
 #include <span>
 
 namespace mirelon::world {
@@ -67,6 +68,25 @@ private:
     bool _ignorePlacement = false;
 };
 
+// A footprint that the entities of one template share instead of holding copies. Its mirror image
+// is made on the first flip of any of them and shared as well; the mirror's mirror is this
+// footprint again. Never changed once made: an entity whose footprint changes takes a new one.
+// The mirror is made without a lock, as entities live on the frame loop's thread.
+class SharedFootprint {
+public:
+    explicit SharedFootprint(CellSet cells) : _cells(std::move(cells)) {}
+    const CellSet& Cells() const { return _cells; }
+    // Null stays null (the empty footprint).
+    static std::shared_ptr<const SharedFootprint>
+    Mirrored(const std::shared_ptr<const SharedFootprint>& footprint);
+
+private:
+    CellSet _cells;
+    // Strong from the footprint that made the mirror, weak back to it, so a pair is no cycle.
+    mutable std::shared_ptr<const SharedFootprint> _mirror;
+    mutable std::weak_ptr<const SharedFootprint> _mirrorOf;
+};
+
 // The spatial module of everything placed with a footprint: the occupied cells are always the
 // local cells moved by the reference cell.
 class SpatialModule final : public SpatialModuleBase {
@@ -78,13 +98,17 @@ public:
     void Move(float dx, float dy) override;
     // Sends moved and then deformed to each listener, even when the cell did not change.
     void Init(float x, float y, CellSet localOccupiedCells) override;
+    // The same with a footprint shared with other entities (null: none); the passes are the same.
+    void Init(float x, float y, std::shared_ptr<const SharedFootprint> localOccupiedCells);
     // A footprint equal in content to the current one is not adopted. Deformed goes out before
     // moved; a reset that changes neither sends nothing.
     void Reset(float x, float y, CellSet localOccupiedCells, std::optional<CellSet> innerArea) override;
     void Flip() override;
-    const CellSet& LocalCells() const override { return _localCells; }
+    const CellSet& LocalCells() const override;
     const CellSet& OccupiedCells() const override { return _occupiedCells; }
-    const CellSet* InnerArea() const override { return &_innerArea; }
+    // Never null: an empty set until an inner area is given; after a reset without one it keeps
+    // the last placed inner area.
+    const CellSet* InnerArea() const override;
     bool HasInnerArea() const override { return _hasInnerArea; }
     void SetHasInnerArea(bool hasInnerArea) override { _hasInnerArea = hasInnerArea; }
     // Turns the occupied cells in place and re-anchors at their bottom-left cell; the caller has
@@ -93,13 +117,22 @@ public:
     void UpdateBottomLeftCell() override;
 
 private:
-    void ResetTo(float x, float y, const CellSet* localOccupiedCells, std::optional<CellSet> innerArea);
-    void RenewGlobalCells();
+    // Only enclosures have an inner area; the other modules keep no room for one.
+    struct InnerAreaSets {
+        std::optional<CellSet> local;
+        CellSet placed;
+    };
 
-    CellSet _localCells;
+    // A null footprint keeps the current one; another is moved from.
+    void ResetTo(float x, float y, CellSet* localOccupiedCells, std::optional<CellSet> innerArea);
+    void RenewGlobalCells();
+    void Adopt(CellSet localOccupiedCells);
+
+    // Null for an empty footprint.
+    std::shared_ptr<const SharedFootprint> _localCells;
     CellSet _occupiedCells;
-    std::optional<CellSet> _localInnerArea;
-    CellSet _innerArea;
+    // Made when an inner area is first given, then kept.
+    std::unique_ptr<InnerAreaSets> _innerArea;
     float _lastSeenRotation = 0.0f;
 };
 

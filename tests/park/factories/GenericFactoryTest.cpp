@@ -143,5 +143,25 @@ TEST_F(GenericFactoryTest, AReplacedDefinitionStaysWithTheEntitiesMadeBefore) {
     EXPECT_EQ(factory.GetGameObjectDefinition("ground_path_sand")->Components.size(), 1u);
 }
 
+// Thousands of objects of one template hold one footprint; the flipped ones one mirror of it.
+TEST_F(GenericFactoryTest, EntitiesOfOneDefinitionShareItsFootprintUntilTheDefinitionIsReplaced) {
+    VOGround upright = Record(0, 0, 0, false);
+    VOGround turned = Record(9, 9, 90, false);
+    const auto a = factory.CreateEntity(upright, {});
+    const auto b = factory.CreateEntity(upright, {});
+    const auto c = factory.CreateEntity(turned, {});
+    const auto d = factory.CreateEntity(turned, {});
+    EXPECT_EQ(&a->Spatial()->LocalCells(), &b->Spatial()->LocalCells());
+    EXPECT_EQ(&c->Spatial()->LocalCells(), &d->Spatial()->LocalCells());
+    EXPECT_EQ(c->Spatial()->LocalCells(), world::CellSet(0, 0, 1, 2));
+
+    auto replaced = Definition("ground_path_sand", {"b"});
+    replaced->Occupation = world::CellSet(0, 0, 3, 1);
+    factory.ConditionallyAddGameObjectDefinition(replaced);
+    const auto e = factory.CreateEntity(upright, {});
+    EXPECT_EQ(e->Spatial()->LocalCells(), world::CellSet(0, 0, 3, 1));
+    EXPECT_EQ(a->Spatial()->LocalCells(), world::CellSet(0, 0, 2, 1));
+}
+
 } // namespace
 } // namespace mirelon::park

@@ -176,6 +176,62 @@ TEST_F(SpatialFixture, RotateAroundTurnsTheOccupiedCellsAndReanchorsWithoutAMove
     EXPECT_EQ(Take(), (std::vector<std::string>{"a rotated 10,10 by 90", "b rotated 10,10 by 90"}));
 }
 
+// Entities of one template hold one footprint; a change to one of them never shows in another.
+TEST(SpatialModuleSharing, AChangedFootprintIsTheEntitysOwnAndFlipsShareOneMirror) {
+    const auto footprint = std::make_shared<const SharedFootprint>(Cells({{0, 0}, {1, 0}, {2, 0}}));
+    SpatialModule a(nullptr);
+    SpatialModule b(nullptr);
+    SpatialModule c(nullptr);
+    a.Init(1.0f, 1.0f, footprint);
+    b.Init(5.0f, 5.0f, footprint);
+    c.Init(9.0f, 9.0f, footprint);
+    EXPECT_EQ(&a.LocalCells(), &footprint->Cells());
+    EXPECT_EQ(b.OccupiedCells(), Cells({{5, 5}, {6, 5}, {7, 5}}));
+
+    a.Flip();
+    b.Flip();
+    EXPECT_EQ(a.LocalCells(), Cells({{0, 0}, {0, 1}, {0, 2}}));
+    EXPECT_EQ(&a.LocalCells(), &b.LocalCells()) << "one mirror for every flipped entity";
+    EXPECT_EQ(c.LocalCells(), footprint->Cells());
+    EXPECT_EQ(c.OccupiedCells(), Cells({{9, 9}, {10, 9}, {11, 9}}));
+    a.Flip();
+    EXPECT_EQ(&a.LocalCells(), &footprint->Cells()) << "flipped back: the template's own again";
+    EXPECT_EQ(b.OccupiedCells(), Cells({{5, 5}, {5, 6}, {5, 7}}));
+
+    b.Reset(5.0f, 5.0f, Cells({{0, 0}}), std::nullopt);
+    b.Flip();
+    EXPECT_EQ(b.LocalCells(), Cells({{0, 0}}));
+    a.SetRotation(90);
+    a.RotateAround(1.0f, 1.0f, 90.0f);
+    EXPECT_EQ(a.LocalCells(), Cells({{0, 0}, {0, 1}, {0, 2}}));
+    c.Flip();
+    EXPECT_EQ(c.LocalCells(), Cells({{0, 0}, {0, 1}, {0, 2}}));
+    EXPECT_EQ(footprint->Cells(), Cells({{0, 0}, {1, 0}, {2, 0}}))
+        << "the template's footprint never changes";
+
+    // A footprint no template holds any more still flips back and forth to the same cells.
+    SpatialModule alone(nullptr);
+    alone.Init(0.0f, 0.0f, std::make_shared<const SharedFootprint>(Cells({{0, 0}, {3, 1}})));
+    for (int i = 0; i < 3; ++i) {
+        alone.Flip();
+        EXPECT_EQ(alone.LocalCells(), Cells({{0, 0}, {1, 3}}));
+        alone.Flip();
+        EXPECT_EQ(alone.LocalCells(), Cells({{0, 0}, {3, 1}}));
+    }
+}
+
+TEST(SpatialModuleSharing, WithoutAnInnerAreaTheAnswerIsAnEmptySet) {
+    SpatialModule module(nullptr);
+    module.Init(2.0f, 2.0f, Cells({{0, 0}, {1, 0}}));
+    module.MoveTo(Cell::GetCell(3, 3));
+    ASSERT_NE(module.InnerArea(), nullptr);
+    EXPECT_TRUE(module.InnerArea()->Empty());
+    EXPECT_FALSE(module.HasInnerArea());
+    module.Reset(3.0f, 3.0f, Cells({{0, 0}, {1, 0}}), Cells({{1, 0}}));
+    module.Flip();
+    EXPECT_EQ(*module.InnerArea(), Cells({{3, 4}}));
+}
+
 TEST(SpatialModuleGeometry, PositionsBeyondTheIntegerRangeAreRefused) {
     SpatialModule module(nullptr);
     EXPECT_THROW(module.MoveTo(std::numeric_limits<float>::quiet_NaN(), 0.0f), std::out_of_range);

@@ -50,6 +50,20 @@ public:
     }
     ~MongoId() { Release(); }
 
+    // Sets the text in place of the one held, without a temporary id (the readers fill the ids of
+    // records this way). The text may be a view into this id's own.
+    MongoId& Assign(std::string_view value) {
+        char* const old = _state == kLong ? _long.data : nullptr;
+        if (value.size() <= kInlineCapacity) {
+            std::memmove(_inline, value.data(), value.size());
+            _state = static_cast<std::uint8_t>(value.size());
+        } else {
+            SetLongText(value);
+        }
+        delete[] old;
+        return *this;
+    }
+
     // The text, viewed in this id: valid while the id lives unchanged.
     std::optional<std::string_view> Value() const {
         return IsNull() ? std::nullopt : std::optional<std::string_view>(Text());

@@ -130,6 +130,21 @@ TEST(MongoId, KeepsTextsOnBothSidesOfTheInPlaceLimit) {
         const MongoId& alias = self;
         self = alias;
         EXPECT_EQ(self, ids[i]);
+        // A text given as a view into the id's own: whole, and its tail.
+        self.Assign(*self.Value());
+        EXPECT_EQ(self, ids[i]);
+        const std::string text = ids[i].ToString();
+        for (const std::size_t from : {std::size_t{0}, text.size() / 2}) {
+            MongoId target = ids[i];
+            target.Assign(target.Value()->substr(from));
+            EXPECT_EQ(target, text.substr(from)) << lengths[i] << " from " << from;
+            for (std::size_t j = 0; j < ids.size(); ++j) {
+                target = ids[j];
+                target.Assign(text.substr(from));
+                EXPECT_EQ(target, text.substr(from))
+                    << lengths[j] << " := " << lengths[i] << " from " << from;
+            }
+        }
     }
     std::unordered_set<MongoId> set(ids.begin(), ids.end());
     set.insert(MongoId(base.substr(0, 25)));

@@ -27,13 +27,13 @@ template <> struct mirelon::platform::json::Adapter<mirelon::kernel::MongoId> {
         const auto idText = [](const Node& node, kernel::MongoId& id) {
             const platform::json::Scalar s = node.Load();
             if (s.kind == JsonKind::String) {
-                id = kernel::MongoId(s.text);
+                id.Assign(s.text);
             } else if (s.kind == JsonKind::Integer) {
                 char digits[kernel::MongoId::kInlineCapacity];
                 const auto end = s.isUnsigned
                                      ? std::to_chars(digits, digits + sizeof digits, s.unsignedInteger)
                                      : std::to_chars(digits, digits + sizeof digits, s.integer);
-                id = kernel::MongoId(std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
+                id.Assign(std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
             } else {
                 return false;
             }

@@ -27,6 +27,12 @@ if(MIRELON_LINKER_PACKS_RELOCS)
   add_link_options(-Wl,-z,pack-relative-relocs)
 endif()
 
+# Optimised builds drop the functions and data nothing calls or reads: the client links far more
+# library code than one program uses, and what stays is less code to map. Debug builds keep
+# everything, so a debugger can still call any function.
+add_compile_options($<$<NOT:$<CONFIG:Debug>>:-ffunction-sections> $<$<NOT:$<CONFIG:Debug>>:-fdata-sections>)
+add_link_options($<$<NOT:$<CONFIG:Debug>>:-Wl,--gc-sections>)
+
 if(MIRELON_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -534,6 +534,22 @@ TEST_P(JsonReaders, MembersBehindLongNestedValuesReadTheSame) {
     EXPECT_EQ(account.extra["n"], 1);
 }
 
+// A long array or object gives its item count without a walk; blanks make an empty one long.
+TEST(JsonTextDocument, CountsTheItemsOfLongValues) {
+    const std::string blank(70, ' ');
+    const std::vector<std::pair<std::string, std::size_t>> cases = {
+        {"[" + blank + "]", 0},
+        {"{" + blank + "}", 0},
+        {"[" + blank + "1" + blank + "]", 1},
+        {"[1,2,3," + blank + "4]", 4},
+        {R"({"a":1,)" + blank + R"("b":[],"c":{"d":[1,2]}})", 3},
+    };
+    for (const auto& [text, count] : cases) {
+        const json::TextDocument document(text);
+        EXPECT_EQ(document.Root().Size(), count) << text;
+    }
+}
+
 // Stored texts share one parser per thread: a text read inside another read, a text that fails
 // and a shorter text after a longer one each see only their own document.
 TEST(JsonReadText, ReusedParserKeepsNoStateFromOtherTexts) {

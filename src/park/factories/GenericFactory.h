@@ -60,7 +60,7 @@ public:
 
     void ConditionallyAddGameObjectDefinition(std::shared_ptr<world::GameObjectDefinition> def) override {
         std::string id = def->Id;
-        _gameObjectDefinitions[std::move(id)] = std::move(def);
+        _gameObjectDefinitions[std::move(id)] = Visual{std::move(def), nullptr, nullptr, 0};
     }
 
     std::shared_ptr<world::GameObjectDefinition>
@@ -69,7 +69,7 @@ public:
         if (found == _gameObjectDefinitions.end()) {
             throw std::out_of_range("No gameObject Definition for id " + id);
         }
-        return found->second;
+        return found->second.Definition;
     }
 
     const VOParkObjectTemplate* GetTemplate(const std::string& templateId) const override {
@@ -101,12 +101,22 @@ protected:
             kernel::Logger::Log("No gameObject Definition found for " + templ.Id, kernel::LogLevel::Error);
             return nullptr;
         }
-        const std::shared_ptr<world::GameObjectDefinition> definition = found->second;
+        Visual& visual = found->second;
+        const std::shared_ptr<world::GameObjectDefinition> definition = visual.Definition;
         ModifyData(templ, data, dataParams);
 
         auto entity = world::GameEntity::Create();
         auto renderer = std::make_shared<world::MeshRenderModule>(_messageBus);
-        renderer->SetPrefabName(_resourcePrefix + "." + templ.Id);
+        // Made once per template and shared by its entities.
+        if (!visual.PrefabName) {
+            visual.PrefabName = std::make_shared<const std::string>(_resourcePrefix + "." + templ.Id);
+        }
+        if (!visual.RenderStates) {
+            visual.RenderStates =
+                std::make_shared<const world::MeshRenderModule::RenderStateList>(RenderStatesOf(*definition));
+        }
+        renderer->SetSharedPrefabName(visual.PrefabName);
+        renderer->SetSharedRenderStates(visual.RenderStates);
         renderer->SetLayer("GameObject");
         entity->SetRenderer(renderer);
 
@@ -120,22 +130,34 @@ protected:
         if (std::abs(data.Rotation) % 180 == 90) {
             spatial->Flip();
         }
+        // Entities of one template mostly have the same modules: the last one's count is reserved.
+        entity->ReserveModules(visual.ModuleCount);
         entity->AddModule(definition);
         AddModules(*entity, templ, data, *definition);
+        visual.ModuleCount = entity->Modules().size();
+        entity->FitModules();
         entity->SetCurrentState(world::GameEntityState::Default);
         return entity;
     }
 
     virtual void ModifyData(const T& /*templ*/, U& /*data*/, const DataParams& /*dataParams*/) {}
 
-    // The sound module, then one allowed render state per visual component, in component order.
-    virtual void AddModules(world::GameEntity& entity, T& /*templ*/, U& /*data*/,
-                            world::GameObjectDefinition& definition) {
-        AddSoundModule(entity);
-        auto* renderer = dynamic_cast<world::MeshRenderModule*>(entity.Renderer());
+    // The render states an entity of the definition allows: by default one per visual component,
+    // in component order. Asked once per definition.
+    virtual world::MeshRenderModule::RenderStateList
+    RenderStatesOf(const world::GameObjectDefinition& definition) const {
+        world::MeshRenderModule::RenderStateList states;
+        states.reserve(definition.Components.size());
         for (const auto& component : definition.Components) {
-            renderer->AddRenderState(component->State);
+            states.push_back(component->State);
         }
+        return states;
+    }
+
+    // The sound module.
+    virtual void AddModules(world::GameEntity& entity, T& /*templ*/, U& /*data*/,
+                            world::GameObjectDefinition& /*definition*/) {
+        AddSoundModule(entity);
     }
 
     void AddSoundModule(world::GameEntity& entity) {
@@ -176,7 +198,15 @@ private:
         return const_cast<T&>(*templ);
     }
 
-    std::map<std::string, std::shared_ptr<world::GameObjectDefinition>> _gameObjectDefinitions;
+    // A definition with what its entities' renderers share, made on first use.
+    struct Visual {
+        std::shared_ptr<world::GameObjectDefinition> Definition;
+        std::shared_ptr<const std::string> PrefabName;
+        std::shared_ptr<const world::MeshRenderModule::RenderStateList> RenderStates;
+        std::size_t ModuleCount = 0;
+    };
+
+    std::map<std::string, Visual> _gameObjectDefinitions;
     std::map<std::string, SharedOccupation> _footprints;
     content::TemplateRepository<T> _templates;
 };

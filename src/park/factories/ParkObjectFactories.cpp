@@ -150,25 +150,31 @@ void AnimalFactory::ModifyData(const VOAnimalTemplate&, VOAnimal& data, const Da
     }
 }
 
+world::MeshRenderModule::RenderStateList
+AnimalFactory::RenderStatesOf(const world::GameObjectDefinition& definition) const {
+    world::MeshRenderModule::RenderStateList states;
+    const std::string s = _lowGraphics ? "_low" : "";
+    for (const auto& component : definition.Components) {
+        if (component->State) {
+            states.push_back(component->State);
+            continue;
+        }
+        states.push_back(s.empty() ? std::nullopt : std::optional<std::string>(s));
+        states.push_back("_baby" + s);
+        for (const auto* variants : {&definition.ColorVariants, &definition.ModelVariants}) {
+            for (const std::string& v : *variants) {
+                states.push_back(v + s);
+                states.push_back(v + "_baby" + s);
+            }
+        }
+    }
+    return states;
+}
+
 void AnimalFactory::AddModules(world::GameEntity& entity, VOAnimalTemplate& templ, VOAnimal& data,
                                world::GameObjectDefinition& definition) {
     AddSoundModule(entity);
     auto& renderer = dynamic_cast<world::MeshRenderModule&>(*entity.Renderer());
-    const std::string s = _lowGraphics ? "_low" : "";
-    for (const auto& component : definition.Components) {
-        if (component->State) {
-            renderer.AddRenderState(component->State);
-            continue;
-        }
-        renderer.AddRenderState(s.empty() ? std::nullopt : std::optional<std::string>(s));
-        renderer.AddRenderState("_baby" + s);
-        for (const auto* variants : {&definition.ColorVariants, &definition.ModelVariants}) {
-            for (const std::string& v : *variants) {
-                renderer.AddRenderState(v + s);
-                renderer.AddRenderState(v + "_baby" + s);
-            }
-        }
-    }
 
     world::PinModule& pin = AddPin(entity);
     std::shared_ptr<ParkObjectDataProvider> made;

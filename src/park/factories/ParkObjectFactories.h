@@ -118,6 +118,10 @@ public:
 
 protected:
     void ModifyData(const VOAnimalTemplate& templ, VOAnimal& data, const DataParams& dataParams) override;
+    // Per visual component without its own state: the plain, baby and variant states, each with
+    // the low-graphics suffix when set.
+    world::MeshRenderModule::RenderStateList
+    RenderStatesOf(const world::GameObjectDefinition& definition) const override;
     void AddModules(world::GameEntity& entity, VOAnimalTemplate& templ, VOAnimal& data,
                     world::GameObjectDefinition& definition) override;
 

@@ -7,10 +7,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace mirelon::platform::json {
 
@@ -18,7 +23,7 @@ namespace {
 const char NullText[] = "null";
 } // namespace
 
-const TextTape TextNode::NullTape{NullText, 4, nullptr, 0, nullptr};
+const TextTape TextNode::NullTape{NullText, 4, nullptr, 0, nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 
@@ -83,11 +88,17 @@ const char* NumberEnd(const char* p) {
     return p;
 }
 
-// Checks the text in one pass and notes its spans.
+// Checks the text in one pass, notes its spans and marks its tokens and escapes.
 class Checker {
 public:
-    Checker(std::string_view text, std::vector<TextSpan>& spans)
-        : _text(text.data()), _size(static_cast<std::uint32_t>(text.size())), _spans(spans) {}
+    Checker(std::string_view text, std::vector<TextSpan>& spans, std::vector<std::uint64_t>& tokens,
+            std::vector<std::uint64_t>& escapes)
+        : _text(text.data()), _size(static_cast<std::uint32_t>(text.size())), _spans(spans), _tokens(tokens),
+          _escapes(escapes) {
+        _tokens.assign(_size / 64 + 2, 0);
+        _bits = _tokens.data();
+        Mark(_size); // stops every walk
+    }
 
     // The offset of the root value.
     std::uint32_t Run() {
@@ -102,6 +113,7 @@ public:
                 Fail(i, "unexpected end of input; expected value");
             }
             const char c = _text[i];
+            Mark(i);
             if (c == '{' || c == '[') {
                 if (depth == MaxDepth) {
                     throw JsonError("not JSON: nested deeper than " + std::to_string(MaxDepth) + " levels");
@@ -111,6 +123,8 @@ public:
                 i = Space(i + 1);
                 const char close = c == '{' ? '}' : ']';
                 if (i < _size && _text[i] == close) {
+                    Mark(i);
+                    _frames[depth - 1].count = 0; // an empty one
                     Close(_frames[--depth], i + 1);
                     i = i + 1;
                 } else if (c == '{') {
@@ -156,6 +170,7 @@ public:
                     break;
                 }
                 if (next == (top.isObject ? '}' : ']')) {
+                    Mark(i);
                     Close(_frames[--depth], i + 1);
                     ++i;
                     continue;
@@ -186,7 +201,22 @@ private:
                         std::to_string(at - lineStart + 1) + ": " + reason);
     }
 
+    void Mark(std::uint32_t i) { _bits[i >> 6] |= std::uint64_t{1} << (i & 63); }
+
+    // The number of digits among the 8 bytes at p.
+    static unsigned LeadingDigits(const char* p) {
+        std::uint64_t x;
+        std::memcpy(&x, p, sizeof x);
+        const std::uint64_t a = x ^ 0x3030303030303030u; // digits become 0 to 9, nothing else does
+        const std::uint64_t other =
+            (((a & 0x7f7f7f7f7f7f7f7fu) + 0x7676767676767676u) | a) & 0x8080808080808080u;
+        return other == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(other)) / 8;
+    }
+
     std::uint32_t Space(std::uint32_t i) const {
+        if (i < _size && (static_cast<unsigned char>(_text[i]) > ' ')) { // the usual compact text
+            return i;
+        }
         while (i < _size && IsSpace(_text[i])) {
             ++i;
         }
@@ -210,6 +240,7 @@ private:
         if (i >= _size || _text[i] != '"') {
             Fail(i, "expected a member name");
         }
+        Mark(i);
         i = Space(String(i));
         if (i >= _size || _text[i] != ':') {
             Fail(i, "expected ':'");
@@ -224,14 +255,16 @@ private:
         return i + static_cast<std::uint32_t>(word.size());
     }
 
-    // The offset after the string opening at i. UTF-8 is checked for the whole text beforehand.
-    std::uint32_t String(std::uint32_t i) const {
+    // The offset after the string opening at i, marking its closing quote. UTF-8 is checked for
+    // the whole text beforehand.
+    std::uint32_t String(std::uint32_t i) {
         ++i;
         while (true) {
 #if defined(__SSE2__)
             const __m128i quote = _mm_set1_epi8('"');
             const __m128i backslash = _mm_set1_epi8('\\');
             const __m128i control = _mm_set1_epi8(0x1f);
+            bool found = false;
             while (i + 16 <= _size) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_text + i));
                 const __m128i special =
@@ -240,25 +273,34 @@ private:
                 const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(special));
                 if (mask != 0) {
                     i += static_cast<std::uint32_t>(__builtin_ctz(mask));
+                    found = true;
                     break;
                 }
                 i += 16;
             }
+            if (!found)
 #endif
-            while (i < _size && _text[i] != '"' && _text[i] != '\\' &&
-                   static_cast<unsigned char>(_text[i]) >= 0x20) {
-                ++i;
-            }
-            if (i >= _size) {
-                Fail(i, "unexpected end of input; expected '\"'");
+            {
+                while (i < _size && _text[i] != '"' && _text[i] != '\\' &&
+                       static_cast<unsigned char>(_text[i]) >= 0x20) {
+                    ++i;
+                }
+                if (i >= _size) {
+                    Fail(i, "unexpected end of input; expected '\"'");
+                }
             }
             const char c = _text[i];
             if (c == '"') {
+                Mark(i);
                 return i + 1;
             }
             if (c != '\\') {
                 Fail(i, "control character in a string");
             }
+            if (_escapes.empty()) {
+                _escapes.assign(_tokens.size(), 0);
+            }
+            _escapes[i >> 6] |= std::uint64_t{1} << (i & 63);
             i = Escape(i);
         }
     }
@@ -315,10 +357,18 @@ private:
         if (_text[i] == '0') {
             ++i;
         } else {
+            const std::uint32_t first = i;
+            while (i + 8 <= _size) { // eight bytes at a time
+                const unsigned digits = LeadingDigits(_text + i);
+                i += digits;
+                if (digits < 8) {
+                    break;
+                }
+            }
             while (i < _size && IsDigit(_text[i])) {
                 ++i;
-                ++significant;
             }
+            significant = i - first;
         }
         if (i < _size && _text[i] == '.') {
             ++i;
@@ -363,6 +413,9 @@ private:
     const char* _text;
     std::uint32_t _size;
     std::vector<TextSpan>& _spans;
+    std::vector<std::uint64_t>& _tokens;
+    std::uint64_t* _bits; // _tokens' words
+    std::vector<std::uint64_t>& _escapes;
     std::array<Frame, MaxDepth> _frames;
 };
 
@@ -424,15 +477,17 @@ Scalar LoadNumber(const TextTape& tape, std::uint32_t at) {
     if (negative) {
         ++p;
     }
+    // 19 digits always fit in 64 bits; only the ones after them may overflow.
     std::uint64_t value = 0;
+    const char* const safe = p + 19;
+    while (p < safe && IsDigit(*p)) {
+        value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+        ++p;
+    }
     bool overflow = false;
     while (IsDigit(*p)) {
-        const auto digit = static_cast<std::uint64_t>(*p - '0');
-        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-            overflow = true;
-        } else {
-            value = value * 10 + digit;
-        }
+        overflow = overflow || __builtin_mul_overflow(value, 10, &value) ||
+                   __builtin_add_overflow(value, static_cast<std::uint64_t>(*p - '0'), &value);
         ++p;
     }
     const bool integral = *p != '.' && *p != 'e' && *p != 'E';
@@ -488,7 +543,7 @@ TextDocument::TextDocument(std::string_view text) {
     }
     // Room for a span per 256 bytes, which a text of records rarely exceeds.
     _spans.reserve(text.size() / 256);
-    const std::uint32_t root = Checker(text, _spans).Run();
+    const std::uint32_t root = Checker(text, _spans, _tokens, _escapes).Run();
     _tape.text = text.data();
     _tape.size = static_cast<std::uint32_t>(text.size());
     if (text[root] == '-' || IsDigit(text[root])) {
@@ -501,6 +556,8 @@ TextDocument::TextDocument(std::string_view text) {
     _tape.spanCount = static_cast<std::uint32_t>(_spans.size());
     _tape.decoded = &_decoded;
     _tape.ends = &_ends;
+    _tape.tokens = _tokens.data();
+    _tape.escapes = _escapes.empty() ? nullptr : _escapes.data();
     _root = TextNode(&_tape, root, 0);
 }
 

@@ -16,10 +16,6 @@
 #include <type_traits>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace mirelon::platform::json {
 
 // An array or object of at least TextSpan::MinLength bytes: where it opens, where it ends (the
@@ -57,46 +53,58 @@ struct TextTape {
     TextEnds* ends = nullptr;
     // Texts with escapes, decoded once asked for; they live as long as the document.
     std::deque<std::string>* decoded = nullptr;
+    // A bit per byte: every bracket outside strings, both quotes of every string and the first
+    // byte of every number and literal, and one more bit at `size`. Walking a value's members is
+    // then a bit search per step, with no byte of the text scanned: after a key comes its value,
+    // after a value the next item or the closing bracket.
+    const std::uint64_t* tokens = nullptr;
+    // A bit at each backslash that starts an escape; null when the text has none.
+    const std::uint64_t* escapes = nullptr;
+};
+
+// The token bits from an offset on, in order.
+class TokenCursor {
+public:
+    TokenCursor(const std::uint64_t* tokens, std::uint32_t from)
+        : _tokens(tokens), _word(from >> 6), _bits(tokens[from >> 6] & (~std::uint64_t{0} << (from & 63))) {}
+    // The next token's offset; the bit at the text's end stops every walk.
+    [[gnu::always_inline]] std::uint32_t Next() {
+        while (_bits == 0) {
+            _bits = _tokens[++_word];
+        }
+        const std::uint32_t at = (_word << 6) + static_cast<std::uint32_t>(__builtin_ctzll(_bits));
+        _bits &= _bits - 1;
+        return at;
+    }
+
+private:
+    const std::uint64_t* _tokens;
+    std::uint32_t _word;
+    std::uint64_t _bits;
 };
 
 struct TextMember;
 
 namespace detail {
 
-// In a checked text a number or literal ends at a comma, a closing bracket or white space (the
-// only bytes up to a space outside strings).
-[[gnu::always_inline]] inline bool IsScalarByte(char c) {
-    return static_cast<unsigned char>(c) > ' ' && c != ',' && c != ']' && c != '}';
-}
-
-// The offset of the quote that closes the string whose opening quote is before `i`, and whether
-// it holds an escape. The text is known to be JSON, so a quote that is not escaped closes it.
-[[gnu::always_inline]] inline std::uint32_t StringEnd(const char* text, std::uint32_t size, std::uint32_t i,
-                                                      bool& escaped) {
-    while (true) {
-#if defined(__SSE2__)
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i backslash = _mm_set1_epi8('\\');
-        while (i + 16 <= size) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-            const unsigned mask = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash))));
-            if (mask != 0) {
-                i += static_cast<std::uint32_t>(__builtin_ctz(mask));
-                break;
-            }
-            i += 16;
-        }
-#endif
-        while (text[i] != '"' && text[i] != '\\') {
-            ++i;
-        }
-        if (text[i] == '"') {
-            return i;
-        }
-        escaped = true;
-        i += 2; // the escaped byte cannot close the string
+// Whether the string between the quotes at `open` and `close` holds an escape.
+inline bool HasEscape(const TextTape& tape, std::uint32_t open, std::uint32_t close) {
+    if (tape.escapes == nullptr) {
+        return false;
     }
+    for (std::uint32_t w = open >> 6; w <= (close >> 6); ++w) {
+        std::uint64_t bits = tape.escapes[w];
+        if (w == (open >> 6)) {
+            bits &= ~std::uint64_t{0} << (open & 63);
+        }
+        if (w == (close >> 6)) {
+            bits &= (std::uint64_t{1} << (close & 63)) - 1;
+        }
+        if (bits != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string_view DecodeString(const TextTape& tape, std::uint32_t open, std::uint32_t close);
@@ -176,18 +184,19 @@ public:
             return;
         }
         std::uint32_t span = Inner();
-        std::uint32_t i = SkipSpace(_at + 1);
+        TokenCursor tokens(_tape->tokens, _at + 1);
+        std::uint32_t i = tokens.Next();
         if (_tape->text[i] == ']') {
             return;
         }
         while (true) {
             f(static_cast<const TextNode&>(TextNode(_tape, i, span)));
-            i = SkipSpace(After(i, span));
+            Pass(i, span, tokens);
+            i = tokens.Next(); // the next element, past the comma
             if (_tape->text[i] == ']') {
                 Ended(i + 1);
                 return;
             }
-            i = SkipSpace(i + 1); // the comma
         }
     }
     // In document order.
@@ -196,20 +205,24 @@ public:
             return;
         }
         std::uint32_t span = Inner();
-        std::uint32_t i = SkipSpace(_at + 1);
+        TokenCursor tokens(_tape->tokens, _at + 1);
+        std::uint32_t i = tokens.Next();
         if (_tape->text[i] == '}') {
             return;
         }
         while (true) {
-            const std::string_view key = KeyAt(i);
-            i = SkipSpace(SkipSpace(i) + 1); // the colon
+            const std::uint32_t close = tokens.Next();
+            const std::string_view key = detail::HasEscape(*_tape, i, close)
+                                             ? detail::DecodeString(*_tape, i, close)
+                                             : std::string_view(_tape->text + i + 1, close - i - 1);
+            i = tokens.Next(); // the value, past the colon
             f(key, static_cast<const TextNode&>(TextNode(_tape, i, span)));
-            i = SkipSpace(After(i, span));
+            Pass(i, span, tokens);
+            i = tokens.Next(); // the next key, past the comma
             if (_tape->text[i] == '}') {
                 Ended(i + 1);
                 return;
             }
-            i = SkipSpace(i + 1); // the comma
         }
     }
 
@@ -219,9 +232,8 @@ public:
     // Direct looks at the common scalars, for the readers' shortest paths.
     bool IsString() const { return First() == '"'; }
     std::string_view Text() const { // of a string
-        bool escaped = false;
-        const std::uint32_t close = detail::StringEnd(_tape->text, _tape->size, _at + 1, escaped);
-        if (escaped) {
+        const std::uint32_t close = TokenCursor(_tape->tokens, _at + 1).Next();
+        if (detail::HasEscape(*_tape, _at, close)) {
             return detail::DecodeString(*_tape, _at, close);
         }
         return {_tape->text + _at + 1, close - _at - 1};
@@ -303,36 +315,18 @@ private:
             _tape->ends->entries[TextEnds::Slot(_at)] = {_at, end};
         }
     }
-    // Outside strings, a checked text holds no byte up to a space but white space.
-    std::uint32_t SkipSpace(std::uint32_t i) const {
-        const char* text = _tape->text;
-        while (static_cast<unsigned char>(text[i]) <= ' ') {
-            ++i;
-        }
-        return i;
-    }
-    std::string_view KeyAt(std::uint32_t& i) const {
-        bool escaped = false;
-        const std::uint32_t close = detail::StringEnd(_tape->text, _tape->size, i + 1, escaped);
-        const std::string_view key = escaped ? detail::DecodeString(*_tape, i, close)
-                                             : std::string_view(_tape->text + i + 1, close - i - 1);
-        i = close + 1;
-        return key;
-    }
-    // The offset after the value at `i`; `span` moves past the spans inside it.
-    std::uint32_t After(std::uint32_t i, std::uint32_t& span) const {
-        const char* text = _tape->text;
-        const char c = text[i];
+    // Moves `tokens` past the value at `i` (a token it has passed), and `span` past the spans
+    // inside it.
+    [[gnu::always_inline]] void Pass(std::uint32_t i, std::uint32_t& span, TokenCursor& tokens) const {
+        const char c = _tape->text[i];
         if (c == '"') {
-            bool escaped = false;
-            return detail::StringEnd(text, _tape->size, i + 1, escaped) + 1;
+            tokens.Next(); // the closing quote
+        } else if (c == '{' || c == '[') {
+            tokens = TokenCursor(_tape->tokens, End(i, span));
         }
-        if (c != '{' && c != '[') {
-            while (detail::IsScalarByte(text[i])) {
-                ++i;
-            }
-            return i;
-        }
+    }
+    // The offset after the array or object at `i`.
+    std::uint32_t End(std::uint32_t i, std::uint32_t& span) const {
         if (span < _tape->spanCount && _tape->spans[span].start == i) {
             const TextSpan& s = _tape->spans[span];
             span = s.next;
@@ -344,21 +338,20 @@ private:
                 return e.end;
             }
         }
-        // A short container: scan to its matching bracket, jumping over strings.
-        int depth = 0;
+        // A short one: count its brackets, passing over each string's closing quote.
+        const char* text = _tape->text;
+        TokenCursor tokens(_tape->tokens, i + 1);
+        int depth = 1;
         while (true) {
-            const char b = text[i];
+            const std::uint32_t k = tokens.Next();
+            const char b = text[k];
             if (b == '"') {
-                bool escaped = false;
-                i = detail::StringEnd(text, _tape->size, i + 1, escaped);
+                tokens.Next();
             } else if (b == '{' || b == '[') {
                 ++depth;
-            } else if (b == '}' || b == ']') {
-                if (--depth == 0) {
-                    return i + 1;
-                }
+            } else if ((b == '}' || b == ']') && --depth == 0) {
+                return k + 1;
             }
-            ++i;
         }
     }
 
@@ -406,6 +399,8 @@ public:
 
 private:
     std::vector<TextSpan> _spans;
+    std::vector<std::uint64_t> _tokens;
+    std::vector<std::uint64_t> _escapes;
     std::deque<std::string> _decoded;
     std::string _own; // a copy of a text that is only a number
     TextEnds _ends;

@@ -360,7 +360,7 @@ void SceneGraph::DestroyNow(SceneObject& object) {
     }
     object.Detach();
     object._scene = nullptr;
-    auto children = std::exchange(object._children, {});
+    auto children = object.TakeChildren();
     for (SceneObject* child : children) {
         child->_parent = nullptr;
         DestroyNow(*child);

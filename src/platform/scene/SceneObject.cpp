@@ -15,6 +15,20 @@ SceneObject::SceneObject(Key, SceneGraph& graph, std::string name) : _graph(grap
 
 SceneObject::~SceneObject() = default;
 
+const std::vector<SceneObject*>& SceneObject::NoChildren() {
+    static const std::vector<SceneObject*> none;
+    return none;
+}
+
+std::vector<SceneObject*> SceneObject::TakeChildren() {
+    std::vector<SceneObject*> children;
+    if (_children) {
+        children = std::move(*_children);
+        _children.reset();
+    }
+    return children;
+}
+
 std::weak_ptr<const void> SceneObject::AliveToken() const {
     if (!_alive && !_destroyed) {
         _alive = std::make_shared<const bool>(true);
@@ -45,7 +59,10 @@ void SceneObject::SetParent(SceneObject* parent) {
     Detach();
     _parent = parent;
     if (parent) {
-        parent->_children.push_back(this);
+        if (!parent->_children) {
+            parent->_children = std::make_unique<std::vector<SceneObject*>>();
+        }
+        parent->_children->push_back(this);
     } else if (scene) {
         scene->_roots.push_back(this);
     }
@@ -170,7 +187,7 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
     const std::string_view rest =
         slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     // Siblings may share a name, so every match is tried.
-    for (SceneObject* child : _children) {
+    for (SceneObject* child : Children()) {
         if (child->_name == part) {
             if (rest.empty()) {
                 return child;
@@ -186,7 +203,7 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
 void SceneObject::DestroyChildren() {
     // Destroy from the last child to the first, then detach all at once: the object has no
     // children from this moment on, though they go only at the end of the frame.
-    auto children = std::exchange(_children, {});
+    auto children = TakeChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         (*it)->_parent = nullptr;
         (*it)->SetSceneRecursive(nullptr);
@@ -195,7 +212,7 @@ void SceneObject::DestroyChildren() {
 }
 
 void SceneObject::DetachChildren() {
-    for (SceneObject* child : std::vector<SceneObject*>(_children)) {
+    for (SceneObject* child : std::vector<SceneObject*>(Children())) {
         child->SetParent(nullptr);
     }
 }
@@ -211,7 +228,7 @@ bool SceneObject::IsChildOf(const SceneObject& parent) const {
 
 std::vector<SceneObject*>* SceneObject::Siblings() const {
     if (_parent) {
-        return &_parent->_children;
+        return _parent->_children.get(); // made when this one joined
     }
     return _scene ? &_scene->_roots : nullptr; // detached for destruction: no siblings
 }
@@ -343,8 +360,8 @@ void SceneObject::UpdateEnableStates() {
     for (std::size_t i = 0; i < _components.size(); ++i) {
         UpdateEnableState(*_components[i]);
     }
-    for (std::size_t i = 0; i < _children.size(); ++i) {
-        _children[i]->UpdateEnableStates();
+    for (std::size_t i = 0; i < ChildCount(); ++i) {
+        Children()[i]->UpdateEnableStates();
     }
 }
 
@@ -359,14 +376,14 @@ bool SceneObject::ActiveInHierarchy() const {
 
 void SceneObject::SetSceneRecursive(Scene* scene) {
     _scene = scene;
-    for (SceneObject* child : _children) {
+    for (SceneObject* child : Children()) {
         child->SetSceneRecursive(scene);
     }
 }
 
 void SceneObject::Detach() {
     if (_parent) {
-        std::erase(_parent->_children, this);
+        std::erase(*_parent->_children, this);
         _parent = nullptr;
     } else if (_scene) {
         std::erase(_scene->_roots, this);

@@ -50,10 +50,10 @@ public:
     // worldPositionStays: recomputes the local values so that world position and rotation stay
     // (and the scale as far as a per-axis scale can express it).
     void SetParent(SceneObject* parent, bool worldPositionStays);
-    std::size_t ChildCount() const { return _children.size(); }
+    std::size_t ChildCount() const { return Children().size(); }
     // Null when i is out of range.
-    SceneObject* Child(std::size_t i) const { return i < _children.size() ? _children[i] : nullptr; }
-    const std::vector<SceneObject*>& Children() const { return _children; }
+    SceneObject* Child(std::size_t i) const { return i < ChildCount() ? Children()[i] : nullptr; }
+    const std::vector<SceneObject*>& Children() const { return _children ? *_children : NoChildren(); }
     // A descendant by relative path ("B/C"), inactive ones included.
     SceneObject* FindChild(std::string_view path) const;
     // Detaches every child at once and destroys them at the end of the frame.
@@ -229,7 +229,7 @@ public:
         if (auto* found = root.GetComponent<T>()) {
             return found;
         }
-        for (const SceneObject* child : root._children) {
+        for (const SceneObject* child : root.Children()) {
             if (includeInactive || child->_active) {
                 if (auto* found = FindInSubtree<T>(*child, includeInactive)) {
                     return found;
@@ -246,13 +246,16 @@ private:
     template <class T>
     static void CollectInSubtree(const SceneObject& root, bool includeInactive, std::vector<T*>& found) {
         root.AppendComponents(found);
-        for (const SceneObject* child : root._children) {
+        for (const SceneObject* child : root.Children()) {
             if (includeInactive || child->_active) {
                 CollectInSubtree(*child, includeInactive, found);
             }
         }
     }
 
+    static const std::vector<SceneObject*>& NoChildren();
+    // Leaves the object without children and gives the list it had.
+    std::vector<SceneObject*> TakeChildren();
     void Attach(std::unique_ptr<Component> component);
     void SetSceneRecursive(Scene* scene);
     void Detach();
@@ -266,7 +269,8 @@ private:
     std::string _name;
     Scene* _scene = nullptr;
     SceneObject* _parent = nullptr;
-    std::vector<SceneObject*> _children;
+    // Made for the first child: most objects have none.
+    std::unique_ptr<std::vector<SceneObject*>> _children;
     std::vector<std::unique_ptr<Component>> _components;
     mutable std::shared_ptr<const bool> _alive;
     Vector3 _localPosition;

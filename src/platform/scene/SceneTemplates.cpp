@@ -295,7 +295,7 @@ SceneObject& SceneGraph::CopyTree(const SceneObject& original, SceneObject* pare
     // Objects and components first, all asleep, so that references can be mapped before anyone wakes.
     std::function<SceneObject&(const SceneObject&, SceneObject*)> copyTree =
         [&](const SceneObject& from, SceneObject* under) -> SceneObject& {
-        const std::vector<SceneObject*> children = from._children; // before the copy may join them
+        const std::vector<SceneObject*> children = from.Children(); // before the copy may join them
         SceneObject& copy =
             under ? CreateTemplateObject(from.Name(), under) : CreateObject(from.Name(), parent);
         copy._template = true;

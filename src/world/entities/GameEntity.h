@@ -100,6 +100,11 @@ public:
     // twice. Refused with std::logic_error while the entity notifies its modules.
     void AddModule(std::shared_ptr<EntityModule> module);
 
+    // Room for this many modules in all, so that building an entity of known size wastes none;
+    // FitModules gives back room that is unused. Neither changes the list.
+    void ReserveModules(std::size_t count) { _modules.reserve(count); }
+    void FitModules() { _modules.shrink_to_fit(); }
+
     template <class T> T* GetModule() const {
         for (const auto& module : _modules) {
             if (auto* found = dynamic_cast<T*>(module.get())) {

@@ -12,21 +12,57 @@
 
 namespace mirelon::world {
 
+namespace {
+
+// From a cell's corner to its centre in world space.
+constexpr Vector3 kGridOffset{0.5f, 0.0f, 0.5f};
+
+} // namespace
+
 MeshRenderModule::MeshRenderModule(kernel::IMessageBus& messageBus) : _messageBus(messageBus) {}
 
+const std::string& MeshRenderModule::PrefabName() const {
+    static const std::string none;
+    return _prefabName ? *_prefabName : none;
+}
+
+void MeshRenderModule::SetPrefabName(std::string prefabName) {
+    _prefabName = std::make_shared<const std::string>(std::move(prefabName));
+}
+
+void MeshRenderModule::SetSharedPrefabName(std::shared_ptr<const std::string> prefabName) {
+    _prefabName = std::move(prefabName);
+}
+
+const MeshRenderModule::RenderStateList& MeshRenderModule::RenderStates() const {
+    static const RenderStateList none;
+    return _renderStates ? *_renderStates : none;
+}
+
 void MeshRenderModule::AddRenderState(std::optional<std::string> renderState) {
-    _renderStates.push_back(std::move(renderState));
+    if (!_ownsRenderStates) {
+        _renderStates = std::make_shared<RenderStateList>(RenderStates());
+        _ownsRenderStates = true;
+    }
+    // Made above as a non-const list that no one else holds.
+    const_cast<RenderStateList&>(*_renderStates).push_back(std::move(renderState));
+}
+
+void MeshRenderModule::SetSharedRenderStates(std::shared_ptr<const RenderStateList> states) {
+    _renderStates = std::move(states);
+    _ownsRenderStates = false;
 }
 
 void MeshRenderModule::SetState(std::optional<std::string> state) {
-    if (std::find(_renderStates.begin(), _renderStates.end(), state) == _renderStates.end()) {
-        std::string line = "RenderState \"" + state.value_or("null") + "\" for Entity \"" + _prefabName +
+    const RenderStateList& allowed = RenderStates();
+    if (std::find(allowed.begin(), allowed.end(), state) == allowed.end()) {
+        std::string line = "RenderState \"" + state.value_or("null") + "\" for Entity \"" + PrefabName() +
                            "\" not found. Available states:\n";
-        for (std::size_t i = 0; i < _renderStates.size(); ++i) {
+        for (std::size_t i = 0; i < allowed.size(); ++i) {
             if (i > 0) {
                 line += ", ";
             }
-            line += _renderStates[i].value_or("null");
+            line += allowed[i].value_or("null");
         }
         platform::EngineLog::Error(line);
         return;
@@ -45,7 +81,7 @@ void MeshRenderModule::Refresh() {
     }
     const Vector3 corner =
         WorldCoordinates::CellCorner(_owner->Spatial()->OccupiedCells().GetBottomLeftCell());
-    const Vector3 target{corner.x + _gridOffset.x, corner.y + _gridOffset.y, corner.z + _gridOffset.z};
+    const Vector3 target{corner.x + kGridOffset.x, corner.y + kGridOffset.y, corner.z + kGridOffset.z};
     if (!(_prefabInstance->Position() == target)) {
         _prefabInstance->SetPosition(target);
     }

@@ -92,9 +92,10 @@ std::size_t CellSet::Probe(Cell cell) const {
 }
 
 void CellSet::Rehash() {
-    // Between a quarter and a half full: short probes at 8 to 16 bytes a member.
+    // Between a quarter and a half full: short probes at 8 to 16 bytes a member. Add rehashes just
+    // past half full, so twice the members rounded up doubles the table.
     _tableSize =
-        static_cast<std::uint32_t>(std::bit_ceil(std::max<std::size_t>(_cells.size() * 4, 2 * IndexedFrom)));
+        static_cast<std::uint32_t>(std::bit_ceil(std::max<std::size_t>(_cells.size() * 2, 2 * IndexedFrom)));
     _table = std::make_unique<std::uint32_t[]>(_tableSize);
     for (std::uint32_t slot = 0; slot < _cells.size(); ++slot) {
         _table[Probe(_cells[slot])] = slot + 1;

@@ -77,6 +77,34 @@ TEST_F(MeshRenderModuleTest, EveryRealChangeIsAnnouncedWithTheOwner) {
     EXPECT_EQ(render->State(), "_baby");
 }
 
+TEST_F(MeshRenderModuleTest, AStateAddedToASharedListReachesOnlyItsOwnModule) {
+    const auto shared = std::make_shared<const MeshRenderModule::RenderStateList>(
+        MeshRenderModule::RenderStateList{"default", std::nullopt});
+    MeshRenderModule other(bus);
+    render->SetSharedRenderStates(shared);
+    other.SetSharedRenderStates(shared);
+
+    render->AddRenderState("_winter");
+    render->AddRenderState("_night");
+    render->SetState("_night");
+    testing::LogCapture log;
+    other.SetState("_winter"); // not allowed there: logged, not taken
+    EXPECT_EQ(log.entries.size(), 1u);
+
+    const MeshRenderModule::RenderStateList own{"default", std::nullopt, "_winter", "_night"};
+    EXPECT_EQ(render->RenderStates(), own);
+    EXPECT_EQ(render->State(), "_night");
+    EXPECT_EQ(*shared, (MeshRenderModule::RenderStateList{"default", std::nullopt}));
+    EXPECT_EQ(&other.RenderStates(), shared.get());
+    EXPECT_EQ(other.State(), std::nullopt);
+
+    // Sharing again drops the module's own list.
+    render->SetSharedRenderStates(shared);
+    render->AddRenderState("_rain");
+    EXPECT_EQ(render->RenderStates(), (MeshRenderModule::RenderStateList{"default", std::nullopt, "_rain"}));
+    EXPECT_EQ(shared->size(), 2u);
+}
+
 TEST_F(MeshRenderModuleTest, RefreshPutsTheVisualOnTheCentreOfTheBottomLeftCell) {
     auto spatial = std::make_shared<SpatialModule>(entity.get());
     entity->SetSpatial(spatial);

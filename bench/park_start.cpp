@@ -30,6 +30,9 @@
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
+#if MIRELON_MIMALLOC
+#include <mimalloc.h>
+#endif
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -122,19 +125,32 @@ double ResidentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+#if MIRELON_MIMALLOC
+// The memory mimalloc has committed for the heap now, beside the resident set: the rest of the
+// resident set is code and libraries. (mimalloc's release build keeps no count of the bytes in use.)
+constexpr const char* HeapCounter = "heap_committed_first_start_mb";
+double HeapMegabytes() {
+    std::size_t elapsed = 0, user = 0, system = 0, rss = 0, peakRss = 0, commit = 0, peakCommit = 0,
+                faults = 0;
+    mi_process_info(&elapsed, &user, &system, &rss, &peakRss, &commit, &peakCommit, &faults);
+    return static_cast<double>(commit) / (1024.0 * 1024.0);
+}
+#else
 // The heap in use now (small blocks and mapped ones), beside the resident set: the rest of the
 // resident set is code, libraries and memory the allocator holds unused.
-double HeapInUseMegabytes() {
+constexpr const char* HeapCounter = "heap_in_use_first_start_mb";
+double HeapMegabytes() {
     const struct mallinfo2 info = mallinfo2();
     return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
+#endif
 
 struct Stages {
     std::uint64_t login = 0, prototypes = 0, manifests = 0, parkReply = 0, park = 0, complete = 0;
     std::array<std::uint64_t, park::SpawnReport::PackageCount> packages{};
     std::int32_t spawned = 0;
     double seconds = 0;
-    double heapAtComplete = 0; // MB in use when the park is complete
+    double heapAtComplete = 0; // MB of heap when the park is complete
 };
 
 // One start with a fresh data folder; paced: 60 fps wall clock, else as fast as frames go.
@@ -150,7 +166,7 @@ std::optional<Stages> OneStart(const std::filesystem::path& dataDir, bool paced)
             std::fprintf(
                 stderr, "[%3llu %7.1f ms %6.1f MB rss %6.1f MB heap] %.200s\n",
                 static_cast<unsigned long long>(tracedLoop != nullptr ? tracedLoop->FrameCount() : 0), ms,
-                ResidentMegabytes(), HeapInUseMegabytes(), entry.text.c_str());
+                ResidentMegabytes(), HeapMegabytes(), entry.text.c_str());
         }
     });
     kernel::ServiceLocator::ResetForTests();
@@ -174,7 +190,7 @@ std::optional<Stages> OneStart(const std::filesystem::path& dataDir, bool paced)
         tokens.push_back(bus.Subscribe<park::CompleteParkHandledMessage>([&](const auto&) {
             stages.complete = loop.FrameCount();
             stages.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            stages.heapAtComplete = HeapInUseMegabytes();
+            stages.heapAtComplete = HeapMegabytes();
         }));
         const auto frame =
             std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
@@ -231,7 +247,7 @@ void BM_StartToCompletePark(benchmark::State& state) {
             break;
         }
         static const double firstStartHeap = stages->heapAtComplete;
-        state.counters["heap_in_use_first_start_mb"] = firstStartHeap;
+        state.counters[HeapCounter] = firstStartHeap;
         state.SetIterationTime(stages->seconds);
         sum.login += stages->login;
         sum.prototypes += stages->prototypes;

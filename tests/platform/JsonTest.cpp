@@ -322,6 +322,40 @@ TEST_P(JsonReaders, RecordFindsItsFieldsAmongHundredsOfUnknownMembers) {
     }
 }
 
+// The same rules on either side of the width where a reader stops keeping an object's members on
+// the stack: keys in another order than the fields, repeated keys, case variants (one alone, two,
+// one before the exact key), keys that look alike ("nake" and "name" share length, first and last
+// letter) and a field asked for after the others were found.
+TEST_P(JsonReaders, RecordKeepsTheKeyRulesInShortAndLongObjects) {
+    struct Case {
+        std::string_view members;
+        std::string name;
+        std::int32_t level;
+        bool flag;
+    };
+    for (const int fillers : {0, 12, 13, 14, 40}) {
+        std::string before;
+        for (int i = 0; i < fillers; ++i) {
+            before += "\"filler_" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        }
+        for (const Case& c : {
+                 Case{R"("flag":true,"level":4,"name":"b")", "b", 4, true},
+                 Case{R"("Level":1,"level":2,"level":3)", "unnamed", 3, false},
+                 Case{R"("LEVEL":5,"Level":6,"NAME":"n")", "n", 5, false},
+                 Case{R"("nake":"x","name":"y","neme":"z")", "y", 7, false},
+                 Case{R"("NAKE":"x","NAME":"y","nate":"z")", "y", 7, false},
+                 Case{R"("FLAG":true,"flag":false,"level":8)", "unnamed", 8, false},
+                 Case{R"("name":"p","level":9,"flag":true,"name":"q")", "q", 9, true},
+             }) {
+            const std::string text = "{" + before + std::string(c.members) + "}";
+            const auto account = ReadAs<Account>(text);
+            EXPECT_EQ(account.name, c.name) << text;
+            EXPECT_EQ(account.level, c.level) << text;
+            EXPECT_EQ(account.flag, c.flag) << text;
+        }
+    }
+}
+
 // Scalar lists take every form a single value takes, and an item that fails names its index.
 TEST_P(JsonReaders, ScalarListItemsFollowTheValueRules) {
     EXPECT_EQ(ReadAs<Box<std::vector<int>>>(R"({"value":[1,"2",3.0,-4]})").value,

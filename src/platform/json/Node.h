@@ -100,15 +100,6 @@ private:
     return static_cast<std::uint32_t>(key.size() & 0xffff) | fold(key.front()) << 16 | fold(key.back()) << 24;
 }
 
-// simdjson's parsed document as its tape: one 64-bit word per value, the type letter in the top
-// byte. Numbers keep their value in the next word; a string's word holds its offset in the string
-// buffer, where a 32-bit length precedes the bytes; an array's or object's word holds the index
-// after its end. FastDocument.cpp checks these letters against simdjson's own.
-struct FastTape {
-    const std::uint64_t* words = nullptr;
-    const char* strings = nullptr;
-};
-
 namespace detail {
 // By type letter: the kind, and how many words a scalar takes (0 for arrays and objects).
 struct TapeLetter {
@@ -134,6 +125,29 @@ inline constexpr std::array<TapeLetter, 128> TapeLetters = [] {
     return t;
 }();
 } // namespace detail
+
+// simdjson's parsed document as its tape: one 64-bit word per value, the type letter in the top
+// byte. Numbers keep their value in the next word; a string's word holds its offset in the string
+// buffer, where a 32-bit length precedes the bytes; an array's or object's word holds the index
+// after its end. FastDocument.cpp checks these letters against simdjson's own.
+struct FastTape {
+    const std::uint64_t* words = nullptr;
+    const char* strings = nullptr;
+
+    // The text of the string at index i.
+    std::string_view TextAt(std::size_t i) const {
+        const char* at = strings + (words[i] & 0x00ffffffffffffffULL);
+        std::uint32_t length = 0;
+        std::memcpy(&length, at, sizeof length);
+        return {at + sizeof length, length};
+    }
+    // The index after the value at i.
+    std::size_t After(std::size_t i) const {
+        const std::uint64_t word = words[i];
+        const std::uint8_t n = detail::TapeLetters[(word >> 56) & 0x7f].words;
+        return n != 0 ? i + n : static_cast<std::uint32_t>(word);
+    }
+};
 
 // One of 64 bits for a key signature: an object's members OR theirs together, so that a key the
 // object lacks (most of a wide record's keys) is usually refused without a scan.
@@ -251,30 +265,17 @@ private:
         return detail::TapeLetters[static_cast<unsigned char>(letter) & 0x7f].kind;
     }
     std::size_t EndOf(std::size_t i) const { return static_cast<std::uint32_t>(_tape->words[i]); }
-    std::size_t After(std::size_t i) const {
-        const std::uint64_t word = _tape->words[i];
-        const std::uint8_t words = detail::TapeLetters[(word >> 56) & 0x7f].words;
-        return words != 0 ? i + words : static_cast<std::uint32_t>(word);
-    }
-    std::string_view TextAt(std::size_t i) const {
-        const char* at = _tape->strings + (_tape->words[i] & 0x00ffffffffffffffULL);
-        std::uint32_t length = 0;
-        std::memcpy(&length, at, sizeof length);
-        return {at + sizeof length, length};
-    }
+    std::size_t After(std::size_t i) const { return _tape->After(i); }
+    std::string_view TextAt(std::size_t i) const { return _tape->TextAt(i); }
 
     const FastTape* _tape;
     std::size_t _index;
 };
 
-// An object's member while a record is read: the key and where its value is on the tape.
+// An object's member while a record is read: where its key and value are on the tape.
 struct FastMember {
-    const char* key;
-    std::uint32_t length;
+    std::uint32_t key;       // the key's tape index; the value follows it
     std::uint32_t signature; // KeySignature(key)
-    std::size_t value;       // tape index
-
-    std::string_view Key() const { return {key, length}; }
 };
 
 } // namespace mirelon::platform::json

@@ -123,45 +123,141 @@ const nlohmann::json* FindMember(const nlohmann::json& object, std::string_view 
 
 FastMembers::FastMembers(const FastNode& object, ReadContext& context)
     : _tape(object.Tape()), _all(context.FastMembers()), _begin(_all.size()) {
-    // One pass: each member's entry, its slot and whether its key came before.
-    object.ForEachMember([&](std::string_view key, const FastNode& value) {
+    if (object.Kind() != JsonKind::Object) {
+        return; // no members: every Find misses
+    }
+    // One pass: each member's entry and its slot. Kept in locals, as the stores to the slots may
+    // alias anything else.
+    const std::uint64_t* const words = _tape->words;
+    const std::uint64_t word = words[object.Index()];
+    const std::size_t first = object.Index() + 1;
+    const std::size_t last = static_cast<std::uint32_t>(word) - 1;
+    if (((word >> 32) & 0xffffff) > ShortObject) {
+        GatherLong(first, last);
+        return;
+    }
+    std::uint64_t signatures = 0;
+    bool shared = false;
+    std::size_t n = 0;
+    std::size_t i = first;
+    for (; i < last && n < ShortObject; i = _tape->After(i + 1), ++n) {
+        const std::uint32_t signature = KeySignature(_tape->TextAt(i));
+        _short[n] = FastMember{static_cast<std::uint32_t>(i), signature};
+        const unsigned slot = SignatureSlot(signature);
+        const std::uint64_t bit = std::uint64_t{1} << slot;
+        if ((signatures & bit) != 0) {
+            _slots[slot] = SharedSlot;
+            shared = true;
+        } else {
+            _slots[slot] = static_cast<std::uint8_t>(n);
+        }
+        signatures |= bit;
+    }
+    if (i < last) { // more members than the tape's count gave
+        GatherLong(first, last);
+        return;
+    }
+    _signatures = signatures;
+    _count = n;
+    _duplicates = shared && HasRepeatedKey();
+}
+
+bool FastMembers::HasRepeatedKey() const {
+    for (std::size_t a = 1; a < _count; ++a) {
+        for (std::size_t b = 0; b < a; ++b) {
+            if (_short[a].signature == _short[b].signature &&
+                SameKey(_tape->TextAt(_short[a].key), _tape->TextAt(_short[b].key))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void FastMembers::GatherLong(std::size_t first, std::size_t last) {
+    _long = true;
+    _signatures = 0;
+    std::size_t n = 0;
+    for (std::size_t i = first; i < last; i = _tape->After(i + 1), ++n) {
+        const std::string_view key = _tape->TextAt(i);
         const std::uint32_t signature = KeySignature(key);
-        const std::size_t i = _all.size();
-        _all.push_back(
-            FastMember{key.data(), static_cast<std::uint32_t>(key.size()), signature, value.Index()});
+        _all.push_back(FastMember{static_cast<std::uint32_t>(i), signature});
         const unsigned slot = SignatureSlot(signature);
         const std::uint64_t bit = std::uint64_t{1} << slot;
         if ((_signatures & bit) != 0) {
             _slots[slot] = SharedSlot;
             if (!_duplicates) {
-                for (std::size_t k = _begin; k < i; ++k) {
-                    if (_all[k].signature == signature && SameKey(_all[k], key)) {
+                for (std::size_t k = _begin; k < _begin + n; ++k) {
+                    if (_all[k].signature == signature && SameKey(_tape->TextAt(_all[k].key), key)) {
                         _duplicates = true;
                         break;
                     }
                 }
             }
         } else {
-            _slots[slot] = i - _begin < SharedSlot ? static_cast<std::uint8_t>(i - _begin) : SharedSlot;
+            _slots[slot] = n < SharedSlot ? static_cast<std::uint8_t>(n) : SharedSlot;
         }
         _signatures |= bit;
-    });
-    _end = _all.size();
-    _next = _begin;
+    }
+    _count = n;
+}
+
+std::optional<FastNode> FastMembers::FindAnywhere(std::string_view key, std::uint32_t signature) {
+    const FastMember* members = Members();
+    const auto at = [&](std::size_t i) { return FastNode(_tape, members[i].key + 1); };
+    const auto matches = [&](std::size_t i) {
+        return members[i].signature == signature && SameKey(_tape->TextAt(members[i].key), key);
+    };
+    if (!_duplicates) {
+        const std::uint8_t only = _slots[SignatureSlot(signature)];
+        if (only != SharedSlot) {
+            // The one member whose signature falls on this slot, so the only one that can match,
+            // exactly or in another letter case.
+            if (members[only].signature != signature) {
+                return std::nullopt;
+            }
+            if (matches(only)) {
+                _next = only + 1u;
+                return at(only);
+            }
+            return FindIgnoringCase(key, signature);
+        }
+        // Each key is there once: search on from the last find, as fields tend to come in the
+        // order they are asked for.
+        for (std::size_t i = _next; i < _count; ++i) {
+            if (matches(i)) {
+                _next = i + 1;
+                return at(i);
+            }
+        }
+        for (std::size_t i = 0; i < _next && i < _count; ++i) {
+            if (matches(i)) {
+                _next = i + 1;
+                return at(i);
+            }
+        }
+    } else {
+        for (std::size_t i = _count; i > 0; --i) { // the last of a repeated key
+            if (matches(i - 1)) {
+                return at(i - 1);
+            }
+        }
+    }
+    return FindIgnoringCase(key, signature);
+}
+
+std::optional<FastNode> FastMembers::FindIgnoringCase(std::string_view key, std::uint32_t signature) const {
+    const FastMember* members = Members();
+    for (std::size_t i = 0; i < _count; ++i) {
+        if (members[i].signature == signature && EqualsIgnoreCase(_tape->TextAt(members[i].key), key)) {
+            return FastNode(_tape, members[i].key + 1);
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<FastNode> FindTypeMember(const FastNode& object) {
     return FindTypeMemberOf(object);
-}
-
-std::optional<FastNode> FastMembers::FindIgnoringCase(std::string_view key, std::uint32_t signature) const {
-    for (std::size_t i = _begin; i < _end; ++i) {
-        const FastMember& m = _all[i];
-        if (m.signature == signature && EqualsIgnoreCase(m.Key(), key)) {
-            return FastNode(_tape, m.value);
-        }
-    }
-    return std::nullopt;
 }
 
 void ReadBool(const Scalar& j, bool& out, ReadContext& context) {

@@ -132,7 +132,11 @@ public:
     FastMembers(const FastNode& object, ReadContext& context);
     FastMembers(const FastMembers&) = delete;
     FastMembers& operator=(const FastMembers&) = delete;
-    ~FastMembers() { _all.resize(_begin); }
+    ~FastMembers() {
+        if (_long) {
+            _all.resize(_begin);
+        }
+    }
     // Inlined where a record's Visit asks for a key, so the key's signature, slot and comparison
     // are worked out at compile time for the two common answers: absent, and the one member on the
     // key's slot (whatever order the fields come in).
@@ -145,9 +149,9 @@ public:
         if (!_duplicates) {
             const std::uint8_t at = _slots[slot];
             if (at != SharedSlot) {
-                const FastMember& m = _all[_begin + at];
-                if (m.signature == signature && SameKey(m, key)) {
-                    return FastNode(_tape, m.value);
+                const FastMember m = Members()[at];
+                if (m.signature == signature && SameKey(_tape->TextAt(m.key), key)) {
+                    return FastNode(_tape, m.key + 1);
                 }
             }
         }
@@ -155,8 +159,12 @@ public:
     }
 
 private:
-    [[gnu::always_inline]] static bool SameKey(const FastMember& m, std::string_view key) {
-        return m.length == key.size() && SameBytes(m.key, key.data(), key.size());
+    // Objects of up to this many members keep them here; longer ones in the read's shared list.
+    static constexpr std::size_t ShortObject = 16;
+
+    const FastMember* Members() const { return _long ? _all.data() + _begin : _short; }
+    [[gnu::always_inline]] static bool SameKey(std::string_view a, std::string_view key) {
+        return a.size() == key.size() && SameBytes(a.data(), key.data(), key.size());
     }
     // Keys are short: a few word compares, with no call and no loop over the bytes.
     [[gnu::always_inline]] static bool SameBytes(const char* a, const char* b, std::size_t n) {
@@ -188,60 +196,24 @@ private:
         }
         return true;
     }
-    [[gnu::noinline]] std::optional<FastNode> FindAnywhere(std::string_view key, std::uint32_t signature) {
-        if (!_duplicates) {
-            const std::uint8_t at = _slots[SignatureSlot(signature)];
-            if (at != SharedSlot) {
-                // The one member whose signature falls on this slot, so the only one that can
-                // match, exactly or in another letter case.
-                const std::size_t i = _begin + at;
-                const FastMember& m = _all[i];
-                if (m.signature != signature) {
-                    return std::nullopt;
-                }
-                if (SameKey(m, key)) {
-                    _next = i + 1;
-                    return FastNode(_tape, m.value);
-                }
-                return FindIgnoringCase(key, signature);
-            }
-            // Each key is there once: search on from the last find, as fields tend to come in the
-            // order they are asked for.
-            for (std::size_t i = _next; i < _end; ++i) {
-                if (_all[i].signature == signature && SameKey(_all[i], key)) {
-                    _next = i + 1;
-                    return FastNode(_tape, _all[i].value);
-                }
-            }
-            for (std::size_t i = _begin; i < _next; ++i) {
-                if (_all[i].signature == signature && SameKey(_all[i], key)) {
-                    _next = i + 1;
-                    return FastNode(_tape, _all[i].value);
-                }
-            }
-        } else {
-            for (std::size_t i = _end; i > _begin; --i) { // the last of a repeated key
-                const FastMember& m = _all[i - 1];
-                if (m.signature == signature && SameKey(m, key)) {
-                    return FastNode(_tape, m.value);
-                }
-            }
-        }
-        return FindIgnoringCase(key, signature);
-    }
+    void GatherLong(std::size_t first, std::size_t last);
+    bool HasRepeatedKey() const;
+    [[gnu::noinline]] std::optional<FastNode> FindAnywhere(std::string_view key, std::uint32_t signature);
     std::optional<FastNode> FindIgnoringCase(std::string_view key, std::uint32_t signature) const;
 
     const FastTape* _tape;
     std::vector<FastMember>& _all;
-    std::size_t _begin;
-    std::size_t _end;
-    std::size_t _next;             // where the next search starts
+    std::size_t _begin;            // a long object's first member in _all
+    std::size_t _count = 0;        // members
+    std::size_t _next = 0;         // where the next search starts
     std::uint64_t _signatures = 0; // SignatureBit of every member
+    bool _long = false;            // the members are in _all
     bool _duplicates = false;      // a key appears more than once
-    // By signature slot, the member (from _begin) that is the only one on it, or SharedSlot. Set
-    // only for the slots whose bit is in _signatures; only those are read.
+    // By signature slot, the member that is the only one on it, or SharedSlot. Set only for the
+    // slots whose bit is in _signatures; only those are read.
     static constexpr std::uint8_t SharedSlot = 0xff;
     std::uint8_t _slots[64];
+    FastMember _short[ShortObject];
 };
 
 template <class Node> struct MembersOf;

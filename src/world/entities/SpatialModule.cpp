@@ -164,10 +164,16 @@ const CellSet* SpatialModule::InnerArea() const {
     return _innerArea ? &_innerArea->placed : &NoCells();
 }
 
+namespace {
+
+std::shared_ptr<const SharedFootprint> OwnFootprint(CellSet cells) {
+    return cells.Empty() ? nullptr : std::make_shared<const SharedFootprint>(std::move(cells));
+}
+
+} // namespace
+
 void SpatialModule::Adopt(CellSet localOccupiedCells) {
-    _localCells = localOccupiedCells.Empty()
-                      ? nullptr
-                      : std::make_shared<const SharedFootprint>(std::move(localOccupiedCells));
+    _localCells = OwnFootprint(std::move(localOccupiedCells));
 }
 
 void SpatialModule::RenewGlobalCells() {
@@ -178,17 +184,7 @@ void SpatialModule::RenewGlobalCells() {
 }
 
 void SpatialModule::Init(float x, float y, CellSet localOccupiedCells) {
-    const Cell oldCell = _cell;
-    SetPosition(x, y);
-    Adopt(std::move(localOccupiedCells));
-    const std::vector<Cell> oldCells = CopyOccupied();
-    RenewGlobalCells();
-    ++_stateRevision;
-    const Cell newCell = _cell;
-    Notify([&](ISpatialStateListener& l) {
-        l.OnSpatialMoved(oldCell, newCell, oldCells);
-        l.OnDeformed(oldCells);
-    });
+    Init(x, y, OwnFootprint(std::move(localOccupiedCells)));
 }
 
 void SpatialModule::Init(float x, float y, std::shared_ptr<const SharedFootprint> localOccupiedCells) {

@@ -1,7 +1,7 @@
 // The object model on arbitrary text: a text that is not JSON (or nests too deep) is a JsonError
-// and nothing else; the readers over simdjson's document and over the text in place refuse the
-// same texts and see the same values; the configuration merge of two parsed documents keeps its
-// promises.
+// and nothing else; the readers over simdjson's document and over the text in place (checked by
+// blocks and byte by byte) refuse the same texts and see the same values; the configuration merge
+// of two parsed documents keeps its promises.
 //
 // Input: the target text, a NUL byte, the overlay text.
 
@@ -41,9 +41,9 @@ int Depth(const nlohmann::json& value) {
 }
 
 // The value each reader of parsed texts sees, or nothing when it refuses the text.
-std::optional<nlohmann::json> TextValue(std::string_view text) {
+std::optional<nlohmann::json> TextValue(std::string_view text, json::detail::TextCheckPath path) {
     try {
-        const json::TextDocument document(text);
+        const json::TextDocument document(text, path);
         return document.Root().ToJson();
     } catch (const json::JsonError&) {
         return std::nullopt;
@@ -61,10 +61,12 @@ std::optional<nlohmann::json> FastValue(std::string_view text) {
 }
 
 void CheckReadersAgree(std::string_view text, const std::optional<nlohmann::json>& model) {
-    const std::optional<nlohmann::json> inPlace = TextValue(text);
-    FUZZ_CHECK(inPlace.has_value() == model.has_value(),
-               model ? "the text reader refuses JSON" : "the text reader takes a text that is not JSON");
-    FUZZ_CHECK(!inPlace || *inPlace == *model, inPlace->dump() + " / " + model->dump());
+    for (const auto path : {json::detail::TextCheckPath::Fastest, json::detail::TextCheckPath::Bytes}) {
+        const std::optional<nlohmann::json> inPlace = TextValue(text, path);
+        FUZZ_CHECK(inPlace.has_value() == model.has_value(),
+                   model ? "the text reader refuses JSON" : "the text reader takes a text that is not JSON");
+        FUZZ_CHECK(!inPlace || *inPlace == *model, inPlace->dump() + " / " + model->dump());
+    }
     const std::optional<nlohmann::json> fast = FastValue(text);
     FUZZ_CHECK(fast.has_value() == model.has_value(), "the simdjson reader and the object model disagree");
     FUZZ_CHECK(!fast || *fast == *model, fast->dump() + " / " + model->dump());

@@ -238,16 +238,19 @@ std::string ErrorOf(const std::function<void()>& f) {
 }
 
 // Every reading rule holds for every reader: the object model's, the one that reads straight
-// from simdjson's document, and the one that reads the text in place.
-enum class ReaderKind { ObjectModel, Fast, Text };
+// from simdjson's document, and the one that reads the text in place (its text checked by blocks
+// where the CPU can, or byte by byte).
+enum class ReaderKind { ObjectModel, Fast, Text, TextBytes };
 
 class JsonReaders : public ::testing::TestWithParam<ReaderKind> {
 protected:
     template <class T> void ReadInto(std::string_view text, T& out, json::ReadOptions options = {}) {
         if (GetParam() == ReaderKind::Fast) {
             json::ReadText(text, out, std::move(options));
-        } else if (GetParam() == ReaderKind::Text) {
-            const json::TextDocument document(text);
+        } else if (GetParam() == ReaderKind::Text || GetParam() == ReaderKind::TextBytes) {
+            const json::TextDocument document(text, GetParam() == ReaderKind::Text
+                                                        ? json::detail::TextCheckPath::Fastest
+                                                        : json::detail::TextCheckPath::Bytes);
             json::ReadFrom(document.Root(), out, std::move(options));
         } else {
             json::Read(json::Parse(text), out, std::move(options));
@@ -261,11 +264,13 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(BothReaders, JsonReaders,
-                         ::testing::Values(ReaderKind::ObjectModel, ReaderKind::Fast, ReaderKind::Text),
+                         ::testing::Values(ReaderKind::ObjectModel, ReaderKind::Fast, ReaderKind::Text,
+                                           ReaderKind::TextBytes),
                          [](const ::testing::TestParamInfo<ReaderKind>& info) {
-                             return info.param == ReaderKind::Fast   ? "Fast"
-                                    : info.param == ReaderKind::Text ? "Text"
-                                                                     : "ObjectModel";
+                             return info.param == ReaderKind::Fast        ? "Fast"
+                                    : info.param == ReaderKind::Text      ? "Text"
+                                    : info.param == ReaderKind::TextBytes ? "TextBytes"
+                                                                          : "ObjectModel";
                          });
 
 TEST_P(JsonReaders, RecordMatchesKeysExactlyThenIgnoringCaseSkipsUnknownAndKeepsDefaults) {
@@ -578,9 +583,11 @@ TEST(JsonTextDocument, CountsTheItemsOfLongValues) {
         {"[1,2,3," + blank + "4]", 4},
         {R"({"a":1,)" + blank + R"("b":[],"c":{"d":[1,2]}})", 3},
     };
-    for (const auto& [text, count] : cases) {
-        const json::TextDocument document(text);
-        EXPECT_EQ(document.Root().Size(), count) << text;
+    for (const auto path : {json::detail::TextCheckPath::Fastest, json::detail::TextCheckPath::Bytes}) {
+        for (const auto& [text, count] : cases) {
+            const json::TextDocument document(text, path);
+            EXPECT_EQ(document.Root().Size(), count) << text;
+        }
     }
 }
 

@@ -87,6 +87,12 @@ struct TextMember;
 
 namespace detail {
 
+// How a TextDocument checks its text (TextCheck.h).
+enum class TextCheckPath {
+    Fastest, // 64 bytes at a time where the CPU can, else byte by byte
+    Bytes,
+};
+
 // Whether the string between the quotes at `open` and `close` holds an escape.
 inline bool HasEscape(const TextTape& tape, std::uint32_t open, std::uint32_t close) {
     if (tape.escapes == nullptr) {
@@ -391,7 +397,7 @@ concept DocumentNode = std::is_same_v<Node, FastNode> || std::is_same_v<Node, Te
 // or longer throws JsonError naming the position and the reason only.
 class TextDocument {
 public:
-    explicit TextDocument(std::string_view text);
+    explicit TextDocument(std::string_view text, detail::TextCheckPath path = detail::TextCheckPath::Fastest);
     TextDocument(const TextDocument&) = delete;
     TextDocument& operator=(const TextDocument&) = delete;
 

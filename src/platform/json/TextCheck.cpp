@@ -1,0 +1,889 @@
+#include "platform/json/TextCheck.h"
+
+#include "platform/codec/Codec.h"
+#include "platform/json/JsonError.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define MIRELON_JSON_BLOCKS 1
+#endif
+
+namespace mirelon::platform::json::detail {
+
+namespace {
+
+bool IsSpace(char c) {
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\n' || c == '\r' || c == '\t');
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The four hex digits after "\u" at `at`, or -1.
+int CodeUnit(const char* text, std::size_t size, std::size_t at) {
+    if (at + 4 > size) {
+        return -1;
+    }
+    int unit = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const int h = codec::HexDigitValue(text[at + k]);
+        if (h < 0) {
+            return -1;
+        }
+        unit = unit * 16 + h;
+    }
+    return unit;
+}
+
+// The number of digits among the 8 bytes at p.
+unsigned LeadingDigits(const char* p) {
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    const std::uint64_t a = x ^ 0x3030303030303030u; // digits become 0 to 9, nothing else does
+    const std::uint64_t other = (((a & 0x7f7f7f7f7f7f7f7fu) + 0x7676767676767676u) | a) & 0x8080808080808080u;
+    return other == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(other)) / 8;
+}
+
+// The end of a scalar or escape that starts at an offset, or where and why it is not one.
+struct Scan {
+    std::uint32_t end;
+    const char* reason; // null when it is one
+};
+
+Scan ScanLiteral(const char* text, std::uint32_t size, std::uint32_t i, std::string_view word) {
+    if (size - i < word.size() || std::string_view(text + i, word.size()) != word) {
+        return {i, "invalid literal"};
+    }
+    return {i + static_cast<std::uint32_t>(word.size()), nullptr};
+}
+
+// One beyond the double range is refused.
+Scan ScanNumber(const char* text, std::uint32_t size, std::uint32_t i) {
+    const std::uint32_t start = i;
+    if (text[i] == '-') {
+        ++i;
+    }
+    if (i >= size || !IsDigit(text[i])) {
+        return {i, "invalid number; expected digit after '-'"};
+    }
+    std::uint32_t significant = 0; // integer digits after leading zeros
+    if (text[i] == '0') {
+        ++i;
+    } else {
+        const std::uint32_t first = i;
+        while (i + 8 <= size) { // eight bytes at a time
+            const unsigned digits = LeadingDigits(text + i);
+            i += digits;
+            if (digits < 8) {
+                break;
+            }
+        }
+        while (i < size && IsDigit(text[i])) {
+            ++i;
+        }
+        significant = i - first;
+    }
+    if (i < size && text[i] == '.') {
+        ++i;
+        if (i >= size || !IsDigit(text[i])) {
+            return {i, "invalid number; expected digit after '.'"};
+        }
+        while (i < size && IsDigit(text[i])) {
+            ++i;
+        }
+    }
+    std::int64_t exponent = 0;
+    if (i < size && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negative = false;
+        if (i < size && (text[i] == '+' || text[i] == '-')) {
+            negative = text[i] == '-';
+            ++i;
+        }
+        if (i >= size || !IsDigit(text[i])) {
+            return {i, "invalid number; expected digit after exponent sign"};
+        }
+        while (i < size && IsDigit(text[i])) {
+            if (exponent < 100000) {
+                exponent = exponent * 10 + (text[i] - '0');
+            }
+            ++i;
+        }
+        if (negative) {
+            exponent = -exponent;
+        }
+    }
+    // Only a number whose magnitude may reach 1e308 is parsed here.
+    if (static_cast<std::int64_t>(significant) + exponent > 300) {
+        const std::string copy(text + start, i - start);
+        if (!std::isfinite(std::strtod(copy.c_str(), nullptr))) {
+            return {start, "a number is out of range"};
+        }
+    }
+    return {i, nullptr};
+}
+
+// The escape at i (a backslash).
+Scan ScanEscape(const char* text, std::uint32_t size, std::uint32_t i) {
+    if (i + 1 >= size) {
+        return {i, "unexpected end of input in an escape"};
+    }
+    switch (text[i + 1]) {
+    case '"':
+    case '\\':
+    case '/':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
+        return {i + 2, nullptr};
+    case 'u':
+        break;
+    default:
+        return {i, "invalid escape"};
+    }
+    const int unit = CodeUnit(text, size, i + 2);
+    if (unit < 0) {
+        return {i, "'\\u' must be followed by 4 hex digits"};
+    }
+    if (unit >= 0xdc00 && unit <= 0xdfff) {
+        return {i, "a low surrogate must follow a high surrogate"};
+    }
+    if (unit >= 0xd800 && unit <= 0xdbff) {
+        const int low =
+            i + 7 < size && text[i + 6] == '\\' && text[i + 7] == 'u' ? CodeUnit(text, size, i + 8) : -1;
+        if (low < 0xdc00 || low > 0xdfff) {
+            return {i, "a high surrogate must be followed by a low surrogate"};
+        }
+        return {i + 12, nullptr};
+    }
+    return {i + 6, nullptr};
+}
+
+// A number or literal at i (its first byte known).
+Scan ScanScalar(const char* text, std::uint32_t size, std::uint32_t i) {
+    switch (text[i]) {
+    case 't':
+        return ScanLiteral(text, size, i, "true");
+    case 'f':
+        return ScanLiteral(text, size, i, "false");
+    case 'n':
+        return ScanLiteral(text, size, i, "null");
+    default:
+        if (text[i] == '-' || IsDigit(text[i])) {
+            return ScanNumber(text, size, i);
+        }
+        return {i, "invalid literal"};
+    }
+}
+
+bool HasBom(const char* text, std::uint32_t size) {
+    return size >= 3 && std::string_view(text, 3) == "\xEF\xBB\xBF";
+}
+
+struct Frame {
+    std::uint32_t start;
+    std::uint32_t slot;
+    std::uint32_t count; // elements or members, once it holds any
+    bool isObject;
+};
+
+// A short span holds no span inside, so it is the last one noted and is dropped again.
+void Close(std::vector<TextSpan>& spans, const Frame& frame, std::uint32_t end) {
+    if (end - frame.start < TextSpan::MinLength) {
+        spans.pop_back();
+    } else {
+        TextSpan& span = spans[frame.slot];
+        span.end = end;
+        span.next = static_cast<std::uint32_t>(spans.size());
+        span.count = frame.count;
+    }
+}
+
+// Checks the text byte by byte, notes its spans and marks its tokens and escapes.
+class Checker {
+public:
+    Checker(std::string_view text, std::vector<TextSpan>& spans, std::vector<std::uint64_t>& tokens,
+            std::vector<std::uint64_t>& escapes)
+        : _text(text.data()), _size(static_cast<std::uint32_t>(text.size())), _spans(spans), _tokens(tokens),
+          _escapes(escapes) {
+        _tokens.assign(_size / 64 + 2, 0);
+        _bits = _tokens.data();
+        Mark(_size); // stops every walk
+    }
+
+    // The offset of the root value.
+    std::uint32_t Run() {
+        // A byte order mark before the value is passed over, as the object model does.
+        std::uint32_t i = Space(HasBom(_text, _size) ? 3 : 0);
+        const std::uint32_t root = i;
+        int depth = 0;
+        while (true) {
+            // A value starts at i.
+            if (i >= _size) {
+                Fail(i, "unexpected end of input; expected value");
+            }
+            const char c = _text[i];
+            Mark(i);
+            if (c == '{' || c == '[') {
+                if (depth == MaxDepth) {
+                    throw JsonError("not JSON: nested deeper than " + std::to_string(MaxDepth) + " levels");
+                }
+                _frames[depth++] = Frame{i, static_cast<std::uint32_t>(_spans.size()), 1, c == '{'};
+                _spans.push_back(TextSpan{i, 0, 0, 0});
+                i = Space(i + 1);
+                const char close = c == '{' ? '}' : ']';
+                if (i < _size && _text[i] == close) {
+                    Mark(i);
+                    _frames[depth - 1].count = 0; // an empty one
+                    Close(_spans, _frames[--depth], i + 1);
+                    i = i + 1;
+                } else if (c == '{') {
+                    i = Key(i);
+                    continue;
+                } else {
+                    continue;
+                }
+            } else if (c == '"') {
+                i = String(i);
+            } else {
+                i = Take(ScanScalar(_text, _size, i));
+            }
+            // After a value: the next member or element, or the end of the enclosing levels.
+            while (true) {
+                i = Space(i);
+                if (depth == 0) {
+                    if (i != _size) {
+                        Fail(i, "unexpected text after the value; expected end of input");
+                    }
+                    return root;
+                }
+                const Frame top = _frames[depth - 1];
+                if (i >= _size) {
+                    Fail(i, top.isObject ? "unexpected end of input; expected '}'"
+                                         : "unexpected end of input; expected ']'");
+                }
+                const char next = _text[i];
+                if (next == ',') {
+                    ++_frames[depth - 1].count;
+                    i = Space(i + 1);
+                    if (top.isObject) {
+                        i = Key(i);
+                    }
+                    break;
+                }
+                if (next == (top.isObject ? '}' : ']')) {
+                    Mark(i);
+                    Close(_spans, _frames[--depth], i + 1);
+                    ++i;
+                    continue;
+                }
+                Fail(i, top.isObject ? "expected ',' or '}'" : "expected ',' or ']'");
+            }
+        }
+    }
+
+private:
+    [[noreturn]] void Fail(std::uint32_t at, const char* reason) const {
+        std::size_t line = 1;
+        std::size_t lineStart = 0;
+        for (std::uint32_t k = 0; k < at && k < _size; ++k) {
+            if (_text[k] == '\n') {
+                ++line;
+                lineStart = k + 1;
+            }
+        }
+        throw JsonError("not JSON: parse error at line " + std::to_string(line) + ", column " +
+                        std::to_string(at - lineStart + 1) + ": " + reason);
+    }
+
+    std::uint32_t Take(const Scan& scan) const {
+        if (scan.reason != nullptr) {
+            Fail(scan.end, scan.reason);
+        }
+        return scan.end;
+    }
+
+    void Mark(std::uint32_t i) { _bits[i >> 6] |= std::uint64_t{1} << (i & 63); }
+
+    std::uint32_t Space(std::uint32_t i) const {
+        if (i < _size && (static_cast<unsigned char>(_text[i]) > ' ')) { // the usual compact text
+            return i;
+        }
+        while (i < _size && IsSpace(_text[i])) {
+            ++i;
+        }
+        return i;
+    }
+
+    // A member's key and colon at i; the offset of its value.
+    std::uint32_t Key(std::uint32_t i) {
+        if (i >= _size || _text[i] != '"') {
+            Fail(i, "expected a member name");
+        }
+        Mark(i);
+        i = Space(String(i));
+        if (i >= _size || _text[i] != ':') {
+            Fail(i, "expected ':'");
+        }
+        return Space(i + 1);
+    }
+
+    // The offset after the string opening at i, marking its closing quote.
+    std::uint32_t String(std::uint32_t i) {
+        ++i;
+        while (true) {
+#if defined(__SSE2__)
+            const __m128i quote = _mm_set1_epi8('"');
+            const __m128i backslash = _mm_set1_epi8('\\');
+            const __m128i control = _mm_set1_epi8(0x1f);
+            while (i + 16 <= _size) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_text + i));
+                const __m128i special =
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                 _mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
+                const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+                if (mask != 0) {
+                    i += static_cast<std::uint32_t>(__builtin_ctz(mask));
+                    break;
+                }
+                i += 16;
+            }
+#endif
+            while (i < _size && _text[i] != '"' && _text[i] != '\\' &&
+                   static_cast<unsigned char>(_text[i]) >= 0x20) {
+                ++i;
+            }
+            if (i >= _size) {
+                Fail(i, "unexpected end of input; expected '\"'");
+            }
+            const char c = _text[i];
+            if (c == '"') {
+                Mark(i);
+                return i + 1;
+            }
+            if (c != '\\') {
+                Fail(i, "control character in a string");
+            }
+            if (_escapes.empty()) {
+                _escapes.assign(_tokens.size(), 0);
+            }
+            _escapes[i >> 6] |= std::uint64_t{1} << (i & 63);
+            i = Take(ScanEscape(_text, _size, i));
+        }
+    }
+
+    const char* _text;
+    std::uint32_t _size;
+    std::vector<TextSpan>& _spans;
+    std::vector<std::uint64_t>& _tokens;
+    std::uint64_t* _bits; // _tokens' words
+    std::vector<std::uint64_t>& _escapes;
+    std::array<Frame, MaxDepth> _frames;
+};
+
+#if defined(MIRELON_JSON_BLOCKS)
+
+// The bytes of a 64-byte block by kind, a bit each.
+struct BlockBits {
+    std::uint64_t quotes;
+    std::uint64_t backslashes;
+    std::uint64_t brackets;
+    std::uint64_t commas;
+    std::uint64_t colons;
+    std::uint64_t spaces;
+    std::uint64_t controls; // below 0x20
+};
+
+// Kinds by nibble: bit 0 comma, 1 colon, 2 bracket, 3 the blank, 4 tab, line feed or return. A
+// byte is of a kind when the tables of both its nibbles have that bit.
+#define MIRELON_NIBBLE_LOW 8, 0, 0, 0, 0, 0, 0, 0, 0, 16, 18, 4, 1, 20, 0, 0
+#define MIRELON_NIBBLE_HIGH 16, 0, 9, 2, 0, 4, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0
+
+[[gnu::target("avx2")]] inline std::uint64_t Bits32(__m256i hits, int shift) {
+    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hits))} << shift;
+}
+
+// Where `kinds` has any of `bits`.
+[[gnu::target("avx2")]] inline __m256i Kind(__m256i kinds, char bits) {
+    return _mm256_xor_si256(
+        _mm256_cmpeq_epi8(_mm256_and_si256(kinds, _mm256_set1_epi8(bits)), _mm256_setzero_si256()),
+        _mm256_set1_epi8(-1));
+}
+
+[[gnu::target("avx2")]] inline void ClassifyHalf(const char* at, BlockBits& out, int shift) {
+    const __m256i low = _mm256_setr_epi8(MIRELON_NIBBLE_LOW, MIRELON_NIBBLE_LOW);
+    const __m256i high = _mm256_setr_epi8(MIRELON_NIBBLE_HIGH, MIRELON_NIBBLE_HIGH);
+    const __m256i nibble = _mm256_set1_epi8(0x0f);
+    const __m256i control = _mm256_set1_epi8(0x1f);
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i kinds =
+        _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(v, nibble)),
+                         _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+    out.quotes |= Bits32(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('"')), shift);
+    out.backslashes |= Bits32(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\\')), shift);
+    out.brackets |= Bits32(Kind(kinds, 4), shift);
+    out.commas |= Bits32(Kind(kinds, 1), shift);
+    out.colons |= Bits32(Kind(kinds, 2), shift);
+    out.spaces |= Bits32(Kind(kinds, 24), shift);
+    out.controls |= Bits32(_mm256_cmpeq_epi8(_mm256_max_epu8(v, control), control), shift);
+}
+
+[[gnu::target("avx2")]] inline BlockBits ClassifyAvx2(const char* p) {
+    BlockBits bits{};
+    ClassifyHalf(p, bits, 0);
+    ClassifyHalf(p + 32, bits, 32);
+    return bits;
+}
+
+[[gnu::target("avx512f,avx512bw")]] inline BlockBits ClassifyAvx512(const char* p) {
+    const __m512i low = _mm512_broadcast_i32x4(_mm_setr_epi8(MIRELON_NIBBLE_LOW));
+    const __m512i high = _mm512_broadcast_i32x4(_mm_setr_epi8(MIRELON_NIBBLE_HIGH));
+    const __m512i nibble = _mm512_set1_epi8(0x0f);
+    const __m512i v = _mm512_loadu_si512(p);
+    const __m512i kinds =
+        _mm512_and_si512(_mm512_shuffle_epi8(low, _mm512_and_si512(v, nibble)),
+                         _mm512_shuffle_epi8(high, _mm512_and_si512(_mm512_srli_epi16(v, 4), nibble)));
+    BlockBits bits;
+    bits.quotes = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('"'));
+    bits.backslashes = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\\'));
+    bits.brackets = _mm512_test_epi8_mask(kinds, _mm512_set1_epi8(4));
+    bits.commas = _mm512_test_epi8_mask(kinds, _mm512_set1_epi8(1));
+    bits.colons = _mm512_test_epi8_mask(kinds, _mm512_set1_epi8(2));
+    bits.spaces = _mm512_test_epi8_mask(kinds, _mm512_set1_epi8(24));
+    bits.controls = _mm512_cmple_epu8_mask(v, _mm512_set1_epi8(0x1f));
+    return bits;
+}
+
+#undef MIRELON_NIBBLE_LOW
+#undef MIRELON_NIBBLE_HIGH
+
+// What runs on from one block into the next.
+struct Carries {
+    std::uint64_t escaped = 0; // the next block's first byte is escaped
+    std::uint64_t string = 0;  // all ones while a string runs on
+    std::uint64_t scalar = 0;  // the last byte was part of a number or literal
+};
+
+// Up to Batch::Blocks blocks' bits for the grammar walk.
+struct Batch {
+    static constexpr std::uint32_t Blocks = 16;
+    std::uint64_t walk[Blocks];     // brackets, opening quotes, the first bytes of numbers and literals
+    std::uint64_t starters[Blocks]; // in strings, the backslashes that start an escape
+    std::uint64_t anyStarter;
+    std::uint32_t separators; // commas and colons outside strings
+};
+
+// Bit i: the parity of bits 0 to i.
+inline std::uint64_t PrefixXor(std::uint64_t x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
+
+// One block's bits: escaped bytes from the backslash runs, strings from the quotes, the token
+// bits from those. False when a string holds a control byte.
+[[gnu::always_inline]] inline bool Sort(const BlockBits& bits, bool bom, Carries& carries,
+                                        std::uint64_t& marked, Batch& batch, std::uint32_t k) {
+    std::uint64_t escaped = carries.escaped;
+    if ((bits.backslashes | carries.escaped) != 0) {
+        // From the left, each backslash not escaped itself escapes the byte after it.
+        std::uint64_t rest = bits.backslashes & ~carries.escaped;
+        while (rest != 0) {
+            const std::uint64_t lowest = rest & (0 - rest);
+            escaped |= lowest << 1;
+            rest &= ~(lowest | (lowest << 1));
+        }
+    }
+    const std::uint64_t starters = bits.backslashes & ~escaped;
+    carries.escaped = starters >> 63;
+    const std::uint64_t quotes = bits.quotes & ~escaped;
+    // From an opening quote up to its closing quote.
+    const std::uint64_t inString = PrefixXor(quotes) ^ carries.string;
+    carries.string = static_cast<std::uint64_t>(static_cast<std::int64_t>(inString) >> 63);
+    std::uint64_t scalars = ~(bits.brackets | bits.commas | bits.colons | bits.spaces | quotes | inString);
+    if (bom) {
+        scalars &= ~std::uint64_t{7};
+    }
+    const std::uint64_t scalarStarts = scalars & ~((scalars << 1) | carries.scalar);
+    carries.scalar = scalars >> 63;
+    const std::uint64_t brackets = bits.brackets & ~inString;
+    marked = brackets | quotes | scalarStarts;
+    // A string's closing quote tells the grammar nothing: its opening one is walked.
+    batch.walk[k] = brackets | (quotes & inString) | scalarStarts;
+    batch.starters[k] = starters & inString;
+    batch.anyStarter |= batch.starters[k];
+    batch.separators +=
+        static_cast<std::uint32_t>(__builtin_popcountll((bits.commas | bits.colons) & ~inString));
+    return (bits.controls & inString) == 0;
+}
+
+// Sorts the blocks from `base` on into `batch` and their token bits into `tokens`; blanks after
+// the text's end are no tokens.
+#define MIRELON_SORT_BLOCKS(Classify)                                                                        \
+    batch.anyStarter = 0;                                                                                    \
+    batch.separators = 0;                                                                                    \
+    for (std::uint32_t k = 0; k < blocks; ++k) {                                                             \
+        const std::uint32_t at = base + 64 * k;                                                              \
+        BlockBits bits;                                                                                      \
+        if (size - at >= 64) {                                                                               \
+            bits = Classify(text + at);                                                                      \
+        } else {                                                                                             \
+            char tail[64];                                                                                   \
+            std::memset(tail, ' ', sizeof tail);                                                             \
+            std::memcpy(tail, text + at, size - at);                                                         \
+            bits = Classify(tail);                                                                           \
+        }                                                                                                    \
+        if (!Sort(bits, at == 0 && HasBom(text, size), carries, tokens[at >> 6], batch, k)) {                \
+            return false;                                                                                    \
+        }                                                                                                    \
+    }                                                                                                        \
+    return true;
+
+using SortBlocks = bool (*)(const char* text, std::uint32_t size, std::uint32_t base, std::uint32_t blocks,
+                            Carries& carries, std::uint64_t* tokens, Batch& batch);
+
+[[gnu::target("avx2,bmi,popcnt")]] bool SortBlocksAvx2(const char* text, std::uint32_t size,
+                                                       std::uint32_t base, std::uint32_t blocks,
+                                                       Carries& carries, std::uint64_t* tokens,
+                                                       Batch& batch) {
+    MIRELON_SORT_BLOCKS(ClassifyAvx2)
+}
+
+[[gnu::target("avx512f,avx512bw,avx2,bmi,popcnt")]] bool
+SortBlocksAvx512(const char* text, std::uint32_t size, std::uint32_t base, std::uint32_t blocks,
+                 Carries& carries, std::uint64_t* tokens, Batch& batch) {
+    MIRELON_SORT_BLOCKS(ClassifyAvx512)
+}
+
+#undef MIRELON_SORT_BLOCKS
+
+// The widest sort this CPU runs, or null.
+SortBlocks ChooseSort() {
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("bmi") ||
+        !__builtin_cpu_supports("popcnt")) {
+        return nullptr;
+    }
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
+        return SortBlocksAvx512;
+    }
+    return SortBlocksAvx2;
+}
+
+const SortBlocks Sorter = ChooseSort();
+
+// Grammar states between the tokens walked: brackets, opening quotes and the first bytes of
+// numbers and literals. Commas and colons are not walked: a step that needs one looks for it just
+// before its token, and the text must hold no other.
+enum State : std::uint8_t {
+    RootValue,
+    ArrayFirst, // after '['
+    AfterArrayValue,
+    ObjectFirst, // after '{'
+    AfterKey,
+    AfterObjectValue,
+    AfterRoot,
+    Refused,
+};
+
+// Tokens by their first byte.
+enum Token : std::uint8_t { Quote, Scalar, OpenObject, OpenArray, CloseObject, CloseArray, Other };
+
+constexpr std::array<std::uint8_t, 256> TokenOf = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (auto& k : t) {
+        k = Other;
+    }
+    t['{'] = OpenObject;
+    t['['] = OpenArray;
+    t['}'] = CloseObject;
+    t[']'] = CloseArray;
+    t['"'] = Quote;
+    for (const char c : std::string_view("tfn-0123456789")) {
+        t[static_cast<unsigned char>(c)] = Scalar;
+    }
+    return t;
+}();
+
+// The bytes that may follow a number or literal: blanks, brackets, separators and quotes.
+constexpr std::array<bool, 256> EndsScalar = [] {
+    std::array<bool, 256> t{};
+    for (const char c : std::string_view(" \t\n\r{}[]:,\"")) {
+        t[static_cast<unsigned char>(c)] = true;
+    }
+    return t;
+}();
+
+// A step's byte: the next state in bits 0 to 3, and in bits 4 and 5 the separator before its
+// token (NeedsComma, NeedsColon).
+constexpr std::uint8_t NeedsComma = 0x10;
+constexpr std::uint8_t NeedsColon = 0x20;
+
+// By token, the step from each state (a byte at 8 × state), so that going from state to state is
+// a shift of a word loaded ahead of it. A close's state comes from the level it closes.
+constexpr std::array<std::uint64_t, 7> Steps = [] {
+    std::array<std::array<std::uint8_t, 8>, 7> t{};
+    for (auto& row : t) {
+        for (auto& s : row) {
+            s = Refused;
+        }
+    }
+    const auto value = [&](State from, State after, std::uint8_t needs) {
+        t[Scalar][from] = static_cast<std::uint8_t>(after | needs);
+        t[Quote][from] = static_cast<std::uint8_t>(after | needs);
+        t[OpenObject][from] = static_cast<std::uint8_t>(ObjectFirst | needs);
+        t[OpenArray][from] = static_cast<std::uint8_t>(ArrayFirst | needs);
+    };
+    value(RootValue, AfterRoot, 0);
+    value(ArrayFirst, AfterArrayValue, 0);
+    value(AfterArrayValue, AfterArrayValue, NeedsComma);
+    value(AfterKey, AfterObjectValue, NeedsColon);
+    t[Quote][ObjectFirst] = AfterKey;
+    t[Quote][AfterObjectValue] = AfterKey | NeedsComma;
+    t[CloseObject][ObjectFirst] = AfterRoot;
+    t[CloseObject][AfterObjectValue] = AfterRoot;
+    t[CloseArray][ArrayFirst] = AfterRoot;
+    t[CloseArray][AfterArrayValue] = AfterRoot;
+    std::array<std::uint64_t, 7> words{};
+    for (std::size_t k = 0; k < 7; ++k) {
+        for (std::size_t s = 0; s < 8; ++s) {
+            words[k] |= std::uint64_t{t[k][s]} << (8 * s);
+        }
+    }
+    return words;
+}();
+
+// The end of a number or literal at `at` when it is an integer of up to 15 digits or a literal,
+// else 0.
+inline std::uint32_t ShortScalarEnd(const char* text, std::uint32_t size, std::uint32_t at) {
+    if (size - at < 32) {
+        return 0;
+    }
+    std::uint32_t word;
+    std::memcpy(&word, text + at, sizeof word);
+    if (word == 0x65757274u || word == 0x6c6c756eu) { // "true", "null"
+        return at + 4;
+    }
+    if (word == 0x736c6166u && text[at + 4] == 'e') { // "fals"
+        return at + 5;
+    }
+    const char* digits = text + at + (text[at] == '-' ? 1 : 0);
+    unsigned n = LeadingDigits(digits);
+    if (n == 8) {
+        n += LeadingDigits(digits + 8);
+    }
+    const char next = digits[n];
+    if (n == 0 || n == 16 || (n > 1 && digits[0] == '0') || next == '.' || next == 'e' || next == 'E') {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(digits + n - text);
+}
+
+// The last byte before `at` that is not a blank (`at` follows a token).
+inline char Before(const char* text, std::uint32_t at) {
+    char c = text[at - 1];
+    while (IsSpace(c)) {
+        c = text[--at - 1];
+    }
+    return c;
+}
+
+// The text 64 bytes at a time: a batch of blocks sorted into bits (SortBlocks), then the grammar
+// walked over their tokens, numbers and literals checked where they start and escapes where a
+// block has a backslash in a string.
+bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size, std::vector<TextSpan>& spans,
+                 std::vector<std::uint64_t>& tokenWords, std::vector<std::uint64_t>& escapes,
+                 std::uint32_t& root) {
+    tokenWords.assign(size / 64 + 2, 0);
+    std::uint64_t* const tokens = tokenWords.data();
+    // The enclosing levels; the innermost one's item count is kept in `count`.
+    struct Level {
+        std::uint32_t start;
+        std::uint32_t slot;
+        std::uint32_t count;
+        std::uint8_t after; // the enclosing level's state once this one closes
+    };
+    std::array<Level, MaxDepth> levels;
+    int depth = 0;
+    std::uint32_t count = 0;
+    std::uint64_t state = RootValue;
+    // Commas and colons in the text, less the ones the walk found before its tokens.
+    std::int64_t separators = 0;
+    std::uint32_t escapeEnd = 0; // the offset after the last escape checked
+    Carries carries;
+    Batch batch;
+
+    for (std::uint32_t first = 0; first < size; first += 64 * Batch::Blocks) {
+        const std::uint32_t blocks = std::min<std::uint32_t>(Batch::Blocks, (size - first + 63) / 64);
+        if (!sort(text, size, first, blocks, carries, tokens, batch)) {
+            return false;
+        }
+        separators += batch.separators;
+        for (std::uint32_t k = 0; batch.anyStarter != 0 && k < blocks; ++k) {
+            for (std::uint64_t inside = batch.starters[k]; inside != 0; inside &= inside - 1) {
+                const std::uint32_t at = first + 64 * k + static_cast<std::uint32_t>(__builtin_ctzll(inside));
+                if (at < escapeEnd) {
+                    continue; // the second half of a surrogate pair
+                }
+                const Scan scan = ScanEscape(text, size, at);
+                if (scan.reason != nullptr) {
+                    return false;
+                }
+                escapeEnd = scan.end;
+                if (escapes.empty()) {
+                    escapes.assign(tokenWords.size(), 0);
+                }
+                escapes[at >> 6] |= std::uint64_t{1} << (at & 63);
+            }
+        }
+        for (std::uint32_t k = 0; k < blocks; ++k) {
+            const std::uint32_t base = first + 64 * k;
+            for (std::uint64_t walk = batch.walk[k]; walk != 0; walk &= walk - 1) {
+                const std::uint32_t at = base + static_cast<std::uint32_t>(__builtin_ctzll(walk));
+                const std::uint8_t token = TokenOf[static_cast<unsigned char>(text[at])];
+                if (token == Other) {
+                    return false;
+                }
+                const std::uint64_t step = (Steps[token] >> (state * 8)) & 0xff;
+                const std::uint64_t next = step & 15;
+                if (next == Refused) {
+                    return false;
+                }
+                if ((step & (NeedsComma | NeedsColon)) != 0) {
+                    const char expected = (step & NeedsComma) != 0 ? ',' : ':';
+                    const char before = text[at - 1];
+                    if (before != expected && (!IsSpace(before) || Before(text, at) != expected)) {
+                        return false;
+                    }
+                    --separators;
+                    count += (step & NeedsComma) != 0 ? 1 : 0;
+                }
+                if (token == Quote) {
+                    state = next;
+                } else if (token == Scalar) {
+                    std::uint32_t end = ShortScalarEnd(text, size, at);
+                    if (end == 0) {
+                        const Scan scan = ScanScalar(text, size, at);
+                        if (scan.reason != nullptr) {
+                            return false;
+                        }
+                        end = scan.end;
+                    }
+                    if (end < size && !EndsScalar[static_cast<unsigned char>(text[end])]) {
+                        return false;
+                    }
+                    state = next;
+                } else if (token <= OpenArray) {
+                    if (depth == MaxDepth) {
+                        return false;
+                    }
+                    levels[depth++] = Level{at, static_cast<std::uint32_t>(spans.size()), count,
+                                            static_cast<std::uint8_t>((Steps[Scalar] >> (state * 8)) & 15)};
+                    spans.push_back(TextSpan{at, 0, 0, 0});
+                    count = 1;
+                    state = next;
+                } else {
+                    if (state == ObjectFirst || state == ArrayFirst) {
+                        count = 0; // an empty one
+                    }
+                    const Level& level = levels[--depth];
+                    Close(spans, Frame{level.start, level.slot, count, false}, at + 1);
+                    count = level.count;
+                    state = level.after;
+                }
+            }
+        }
+    }
+    tokens[size >> 6] |= std::uint64_t{1} << (size & 63); // stops every walk
+    if (state != AfterRoot || carries.string != 0 || separators != 0) {
+        return false;
+    }
+    // The root value's first byte is the first token.
+    std::uint32_t word = 0;
+    while (tokens[word] == 0) {
+        ++word;
+    }
+    root = (word << 6) + static_cast<std::uint32_t>(__builtin_ctzll(tokens[word]));
+    return true;
+}
+
+#endif
+
+} // namespace
+
+#if defined(MIRELON_JSON_BLOCKS)
+namespace {
+
+// The sort of that width (0: the widest), or null when the CPU cannot run it.
+SortBlocks SortOfWidth(unsigned width) {
+    if (width == 0 || Sorter == nullptr) {
+        return Sorter;
+    }
+    if (width == 256) {
+        return SortBlocksAvx2;
+    }
+    return width == 512 && Sorter == SortBlocksAvx512 ? Sorter : nullptr;
+}
+
+} // namespace
+#endif
+
+bool BlockCheckSupported(unsigned width) {
+#if defined(MIRELON_JSON_BLOCKS)
+    return SortOfWidth(width) != nullptr;
+#else
+    (void)width;
+    return false;
+#endif
+}
+
+bool CheckTextByBlocks(std::string_view text, std::vector<TextSpan>& spans,
+                       std::vector<std::uint64_t>& tokens, std::vector<std::uint64_t>& escapes,
+                       std::uint32_t& root, unsigned width) {
+#if defined(MIRELON_JSON_BLOCKS)
+    if (const SortBlocks sort = SortOfWidth(width)) {
+        return CheckBlocks(sort, text.data(), static_cast<std::uint32_t>(text.size()), spans, tokens, escapes,
+                           root);
+    }
+#endif
+    (void)text;
+    (void)spans;
+    (void)tokens;
+    (void)escapes;
+    (void)root;
+    return false;
+}
+
+std::uint32_t CheckText(std::string_view text, std::vector<TextSpan>& spans,
+                        std::vector<std::uint64_t>& tokens, std::vector<std::uint64_t>& escapes,
+                        TextCheckPath path) {
+    if (path == TextCheckPath::Fastest && BlockCheckSupported()) {
+        std::uint32_t root = 0;
+        if (CheckTextByBlocks(text, spans, tokens, escapes, root)) {
+            return root;
+        }
+        // Not JSON: the byte-wise check finds the first fault and names it.
+        spans.clear();
+        escapes.clear();
+    }
+    return Checker(text, spans, tokens, escapes).Run();
+}
+
+} // namespace mirelon::platform::json::detail

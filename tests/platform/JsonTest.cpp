@@ -674,6 +674,35 @@ TEST_P(JsonReaders, PolymorphicLeavesOutAnUnknownTypeWithOneWarningAndReadsItsSi
     EXPECT_TRUE(log.entries[0].stackTrace.empty());
 }
 
+// The "type" member follows the key rules, and the class's fields are read from the same object.
+TEST_P(JsonReaders, PolymorphicFindsTheTypeByTheKeyRules) {
+    struct Case {
+        std::string_view object;
+        bool circle; // else a square
+    };
+    for (const Case& c : {
+             Case{R"({"name":"n","Type":"Circle","radius":2})", true},
+             Case{R"({"type":"Square","side":2,"name":"n","type":"Circle","radius":2})", true},
+             Case{R"({"TYPE":"Square","side":2,"name":"n","type":"Circle","radius":2})", true},
+             Case{R"({"TYPE":"Square","side":2,"name":"n","tYPE":"Circle","radius":2})", false},
+         }) {
+        mirelon::testing::LogCapture log;
+        const auto drawing = ReadAs<fixture::Drawing>(R"({"shapes":[)" + std::string(c.object) + "]}");
+        ASSERT_EQ(drawing.shapes.size(), 1u) << c.object;
+        const auto* circle = dynamic_cast<const fixture::Circle*>(drawing.shapes[0].get());
+        const auto* square = dynamic_cast<const fixture::Square*>(drawing.shapes[0].get());
+        ASSERT_TRUE(c.circle ? circle != nullptr : square != nullptr) << c.object;
+        EXPECT_EQ(drawing.shapes[0]->name, "n") << c.object;
+        EXPECT_EQ(c.circle ? circle->radius : square->side, 2) << c.object;
+        EXPECT_TRUE(log.entries.empty()) << c.object;
+    }
+    mirelon::testing::LogCapture log;
+    EXPECT_TRUE(ReadAs<fixture::Drawing>(R"({"shapes":[{"type":7,"name":"n"}]})").shapes.empty());
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].text,
+              R"(JsonCreationConverter could not find an extended class "7" for "Shape")");
+}
+
 TEST_P(JsonReaders, PolymorphicKeepsWhatWasMadeWhenFillingFailsAndWritesTheOwnClass) {
     mirelon::testing::LogCapture log;
     const auto drawing = ReadAs<fixture::Drawing>(

@@ -298,9 +298,8 @@ inline std::optional<DomNode> FindTypeMember(const DomNode& object) {
     return j != nullptr ? std::optional<DomNode>(DomNode(*j)) : std::nullopt;
 }
 
-// The text of an object's "type" member; `storage` holds it when it is not a text in the document.
-template <class Node> std::string_view TypeMemberText(const Node& object, std::string& storage) {
-    const std::optional<Node> type = FindTypeMember(object);
+// The text of a "type" member; `storage` holds it when it is not a text in the document.
+template <class Node> std::string_view TypeTextOf(const std::optional<Node>& type, std::string& storage) {
     if (!type) {
         return {};
     }
@@ -310,6 +309,10 @@ template <class Node> std::string_view TypeMemberText(const Node& object, std::s
     }
     storage = TypeText(scalar);
     return storage;
+}
+
+template <class Node> std::string_view TypeMemberText(const Node& object, std::string& storage) {
+    return TypeTextOf(FindTypeMember(object), storage);
 }
 
 // The object a family's Create sees: the object model's own value, or one made from the fast
@@ -367,7 +370,15 @@ std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const No
         context.FailExpected("object", j);
     }
     std::string storage;
-    const std::string_view type = TypeMemberText(j, storage);
+    // A fast document's object is gathered once: for its "type" and then for its fields.
+    std::optional<FastMembers> members;
+    std::string_view type;
+    if constexpr (std::is_same_v<Node, FastNode>) {
+        members.emplace(j, context);
+        type = TypeTextOf(members->Find("type"), storage);
+    } else {
+        type = TypeMemberText(j, storage);
+    }
     // Exceptions of Create itself reach the caller; only the filling is guarded.
     const typename ObjectSourceOf<Node>::type source(j);
     std::unique_ptr<B> instance = registry.Create(type, source);
@@ -376,7 +387,7 @@ std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const No
         if (const auto* entry = registry.EntryOf(*instance)) {
             try {
                 if constexpr (std::is_same_v<Node, FastNode>) {
-                    entry->fillFast(*instance, j, context);
+                    entry->fillFast(*instance, *members, context);
                 } else if constexpr (std::is_same_v<Node, TextNode>) {
                     entry->fillText(*instance, j, context);
                 } else {
@@ -698,10 +709,14 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
 
 } // namespace detail
 
-// The visitor a record's Visit function receives while it is read; Node is DomNode or FastNode.
-template <class Node> class BasicReader {
+// The visitor a record's Visit function receives while it is read; Node is DomNode, FastNode or
+// TextNode. Members is the object's members, or a reference to ones gathered before.
+template <class Node, class Members = typename detail::MembersOf<Node>::type> class BasicReader {
 public:
-    BasicReader(const Node& object, ReadContext& context) : _members(object, context), _context(context) {}
+    BasicReader(const Node& object, ReadContext& context) requires(!std::is_reference_v<Members>)
+        : _members(object, context), _context(context) {}
+    BasicReader(Members members, ReadContext& context) requires std::is_reference_v<Members>
+        : _members(members), _context(context) {}
 
     // Inlined into the record's Visit, where each key is a constant.
     template <class M> [[gnu::always_inline]] void operator()(std::string_view key, M& member) {
@@ -722,7 +737,7 @@ public:
     static constexpr bool Reading = true;
 
 private:
-    typename detail::MembersOf<Node>::type _members;
+    Members _members;
     ReadContext& _context;
 };
 
@@ -747,8 +762,12 @@ template <class T> void FillRecord(T& record, const nlohmann::json& object, Read
     FillRecordFrom(record, DomNode(object), context);
 }
 
-template <class T> void FillRecordFast(T& record, const FastNode& object, ReadContext& context) {
-    FillRecordFrom(record, object, context);
+template <class T> void FillRecordFast(T& record, FastMembers& members, ReadContext& context) {
+    BasicReader<FastNode, FastMembers&> reader(members, context);
+    record.Visit(reader);
+    if constexpr (requires { record.AfterRead(); }) {
+        record.AfterRead();
+    }
 }
 
 template <class T> void FillRecordText(T& record, const TextNode& object, ReadContext& context) {

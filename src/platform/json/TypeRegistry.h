@@ -20,9 +20,10 @@ class TextNode;
 class ObjectSource;
 
 namespace detail {
+class FastMembers;
 // Defined in Reader.h and Writer.h; instantiated where a family registers its classes.
 template <class T> void FillRecord(T& record, const nlohmann::json& object, ReadContext& context);
-template <class T> void FillRecordFast(T& record, const FastNode& object, ReadContext& context);
+template <class T> void FillRecordFast(T& record, FastMembers& members, ReadContext& context);
 template <class T> void FillRecordText(T& record, const TextNode& object, ReadContext& context);
 template <class T> void WriteRecord(const T& record, Writer& writer);
 } // namespace detail
@@ -37,7 +38,7 @@ public:
         std::type_index type;
         std::unique_ptr<Base> (*create)();
         void (*fill)(Base&, const nlohmann::json&, ReadContext&);
-        void (*fillFast)(Base&, const FastNode&, ReadContext&);
+        void (*fillFast)(Base&, detail::FastMembers&, ReadContext&); // the object's members
         void (*fillText)(Base&, const TextNode&, ReadContext&);
         void (*write)(const Base&, Writer&);
     };
@@ -55,8 +56,8 @@ public:
                   [](Base& b, const nlohmann::json& j, ReadContext& c) {
                       detail::FillRecord(static_cast<Derived&>(b), j, c);
                   },
-                  [](Base& b, const FastNode& j, ReadContext& c) {
-                      detail::FillRecordFast(static_cast<Derived&>(b), j, c);
+                  [](Base& b, detail::FastMembers& m, ReadContext& c) {
+                      detail::FillRecordFast(static_cast<Derived&>(b), m, c);
                   },
                   [](Base& b, const TextNode& j, ReadContext& c) {
                       detail::FillRecordText(static_cast<Derived&>(b), j, c);

@@ -405,6 +405,9 @@ struct BlockBits {
     std::uint64_t colons;
     std::uint64_t spaces;
     std::uint64_t controls; // below 0x20
+    std::uint64_t digits;
+    std::uint64_t minuses;
+    std::uint64_t zeros;
 };
 
 // Kinds by nibble: bit 0 comma, 1 colon, 2 bracket, 3 the blank, 4 tab, line feed or return. A
@@ -439,6 +442,10 @@ struct BlockBits {
     out.colons |= Bits32(Kind(kinds, 2), shift);
     out.spaces |= Bits32(Kind(kinds, 24), shift);
     out.controls |= Bits32(_mm256_cmpeq_epi8(_mm256_max_epu8(v, control), control), shift);
+    const __m256i digit = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
+    out.digits |= Bits32(_mm256_cmpeq_epi8(_mm256_min_epu8(digit, _mm256_set1_epi8(9)), digit), shift);
+    out.minuses |= Bits32(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('-')), shift);
+    out.zeros |= Bits32(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('0')), shift);
 }
 
 [[gnu::target("avx2")]] inline BlockBits ClassifyAvx2(const char* p) {
@@ -464,6 +471,9 @@ struct BlockBits {
     bits.colons = _mm512_test_epi8_mask(kinds, _mm512_set1_epi8(2));
     bits.spaces = _mm512_test_epi8_mask(kinds, _mm512_set1_epi8(24));
     bits.controls = _mm512_cmple_epu8_mask(v, _mm512_set1_epi8(0x1f));
+    bits.digits = _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
+    bits.minuses = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('-'));
+    bits.zeros = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('0'));
     return bits;
 }
 
@@ -481,6 +491,7 @@ struct Carries {
 struct Batch {
     static constexpr std::uint32_t Blocks = 16;
     std::uint64_t walk[Blocks];     // brackets, opening quotes, the first bytes of numbers and literals
+    std::uint64_t scalars[Blocks];  // the first bytes of the numbers and literals to check
     std::uint64_t starters[Blocks]; // in strings, the backslashes that start an escape
     std::uint64_t anyStarter;
     std::uint32_t separators; // commas and colons outside strings
@@ -495,6 +506,33 @@ inline std::uint64_t PrefixXor(std::uint64_t x) {
     x ^= x << 16;
     x ^= x << 32;
     return x;
+}
+
+// Of a block's numbers and literals (`scalars`, starting at `starts`), the starts of those that
+// need a full check: all but the integers without a leading zero that end inside the block, whose
+// bits show them to be valid.
+inline std::uint64_t ScalarsToCheck(const BlockBits& bits, std::uint64_t scalars, std::uint64_t starts) {
+    const std::uint64_t signs = starts & bits.minuses;
+    const std::uint64_t firstDigits = (starts & bits.digits) | (signs << 1);
+    std::uint64_t odd = (scalars & ~(bits.digits | signs))            // a byte other than a digit or a sign
+                        | (firstDigits & bits.zeros & (scalars >> 1)) // a leading zero
+                        | (signs & ~(bits.digits >> 1))               // a sign without a digit
+                        | (scalars & (std::uint64_t{1} << 63));       // one that may run on
+    std::uint64_t check = 0;
+    while (odd != 0) {
+        const unsigned at = static_cast<unsigned>(__builtin_ctzll(odd));
+        const std::uint64_t before = starts & (~std::uint64_t{0} >> (63 - at));
+        if (before == 0) { // part of one that started in an earlier block, checked there
+            odd &= odd - 1;
+            continue;
+        }
+        const unsigned start = 63 - static_cast<unsigned>(__builtin_clzll(before));
+        check |= std::uint64_t{1} << start;
+        // Past the rest of this one.
+        const std::uint64_t rest = ~scalars & (~std::uint64_t{0} << start);
+        odd &= rest == 0 ? 0 : ~std::uint64_t{0} << __builtin_ctzll(rest);
+    }
+    return check;
 }
 
 // One block's bits: escaped bytes from the backslash runs, strings from the quotes, the token
@@ -527,6 +565,7 @@ inline std::uint64_t PrefixXor(std::uint64_t x) {
     marked = brackets | quotes | scalarStarts;
     // A string's closing quote tells the grammar nothing: its opening one is walked.
     batch.walk[k] = brackets | (quotes & inString) | scalarStarts;
+    batch.scalars[k] = ScalarsToCheck(bits, scalars, scalarStarts);
     batch.starters[k] = starters & inString;
     batch.anyStarter |= batch.starters[k];
     batch.separators +=
@@ -753,6 +792,24 @@ bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size, std::vec
                 escapes[at >> 6] |= std::uint64_t{1} << (at & 63);
             }
         }
+        // Numbers and literals apart from the grammar, which only needs to know where they are.
+        for (std::uint32_t k = 0; k < blocks; ++k) {
+            for (std::uint64_t scalars = batch.scalars[k]; scalars != 0; scalars &= scalars - 1) {
+                const std::uint32_t at =
+                    first + 64 * k + static_cast<std::uint32_t>(__builtin_ctzll(scalars));
+                std::uint32_t end = ShortScalarEnd(text, size, at);
+                if (end == 0) {
+                    const Scan scan = ScanScalar(text, size, at);
+                    if (scan.reason != nullptr) {
+                        return false;
+                    }
+                    end = scan.end;
+                }
+                if (end < size && !EndsScalar[static_cast<unsigned char>(text[end])]) {
+                    return false;
+                }
+            }
+        }
         for (std::uint32_t k = 0; k < blocks; ++k) {
             const std::uint32_t base = first + 64 * k;
             for (std::uint64_t walk = batch.walk[k]; walk != 0; walk &= walk - 1) {
@@ -766,29 +823,17 @@ bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size, std::vec
                 if (next == Refused) {
                     return false;
                 }
-                if ((step & (NeedsComma | NeedsColon)) != 0) {
-                    const char expected = (step & NeedsComma) != 0 ? ',' : ':';
+                const std::uint64_t needs = step >> 4;
+                if (needs != 0) {
+                    const char expected = needs == 1 ? ',' : ':';
                     const char before = text[at - 1];
                     if (before != expected && (!IsSpace(before) || Before(text, at) != expected)) {
                         return false;
                     }
-                    --separators;
-                    count += (step & NeedsComma) != 0 ? 1 : 0;
                 }
-                if (token == Quote) {
-                    state = next;
-                } else if (token == Scalar) {
-                    std::uint32_t end = ShortScalarEnd(text, size, at);
-                    if (end == 0) {
-                        const Scan scan = ScanScalar(text, size, at);
-                        if (scan.reason != nullptr) {
-                            return false;
-                        }
-                        end = scan.end;
-                    }
-                    if (end < size && !EndsScalar[static_cast<unsigned char>(text[end])]) {
-                        return false;
-                    }
+                separators -= needs != 0 ? 1 : 0;
+                count += needs == 1 ? 1 : 0;
+                if (token <= Scalar) {
                     state = next;
                 } else if (token <= OpenArray) {
                     if (depth == MaxDepth) {

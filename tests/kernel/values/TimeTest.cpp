@@ -53,6 +53,7 @@ TEST(EpochTimeJson, ReadsEveryWireForm) {
     };
     const std::vector<Case> cases = {
         {"1600000000", 1600000000},
+        {"-5", -5},
         {"\"1600000000\"", 1600000000},
         {"\" +1600000000 \"", 1600000000},
         {"\"-5\"", -5},
@@ -80,11 +81,15 @@ TEST(EpochTimeJson, ReadsEveryWireForm) {
         if (c.seconds) {
             EXPECT_EQ(time->ToLong(), *c.seconds);
         }
-        // A record member read straight from the document gives the same, and so does a list
-        // item, which must hold a time.
+        // A record member read straight from the document or the text gives the same, and so
+        // does a list item, which must hold a time.
         const std::string member = std::string(R"({"value":)") + c.json + "}";
         const auto read = platform::json::ReadText<TimeBox>(member).value;
         EXPECT_EQ(read ? std::optional(read->ToLong()) : std::nullopt, c.seconds);
+        const platform::json::TextDocument document(member);
+        TimeBox inPlace;
+        platform::json::ReadFrom(document.Root(), inPlace);
+        EXPECT_EQ(inPlace.value ? std::optional(inPlace.value->ToLong()) : std::nullopt, c.seconds);
         const std::string list = std::string(R"({"value":[)") + c.json + "]}";
         if (c.seconds) {
             const auto items = platform::json::ReadText<TimesBox>(list).value;

@@ -21,6 +21,23 @@ namespace mirelon::kernel::detail {
 template <platform::json::DocumentNode Node>
 bool ReadScalarTime(const Node& j, std::optional<EpochTime>& out) {
     using platform::json::JsonKind;
+    // A text or an integer in one look at the value; other numbers are told apart below.
+    if (j.IsString()) {
+        out = EpochTime::FromJsonText(j.Text());
+        return true;
+    }
+    if constexpr (requires { j.IsSigned(); }) {
+        if (j.IsSigned()) {
+            out = EpochTime::FromJsonInteger(j.Signed());
+            return true;
+        }
+    } else {
+        std::int64_t seconds = 0;
+        if (j.TrySigned(seconds)) {
+            out = EpochTime::FromJsonInteger(seconds);
+            return true;
+        }
+    }
     const JsonKind kind = j.Kind();
     if (kind == JsonKind::Float) {
         return false;

@@ -25,10 +25,12 @@ template <> struct mirelon::platform::json::Adapter<mirelon::kernel::MongoId> {
         using platform::json::JsonKind;
         // The id text of a string or integer; false for anything else.
         const auto idText = [](const Node& node, kernel::MongoId& id) {
+            if (node.IsString()) {
+                id.Assign(node.Text());
+                return true;
+            }
             const platform::json::Scalar s = node.Load();
-            if (s.kind == JsonKind::String) {
-                id.Assign(s.text);
-            } else if (s.kind == JsonKind::Integer) {
+            if (s.kind == JsonKind::Integer) {
                 char digits[kernel::MongoId::kInlineCapacity];
                 const auto end = s.isUnsigned
                                      ? std::to_chars(digits, digits + sizeof digits, s.unsignedInteger)

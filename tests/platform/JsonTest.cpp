@@ -542,6 +542,45 @@ TEST_P(JsonReaders, EdgeFormsReadTheSame) {
     }
 }
 
+// Integers of every length and each digit in each place, with what may follow them, as a lone
+// value that ends the text, with blanks after it, and as list items.
+TEST_P(JsonReaders, IntegersOfEveryLengthReadTheSameWhereverTheyEnd) {
+    const std::vector<std::pair<std::string, std::int64_t>> numbers = {
+        {"0", 0},
+        {"-0", 0},
+        {"7", 7},
+        {"-9", -9},
+        {"10", 10},
+        {"-100", -100},
+        {"9081", 9081},
+        {"76543", 76543},
+        {"-210987", -210987},
+        {"6543210", 6543210},
+        {"-9876543", -9876543},
+        {"1234567", 1234567},
+        {"12345678", 12345678},
+        {"-87654321", -87654321},
+        {"999999999", 999999999},
+        {"123456789012", 123456789012},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"5.0", 5},
+        {"-7E1", -70},
+        {"1e2", 100},
+        {"1234567.0", 1234567},
+        {"20e-1", 2},
+    };
+    for (const auto& [number, value] : numbers) {
+        for (const std::string after : {"}", "}        ", " }        ", "\n,\"x\":0}        "}) {
+            const std::string text = R"({"value":)" + number + after;
+            EXPECT_EQ(ReadAs<Box<std::int64_t>>(text).value, value) << text;
+        }
+        const std::string list = R"({"value":[)" + number + "," + number + " ," + number + "]}";
+        EXPECT_EQ(ReadAs<Box<std::vector<std::int64_t>>>(list).value, (std::vector<std::int64_t>(3, value)))
+            << list;
+    }
+}
+
 // Members behind long values at several levels, in a text with spaces and escapes where a walk
 // over the text could lose its place: each long value is jumped over, the items of a list are
 // long records holding long and short values, and keys and texts carry escaped quotes.

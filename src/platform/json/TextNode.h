@@ -250,8 +250,31 @@ public:
         if (!((c >= '0' && c <= '9') || c == '-')) {
             return false;
         }
-        // Up to 18 digits cannot overflow; longer numbers and fractions take the full parse.
         const char* p = _tape->text + _at + (c == '-' ? 1 : 0);
+        // Most integers are short: up to 7 digits in one 8-byte look, with no branch per digit.
+        if (p + 8 <= _tape->text + _tape->size) {
+            std::uint64_t v;
+            std::memcpy(&v, p, sizeof v);
+            constexpr std::uint64_t Ones = 0x0101010101010101;
+            // Zero in each byte that is a digit: its high nibble is 3, and stays 3 after adding 6.
+            // A carry out of a byte only reaches bytes past the first non-digit.
+            const std::uint64_t other =
+                ((v & (0xf0 * Ones)) ^ (0x30 * Ones)) | (((v + 0x06 * Ones) & (0xf0 * Ones)) ^ (0x30 * Ones));
+            if (other != 0) {
+                const unsigned digits = static_cast<unsigned>(__builtin_ctzll(other)) >> 3;
+                const char after = p[digits];
+                if (digits != 0 && after != '.' && after != 'e' && after != 'E') {
+                    // The digits moved to the top bytes, below them zeros, then pairs, fours, eights.
+                    std::uint64_t d = (v - 0x30 * Ones) << (64 - 8 * digits);
+                    d = (d * 10 + (d >> 8)) & 0x00ff00ff00ff00ff;
+                    d = (d * 100 + (d >> 16)) & 0x0000ffff0000ffff;
+                    d = (d * 10000 + (d >> 32)) & 0xffffffff;
+                    out = c == '-' ? -static_cast<std::int64_t>(d) : static_cast<std::int64_t>(d);
+                    return true;
+                }
+            }
+        }
+        // Up to 18 digits cannot overflow; longer numbers and fractions take the full parse.
         std::uint64_t value = 0;
         int digits = 0;
         while (*p >= '0' && *p <= '9' && digits < 19) {

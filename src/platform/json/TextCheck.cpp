@@ -20,17 +20,6 @@
 
 namespace mirelon::platform::json::detail {
 
-namespace {
-
-bool IsSpace(char c) {
-    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\n' || c == '\r' || c == '\t');
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// The four hex digits after "\u" at `at`, or -1.
 int CodeUnit(const char* text, std::size_t size, std::size_t at) {
     if (at + 4 > size) {
         return -1;
@@ -44,6 +33,16 @@ int CodeUnit(const char* text, std::size_t size, std::size_t at) {
         unit = unit * 16 + h;
     }
     return unit;
+}
+
+namespace {
+
+bool IsSpace(char c) {
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\n' || c == '\r' || c == '\t');
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 // The number of digits among the 8 bytes at p.

@@ -6,6 +6,7 @@
 
 #include "platform/json/TextNode.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ namespace mirelon::platform::json::detail {
 std::uint32_t CheckText(std::string_view text, std::vector<TextSpan>& spans,
                         std::vector<std::uint64_t>& tokens, std::vector<std::uint64_t>& escapes,
                         TextCheckPath path);
+
+// The four hex digits after "\u" at `at` in text[0, size), or -1.
+int CodeUnit(const char* text, std::size_t size, std::size_t at);
 
 // Whether this CPU runs the block check with vectors of `width` bits (256 or 512; 0: any).
 bool BlockCheckSupported(unsigned width = 0);

@@ -28,22 +28,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The four hex digits after "\u" at `at`, or -1.
-int CodeUnit(const char* text, std::size_t size, std::size_t at) {
-    if (at + 4 > size) {
-        return -1;
-    }
-    int unit = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-        const int h = codec::HexDigitValue(text[at + k]);
-        if (h < 0) {
-            return -1;
-        }
-        unit = unit * 16 + h;
-    }
-    return unit;
-}
-
 void AppendUtf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);

@@ -186,24 +186,19 @@ TEST(JsonTextCheck, ErrorsAreTheByteWiseOnes) {
     const std::string padding(100, ' ');
     for (const std::string& text :
          {"[" + padding + "\n  \"a\x01\"]", "[" + padding + "1,]", "{\"a\":" + padding + "tru}"}) {
-        std::string fastest;
-        std::string bytes;
-        try {
-            std::vector<json::TextSpan> spans;
-            std::vector<std::uint64_t> tokens;
-            std::vector<std::uint64_t> escapes;
-            detail::CheckText(text, spans, tokens, escapes, detail::TextCheckPath::Fastest);
-        } catch (const json::JsonError& e) {
-            fastest = e.what();
-        }
-        try {
-            std::vector<json::TextSpan> spans;
-            std::vector<std::uint64_t> tokens;
-            std::vector<std::uint64_t> escapes;
-            detail::CheckText(text, spans, tokens, escapes, detail::TextCheckPath::Bytes);
-        } catch (const json::JsonError& e) {
-            bytes = e.what();
-        }
+        const auto errorOf = [&](detail::TextCheckPath path) {
+            try {
+                std::vector<json::TextSpan> spans;
+                std::vector<std::uint64_t> tokens;
+                std::vector<std::uint64_t> escapes;
+                detail::CheckText(text, spans, tokens, escapes, path);
+            } catch (const json::JsonError& e) {
+                return std::string(e.what());
+            }
+            return std::string();
+        };
+        const std::string fastest = errorOf(detail::TextCheckPath::Fastest);
+        const std::string bytes = errorOf(detail::TextCheckPath::Bytes);
         EXPECT_NE(bytes.find("line"), std::string::npos) << bytes;
         EXPECT_EQ(fastest, bytes);
     }

@@ -45,15 +45,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The number of digits among the 8 bytes at p.
-unsigned LeadingDigits(const char* p) {
-    std::uint64_t x;
-    std::memcpy(&x, p, sizeof x);
-    const std::uint64_t a = x ^ 0x3030303030303030u; // digits become 0 to 9, nothing else does
-    const std::uint64_t other = (((a & 0x7f7f7f7f7f7f7f7fu) + 0x7676767676767676u) | a) & 0x8080808080808080u;
-    return other == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(other)) / 8;
-}
-
 // The end of a scalar or escape that starts at an offset, or where and why it is not one.
 struct Scan {
     std::uint32_t end;

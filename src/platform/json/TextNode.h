@@ -87,6 +87,15 @@ struct TextMember;
 
 namespace detail {
 
+// The number of digits the 8 bytes at p start with.
+[[gnu::always_inline]] inline unsigned LeadingDigits(const char* p) {
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    const std::uint64_t a = x ^ 0x3030303030303030u; // digits become 0 to 9, nothing else does
+    const std::uint64_t other = (((a & 0x7f7f7f7f7f7f7f7fu) + 0x7676767676767676u) | a) & 0x8080808080808080u;
+    return other == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(other)) / 8;
+}
+
 // How a TextDocument checks its text (TextCheck.h).
 enum class TextCheckPath {
     Fastest, // 64 bytes at a time where the CPU can, else byte by byte
@@ -253,15 +262,11 @@ public:
         const char* p = _tape->text + _at + (c == '-' ? 1 : 0);
         // Most integers are short: up to 7 digits in one 8-byte look, with no branch per digit.
         if (p + 8 <= _tape->text + _tape->size) {
-            std::uint64_t v;
-            std::memcpy(&v, p, sizeof v);
-            constexpr std::uint64_t Ones = 0x0101010101010101;
-            // Zero in each byte that is a digit: its high nibble is 3, and stays 3 after adding 6.
-            // A carry out of a byte only reaches bytes past the first non-digit.
-            const std::uint64_t other =
-                ((v & (0xf0 * Ones)) ^ (0x30 * Ones)) | (((v + 0x06 * Ones) & (0xf0 * Ones)) ^ (0x30 * Ones));
-            if (other != 0) {
-                const unsigned digits = static_cast<unsigned>(__builtin_ctzll(other)) >> 3;
+            const unsigned digits = detail::LeadingDigits(p);
+            if (digits < 8) {
+                std::uint64_t v;
+                std::memcpy(&v, p, sizeof v);
+                constexpr std::uint64_t Ones = 0x0101010101010101;
                 const char after = p[digits];
                 if (digits != 0 && after != '.' && after != 'e' && after != 'E') {
                     // The digits moved to the top bytes, below them zeros, then pairs, fours, eights.

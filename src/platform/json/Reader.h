@@ -399,14 +399,17 @@ std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const No
         // A fast document's object is gathered once: for its "type" and then for its fields.
         FastMembers members(j, context);
         const std::string_view type = TypeTextOf(members.Find("type"), storage);
-        return CreateFamilyRecord(registry, j, type, context,
-                                  [&](const Entry& entry, B& instance) { entry.fillFast(instance, members, context); });
+        return CreateFamilyRecord(registry, j, type, context, [&](const Entry& entry, B& instance) {
+            entry.fillFast(instance, members, context);
+        });
     } else if constexpr (std::is_same_v<Node, TextNode>) {
-        return CreateFamilyRecord(registry, j, TypeMemberText(j, storage), context,
-                                  [&](const Entry& entry, B& instance) { entry.fillText(instance, j, context); });
+        return CreateFamilyRecord(
+            registry, j, TypeMemberText(j, storage), context,
+            [&](const Entry& entry, B& instance) { entry.fillText(instance, j, context); });
     } else {
-        return CreateFamilyRecord(registry, j, TypeMemberText(j, storage), context,
-                                  [&](const Entry& entry, B& instance) { entry.fill(instance, j.Json(), context); });
+        return CreateFamilyRecord(
+            registry, j, TypeMemberText(j, storage), context,
+            [&](const Entry& entry, B& instance) { entry.fill(instance, j.Json(), context); });
     }
 }
 

@@ -141,7 +141,7 @@ public:
     // are worked out at compile time for the two common answers: absent, and the one member on the
     // key's slot (whatever order the fields come in).
     [[gnu::always_inline]] std::optional<FastNode> Find(std::string_view key) {
-        const std::uint32_t signature = KeySignature(key);
+        const std::uint32_t signature = Signature(key);
         const unsigned slot = SignatureSlot(signature);
         if ((_signatures & (std::uint64_t{1} << slot)) == 0) {
             return std::nullopt;
@@ -163,6 +163,19 @@ private:
     static constexpr std::size_t ShortObject = 16;
 
     const FastMember* Members() const { return _long ? _all.data() + _begin : _short; }
+    // A key's stand-in: the length and the first and last bytes with bit 5 set, so keys that differ
+    // only in letter case share it (and a few others, which the comparison tells apart). One OR a
+    // byte where KeySignature tests for a capital: it is worked out for every member gathered.
+    [[gnu::always_inline]] static std::uint32_t Signature(std::string_view key) {
+        if (key.empty()) {
+            return 0;
+        }
+        const auto folded = [](char c) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(c)) | 0x20u;
+        };
+        return static_cast<std::uint32_t>(key.size() & 0xffff) | folded(key.front()) << 16 |
+               folded(key.back()) << 24;
+    }
     [[gnu::always_inline]] static bool SameKey(std::string_view a, std::string_view key) {
         return a.size() == key.size() && SameBytes(a.data(), key.data(), key.size());
     }

@@ -24,6 +24,19 @@ static_assert(static_cast<char>(tape::tape_type::TRUE_VALUE) == 't');
 static_assert(static_cast<char>(tape::tape_type::FALSE_VALUE) == 'f');
 static_assert(static_cast<char>(tape::tape_type::NULL_VALUE) == 'n');
 static_assert(detail::TapeLetters['n'].words == 1 && detail::TapeLetters['t'].words == 1);
+// FastTape::After tells the letters apart by their low six bits and by '[' | 0x20 == '{'.
+static_assert([] {
+    for (const char c : {'n', 't', 'f', '"', 'l', 'u', 'd', '{', '['}) {
+        const unsigned letter = static_cast<unsigned char>(c);
+        const bool twoWords = ((FastTape::TwoWordLetters >> (letter & 63)) & 1) != 0;
+        const bool container = (letter | 0x20u) == '{';
+        if (container != (detail::TapeLetters[letter].words == 0) ||
+            (!container && twoWords != (detail::TapeLetters[letter].words == 2))) {
+            return false;
+        }
+    }
+    return true;
+}());
 static_assert(tape::JSON_VALUE_MASK == 0x00ffffffffffffffULL && tape::JSON_COUNT_MASK == 0xffffff);
 
 namespace {

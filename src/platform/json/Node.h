@@ -141,12 +141,19 @@ struct FastTape {
         std::memcpy(&length, at, sizeof length);
         return {at + sizeof length, length};
     }
-    // The index after the value at i.
+    // The index after the value at i. Worked out from the letter without a table look-up: walks
+    // chain one value's word to the next, so every load on that chain counts.
     std::size_t After(std::size_t i) const {
         const std::uint64_t word = words[i];
-        const std::uint8_t n = detail::TapeLetters[(word >> 56) & 0x7f].words;
-        return n != 0 ? i + n : static_cast<std::uint32_t>(word);
+        const unsigned letter = static_cast<unsigned>(word >> 56);
+        if ((letter | 0x20u) == '{') { // '[' or '{': the index after its end
+            return static_cast<std::uint32_t>(word);
+        }
+        return i + 1 + ((TwoWordLetters >> (letter & 63)) & 1);
     }
+    // Numbers take two words, their value in the second; every other scalar one.
+    static constexpr std::uint64_t TwoWordLetters =
+        std::uint64_t{1} << ('l' & 63) | std::uint64_t{1} << ('u' & 63) | std::uint64_t{1} << ('d' & 63);
 };
 
 // One of 64 bits for a key signature: an object's members OR theirs together, so that a key the

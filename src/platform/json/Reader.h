@@ -361,38 +361,18 @@ template <> struct ObjectSourceOf<DomNode> { using type = DomObjectSource; };
 template <> struct ObjectSourceOf<FastNode> { using type = FastObjectSource; };
 template <> struct ObjectSourceOf<TextNode> { using type = TextObjectSource; };
 
-template <class B, class Node>
-std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const Node& j, ReadContext& context) {
-    if (j.Kind() == JsonKind::Null) {
-        return nullptr;
-    }
-    if (j.Kind() != JsonKind::Object) {
-        context.FailExpected("object", j);
-    }
-    std::string storage;
-    // A fast document's object is gathered once: for its "type" and then for its fields.
-    std::optional<FastMembers> members;
-    std::string_view type;
-    if constexpr (std::is_same_v<Node, FastNode>) {
-        members.emplace(j, context);
-        type = TypeTextOf(members->Find("type"), storage);
-    } else {
-        type = TypeMemberText(j, storage);
-    }
-    // Exceptions of Create itself reach the caller; only the filling is guarded.
+// The family's record for `type`, filled by fill(entry, instance). When Create gives nothing or
+// the filling fails, one warning; exceptions of Create itself reach the caller.
+template <class B, class Node, class Fill>
+std::unique_ptr<B> CreateFamilyRecord(const TypeRegistry<B>& registry, const Node& j, std::string_view type,
+                                      ReadContext& context, Fill&& fill) {
     const typename ObjectSourceOf<Node>::type source(j);
     std::unique_ptr<B> instance = registry.Create(type, source);
     bool filled = false;
     if (instance) {
         if (const auto* entry = registry.EntryOf(*instance)) {
             try {
-                if constexpr (std::is_same_v<Node, FastNode>) {
-                    entry->fillFast(*instance, *members, context);
-                } else if constexpr (std::is_same_v<Node, TextNode>) {
-                    entry->fillText(*instance, j, context);
-                } else {
-                    entry->fill(*instance, j.Json(), context);
-                }
+                fill(*entry, *instance);
                 filled = true;
             } catch (const std::exception&) {
                 filled = false;
@@ -403,6 +383,34 @@ std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const No
         WarnUnknownType(type, registry.BaseName(), context);
     }
     return instance;
+}
+
+template <class B, class Node>
+std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const Node& j, ReadContext& context) {
+    if (j.Kind() == JsonKind::Null) {
+        return nullptr;
+    }
+    if (j.Kind() != JsonKind::Object) {
+        context.FailExpected("object", j);
+    }
+    std::string storage;
+    using Entry = typename TypeRegistry<B>::Entry;
+    if constexpr (std::is_same_v<Node, FastNode>) {
+        // A fast document's object is gathered once: for its "type" and then for its fields.
+        FastMembers members(j, context);
+        const std::string_view type = TypeTextOf(members.Find("type"), storage);
+        return CreateFamilyRecord(registry, j, type, context, [&](const Entry& entry, B& instance) {
+            entry.fillFast(instance, members, context);
+        });
+    } else if constexpr (std::is_same_v<Node, TextNode>) {
+        return CreateFamilyRecord(
+            registry, j, TypeMemberText(j, storage), context,
+            [&](const Entry& entry, B& instance) { entry.fillText(instance, j, context); });
+    } else {
+        return CreateFamilyRecord(
+            registry, j, TypeMemberText(j, storage), context,
+            [&](const Entry& entry, B& instance) { entry.fill(instance, j.Json(), context); });
+    }
 }
 
 template <class B, class Node> std::unique_ptr<B> ReadPolymorphic(const Node& j, ReadContext& context) {

@@ -36,6 +36,7 @@ public:
     struct Entry {
         std::string name;
         std::type_index type;
+        const std::type_info* info; // the class's own type_info, compared by address first
         std::unique_ptr<Base> (*create)();
         void (*fill)(Base&, const nlohmann::json&, ReadContext&);
         void (*fillFast)(Base&, detail::FastMembers&, ReadContext&); // the object's members
@@ -51,7 +52,7 @@ public:
     template <class Derived> TypeRegistry& Add(std::string typeName) {
         static_assert(std::is_base_of_v<Base, Derived>, "a family holds only classes derived from its base");
         _entries.push_back(
-            Entry{std::move(typeName), std::type_index(typeid(Derived)),
+            Entry{std::move(typeName), std::type_index(typeid(Derived)), &typeid(Derived),
                   []() -> std::unique_ptr<Base> { return std::make_unique<Derived>(); },
                   [](Base& b, const nlohmann::json& j, ReadContext& c) {
                       detail::FillRecord(static_cast<Derived&>(b), j, c);
@@ -85,7 +86,15 @@ public:
 
     // The entry of the instance's own class; null when that class is not registered.
     const Entry* EntryOf(const Base& instance) const {
-        const std::type_index type(typeid(instance));
+        const std::type_info& info = typeid(instance);
+        // The same class has one type_info within a program, so this pass nearly always finds it
+        // without comparing names; the second keeps the rule where it does not.
+        for (const Entry& e : _entries) {
+            if (e.info == &info) {
+                return &e;
+            }
+        }
+        const std::type_index type(info);
         for (const Entry& e : _entries) {
             if (e.type == type) {
                 return &e;

@@ -22,6 +22,29 @@ const char NullText[] = "null";
 
 const TextTape TextNode::NullTape{NullText, 4, nullptr, 0, nullptr, nullptr, nullptr, nullptr};
 
+bool TextNode::TrySignedByDigits(std::int64_t& out) const {
+    const char c = First();
+    const char* p = _tape->text + _at + (c == '-' ? 1 : 0);
+    // Up to 18 digits cannot overflow; longer numbers and fractions take the full parse.
+    std::uint64_t value = 0;
+    int digits = 0;
+    while (*p >= '0' && *p <= '9' && digits < 19) {
+        value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+        ++p;
+        ++digits;
+    }
+    if (digits == 19 || *p == '.' || *p == 'e' || *p == 'E') {
+        const Scalar s = detail::LoadNumber(*_tape, _at);
+        if (s.kind != JsonKind::Integer || s.isUnsigned) {
+            return false;
+        }
+        out = s.integer;
+        return true;
+    }
+    out = c == '-' ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+    return true;
+}
+
 namespace {
 
 bool IsDigit(char c) {

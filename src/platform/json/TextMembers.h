@@ -17,18 +17,23 @@ namespace mirelon::platform::json::detail {
 
 class TextMembers {
 public:
-    // The members are gathered into the read's shared list (Context::TextMembers()), innermost last.
+    // An object of up to ShortObject members is gathered into an array inside the look-up, in the
+    // one walk that also fills the signature slots; a longer one into the read's shared list
+    // (Context::TextMembers()), innermost last.
     template <class Context>
     TextMembers(const TextNode& object, Context& context)
         : _tape(object.Tape()), _all(context.TextMembers()), _begin(_all.size()) {
-        object.AppendMembers(_all);
-        _end = _all.size();
-        _next = _begin;
-        Index();
+        if (object.HasSpanOfMoreThan(ShortObject) || !GatherShort(object)) {
+            GatherLong(object);
+        }
     }
     TextMembers(const TextMembers&) = delete;
     TextMembers& operator=(const TextMembers&) = delete;
-    ~TextMembers() { _all.resize(_begin); }
+    ~TextMembers() {
+        if (_long) {
+            _all.resize(_begin);
+        }
+    }
 
     // Inlined where a record's Visit asks for a key: an absent key and a key whose signature slot
     // holds one member cost no call, in whatever order the fields come.
@@ -41,7 +46,7 @@ public:
         if (!_duplicates) {
             const std::uint8_t at = _slots[slot];
             if (at != SharedSlot) {
-                const TextMember& m = _all[_begin + at];
+                const TextMember& m = Members()[at];
                 if (m.signature == signature && SameKey(m, key)) {
                     return TextNode(_tape, m.at, m.span);
                 }
@@ -88,21 +93,29 @@ public:
     }
 
 private:
-    void Index();
-    std::optional<TextNode> FindAnywhere(std::string_view key, std::uint32_t signature);
+    // Objects of up to this many members keep them here; longer ones in the read's shared list.
+    static constexpr std::size_t ShortObject = 16;
+
+    const TextMember* Members() const { return _long ? _all.data() + _begin : _short; }
+    // False, with nothing kept, for an object of more than ShortObject members.
+    bool GatherShort(const TextNode& object);
+    void GatherLong(const TextNode& object);
+    [[gnu::noinline]] std::optional<TextNode> FindAnywhere(std::string_view key, std::uint32_t signature);
     std::optional<TextNode> FindIgnoringCase(std::string_view key, std::uint32_t signature) const;
 
     const TextTape* _tape;
     std::vector<TextMember>& _all;
-    std::size_t _begin;
-    std::size_t _end;
-    std::size_t _next;             // where the next search starts
+    std::size_t _begin;            // a long object's first member in _all
+    std::size_t _count = 0;        // members
+    std::size_t _next = 0;         // where the next search starts
     std::uint64_t _signatures = 0; // SignatureBit of every member
+    bool _long = false;            // the members are in _all
     bool _duplicates = false;      // a key appears more than once
-    // By signature slot, the member (from _begin) that is the only one on it, or SharedSlot; set
-    // only for the slots whose bit is in _signatures.
+    // By signature slot, the member that is the only one on it, or SharedSlot; set only for the
+    // slots whose bit is in _signatures.
     static constexpr std::uint8_t SharedSlot = 0xff;
     std::uint8_t _slots[64];
+    TextMember _short[ShortObject];
 };
 
 } // namespace mirelon::platform::json::detail

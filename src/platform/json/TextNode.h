@@ -96,6 +96,21 @@ namespace detail {
     return other == 0 ? 8 : static_cast<unsigned>(__builtin_ctzll(other)) / 8;
 }
 
+inline constexpr std::uint64_t PowersOfTen[9] = {1,      10,      100,      1000,     10000,
+                                                 100000, 1000000, 10000000, 100000000};
+
+// The value of the n digits (1 to 8) at p, with at least 8 bytes readable there.
+[[gnu::always_inline]] inline std::uint64_t DigitsValue(const char* p, unsigned n) {
+    constexpr std::uint64_t Ones = 0x0101010101010101;
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    // The digits moved to the top bytes, below them zeros, then pairs, fours, eights.
+    std::uint64_t d = (v - 0x30 * Ones) << (64 - 8 * n);
+    d = (d * 10 + (d >> 8)) & 0x00ff00ff00ff00ff;
+    d = (d * 100 + (d >> 16)) & 0x0000ffff0000ffff;
+    return (d * 10000 + (d >> 32)) & 0xffffffff;
+}
+
 // How a TextDocument checks its text (TextCheck.h).
 enum class TextCheckPath {
     Fastest, // 64 bytes at a time where the CPU can, else byte by byte
@@ -206,7 +221,7 @@ public:
         }
         while (true) {
             f(static_cast<const TextNode&>(TextNode(_tape, i, span)));
-            Pass(i, span, tokens);
+            Pass(_tape->text, i, span, tokens);
             i = tokens.Next(); // the next element, past the comma
             if (_tape->text[i] == ']') {
                 Ended(i + 1);
@@ -214,27 +229,31 @@ public:
             }
         }
     }
-    // In document order.
+    // In document order. The tape's fields are held in locals: the callback's stores cannot then
+    // make the walk load them again.
     template <class F> void ForEachMember(F&& f) const {
-        if (First() != '{') {
+        const TextTape* const tape = _tape;
+        const char* const text = tape->text;
+        if (text[_at] != '{') {
             return;
         }
+        const bool escapes = tape->escapes != nullptr;
         std::uint32_t span = Inner();
-        TokenCursor tokens(_tape->tokens, _at + 1);
+        TokenCursor tokens(tape->tokens, _at + 1);
         std::uint32_t i = tokens.Next();
-        if (_tape->text[i] == '}') {
+        if (text[i] == '}') {
             return;
         }
         while (true) {
             const std::uint32_t close = tokens.Next();
-            const std::string_view key = detail::HasEscape(*_tape, i, close)
-                                             ? detail::DecodeString(*_tape, i, close)
-                                             : std::string_view(_tape->text + i + 1, close - i - 1);
+            const std::string_view key = escapes && detail::HasEscape(*tape, i, close)
+                                             ? detail::DecodeString(*tape, i, close)
+                                             : std::string_view(text + i + 1, close - i - 1);
             i = tokens.Next(); // the value, past the colon
-            f(key, static_cast<const TextNode&>(TextNode(_tape, i, span)));
-            Pass(i, span, tokens);
+            f(key, static_cast<const TextNode&>(TextNode(tape, i, span)));
+            Pass(text, i, span, tokens);
             i = tokens.Next(); // the next key, past the comma
-            if (_tape->text[i] == '}') {
+            if (text[i] == '}') {
                 Ended(i + 1);
                 return;
             }
@@ -254,49 +273,36 @@ public:
         return {_tape->text + _at + 1, close - _at - 1};
     }
     // An integer within 64 signed bits; false for anything else.
-    bool TrySigned(std::int64_t& out) const {
+    [[gnu::always_inline]] bool TrySigned(std::int64_t& out) const {
         const char c = First();
         if (!((c >= '0' && c <= '9') || c == '-')) {
             return false;
         }
         const char* p = _tape->text + _at + (c == '-' ? 1 : 0);
-        // Most integers are short: up to 7 digits in one 8-byte look, with no branch per digit.
-        if (p + 8 <= _tape->text + _tape->size) {
-            const unsigned digits = detail::LeadingDigits(p);
-            if (digits < 8) {
-                std::uint64_t v;
-                std::memcpy(&v, p, sizeof v);
-                constexpr std::uint64_t Ones = 0x0101010101010101;
-                const char after = p[digits];
-                if (digits != 0 && after != '.' && after != 'e' && after != 'E') {
-                    // The digits moved to the top bytes, below them zeros, then pairs, fours, eights.
-                    std::uint64_t d = (v - 0x30 * Ones) << (64 - 8 * digits);
-                    d = (d * 10 + (d >> 8)) & 0x00ff00ff00ff00ff;
-                    d = (d * 100 + (d >> 16)) & 0x0000ffff0000ffff;
-                    d = (d * 10000 + (d >> 32)) & 0xffffffff;
-                    out = c == '-' ? -static_cast<std::int64_t>(d) : static_cast<std::int64_t>(d);
-                    return true;
+        // Most integers are short: up to 15 digits in one or two 8-byte looks, with no branch per
+        // digit.
+        const char* const end = _tape->text + _tape->size;
+        if (p + 8 <= end) {
+            unsigned digits = detail::LeadingDigits(p);
+            std::uint64_t value = 0;
+            bool known = digits != 0 && digits < 8;
+            if (known) {
+                value = detail::DigitsValue(p, digits);
+            } else if (digits == 8 && p + 16 <= end) {
+                const unsigned more = detail::LeadingDigits(p + 8);
+                value = detail::DigitsValue(p, 8);
+                if (more != 0) {
+                    value = value * detail::PowersOfTen[more] + detail::DigitsValue(p + 8, more);
                 }
+                digits += more;
+                known = more < 8;
+            }
+            if (known && p[digits] != '.' && p[digits] != 'e' && p[digits] != 'E') {
+                out = c == '-' ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+                return true;
             }
         }
-        // Up to 18 digits cannot overflow; longer numbers and fractions take the full parse.
-        std::uint64_t value = 0;
-        int digits = 0;
-        while (*p >= '0' && *p <= '9' && digits < 19) {
-            value = value * 10 + static_cast<std::uint64_t>(*p - '0');
-            ++p;
-            ++digits;
-        }
-        if (digits == 19 || *p == '.' || *p == 'e' || *p == 'E') {
-            const Scalar s = detail::LoadNumber(*_tape, _at);
-            if (s.kind != JsonKind::Integer || s.isUnsigned) {
-                return false;
-            }
-            out = s.integer;
-            return true;
-        }
-        out = c == '-' ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
-        return true;
+        return TrySignedByDigits(out);
     }
     // A number with a fraction or an exponent (or an integer beyond 64 bits); false otherwise.
     bool TryDouble(double& out) const {
@@ -334,9 +340,18 @@ public:
 
     const TextTape* Tape() const { return _tape; }
     std::uint32_t Offset() const { return _at; }
+    std::uint32_t SpanCursor() const { return _span; }
+    // Whether an array or object is long enough to hold a span and has more than n items (a shorter
+    // one, under TextSpan::MinLength bytes, holds few).
+    bool HasSpanOfMoreThan(std::size_t n) const {
+        return _span < _tape->spanCount && _tape->spans[_span].start == _at && _tape->spans[_span].count > n;
+    }
 
 private:
     static const TextTape NullTape;
+
+    // TrySigned a digit at a time: long integers, fractions, exponents and integers near the text's end.
+    [[gnu::noinline]] bool TrySignedByDigits(std::int64_t& out) const;
 
     char First() const { return _tape->text[_at]; }
     // The span cursor inside this array or object.
@@ -351,8 +366,9 @@ private:
     }
     // Moves `tokens` past the value at `i` (a token it has passed), and `span` past the spans
     // inside it.
-    [[gnu::always_inline]] void Pass(std::uint32_t i, std::uint32_t& span, TokenCursor& tokens) const {
-        const char c = _tape->text[i];
+    [[gnu::always_inline]] void Pass(const char* text, std::uint32_t i, std::uint32_t& span,
+                                     TokenCursor& tokens) const {
+        const char c = text[i];
         if (c == '"') {
             tokens.Next(); // the closing quote
         } else if (c == '{' || c == '[') {

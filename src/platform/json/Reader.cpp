@@ -203,57 +203,15 @@ void FastMembers::GatherLong(std::size_t first, std::size_t last) {
 }
 
 std::optional<FastNode> FastMembers::FindAnywhere(std::string_view key, std::uint32_t signature) {
-    const FastMember* members = Members();
-    const auto at = [&](std::size_t i) { return FastNode(_tape, members[i].key + 1); };
-    const auto matches = [&](std::size_t i) {
-        return members[i].signature == signature && SameKey(_tape->TextAt(members[i].key), key);
-    };
-    if (!_duplicates) {
-        const std::uint8_t only = _slots[SignatureSlot(signature)];
-        if (only != SharedSlot) {
-            // The one member whose signature falls on this slot, so the only one that can match,
-            // exactly or in another letter case.
-            if (members[only].signature != signature) {
-                return std::nullopt;
-            }
-            if (matches(only)) {
-                _next = only + 1u;
-                return at(only);
-            }
-            return FindIgnoringCase(key, signature);
-        }
-        // Each key is there once: search on from the last find, as fields tend to come in the
-        // order they are asked for.
-        for (std::size_t i = _next; i < _count; ++i) {
-            if (matches(i)) {
-                _next = i + 1;
-                return at(i);
-            }
-        }
-        for (std::size_t i = 0; i < _next && i < _count; ++i) {
-            if (matches(i)) {
-                _next = i + 1;
-                return at(i);
-            }
-        }
-    } else {
-        for (std::size_t i = _count; i > 0; --i) { // the last of a repeated key
-            if (matches(i - 1)) {
-                return at(i - 1);
-            }
-        }
+    const FastMember* const members = Members();
+    const std::size_t i = FindMemberIndex(
+        members, _count, _slots, _duplicates, _next, signature,
+        [&](std::size_t m) { return SameKey(_tape->TextAt(members[m].key), key); },
+        [&](std::size_t m) { return EqualsIgnoreCase(_tape->TextAt(members[m].key), key); });
+    if (i == NoMember) {
+        return std::nullopt;
     }
-    return FindIgnoringCase(key, signature);
-}
-
-std::optional<FastNode> FastMembers::FindIgnoringCase(std::string_view key, std::uint32_t signature) const {
-    const FastMember* members = Members();
-    for (std::size_t i = 0; i < _count; ++i) {
-        if (members[i].signature == signature && EqualsIgnoreCase(_tape->TextAt(members[i].key), key)) {
-            return FastNode(_tape, members[i].key + 1);
-        }
-    }
-    return std::nullopt;
+    return FastNode(_tape, members[i].key + 1);
 }
 
 std::optional<FastNode> FindTypeMember(const FastNode& object) {

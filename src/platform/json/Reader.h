@@ -9,6 +9,7 @@
 #include "platform/json/Adapter.h"
 #include "platform/json/EnumNames.h"
 #include "platform/json/JsonError.h"
+#include "platform/json/MemberLookup.h"
 #include "platform/json/Node.h"
 #include "platform/json/ObjectModel.h"
 #include "platform/json/TextMembers.h"
@@ -177,42 +178,11 @@ private:
                folded(key.back()) << 24;
     }
     [[gnu::always_inline]] static bool SameKey(std::string_view a, std::string_view key) {
-        return a.size() == key.size() && SameBytes(a.data(), key.data(), key.size());
-    }
-    // Keys are short: a few word compares, with no call and no loop over the bytes.
-    [[gnu::always_inline]] static bool SameBytes(const char* a, const char* b, std::size_t n) {
-        const auto load8 = [](const char* p) {
-            std::uint64_t v;
-            std::memcpy(&v, p, sizeof v);
-            return v;
-        };
-        const auto load4 = [](const char* p) {
-            std::uint32_t v;
-            std::memcpy(&v, p, sizeof v);
-            return v;
-        };
-        if (n >= 8) {
-            for (std::size_t i = 0; i + 8 < n; i += 8) {
-                if (load8(a + i) != load8(b + i)) {
-                    return false;
-                }
-            }
-            return load8(a + n - 8) == load8(b + n - 8);
-        }
-        if (n >= 4) {
-            return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            if (a[i] != b[i]) {
-                return false;
-            }
-        }
-        return true;
+        return a.size() == key.size() && SameKeyBytes(a.data(), key.data(), key.size());
     }
     void GatherLong(std::size_t first, std::size_t last);
     bool HasRepeatedKey() const;
     [[gnu::noinline]] std::optional<FastNode> FindAnywhere(std::string_view key, std::uint32_t signature);
-    std::optional<FastNode> FindIgnoringCase(std::string_view key, std::uint32_t signature) const;
 
     const FastTape* _tape;
     std::vector<FastMember>& _all;
@@ -224,7 +194,6 @@ private:
     bool _duplicates = false;      // a key appears more than once
     // By signature slot, the member that is the only one on it, or SharedSlot. Set only for the
     // slots whose bit is in _signatures; only those are read.
-    static constexpr std::uint8_t SharedSlot = 0xff;
     std::uint8_t _slots[64];
     FastMember _short[ShortObject];
 };

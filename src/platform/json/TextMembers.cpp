@@ -68,59 +68,18 @@ void TextMembers::GatherLong(const TextNode& object) {
 
 std::optional<TextNode> TextMembers::FindAnywhere(std::string_view key, std::uint32_t signature) {
     const TextMember* const members = Members();
-    const auto at = [&](std::size_t i) { return TextNode(_tape, members[i].at, members[i].span); };
-    const auto matches = [&](std::size_t i) {
-        return members[i].signature == signature && SameKey(members[i], key);
-    };
-    if (!_duplicates) {
-        const std::uint8_t only = _slots[SignatureSlot(signature)];
-        if (only != SharedSlot) {
-            // The one member whose signature falls on this slot, so the only one that can match,
-            // exactly or in another letter case.
-            if (members[only].signature != signature) {
-                return std::nullopt;
-            }
-            if (matches(only)) {
-                _next = only + 1u;
-                return at(only);
-            }
-            return FindIgnoringCase(key, signature);
-        }
-        // Each key is there once: search on from the last find.
-        for (std::size_t i = _next; i < _count; ++i) {
-            if (matches(i)) {
-                _next = i + 1;
-                return at(i);
-            }
-        }
-        for (std::size_t i = 0; i < _next && i < _count; ++i) {
-            if (matches(i)) {
-                _next = i + 1;
-                return at(i);
-            }
-        }
-    } else {
-        for (std::size_t i = _count; i > 0; --i) { // the last of a repeated key
-            if (matches(i - 1)) {
-                return at(i - 1);
-            }
-        }
+    const std::size_t i = FindMemberIndex(
+        members, _count, _slots, _duplicates, _next, signature,
+        [&](std::size_t m) { return SameKey(members[m], key); },
+        [&](std::size_t m) { return EqualsIgnoreCase(members[m].Key(), key); });
+    if (i == NoMember) {
+        return std::nullopt;
     }
-    return FindIgnoringCase(key, signature);
+    return TextNode(_tape, members[i].at, members[i].span);
 }
 
 std::optional<TextNode> FindTypeMember(const TextNode& object) {
     return FindTypeMemberOf(object);
-}
-
-std::optional<TextNode> TextMembers::FindIgnoringCase(std::string_view key, std::uint32_t signature) const {
-    const TextMember* const members = Members();
-    for (std::size_t i = 0; i < _count; ++i) {
-        if (members[i].signature == signature && EqualsIgnoreCase(members[i].Key(), key)) {
-            return TextNode(_tape, members[i].at, members[i].span);
-        }
-    }
-    return std::nullopt;
 }
 
 } // namespace mirelon::platform::json::detail

@@ -4,11 +4,11 @@
 // other readers: the exact key first (the last one of that name), then the first one in document
 // order that differs only in letter case.
 
+#include "platform/json/MemberLookup.h"
 #include "platform/json/TextNode.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -55,41 +55,8 @@ public:
         return FindAnywhere(key, signature);
     }
 
-    // Keys are short: a few word compares, with no call and no loop over the bytes.
     [[gnu::always_inline]] static bool SameKey(const TextMember& m, std::string_view key) {
-        const std::size_t n = key.size();
-        if (m.length != n) {
-            return false;
-        }
-        const char* a = m.key;
-        const char* b = key.data();
-        const auto load8 = [](const char* p) {
-            std::uint64_t v;
-            std::memcpy(&v, p, sizeof v);
-            return v;
-        };
-        const auto load4 = [](const char* p) {
-            std::uint32_t v;
-            std::memcpy(&v, p, sizeof v);
-            return v;
-        };
-        if (n >= 8) {
-            for (std::size_t i = 0; i + 8 < n; i += 8) {
-                if (load8(a + i) != load8(b + i)) {
-                    return false;
-                }
-            }
-            return load8(a + n - 8) == load8(b + n - 8);
-        }
-        if (n >= 4) {
-            return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            if (a[i] != b[i]) {
-                return false;
-            }
-        }
-        return true;
+        return m.length == key.size() && SameKeyBytes(m.key, key.data(), key.size());
     }
 
 private:
@@ -101,7 +68,6 @@ private:
     bool GatherShort(const TextNode& object);
     void GatherLong(const TextNode& object);
     [[gnu::noinline]] std::optional<TextNode> FindAnywhere(std::string_view key, std::uint32_t signature);
-    std::optional<TextNode> FindIgnoringCase(std::string_view key, std::uint32_t signature) const;
 
     const TextTape* _tape;
     std::vector<TextMember>& _all;
@@ -113,7 +79,6 @@ private:
     bool _duplicates = false;      // a key appears more than once
     // By signature slot, the member that is the only one on it, or SharedSlot; set only for the
     // slots whose bit is in _signatures.
-    static constexpr std::uint8_t SharedSlot = 0xff;
     std::uint8_t _slots[64];
     TextMember _short[ShortObject];
 };

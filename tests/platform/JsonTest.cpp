@@ -410,7 +410,8 @@ TEST_P(JsonReaders, EnumReadsNamesInAnyCaseAndNumbers) {
         EXPECT_EQ(ReadAs<Box<Currency>>(R"({"value":)" + text + "}").value, expected) << text;
     }
     EXPECT_EQ(ReadAs<Box<Category>>(R"({"value":"food, DECOR"})").value, static_cast<Category>(5));
-    for (const std::string bad : {R"("gold")", "1.5", "true", "null", R"("food, decor")"}) {
+    for (const std::string bad :
+         {R"("gold")", "1.5", "true", "null", R"("food, decor")", R"("friend\u007fpoint")"}) {
         EXPECT_THROW(ReadAs<Box<Currency>>(R"({"value":)" + bad + "}"), json::JsonError) << bad;
     }
     EXPECT_FALSE(ReadAs<Box<std::optional<Currency>>>(R"({"value":null})").value.has_value());

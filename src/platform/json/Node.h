@@ -282,7 +282,7 @@ private:
 // An object's member while a record is read: where its key and value are on the tape.
 struct FastMember {
     std::uint32_t key;       // the key's tape index; the value follows it
-    std::uint32_t signature; // KeySignature(key)
+    std::uint32_t signature; // the key's signature in the look-up that gathered it
 };
 
 } // namespace mirelon::platform::json

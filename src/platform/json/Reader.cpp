@@ -141,7 +141,7 @@ FastMembers::FastMembers(const FastNode& object, ReadContext& context)
     std::size_t n = 0;
     std::size_t i = first;
     for (; i < last && n < ShortObject; i = _tape->After(i + 1), ++n) {
-        const std::uint32_t signature = KeySignature(_tape->TextAt(i));
+        const std::uint32_t signature = Signature(_tape->TextAt(i));
         _short[n] = FastMember{static_cast<std::uint32_t>(i), signature};
         const unsigned slot = SignatureSlot(signature);
         const std::uint64_t bit = std::uint64_t{1} << slot;
@@ -180,7 +180,7 @@ void FastMembers::GatherLong(std::size_t first, std::size_t last) {
     std::size_t n = 0;
     for (std::size_t i = first; i < last; i = _tape->After(i + 1), ++n) {
         const std::string_view key = _tape->TextAt(i);
-        const std::uint32_t signature = KeySignature(key);
+        const std::uint32_t signature = Signature(key);
         _all.push_back(FastMember{static_cast<std::uint32_t>(i), signature});
         const unsigned slot = SignatureSlot(signature);
         const std::uint64_t bit = std::uint64_t{1} << slot;

@@ -141,7 +141,7 @@ public:
     // are worked out at compile time for the two common answers: absent, and the one member on the
     // key's slot (whatever order the fields come in).
     [[gnu::always_inline]] std::optional<FastNode> Find(std::string_view key) {
-        const std::uint32_t signature = KeySignature(key);
+        const std::uint32_t signature = Signature(key);
         const unsigned slot = SignatureSlot(signature);
         if ((_signatures & (std::uint64_t{1} << slot)) == 0) {
             return std::nullopt;
@@ -163,6 +163,19 @@ private:
     static constexpr std::size_t ShortObject = 16;
 
     const FastMember* Members() const { return _long ? _all.data() + _begin : _short; }
+    // A key's stand-in: the length and the first and last bytes with bit 5 set, so keys that differ
+    // only in letter case share it (and a few others, which the comparison tells apart). One OR a
+    // byte where KeySignature tests for a capital: it is worked out for every member gathered.
+    [[gnu::always_inline]] static std::uint32_t Signature(std::string_view key) {
+        if (key.empty()) {
+            return 0;
+        }
+        const auto folded = [](char c) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(c)) | 0x20u;
+        };
+        return static_cast<std::uint32_t>(key.size() & 0xffff) | folded(key.front()) << 16 |
+               folded(key.back()) << 24;
+    }
     [[gnu::always_inline]] static bool SameKey(std::string_view a, std::string_view key) {
         return a.size() == key.size() && SameBytes(a.data(), key.data(), key.size());
     }
@@ -268,6 +281,46 @@ template <class E> struct EnumTable {
         }
     }
 };
+
+// An enumeration name as it usually comes (no blank at either end, not a number): the exact name
+// wherever it is, else the first that differs only in ASCII letter case, as ReadEnumValue matches
+// it, inline. Null leaves the text to ReadEnumValue.
+template <std::size_t N>
+const std::int64_t* MatchPlainEnumName(std::string_view text, const std::string_view (&names)[N],
+                                       const std::int64_t (&values)[N]) {
+    if (text.empty()) {
+        return nullptr;
+    }
+    const char first = text.front();
+    const char last = text.back();
+    if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == ' ' || first == '\t' ||
+        last == ' ' || last == '\t') {
+        return nullptr;
+    }
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    const std::int64_t* folded = nullptr;
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::string_view name = names[i];
+        if (name.size() != text.size()) {
+            continue;
+        }
+        bool exact = true;
+        bool sameFolded = true;
+        for (std::size_t k = 0; k < name.size() && sameFolded; ++k) {
+            if (name[k] != text[k]) {
+                exact = false;
+                sameFolded = lower(name[k]) == lower(text[k]);
+            }
+        }
+        if (exact) {
+            return &values[i];
+        }
+        if (sameFolded && folded == nullptr) {
+            folded = &values[i];
+        }
+    }
+    return folded;
+}
 
 template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext& context);
 template <class T, class Node> void FillRecordFrom(T& record, const Node& object, ReadContext& context);
@@ -705,6 +758,14 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
         static_assert(NamedEnum<T>, "declare EnumNames<E> for every enumeration read from JSON");
         using U = std::underlying_type_t<T>;
         static constexpr EnumTable<T> table{};
+        if constexpr (HasDirectScalars<Node> && !IsFlagsEnum<T>()) {
+            if (j.IsString()) {
+                if (const std::int64_t* value = MatchPlainEnumName(j.Text(), table.names, table.values)) {
+                    out = static_cast<T>(static_cast<U>(*value));
+                    return;
+                }
+            }
+        }
         const EnumText text{table.names, table.values, table.Count, IsFlagsEnum<T>()};
         const std::int64_t min =
             std::is_signed_v<U> ? static_cast<std::int64_t>(std::numeric_limits<U>::min()) : 0;

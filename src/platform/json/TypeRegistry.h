@@ -1,6 +1,8 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -77,7 +79,7 @@ public:
 
     std::unique_ptr<Base> CreateRegistered(std::string_view type) const {
         for (const Entry& e : _entries) {
-            if (e.name == type) {
+            if (SameName(e.name, type)) {
                 return e.create();
             }
         }
@@ -107,6 +109,29 @@ public:
     const std::vector<Entry>& Entries() const { return _entries; }
 
 private:
+    // Class names are short: compared a word at a time inline, with no call per entry.
+    static bool SameName(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        std::size_t i = 0;
+        for (; i + 8 <= a.size(); i += 8) {
+            std::uint64_t x = 0;
+            std::uint64_t y = 0;
+            std::memcpy(&x, a.data() + i, sizeof x);
+            std::memcpy(&y, b.data() + i, sizeof y);
+            if (x != y) {
+                return false;
+            }
+        }
+        for (; i < a.size(); ++i) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     std::string _baseName;
     std::vector<Entry> _entries;
 };

@@ -73,6 +73,8 @@ TEST(EpochTimeJson, ReadsEveryWireForm) {
         {"\"16e8\"", std::nullopt},
         {"\"1600000000x\"", std::nullopt},
         {"\"\"", std::nullopt},
+        {"\"0001600000000\"", 1600000000},
+        {"\"99999999999999999999\"", std::nullopt}, // beyond 64 bits: no time, no wrapped value
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -117,6 +119,7 @@ TEST(EpochTimeJson, RejectsMalformedValuesWithAClearError) {
         "99999999999999999",
         "18446744073709551615",
         "\"-99999999999999\"",
+        "\"999999999999999999\"",
     };
     for (const char* json : cases) {
         SCOPED_TRACE(json);

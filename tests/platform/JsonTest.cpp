@@ -3,6 +3,7 @@
 #include "platform/json/Writer.h"
 #include "support/LogCapture.h"
 
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
@@ -584,6 +585,20 @@ TEST_P(JsonReaders, IntegersOfEveryLengthReadTheSameWhereverTheyEnd) {
         const std::string list = R"({"value":[)" + number + "," + number + " ," + number + "]}";
         EXPECT_EQ(ReadAs<Box<std::vector<std::int64_t>>>(list).value, (std::vector<std::int64_t>(3, value)))
             << list;
+    }
+}
+
+// Decimals, short and long, with and without an exponent, read as the correctly rounded value of
+// their text.
+TEST_P(JsonReaders, DecimalsReadAsTheCorrectlyRoundedValueOfTheirText) {
+    for (const std::string number :
+         {"0.3", "-0.1", "2.675", "0.25", "123456789.012345", "-98765.4321098765", "0.00000000000001",
+          "9007199254740.993", "0.000000000000001", "1234567890123456.7", "0.30000000000000004441", "1.5e3",
+          "-2.5E-3", "-0.0"}) {
+        const double expected = std::strtod(number.c_str(), nullptr);
+        const double got = ReadAs<Box<double>>(R"({"value":)" + number + ",\"x\":0}        ").value;
+        EXPECT_EQ(got, expected) << number;
+        EXPECT_EQ(std::signbit(got), std::signbit(expected)) << number;
     }
 }
 

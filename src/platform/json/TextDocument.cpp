@@ -175,6 +175,25 @@ Scalar LoadNumber(const TextTape& tape, std::uint32_t at) {
     }
     // A fraction, an exponent, or an integer beyond 64 bits: a float, as the object model reads it.
     s.kind = JsonKind::Float;
+    // Up to 15 digits with a fraction and no exponent: the digits and the power of ten are both
+    // exact in a double, so the one division gives the correctly rounded value.
+    if (*p == '.' && !overflow) {
+        const char* q = p + 1;
+        std::uint64_t digitsValue = value;
+        auto digits = static_cast<std::size_t>(p - first) - (negative ? 1 : 0);
+        while (IsDigit(*q) && digits <= 15) {
+            digitsValue = digitsValue * 10 + static_cast<std::uint64_t>(*q - '0');
+            ++q;
+            ++digits;
+        }
+        if (digits <= 15 && !IsDigit(*q) && *q != 'e' && *q != 'E') {
+            static constexpr double Scales[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const double magnitude = static_cast<double>(digitsValue) / Scales[q - p - 1];
+            s.number = negative ? -magnitude : magnitude;
+            return s;
+        }
+    }
     s.number = ParseDouble(first, NumberEnd(p));
     return s;
 }

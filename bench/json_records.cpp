@@ -1,6 +1,7 @@
 // Server replies read into records through their field lists: a player record (about 1 MB) and a
 // park of 5,000 building-like records (about 2 MB), each beside simdjson's own DOM parse of the same
 // bytes in the same run, and the heap high-water mark and allocation count of one read.
+// The alternated runs take the two in turns, so that a shared machine's swings reach both alike.
 
 #include "kernel/values/json/EpochTimeJson.h"
 #include "kernel/values/json/MongoIdJson.h"
@@ -10,8 +11,10 @@
 #include "server/transport/JsonRpcResponse.h"
 #include "server/transport/StandardJsonConverter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <malloc.h>
 #include <map>
@@ -372,6 +375,58 @@ template <class T> void BM_ReplyToRecords(benchmark::State& state, const std::st
     state.counters["reply_bytes"] = static_cast<double>(text.size());
 }
 
+// One simdjson parse, then one read into records of the same text, each iteration: the median of
+// the records' time over simdjson's, pair by pair.
+template <class T> void BM_AlternatedWithSimdjson(benchmark::State& state, const std::string& (*reply)()) {
+    using Clock = std::chrono::steady_clock;
+    const std::string& text = reply();
+    const mirelon::server::StandardJsonConverter converter;
+    simdjson::dom::parser parser;
+    std::vector<double> ratios;
+    std::vector<double> records;
+    std::vector<double> dom;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        simdjson::dom::element root;
+        if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) {
+            state.SkipWithError("simdjson refused the reply");
+        }
+        benchmark::DoNotOptimize(root);
+        const Clock::time_point parsed = Clock::now();
+        {
+            auto response = converter.DeserializeObject<mirelon::server::JsonRpcResponse<T>>(text);
+            if (!response || !response->result.value) {
+                state.SkipWithError("the reply was not read");
+            }
+            benchmark::DoNotOptimize(response);
+        }
+        const Clock::time_point read = Clock::now();
+        const double domTime = std::chrono::duration<double, std::milli>(parsed - start).count();
+        const double recordsTime = std::chrono::duration<double, std::milli>(read - parsed).count();
+        dom.push_back(domTime);
+        records.push_back(recordsTime);
+        ratios.push_back(recordsTime / domTime);
+    }
+    const auto median = [](std::vector<double>& v) {
+        if (v.empty()) {
+            return 0.0;
+        }
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["records_over_simdjson"] = median(ratios);
+    state.counters["records_ms"] = median(records);
+    state.counters["simdjson_ms"] = median(dom);
+}
+
+void BM_ParkAlternatedWithSimdjson(benchmark::State& state, const std::string& (*reply)()) {
+    BM_AlternatedWithSimdjson<bench::Park>(state, reply);
+}
+
+void BM_PlayerAlternatedWithSimdjson(benchmark::State& state, const std::string& (*reply)()) {
+    BM_AlternatedWithSimdjson<bench::User>(state, reply);
+}
+
 void BM_ParkReplyToRecords(benchmark::State& state, const std::string& (*reply)()) {
     BM_ReplyToRecords<bench::Park>(state, reply);
 }
@@ -437,6 +492,8 @@ BENCHMARK_CAPTURE(BM_SimdjsonDom, park, ParkReply)->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(BM_ParkReplyToRecords, park, ParkReply)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SimdjsonDom, player, PlayerReply)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlayerReplyToRecords, player, PlayerReply)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ParkAlternatedWithSimdjson, park, ParkReply)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlayerAlternatedWithSimdjson, player, PlayerReply)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseObjectModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndConvert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertOnly)->Unit(benchmark::kMillisecond);

@@ -112,6 +112,23 @@ EpochTime EpochTime::FromJsonMilliseconds(std::string_view text) {
 }
 
 std::optional<EpochTime> EpochTime::FromJsonText(std::string_view text) {
+    // Plain decimal digits, the usual form, are read in place (eighteen cannot overflow); any other
+    // text takes the invariant parse.
+    if (!text.empty() && text.size() <= 18) {
+        std::int64_t seconds = 0;
+        bool plain = true;
+        for (const char c : text) {
+            const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
+            if (digit > 9) {
+                plain = false;
+                break;
+            }
+            seconds = seconds * 10 + static_cast<std::int64_t>(digit);
+        }
+        if (plain) {
+            return FromJsonInteger(seconds);
+        }
+    }
     const auto seconds = InvariantCulture::ParseInt64(text);
     if (!seconds) {
         return std::nullopt;

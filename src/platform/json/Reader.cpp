@@ -337,23 +337,6 @@ bool InRange(std::int64_t v, std::int64_t min, std::uint64_t max) {
     return v >= min && (v < 0 || static_cast<std::uint64_t>(v) <= max);
 }
 
-// The exact name wherever it is, else the first that differs only in letter case, in one pass.
-const std::int64_t* MatchName(std::string_view name, const EnumText& table) {
-    const std::int64_t* folded = nullptr;
-    for (std::size_t i = 0; i < table.count; ++i) {
-        if (table.names[i].size() != name.size()) {
-            continue;
-        }
-        if (table.names[i] == name) {
-            return &table.values[i];
-        }
-        if (folded == nullptr && EqualsIgnoreCase(table.names[i], name)) {
-            folded = &table.values[i];
-        }
-    }
-    return folded;
-}
-
 } // namespace
 
 std::int64_t ReadEnumValue(const Scalar& j, const EnumText& table, std::int64_t min, std::uint64_t max,
@@ -390,7 +373,7 @@ std::int64_t ReadEnumValue(const Scalar& j, const EnumText& table, std::int64_t 
         while (true) {
             const auto comma = rest.find(',');
             const std::string_view part = Trim(rest.substr(0, comma));
-            const std::int64_t* value = MatchName(part, table);
+            const std::int64_t* value = MatchEnumName(part, table.names, table.values, table.count);
             if (!value) {
                 context.Fail("unknown enumeration member");
             }
@@ -401,7 +384,7 @@ std::int64_t ReadEnumValue(const Scalar& j, const EnumText& table, std::int64_t 
             rest.remove_prefix(comma + 1);
         }
     }
-    const std::int64_t* value = MatchName(text, table);
+    const std::int64_t* value = MatchEnumName(text, table.names, table.values, table.count);
     if (!value) {
         context.Fail("unknown enumeration member");
     }

@@ -251,24 +251,13 @@ template <class E> struct EnumTable {
     }
 };
 
-// An enumeration name as it usually comes (no blank at either end, not a number): the exact name
-// wherever it is, else the first that differs only in ASCII letter case, as ReadEnumValue matches
-// it, inline. Null leaves the text to ReadEnumValue.
-template <std::size_t N>
-const std::int64_t* MatchPlainEnumName(std::string_view text, const std::string_view (&names)[N],
-                                       const std::int64_t (&values)[N]) {
-    if (text.empty()) {
-        return nullptr;
-    }
-    const char first = text.front();
-    const char last = text.back();
-    if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == ' ' || first == '\t' ||
-        last == ' ' || last == '\t') {
-        return nullptr;
-    }
+// The exact name wherever it is, else the first that differs only in ASCII letter case, in one
+// pass; null when neither is there.
+inline const std::int64_t* MatchEnumName(std::string_view text, const std::string_view* names,
+                                         const std::int64_t* values, std::size_t count) {
     const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     const std::int64_t* folded = nullptr;
-    for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const std::string_view name = names[i];
         if (name.size() != text.size()) {
             continue;
@@ -289,6 +278,23 @@ const std::int64_t* MatchPlainEnumName(std::string_view text, const std::string_
         }
     }
     return folded;
+}
+
+// An enumeration name as it usually comes (no blank at either end, not a number), matched inline.
+// Null leaves the text to ReadEnumValue.
+template <std::size_t N>
+const std::int64_t* MatchPlainEnumName(std::string_view text, const std::string_view (&names)[N],
+                                       const std::int64_t (&values)[N]) {
+    if (text.empty()) {
+        return nullptr;
+    }
+    const char first = text.front();
+    const char last = text.back();
+    if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == ' ' || first == '\t' ||
+        last == ' ' || last == '\t') {
+        return nullptr;
+    }
+    return MatchEnumName(text, names, values, N);
 }
 
 template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext& context);

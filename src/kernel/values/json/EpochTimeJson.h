@@ -15,23 +15,6 @@
 #include <string>
 
 namespace mirelon::kernel::detail {
-// A time text. Plain decimal digits, the usual form, are read here (eighteen digits cannot
-// overflow); any other text is read by EpochTime::FromJsonText, whose result this matches.
-inline std::optional<EpochTime> TimeFromText(std::string_view text) {
-    if (text.empty() || text.size() > 18) {
-        return EpochTime::FromJsonText(text);
-    }
-    std::int64_t seconds = 0;
-    for (const char c : text) {
-        const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
-        if (digit > 9) {
-            return EpochTime::FromJsonText(text);
-        }
-        seconds = seconds * 10 + static_cast<std::int64_t>(digit);
-    }
-    return EpochTime::FromJsonInteger(seconds);
-}
-
 // The usual forms of a time straight from a parsed text, as EpochTime::FromJson reads them:
 // false for a float, an object holding objects or arrays, and a "$numberLong" that is no text or
 // null (an error), which go the ordered way.
@@ -40,7 +23,7 @@ bool ReadScalarTime(const Node& j, std::optional<EpochTime>& out) {
     using platform::json::JsonKind;
     // A text or an integer in one look at the value; other numbers are told apart below.
     if (j.IsString()) {
-        out = TimeFromText(j.Text());
+        out = EpochTime::FromJsonText(j.Text());
         return true;
     }
     if constexpr (requires { j.IsSigned(); }) {

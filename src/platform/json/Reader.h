@@ -564,8 +564,22 @@ template <class T> bool ReadCommonScalar(const FastNode& j, T& out) {
     return false;
 }
 
-// The same straight from a text: one look at the value's bytes.
-template <class T> bool ReadCommonScalar(const TextNode& j, T& out) {
+// Sets `out` to v when it is in T's range.
+template <class T> [[gnu::always_inline]] inline bool SignedFits(std::int64_t v, T& out) {
+    if constexpr (std::is_signed_v<T>) {
+        if (v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max()) {
+            out = static_cast<T>(v);
+            return true;
+        }
+    } else if (v >= 0 && static_cast<std::uint64_t>(v) <= std::numeric_limits<T>::max()) {
+        out = static_cast<T>(v);
+        return true;
+    }
+    return false;
+}
+
+// The same straight from a text: one look at the value's bytes, inlined where it is read.
+template <class T> [[gnu::always_inline]] inline bool ReadCommonScalar(const TextNode& j, T& out) {
     if constexpr (std::is_same_v<T, std::string>) {
         if (j.IsString()) {
             out.assign(j.Text());
@@ -579,17 +593,7 @@ template <class T> bool ReadCommonScalar(const TextNode& j, T& out) {
         }
     } else if constexpr (Integer<T>) {
         std::int64_t v = 0;
-        if (j.TrySigned(v)) {
-            if constexpr (std::is_signed_v<T>) {
-                if (v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max()) {
-                    out = static_cast<T>(v);
-                    return true;
-                }
-            } else if (v >= 0 && static_cast<std::uint64_t>(v) <= std::numeric_limits<T>::max()) {
-                out = static_cast<T>(v);
-                return true;
-            }
-        }
+        return j.TrySigned(v) && SignedFits(v, out);
     } else if constexpr (std::is_floating_point_v<T>) {
         double d = 0;
         if (j.TryNumber(d)) {
@@ -678,6 +682,26 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
                 out.clear();
             }
             ReserveFor(out, j);
+            if constexpr (std::is_same_v<Node, TextNode> && IsVector<T>::value) {
+                using Item = typename T::value_type;
+                if constexpr (Integer<Item> && !HasAdapter<Item>) {
+                    // A list of numbers: each integer in range is appended in the walk itself.
+                    j.ForEachElementOrInteger(
+                        [&](std::int64_t v) {
+                            Item value{};
+                            if (!SignedFits(v, value)) {
+                                return false;
+                            }
+                            out.push_back(value);
+                            return true;
+                        },
+                        [&](const Node& element, std::size_t index) {
+                            PathGuard guard(context, index);
+                            ReadElement(element, out, context);
+                        });
+                    return;
+                }
+            }
             std::size_t index = 0;
             j.ForEachElement([&](const Node& element) {
                 if constexpr (HasDirectScalars<Node> && IsVector<T>::value) {
@@ -765,6 +789,12 @@ public:
     // Inlined into the record's Visit, where each key is a constant.
     template <class M> [[gnu::always_inline]] void operator()(std::string_view key, M& member) {
         if (const std::optional<Node> j = _members.Find(key)) {
+            if constexpr (std::is_same_v<Node, TextNode> && !HasAdapter<M> && detail::IsCommonScalar<M>) {
+                // The usual form needs no path step: it cannot fail.
+                if (detail::ReadCommonScalar(*j, member)) {
+                    return;
+                }
+            }
             detail::PathGuard guard(_context, key);
             detail::ReadValue(*j, member, _context);
         }

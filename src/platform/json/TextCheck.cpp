@@ -664,10 +664,28 @@ constexpr std::array<bool, 256> EndsScalar = [] {
 // token (NeedsComma, NeedsColon).
 constexpr std::uint8_t NeedsComma = 0x10;
 constexpr std::uint8_t NeedsColon = 0x20;
+// A step that needs a separator, taken from a token with a blank before it: the byte before the
+// blanks decides.
+constexpr std::uint8_t LookPastBlanks = 8;
 
-// By token, the step from each state (a byte at 8 × state), so that going from state to state is
-// a shift of a word loaded ahead of it. A close's state comes from the level it closes.
-constexpr std::array<std::uint64_t, 7> Steps = [] {
+// The byte before a token, by kind.
+enum Before : std::uint8_t { NoSeparator, Comma, Colon, Blank };
+
+constexpr std::array<std::uint8_t, 256> BeforeOf = [] {
+    std::array<std::uint8_t, 256> t{};
+    t[','] = Comma;
+    t[':'] = Colon;
+    for (const char c : std::string_view(" \t\n\r")) {
+        t[static_cast<unsigned char>(c)] = Blank;
+    }
+    return t;
+}();
+
+// By token and the kind of byte before it (the word at 4 × token + kind), the step from each state
+// (a byte at 8 × state), so that going from state to state is a shift of a word loaded ahead of it;
+// a token whose separator is not the byte before it is refused. A close's state comes from the
+// level it closes; the last word holds each state's state after a value (AfterValue).
+constexpr std::array<std::uint64_t, 29> Steps = [] {
     std::array<std::array<std::uint8_t, 8>, 7> t{};
     for (auto& row : t) {
         for (auto& s : row) {
@@ -690,14 +708,32 @@ constexpr std::array<std::uint64_t, 7> Steps = [] {
     t[CloseObject][AfterObjectValue] = AfterRoot;
     t[CloseArray][ArrayFirst] = AfterRoot;
     t[CloseArray][AfterArrayValue] = AfterRoot;
-    std::array<std::uint64_t, 7> words{};
+    std::array<std::uint64_t, 29> words{};
+    for (std::size_t s = 0; s < 8; ++s) {
+        words[28] |= std::uint64_t{static_cast<std::uint8_t>(t[Scalar][s] & 15)} << (8 * s);
+    }
     for (std::size_t k = 0; k < 7; ++k) {
-        for (std::size_t s = 0; s < 8; ++s) {
-            words[k] |= std::uint64_t{t[k][s]} << (8 * s);
+        for (std::size_t before = 0; before < 4; ++before) {
+            for (std::size_t s = 0; s < 8; ++s) {
+                const std::uint8_t step = t[k][s];
+                const std::uint8_t needs = step & (NeedsComma | NeedsColon);
+                std::uint8_t taken = Refused;
+                if ((step & 15) == Refused) {
+                    taken = Refused;
+                } else if (before == Blank) {
+                    taken = needs == 0 ? step : LookPastBlanks;
+                } else if ((before == NoSeparator && needs == 0) ||
+                           (before == Comma && needs == NeedsComma) ||
+                           (before == Colon && needs == NeedsColon)) {
+                    taken = step;
+                }
+                words[4 * k + before] |= std::uint64_t{taken} << (8 * s);
+            }
         }
     }
     return words;
 }();
+constexpr std::size_t AfterValue = 28;
 
 // The end of a number or literal at `at` when it is an integer of up to 15 digits or a literal,
 // else 0.
@@ -726,7 +762,7 @@ inline std::uint32_t ShortScalarEnd(const char* text, std::uint32_t size, std::u
 }
 
 // The last byte before `at` that is not a blank (`at` follows a token).
-inline char Before(const char* text, std::uint32_t at) {
+inline char PreviousByte(const char* text, std::uint32_t at) {
     char c = text[at - 1];
     while (IsSpace(c)) {
         c = text[--at - 1];
@@ -753,8 +789,9 @@ bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size, std::vec
     int depth = 0;
     std::uint32_t count = 0;
     std::uint64_t state = RootValue;
-    // Commas and colons in the text, less the ones the walk found before its tokens.
-    std::int64_t separators = 0;
+    // Commas and colons in the text, and the ones the walk found before its tokens.
+    std::uint64_t separators = 0;
+    std::uint64_t consumed = 0;
     std::uint32_t escapeEnd = 0; // the offset after the last escape checked
     Carries carries;
     Batch batch;
@@ -805,32 +842,34 @@ bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size, std::vec
             for (std::uint64_t walk = batch.walk[k]; walk != 0; walk &= walk - 1) {
                 const std::uint32_t at = base + static_cast<std::uint32_t>(__builtin_ctzll(walk));
                 const std::uint8_t token = TokenOf[static_cast<unsigned char>(text[at])];
-                if (token == Other) {
-                    return false;
-                }
-                const std::uint64_t step = (Steps[token] >> (state * 8)) & 0xff;
-                const std::uint64_t next = step & 15;
-                if (next == Refused) {
-                    return false;
-                }
-                const std::uint64_t needs = step >> 4;
-                if (needs != 0) {
-                    const char expected = needs == 1 ? ',' : ':';
-                    const char before = text[at - 1];
-                    if (before != expected && (!IsSpace(before) || Before(text, at) != expected)) {
+                // The byte before the token (the token itself at the text's start, which is no
+                // separator) picks the row, so a missing or wrong separator is a refused step.
+                const unsigned char previous = static_cast<unsigned char>(text[at - (at != 0 ? 1 : 0)]);
+                std::uint64_t step = (Steps[4 * token + BeforeOf[previous]] >> (state * 8)) & 0xff;
+                std::uint64_t next = step & 15;
+                if (next >= Refused) {
+                    if (next != LookPastBlanks) {
+                        return false;
+                    }
+                    const unsigned char before = static_cast<unsigned char>(PreviousByte(text, at));
+                    step = (Steps[4 * token + BeforeOf[before]] >> (state * 8)) & 0xff;
+                    next = step & 15;
+                    if (next >= Refused) {
                         return false;
                     }
                 }
-                separators -= needs != 0 ? 1 : 0;
-                count += needs == 1 ? 1 : 0;
+                const auto needs = static_cast<std::uint32_t>(step >> 4); // 0, 1 (comma) or 2 (colon)
+                consumed += (needs + 1) >> 1;
+                count += needs & 1;
                 if (token <= Scalar) {
                     state = next;
                 } else if (token <= OpenArray) {
                     if (depth == MaxDepth) {
                         return false;
                     }
-                    levels[depth++] = Level{at, static_cast<std::uint32_t>(spans.size()), count,
-                                            static_cast<std::uint8_t>((Steps[Scalar] >> (state * 8)) & 15)};
+                    levels[depth++] =
+                        Level{at, static_cast<std::uint32_t>(spans.size()), count,
+                              static_cast<std::uint8_t>((Steps[AfterValue] >> (state * 8)) & 15)};
                     spans.push_back(TextSpan{at, 0, 0, 0});
                     count = 1;
                     state = next;
@@ -847,7 +886,7 @@ bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size, std::vec
         }
     }
     tokens[size >> 6] |= std::uint64_t{1} << (size & 63); // stops every walk
-    if (state != AfterRoot || carries.string != 0 || separators != 0) {
+    if (state != AfterRoot || carries.string != 0 || separators != consumed) {
         return false;
     }
     // The root value's first byte is the first token.

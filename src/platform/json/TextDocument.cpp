@@ -25,6 +25,19 @@ const TextTape TextNode::NullTape{NullText, 4, nullptr, 0, nullptr, nullptr, nul
 bool TextNode::TrySignedByDigits(std::int64_t& out) const {
     const char c = First();
     const char* p = _tape->text + _at + (c == '-' ? 1 : 0);
+    // 8 to 15 digits in two 8-byte looks.
+    const char* const end = _tape->text + _tape->size;
+    if (p + 16 <= end && detail::LeadingDigits(p) == 8) {
+        const unsigned more = detail::LeadingDigits(p + 8);
+        if (more < 8 && p[8 + more] != '.' && p[8 + more] != 'e' && p[8 + more] != 'E') {
+            std::uint64_t value = detail::DigitsValue(p, 8);
+            if (more != 0) {
+                value = value * detail::PowersOfTen[more] + detail::DigitsValue(p + 8, more);
+            }
+            out = c == '-' ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+            return true;
+        }
+    }
     // Up to 18 digits cannot overflow; longer numbers and fractions take the full parse.
     std::uint64_t value = 0;
     int digits = 0;

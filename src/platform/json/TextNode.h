@@ -99,16 +99,21 @@ namespace detail {
 inline constexpr std::uint64_t PowersOfTen[9] = {1,      10,      100,      1000,     10000,
                                                  100000, 1000000, 10000000, 100000000};
 
-// The value of the n digits (1 to 8) at p, with at least 8 bytes readable there.
-[[gnu::always_inline]] inline std::uint64_t DigitsValue(const char* p, unsigned n) {
+// The value of the n digits (1 to 8) that start the 8 bytes v (in text order).
+[[gnu::always_inline]] inline std::uint64_t WordDigitsValue(std::uint64_t v, unsigned n) {
     constexpr std::uint64_t Ones = 0x0101010101010101;
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
     // The digits moved to the top bytes, below them zeros, then pairs, fours, eights.
     std::uint64_t d = (v - 0x30 * Ones) << (64 - 8 * n);
     d = (d * 10 + (d >> 8)) & 0x00ff00ff00ff00ff;
     d = (d * 100 + (d >> 16)) & 0x0000ffff0000ffff;
     return (d * 10000 + (d >> 32)) & 0xffffffff;
+}
+
+// The value of the n digits (1 to 8) at p, with at least 8 bytes readable there.
+[[gnu::always_inline]] inline std::uint64_t DigitsValue(const char* p, unsigned n) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return WordDigitsValue(v, n);
 }
 
 // How a TextDocument checks its text (TextCheck.h).
@@ -209,21 +214,57 @@ public:
         return n;
     }
 
+    // The tape's fields and each element's first byte are held in locals, as in ForEachMember.
     template <class F> void ForEachElement(F&& f) const {
-        if (First() != '[') {
+        const TextTape* const tape = _tape;
+        const char* const text = tape->text;
+        if (text[_at] != '[') {
             return;
         }
         std::uint32_t span = Inner();
-        TokenCursor tokens(_tape->tokens, _at + 1);
+        TokenCursor tokens(tape->tokens, _at + 1);
         std::uint32_t i = tokens.Next();
-        if (_tape->text[i] == ']') {
+        char c = text[i];
+        if (c == ']') {
             return;
         }
         while (true) {
-            f(static_cast<const TextNode&>(TextNode(_tape, i, span)));
-            Pass(_tape->text, i, span, tokens);
+            f(static_cast<const TextNode&>(TextNode(tape, i, span)));
+            PassFrom(c, i, span, tokens);
             i = tokens.Next(); // the next element, past the comma
-            if (_tape->text[i] == ']') {
+            c = text[i];
+            if (c == ']') {
+                Ended(i + 1);
+                return;
+            }
+        }
+    }
+    // As ForEachElement, for a list of numbers: an element that is an integer within 64 signed
+    // bits goes to integer(value) first, and one it refuses (false), like every other element, to
+    // element(node, index).
+    template <class I, class E> void ForEachElementOrInteger(I&& integer, E&& element) const {
+        const TextTape* const tape = _tape;
+        const char* const text = tape->text;
+        if (text[_at] != '[') {
+            return;
+        }
+        std::uint32_t span = Inner();
+        TokenCursor tokens(tape->tokens, _at + 1);
+        std::uint32_t i = tokens.Next();
+        char c = text[i];
+        if (c == ']') {
+            return;
+        }
+        for (std::size_t index = 0;; ++index) {
+            std::int64_t value;
+            const TextNode node(tape, i, span);
+            if (!node.TrySigned(value) || !integer(value)) {
+                element(node, index);
+                PassFrom(c, i, span, tokens);
+            }
+            i = tokens.Next(); // the next element, past the comma
+            c = text[i];
+            if (c == ']') {
                 Ended(i + 1);
                 return;
             }
@@ -250,8 +291,9 @@ public:
                                              ? detail::DecodeString(*tape, i, close)
                                              : std::string_view(text + i + 1, close - i - 1);
             i = tokens.Next(); // the value, past the colon
+            const char c = text[i];
             f(key, static_cast<const TextNode&>(TextNode(tape, i, span)));
-            Pass(text, i, span, tokens);
+            PassFrom(c, i, span, tokens);
             i = tokens.Next(); // the next key, past the comma
             if (text[i] == '}') {
                 Ended(i + 1);
@@ -274,32 +316,29 @@ public:
     }
     // An integer within 64 signed bits; false for anything else.
     [[gnu::always_inline]] bool TrySigned(std::int64_t& out) const {
-        const char c = First();
-        if (!((c >= '0' && c <= '9') || c == '-')) {
+        const char* const text = _tape->text;
+        const bool negative = text[_at] == '-';
+        // A checked text has a digit after every '-', so one test refuses every other value.
+        const char* const p = text + _at + (negative ? 1 : 0);
+        if (static_cast<unsigned char>(*p - '0') > 9) {
             return false;
         }
-        const char* p = _tape->text + _at + (c == '-' ? 1 : 0);
-        // Most integers are short: up to 15 digits in one or two 8-byte looks, with no branch per
-        // digit.
-        const char* const end = _tape->text + _tape->size;
-        if (p + 8 <= end) {
-            unsigned digits = detail::LeadingDigits(p);
-            std::uint64_t value = 0;
-            bool known = digits != 0 && digits < 8;
-            if (known) {
-                value = detail::DigitsValue(p, digits);
-            } else if (digits == 8 && p + 16 <= end) {
-                const unsigned more = detail::LeadingDigits(p + 8);
-                value = detail::DigitsValue(p, 8);
-                if (more != 0) {
-                    value = value * detail::PowersOfTen[more] + detail::DigitsValue(p + 8, more);
+        // Most integers are short: up to 7 digits in one 8-byte look, with no branch per digit, and
+        // the byte after them is in the same look.
+        if (p + 8 <= text + _tape->size) {
+            std::uint64_t x;
+            std::memcpy(&x, p, sizeof x);
+            const std::uint64_t a = x ^ 0x3030303030303030u;
+            const std::uint64_t other =
+                (((a & 0x7f7f7f7f7f7f7f7fu) + 0x7676767676767676u) | a) & 0x8080808080808080u;
+            if (other != 0) {
+                const unsigned stopBit = static_cast<unsigned>(__builtin_ctzll(other)); // 8 × digits + 7
+                const unsigned stop = static_cast<unsigned>(x >> (stopBit - 7)) & 0xff;
+                if (stop != '.' && (stop | 0x20) != 'e') {
+                    const std::uint64_t value = detail::WordDigitsValue(x, stopBit / 8);
+                    out = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+                    return true;
                 }
-                digits += more;
-                known = more < 8;
-            }
-            if (known && p[digits] != '.' && p[digits] != 'e' && p[digits] != 'E') {
-                out = c == '-' ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
-                return true;
             }
         }
         return TrySignedByDigits(out);
@@ -350,7 +389,8 @@ public:
 private:
     static const TextTape NullTape;
 
-    // TrySigned a digit at a time: long integers, fractions, exponents and integers near the text's end.
+    // TrySigned for 8 digits or more (8 to 15 in two 8-byte looks), fractions, exponents and integers
+    // near the text's end.
     [[gnu::noinline]] bool TrySignedByDigits(std::int64_t& out) const;
 
     char First() const { return _tape->text[_at]; }
@@ -364,11 +404,10 @@ private:
             _tape->ends->entries[TextEnds::Slot(_at)] = {_at, end};
         }
     }
-    // Moves `tokens` past the value at `i` (a token it has passed), and `span` past the spans
-    // inside it.
-    [[gnu::always_inline]] void Pass(const char* text, std::uint32_t i, std::uint32_t& span,
-                                     TokenCursor& tokens) const {
-        const char c = text[i];
+    // Moves `tokens` past the value at `i` (a token it has passed), whose first byte is `c`, and
+    // `span` past the spans inside it.
+    [[gnu::always_inline]] void PassFrom(char c, std::uint32_t i, std::uint32_t& span,
+                                         TokenCursor& tokens) const {
         if (c == '"') {
             tokens.Next(); // the closing quote
         } else if (c == '{' || c == '[') {

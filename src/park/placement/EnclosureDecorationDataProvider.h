@@ -64,8 +64,8 @@ public:
     std::shared_ptr<server::AbstractCommand> UpdateEntityCommand() override;
     // Takes the decoration out of its enclosure first, then builds the base's removal without a
     // variant. Every removal goes through here: a plain one, a sale and a move to the warehouse.
-    std::shared_ptr<server::AbstractCommand> RemoveEntityCommand(RemovalCallback callback,
-                                                                 std::optional<std::string> variantId) override;
+    std::shared_ptr<server::AbstractCommand>
+    RemoveEntityCommand(RemovalCallback callback, std::optional<std::string> variantId) override;
 
 private:
     VOEnclosureDecorationTemplate& _template;

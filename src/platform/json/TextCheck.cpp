@@ -651,6 +651,15 @@ constexpr std::array<std::uint8_t, 256> TokenOf = [] {
     return t;
 }();
 
+// 4 × TokenOf, the first of a token's words in Steps.
+constexpr std::array<std::uint8_t, 256> TokenRow = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (std::size_t c = 0; c < 256; ++c) {
+        t[c] = static_cast<std::uint8_t>(4 * TokenOf[c]);
+    }
+    return t;
+}();
+
 // The bytes that may follow a number or literal: blanks, brackets, separators and quotes.
 constexpr std::array<bool, 256> EndsScalar = [] {
     std::array<bool, 256> t{};
@@ -789,7 +798,8 @@ bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size, std::vec
     int depth = 0;
     std::uint32_t count = 0;
     std::uint64_t state = RootValue;
-    // Commas and colons in the text, and the ones the walk found before its tokens.
+    // Commas and colons in the text, and the ones the closed levels' items took (each step that needs
+    // one finds it just before its token, so the text holds no other when the two agree).
     std::uint64_t separators = 0;
     std::uint64_t consumed = 0;
     std::uint32_t escapeEnd = 0; // the offset after the last escape checked
@@ -841,29 +851,27 @@ bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size, std::vec
             const std::uint32_t base = first + 64 * k;
             for (std::uint64_t walk = batch.walk[k]; walk != 0; walk &= walk - 1) {
                 const std::uint32_t at = base + static_cast<std::uint32_t>(__builtin_ctzll(walk));
-                const std::uint8_t token = TokenOf[static_cast<unsigned char>(text[at])];
+                const std::uint32_t row = TokenRow[static_cast<unsigned char>(text[at])];
                 // The byte before the token (the token itself at the text's start, which is no
-                // separator) picks the row, so a missing or wrong separator is a refused step.
+                // separator) picks the row's word, so a missing or wrong separator is a refused step.
                 const unsigned char previous = static_cast<unsigned char>(text[at - (at != 0 ? 1 : 0)]);
-                std::uint64_t step = (Steps[4 * token + BeforeOf[previous]] >> (state * 8)) & 0xff;
+                std::uint64_t step = (Steps[row + BeforeOf[previous]] >> (state * 8)) & 0xff;
                 std::uint64_t next = step & 15;
                 if (next >= Refused) {
                     if (next != LookPastBlanks) {
                         return false;
                     }
                     const unsigned char before = static_cast<unsigned char>(PreviousByte(text, at));
-                    step = (Steps[4 * token + BeforeOf[before]] >> (state * 8)) & 0xff;
+                    step = (Steps[row + BeforeOf[before]] >> (state * 8)) & 0xff;
                     next = step & 15;
                     if (next >= Refused) {
                         return false;
                     }
                 }
-                const auto needs = static_cast<std::uint32_t>(step >> 4); // 0, 1 (comma) or 2 (colon)
-                consumed += (needs + 1) >> 1;
-                count += needs & 1;
-                if (token <= Scalar) {
+                count += (step >> 4) & 1; // a comma before it
+                if (row <= 4 * Scalar) {
                     state = next;
-                } else if (token <= OpenArray) {
+                } else if (row <= 4 * OpenArray) {
                     if (depth == MaxDepth) {
                         return false;
                     }
@@ -876,6 +884,10 @@ bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size, std::vec
                 } else {
                     if (state == ObjectFirst || state == ArrayFirst) {
                         count = 0; // an empty one
+                    } else {
+                        // The separators its items took: a comma before each but the first, and
+                        // in an object a colon after each key.
+                        consumed += row == 4 * CloseObject ? 2 * count - 1 : count - 1;
                     }
                     const Level& level = levels[--depth];
                     Close(spans, Frame{level.start, level.slot, count, false}, at + 1);

@@ -10,7 +10,9 @@ if(MIRELON_FUZZ)
     message(FATAL_ERROR "MIRELON_FUZZ already builds with the sanitizers: leave MIRELON_SANITIZE off")
   endif()
   separate_arguments(mirelon_fuzz_extra UNIX_COMMAND "${MIRELON_FUZZ_EXTRA_FLAGS}")
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer ${mirelon_fuzz_extra})
+  # Without the function-type check: with coroutines in templates it stops Clang's code generation
+  # ("Cannot represent a difference across sections").
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+                      -fno-sanitize-recover=undefined -fno-omit-frame-pointer ${mirelon_fuzz_extra})
   add_link_options(-fsanitize=address,undefined)
 endif()

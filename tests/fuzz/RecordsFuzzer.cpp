@@ -1,12 +1,16 @@
 // The field-list readers of the server's records on arbitrary reply text. The first input byte
 // picks the record type, the second how the text is read (as a new record or filled into one);
 // the rest is the text. A text that does not fit is a JsonError; a record that was read writes a
-// text that reads back to the same record (sets may change their order).
+// text that reads back to the same record (sets may change their order). The text reader, which
+// the service keeps for the longest replies, reads the same text in place: it must refuse what
+// simdjson's reader refuses and fill the same record, as both see members in document order.
 
 #include "FuzzSupport.h"
 #include "park/records/GetGamePrototypesResponse.h"
 #include "park/records/ParkResponses.h"
 #include "park/records/VOPark.h"
+#include "platform/json/Reader.h"
+#include "platform/json/TextNode.h"
 #include "server/account/LoginData.h"
 #include "server/account/LoginRecords.h"
 #include "server/account/LoginReward.h"
@@ -57,9 +61,26 @@ nlohmann::json Canonical(std::string_view text) {
     return value;
 }
 
+// The record the text reader fills from the text as the service would for a long reply, or
+// nothing when it refuses the text.
+template <class T> std::optional<T> ReadInPlace(std::string_view text, std::uint8_t mode) {
+    try {
+        const mirelon::platform::json::TextDocument document(text);
+        mirelon::platform::json::ReadOptions options;
+        options.replaceValues = mode % 3 == 2;
+        options.warn = [](const std::string&) {};
+        T record{};
+        mirelon::platform::json::ReadFrom(document.Root(), record, std::move(options));
+        return record;
+    } catch (const mirelon::platform::json::JsonError&) {
+        return std::nullopt;
+    }
+}
+
 template <class T> void ReadAndRewrite(std::string_view text, std::uint8_t mode) {
     const server::StandardJsonConverter converter;
     std::optional<T> record;
+    bool refused = false;
     try {
         if (mode % 3 == 0) {
             record = converter.DeserializeObject<T>(text);
@@ -68,12 +89,22 @@ template <class T> void ReadAndRewrite(std::string_view text, std::uint8_t mode)
             converter.PopulateObject(*record, text, mode % 3 == 2);
         }
     } catch (const mirelon::platform::json::JsonError&) {
-        return;
+        refused = true;
+        record.reset();
     }
-    if (!record) {
+    if (!refused && !record) {
+        return; // a blank text, which the text reader does not take
+    }
+    const std::optional<T> inPlace = ReadInPlace<T>(text, mode);
+    FUZZ_CHECK(inPlace.has_value() != refused,
+               refused ? "the text reader takes a text that simdjson's reader refuses"
+                       : "the text reader refuses a text that simdjson's reader takes");
+    if (refused) {
         return;
     }
     const std::string written = converter.SerializeObject(*record);
+    FUZZ_CHECK(Canonical(converter.SerializeObject(*inPlace)) == Canonical(written),
+               converter.SerializeObject(*inPlace) + " / " + written);
     std::optional<T> reread;
     try {
         reread = converter.DeserializeObject<T>(written);

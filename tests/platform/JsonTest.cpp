@@ -546,8 +546,11 @@ TEST_P(JsonReaders, EdgeFormsReadTheSame) {
     EXPECT_NE(ErrorOf([&] { ReadAs<Box<nlohmann::json>>(nested(json::MaxDepth + 1)); }).find("not JSON"),
               std::string::npos);
 
-    for (const std::string bad : {"", " ", "{", R"({"value":1,})", R"({"value":01})", R"({"value":1e400})",
-                                  "{}{}", R"({"value":"\x"})", "[1] x"}) {
+    // One leading UTF-8 byte order mark is skipped, as by the object model; a second one is text.
+    EXPECT_EQ(ReadAs<Box<int>>("\xEF\xBB\xBF{\"value\":3}").value, 3);
+    for (const std::string bad :
+         {"", " ", "{", R"({"value":1,})", R"({"value":01})", R"({"value":1e400})", "{}{}",
+          R"({"value":"\x"})", "[1] x", "\xEF\xBB\xBF", "\xEF\xBB\xBF\xEF\xBB\xBF{}", " \xEF\xBB\xBF{}"}) {
         EXPECT_NE(ErrorOf([&] { ReadAs<Box<double>>(bad); }).find("not JSON"), std::string::npos) << bad;
     }
 }

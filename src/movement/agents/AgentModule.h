@@ -79,7 +79,8 @@ public:
     }
     // True when the current job is exactly a T (a derived type does not count).
     template <class T> bool CurrentJobIsOfType() const {
-        return _currentJob && typeid(*_currentJob) == typeid(T);
+        const IBehaviourJob* job = _currentJob.get();
+        return job != nullptr && typeid(*job) == typeid(T);
     }
 
     // Clears the queue and the behaviours and drops the controller; the module stays registered

@@ -17,7 +17,7 @@ class GameObjectDefinition;
 
 namespace mirelon::park {
 
-class GetGamePrototypesResponse;
+struct GetGamePrototypesResponse;
 
 // The entity factory service: makes park objects from stored records and from shop products.
 class IFactoryManager {

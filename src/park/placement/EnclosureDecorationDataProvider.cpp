@@ -70,8 +70,8 @@ std::shared_ptr<server::AbstractCommand> EnclosureDecorationDataProvider::Update
         UpdateActionName, *this, UpdateEnclosureMemberCommand::Member::EnclosureDecoration);
 }
 
-std::shared_ptr<park::RemoveEntityCommand>
-EnclosureDecorationDataProvider::RemoveEntityCommand(park::RemoveEntityCommand::Callback callback,
+std::shared_ptr<server::AbstractCommand>
+EnclosureDecorationDataProvider::RemoveEntityCommand(RemovalCallback callback,
                                                      std::optional<std::string> /*variantId*/) {
     const world::GameEntityPtr enclosure = EnclosureEntity();
     world::GameEntity* owner = Owner();
@@ -80,11 +80,7 @@ EnclosureDecorationDataProvider::RemoveEntityCommand(park::RemoveEntityCommand::
             container->UnregisterContainedEntity(owner->shared_from_this());
         }
     }
-    return std::make_shared<park::RemoveEntityCommand>(RemoveActionName, *this, std::move(callback));
-}
-
-void EnclosureDecorationDataProvider::CommitEntityRemoval() {
-    RemoveEntityCommand({}, std::nullopt)->Execute();
+    return ParkObjectDataProvider::RemoveEntityCommand(std::move(callback), std::nullopt);
 }
 
 CreateEnclosureDecorationCommand::CreateEnclosureDecorationCommand(const IPlaceableProduct& product,

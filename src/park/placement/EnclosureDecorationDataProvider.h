@@ -62,10 +62,10 @@ public:
     std::shared_ptr<server::AbstractCommand> CreateEntityCommand(const IPlaceableProduct& product,
                                                                  IWarehouseStack* stack) override;
     std::shared_ptr<server::AbstractCommand> UpdateEntityCommand() override;
-    // Takes the decoration out of its enclosure first, then builds the removal.
-    std::shared_ptr<park::RemoveEntityCommand>
-    RemoveEntityCommand(park::RemoveEntityCommand::Callback callback, std::optional<std::string> variantId);
-    void CommitEntityRemoval();
+    // Takes the decoration out of its enclosure first, then builds the base's removal without a
+    // variant. Every removal goes through here: a plain one, a sale and a move to the warehouse.
+    std::shared_ptr<server::AbstractCommand>
+    RemoveEntityCommand(RemovalCallback callback, std::optional<std::string> variantId) override;
 
 private:
     VOEnclosureDecorationTemplate& _template;

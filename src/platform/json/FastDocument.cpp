@@ -110,8 +110,14 @@ FastParser::Document FastParser::Parse(std::string_view text) {
         document._own = NewParser();
         impl = document._own.get();
     }
+    // One leading UTF-8 byte order mark is not part of the value, as for the other readers;
+    // simdjson would refuse it. Errors are still told on the whole text.
+    std::string_view value = text;
+    if (value.starts_with("\xEF\xBB\xBF")) {
+        value.remove_prefix(3);
+    }
     dom::element root;
-    simdjson::error_code error = impl->parser.parse(text.data(), text.size()).get(root);
+    simdjson::error_code error = impl->parser.parse(value.data(), value.size()).get(root);
     if (error == simdjson::NUMBER_ERROR) {
         // simdjson refuses an integer beyond 64 bits, which the object model reads as a float.
         // Such a rare text is written again in that form (members in their order) so that both

@@ -22,42 +22,6 @@ const char NullText[] = "null";
 
 const TextTape TextNode::NullTape{NullText, 4, nullptr, 0, nullptr, nullptr, nullptr, nullptr};
 
-bool TextNode::TrySignedByDigits(std::int64_t& out) const {
-    const char c = First();
-    const char* p = _tape->text + _at + (c == '-' ? 1 : 0);
-    // 8 to 15 digits in two 8-byte looks.
-    const char* const end = _tape->text + _tape->size;
-    if (p + 16 <= end && detail::LeadingDigits(p) == 8) {
-        const unsigned more = detail::LeadingDigits(p + 8);
-        if (more < 8 && p[8 + more] != '.' && p[8 + more] != 'e' && p[8 + more] != 'E') {
-            std::uint64_t value = detail::DigitsValue(p, 8);
-            if (more != 0) {
-                value = value * detail::PowersOfTen[more] + detail::DigitsValue(p + 8, more);
-            }
-            out = c == '-' ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
-            return true;
-        }
-    }
-    // Up to 18 digits cannot overflow; longer numbers and fractions take the full parse.
-    std::uint64_t value = 0;
-    int digits = 0;
-    while (*p >= '0' && *p <= '9' && digits < 19) {
-        value = value * 10 + static_cast<std::uint64_t>(*p - '0');
-        ++p;
-        ++digits;
-    }
-    if (digits == 19 || *p == '.' || *p == 'e' || *p == 'E') {
-        const Scalar s = detail::LoadNumber(*_tape, _at);
-        if (s.kind != JsonKind::Integer || s.isUnsigned) {
-            return false;
-        }
-        out = s.integer;
-        return true;
-    }
-    out = c == '-' ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
-    return true;
-}
-
 namespace {
 
 bool IsDigit(char c) {
@@ -149,6 +113,29 @@ std::string_view DecodeString(const TextTape& tape, std::uint32_t open, std::uin
         }
     }
     return out;
+}
+
+bool TrySignedByDigits(const TextTape& tape, std::uint32_t at, std::int64_t& out) {
+    const char c = tape.text[at];
+    const char* p = tape.text + at + (c == '-' ? 1 : 0);
+    // Up to 18 digits cannot overflow; longer numbers and fractions take the full parse.
+    std::uint64_t value = 0;
+    int digits = 0;
+    while (*p >= '0' && *p <= '9' && digits < 19) {
+        value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+        ++p;
+        ++digits;
+    }
+    if (digits == 19 || *p == '.' || *p == 'e' || *p == 'E') {
+        const Scalar s = LoadNumber(tape, at);
+        if (s.kind != JsonKind::Integer || s.isUnsigned) {
+            return false;
+        }
+        out = s.integer;
+        return true;
+    }
+    out = c == '-' ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+    return true;
 }
 
 Scalar LoadNumber(const TextTape& tape, std::uint32_t at) {

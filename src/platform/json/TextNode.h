@@ -142,6 +142,61 @@ inline bool HasEscape(const TextTape& tape, std::uint32_t open, std::uint32_t cl
     return false;
 }
 
+// TrySignedAt a digit at a time: integers of 16 digits or more, fractions, exponents and integers
+// near the text's end.
+[[gnu::noinline]] bool TrySignedByDigits(const TextTape& tape, std::uint32_t at, std::int64_t& out);
+
+// The integer within 64 signed bits at `at` (`end` is the text's end); false for any other value.
+[[gnu::always_inline]] inline bool TrySignedAt(const TextTape& tape, const char* end, std::uint32_t at,
+                                               std::int64_t& out) {
+    const char* const text = tape.text;
+    const bool negative = text[at] == '-';
+    // A checked text has a digit after every '-', so one test refuses every other value.
+    const char* const p = text + at + (negative ? 1 : 0);
+    if (static_cast<unsigned char>(*p - '0') > 9) {
+        return false;
+    }
+    // Most integers are short: up to 15 digits in one or two 8-byte looks, with no branch per
+    // digit, and the byte after them in the last look.
+    const auto nonDigits = [](std::uint64_t x) {
+        const std::uint64_t a = x ^ 0x3030303030303030u;
+        return (((a & 0x7f7f7f7f7f7f7f7fu) + 0x7676767676767676u) | a) & 0x8080808080808080u;
+    };
+    const auto ends = [](std::uint64_t x, unsigned stopBit) { // no fraction or exponent follows
+        const unsigned stop = static_cast<unsigned>(x >> (stopBit - 7)) & 0xff;
+        return stop != '.' && (stop | 0x20) != 'e';
+    };
+    if (p + 8 <= end) {
+        std::uint64_t x;
+        std::memcpy(&x, p, sizeof x);
+        const std::uint64_t other = nonDigits(x);
+        std::uint64_t value = 0;
+        bool known = false;
+        if (other != 0) {
+            const unsigned stopBit = static_cast<unsigned>(__builtin_ctzll(other)); // 8 × digits + 7
+            known = ends(x, stopBit);
+            value = WordDigitsValue(x, stopBit / 8);
+        } else if (p + 16 <= end) {
+            std::uint64_t y;
+            std::memcpy(&y, p + 8, sizeof y);
+            const std::uint64_t more = nonDigits(y);
+            if (more != 0) {
+                const unsigned stopBit = static_cast<unsigned>(__builtin_ctzll(more));
+                known = ends(y, stopBit);
+                value = WordDigitsValue(x, 8);
+                if (stopBit > 7) {
+                    value = value * PowersOfTen[stopBit / 8] + WordDigitsValue(y, stopBit / 8);
+                }
+            }
+        }
+        if (known) {
+            out = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+            return true;
+        }
+    }
+    return TrySignedByDigits(tape, at, out);
+}
+
 std::string_view DecodeString(const TextTape& tape, std::uint32_t open, std::uint32_t close);
 Scalar LoadNumber(const TextTape& tape, std::uint32_t at);
 JsonKind NumberKind(const TextTape& tape, std::uint32_t at);
@@ -255,11 +310,11 @@ public:
         if (c == ']') {
             return;
         }
+        const char* const end = text + tape->size;
         for (std::size_t index = 0;; ++index) {
             std::int64_t value;
-            const TextNode node(tape, i, span);
-            if (!node.TrySigned(value) || !integer(value)) {
-                element(node, index);
+            if (!detail::TrySignedAt(*tape, end, i, value) || !integer(value)) {
+                element(static_cast<const TextNode&>(TextNode(tape, i, span)), index);
                 PassFrom(c, i, span, tokens);
             }
             i = tokens.Next(); // the next element, past the comma
@@ -316,32 +371,7 @@ public:
     }
     // An integer within 64 signed bits; false for anything else.
     [[gnu::always_inline]] bool TrySigned(std::int64_t& out) const {
-        const char* const text = _tape->text;
-        const bool negative = text[_at] == '-';
-        // A checked text has a digit after every '-', so one test refuses every other value.
-        const char* const p = text + _at + (negative ? 1 : 0);
-        if (static_cast<unsigned char>(*p - '0') > 9) {
-            return false;
-        }
-        // Most integers are short: up to 7 digits in one 8-byte look, with no branch per digit, and
-        // the byte after them is in the same look.
-        if (p + 8 <= text + _tape->size) {
-            std::uint64_t x;
-            std::memcpy(&x, p, sizeof x);
-            const std::uint64_t a = x ^ 0x3030303030303030u;
-            const std::uint64_t other =
-                (((a & 0x7f7f7f7f7f7f7f7fu) + 0x7676767676767676u) | a) & 0x8080808080808080u;
-            if (other != 0) {
-                const unsigned stopBit = static_cast<unsigned>(__builtin_ctzll(other)); // 8 × digits + 7
-                const unsigned stop = static_cast<unsigned>(x >> (stopBit - 7)) & 0xff;
-                if (stop != '.' && (stop | 0x20) != 'e') {
-                    const std::uint64_t value = detail::WordDigitsValue(x, stopBit / 8);
-                    out = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
-                    return true;
-                }
-            }
-        }
-        return TrySignedByDigits(out);
+        return detail::TrySignedAt(*_tape, _tape->text + _tape->size, _at, out);
     }
     // A number with a fraction or an exponent (or an integer beyond 64 bits); false otherwise.
     bool TryDouble(double& out) const {
@@ -388,10 +418,6 @@ public:
 
 private:
     static const TextTape NullTape;
-
-    // TrySigned for 8 digits or more (8 to 15 in two 8-byte looks), fractions, exponents and integers
-    // near the text's end.
-    [[gnu::noinline]] bool TrySignedByDigits(std::int64_t& out) const;
 
     char First() const { return _tape->text[_at]; }
     // The span cursor inside this array or object.

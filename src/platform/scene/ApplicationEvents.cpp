@@ -23,9 +23,11 @@ template <class Handler, class F> void Send(SceneGraph& graph, const char* what,
         }
     }
     for (auto& [owner, handler] : handlers) {
+        // Named, as Clang's lambdas cannot capture a structured binding.
+        Handler& target = *handler;
         auto* component = dynamic_cast<Component*>(handler);
         if (!owner.Destroyed() && component->IsActiveAndEnabled()) {
-            GuardedCall(what, [&] { call(*handler); });
+            GuardedCall(what, [&] { call(target); });
         }
     }
 }

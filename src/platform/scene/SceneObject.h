@@ -151,7 +151,8 @@ public:
     // The first component whose class is exactly T, not one derived from it.
     template <class T> T* GetComponentExact() const {
         for (const auto& component : _components) {
-            if (!component->_removed && typeid(*component) == typeid(T)) {
+            const Component& c = *component; // no call inside typeid's operand
+            if (!c._removed && typeid(c) == typeid(T)) {
                 return static_cast<T*>(component.get());
             }
         }

@@ -311,10 +311,11 @@ SceneObject& SceneGraph::CopyTree(const SceneObject& original, SceneObject* pare
             if (component->_removed) {
                 continue;
             }
-            const ComponentRegistry::Entry* type = _registry.Find(std::type_index(typeid(*component)));
+            const Component& source = *component;
+            const ComponentRegistry::Entry* type = _registry.Find(std::type_index(typeid(source)));
             if (!type || !type->create) {
                 throw TemplateError("cannot copy \"" + from.Path() + "\": its component class " +
-                                    typeid(*component).name() + " is not registered");
+                                    typeid(source).name() + " is not registered");
             }
             Component& added = copy.AddComponent(type->create());
             added._enabled = component->_enabled;

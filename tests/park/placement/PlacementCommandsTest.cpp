@@ -563,7 +563,9 @@ TEST_F(PlacementCommands, EnclosureDecorationsEnterAndLeaveTheirEnclosure) {
     EXPECT_NE(create->TransferText().find(R"("enclosure_instance_id":"enc1")"), std::string::npos);
 
     provider->SetEnclosureEntity(enclosure);
-    auto removal = provider->RemoveEntityCommand({}, std::nullopt);
+    // Through the base, as the sale and the plain removal ask for it.
+    ParkObjectDataProvider& asParkObject = *provider;
+    auto removal = asParkObject.RemoveEntityCommand({}, std::nullopt);
     EXPECT_TRUE(container->contained.empty()) << "taken out before the removal is built";
     ASSERT_TRUE(removal->Execute().Ok());
     EXPECT_EQ(removal->CommandName(), "removeEnclosureDeco");

@@ -88,16 +88,19 @@ private:
     const nlohmann::json* _j;
 };
 
-// A cheap stand-in for a key, equal for keys that differ only in letter case: the length and the
-// folded first and last letters. Lookups compare it before the key itself.
-[[gnu::always_inline]] inline std::uint32_t KeySignature(std::string_view key) {
-    const auto fold = [](char c) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>((c >= 'A' && c <= 'Z') ? c + 32 : c));
-    };
+// A cheap stand-in for a key or a name: the length and the first and last bytes with bit 5 set, so
+// keys that differ only in letter case share it (and a few others, which the comparison tells
+// apart). Lookups compare it before the key itself; one OR a byte, as it is worked out for every
+// member gathered.
+[[gnu::always_inline]] inline constexpr std::uint32_t KeySignature(std::string_view key) {
     if (key.empty()) {
         return 0;
     }
-    return static_cast<std::uint32_t>(key.size() & 0xffff) | fold(key.front()) << 16 | fold(key.back()) << 24;
+    const auto folded = [](char c) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(c)) | 0x20u;
+    };
+    return static_cast<std::uint32_t>(key.size() & 0xffff) | folded(key.front()) << 16 |
+           folded(key.back()) << 24;
 }
 
 namespace detail {

@@ -140,7 +140,7 @@ void FastMembers::GatherLong(std::size_t first, std::size_t last) {
     std::size_t n = 0;
     for (std::size_t i = first; i < last; i = _tape->After(i + 1), ++n) {
         const std::string_view key = _tape->TextAt(i);
-        const std::uint32_t signature = Signature(key);
+        const std::uint32_t signature = KeySignature(key);
         _all.push_back(FastMember{static_cast<std::uint32_t>(i), signature});
         const unsigned slot = SignatureSlot(signature);
         const std::uint64_t bit = std::uint64_t{1} << slot;

@@ -155,7 +155,7 @@ public:
         std::size_t n = 0;
         std::size_t i = first;
         for (; i < last && n < ShortObject; i = tape.After(i + 1), ++n) {
-            const std::uint32_t signature = Signature(tape.TextAt(i));
+            const std::uint32_t signature = KeySignature(tape.TextAt(i));
             _short[n] = FastMember{static_cast<std::uint32_t>(i), signature};
             const unsigned slot = SignatureSlot(signature);
             const std::uint64_t bit = std::uint64_t{1} << slot;
@@ -186,7 +186,7 @@ public:
     // are worked out at compile time for the two common answers: absent, and the one member on the
     // key's slot (whatever order the fields come in).
     [[gnu::always_inline]] std::optional<FastNode> Find(std::string_view key) {
-        const std::uint32_t signature = Signature(key);
+        const std::uint32_t signature = KeySignature(key);
         const unsigned slot = SignatureSlot(signature);
         if ((_signatures & (std::uint64_t{1} << slot)) == 0) {
             return std::nullopt;
@@ -208,19 +208,6 @@ private:
     static constexpr std::size_t ShortObject = 16;
 
     const FastMember* Members() const { return _long ? _all.data() + _begin : _short; }
-    // A key's stand-in: the length and the first and last bytes with bit 5 set, so keys that differ
-    // only in letter case share it (and a few others, which the comparison tells apart). One OR a
-    // byte where KeySignature tests for a capital: it is worked out for every member gathered.
-    [[gnu::always_inline]] static std::uint32_t Signature(std::string_view key) {
-        if (key.empty()) {
-            return 0;
-        }
-        const auto folded = [](char c) {
-            return static_cast<std::uint32_t>(static_cast<unsigned char>(c)) | 0x20u;
-        };
-        return static_cast<std::uint32_t>(key.size() & 0xffff) | folded(key.front()) << 16 |
-               folded(key.back()) << 24;
-    }
     [[gnu::always_inline]] static bool SameKey(std::string_view a, std::string_view key) {
         return a.size() == key.size() && SameKeyBytes(a.data(), key.data(), key.size());
     }
@@ -283,19 +270,6 @@ template <class F> void CallAdapter(ReadContext& context, F&& call) {
     }
 }
 
-// A name's stand-in for the matchers: its length and its first and last bytes with bit 5 set, equal
-// for names that differ only in letter case (and for a few others, which the comparison tells apart).
-[[gnu::always_inline]] inline constexpr std::uint32_t NameSignature(std::string_view name) {
-    if (name.empty()) {
-        return 0;
-    }
-    const auto folded = [](char c) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(c)) | 0x20u;
-    };
-    return static_cast<std::uint32_t>(name.size() & 0xffff) | folded(name.front()) << 16 |
-           folded(name.back()) << 24;
-}
-
 template <class E> struct EnumTable {
     static constexpr std::size_t Count = std::size(EnumNames<E>::Members);
     std::string_view names[Count];
@@ -305,7 +279,7 @@ template <class E> struct EnumTable {
         for (std::size_t i = 0; i < Count; ++i) {
             names[i] = EnumNames<E>::Members[i].name;
             values[i] = static_cast<std::int64_t>(EnumNames<E>::Members[i].value);
-            signatures[i] = NameSignature(names[i]);
+            signatures[i] = KeySignature(names[i]);
         }
     }
 };
@@ -386,7 +360,7 @@ template <class E> const std::int64_t* MatchPlainEnumName(std::string_view text)
         return nullptr;
     }
     // Only a name with the text's signature can match it, exactly or in another letter case.
-    const std::uint32_t signature = NameSignature(text);
+    const std::uint32_t signature = KeySignature(text);
     const std::int64_t* folded = nullptr;
     for (std::size_t i = 0; i < table.Count; ++i) {
         if (table.signatures[i] != signature) {

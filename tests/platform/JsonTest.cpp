@@ -410,8 +410,8 @@ TEST_P(JsonReaders, EnumReadsNamesInAnyCaseAndNumbers) {
         EXPECT_EQ(ReadAs<Box<Currency>>(R"({"value":)" + text + "}").value, expected) << text;
     }
     EXPECT_EQ(ReadAs<Box<Category>>(R"({"value":"food, DECOR"})").value, static_cast<Category>(5));
-    for (const std::string bad :
-         {R"("gold")", "1.5", "true", "null", R"("food, decor")", R"("friend\u007fpoint")"}) {
+    for (const std::string bad : {R"("gold")", "1.5", "true", "null", R"("food, decor")",
+                                  R"("friend\u007fpoint")", R"("friend_poont")", R"("premiXm")"}) {
         EXPECT_THROW(ReadAs<Box<Currency>>(R"({"value":)" + bad + "}"), json::JsonError) << bad;
     }
     EXPECT_FALSE(ReadAs<Box<std::optional<Currency>>>(R"({"value":null})").value.has_value());
@@ -423,6 +423,14 @@ TEST_P(JsonReaders, EnumPrefersTheExactNameThenTheFirstCaseVariant) {
     for (const auto& [name, expected] : cases) {
         EXPECT_EQ(ReadAs<Box<Tone>>(R"({"value":")" + name + R"("})").value, expected) << name;
     }
+}
+
+TEST_P(JsonReaders, MapTakesKeysInAnyOrderAndTheLastValueOfARepeatedKey) {
+    Account account;
+    account.statistics = {{"a", 9.0f}, {"z", 1.0f}};
+    ReadInto(R"({"statistics":{"b":1,"a":2,"b":3,"c":4}})", account);
+    EXPECT_EQ(account.statistics,
+              (std::map<std::string, float>{{"a", 2.0f}, {"b", 3.0f}, {"c", 4.0f}, {"z", 1.0f}}));
 }
 
 TEST(JsonEnum, WritesLowerCaseNamesAndNumbersForValuesWithoutAMember) {
@@ -711,6 +719,27 @@ TEST_P(JsonReaders, PopulateAppendsToListsAndFillsNestedRecordsInPlace) {
     EXPECT_EQ(account.prices.size(), 2u);
     EXPECT_EQ(account.main.GetCurrency(), Currency::Default); // made anew
     EXPECT_EQ(account.statistics.size(), 1u);
+}
+
+TEST(JsonTypeRegistry, CreatesTheClassWhoseNameMatchesInEveryByte) {
+    json::TypeRegistry<fixture::Shape> registry("Shape");
+    registry.Add<fixture::Circle>("GrantBalanceAction")
+        .Add<fixture::Square>("Sq")
+        .Add<fixture::Circle>("Round");
+    const std::vector<std::pair<std::string, bool>> cases = {{"GrantBalanceAction", true},
+                                                             {"GrantBalanceActiox", false},
+                                                             {"GrantBalanceActioN", false},
+                                                             {"GxantBalanceAction", false},
+                                                             {"GrantBalanceActio", false},
+                                                             {"Round", true},
+                                                             {"Rounx", false},
+                                                             {"Sq", true},
+                                                             {"Sr", false},
+                                                             {"", false}};
+    for (const auto& [name, known] : cases) {
+        EXPECT_EQ(registry.CreateRegistered(name) != nullptr, known) << name;
+    }
+    EXPECT_NE(dynamic_cast<fixture::Square*>(registry.CreateRegistered("Sq").get()), nullptr);
 }
 
 TEST_P(JsonReaders, PolymorphicLeavesOutAnUnknownTypeWithOneWarningAndReadsItsSiblings) {

@@ -209,16 +209,7 @@ public:
             return 0;
         }
         const std::size_t count = (_tape->words[_index] >> 32) & 0xffffff;
-        if (count < 0xffffff) {
-            return count;
-        }
-        std::size_t n = 0; // the tape's count saturates
-        if (letter == '[') {
-            ForEachElement([&](const FastNode&) { ++n; });
-        } else {
-            ForEachMember([&](std::string_view, const FastNode&) { ++n; });
-        }
-        return n;
+        return count < 0xffffff ? count : CountItems();
     }
 
     template <class F> void ForEachElement(F&& f) const {
@@ -267,6 +258,16 @@ public:
 private:
     static const FastTape NullTape;
 
+    // The items of an array or object whose count the tape saturates, counted one by one.
+    [[gnu::noinline]] std::size_t CountItems() const {
+        std::size_t n = 0;
+        if (Letter() == '[') {
+            ForEachElement([&](const FastNode&) { ++n; });
+        } else {
+            ForEachMember([&](std::string_view, const FastNode&) { ++n; });
+        }
+        return n;
+    }
     char Letter() const { return static_cast<char>(_tape->words[_index] >> 56); }
     static JsonKind KindOfLetter(char letter) {
         return detail::TapeLetters[static_cast<unsigned char>(letter) & 0x7f].kind;

@@ -121,47 +121,6 @@ const nlohmann::json* FindMember(const nlohmann::json& object, std::string_view 
     return nullptr;
 }
 
-FastMembers::FastMembers(const FastNode& object, ReadContext& context)
-    : _tape(object.Tape()), _all(context.FastMembers()), _begin(_all.size()) {
-    if (object.Kind() != JsonKind::Object) {
-        return; // no members: every Find misses
-    }
-    // One pass: each member's entry and its slot. Kept in locals, as the stores to the slots may
-    // alias anything else.
-    const std::uint64_t* const words = _tape->words;
-    const std::uint64_t word = words[object.Index()];
-    const std::size_t first = object.Index() + 1;
-    const std::size_t last = static_cast<std::uint32_t>(word) - 1;
-    if (((word >> 32) & 0xffffff) > ShortObject) {
-        GatherLong(first, last);
-        return;
-    }
-    std::uint64_t signatures = 0;
-    bool shared = false;
-    std::size_t n = 0;
-    std::size_t i = first;
-    for (; i < last && n < ShortObject; i = _tape->After(i + 1), ++n) {
-        const std::uint32_t signature = Signature(_tape->TextAt(i));
-        _short[n] = FastMember{static_cast<std::uint32_t>(i), signature};
-        const unsigned slot = SignatureSlot(signature);
-        const std::uint64_t bit = std::uint64_t{1} << slot;
-        if ((signatures & bit) != 0) {
-            _slots[slot] = SharedSlot;
-            shared = true;
-        } else {
-            _slots[slot] = static_cast<std::uint8_t>(n);
-        }
-        signatures |= bit;
-    }
-    if (i < last) { // more members than the tape's count gave
-        GatherLong(first, last);
-        return;
-    }
-    _signatures = signatures;
-    _count = n;
-    _duplicates = shared && HasRepeatedKey();
-}
-
 bool FastMembers::HasRepeatedKey() const {
     for (std::size_t a = 1; a < _count; ++a) {
         for (std::size_t b = 0; b < a; ++b) {
@@ -176,6 +135,7 @@ bool FastMembers::HasRepeatedKey() const {
 
 void FastMembers::GatherLong(std::size_t first, std::size_t last) {
     _long = true;
+    _begin = _all.size();
     _signatures = 0;
     std::size_t n = 0;
     for (std::size_t i = first; i < last; i = _tape->After(i + 1), ++n) {

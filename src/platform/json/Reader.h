@@ -25,9 +25,11 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -130,7 +132,49 @@ private:
 
 class FastMembers {
 public:
-    FastMembers(const FastNode& object, ReadContext& context);
+    // Inlined where a record is read, so that the look-up's state stays in registers for its Finds.
+    [[gnu::always_inline]] FastMembers(const FastNode& object, ReadContext& context)
+        : _tape(object.Tape()), _all(context.FastMembers()) {
+        // One pass: each member's entry and its slot. Kept in locals, as the stores to the slots
+        // may alias anything else.
+        const std::uint64_t word = _tape->words[object.Index()];
+        if ((word >> 56) != '{') {
+            return; // no members: every Find misses
+        }
+        const std::size_t first = object.Index() + 1;
+        const std::size_t last = static_cast<std::uint32_t>(word) - 1;
+        if (((word >> 32) & 0xffffff) > ShortObject) {
+            GatherLong(first, last);
+            return;
+        }
+        // The tape's pointers in a local copy: the byte stores to the slots could alias them, and
+        // would make every step load them again.
+        const FastTape tape = *_tape;
+        std::uint64_t signatures = 0;
+        bool shared = false;
+        std::size_t n = 0;
+        std::size_t i = first;
+        for (; i < last && n < ShortObject; i = tape.After(i + 1), ++n) {
+            const std::uint32_t signature = Signature(tape.TextAt(i));
+            _short[n] = FastMember{static_cast<std::uint32_t>(i), signature};
+            const unsigned slot = SignatureSlot(signature);
+            const std::uint64_t bit = std::uint64_t{1} << slot;
+            if ((signatures & bit) != 0) {
+                _slots[slot] = SharedSlot;
+                shared = true;
+            } else {
+                _slots[slot] = static_cast<std::uint8_t>(n);
+            }
+            signatures |= bit;
+        }
+        if (i < last) { // more members than the tape's count gave
+            GatherLong(first, last);
+            return;
+        }
+        _signatures = signatures;
+        _count = n;
+        _duplicates = shared && HasRepeatedKey();
+    }
     FastMembers(const FastMembers&) = delete;
     FastMembers& operator=(const FastMembers&) = delete;
     ~FastMembers() {
@@ -147,13 +191,13 @@ public:
         if ((_signatures & (std::uint64_t{1} << slot)) == 0) {
             return std::nullopt;
         }
-        if (!_duplicates) {
-            const std::uint8_t at = _slots[slot];
-            if (at != SharedSlot) {
-                const FastMember m = Members()[at];
-                if (m.signature == signature && SameKey(_tape->TextAt(m.key), key)) {
-                    return FastNode(_tape, m.key + 1);
-                }
+        // A repeated key (and a key in two letter cases) shares a slot, so a slot that holds one
+        // member answers whether or not the object repeats some other key.
+        const std::uint8_t at = _slots[slot];
+        if (at != SharedSlot) {
+            const FastMember m = Members()[at];
+            if (m.signature == signature && SameKey(_tape->TextAt(m.key), key)) {
+                return FastNode(_tape, m.key + 1);
             }
         }
         return FindAnywhere(key, signature);
@@ -186,7 +230,7 @@ private:
 
     const FastTape* _tape;
     std::vector<FastMember>& _all;
-    std::size_t _begin;            // a long object's first member in _all
+    std::size_t _begin = 0;        // a long object's first member in _all
     std::size_t _count = 0;        // members
     std::size_t _next = 0;         // where the next search starts
     std::uint64_t _signatures = 0; // SignatureBit of every member
@@ -239,52 +283,99 @@ template <class F> void CallAdapter(ReadContext& context, F&& call) {
     }
 }
 
+// A name's stand-in for the matchers: its length and its first and last bytes with bit 5 set, equal
+// for names that differ only in letter case (and for a few others, which the comparison tells apart).
+[[gnu::always_inline]] inline constexpr std::uint32_t NameSignature(std::string_view name) {
+    if (name.empty()) {
+        return 0;
+    }
+    const auto folded = [](char c) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(c)) | 0x20u;
+    };
+    return static_cast<std::uint32_t>(name.size() & 0xffff) | folded(name.front()) << 16 |
+           folded(name.back()) << 24;
+}
+
 template <class E> struct EnumTable {
     static constexpr std::size_t Count = std::size(EnumNames<E>::Members);
     std::string_view names[Count];
     std::int64_t values[Count];
-    constexpr EnumTable() : names{}, values{} {
+    std::uint32_t signatures[Count];
+    constexpr EnumTable() : names{}, values{}, signatures{} {
         for (std::size_t i = 0; i < Count; ++i) {
             names[i] = EnumNames<E>::Members[i].name;
             values[i] = static_cast<std::int64_t>(EnumNames<E>::Members[i].value);
+            signatures[i] = NameSignature(names[i]);
         }
     }
 };
+template <class E> inline constexpr EnumTable<E> EnumTableOf{};
+
+// Whether n bytes are equal once ASCII capitals are made small: a word at a time, each byte
+// folded by a few masks (only 'A' to 'Z' change, so bytes of other texts never match by folding).
+[[gnu::always_inline]] inline bool SameBytesIgnoringCase(const char* a, const char* b, std::size_t n) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    const auto fold = [](std::uint64_t x) {
+        const std::uint64_t low = x & (0x7f * ones);
+        const std::uint64_t upper =
+            (low + (0x80 - 'A') * ones) & ~(low + (0x80 - 'Z' - 1) * ones) & ~x & (0x80 * ones);
+        return x | (upper >> 2);
+    };
+    const auto load8 = [](const char* p) {
+        std::uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    const auto load4 = [](const char* p) {
+        std::uint32_t v;
+        std::memcpy(&v, p, sizeof v);
+        return std::uint64_t{v};
+    };
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (fold(load8(a + i)) != fold(load8(b + i))) {
+                return false;
+            }
+        }
+        return fold(load8(a + n - 8)) == fold(load8(b + n - 8));
+    }
+    if (n >= 4) {
+        return fold(load4(a) | load4(a + n - 4) << 32) == fold(load4(b) | load4(b + n - 4) << 32);
+    }
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        x = x << 8 | static_cast<unsigned char>(a[i]);
+        y = y << 8 | static_cast<unsigned char>(b[i]);
+    }
+    return fold(x) == fold(y);
+}
 
 // The exact name wherever it is, else the first that differs only in ASCII letter case, in one
 // pass; null when neither is there.
 inline const std::int64_t* MatchEnumName(std::string_view text, const std::string_view* names,
                                          const std::int64_t* values, std::size_t count) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     const std::int64_t* folded = nullptr;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string_view name = names[i];
         if (name.size() != text.size()) {
             continue;
         }
-        bool exact = true;
-        bool sameFolded = true;
-        for (std::size_t k = 0; k < name.size() && sameFolded; ++k) {
-            if (name[k] != text[k]) {
-                exact = false;
-                sameFolded = lower(name[k]) == lower(text[k]);
-            }
-        }
-        if (exact) {
+        if (SameKeyBytes(name.data(), text.data(), text.size())) {
             return &values[i];
         }
-        if (sameFolded && folded == nullptr) {
+        if (folded == nullptr && SameBytesIgnoringCase(name.data(), text.data(), text.size())) {
             folded = &values[i];
         }
     }
     return folded;
 }
 
-// An enumeration name as it usually comes (no blank at either end, not a number), matched inline.
-// Null leaves the text to ReadEnumValue.
-template <std::size_t N>
-const std::int64_t* MatchPlainEnumName(std::string_view text, const std::string_view (&names)[N],
-                                       const std::int64_t (&values)[N]) {
+// An enumeration name as it usually comes (no blank at either end, not a number), matched by
+// MatchEnumName's rule, with the names' signatures worked out at compile time. Null leaves the text
+// to ReadEnumValue.
+template <class E> const std::int64_t* MatchPlainEnumName(std::string_view text) {
+    constexpr const EnumTable<E>& table = EnumTableOf<E>;
     if (text.empty()) {
         return nullptr;
     }
@@ -294,7 +385,21 @@ const std::int64_t* MatchPlainEnumName(std::string_view text, const std::string_
         last == ' ' || last == '\t') {
         return nullptr;
     }
-    return MatchEnumName(text, names, values, N);
+    // Only a name with the text's signature can match it, exactly or in another letter case.
+    const std::uint32_t signature = NameSignature(text);
+    const std::int64_t* folded = nullptr;
+    for (std::size_t i = 0; i < table.Count; ++i) {
+        if (table.signatures[i] != signature) {
+            continue;
+        }
+        if (SameKeyBytes(table.names[i].data(), text.data(), text.size())) {
+            return &table.values[i];
+        }
+        if (folded == nullptr && SameBytesIgnoringCase(table.names[i].data(), text.data(), text.size())) {
+            folded = &table.values[i];
+        }
+    }
+    return folded;
 }
 
 template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext& context);
@@ -313,6 +418,9 @@ template <class T>
 constexpr bool ResetsOnNull = std::is_same_v<T, std::string> || IsVector<T>::value || IsSet<T>::value ||
                               StringKeyedMap<T> || Record<T> || IsUniquePtr<T>::value;
 
+template <class T> struct IsStdMap : std::false_type {};
+template <class K, class V, class C, class A> struct IsStdMap<std::map<K, V, C, A>> : std::true_type {};
+
 template <class T>
 constexpr bool IsScalarTarget =
     Integer<T> || std::is_floating_point_v<T> || std::is_enum_v<T> || std::is_same_v<T, bool>;
@@ -330,6 +438,11 @@ inline std::optional<DomNode> FindTypeMember(const DomNode& object) {
 template <class Node> std::string_view TypeTextOf(const std::optional<Node>& type, std::string& storage) {
     if (!type) {
         return {};
+    }
+    if constexpr (std::is_same_v<Node, FastNode>) {
+        if (type->IsString()) { // the usual form, without building a scalar
+            return type->Text();
+        }
     }
     const Scalar scalar = type->Load();
     if (scalar.kind == JsonKind::String) {
@@ -447,7 +560,7 @@ template <class B, class Node> std::unique_ptr<B> ReadPolymorphic(const Node& j,
 
 template <class Node, class T> void ReadElement(const Node& j, T& container, ReadContext& context) {
     using Item = typename T::value_type;
-    if constexpr (IsVector<T>::value && !PolymorphicBase<typename UniquePtrElement<Item>::type>) {
+    if constexpr (IsVector<T>::value) {
         // Filled in place; an item that fails to read does not stay in the list.
         if constexpr (std::is_default_constructible_v<Item>) {
             container.emplace_back();
@@ -460,20 +573,9 @@ template <class Node, class T> void ReadElement(const Node& j, T& container, Rea
             container.pop_back();
             throw;
         }
-        return;
-    }
-    Item item = Fresh<Item>();
-    if constexpr (PolymorphicBase<typename UniquePtrElement<Item>::type>) {
-        item = ReadPolymorphic<typename UniquePtrElement<Item>::type>(j, context);
-        if (!item) {
-            return; // a record the family could not make is left out; its siblings stay
-        }
     } else {
+        Item item = Fresh<Item>();
         ReadValue(j, item, context);
-    }
-    if constexpr (IsVector<T>::value) {
-        container.push_back(std::move(item));
-    } else {
         container.insert(container.end(), std::move(item)); // ordered texts append cheaply
     }
 }
@@ -523,7 +625,12 @@ template <class T, class Node> void ReserveFor(T& out, const Node& j) {
 template <class T> bool ReadCommonScalar(const FastNode& j, T& out) {
     if constexpr (std::is_same_v<T, std::string>) {
         if (j.IsString()) {
-            out.assign(j.Text());
+            // A new record's text is empty, and appending to it skips most of assign's work.
+            if (out.empty()) {
+                out.append(j.Text());
+            } else {
+                out.assign(j.Text());
+            }
             return true;
         }
     } else if constexpr (std::is_same_v<T, bool>) {
@@ -703,16 +810,29 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
                 }
             }
             std::size_t index = 0;
-            j.ForEachElement([&](const Node& element) {
-                if constexpr (HasDirectScalars<Node> && IsVector<T>::value) {
-                    if (AppendCommonScalar(element, out)) {
-                        ++index;
-                        return;
+            using Family = typename UniquePtrElement<typename T::value_type>::type;
+            if constexpr (PolymorphicBase<Family>) {
+                // The family's registry is looked up once for the whole list.
+                const TypeRegistry<Family>& registry = Polymorphic<Family>::Registry();
+                j.ForEachElement([&](const Node& element) {
+                    PathGuard guard(context, index++);
+                    // A record the family could not make is left out; its siblings stay.
+                    if (auto item = ReadPolymorphicWith<Family>(registry, element, context)) {
+                        out.insert(out.end(), std::move(item));
                     }
-                }
-                PathGuard guard(context, index++);
-                ReadElement(element, out, context);
-            });
+                });
+            } else {
+                j.ForEachElement([&](const Node& element) {
+                    if constexpr (HasDirectScalars<Node> && IsVector<T>::value) {
+                        if (AppendCommonScalar(element, out)) {
+                            ++index;
+                            return;
+                        }
+                    }
+                    PathGuard guard(context, index++);
+                    ReadElement(element, out, context);
+                });
+            }
         } else if constexpr (StringKeyedMap<T>) {
             if (j.Kind() != JsonKind::Object) {
                 context.FailExpected("object", j);
@@ -725,10 +845,17 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
                 PathGuard guard(context, key);
                 typename T::mapped_type value = Fresh<typename T::mapped_type>();
                 ReadValue(member, value, context);
-                // Keys that arrive in the map's own order append without a search.
-                if constexpr (requires {
-                                  out.insert_or_assign(out.end(), std::string(key), std::move(value));
-                              }) {
+                // Keys that arrive in the map's own order append without a search: for std::map
+                // with one key comparison, the key made in place in its node; a repeated key keeps
+                // the last value, as insert_or_assign would.
+                if constexpr (IsStdMap<T>::value &&
+                              std::is_default_constructible_v<typename T::mapped_type>) {
+                    const auto at = out.emplace_hint(out.end(), std::piecewise_construct,
+                                                     std::forward_as_tuple(key), std::tuple<>());
+                    at->second = std::move(value);
+                } else if constexpr (requires {
+                                         out.insert_or_assign(out.end(), std::string(key), std::move(value));
+                                     }) {
                     out.insert_or_assign(out.end(), std::string(key), std::move(value));
                 } else {
                     out.insert_or_assign(std::string(key), std::move(value));
@@ -756,10 +883,10 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
     } else if constexpr (std::is_enum_v<T>) {
         static_assert(NamedEnum<T>, "declare EnumNames<E> for every enumeration read from JSON");
         using U = std::underlying_type_t<T>;
-        static constexpr EnumTable<T> table{};
+        constexpr const EnumTable<T>& table = EnumTableOf<T>;
         if constexpr (HasDirectScalars<Node> && !IsFlagsEnum<T>()) {
             if (j.IsString()) {
-                if (const std::int64_t* value = MatchPlainEnumName(j.Text(), table.names, table.values)) {
+                if (const std::int64_t* value = MatchPlainEnumName<T>(j.Text())) {
                     out = static_cast<T>(static_cast<U>(*value));
                     return;
                 }

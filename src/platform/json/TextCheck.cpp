@@ -568,18 +568,20 @@ inline std::uint64_t ScalarsToCheck(const BlockBits& bits, std::uint64_t scalars
 #define MIRELON_SORT_BLOCKS(Classify)                                                                        \
     batch.anyStarter = 0;                                                                                    \
     batch.separators = 0;                                                                                    \
-    for (std::uint32_t k = 0; k < blocks; ++k) {                                                             \
+    /* Whole blocks first: the padded last one calls out, which would cost the loop its constants. */        \
+    const std::uint32_t whole = std::min<std::uint32_t>(blocks, (size - base) / 64);                         \
+    for (std::uint32_t k = 0; k < whole; ++k) {                                                              \
         const std::uint32_t at = base + 64 * k;                                                              \
-        BlockBits bits;                                                                                      \
-        if (size - at >= 64) {                                                                               \
-            bits = Classify(text + at);                                                                      \
-        } else {                                                                                             \
-            char tail[64];                                                                                   \
-            std::memset(tail, ' ', sizeof tail);                                                             \
-            std::memcpy(tail, text + at, size - at);                                                         \
-            bits = Classify(tail);                                                                           \
+        if (!Sort(Classify(text + at), at == 0 && HasBom(text, size), carries, tokens[at >> 6], batch, k)) { \
+            return false;                                                                                    \
         }                                                                                                    \
-        if (!Sort(bits, at == 0 && HasBom(text, size), carries, tokens[at >> 6], batch, k)) {                \
+    }                                                                                                        \
+    if (whole < blocks) {                                                                                    \
+        const std::uint32_t at = base + 64 * whole;                                                          \
+        char tail[64];                                                                                       \
+        std::memset(tail, ' ', sizeof tail);                                                                 \
+        std::memcpy(tail, text + at, size - at);                                                             \
+        if (!Sort(Classify(tail), at == 0 && HasBom(text, size), carries, tokens[at >> 6], batch, whole)) {  \
             return false;                                                                                    \
         }                                                                                                    \
     }                                                                                                        \
@@ -669,8 +671,8 @@ constexpr std::array<bool, 256> EndsScalar = [] {
     return t;
 }();
 
-// A step's byte: the next state in bits 0 to 3, and in bits 4 and 5 the separator before its
-// token (NeedsComma, NeedsColon).
+// A step while Steps is built: the next state in bits 0 to 3, and in bits 4 and 5 the separator
+// before its token (NeedsComma, NeedsColon).
 constexpr std::uint8_t NeedsComma = 0x10;
 constexpr std::uint8_t NeedsColon = 0x20;
 // A step that needs a separator, taken from a token with a blank before it: the byte before the
@@ -692,8 +694,10 @@ constexpr std::array<std::uint8_t, 256> BeforeOf = [] {
 
 // By token and the kind of byte before it (the word at 4 × token + kind), the step from each state
 // (a byte at 8 × state), so that going from state to state is a shift of a word loaded ahead of it;
-// a token whose separator is not the byte before it is refused. A close's state comes from the
-// level it closes; the last word holds each state's state after a value (AfterValue).
+// a token whose separator is not the byte before it is refused. A step's byte holds 8 × the next
+// state in bits 3 to 6 (the next shift) and in bit 0 whether a comma comes before its token. A
+// close's state comes from the level it closes; the last word holds 8 × each state's state after
+// a value (AfterValue).
 constexpr std::array<std::uint64_t, 29> Steps = [] {
     std::array<std::array<std::uint8_t, 8>, 7> t{};
     for (auto& row : t) {
@@ -719,7 +723,7 @@ constexpr std::array<std::uint64_t, 29> Steps = [] {
     t[CloseArray][AfterArrayValue] = AfterRoot;
     std::array<std::uint64_t, 29> words{};
     for (std::size_t s = 0; s < 8; ++s) {
-        words[28] |= std::uint64_t{static_cast<std::uint8_t>(t[Scalar][s] & 15)} << (8 * s);
+        words[28] |= std::uint64_t{static_cast<std::uint8_t>((t[Scalar][s] & 15) << 3)} << (8 * s);
     }
     for (std::size_t k = 0; k < 7; ++k) {
         for (std::size_t before = 0; before < 4; ++before) {
@@ -736,7 +740,9 @@ constexpr std::array<std::uint64_t, 29> Steps = [] {
                            (before == Colon && needs == NeedsColon)) {
                     taken = step;
                 }
-                words[4 * k + before] |= std::uint64_t{taken} << (8 * s);
+                const auto packed =
+                    static_cast<std::uint8_t>(((taken & 15) << 3) | ((taken & NeedsComma) >> 4));
+                words[4 * k + before] |= std::uint64_t{packed} << (8 * s);
             }
         }
     }
@@ -792,12 +798,12 @@ bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size, std::vec
         std::uint32_t start;
         std::uint32_t slot;
         std::uint32_t count;
-        std::uint8_t after; // the enclosing level's state once this one closes
+        std::uint8_t after; // 8 × the enclosing level's state once this one closes
     };
     std::array<Level, MaxDepth> levels;
     int depth = 0;
     std::uint32_t count = 0;
-    std::uint64_t state = RootValue;
+    std::uint64_t shift = 8 * RootValue; // 8 × the state
     // Commas and colons in the text, and the ones the closed levels' items took (each step that needs
     // one finds it just before its token, so the text holds no other when the two agree).
     std::uint64_t separators = 0;
@@ -855,34 +861,33 @@ bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size, std::vec
                 // The byte before the token (the token itself at the text's start, which is no
                 // separator) picks the row's word, so a missing or wrong separator is a refused step.
                 const unsigned char previous = static_cast<unsigned char>(text[at - (at != 0 ? 1 : 0)]);
-                std::uint64_t step = (Steps[row + BeforeOf[previous]] >> (state * 8)) & 0xff;
-                std::uint64_t next = step & 15;
-                if (next >= Refused) {
-                    if (next != LookPastBlanks) {
+                std::uint64_t step = Steps[row + BeforeOf[previous]] >> shift;
+                std::uint64_t next = step & 0x78;
+                if (next >= 8 * Refused) {
+                    if (next != 8 * LookPastBlanks) {
                         return false;
                     }
                     const unsigned char before = static_cast<unsigned char>(PreviousByte(text, at));
-                    step = (Steps[row + BeforeOf[before]] >> (state * 8)) & 0xff;
-                    next = step & 15;
-                    if (next >= Refused) {
+                    step = Steps[row + BeforeOf[before]] >> shift;
+                    next = step & 0x78;
+                    if (next >= 8 * Refused) {
                         return false;
                     }
                 }
-                count += (step >> 4) & 1; // a comma before it
+                count += step & 1; // a comma before it
                 if (row <= 4 * Scalar) {
-                    state = next;
+                    shift = next;
                 } else if (row <= 4 * OpenArray) {
                     if (depth == MaxDepth) {
                         return false;
                     }
-                    levels[depth++] =
-                        Level{at, static_cast<std::uint32_t>(spans.size()), count,
-                              static_cast<std::uint8_t>((Steps[AfterValue] >> (state * 8)) & 15)};
+                    levels[depth++] = Level{at, static_cast<std::uint32_t>(spans.size()), count,
+                                            static_cast<std::uint8_t>((Steps[AfterValue] >> shift) & 0x78)};
                     spans.push_back(TextSpan{at, 0, 0, 0});
                     count = 1;
-                    state = next;
+                    shift = next;
                 } else {
-                    if (state == ObjectFirst || state == ArrayFirst) {
+                    if (shift == 8 * ObjectFirst || shift == 8 * ArrayFirst) {
                         count = 0; // an empty one
                     } else {
                         // The separators its items took: a comma before each but the first, and
@@ -892,13 +897,13 @@ bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size, std::vec
                     const Level& level = levels[--depth];
                     Close(spans, Frame{level.start, level.slot, count, false}, at + 1);
                     count = level.count;
-                    state = level.after;
+                    shift = level.after;
                 }
             }
         }
     }
     tokens[size >> 6] |= std::uint64_t{1} << (size & 63); // stops every walk
-    if (state != AfterRoot || carries.string != 0 || separators != consumed) {
+    if (shift != 8 * AfterRoot || carries.string != 0 || separators != consumed) {
         return false;
     }
     // The root value's first byte is the first token.

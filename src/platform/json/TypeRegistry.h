@@ -109,22 +109,35 @@ public:
     const std::vector<Entry>& Entries() const { return _entries; }
 
 private:
-    // Class names are short: compared a word at a time inline, with no call per entry.
+    // Class names are short: compared a word at a time inline, the last word overlapping the one
+    // before, with no call per entry and no loop over the bytes of the tail.
     static bool SameName(std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) {
+        const std::size_t n = a.size();
+        if (n != b.size()) {
             return false;
         }
-        std::size_t i = 0;
-        for (; i + 8 <= a.size(); i += 8) {
-            std::uint64_t x = 0;
-            std::uint64_t y = 0;
-            std::memcpy(&x, a.data() + i, sizeof x);
-            std::memcpy(&y, b.data() + i, sizeof y);
-            if (x != y) {
-                return false;
+        const auto load8 = [](const char* p) {
+            std::uint64_t v = 0;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
+        const auto load4 = [](const char* p) {
+            std::uint32_t v = 0;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        };
+        if (n >= 8) {
+            for (std::size_t i = 0; i + 8 < n; i += 8) {
+                if (load8(a.data() + i) != load8(b.data() + i)) {
+                    return false;
+                }
             }
+            return load8(a.data() + n - 8) == load8(b.data() + n - 8);
         }
-        for (; i < a.size(); ++i) {
+        if (n >= 4) {
+            return load4(a.data()) == load4(b.data()) && load4(a.data() + n - 4) == load4(b.data() + n - 4);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
             if (a[i] != b[i]) {
                 return false;
             }

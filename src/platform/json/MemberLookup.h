@@ -15,8 +15,11 @@ namespace mirelon::platform::json::detail {
 inline constexpr std::uint8_t SharedSlot = 0xff;
 inline constexpr std::size_t NoMember = static_cast<std::size_t>(-1);
 
-// Keys are short: a few word compares, with no call and no loop over the bytes.
-[[gnu::always_inline]] inline bool SameKeyBytes(const char* a, const char* b, std::size_t n) {
+// Whether n bytes are equal once each word of them has gone through `fold`: a few word compares,
+// with no call and no loop over the bytes of a short text. A word of fewer than 8 bytes has zeros
+// above them.
+template <class Fold>
+[[gnu::always_inline]] inline bool SameWords(const char* a, const char* b, std::size_t n, Fold fold) {
     const auto load8 = [](const char* p) {
         std::uint64_t v;
         std::memcpy(&v, p, sizeof v);
@@ -25,25 +28,31 @@ inline constexpr std::size_t NoMember = static_cast<std::size_t>(-1);
     const auto load4 = [](const char* p) {
         std::uint32_t v;
         std::memcpy(&v, p, sizeof v);
-        return v;
+        return std::uint64_t{v};
     };
     if (n >= 8) {
         for (std::size_t i = 0; i + 8 < n; i += 8) {
-            if (load8(a + i) != load8(b + i)) {
+            if (fold(load8(a + i)) != fold(load8(b + i))) {
                 return false;
             }
         }
-        return load8(a + n - 8) == load8(b + n - 8);
+        return fold(load8(a + n - 8)) == fold(load8(b + n - 8));
     }
     if (n >= 4) {
-        return load4(a) == load4(b) && load4(a + n - 4) == load4(b + n - 4);
+        return fold(load4(a) | load4(a + n - 4) << 32) == fold(load4(b) | load4(b + n - 4) << 32);
     }
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
+        x = x << 8 | static_cast<unsigned char>(a[i]);
+        y = y << 8 | static_cast<unsigned char>(b[i]);
     }
-    return true;
+    return fold(x) == fold(y);
+}
+
+// Keys are short: the words compared as they are.
+[[gnu::always_inline]] inline bool SameKeyBytes(const char* a, const char* b, std::size_t n) {
+    return SameWords(a, b, n, [](std::uint64_t x) { return x; });
 }
 
 // The member a key with this signature names: the exact key first (of a repeated key the last),

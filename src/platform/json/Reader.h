@@ -295,34 +295,7 @@ template <class E> inline constexpr EnumTable<E> EnumTableOf{};
             (low + (0x80 - 'A') * ones) & ~(low + (0x80 - 'Z' - 1) * ones) & ~x & (0x80 * ones);
         return x | (upper >> 2);
     };
-    const auto load8 = [](const char* p) {
-        std::uint64_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    };
-    const auto load4 = [](const char* p) {
-        std::uint32_t v;
-        std::memcpy(&v, p, sizeof v);
-        return std::uint64_t{v};
-    };
-    if (n >= 8) {
-        for (std::size_t i = 0; i + 8 < n; i += 8) {
-            if (fold(load8(a + i)) != fold(load8(b + i))) {
-                return false;
-            }
-        }
-        return fold(load8(a + n - 8)) == fold(load8(b + n - 8));
-    }
-    if (n >= 4) {
-        return fold(load4(a) | load4(a + n - 4) << 32) == fold(load4(b) | load4(b + n - 4) << 32);
-    }
-    std::uint64_t x = 0;
-    std::uint64_t y = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        x = x << 8 | static_cast<unsigned char>(a[i]);
-        y = y << 8 | static_cast<unsigned char>(b[i]);
-    }
-    return fold(x) == fold(y);
+    return SameWords(a, b, n, fold);
 }
 
 // The exact name wherever it is, else the first that differs only in ASCII letter case, in one
@@ -596,6 +569,20 @@ template <class T, class Node> void ReserveFor(T& out, const Node& j) {
 
 // The usual form of a text, boolean or number member straight from the tape; false leaves the
 // value to the full rules (other forms, values out of range, errors).
+// Sets `out` to v when it is in T's range.
+template <class T> [[gnu::always_inline]] inline bool SignedFits(std::int64_t v, T& out) {
+    if constexpr (std::is_signed_v<T>) {
+        if (v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max()) {
+            out = static_cast<T>(v);
+            return true;
+        }
+    } else if (v >= 0 && static_cast<std::uint64_t>(v) <= std::numeric_limits<T>::max()) {
+        out = static_cast<T>(v);
+        return true;
+    }
+    return false;
+}
+
 template <class T> bool ReadCommonScalar(const FastNode& j, T& out) {
     if constexpr (std::is_same_v<T, std::string>) {
         if (j.IsString()) {
@@ -614,18 +601,7 @@ template <class T> bool ReadCommonScalar(const FastNode& j, T& out) {
             return true;
         }
     } else if constexpr (Integer<T>) {
-        if (j.IsSigned()) {
-            const std::int64_t v = j.Signed();
-            if constexpr (std::is_signed_v<T>) {
-                if (v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max()) {
-                    out = static_cast<T>(v);
-                    return true;
-                }
-            } else if (v >= 0 && static_cast<std::uint64_t>(v) <= std::numeric_limits<T>::max()) {
-                out = static_cast<T>(v);
-                return true;
-            }
-        }
+        return j.IsSigned() && SignedFits(j.Signed(), out);
     } else if constexpr (std::is_floating_point_v<T>) {
         if (j.IsDouble()) {
             const double d = j.Double();
@@ -641,20 +617,6 @@ template <class T> bool ReadCommonScalar(const FastNode& j, T& out) {
             out = static_cast<T>(static_cast<double>(j.Signed()));
             return true;
         }
-    }
-    return false;
-}
-
-// Sets `out` to v when it is in T's range.
-template <class T> [[gnu::always_inline]] inline bool SignedFits(std::int64_t v, T& out) {
-    if constexpr (std::is_signed_v<T>) {
-        if (v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max()) {
-            out = static_cast<T>(v);
-            return true;
-        }
-    } else if (v >= 0 && static_cast<std::uint64_t>(v) <= std::numeric_limits<T>::max()) {
-        out = static_cast<T>(v);
-        return true;
     }
     return false;
 }

@@ -206,7 +206,7 @@ public:
     }
 
     // The number of elements of an array or members of an object (0 for anything else).
-    std::size_t Size() const {
+    [[gnu::always_inline]] std::size_t Size() const {
         const char letter = Letter();
         if (letter != '[' && letter != '{') {
             return 0;

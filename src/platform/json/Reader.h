@@ -349,6 +349,25 @@ template <class E> const std::int64_t* MatchPlainEnumName(std::string_view text)
     return folded;
 }
 
+// A document's text matched by MatchPlainEnumName; false leaves the value to the full rules.
+template <class E>
+constexpr bool IsPlainEnum = [] {
+    if constexpr (std::is_enum_v<E>) {
+        return NamedEnum<E> && !IsFlagsEnum<E>();
+    } else {
+        return false;
+    }
+}();
+template <class E, class Node> [[gnu::always_inline]] inline bool ReadPlainEnumName(const Node& j, E& out) {
+    if (j.IsString()) {
+        if (const std::int64_t* value = MatchPlainEnumName<E>(j.Text())) {
+            out = static_cast<E>(static_cast<std::underlying_type_t<E>>(*value));
+            return true;
+        }
+    }
+    return false;
+}
+
 template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext& context);
 template <class T, class Node> void FillRecordFrom(T& record, const Node& object, ReadContext& context);
 
@@ -486,7 +505,9 @@ std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const No
     if constexpr (std::is_same_v<Node, FastNode>) {
         // A fast document's object is gathered once: for its "type" and then for its fields.
         FastMembers members(j, context);
-        const std::string_view type = TypeTextOf(members.Find("type"), storage);
+        const std::optional<FastNode> typeNode = members.Find("type");
+        const std::string_view type =
+            typeNode && typeNode->IsString() ? typeNode->Text() : TypeTextOf(typeNode, storage);
         return CreateFamilyRecord(registry, j, type, context, [&](const Entry& entry, B& instance) {
             entry.fillFast(instance, members, context);
         });
@@ -583,7 +604,7 @@ template <class T> [[gnu::always_inline]] inline bool SignedFits(std::int64_t v,
     return false;
 }
 
-template <class T> bool ReadCommonScalar(const FastNode& j, T& out) {
+template <class T> [[gnu::always_inline]] inline bool ReadCommonScalar(const FastNode& j, T& out) {
     if constexpr (std::is_same_v<T, std::string>) {
         if (j.IsString()) {
             // A new record's text is empty, and appending to it skips most of assign's work.
@@ -754,7 +775,11 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
                     PathGuard guard(context, index++);
                     // A record the family could not make is left out; its siblings stay.
                     if (auto item = ReadPolymorphicWith<Family>(registry, element, context)) {
-                        out.insert(out.end(), std::move(item));
+                        if constexpr (IsVector<T>::value) {
+                            out.push_back(std::move(item));
+                        } else {
+                            out.insert(out.end(), std::move(item));
+                        }
                     }
                 });
             } else {
@@ -821,11 +846,8 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
         using U = std::underlying_type_t<T>;
         constexpr const EnumTable<T>& table = EnumTableOf<T>;
         if constexpr (HasDirectScalars<Node> && !IsFlagsEnum<T>()) {
-            if (j.IsString()) {
-                if (const std::int64_t* value = MatchPlainEnumName<T>(j.Text())) {
-                    out = static_cast<T>(static_cast<U>(*value));
-                    return;
-                }
+            if (ReadPlainEnumName(j, out)) {
+                return;
             }
         }
         const EnumText text{table.names, table.values, table.Count, IsFlagsEnum<T>()};
@@ -852,10 +874,16 @@ public:
     // Inlined into the record's Visit, where each key is a constant.
     template <class M> [[gnu::always_inline]] void operator()(std::string_view key, M& member) {
         if (const std::optional<Node> j = _members.Find(key)) {
-            if constexpr (std::is_same_v<Node, TextNode> && !HasAdapter<M> && detail::IsCommonScalar<M>) {
-                // The usual form needs no path step: it cannot fail.
-                if (detail::ReadCommonScalar(*j, member)) {
-                    return;
+            if constexpr (detail::HasDirectScalars<Node> && !HasAdapter<M>) {
+                // The usual forms need no path step: they cannot fail.
+                if constexpr (detail::IsCommonScalar<M>) {
+                    if (detail::ReadCommonScalar(*j, member)) {
+                        return;
+                    }
+                } else if constexpr (detail::IsPlainEnum<M>) {
+                    if (detail::ReadPlainEnumName(*j, member)) {
+                        return;
+                    }
                 }
             }
             detail::PathGuard guard(_context, key);

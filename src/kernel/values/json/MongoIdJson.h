@@ -23,6 +23,10 @@ template <> struct mirelon::platform::json::Adapter<mirelon::kernel::MongoId> {
     // (the last "$id"/"$oid" with a text or integer wins). Others go the ordered way above.
     template <platform::json::DocumentNode Node> static void ReadNode(const Node& j, kernel::MongoId& out) {
         using platform::json::JsonKind;
+        if (j.IsString()) { // the usual form
+            out.Assign(j.Text());
+            return;
+        }
         // The id text of a string or integer; false for anything else.
         const auto idText = [](const Node& node, kernel::MongoId& id) {
             if (node.IsString()) {

@@ -185,6 +185,16 @@ struct Envelope {
     }
 };
 
+// A record whose count has no initialiser: only value-initialisation makes it zero.
+struct Tally {
+    std::int64_t count;
+    std::string name;
+    template <class V> void Visit(V& v) {
+        v("name", name);
+        v("count", count);
+    }
+};
+
 } // namespace fixture
 
 template <> struct mirelon::platform::json::Adapter<fixture::Embedded> {
@@ -369,6 +379,21 @@ TEST_P(JsonReaders, ScalarListItemsFollowTheValueRules) {
               "value[2]: expected integer, got string");
     EXPECT_EQ(ErrorOf([&] { ReadAs<Box<std::vector<std::uint8_t>>>(R"({"value":[1,256]})"); }),
               "value[1]: integer out of range");
+}
+
+// A new list item is a value-initialised record, even where the list's room held another before.
+TEST_P(JsonReaders, RecordListItemsStartValueInitialised) {
+    Box<std::vector<fixture::Tally>> box;
+    box.value.reserve(4);
+    box.value.push_back(fixture::Tally{7, "stale"});
+    box.value.push_back(fixture::Tally{8, "stale"});
+    box.value.clear();
+    ReadInto(R"({"value":[{"name":"a"},{"count":3}]})", box);
+    ASSERT_EQ(box.value.size(), 2u);
+    EXPECT_EQ(box.value[0].count, 0);
+    EXPECT_EQ(box.value[0].name, "a");
+    EXPECT_EQ(box.value[1].count, 3);
+    EXPECT_EQ(box.value[1].name, "");
 }
 
 TEST_P(JsonReaders, RecordWritesDeclarationOrderCompactWithNullsAndRawMembers) {

@@ -526,11 +526,31 @@ template <class B, class Node> std::unique_ptr<B> ReadPolymorphic(const Node& j,
     return ReadPolymorphicWith<B>(Polymorphic<B>::Registry(), j, context);
 }
 
+// A record list item made in the list as `T()` makes it (guaranteed elision from the conversion).
+// GCC's generic tuning clears an object of more than 32 bytes with `rep stos`, which costs about
+// 15 ns a record on current processors; the cost model of a newer tuning clears it with vector
+// stores. A tuning picks no instructions the target lacks.
+template <class T> struct NewRecord {
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+    [[gnu::target("tune=icelake-server")]]
+#endif
+    operator T() const {
+        return T();
+    }
+};
+struct UnrelatedArgument {};
+// Records that a constructor template could build from NewRecord itself take the plain way.
+template <class T>
+concept MadeAsNewRecord = Record<T> && std::is_default_constructible_v<T> &&
+    std::is_move_constructible_v<T> && !std::is_constructible_v<T, UnrelatedArgument>;
+
 template <class Node, class T> void ReadElement(const Node& j, T& container, ReadContext& context) {
     using Item = typename T::value_type;
     if constexpr (IsVector<T>::value) {
         // Filled in place; an item that fails to read does not stay in the list.
-        if constexpr (std::is_default_constructible_v<Item>) {
+        if constexpr (MadeAsNewRecord<Item>) {
+            container.emplace_back(NewRecord<Item>{});
+        } else if constexpr (std::is_default_constructible_v<Item>) {
             container.emplace_back();
         } else {
             container.push_back(Fresh<Item>());

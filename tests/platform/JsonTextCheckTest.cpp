@@ -81,6 +81,8 @@ const std::vector<std::string> Pieces = {
     R"({"k\"ey":[1,-2.5e+3,true,false,null,0,-0.0E-0],"":{}})",
     "[ [ ] , { } ,\t\"\" \n, 1\r]",
     R"("[{,:}]")",
+    "[0.5,-0.25,10.75,0]",
+    R"({"a":{"b":[]},"c":[{}],"d":"e"})",
     // Not JSON.
     "\"a\x01b\"",
     "\"a\tb\"",
@@ -127,6 +129,23 @@ const std::vector<std::string> Pieces = {
     "[1 2,]",
     R"({"a" 1,"b"::2})",
     "falsy",
+    "1.2.3",
+    "00.5",
+    ".5",
+    "-.5",
+    "1..5",
+    "0.5e",
+    R"({"a":1,})",
+    R"({"a":1 "b":2})",
+    R"({"a",1})",
+    R"(["a":1])",
+    R"({"a":"b":"c"})",
+    R"({"a":1}x)",
+    "[],",
+    "[],[]",
+    "1,2",
+    "[][]",
+    "[{]}",
 };
 
 // Each piece as a whole text and inside an array, moved across the 64-byte block edges by blanks

@@ -82,6 +82,10 @@ const std::vector<std::string> Pieces = {
     "[ [ ] , { } ,\t\"\" \n, 1\r]",
     R"("[{,:}]")",
     "[0.5,-0.25,10.75,0]",
+    // Numbers that run on across one or two block edges.
+    std::string(100, '7'),
+    "-" + std::string(70, '1') + ".25",
+    "1" + std::string(70, '0') + "." + std::string(70, '2'),
     R"({"a":{"b":[]},"c":[{}],"d":"e"})",
     // Not JSON.
     "\"a\x01b\"",
@@ -135,6 +139,10 @@ const std::vector<std::string> Pieces = {
     "-.5",
     "1..5",
     "0.5e",
+    std::string(70, '1') + "." + std::string(70, '2') + ".",
+    std::string(100, '3') + "x",
+    "-" + std::string(70, '4') + "-",
+    "0" + std::string(70, '5'),
     R"({"a":1,})",
     R"({"a":1 "b":2})",
     R"({"a",1})",

@@ -478,6 +478,7 @@ struct Carries {
     std::uint64_t escaped = 0; // the next block's first byte is escaped
     std::uint64_t string = 0;  // all ones while a string runs on
     std::uint64_t scalar = 0;  // the last byte was part of a number or literal
+    bool plainRunOn = false;   // and that one is plain so far, its start not to be checked
 };
 
 // Up to Batch::Blocks blocks' bits for the grammar. All but `strings`, `quotes` and `starters` are
@@ -509,9 +510,13 @@ inline std::uint64_t PrefixXor(std::uint64_t x) {
 }
 
 // Of a block's numbers and literals (`scalars`, starting at `starts`), the starts of those that
-// need a full check: all but the integers and decimals ("-12.5") without a leading zero that end
-// inside the block, whose bits show them to be valid.
-inline std::uint64_t ScalarsToCheck(const BlockBits& bits, std::uint64_t scalars, std::uint64_t starts) {
+// need a full check: all but the integers and decimals ("-12.5") without a leading zero whose bits
+// show them to be valid. One that runs on into the next block is plain when its bytes here are and
+// its rest there is digits only, ending in that block; otherwise the next block's first byte is
+// marked, from which the full check finds its start.
+inline std::uint64_t ScalarsToCheck(const BlockBits& bits, std::uint64_t scalars, std::uint64_t starts,
+                                    Carries& carries) {
+    constexpr std::uint64_t last = std::uint64_t{1} << 63;
     const std::uint64_t digits = bits.digits & scalars;
     const std::uint64_t signs = starts & bits.minuses;
     const std::uint64_t firstDigits = (starts & digits) | (signs << 1);
@@ -519,11 +524,24 @@ inline std::uint64_t ScalarsToCheck(const BlockBits& bits, std::uint64_t scalars
     // point when it is a dot with a digit after it.
     const std::uint64_t afterFirstRun = (digits + (firstDigits & digits)) & ~digits;
     const std::uint64_t points = afterFirstRun & bits.dots & (digits >> 1);
-    std::uint64_t odd = (scalars & ~(digits | signs | points))       // a byte other than these
-                        | (firstDigits & bits.zeros & (digits >> 1)) // a leading zero
-                        | (signs & ~(bits.digits >> 1))              // a sign without a digit
-                        | (scalars & (std::uint64_t{1} << 63));      // one that may run on
+    std::uint64_t odd = (scalars & ~(digits | signs | points))                // a byte other than these
+                        | (firstDigits & bits.zeros & ((digits >> 1) | last)) // a leading zero
+                        | (signs & ~(bits.digits >> 1));                      // a sign without a digit
     std::uint64_t check = 0;
+    if (carries.plainRunOn) {
+        const std::uint64_t rest = scalars & (scalars ^ (scalars + 1)); // the run from byte 0
+        if ((rest & ~digits) != 0 || (rest & last) != 0) {
+            check = 1;
+        }
+    }
+    carries.plainRunOn = false;
+    if ((scalars & last) != 0) {
+        // The run on the last byte, when it starts in this block.
+        const std::uint64_t others = ~scalars;
+        const std::uint64_t tail =
+            others == 0 ? ~std::uint64_t{0} : ~std::uint64_t{0} << (64 - __builtin_clzll(others));
+        carries.plainRunOn = (tail & starts) != 0 && (tail & odd) == 0;
+    }
     while (odd != 0) {
         const unsigned at = static_cast<unsigned>(__builtin_ctzll(odd));
         const std::uint64_t before = starts & (~std::uint64_t{0} >> (63 - at));
@@ -577,7 +595,7 @@ inline std::uint64_t ScalarsToCheck(const BlockBits& bits, std::uint64_t scalars
     batch.colons[k] = bits.colons & outside;
     batch.blanks[k] = bits.spaces & outside;
     batch.scalarStarts[k] = scalarStarts;
-    batch.scalars[k] = ScalarsToCheck(bits, scalars, scalarStarts);
+    batch.scalars[k] = ScalarsToCheck(bits, scalars, scalarStarts, carries);
     batch.starters[k] = starters & inString;
     batch.anyStarter |= batch.starters[k];
     return (bits.controls & inString) == 0;
@@ -807,6 +825,7 @@ private:
     Successors rules;
     std::uint32_t rootItems = 0; // items outside the root
     std::uint32_t escapeEnd = 0; // the offset after the last escape checked
+    const std::uint32_t textStart = HasBom(text, size) ? 3 : 0;
     Carries carries;
     Batch batch;
 
@@ -835,8 +854,11 @@ private:
         // Numbers and literals apart from the grammar, which only needs to know where they are.
         for (std::uint32_t k = 0; k < blocks; ++k) {
             for (std::uint64_t scalars = batch.scalars[k]; scalars != 0; scalars &= scalars - 1) {
-                const std::uint32_t at =
-                    first + 64 * k + static_cast<std::uint32_t>(__builtin_ctzll(scalars));
+                std::uint32_t at = first + 64 * k + static_cast<std::uint32_t>(__builtin_ctzll(scalars));
+                // The rest of one that ran on from the last block: its start is further back.
+                while (at > textStart && !EndsScalar[static_cast<unsigned char>(text[at - 1])]) {
+                    --at;
+                }
                 std::uint32_t end = ShortScalarEnd(text, size, at);
                 if (end == 0) {
                     const Scan scan = ScanScalar(text, size, at);

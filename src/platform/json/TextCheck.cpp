@@ -398,6 +398,7 @@ struct BlockBits {
     std::uint64_t digits;
     std::uint64_t minuses;
     std::uint64_t zeros;
+    std::uint64_t dots;
 };
 
 // Kinds by nibble: bit 0 comma, 1 colon, 2 bracket, 3 the blank, 4 tab, line feed or return. A
@@ -436,6 +437,7 @@ struct BlockBits {
     out.digits |= Bits32(_mm256_cmpeq_epi8(_mm256_min_epu8(digit, _mm256_set1_epi8(9)), digit), shift);
     out.minuses |= Bits32(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('-')), shift);
     out.zeros |= Bits32(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('0')), shift);
+    out.dots |= Bits32(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('.')), shift);
 }
 
 [[gnu::target("avx2")]] inline BlockBits ClassifyAvx2(const char* p) {
@@ -464,6 +466,7 @@ struct BlockBits {
     bits.digits = _mm512_cmple_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
     bits.minuses = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('-'));
     bits.zeros = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('0'));
+    bits.dots = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('.'));
     return bits;
 }
 
@@ -475,16 +478,24 @@ struct Carries {
     std::uint64_t escaped = 0; // the next block's first byte is escaped
     std::uint64_t string = 0;  // all ones while a string runs on
     std::uint64_t scalar = 0;  // the last byte was part of a number or literal
+    bool plainRunOn = false;   // and that one is plain so far, its start not to be checked
 };
 
-// Up to Batch::Blocks blocks' bits for the grammar walk.
+// Up to Batch::Blocks blocks' bits for the grammar. All but `strings`, `quotes` and `starters` are
+// of bytes outside strings.
 struct Batch {
     static constexpr std::uint32_t Blocks = 16;
-    std::uint64_t walk[Blocks];     // brackets, opening quotes, the first bytes of numbers and literals
-    std::uint64_t scalars[Blocks];  // the first bytes of the numbers and literals to check
-    std::uint64_t starters[Blocks]; // in strings, the backslashes that start an escape
+    std::uint64_t strings[Blocks];  // from each opening quote up to (not with) its closing quote
+    std::uint64_t quotes[Blocks];   // the quotes that open or close a string
+    std::uint64_t brackets[Blocks]; // of every kind
+    std::uint64_t commas[Blocks];
+    std::uint64_t colons[Blocks];
+    std::uint64_t blanks[Blocks];       // padding after the text's end too
+    std::uint64_t scalarStarts[Blocks]; // the first bytes of numbers and literals
+    std::uint64_t scalarEnds[Blocks];   // the bytes after them
+    std::uint64_t scalars[Blocks];      // the first bytes of the numbers and literals to check
+    std::uint64_t starters[Blocks];     // in strings, the backslashes that start an escape
     std::uint64_t anyStarter;
-    std::uint32_t separators; // commas and colons outside strings
 };
 
 // Bit i: the parity of bits 0 to i.
@@ -499,16 +510,38 @@ inline std::uint64_t PrefixXor(std::uint64_t x) {
 }
 
 // Of a block's numbers and literals (`scalars`, starting at `starts`), the starts of those that
-// need a full check: all but the integers without a leading zero that end inside the block, whose
-// bits show them to be valid.
-inline std::uint64_t ScalarsToCheck(const BlockBits& bits, std::uint64_t scalars, std::uint64_t starts) {
+// need a full check: all but the integers and decimals ("-12.5") without a leading zero whose bits
+// show them to be valid. One that runs on into the next block is plain when its bytes here are and
+// its rest there is digits only, ending in that block; otherwise the next block's first byte is
+// marked, from which the full check finds its start.
+inline std::uint64_t ScalarsToCheck(const BlockBits& bits, std::uint64_t scalars, std::uint64_t starts,
+                                    Carries& carries) {
+    constexpr std::uint64_t last = std::uint64_t{1} << 63;
+    const std::uint64_t digits = bits.digits & scalars;
     const std::uint64_t signs = starts & bits.minuses;
-    const std::uint64_t firstDigits = (starts & bits.digits) | (signs << 1);
-    std::uint64_t odd = (scalars & ~(bits.digits | signs))            // a byte other than a digit or a sign
-                        | (firstDigits & bits.zeros & (scalars >> 1)) // a leading zero
-                        | (signs & ~(bits.digits >> 1))               // a sign without a digit
-                        | (scalars & (std::uint64_t{1} << 63));       // one that may run on
+    const std::uint64_t firstDigits = (starts & digits) | (signs << 1);
+    // The byte after each first run of digits (the run's first bit carried through it): a decimal
+    // point when it is a dot with a digit after it.
+    const std::uint64_t afterFirstRun = (digits + (firstDigits & digits)) & ~digits;
+    const std::uint64_t points = afterFirstRun & bits.dots & (digits >> 1);
+    std::uint64_t odd = (scalars & ~(digits | signs | points))                // a byte other than these
+                        | (firstDigits & bits.zeros & ((digits >> 1) | last)) // a leading zero
+                        | (signs & ~(bits.digits >> 1));                      // a sign without a digit
     std::uint64_t check = 0;
+    if (carries.plainRunOn) {
+        const std::uint64_t rest = scalars & (scalars ^ (scalars + 1)); // the run from byte 0
+        if ((rest & ~digits) != 0 || (rest & last) != 0) {
+            check = 1;
+        }
+    }
+    carries.plainRunOn = false;
+    if ((scalars & last) != 0) {
+        // The run on the last byte, when it starts in this block.
+        const std::uint64_t others = ~scalars;
+        const std::uint64_t tail =
+            others == 0 ? ~std::uint64_t{0} : ~std::uint64_t{0} << (64 - __builtin_clzll(others));
+        carries.plainRunOn = (tail & starts) != 0 && (tail & odd) == 0;
+    }
     while (odd != 0) {
         const unsigned at = static_cast<unsigned>(__builtin_ctzll(odd));
         const std::uint64_t before = starts & (~std::uint64_t{0} >> (63 - at));
@@ -550,16 +583,21 @@ inline std::uint64_t ScalarsToCheck(const BlockBits& bits, std::uint64_t scalars
         scalars &= ~std::uint64_t{7};
     }
     const std::uint64_t scalarStarts = scalars & ~((scalars << 1) | carries.scalar);
+    batch.scalarEnds[k] = ~scalars & ((scalars << 1) | carries.scalar);
     carries.scalar = scalars >> 63;
-    const std::uint64_t brackets = bits.brackets & ~inString;
+    const std::uint64_t outside = ~inString;
+    const std::uint64_t brackets = bits.brackets & outside;
     marked = brackets | quotes | scalarStarts;
-    // A string's closing quote tells the grammar nothing: its opening one is walked.
-    batch.walk[k] = brackets | (quotes & inString) | scalarStarts;
-    batch.scalars[k] = ScalarsToCheck(bits, scalars, scalarStarts);
+    batch.strings[k] = inString;
+    batch.quotes[k] = quotes;
+    batch.brackets[k] = brackets;
+    batch.commas[k] = bits.commas & outside;
+    batch.colons[k] = bits.colons & outside;
+    batch.blanks[k] = bits.spaces & outside;
+    batch.scalarStarts[k] = scalarStarts;
+    batch.scalars[k] = ScalarsToCheck(bits, scalars, scalarStarts, carries);
     batch.starters[k] = starters & inString;
     batch.anyStarter |= batch.starters[k];
-    batch.separators +=
-        static_cast<std::uint32_t>(__builtin_popcountll((bits.commas | bits.colons) & ~inString));
     return (bits.controls & inString) == 0;
 }
 
@@ -567,7 +605,6 @@ inline std::uint64_t ScalarsToCheck(const BlockBits& bits, std::uint64_t scalars
 // the text's end are no tokens.
 #define MIRELON_SORT_BLOCKS(Classify)                                                                        \
     batch.anyStarter = 0;                                                                                    \
-    batch.separators = 0;                                                                                    \
     /* Whole blocks first: the padded last one calls out, which would cost the loop its constants. */        \
     const std::uint32_t whole = std::min<std::uint32_t>(blocks, (size - base) / 64);                         \
     for (std::uint32_t k = 0; k < whole; ++k) {                                                              \
@@ -620,48 +657,6 @@ SortBlocks ChooseSort() {
 
 const SortBlocks Sorter = ChooseSort();
 
-// Grammar states between the tokens walked: brackets, opening quotes and the first bytes of
-// numbers and literals. Commas and colons are not walked: a step that needs one looks for it just
-// before its token, and the text must hold no other.
-enum State : std::uint8_t {
-    RootValue,
-    ArrayFirst, // after '['
-    AfterArrayValue,
-    ObjectFirst, // after '{'
-    AfterKey,
-    AfterObjectValue,
-    AfterRoot,
-    Refused,
-};
-
-// Tokens by their first byte.
-enum Token : std::uint8_t { Quote, Scalar, OpenObject, OpenArray, CloseObject, CloseArray, Other };
-
-constexpr std::array<std::uint8_t, 256> TokenOf = [] {
-    std::array<std::uint8_t, 256> t{};
-    for (auto& k : t) {
-        k = Other;
-    }
-    t['{'] = OpenObject;
-    t['['] = OpenArray;
-    t['}'] = CloseObject;
-    t[']'] = CloseArray;
-    t['"'] = Quote;
-    for (const char c : std::string_view("tfn-0123456789")) {
-        t[static_cast<unsigned char>(c)] = Scalar;
-    }
-    return t;
-}();
-
-// 4 × TokenOf, the first of a token's words in Steps.
-constexpr std::array<std::uint8_t, 256> TokenRow = [] {
-    std::array<std::uint8_t, 256> t{};
-    for (std::size_t c = 0; c < 256; ++c) {
-        t[c] = static_cast<std::uint8_t>(4 * TokenOf[c]);
-    }
-    return t;
-}();
-
 // The bytes that may follow a number or literal: blanks, brackets, separators and quotes.
 constexpr std::array<bool, 256> EndsScalar = [] {
     std::array<bool, 256> t{};
@@ -670,85 +665,6 @@ constexpr std::array<bool, 256> EndsScalar = [] {
     }
     return t;
 }();
-
-// A step while Steps is built: the next state in bits 0 to 3, and in bits 4 and 5 the separator
-// before its token (NeedsComma, NeedsColon).
-constexpr std::uint8_t NeedsComma = 0x10;
-constexpr std::uint8_t NeedsColon = 0x20;
-// A step that needs a separator, taken from a token with a blank before it: the byte before the
-// blanks decides.
-constexpr std::uint8_t LookPastBlanks = 8;
-
-// The byte before a token, by kind.
-enum Before : std::uint8_t { NoSeparator, Comma, Colon, Blank };
-
-constexpr std::array<std::uint8_t, 256> BeforeOf = [] {
-    std::array<std::uint8_t, 256> t{};
-    t[','] = Comma;
-    t[':'] = Colon;
-    for (const char c : std::string_view(" \t\n\r")) {
-        t[static_cast<unsigned char>(c)] = Blank;
-    }
-    return t;
-}();
-
-// By token and the kind of byte before it (the word at 4 × token + kind), the step from each state
-// (a byte at 8 × state), so that going from state to state is a shift of a word loaded ahead of it;
-// a token whose separator is not the byte before it is refused. A step's byte holds 8 × the next
-// state in bits 3 to 6 (the next shift) and in bit 0 whether a comma comes before its token. A
-// close's state comes from the level it closes; the last word holds 8 × each state's state after
-// a value (AfterValue).
-constexpr std::array<std::uint64_t, 29> Steps = [] {
-    std::array<std::array<std::uint8_t, 8>, 7> t{};
-    for (auto& row : t) {
-        for (auto& s : row) {
-            s = Refused;
-        }
-    }
-    const auto value = [&](State from, State after, std::uint8_t needs) {
-        t[Scalar][from] = static_cast<std::uint8_t>(after | needs);
-        t[Quote][from] = static_cast<std::uint8_t>(after | needs);
-        t[OpenObject][from] = static_cast<std::uint8_t>(ObjectFirst | needs);
-        t[OpenArray][from] = static_cast<std::uint8_t>(ArrayFirst | needs);
-    };
-    value(RootValue, AfterRoot, 0);
-    value(ArrayFirst, AfterArrayValue, 0);
-    value(AfterArrayValue, AfterArrayValue, NeedsComma);
-    value(AfterKey, AfterObjectValue, NeedsColon);
-    t[Quote][ObjectFirst] = AfterKey;
-    t[Quote][AfterObjectValue] = AfterKey | NeedsComma;
-    t[CloseObject][ObjectFirst] = AfterRoot;
-    t[CloseObject][AfterObjectValue] = AfterRoot;
-    t[CloseArray][ArrayFirst] = AfterRoot;
-    t[CloseArray][AfterArrayValue] = AfterRoot;
-    std::array<std::uint64_t, 29> words{};
-    for (std::size_t s = 0; s < 8; ++s) {
-        words[28] |= std::uint64_t{static_cast<std::uint8_t>((t[Scalar][s] & 15) << 3)} << (8 * s);
-    }
-    for (std::size_t k = 0; k < 7; ++k) {
-        for (std::size_t before = 0; before < 4; ++before) {
-            for (std::size_t s = 0; s < 8; ++s) {
-                const std::uint8_t step = t[k][s];
-                const std::uint8_t needs = step & (NeedsComma | NeedsColon);
-                std::uint8_t taken = Refused;
-                if ((step & 15) == Refused) {
-                    taken = Refused;
-                } else if (before == Blank) {
-                    taken = needs == 0 ? step : LookPastBlanks;
-                } else if ((before == NoSeparator && needs == 0) ||
-                           (before == Comma && needs == NeedsComma) ||
-                           (before == Colon && needs == NeedsColon)) {
-                    taken = step;
-                }
-                const auto packed =
-                    static_cast<std::uint8_t>(((taken & 15) << 3) | ((taken & NeedsComma) >> 4));
-                words[4 * k + before] |= std::uint64_t{packed} << (8 * s);
-            }
-        }
-    }
-    return words;
-}();
-constexpr std::size_t AfterValue = 28;
 
 // The end of a number or literal at `at` when it is an integer of up to 15 digits or a literal,
 // else 0.
@@ -776,39 +692,140 @@ inline std::uint32_t ShortScalarEnd(const char* text, std::uint32_t size, std::u
     return static_cast<std::uint32_t>(digits + n - text);
 }
 
-// The last byte before `at` that is not a blank (`at` follows a token).
-inline char PreviousByte(const char* text, std::uint32_t at) {
-    char c = text[at - 1];
-    while (IsSpace(c)) {
-        c = text[--at - 1];
-    }
-    return c;
-}
+// A block's items for the successor rules, all outside strings.
+struct BlockItems {
+    std::uint64_t blanks;
+    std::uint64_t strings; // from each opening quote up to (not with) its closing quote
+    std::uint64_t quotes;
+    std::uint64_t openObjects;
+    std::uint64_t openArrays;
+    std::uint64_t closes;
+    std::uint64_t commas;
+    std::uint64_t colons;
+    std::uint64_t scalarStarts;
+    std::uint64_t scalarEnds; // the bytes after numbers and literals
+    std::uint64_t objects;    // bytes whose innermost level is an object
+};
 
-// The text 64 bytes at a time: a batch of blocks sorted into bits (SortBlocks), then the grammar
-// walked over their tokens, numbers and literals checked where they start and escapes where a
-// block has a backslash in a string.
-bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size, std::vector<TextSpan>& spans,
-                 std::vector<std::uint64_t>& tokenWords, std::vector<std::uint64_t>& escapes,
-                 std::uint32_t& root) {
+// The successor rules, a block at a time. Where an item's successor starts is found by moving a
+// bit from the item's last byte to the next byte and carrying it through any run of blanks; bits
+// and carries run on into the next block, and one left after the last block is the text's end.
+class Successors {
+public:
+    // Adds to Refused() the items in `b` whose successor is not allowed.
+    [[gnu::target("bmi,popcnt")]] void Apply(const BlockItems& b) {
+        // Most texts have no blank outside strings: then no bit needs carrying through a run.
+        if ((b.blanks | _carrying) == 0) {
+            Rules<false>(b);
+        } else {
+            Rules<true>(b);
+            _carrying = _carry[0] | _carry[1] | _carry[2] | _carry[3] | _carry[4] | _carry[5];
+        }
+    }
+    std::uint64_t Refused() const { return _refused; }
+    // Whether an item other than a value's end is followed by the text's end.
+    bool EndsEarly() const {
+        for (int g = 0; g < AfterValue; ++g) {
+            if (_shifted[g] != 0 || _carry[g] != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    enum Group {
+        AfterOpenObject,
+        AfterOpenArray,
+        AfterObjectComma,
+        BeforeValue,
+        AfterKey,
+        AfterValue,
+        Groups
+    };
+
+    template <bool Blanks>
+    [[gnu::always_inline]] std::uint64_t After(int g, std::uint64_t ends, std::uint64_t blanks,
+                                               std::uint64_t more = 0) {
+        const std::uint64_t next = (ends << 1) | _shifted[g] | more; // the bytes right after them
+        _shifted[g] = ends >> 63;
+        if constexpr (!Blanks) {
+            return next;
+        } else {
+            unsigned long long sum = 0;
+            _carry[g] = _addcarry_u64(_carry[g], next, blanks, &sum);
+            return static_cast<std::uint64_t>(sum) & ~blanks;
+        }
+    }
+
+    template <bool Blanks> [[gnu::always_inline]] void Rules(const BlockItems& b) {
+        const std::uint64_t openQuotes = b.quotes & b.strings;
+        const std::uint64_t closeQuotes = b.quotes & ~b.strings;
+        const std::uint64_t values = openQuotes | b.scalarStarts | b.openObjects | b.openArrays;
+        const std::uint64_t afterBrace = After<Blanks>(AfterOpenObject, b.openObjects, b.blanks);
+        std::uint64_t refused = afterBrace & ~(openQuotes | b.closes);
+        refused |= After<Blanks>(AfterOpenArray, b.openArrays, b.blanks) & ~(values | b.closes);
+        const std::uint64_t keysAfterComma = After<Blanks>(AfterObjectComma, b.commas & b.objects, b.blanks);
+        refused |= keysAfterComma & ~openQuotes;
+        refused |= After<Blanks>(BeforeValue, (b.commas & ~b.objects) | b.colons, b.blanks) & ~values;
+        // A key's closing quote: its opening one carried through the string.
+        unsigned long long sum = 0;
+        _keyCarry = _addcarry_u64(_keyCarry, b.strings, (afterBrace & openQuotes) | keysAfterComma, &sum);
+        const std::uint64_t keyCloses = static_cast<std::uint64_t>(sum) & ~b.strings;
+        refused |= After<Blanks>(AfterKey, keyCloses, b.blanks) & ~b.colons;
+        // What follows the root value is refused by the count of the items outside it.
+        refused |= After<Blanks>(AfterValue, (closeQuotes & ~keyCloses) | b.closes, b.blanks, b.scalarEnds) &
+                   ~(b.commas | b.closes);
+        _refused |= refused;
+    }
+
+    std::uint64_t _shifted[Groups] = {};
+    unsigned char _carry[Groups] = {};
+    unsigned char _carrying = 0; // any of _carry
+    unsigned char _keyCarry = 0; // a key's string runs on into the next block
+    std::uint64_t _refused = 0;
+};
+
+// The text 64 bytes at a time: a batch of blocks sorted into bits (SortBlocks), numbers and
+// literals checked where they start and escapes where a block has a backslash in a string. Only
+// the brackets are walked, for the levels, their spans and whether each byte lies in an object, an
+// array or outside the root; the grammar between them is a rule on each item's successor (past
+// blanks), taken for a whole block at once:
+//   after '{': a key or '}';            after '[': a value or ']';
+//   after ',' in an object: a key;      after ',' in an array and after ':': a value;
+//   after a key: ':';                   after a value: ',', a closing bracket or the text's end,
+// where a key is a string after '{' or after a comma in an object, a value is a number, a literal,
+// another string or an array or object (ending at its closing bracket), and a closing bracket must
+// match its level. Outside the root there is exactly one item: the root value's first one. It runs
+// only where a sort does, so it may take the bit instructions those need.
+[[gnu::target("bmi,popcnt")]] bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size,
+                                               std::vector<TextSpan>& spans,
+                                               std::vector<std::uint64_t>& tokenWords,
+                                               std::vector<std::uint64_t>& escapes, std::uint32_t& root) {
     tokenWords.assign(size / 64 + 2, 0);
     std::uint64_t* const tokens = tokenWords.data();
-    // The enclosing levels; the innermost one's item count is kept in `count`.
     struct Level {
         std::uint32_t start;
         std::uint32_t slot;
-        std::uint32_t count;
-        std::uint8_t after; // 8 × the enclosing level's state once this one closes
+        std::uint32_t commas; // commas before it
+        std::uint32_t nested; // commas inside the levels it holds
+        bool isObject;
     };
     std::array<Level, MaxDepth> levels;
     int depth = 0;
-    std::uint32_t count = 0;
-    std::uint64_t shift = 8 * RootValue; // 8 × the state
-    // Commas and colons in the text, and the ones the closed levels' items took (each step that needs
-    // one finds it just before its token, so the text holds no other when the two agree).
-    std::uint64_t separators = 0;
-    std::uint64_t consumed = 0;
+    std::uint32_t commas = 0; // commas before the block
+    // Whether a block's first byte lies in an object or outside the root (all-ones words), before
+    // the change a bracket at the last block's byte 63 leaves for it; whether the bytes after the
+    // last bracket walked lie in an object.
+    std::uint64_t inObject = 0;
+    std::uint64_t outsideRoot = ~std::uint64_t{0};
+    std::uint64_t objectChange = 0;
+    std::uint64_t rootChange = 0;
+    bool objectNow = false;
+    Successors rules;
+    std::uint32_t rootItems = 0; // items outside the root
     std::uint32_t escapeEnd = 0; // the offset after the last escape checked
+    const std::uint32_t textStart = HasBom(text, size) ? 3 : 0;
     Carries carries;
     Batch batch;
 
@@ -817,7 +834,6 @@ bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size, std::vec
         if (!sort(text, size, first, blocks, carries, tokens, batch)) {
             return false;
         }
-        separators += batch.separators;
         for (std::uint32_t k = 0; batch.anyStarter != 0 && k < blocks; ++k) {
             for (std::uint64_t inside = batch.starters[k]; inside != 0; inside &= inside - 1) {
                 const std::uint32_t at = first + 64 * k + static_cast<std::uint32_t>(__builtin_ctzll(inside));
@@ -838,8 +854,11 @@ bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size, std::vec
         // Numbers and literals apart from the grammar, which only needs to know where they are.
         for (std::uint32_t k = 0; k < blocks; ++k) {
             for (std::uint64_t scalars = batch.scalars[k]; scalars != 0; scalars &= scalars - 1) {
-                const std::uint32_t at =
-                    first + 64 * k + static_cast<std::uint32_t>(__builtin_ctzll(scalars));
+                std::uint32_t at = first + 64 * k + static_cast<std::uint32_t>(__builtin_ctzll(scalars));
+                // The rest of one that ran on from the last block: its start is further back.
+                while (at > textStart && !EndsScalar[static_cast<unsigned char>(text[at - 1])]) {
+                    --at;
+                }
                 std::uint32_t end = ShortScalarEnd(text, size, at);
                 if (end == 0) {
                     const Scan scan = ScanScalar(text, size, at);
@@ -855,55 +874,86 @@ bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size, std::vec
         }
         for (std::uint32_t k = 0; k < blocks; ++k) {
             const std::uint32_t base = first + 64 * k;
-            for (std::uint64_t walk = batch.walk[k]; walk != 0; walk &= walk - 1) {
-                const std::uint32_t at = base + static_cast<std::uint32_t>(__builtin_ctzll(walk));
-                const std::uint32_t row = TokenRow[static_cast<unsigned char>(text[at])];
-                // The byte before the token (the token itself at the text's start, which is no
-                // separator) picks the row's word, so a missing or wrong separator is a refused step.
-                const unsigned char previous = static_cast<unsigned char>(text[at - (at != 0 ? 1 : 0)]);
-                std::uint64_t step = Steps[row + BeforeOf[previous]] >> shift;
-                std::uint64_t next = step & 0x78;
-                if (next >= 8 * Refused) {
-                    if (next != 8 * LookPastBlanks) {
-                        return false;
-                    }
-                    const unsigned char before = static_cast<unsigned char>(PreviousByte(text, at));
-                    step = Steps[row + BeforeOf[before]] >> shift;
-                    next = step & 0x78;
-                    if (next >= 8 * Refused) {
-                        return false;
-                    }
-                }
-                count += step & 1; // a comma before it
-                if (row <= 4 * Scalar) {
-                    shift = next;
-                } else if (row <= 4 * OpenArray) {
+            const std::uint64_t blockCommas = batch.commas[k];
+            // The brackets: levels, spans, and where the enclosing kind changes (after each bracket).
+            std::uint64_t openObjects = 0;
+            std::uint64_t openArrays = 0;
+            std::uint64_t closes = 0;
+            std::uint64_t objectChanges = objectChange;
+            std::uint64_t rootChanges = rootChange;
+            objectChange = 0;
+            rootChange = 0;
+            for (std::uint64_t walk = batch.brackets[k]; walk != 0; walk &= walk - 1) {
+                const unsigned bit = static_cast<unsigned>(__builtin_ctzll(walk));
+                const std::uint32_t at = base + bit;
+                const std::uint64_t one = std::uint64_t{1} << bit;
+                const std::uint32_t commasBefore =
+                    commas + static_cast<std::uint32_t>(__builtin_popcountll(blockCommas & (one - 1)));
+                const char c = text[at];
+                bool object = false;
+                if (c == '{' || c == '[') {
                     if (depth == MaxDepth) {
                         return false;
                     }
-                    levels[depth++] = Level{at, static_cast<std::uint32_t>(spans.size()), count,
-                                            static_cast<std::uint8_t>((Steps[AfterValue] >> shift) & 0x78)};
-                    spans.push_back(TextSpan{at, 0, 0, 0});
-                    count = 1;
-                    shift = next;
-                } else {
-                    if (shift == 8 * ObjectFirst || shift == 8 * ArrayFirst) {
-                        count = 0; // an empty one
-                    } else {
-                        // The separators its items took: a comma before each but the first, and
-                        // in an object a colon after each key.
-                        consumed += row == 4 * CloseObject ? 2 * count - 1 : count - 1;
+                    object = c == '{';
+                    (object ? openObjects : openArrays) |= one;
+                    if (depth == 0) {
+                        rootChanges |= one << 1;
+                        rootChange |= bit == 63 ? 1 : 0;
                     }
-                    const Level& level = levels[--depth];
+                    levels[depth++] =
+                        Level{at, static_cast<std::uint32_t>(spans.size()), commasBefore, 0, object};
+                    spans.push_back(TextSpan{at, 0, 0, 0});
+                } else {
+                    if (depth == 0) {
+                        return false;
+                    }
+                    const Level level = levels[--depth];
+                    if (level.isObject != (c == '}')) {
+                        return false;
+                    }
+                    closes |= one;
+                    const std::uint32_t inside = commasBefore - level.commas;
+                    std::uint32_t count = inside - level.nested;
+                    // Items are one more than their commas, unless there are none.
+                    if (count != 0 || TokenCursor(tokens, level.start + 1).Next() != at) {
+                        ++count;
+                    }
+                    if (depth == 0) {
+                        rootChanges |= one << 1;
+                        rootChange |= bit == 63 ? 1 : 0;
+                    } else {
+                        levels[depth - 1].nested += inside;
+                        object = levels[depth - 1].isObject;
+                    }
                     Close(spans, Frame{level.start, level.slot, count, false}, at + 1);
-                    count = level.count;
-                    shift = level.after;
+                }
+                if (object != objectNow) {
+                    objectChanges |= one << 1;
+                    objectChange |= bit == 63 ? 1 : 0;
+                    objectNow = object;
                 }
             }
+            commas += static_cast<std::uint32_t>(__builtin_popcountll(blockCommas));
+            const std::uint64_t objects = PrefixXor(objectChanges) ^ inObject;
+            inObject = static_cast<std::uint64_t>(static_cast<std::int64_t>(objects) >> 63);
+            const std::uint64_t outside = PrefixXor(rootChanges) ^ outsideRoot;
+            outsideRoot = static_cast<std::uint64_t>(static_cast<std::int64_t>(outside) >> 63);
+
+            rules.Apply(BlockItems{batch.blanks[k], batch.strings[k], batch.quotes[k], openObjects,
+                                   openArrays, closes, blockCommas, batch.colons[k], batch.scalarStarts[k],
+                                   batch.scalarEnds[k], objects});
+            const std::uint64_t items = (batch.quotes[k] & batch.strings[k]) | batch.scalarStarts[k] |
+                                        openObjects | openArrays | closes | blockCommas | batch.colons[k];
+            rootItems += static_cast<std::uint32_t>(__builtin_popcountll(items & outside));
+        }
+        if (rules.Refused() != 0) {
+            return false;
         }
     }
     tokens[size >> 6] |= std::uint64_t{1} << (size & 63); // stops every walk
-    if (shift != 8 * AfterRoot || carries.string != 0 || separators != consumed) {
+    // Only a value's end may be followed by the text's end.
+    if (depth != 0 || rootItems != 1 || carries.string != 0 || rules.EndsEarly()) {
         return false;
     }
     // The root value's first byte is the first token.

@@ -498,15 +498,11 @@ struct Batch {
     std::uint64_t anyStarter;
 };
 
-// Bit i: the parity of bits 0 to i.
-inline std::uint64_t PrefixXor(std::uint64_t x) {
-    x ^= x << 1;
-    x ^= x << 2;
-    x ^= x << 4;
-    x ^= x << 8;
-    x ^= x << 16;
-    x ^= x << 32;
-    return x;
+// Bit i: the parity of bits 0 to i (a carry-less multiplication by all ones).
+[[gnu::target("pclmul")]] inline std::uint64_t PrefixXor(std::uint64_t x) {
+    const __m128i product = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)),
+                                                 _mm_set1_epi8(static_cast<char>(0xff)), 0);
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
 }
 
 // Of a block's numbers and literals (`scalars`, starting at `starts`), the starts of those that
@@ -627,14 +623,14 @@ inline std::uint64_t ScalarsToCheck(const BlockBits& bits, std::uint64_t scalars
 using SortBlocks = bool (*)(const char* text, std::uint32_t size, std::uint32_t base, std::uint32_t blocks,
                             Carries& carries, std::uint64_t* tokens, Batch& batch);
 
-[[gnu::target("avx2,bmi,popcnt")]] bool SortBlocksAvx2(const char* text, std::uint32_t size,
-                                                       std::uint32_t base, std::uint32_t blocks,
-                                                       Carries& carries, std::uint64_t* tokens,
-                                                       Batch& batch) {
+[[gnu::target("avx2,bmi,popcnt,pclmul")]] bool SortBlocksAvx2(const char* text, std::uint32_t size,
+                                                              std::uint32_t base, std::uint32_t blocks,
+                                                              Carries& carries, std::uint64_t* tokens,
+                                                              Batch& batch) {
     MIRELON_SORT_BLOCKS(ClassifyAvx2)
 }
 
-[[gnu::target("avx512f,avx512bw,avx2,bmi,popcnt")]] bool
+[[gnu::target("avx512f,avx512bw,avx2,bmi,popcnt,pclmul")]] bool
 SortBlocksAvx512(const char* text, std::uint32_t size, std::uint32_t base, std::uint32_t blocks,
                  Carries& carries, std::uint64_t* tokens, Batch& batch) {
     MIRELON_SORT_BLOCKS(ClassifyAvx512)
@@ -646,7 +642,7 @@ SortBlocksAvx512(const char* text, std::uint32_t size, std::uint32_t base, std::
 SortBlocks ChooseSort() {
     __builtin_cpu_init();
     if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("bmi") ||
-        !__builtin_cpu_supports("popcnt")) {
+        !__builtin_cpu_supports("popcnt") || !__builtin_cpu_supports("pclmul")) {
         return nullptr;
     }
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
@@ -798,10 +794,11 @@ private:
 // another string or an array or object (ending at its closing bracket), and a closing bracket must
 // match its level. Outside the root there is exactly one item: the root value's first one. It runs
 // only where a sort does, so it may take the bit instructions those need.
-[[gnu::target("bmi,popcnt")]] bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size,
-                                               std::vector<TextSpan>& spans,
-                                               std::vector<std::uint64_t>& tokenWords,
-                                               std::vector<std::uint64_t>& escapes, std::uint32_t& root) {
+[[gnu::target("bmi,popcnt,pclmul")]] bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size,
+                                                      std::vector<TextSpan>& spans,
+                                                      std::vector<std::uint64_t>& tokenWords,
+                                                      std::vector<std::uint64_t>& escapes,
+                                                      std::uint32_t& root) {
     tokenWords.assign(size / 64 + 2, 0);
     std::uint64_t* const tokens = tokenWords.data();
     struct Level {
@@ -937,15 +934,19 @@ private:
             commas += static_cast<std::uint32_t>(__builtin_popcountll(blockCommas));
             const std::uint64_t objects = PrefixXor(objectChanges) ^ inObject;
             inObject = static_cast<std::uint64_t>(static_cast<std::int64_t>(objects) >> 63);
-            const std::uint64_t outside = PrefixXor(rootChanges) ^ outsideRoot;
+            // Inside the root, as most blocks are, the bytes outside it need no count.
+            const std::uint64_t outside =
+                (rootChanges | outsideRoot) == 0 ? 0 : PrefixXor(rootChanges) ^ outsideRoot;
             outsideRoot = static_cast<std::uint64_t>(static_cast<std::int64_t>(outside) >> 63);
 
             rules.Apply(BlockItems{batch.blanks[k], batch.strings[k], batch.quotes[k], openObjects,
                                    openArrays, closes, blockCommas, batch.colons[k], batch.scalarStarts[k],
                                    batch.scalarEnds[k], objects});
-            const std::uint64_t items = (batch.quotes[k] & batch.strings[k]) | batch.scalarStarts[k] |
-                                        openObjects | openArrays | closes | blockCommas | batch.colons[k];
-            rootItems += static_cast<std::uint32_t>(__builtin_popcountll(items & outside));
+            if (outside != 0) {
+                const std::uint64_t items = (batch.quotes[k] & batch.strings[k]) | batch.scalarStarts[k] |
+                                            openObjects | openArrays | closes | blockCommas | batch.colons[k];
+                rootItems += static_cast<std::uint32_t>(__builtin_popcountll(items & outside));
+            }
         }
         if (rules.Refused() != 0) {
             return false;

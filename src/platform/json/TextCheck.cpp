@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <simdjson.h>
 #include <string>
 
 #if defined(__SSE2__)
@@ -399,6 +400,7 @@ struct BlockBits {
     std::uint64_t minuses;
     std::uint64_t zeros;
     std::uint64_t dots;
+    std::uint64_t high; // 0x80 or more
 };
 
 // Kinds by nibble: bit 0 comma, 1 colon, 2 bracket, 3 the blank, 4 tab, line feed or return. A
@@ -438,6 +440,7 @@ struct BlockBits {
     out.minuses |= Bits32(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('-')), shift);
     out.zeros |= Bits32(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('0')), shift);
     out.dots |= Bits32(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('.')), shift);
+    out.high |= Bits32(v, shift);
 }
 
 [[gnu::target("avx2")]] inline BlockBits ClassifyAvx2(const char* p) {
@@ -467,6 +470,7 @@ struct BlockBits {
     bits.minuses = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('-'));
     bits.zeros = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('0'));
     bits.dots = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('.'));
+    bits.high = _mm512_movepi8_mask(v);
     return bits;
 }
 
@@ -479,6 +483,7 @@ struct Carries {
     std::uint64_t string = 0;  // all ones while a string runs on
     std::uint64_t scalar = 0;  // the last byte was part of a number or literal
     bool plainRunOn = false;   // and that one is plain so far, its start not to be checked
+    std::uint64_t high = 0;    // a byte of 0x80 or more was seen
 };
 
 // Up to Batch::Blocks blocks' bits for the grammar. All but `strings`, `quotes` and `starters` are
@@ -568,6 +573,7 @@ inline std::uint64_t ScalarsToCheck(const BlockBits& bits, std::uint64_t scalars
             rest &= ~(lowest | (lowest << 1));
         }
     }
+    carries.high |= bits.high;
     const std::uint64_t starters = bits.backslashes & ~escaped;
     carries.escaped = starters >> 63;
     const std::uint64_t quotes = bits.quotes & ~escaped;
@@ -798,7 +804,7 @@ private:
                                                       std::vector<TextSpan>& spans,
                                                       std::vector<std::uint64_t>& tokenWords,
                                                       std::vector<std::uint64_t>& escapes,
-                                                      std::uint32_t& root) {
+                                                      std::uint32_t& root, bool& ascii) {
     tokenWords.assign(size / 64 + 2, 0);
     std::uint64_t* const tokens = tokenWords.data();
     struct Level {
@@ -963,6 +969,7 @@ private:
         ++word;
     }
     root = (word << 6) + static_cast<std::uint32_t>(__builtin_ctzll(tokens[word]));
+    ascii = carries.high == 0;
     return true;
 }
 
@@ -996,13 +1003,15 @@ bool BlockCheckSupported(unsigned width) {
 #endif
 }
 
+namespace {
+
 bool CheckTextByBlocks(std::string_view text, std::vector<TextSpan>& spans,
                        std::vector<std::uint64_t>& tokens, std::vector<std::uint64_t>& escapes,
-                       std::uint32_t& root, unsigned width) {
+                       std::uint32_t& root, unsigned width, bool& ascii) {
 #if defined(MIRELON_JSON_BLOCKS)
     if (const SortBlocks sort = SortOfWidth(width)) {
         return CheckBlocks(sort, text.data(), static_cast<std::uint32_t>(text.size()), spans, tokens, escapes,
-                           root);
+                           root, ascii);
     }
 #endif
     (void)text;
@@ -1010,7 +1019,24 @@ bool CheckTextByBlocks(std::string_view text, std::vector<TextSpan>& spans,
     (void)tokens;
     (void)escapes;
     (void)root;
+    (void)width;
+    (void)ascii;
     return false;
+}
+
+void CheckUtf8(std::string_view text) {
+    if (!simdjson::validate_utf8(text.data(), text.size())) {
+        throw JsonError("not JSON: the text is not valid UTF-8");
+    }
+}
+
+} // namespace
+
+bool CheckTextByBlocks(std::string_view text, std::vector<TextSpan>& spans,
+                       std::vector<std::uint64_t>& tokens, std::vector<std::uint64_t>& escapes,
+                       std::uint32_t& root, unsigned width) {
+    bool ascii = false;
+    return CheckTextByBlocks(text, spans, tokens, escapes, root, width, ascii);
 }
 
 std::uint32_t CheckText(std::string_view text, std::vector<TextSpan>& spans,
@@ -1018,13 +1044,20 @@ std::uint32_t CheckText(std::string_view text, std::vector<TextSpan>& spans,
                         TextCheckPath path) {
     if (path == TextCheckPath::Fastest && BlockCheckSupported()) {
         std::uint32_t root = 0;
-        if (CheckTextByBlocks(text, spans, tokens, escapes, root)) {
+        bool ascii = false;
+        if (CheckTextByBlocks(text, spans, tokens, escapes, root, 0, ascii)) {
+            // A text of ASCII bytes only is valid UTF-8.
+            if (!ascii) {
+                CheckUtf8(text);
+            }
             return root;
         }
-        // Not JSON: the byte-wise check finds the first fault and names it.
+        // Not JSON: the byte-wise check finds the first fault and names it, once the UTF-8 is
+        // checked as on every path.
         spans.clear();
         escapes.clear();
     }
+    CheckUtf8(text);
     return Checker(text, spans, tokens, escapes).Run();
 }
 

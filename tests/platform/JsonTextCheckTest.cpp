@@ -151,6 +151,7 @@ const std::vector<std::string> Pieces = {
     R"({"a":1}x)",
     "[],",
     "[],[]",
+    "[]" + std::string(130, ' ') + "1",
     "1,2",
     "[][]",
     "[{]}",

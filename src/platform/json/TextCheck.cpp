@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <simdjson.h>
 #include <string>
 
 #if defined(__SSE2__)
@@ -399,6 +400,7 @@ struct BlockBits {
     std::uint64_t minuses;
     std::uint64_t zeros;
     std::uint64_t dots;
+    std::uint64_t high; // 0x80 or more
 };
 
 // Kinds by nibble: bit 0 comma, 1 colon, 2 bracket, 3 the blank, 4 tab, line feed or return. A
@@ -438,6 +440,7 @@ struct BlockBits {
     out.minuses |= Bits32(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('-')), shift);
     out.zeros |= Bits32(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('0')), shift);
     out.dots |= Bits32(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('.')), shift);
+    out.high |= Bits32(v, shift);
 }
 
 [[gnu::target("avx2")]] inline BlockBits ClassifyAvx2(const char* p) {
@@ -467,6 +470,7 @@ struct BlockBits {
     bits.minuses = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('-'));
     bits.zeros = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('0'));
     bits.dots = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('.'));
+    bits.high = _mm512_movepi8_mask(v);
     return bits;
 }
 
@@ -479,6 +483,7 @@ struct Carries {
     std::uint64_t string = 0;  // all ones while a string runs on
     std::uint64_t scalar = 0;  // the last byte was part of a number or literal
     bool plainRunOn = false;   // and that one is plain so far, its start not to be checked
+    std::uint64_t high = 0;    // a byte of 0x80 or more was seen
 };
 
 // Up to Batch::Blocks blocks' bits for the grammar. All but `strings`, `quotes` and `starters` are
@@ -498,15 +503,11 @@ struct Batch {
     std::uint64_t anyStarter;
 };
 
-// Bit i: the parity of bits 0 to i.
-inline std::uint64_t PrefixXor(std::uint64_t x) {
-    x ^= x << 1;
-    x ^= x << 2;
-    x ^= x << 4;
-    x ^= x << 8;
-    x ^= x << 16;
-    x ^= x << 32;
-    return x;
+// Bit i: the parity of bits 0 to i (a carry-less multiplication by all ones).
+[[gnu::target("pclmul")]] inline std::uint64_t PrefixXor(std::uint64_t x) {
+    const __m128i product = _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(x)),
+                                                 _mm_set1_epi8(static_cast<char>(0xff)), 0);
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
 }
 
 // Of a block's numbers and literals (`scalars`, starting at `starts`), the starts of those that
@@ -572,6 +573,7 @@ inline std::uint64_t ScalarsToCheck(const BlockBits& bits, std::uint64_t scalars
             rest &= ~(lowest | (lowest << 1));
         }
     }
+    carries.high |= bits.high;
     const std::uint64_t starters = bits.backslashes & ~escaped;
     carries.escaped = starters >> 63;
     const std::uint64_t quotes = bits.quotes & ~escaped;
@@ -627,14 +629,14 @@ inline std::uint64_t ScalarsToCheck(const BlockBits& bits, std::uint64_t scalars
 using SortBlocks = bool (*)(const char* text, std::uint32_t size, std::uint32_t base, std::uint32_t blocks,
                             Carries& carries, std::uint64_t* tokens, Batch& batch);
 
-[[gnu::target("avx2,bmi,popcnt")]] bool SortBlocksAvx2(const char* text, std::uint32_t size,
-                                                       std::uint32_t base, std::uint32_t blocks,
-                                                       Carries& carries, std::uint64_t* tokens,
-                                                       Batch& batch) {
+[[gnu::target("avx2,bmi,popcnt,pclmul")]] bool SortBlocksAvx2(const char* text, std::uint32_t size,
+                                                              std::uint32_t base, std::uint32_t blocks,
+                                                              Carries& carries, std::uint64_t* tokens,
+                                                              Batch& batch) {
     MIRELON_SORT_BLOCKS(ClassifyAvx2)
 }
 
-[[gnu::target("avx512f,avx512bw,avx2,bmi,popcnt")]] bool
+[[gnu::target("avx512f,avx512bw,avx2,bmi,popcnt,pclmul")]] bool
 SortBlocksAvx512(const char* text, std::uint32_t size, std::uint32_t base, std::uint32_t blocks,
                  Carries& carries, std::uint64_t* tokens, Batch& batch) {
     MIRELON_SORT_BLOCKS(ClassifyAvx512)
@@ -646,7 +648,7 @@ SortBlocksAvx512(const char* text, std::uint32_t size, std::uint32_t base, std::
 SortBlocks ChooseSort() {
     __builtin_cpu_init();
     if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("bmi") ||
-        !__builtin_cpu_supports("popcnt")) {
+        !__builtin_cpu_supports("popcnt") || !__builtin_cpu_supports("pclmul")) {
         return nullptr;
     }
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
@@ -798,10 +800,11 @@ private:
 // another string or an array or object (ending at its closing bracket), and a closing bracket must
 // match its level. Outside the root there is exactly one item: the root value's first one. It runs
 // only where a sort does, so it may take the bit instructions those need.
-[[gnu::target("bmi,popcnt")]] bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size,
-                                               std::vector<TextSpan>& spans,
-                                               std::vector<std::uint64_t>& tokenWords,
-                                               std::vector<std::uint64_t>& escapes, std::uint32_t& root) {
+[[gnu::target("bmi,popcnt,pclmul")]] bool CheckBlocks(SortBlocks sort, const char* text, std::uint32_t size,
+                                                      std::vector<TextSpan>& spans,
+                                                      std::vector<std::uint64_t>& tokenWords,
+                                                      std::vector<std::uint64_t>& escapes,
+                                                      std::uint32_t& root, bool& ascii) {
     tokenWords.assign(size / 64 + 2, 0);
     std::uint64_t* const tokens = tokenWords.data();
     struct Level {
@@ -937,15 +940,19 @@ private:
             commas += static_cast<std::uint32_t>(__builtin_popcountll(blockCommas));
             const std::uint64_t objects = PrefixXor(objectChanges) ^ inObject;
             inObject = static_cast<std::uint64_t>(static_cast<std::int64_t>(objects) >> 63);
-            const std::uint64_t outside = PrefixXor(rootChanges) ^ outsideRoot;
+            // Inside the root, as most blocks are, the bytes outside it need no count.
+            const std::uint64_t outside =
+                (rootChanges | outsideRoot) == 0 ? 0 : PrefixXor(rootChanges) ^ outsideRoot;
             outsideRoot = static_cast<std::uint64_t>(static_cast<std::int64_t>(outside) >> 63);
 
             rules.Apply(BlockItems{batch.blanks[k], batch.strings[k], batch.quotes[k], openObjects,
                                    openArrays, closes, blockCommas, batch.colons[k], batch.scalarStarts[k],
                                    batch.scalarEnds[k], objects});
-            const std::uint64_t items = (batch.quotes[k] & batch.strings[k]) | batch.scalarStarts[k] |
-                                        openObjects | openArrays | closes | blockCommas | batch.colons[k];
-            rootItems += static_cast<std::uint32_t>(__builtin_popcountll(items & outside));
+            if (outside != 0) {
+                const std::uint64_t items = (batch.quotes[k] & batch.strings[k]) | batch.scalarStarts[k] |
+                                            openObjects | openArrays | closes | blockCommas | batch.colons[k];
+                rootItems += static_cast<std::uint32_t>(__builtin_popcountll(items & outside));
+            }
         }
         if (rules.Refused() != 0) {
             return false;
@@ -962,6 +969,7 @@ private:
         ++word;
     }
     root = (word << 6) + static_cast<std::uint32_t>(__builtin_ctzll(tokens[word]));
+    ascii = carries.high == 0;
     return true;
 }
 
@@ -995,13 +1003,15 @@ bool BlockCheckSupported(unsigned width) {
 #endif
 }
 
+namespace {
+
 bool CheckTextByBlocks(std::string_view text, std::vector<TextSpan>& spans,
                        std::vector<std::uint64_t>& tokens, std::vector<std::uint64_t>& escapes,
-                       std::uint32_t& root, unsigned width) {
+                       std::uint32_t& root, unsigned width, bool& ascii) {
 #if defined(MIRELON_JSON_BLOCKS)
     if (const SortBlocks sort = SortOfWidth(width)) {
         return CheckBlocks(sort, text.data(), static_cast<std::uint32_t>(text.size()), spans, tokens, escapes,
-                           root);
+                           root, ascii);
     }
 #endif
     (void)text;
@@ -1009,7 +1019,24 @@ bool CheckTextByBlocks(std::string_view text, std::vector<TextSpan>& spans,
     (void)tokens;
     (void)escapes;
     (void)root;
+    (void)width;
+    (void)ascii;
     return false;
+}
+
+void CheckUtf8(std::string_view text) {
+    if (!simdjson::validate_utf8(text.data(), text.size())) {
+        throw JsonError("not JSON: the text is not valid UTF-8");
+    }
+}
+
+} // namespace
+
+bool CheckTextByBlocks(std::string_view text, std::vector<TextSpan>& spans,
+                       std::vector<std::uint64_t>& tokens, std::vector<std::uint64_t>& escapes,
+                       std::uint32_t& root, unsigned width) {
+    bool ascii = false;
+    return CheckTextByBlocks(text, spans, tokens, escapes, root, width, ascii);
 }
 
 std::uint32_t CheckText(std::string_view text, std::vector<TextSpan>& spans,
@@ -1017,13 +1044,20 @@ std::uint32_t CheckText(std::string_view text, std::vector<TextSpan>& spans,
                         TextCheckPath path) {
     if (path == TextCheckPath::Fastest && BlockCheckSupported()) {
         std::uint32_t root = 0;
-        if (CheckTextByBlocks(text, spans, tokens, escapes, root)) {
+        bool ascii = false;
+        if (CheckTextByBlocks(text, spans, tokens, escapes, root, 0, ascii)) {
+            // A text of ASCII bytes only is valid UTF-8.
+            if (!ascii) {
+                CheckUtf8(text);
+            }
             return root;
         }
-        // Not JSON: the byte-wise check finds the first fault and names it.
+        // Not JSON: the byte-wise check finds the first fault and names it, once the UTF-8 is
+        // checked as on every path.
         spans.clear();
         escapes.clear();
     }
+    CheckUtf8(text);
     return Checker(text, spans, tokens, escapes).Run();
 }
 

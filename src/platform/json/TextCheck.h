@@ -13,8 +13,8 @@
 
 namespace mirelon::platform::json::detail {
 
-// Checks `text` (UTF-8 is checked beforehand) and returns the offset of its root value; a text
-// that is not JSON throws JsonError naming the position and the reason.
+// Checks `text`, its UTF-8 first, and returns the offset of its root value; a text that is not
+// JSON throws JsonError naming the position and the reason.
 std::uint32_t CheckText(std::string_view text, std::vector<TextSpan>& spans,
                         std::vector<std::uint64_t>& tokens, std::vector<std::uint64_t>& escapes,
                         TextCheckPath path);

@@ -226,9 +226,6 @@ TextDocument::TextDocument(std::string_view text, detail::TextCheckPath path) {
     if (text.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
         throw JsonError("not JSON: the text is 4 GiB or longer");
     }
-    if (!simdjson::validate_utf8(text.data(), text.size())) {
-        throw JsonError("not JSON: the text is not valid UTF-8");
-    }
     // Room for a span per 256 bytes, which a text of records rarely exceeds.
     _spans.reserve(text.size() / 256);
     const std::uint32_t root = detail::CheckText(text, _spans, _tokens, _escapes, path);

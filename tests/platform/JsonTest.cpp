@@ -708,6 +708,19 @@ TEST(JsonReadText, ReusedParserKeepsNoStateFromOtherTexts) {
     EXPECT_EQ(json::ReadText<fixture::Envelope>(outer).after.size(), 2u);
 }
 
+// A NUL byte is never JSON text (in a string it is written as an escape); nothing after one may
+// be dropped unread, the rewrite of an integer beyond 64 bits included.
+TEST_P(JsonReaders, ANulByteAnywhereIsNotJson) {
+    using namespace std::string_literals;
+    for (const std::string& text :
+         {R"({"value":1})"s + '\0', R"({"value":1})"s + '\0' + "garbage",
+          R"({"value":18446744073709551616})"s + '\0' + R"(1,"a":2})",
+          R"({"value":1,)"s + '\0' + R"("other":2})", R"({"value":"a)"s + '\0' + R"(b"})"}) {
+        const std::string error = ErrorOf([&] { ReadAs<Box<double>>(text); });
+        EXPECT_NE(error.find("not JSON"), std::string::npos) << error;
+    }
+}
+
 TEST(JsonParse, NumberBeyondTheDoubleRangeIsAJsonError) {
     for (const std::string text : {"1e400", "[-1e400]", R"({"a":1E+999})"}) {
         EXPECT_NE(ErrorOf([&] { json::Parse(text); }).find("not JSON"), std::string::npos) << text;

@@ -55,7 +55,7 @@ public:
     MongoId& Assign(std::string_view value) {
         char* const old = _state == kLong ? _long.data : nullptr;
         if (value.size() <= kInlineCapacity) {
-            std::memmove(_inline, value.data(), value.size());
+            CopyInPlace(value.data(), value.size());
             _state = static_cast<std::uint8_t>(value.size());
         } else {
             SetLongText(value);
@@ -117,6 +117,40 @@ private:
         }
     }
     void SetLongText(std::string_view value);
+    // n (at most kInlineCapacity) bytes into _inline, from a text that may overlap it: every byte
+    // is loaded before any is stored, in two overlapping pieces of 16, 8, 4 or 1 bytes, with no
+    // call (ids are filled by the thousand).
+    void CopyInPlace(const char* from, std::size_t n) {
+        if (n >= 16) {
+            char head[16];
+            char tail[16];
+            std::memcpy(head, from, 16);
+            std::memcpy(tail, from + n - 16, 16);
+            std::memcpy(_inline, head, 16);
+            std::memcpy(_inline + n - 16, tail, 16);
+        } else if (n >= 8) {
+            std::uint64_t head = 0;
+            std::uint64_t tail = 0;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + n - 8, 8);
+            std::memcpy(_inline, &head, 8);
+            std::memcpy(_inline + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            std::uint32_t head = 0;
+            std::uint32_t tail = 0;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + n - 4, 4);
+            std::memcpy(_inline, &head, 4);
+            std::memcpy(_inline + n - 4, &tail, 4);
+        } else if (n > 0) {
+            const char first = from[0];
+            const char middle = from[n / 2];
+            const char last = from[n - 1];
+            _inline[0] = first;
+            _inline[n / 2] = middle;
+            _inline[n - 1] = last;
+        }
+    }
     void Release() noexcept {
         if (_state == kLong) {
             delete[] _long.data;

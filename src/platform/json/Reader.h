@@ -18,6 +18,7 @@
 #include "platform/json/TypeRegistry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -156,7 +157,7 @@ public:
         std::size_t i = first;
         for (; i < last && n < ShortObject; i = tape.After(i + 1), ++n) {
             const std::uint32_t signature = KeySignature(tape.TextAt(i));
-            _short[n] = FastMember{static_cast<std::uint32_t>(i), signature};
+            StoreMember(_short[n], FastMember{static_cast<std::uint32_t>(i), signature});
             const unsigned slot = SignatureSlot(signature);
             const std::uint64_t bit = std::uint64_t{1} << slot;
             if ((signatures & bit) != 0) {
@@ -208,6 +209,12 @@ private:
     static constexpr std::size_t ShortObject = 16;
 
     const FastMember* Members() const { return _long ? _all.data() + _begin : _short; }
+    // One 8-byte store: Find loads a member whole, often while the store is still in flight, and a
+    // load that spans two smaller stores waits for both to complete instead of taking their value.
+    [[gnu::always_inline]] static void StoreMember(FastMember& to, const FastMember& member) {
+        const auto bits = std::bit_cast<std::uint64_t>(member);
+        std::memcpy(&to, &bits, sizeof bits);
+    }
     [[gnu::always_inline]] static bool SameKey(std::string_view a, std::string_view key) {
         return a.size() == key.size() && SameKeyBytes(a.data(), key.data(), key.size());
     }

@@ -153,6 +153,28 @@ TEST(MongoId, KeepsTextsOnBothSidesOfTheInPlaceLimit) {
     EXPECT_EQ(set.count(MongoId(base.substr(0, 47))), 1u);
 }
 
+// Assign copies a text of every length the id holds in place, over every form, and from a view
+// into the id's own text at every offset.
+TEST(MongoId, AssignTakesEveryInPlaceLengthOverEveryFormAndFromItsOwnText) {
+    const std::string base = "0123456789abcdefghijklmnopqrstuvwxyz";
+    const std::vector<MongoId> forms = {MongoId(), MongoId("x"), MongoId(base.substr(0, 24)),
+                                        MongoId(base.substr(0, 30))};
+    for (std::size_t n = 0; n <= MongoId::kInlineCapacity; ++n) {
+        const std::string text = base.substr(0, n);
+        for (const MongoId& form : forms) {
+            MongoId id = form;
+            id.Assign(text);
+            EXPECT_EQ(id, text) << n;
+            EXPECT_EQ(id, MongoId(text)) << n;
+        }
+        for (std::size_t from = 0; from <= n; ++from) {
+            MongoId id(text);
+            id.Assign(id.Value()->substr(from));
+            EXPECT_EQ(id, text.substr(from)) << n << " from " << from;
+        }
+    }
+}
+
 TEST(MongoId, TextOfAnIdWithoutTextIsAnArgumentError) {
     try {
         (void)MongoId().ToString();

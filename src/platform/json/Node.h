@@ -152,7 +152,16 @@ struct FastTape {
         if ((letter | 0x20u) == '{') { // '[' or '{': the index after its end
             return static_cast<std::uint32_t>(word);
         }
-        return i + 1 + ((TwoWordLetters >> (letter & 63)) & 1);
+        // A branch, not arithmetic on the letter: records repeat their layout, so the next index
+        // is predicted and the walk's next loads start before this word has arrived. The empty
+        // statement keeps GCC from turning the branch back into arithmetic.
+        if (((TwoWordLetters >> (letter & 63)) & 1) != 0) {
+#if defined(__GNUC__)
+            asm volatile("");
+#endif
+            return i + 2;
+        }
+        return i + 1;
     }
     // Numbers take two words, their value in the second; every other scalar one.
     static constexpr std::uint64_t TwoWordLetters =

@@ -122,26 +122,11 @@ private:
     // call (ids are filled by the thousand).
     void CopyInPlace(const char* from, std::size_t n) {
         if (n >= 16) {
-            char head[16];
-            char tail[16];
-            std::memcpy(head, from, 16);
-            std::memcpy(tail, from + n - 16, 16);
-            std::memcpy(_inline, head, 16);
-            std::memcpy(_inline + n - 16, tail, 16);
+            CopyTwoPieces<16>(from, n);
         } else if (n >= 8) {
-            std::uint64_t head = 0;
-            std::uint64_t tail = 0;
-            std::memcpy(&head, from, 8);
-            std::memcpy(&tail, from + n - 8, 8);
-            std::memcpy(_inline, &head, 8);
-            std::memcpy(_inline + n - 8, &tail, 8);
+            CopyTwoPieces<8>(from, n);
         } else if (n >= 4) {
-            std::uint32_t head = 0;
-            std::uint32_t tail = 0;
-            std::memcpy(&head, from, 4);
-            std::memcpy(&tail, from + n - 4, 4);
-            std::memcpy(_inline, &head, 4);
-            std::memcpy(_inline + n - 4, &tail, 4);
+            CopyTwoPieces<4>(from, n);
         } else if (n > 0) {
             const char first = from[0];
             const char middle = from[n / 2];
@@ -150,6 +135,15 @@ private:
             _inline[n / 2] = middle;
             _inline[n - 1] = last;
         }
+    }
+    // The first and the last W bytes of n (W <= n <= 2W), both loaded before either is stored.
+    template <std::size_t W> void CopyTwoPieces(const char* from, std::size_t n) {
+        char head[W];
+        char tail[W];
+        std::memcpy(head, from, W);
+        std::memcpy(tail, from + n - W, W);
+        std::memcpy(_inline, head, W);
+        std::memcpy(_inline + n - W, tail, W);
     }
     void Release() noexcept {
         if (_state == kLong) {

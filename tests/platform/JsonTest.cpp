@@ -721,6 +721,23 @@ TEST_P(JsonReaders, ANulByteAnywhereIsNotJson) {
     }
 }
 
+// Errors name the line and the column (both from 1) of the byte where the text stops being JSON.
+TEST(JsonParse, ErrorsNameTheLineAndColumnOfTheFault) {
+    using namespace std::string_literals;
+    const auto textError = [](std::string_view text) {
+        return ErrorOf([&] { json::TextDocument document(text, json::detail::TextCheckPath::Bytes); });
+    };
+    EXPECT_NE(textError("{\n  \"a\": 1,\n  x}").find("line 3, column 3: expected a member name"),
+              std::string::npos)
+        << textError("{\n  \"a\": 1,\n  x}");
+    EXPECT_NE(textError("[1]x").find("line 1, column 4: unexpected text after the value"), std::string::npos)
+        << textError("[1]x");
+    const std::string nul = "[1,\n\n  "s + '\0' + "]";
+    EXPECT_NE(ErrorOf([&] { json::Parse(nul); }).find("line 3, column 3: unexpected NUL byte"),
+              std::string::npos)
+        << ErrorOf([&] { json::Parse(nul); });
+}
+
 TEST(JsonParse, NumberBeyondTheDoubleRangeIsAJsonError) {
     for (const std::string text : {"1e400", "[-1e400]", R"({"a":1E+999})"}) {
         EXPECT_NE(ErrorOf([&] { json::Parse(text); }).find("not JSON"), std::string::npos) << text;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace mirelon::platform::json {
 
@@ -19,5 +21,9 @@ private:
     std::string _path;
     std::string _reason;
 };
+
+// "not JSON: parse error at line L, column C: reason" for the byte at `at` of `text` (lines and
+// columns from 1; `at` may be the end of the text).
+JsonError ParseErrorAt(std::string_view text, std::size_t at, std::string_view reason);
 
 } // namespace mirelon::platform::json

@@ -99,10 +99,7 @@ nlohmann::json Parse(std::string_view text) {
     // The library takes a NUL byte for the end of the input and would drop what follows it unread;
     // a NUL byte is never JSON text (a string holds it as an escape).
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
-        const std::size_t lineStart = text.rfind('\n', nul) + 1; // 0 when there is none
-        throw JsonError("not JSON: parse error at line " +
-                        std::to_string(std::count(text.begin(), text.begin() + nul, '\n') + 1) + ", column " +
-                        std::to_string(nul - lineStart + 1) + ": unexpected NUL byte");
+        throw ParseErrorAt(text, nul, "unexpected NUL byte");
     }
     if (NestsTooDeep(text)) {
         throw JsonError("not JSON: nested deeper than " + std::to_string(MaxDepth) + " levels");

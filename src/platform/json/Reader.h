@@ -408,21 +408,27 @@ inline std::optional<DomNode> FindTypeMember(const DomNode& object) {
 }
 
 // The text of a "type" member; `storage` holds it when it is not a text in the document.
-template <class Node> std::string_view TypeTextOf(const std::optional<Node>& type, std::string& storage) {
-    if (!type) {
-        return {};
-    }
-    if constexpr (std::is_same_v<Node, FastNode>) {
-        if (type->IsString()) { // the usual form, without building a scalar
-            return type->Text();
-        }
-    }
-    const Scalar scalar = type->Load();
+template <class Node> std::string_view TypeTextOfScalar(const Node& type, std::string& storage) {
+    const Scalar scalar = type.Load();
     if (scalar.kind == JsonKind::String) {
         return scalar.text;
     }
     storage = TypeText(scalar);
     return storage;
+}
+
+template <class Node>
+[[gnu::always_inline]] inline std::string_view TypeTextOf(const std::optional<Node>& type,
+                                                          std::string& storage) {
+    if (!type) {
+        return {};
+    }
+    if constexpr (std::is_same_v<Node, FastNode>) {
+        if (type->IsString()) { // the usual form, inline and without building a scalar
+            return type->Text();
+        }
+    }
+    return TypeTextOfScalar(*type, storage);
 }
 
 template <class Node> std::string_view TypeMemberText(const Node& object, std::string& storage) {
@@ -512,9 +518,7 @@ std::unique_ptr<B> ReadPolymorphicWith(const TypeRegistry<B>& registry, const No
     if constexpr (std::is_same_v<Node, FastNode>) {
         // A fast document's object is gathered once: for its "type" and then for its fields.
         FastMembers members(j, context);
-        const std::optional<FastNode> typeNode = members.Find("type");
-        const std::string_view type =
-            typeNode && typeNode->IsString() ? typeNode->Text() : TypeTextOf(typeNode, storage);
+        const std::string_view type = TypeTextOf(members.Find("type"), storage);
         return CreateFamilyRecord(registry, j, type, context, [&](const Entry& entry, B& instance) {
             entry.fillFast(instance, members, context);
         });
@@ -615,8 +619,6 @@ template <class T, class Node> void ReserveFor(T& out, const Node& j) {
     }
 }
 
-// The usual form of a text, boolean or number member straight from the tape; false leaves the
-// value to the full rules (other forms, values out of range, errors).
 // Sets `out` to v when it is in T's range.
 template <class T> [[gnu::always_inline]] inline bool SignedFits(std::int64_t v, T& out) {
     if constexpr (std::is_signed_v<T>) {
@@ -631,6 +633,8 @@ template <class T> [[gnu::always_inline]] inline bool SignedFits(std::int64_t v,
     return false;
 }
 
+// The usual form of a text, boolean or number member straight from the tape; false leaves the
+// value to the full rules (other forms, values out of range, errors).
 template <class T> [[gnu::always_inline]] inline bool ReadCommonScalar(const FastNode& j, T& out) {
     if constexpr (std::is_same_v<T, std::string>) {
         if (j.IsString()) {
@@ -872,7 +876,7 @@ template <class Node, class T> void ReadValue(const Node& j, T& out, ReadContext
         static_assert(NamedEnum<T>, "declare EnumNames<E> for every enumeration read from JSON");
         using U = std::underlying_type_t<T>;
         constexpr const EnumTable<T>& table = EnumTableOf<T>;
-        if constexpr (HasDirectScalars<Node> && !IsFlagsEnum<T>()) {
+        if constexpr (HasDirectScalars<Node> && IsPlainEnum<T>) {
             if (ReadPlainEnumName(j, out)) {
                 return;
             }

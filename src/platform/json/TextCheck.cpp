@@ -288,16 +288,7 @@ public:
 
 private:
     [[noreturn]] void Fail(std::uint32_t at, const char* reason) const {
-        std::size_t line = 1;
-        std::size_t lineStart = 0;
-        for (std::uint32_t k = 0; k < at && k < _size; ++k) {
-            if (_text[k] == '\n') {
-                ++line;
-                lineStart = k + 1;
-            }
-        }
-        throw JsonError("not JSON: parse error at line " + std::to_string(line) + ", column " +
-                        std::to_string(at - lineStart + 1) + ": " + reason);
+        throw ParseErrorAt(std::string_view(_text, _size), at, reason);
     }
 
     std::uint32_t Take(const Scan& scan) const {

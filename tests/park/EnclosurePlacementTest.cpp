@@ -150,7 +150,7 @@ WarehouseProductInfo Info(bool frozen, bool baby, std::int32_t adultLeft, std::i
     info.Baby = baby;
     info.AdultTimeLeft = adultLeft;
     info.BreedingCooldownLeft = cooldownLeft;
-    info.Level = level;
+    info.Level(level);
     return info;
 }
 
@@ -419,7 +419,7 @@ TEST_F(EnclosurePlacementTest, AnAnimalJoinsWithItsPayloadAndEveryoneCheers) {
         EXPECT_EQ(container->resets, std::vector<world::GameEntity*>{animal.get()});
         EXPECT_EQ(toyRole->validations, validationsBefore + 1);
         EXPECT_EQ(construction->starts, c.info && c.info->Frozen ? 1 : 0);
-        EXPECT_EQ(d.Level, c.info ? c.info->Level : 0);
+        EXPECT_EQ(d.Level, c.info ? c.info->Level() : 0);
         if (c.info && c.info->Baby) {
             ASSERT_TRUE(d.AdultTime.has_value());
             EXPECT_EQ(d.AdultTime->ToLong(), 1767225600 + 600) << "no time left: the full growing time";

@@ -314,11 +314,15 @@ TEST(ParkObjectTemplates, MatchesWithProduct) {
     animal.Level = 3;
     VODecoration deco;
     deco.decoration_id = "deco_bench";
-    const ConstructionInfo trex{"animal_trex", std::nullopt};
-    const ConstructionInfo blueTrex{"animal_trex", "animal_trex_blue"};
-    const ConstructionInfo emptyVariantTrex{"animal_trex", ""};
-    const ConstructionInfo anything{"", std::nullopt};
-    const ConstructionInfo bench{"deco_bench", std::nullopt};
+    ConstructionInfo trex;
+    trex.ObjectId = "animal_trex";
+    ConstructionInfo blueTrex = trex;
+    blueTrex.VariantId = "animal_trex_blue";
+    ConstructionInfo emptyVariantTrex = trex;
+    emptyVariantTrex.VariantId = "";
+    const ConstructionInfo anything;
+    ConstructionInfo bench;
+    bench.ObjectId = "deco_bench";
 
     EXPECT_TRUE(animal.MatchesWithProduct(&trex, 3));
     EXPECT_FALSE(animal.MatchesWithProduct(&trex, 4)); // below the level

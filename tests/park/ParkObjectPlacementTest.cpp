@@ -252,8 +252,8 @@ TEST_F(PlacementTest, CompletedBuildingFromWarehouseSkipsConstructionAndRestores
     stack.info = WarehouseProductInfo{};
     stack.info->Completed = true;
     stack.info->UpgradeStage = 1;
-    stack.info->Upgrades = {VOUpgrade{"up1", std::nullopt, true, std::nullopt},
-                            VOUpgrade{"up2", std::nullopt, false, std::nullopt}};
+    stack.info->Upgrades = std::vector<VOUpgrade>{VOUpgrade{"up1", std::nullopt, true, std::nullopt},
+                                                  VOUpgrade{"up2", std::nullopt, false, std::nullopt}};
     VOBuildingTemplate t;
     t.Id = "b1";
     t.BuildingType = BuildingType::STORE();

@@ -350,10 +350,8 @@ TEST(PrototypesFixture, EveryTemplateKindReads) {
     EXPECT_EQ(protos.Employees[1].employee_type, EmployeeType::Zookeeper);
 }
 
+// A building of an unknown kind is only left out (BuildingRecordsTest); a decoration's fails.
 TEST(TemplateReading, KindTextsOutsideTheirListFailTheAnswer) {
-    EXPECT_THROW(platform::json::ReadText<GetGamePrototypesResponse>(
-                     R"({"buildings": [{"building_type": "castle"}]})"),
-                 platform::json::JsonError);
     EXPECT_THROW(
         platform::json::ReadText<GetGamePrototypesResponse>(R"({"decorations": [{"type": "statue"}]})"),
         platform::json::JsonError);
@@ -371,7 +369,8 @@ TEST(TemplateReading, WrittenTemplatesReadBackWithAndWithoutKinds) {
         GetGamePrototypesResponse again;
         ASSERT_NO_THROW(platform::json::ReadText(written, again)) << written;
         ASSERT_EQ(again.Buildings.size(), 1u);
-        EXPECT_EQ(again.Buildings[0].BuildingType, read.Buildings[0].BuildingType) << written;
+        EXPECT_EQ(again.Buildings[0].BuildingType.TypeString(), read.Buildings[0].BuildingType.TypeString())
+            << written;
         EXPECT_EQ(again.Decorations[0].type.TypeString(), read.Decorations[0].type.TypeString()) << written;
     }
 }

@@ -316,20 +316,20 @@ void AnimalDataProvider::WalkThenCheer(std::vector<world::Vector3> points) {
 std::optional<park::WarehouseProductInfo> AnimalDataProvider::GetWarehouseProductInfo() const {
     const park::VOAnimal& record = Data();
     park::WarehouseProductInfo info;
+    info.Type = park::ProductInfoType::AnimalUserProductInfo;
     if (record.Completion.has_value()) {
         info.Frozen = true;
         return info;
     }
-    info.Level = record.Level;
+    info.Level(record.Level);
     info.Shiny = record.Shiny;
     if (const std::int64_t cooldown = RemainingSeconds(record.BreedingCooldown); cooldown >= 1) {
-        info.BreedingCooldownLeft = static_cast<std::int32_t>(cooldown);
+        info.BreedingCooldownLeft = cooldown;
         return info;
     }
     if (IsBaby()) {
         info.Baby = true;
-        info.AdultTimeLeft =
-            static_cast<std::int32_t>(std::max<std::int64_t>(RemainingSeconds(record.AdultTime), 0));
+        info.AdultTimeLeft = std::max<std::int64_t>(RemainingSeconds(record.AdultTime), 0);
         return info;
     }
     if (record.Level < 2) {

@@ -146,6 +146,7 @@ std::optional<park::WarehouseProductInfo> EnclosureDataProvider::GetWarehousePro
         return std::nullopt;
     }
     park::WarehouseProductInfo info;
+    info.Type = park::ProductInfoType::EnclosureUserProductInfo;
     info.Completed = true;
     if (_enclosure.Extensions > 0) {
         info.Extensions = _enclosure.Extensions;

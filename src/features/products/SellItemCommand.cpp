@@ -25,7 +25,7 @@ std::int32_t CalculateAnimalSellPrice(std::int32_t sellPrice, std::uint32_t shop
     if (shopCategory != AnimalShopCategory || info == nullptr) {
         return sellPrice;
     }
-    const std::int32_t level = std::max(info->Level, 1);
+    const std::int32_t level = info->Level();
     const float bonus = levelSellFactor * static_cast<float>(level - 1) * static_cast<float>(sellPrice / 100);
     return sellPrice + static_cast<std::int32_t>(std::floor(bonus));
 }

@@ -46,8 +46,8 @@ std::string Lower(std::string_view text) {
 }
 
 std::string ConstructionType(const IPlacementShopProduct& product) {
-    const std::optional<park::ProductConstruction> construction = product.Construction();
-    return construction ? Lower(construction->ConstructionType) : std::string();
+    const std::optional<park::ConstructionInfo> construction = product.Construction();
+    return construction ? park::FactoryKey(construction->ConstructionType) : std::string();
 }
 
 std::string ReplaceToken(std::string text, const std::string& token, const std::string& value) {
@@ -161,7 +161,7 @@ void ProductPlacementInputMode::ShowStoredAnimalState(const park::WarehouseProdu
             spatial->Init(spatial->X(), spatial->Y(), *definition->BabyOccupation);
         }
     }
-    const std::optional<park::ProductConstruction> construction = _product.Construction();
+    const std::optional<park::ConstructionInfo> construction = _product.Construction();
     renderer->SetState(world::AnimalRenderState(
         _product.VariantId(), construction ? construction->ObjectId : "", info.Baby, _placement.LowGraphics));
 }

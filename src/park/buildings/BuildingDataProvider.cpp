@@ -57,12 +57,13 @@ std::optional<WarehouseProductInfo> BuildingDataProvider::GetWarehouseProductInf
         return std::nullopt;
     }
     WarehouseProductInfo info;
+    info.Type = ProductInfoType::BuildingUserProductInfo;
     info.Completed = true;
     const VOBuilding& record = Data();
     if (!record.Upgrades.empty()) {
         info.UpgradeStage = record.UpgradeStage;
         info.Upgrades = record.Upgrades;
-        for (VOUpgrade& upgrade : info.Upgrades) {
+        for (VOUpgrade& upgrade : *info.Upgrades) {
             if (!upgrade.Finished) {
                 upgrade.CompletionTime.reset();
                 break;

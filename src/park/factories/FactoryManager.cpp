@@ -38,12 +38,6 @@ std::optional<PathGroundType> GroundTypeOf(const std::string& id) {
     return std::nullopt;
 }
 
-std::string LowerInvariant(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 } // namespace
 
 FactoryManager::FactoryManager(const FactoryServices& services, bool lowGraphics)
@@ -216,7 +210,10 @@ IGameEntityFactory* FactoryManager::GetFactoryByProduct(const server::IProduct* 
     if (!construction) {
         return nullptr;
     }
-    const std::string key = LowerInvariant(construction->ConstructionType);
+    const std::string key = FactoryKey(construction->ConstructionType);
+    if (key.empty()) {
+        return nullptr;
+    }
     for (const auto& [type, repository] : _factoriesByGameObjectDefinitionType) {
         if (type == key) {
             return dynamic_cast<IGameEntityFactory*>(repository);

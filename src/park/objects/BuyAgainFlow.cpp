@@ -37,7 +37,7 @@ BuyLimitInfo LimitInfo(const IBuyAgainProduct& product) {
     info.InShop = (product.IncludeCategory() & server::ProductFlags::include_shop) != 0;
     const auto construction = product.Construction();
     info.Extendable = (product.ShopCategory() & DecorationShopCategory) != 0 ||
-                      (construction && construction->ConstructionType == "enclosure_deco");
+                      (construction && construction->ConstructionType == ConstructionType::Enclosure_Deco);
     return info;
 }
 

@@ -156,11 +156,11 @@ kernel::UtcTime CreateEntityFromWarehouseCommand::Now() const {
 }
 
 void CreateEntityFromWarehouseCommand::RestoreUpgrades(const WarehouseProductInfo& info) {
-    if (info.Upgrades.empty()) {
+    if (!info.Upgrades || info.Upgrades->empty()) {
         return;
     }
     _entity.Data().UpgradeStage = info.UpgradeStage;
-    _entity.OverrideUpgrades(info.Upgrades);
+    _entity.OverrideUpgrades(*info.Upgrades);
     if (VOUpgrade* running = _entity.GetCurrentUpgrade()) {
         const std::int32_t duration = running->Template ? running->Template->UpgradeDuration : 0;
         running->CompletionTime = kernel::EpochTime(Now() + std::chrono::seconds(duration));
@@ -540,12 +540,12 @@ void CreateAnimalInEnclosureCommand::BeforeWarehouseStep(std::int32_t xpCount) {
     }
 
     if (info != nullptr) {
-        record.Level = info->Level;
+        record.Level = info->Level();
         if (info->Completed) {
             record.Completion.reset();
         }
         if (info->Baby) {
-            const std::int32_t left = info->AdultTimeLeft < 1 ? templ.GrowDuration : info->AdultTimeLeft;
+            const std::int64_t left = info->AdultTimeLeft < 1 ? templ.GrowDuration : info->AdultTimeLeft;
             record.AdultTime = kernel::EpochTime(Now() + std::chrono::seconds(left));
         }
         if (info->BreedingCooldownLeft != 0) {

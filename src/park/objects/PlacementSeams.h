@@ -2,6 +2,7 @@
 
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "server/seams/IProductManager.h"
 #include "world/entities/EntityModule.h"
 #include "world/grid/Cell.h"
@@ -17,24 +18,6 @@ class GameEntity;
 }
 
 namespace mirelon::park {
-
-// What an object put back into the warehouse kept of its state; a placement restores it.
-struct WarehouseProductInfo {
-    bool Completed = false;
-    std::int32_t UpgradeStage = 0;
-    std::vector<VOUpgrade> Upgrades;
-    // Animals.
-    bool Frozen = false; // hatches through a construction timer
-    bool Baby = false;
-    std::int32_t AdultTimeLeft = 0;        // seconds
-    std::int32_t BreedingCooldownLeft = 0; // seconds
-    std::int32_t Level = 0;
-    bool Shiny = false;
-    // Enclosures with extensions: their unrotated shape as "cells" text, extensions and space.
-    std::optional<std::string> Cells{};
-    std::int32_t Extensions = 0;
-    std::int32_t Space = 0;
-};
 
 // A warehouse stack as a placement takes from it. XpCount is how many of its items were never
 // placed: only those count statistics and grant placement experience.

@@ -6,15 +6,40 @@
 namespace mirelon::park {
 
 namespace {
-const std::array<std::string_view, 9> KnownTypes = {"ticket_office", "waste_bin",   "store",
-                                                    "employee",      "breeding",    "treasure_chest",
-                                                    "guild",         "information", "transport"};
+// Filled once, in this order, on first use.
+const std::array<BuildingType, 9>& Registry() {
+    static const std::array<BuildingType, 9> types = {
+        BuildingType("ticket_office"), BuildingType("store"),       BuildingType("employee"),
+        BuildingType("breeding"),      BuildingType("waste_bin"),   BuildingType("treasure_chest"),
+        BuildingType("guild"),         BuildingType("information"), BuildingType("transport")};
+    return types;
+}
+
+const BuildingType* Find(std::string_view typeString) {
+    for (const BuildingType& type : Registry()) {
+        if (type.TypeString() == typeString) {
+            return &type;
+        }
+    }
+    return nullptr;
+}
 } // namespace
+
+const BuildingType& BuildingType::FromString(std::string_view typeString) {
+    if (const BuildingType* type = Find(typeString)) {
+        return *type;
+    }
+    const std::string s(typeString);
+    throw std::invalid_argument("Cannot cast " + s + " to BuildingType: no type found for " + s);
+}
+
+bool BuildingType::IsKnown(std::string_view typeString) {
+    return Find(typeString) != nullptr;
+}
 
 #define MIRELON_BUILDING_TYPE(NAME, TEXT)                                                                    \
     const BuildingType& BuildingType::NAME() {                                                               \
-        static const BuildingType type = FromString(TEXT);                                                   \
-        return type;                                                                                         \
+        return FromString(TEXT);                                                                             \
     }
 MIRELON_BUILDING_TYPE(TICKETOFFICE, "ticket_office")
 MIRELON_BUILDING_TYPE(WASTEBIN, "waste_bin")
@@ -26,14 +51,5 @@ MIRELON_BUILDING_TYPE(GUILD, "guild")
 MIRELON_BUILDING_TYPE(INFORMATION, "information")
 MIRELON_BUILDING_TYPE(TRANSPORT, "transport")
 #undef MIRELON_BUILDING_TYPE
-
-BuildingType BuildingType::FromString(std::string_view typeString) {
-    for (std::string_view known : KnownTypes) {
-        if (known == typeString) {
-            return BuildingType(std::string(typeString));
-        }
-    }
-    throw std::invalid_argument("Cannot cast " + std::string(typeString) + " to BuildingType");
-}
 
 } // namespace mirelon::park

@@ -2,15 +2,20 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace mirelon::park {
 
-// The kind of a building, carried as its text. Equality is by text; reading an unknown text fails.
+// The kind of a building template, carried as its text. Kinds compare by text, but a kind of none
+// equals nothing, not even another none. Texts are looked up case-sensitively; reading an unknown
+// text throws std::invalid_argument "Cannot cast <s> to BuildingType: no type found for <s>".
 class BuildingType {
 public:
     BuildingType() = default;
+    // Not one of the registered instances, but equal to the one with the same text.
+    explicit BuildingType(std::string typeString) : _typeString(std::move(typeString)) {}
 
     static const BuildingType& TICKETOFFICE();
     static const BuildingType& WASTEBIN();
@@ -22,20 +27,34 @@ public:
     static const BuildingType& INFORMATION();
     static const BuildingType& TRANSPORT();
 
-    // The known kind with that text; std::invalid_argument "Cannot cast <s> to BuildingType" otherwise.
-    static BuildingType FromString(std::string_view typeString);
+    // The registered kind with exactly that text; throws for any other.
+    static const BuildingType& FromString(std::string_view typeString);
+    static bool IsKnown(std::string_view typeString);
 
     const std::string& TypeString() const { return _typeString; }
     bool IsNone() const { return _typeString.empty(); }
 
-    friend bool operator==(const BuildingType& a, const BuildingType& b) {
-        return a._typeString == b._typeString;
+    bool Equals(const BuildingType& other) const {
+        return !_typeString.empty() && _typeString == other._typeString;
+    }
+    std::size_t GetHashCode() const { return std::hash<std::string>{}(_typeString); }
+
+    // False when either side is none; `!=` is its negation, so true then.
+    friend bool operator==(const BuildingType& a, const BuildingType& b) { return a.Equals(b); }
+    // False for a none kind or no text; a text that is not a kind throws as FromString does.
+    friend bool operator==(const BuildingType& a, std::optional<std::string_view> s) {
+        if (a.IsNone() || !s) {
+            return false;
+        }
+        return a.Equals(FromString(*s));
     }
 
 private:
-    explicit BuildingType(std::string typeString) : _typeString(std::move(typeString)) {}
-
     std::string _typeString;
 };
 
 } // namespace mirelon::park
+
+template <> struct std::hash<mirelon::park::BuildingType> {
+    std::size_t operator()(const mirelon::park::BuildingType& type) const { return type.GetHashCode(); }
+};

@@ -3,10 +3,18 @@
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/records/VOParkTemplate.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 namespace mirelon::park {
+
+// The building templates of the prototypes answer. A template whose "building_type" names no
+// kind is logged and left out, so one new kind on the server does not cost the whole answer.
+struct KnownBuildingKindsOnly {
+    void Read(const nlohmann::json& j, std::vector<VOBuildingTemplate>& out) const;
+    void Write(nlohmann::json& j, const std::vector<VOBuildingTemplate>& value) const;
+};
 
 // The prototypes answer: every template the server knows, one list per kind.
 struct GetGamePrototypesResponse {
@@ -29,7 +37,7 @@ struct GetGamePrototypesResponse {
         v("animals", Animals);
         v("enclosures", Enclosures);
         v("enclosure_decos", EnclosureDecorations);
-        v("buildings", Buildings);
+        v("buildings", Buildings, KnownBuildingKindsOnly{});
         v("decorations", Decorations);
         v("enclosure_objects", EnclosureObjects);
         v("grounds", Grounds);

@@ -17,9 +17,10 @@
 
 namespace mirelon::park {
 
-// Money a shop has collected and its cap.
+// The till of a store: soft currency waiting to be collected (fractional, as visitors pay
+// fractions of a coin) and its capacity.
 struct StoreInfo {
-    std::int64_t Money = 0;
+    double Money = 0;
     std::int64_t MoneyCap = 0;
     template <class V> void Visit(V& v) {
         v("money", Money);
@@ -37,9 +38,9 @@ struct LotteryInfo {
     }
 };
 
-// Money of a ticket office and its cap.
+// The till of a ticket office: entrance fees waiting to be collected and its capacity.
 struct TicketOfficeInfo {
-    std::int64_t Money = 0;
+    double Money = 0;
     std::int64_t MaxMoney = 0;
     template <class V> void Visit(V& v) {
         v("money", Money);
@@ -159,12 +160,6 @@ struct VOPopularityLevelTemplate {
         v("visitors", Level);
         v("needed_popularity", NeededPopularity);
     }
-};
-
-// What a catalogue product builds; only the fields placed objects compare with.
-struct ConstructionInfo {
-    std::string ObjectId;
-    std::optional<std::string> VariantId;
 };
 
 } // namespace mirelon::park

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "park/records/ConstructionInfo.h"
 #include "park/records/RecordAdapters.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "server/wallet/VOPrice.h"

@@ -431,7 +431,7 @@ TEST_F(AnimalDataProviderTest, TheWarehouseKeepsFrozenCoolingBabyOrLevelledAnima
                          std::int32_t adultLeft) {
         park::WarehouseProductInfo info;
         info.Frozen = frozen;
-        info.Level = level;
+        info.Level(level);
         info.BreedingCooldownLeft = cooldown;
         info.Baby = baby;
         info.AdultTimeLeft = adultLeft;
@@ -464,7 +464,7 @@ TEST_F(AnimalDataProviderTest, TheWarehouseKeepsFrozenCoolingBabyOrLevelledAnima
             continue;
         }
         EXPECT_EQ(info->Frozen, c.info->Frozen) << c.name;
-        EXPECT_EQ(info->Level, c.info->Level) << c.name;
+        EXPECT_EQ(info->Level(), c.info->Level()) << c.name;
         EXPECT_EQ(info->BreedingCooldownLeft, c.info->BreedingCooldownLeft) << c.name;
         EXPECT_EQ(info->Baby, c.info->Baby) << c.name;
         EXPECT_EQ(info->AdultTimeLeft, c.info->AdultTimeLeft) << c.name;

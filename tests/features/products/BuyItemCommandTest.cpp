@@ -3,6 +3,7 @@
 #include "features/products/ProductPurchase.h"
 #include "kernel/services/MessageBus.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "platform/json/Reader.h"
 #include "server/account/AccountFakes.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
@@ -60,8 +61,9 @@ struct ShopBench : input::IPlacementShopProduct {
     bool IsNew() const override { return false; }
     void IsNew(bool) override {}
     bool HasConvertibleInfo() const override { return false; }
-    std::optional<park::ProductConstruction> Construction() const override {
-        return park::ProductConstruction{"decoration", "bench"};
+    std::optional<park::ConstructionInfo> Construction() const override {
+        return platform::json::ReadText<park::ConstructionInfo>(
+            R"({"construction_type": "Decoration", "object_id": "bench"})");
     }
     std::int32_t PlacementXp() const override { return 0; }
     std::optional<std::string> VariantId() const override { return std::nullopt; }

@@ -14,6 +14,7 @@
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "platform/json/Reader.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,8 +61,9 @@ struct Product : IPlacementShopProduct {
     bool IsNew() const override { return false; }
     void IsNew(bool) override {}
     bool HasConvertibleInfo() const override { return convertible; }
-    std::optional<park::ProductConstruction> Construction() const override {
-        return park::ProductConstruction{constructionType, "bench"};
+    std::optional<park::ConstructionInfo> Construction() const override {
+        return platform::json::ReadText<park::ConstructionInfo>(
+            R"({"construction_type": ")" + constructionType + R"(", "object_id": "bench"})");
     }
     std::int32_t PlacementXp() const override { return 0; }
     std::optional<std::string> VariantId() const override { return std::nullopt; }
@@ -546,8 +549,9 @@ TEST_F(ProductPlacementTest, TheBarShowsThePriceAndBuyCountOfAPurchase) {
 
 // An animal product of the raptor species, possibly of a colour variant.
 struct AnimalProduct : Product {
-    std::optional<park::ProductConstruction> Construction() const override {
-        return park::ProductConstruction{"animal", "animal_raptor"};
+    std::optional<park::ConstructionInfo> Construction() const override {
+        return platform::json::ReadText<park::ConstructionInfo>(
+            R"({"construction_type": "Animal", "object_id": "animal_raptor"})");
     }
     std::optional<std::string> VariantId() const override { return variant; }
     std::optional<std::string> variant;

@@ -36,7 +36,7 @@ public:
 
 park::WarehouseProductInfo Level(std::int32_t level) {
     park::WarehouseProductInfo info;
-    info.Level = level;
+    info.Level(level);
     return info;
 }
 

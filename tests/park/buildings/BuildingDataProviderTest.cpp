@@ -415,9 +415,11 @@ TEST_F(BuildingDataProviderTest, StoringABuildingClearsTheRunningTimerInTheCopyO
     ASSERT_TRUE(info);
     EXPECT_TRUE(info->Completed);
     EXPECT_EQ(info->UpgradeStage, 1);
-    ASSERT_EQ(info->Upgrades.size(), 2u);
-    EXPECT_TRUE(info->Upgrades[0].CompletionTime);
-    EXPECT_FALSE(info->Upgrades[1].CompletionTime);
+    EXPECT_EQ(info->Type, ProductInfoType::BuildingUserProductInfo);
+    ASSERT_TRUE(info->Upgrades);
+    ASSERT_EQ(info->Upgrades->size(), 2u);
+    EXPECT_TRUE((*info->Upgrades)[0].CompletionTime);
+    EXPECT_FALSE((*info->Upgrades)[1].CompletionTime);
     EXPECT_EQ(record.Upgrades[1].CompletionTime->ToLong(), kNow + 500);
 
     record.Completion = kernel::EpochTime(kNow + 10);

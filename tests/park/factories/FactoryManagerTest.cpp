@@ -5,6 +5,7 @@
 #include "park/factories/ModuleNames.h"
 #include "park/factories/ProductSeams.h"
 #include "park/records/AllGamePrototypesReceivedMessage.h"
+#include "platform/json/Reader.h"
 #include "support/FakeServiceLocator.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/MeshRenderModule.h"
@@ -25,7 +26,7 @@ using testing::ModuleNames;
 
 class ShopProduct : public IConstructionProduct {
 public:
-    explicit ShopProduct(std::optional<ProductConstruction> construction)
+    explicit ShopProduct(std::optional<ConstructionInfo> construction)
         : construction(std::move(construction)) {}
     const kernel::MongoId& Id() const override { return id; }
     std::uint32_t MinLevel() const override { return 0; }
@@ -37,10 +38,10 @@ public:
     bool IsNew() const override { return false; }
     void IsNew(bool) override {}
     bool HasConvertibleInfo() const override { return false; }
-    std::optional<ProductConstruction> Construction() const override { return construction; }
+    std::optional<ConstructionInfo> Construction() const override { return construction; }
 
     kernel::MongoId id{"product"};
-    std::optional<ProductConstruction> construction;
+    std::optional<ConstructionInfo> construction;
 };
 
 std::shared_ptr<GetGamePrototypesResponse> Prototypes(const std::string& animalId) {
@@ -121,8 +122,10 @@ TEST_F(FactoryManagerTest, GroundTemplatesGetTheirPathGroundTypeFromTheId) {
 TEST_F(FactoryManagerTest, ProductsBuildOnlyWhatATemplateFactoryMakes) {
     Publish(Prototypes("raptor"));
     manager.ConditionallyAddGameObjectDefinition(Typed("animal", "raptor"));
-    const ShopProduct animal(ProductConstruction{"Animal", "raptor"});
-    const ShopProduct employee(ProductConstruction{"Employee", "gardener"});
+    const ShopProduct animal(platform::json::ReadText<ConstructionInfo>(
+        R"({"construction_type": "Animal", "object_id": "raptor"})"));
+    const ShopProduct employee(platform::json::ReadText<ConstructionInfo>(
+        R"({"construction_type": "Employee", "object_id": "gardener"})"));
     const ShopProduct nothing(std::nullopt);
 
     EXPECT_EQ(manager.GetFactoryByProduct(&animal), manager.GetFactory<AnimalFactory>());

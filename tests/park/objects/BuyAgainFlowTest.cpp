@@ -5,6 +5,7 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
 #include "park/objects/BuyAgainSeams.h"
+#include "platform/json/Reader.h"
 #include "server/account/AccountFakes.h"
 #include "server/account/User.h"
 #include "server/commands/BatchFakes.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,8 +44,9 @@ struct Product : IBuyAgainProduct {
     bool IsNew() const override { return false; }
     void IsNew(bool) override {}
     bool HasConvertibleInfo() const override { return false; }
-    std::optional<ProductConstruction> Construction() const override {
-        return ProductConstruction{constructionType, "deco_bench"};
+    std::optional<ConstructionInfo> Construction() const override {
+        return platform::json::ReadText<ConstructionInfo>(R"({"construction_type": ")" + constructionType +
+                                                          R"(", "object_id": "deco_bench"})");
     }
     std::int32_t ShopMinLevel() const override { return 12; }
     server::BuyLimits ShopBuyLimits() const override { return limits; }

@@ -121,7 +121,9 @@ public:
 class Info : public IWarehouseInfoProvider {
 public:
     std::optional<WarehouseProductInfo> GetWarehouseProductInfo() const override {
-        return WarehouseProductInfo{true, 0, {}};
+        WarehouseProductInfo info;
+        info.Completed = true;
+        return info;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "movement/blockers/PathRig.h"
 #include "park/objects/BuyAgainSeams.h"
+#include "platform/json/Reader.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "server/account/AccountFakes.h"
@@ -28,8 +29,9 @@ struct SandTile : park::IBuyAgainProduct {
     bool IsNew() const override { return false; }
     void IsNew(bool) override {}
     bool HasConvertibleInfo() const override { return false; }
-    std::optional<park::ProductConstruction> Construction() const override {
-        return park::ProductConstruction{"ground", "ground_sand"};
+    std::optional<park::ConstructionInfo> Construction() const override {
+        return platform::json::ReadText<park::ConstructionInfo>(
+            R"({"construction_type": "Ground", "object_id": "ground_sand"})");
     }
     std::int32_t ShopMinLevel() const override { return 1; }
     server::BuyLimits ShopBuyLimits() const override { return {1, 100, 1, 0, 100}; }

@@ -1,0 +1,284 @@
+#pragma once
+
+#include "platform/json/EnumNames.h"
+#include "server/seams/BuyLimit.h"
+#include "server/wallet/VOPrice.h"
+
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The small records and enumerations of a catalogue product: its kinds, shop data and categories,
+// and the data of DNA parts and of products completed from them.
+
+namespace mirelon::features {
+
+enum class ProductCategory : std::int32_t {
+    Unknown = 0,
+    construction = 1,
+    convertible = 2,
+    special = 3,
+    booster_key = 4
+};
+
+enum class ProductRarity : std::int32_t { None = 0, Common = 1, Rare = 2, Epic = 3, Legendary = 4 };
+
+// Where a product may appear (flags).
+enum class IncludeCategory : std::uint32_t {
+    none = 0,
+    include_booster_ingame = 1,
+    include_booster_premium = 2,
+    include_booster_legendary = 4,
+    include_booster_friend = 8,
+    include_friend_gift = 16,
+    include_unsellable = 32,
+    include_shop = 64,
+    include_trade = 128,
+    include_object_filter = 256,
+    include_payment = 512,
+    include_quest_unlock = 1024,
+    include_product_unlock = 2048,
+    include_hide_in_warehouse = 4096,
+    include_booster_retro = 8192,
+    include_lottery = 16384,
+};
+
+constexpr bool HasFlag(IncludeCategory set, IncludeCategory flag) {
+    return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) != 0;
+}
+
+// The main shop categories (flags).
+enum class ShopCategories : std::int32_t {
+    None = 0,
+    animal = 1,
+    enclosure = 2,
+    building = 4,
+    decoration = 8,
+    event = 16,
+    lair = 32,
+    enclosure_object = 64,
+    enclosure_deco = 128,
+    enclosure_only = 256,
+    statue = 512,
+    guild = 1024,
+    misc = 2048,
+};
+
+// The shop sub-categories (flags); each belongs to one main category (SubcategoryOf).
+enum class ShopSubCategories : std::int32_t {
+    none = 0,
+    grass = 1,
+    forest_steppe = 2,
+    sand = 4,
+    fire = 8,
+    tropical = 16,
+    shop = 32,
+    path = 64,
+    toilet = 128,
+    wastebin = 256,
+    feature = 512,
+    flower = 1024,
+    bush = 2048,
+    tree = 4096,
+    border = 8192,
+    special = 16384,
+    forest = 32768,
+    event = 65536,
+    ice = 131072,
+    spring = 262144,
+    summer = 524288,
+    fall = 1048576,
+    winter = 2097152,
+    water = 4194304,
+    guildanimal = 8388608,
+    all = -1,
+};
+
+// The two-level shop classification of a product; any combination of flags is legal in either.
+struct ProductShopCategories {
+    ShopCategories ShopCategory = ShopCategories::None;
+    ShopSubCategories ShopSubCategory = ShopSubCategories::none;
+
+    // The sub-category of a decoration kind (0 flower … 6 border); any other kind is a flower.
+    static ShopSubCategories GetCategory(std::int32_t decorationSubType);
+    // "store" → shop, "waste_bin" → wastebin, any other building kind → shop.
+    static ShopSubCategories GetCategory(std::string_view buildingType);
+    // The main category of a single sub-category member; None for all, none or a combination.
+    static ShopCategories GetShopCategoryAttribute(ShopSubCategories subCategory);
+};
+
+// Reads "shop_categories": an array of names, each parsed (in any letter case, also as a comma
+// list or a number) into the main set and, independently, into the sub set; names of neither
+// set are skipped. Reading ends at the first element that is not a string, but the whole array is
+// consumed, so the product's other keys still read. Writes the two values as numbers, a form
+// only for logs: the client never writes a product back.
+struct ShopCategoriesConverter {
+    void Read(const nlohmann::json& j, std::optional<ProductShopCategories>& out) const;
+    void Write(nlohmann::json& j, const std::optional<ProductShopCategories>& value) const;
+};
+
+// A DNA part: how many make one result and what that result is.
+struct ConvertibleInfo {
+    std::int32_t RequiredAmount = 0;
+    // A booster template id when Type is "booster", else the catalogue id of the result product.
+    std::string Result;
+    std::string Type;
+    // Carried only: one completion always yields one result.
+    std::int32_t ResultAmount = 0;
+    template <class V> void Visit(V& v) {
+        v("required_amount", RequiredAmount);
+        v("result", Result);
+        v("type", Type);
+        v("result_amount", ResultAmount);
+    }
+};
+
+// The prices of completing a product from its parts and of milling one part.
+struct CraftingInfo {
+    std::int32_t RequiredAmber = 0;
+    std::int32_t AmberGain = 0;
+    std::int32_t AlternativePrice = 0;
+    template <class V> void Visit(V& v) {
+        v("required_amber", RequiredAmber);
+        v("amber_gain", AmberGain);
+        v("alternative_crafting_price_per_part", AlternativePrice);
+    }
+};
+
+// A product's shop data.
+class ShopInfo {
+public:
+    std::int32_t SellPrice = 0;
+    std::int32_t buy_limit_start = 0;
+    std::int32_t buy_limit_increase = 0;
+    std::int32_t buy_limit_increase_amount = 0;
+    std::int32_t buy_limit_max = 0;
+    std::optional<features::ProductShopCategories> ProductShopCategories;
+    // The level from which the product may be bought.
+    std::int32_t MinLevel = 0;
+    // Read and kept; no client rule uses it.
+    bool UnlockRequired = false;
+
+    // The discount price while one is set, else the shop price.
+    const server::VOPrice& Price() const { return _discountPrice ? *_discountPrice : _price; }
+    void Price(const server::VOPrice& price) { _price = price; }
+    const server::VOPrice& NonDiscountPrice() const { return _price; }
+    const std::optional<server::VOPrice>& DiscountPrice() const { return _discountPrice; }
+    void DiscountPrice(std::optional<server::VOPrice> price) { _discountPrice = std::move(price); }
+
+    ShopCategories ShopCategory() const {
+        return ProductShopCategories ? ProductShopCategories->ShopCategory : ShopCategories::None;
+    }
+    ShopSubCategories ShopSubCategory() const {
+        return ProductShopCategories ? ProductShopCategories->ShopSubCategory : ShopSubCategories::none;
+    }
+
+    template <class V> void Visit(V& v) {
+        v("sell_price", SellPrice);
+        v("buy_limit_start", buy_limit_start);
+        v("buy_limit_increase", buy_limit_increase);
+        v("buy_limit_increase_amount", buy_limit_increase_amount);
+        v("buy_limit_max", buy_limit_max);
+        v("shop_categories", ProductShopCategories, ShopCategoriesConverter{});
+        v("price", _price);
+        v("min_level", MinLevel);
+        v("unlock_required", UnlockRequired);
+    }
+
+private:
+    server::VOPrice _price;
+    // Set and cleared by the product manager during an event discount; never sent.
+    std::optional<server::VOPrice> _discountPrice;
+};
+
+} // namespace mirelon::features
+
+template <> struct mirelon::platform::json::EnumNames<mirelon::features::ProductCategory> {
+    using N = mirelon::features::ProductCategory;
+    static constexpr EnumMember<N> Members[] = {{N::Unknown, "Unknown"},
+                                                {N::construction, "construction"},
+                                                {N::convertible, "convertible"},
+                                                {N::special, "special"},
+                                                {N::booster_key, "booster_key"}};
+};
+
+template <> struct mirelon::platform::json::EnumNames<mirelon::features::ProductRarity> {
+    using N = mirelon::features::ProductRarity;
+    static constexpr EnumMember<N> Members[] = {{N::None, "None"},
+                                                {N::Common, "Common"},
+                                                {N::Rare, "Rare"},
+                                                {N::Epic, "Epic"},
+                                                {N::Legendary, "Legendary"}};
+};
+
+template <> struct mirelon::platform::json::EnumNames<mirelon::features::IncludeCategory> {
+    using N = mirelon::features::IncludeCategory;
+    static constexpr bool Flags = true;
+    static constexpr EnumMember<N> Members[] = {{N::none, "none"},
+                                                {N::include_booster_ingame, "include_booster_ingame"},
+                                                {N::include_booster_premium, "include_booster_premium"},
+                                                {N::include_booster_legendary, "include_booster_legendary"},
+                                                {N::include_booster_friend, "include_booster_friend"},
+                                                {N::include_friend_gift, "include_friend_gift"},
+                                                {N::include_unsellable, "include_unsellable"},
+                                                {N::include_shop, "include_shop"},
+                                                {N::include_trade, "include_trade"},
+                                                {N::include_object_filter, "include_object_filter"},
+                                                {N::include_payment, "include_payment"},
+                                                {N::include_quest_unlock, "include_quest_unlock"},
+                                                {N::include_product_unlock, "include_product_unlock"},
+                                                {N::include_hide_in_warehouse, "include_hide_in_warehouse"},
+                                                {N::include_booster_retro, "include_booster_retro"},
+                                                {N::include_lottery, "include_lottery"}};
+};
+
+template <> struct mirelon::platform::json::EnumNames<mirelon::features::ShopCategories> {
+    using N = mirelon::features::ShopCategories;
+    static constexpr bool Flags = true;
+    static constexpr EnumMember<N> Members[] = {{N::None, "None"},
+                                                {N::animal, "animal"},
+                                                {N::enclosure, "enclosure"},
+                                                {N::building, "building"},
+                                                {N::decoration, "decoration"},
+                                                {N::event, "event"},
+                                                {N::lair, "lair"},
+                                                {N::enclosure_object, "enclosure_object"},
+                                                {N::enclosure_deco, "enclosure_deco"},
+                                                {N::enclosure_only, "enclosure_only"},
+                                                {N::statue, "statue"},
+                                                {N::guild, "guild"},
+                                                {N::misc, "misc"}};
+};
+
+template <> struct mirelon::platform::json::EnumNames<mirelon::features::ShopSubCategories> {
+    using N = mirelon::features::ShopSubCategories;
+    static constexpr bool Flags = true;
+    static constexpr EnumMember<N> Members[] = {{N::none, "none"},
+                                                {N::grass, "grass"},
+                                                {N::forest_steppe, "forest_steppe"},
+                                                {N::sand, "sand"},
+                                                {N::fire, "fire"},
+                                                {N::tropical, "tropical"},
+                                                {N::shop, "shop"},
+                                                {N::path, "path"},
+                                                {N::toilet, "toilet"},
+                                                {N::wastebin, "wastebin"},
+                                                {N::feature, "feature"},
+                                                {N::flower, "flower"},
+                                                {N::bush, "bush"},
+                                                {N::tree, "tree"},
+                                                {N::border, "border"},
+                                                {N::special, "special"},
+                                                {N::forest, "forest"},
+                                                {N::event, "event"},
+                                                {N::ice, "ice"},
+                                                {N::spring, "spring"},
+                                                {N::summer, "summer"},
+                                                {N::fall, "fall"},
+                                                {N::winter, "winter"},
+                                                {N::water, "water"},
+                                                {N::guildanimal, "guildanimal"},
+                                                {N::all, "all"}};
+};

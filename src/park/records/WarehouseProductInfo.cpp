@@ -1,0 +1,40 @@
+#include "park/records/WarehouseProductInfo.h"
+
+namespace mirelon::park {
+
+bool WarehouseProductInfo::Matches(const WarehouseProductInfo& other) {
+    switch (other.Type) {
+    case ProductInfoType::AnimalUserProductInfo:
+        if (Frozen != other.Frozen || Baby != other.Baby ||
+            BreedingCooldownLeft != other.BreedingCooldownLeft || AdultTimeLeft != other.AdultTimeLeft ||
+            Shiny != other.Shiny) {
+            return false;
+        }
+        return Level() == other.Level();
+    case ProductInfoType::EnclosureUserProductInfo:
+        return Completed == other.Completed && Cells == other.Cells;
+    case ProductInfoType::BuildingUserProductInfo: {
+        if (Upgrades && Upgrades->empty()) {
+            Upgrades.reset();
+        }
+        // State is never shared between two stacks, so only the data itself, or data without
+        // any, is the same on both sides.
+        const bool self = this == &other;
+        const bool noUpgrades = self || (!Upgrades && !other.Upgrades);
+        const bool noStore = self || (!StoreInfo && !other.StoreInfo);
+        const bool noLottery = self || (!LotteryInfo && !other.LotteryInfo);
+        return Completed == other.Completed && noUpgrades && noStore && noLottery;
+    }
+    default:
+        return false;
+    }
+}
+
+bool InfosMatch(WarehouseProductInfo* stored, const WarehouseProductInfo* incoming) {
+    if (stored == nullptr || incoming == nullptr) {
+        return stored == nullptr && incoming == nullptr;
+    }
+    return stored->Matches(*incoming);
+}
+
+} // namespace mirelon::park

@@ -39,6 +39,12 @@ public:
         server::IProductManager* Warehouse = nullptr;
     };
 
+    // Copied, never moved: a defaulted move would move the shared virtual bases more than once.
+    VOProduct() = default;
+    VOProduct(const VOProduct&) = default;
+    VOProduct& operator=(const VOProduct&) = default;
+    ~VOProduct() override = default;
+
     // The catalogue's own fields.
     void Id(kernel::MongoId id) { _id = std::move(id); }
     const std::vector<ProductCategory>& Categories() const { return _categories; }

@@ -39,6 +39,10 @@ public:
     };
 
     VOWarehouseProduct() = default;
+    // Copied, never moved: a defaulted move would move the shared virtual bases more than once.
+    VOWarehouseProduct(const VOWarehouseProduct&) = default;
+    VOWarehouseProduct& operator=(const VOWarehouseProduct&) = default;
+    ~VOWarehouseProduct() override = default;
     // A new stack, last updated now (server-corrected, whole Unix seconds), with a fresh id when
     // none is given, and its product looked up in the catalogue (none when it is unknown).
     VOWarehouseProduct(std::string productId, std::int32_t count, std::int32_t xpCount, std::int32_t buyCount,

@@ -10,7 +10,7 @@
 #include <optional>
 
 namespace mirelon::park {
-struct WarehouseProductInfo;
+class WarehouseProductInfo;
 }
 namespace mirelon::server {
 class IBalanceProvider;

@@ -198,18 +198,26 @@ TEST(StateCrashTest, AKilledServerKeepsEveryAnsweredCallAndNoHalfOfAnyOther) {
 
         Verify(client);
 
-        // Calls until the killer strikes, at a random moment.
-        const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 60000)(random));
-        std::atomic<bool> killed{false};
+        // Calls until the killer strikes: it is armed after a random number of answered calls and
+        // then waits a random moment, so that it hits a call in flight at a random point of it.
+        const int spared = std::uniform_int_distribution<int>(1, 30)(random);
+        const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random));
+        std::atomic<bool> armed{false};
+        std::atomic<bool> done{false};
         std::thread killer([&, pid = server.Pid()] {
-            std::this_thread::sleep_for(delay);
-            ::kill(pid, SIGKILL);
-            killed = true;
+            while (!armed && !done) {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+            if (armed) {
+                std::this_thread::sleep_for(delay);
+                ::kill(pid, SIGKILL);
+            }
         });
-        while (calls < 200) {
+        for (int inCycle = 0; calls < 200; ++inCycle) {
             const std::string id = TileId(serial);
             const auto [x, y] = cells[static_cast<std::size_t>(serial)];
             ++serial;
+            armed = armed || inCycle == spared;
             const json reply = client.Call(
                 "commands", "executeBatch",
                 json::array({json::array({Place("createGround", "ground_path", x, y, "w-path", id)}), "b"}));
@@ -221,6 +229,7 @@ TEST(StateCrashTest, AKilledServerKeepsEveryAnsweredCallAndNoHalfOfAnyOther) {
             answered.insert(id);
             ++calls;
         }
+        done = true;
         killer.join();
         server.Kill();
         ++kills;

@@ -2,7 +2,8 @@
 // (its event system and input module, camera, UI, park simulation and presentation), the local
 // server with the fixture park repeated 1, 4 or 16 times (423, 1,692 or 6,768 placed objects) in
 // a child process. Once the park is complete and has settled, the main thread's CPU time per
-// frame over 900 frames of 1/30 s; no pointer is down or hovering, as in a headless run.
+// frame over 900 frames of 1/30 s: with no pointer, as in a headless run (pointer 0), and with a
+// mouse hovering and moving over the park, ray-cast every frame (pointer 1).
 //
 // BM_WalkingPark is a park staged without the client, for what the client's parks do not do yet:
 // 5,000 placed objects (each with a renderer and a collider) in the scene and on the park clock,
@@ -37,12 +38,14 @@
 #include "park/spawning/ParkMessages.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Screen.h"
 #include "platform/scene/TriggerVolume.h"
 #include "platform/ui/EventSystem.h"
 #include "world/entities/GameEntity.h"
@@ -52,6 +55,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -180,9 +184,19 @@ struct RunningClient {
 
 void BM_ClientFrame(benchmark::State& state) {
     const int scale = static_cast<int>(state.range(0));
+    const bool pointer = state.range(1) != 0;
     RunningClient running(scale);
     platform::FrameLoop& loop = running.client->Loop();
+    platform::Input& input = running.client->Graph().Extension<platform::Input>();
+    const platform::Vector2 screen = running.client->Graph().Extension<platform::Screen>().Size();
+    int frame = 0;
     for (auto _ : state) {
+        if (pointer) {
+            // A mouse hovering over the park, moving a little every frame.
+            const float turn = static_cast<float>(frame++) * 0.02f;
+            input.SetMousePosition(
+                {screen.x * (0.5f + 0.3f * std::cos(turn)), screen.y * (0.5f + 0.3f * std::sin(turn))});
+        }
         const double before = ThreadCpuSeconds();
         loop.Step(FrameTime);
         state.SetIterationTime(ThreadCpuSeconds() - before);
@@ -191,10 +205,12 @@ void BM_ClientFrame(benchmark::State& state) {
     state.counters["park_objects"] = FixtureObjects * scale;
 }
 BENCHMARK(BM_ClientFrame)
-    ->ArgName("park_scale")
-    ->Arg(1)
-    ->Arg(4)
-    ->Arg(16)
+    ->ArgNames({"park_scale", "pointer"})
+    ->Args({1, 0})
+    ->Args({4, 0})
+    ->Args({16, 0})
+    ->Args({1, 1})
+    ->Args({16, 1})
     ->Iterations(900)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -285,6 +285,11 @@ void Renderer::OnDisable() {
         _registered = false;
         std::erase(visibility.renderers, this);
     }
+    if (_queued) {
+        // The queue outlives this frame, and the renderer's memory may not.
+        _queued = false;
+        std::erase(visibility.queued, this);
+    }
     SetVisible(false);
 }
 

@@ -1,4 +1,5 @@
 #include "kernel/seams/ILoca.h"
+#include "kernel/startup/Bootstrap.h"
 #include "kernel/services/IMessageBus.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
@@ -6,6 +7,7 @@
 #include "park/land/ITerrainManager.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/VOParkObject.h"
+#include "park/spawning/ParkMessages.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "support/ClientFixture.h"
 #include "world/entities/BorderModule.h"
@@ -14,12 +16,14 @@
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/placement/EnclosurePlaceableModules.h"
 #include "world/factories/placement/GenericEntityPlaceableModule.h"
+#include "world/factories/placement/IPlacementEnvironment.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -84,6 +88,10 @@ struct FixturePark {
     json (*record)();
 };
 
+void PrintTo(const FixturePark& park, std::ostream* os) {
+    *os << park.name;
+}
+
 json NoReplacement() {
     return nullptr;
 }
@@ -106,6 +114,7 @@ protected:
                 [&](localserver::ServerState& state) { state.documents["complete_park"] = replacement; });
         }
         StartClient();
+        _handled = Bus().Subscribe<CompleteParkHandledMessage>([this](const auto&) { parkHandled = true; });
     }
 
     IInstanceManager& Instances() { return *client->Root().Services().GetService<IInstanceManager>(); }
@@ -137,6 +146,10 @@ protected:
     }
 
     KeyTexts texts;
+    bool parkHandled = false;
+
+private:
+    kernel::MessageSubscriptionToken _handled;
 };
 
 // The enclosure's type, cells it offers inside its outline, and what it already holds.
@@ -151,7 +164,7 @@ struct EnclosureContents {
 };
 
 TEST_P(FixtureParkPlacementTest, EveryObjectObeysTheClientsPlacementRules) {
-    ASSERT_TRUE(StepUntil([&] { return client->AllCoresInitialized(); }));
+    ASSERT_TRUE(StepUntil([&] { return parkHandled; })) << "the park is spawned";
     auto& services = client->Root().Services();
     LandProducts land(Instances(), *services.GetService<IExtensionManager>(),
                       *services.GetService<ITerrainManager>());

@@ -79,6 +79,8 @@ protected:
 private:
     void RequestTemplates();
     void CheckStartConditions();
+    // The park record's terrain kinds onto the map; what is refused goes into one warning.
+    void ApplyParkTerrain(const VOPark& park);
     std::uint32_t& Cell(std::int32_t mapX, std::int32_t mapY) {
         return _terrainMap[static_cast<std::size_t>(mapX) * MapSize + static_cast<std::size_t>(mapY)];
     }

@@ -38,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(read.RefusedOutside + read.RefusedOverBudget <= rectangles, "refusals of rectangles it has");
     FUZZ_CHECK(read.PaintedCells <= TerrainBytes::CellBudget, std::to_string(read.PaintedCells));
     FUZZ_CHECK(read.Cells.Count() <= read.PaintedCells, "every cell was painted");
+    std::int64_t area = 0;
+    for (const mirelon::world::Rectangle2D& r : read.Rectangles) {
+        area += std::int64_t{r.Width} * r.Height;
+    }
+    FUZZ_CHECK(area == read.PaintedCells, "the rectangles taken are what was painted");
     for (const mirelon::world::Cell& cell : read.Cells) {
         FUZZ_CHECK(cell.X() >= 0 && cell.Y() >= 0 && cell.X() < TerrainBytes::MapSize &&
                        cell.Y() < TerrainBytes::MapSize,

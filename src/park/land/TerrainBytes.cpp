@@ -58,7 +58,8 @@ std::vector<std::uint8_t> TerrainBytes::Write(const world::CellSet& cells) {
     return out;
 }
 
-TerrainBytes::ReadResult TerrainBytes::Read(std::span<const std::uint8_t> bytes, std::int64_t budget) {
+TerrainBytes::ReadResult TerrainBytes::Read(std::span<const std::uint8_t> bytes, std::int64_t budget,
+                                            bool withCells) {
     ReadResult result;
     if (bytes.size() < HeaderSize) {
         result.Problem = std::to_string(bytes.size()) + " bytes, fewer than the 5 of the header";
@@ -78,10 +79,6 @@ TerrainBytes::ReadResult TerrainBytes::Read(std::span<const std::uint8_t> bytes,
                          " rectangles, which take " + std::to_string(expected);
         return result;
     }
-    // Overlapping rectangles are painted once per cell: a map-sized bitmap answers "already
-    // held" without asking the set, and the set receives each cell once.
-    std::vector<bool> held;
-    std::vector<world::Cell> cells;
     for (std::int32_t i = 0; i < count; ++i) {
         const std::size_t at = HeaderSize + RectangleSize * static_cast<std::size_t>(i);
         const std::int32_t x = GetInt16(bytes, at);
@@ -98,24 +95,29 @@ TerrainBytes::ReadResult TerrainBytes::Read(std::span<const std::uint8_t> bytes,
             continue;
         }
         result.PaintedCells += area;
-        if (area == 0) {
-            continue;
+        if (area > 0) {
+            result.Rectangles.emplace_back(x, y, w, h);
         }
-        if (held.empty()) {
-            held.resize(static_cast<std::size_t>(MapSize) * MapSize);
-        }
-        for (std::int32_t cx = x; cx < x + w; ++cx) {
-            for (std::int32_t cy = y; cy < y + h; ++cy) {
-                const std::size_t index =
-                    static_cast<std::size_t>(cx) * MapSize + static_cast<std::size_t>(cy);
-                if (!held[index]) {
-                    held[index] = true;
-                    cells.push_back(world::Cell::GetCell(cx, cy));
+    }
+    if (withCells && !result.Rectangles.empty()) {
+        // Overlapping rectangles are painted once per cell: a map-sized bitmap answers "already
+        // held" without asking the set, and the set receives each cell once.
+        std::vector<bool> held(static_cast<std::size_t>(MapSize) * MapSize);
+        std::vector<world::Cell> cells;
+        for (const world::Rectangle2D& r : result.Rectangles) {
+            for (std::int32_t cx = r.X; cx < r.X + r.Width; ++cx) {
+                for (std::int32_t cy = r.Y; cy < r.Y + r.Height; ++cy) {
+                    const std::size_t index =
+                        static_cast<std::size_t>(cx) * MapSize + static_cast<std::size_t>(cy);
+                    if (!held[index]) {
+                        held[index] = true;
+                        cells.push_back(world::Cell::GetCell(cx, cy));
+                    }
                 }
             }
         }
+        result.Cells = world::CellSet::FromCells(cells);
     }
-    result.Cells = world::CellSet::FromCells(cells);
     return result;
 }
 

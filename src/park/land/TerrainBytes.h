@@ -1,6 +1,7 @@
 #pragma once
 
 #include "world/grid/CellSet.h"
+#include "world/grid/Rectangle2D.h"
 
 #include <cstdint>
 #include <span>
@@ -30,8 +31,12 @@ struct TerrainBytes {
     // Bytes from outside: a length other than 5 + 6 * count (or a negative count) is refused with
     // the reason in `Problem`, and the result is empty. A rectangle that reaches outside the map,
     // or whose cells would take the painted total past `budget`, is refused on its own and
-    // counted; the rest is read.
+    // counted; the rest is read. The cell set is made only when asked for: the rectangles alone
+    // cost the text, the set a hash entry per distinct cell.
     struct ReadResult {
+        // The rectangles taken, in text order; none of zero area.
+        std::vector<world::Rectangle2D> Rectangles;
+        // Their cells, with `withCells`.
         world::CellSet Cells;
         // Empty when the bytes were well formed.
         std::string Problem;
@@ -40,7 +45,8 @@ struct TerrainBytes {
         // Cells of the rectangles taken, overlaps counted each time: what the read spent.
         std::int64_t PaintedCells = 0;
     };
-    static ReadResult Read(std::span<const std::uint8_t> bytes, std::int64_t budget = CellBudget);
+    static ReadResult Read(std::span<const std::uint8_t> bytes, std::int64_t budget = CellBudget,
+                           bool withCells = true);
 };
 
 } // namespace mirelon::park

@@ -275,7 +275,9 @@ void TerrainManager::ApplyParkTerrain(const VOPark& park) {
             continue;
         }
         const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.Data.data());
-        TerrainBytes::ReadResult read = TerrainBytes::Read(std::span(data, bytes.Data.size()), budget);
+        // The map is painted straight from the rectangles: the kind's cell set is built when the
+        // terrain is serialised, and nothing reads it before.
+        TerrainBytes::ReadResult read = TerrainBytes::Read(std::span(data, bytes.Data.size()), budget, false);
         if (!read.Problem.empty()) {
             refusals.push_back(id + " skipped: " + read.Problem);
             continue;
@@ -287,10 +289,14 @@ void TerrainManager::ApplyParkTerrain(const VOPark& park) {
             refusals.push_back(id + " " + std::to_string(read.RefusedOutside + read.RefusedOverBudget) +
                                " rectangles refused");
         }
-        for (const world::Cell& cell : read.Cells) {
-            Cell(cell.X(), cell.Y()) = static_cast<std::uint32_t>(*index + 1);
+        const auto entry = static_cast<std::uint32_t>(*index + 1);
+        for (const world::Rectangle2D& r : read.Rectangles) {
+            for (std::int32_t x = r.X; x < r.X + r.Width; ++x) {
+                std::uint32_t* column = &Cell(x, r.Y);
+                std::fill(column, column + r.Height, entry);
+            }
         }
-        _terrain[id] = std::move(read.Cells);
+        _terrain[id] = world::CellSet();
     }
     if (refusals.empty()) {
         return;

@@ -1,9 +1,9 @@
 // A park reply's terrain text, read as the client reads it: the reply into the park record (JSON,
 // base64), then the record's terrain onto the map. Terrain text of 8 KB, 80 KB and 800 KB of
 // overlapping 255 x 255 rectangles, each six bytes asking for 65 025 cells; the map is painted
-// within the cell budget, so the terrain read grows with the text, beside the reply read of the
-// same text. The unbounded read (every cell of every rectangle into the set, the former reading)
-// runs beside them at 8 KB only: at 80 KB it takes seconds.
+// within the cell budget, so the terrain read grows with the text (plus the fixed refill of the
+// 512 x 512 map), beside the reply read of the same text. The unbounded read (every cell of every rectangle
+// into the set, the former reading) runs beside them at 8 KB only: at 80 KB it takes seconds.
 
 #include "kernel/services/MessageBus.h"
 #include "park/land/ExtensionManager.h"
@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <span>
 
 namespace {
 
@@ -130,7 +131,21 @@ void BM_ParkReplyWithTerrainText(benchmark::State& state) {
 }
 BENCHMARK(BM_ParkReplyWithTerrainText)->Arg(8)->Arg(80)->Arg(800)->Unit(benchmark::kMillisecond);
 
-// The record's terrain onto the map, within the cell budget.
+// The terrain bytes alone: the rectangles taken within the budget, no map.
+void BM_TerrainBytesRead(benchmark::State& state) {
+    TerrainText land(static_cast<std::size_t>(state.range(0)) * 1024);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(land.raw.data()),
+                                              land.raw.size());
+    for (auto _ : state) {
+        auto read = park::TerrainBytes::Read(bytes, park::TerrainBytes::CellBudget, false);
+        benchmark::DoNotOptimize(read);
+    }
+    Label(state, land);
+}
+BENCHMARK(BM_TerrainBytesRead)->Arg(8)->Arg(80)->Arg(800)->Unit(benchmark::kMillisecond);
+
+// The record's terrain onto the map (the whole map set to the base terrain first, then painted),
+// within the cell budget.
 void BM_TerrainTextOntoTheMap(benchmark::State& state) {
     TerrainText land(static_cast<std::size_t>(state.range(0)) * 1024);
     for (auto _ : state) {

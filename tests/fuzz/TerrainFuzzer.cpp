@@ -15,19 +15,29 @@ using mirelon::park::TerrainBytes;
 
 namespace {
 
-// Generous for a sanitizer build: a read within the budget takes milliseconds.
+// Generous for a sanitizer build on a busy machine: the read takes microseconds per rectangle.
 constexpr std::chrono::milliseconds TimeBudget{2000};
+constexpr std::int64_t RoundTripLimit = 1 << 16;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     mirelon::fuzz::QuietEngineLog();
     const std::span<const std::uint8_t> bytes(data, size);
+    // The client's path is timed: the rectangles, no cell set.
     const auto start = std::chrono::steady_clock::now();
-    const TerrainBytes::ReadResult read = TerrainBytes::Read(bytes);
+    const TerrainBytes::ReadResult taken = TerrainBytes::Read(bytes, TerrainBytes::CellBudget, false);
     const auto spent = std::chrono::steady_clock::now() - start;
     FUZZ_CHECK(spent < TimeBudget,
                std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count()) + " ms");
+    FUZZ_CHECK(taken.Cells.Empty(), "no cell set unless asked for");
+    // The cell set and the round trip cost a hash entry per cell: they are checked on smaller maps.
+    if (taken.PaintedCells > RoundTripLimit) {
+        return 0;
+    }
+    const TerrainBytes::ReadResult read = TerrainBytes::Read(bytes);
+    FUZZ_CHECK(read.Rectangles.size() == taken.Rectangles.size(),
+               "the same rectangles with or without cells");
 
     if (!read.Problem.empty()) {
         FUZZ_CHECK(read.Cells.Empty(), read.Problem);

@@ -2,8 +2,11 @@
 
 #include "ClientOptions.h"
 #include "GameClient.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/startup/Bootstrap.h"
 #include "localserver/LocalServer.h"
 #include "localserver/handlers/GameHandlers.h"
+#include "park/spawning/ParkMessages.h"
 #include "platform/core/ConsoleText.h"
 #include "platform/core/Log.h"
 #include "platform/device/AppLifecycle.h"
@@ -82,12 +85,19 @@ int RunClient(const ClientOptions& options) {
         platform::EngineLog::Info("endpoint " + endpoint);
 
         bool ready = false;
+        bool parkSpawned = false;
         bool snapshotFailed = false;
         std::optional<std::int32_t> termination;
         long lastSecond = 0;
         {
             GameClient client(GameClientSetup{endpoint, options.dataDir, {}, cdnUrl});
             platform::FrameLoop& loop = client.Loop();
+            // A start that never shows the park failed, whatever popup it ended on.
+            kernel::MessageSubscriptionToken parkToken;
+            if (auto* bus = client.Root().Services().GetService<kernel::IMessageBus>()) {
+                parkToken =
+                    bus->Subscribe<park::ParkMessage>([&parkSpawned](const auto&) { parkSpawned = true; });
+            }
             const auto start = std::chrono::steady_clock::now();
             while (loop.GameTime() + 1e-9 < options.seconds && !client.Lifecycle().QuitRequested()) {
                 loop.Step(options.frameStep);
@@ -122,9 +132,16 @@ int RunClient(const ClientOptions& options) {
         if (server) {
             server->Stop();
         }
-        if (!ready) {
-            platform::EngineLog::Error("[Startup] start-up did not reach AllCoresInitializedMessage within " +
-                                       std::to_string(lastSecond) + " s of game time");
+        if (!ready || !parkSpawned) {
+            if (!parkSpawned) {
+                platform::EngineLog::Error("[Startup] the park never spawned within " +
+                                           std::to_string(lastSecond) + " s of game time");
+            }
+            if (!ready) {
+                platform::EngineLog::Error(
+                    "[Startup] start-up did not reach AllCoresInitializedMessage within " +
+                    std::to_string(lastSecond) + " s of game time");
+            }
             return 1;
         }
         if (snapshotFailed) {

@@ -1,6 +1,8 @@
 #include "ClientOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -60,6 +62,70 @@ CLI::Validator SpeedRange() {
         "0 or 0.001..1000");
 }
 
+// An http or https URL with a host and, if given, a port from 1 to 65535; nothing that could
+// split a request line (whitespace, control characters).
+std::string EndpointProblem(const std::string& text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) {
+            return "the URL holds a space or control character";
+        }
+    }
+    const std::size_t scheme = text.find("://");
+    if (scheme == std::string::npos) {
+        return "expected an http:// or https:// URL";
+    }
+    std::string lower = text.substr(0, scheme);
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (lower != "http" && lower != "https") {
+        return "scheme \"" + text.substr(0, scheme) + "\" is not http or https";
+    }
+    const std::size_t hostStart = scheme + 3;
+    const std::string authority = text.substr(hostStart, text.find_first_of("/?#", hostStart) - hostStart);
+    if (authority.find('@') != std::string::npos) {
+        return "the URL holds user information";
+    }
+    std::string host;
+    std::optional<std::string> port;
+    std::string rest;
+    if (!authority.empty() && authority.front() == '[') {
+        const std::size_t close = authority.find(']');
+        if (close == std::string::npos) {
+            return "the IPv6 address has no closing bracket";
+        }
+        host = authority.substr(1, close - 1);
+        rest = authority.substr(close + 1);
+        if (!rest.empty() && rest.front() != ':') {
+            return "unexpected text after the IPv6 address";
+        }
+    } else {
+        const std::size_t colon = authority.find(':');
+        host = authority.substr(0, colon);
+        rest = colon == std::string::npos ? std::string() : authority.substr(colon);
+    }
+    if (!rest.empty()) {
+        port = rest.substr(1);
+    }
+    if (host.empty()) {
+        return "the URL has no host";
+    }
+    if (port) {
+        const bool digits =
+            !port->empty() && port->size() <= 5 &&
+            std::all_of(port->begin(), port->end(), [](char c) { return c >= '0' && c <= '9'; });
+        const long number = digits ? std::strtol(port->c_str(), nullptr, 10) : 0;
+        if (!digits || number < 1 || number > 65535) {
+            return "port \"" + *port + "\" is not from 1 to 65535";
+        }
+    }
+    return {};
+}
+
+CLI::Validator EndpointUrl() {
+    return CLI::Validator([](std::string& text) { return EndpointProblem(text); }, "URL");
+}
+
 } // namespace
 
 std::string DefaultDataDir() {
@@ -78,7 +144,9 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
 
     CLI::App cli{"Mirelon client, headless", "mirelon"};
     cli.add_flag("--local", options.local, "start the local game server in-process and connect to it");
-    auto* endpoint = cli.add_option("--endpoint", options.endpoint, "game server endpoint URL");
+    auto* endpoint =
+        cli.add_option("--endpoint", options.endpoint, "game server endpoint URL (http or https)")
+            ->check(EndpointUrl());
     cli.add_option("--seconds", options.seconds, "game time to run, in seconds")->check(SecondsRange());
     cli.add_option("--speed", options.speed, "game seconds per wall-clock second (0: as fast as possible)")
         ->check(SpeedRange());

@@ -68,6 +68,65 @@ TEST(ClientOptionsTest, RefusesTimesAndSpeedsTheFrameClockCannotUseWithAShortMes
     }
 }
 
+TEST(ClientOptionsTest, AMalformedEndpointExitsTwoNamingTheOption) {
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"not a url", "space"},
+        {"ftp://game.example/", "not http or https"},
+        {"game.example", "http:// or https://"},
+        {"http:///path", "no host"},
+        {"http://game.example:99999/", "port \"99999\""},
+        {"http://game.example:0/", "port \"0\""},
+        {"http://game.example:/", "port \"\""},
+        {"http://[::1/", "closing bracket"},
+        {"http://[::1]x/", "after the IPv6 address"},
+        {"http://game.example/\r\nX-Injected: 1", "control character"},
+        {"http://game.example/\n", "control character"},
+        {"http://user@game.example/", "user information"},
+    };
+    for (const auto& [url, reason] : refused) {
+        SCOPED_TRACE(url);
+        const Parsed parsed = Parse({"--endpoint", url});
+        EXPECT_FALSE(parsed.options.has_value());
+        EXPECT_EQ(parsed.exitCode, 2);
+        EXPECT_NE(parsed.errors.find("--endpoint"), std::string::npos) << parsed.errors;
+        EXPECT_NE(parsed.errors.find(reason), std::string::npos) << parsed.errors;
+    }
+    for (const std::string url : {"http://127.0.0.1:8080/", "https://game.example",
+                                  "HTTP://[::1]:443/rpc?x=1", "http://game.example:65535/"}) {
+        SCOPED_TRACE(url);
+        const Parsed parsed = Parse({"--endpoint", url});
+        ASSERT_TRUE(parsed.options.has_value()) << parsed.errors;
+        EXPECT_EQ(parsed.options->endpoint, url);
+    }
+}
+
+// A start whose park never comes (the park call fails) exits 1, as a termination does.
+TEST(ClientAppTest, ARunWhoseParkNeverSpawnedExitsOne) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("mirelon-app-nopark-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    kernel::ServiceLocator::ResetForTests();
+    localserver::LocalServer server;
+    localserver::RegisterGameHandlers(server.Rpc());
+    localserver::ScriptedReply refused;
+    refused.body = R"({"jsonrpc":"2.0","id":1,"error":{"code":-32602,"message":"no such park"}})";
+    server.Rpc().Script("park", "changeParkOfUser", refused);
+    server.Start();
+
+    ClientOptions options;
+    options.endpoint = server.Url();
+    options.seconds = 10;
+    options.speed = 0;
+    options.dataDir = folder.string();
+    options.logLevel = LogLevel::Error;
+    testing::LogCapture logs;
+    EXPECT_EQ(RunClient(options), 1);
+    EXPECT_TRUE(logs.Contains("[Startup] the park never spawned")) << logs.Text();
+    server.Stop();
+    kernel::ServiceLocator::ResetForTests();
+    std::filesystem::remove_all(folder);
+}
+
 TEST(ClientOptionsTest, TheFrameRateSetsTheFrameStepAndIsAWholeNumberFrom1To1000) {
     const std::vector<std::pair<std::vector<std::string>, float>> accepted = {
         {{}, 1.0f / 30.0f},

@@ -158,7 +158,9 @@ TEST(ParkSpawnTest, PackagesInOrderAndTheTwoMessagesOneFrameApart) {
         });
     rig.StartUp();
     nlohmann::json park = SmallPark();
-    park["Animals"] = {{{"_id", "000000000000000000000004"}, {"animal_id", "a1"}}};
+    park["Animals"] = {{{"_id", "000000000000000000000004"},
+                        {"animal_id", "a1"},
+                        {"enclosure_instance_id", "000000000000000000000005"}}};
     park["Enclosures"] = {{{"_id", "000000000000000000000005"}, {"enclosure_id", "e1"}}};
     rig.instances->Own().ParkManager().GetAllParkData([&] { journal.push_back("callback"); });
     rig.remote.Reply("getAllParksOfUser", {{"Parks", {SmallPark()}}});

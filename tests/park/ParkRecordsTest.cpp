@@ -5,6 +5,7 @@
 #include "platform/json/JsonError.h"
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
+#include "support/LogCapture.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -166,15 +167,52 @@ TEST(ParkRecordReading, KeysWithoutADeclaredNameMatchInAnyCase) {
     EXPECT_EQ(park.ParkType, ParkType::jurassic);
 }
 
-TEST(ParkRecordReading, BadValuesFailTheWholeAnswer) {
+TEST(ParkRecordReading, BadValuesOutsideTheObjectListsFailTheWholeAnswer) {
     const char* cases[] = {
-        R"({"type": "atlantis"})",                  // unknown park type
-        R"({"terrain": {"t": "not base64!"}})",     // malformed bytes
-        R"({"Grounds": [{"cell_x": 4294967296}]})", // past 32 bits
+        R"({"type": "atlantis"})", // unknown park type
         R"({"pending_waste": "much"})",
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_THROW(platform::json::ReadText<VOPark>(cases[i]), platform::json::JsonError) << cases[i];
+    }
+}
+
+// One bad field drops its object (or one terrain kind) with a warning naming it, and the rest of
+// the park stays; the refusals go with a park read as an answer, for the spawn line.
+TEST(ParkRecordReading, ABadObjectOrTerrainKindIsRefusedAloneWithAWarningNamingIt) {
+    const char* text = R"({"Grounds": [{"_id": "00000000000000000000000a", "cell_x": 4294967296},
+                                       {"_id": "00000000000000000000000b", "cell_x": 4, "ground_id": "g"}],
+                           "Animals": [null, {"_id": 900123, "level": "high"}, {"animal_id": "kept"}],
+                           "Buildings": {"not": "a list"},
+                           "decoration": [{"decoration_id": "d"}],
+                           "terrain": {"t": "not base64!", "terrain_water": "AAEAAAAFAAcAAgE="}})";
+    for (const bool asAnswer : {false, true}) {
+        SCOPED_TRACE(asAnswer ? "an answer" : "a stored text");
+        testing::LogCapture log;
+        VOPark park;
+        if (asAnswer) {
+            const auto answer = platform::json::ReadText<GetChangedParkOfUserResponse>(
+                std::string(R"({"park": null, "new_park": )") + text + "}");
+            ASSERT_NE(answer.NewPark, nullptr);
+            park = *answer.NewPark;
+            EXPECT_EQ(park.RefusedWhenRead.size(), 4u) << log.Text();
+        } else {
+            park = platform::json::ReadText<VOPark>(text);
+        }
+        ASSERT_EQ(park.Grounds.size(), 1u);
+        EXPECT_EQ(park.Grounds[0].GroundId, "g");
+        ASSERT_EQ(park.Animals.size(), 1u);
+        EXPECT_EQ(park.Animals[0].animal_id, "kept");
+        EXPECT_TRUE(park.Buildings.empty());
+        EXPECT_EQ(park.Decorations.size(), 1u);
+        EXPECT_EQ(park.Terrain().size(), 1u);
+        EXPECT_TRUE(park.Terrain().contains("terrain_water"));
+        EXPECT_TRUE(log.Contains("[Park] Grounds object 00000000000000000000000a refused: field cell_x"))
+            << log.Text();
+        EXPECT_TRUE(log.Contains("[Park] Animals object ? refused: parkobject is null"));
+        EXPECT_TRUE(log.Contains("[Park] Animals object 900123 refused: field level"));
+        EXPECT_TRUE(log.Contains("[Park] Buildings is no list: all of it refused"));
+        EXPECT_TRUE(log.Contains("[Park] terrain t refused"));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "platform/assets/AssetFiles.h"
 #include "platform/assets/FolderAssetCatalogue.h"
 #include "platform/assets/PngReader.h"
 #include "platform/loop/FrameLoop.h"
@@ -167,6 +168,40 @@ TEST(PngReaderTest, RefusesWhatItCannotReadSafely) {
                                        huge};
     for (const std::string& bytes : bad) {
         EXPECT_THROW(ReadPng("x", bytes), PngError) << bytes.size();
+    }
+}
+
+} // namespace
+} // namespace mirelon::platform
+
+namespace mirelon::platform {
+namespace {
+
+TEST(SpriteAtlasFileTest, FrameSizesAnIntCannotHoldRefuseTheAtlasBeforeConversion) {
+    const auto atlas = [](const std::string& side) {
+        return R"({"sprites":[{"name":"frame","width":64,"height":)" + side + "}]}";
+    };
+    for (const std::string side :
+         {"6.7e106", "-6.7e106", "2147483648", "-2147483649", "1e10", "\"tall\"", "18446744073709551615"}) {
+        SCOPED_TRACE(side);
+        try {
+            DecodeAsset("atlas", AssetKind::SpriteAtlas, atlas(side));
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("sprite \"frame\": height"), std::string::npos) << e.what();
+        }
+    }
+    const struct {
+        const char* side;
+        int height;
+    } accepted[] = {{"2147483647", 2147483647}, {"-2147483648", -2147483648}, {"12.9", 12}, {"null", 0}};
+    for (const auto& c : accepted) {
+        SCOPED_TRACE(c.side);
+        const auto decoded = std::dynamic_pointer_cast<SpriteAtlas>(
+            DecodeAsset("atlas", AssetKind::SpriteAtlas, atlas(c.side)));
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(decoded->GetSprite("frame")->Height, c.height);
+        EXPECT_EQ(decoded->GetSprite("frame")->Width, 64);
     }
 }
 

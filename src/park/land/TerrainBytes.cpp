@@ -58,7 +58,8 @@ std::vector<std::uint8_t> TerrainBytes::Write(const world::CellSet& cells) {
     return out;
 }
 
-TerrainBytes::ReadResult TerrainBytes::Read(std::span<const std::uint8_t> bytes) {
+TerrainBytes::ReadResult TerrainBytes::Read(std::span<const std::uint8_t> bytes, std::int64_t budget,
+                                            bool withCells) {
     ReadResult result;
     if (bytes.size() < HeaderSize) {
         result.Problem = std::to_string(bytes.size()) + " bytes, fewer than the 5 of the header";
@@ -84,14 +85,38 @@ TerrainBytes::ReadResult TerrainBytes::Read(std::span<const std::uint8_t> bytes)
         const std::int32_t y = GetInt16(bytes, at + 2);
         const std::int32_t w = bytes[at + 4];
         const std::int32_t h = bytes[at + 5];
-        const std::int32_t x0 = std::clamp(x, 0, MapSize);
-        const std::int32_t y0 = std::clamp(y, 0, MapSize);
-        const std::int32_t x1 = std::clamp(x + w, 0, MapSize);
-        const std::int32_t y1 = std::clamp(y + h, 0, MapSize);
-        result.ClippedCells += std::int64_t{w} * h - std::int64_t{x1 - x0} * (y1 - y0);
-        if (x1 > x0 && y1 > y0) {
-            result.Cells.Add(x0, y0, x1 - x0, y1 - y0);
+        if (x < 0 || y < 0 || x + w > MapSize || y + h > MapSize) {
+            ++result.RefusedOutside;
+            continue;
         }
+        const std::int64_t area = std::int64_t{w} * h;
+        if (result.PaintedCells + area > budget) {
+            ++result.RefusedOverBudget;
+            continue;
+        }
+        result.PaintedCells += area;
+        if (area > 0) {
+            result.Rectangles.emplace_back(x, y, w, h);
+        }
+    }
+    if (withCells && !result.Rectangles.empty()) {
+        // Overlapping rectangles are painted once per cell: a map-sized bitmap answers "already
+        // held" without asking the set, and the set receives each cell once.
+        std::vector<bool> held(static_cast<std::size_t>(MapSize) * MapSize);
+        std::vector<world::Cell> cells;
+        for (const world::Rectangle2D& r : result.Rectangles) {
+            for (std::int32_t cx = r.X; cx < r.X + r.Width; ++cx) {
+                for (std::int32_t cy = r.Y; cy < r.Y + r.Height; ++cy) {
+                    const std::size_t index =
+                        static_cast<std::size_t>(cx) * MapSize + static_cast<std::size_t>(cy);
+                    if (!held[index]) {
+                        held[index] = true;
+                        cells.push_back(world::Cell::GetCell(cx, cy));
+                    }
+                }
+            }
+        }
+        result.Cells = world::CellSet::FromCells(cells);
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "world/grid/CellSet.h"
+#include "world/grid/Rectangle2D.h"
 
 #include <cstdint>
 #include <span>
@@ -22,16 +23,30 @@ struct TerrainBytes {
     // writing nothing, for a cell outside the 16-bit coordinate range.
     static std::vector<std::uint8_t> Write(const world::CellSet& cells);
 
+    // What a sound writer can put in one park: every map cell once. Rectangles may overlap, so
+    // the budget counts the cells they paint, overlaps included, which bounds the work of a read
+    // by the map rather than by 65 025 cells for every six bytes of text.
+    static constexpr std::int64_t CellBudget = std::int64_t{MapSize} * MapSize;
+
     // Bytes from outside: a length other than 5 + 6 * count (or a negative count) is refused with
-    // the reason in `problem`, and the result is empty. Cells outside the map are left out.
+    // the reason in `Problem`, and the result is empty. A rectangle that reaches outside the map,
+    // or whose cells would take the painted total past `budget`, is refused on its own and
+    // counted; the rest is read. The cell set is made only when asked for: the rectangles alone
+    // cost the text, the set a hash entry per distinct cell.
     struct ReadResult {
+        // The rectangles taken, in text order; none of zero area.
+        std::vector<world::Rectangle2D> Rectangles;
+        // Their cells, with `withCells`.
         world::CellSet Cells;
         // Empty when the bytes were well formed.
         std::string Problem;
-        // Cells of the rectangles that lay outside the 512 x 512 map.
-        std::int64_t ClippedCells = 0;
+        std::int32_t RefusedOutside = 0;
+        std::int32_t RefusedOverBudget = 0;
+        // Cells of the rectangles taken, overlaps counted each time: what the read spent.
+        std::int64_t PaintedCells = 0;
     };
-    static ReadResult Read(std::span<const std::uint8_t> bytes);
+    static ReadResult Read(std::span<const std::uint8_t> bytes, std::int64_t budget = CellBudget,
+                           bool withCells = true);
 };
 
 } // namespace mirelon::park

@@ -253,34 +253,69 @@ void TerrainManager::SetPark(const std::shared_ptr<VOPark>& park, const IParkTem
         }
         std::fill(_terrainMap.begin(), _terrainMap.end(), static_cast<std::uint32_t>(*_baseTerrain + 1));
         if (park != nullptr) {
-            for (const auto& [id, bytes] : park->Terrain()) {
-                const std::optional<std::size_t> index = IndexOf(id);
-                if (bytes.Data.empty() || !index) {
-                    continue;
-                }
-                const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.Data.data());
-                TerrainBytes::ReadResult read = TerrainBytes::Read(std::span(data, bytes.Data.size()));
-                if (!read.Problem.empty()) {
-                    kernel::Logger::Log("[Terrain] terrain " + id + " of the park skipped: " + read.Problem,
-                                        kernel::LogLevel::Warning);
-                    continue;
-                }
-                if (read.ClippedCells > 0) {
-                    kernel::Logger::Log("[Terrain] terrain " + id + ": " + std::to_string(read.ClippedCells) +
-                                            " cells outside the map left out",
-                                        kernel::LogLevel::Warning);
-                }
-                for (const world::Cell& cell : read.Cells) {
-                    Cell(cell.X(), cell.Y()) = static_cast<std::uint32_t>(*index + 1);
-                }
-                _terrain[id] = std::move(read.Cells);
-            }
+            ApplyParkTerrain(*park);
         }
     }
     if (!IsInitializedSelf()) {
         IsInitializedSelf(true);
     }
     _messageBus.Publish(TerrainChangedMessage(_sender, 0, 0, 0, true));
+}
+
+void TerrainManager::ApplyParkTerrain(const VOPark& park) {
+    // One budget for the whole park: cleanly written kinds never share a cell, so together they
+    // paint the map at most once.
+    std::int64_t budget = TerrainBytes::CellBudget;
+    std::vector<std::string> refusals;
+    std::int32_t outside = 0;
+    std::int32_t overBudget = 0;
+    for (const auto& [id, bytes] : park.Terrain()) {
+        const std::optional<std::size_t> index = IndexOf(id);
+        if (bytes.Data.empty() || !index) {
+            continue;
+        }
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.Data.data());
+        // The map is painted straight from the rectangles: the kind's cell set is built when the
+        // terrain is serialised, and nothing reads it before.
+        TerrainBytes::ReadResult read = TerrainBytes::Read(std::span(data, bytes.Data.size()), budget, false);
+        if (!read.Problem.empty()) {
+            refusals.push_back(id + " skipped: " + read.Problem);
+            continue;
+        }
+        budget -= read.PaintedCells;
+        outside += read.RefusedOutside;
+        overBudget += read.RefusedOverBudget;
+        if (read.RefusedOutside + read.RefusedOverBudget > 0) {
+            refusals.push_back(id + " " + std::to_string(read.RefusedOutside + read.RefusedOverBudget) +
+                               " rectangles refused");
+        }
+        const auto entry = static_cast<std::uint32_t>(*index + 1);
+        for (const world::Rectangle2D& r : read.Rectangles) {
+            for (std::int32_t x = r.X; x < r.X + r.Width; ++x) {
+                std::uint32_t* column = &Cell(x, r.Y);
+                std::fill(column, column + r.Height, entry);
+            }
+        }
+        _terrain[id] = world::CellSet();
+    }
+    if (refusals.empty()) {
+        return;
+    }
+    const std::string name =
+        park.TemplateId().IsNull() ? std::string("without template") : park.TemplateId().ToString();
+    std::string text = "[Terrain] park " + name + ": terrain refused (";
+    for (std::size_t i = 0; i < refusals.size(); ++i) {
+        text += (i == 0 ? "" : "; ") + refusals[i];
+    }
+    text += ")";
+    if (outside > 0) {
+        text += "; " + std::to_string(outside) + " rectangles outside the 512 x 512 map";
+    }
+    if (overBudget > 0) {
+        text += "; " + std::to_string(overBudget) + " rectangles beyond the budget of " +
+                std::to_string(TerrainBytes::CellBudget) + " cells";
+    }
+    kernel::Logger::Log(text, kernel::LogLevel::Warning);
 }
 
 std::map<std::string, std::vector<std::uint8_t>> TerrainManager::GetSerializedTerrainData() {

@@ -79,6 +79,8 @@ protected:
 private:
     void RequestTemplates();
     void CheckStartConditions();
+    // The park record's terrain kinds onto the map; what is refused goes into one warning.
+    void ApplyParkTerrain(const VOPark& park);
     std::uint32_t& Cell(std::int32_t mapX, std::int32_t mapY) {
         return _terrainMap[static_cast<std::size_t>(mapX) * MapSize + static_cast<std::size_t>(mapY)];
     }
@@ -101,6 +103,8 @@ private:
     // [x * 512 + y] = 1 + index into _templates; 0 = none. Four bytes an entry hold any count of
     // templates a reply can carry, at half the map's memory.
     std::vector<std::uint32_t> _terrainMap;
+    // Kind id to its cells: after SetPark the kinds of the park (their sets are built when the
+    // terrain is serialised, the only reader), exact after GetSerializedTerrainData.
     std::map<std::string, world::CellSet> _terrain;
     std::map<std::string, TerrainDefinition> _terrainDefinitions;
     std::optional<std::vector<VOTerrainTemplate>> _templates;

@@ -1,5 +1,6 @@
 #include "park/managers/BaseParkManager.h"
 
+#include "kernel/messages/TerminateGameMessage.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
 #include "park/factories/IFactoryManager.h"
@@ -123,6 +124,14 @@ void BaseParkManager::BeginRefresh() {
 
 void BaseParkManager::RefreshPark() {
     BeginRefresh();
+    // The choice between a change and an unlock reads the player's parks. A manager that never
+    // had them (a start after a reload) asks for them first: with an empty holder it would send an
+    // unlock of a park the player has, which a server may take as a park reset.
+    if (!_allParksPending && !_allParksAnswered && Holder().AllParksData().empty()) {
+        _allParksPending = true;
+        _allParksFailures = 0;
+        SendAllParksRequest();
+    }
     if (_allParksPending) {
         _refreshWaitingForAllParks = true;
         return;
@@ -162,7 +171,9 @@ void BaseParkManager::getChangedParkOfUser_OnComplete(const GetChangedParkOfUser
         return;
     }
     if (answer.NewPark == nullptr) {
-        kernel::Logger::Log("[Park] park answer without a park ignored", kernel::LogLevel::Warning);
+        // Null is no park: nothing spawns, and the log says so as loudly as a failed call.
+        kernel::Logger::Log("[Park] the park answer holds no park (null); nothing spawned",
+                            kernel::LogLevel::Error);
         return;
     }
     _parkResponseTaken = true;
@@ -174,7 +185,8 @@ void BaseParkManager::getUnlockedParkOfUser_OnComplete(const GetUnlockedParkOfUs
         return;
     }
     if (answer.UnlockedPark == nullptr) {
-        kernel::Logger::Log("[Park] unlock answer without a park ignored", kernel::LogLevel::Warning);
+        kernel::Logger::Log("[Park] the unlock answer holds no park (null); nothing spawned",
+                            kernel::LogLevel::Error);
         return;
     }
     _unlockedParkResponseTaken = true;
@@ -215,18 +227,37 @@ void BaseParkManager::GetAllParkData(Callback callback) {
     _allParksResponseTaken = false;
     Holder().ClearAllParks();
     _allParksPending = true;
-    _environment.Park.GetAllParksOfUser(UserId(), Guarded([this](const GetAllParksOfUserResponse& answer) {
-                                            getAllParksOfUser_OnComplete(answer);
-                                        }),
-                                        Guarded([this](const kernel::WebError& error) {
-                                            // The change-park choice then goes on what the holder has, rather
-                                            // than never.
-                                            kernel::Logger::Log(error);
-                                            _allParksPending = false;
-                                            if (std::exchange(_refreshWaitingForAllParks, false)) {
-                                                SendParkRequest();
-                                            }
-                                        }));
+    _allParksFailures = 0;
+    SendAllParksRequest();
+}
+
+void BaseParkManager::SendAllParksRequest() {
+    _environment.Park.GetAllParksOfUser(
+        UserId(),
+        Guarded([this](const GetAllParksOfUserResponse& answer) { getAllParksOfUser_OnComplete(answer); }),
+        Guarded([this](const kernel::WebError& error) { OnAllParksError(error); }));
+}
+
+// Without the list the client cannot tell a change of park from an unlock, and an unlock sent for
+// a park the player has may reset it: the park request waits for the list, which is asked again
+// and, failing still, ends the game with its cause.
+void BaseParkManager::OnAllParksError(const kernel::WebError& error) {
+    if (++_allParksFailures <= MaxAllParksRetries) {
+        kernel::Logger::Log("[Park] reading the player's parks failed (" + error.message +
+                                "), asking again (" + std::to_string(_allParksFailures) + "/" +
+                                std::to_string(MaxAllParksRetries) + ")",
+                            kernel::LogLevel::Warning);
+        SendAllParksRequest();
+        return;
+    }
+    kernel::Logger::Log("[Park] reading the player's parks failed " + std::to_string(_allParksFailures) +
+                            " times (" + error.message + "); no park is fetched, the game ends",
+                        kernel::LogLevel::Warning);
+    _refreshWaitingForAllParks = false;
+    kernel::MessageSender sender{this};
+    _environment.Bus.Publish(kernel::TerminateGameMessage(sender,
+                                                          kernel::TerminateError::CriticalCommunicationFault,
+                                                          kernel::WebErrorInfo{error.code, error.message}));
 }
 
 void BaseParkManager::getAllParksOfUser_OnComplete(const GetAllParksOfUserResponse& answer) {
@@ -234,6 +265,7 @@ void BaseParkManager::getAllParksOfUser_OnComplete(const GetAllParksOfUserRespon
         return;
     }
     _allParksResponseTaken = true;
+    _allParksAnswered = true;
     _allParksPending = false;
     HandleAllParks(answer);
     if (std::exchange(_refreshWaitingForAllParks, false)) {

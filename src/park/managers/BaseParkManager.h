@@ -50,6 +50,8 @@ public:
 
     void Initialize(Callback callback) override;
     void GetAllParkData(Callback callback) override;
+    // Times a failed read of the player's parks is asked again before the game ends on it.
+    static constexpr std::int32_t MaxAllParksRetries = 2;
     void Load(Callback callback, FailureCallback onFailure = {}) override;
     void RefreshPark() override;
 
@@ -107,6 +109,8 @@ protected:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
 private:
+    void SendAllParksRequest();
+    void OnAllParksError(const kernel::WebError& error);
     void HandlePark();
     void SendParkRequest();
     void getUnlockedParkOfUser_OnComplete(const GetUnlockedParkOfUserResponse& answer);
@@ -118,6 +122,8 @@ private:
     // The all-parks answer decides which change-park call goes out, so a refresh waits for it.
     bool _allParksPending = false;
     bool _refreshWaitingForAllParks = false;
+    std::int32_t _allParksFailures = 0;
+    bool _allParksAnswered = false;
 };
 
 } // namespace mirelon::park

@@ -12,18 +12,45 @@ namespace {
 
 // Each park is read as a document of its own (as a reply's result is), so its errors name the
 // path inside the park.
+// The objects refused while one park is read go with that park.
+class RefusalScope {
+public:
+    RefusalScope() : _previous(refusals::Collect(&_lines)) {}
+    ~RefusalScope() { refusals::Collect(_previous); }
+    RefusalScope(const RefusalScope&) = delete;
+    RefusalScope& operator=(const RefusalScope&) = delete;
+    std::vector<std::string> Take() { return std::move(_lines); }
+
+private:
+    std::vector<std::string> _lines;
+    std::vector<std::string>* _previous;
+};
+
 template <class Node> void ReadOne(const Node& j, std::shared_ptr<VOPark>& out) {
     std::unique_ptr<VOPark> record;
     platform::json::ReadContext context;
+    RefusalScope refused;
     platform::json::detail::ReadValue(j, record, context);
+    if (record != nullptr) {
+        record->RefusedWhenRead = refused.Take();
+    }
     out = std::move(record);
 }
 
 template <class Node> void ReadList(const Node& j, std::vector<std::shared_ptr<VOPark>>& out) {
-    std::vector<std::unique_ptr<VOPark>> records;
-    platform::json::ReadContext context;
-    platform::json::detail::ReadValue(j, records, context);
-    out.insert(out.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+    if (j.Kind() != platform::json::JsonKind::Array) {
+        std::vector<std::unique_ptr<VOPark>> records;
+        platform::json::ReadContext context;
+        platform::json::detail::ReadValue(j, records, context); // null gives none, the rest fails
+        return;
+    }
+    j.ForEachElement([&](const Node& element) {
+        std::shared_ptr<VOPark> park;
+        ReadOne(element, park);
+        if (park != nullptr) {
+            out.push_back(std::move(park));
+        }
+    });
 }
 
 } // namespace

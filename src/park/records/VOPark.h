@@ -1,5 +1,6 @@
 #pragma once
 
+#include "park/records/ObjectListJson.h"
 #include "park/records/ParkType.h"
 #include "park/records/RecordAdapters.h"
 #include "park/records/VOParkObject.h"
@@ -60,6 +61,9 @@ public:
     float _pendingWaste = 0;
     std::vector<VOEmployeeTeam> EmployeeTeams;
     std::map<std::string, Bytes> _terrain;
+    // Not on the wire: the lines of the objects refused when the record was read, for the spawn
+    // report.
+    std::vector<std::string> RefusedWhenRead;
 
     template <class V> void Visit(V& v) {
         v("type", ParkType);
@@ -70,19 +74,19 @@ public:
         v("max_food", _maxFood);
         v("may_spawn_external_stonies", MaySpawnExternalStoniesCounter);
         v("current_population", CurrentPopulation);
-        v("Animals", Animals);
-        v("Enclosures", Enclosures);
-        v("enclosure_decos", EnclosureDecorations);
-        v("Buildings", Buildings);
-        v("decoration", Decorations);
-        v("enclosure_objects", EnclosureObjects);
-        v("Grounds", Grounds);
+        v("Animals", Animals, ObjectListJson{"Animals"});
+        v("Enclosures", Enclosures, ObjectListJson{"Enclosures"});
+        v("enclosure_decos", EnclosureDecorations, ObjectListJson{"enclosure_decos"});
+        v("Buildings", Buildings, ObjectListJson{"Buildings"});
+        v("decoration", Decorations, ObjectListJson{"decoration"});
+        v("enclosure_objects", EnclosureObjects, ObjectListJson{"enclosure_objects"});
+        v("Grounds", Grounds, ObjectListJson{"Grounds"});
         v("unlocked_extensions", _unlockedExtensions);
         v("available_extensions", AvailableExtensions);
         v("purchase_info", _purchaseInfo);
         v("pending_waste", _pendingWaste);
         v("employee_teams", EmployeeTeams);
-        v("terrain", _terrain);
+        v("terrain", _terrain, TerrainMapJson{});
     }
 
     const kernel::MongoId& TemplateId() const override { return _templateId; }

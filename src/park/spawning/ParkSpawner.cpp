@@ -9,6 +9,7 @@
 #include "park/managers/ParkSeams.h"
 #include "park/records/VOPark.h"
 #include "park/spawning/ParkMessages.h"
+#include "park/spawning/SpawnChecks.h"
 #include "park/spawning/SpawningSeams.h"
 #include "platform/core/Log.h"
 #include "server/seams/ISettingsManager.h"
@@ -70,6 +71,14 @@ void ParkSpawner::ReportSkipped(const VOParkObject& record, const char* package,
     }
 }
 
+void ParkSpawner::Refuse(const VOParkObject& record, const char* package, const std::string& reason) {
+    const std::string id = record.Id().IsNull() ? std::string("?") : record.Id().ToString();
+    const std::string text = std::string(package) + " object " + id + " (template " +
+                             record.TemplateId().value_or("?") + ") refused: " + reason;
+    kernel::Logger::Log("[Park] " + text, kernel::LogLevel::Warning);
+    _report.Refusals.push_back(text);
+}
+
 void ParkSpawner::FillEnclosures() {
     for (const world::GameEntityPtr& entity : _entityManager.GetEntities()) {
         std::vector<IEnclosureContainerModule*> containers;
@@ -100,6 +109,13 @@ platform::Routine ParkSpawner::Spawn(std::shared_ptr<VOPark> record, Hooks hooks
     }
     const std::vector<std::vector<VOParkObject*>> packages = record->GetAllObjectsPackageWise();
     _report = SpawnReport{};
+    _report.Refusals = record->RefusedWhenRead;
+    for (std::string& reason : SpawnChecks::MendParkCounts(*record)) {
+        kernel::Logger::Log("[Park] " + reason, kernel::LogLevel::Warning);
+        _report.Refusals.push_back(std::move(reason));
+    }
+    const std::size_t refusedWhenRead = record->RefusedWhenRead.size();
+    SpawnChecks checks;
     bool waitedOut = false;
 
     for (std::size_t p = 0; p < packages.size() && p < SpawnReport::PackageCount; ++p) {
@@ -115,6 +131,10 @@ platform::Routine ParkSpawner::Spawn(std::shared_ptr<VOPark> record, Hooks hooks
                 continue;
             }
             if (factory == nullptr) {
+                continue;
+            }
+            if (std::optional<std::string> reason = checks.BeforeCreate(p, *object)) {
+                Refuse(*object, SpawnReport::PackageNames[p], *reason);
                 continue;
             }
             std::string failure;
@@ -136,7 +156,13 @@ platform::Routine ParkSpawner::Spawn(std::shared_ptr<VOPark> record, Hooks hooks
                                   : failure);
                 continue;
             }
+            if (std::optional<std::string> reason = checks.Claim(p, *entity)) {
+                entity->Dispose();
+                Refuse(*object, SpawnReport::PackageNames[p], *reason);
+                continue;
+            }
             _entityManager.AddEntity(entity, true);
+            checks.Spawned(p, *object);
             ++count;
         }
         _report.Spawned[p] = count;
@@ -152,18 +178,34 @@ platform::Routine ParkSpawner::Spawn(std::shared_ptr<VOPark> record, Hooks hooks
     FillEnclosures();
     TimingLine("time4");
 
-    // Entities made of the records each package held.
+    // Entities made of the records each package held, and every object that was refused, from
+    // the reading of the reply on.
     std::string counts;
-    std::size_t records = 0;
+    std::size_t records = refusedWhenRead;
     for (std::size_t p = 0; p < SpawnReport::PackageCount && p < packages.size(); ++p) {
         records += packages[p].size();
         counts += std::string(p == 0 ? "" : ", ") + SpawnReport::PackageNames[p] + " " +
                   std::to_string(_report.Spawned[p]) + "/" + std::to_string(packages[p].size());
     }
-    kernel::Logger::Log("[Park] spawned " + std::to_string(_report.Total()) + " of " +
-                            std::to_string(records) + " objects (" + counts + ")" +
-                            (_report.Skipped > 0 ? "; skipped " + std::to_string(_report.Skipped) : ""),
-                        kernel::LogLevel::Log);
+    std::string line = "[Park] spawned " + std::to_string(_report.Total()) + " of " + std::to_string(records);
+    if (!_report.Refusals.empty() || _report.Skipped > 0) {
+        line += "; refused " + std::to_string(_report.Refusals.size());
+        if (_report.Skipped > 0) {
+            line += ", skipped " + std::to_string(_report.Skipped);
+        }
+        line += ":";
+        for (std::size_t i = 0; i < _report.Refusals.size(); ++i) {
+            // A park of thousands of bad objects names the first few; each has its warning.
+            if (i == MaxReasonsInLine) {
+                line += " and " + std::to_string(_report.Refusals.size() - i) + " more";
+                break;
+            }
+            line += (i == 0 ? " " : "; ") + _report.Refusals[i];
+        }
+    }
+    line += " (" + counts + ")";
+    kernel::Logger::Log(line, _report.Refusals.empty() && _report.Skipped == 0 ? kernel::LogLevel::Log
+                                                                               : kernel::LogLevel::Warning);
 
     kernel::MessageSender sender{this};
     _environment.Bus.Publish(ParkMessage(sender, hooks.BoundPark ? hooks.BoundPark() : record));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mirelon::world {
 class GameEntity;
@@ -29,6 +30,8 @@ struct SpawnReport {
     std::array<std::int32_t, PackageCount> Spawned{};
     std::array<std::uint64_t, PackageCount> Frames{};
     std::int32_t Skipped = 0; // records the factories could not make an entity of
+    // Objects and park fields refused for breaking a rule of park records, in the order found.
+    std::vector<std::string> Refusals;
     std::int32_t Total() const;
 };
 
@@ -43,6 +46,8 @@ public:
     // error is skipped at once. After one record has waited its frames out, every later record of
     // the same load gets a single try.
     static constexpr std::int32_t MaxCreateAttempts = 30;
+    // Refusals the spawn line names; the rest are counted (each had its own warning).
+    static constexpr std::size_t MaxReasonsInLine = 10;
 
     struct Hooks {
         // The record ParkMessage announces (the record the manager has bound).
@@ -65,6 +70,7 @@ private:
                                                     std::string& failure);
     void ReportSkipped(const VOParkObject& record, const char* package, const std::string& reason);
     void ReportNullRecord();
+    void Refuse(const VOParkObject& record, const char* package, const std::string& reason);
     void FillEnclosures();
 
     ParkManagerEnvironment& _environment;

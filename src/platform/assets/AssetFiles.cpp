@@ -2,7 +2,10 @@
 
 #include "platform/assets/PngReader.h"
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -20,6 +23,35 @@ Vector3 ReadVector(const nlohmann::json& json, const char* key) {
         throw std::runtime_error(std::string("\"") + key + "\" must be three numbers");
     }
     return Vector3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+// A downloaded atlas names its frame sizes; a number an int cannot hold (6.7e106, infinity) is
+// refused before it is converted, since the conversion itself would be undefined.
+int FrameSide(const nlohmann::json& sprite, const char* key, const std::string& name) {
+    const auto found = sprite.find(key);
+    if (found == sprite.end() || found->is_null()) {
+        return 0;
+    }
+    if (found->is_number_integer()) {
+        const bool fits =
+            found->is_number_unsigned()
+                ? found->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                : found->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                      found->get<std::int64_t>() <= std::numeric_limits<int>::max();
+        if (fits) {
+            return static_cast<int>(found->get<std::int64_t>());
+        }
+    } else if (found->is_number_float()) {
+        const double value = found->get<double>();
+        // Within (INT_MIN - 1, INT_MAX + 1) the conversion truncates to an int.
+        if (std::isfinite(value) && value > static_cast<double>(std::numeric_limits<int>::min()) - 1.0 &&
+            value < static_cast<double>(std::numeric_limits<int>::max()) + 1.0) {
+            return static_cast<int>(value);
+        }
+    } else {
+        throw std::runtime_error("sprite \"" + name + "\": " + key + " is no number");
+    }
+    throw std::runtime_error("sprite \"" + name + "\": " + key + " " + found->dump() + " is no frame size");
 }
 
 } // namespace
@@ -83,8 +115,9 @@ std::shared_ptr<Asset> DecodeAsset(const std::string& address, AssetKind kind, c
     case AssetKind::SpriteAtlas: {
         std::vector<Sprite> sprites;
         for (const auto& sprite : json.value("sprites", nlohmann::json::array())) {
-            sprites.push_back(Sprite{sprite.at("name").get<std::string>(), sprite.value("width", 0),
-                                     sprite.value("height", 0)});
+            const std::string name = sprite.at("name").get<std::string>();
+            sprites.push_back(
+                Sprite{name, FrameSide(sprite, "width", name), FrameSide(sprite, "height", name)});
         }
         return std::make_shared<SpriteAtlas>(address, std::move(sprites));
     }

@@ -1,5 +1,6 @@
 #include "park/land/TerrainBytes.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -59,18 +60,49 @@ TEST(TerrainBytes, MalformedBytesAreRefusedWithAReason) {
     }
 }
 
-TEST(TerrainBytes, RectanglesReachingOutOfTheMapAreClipped) {
-    // X -3 (FD FF), Y 510 (FE 01), 5 x 4: only x 0..1, y 510..511 lie inside.
-    const Bytes bytes = {0x00, 0x01, 0x00, 0x00, 0x00, 0xFD, 0xFF, 0xFE, 0x01, 0x05, 0x04};
-    const TerrainBytes::ReadResult read = TerrainBytes::Read(bytes);
-    EXPECT_TRUE(read.Problem.empty());
-    EXPECT_EQ(read.Cells, Cells({{0, 510}, {1, 510}, {0, 511}, {1, 511}}));
-    EXPECT_EQ(read.ClippedCells, 20 - 4);
+Bytes Rectangles(std::initializer_list<std::array<int, 4>> rectangles) {
+    Bytes bytes = {0x00, static_cast<std::uint8_t>(rectangles.size()), 0x00, 0x00, 0x00};
+    for (const auto& [x, y, w, h] : rectangles) {
+        for (const int v : {x, y}) {
+            bytes.push_back(static_cast<std::uint8_t>(v & 0xFF));
+            bytes.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+        }
+        bytes.push_back(static_cast<std::uint8_t>(w));
+        bytes.push_back(static_cast<std::uint8_t>(h));
+    }
+    return bytes;
+}
 
-    // Wholly outside: nothing, but still well formed.
-    const Bytes outside = {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x03, 0x03};
-    EXPECT_TRUE(TerrainBytes::Read(outside).Cells.Empty());
-    EXPECT_EQ(TerrainBytes::Read(outside).ClippedCells, 9);
+TEST(TerrainBytes, RectanglesReachingOutOfTheMapAreRefusedAndTheRestRead) {
+    // Partly outside on each edge, wholly outside, then one inside at the far corner.
+    const TerrainBytes::ReadResult read = TerrainBytes::Read(
+        Rectangles({{-3, 510, 5, 4}, {510, 0, 3, 1}, {0, 511, 1, 2}, {0, 512, 3, 3}, {510, 510, 2, 2}}));
+    EXPECT_TRUE(read.Problem.empty());
+    EXPECT_EQ(read.RefusedOutside, 4);
+    EXPECT_EQ(read.RefusedOverBudget, 0);
+    EXPECT_EQ(read.Cells, Cells({{510, 510}, {511, 510}, {510, 511}, {511, 511}}));
+}
+
+TEST(TerrainBytes, PaintedCellsBeyondTheBudgetAreRefusedOverlapsIncluded) {
+    // The same 2 x 2 block four times paints 16 cells for 4 distinct ones: a budget of 10 takes two.
+    const TerrainBytes::ReadResult read = TerrainBytes::Read(
+        Rectangles({{5, 5, 2, 2}, {5, 5, 2, 2}, {5, 5, 2, 2}, {6, 5, 1, 1}, {5, 5, 2, 2}}), 10);
+    EXPECT_EQ(read.PaintedCells, 9);
+    EXPECT_EQ(read.RefusedOverBudget, 2);
+    EXPECT_EQ(read.Cells, Cells({{5, 5}, {5, 6}, {6, 5}, {6, 6}}));
+
+    // Full-sized rectangles piled on one spot stop at the map's area by default.
+    Bytes pile = {0x00, 0x00, 0x00, 0x00, 0x00};
+    const int count = 1000;
+    pile[1] = count & 0xFF;
+    pile[2] = count >> 8;
+    for (int i = 0; i < count; ++i) {
+        pile.insert(pile.end(), {0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF});
+    }
+    const TerrainBytes::ReadResult piled = TerrainBytes::Read(pile);
+    EXPECT_LE(piled.PaintedCells, TerrainBytes::CellBudget);
+    EXPECT_EQ(piled.RefusedOverBudget, count - TerrainBytes::CellBudget / (255 * 255));
+    EXPECT_EQ(piled.Cells.Count(), 255 * 255);
 }
 
 TEST(TerrainBytes, RunsLongerThan255AreSplitInsteadOfWrapping) {
@@ -114,7 +146,7 @@ TEST(TerrainBytes, RandomMapsRoundTrip) {
         ASSERT_EQ(bytes[0], 0);
         const TerrainBytes::ReadResult back = TerrainBytes::Read(bytes);
         ASSERT_TRUE(back.Problem.empty()) << back.Problem;
-        EXPECT_EQ(back.ClippedCells, 0);
+        EXPECT_EQ(back.RefusedOutside + back.RefusedOverBudget, 0);
         EXPECT_EQ(back.Cells, cells);
     }
 }

@@ -139,16 +139,22 @@ TEST_F(TerrainRig, MalformedOrUnknownEntriesAreSkippedAndTheRestApplies) {
                         {"terrain_water", Base64({0, 1, 2, 255})},                        // too short
                         {"terrain_rock", Base64({0, 1, 0, 0, 0, 30, 0, 30, 0, 1, 1, 9})}, // trailing byte
                         {"terrain_lava", Base64({0, 1, 0, 0, 0, 40, 0, 40, 0, 1, 1})},    // no such template
-                        {"terrain_sand", Base64({0, 1, 0, 0, 0, 254, 1, 0, 0, 9, 1})}, // x 510..518, clipped
+                        // x 510..518 reaches out and is refused; x 500..501 is read.
+                        {"terrain_sand", Base64({0, 2, 0, 0, 0, 254, 1, 0, 0, 9, 1, 244, 1, 0, 0, 2, 1})},
                     }),
                     nullptr);
     EXPECT_EQ(IdAt(10, 10), "terrain_grass");
-    EXPECT_EQ(IdAt(490, -20), "terrain_sand");
-    EXPECT_EQ(IdAt(491, -20), "terrain_sand");
+    EXPECT_EQ(IdAt(480, -20), "terrain_sand");
+    EXPECT_EQ(IdAt(481, -20), "terrain_sand");
+    EXPECT_EQ(IdAt(490, -20), "terrain_grass");
     EXPECT_EQ(terrain.TerrainCount(), 1);
-    EXPECT_TRUE(log.Contains("terrain_water of the park skipped"));
-    EXPECT_TRUE(log.Contains("terrain_rock of the park skipped"));
-    EXPECT_TRUE(log.Contains("terrain_sand: 7 cells outside the map left out"));
+    // One warning for the park says all of it.
+    EXPECT_EQ(log.Count(platform::LogType::Warning), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("[Terrain] park "));
+    EXPECT_TRUE(log.Contains("terrain_water skipped"));
+    EXPECT_TRUE(log.Contains("terrain_rock skipped"));
+    EXPECT_TRUE(log.Contains("terrain_sand 1 rectangles refused"));
+    EXPECT_TRUE(log.Contains("1 rectangles outside the 512 x 512 map"));
 }
 
 TEST_F(TerrainRig, QueriesOutsideTheMapAnswerNone) {

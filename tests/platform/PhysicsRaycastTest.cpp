@@ -4,6 +4,7 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/IFrameLoop.h"
 #include "platform/scene/Physics.h"
+#include "platform/scene/Quaternion.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiSystem.h"
@@ -172,6 +173,16 @@ TEST_F(RaycastScene, EveryHitIsTheWholeSceneWalksAcrossChangesToTheScene) {
         {"grown",
          [](RaycastScene& s) {
              s.raptor->GetComponent<BoxCollider>()->SetSize({3, 12, 3});
+         }},
+        {"turned", [](RaycastScene& s) { s.raptor->SetRotation(platform::Quaternion::Euler(30, 45, 10)); }},
+        {"parent scaled",
+         [](RaycastScene& s) {
+             s.pen->SetLocalScale({2.0f, 1.0f, 0.5f});
+         }},
+        // A scale of 0 maps every point of that axis into the box: it is hit along the whole axis.
+        {"flattened to nothing on one axis",
+         [](RaycastScene& s) {
+             s.ledge->SetLocalScale({1.0f, 0.0f, 1.0f});
          }},
         {"layer changed", [](RaycastScene& s) { s.ledge->SetLayer(0); }},
         {"reparented into another scene", [](RaycastScene& s) { s.hill->SetParent(s.twinA); }},

@@ -44,6 +44,63 @@ std::optional<float> BoxCollider::Intersect(const Ray& ray) const {
     return tMin * length;
 }
 
+std::optional<float> BoxCollider::BoundsEntry(const Ray& ray, float length) {
+    const SceneObject& object = Owner();
+    if (!_boundsKnown || object.MovedSince(_boundsAt)) {
+        _boundsKnown = true;
+        _boundsAt = object.Graph().TransformCount();
+        const Vector3 scale = object.LossyScale();
+        _unbounded = scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f;
+        // The box's world centre and its three half-axes; the world box spans their absolute sums.
+        const Vector3 h = _size * 0.5f;
+        const Vector3 c = _center;
+        const Vector3 centre = object.TransformPoint(c);
+        const Vector3 ax = object.TransformPoint({c.x + h.x, c.y, c.z}) - centre;
+        const Vector3 ay = object.TransformPoint({c.x, c.y + h.y, c.z}) - centre;
+        const Vector3 az = object.TransformPoint({c.x, c.y, c.z + h.z}) - centre;
+        const Vector3 reach{std::abs(ax.x) + std::abs(ay.x) + std::abs(az.x),
+                            std::abs(ax.y) + std::abs(ay.y) + std::abs(az.y),
+                            std::abs(ax.z) + std::abs(ay.z) + std::abs(az.z)};
+        // Padded, so that rounding never makes the box smaller than the one Intersect tests.
+        const auto pad = [](float centreAt, float reachOf) {
+            return reachOf + 1e-4f * (1.0f + std::abs(centreAt) + reachOf);
+        };
+        const Vector3 padded{pad(centre.x, reach.x), pad(centre.y, reach.y), pad(centre.z, reach.z)};
+        _boundsMin = centre - padded;
+        _boundsMax = centre + padded;
+        _unbounded = _unbounded || !std::isfinite(_boundsMin.x + _boundsMin.y + _boundsMin.z + _boundsMax.x +
+                                                  _boundsMax.y + _boundsMax.z);
+    }
+    if (_unbounded) {
+        return 0.0f;
+    }
+    const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+    const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+    const float lo[3] = {_boundsMin.x, _boundsMin.y, _boundsMin.z};
+    const float hi[3] = {_boundsMax.x, _boundsMax.y, _boundsMax.z};
+    float tMin = 0.0f;
+    float tMax = std::numeric_limits<float>::infinity();
+    for (int axis = 0; axis < 3; ++axis) {
+        if (d[axis] == 0.0f) {
+            if (o[axis] < lo[axis] || o[axis] > hi[axis]) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        float t0 = (lo[axis] - o[axis]) / d[axis];
+        float t1 = (hi[axis] - o[axis]) / d[axis];
+        if (t0 > t1) {
+            std::swap(t0, t1);
+        }
+        tMin = std::max(tMin, t0);
+        tMax = std::min(tMax, t1);
+        if (tMin > tMax) {
+            return std::nullopt;
+        }
+    }
+    return tMin * length * (1.0f - 1e-5f); // kept below Intersect's distance through rounding
+}
+
 // The enabled colliders of active objects, in no particular order: a ray cast checks each one's
 // object and layer, and breaks ties by hierarchy order itself.
 struct ColliderSet {
@@ -135,8 +192,11 @@ bool HierarchyBefore(const SceneGraph& graph, const BoxCollider& a, const BoxCol
 
 std::optional<RaycastHit> Raycast(const SceneGraph& graph, const Ray& ray, int layerMask, float maxDistance) {
     std::optional<RaycastHit> best;
-    // The set is the graph's own cache; reading it changes nothing a caller can see.
+    // The set and the colliders' world boxes are the graph's own caches; reading them changes
+    // nothing a caller can see.
     const auto& set = const_cast<SceneGraph&>(graph).Extension<ColliderSet>();
+    const float length = std::sqrt(ray.direction.x * ray.direction.x + ray.direction.y * ray.direction.y +
+                                   ray.direction.z * ray.direction.z);
     for (BoxCollider* collider : set.colliders) {
         SceneObject& object = collider->Owner();
         // As a walk of the loaded scenes' active objects would find them: objects detached for
@@ -145,15 +205,17 @@ std::optional<RaycastHit> Raycast(const SceneGraph& graph, const Ray& ray, int l
             object.IsTemplate() || !object.GetScene() || !object.ActiveInHierarchy()) {
             continue;
         }
+        // The world box first: most colliders are missed there, or lie beyond the best hit.
+        const auto entry = collider->BoundsEntry(ray, length);
+        if (!entry || *entry > maxDistance || (best && *entry > best->distance)) {
+            continue;
+        }
         const auto distance = collider->Intersect(ray);
         if (!distance || !(*distance <= maxDistance)) {
             continue;
         }
         if (!best || *distance < best->distance ||
             (*distance == best->distance && HierarchyBefore(graph, *collider, *best->collider))) {
-            const float length =
-                std::sqrt(ray.direction.x * ray.direction.x + ray.direction.y * ray.direction.y +
-                          ray.direction.z * ray.direction.z);
             const float t = length > 0.0f ? *distance / length : 0.0f;
             best = RaycastHit{collider, &object, *distance, ray.origin + ray.direction * t};
         }

@@ -3,6 +3,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Vector3.h"
 
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -16,15 +17,24 @@ struct Ray {
     Vector3 direction; // need not be unit length; distances are in its units
 };
 
+struct RaycastHit;
+std::optional<RaycastHit> Raycast(const SceneGraph& graph, const Ray& ray, int layerMask, float maxDistance);
+
 // A box in its object's local space (so it turns and scales with the object), hit by ray casts
 // on its object's layer. While enabled and active it is in its graph's collider set, which ray
 // casts search instead of the whole scene.
 class BoxCollider : public Component {
 public:
     Vector3 Center() const { return _center; }
-    void SetCenter(Vector3 center) { _center = center; }
+    void SetCenter(Vector3 center) {
+        _center = center;
+        _boundsKnown = false;
+    }
     Vector3 Size() const { return _size; }
-    void SetSize(Vector3 size) { _size = size; }
+    void SetSize(Vector3 size) {
+        _size = size;
+        _boundsKnown = false;
+    }
     bool IsTrigger() const { return _isTrigger; }
     void SetIsTrigger(bool trigger) { _isTrigger = trigger; }
 
@@ -42,12 +52,23 @@ public:
 
 private:
     friend struct ColliderSet;
+    friend std::optional<RaycastHit> Raycast(const SceneGraph&, const Ray&, int, float);
+
+    // Where along the ray it enters the world box around the collider, in the ray's units (a lower
+    // bound of Intersect's distance); none when the ray misses that box.
+    std::optional<float> BoundsEntry(const Ray& ray, float length);
 
     Vector3 _center;
     Vector3 _size{1, 1, 1};
+    // The axis-aligned world box around it, as of the graph's transform count _boundsAt.
+    Vector3 _boundsMin;
+    Vector3 _boundsMax;
+    std::uint64_t _boundsAt = 0;
     std::size_t _setIndex = 0; // its place in the collider set, when listed
     bool _isTrigger = false;
     bool _listed = false;
+    bool _boundsKnown = false;
+    bool _unbounded = false; // a scale of 0 on some axis: Intersect hits along that whole axis
 };
 
 struct RaycastHit {

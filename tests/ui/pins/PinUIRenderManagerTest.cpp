@@ -172,15 +172,18 @@ TEST_F(PinRig, VisibilityComparesTypeAndIconAsTextAndAnEqualPinIsNotShownTwice) 
 }
 
 TEST_F(PinRig, APinHiddenWhileQueuedIsNeverShown) {
-    FakeProvider provider;
-    PinConfig& config = Config(provider, "xp");
-    pins->ShowPin(config);
-    pins->HidePin(config);
-    EXPECT_TRUE(pins->IsPinVisible(config)) << "the hide waits for the end of the frame";
-    Frame();
-    Frame();
-    EXPECT_TRUE(OnScreen().empty());
-    EXPECT_FALSE(pins->IsPinVisible(config));
+    std::list<FakeProvider> providers(11);
+    for (FakeProvider& provider : providers) {
+        pins->ShowPin(Config(provider, "xp"));
+    }
+    PinConfig& last = configs.back();
+    pins->HidePin(last);
+    EXPECT_TRUE(pins->IsPinVisible(last)) << "the hide waits for the end of the frame";
+    Frame(); // ten views given out; the hide takes the eleventh out of the shown set
+    Frame(); // its turn comes and is skipped
+    EXPECT_EQ(Views().size(), 10u) << "no view was made for it";
+    EXPECT_FALSE(pins->IsPinVisible(last));
+    EXPECT_EQ(pins->QueuedCount(), 0u);
 }
 
 TEST_F(PinRig, ALifeTimeSetsThePopsAndLetsThePinGoByItself) {

@@ -21,7 +21,6 @@ void Ignored(std::string_view key, const char* expected) {
 class LenientReader {
 public:
     explicit LenientReader(const nlohmann::json& record) : _record(record) {}
-    static constexpr bool Reading = true;
 
     template <class M> void operator()(std::string_view key, M& member) { ReadMember(key, member); }
     template <class M, class C> void operator()(std::string_view key, M& member, const C&) {

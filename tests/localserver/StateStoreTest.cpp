@@ -161,6 +161,28 @@ TEST_F(StateStoreTest, ARestartIsTheSamePlayerInTheSameParkAndAnotherDeviceANewO
     EXPECT_EQ(InMemory()["accounts"].size(), 2u);
 }
 
+TEST_F(StateStoreTest, AFileOfTheFirstSchemaIsMigratedWithItsPlayersKept) {
+    ASSERT_EQ(session->LogIn(Device)["result"]["Auth"], 1);
+    ASSERT_TRUE(session->Run(Place("createGround", "ground_path", 2, 2, "w-path", Tile))["success"]);
+    const json saved = InMemory();
+    rpc.reset();
+    session.reset();
+    {
+        // The file as the first schema left it: its two object indexes back, its version 1.
+        SqliteDatabase db(path);
+        db.Execute("CREATE INDEX park_objects_by_order ON park_objects(player, park, seq);"
+                   "CREATE INDEX park_objects_by_id ON park_objects(id); PRAGMA user_version = 1;");
+    }
+    Restart();
+    EXPECT_EQ(InMemory(), saved);
+    SqliteDatabase db(path);
+    EXPECT_EQ(db.Integer("PRAGMA user_version"), StateStore::SchemaVersion);
+    EXPECT_EQ(
+        db.Integer(
+            "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'park_objects_by_%'"),
+        0);
+}
+
 TEST_F(StateStoreTest, AFileFromANewerServerIsRefusedAndLeftAlone) {
     rpc.reset();
     { StateStore store(path); }

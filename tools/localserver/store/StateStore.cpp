@@ -37,6 +37,12 @@ constexpr const char* kMigrations[] = {
         name TEXT NOT NULL, whole INTEGER NOT NULL, member TEXT NOT NULL, doc TEXT NOT NULL,
         PRIMARY KEY(name, whole, member)) WITHOUT ROWID;
     )sql",
+    // Every write of an object kept two more trees up to date that no query needs: a player's
+    // objects are read in one pass at start-up and sorted then.
+    R"sql(
+    DROP INDEX park_objects_by_order;
+    DROP INDEX park_objects_by_id;
+    )sql",
 };
 static_assert(std::size(kMigrations) == StateStore::SchemaVersion);
 
@@ -195,6 +201,9 @@ void StateStore::Open() {
             if (file) {
                 _db->Execute("PRAGMA journal_mode = WAL");
                 _db->Execute("PRAGMA synchronous = NORMAL");
+                // A checkpoint waits for the disk; one every 4,000 pages (16 MB of log) instead of
+                // 1,000 keeps that wait off most calls.
+                _db->Execute("PRAGMA wal_autocheckpoint = 4000");
                 const std::string check = _db->Text("PRAGMA quick_check");
                 if (check != "ok") {
                     throw SqliteError(SQLITE_CORRUPT, "quick_check: " + check);

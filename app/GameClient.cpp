@@ -59,6 +59,8 @@
 #include "ui/menus/DecorationContextMenu.h"
 #include "ui/menus/PathTileContextMenu.h"
 #include "ui/news/NewsServices.h"
+#include "ui/pins/PinLayer.h"
+#include "ui/pins/PinUIRenderManager.h"
 #include "ui/popups/PopupCanvas.h"
 #include "ui/popups/PopupManager.h"
 
@@ -167,6 +169,14 @@ struct GameClient::Parts {
         });
         input::AddInputServices(catalog);
         ui::AddNewsServices(catalog);
+        // The pins' canvas exists before the entity factories, which hand its manager to every
+        // entity's pin module.
+        catalog.AddInstances([this](kernel::ServiceManager& services) -> std::shared_ptr<void> {
+            ui::PinUIRenderManager& pins = ui::CreatePinLayer(*scene);
+            pins.Tweens = &tweens;
+            services.RegisterInstance<world::IPinUIRenderManager>(std::nullopt, &pins);
+            return nullptr;
+        });
         presentation::AddPresentationServices(
             catalog,
             presentation::PresentationPlatform{

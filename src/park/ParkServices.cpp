@@ -49,6 +49,7 @@
 #include "server/wallet/IPaymentManager.h"
 #include "world/seams/IParkInstanceView.h"
 #include "world/seams/IPathNetwork.h"
+#include "world/seams/IPinUIRenderManager.h"
 
 #include <stdexcept>
 #include <vector>
@@ -124,12 +125,16 @@ template <class T> T& Required(kernel::ServiceManager& services, const char* nam
 struct FactorySeams {
     explicit FactorySeams(kernel::ServiceManager& services)
         : Pins(Required<kernel::IMessageBus>(services, "IMessageBus")),
+          PinManager(services.GetService<world::IPinUIRenderManager>()),
           Placement(kernel::Later<IInstanceManager>(services), kernel::Later<IExtensionManager>(services),
                     kernel::Later<ITerrainManager>(services)),
           Animals(kernel::Later<server::IUserManager>(services)),
           Teams(Required<kernel::IMessageBus>(services, "IMessageBus"),
                 Required<IInstanceManager>(services, "IInstanceManager")) {}
+    // The interface's pin manager when the scene has one; else the stand-in keeps the shown pins.
     ShownPins Pins;
+    world::IPinUIRenderManager* PinManager;
+    world::IPinUIRenderManager& ShownPinManager() { return PinManager != nullptr ? *PinManager : Pins; }
     ParkPlacementEnvironment Placement;
     ParkAnimalPlacement Animals;
     // The own park's teams, until the employee area's manager takes them over.
@@ -142,7 +147,7 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
     return FactoryServices{
         bus,
         Required<IInstanceManager>(services, "IInstanceManager"),
-        seams.Pins,
+        seams.ShownPinManager(),
         world::PlacementContext{seams.Placement, bus, Required<kernel::ILoca>(services, "ILoca")},
         seams.Animals,
         services.GetService<server::IBatchManager>(),

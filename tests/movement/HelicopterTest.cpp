@@ -31,10 +31,17 @@ using Mode = Handler::AnimationMode;
 namespace {
 
 struct FakeSettings : mirelon::server::ISettingsManager {
-    nlohmann::json settings = nlohmann::json::object();
-    const nlohmann::json& Settings() const override { return settings; }
-    void Settings(nlohmann::json value) override { settings = std::move(value); }
-    bool LowMemoryActive() const override { return false; }
+    std::shared_ptr<mirelon::server::Settings> record = std::make_shared<mirelon::server::Settings>();
+    std::shared_ptr<mirelon::server::Settings> Settings() const override { return record; }
+    void Settings(std::shared_ptr<mirelon::server::Settings> value) override { record = std::move(value); }
+    void SaveSettings(std::shared_ptr<mirelon::server::Settings> value) override {
+        record = std::move(value);
+    }
+    // A record read from the server's form.
+    void Read(const nlohmann::json& j) {
+        record = std::make_shared<mirelon::server::Settings>();
+        mirelon::server::ReadSettings(j, *record);
+    }
 };
 
 struct FakeHelicopterUi : movement::IHelicopterUi {
@@ -304,13 +311,13 @@ TEST_F(HelicopterTest, ATakeOffClimbsCallsBackAfterThreeSecondsAndOnceMoreAtTheN
 }
 
 TEST_F(HelicopterTest, TheVolumeFollowsTheFactorAndTheEffectsSettingAndFadesOut) {
-    settings.settings["sound_sfx_volume"] = 50;
+    settings.record->SFXVolume(50);
     Handler& heli = Make();
     EXPECT_FLOAT_EQ(source0.Volume(), 0.5f);
     heli.OnOpenTransportWindow();
     EXPECT_FLOAT_EQ(source1.Volume(), 0.25f);
-    settings.settings["sound_sfx_volume"] = 100;
-    bus.Publish(mirelon::server::SettingsChangedMessage(sender, settings.settings));
+    settings.record->SFXVolume(100);
+    bus.Publish(mirelon::server::SettingsChangedMessage(sender, settings.record));
     EXPECT_FLOAT_EQ(source1.Volume(), 0.5f);
 
     heli.SetVolume(1.0f);

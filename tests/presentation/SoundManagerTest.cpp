@@ -65,9 +65,10 @@ struct SoundRig : ::testing::Test {
     std::vector<platform::AudioSource*> sources = presentation::CreateSoundObject(graph, *mixer);
     SoundManager sound{repository, resources, bus};
     testing::LogCapture log;
-    std::vector<nlohmann::json> published;
+    // The record as each announcement found it.
+    std::vector<server::Settings> published;
     kernel::MessageSubscriptionToken settingsToken = bus.Subscribe<server::SettingsChangedMessage>(
-        [this](const server::SettingsChangedMessage& m) { published.push_back(m.Settings()); });
+        [this](const server::SettingsChangedMessage& m) { published.push_back(*m.Settings()); });
     kernel::MessageSender sender{this};
 
     SoundRig() {
@@ -80,7 +81,9 @@ struct SoundRig : ::testing::Test {
     }
     void ReceivePlayer(nlohmann::json settings) {
         auto user = std::make_shared<server::User>();
-        user->Settings(std::move(settings));
+        auto record = std::make_shared<server::Settings>();
+        server::ReadSettings(settings, *record);
+        user->Settings(record);
         bus.Publish(server::UserDataReceivedMessage(sender, user));
     }
     float Parameter(const char* name) const { return *mixer->GetFloat(name); }
@@ -119,8 +122,8 @@ TEST_F(SoundRig, VolumesBecomeDecibelsWithSilenceAtSixtyBelowAndStoredVolumesAre
         sound.ChangeChannelVol(c.volume, SoundType::Music);
         EXPECT_NEAR(Parameter("MusicVolume"), c.decibel, 1e-3f) << c.volume;
         ASSERT_EQ(published.size(), 1u);
-        EXPECT_FLOAT_EQ(published[0]["sound_music_volume"].get<float>(), c.stored) << c.volume;
-        EXPECT_FLOAT_EQ((*sound.Settings())["sound_music_volume"].get<float>(), c.stored);
+        EXPECT_FLOAT_EQ(published[0].MusicVolume(), c.stored) << c.volume;
+        EXPECT_FLOAT_EQ(sound.Settings()->MusicVolume(), c.stored);
     }
     sound.ChangeChannelVol(30, SoundType::Ui);
     sound.ChangeChannelVol(30, SoundType::Master);
@@ -140,7 +143,7 @@ TEST_F(SoundRig, BeforeThePlayerRecordAVolumeReachesTheMixerOnlyAndWithoutAMixer
     sound.ChangeChannelVol(90, SoundType::SFX);
     EXPECT_TRUE(log.Contains("No AudioMixer found. Please assign in Bootstrap!"));
     EXPECT_TRUE(published.empty());
-    EXPECT_EQ((*sound.Settings())["sound_sfx_volume"], 40);
+    EXPECT_EQ(sound.Settings()->SFXVolume(), 40);
 }
 
 TEST_F(SoundRig, ThePlayerRecordAppliesStoredVolumesWithMasterAndUiAtFullAndStartsTheLoops) {
@@ -162,11 +165,11 @@ TEST_F(SoundRig, ThePlayerRecordAppliesStoredVolumesWithMasterAndUiAtFullAndStar
     EXPECT_NEAR(Parameter("UIVolume"), 0.0f, 1e-5f);
     EXPECT_NEAR(Parameter("MusicVolume"), -20.0f, 1e-4f);
     EXPECT_NEAR(Parameter("DinoVolume"), 0.0f, 1e-5f);
-    EXPECT_NEAR(Parameter("SFXVolume"), 0.0f, 1e-5f); // a malformed value counts as full
+    EXPECT_NEAR(Parameter("SFXVolume"), -80.0f, 1e-5f); // a malformed value keeps the record's 0
     EXPECT_TRUE(log.Contains("sound_sfx_volume"));
-    EXPECT_EQ((*sound.Settings())["sound_animals_volume"], 100);
+    EXPECT_EQ(sound.Settings()->DinoVolume(), 100);
     EXPECT_TRUE(sources[5]->IsPlaying());
-    EXPECT_TRUE(log.Contains("Loaded user volume values, Music: 10, Dino: 100 & SFX: 100"));
+    EXPECT_TRUE(log.Contains("Loaded user volume values, Music: 10, Dino: 100 & SFX: 0"));
 }
 
 TEST_F(SoundRig, RequestsOlderThanTheFrameAreDroppedAndTheDinoChannelWaitsASecondLonger) {

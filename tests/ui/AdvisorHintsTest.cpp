@@ -20,10 +20,15 @@ namespace {
 
 class FakeSettings : public server::ISettingsManager {
 public:
-    const nlohmann::json& Settings() const override { return settings; }
-    void Settings(nlohmann::json value) override { settings = std::move(value); }
-    bool LowMemoryActive() const override { return false; }
-    nlohmann::json settings = nlohmann::json::object();
+    std::shared_ptr<server::Settings> record = std::make_shared<server::Settings>();
+    std::shared_ptr<server::Settings> Settings() const override { return record; }
+    void Settings(std::shared_ptr<server::Settings> value) override { record = std::move(value); }
+    void SaveSettings(std::shared_ptr<server::Settings> value) override { record = std::move(value); }
+    // A record read from the server's form.
+    void Read(const nlohmann::json& j) {
+        record = std::make_shared<server::Settings>();
+        server::ReadSettings(j, *record);
+    }
 };
 
 class Triggers : public ITriggerManager {
@@ -112,7 +117,7 @@ TEST_F(AdvisorTest, ANewHintReplacesTheShownOneAndSetsTheSorting) {
 }
 
 TEST_F(AdvisorTest, SwitchedOffInTheSettingsNoHintShows) {
-    settings.settings["hide_advisor_hints"] = true;
+    settings.record->HideAdvisorHints(true);
     Show("first");
     Frame();
     EXPECT_EQ(Shown(), "none");

@@ -33,6 +33,7 @@
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/grid/TileChunk.h"
 #include "world/seams/IGameEntityDataProvider.h"
+#include "world/seams/IPinUIRenderManager.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -118,6 +119,9 @@ MoveEntityServices MoveEntityServices::FromLocator(platform::SceneGraph& graph) 
         services.Loca = locator->GetService<kernel::ILoca>();
         services.Sound = locator->GetService<server::ISoundManager>();
         services.Tweens = locator->GetService<platform::TweenManager>();
+        if (auto* pins = locator->GetService<world::IPinUIRenderManager>()) {
+            services.ShowPinLayer = [pins](bool visible) { pins->SetPinLayerVisible(visible); };
+        }
     }
     services.Loop = &graph.Loop();
     platform::SceneGraph* scene = &graph;

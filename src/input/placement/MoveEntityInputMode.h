@@ -56,9 +56,9 @@ struct MoveEntityServices {
     // (the input module's take-over) under the same finger.
     std::function<void()> RequestDragOverride;
 
-    // The running client's: the locator's bus, switchboard, texts and sounds, the graph's frame loop
-    // and its park pointer input. The pin layer and the camera lock stay unset until their scene
-    // parts exist.
+    // The running client's: the locator's bus, switchboard, texts, sounds and pin layer, the
+    // graph's frame loop and its park pointer input. The camera lock stays unset until its scene
+    // part exists.
     static MoveEntityServices FromLocator(platform::SceneGraph& graph);
 };
 

@@ -12,16 +12,9 @@ int AutoZoomStrength(const server::ISettingsManager* settings) {
     if (settings == nullptr) {
         return 0;
     }
-    const nlohmann::json& record = settings->Settings();
-    const auto found = record.find("placement_zoom_strength");
-    if (found == record.end()) {
-        return 0;
-    }
-    if (!found->is_number_integer() || found->get<std::int64_t>() < 0 || found->get<std::int64_t>() > 3) {
-        platform::EngineLog::Warning("Placement: placement_zoom_strength is not 0 to 3: " + found->dump());
-        return 0;
-    }
-    return found->get<int>();
+    // The record's reader keeps the strength within 0 to 3.
+    const auto record = settings->Settings();
+    return record ? static_cast<int>(record->AutoZoomStrength()) : 0;
 }
 
 std::optional<float> PlacementZoomValue(int strength, std::size_t occupiedCells) {

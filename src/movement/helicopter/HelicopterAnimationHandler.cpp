@@ -136,15 +136,11 @@ float HelicopterAnimationHandler::EffectsVolume() const {
     if (_services.settings == nullptr) {
         return 100.0f;
     }
-    const nlohmann::json& settings = _services.settings->Settings();
-    if (!settings.is_object()) {
+    const auto settings = _services.settings->Settings();
+    if (!settings) {
         return 100.0f;
     }
-    const auto it = settings.find("sound_sfx_volume");
-    if (it == settings.end() || !it->is_number()) {
-        return 100.0f;
-    }
-    return std::clamp(it->get<float>(), 0.0f, 100.0f);
+    return std::clamp(settings->SFXVolume(), 0.0f, 100.0f);
 }
 
 void HelicopterAnimationHandler::SetVolume(float factor) {

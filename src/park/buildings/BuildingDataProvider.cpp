@@ -29,6 +29,15 @@ constexpr std::int64_t kSecondsPerHour = 3600;
 
 } // namespace
 
+world::PinConfig MakeUpgradePin(std::string pinType, world::PinBaseType baseType, std::string icon,
+                                bool forceAnimatePopIn) {
+    world::PinConfig pin(std::move(pinType), baseType);
+    pin.IconName = std::move(icon);
+    pin.Depth = 3;
+    pin.ForceAnimatePopIn = forceAnimatePopIn;
+    return pin;
+}
+
 BuildingDataProvider::BuildingDataProvider(VOBuildingTemplate& templ, VOBuilding& data,
                                            const kernel::DateUtils* clock, Services services)
     : TypedParkObjectDataProvider(templ, data, world::GameEntityTypes::BUILDINGS(),
@@ -36,7 +45,7 @@ BuildingDataProvider::BuildingDataProvider(VOBuildingTemplate& templ, VOBuilding
       _clock(clock), _services(services) {
     ++_instanceCount;
     if (templ.BuildingType == BuildingType::TICKETOFFICE()) {
-        for (UpgradePin* pin : {&_pinUpgradeAvailable, &_pinFinishUpgrade, &_pinAccelerateUpgrade}) {
+        for (world::PinConfig* pin : {&_pinUpgradeAvailable, &_pinFinishUpgrade, &_pinAccelerateUpgrade}) {
             pin->PixelOffsetX = 0;
             pin->PixelOffsetY = 200;
         }
@@ -103,7 +112,11 @@ void BuildingDataProvider::UpdateSimulation() {
             pins->HidePin(_pinAccelerateUpgrade);
             pins->ShowPin(_pinFinishUpgrade);
         } else {
-            _pinAccelerateUpgrade.AdditionalData = running->CompletionTime;
+            if (running->CompletionTime) {
+                _pinAccelerateUpgrade.AdditionalData = *running->CompletionTime;
+            } else {
+                _pinAccelerateUpgrade.AdditionalData.reset();
+            }
             pins->ShowPin(_pinAccelerateUpgrade);
         }
         return;
@@ -130,7 +143,7 @@ void BuildingDataProvider::OnEntityStateChanged(world::GameEntityState, world::G
 void BuildingDataProvider::CommitPinAction(world::PinConfig& pin) {
     world::GameEntity* owner = Owner();
     world::PinModule* pins = owner != nullptr ? owner->GetModule<world::PinModule>() : nullptr;
-    auto tapped = [&](UpgradePin& own) {
+    auto tapped = [&](world::PinConfig& own) {
         PlaySound("back-button-03");
         if (pins != nullptr) {
             pins->HidePin(own);

@@ -31,26 +31,10 @@ namespace mirelon::park {
 class IShopUpgradeDiscounts;
 class IUpgradePlayer;
 
-// One of a building's three upgrade pins.
-class UpgradePin : public world::PinConfig {
-public:
-    static constexpr float DefaultPixelOffsetY = 30;
-    enum class BaseType { StandardPinOrange, StandardPinGreen, AccelerationPin };
-
-    UpgradePin(std::string pinType, BaseType baseType, std::string icon, bool forceAnimatePopIn)
-        : PinType(std::move(pinType)), Base(baseType), Icon(std::move(icon)),
-          ForceAnimatePopIn(forceAnimatePopIn) {}
-
-    std::string PinType;
-    BaseType Base;
-    std::string Icon;
-    std::int32_t Depth = 3;
-    bool ForceAnimatePopIn;
-    float PixelOffsetX = 0;
-    float PixelOffsetY = DefaultPixelOffsetY;
-    // The accelerate pin's countdown: the running upgrade's completion time.
-    std::optional<kernel::EpochTime> AdditionalData;
-};
+// One of a building's three upgrade pins (depth 3). The accelerate pin carries the running
+// upgrade's completion time as its payload.
+world::PinConfig MakeUpgradePin(std::string pinType, world::PinBaseType baseType, std::string icon,
+                                bool forceAnimatePopIn);
 
 // The data provider of a building: its template and record, the upgrade cycle (three pins on
 // the game tick, the upgrade and acceleration popups with their prices, the upgrade commands),
@@ -89,9 +73,9 @@ public:
     bool UnderConstruction() const { return Data().Completion.has_value(); }
     world::GameEntityState CurrentState() const { return _currentState; }
 
-    UpgradePin& UpgradeAvailablePin() { return _pinUpgradeAvailable; }
-    UpgradePin& FinishUpgradePin() { return _pinFinishUpgrade; }
-    UpgradePin& AccelerateUpgradePin() { return _pinAccelerateUpgrade; }
+    world::PinConfig& UpgradeAvailablePin() { return _pinUpgradeAvailable; }
+    world::PinConfig& FinishUpgradePin() { return _pinFinishUpgrade; }
+    world::PinConfig& AccelerateUpgradePin() { return _pinAccelerateUpgrade; }
 
     std::shared_ptr<server::AbstractCommand> CreateEntityCommand(const IPlaceableProduct& product,
                                                                  IWarehouseStack* stack) override;
@@ -127,11 +111,12 @@ private:
     const kernel::DateUtils* _clock;
     Services _services;
     world::GameEntityState _currentState = world::GameEntityState::Default;
-    UpgradePin _pinUpgradeAvailable{"availableUpgrade", UpgradePin::BaseType::StandardPinOrange,
-                                    "quest_upgrades_big", false};
-    UpgradePin _pinFinishUpgrade{"finishUpgrade", UpgradePin::BaseType::StandardPinGreen, "icon_check", true};
-    UpgradePin _pinAccelerateUpgrade{"accelerateUpgrade", UpgradePin::BaseType::AccelerationPin,
-                                     "fast_forward", false};
+    world::PinConfig _pinUpgradeAvailable = MakeUpgradePin(
+        "availableUpgrade", world::PinBaseType::StandardPinOrange, "quest_upgrades_big", false);
+    world::PinConfig _pinFinishUpgrade =
+        MakeUpgradePin("finishUpgrade", world::PinBaseType::StandardPinGreen, "icon_check", true);
+    world::PinConfig _pinAccelerateUpgrade =
+        MakeUpgradePin("accelerateUpgrade", world::PinBaseType::AccelerationPin, "fast_forward", false);
     kernel::MessageSender _sender{this};
 };
 

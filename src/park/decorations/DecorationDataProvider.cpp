@@ -28,6 +28,12 @@
 
 namespace mirelon::park {
 
+world::PinConfig DecorationDataProvider::MakeWaterPin() {
+    world::PinConfig pin("water_pin", world::PinBaseType::WaterPlantPin);
+    pin.IconName = "water";
+    return pin;
+}
+
 DecorationDataProvider::DecorationDataProvider(VODecorationTemplate& templ, VODecoration& data,
                                                Services services)
     : TypedParkObjectDataProvider(templ, data, world::GameEntityTypes::DECORATIONS(),

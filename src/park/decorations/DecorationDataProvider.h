@@ -48,13 +48,6 @@ public:
     DecorationDataProvider& Decoration;
 };
 
-// The pin over a thirsty plant.
-class WaterPin : public world::PinConfig {
-public:
-    static constexpr const char* PinType = "water_pin";
-    static constexpr const char* Icon = "water";
-};
-
 // The data provider of a park decoration or plant: its template and record and the plant's water
 // need. The need is announced once when it starts and once when it ends; the water pin shows
 // while it lasts, and a tap on it, or a drag of the water-plant pin across the plant, waters it
@@ -70,6 +63,7 @@ class DecorationDataProvider : public TypedParkObjectDataProvider<VODecorationTe
                                public IJobSite,
                                public IPopularityProvider {
 public:
+    static world::PinConfig MakeWaterPin();
     // The watering shake of the decoration's scene object: 1 s, 0.4 on the vertical axis,
     // vibrato 4, fading out.
     static constexpr float ShakeDuration = 1.0f;
@@ -109,7 +103,7 @@ public:
     // take the common confirmation.
     void OnSell() override;
     const kernel::DateUtils* Clock() const { return _services.Clock; }
-    WaterPin& WaterPinConfig() { return _waterPin; }
+    world::PinConfig& WaterPinConfig() { return _waterPin; }
 
     std::shared_ptr<server::AbstractCommand> CreateEntityCommand(const IPlaceableProduct& product,
                                                                  IWarehouseStack* stack) override;
@@ -142,7 +136,8 @@ private:
     static inline std::int32_t _instanceCount = 0;
     Services _services;
     bool _needActive;
-    WaterPin _waterPin;
+    // The pin over a thirsty plant.
+    world::PinConfig _waterPin = MakeWaterPin();
     kernel::MessageSender _sender{this};
     kernel::MessageSubscriptionToken _cutsceneStarted;
     kernel::MessageSubscriptionToken _cutsceneFinished;

@@ -18,6 +18,14 @@
 
 namespace mirelon::park {
 
+world::PinConfig EmployeeDataProvider::MakeXpPin() {
+    world::PinConfig pin("xp", world::PinBaseType::EmployeeCollectXpPin);
+    pin.IconName = "xp_big";
+    pin.Depth = 0;
+    pin.PixelOffsetY = 100;
+    return pin;
+}
+
 EmployeeDataProvider::EmployeeDataProvider(const VOEmployeeTemplate& templ, VOEmployee& data,
                                            const IEmployeeTeams& teams, world::GameEntityType kind,
                                            bool isOwnPark, Services services)

@@ -28,13 +28,6 @@ struct VOEmployee;
 struct VOEmployeeTeam;
 
 // The pin over an employee while collected work XP waits.
-class EmployeeXpPin : public world::PinConfig {
-public:
-    static constexpr const char* PinType = "xp";
-    static constexpr const char* Icon = "xp_big";
-    static constexpr std::int32_t Depth = 0;
-    static constexpr float PixelOffsetY = 100;
-};
 
 // The data module of an employee character: binds it to its template and record, finds its team,
 // asks once for the expired-employees window when the team's contract has run out, and shows the
@@ -47,6 +40,8 @@ class EmployeeDataProvider : public world::GameEntityModule,
                              public world::IEntityDragOverHandler,
                              public world::ISimulationListener {
 public:
+    // The XP pin over an employee with collectable XP.
+    static world::PinConfig MakeXpPin();
     static constexpr std::int32_t XpPinThreshold = 10;
     static constexpr const char* ExpiredWindow = "EmployeesExpiredWindow";
 
@@ -70,7 +65,7 @@ public:
     // The team whose id is the record's team id; looked up again while none is found.
     const VOEmployeeTeam* EmployeeTeam();
     bool ExpiredWindowOpened() const { return _expiredWindowOpened; }
-    EmployeeXpPin& XpPin() { return _xpPin; }
+    world::PinConfig& XpPin() { return _xpPin; }
 
     void CommitPinAction(world::PinConfig& pin) override;
     void HandleDragOver(const void* draggedObject) override;
@@ -91,7 +86,7 @@ private:
     Services _services;
     bool _expiredWindowOpened = false;
     const VOEmployeeTeam* _employeeTeam = nullptr;
-    EmployeeXpPin _xpPin;
+    world::PinConfig _xpPin = MakeXpPin();
     kernel::MessageSender _sender{this};
 };
 

@@ -16,6 +16,14 @@
 
 namespace mirelon::park {
 
+world::PinConfig EntranceConnectionModule::MakeNotConnectedPin() {
+    world::PinConfig pin("not_connected_pin", world::PinBaseType::StandardPinRed);
+    pin.IconName = "attention_yellow";
+    pin.Depth = -1;
+    pin.PixelOffsetY = 100;
+    return pin;
+}
+
 EntranceConnectionModule::EntranceConnectionModule(kernel::IMessageBus& bus, world::IPathRouting* network,
                                                    EntranceConnectionFlags flags,
                                                    IEntranceConnectionData& connectionData)

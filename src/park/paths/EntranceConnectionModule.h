@@ -23,14 +23,6 @@ namespace mirelon::park {
 class IEntranceConnectionData;
 
 // The warning over an object that no path links to the park entrance.
-class NotConnectedPin : public world::PinConfig {
-public:
-    static constexpr const char* PinType = "not_connected_pin";
-    static constexpr const char* BaseType = "StandardPinRed";
-    static constexpr const char* Icon = "attention_yellow";
-    static constexpr std::int32_t Depth = -1;
-    static constexpr float PixelOffsetY = 100;
-};
 
 // The application root's two flags: the first park has been handled, the first 60-second
 // simulation tick has run. An absent one counts as not yet.
@@ -51,6 +43,8 @@ class EntranceConnectionModule : public world::GameEntityModule,
                                  public world::ISimulationListener,
                                  public world::IDisposable {
 public:
+    // The red pin over an entrance no path reaches.
+    static world::PinConfig MakeNotConnectedPin();
     // network: the current park's (none: nothing is connected).
     EntranceConnectionModule(kernel::IMessageBus& bus, world::IPathRouting* network,
                              EntranceConnectionFlags flags, IEntranceConnectionData& connectionData);
@@ -60,7 +54,7 @@ public:
     bool IsConnected() const override;
     // The answer of the last check.
     bool Connected() const { return _connected; }
-    const NotConnectedPin& Pin() const { return _pin; }
+    const world::PinConfig& Pin() const { return _pin; }
 
     void CheckEntranceConnection();
     void CheckState();
@@ -83,7 +77,7 @@ private:
     world::IPathRouting* _network;
     EntranceConnectionFlags _flags;
     IEntranceConnectionData& _connectionData;
-    NotConnectedPin _pin;
+    world::PinConfig _pin = MakeNotConnectedPin();
     bool _connected;
     bool _waitingForSceneObject = false;
     world::GameEntityState _currentEntityState = world::GameEntityState::Undefined;

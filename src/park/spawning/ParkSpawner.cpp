@@ -101,7 +101,8 @@ platform::Routine ParkSpawner::Spawn(std::shared_ptr<VOPark> record, Hooks hooks
     }
     TimingLine("time2");
     server::ISettingsManager* settings = _environment.Settings.Get();
-    const bool lowMemory = settings != nullptr && settings->LowMemoryActive();
+    const bool lowMemory =
+        settings != nullptr && settings->Settings() && settings->Settings()->LowMemoryActive();
     IFactoryManager* factory = _environment.Factory.Get();
     if (factory == nullptr) {
         kernel::Logger::Log("[Park] no entity factories: the park is announced without entities",

@@ -33,6 +33,22 @@ std::string Sha512(std::string_view data) {
     return Digest(EVP_sha512(), data, "SHA-512");
 }
 
+std::string Pbkdf2Sha256(std::string_view password, std::string_view salt, int iterations,
+                         std::size_t length) {
+    if (iterations < 1 || length == 0 || password.size() > INT_MAX || salt.size() > INT_MAX ||
+        length > INT_MAX) {
+        throw CryptoError("PBKDF2: bad parameters");
+    }
+    std::string out(length, '\0');
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                          iterations, EVP_sha256(), static_cast<int>(length),
+                          reinterpret_cast<unsigned char*>(out.data())) != 1) {
+        throw CryptoError("PBKDF2 failed");
+    }
+    return out;
+}
+
 std::string RandomBytes(std::size_t count) {
     std::string out(count, '\0');
     auto* p = reinterpret_cast<unsigned char*>(out.data());

@@ -18,6 +18,10 @@ std::string Md5(std::string_view data);    // 16 bytes
 std::string Sha256(std::string_view data); // 32 bytes
 std::string Sha512(std::string_view data); // 64 bytes
 
+// PBKDF2 with HMAC-SHA-256: a stored password's key, `length` bytes.
+std::string Pbkdf2Sha256(std::string_view password, std::string_view salt, int iterations,
+                         std::size_t length);
+
 // Cryptographically secure; throws CryptoError when the generator fails.
 std::string RandomBytes(std::size_t count);
 std::uint32_t RandomUInt32();

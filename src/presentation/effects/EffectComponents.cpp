@@ -244,6 +244,17 @@ void AppearingEffects::PopOut(bool destroyAfterwards, bool animate) {
     Run(PopOutTime, platform::Ease::InBounce);
 }
 
+void AppearingEffects::CancelPopOut() {
+    if (!_isClosing) {
+        return;
+    }
+    _isClosing = false;
+    TweenComplete = {};
+    if (platform::TweenManager* tweens = Tweens()) {
+        tweens->KillAll(Owner());
+    }
+}
+
 void AppearingEffects::Disappear(bool destroy) {
     _isClosing = false;
     if (destroy) {

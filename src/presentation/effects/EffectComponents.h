@@ -126,6 +126,8 @@ public:
     void PopIn(bool animate);
     void PopOut(bool destroyAfterwards, bool animate);
     bool IsClosing() const { return _isClosing; }
+    // Stops a running pop-out where it is, without its end or the disappeared callback.
+    void CancelPopOut();
     void OnUpdate(float dt) override;
 
 private:

@@ -57,8 +57,11 @@ SoundManager::SoundManager(content::SoundRepository& soundRepository,
             StartLoopingSources();
         }
     }));
-    _tokens.push_back(_messageBus.Subscribe<server::SettingsChangedMessage>(
-        [this](const auto& message) { _settings = message.Settings(); }));
+    _tokens.push_back(_messageBus.Subscribe<server::SettingsChangedMessage>([this](const auto& message) {
+        if (message.Settings()) {
+            _settings = message.Settings();
+        }
+    }));
     _tokens.push_back(_messageBus.Subscribe<content::ResourceMessage>([this](const auto& message) {
         auto it = _soundsCurrentlyLoading.find(message.SpriteName());
         if (it == _soundsCurrentlyLoading.end()) {
@@ -97,20 +100,40 @@ const char* SoundManager::MixerParameter(SoundType channel) {
     return "MasterVolume";
 }
 
-const char* SoundManager::SettingsKey(SoundType channel) {
+float SoundManager::StoredVolume(const server::Settings& settings, SoundType channel) {
     switch (channel) {
     case SoundType::Music:
-        return "sound_music_volume";
+        return settings.MusicVolume();
     case SoundType::Ui:
-        return "sound_ui_volume";
+        return settings.UIVolume();
     case SoundType::Dino:
-        return "sound_animals_volume";
+        return settings.DinoVolume();
     case SoundType::SFX:
-        return "sound_sfx_volume";
+        return settings.SFXVolume();
     case SoundType::Master:
         break;
     }
-    return "sound_master_volume";
+    return settings.MasterVolume();
+}
+
+void SoundManager::StoreVolume(server::Settings& settings, SoundType channel, float volume) {
+    switch (channel) {
+    case SoundType::Music:
+        settings.MusicVolume(volume);
+        return;
+    case SoundType::Ui:
+        settings.UIVolume(volume);
+        return;
+    case SoundType::Dino:
+        settings.DinoVolume(volume);
+        return;
+    case SoundType::SFX:
+        settings.SFXVolume(volume);
+        return;
+    case SoundType::Master:
+        break;
+    }
+    settings.MasterVolume(volume);
 }
 
 float SoundManager::VolumeToDecibel(float volume) {
@@ -175,24 +198,12 @@ void SoundManager::ChangeChannelVol(float volume, SoundType channelType) {
         return;
     }
     // The stored volume goes to the server: a slider past its end must not store 150.
-    (*_settings)[SettingsKey(channelType)] = std::clamp(volume, 0.0f, 100.0f);
-    _messageBus.Publish(server::SettingsChangedMessage(_sender, *_settings));
+    StoreVolume(*_settings, channelType, std::clamp(volume, 0.0f, 100.0f));
+    _messageBus.Publish(server::SettingsChangedMessage(_sender, _settings));
 }
 
 float SoundManager::StoredVolume(SoundType channel) const {
-    if (!_settings || !_settings->is_object()) {
-        return 100.0f;
-    }
-    auto it = _settings->find(SettingsKey(channel));
-    if (it == _settings->end() || it->is_null()) {
-        return 100.0f;
-    }
-    if (!it->is_number()) {
-        platform::EngineLog::Warning(std::string("[Sound] stored volume '") + SettingsKey(channel) +
-                                     "' is not a number: " + it->dump());
-        return 100.0f;
-    }
-    return std::clamp(it->get<float>(), 0.0f, 100.0f);
+    return _settings ? std::clamp(StoredVolume(*_settings, channel), 0.0f, 100.0f) : 100.0f;
 }
 
 void SoundManager::ApplyStoredVolumes() {

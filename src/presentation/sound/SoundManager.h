@@ -6,6 +6,7 @@
 #include "kernel/services/ServiceManager.h"
 #include "kernel/values/RandomGenerator.h"
 #include "server/seams/ISoundManager.h"
+#include "server/seams/Settings.h"
 
 #include <deque>
 #include <map>
@@ -43,7 +44,7 @@ public:
     ~SoundManager() override;
 
     using server::ISoundManager::PlaySound;
-    const nlohmann::json* Settings() const override { return _settings ? &*_settings : nullptr; }
+    server::Settings* Settings() const override { return _settings.get(); }
     void PlaySound(const std::string& name, server::SoundType type) override;
     void CancelSound(const std::string& soundName) override;
     void SetAudioSource(const std::vector<platform::AudioSource*>& sources) override;
@@ -61,8 +62,9 @@ public:
 
     // Mixer parameter of each channel; any other value uses "MasterVolume".
     static const char* MixerParameter(server::SoundType channel);
-    // The settings key of each channel's stored volume.
-    static const char* SettingsKey(server::SoundType channel);
+    // The channel's volume in the settings record; the master channel's for any other value.
+    static float StoredVolume(const server::Settings& settings, server::SoundType channel);
+    static void StoreVolume(server::Settings& settings, server::SoundType channel, float volume);
     // 20·log10 of the volume's fraction, clamped to [0.001, 1]; -60 dB or less is silence (-80).
     static float VolumeToDecibel(float volume);
 
@@ -83,7 +85,7 @@ private:
     content::SoundRepository& _soundRepository;
     content::IResourceManager& _resourceManager;
     kernel::IMessageBus& _messageBus;
-    std::optional<nlohmann::json> _settings;
+    std::shared_ptr<server::Settings> _settings;
     std::vector<platform::AudioSource*> _uiAudioSources;
     std::vector<platform::AudioSource*> _dinoAudioSources;
     std::vector<platform::AudioSource*> _musicAudioSources;

@@ -7,9 +7,11 @@
 #include "server/account/PiggyBank.h"
 #include "server/account/UserType.h"
 #include "server/account/VOUserCalendar.h"
+#include "server/seams/Settings.h"
 #include "server/wallet/Balance.h"
 
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -46,8 +48,9 @@ public:
     virtual void Boosters(nlohmann::json value) = 0;
     virtual const nlohmann::json& AchievementProgress() const = 0;
     virtual void AchievementProgress(nlohmann::json value) = 0;
-    virtual const nlohmann::json& Settings() const = 0;
-    virtual void Settings(nlohmann::json value) = 0;
+    // The shared settings record; never null.
+    virtual const std::shared_ptr<server::Settings>& Settings() const = 0;
+    virtual void Settings(std::shared_ptr<server::Settings> value) = 0;
     virtual bool MaxLevelReached() const = 0;
     virtual std::int32_t CurrentLevel() const = 0;
     virtual void CurrentLevel(std::int32_t value) = 0;

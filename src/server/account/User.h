@@ -28,7 +28,7 @@ public:
         v("balance", _balance);
         v("boosters", _boosters);
         v("achievement_progress", _achievementProgress);
-        v("settings", _settings);
+        v("settings", _settings, SharedSettingsJson{});
         v("statistics", _statistics);
         v("tutorials_todo", _tutorialsToDo);
         v("unlocked_objects", _unlockedObjects);
@@ -84,8 +84,11 @@ public:
     void Boosters(nlohmann::json value) override { _boosters = std::move(value); }
     const nlohmann::json& AchievementProgress() const override { return _achievementProgress; }
     void AchievementProgress(nlohmann::json value) override { _achievementProgress = std::move(value); }
-    const nlohmann::json& Settings() const override { return _settings; }
-    void Settings(nlohmann::json value) override { _settings = std::move(value); }
+    const std::shared_ptr<server::Settings>& Settings() const override { return _settings; }
+    // Null stands for a fresh record.
+    void Settings(std::shared_ptr<server::Settings> value) override {
+        _settings = value ? std::move(value) : std::make_shared<server::Settings>();
+    }
     bool MaxLevelReached() const override { return _maxLevelReached; }
     std::int32_t CurrentLevel() const override { return _currentLevel; }
     void CurrentLevel(std::int32_t value) override { _currentLevel = value; }
@@ -180,7 +183,7 @@ private:
     server::Balance _balance;
     nlohmann::json _boosters = nlohmann::json::array();
     nlohmann::json _achievementProgress = nlohmann::json::array();
-    nlohmann::json _settings;
+    std::shared_ptr<server::Settings> _settings = std::make_shared<server::Settings>();
     std::map<std::string, float> _statistics;
     std::vector<std::string> _tutorialsToDo;
     std::unordered_set<kernel::MongoId> _unlockedObjects;

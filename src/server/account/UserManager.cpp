@@ -334,7 +334,7 @@ void UserManager::GetUser_OnComplete(const server::User& record) {
         _settingsManager->Settings(_user->Settings());
         // Written once per device: a later record with another setting leaves it alone.
         if (!_env.Store.Has(LowGraphicsKey)) {
-            _env.Store.SetInt(LowGraphicsKey, _settingsManager->LowMemoryActive() ? 1 : 0);
+            _env.Store.SetInt(LowGraphicsKey, _user->Settings()->LowMemoryActive() ? 1 : 0);
         }
     }
     if (_env.MaxUserLevel) {

@@ -1,30 +1,33 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
+#include "server/seams/Settings.h"
 
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <utility>
 
 namespace mirelon::server {
 
-// The player's settings (the input and HUD area implements it); the record is its JSON.
+// The player's settings service (the input and HUD area implements it).
 class ISettingsManager {
 public:
     virtual ~ISettingsManager() = default;
-    virtual const nlohmann::json& Settings() const = 0;
-    virtual void Settings(nlohmann::json value) = 0;
-    virtual bool LowMemoryActive() const = 0;
+    // The player record's settings; null until the first player record.
+    virtual std::shared_ptr<server::Settings> Settings() const = 0;
+    virtual void Settings(std::shared_ptr<server::Settings> value) = 0;
+    // Keeps the record and sends all of it to the server at once.
+    virtual void SaveSettings(std::shared_ptr<server::Settings> settings) = 0;
 };
 
-// The player changed a setting.
+// The settings record changed (a volume slider stored a new value).
 class SettingsChangedMessage : public kernel::MessageBase {
 public:
-    SettingsChangedMessage(kernel::SenderRef sender, nlohmann::json settings)
+    SettingsChangedMessage(kernel::SenderRef sender, std::shared_ptr<server::Settings> settings)
         : MessageBase(std::move(sender)), _settings(std::move(settings)) {}
-    const nlohmann::json& Settings() const { return _settings; }
+    const std::shared_ptr<server::Settings>& Settings() const { return _settings; }
 
 private:
-    nlohmann::json _settings;
+    std::shared_ptr<server::Settings> _settings;
 };
 
 } // namespace mirelon::server

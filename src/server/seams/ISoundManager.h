@@ -13,6 +13,8 @@ class AudioSource;
 
 namespace mirelon::server {
 
+class Settings;
+
 // The channel a sound plays on and a volume belongs to.
 enum class SoundType : std::int32_t { Master = 0, Music = 1, Ui = 2, Dino = 3, SFX = 4 };
 
@@ -34,7 +36,7 @@ class ISoundManager {
 public:
     virtual ~ISoundManager() = default;
     // The player's settings record, or nullptr before the player record arrived.
-    virtual const nlohmann::json* Settings() const { return nullptr; }
+    virtual server::Settings* Settings() const { return nullptr; }
     // Queues the request as it is: no loading, no change of MaxTime.
     void PlaySound(const PlaySoundRequest& request) { QueueRequest(request); }
     // PlaySound(name, type, 0.5, true).

@@ -236,9 +236,8 @@ bool AdvisorHintsRenderManager::HintsSwitchedOff() const {
     if (_settingsManager == nullptr) {
         return false;
     }
-    const nlohmann::json& settings = _settingsManager->Settings();
-    const auto found = settings.is_object() ? settings.find("hide_advisor_hints") : settings.end();
-    return found != settings.end() && found->is_boolean() && found->get<bool>();
+    const auto settings = _settingsManager->Settings();
+    return settings && settings->HideAdvisorHints();
 }
 
 void AdvisorHintsRenderManager::OnShow(const ShowAdvisorHintMessage& message) {

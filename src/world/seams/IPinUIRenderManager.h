@@ -14,6 +14,8 @@ public:
     virtual void HidePin(PinConfig& config) = 0;
     // Re-places the visible pins of the entity at its current anchor.
     virtual void RefreshPinComponent(GameEntity& entity) = 0;
+    // Shows or hides the whole layer of pins (input modes that take over the park hide it).
+    virtual void SetPinLayerVisible(bool /*visible*/) {}
 };
 
 } // namespace mirelon::world

@@ -2,6 +2,9 @@
 
 #include "kernel/messages/MessageBase.h"
 
+#include <string>
+#include <utility>
+
 namespace mirelon::world {
 
 class IPinProvider;
@@ -26,6 +29,17 @@ public:
 
 private:
     IPinProvider* _provider;
+};
+
+// A pin was clicked and its click handled; task conditions count them by type.
+class PinClickedMessage : public kernel::MessageBase {
+public:
+    PinClickedMessage(kernel::SenderRef sender, std::string pinType)
+        : MessageBase(std::move(sender)), _pinType(std::move(pinType)) {}
+    const std::string& PinType() const { return _pinType; }
+
+private:
+    std::string _pinType;
 };
 
 } // namespace mirelon::world

@@ -37,10 +37,15 @@ using testing::KitObject;
 using testing::KitPlaceable;
 
 struct SettingsFake : server::ISettingsManager {
-    nlohmann::json record = nlohmann::json::object();
-    const nlohmann::json& Settings() const override { return record; }
-    void Settings(nlohmann::json value) override { record = std::move(value); }
-    bool LowMemoryActive() const override { return false; }
+    std::shared_ptr<server::Settings> record = std::make_shared<server::Settings>();
+    std::shared_ptr<server::Settings> Settings() const override { return record; }
+    void Settings(std::shared_ptr<server::Settings> value) override { record = std::move(value); }
+    void SaveSettings(std::shared_ptr<server::Settings> value) override { record = std::move(value); }
+    // A record read from the server's form.
+    void Read(const nlohmann::json& j) {
+        record = std::make_shared<server::Settings>();
+        server::ReadSettings(j, *record);
+    }
 };
 
 TEST(PlacementZoomValue, ShrinksWithTheFootprintAndStopsAbove99Cells) {
@@ -71,10 +76,12 @@ TEST(PlacementZoomValue, ShrinksWithTheFootprintAndStopsAbove99Cells) {
 TEST(AutoZoomStrength, OnlyZeroToThreeCounts) {
     SettingsFake settings;
     EXPECT_EQ(AutoZoomStrength(&settings), 0);
+    settings.record.reset();
+    EXPECT_EQ(AutoZoomStrength(&settings), 0);
     EXPECT_EQ(AutoZoomStrength(nullptr), 0);
     for (const auto& [value, strength] :
          std::vector<std::pair<nlohmann::json, int>>{{2, 2}, {3, 3}, {4, 0}, {-1, 0}, {"3", 0}, {2.5, 0}}) {
-        settings.record["placement_zoom_strength"] = value;
+        settings.Read({{"placement_zoom_strength", value}});
         EXPECT_EQ(AutoZoomStrength(&settings), strength) << value.dump();
     }
 }
@@ -82,7 +89,7 @@ TEST(AutoZoomStrength, OnlyZeroToThreeCounts) {
 class PlacementBarTest : public ::testing::Test {
 protected:
     PlacementBarTest() {
-        settings.record["placement_zoom_strength"] = 3;
+        settings.Read({{"placement_zoom_strength", 3}});
         tokens.push_back(
             bus.Subscribe<ZoomCameraMessage>([this](const ZoomCameraMessage& m) { zooms.push_back(m); }));
         platform::SceneObject& bar = graph.CreateObject("PlacementButtons");
@@ -169,7 +176,7 @@ TEST_F(PlacementBarTest, NoZoomAndNoRevertWithoutAZoomIn) {
     };
     for (const Case c : {Case{3, 10, false}, Case{0, 1, false}, Case{3, 1, true}}) {
         zooms.clear();
-        settings.record["placement_zoom_strength"] = c.strength;
+        settings.Read({{"placement_zoom_strength", c.strength}});
         world::GameEntityPtr entity = KitObject(At(4, 4), c.side, c.side);
         if (c.enclosure) {
             struct EnclosureData : world::GameEntityModule, world::IEnclosureDataProvider {

@@ -260,7 +260,7 @@ TEST_F(BuildingDataProviderTest, ABuildingWithoutStagesShowsNoPinAndATicketOffic
 
     templ.BuildingType = BuildingType::TICKETOFFICE();
     BuildingDataProvider office(templ, record, &clock, {});
-    for (UpgradePin* pin :
+    for (world::PinConfig* pin :
          {&office.UpgradeAvailablePin(), &office.AccelerateUpgradePin(), &office.FinishUpgradePin()}) {
         EXPECT_EQ(pin->PixelOffsetY, 200);
         EXPECT_EQ(pin->PixelOffsetX, 0);

@@ -25,9 +25,9 @@ protected:
     ShownPins pins{bus};
     world::PinModule providerA{bus, parks, pins};
     world::PinModule providerB{bus, parks, pins};
-    world::PinConfig first;
-    world::PinConfig second;
-    world::PinConfig other;
+    world::PinConfig first{"first", world::PinBaseType::StandardPin};
+    world::PinConfig second{"second", world::PinBaseType::StandardPin};
+    world::PinConfig other{"other", world::PinBaseType::StandardPin};
     kernel::MessageSender sender{this};
 };
 

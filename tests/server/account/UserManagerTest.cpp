@@ -502,10 +502,10 @@ TEST(UserManagerLoginRewards, APopupClosedAfterTheManagerIsGoneGrantsNothing) {
 
 TEST(UserManagerServices, RecordFeedsSettingsAndWarehouseAndResumesReportTheServerTime) {
     struct FakeSettings : server::ISettingsManager {
-        const nlohmann::json& Settings() const override { return value; }
-        void Settings(nlohmann::json v) override { value = std::move(v); }
-        bool LowMemoryActive() const override { return value.value("low_memory", false); }
-        nlohmann::json value;
+        std::shared_ptr<server::Settings> Settings() const override { return value; }
+        void Settings(std::shared_ptr<server::Settings> v) override { value = std::move(v); }
+        void SaveSettings(std::shared_ptr<server::Settings>) override {}
+        std::shared_ptr<server::Settings> value;
     } settings;
     mirelon::testing::FakeProductManager products;
     Harness h;
@@ -513,21 +513,26 @@ TEST(UserManagerServices, RecordFeedsSettingsAndWarehouseAndResumesReportTheServ
     h.manager = h.Build(nullptr, &settings, &products);
     Neighbours n(h);
 
-    h.manager->GetUser_OnComplete(Record(R"({"settings":{"low_memory":true},"warehouse":[{"_id":"w1"}]})"));
-    EXPECT_EQ(settings.value, nlohmann::json({{"low_memory", true}}));
+    h.manager->GetUser_OnComplete(
+        Record(R"({"settings":{"low_memory_active":true},"warehouse":[{"_id":"w1"}]})"));
+    // The manager holds the player record's own object.
+    ASSERT_NE(settings.value, nullptr);
+    EXPECT_EQ(settings.value, h.manager->User()->Settings());
+    EXPECT_TRUE(settings.value->LowMemoryActive());
     EXPECT_EQ(h.store.GetInt(UserManager::LowGraphicsKey, -1), 1);
     ASSERT_EQ(products.refreshed.size(), 1u);
     EXPECT_EQ(products.refreshed[0], nlohmann::json::parse(R"([{"_id":"w1"}])"));
     EXPECT_EQ(products.newListLoads, 1);
 
     // The stored flag is written once per device.
-    h.manager->GetUser_OnComplete(Record(R"({"settings":{"low_memory":false}})"));
+    h.manager->GetUser_OnComplete(Record(R"({"settings":{"low_memory_active":false}})"));
     EXPECT_EQ(h.store.GetInt(UserManager::LowGraphicsKey, -1), 1);
     EXPECT_EQ(products.newListLoads, 2);
 
     const kernel::MessageSender hud(&settings);
-    h.bus.Publish(server::SettingsChangedMessage(hud, {{"music", false}}));
-    EXPECT_EQ(h.manager->User()->Settings(), nlohmann::json({{"music", false}}));
+    auto changed = std::make_shared<server::Settings>();
+    h.bus.Publish(server::SettingsChangedMessage(hud, changed));
+    EXPECT_EQ(h.manager->User()->Settings(), changed);
 
     // The device clock is 90 s ahead of the server: resumes report server time.
     h.manager->ValidateLogin_OnComplete(Answer(1));

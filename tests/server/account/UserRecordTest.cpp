@@ -55,7 +55,8 @@ TEST(UserRecord, FullSampleFillsEveryMember) {
     EXPECT_EQ(user.Balance().BalanceFuel(), 5);
     EXPECT_EQ(user.Boosters().at(0).at("booster_id"), "booster_speed");
     EXPECT_EQ(user.AchievementProgress().size(), 1u);
-    EXPECT_EQ(user.Settings().at("music"), true);
+    ASSERT_NE(user.Settings(), nullptr);
+    EXPECT_EQ(user.Settings()->AutoZoomStrength(), mirelon::server::AutomaticZoomStrength::Disabled);
     EXPECT_FLOAT_EQ(user.Statistics().at("xp_pins_collected"), 7.0f);
     EXPECT_EQ(user.TutorialsToDo(), std::vector<std::string>{"tutorial_shop"});
     EXPECT_EQ(user.UnlockedObjects().size(), 2u);

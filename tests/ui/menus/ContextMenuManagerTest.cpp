@@ -150,7 +150,7 @@ TEST(ContextMenuManagerTest, AnimalsZoomInAndBackUnlessMoveOrPetModeRuns) {
     for (const ZoomCase& c : cases) {
         SCOPED_TRACE(c.name);
         MenuRig rig;
-        rig.settings.record = {{"placement_zoom_strength", c.strength}};
+        rig.settings.Read({{"placement_zoom_strength", c.strength}});
         auto animal = rig.Entity("StandardContextMenu", {{1, 1}});
         animal->AddModule(std::make_shared<testing::AnimalData>());
         auto definition = std::make_shared<world::GameObjectDefinition>();
@@ -170,7 +170,7 @@ TEST(ContextMenuManagerTest, AnimalsZoomInAndBackUnlessMoveOrPetModeRuns) {
 
 TEST(ContextMenuManagerTest, NonAnimalsNeverZoom) {
     MenuRig rig;
-    rig.settings.record = {{"placement_zoom_strength", 3}};
+    rig.settings.Read({{"placement_zoom_strength", 3}});
     auto entity = rig.Entity("StandardContextMenu", {{1, 1}});
     entity->AddModule(std::make_shared<world::GameObjectDefinition>());
     rig.Tap(entity);

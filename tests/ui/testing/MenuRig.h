@@ -64,10 +64,15 @@ struct AnimalData : world::IAnimalDataProvider {
 };
 
 struct SettingsStub : server::ISettingsManager {
-    nlohmann::json record = nlohmann::json::object();
-    const nlohmann::json& Settings() const override { return record; }
-    void Settings(nlohmann::json value) override { record = std::move(value); }
-    bool LowMemoryActive() const override { return false; }
+    std::shared_ptr<server::Settings> record = std::make_shared<server::Settings>();
+    std::shared_ptr<server::Settings> Settings() const override { return record; }
+    void Settings(std::shared_ptr<server::Settings> value) override { record = std::move(value); }
+    void SaveSettings(std::shared_ptr<server::Settings> value) override { record = std::move(value); }
+    // A record read from the server's form.
+    void Read(const nlohmann::json& j) {
+        record = std::make_shared<server::Settings>();
+        server::ReadSettings(j, *record);
+    }
 };
 
 struct InputStub : kernel::IInputManager {

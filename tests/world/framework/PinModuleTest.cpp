@@ -119,8 +119,8 @@ TEST_F(PinModuleTest, ViewAnchorsWinOverTheGridAndActorsAreFollowedAfterwards) {
 }
 
 TEST_F(PinModuleTest, ForeignParksShowOnlyPinsConfiguredForThem) {
-    PinConfig plain;
-    PinConfig foreign;
+    PinConfig plain{"plain", world::PinBaseType::StandardPin};
+    PinConfig foreign{"foreign", world::PinBaseType::StandardPin};
     foreign.ShowInForeignPark = true;
     instances.own = false;
 
@@ -155,13 +155,13 @@ TEST_F(PinModuleTest, AClickRunsEveryHandlerAndTheVisitorBehaviourBeforeHidingTh
     entity->AddModule(agent);
     entity->AddModule(std::make_shared<PinJournal>("b", journal));
 
-    PinConfig config;
+    PinConfig config{"config", world::PinBaseType::StandardPin};
     pin->ShowPin(config);
     pin->PinClicked(config);
     EXPECT_EQ(journal, (std::vector<std::string>{"a", "b", "visitor"}));
     EXPECT_TRUE(manager.visible.empty());
 
-    PinConfig kept;
+    PinConfig kept{"kept", world::PinBaseType::StandardPin};
     kept.RemoveOnClick = false;
     pin->ShowPin(kept);
     pin->PinClicked(kept);

@@ -11,6 +11,7 @@
 #include "localserver/handlers/ParkHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
 #include "localserver/handlers/PlacementHandlers.h"
+#include "localserver/handlers/SettingsHandlers.h"
 #include "localserver/handlers/ShopHandlers.h"
 #include "localserver/handlers/SimulationHandlers.h"
 #include "localserver/handlers/UpkeepHandlers.h"
@@ -37,6 +38,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterLandHandlers(rpc);
     RegisterUpkeepHandlers(rpc);
     RegisterNotificationHandlers(rpc);
+    RegisterSettingsHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

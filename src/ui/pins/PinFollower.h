@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+#include "world/entities/EntityInfoComponent.h"
+
+namespace mirelon::world {
+class IPinProvider;
+}
+
+namespace mirelon::ui {
+
+// Keeps a pin view over its entity: the view's middle object carries it, and it places that
+// object at the provider's pin anchor whenever the pin is given out or refreshed.
+class PinFollower : public platform::Component {
+public:
+    PinFollower();
+
+    float PixelOffsetX = 0.0f;
+    float PixelOffsetY = 0.0f;
+    bool ShowOnScreen = true;
+    bool DoKeepInBounds = false;
+    platform::SceneObject* RootCanvas = nullptr;
+
+    world::IPinProvider* InfoProvider() const { return _info.InfoProvider(); }
+    void InfoProvider(world::IPinProvider* provider) { _info.SetInfoProvider(provider); }
+
+    // The creation step: the object is switched on and placed over the anchor.
+    void Init();
+    // Places the object over the provider's anchor; force places it even when nothing moved.
+    void UpdatePosition(bool force);
+    // Whether the anchor counts as on screen (headless: shown and with a provider).
+    bool Visible() const { return _visible; }
+    platform::Vector3 WorldPosition() const;
+
+private:
+    world::EntityInfoComponent _info;
+    bool _visible = false;
+    bool _placed = false;
+};
+
+} // namespace mirelon::ui

@@ -1,0 +1,419 @@
+#include "ui/pins/PinUIRenderManager.h"
+
+#include "kernel/seams/IInputManager.h"
+#include "kernel/services/MessageBus.h"
+#include "kernel/values/DateUtils.h"
+#include "kernel/values/EpochTime.h"
+#include "park/instances/ParkSwitchedMessage.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Graphics.h"
+#include "presentation/camera/CameraMessages.h"
+#include "presentation/effects/EffectComponents.h"
+#include "presentation/effects/IEffect.h"
+#include "server/seams/IPlacementInputMode.h"
+#include "support/FakeServiceLocator.h"
+#include "ui/pins/PinComponent.h"
+#include "ui/pins/PinFollower.h"
+#include "ui/pins/PinLayer.h"
+#include "world/seams/IPinProvider.h"
+#include "world/seams/PinConfig.h"
+#include "world/seams/PinMessages.h"
+
+#include <gtest/gtest.h>
+#include <list>
+#include <string>
+#include <vector>
+
+namespace mirelon::ui {
+namespace {
+
+using world::PinBaseType;
+using world::PinConfig;
+
+struct FakeProvider : world::IPinProvider {
+    std::vector<std::string> clicked;
+    world::GameEntity* entity = nullptr;
+    world::Vector3 anchor{1, 2, 3};
+    void PinClicked(PinConfig& config) override { clicked.push_back(config.PinType); }
+    world::Vector3 GetPinPosition(float) override { return anchor; }
+    world::GameEntity* Entity() const override { return entity; }
+    void HidePin(PinConfig&) override {}
+};
+
+struct PlacementMode : server::IPlacementInputMode {};
+
+struct FakeInput : kernel::IInputManager {
+    kernel::IInputMode* mode = nullptr;
+    kernel::IInputMode* GetCurrentInputMode() override { return mode; }
+    void StopInputMode(kernel::InputModeStop) override {}
+};
+
+// The pin layer on a scripted frame clock, with the bus and the input switchboard in the locator.
+struct PinRig : ::testing::Test {
+    testing::FakeServiceLocator locator;
+    kernel::MessageBus bus;
+    FakeInput input;
+    platform::FrameLoop loop;
+    platform::TweenManager tweens{loop};
+    platform::SceneGraph graph{loop};
+    PinUIRenderManager* pins = nullptr;
+    std::list<PinConfig> configs;
+    std::vector<std::string> clickMessages;
+    kernel::MessageSubscriptionToken clickToken;
+    kernel::MessageSender sender{this};
+
+    PinRig() {
+        locator.Provide<kernel::IMessageBus>(&bus);
+        locator.Provide<kernel::IInputManager>(&input);
+        pins = &CreatePinLayer(graph);
+        pins->Tweens = &tweens;
+        clickToken = bus.Subscribe<world::PinClickedMessage>(
+            [this](const world::PinClickedMessage& m) { clickMessages.push_back(m.PinType()); });
+        Frame(); // the manager starts
+    }
+
+    PinConfig& Config(FakeProvider& provider, std::string type, PinBaseType base = PinBaseType::StandardPin,
+                      int depth = 1, float lifeTime = PinConfig::Forever) {
+        PinConfig& config = configs.emplace_back(std::move(type), base, lifeTime);
+        config.Depth = depth;
+        config.PinProvider = &provider;
+        return config;
+    }
+    void Frame(float dt = 0.02f) { loop.Step(dt); }
+    // Every pin view there is, shown or not.
+    std::vector<PinComponent*> Views() const {
+        return pins->PinContainer->GetComponentsInChildren<PinComponent>(true);
+    }
+    // The views drawn now: switched on down to the container and not on their way out.
+    std::vector<PinComponent*> OnScreen() const {
+        std::vector<PinComponent*> shown;
+        for (PinComponent* view : Views()) {
+            auto* pop = view->Owner().GetComponent<presentation::AppearingEffects>();
+            if (view->Owner().ActiveInHierarchy() && pop != nullptr && !pop->IsClosing()) {
+                shown.push_back(view);
+            }
+        }
+        return shown;
+    }
+    std::vector<std::string> TypesOnScreen() const {
+        std::vector<std::string> types;
+        for (PinComponent* view : OnScreen()) {
+            types.push_back(view->PinType());
+        }
+        return types;
+    }
+    PinComponent* ViewOf(const std::string& type) const {
+        for (PinComponent* view : OnScreen()) {
+            if (view->PinType() == type) {
+                return view;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(PinRig, TwentyFivePinsAppearTenTenAndFive) {
+    std::list<FakeProvider> providers(25);
+    for (FakeProvider& provider : providers) {
+        pins->ShowPin(Config(provider, "xp", PinBaseType::CollectXpPin));
+    }
+    std::vector<std::size_t> counts;
+    for (int frame = 0; frame < 4; ++frame) {
+        Frame();
+        counts.push_back(OnScreen().size());
+    }
+    EXPECT_EQ(counts, (std::vector<std::size_t>{10, 20, 25, 25}));
+}
+
+TEST_F(PinRig, DepthDecidesWhichPinOfAProviderIsShown) {
+    struct Case {
+        const char* name;
+        int shownDepth;
+        int newDepth;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"a less important pin is refused", 0, 1, {"old"}},
+        {"a more important pin replaces", 1, 0, {"new"}},
+        {"an equal depth replaces", 1, 1, {"new"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeProvider provider;
+        PinConfig& old = Config(provider, "old", PinBaseType::StandardPin, c.shownDepth);
+        pins->ShowPin(old);
+        Frame();
+        PinConfig& fresh = Config(provider, "new", PinBaseType::StandardPinGreen, c.newDepth);
+        pins->ShowPin(fresh);
+        Frame();
+        Frame();
+        EXPECT_EQ(TypesOnScreen(), c.after);
+        EXPECT_EQ(pins->IsPinVisible(old), c.after[0] == "old");
+        EXPECT_EQ(pins->IsPinVisible(fresh), c.after[0] == "new");
+        world::PinProviderRemovedMessage removed(sender, &provider);
+        bus.Publish(removed);
+        Frame();
+    }
+}
+
+TEST_F(PinRig, VisibilityComparesTypeAndIconAsTextAndAnEqualPinIsNotShownTwice) {
+    FakeProvider provider;
+    PinConfig& shown = Config(provider, "money_pin", PinBaseType::CollectMoneyPin);
+    pins->ShowPin(shown);
+    PinConfig& twin = Config(provider, "money_pin", PinBaseType::CollectMoneyPin);
+    EXPECT_TRUE(pins->IsPinVisible(twin)) << "another object with the same fields counts as shown";
+    pins->ShowPin(twin);
+    EXPECT_EQ(pins->QueuedCount(), 1u);
+    twin.IconName = "other_icon";
+    EXPECT_FALSE(pins->IsPinVisible(twin));
+}
+
+TEST_F(PinRig, APinHiddenWhileQueuedIsNeverShown) {
+    std::list<FakeProvider> providers(11);
+    for (FakeProvider& provider : providers) {
+        pins->ShowPin(Config(provider, "xp"));
+    }
+    PinConfig& last = configs.back();
+    pins->HidePin(last);
+    EXPECT_TRUE(pins->IsPinVisible(last)) << "the hide waits for the end of the frame";
+    Frame(); // ten views given out; the hide takes the eleventh out of the shown set
+    Frame(); // its turn comes and is skipped
+    EXPECT_EQ(Views().size(), 10u) << "no view was made for it";
+    EXPECT_FALSE(pins->IsPinVisible(last));
+    EXPECT_EQ(pins->QueuedCount(), 0u);
+}
+
+TEST_F(PinRig, ALifeTimeSetsThePopsAndLetsThePinGoByItself) {
+    struct Case {
+        float lifeTime;
+        float pop; // pop-in and pop-out seconds
+        bool goneAfterLifeTime;
+    };
+    const Case cases[] = {{4.0f, 1.0f, true}, {1.0f, 0.5f, true}, {-1.0f, 0.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lifeTime);
+        FakeProvider provider;
+        PinConfig& config = Config(provider, "PurchasedPin", PinBaseType::PurchasedPin, 1, c.lifeTime);
+        pins->ShowPin(config);
+        Frame();
+        PinComponent* view = Views().back();
+        auto* pop = view->Owner().GetComponent<presentation::AppearingEffects>();
+        EXPECT_FLOAT_EQ(pop->PopInTime, c.pop);
+        EXPECT_FLOAT_EQ(pop->PopOutTime, c.pop);
+        for (int i = 0; i < 60; ++i) {
+            Frame(0.1f); // 6 s
+        }
+        EXPECT_EQ(pins->IsPinVisible(config), !c.goneAfterLifeTime);
+        EXPECT_EQ(view->Owner().ActiveInHierarchy(), !c.goneAfterLifeTime);
+        bus.Publish(world::PinProviderRemovedMessage(sender, &provider));
+        Frame();
+    }
+}
+
+TEST_F(PinRig, AClickGoesToTheProviderAndOutOnceAndRemovesThePinWhenAsked) {
+    FakeProvider provider;
+    PinConfig& removed = Config(provider, "finishUpgrade");
+    pins->ShowPin(removed);
+    Frame();
+    PinComponent* view = ViewOf("finishUpgrade");
+    ASSERT_NE(view, nullptr);
+    view->OnClick();
+    view->OnClick();
+    EXPECT_EQ(provider.clicked, (std::vector<std::string>{"finishUpgrade"}));
+    EXPECT_EQ(clickMessages, (std::vector<std::string>{"finishUpgrade"}));
+    EXPECT_TRUE(pins->IsPinVisible(removed));
+    Frame();
+    EXPECT_FALSE(pins->IsPinVisible(removed)) << "popped out at the end of the frame";
+
+    FakeProvider other;
+    PinConfig& kept = Config(other, "not_connected_pin", PinBaseType::StandardPinRed);
+    kept.RemoveOnClick = false;
+    pins->ShowPin(kept);
+    Frame();
+    PinComponent* keptView = ViewOf("not_connected_pin");
+    ASSERT_NE(keptView, nullptr);
+    keptView->OnClick();
+    keptView->OnClick();
+    Frame();
+    EXPECT_TRUE(pins->IsPinVisible(kept));
+    EXPECT_EQ(other.clicked.size(), 1u) << "the view takes one click until it is set up again";
+    keptView->Setup();
+    keptView->OnClick();
+    EXPECT_EQ(other.clicked.size(), 2u);
+}
+
+TEST_F(PinRig, AClickOnPressFiresOnceAndTheReleaseIsSwallowed) {
+    FakeProvider provider;
+    PinConfig& config = Config(provider, "show_ad_pin", PinBaseType::VideoAdsPin);
+    config.ClickOnPress = true;
+    config.RemoveOnClick = false;
+    pins->ShowPin(config);
+    Frame();
+    PinComponent* view = ViewOf("show_ad_pin");
+    ASSERT_NE(view, nullptr);
+    platform::PointerEventData event;
+    view->OnPointerDown(event);
+    view->OnPointerUp(event);
+    view->OnPointerClick(event);
+    EXPECT_EQ(provider.clicked.size(), 1u);
+    EXPECT_EQ(clickMessages.size(), 1u);
+}
+
+TEST_F(PinRig, AParkSwitchHidesEveryPin) {
+    std::list<FakeProvider> providers(3);
+    for (FakeProvider& provider : providers) {
+        pins->ShowPin(Config(provider, "xp"));
+    }
+    Frame();
+    ASSERT_EQ(OnScreen().size(), 3u);
+    bus.Publish(park::ParkSwitchedMessage(sender, nullptr, nullptr, true));
+    Frame();
+    EXPECT_TRUE(OnScreen().empty());
+    for (const PinConfig& config : configs) {
+        EXPECT_FALSE(pins->IsPinVisible(config));
+    }
+}
+
+TEST_F(PinRig, ARemovedProvidersViewsAndQueuedPinsGoAtOnce) {
+    FakeProvider shown;
+    FakeProvider waiting;
+    pins->ShowPin(Config(shown, "xp"));
+    Frame();
+    pins->ShowPin(Config(waiting, "xp"));
+    bus.Publish(world::PinProviderRemovedMessage(sender, &shown));
+    bus.Publish(world::PinProviderRemovedMessage(sender, &waiting));
+    EXPECT_EQ(pins->QueuedCount(), 0u);
+    EXPECT_EQ(pins->ViewCount(), 0u);
+    Frame();
+    Frame();
+    EXPECT_TRUE(Views().empty()) << "views destroyed, none made for the waiting pin";
+}
+
+TEST_F(PinRig, AViewStillPoppingOutIsCancelledBeforeItTakesTheNextPin) {
+    FakeProvider provider;
+    PinConfig& first = Config(provider, "xp", PinBaseType::StandardPin);
+    first.AnimatePopOut = true;
+    pins->ShowPin(first);
+    Frame();
+    PinComponent* view = ViewOf("xp");
+    ASSERT_NE(view, nullptr);
+    pins->HidePin(first);
+    Frame(); // the pop-out starts at the end of this frame and runs for half a second
+    ASSERT_TRUE(view->Owner().GetComponent<presentation::AppearingEffects>()->IsClosing());
+    PinConfig& second = Config(provider, "enclosure_object_food", PinBaseType::StandardPin);
+    pins->ShowPin(second);
+    for (int i = 0; i < 30; ++i) {
+        Frame(0.1f);
+    }
+    EXPECT_TRUE(pins->IsPinVisible(second));
+    EXPECT_EQ(TypesOnScreen(), (std::vector<std::string>{"enclosure_object_food"}));
+    EXPECT_EQ(view->PinType(), "enclosure_object_food") << "the same view, reused";
+}
+
+TEST_F(PinRig, ARefreshReplacesTheShownPinAndKeepsIt) {
+    FakeProvider provider;
+    world::GameEntity* entity = reinterpret_cast<world::GameEntity*>(&provider); // identity only
+    provider.entity = entity;
+    PinConfig& config = Config(provider, "xp");
+    pins->ShowPin(config);
+    Frame();
+    provider.anchor = {7, 0, 9};
+    pins->RefreshPinComponent(*entity);
+    Frame();
+    Frame();
+    EXPECT_TRUE(pins->IsPinVisible(config));
+    ASSERT_NE(ViewOf("xp"), nullptr);
+    EXPECT_EQ(ViewOf("xp")->MoveToGameObject->WorldPosition().x, 7.0f);
+}
+
+TEST_F(PinRig, ThePinLayerFollowsContextMenusUnlessAPlacementRuns) {
+    platform::SceneObject& layer = *pins->PinContainer;
+    bus.Publish(presentation::ContextMenuOpenedMessage(sender));
+    EXPECT_FALSE(layer.ActiveSelf());
+    PlacementMode placing;
+    input.mode = &placing;
+    bus.Publish(presentation::ContextMenuClosedMessage(sender));
+    EXPECT_FALSE(layer.ActiveSelf());
+    input.mode = nullptr;
+    bus.Publish(presentation::ContextMenuClosedMessage(sender));
+    EXPECT_TRUE(layer.ActiveSelf());
+}
+
+TEST(PinConfigCopy, CarriesSevenFieldsAndStartsTheRestAfresh) {
+    PinConfig config("xp", PinBaseType::CollectXpPin, 4.0f);
+    config.Depth = -2;
+    config.IconName = "xp_big";
+    config.ShowOffSceen = true;
+    config.RemoveOnClick = false;
+    config.ClickOnPress = true;
+    config.PixelOffsetY = 100;
+    config.AnimatePopOut = true;
+    config.ForceAnimatePopIn = true;
+    config.AdditionalData = 5;
+    config.ClickSound = "other";
+    const PinConfig copy = config.GetCopy();
+    EXPECT_EQ(copy.PinType, "xp");
+    EXPECT_EQ(copy.BaseType, PinBaseType::CollectXpPin);
+    EXPECT_EQ(copy.LifeTime, 4.0f);
+    EXPECT_EQ(copy.Depth, -2);
+    EXPECT_EQ(copy.IconName, "xp_big");
+    EXPECT_TRUE(copy.ShowOffSceen);
+    EXPECT_FALSE(copy.RemoveOnClick);
+    EXPECT_TRUE(copy.ClickOnPress);
+    EXPECT_EQ(copy.PixelOffsetX, 0);
+    EXPECT_EQ(copy.PixelOffsetY, 30);
+    EXPECT_FALSE(copy.AnimatePopOut);
+    EXPECT_FALSE(copy.ForceAnimatePopIn);
+    EXPECT_FALSE(copy.AdditionalData.has_value());
+    EXPECT_EQ(copy.ClickSound, "pin_click");
+}
+
+// The views of timer pins, with the clock in the locator.
+struct TimerPinRig : PinRig {
+    kernel::DateUtils clock;
+    TimerPinRig() { locator.Provide<kernel::DateUtils>(&clock); }
+};
+
+TEST_F(TimerPinRig, CountdownsNeverGoBelowZeroAndCooldownsIgnoreClicks) {
+    std::vector<std::shared_ptr<presentation::IEffect>> effects;
+    auto effectToken = bus.Subscribe<presentation::EffectMessage>(
+        [&](const presentation::EffectMessage& m) { effects.push_back(m.Effect); });
+    FakeProvider acceleration;
+    PinConfig& running = Config(acceleration, "accelerateUpgrade", PinBaseType::AccelerationPin);
+    running.AdditionalData = kernel::EpochTime(0); // long past
+    running.RemoveOnClick = false;
+    FakeProvider noPayload;
+    PinConfig& empty = Config(noPayload, "lottery_accelerate", PinBaseType::AccelerationPin);
+    FakeProvider cooldown;
+    PinConfig& waiting = Config(cooldown, "collect_event_deco_timer", PinBaseType::CooldownPin);
+    for (PinConfig* c : {&running, &empty, &waiting}) {
+        pins->ShowPin(*c);
+    }
+    Frame();
+    const std::string zero = kernel::DateUtils::TimeSpanString(
+        0, kernel::DateUtils::TimeUnitVisibility::Auto, kernel::DateUtils::TimeUnitVisibility::Auto,
+        kernel::DateUtils::TimeUnitVisibility::Auto, kernel::DateUtils::TimeUnitVisibility::Auto, -10);
+    for (const char* type : {"accelerateUpgrade", "lottery_accelerate"}) {
+        auto* view = dynamic_cast<AccelerationPinComponent*>(ViewOf(type));
+        ASSERT_NE(view, nullptr) << type;
+        EXPECT_EQ(view->_timeLabel->Text(), zero) << type;
+    }
+    auto* cool = dynamic_cast<CooldownPinComponent*>(ViewOf("collect_event_deco_timer"));
+    ASSERT_NE(cool, nullptr);
+    effects.clear();
+    cool->OnClick();
+    EXPECT_TRUE(cooldown.clicked.empty());
+    EXPECT_FALSE(cool->AlreadyClicked());
+    EXPECT_TRUE(effects.empty());
+
+    // A hidden acceleration pin bursts like a clicked one.
+    pins->HidePin(running);
+    Frame();
+    EXPECT_EQ(effects.size(), 2u);
+}
+
+} // namespace
+} // namespace mirelon::ui

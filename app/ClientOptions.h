@@ -19,6 +19,7 @@ struct ClientOptions {
     LogLevel logLevel = LogLevel::Info;
     float frameStep = 1.0f / 30.0f; // fixed frame time in seconds
     std::string snapshot;           // PNG of the interface written at the end of the run, when set
+    std::string input;              // a script of touches and keys to play ("-": standard input)
     platform::ConsoleColour colour = platform::ConsoleColour::Auto; // the log's markup on the console
 };
 

@@ -308,6 +308,7 @@ TEST_F(UiWidgetsTest, SnapshotDrawsPicturesInTheirFramesAndNoSpriteNames) {
     // Two columns, red on the left and blue on the right; rows count from the bottom.
     auto texture = std::make_shared<platform::Texture>("picture", 2, 1);
     texture->SetPixels(0, 0, 2, 1, {{1, 0, 0, 1}, {0, 0, 1, 1}});
+    texture->SetFilterMode(platform::Texture::Filter::Point);
     texture->Apply();
     framed.GetComponent<platform::Image>()->SetSpriteTexture(texture);
 

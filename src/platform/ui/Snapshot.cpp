@@ -120,6 +120,9 @@ void DrawTexture(cairo_t* cr, const Texture& texture, const UiRect& r, double to
     cairo_translate(cr, x, y);
     cairo_scale(cr, sx, sy);
     cairo_set_source_surface(cr, picture.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), texture.FilterMode() == Texture::Filter::Point
+                                                       ? CAIRO_FILTER_NEAREST
+                                                       : CAIRO_FILTER_BILINEAR);
     cairo_paint_with_alpha(cr, alpha * tint.a);
     cairo_restore(cr);
 }

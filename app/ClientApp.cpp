@@ -2,6 +2,7 @@
 
 #include "ClientOptions.h"
 #include "GameClient.h"
+#include "TouchScreen.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
 #include "localserver/LocalServer.h"
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
@@ -98,8 +100,20 @@ int RunClient(const ClientOptions& options) {
                 parkToken =
                     bus->Subscribe<park::ParkMessage>([&parkSpawned](const auto&) { parkSpawned = true; });
             }
+            std::unique_ptr<TouchScreen> screen;
+            if (!options.input.empty()) {
+                screen = std::make_unique<TouchScreen>(
+                    client.Graph(), client.Root().Services().GetService<kernel::IMessageBus>());
+                if (!screen->Player().LoadFile(options.input)) {
+                    throw std::runtime_error("cannot read the input script " + options.input);
+                }
+                platform::EngineLog::Info("[Input] playing " + options.input);
+            }
             const auto start = std::chrono::steady_clock::now();
             while (loop.GameTime() + 1e-9 < options.seconds && !client.Lifecycle().QuitRequested()) {
+                if (screen) {
+                    screen->Feed();
+                }
                 loop.Step(options.frameStep);
                 const long second = static_cast<long>(std::floor(loop.GameTime() + 1e-9));
                 if (second > lastSecond) {
@@ -114,6 +128,9 @@ int RunClient(const ClientOptions& options) {
                     // As fast as possible, but the server's replies still take real time to come.
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
+            }
+            if (screen) {
+                screen->End();
             }
             ready = client.AllCoresInitialized();
             termination = client.UnrecoveredTermination();

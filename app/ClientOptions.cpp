@@ -155,6 +155,9 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
     cli.add_option("--data-dir", options.dataDir, "app data folder");
     cli.add_option("--snapshot", options.snapshot,
                    "write a PNG of the interface and the park seen from above at the end of the run");
+    cli.add_option(
+        "--input", options.input,
+        "play a script of taps, drags, pinches, back keys, waits and snapshots (- reads standard input)");
     const std::map<std::string, LogLevel> levels{
         {"error", LogLevel::Error}, {"warning", LogLevel::Warning}, {"info", LogLevel::Info}};
     cli.add_option("--log-level", options.logLevel, "error, warning or info")

@@ -1,5 +1,6 @@
 #include "GameClient.h"
 
+#include "UiRoot.h"
 #include "content/ContentServices.h"
 #include "content/cache/AssetHostPolicy.h"
 #include "content/cache/HttpDownloader.h"
@@ -10,6 +11,7 @@
 #include "input/InputServices.h"
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/ParkDragReceiver.h"
+#include "input/modes/ParkInputComponent.h"
 #include "input/modes/ParkInputScene.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/TerminateGameMessage.h"
@@ -22,6 +24,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/startup/Bootstrap.h"
+#include "kernel/startup/FrameDriver.h"
 #include "kernel/startup/KernelServices.h"
 #include "kernel/startup/RemoteConfig.h"
 #include "kernel/startup/ServiceCatalog.h"
@@ -39,6 +42,7 @@
 #include "platform/device/AppLifecycle.h"
 #include "platform/device/Clock.h"
 #include "platform/device/DeviceInfo.h"
+#include "platform/input/Input.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/net/HttpClient.h"
 #include "platform/scene/ApplicationEvents.h"
@@ -55,6 +59,7 @@
 #include "server/ServerServices.h"
 #include "ui/UiViews.h"
 #include "ui/effects/PopupEffectsBridge.h"
+#include "ui/hud/HUDManager.h"
 #include "ui/loading/LoadingScreen.h"
 #include "ui/menus/DecorationContextMenu.h"
 #include "ui/menus/PathTileContextMenu.h"
@@ -63,6 +68,7 @@
 #include "ui/pins/PinUIRenderManager.h"
 #include "ui/popups/PopupCanvas.h"
 #include "ui/popups/PopupManager.h"
+#include "ui/windows/Navigator.h"
 
 #include <chrono>
 #include <exception>
@@ -77,15 +83,20 @@
 namespace mirelon::app {
 namespace {
 
-// Headless: no back key; quitting ends the frame loop.
+// Headless: the back key is the escape key of the platform's input (a script's "back" presses
+// it); quitting ends the frame loop.
 class HeadlessHost final : public kernel::IApplicationHost {
 public:
     explicit HeadlessHost(platform::AppLifecycle& lifecycle) : _lifecycle(lifecycle) {}
-    bool BackKeyReleased() const override { return false; }
+    bool BackKeyReleased() const override {
+        return _input != nullptr && _input->GetKeyUp(platform::KeyCode::Escape);
+    }
     void Quit() override { _lifecycle.RequestQuit(); }
+    void SetInput(const platform::Input* input) { _input = input; }
 
 private:
     platform::AppLifecycle& _lifecycle;
+    const platform::Input* _input = nullptr;
 };
 
 // There is no browser here: a followed link is logged.
@@ -259,6 +270,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     Parts& p = *_parts;
     p.store.SaveAtEndOfFrame(p.loop);
     p.scene = std::make_unique<platform::SceneGraph>(p.loop);
+    p.host.SetInput(&p.scene->Extension<platform::Input>());
     p.appEvents = std::make_unique<platform::ApplicationEvents>(*p.scene, p.lifecycle);
     // The UI toolkit's classes and the stored templates of data/ui/, for the views built on them.
     platform::RegisterUiComponents(p.scene->Components());
@@ -289,6 +301,14 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     events.AddComponent<input::CustomInputModule>();
     events.AddComponent<input::ParkDragReceiver>();
     services.RegisterInstance<kernel::IPopupManager>(std::nullopt, &popups);
+    // The UI root over the park: the navigator with its windows, the HUD, context menus, drag and
+    // drop, the ground and placement panels, the advisor and the tool tip.
+    ui::Navigator* navigator = nullptr;
+    ui::HUDManager* hud = nullptr;
+    if (platform::SceneObject* uiRoot = CreateUiRoot(*p.scene)) {
+        navigator = uiRoot->GetComponentInChildren<ui::Navigator>(true);
+        hud = uiRoot->GetComponentInChildren<ui::HUDManager>(true);
+    }
     // Replaces the scene root's stand-in. Headless there is no player: start is pressed as soon
     // as it shows.
     if (ui::LoadingScreen* loading = ui::CreateLoadingScreen(*p.scene, p.root->Services())) {
@@ -305,6 +325,9 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
                                         services.GetService<kernel::IGameConstants>(),
                                         services.GetService<park::IInstanceManager>()});
     input::CreateParkInput(park);
+    // The back key's chain: popup, window, context menu, input mode, quit.
+    p.root->Frames().SetScene(
+        kernel::FrameDriverScene{&popups, navigator, input::ParkInputComponent::Instance(*p.scene), hud});
     if (auto* bus = services.GetService<kernel::IMessageBus>()) {
         if (auto* effects = presentation::EffectManager::Find(*p.scene)) {
             p.popupEffectsToken = ui::BridgePopupsToEffects(*bus, popups, *effects);

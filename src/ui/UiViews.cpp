@@ -18,6 +18,7 @@
 #include "ui/endless/EndlessSwipeList.h"
 #include "ui/endless/ScrollableDragDropItem.h"
 #include "ui/endless/SwipeListController.h"
+#include "ui/hints/AdvisorHints.h"
 #include "ui/hud/HudViews.h"
 #ifdef MIRELON_DEVELOPER_BUILD
 #include "ui/developer/DeveloperViews.h"
@@ -119,6 +120,8 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<AmountPager>(registry, "AmountPager");
     platform::RegisterComponent<ToolTip>(registry, "ToolTip");
     platform::RegisterComponent<ToolTipBubble>(registry, "ToolTipBubble");
+    platform::RegisterComponent<AdvisorHintViewModel>(registry, "AdvisorHintViewModel");
+    platform::RegisterComponent<AdvisorHintsRenderManager>(registry, "AdvisorHintsRenderManager");
     platform::RegisterComponent<ProgressBar>(registry, "ProgressBar");
     platform::RegisterComponent<LocalizedLabel>(registry, "LocalizedLabel");
     platform::RegisterComponent<LimitedLengthText>(registry, "LimitedLengthText");

@@ -246,7 +246,8 @@ TEST(ClientSnapshotTest, ARunWritesAPictureOfTheScreenAndTheParkAndAnUnwritableF
     std::stringstream bytes;
     bytes << in.rdbuf();
     const auto picture = platform::ReadPng("screen", bytes.str());
-    EXPECT_EQ(picture->Width(), 1080 + 1920) << "the screen, and the park from above beside it";
+    EXPECT_EQ(picture->Width(), 1080)
+        << "one frame at the screen's size: the park with the interface over it";
     EXPECT_EQ(picture->Height(), 1920);
 
     kernel::ServiceLocator::ResetForTests();

@@ -1,3 +1,4 @@
+#include "platform/assets/Asset.h"
 #include "platform/assets/PngReader.h"
 #include "platform/scene/TemplateFields.h"
 #include "platform/ui/Controls.h"
@@ -296,6 +297,41 @@ TEST_F(UiWidgetsTest, AWidgetTemplateFromATemplateFolderInstantiatesWithItsRefer
     const auto r = close->GetComponent<RectTransform>()->WorldRect();
     Click(r.Center());
     EXPECT_EQ(clicks, 1);
+}
+
+// A named atlas sprite has no pixels headless: its image is its colour alone, never its name as
+// text; a downloaded picture is drawn into its frame.
+TEST_F(UiWidgetsTest, SnapshotDrawsPicturesInTheirFramesAndNoSpriteNames) {
+    SceneObject& named = MakeBox("Named", canvas, 20, 20, 200, 150, {1, 1, 1, 1});
+    named.GetComponent<platform::Image>()->SetSprite("popup_background_with_a_long_name");
+    SceneObject& framed = MakeBox("Framed", canvas, 240, 20, 100, 100, {1, 1, 1, 1});
+    // Two columns, red on the left and blue on the right; rows count from the bottom.
+    auto texture = std::make_shared<platform::Texture>("picture", 2, 1);
+    texture->SetPixels(0, 0, 2, 1, {{1, 0, 0, 1}, {0, 0, 1, 1}});
+    texture->SetFilterMode(platform::Texture::Filter::Point);
+    texture->Apply();
+    framed.GetComponent<platform::Image>()->SetSpriteTexture(texture);
+
+    const auto file = std::filesystem::temp_directory_path() / "mirelon-ui-snapshot-pictures.png";
+    std::string error;
+    ASSERT_TRUE(platform::WriteSnapshotPng(ui, file, &error)) << error;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const auto picture = platform::ReadPng("snapshot", bytes.str());
+    std::filesystem::remove(file);
+    for (int x = 22; x < 218; x += 3) {
+        for (int y = 22; y < 168; y += 3) {
+            const auto c = picture->GetPixel(x, y);
+            ASSERT_GT(c.r + c.g + c.b, 2.95f) << "ink at " << x << ", " << y;
+        }
+    }
+    const auto left = picture->GetPixel(250, 70);
+    const auto right = picture->GetPixel(330, 70);
+    EXPECT_GT(left.r, 0.9f);
+    EXPECT_LT(left.b, 0.1f);
+    EXPECT_GT(right.b, 0.9f);
+    EXPECT_LT(right.r, 0.1f);
 }
 
 TEST_F(UiWidgetsTest, SnapshotDrawsOverlappingWindowsInSortOrder) {

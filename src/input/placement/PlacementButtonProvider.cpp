@@ -104,6 +104,7 @@ void PlacementButtonProvider::OnStart() {
 }
 
 void PlacementButtonProvider::OnDestroy() {
+    _entity.reset();
     _modeChanged.Dispose();
     for (kernel::MessageSubscriptionToken& token : _tokens) {
         token.Dispose();
@@ -148,6 +149,9 @@ void PlacementButtonProvider::OnInputModeChanged(IInputMode* oldMode, IInputMode
         return;
     }
     _placementInputMode = nullptr;
+    // Held only while a placement runs: a kept entity would outlive its park (and the bus its
+    // modules publish on when they go).
+    _entity.reset();
     const bool endedPlacement = dynamic_cast<MoveEntityInputMode*>(oldMode) != nullptr ||
                                 (oldMode == nullptr && Owner().ActiveSelf());
     if (_zoomed && endedPlacement) {

@@ -93,7 +93,8 @@ void FrameDriver::ReturnToLastAction() {
     if (bus == nullptr) {
         return;
     }
-    if (_scene.Popups != nullptr && _scene.Popups->IsAnyPopupActive(true)) {
+    // A popup without the overlay (one that leaves the park usable) does not take the back key.
+    if (_scene.Popups != nullptr && _scene.Popups->IsAnyPopupActive(false)) {
         bus->Publish(CloseCurrentPopupMessage(_sender));
         return;
     }

@@ -37,6 +37,8 @@ public:
     // The registered name of the component's exact class; empty when the class is not registered.
     std::string_view ClassNameOf(const Component& component) const;
     std::size_t Count() const { return _entries.size(); }
+    // Every entry, in registration order.
+    const std::vector<Entry>& Entries() const { return _entries; }
 
 private:
     std::vector<Entry> _entries;

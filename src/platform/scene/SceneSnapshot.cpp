@@ -1,5 +1,6 @@
 #include "platform/scene/SceneSnapshot.h"
 
+#include "platform/scene/Camera.h"
 #include "platform/scene/Mesh.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/Scene.h"
@@ -199,24 +200,149 @@ void DrawSceneFromAbove(cairo_t* cr, const std::vector<DrawnShape>& shapes, doub
     cairo_restore(cr);
 }
 
-bool WriteSceneSnapshotPng(const SceneGraph& graph, UiSystem* ui, const std::filesystem::path& file,
-                           std::string* error) {
+void DrawSceneThroughCamera(cairo_t* cr, const std::vector<DrawnShape>& shapes, const Camera& camera,
+                            double width, double height) {
+    // Screen y points up, the picture's down; a point behind the camera is not drawn.
+    const auto project = [&](Vector3 world, double& px, double& py) {
+        const Vector3 p = camera.WorldToScreenPoint(world);
+        px = p.x;
+        py = height - p.y;
+        return p.z > 0.0f && std::isfinite(p.x) && std::isfinite(p.y);
+    };
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, width, height);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0.16, 0.2, 0.16);
+    cairo_paint(cr);
+    // The ground's cells in a chequer over what the screen's corners see of the ground (at most
+    // 160 cells across, so a view towards the horizon stays cheap).
+    double minX = std::numeric_limits<double>::infinity(), maxX = -minX, minZ = minX, maxZ = -minX;
+    for (const Vector2 corner :
+         {Vector2{0, 0}, Vector2{static_cast<float>(width), 0}, Vector2{0, static_cast<float>(height)},
+          Vector2{static_cast<float>(width), static_cast<float>(height)},
+          Vector2{static_cast<float>(width / 2), static_cast<float>(height / 2)}}) {
+        const Ray ray = camera.ScreenPointToRay(corner);
+        double t = 200.0;
+        if (ray.direction.y < 0.0f && ray.origin.y > 0.0f) {
+            t = std::min(t, static_cast<double>(-ray.origin.y / ray.direction.y));
+        }
+        const double gx = ray.origin.x + ray.direction.x * t;
+        const double gz = ray.origin.z + ray.direction.z * t;
+        minX = std::min(minX, gx);
+        maxX = std::max(maxX, gx);
+        minZ = std::min(minZ, gz);
+        maxZ = std::max(maxZ, gz);
+    }
+    const double centreX = (minX + maxX) / 2, centreZ = (minZ + maxZ) / 2;
+    minX = std::floor(std::max(minX, centreX - 80)) - 1;
+    maxX = std::ceil(std::min(maxX, centreX + 80)) + 1;
+    minZ = std::floor(std::max(minZ, centreZ - 80)) - 1;
+    maxZ = std::ceil(std::min(maxZ, centreZ + 80)) + 1;
+    for (double cx = minX; cx < maxX; ++cx) {
+        for (double cz = minZ; cz < maxZ; ++cz) {
+            double x[4], y[4];
+            const Vector3 corners[4] = {{static_cast<float>(cx), 0, static_cast<float>(cz)},
+                                        {static_cast<float>(cx + 1), 0, static_cast<float>(cz)},
+                                        {static_cast<float>(cx + 1), 0, static_cast<float>(cz + 1)},
+                                        {static_cast<float>(cx), 0, static_cast<float>(cz + 1)}};
+            bool visible = true;
+            for (int i = 0; i < 4 && visible; ++i) {
+                visible = project(corners[i], x[i], y[i]);
+            }
+            if (!visible) {
+                continue;
+            }
+            const bool dark = ((static_cast<long>(cx) + static_cast<long>(cz)) & 1) != 0;
+            cairo_set_source_rgb(cr, 0.42, dark ? 0.62 : 0.66, 0.34);
+            cairo_move_to(cr, x[0], y[0]);
+            for (int i = 1; i < 4; ++i) {
+                cairo_line_to(cr, x[i], y[i]);
+            }
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        }
+    }
+    cairo_set_line_width(cr, 1.5);
+    for (const DrawnShape& shape : shapes) {
+        const Rgba c = shape.colour;
+        const float h = std::isfinite(shape.height) ? shape.height : 0.0f;
+        if (!shape.triangles.empty()) {
+            for (std::size_t t = 0; t + 2 < shape.triangles.size(); t += 3) {
+                double x[3], y[3];
+                bool visible = true;
+                for (int i = 0; i < 3 && visible; ++i) {
+                    const Vector2 p = shape.triangles[t + static_cast<std::size_t>(i)];
+                    visible = project({p.x, h, p.y}, x[i], y[i]);
+                }
+                if (!visible) {
+                    continue;
+                }
+                cairo_move_to(cr, x[0], y[0]);
+                cairo_line_to(cr, x[1], y[1]);
+                cairo_line_to(cr, x[2], y[2]);
+                cairo_close_path(cr);
+            }
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+            cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+            cairo_fill(cr);
+            continue;
+        }
+        double x[4], y[4];
+        bool visible = true;
+        for (int i = 0; i < 4 && visible; ++i) {
+            visible = project({shape.corners[i].x, h, shape.corners[i].y}, x[i], y[i]);
+        }
+        if (!visible) {
+            continue;
+        }
+        cairo_move_to(cr, x[0], y[0]);
+        for (int i = 1; i < 4; ++i) {
+            cairo_line_to(cr, x[i], y[i]);
+        }
+        cairo_close_path(cr);
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgba(cr, c.r * 0.5, c.g * 0.5, c.b * 0.5, std::max(0.6f, c.a));
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+void DrawScreen(SceneGraph& graph, UiSystem* ui, cairo_t* cr, double width, double height) {
     const std::vector<DrawnShape> shapes = CollectShapesFromAbove(graph);
-    const Vector2 screen = ui ? SnapshotScreenSize(*ui) : Vector2{0.0f, 0.0f};
-    const int panel = std::max(640, static_cast<int>(screen.y));
-    const int width = static_cast<int>(screen.x) + panel;
-    const int height = std::max(static_cast<int>(screen.y), panel);
+    if (const Camera* camera = Camera::Main(graph)) {
+        DrawSceneThroughCamera(cr, shapes, *camera, width, height);
+    } else {
+        DrawSceneFromAbove(cr, shapes, 0, 0, width, height);
+    }
+    if (ui != nullptr) {
+        DrawInterface(*ui, cr, 0, 0);
+    }
+}
+
+bool WriteSceneSnapshotPng(SceneGraph& graph, UiSystem* ui, const std::filesystem::path& file,
+                           std::string* error) {
     const auto destroySurface = [](cairo_surface_t* s) { cairo_surface_destroy(s); };
     const auto destroyContext = [](cairo_t* c) { cairo_destroy(c); };
-    std::unique_ptr<cairo_surface_t, decltype(destroySurface)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), destroySurface);
-    std::unique_ptr<cairo_t, decltype(destroyContext)> context(cairo_create(surface.get()), destroyContext);
-    cairo_set_source_rgb(context.get(), 0.1, 0.1, 0.12);
-    cairo_paint(context.get());
-    if (ui) {
-        DrawInterface(*ui, context.get(), 0, 0);
+    if (ui != nullptr) {
+        // One frame at the screen's (the canvas's) size: the park as the main camera sees it, the
+        // interface over it.
+        const Vector2 screen = SnapshotScreenSize(*ui);
+        std::unique_ptr<cairo_surface_t, decltype(destroySurface)> surface(
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(screen.x),
+                                       static_cast<int>(screen.y)),
+            destroySurface);
+        std::unique_ptr<cairo_t, decltype(destroyContext)> context(cairo_create(surface.get()),
+                                                                   destroyContext);
+        DrawScreen(graph, ui, context.get(), screen.x, screen.y);
+        return WritePng(surface.get(), file, error);
     }
-    DrawSceneFromAbove(context.get(), shapes, screen.x, 0, panel, panel);
+    const std::vector<DrawnShape> shapes = CollectShapesFromAbove(graph);
+    constexpr int panel = 640;
+    std::unique_ptr<cairo_surface_t, decltype(destroySurface)> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, panel, panel), destroySurface);
+    std::unique_ptr<cairo_t, decltype(destroyContext)> context(cairo_create(surface.get()), destroyContext);
+    DrawSceneFromAbove(context.get(), shapes, 0, 0, panel, panel);
     return WritePng(surface.get(), file, error);
 }
 

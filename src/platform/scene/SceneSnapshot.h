@@ -12,6 +12,7 @@ typedef struct _cairo cairo_t;
 
 namespace mirelon::platform {
 
+class Camera;
 class SceneGraph;
 class UiSystem;
 
@@ -54,11 +55,19 @@ std::optional<SceneFromAboveView> FitSceneFromAbove(const std::vector<DrawnShape
 void DrawSceneFromAbove(cairo_t* cr, const std::vector<DrawnShape>& shapes, double x, double y, double width,
                         double height);
 
-// One PNG of what a person would see: the interface at the screen's size (when ui is given) and,
-// beside it, the scene from above in a square panel at least as tall as the screen (640 pixels
-// without an interface), empty ground while nothing is built. False, with the reason in error,
-// when the file cannot be written.
-bool WriteSceneSnapshotPng(const SceneGraph& graph, UiSystem* ui, const std::filesystem::path& file,
+// The park as the camera sees it, into the rectangle (0, 0, width, height) of cr (a screen of that
+// size): the ground's cells in a chequer, each renderer as its projected outline.
+void DrawSceneThroughCamera(cairo_t* cr, const std::vector<DrawnShape>& shapes, const Camera& camera,
+                            double width, double height);
+
+// What the screen shows into (0, 0, width, height) of cr: the park through the main camera (from
+// above when there is none), the interface (when ui is given) over it.
+void DrawScreen(SceneGraph& graph, UiSystem* ui, cairo_t* cr, double width, double height);
+
+// One PNG of what a person would see: with ui, one frame at the screen's size (DrawScreen);
+// without, the scene from above in a 640-pixel square, empty ground while nothing is built.
+// False, with the reason in error, when the file cannot be written.
+bool WriteSceneSnapshotPng(SceneGraph& graph, UiSystem* ui, const std::filesystem::path& file,
                            std::string* error = nullptr);
 
 } // namespace mirelon::platform

@@ -29,12 +29,7 @@ std::shared_ptr<Texture> CaptureScreen(SceneGraph& graph, UiSystem* ui, std::str
     {
         std::unique_ptr<cairo_t, decltype(destroyContext)> context(cairo_create(surface.get()),
                                                                    destroyContext);
-        cairo_set_source_rgb(context.get(), 0.1, 0.1, 0.12);
-        cairo_paint(context.get());
-        DrawSceneFromAbove(context.get(), CollectShapesFromAbove(graph), 0, 0, width, height);
-        if (ui != nullptr) {
-            DrawInterface(*ui, context.get(), 0, 0);
-        }
+        DrawScreen(graph, ui, context.get(), width, height);
     }
     cairo_surface_flush(surface.get());
     const unsigned char* data = cairo_image_surface_get_data(surface.get());

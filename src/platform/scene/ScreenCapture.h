@@ -10,7 +10,7 @@ class Texture;
 class UiSystem;
 
 // Reads the whole screen into a new texture of the screen's size (RGB, alpha 1): what a
-// headless screen shows, the scene from above filling it and the interface (when ui is given)
+// headless screen shows, the park through the main camera and the interface (when ui is given)
 // drawn over it, as the snapshot draws them. Applied once; a view only, it changes nothing.
 std::shared_ptr<Texture> CaptureScreen(SceneGraph& graph, UiSystem* ui, std::string name = "Screenshot");
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Snapshot.h"
 
+#include "platform/assets/Asset.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
@@ -9,8 +10,10 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mirelon::platform {
 namespace {
@@ -68,6 +71,62 @@ std::string LaidOutLines(const TextLabel& label) {
     return text;
 }
 
+// A picture drawn into the rectangle (its aspect kept when asked), faded by alpha.
+void DrawTexture(cairo_t* cr, const Texture& texture, const UiRect& r, double top, Color tint, double alpha,
+                 bool preserveAspect) {
+    const int w = texture.Width();
+    const int h = texture.Height();
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> picture(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) {
+        return;
+    }
+    cairo_surface_flush(picture.get());
+    unsigned char* data = cairo_image_surface_get_data(picture.get());
+    const int stride = cairo_image_surface_get_stride(picture.get());
+    const std::vector<Rgba> pixels = texture.GetPixels(0, 0, w, h);
+    const auto byte = [](float v) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    for (int y = 0; y < h; ++y) {
+        // Texture rows count from the bottom, the surface's from the top.
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(h - 1 - y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const Rgba p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                  static_cast<std::size_t>(x)];
+            const float a = std::clamp(p.a, 0.0f, 1.0f);
+            // Premultiplied, as cairo keeps ARGB32.
+            row[x] = (byte(a) << 24) | (byte(p.r * tint.r * a) << 16) | (byte(p.g * tint.g * a) << 8) |
+                     byte(p.b * tint.b * a);
+        }
+    }
+    cairo_surface_mark_dirty(picture.get());
+    double sx = r.width / w;
+    double sy = r.height / h;
+    double x = r.x;
+    double y = top;
+    if (preserveAspect) {
+        const double scale = std::min(sx, sy);
+        x += (r.width - w * scale) / 2;
+        y += (r.height - h * scale) / 2;
+        sx = sy = scale;
+    }
+    cairo_save(cr);
+    cairo_rectangle(cr, r.x, top, r.width, r.height);
+    cairo_clip(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, sx, sy);
+    cairo_set_source_surface(cr, picture.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), texture.FilterMode() == Texture::Filter::Point
+                                                       ? CAIRO_FILTER_NEAREST
+                                                       : CAIRO_FILTER_BILINEAR);
+    cairo_paint_with_alpha(cr, alpha * tint.a);
+    cairo_restore(cr);
+}
+
 } // namespace
 
 Vector2 SnapshotScreenSize(UiSystem& ui) {
@@ -84,8 +143,6 @@ void DrawInterface(UiSystem& ui, cairo_t* cr, double x, double y) {
     cairo_translate(cr, x, y);
     cairo_rectangle(cr, 0, 0, size.x, size.y);
     cairo_clip(cr);
-    cairo_set_source_rgb(cr, 0.1, 0.1, 0.12);
-    cairo_paint(cr);
     const std::string family = ui.Graph().Extension<TextMeasure>().FontFamily();
 
     for (const DrawnGraphic& drawn : ui.DrawOrder()) {
@@ -96,6 +153,13 @@ void DrawInterface(UiSystem& ui, cairo_t* cr, double x, double y) {
         const double top = height - r.YMax();
         const Color color = drawn.graphic->DrawnColor();
         if (const auto* image = dynamic_cast<const Image*>(drawn.graphic)) {
+            // A downloaded picture is drawn in its frame; a sprite of the atlas, which headless
+            // has no pixels, as a rectangle of the image's colour (never its name).
+            if (const auto& texture = image->SpriteTexture();
+                texture != nullptr && image->OverrideSprite().empty()) {
+                DrawTexture(cr, *texture, r, top, color, drawn.alpha, image->PreserveAspect());
+                continue;
+            }
             double w = r.width;
             if (image->Type() == ImageType::Filled) {
                 w *= image->FillAmount();
@@ -103,10 +167,6 @@ void DrawInterface(UiSystem& ui, cairo_t* cr, double x, double y) {
             cairo_rectangle(cr, r.x, top, w, r.height);
             cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a * drawn.alpha);
             cairo_fill(cr);
-            if (!image->ActiveSprite().empty()) {
-                const Color ink = color.r + color.g + color.b > 1.5f ? Color{0, 0, 0, 1} : Color{1, 1, 1, 1};
-                DrawText(cr, family, image->ActiveSprite(), r, top, ink, 0.6 * drawn.alpha * color.a, 12.0);
-            }
         } else if (const auto* label = dynamic_cast<const TextLabel*>(drawn.graphic)) {
             DrawText(cr, family, LaidOutLines(*label), r, top, color, drawn.alpha,
                      std::max(6.0f, label->FontSize()));
@@ -122,6 +182,8 @@ bool WriteSnapshotPng(UiSystem& ui, const std::filesystem::path& file, std::stri
     std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.x), static_cast<int>(size.y)));
     std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface.get()));
+    cairo_set_source_rgb(context.get(), 0.1, 0.1, 0.12);
+    cairo_paint(context.get());
     DrawInterface(ui, context.get(), 0, 0);
     return WritePng(surface.get(), file, error);
 }

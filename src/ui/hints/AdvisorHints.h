@@ -61,6 +61,12 @@ public:
     const std::optional<AdvisorHintConfig>& Config() const { return _config; }
     void SetConfig(std::optional<AdvisorHintConfig> config) { _config = std::move(config); }
 
+    template <class V> void Visit(V& v) {
+        v("ProviderImage", ProviderImage);
+        v("Text", Text);
+        v("BackgroundLayoutGroup", BackgroundLayoutGroup);
+    }
+
     void Refresh();
     void ResetProvider();
     // Also bound to a tap on the bubble.
@@ -96,6 +102,12 @@ public:
     AdvisorHintViewModel* AdvisorHint = nullptr;
     platform::Canvas* ContainerCanvas = nullptr;
     platform::Canvas* BubbleCanvas = nullptr;
+
+    template <class V> void Visit(V& v) {
+        v("AdvisorHint", AdvisorHint);
+        v("ContainerCanvas", ContainerCanvas);
+        v("BubbleCanvas", BubbleCanvas);
+    }
 
     void ActivateAdvisor();
     void DeactivateAdvisor();

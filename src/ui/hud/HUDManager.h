@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/seams/IHudManager.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "ui/binding/ViewModelBehavior.h"
 
@@ -19,14 +20,14 @@ class IFriendHud;
 
 // Shows the main HUD in the own park and the friend, applicant or guild-member HUD in another
 // player's park.
-class HUDManager : public ViewModelBehavior {
+class HUDManager : public ViewModelBehavior, public kernel::IHudManager {
 public:
     // The manager from its creation until the application is de-initialised; none otherwise.
     static HUDManager* Instance(const platform::SceneGraph& graph);
 
     IFriendHud* GetFriendHud() const;
     // True when the feed widget exists and reports itself visible.
-    bool FeedWidgetActive() const;
+    bool FeedWidgetActive() const override;
 
     platform::SceneObject* _hudMainPark = nullptr;
     platform::SceneObject* _hudFriendPark = nullptr;

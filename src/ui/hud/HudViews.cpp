@@ -24,6 +24,7 @@ void RegisterHudViews(platform::ComponentRegistry& registry) {
                                                                    "NewWarehouseProductsCounterWidget");
     platform::RegisterComponent<MenuButtonViewModel>(registry, "MenuButtonViewModel");
     platform::RegisterComponent<MenuDropdown>(registry, "MenuDropdown");
+    platform::RegisterComponent<HudMenuBar>(registry, "HudMenuBar");
     platform::RegisterComponent<PetWidget>(registry, "PetWidget");
     platform::RegisterComponent<GroundInputButtonProvider>(registry, "GroundInputButtonProvider");
     platform::RegisterComponent<SettingsMenuWindow>(registry, "SettingsMenuWindow");

@@ -1,10 +1,12 @@
 #include "ui/hud/MenuViews.h"
 
 #include "kernel/messages/HudMessages.h"
+#include "kernel/messages/Navigate.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Log.h"
 #include "platform/scene/ParticleSystem.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -14,6 +16,8 @@
 #include "platform/ui/Selectables.h"
 #include "platform/ui/UiSystem.h"
 #include "server/seams/UnlockMessages.h"
+
+#include <utility>
 
 namespace mirelon::ui {
 
@@ -87,6 +91,27 @@ void MenuDropdown::OnAwake() {
     RegisterMethod("ToggleMenu", [this](const platform::MethodArgument&) { ToggleMenu(); });
     RegisterMethod("PlayParticles", [this](const platform::MethodArgument&) { PlayParticles(); });
     PublishOperation("ToggleMenu", [this](const BinderParameters&) { ToggleMenu(); });
+}
+
+void HudMenuBar::OnAwake() {
+    const std::pair<const char*, const char*> buttons[] = {{"OpenSettings", "SettingsMenuWindow"},
+                                                           {"OpenStatistics", "StatisticsWindow"},
+                                                           {"OpenHelp", "HelpWindow"},
+                                                           {"OpenSystemLog", "SystemLogWindow"}};
+    for (const auto& [operation, window] : buttons) {
+        PublishOperation(operation,
+                         [this, type = std::string(window)](const BinderParameters&) { OpenWindow(type); });
+    }
+}
+
+void HudMenuBar::OpenWindow(const std::string& windowType) {
+    if (_bus == nullptr) {
+        platform::EngineLog::Warning("HudMenuBar: no bus, " + windowType + " stays closed");
+        return;
+    }
+    kernel::NavigateOptions options;
+    options.ShowFadeIn = true;
+    _bus->Publish(kernel::Navigate(_sender, windowType, kernel::NavigateAction::Show, options));
 }
 
 void MenuDropdown::ToggleMenu() {

@@ -6,6 +6,7 @@
 #include "ui/binding/ViewModelBehavior.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace mirelon::platform {
@@ -79,6 +80,19 @@ private:
     kernel::MessageSender _sender{this};
     std::optional<kernel::MenuAction> _action;
     kernel::MessageSubscriptionToken _toggleSubscription;
+};
+
+// The main HUD's menu bar: its buttons open the windows through the navigator.
+class HudMenuBar : public ViewModelBehavior {
+public:
+    // Asks the navigator for the window of the class, fully modal with its fade-in.
+    void OpenWindow(const std::string& windowType);
+
+protected:
+    void OnAwake() override;
+
+private:
+    kernel::MessageSender _sender{this};
 };
 
 // Swaps the HUD for the pet mode's close button while the pet mode runs.

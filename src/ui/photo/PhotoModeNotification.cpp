@@ -29,6 +29,9 @@ void PhotoModeNotification::OnAwake() {
                    [this](const platform::MethodArgument&) { OnShareButtonClicked(); });
     RegisterMethod("OnNewPhotoButtonClicked",
                    [this](const platform::MethodArgument&) { OnNewPhotoButtonClicked(); });
+    PublishOperation("OnShareButtonClicked", [this](const BinderParameters&) { OnShareButtonClicked(); });
+    PublishOperation("OnNewPhotoButtonClicked",
+                     [this](const BinderParameters&) { OnNewPhotoButtonClicked(); });
 }
 
 void PhotoModeNotification::Init() {

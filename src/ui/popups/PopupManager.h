@@ -63,6 +63,10 @@ public:
     const std::vector<Request>& DelayedQueue() const { return _delayedQueue; }
     // True when the earliest added open popup (not the topmost) has that class.
     bool CheckIfPopupOfTypeIsOpen(const std::string& type) const;
+    // A new, inactive view of the class from its template under the container; throws
+    // std::runtime_error "No prefab found for notification X" without a template, and
+    // std::invalid_argument when the template carries no view of that class.
+    BaseNotification* LoadPopup(const std::string& type);
 
     void ShowPopup(const kernel::ShowPopupMessage& message);
     // Called by a view when its closing is over.
@@ -101,7 +105,6 @@ private:
     void ShowNextFromQueue();
     void BuildFrontendPopup(const std::string& type, std::shared_ptr<kernel::INotificationData> data,
                             std::int32_t priority);
-    BaseNotification* LoadPopup(const std::string& type);
     void CheckForSpecialNotification(const std::string& type, std::int32_t priority);
     void CheckForMaximumPopups();
     void DestroyAllActivePopups();

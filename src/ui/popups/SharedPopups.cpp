@@ -59,6 +59,8 @@ const ConfirmPremiumBuyNotificationData* ConfirmPremiumBuyNotification::ConfirmD
 void ConfirmPremiumBuyNotification::OnAwake() {
     BaseNotification::OnAwake();
     RegisterMethod("OnConfirmBuy", [this](const platform::MethodArgument&) { OnConfirmBuy(); });
+    // The template's buy button reaches it through its binder.
+    PublishOperation("OnConfirmBuy", [this](const BinderParameters&) { OnConfirmBuy(); });
 }
 
 void ConfirmPremiumBuyNotification::ProcessData(const PopupFields& fields) {
@@ -237,6 +239,8 @@ void BuyFeatureNotification::OnAwake() {
     BaseNotification::OnAwake();
     RegisterMethod("BuyPremium", [this](const platform::MethodArgument&) { BuyPremium(); });
     RegisterMethod("BuyDefault", [this](const platform::MethodArgument&) { BuyDefault(); });
+    PublishOperation("BuyPremium", [this](const BinderParameters&) { BuyPremium(); });
+    PublishOperation("BuyDefault", [this](const BinderParameters&) { BuyDefault(); });
 }
 
 void BuyFeatureNotification::ProcessData(const PopupFields& fields) {

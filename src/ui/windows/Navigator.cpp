@@ -15,6 +15,7 @@
 #include "world/seams/IParkInstanceView.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -144,7 +145,15 @@ void Navigator::CheckWindowQueue() {
         if (oldest->Action != kernel::NavigateAction::Show) {
             continue;
         }
-        CheckWindowAction(*oldest);
+        // Its publisher is gone: a request that fails its check now is dropped with a warning
+        // (an error line would raise the error popup over the park) and the next one is tried.
+        try {
+            GetWindowPrefab(oldest->WindowType);
+            CheckWindowAction(*oldest);
+        } catch (const std::exception& e) {
+            platform::EngineLog::Warning(std::string("[Navigator] queued request dropped: ") + e.what());
+            continue;
+        }
         _toNavigate = oldest;
         ShowWindow(oldest);
         return;

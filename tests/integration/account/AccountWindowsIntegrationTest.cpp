@@ -35,21 +35,13 @@ nlohmann::json Fixture(const std::string& name) {
     return nlohmann::json::parse(in);
 }
 
-// The whole client against the local server, with a navigator that holds the account windows.
+// The whole client against the local server; its navigator holds the account windows.
 class AccountWindowsIntegrationTest : public testing::ClientFixture {
 protected:
     AccountWindowsIntegrationTest() {
         pace.pause = std::chrono::microseconds(200);
-        platform::SceneGraph& graph = StartClient().Graph();
-        platform::SceneObject& root = graph.CreateObject("WindowRoot");
-        auto& full = graph.CreateObject("FullOverlay", &root).AddComponent<platform::Image>();
-        auto& part = graph.CreateObject("PartOverlay", &root).AddComponent<platform::Image>();
-        navigator = &graph.CreateObject("Windows", &root).AddComponent<ui::Navigator>();
-        navigator->FullModalOverlay = &full;
-        navigator->PartlyModalOverlay = &part;
-        for (const char* window : {"StatisticsWindow", "SystemLogWindow", "HelpWindow"}) {
-            navigator->AddWindowPrefab(std::string("Prefabs/UI/Windows/") + window);
-        }
+        navigator = ui::Navigator::Instance(StartClient().Graph());
+        EXPECT_NE(navigator, nullptr);
         tokens.push_back(
             Bus().Subscribe<kernel::LoadingScreenHiddenMessage>([this](const auto&) { hidden = true; }));
         tokens.push_back(

@@ -24,8 +24,9 @@ struct FakeApplicationHost : IApplicationHost {
 };
 
 struct FakePopupManager : IPopupManager {
+    // As the popup manager answers: true counts every open popup, false only one with the overlay.
     bool IsAnyPopupActive(bool ignoreOverlaylessPopups) const override {
-        return ignoreOverlaylessPopups ? popupWithOverlay : popupWithOverlay || popupWithoutOverlay;
+        return ignoreOverlaylessPopups ? popupWithOverlay || popupWithoutOverlay : popupWithOverlay;
     }
     bool popupWithOverlay = false;
     bool popupWithoutOverlay = false;

@@ -1,0 +1,172 @@
+#include "TouchScreen.h"
+
+#include "input/modes/CameraMessages.h"
+#include "kernel/messages/WindowMessages.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/MessageSubscriptionToken.h"
+#include "park/land/ITerrainManager.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/RectTransform.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/SceneSnapshot.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiSystem.h"
+#include "ui/popups/PopupMessages.h"
+#include "ui/windows/WindowMessages.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace mirelon::app {
+namespace {
+
+std::string PointText(platform::Vector2 p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.0f, %.0f)", p.x, p.y);
+    return text;
+}
+
+// Where a ray meets the ground plane (y = 0); none for a ray that never does.
+std::optional<platform::Vector3> GroundPoint(const platform::Ray& ray) {
+    if (ray.direction.y == 0.0f || ray.origin.y * ray.direction.y > 0.0f) {
+        return std::nullopt;
+    }
+    return ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+}
+
+bool OnMap(double x, double y) {
+    return x >= 0 && y >= 0 && x < park::ITerrainManager::MapSize && y < park::ITerrainManager::MapSize;
+}
+
+} // namespace
+
+// Collects the opened and closed windows, popups and context menus between two questions.
+struct TouchScreen::Tracker {
+    std::vector<std::string> changes;
+    std::vector<kernel::MessageSubscriptionToken> tokens;
+
+    explicit Tracker(kernel::IMessageBus* bus) {
+        if (bus == nullptr) {
+            return;
+        }
+        tokens.push_back(
+            bus->Subscribe<kernel::WindowOpenedMessage>([this](const kernel::WindowOpenedMessage& m) {
+                changes.push_back("opened window " + m.WindowType());
+            }));
+        tokens.push_back(bus->Subscribe<ui::WindowClosedMessage>([this](const ui::WindowClosedMessage& m) {
+            changes.push_back("closed window " + m.WindowType());
+        }));
+        tokens.push_back(bus->Subscribe<ui::PopupOpenedMessage>(
+            [this](const ui::PopupOpenedMessage& m) { changes.push_back("opened popup " + m.PopupType); }));
+        tokens.push_back(bus->Subscribe<ui::PopupClosedMessage>(
+            [this](const ui::PopupClosedMessage& m) { changes.push_back("closed popup " + m.PopupType); }));
+        tokens.push_back(bus->Subscribe<input::ContextMenuOpenedMessage>(
+            [this](const input::ContextMenuOpenedMessage&) { changes.push_back("opened context menu"); }));
+        tokens.push_back(bus->Subscribe<input::ContextMenuClosedMessage>(
+            [this](const input::ContextMenuClosedMessage&) { changes.push_back("closed context menu"); }));
+    }
+
+    std::string Take() {
+        std::string text;
+        for (const std::string& change : changes) {
+            text += (text.empty() ? "" : ", ") + change;
+        }
+        changes.clear();
+        return text;
+    }
+};
+
+TouchScreen::TouchScreen(platform::SceneGraph& graph, kernel::IMessageBus* bus)
+    : _graph(graph), _tracker(std::make_unique<Tracker>(bus)) {
+    auto& input = graph.Extension<platform::Input>();
+    // A phone's screen: pointer ids are finger ids.
+    input.SetTouchSupported(true);
+    platform::ScriptHooks hooks;
+    hooks.locate =
+        [this](const platform::ScriptTarget& target) -> std::variant<platform::Vector2, std::string> {
+        if (target.kind == platform::ScriptTarget::Kind::Cell) {
+            if (!OnMap(target.point.x, target.point.y)) {
+                return "cell " + PointText(target.point) + " is off the map";
+            }
+            platform::Camera* camera = platform::Camera::Main(_graph);
+            if (camera == nullptr) {
+                return std::string("there is no park camera to aim at a cell");
+            }
+            const platform::Vector3 screen =
+                camera->WorldToScreenPoint({target.point.x + 0.5f, 0.0f, target.point.y + 0.5f});
+            if (screen.z <= 0.0f) {
+                return "cell " + PointText(target.point) + " is behind the camera";
+            }
+            return platform::Vector2{screen.x, screen.y};
+        }
+        platform::SceneObject* object = _graph.Find(target.object, true);
+        if (object == nullptr) {
+            return "no object '" + target.object + "'";
+        }
+        if (!object->ActiveInHierarchy()) {
+            return "'" + target.object + "' is not shown (its window or panel is closed)";
+        }
+        const auto* rect = object->GetComponent<platform::RectTransform>();
+        if (rect == nullptr) {
+            return "'" + target.object + "' is no interface object";
+        }
+        _graph.Extension<platform::UiSystem>().ForceUpdateCanvases();
+        const platform::UiRect r = rect->WorldRect();
+        return platform::Vector2{r.x + r.width / 2.0f, r.y + r.height / 2.0f};
+    };
+    hooks.describeHit = [this](platform::Vector2 point) { return DescribeHit(point); };
+    hooks.takeChanges = [this] { return _tracker->Take(); };
+    hooks.snapshot = [this](const std::string& path, std::string& error) {
+        auto& ui = _graph.Extension<platform::UiSystem>();
+        return platform::WriteSceneSnapshotPng(_graph, &ui, path, &error);
+    };
+    hooks.log = [this](const std::string& line) {
+        _lines.push_back(line);
+        platform::EngineLog::Info(line);
+    };
+    hooks.warn = [this](const std::string& line) {
+        _lines.push_back(line);
+        platform::EngineLog::Warning(line);
+    };
+    _player = std::make_unique<platform::InputScriptPlayer>(
+        input, graph.Loop(), graph.Extension<platform::UiSystem>().ScreenSize(), std::move(hooks));
+}
+
+TouchScreen::~TouchScreen() = default;
+
+std::string TouchScreen::DescribeHit(platform::Vector2 point) const {
+    auto& ui = _graph.Extension<platform::UiSystem>();
+    if (platform::EventSystem* events = ui.CurrentEventSystem()) {
+        ui.ForceUpdateCanvases();
+        platform::PointerEventData data;
+        data.position = point;
+        std::vector<platform::RaycastResult> hits;
+        events->RaycastAll(data, hits);
+        for (const platform::RaycastResult& hit : hits) {
+            if (!hit.IsValid()) {
+                continue;
+            }
+            if (hit.graphic != nullptr) {
+                return hit.gameObject.Get()->Path();
+            }
+            const platform::Vector3 at = hit.worldPosition;
+            return hit.gameObject.Get()->Path() + " at park cell " +
+                   PointText({std::floor(at.x), std::floor(at.z)});
+        }
+    }
+    if (platform::Camera* camera = platform::Camera::Main(_graph)) {
+        if (const auto ground = GroundPoint(camera->ScreenPointToRay(point))) {
+            const double x = std::floor(ground->x);
+            const double y = std::floor(ground->z);
+            return OnMap(x, y) ? "park cell " + PointText({static_cast<float>(x), static_cast<float>(y)})
+                               : std::string("the ground off the map");
+        }
+    }
+    return "nothing";
+}
+
+} // namespace mirelon::app

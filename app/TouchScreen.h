@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/input/InputScript.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mirelon::platform {
+class SceneGraph;
+}
+namespace mirelon::kernel {
+class IMessageBus;
+}
+
+namespace mirelon::app {
+
+// The headless client's screen: plays an input script into the running client as a phone's
+// screen would (a finger per touch, the back key), aims at screen points, park cells and
+// interface objects, and tells for each line what it hit and which windows, popups and context
+// menus opened or closed meanwhile.
+class TouchScreen {
+public:
+    // snapshotPath: where "snapshot" lines write (relative paths as given).
+    TouchScreen(platform::SceneGraph& graph, kernel::IMessageBus* bus);
+    ~TouchScreen();
+    TouchScreen(const TouchScreen&) = delete;
+    TouchScreen& operator=(const TouchScreen&) = delete;
+
+    platform::InputScriptPlayer& Player() { return *_player; }
+    // Before each frame step.
+    void Feed() { _player->Feed(); }
+    // After the last one.
+    void End() { _player->End(); }
+
+    // What a pointer at the screen point hits: the topmost interface object's path, else the
+    // park's cell (and the entity's object there, when a collider is hit).
+    std::string DescribeHit(platform::Vector2 point) const;
+    // Every line logged so far, in order (also written to the engine log).
+    const std::vector<std::string>& Lines() const { return _lines; }
+
+private:
+    struct Tracker;
+    platform::SceneGraph& _graph;
+    std::unique_ptr<Tracker> _tracker;
+    std::unique_ptr<platform::InputScriptPlayer> _player;
+    std::vector<std::string> _lines;
+};
+
+} // namespace mirelon::app

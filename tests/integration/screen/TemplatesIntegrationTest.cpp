@@ -1,0 +1,91 @@
+#include "app/GameClient.h"
+#include "kernel/messages/LoadingScreenMessages.h"
+#include "kernel/messages/Navigate.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/MessageSubscriptionToken.h"
+#include "kernel/startup/Bootstrap.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneGraph.h"
+#include "support/ClientFixture.h"
+#include "ui/popups/BaseNotification.h"
+#include "ui/popups/PopupManager.h"
+#include "ui/windows/BaseWindow.h"
+#include "ui/windows/Navigator.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace mirelon::app {
+namespace {
+
+// Every popup and window class the running client registers, made from its template in data/ui.
+class TemplatesIntegrationTest : public testing::ClientFixture {
+protected:
+    TemplatesIntegrationTest() {
+        pace.pause = std::chrono::microseconds(200);
+        StartClient();
+        token = Bus().Subscribe<kernel::LoadingScreenHiddenMessage>([this](const auto&) { hidden = true; });
+        EXPECT_TRUE(StepUntil([this] { return hidden && client->AllCoresInitialized(); }));
+        for (const platform::ComponentRegistry::Entry& entry : client->Graph().Components().Entries()) {
+            const std::unique_ptr<platform::Component> instance = entry.create();
+            if (dynamic_cast<ui::BaseNotification*>(instance.get()) != nullptr) {
+                popups.push_back(entry.name);
+            } else if (dynamic_cast<ui::BaseWindow*>(instance.get()) != nullptr) {
+                windows.push_back(entry.name);
+            }
+        }
+    }
+
+    bool hidden = false;
+    kernel::MessageSubscriptionToken token;
+    std::vector<std::string> popups;
+    std::vector<std::string> windows;
+    kernel::MessageSender sender{this};
+};
+
+TEST_F(TemplatesIntegrationTest, EveryPopupClassLoadsFromItsTemplate) {
+    ASSERT_GE(popups.size(), 10u); // the shared, news and photo popups at least
+    ui::PopupManager* manager = ui::PopupManager::Instance(client->Graph());
+    ASSERT_NE(manager, nullptr);
+    for (const std::string& type : popups) {
+        SCOPED_TRACE(type);
+        try {
+            const ui::BaseNotification* view = manager->LoadPopup(type);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(client->Graph().Components().ClassNameOf(*view), type);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
+TEST_F(TemplatesIntegrationTest, EveryWindowClassOpensThroughTheNavigator) {
+    ASSERT_GE(windows.size(), 5u);
+    ui::Navigator* navigator = ui::Navigator::Instance(client->Graph());
+    ASSERT_NE(navigator, nullptr);
+    for (const std::string& type : windows) {
+        SCOPED_TRACE(type);
+        EXPECT_NO_THROW(navigator->GetWindowPrefab(type));
+        Bus().Publish(kernel::Navigate(sender, type, kernel::NavigateAction::Show, {}));
+        EXPECT_TRUE(StepUntil([&] { return navigator->IsWindowOpen(type); }));
+        EXPECT_EQ(navigator->CurrentBaseWindowType(), type);
+    }
+}
+
+TEST_F(TemplatesIntegrationTest, ATemplateNamingAnUnknownComponentFailsWithTheTemplatesName) {
+    try {
+        client->Graph().AddTemplate("Prefabs/UI/Broken", R"({"components": [{"class": "NoSuchComponent"}]})");
+        FAIL() << "the template loaded";
+    } catch (const std::exception& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("Prefabs/UI/Broken"), std::string::npos) << what;
+        EXPECT_NE(what.find("NoSuchComponent"), std::string::npos) << what;
+    }
+}
+
+} // namespace
+} // namespace mirelon::app

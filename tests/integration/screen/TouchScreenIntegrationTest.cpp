@@ -1,0 +1,142 @@
+#include "app/GameClient.h"
+#include "app/TouchScreen.h"
+#include "kernel/messages/LoadingScreenMessages.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/MessageSubscriptionToken.h"
+#include "kernel/startup/Bootstrap.h"
+#include "localserver/RpcDispatcher.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/scene/SceneGraph.h"
+#include "support/ClientFixture.h"
+#include "ui/popups/PopupManager.h"
+#include "ui/windows/Navigator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace mirelon::app {
+namespace {
+
+// One script played into the whole client against the local server, and what must hold after it.
+struct ScriptCase {
+    const char* name;
+    const char* script;
+    std::vector<std::string> windowStack;   // open windows, then the history beneath, top first
+    std::optional<std::string> openPopup;   // the popup on top, or none
+    std::vector<std::string> loggedChanges; // in the script's log, in this order
+};
+
+class TouchScreenIntegrationTest : public testing::ClientFixture,
+                                   public ::testing::WithParamInterface<ScriptCase> {
+protected:
+    TouchScreenIntegrationTest() {
+        pace.pause = std::chrono::microseconds(200);
+        // No news: the server's news popups would come between the taps and their targets.
+        server.Rpc().WithState([](localserver::ServerState& state) {
+            state.documents["notifications"] = nlohmann::json::array();
+        });
+        StartClient();
+        token = Bus().Subscribe<kernel::LoadingScreenHiddenMessage>([this](const auto&) { hidden = true; });
+        EXPECT_TRUE(StepUntil([this] { return hidden && client->AllCoresInitialized(); }))
+            << "the loading screen was not left";
+        screen = std::make_unique<TouchScreen>(client->Graph(), &Bus());
+    }
+    ~TouchScreenIntegrationTest() override { screen.reset(); }
+
+    void Play(const std::string& script) {
+        std::istringstream in(script);
+        screen->Player().Load(in);
+        EXPECT_TRUE(StepUntil([this] {
+            screen->Feed();
+            return screen->Player().Finished();
+        }));
+        screen->Feed(); // the last line's log
+        screen->End();
+    }
+
+    // The navigator's open windows (top first) followed by the history entries.
+    std::vector<std::string> WindowStack() const {
+        std::vector<std::string> stack;
+        ui::Navigator* navigator = ui::Navigator::Instance(client->Graph());
+        if (navigator == nullptr) {
+            return {"<no navigator>"};
+        }
+        if (navigator->IsAnyWindowOpen()) {
+            stack.push_back(navigator->CurrentBaseWindowType().value_or("?"));
+        }
+        for (auto it = navigator->WindowHistory().rbegin(); it != navigator->WindowHistory().rend(); ++it) {
+            stack.push_back(it->Window.Get() != nullptr ? "history" : "gone");
+        }
+        return stack;
+    }
+
+    bool hidden = false;
+    kernel::MessageSubscriptionToken token;
+    std::unique_ptr<TouchScreen> screen;
+};
+
+TEST_P(TouchScreenIntegrationTest, ScriptLeavesTheNavigatorAndPopupsAsExpected) {
+    const ScriptCase& c = GetParam();
+    Play(c.script);
+    EXPECT_EQ(WindowStack(), c.windowStack);
+    ui::PopupManager* popups = ui::PopupManager::Instance(client->Graph());
+    ASSERT_NE(popups, nullptr);
+    if (c.openPopup) {
+        EXPECT_TRUE(popups->CheckIfPopupOfTypeIsOpen(*c.openPopup));
+    } else {
+        EXPECT_FALSE(popups->IsAnyPopupActive(true));
+    }
+    std::string log;
+    for (const std::string& line : screen->Lines()) {
+        log += line + "\n";
+    }
+    std::size_t at = 0;
+    for (const std::string& change : c.loggedChanges) {
+        const std::size_t found = log.find(change, at);
+        ASSERT_NE(found, std::string::npos) << "'" << change << "' missing (in order) from\n" << log;
+        at = found + change.size();
+    }
+    EXPECT_EQ(screen->Player().RefusedLines(), 0) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, TouchScreenIntegrationTest,
+    ::testing::Values(
+        ScriptCase{"SettingsFromTheHudClosedByTheBackKey",
+                   "tap @UIRoot/HUD/Main/TopBar/Settings\nwait 10\nback\nwait 30\n",
+                   {},
+                   std::nullopt,
+                   {"hit UIRoot/HUD/Main/TopBar/Settings", "opened window SettingsMenuWindow", "line 3: back",
+                    "closed window SettingsMenuWindow"}},
+        ScriptCase{"StatisticsFromTheHud",
+                   "tap @UIRoot/HUD/Main/TopBar/Statistics\nwait 10\n",
+                   {"StatisticsWindow"},
+                   std::nullopt,
+                   {"opened window StatisticsWindow"}},
+        ScriptCase{"HelpFromTheHud",
+                   "tap @UIRoot/HUD/Main/TopBar/Help\nwait 10\n",
+                   {"HelpWindow"},
+                   std::nullopt,
+                   {"opened window HelpWindow"}},
+        ScriptCase{
+            "BackKeysCloseTheWindowThenAskThenCloseTheQuestion",
+            "tap @UIRoot/HUD/Main/TopBar/Settings\nwait 10\nback\nwait 10\nback\nwait 10\nback\nwait 30\n",
+            {},
+            std::nullopt,
+            {"opened window SettingsMenuWindow", "closed window SettingsMenuWindow",
+             "opened popup StandardNotification", "closed popup StandardNotification"}},
+        ScriptCase{"BackKeyWithNothingOpenAsksWhetherToQuit",
+                   "back\nwait 10\n",
+                   {},
+                   std::string("StandardNotification"),
+                   {"line 1: back; opened popup StandardNotification"}}),
+    [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace mirelon::app

@@ -1,0 +1,216 @@
+#include "platform/input/InputScript.h"
+
+#include "platform/core/Event.h"
+#include "platform/input/Input.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/scene/SceneGraph.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace platform = mirelon::platform;
+using platform::ScriptCommand;
+using platform::ScriptTarget;
+
+namespace {
+
+TEST(InputScriptParse, ReadsEveryCommandAndItsTarget) {
+    struct Case {
+        const char* line;
+        ScriptCommand::Kind kind;
+        ScriptTarget::Kind target;
+        float x, y;
+        float amount;
+        int frames;
+    };
+    const Case cases[] = {
+        {"tap 100 200", ScriptCommand::Kind::Tap, ScriptTarget::Kind::Screen, 100, 200, 0, 0},
+        {"  tap cell 12 -3  ", ScriptCommand::Kind::Tap, ScriptTarget::Kind::Cell, 12, -3, 0, 0},
+        {"longpress cell 4 5", ScriptCommand::Kind::LongPress, ScriptTarget::Kind::Cell, 4, 5, 1.5f, 0},
+        {"longpress 10 20 2.5", ScriptCommand::Kind::LongPress, ScriptTarget::Kind::Screen, 10, 20, 2.5f, 0},
+        {"drag 1 2 to 30 40 5", ScriptCommand::Kind::Drag, ScriptTarget::Kind::Screen, 1, 2, 0, 5},
+        {"drag cell 1 2 cell 3 4", ScriptCommand::Kind::Drag, ScriptTarget::Kind::Cell, 1, 2, 0, 10},
+        {"pinch 500 600 2", ScriptCommand::Kind::Pinch, ScriptTarget::Kind::Screen, 500, 600, 2, 10},
+        {"back", ScriptCommand::Kind::Back, ScriptTarget::Kind::Screen, 0, 0, 0, 0},
+        {"wait 7", ScriptCommand::Kind::WaitFrames, ScriptTarget::Kind::Screen, 0, 0, 0, 7},
+        {"wait 3 frames", ScriptCommand::Kind::WaitFrames, ScriptTarget::Kind::Screen, 0, 0, 0, 3},
+        {"wait 1.5s", ScriptCommand::Kind::WaitSeconds, ScriptTarget::Kind::Screen, 0, 0, 1.5f, 0},
+        {"wait 2 seconds", ScriptCommand::Kind::WaitSeconds, ScriptTarget::Kind::Screen, 0, 0, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto parsed = platform::ParseScriptLine(c.line, 9);
+        ASSERT_TRUE(std::holds_alternative<ScriptCommand>(parsed));
+        const auto& command = std::get<ScriptCommand>(parsed);
+        EXPECT_EQ(command.kind, c.kind);
+        EXPECT_EQ(command.line, 9);
+        EXPECT_EQ(command.at.kind, c.target);
+        EXPECT_FLOAT_EQ(command.at.point.x, c.x);
+        EXPECT_FLOAT_EQ(command.at.point.y, c.y);
+        EXPECT_FLOAT_EQ(command.amount, c.amount);
+        EXPECT_EQ(command.frames, c.frames);
+    }
+    const auto drag = std::get<ScriptCommand>(platform::ParseScriptLine("drag cell 1 2 cell 3 4", 1));
+    EXPECT_EQ(drag.to.kind, ScriptTarget::Kind::Cell);
+    EXPECT_FLOAT_EQ(drag.to.point.x, 3);
+    const auto object = std::get<ScriptCommand>(platform::ParseScriptLine("tap @UIRoot/HUD/Button", 1));
+    EXPECT_EQ(object.at.kind, ScriptTarget::Kind::Object);
+    EXPECT_EQ(object.at.object, "UIRoot/HUD/Button");
+    const auto snapshot = std::get<ScriptCommand>(platform::ParseScriptLine("snapshot out dir/a b.png", 1));
+    EXPECT_EQ(snapshot.path, "out dir/a b.png");
+}
+
+TEST(InputScriptParse, SkipsBlankAndCommentLinesAndRefusesBadOnes) {
+    for (const char* skipped : {"", "   ", "# tap 1 2", "\t# note"}) {
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(platform::ParseScriptLine(skipped, 1))) << skipped;
+    }
+    const char* refused[] = {
+        "jump 1 2",        "tap",      "tap 1",          "tap one two", "tap cell 1.5 2", "tap 1 2 3",
+        "longpress 1 2 0", "drag 1 2", "drag 1 2 3 4 0", "pinch 1 2",   "pinch 1 2 0",    "wait",
+        "wait -1",         "wait 1.5", "wait 2 hours",   "snapshot",    "back now",       "wait 99999999"};
+    for (const char* line : refused) {
+        const auto parsed = platform::ParseScriptLine(line, 4);
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << line;
+        EXPECT_FALSE(std::get<std::string>(parsed).empty()) << line;
+    }
+}
+
+// The player against a real frame loop and input: what each frame's input stage sees.
+struct PlayerRig {
+    platform::FrameLoop loop;
+    platform::SceneGraph graph{loop};
+    platform::Input& input = graph.Extension<platform::Input>();
+    std::vector<std::string> seen; // per frame: the touches and the back key as the input stage saw them
+    std::vector<std::string> logged;
+    std::vector<std::string> warned;
+    std::vector<std::string> changes; // handed out by takeChanges
+    platform::Subscription watch = loop.OnStage(platform::FrameStage::Input, [this] {
+        std::string frame;
+        for (int i = 0; i < input.TouchCount(); ++i) {
+            const platform::Touch* t = input.GetTouch(i);
+            const char* phase[] = {"began", "moved", "still", "ended", "cancelled"};
+            frame += std::to_string(t->fingerId) + ":" + phase[static_cast<int>(t->phase)] + "@" +
+                     std::to_string(static_cast<int>(t->position.x)) + "," +
+                     std::to_string(static_cast<int>(t->position.y)) + " ";
+        }
+        if (input.GetKeyUp(platform::KeyCode::Escape)) {
+            frame += "back-up ";
+        }
+        seen.push_back(frame.empty() ? "-" : frame.substr(0, frame.size() - 1));
+    });
+    platform::InputScriptPlayer player{input, loop, {800, 600}, Hooks()};
+
+    platform::ScriptHooks Hooks() {
+        platform::ScriptHooks hooks;
+        hooks.locate = [](const ScriptTarget& target) -> std::variant<platform::Vector2, std::string> {
+            if (target.kind == ScriptTarget::Kind::Cell) {
+                if (target.point.x < 0) {
+                    return std::string("cell off the map");
+                }
+                return platform::Vector2{target.point.x * 10, target.point.y * 10};
+            }
+            return std::string("no object '" + target.object + "'");
+        };
+        hooks.describeHit = [](platform::Vector2 p) { return "thing at " + std::to_string(int(p.x)); };
+        hooks.takeChanges = [this] {
+            std::string all;
+            for (const auto& c : changes) {
+                all += c;
+            }
+            changes.clear();
+            return all;
+        };
+        hooks.log = [this](const std::string& line) { logged.push_back(line); };
+        hooks.warn = [this](const std::string& line) { warned.push_back(line); };
+        return hooks;
+    }
+
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            player.Feed();
+            loop.Step(0.1f);
+        }
+    }
+};
+
+TEST(InputScriptPlayer, PlaysATapAsAFingerDownThenUpAndLogsWhatItHitAndOpened) {
+    PlayerRig rig;
+    std::istringstream script("tap cell 3 4\nwait 1\n");
+    rig.player.Load(script);
+    rig.Run(1);
+    rig.changes.push_back("opened window W"); // as if the press opened it
+    rig.Run(3);
+    EXPECT_EQ(rig.seen[0], "0:began@30,40");
+    EXPECT_EQ(rig.seen[1], "0:ended@30,40");
+    EXPECT_EQ(rig.seen[2], "-");
+    ASSERT_EQ(rig.logged.size(), 2u);
+    EXPECT_EQ(rig.logged[0], "[Input] line 1: tap cell 3 4 -> hit thing at 30; opened window W");
+    EXPECT_EQ(rig.logged[1], "[Input] line 2: wait 1; nothing opened or closed");
+    EXPECT_TRUE(rig.player.Finished());
+}
+
+TEST(InputScriptPlayer, BackKeyIsReleasedInTheFrameAfterItsPress) {
+    PlayerRig rig;
+    std::istringstream script("back\n");
+    rig.player.Load(script);
+    rig.Run(3);
+    EXPECT_EQ(rig.seen, (std::vector<std::string>{"-", "back-up", "-"}));
+}
+
+TEST(InputScriptPlayer, DragMovesTheFingerInEvenStepsAndPinchSpreadsTwoFingers) {
+    PlayerRig rig;
+    std::istringstream script("drag 100 100 to 200 300 2\npinch 400 300 2\n");
+    rig.player.Load(script);
+    rig.Run(9);
+    EXPECT_EQ(rig.seen[0], "0:began@100,100");
+    EXPECT_EQ(rig.seen[1], "0:moved@150,200");
+    EXPECT_EQ(rig.seen[2], "0:moved@200,300");
+    EXPECT_EQ(rig.seen[3], "0:ended@200,300");
+    // The pinch, in ten steps from 60 px either side of the point to 120.
+    EXPECT_EQ(rig.seen[4], "0:began@340,300 1:began@460,300");
+    EXPECT_EQ(rig.seen[5], "0:moved@334,300 1:moved@466,300");
+}
+
+TEST(InputScriptPlayer, RefusesBadAndMisaimedLinesWithTheirNumberAndGoesOn) {
+    PlayerRig rig;
+    std::istringstream script("tap 1\n"
+                              "tap 900 10\n"         // outside the 800x600 screen
+                              "tap cell -1 0\n"      // off the map
+                              "tap @Closed/Button\n" // not shown
+                              "longpress 10 10 0.2\n");
+    rig.player.Load(script);
+    ASSERT_EQ(rig.warned.size(), 1u); // the parse refusal comes at once
+    EXPECT_NE(rig.warned[0].find("line 1 refused"), std::string::npos);
+    rig.Run(5);
+    ASSERT_EQ(rig.warned.size(), 4u);
+    EXPECT_NE(rig.warned[1].find("line 2 refused"), std::string::npos);
+    EXPECT_NE(rig.warned[1].find("outside the 800x600 screen"), std::string::npos);
+    EXPECT_NE(rig.warned[2].find("line 3 refused: cell off the map"), std::string::npos);
+    EXPECT_NE(rig.warned[3].find("line 4 refused: no object 'Closed/Button'"), std::string::npos);
+    // Nothing of the refused lines reached the input: the long press is the first touch.
+    EXPECT_EQ(rig.seen[0], "0:began@10,10");
+    EXPECT_EQ(rig.seen[1], "0:still@10,10");
+    EXPECT_EQ(rig.seen[2], "0:ended@10,10");
+    EXPECT_EQ(rig.player.RefusedLines(), 4);
+    ASSERT_EQ(rig.logged.size(), 1u);
+    EXPECT_NE(rig.logged[0].find("line 5: longpress"), std::string::npos);
+}
+
+TEST(InputScriptPlayer, WaitsInGameSecondsAndWarnsOfLinesTheRunDidNotReach) {
+    PlayerRig rig;
+    std::istringstream script("wait 0.5s\ntap 1 1\n");
+    rig.player.Load(script);
+    rig.Run(6); // the wait ends in the sixth frame, after 0.5 s of game time; its line follows it
+    EXPECT_TRUE(rig.logged.empty());
+    rig.Run(1);
+    ASSERT_EQ(rig.logged.size(), 1u);
+    EXPECT_NE(rig.logged[0].find("line 1: wait 0.5s"), std::string::npos);
+    rig.player.End();
+    ASSERT_EQ(rig.warned.size(), 1u);
+    EXPECT_NE(rig.warned[0].find("before line 2; 1 line(s) not played"), std::string::npos);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "GameClient.h"
 
+#include "ParkLife.h"
 #include "content/ContentServices.h"
 #include "content/cache/AssetHostPolicy.h"
 #include "content/cache/HttpDownloader.h"
@@ -243,6 +244,7 @@ struct GameClient::Parts {
     kernel::MessageSubscriptionToken reloadToken;
     kernel::MessageSubscriptionToken popupEffectsToken;
     platform::Subscription headlessStart;
+    std::unique_ptr<AgentsLog> agentsLog;
 };
 
 GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(setup)) {
@@ -253,6 +255,9 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     // The UI toolkit's classes and the stored templates of data/ui/, for the views built on them.
     platform::RegisterUiComponents(p.scene->Components());
     ui::RegisterUiViews(p.scene->Components());
+    RegisterParkBodies(*p.scene, [&p] { return p.root ? &p.root->Services() : nullptr; });
+    p.agentsLog =
+        std::make_unique<AgentsLog>(p.loop, [&p] { return p.root ? &p.root->Services() : nullptr; });
     p.scene->SetTemplateFolder(std::filesystem::path(MIRELON_DATA_DIR) / "ui");
     kernel::BootstrapEnvironment environment{p.loop,
                                              *p.scene,
@@ -332,6 +337,7 @@ GameClient::~GameClient() {
     _parts->reloadToken = {};
     _parts->popupEffectsToken = {};
     _parts->headlessStart = {};
+    _parts->agentsLog.reset();
     _parts->scene.reset();
 }
 

@@ -8,6 +8,7 @@
 #include "kernel/seams/IStartupServices.h"
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/IUpdater.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/ServiceCatalog.h"
@@ -98,7 +99,9 @@ struct ParkInstances {
                   kernel::Later<IFactoryManager>(services),
                   kernel::Later<IInitializableFactoryManager>(services),
                   kernel::Later<kernel::ErrorLogger>(services),
-                  kernel::Later<IParkSwitchLoadingScreen>(services)} {
+                  kernel::Later<IParkSwitchLoadingScreen>(services),
+                  kernel::Later<IPopularityManager>(services),
+                  kernel::Later<kernel::IUpdater>(services)} {
         // The root's flags of the first park and the first simulation tick: the kernel cannot
         // hear the park layer's messages itself.
         if (auto* bus = services.GetService<kernel::IMessageBus>()) {

@@ -1,10 +1,17 @@
 #include "content/resources/GameObjectPool.h"
 
 #include "content/resources/Repositories.h"
+#include "content/resources/ResourceDefinition.h"
+#include "content/resources/TypeHandlers.h"
 #include "kernel/services/MessageBus.h"
+#include "platform/anim/Animator.h"
+#include "platform/assets/AssetFiles.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/loop/RoutineHost.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/TemplateFields.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +20,12 @@ namespace {
 
 using platform::Prefab;
 using platform::SceneObject;
+
+ResourceDefinitionPtr Definition(const std::string& name) {
+    auto definition = std::make_shared<ResourceDefinition>();
+    definition->Name = name;
+    return definition;
+}
 
 class GameObjectPoolTest : public ::testing::Test {
 protected:
@@ -90,6 +103,46 @@ TEST_F(GameObjectPoolTest, DestroyingThePoolAndTheTemplate) {
     EXPECT_EQ(pool.GetPrefabInstance(tree), nullptr) << "but none is made";
     pool.DestroyPrefabPool(tree);
     EXPECT_EQ(pool.InstanceCount(tree), 1u) << "a destroyed template's list is kept";
+}
+
+// A body template that names its components: each copy gets them from the scene's registry with
+// the template's fields; a class the registry lacks is refused when the template loads.
+TEST_F(GameObjectPoolTest, APrefabWithComponentsIsCopiedThroughTheRegistryAndAnUnknownClassIsALoadError) {
+    platform::RegisterComponent<platform::Animator>(scene.Components(), "Animator");
+    const std::string body = R"({"position": [0, 0.5, 0], "components": [{"class": "Animator",
+        "fields": {"applyRootMotion": true, "controller": {"states": [{"name": "Idle", "length": 1}]}}}],
+        "children": ["Tail", {"name": "Body", "components": [{"class": "Animator"}]}]})";
+    auto raptor = std::dynamic_pointer_cast<Prefab>(
+        platform::DecodeAsset("animal.raptor", platform::AssetKind::Prefab, body));
+    ASSERT_NE(raptor, nullptr);
+    EXPECT_EQ(raptor->ChildNames(), (std::vector<std::string>{"Tail", "Body"}));
+
+    PrefabTypeHandler handler(prefabs, &scene.Components());
+    platform::RoutineHost routines(loop);
+    routines.Start(handler.Handle(Definition("animal.raptor"), AssetPtr(raptor)));
+    ASSERT_TRUE(prefabs.Contains("animal.raptor"));
+
+    SceneObject* first = pool.GetPrefabInstance("animal.raptor");
+    SceneObject* second = pool.GetPrefabInstance("animal.raptor");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (SceneObject* copy : {first, second}) {
+        EXPECT_EQ(copy->Name(), "animal.raptor");
+        const auto* animator = copy->GetComponent<platform::Animator>();
+        ASSERT_NE(animator, nullptr);
+        EXPECT_TRUE(animator->AppliesRootMotion());
+        EXPECT_EQ(animator->CurrentStateName(), "Idle");
+        ASSERT_NE(copy->FindChild("Body"), nullptr);
+        EXPECT_NE(copy->FindChild("Body")->GetComponent<platform::Animator>(), nullptr);
+        EXPECT_NE(copy->FindChild("Tail"), nullptr);
+    }
+
+    auto stray = std::dynamic_pointer_cast<Prefab>(platform::DecodeAsset(
+        "animal.stray", platform::AssetKind::Prefab, R"({"components": [{"class": "WalkerBrain"}]})"));
+    testing::LogCapture log;
+    routines.Start(handler.Handle(Definition("animal.stray"), AssetPtr(stray)));
+    EXPECT_FALSE(prefabs.Contains("animal.stray"));
+    EXPECT_TRUE(log.Contains("prefab \"animal.stray\" names the unknown component class \"WalkerBrain\""));
 }
 
 } // namespace

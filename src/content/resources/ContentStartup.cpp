@@ -12,6 +12,7 @@
 #include "kernel/startup/Bootstrap.h"
 #include "platform/assets/IAssetCatalogue.h"
 #include "platform/core/Log.h"
+#include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 
 namespace mirelon::content {
@@ -89,7 +90,7 @@ void ContentStartup::RegisterResourceLoaders() {
     }
     add("manifest", dynamic_cast<IResourceTypeHandler*>(manifests));
     if (auto* prefabs = _services.GetService<PrefabRepository>()) {
-        add("prefab", own(std::make_unique<PrefabTypeHandler>(*prefabs)));
+        add("prefab", own(std::make_unique<PrefabTypeHandler>(*prefabs, &_host.Scene().Components())));
     }
     if (auto* textures = _services.GetService<TextureRepository>()) {
         add("texture", own(std::make_unique<TextureTypeHandler>(*textures)));

@@ -43,14 +43,18 @@ public:
     void DestroyPrefabPool(const std::shared_ptr<platform::Prefab>& prefab) override;
 
     std::size_t InstanceCount(const std::shared_ptr<platform::Prefab>& prefab) const;
+    // The scene-graph name under which a prefab with components is stored.
+    static std::string StoredTemplateName(const std::string& prefabName);
 
 private:
     struct PoolList {
         std::shared_ptr<platform::Prefab> Template; // kept so the key's address is never reused
         std::vector<platform::SceneRef<platform::SceneObject>> Instances;
+        platform::SceneRef<platform::SceneObject> Stored; // the scene template of a tree with components
     };
 
-    platform::SceneObject& Instantiate(const platform::Prefab& prefab);
+    // Null, with an error line, when the template cannot be built.
+    platform::SceneObject* Instantiate(const platform::Prefab& prefab, PoolList& list);
 
     PrefabRepository& _prefabRepo;
     platform::SceneGraph& _scene;

@@ -3,6 +3,7 @@
 #include "content/resources/IResourceTypeHandler.h"
 #include "content/resources/Repositories.h"
 #include "platform/core/Log.h"
+#include "platform/scene/ComponentRegistry.h"
 
 #include <string>
 #include <typeinfo>
@@ -54,10 +55,52 @@ private:
     std::string _errorLine;
 };
 
+// With a component registry, a prefab that names a component class the registry lacks is refused
+// at load with an error line naming the prefab and the class, and never reaches the repository:
+// an object drawn from it would otherwise miss that component without a word.
 class PrefabTypeHandler final : public AssetTypeHandler<PrefabRepository, platform::Prefab> {
 public:
-    explicit PrefabTypeHandler(PrefabRepository& repository)
-        : AssetTypeHandler(repository, "Error in PrefabTypeHandler for Definition ") {}
+    explicit PrefabTypeHandler(PrefabRepository& repository,
+                               const platform::ComponentRegistry* registry = nullptr)
+        : AssetTypeHandler(repository, "Error in PrefabTypeHandler for Definition "), _registry(registry) {}
+
+    platform::Routine Handle(ResourceDefinitionPtr def, LoadedData data) override {
+        if (auto* list = std::get_if<AssetList>(&data)) {
+            for (const AssetPtr& asset : *list) {
+                auto prefab = Cast(asset);
+                if (Known(*prefab)) {
+                    Add(def->Name, std::move(prefab));
+                }
+            }
+        } else {
+            try {
+                auto prefab = Cast(std::get<AssetPtr>(data));
+                if (Known(*prefab)) {
+                    Add(def->Name, std::move(prefab));
+                }
+            } catch (const std::exception&) {
+                platform::EngineLog::Error("Error in PrefabTypeHandler for Definition " + def->Name);
+            }
+        }
+        co_await platform::NextFrame();
+    }
+
+private:
+    bool Known(const platform::Prefab& prefab) const {
+        if (_registry == nullptr) {
+            return true;
+        }
+        for (const std::string& name : prefab.ComponentClasses()) {
+            if (_registry->Find(name) == nullptr) {
+                platform::EngineLog::Error("[Resources] prefab \"" + prefab.Name() +
+                                           "\" names the unknown component class \"" + name + "\"");
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const platform::ComponentRegistry* _registry;
 };
 
 class MaterialTypeHandler final : public AssetTypeHandler<MaterialRepository, platform::Material> {

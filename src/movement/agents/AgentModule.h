@@ -48,12 +48,14 @@ public:
 
     void SetUpdater(kernel::IUpdater* updater) override;
     void RemoveUpdater(kernel::IUpdater* updater);
+    void JoinUpdater(kernel::IUpdater* updater) override { SetUpdater(updater); }
+    void LeaveUpdater(kernel::IUpdater* updater) override { RemoveUpdater(updater); }
     // Advances, then answers whether to stay: false once the owner's scene component, present
     // before, is gone.
     bool TimedUpdate(float dtime, bool calledFromBackground) override;
     void Advance(float dtime);
 
-    void CancelCurrentJob();
+    void CancelCurrentJob() override;
     void AddBehaviourJob(std::shared_ptr<IBehaviourJob> job, bool cancelCurrentJob);
     void AddBehaviourJobInFront(std::shared_ptr<IBehaviourJob> job, bool cancelCurrentJob);
 

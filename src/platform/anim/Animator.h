@@ -68,7 +68,10 @@ public:
     void ApplyRootMotion(bool apply) { _applyRootMotion = apply; }
     bool AppliesRootMotion() const { return _applyRootMotion; }
 
-    template <class V> void Visit(V& v) { v("controller", _controller); }
+    template <class V> void Visit(V& v) {
+        v("controller", _controller);
+        v("applyRootMotion", _applyRootMotion);
+    }
 
     void Awake() override;
     void OnUpdate(float dt) override;

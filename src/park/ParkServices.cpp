@@ -48,6 +48,8 @@
 #include "server/seams/ISoundManager.h"
 #include "server/transport/IRemoteServices.h"
 #include "server/wallet/IPaymentManager.h"
+#include "world/entities/EntityManager.h"
+#include "world/factories/SimpleGameEntityFactory.h"
 #include "world/seams/IParkInstanceView.h"
 #include "world/seams/IPathNetwork.h"
 
@@ -218,6 +220,16 @@ void AddParkServices(kernel::ServiceCatalog& catalog, ParkPlatform platform) {
     catalog.AddSingleton<GameObjectDefinitionsLoader>("GameObjectDefinitionsLoader");
     catalog.AddCrossAlias<IInitializableFactoryManager, IFactoryManager>("IInitializableFactoryManager");
     catalog.AddSingleton<ParkService>("ParkService");
+    catalog.AddFactory<world::SimpleGameEntityFactory>(
+        "SimpleGameEntityFactory", [](kernel::ServiceManager& services) {
+            return std::make_unique<world::SimpleGameEntityFactory>(
+                *services.GetService<kernel::IMessageBus>());
+        });
+    // The container's own entity index, beside the index of each park instance.
+    catalog.AddFactory<world::IEntityManager>("IEntityManager", [](kernel::ServiceManager& services) {
+        return std::unique_ptr<world::IEntityManager>(
+            std::make_unique<world::EntityManager>(*services.GetService<kernel::IMessageBus>(), nullptr));
+    });
     catalog.AddSingleton<ITerrainManager, TerrainManager>("ITerrainManager");
     catalog.AddSingleton<IExtensionManager, ExtensionManager>("IExtensionManager");
     catalog.AddSingleton<ExtensionService>("ExtensionService");

@@ -5,7 +5,6 @@
 #include "content/resources/TypeHandlers.h"
 #include "kernel/services/MessageBus.h"
 #include "platform/anim/Animator.h"
-#include "platform/assets/AssetFiles.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/scene/SceneGraph.h"
@@ -105,44 +104,43 @@ TEST_F(GameObjectPoolTest, DestroyingThePoolAndTheTemplate) {
     EXPECT_EQ(pool.InstanceCount(tree), 1u) << "a destroyed template's list is kept";
 }
 
-// A body template that names its components: each copy gets them from the scene's registry with
-// the template's fields; a class the registry lacks is refused when the template loads.
-TEST_F(GameObjectPoolTest, APrefabWithComponentsIsCopiedThroughTheRegistryAndAnUnknownClassIsALoadError) {
+// A body template names its components: each copy gets them from the scene's registry with the
+// template's fields; a class the registry lacks refuses the template at load.
+TEST_F(GameObjectPoolTest, ABodyTemplateIsCopiedThroughTheRegistryAndAnUnknownClassIsALoadError) {
     platform::RegisterComponent<platform::Animator>(scene.Components(), "Animator");
-    const std::string body = R"({"position": [0, 0.5, 0], "components": [{"class": "Animator",
-        "fields": {"applyRootMotion": true, "controller": {"states": [{"name": "Idle", "length": 1}]}}}],
-        "children": ["Tail", {"name": "Body", "components": [{"class": "Animator"}]}]})";
-    auto raptor = std::dynamic_pointer_cast<Prefab>(
-        platform::DecodeAsset("animal.raptor", platform::AssetKind::Prefab, body));
-    ASSERT_NE(raptor, nullptr);
-    EXPECT_EQ(raptor->ChildNames(), (std::vector<std::string>{"Tail", "Body"}));
-
-    PrefabTypeHandler handler(prefabs, &scene.Components());
+    auto body = std::make_shared<platform::TextAsset>("animal.raptor", R"({"position": [0, 0.5, 0],
+        "components": [{"class": "Animator", "fields": {"controller": {"states": [{"name": "Idle", "length": 1}]}}}],
+        "children": ["Tail", {"name": "Body", "components": [{"class": "Animator"}]}]})");
+    PrefabTypeHandler handler(prefabs, &pool);
     platform::RoutineHost routines(loop);
-    routines.Start(handler.Handle(Definition("animal.raptor"), AssetPtr(raptor)));
+    routines.Start(handler.Handle(Definition("animal.raptor"), AssetPtr(body)));
     ASSERT_TRUE(prefabs.Contains("animal.raptor"));
+    const auto prefab = prefabs.GetEntry("animal.raptor");
+    EXPECT_EQ(prefab->ChildNames(), (std::vector<std::string>{"Tail", "Body"}));
+    EXPECT_FLOAT_EQ(prefab->Position().y, 0.5f);
 
     SceneObject* first = pool.GetPrefabInstance("animal.raptor");
     SceneObject* second = pool.GetPrefabInstance("animal.raptor");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
     for (SceneObject* copy : {first, second}) {
         EXPECT_EQ(copy->Name(), "animal.raptor");
         const auto* animator = copy->GetComponent<platform::Animator>();
         ASSERT_NE(animator, nullptr);
-        EXPECT_TRUE(animator->AppliesRootMotion());
-        EXPECT_EQ(animator->CurrentStateName(), "Idle");
+        EXPECT_EQ(animator->CurrentStateName(), "Idle") << "the template's fields reach every copy";
         ASSERT_NE(copy->FindChild("Body"), nullptr);
         EXPECT_NE(copy->FindChild("Body")->GetComponent<platform::Animator>(), nullptr);
         EXPECT_NE(copy->FindChild("Tail"), nullptr);
     }
 
-    auto stray = std::dynamic_pointer_cast<Prefab>(platform::DecodeAsset(
-        "animal.stray", platform::AssetKind::Prefab, R"({"components": [{"class": "WalkerBrain"}]})"));
+    auto stray = std::make_shared<platform::TextAsset>("animal.stray",
+                                                       R"({"components": [{"class": "WalkerBrain"}]})");
     testing::LogCapture log;
     routines.Start(handler.Handle(Definition("animal.stray"), AssetPtr(stray)));
     EXPECT_FALSE(prefabs.Contains("animal.stray"));
-    EXPECT_TRUE(log.Contains("prefab \"animal.stray\" names the unknown component class \"WalkerBrain\""));
+    EXPECT_TRUE(log.Contains("body template \"animal.stray\" refused"));
+    EXPECT_TRUE(log.Contains("unknown component class \"WalkerBrain\""));
 }
 
 } // namespace

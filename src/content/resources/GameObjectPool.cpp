@@ -2,12 +2,10 @@
 
 #include "content/resources/IContentHost.h"
 #include "content/resources/Repositories.h"
-#include "platform/core/Log.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 
 #include <algorithm>
-#include <exception>
 #include <stdexcept>
 
 namespace mirelon::content {
@@ -17,30 +15,29 @@ GameObjectPool::GameObjectPool(PrefabRepository& prefabs, IContentHost& host)
 GameObjectPool::GameObjectPool(PrefabRepository& prefabs, platform::SceneGraph& scene)
     : _prefabRepo(prefabs), _scene(scene) {}
 
-platform::SceneObject* GameObjectPool::Instantiate(const platform::Prefab& prefab, PoolList& list) {
-    if (prefab.TemplateText().empty()) {
-        platform::SceneObject& instance = _scene.CreateObject(prefab.Name());
-        instance.SetLocalPosition(prefab.Position());
-        instance.SetLocalRotation(prefab.Rotation());
-        for (const std::string& child : prefab.ChildNames()) {
-            _scene.CreateObject(child, &instance);
-        }
-        return &instance;
-    }
-    // A tree with components is stored once as a scene template and copied, so each copy's
-    // components come from the registry with the template's fields.
-    if (list.Stored.Destroyed()) {
-        try {
-            list.Stored = _scene.AddTemplate(StoredTemplateName(prefab.Name()), prefab.TemplateText()).Ref();
-        } catch (const std::exception& e) {
-            platform::EngineLog::Error(std::string("[Resources] prefab \"") + prefab.Name() +
-                                       "\": " + e.what());
+platform::SceneObject* GameObjectPool::Instantiate(const platform::Prefab& prefab) {
+    // A body template is stored once in the scene graph and copied, so each copy's components
+    // come from the registry with the template's fields.
+    if (const auto stored = _templates.find(prefab.Name()); stored != _templates.end()) {
+        if (stored->second.Destroyed()) {
             return nullptr;
         }
+        platform::SceneObject& instance = _scene.Instantiate(*stored->second.Get());
+        instance.SetName(prefab.Name());
+        return &instance;
     }
-    platform::SceneObject& instance = _scene.Instantiate(*list.Stored.Get());
-    instance.SetName(prefab.Name());
+    platform::SceneObject& instance = _scene.CreateObject(prefab.Name());
+    instance.SetLocalPosition(prefab.Position());
+    instance.SetLocalRotation(prefab.Rotation());
+    for (const std::string& child : prefab.ChildNames()) {
+        _scene.CreateObject(child, &instance);
+    }
     return &instance;
+}
+
+void GameObjectPool::StoreTemplate(const std::string& prefabName, std::string_view templateText) {
+    platform::SceneObject& root = _scene.AddTemplate(StoredTemplateName(prefabName), templateText);
+    _templates[prefabName] = root.Ref();
 }
 
 std::string GameObjectPool::StoredTemplateName(const std::string& prefabName) {
@@ -67,7 +64,7 @@ platform::SceneObject* GameObjectPool::GetPrefabInstance(const std::shared_ptr<p
     if (prefab->Destroyed()) {
         return nullptr;
     }
-    platform::SceneObject* instance = Instantiate(*prefab, list);
+    platform::SceneObject* instance = Instantiate(*prefab);
     if (instance == nullptr) {
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mirelon::platform {
@@ -43,22 +44,26 @@ public:
     void DestroyPrefabPool(const std::shared_ptr<platform::Prefab>& prefab) override;
 
     std::size_t InstanceCount(const std::shared_ptr<platform::Prefab>& prefab) const;
-    // The scene-graph name under which a prefab with components is stored.
+    // A body template: a scene-graph template (components, their fields, named children) that
+    // every instance of the prefab of that name copies. Throws platform::TemplateError naming the
+    // template and the field or class it cannot take; nothing is stored then.
+    void StoreTemplate(const std::string& prefabName, std::string_view templateText);
+    // The scene-graph name under which a body template is stored.
     static std::string StoredTemplateName(const std::string& prefabName);
 
 private:
     struct PoolList {
         std::shared_ptr<platform::Prefab> Template; // kept so the key's address is never reused
         std::vector<platform::SceneRef<platform::SceneObject>> Instances;
-        platform::SceneRef<platform::SceneObject> Stored; // the scene template of a tree with components
     };
 
-    // Null, with an error line, when the template cannot be built.
-    platform::SceneObject* Instantiate(const platform::Prefab& prefab, PoolList& list);
+    // Null when the body template has been destroyed.
+    platform::SceneObject* Instantiate(const platform::Prefab& prefab);
 
     PrefabRepository& _prefabRepo;
     platform::SceneGraph& _scene;
     std::map<const platform::Prefab*, PoolList> _pool;
+    std::map<std::string, platform::SceneRef<platform::SceneObject>, std::less<>> _templates;
 };
 
 } // namespace mirelon::content

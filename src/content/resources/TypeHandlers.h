@@ -3,12 +3,13 @@
 #include "content/resources/IResourceTypeHandler.h"
 #include "content/resources/Repositories.h"
 #include "platform/core/Log.h"
-#include "platform/scene/ComponentRegistry.h"
 
 #include <string>
 #include <typeinfo>
 
 namespace mirelon::content {
+
+class GameObjectPool;
 
 // Adds each loaded object of its kind to its repository under the definition's name. In a
 // sequence an object of another kind ends the routine with std::bad_cast; a single object of
@@ -55,52 +56,24 @@ private:
     std::string _errorLine;
 };
 
-// With a component registry, a prefab that names a component class the registry lacks is refused
-// at load with an error line naming the prefab and the class, and never reaches the repository:
-// an object drawn from it would otherwise miss that component without a word.
+// Prefabs from the catalogue, and body templates: a prefab stored as a text asset is a scene
+// template (components with their fields, named children) that the object pool stores and copies
+// for every instance. A body template the scene cannot take (an unknown component class, a bad
+// field) is refused at load with an error line naming it, and never reaches the repository: an
+// object drawn from it would otherwise lack its components without a word.
 class PrefabTypeHandler final : public AssetTypeHandler<PrefabRepository, platform::Prefab> {
 public:
-    explicit PrefabTypeHandler(PrefabRepository& repository,
-                               const platform::ComponentRegistry* registry = nullptr)
-        : AssetTypeHandler(repository, "Error in PrefabTypeHandler for Definition "), _registry(registry) {}
+    explicit PrefabTypeHandler(PrefabRepository& repository, GameObjectPool* pool = nullptr)
+        : AssetTypeHandler(repository, "Error in PrefabTypeHandler for Definition "), _pool(pool) {}
 
-    platform::Routine Handle(ResourceDefinitionPtr def, LoadedData data) override {
-        if (auto* list = std::get_if<AssetList>(&data)) {
-            for (const AssetPtr& asset : *list) {
-                auto prefab = Cast(asset);
-                if (Known(*prefab)) {
-                    Add(def->Name, std::move(prefab));
-                }
-            }
-        } else {
-            try {
-                auto prefab = Cast(std::get<AssetPtr>(data));
-                if (Known(*prefab)) {
-                    Add(def->Name, std::move(prefab));
-                }
-            } catch (const std::exception&) {
-                platform::EngineLog::Error("Error in PrefabTypeHandler for Definition " + def->Name);
-            }
-        }
-        co_await platform::NextFrame();
-    }
+    platform::Routine Handle(ResourceDefinitionPtr def, LoadedData data) override;
 
 private:
-    bool Known(const platform::Prefab& prefab) const {
-        if (_registry == nullptr) {
-            return true;
-        }
-        for (const std::string& name : prefab.ComponentClasses()) {
-            if (_registry->Find(name) == nullptr) {
-                platform::EngineLog::Error("[Resources] prefab \"" + prefab.Name() +
-                                           "\" names the unknown component class \"" + name + "\"");
-                return false;
-            }
-        }
-        return true;
-    }
+    void AddOne(const std::string& name, const AssetPtr& asset);
+    // The prefab of a body template, after the pool has stored its tree; null when refused.
+    std::shared_ptr<platform::Prefab> ReadBodyTemplate(const platform::TextAsset& text);
 
-    const platform::ComponentRegistry* _registry;
+    GameObjectPool* _pool;
 };
 
 class MaterialTypeHandler final : public AssetTypeHandler<MaterialRepository, platform::Material> {

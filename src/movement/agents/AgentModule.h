@@ -7,6 +7,7 @@
 #include "world/entities/EntityModule.h"
 #include "world/entities/IGameEntityModule.h"
 #include "world/seams/IAgentModule.h"
+#include "world/seams/IParkWalker.h"
 
 #include <memory>
 #include <string_view>
@@ -31,6 +32,7 @@ namespace mirelon::movement {
 // frame's step keeps the module alive until it returns.
 class AgentModule : public world::IGameEntityModule,
                     public world::IAgentModule,
+                    public world::IParkWalker,
                     public world::IDisposable,
                     public kernel::IUpdatable,
                     public std::enable_shared_from_this<AgentModule> {

@@ -24,7 +24,7 @@
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/SilentEntityManager.h"
-#include "world/seams/IAgentModule.h"
+#include "world/seams/IParkWalker.h"
 #include "world/seams/IPathNetwork.h"
 
 #include <stdexcept>
@@ -327,22 +327,22 @@ void InstanceManager::MoveAnimalsToUpdater(Instance* left, Instance* shown) {
     if (updater == nullptr) {
         return;
     }
-    const auto eachAnimal = [](Instance* instance, const std::function<void(world::IAgentModule&)>& act) {
+    const auto eachAnimal = [](Instance* instance, const std::function<void(world::IParkWalker&)>& act) {
         if (instance == nullptr) {
             return;
         }
         for (const world::GameEntityPtr& entity :
              instance->EntityManager().GetEntitiesOfType(world::GameEntityTypes::ANIMALS())) {
-            if (auto* agent = entity ? entity->GetModule<world::IAgentModule>() : nullptr) {
+            if (auto* agent = entity ? entity->GetModule<world::IParkWalker>() : nullptr) {
                 act(*agent);
             }
         }
     };
-    eachAnimal(left, [updater](world::IAgentModule& agent) {
+    eachAnimal(left, [updater](world::IParkWalker& agent) {
         agent.CancelCurrentJob();
         agent.LeaveUpdater(updater);
     });
-    eachAnimal(shown, [updater](world::IAgentModule& agent) {
+    eachAnimal(shown, [updater](world::IParkWalker& agent) {
         agent.CancelCurrentJob();
         agent.JoinUpdater(updater);
     });

@@ -68,10 +68,7 @@ public:
     void ApplyRootMotion(bool apply) { _applyRootMotion = apply; }
     bool AppliesRootMotion() const { return _applyRootMotion; }
 
-    template <class V> void Visit(V& v) {
-        v("controller", _controller);
-        v("applyRootMotion", _applyRootMotion);
-    }
+    template <class V> void Visit(V& v) { v("controller", _controller); }
 
     void Awake() override;
     void OnUpdate(float dt) override;

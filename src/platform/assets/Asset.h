@@ -147,30 +147,19 @@ private:
 
 // A stored object template: what an instance made from it starts as. Its identity is the
 // object itself; the catalogue destroys it when the last handle on it is released.
-// A stored object template from the asset catalogue. A descriptor that names components (on the
-// root or on its children) keeps its tree as the JSON text of a scene-graph template
-// (SceneGraph::AddTemplate), so the components are made through the scene's component registry;
-// ComponentClasses lists every class it names, for a check at load time.
 class Prefab final : public Asset {
 public:
-    Prefab(std::string name, Vector3 position, Quaternion rotation, std::vector<std::string> children,
-           std::string templateText = {}, std::vector<std::string> componentClasses = {})
-        : Asset(std::move(name)), _position(position), _rotation(rotation), _children(std::move(children)),
-          _templateText(std::move(templateText)), _componentClasses(std::move(componentClasses)) {}
+    Prefab(std::string name, Vector3 position, Quaternion rotation, std::vector<std::string> children)
+        : Asset(std::move(name)), _position(position), _rotation(rotation), _children(std::move(children)) {}
     AssetKind Kind() const override { return AssetKind::Prefab; }
     Vector3 Position() const { return _position; }
     Quaternion Rotation() const { return _rotation; }
     const std::vector<std::string>& ChildNames() const { return _children; }
-    // Empty for a plain tree of named objects.
-    const std::string& TemplateText() const { return _templateText; }
-    const std::vector<std::string>& ComponentClasses() const { return _componentClasses; }
 
 private:
     Vector3 _position;
     Quaternion _rotation;
     std::vector<std::string> _children;
-    std::string _templateText;
-    std::vector<std::string> _componentClasses;
 };
 
 struct Sprite {

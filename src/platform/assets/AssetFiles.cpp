@@ -22,61 +22,6 @@ Vector3 ReadVector(const nlohmann::json& json, const char* key) {
     return Vector3{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
 
-void CollectComponentClasses(const nlohmann::json& node, std::vector<std::string>& classes) {
-    if (!node.is_object()) {
-        return;
-    }
-    if (node.contains("components")) {
-        const auto& components = node.at("components");
-        if (!components.is_array()) {
-            throw std::runtime_error("\"components\" must be a list");
-        }
-        for (const auto& entry : components) {
-            if (!entry.is_object() || !entry.contains("class") || !entry.at("class").is_string()) {
-                throw std::runtime_error("every component needs a \"class\" text");
-            }
-            classes.push_back(entry.at("class").get<std::string>());
-        }
-    }
-    if (node.contains("children") && node.at("children").is_array()) {
-        for (const auto& child : node.at("children")) {
-            CollectComponentClasses(child, classes);
-        }
-    }
-}
-
-// Children are names (plain objects) or template objects with a "name"; a tree with components
-// anywhere is kept as template text, the plain names turned into {"name": ...} entries.
-std::shared_ptr<Prefab> ReadPrefab(const std::string& address, const nlohmann::json& json) {
-    const Vector3 euler = ReadVector(json, "rotation");
-    std::vector<std::string> children;
-    nlohmann::json tree = json;
-    if (json.contains("children")) {
-        const auto& list = json.at("children");
-        if (!list.is_array()) {
-            throw std::runtime_error("\"children\" must be a list");
-        }
-        tree["children"] = nlohmann::json::array();
-        for (const auto& child : list) {
-            if (child.is_string()) {
-                children.push_back(child.get<std::string>());
-                tree["children"].push_back({{"name", child}});
-            } else if (child.is_object() && child.contains("name") && child.at("name").is_string()) {
-                children.push_back(child.at("name").get<std::string>());
-                tree["children"].push_back(child);
-            } else {
-                throw std::runtime_error("a child must be a name or an object with a \"name\"");
-            }
-        }
-    }
-    std::vector<std::string> classes;
-    CollectComponentClasses(json, classes);
-    std::string text = classes.empty() ? std::string() : tree.dump();
-    return std::make_shared<Prefab>(address, ReadVector(json, "position"),
-                                    Quaternion::Euler(euler.x, euler.y, euler.z), std::move(children),
-                                    std::move(text), std::move(classes));
-}
-
 } // namespace
 
 std::optional<AssetKind> AssetKindFromName(const std::string& name) {
@@ -126,8 +71,15 @@ std::shared_ptr<Asset> DecodeAsset(const std::string& address, AssetKind kind, c
         return std::make_shared<Shader>(address);
     case AssetKind::AudioClip:
         return std::make_shared<AudioClip>(json.value("clip", address), json.value("seconds", 0.0f));
-    case AssetKind::Prefab:
-        return ReadPrefab(address, json);
+    case AssetKind::Prefab: {
+        const Vector3 euler = ReadVector(json, "rotation");
+        std::vector<std::string> children;
+        if (json.contains("children")) {
+            children = json.at("children").get<std::vector<std::string>>();
+        }
+        return std::make_shared<Prefab>(address, ReadVector(json, "position"),
+                                        Quaternion::Euler(euler.x, euler.y, euler.z), std::move(children));
+    }
     case AssetKind::SpriteAtlas: {
         std::vector<Sprite> sprites;
         for (const auto& sprite : json.value("sprites", nlohmann::json::array())) {

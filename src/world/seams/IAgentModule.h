@@ -4,10 +4,6 @@
 
 #include <vector>
 
-namespace mirelon::kernel {
-class IUpdater;
-}
-
 namespace mirelon::world {
 
 // One behaviour of a walking entity's job queue.
@@ -26,12 +22,6 @@ class IAgentModule {
 public:
     virtual ~IAgentModule() = default;
     virtual std::vector<IAgentBehaviour*> Behaviours() const = 0;
-
-    // A park switch moves the walkers of the park left off the frame updater and those of the
-    // park shown onto it, each with its current job dropped. A stand-in walker has neither.
-    virtual void CancelCurrentJob() {}
-    virtual void JoinUpdater(kernel::IUpdater* /*updater*/) {}
-    virtual void LeaveUpdater(kernel::IUpdater* /*updater*/) {}
 };
 
 } // namespace mirelon::world

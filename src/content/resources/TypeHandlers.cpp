@@ -15,7 +15,7 @@ platform::Vector3 VectorOf(const nlohmann::json& node, const char* key) {
     }
     const auto& v = node.at(key);
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
-        throw std::runtime_error(std::string("\\"") + key + "\\" must be three numbers");
+        throw std::runtime_error(std::string("\"") + key + "\" must be three numbers");
     }
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
@@ -57,7 +57,7 @@ std::shared_ptr<platform::Prefab> PrefabTypeHandler::ReadBodyTemplate(const plat
         std::vector<std::string> children;
         if (tree.contains("children")) {
             if (!tree.at("children").is_array()) {
-                throw std::runtime_error("\\" children\\" must be a list");
+                throw std::runtime_error("\"children\" must be a list");
             }
             // A plain name stands for an object of that name without components.
             for (auto& child : tree.at("children")) {
@@ -65,7 +65,7 @@ std::shared_ptr<platform::Prefab> PrefabTypeHandler::ReadBodyTemplate(const plat
                     child = nlohmann::json{{"name", child.get<std::string>()}};
                 }
                 if (!child.is_object() || !child.contains("name") || !child.at("name").is_string()) {
-                    throw std::runtime_error("a child must be a name or an object with a \\" name\\"");
+                    throw std::runtime_error("a child must be a name or an object with a \"name\"");
                 }
                 children.push_back(child.at("name").get<std::string>());
             }
@@ -77,9 +77,7 @@ std::shared_ptr<platform::Prefab> PrefabTypeHandler::ReadBodyTemplate(const plat
         _pool->StoreTemplate(name, tree.dump());
         return prefab;
     } catch (const std::exception& e) {
-        platform::EngineLog::Error("[Resources] body template \\"
-                                   " + name + "\\" refused: " +
-                                   e.what());
+        platform::EngineLog::Error("[Resources] body template \"" + name + "\" refused: " + e.what());
         return nullptr;
     }
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "kernel/messages/MessageBase.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceManager.h"
+
+#include <string>
 
 namespace mirelon::server {
 

@@ -15,6 +15,8 @@ namespace {
 constexpr double MaxSeconds = 1e6;
 constexpr double MinSpeed = 1e-3;
 constexpr double MaxSpeed = 1e3;
+constexpr double MinFps = 1;
+constexpr double MaxFps = 1000;
 
 std::optional<double> FiniteNumber(const std::string& text) {
     char* end = nullptr;
@@ -34,6 +36,17 @@ CLI::Validator SecondsRange() {
                                                                 : "expected a number from 0 to 1000000";
         },
         "0..1000000");
+}
+
+CLI::Validator FpsRange() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const auto value = FiniteNumber(text);
+            return value && *value == std::floor(*value) && *value >= MinFps && *value <= MaxFps
+                       ? std::string()
+                       : "expected a whole number from 1 to 1000";
+        },
+        "1..1000");
 }
 
 CLI::Validator SpeedRange() {
@@ -69,6 +82,8 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
     cli.add_option("--seconds", options.seconds, "game time to run, in seconds")->check(SecondsRange());
     cli.add_option("--speed", options.speed, "game seconds per wall-clock second (0: as fast as possible)")
         ->check(SpeedRange());
+    cli.add_option("--fps", options.fps, "frame rate: the headless loop steps 1/N s of game time a frame")
+        ->check(FpsRange());
     cli.add_option("--data-dir", options.dataDir, "app data folder");
     cli.add_option("--snapshot", options.snapshot,
                    "write a PNG of the interface and the park seen from above at the end of the run");
@@ -101,6 +116,7 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
         exitCode = 2;
         return std::nullopt;
     }
+    options.frameStep = 1.0f / static_cast<float>(options.fps);
     return options;
 }
 

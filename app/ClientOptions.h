@@ -17,7 +17,8 @@ struct ClientOptions {
     double speed = 1.0;   // game time per wall-clock second; 0 runs as fast as possible
     std::string dataDir;  // app data folder
     LogLevel logLevel = LogLevel::Info;
-    float frameStep = 1.0f / 30.0f; // fixed frame time in seconds
+    int fps = 30;                   // frames per second of game time the loop steps
+    float frameStep = 1.0f / 30.0f; // fixed frame time in seconds: 1 / fps
     std::string snapshot;           // PNG of the interface written at the end of the run, when set
     platform::ConsoleColour colour = platform::ConsoleColour::Auto; // the log's markup on the console
 };

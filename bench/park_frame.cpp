@@ -1,12 +1,33 @@
-// One frame of a full park, as the client steps it: 5,000 placed objects in the scene and on the
-// park clock, and 300 walking characters (240 people on the park's paths, 60 animals in six
-// enclosures) whose agent modules stroll them through their real actor controllers, with the
-// animals' trigger volumes and the people's physics-step turning. A stand-in for the clips' root
-// motion moves each body as the animator writer asks. CPU time per frame over 3,000 frames
-// (100 s of game time: 100 update ticks and 33 game ticks). The argument adds a main camera
-// looking over the park: 0 none, 1 standing still, 2 panning every frame (the visibility pass then
-// re-tests every renderer).
+// The steady frame of the whole client, as `mirelon --local` steps it: the client in this process
+// (its event system and input module, camera, UI, park simulation and presentation), the local
+// server with the fixture park repeated 1, 4 or 16 times (423, 1,692 or 6,768 placed objects) in
+// a child process. Once the park is complete and has settled, the main thread's CPU time per
+// frame over 900 frames of 1/30 s: with no pointer, as in a headless run (pointer 0), and with a
+// mouse hovering and moving over the park, ray-cast every frame (pointer 1).
+//
+// BM_WalkingPark is a park staged without the client, for what the client's parks do not do yet:
+// 5,000 placed objects (each with a renderer and a collider) in the scene and on the park clock,
+// and 300 walking characters (240 people on the park's paths, 60 animals in six enclosures) whose
+// agent modules stroll them through their real actor controllers, with the animals' trigger
+// volumes and the people's physics-step turning, and an event system and input module with a
+// physics ray caster. A stand-in for the clips' root motion moves each body as the animator
+// writer asks. CPU time per frame over 3,000 frames (100 s of game time: 100 update ticks and 33
+// game ticks). The argument adds a main camera looking over the park: 0 none, 1 standing still,
+// 2 panning every frame (the visibility pass then re-tests every renderer).
+//
+// The program builds against whichever tree it is in, so the same scene can be measured before
+// and after a change of the platform: scripts/bench-before-after runs two builds in turns.
+
+#include "BigPark.h"
 #include "ParkClockRig.h"
+#include "app/GameClient.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
+#include "kernel/startup/Bootstrap.h"
+#include "localserver/LocalServer.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/ServerState.h"
+#include "localserver/handlers/GameHandlers.h"
 #include "movement/PathNetwork.h"
 #include "movement/actors/AnimalActorController.h"
 #include "movement/actors/HumanActorController.h"
@@ -14,27 +35,186 @@
 #include "movement/jobs/FollowPathJob.h"
 #include "movement/jobs/IdleJob.h"
 #include "movement/motion/MecaDriver.h"
+#include "park/spawning/ParkMessages.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/Camera.h"
+#include "platform/scene/Physics.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Screen.h"
 #include "platform/scene/TriggerVolume.h"
+#include "platform/ui/EventSystem.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/SpatialModule.h"
 #include "world/grid/CellSet.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace mirelon;
+
+constexpr int FixtureObjects = 423;
+constexpr float FrameTime = 1.0f / 30.0f;
+constexpr int SettleFrames = 300;
+
+// The local server with a park of `objects` placed objects in a child process; its URL is read from
+// a pipe. The child ends when this process closes the control pipe.
+class ServerProcess {
+public:
+    explicit ServerProcess(int objects) {
+        int urlPipe[2];
+        int control[2];
+        if (pipe(urlPipe) != 0 || pipe(control) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        _pid = fork();
+        if (_pid == 0) {
+            close(urlPipe[0]);
+            close(control[1]);
+            RunChild(objects, urlPipe[1], control[0]);
+        }
+        close(urlPipe[1]);
+        close(control[0]);
+        _control = control[1];
+        char buffer[256] = {};
+        const ssize_t got = read(urlPipe[0], buffer, sizeof buffer - 1);
+        close(urlPipe[0]);
+        if (got <= 0) {
+            throw std::runtime_error("the local server did not start");
+        }
+        _url.assign(buffer, static_cast<std::size_t>(got));
+    }
+    ~ServerProcess() {
+        close(_control);
+        int status = 0;
+        waitpid(_pid, &status, 0);
+    }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+    const std::string& Url() const { return _url; }
+
+private:
+    [[noreturn]] static void RunChild(int objects, int urlOut, int controlIn) {
+        {
+            localserver::LocalServer server;
+            localserver::RegisterGameHandlers(server.Rpc());
+            const nlohmann::json park = bench::BigPark(objects);
+            server.Rpc().WithState([&](localserver::ServerState& s) { s.documents["complete_park"] = park; });
+            server.Start();
+            const std::string url = server.Url();
+            if (write(urlOut, url.data(), url.size()) < 0) {
+                _exit(1);
+            }
+            close(urlOut);
+            char byte;
+            while (read(controlIn, &byte, 1) > 0) {
+            }
+            server.Stop();
+        }
+        _exit(0);
+    }
+
+    pid_t _pid = -1;
+    int _control = -1;
+    std::string _url;
+};
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A client whose park is complete, stepped on past its start-up work.
+struct RunningClient {
+    explicit RunningClient(int scale)
+        : server(FixtureObjects * scale),
+          dataDir(std::filesystem::temp_directory_path() /
+                  ("bench-park-frame-" + std::to_string(getpid()) + "-" + std::to_string(scale))) {
+        kernel::ServiceLocator::ResetForTests();
+        std::filesystem::remove_all(dataDir);
+        client = std::make_unique<app::GameClient>(app::GameClientSetup{server.Url(), dataDir.string(), {}});
+        platform::FrameLoop& loop = client->Loop();
+        kernel::IMessageBus& bus = *client->Root().Services().GetService<kernel::IMessageBus>();
+        bool complete = false;
+        auto token = bus.Subscribe<park::CompleteParkHandledMessage>([&](const auto&) { complete = true; });
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!complete && std::chrono::steady_clock::now() < limit) {
+            loop.Step(FrameTime);
+            usleep(200); // the server's replies take real time to come
+        }
+        if (!complete) {
+            throw std::runtime_error("the park did not complete within 120 s");
+        }
+        for (int i = 0; i < SettleFrames; ++i) {
+            loop.Step(FrameTime);
+        }
+    }
+    ~RunningClient() {
+        client.reset();
+        kernel::ServiceLocator::ResetForTests();
+        std::filesystem::remove_all(dataDir);
+    }
+    RunningClient(const RunningClient&) = delete;
+    RunningClient& operator=(const RunningClient&) = delete;
+
+    ServerProcess server;
+    std::filesystem::path dataDir;
+    std::unique_ptr<app::GameClient> client;
+};
+
+void BM_ClientFrame(benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(0));
+    const bool pointer = state.range(1) != 0;
+    RunningClient running(scale);
+    platform::FrameLoop& loop = running.client->Loop();
+    platform::Input& input = running.client->Graph().Extension<platform::Input>();
+    const platform::Vector2 screen = running.client->Graph().Extension<platform::Screen>().Size();
+    int frame = 0;
+    for (auto _ : state) {
+        if (pointer) {
+            // A mouse hovering over the park, moving a little every frame.
+            const float turn = static_cast<float>(frame++) * 0.02f;
+            input.SetMousePosition(
+                {screen.x * (0.5f + 0.3f * std::cos(turn)), screen.y * (0.5f + 0.3f * std::sin(turn))});
+        }
+        const double before = ThreadCpuSeconds();
+        loop.Step(FrameTime);
+        state.SetIterationTime(ThreadCpuSeconds() - before);
+    }
+    state.counters["scene_objects"] = static_cast<double>(running.client->Graph().ObjectCount());
+    state.counters["park_objects"] = FixtureObjects * scale;
+}
+BENCHMARK(BM_ClientFrame)
+    ->ArgNames({"park_scale", "pointer"})
+    ->Args({1, 0})
+    ->Args({4, 0})
+    ->Args({16, 0})
+    ->Args({1, 1})
+    ->Args({16, 1})
+    ->Iterations(900)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 using platform::Quaternion;
 using world::Vector3;
 
@@ -42,7 +222,6 @@ constexpr int ParkObjects = 5000;
 constexpr int People = 240;
 constexpr int Animals = 60;
 constexpr int Enclosures = 6;
-constexpr float FrameTime = 1.0f / 30.0f;
 
 // Moves its body as the clips would: forward at "Speed" while "Move" is set, turning by the
 // driver's angle, and on the spot while the writer turns.
@@ -106,6 +285,7 @@ struct Park {
             object.SetPosition({static_cast<float>(random() % 300), 0, static_cast<float>(random() % 300)});
             object.SetStatic(true);
             renderers.push_back(&object.AddComponent<platform::MeshRenderer>());
+            object.AddComponent<platform::BoxCollider>();
             simulator.RegisterSimulationListener(listeners[static_cast<std::size_t>(i)]);
         }
         for (int i = 0; i < People; ++i) {
@@ -121,6 +301,11 @@ struct Park {
                  static_cast<float>(151 + (e / 3) * 20 + (slot / 5) * 4) + 0.5f},
                 movement::PathGroups::Enclosure, 5, true);
         }
+        // The event system and input module the client has, with a physics ray caster; no pointer.
+        platform::SceneObject& events = graph.CreateObject("EventSystem");
+        events.AddComponent<platform::EventSystem>();
+        events.AddComponent<platform::StandaloneInputModule>();
+        events.AddComponent<platform::PhysicsRaycaster>();
         clock.Start();
         // The updater's share of a frame: the clock and every agent module.
         _update = loop.OnUpdate([this](float dt) {
@@ -178,7 +363,7 @@ private:
     platform::Subscription _update;
 };
 
-void BM_ParkFrame(benchmark::State& state) {
+void BM_WalkingPark(benchmark::State& state) {
     Park park;
     const auto cameraMode = state.range(0);
     platform::SceneObject* eye = nullptr;
@@ -206,12 +391,14 @@ void BM_ParkFrame(benchmark::State& state) {
     state.counters["game_ticks"] = static_cast<double>(park.listeners.front().updated);
     state.counters["contacts_at_end"] = static_cast<double>(contacts.ContactCount());
 }
-BENCHMARK(BM_ParkFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WalkingPark)->Arg(0)->Arg(1)->Arg(2)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
     platform::EngineLog::SetEchoToStderr(false);
+    // The client's log lines would swamp the table.
+    platform::Subscription quiet = platform::EngineLog::Listen([](const platform::LogEntry&) {});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -68,6 +68,29 @@ TEST(ClientOptionsTest, RefusesTimesAndSpeedsTheFrameClockCannotUseWithAShortMes
     }
 }
 
+TEST(ClientOptionsTest, TheFrameRateSetsTheFrameStepAndIsAWholeNumberFrom1To1000) {
+    const std::vector<std::pair<std::vector<std::string>, float>> accepted = {
+        {{}, 1.0f / 30.0f},
+        {{"--fps", "60"}, 1.0f / 60.0f},
+        {{"--fps", "1"}, 1.0f},
+        {{"--fps", "1000"}, 1.0f / 1000.0f},
+    };
+    for (const auto& [values, step] : accepted) {
+        std::vector<std::string> args = {"--local"};
+        args.insert(args.end(), values.begin(), values.end());
+        const Parsed parsed = Parse(args);
+        ASSERT_TRUE(parsed.options.has_value()) << parsed.errors;
+        EXPECT_EQ(parsed.options->frameStep, step);
+    }
+    for (const char* value : {"0", "-30", "2.5", "1001", "fast", "nan", ""}) {
+        SCOPED_TRACE(value);
+        const Parsed parsed = Parse({"--local", "--fps", value});
+        EXPECT_FALSE(parsed.options.has_value());
+        EXPECT_EQ(parsed.exitCode, 2);
+        EXPECT_NE(parsed.errors.find("--fps"), std::string::npos) << parsed.errors;
+    }
+}
+
 // Two runs that each raise a termination while starting: the error report the client sends
 // first fails for good (the connection-problems popup shows; the start-up completes behind it and
 // nothing reloads), and a server asking for a restart (the client reloads and starts again).

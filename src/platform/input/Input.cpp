@@ -58,9 +58,11 @@ const Touch* Input::GetTouch(int index) const {
 
 void Input::SetMousePosition(Vector2 position) {
     _mousePosition = position;
+    _mousePresent = true;
 }
 
 void Input::PressMouseButton(int button) {
+    _mousePresent = _mousePresent || ValidButton(button);
     if (ValidButton(button) && !_mouse[button].held) {
         _mouse[button].held = true;
         _mouse[button].down = true;
@@ -68,6 +70,7 @@ void Input::PressMouseButton(int button) {
 }
 
 void Input::ReleaseMouseButton(int button) {
+    _mousePresent = _mousePresent || ValidButton(button);
     if (ValidButton(button) && _mouse[button].held) {
         _mouse[button].held = false;
         _mouse[button].up = true;
@@ -87,6 +90,7 @@ bool Input::GetMouseButtonUp(int button) const {
 }
 
 void Input::SetAxis(std::string name, float value) {
+    _mousePresent = _mousePresent || (name == ScrollWheel && value != 0.0f);
     auto it = std::find_if(_axes.begin(), _axes.end(), [&](const auto& a) { return a.first == name; });
     if (it != _axes.end()) {
         it->second = value;

@@ -82,6 +82,9 @@ public:
     const std::string& InputString() const { return _typed; }
     // True on a phone: pointer ids are finger ids, and there is no mouse.
     bool TouchSupported() const { return _touchSupported; }
+    // A mouse has been moved, pressed or scrolled: from then on it is a pointer that hovers. Before
+    // that there is none, so a headless client with no input has nothing to ray-cast for.
+    bool MousePresent() const { return _mousePresent; }
 
     // What the end of each frame runs.
     void EndFrame();
@@ -102,6 +105,7 @@ private:
     std::vector<std::pair<std::string, float>> _axes;
     std::string _typed;
     bool _touchSupported = false;
+    bool _mousePresent = false;
     Subscription _endOfFrame;
 };
 

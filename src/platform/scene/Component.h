@@ -3,10 +3,12 @@
 #include "platform/loop/Routine.h"
 #include "platform/scene/SceneRef.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -86,6 +88,12 @@ protected:
 private:
     friend class SceneObject;
     friend class SceneGraph;
+    template <class T, class... Args> friend std::unique_ptr<T> MakeComponent(Args&&... args);
+
+    // The per-frame hooks a class overrides: the scene's update passes keep only the components
+    // that have one. A component made without its class known counts as having all three.
+    enum Hooks : std::uint8_t { StartHook = 1, UpdateHook = 2, LateUpdateHook = 4, AllHooks = 7 };
+    template <class T> static constexpr std::uint8_t HooksOf();
 
     // Routines and methods by name: most components of a park (tiles, renderers, colliders) never
     // use them, so they live apart and are made on first use.
@@ -105,7 +113,41 @@ private:
     bool _enableDelivered = false; // OnEnable ran and OnDisable has not yet
     bool _started = false;
     bool _removed = false;
+    bool _inUpdates = false;     // in the graph's update list (perhaps no longer due an update)
+    bool _inLateUpdates = false; // in the graph's late-update list
+    std::uint8_t _hooks = AllHooks;
+    std::uint64_t _serial = 0; // attach order among the graph's components
     std::unique_ptr<Extras> _extras;
 };
+
+// A hook counts as overridden unless &T::Hook names Component's own; an override the lookup cannot
+// see (private, overloaded) counts as one.
+template <class T> constexpr std::uint8_t Component::HooksOf() {
+    std::uint8_t hooks = 0;
+    if constexpr (requires { &T::OnStart; }) {
+        hooks |= std::is_same_v<decltype(&T::OnStart), void (Component::*)()> ? 0 : StartHook;
+    } else {
+        hooks |= StartHook;
+    }
+    if constexpr (requires { &T::OnUpdate; }) {
+        hooks |= std::is_same_v<decltype(&T::OnUpdate), void (Component::*)(float)> ? 0 : UpdateHook;
+    } else {
+        hooks |= UpdateHook;
+    }
+    if constexpr (requires { &T::OnLateUpdate; }) {
+        hooks |= std::is_same_v<decltype(&T::OnLateUpdate), void (Component::*)(float)> ? 0 : LateUpdateHook;
+    } else {
+        hooks |= LateUpdateHook;
+    }
+    return hooks;
+}
+
+// Makes a component of class T, knowing which per-frame hooks the class has.
+template <class T, class... Args> std::unique_ptr<T> MakeComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "components derive from platform::Component");
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->_hooks = Component::HooksOf<T>();
+    return component;
+}
 
 } // namespace mirelon::platform

@@ -17,7 +17,8 @@ struct Ray {
 };
 
 // A box in its object's local space (so it turns and scales with the object), hit by ray casts
-// on its object's layer.
+// on its object's layer. While enabled and active it is in its graph's collider set, which ray
+// casts search instead of the whole scene.
 class BoxCollider : public Component {
 public:
     Vector3 Center() const { return _center; }
@@ -36,10 +37,17 @@ public:
         v("isTrigger", _isTrigger);
     }
 
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    friend struct ColliderSet;
+
     Vector3 _center;
     Vector3 _size{1, 1, 1};
+    std::size_t _setIndex = 0; // its place in the collider set, when listed
     bool _isTrigger = false;
+    bool _listed = false;
 };
 
 struct RaycastHit {
@@ -50,7 +58,9 @@ struct RaycastHit {
 };
 
 // The nearest enabled collider of an active object whose layer is in layerMask (bit n for layer
-// n; -1 for all), within maxDistance. Trigger volumes are not hit.
+// n; -1 for all), within maxDistance. Trigger volumes are not hit. Of colliders hit at the same
+// distance, the first in hierarchy order wins (scenes in load order, then depth first, an
+// object's colliders in attach order before its children's).
 std::optional<RaycastHit> Raycast(const SceneGraph& graph, const Ray& ray, int layerMask = -1,
                                   float maxDistance = std::numeric_limits<float>::infinity());
 

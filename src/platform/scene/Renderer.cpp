@@ -12,8 +12,9 @@
 namespace mirelon::platform {
 
 // The enabled renderers of a graph and the pass that checks them once a frame, after late update.
-// A renderer is re-tested only when its world box changed, or every one of them when a camera's
-// view changed (or the cameras themselves did).
+// A renderer is re-tested only when its world box changed (it sits under an object that moved, or
+// was set or enabled since), or every one of them when a camera's view changed (or the cameras
+// themselves did).
 struct RendererVisibility {
     explicit RendererVisibility(SceneGraph& graph) : graph(graph) {
         pass = graph.Loop().OnStage(FrameStage::LateUpdate, [this] { Run(); });
@@ -80,16 +81,48 @@ struct RendererVisibility {
         return behind || (x1 >= 0.0f && x0 <= 1.0f && y1 >= 0.0f && y0 <= 1.0f);
     }
 
-    static bool BoxChanged(const Renderer& renderer) {
-        return !renderer._tested || renderer.Owner().MovedSince(renderer._testedAt);
-    }
-
     void Test(Renderer& renderer, const std::vector<Eye>& eyes) {
         renderer._tested = true;
-        renderer._testedAt = graph.TransformCount();
         const std::array<Vector3, 8> corners = Corners(renderer);
         renderer.SetVisible(
             std::any_of(eyes.begin(), eyes.end(), [&](const Eye& eye) { return Sees(eye.view, corners); }));
+    }
+
+    void Queue(Renderer& renderer) {
+        if (!renderer._queued) {
+            renderer._queued = true;
+            queued.push_back(&renderer);
+        }
+    }
+
+    // Every renderer under the objects that moved since the last call joins the queue.
+    void QueueMoved() {
+        for (SceneObject* object : graph.TakeMovedObjects()) {
+            QueueSubtree(*object);
+        }
+    }
+
+    void QueueSubtree(SceneObject& object) {
+        for (Component* component : object.Components()) {
+            if (auto* renderer = dynamic_cast<Renderer*>(component); renderer && renderer->_registered) {
+                Queue(*renderer);
+            }
+        }
+        for (SceneObject* child : object.Children()) {
+            QueueSubtree(*child);
+        }
+    }
+
+    // The queue's renderers in the pass's order, taken out of it.
+    std::vector<Renderer*> TakeQueued() {
+        std::vector<Renderer*> taken = std::exchange(queued, {});
+        for (Renderer* renderer : taken) {
+            renderer->_queued = false;
+        }
+        std::erase_if(taken, [](const Renderer* r) { return !r->_registered; });
+        std::sort(taken.begin(), taken.end(),
+                  [](const Renderer* a, const Renderer* b) { return a->_order < b->_order; });
+        return taken;
     }
 
     void Run() {
@@ -97,23 +130,67 @@ struct RendererVisibility {
         bool everything = retestAll || eyes != lastEyes;
         retestAll = false;
         lastEyes = eyes;
-        const std::vector<Renderer*> current = renderers; // handlers may enable or disable renderers
-        for (Renderer* renderer : current) {
-            if (!renderer->_registered || (!everything && !BoxChanged(*renderer))) {
-                continue;
+        QueueMoved();
+        std::vector<Renderer*> due = TakeQueued();
+        if (everything) {
+            due = renderers; // a copy: handlers may enable or disable renderers
+        }
+        // Renderers enabled during the pass wait for the next one.
+        const std::uint64_t lastOrder = orders;
+        for (std::size_t i = 0; i < due.size(); ++i) {
+            if (due[i]->_registered) {
+                TestInPass(*due[i], due, i, eyes, everything, lastOrder);
             }
-            const bool was = renderer->IsVisible();
-            Test(*renderer, eyes);
-            if (renderer->IsVisible() != was) {
-                // Its handlers may have moved or switched a camera: the rest of this pass uses the
-                // new views, and those already tested with the old ones are tested again next pass.
-                std::vector<Eye> now = Eyes();
-                if (now != eyes) {
-                    eyes = std::move(now);
-                    everything = true;
-                    retestAll = true;
+        }
+    }
+
+    void TestInPass(Renderer& renderer, std::vector<Renderer*>& due, std::size_t at, std::vector<Eye>& eyes,
+                    bool& everything, std::uint64_t lastOrder) {
+        const bool was = renderer.IsVisible();
+        Test(renderer, eyes);
+        if (renderer.IsVisible() == was) {
+            return;
+        }
+        // Its handlers may have moved or switched a camera: the rest of this pass uses the new
+        // views, and those already tested with the old ones are tested again next pass.
+        std::vector<Eye> now = Eyes();
+        if (now != eyes) {
+            eyes = std::move(now);
+            if (!everything) {
+                everything = true;
+                std::vector<Renderer*> rest;
+                for (Renderer* r : renderers) {
+                    if (r->_order > renderer._order && r->_order <= lastOrder) {
+                        rest.push_back(r);
+                    }
                 }
+                due.resize(at + 1);
+                due.insert(due.end(), rest.begin(), rest.end());
             }
+            retestAll = true;
+        }
+        // They may also have moved objects or set boxes: renderers still ahead in this pass are
+        // tested in it, the others in the next one.
+        QueueMoved();
+        if (queued.empty()) {
+            return;
+        }
+        std::vector<Renderer*> changed = TakeQueued();
+        std::vector<Renderer*> ahead;
+        for (Renderer* r : changed) {
+            if (r->_order > renderer._order && r->_order <= lastOrder) {
+                ahead.push_back(r);
+            } else {
+                Queue(*r);
+            }
+        }
+        if (!ahead.empty() && !everything) {
+            ahead.insert(ahead.end(), due.begin() + static_cast<std::ptrdiff_t>(at + 1), due.end());
+            std::sort(ahead.begin(), ahead.end(),
+                      [](const Renderer* a, const Renderer* b) { return a->_order < b->_order; });
+            ahead.erase(std::unique(ahead.begin(), ahead.end()), ahead.end());
+            due.resize(at + 1);
+            due.insert(due.end(), ahead.begin(), ahead.end());
         }
     }
 
@@ -121,6 +198,8 @@ struct RendererVisibility {
     // The pass's order. A renderer's own flag says whether it is here, so a handler that disables
     // one during the pass is seen at once (its memory lasts until the end of the frame).
     std::vector<Renderer*> renderers;
+    std::vector<Renderer*> queued; // set, enabled or moved since their last test
+    std::uint64_t orders = 0;
     std::vector<Eye> lastEyes; // the views of the last pass
     bool retestAll = false;
     Subscription pass;
@@ -182,13 +261,22 @@ void Renderer::SetVisible(bool visible) {
     }
 }
 
+void Renderer::MarkUntested() {
+    _tested = false;
+    if (_registered) {
+        Owner().Graph().Extension<RendererVisibility>().Queue(*this);
+    }
+}
+
 void Renderer::OnEnable() {
     auto& visibility = Owner().Graph().Extension<RendererVisibility>();
     if (!_registered) {
         _registered = true;
+        _order = ++visibility.orders;
         visibility.renderers.push_back(this);
     }
     _tested = false;
+    visibility.Queue(*this);
 }
 
 void Renderer::OnDisable() {
@@ -196,6 +284,11 @@ void Renderer::OnDisable() {
     if (_registered) {
         _registered = false;
         std::erase(visibility.renderers, this);
+    }
+    if (_queued) {
+        // The queue outlives this frame, and the renderer's memory may not.
+        _queued = false;
+        std::erase(visibility.queued, this);
     }
     SetVisible(false);
 }

@@ -27,18 +27,19 @@ public:
 // view; when it becomes visible to any of them, or invisible to all, the object's visibility
 // handlers are called. It starts invisible; disabling it makes it invisible. The check skips a
 // renderer whose world box is unchanged (its object and ancestors kept their transforms, its
-// centre and size were not set since) while no camera's view changed.
+// centre and size were not set since) while no camera's view changed: the pass tests only the
+// renderers under the objects that moved and those set or enabled since.
 class Renderer : public Component {
 public:
     Vector3 Center() const { return _center; }
     void SetCenter(Vector3 center) {
         _center = center;
-        _tested = false;
+        MarkUntested();
     }
     Vector3 Size() const { return _size; }
     void SetSize(Vector3 size) {
         _size = size;
-        _tested = false;
+        MarkUntested();
     }
     bool IsVisible() const { return _visible; }
     // What the part wears (the first of its materials, or null); the views that draw it (the park
@@ -63,10 +64,11 @@ public:
 private:
     friend struct RendererVisibility;
     void SetVisible(bool visible);
+    void MarkUntested();
 
     Vector3 _center;
     Vector3 _size{1, 1, 1};
-    std::uint64_t _testedAt = 0; // the graph's transform count at the last visibility test
+    std::uint64_t _order = 0; // when it joined the visibility pass's list: the pass goes in this order
     // Nearly every renderer wears one material, kept in place; a list only for two or more.
     std::shared_ptr<Material> _material;
     std::unique_ptr<std::vector<std::shared_ptr<Material>>> _materials;
@@ -78,6 +80,7 @@ private:
     // again; fields read or copied from a template land in new renderers, which are untested.
     bool _tested = false;
     bool _wearsOne = false; // _material is the whole list (it may be null)
+    bool _queued = false;   // among the pass's renderers to test
 };
 
 // Draws the mesh of its object's MeshFilter. Shadows and probe lighting are settings a real

@@ -5,6 +5,7 @@
 #include "platform/loop/RoutineHost.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace mirelon::platform {
 namespace {
@@ -121,35 +122,131 @@ void SceneGraph::ScheduleSweep(SceneObject& object) {
     _sweep.push_back(object.Ref());
 }
 
+bool SceneGraph::Due(const Component& component, bool late) {
+    if (!component._enableDelivered || component._removed) {
+        return false;
+    }
+    if (late) {
+        return (component._hooks & Component::LateUpdateHook) != 0;
+    }
+    return (component._hooks & Component::UpdateHook) != 0 ||
+           ((component._hooks & Component::StartHook) != 0 && !component._started);
+}
+
+namespace {
+
+struct UpdateKey {
+    std::uint64_t object;
+    std::uint64_t component;
+    auto operator<=>(const UpdateKey&) const = default;
+};
+
+} // namespace
+
+void SceneGraph::Relist(Component& component) {
+    if (Due(component, false)) {
+        if (!component._inUpdates) {
+            component._inUpdates = true;
+            Insert(_updates, component);
+        }
+    } else if (component._inUpdates) {
+        ++_updates.stale;
+    }
+    if (Due(component, true)) {
+        if (!component._inLateUpdates) {
+            component._inLateUpdates = true;
+            Insert(_lateUpdates, component);
+        }
+    } else if (component._inLateUpdates) {
+        ++_lateUpdates.stale;
+    }
+}
+
+void SceneGraph::Insert(UpdateList& list, Component& component) {
+    const auto key = [](const Component* c) { return UpdateKey{c->_owner->_serial, c->_serial}; };
+    const UpdateKey added = key(&component);
+    if (list.entries.empty() || key(list.entries.back()) < added) {
+        list.entries.push_back(&component); // the usual case: a component of the newest object
+        return;
+    }
+    const auto at = std::upper_bound(list.entries.begin(), list.entries.end(), added,
+                                     [&](const UpdateKey& k, const Component* c) { return k < key(c); });
+    list.entries.insert(at, &component);
+    ++list.version;
+}
+
+void SceneGraph::Compact(UpdateList& list, bool late) {
+    std::erase_if(list.entries, [late](Component* component) {
+        if (Due(*component, late)) {
+            return false;
+        }
+        (late ? component->_inLateUpdates : component->_inUpdates) = false;
+        return true;
+    });
+    list.stale = 0;
+    ++list.version;
+}
+
 void SceneGraph::UpdateComponents(float dt, bool late) {
     // Objects made during the pass get their first update in the next frame, as do components
-    // added during it.
-    const std::size_t objectCount = _objects.size();
-    for (std::size_t i = 0; i < objectCount; ++i) {
-        SceneObject& object = *_objects[i];
-        if (object._destroyed || object._template || !object._scene || !object.ActiveInHierarchy()) {
-            continue;
+    // added to an object once the pass has reached it.
+    UpdateList& list = late ? _lateUpdates : _updates;
+    const std::uint64_t objectLimit = _objectSerials;
+    std::uint64_t reached = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t componentLimit = 0;
+    std::uint64_t version = list.version;
+    for (std::size_t i = 0; i < list.entries.size();) {
+        Component& component = *list.entries[i];
+        SceneObject& object = *component._owner;
+        const UpdateKey key{object._serial, component._serial};
+        if (key.object >= objectLimit) {
+            break; // the rest belong to objects made during the pass
         }
-        const std::size_t componentCount = object._components.size();
-        for (std::size_t c = 0; c < componentCount && !object._destroyed; ++c) {
-            Component& component = *object._components[c];
-            if (!component._enabled || component._removed || !component._enableDelivered) {
-                continue;
-            }
+        if (key.object != reached) {
+            reached = key.object;
+            componentLimit = _componentSerials;
+        }
+        if (key.component < componentLimit && !object._destroyed && !object._template && object._scene &&
+            object.ActiveInHierarchy() && component._enabled && !component._removed &&
+            component._enableDelivered) {
             if (late) {
                 GuardedCall("OnLateUpdate", [&] { component.OnLateUpdate(dt); });
-                continue;
-            }
-            if (!component._started) {
-                component._started = true;
-                GuardedCall("OnStart", [&] { component.OnStart(); });
-                if (!component._enableDelivered) {
-                    continue; // OnStart disabled it
+            } else {
+                bool updates = true;
+                if (!component._started) {
+                    component._started = true;
+                    GuardedCall("OnStart", [&] { component.OnStart(); });
+                    updates = component._enableDelivered; // OnStart may have disabled it
+                    Relist(component);
+                }
+                if (updates && (component._hooks & Component::UpdateHook) != 0) {
+                    GuardedCall("OnUpdate", [&] { component.OnUpdate(dt); });
                 }
             }
-            GuardedCall("OnUpdate", [&] { component.OnUpdate(dt); });
         }
+        if (list.version == version) {
+            ++i;
+            continue;
+        }
+        // An insertion before the end or a compaction moved the entries: go on after this one.
+        version = list.version;
+        i = static_cast<std::size_t>(
+            std::upper_bound(list.entries.begin(), list.entries.end(), key,
+                             [](const UpdateKey& k, const Component* c) {
+                                 return k < UpdateKey{c->_owner->_serial, c->_serial};
+                             }) -
+            list.entries.begin());
     }
+    if (list.stale > 16 && list.stale * 4 > list.entries.size()) {
+        Compact(list, late);
+    }
+}
+
+std::vector<SceneObject*> SceneGraph::TakeMovedObjects() {
+    for (SceneObject* object : _moved) {
+        object->_inMovedList = false;
+    }
+    return std::exchange(_moved, {});
 }
 
 std::size_t SceneGraph::ObjectCount() const {
@@ -344,6 +441,15 @@ void SceneGraph::DestroyPending() {
         }
     }
     _pendingDestroy.clear();
+    if (!_sweep.empty() || _freePending) {
+        // The update lists must let go of the components freed below.
+        if (_updates.stale != 0) {
+            Compact(_updates, false);
+        }
+        if (_lateUpdates.stale != 0) {
+            Compact(_lateUpdates, true);
+        }
+    }
     for (auto& ref : std::exchange(_sweep, {})) {
         if (SceneObject* object = ref.Get(); object && object->_hasRemoved) {
             std::erase_if(object->_components,
@@ -351,7 +457,11 @@ void SceneGraph::DestroyPending() {
             object->_hasRemoved = false;
         }
     }
-    std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return o->_destroyed; });
+    if (_freePending) {
+        _freePending = false;
+        std::erase_if(_moved, [](const SceneObject* o) { return o->_destroyed; });
+        std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return o->_destroyed; });
+    }
 }
 
 void SceneGraph::DestroyNow(SceneObject& object) {
@@ -359,6 +469,7 @@ void SceneGraph::DestroyNow(SceneObject& object) {
         return;
     }
     object.Detach();
+    object.RefreshActiveInHierarchy();
     object._scene = nullptr;
     auto children = object.TakeChildren();
     for (SceneObject* child : children) {
@@ -371,6 +482,7 @@ void SceneGraph::DestroyNow(SceneObject& object) {
         component.StopAllRoutines();
         if (component._enableDelivered) {
             component._enableDelivered = false;
+            Relist(component);
             GuardedCall("OnDisable", [&] { component.OnDisable(); });
         }
     }
@@ -383,6 +495,7 @@ void SceneGraph::DestroyNow(SceneObject& object) {
     }
     object._alive.reset();
     object._destroyed = true;
+    _freePending = true;
 }
 
 void SceneGraph::CompleteLoad(SceneOperation& operation) {

@@ -66,6 +66,10 @@ public:
     std::size_t ObjectCount() const;
     // Counts changes of the objects' local transforms and parents; see SceneObject::TransformStamp.
     std::uint64_t TransformCount() const { return _transformCount; }
+    // The objects whose own local transform or parent changed since the last call, each once, in
+    // the order they first moved (their subtrees moved with them); destroyed ones may be among
+    // them until the end of the frame. One reader: the renderers' visibility pass.
+    std::vector<SceneObject*> TakeMovedObjects();
 
     // A name finds the first object of that name depth first over the loaded scenes (then the
     // objects kept across scenes); a path "A/B/C" starts at a root named A. Objects not active in
@@ -149,6 +153,18 @@ private:
 
     friend class SceneObject;
 
+    // The components due an update (or a late update), kept as they are enabled, disabled,
+    // started and removed, in the order a walk over every object and its components would meet
+    // them: object creation order, then attach order.
+    struct UpdateList {
+        std::vector<Component*> entries;
+        std::size_t stale = 0;     // entries that may no longer be due
+        std::uint64_t version = 0; // bumped by an insertion before the end or a compaction
+    };
+    static bool Due(const Component& component, bool late);
+    void Relist(Component& component);
+    static void Insert(UpdateList& list, Component& component);
+    static void Compact(UpdateList& list, bool late);
     void UpdateComponents(float dt, bool late);
     SceneObject& CreateTemplateObject(std::string name, SceneObject* parent);
     SceneObject* FindStoredTemplate(std::string_view name) const;
@@ -182,6 +198,12 @@ private:
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> _extensions;
     std::unique_ptr<RoutineHost> _globalRoutines;
     std::uint64_t _transformCount = 0;
+    std::uint64_t _objectSerials = 0;
+    std::uint64_t _componentSerials = 0;
+    UpdateList _updates;
+    UpdateList _lateUpdates;
+    std::vector<SceneObject*> _moved;
+    bool _freePending = false; // some object was destroyed and waits to be freed
     Subscription _update;
     Subscription _lateUpdate;
     Subscription _cleanup;

@@ -11,7 +11,8 @@
 
 namespace mirelon::platform {
 
-SceneObject::SceneObject(Key, SceneGraph& graph, std::string name) : _graph(graph), _name(std::move(name)) {}
+SceneObject::SceneObject(Key, SceneGraph& graph, std::string name)
+    : _graph(graph), _name(std::move(name)), _serial(graph._objectSerials++) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -67,6 +68,7 @@ void SceneObject::SetParent(SceneObject* parent) {
         scene->_roots.push_back(this);
     }
     SetSceneRecursive(scene);
+    RefreshActiveInHierarchy();
     TransformChanged();
     if (parent) {
         _keepAcrossScenes = false; // only roots are kept; a child lives and dies with its new root
@@ -102,6 +104,10 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
 
 void SceneObject::TransformChanged() {
     _transformStamp = ++_graph._transformCount;
+    if (!_inMovedList) {
+        _inMovedList = true;
+        _graph._moved.push_back(this);
+    }
 }
 
 bool SceneObject::MovedSince(std::uint64_t count) const {
@@ -206,6 +212,7 @@ void SceneObject::DestroyChildren() {
     auto children = TakeChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         (*it)->_parent = nullptr;
+        (*it)->RefreshActiveInHierarchy();
         (*it)->SetSceneRecursive(nullptr);
         _graph.Destroy(**it);
     }
@@ -267,12 +274,14 @@ void SceneObject::SetActive(bool active) {
         return;
     }
     _active = active;
+    RefreshActiveInHierarchy();
     UpdateEnableStates();
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& added = *component;
     added._owner = this;
+    added._serial = _graph._componentSerials++;
     _components.push_back(std::move(component));
     if (_template) {
         return; // a template's components wake in each instance
@@ -293,10 +302,12 @@ void SceneObject::RemoveComponent(Component& component) {
     }
     if (component._enableDelivered) {
         component._enableDelivered = false;
+        _graph.Relist(component);
         GuardedCall("OnDisable", [&] { component.OnDisable(); });
     }
     component.StopAllRoutines();
     component._removed = true;
+    _graph.Relist(component);
     if (!_template) {
         GuardedCall("OnDestroy", [&] { component.OnDestroy(); });
     }
@@ -345,9 +356,11 @@ void SceneObject::UpdateEnableState(Component& component) {
         !_template && !_destroyed && !component._removed && component._enabled && ActiveInHierarchy();
     if (should && !component._enableDelivered) {
         component._enableDelivered = true;
+        _graph.Relist(component);
         GuardedCall("OnEnable", [&] { component.OnEnable(); });
     } else if (!should && component._enableDelivered) {
         component._enableDelivered = false;
+        _graph.Relist(component);
         GuardedCall("OnDisable", [&] { component.OnDisable(); });
     }
     if (!should && !ActiveInHierarchy()) {
@@ -365,13 +378,15 @@ void SceneObject::UpdateEnableStates() {
     }
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->_parent) {
-        if (!o->_active) {
-            return false;
-        }
+void SceneObject::RefreshActiveInHierarchy() {
+    const bool active = _active && (!_parent || _parent->_activeInHierarchy);
+    if (active == _activeInHierarchy) {
+        return; // the subtree's flags follow from this one's and are already right
     }
-    return true;
+    _activeInHierarchy = active;
+    for (SceneObject* child : Children()) {
+        child->RefreshActiveInHierarchy();
+    }
 }
 
 void SceneObject::SetSceneRecursive(Scene* scene) {

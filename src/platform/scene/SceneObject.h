@@ -74,8 +74,8 @@ public:
     // Components of the subtree that become active in the hierarchy get OnEnable, those that stop
     // being so get OnDisable and lose their routines.
     void SetActive(bool active);
-    // Its own flag and that of every ancestor are on.
-    bool ActiveInHierarchy() const;
+    // Its own flag and that of every ancestor are on (kept as flags and parents change).
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
 
     // Transform, relative to the parent (to the world for a root): the world point of a local
     // point p is position + rotation * (scale * p), applied up the parent chain.
@@ -121,8 +121,7 @@ public:
     std::weak_ptr<const void> AliveToken() const;
 
     template <class T, class... Args> T& AddComponent(Args&&... args) {
-        static_assert(std::is_base_of_v<Component, T>, "components derive from platform::Component");
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        auto component = MakeComponent<T>(std::forward<Args>(args)...);
         T& added = *component;
         Attach(std::move(component));
         return added;
@@ -265,6 +264,8 @@ private:
     void UpdateEnableState(Component& component);
     void UpdateEnableStates();
     void TransformChanged();
+    // After its own flag or its parent changed: the cached hierarchy flag of it and its subtree.
+    void RefreshActiveInHierarchy();
 
     SceneGraph& _graph;
     std::string _name;
@@ -278,8 +279,11 @@ private:
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::One();
     std::uint64_t _transformStamp = 0;
+    std::uint64_t _serial = 0; // creation order among the graph's objects
     int _layer = 0;
     bool _active = true;
+    bool _activeInHierarchy = true;
+    bool _inMovedList = false; // in the graph's list of moved objects
     bool _keepAcrossScenes = false;
     bool _static = false;
     bool _destroyRequested = false;

@@ -302,6 +302,7 @@ SceneObject& SceneGraph::CopyTree(const SceneObject& original, SceneObject* pare
         made.push_back(&copy);
         context.objects[&from] = &copy;
         copy._active = from._active;
+        copy.RefreshActiveInHierarchy();
         copy._layer = from._layer;
         copy._localPosition = from._localPosition;
         copy._localRotation = from._localRotation;

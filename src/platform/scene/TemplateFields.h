@@ -242,7 +242,7 @@ template <class T> void RegisterComponent(ComponentRegistry& registry, std::stri
     ComponentRegistry::Entry entry;
     entry.name = std::move(name);
     entry.type = typeid(T);
-    entry.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    entry.create = [] { return std::unique_ptr<Component>(MakeComponent<T>()); };
     entry.read = [](Component& component, TemplateReadContext& context) {
         TemplateFieldReader reader(context);
         if constexpr (requires(T & t, TemplateFieldReader & r) { t.Visit(r); }) {

@@ -146,6 +146,7 @@ void EventSystem::SetSelectedGameObject(SceneObject* object) {
 
 void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const {
     results.clear();
+    // A copy: a ray caster may enable or disable others.
     for (BaseRaycaster* raycaster :
          std::vector<BaseRaycaster*>(Owner().Graph().Extension<UiSystem>().Raycasters())) {
         if (raycaster->IsActiveAndEnabled()) {
@@ -229,7 +230,7 @@ void StandaloneInputModule::Process() {
                 _pointers.erase(touch.fingerId);
             }
         }
-    } else {
+    } else if (input.MousePresent()) {
         PointerEventData& data = GetPointerData(-1);
         UpdatePointer(data, input.MousePosition());
         ProcessPress(data, input.GetMouseButtonDown(0), input.GetMouseButtonUp(0));

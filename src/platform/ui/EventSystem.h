@@ -225,7 +225,8 @@ private:
 };
 
 // Turns input into pointer events. Process runs once a frame in the Input stage (before every
-// update): touches when there are any, else the left mouse button and the scroll wheel. Derive to
+// update): touches when there are any, else the left mouse button and the scroll wheel once a
+// mouse is present. Only then does it ray-cast: with no pointer a frame costs no ray cast. Derive to
 // change a step: ProcessDrag is virtual, as is Process.
 class StandaloneInputModule : public Component {
 public:

@@ -92,6 +92,7 @@ public:
     void Dispose() override;
 
 private:
+    void ReleaseController();
     void Step(float dtime);
     void ReportFailure(std::string_view what);
 

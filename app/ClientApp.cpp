@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -66,12 +67,17 @@ int RunClient(const ClientOptions& options) {
         std::string endpoint = options.endpoint;
         std::string cdnUrl;
         if (options.local) {
-            server = std::make_unique<localserver::LocalServer>();
+            // The server keeps its players and parks beside the client's data, so that the next run
+            // with this data folder is the same returning player.
+            localserver::LocalServerOptions serverOptions;
+            serverOptions.statePath = (std::filesystem::path(options.dataDir) / "localserver.db").string();
+            server = std::make_unique<localserver::LocalServer>(serverOptions);
             localserver::RegisterGameHandlers(server->Rpc());
             server->Start();
             endpoint = server->Url();
             cdnUrl = endpoint + "cdn";
-            platform::EngineLog::Info("local game server listening on " + endpoint);
+            platform::EngineLog::Info("local game server listening on " + endpoint + ", state in " +
+                                      serverOptions.statePath);
         }
         platform::EngineLog::Info("endpoint " + endpoint);
 

@@ -2,6 +2,7 @@
 
 #include "localserver/CdnFiles.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/store/StateStore.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -176,7 +177,9 @@ struct LocalServer::Impl {
     explicit Impl(LocalServerOptions o)
         : options(std::move(o)),
           dispatcher(options.fixturesDir.empty() ? ServerState{}
-                                                 : ServerState::FromFixtures(options.fixturesDir)) {}
+                                                 : ServerState::FromFixtures(options.fixturesDir)) {
+        dispatcher.KeepStateIn(std::make_unique<StateStore>(options.statePath));
+    }
 
     void Serve(const httplib::Request& request, httplib::Response& response) {
         IncomingRequest incoming;

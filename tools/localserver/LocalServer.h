@@ -13,6 +13,9 @@ struct LocalServerOptions {
     int port = 0; // 0 picks a free port
     // How long an idle kept-alive connection waits for its next request; Stop() does not wait for it.
     int keepAliveSeconds = 5;
+    // The SQLite file keeping players and parks across runs; ":memory:" keeps them for this
+    // server's lifetime only.
+    std::string statePath = ":memory:";
 
     static std::string DefaultFixturesDir();
 };
@@ -21,7 +24,8 @@ struct LocalServerOptions {
 // Start() returns once the port is bound, so a client may connect at once.
 class LocalServer {
 public:
-    // Loads the fixtures; throws std::runtime_error naming a bad file.
+    // Loads the fixtures and opens the state; throws std::runtime_error naming a bad fixture or a
+    // state file it cannot use (StateStoreError).
     explicit LocalServer(LocalServerOptions options = {});
     ~LocalServer();
     LocalServer(const LocalServer&) = delete;

@@ -135,6 +135,7 @@ ParkStore::Found ParkStore::FindObject(const std::string& id) {
         }
         for (json& record : *list) {
             if (record.is_object() && record.contains("_id") && IdText(record["_id"]) == id) {
+                NoteChanged(kind, record);
                 return {&kind, &record};
             }
         }
@@ -147,6 +148,7 @@ void ParkStore::AddObject(const ParkObjectKind& kind, json record) {
     if (!list.is_array()) {
         list = json::array();
     }
+    NoteChanged(kind, record);
     list.push_back(std::move(record));
 }
 
@@ -159,12 +161,26 @@ bool ParkStore::RemoveObject(const std::string& id) {
         }
         for (auto it = list->begin(); it != list->end(); ++it) {
             if (it->is_object() && it->contains("_id") && IdText((*it)["_id"]) == id) {
+                NoteChanged(kind, *it);
                 list->erase(it);
                 return true;
             }
         }
     }
     return false;
+}
+
+void ParkStore::NoteChanged(const ParkObjectKind& kind, const json& record) {
+    _state.changedObjects.push_back({&_account, kind.parkList, ObjectKey(record)});
+}
+
+std::string ParkStore::ObjectKey(const json& record) {
+    const auto id = record.is_object() ? record.find("_id") : record.end();
+    if (!record.is_object() || id == record.end()) {
+        return "";
+    }
+    std::string text = IdText(*id);
+    return text.empty() ? "#" + id->dump() : text;
 }
 
 std::vector<GridCell> ParkStore::Footprint(const std::string& templateId, GridCell reference,

@@ -73,6 +73,12 @@ public:
     void AddObject(const ParkObjectKind& kind, nlohmann::json record);
     // False when there is no such object.
     bool RemoveObject(const std::string& id);
+    // Notes an object changed other than through FindObject, AddObject or RemoveObject, so that a
+    // kept state writes it.
+    void NoteChanged(const ParkObjectKind& kind, const nlohmann::json& record);
+    // The key a kept state files a placed object under: its id as text, or "#" and the JSON of an
+    // id of another form (fixtures hold numbers); empty without an id.
+    static std::string ObjectKey(const nlohmann::json& record);
 
     // The cells a template covers at a reference cell: the "footprints" fixture's width and height
     // ({"<template id>": {"width": w, "height": h}}, 1 x 1 without an entry), swapped for a rotation

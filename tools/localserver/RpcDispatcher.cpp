@@ -1,5 +1,6 @@
 #include "localserver/RpcDispatcher.h"
 
+#include "localserver/store/StateStore.h"
 #include "platform/codec/Codec.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/json/JsonError.h"
@@ -49,6 +50,11 @@ std::string GzipFast(std::string_view data) {
         throw std::runtime_error("gzip: the reply could not be compressed");
     }
     return out;
+}
+
+std::string AccountOf(const Session& session) {
+    const auto it = session.data.find("account");
+    return it != session.data.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 std::string Dump(const json& envelope) {
@@ -102,6 +108,33 @@ RpcDispatcher::RpcDispatcher(ServerState state) : _state(std::move(state)) {
         [this](const json& params, Session& session, ServerState&) { return ExecuteBatch(params, session); };
 }
 
+RpcDispatcher::~RpcDispatcher() = default;
+
+void RpcDispatcher::KeepStateIn(std::unique_ptr<StateStore> store) {
+    std::lock_guard lock(_mutex);
+    store->Load(_state);
+    _store = std::move(store);
+}
+
+std::optional<std::string> RpcDispatcher::Keep(const std::string& accountBefore, const Session& session) {
+    if (!_store) {
+        _state.changedObjects.clear();
+        return std::nullopt;
+    }
+    try {
+        _store->Commit(_state, {accountBefore, AccountOf(session)});
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        std::string failure = e.what();
+        try {
+            _store->Load(_state);
+        } catch (const std::exception& reload) {
+            failure += std::string("; the saved state could not be read back: ") + reload.what();
+        }
+        return failure;
+    }
+}
+
 void RpcDispatcher::Register(const std::string& source, const std::string& method, MethodHandler handler) {
     std::lock_guard lock(_mutex);
     _handlers[{source, method}] = Handler{std::move(handler), {}};
@@ -150,6 +183,14 @@ std::size_t RpcDispatcher::SessionCount() const {
 }
 
 void RpcDispatcher::WithState(const std::function<void(ServerState&)>& action) {
+    std::lock_guard lock(_mutex);
+    action(_state);
+    if (_store) {
+        _store->CommitAll(_state);
+    }
+}
+
+void RpcDispatcher::ReadState(const std::function<void(const ServerState&)>& action) const {
     std::lock_guard lock(_mutex);
     action(_state);
 }
@@ -221,6 +262,7 @@ OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
     const Key key{call["source"].get<std::string>(), call["method"].get<std::string>()};
 
     std::unique_lock lock(_mutex);
+    _state.changedObjects.clear();
     bool created = false;
     Session& session = ResolveSession(request, created);
     _calls.push_back(
@@ -249,6 +291,7 @@ OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
     } else {
         json envelope{{"jsonrpc", "2.0"}, {"id", ReplyId(id)}};
         std::optional<std::string> resultText;
+        const std::string accountBefore = AccountOf(session);
         try {
             const auto handler = _handlers.find(key);
             if (handler == _handlers.end()) {
@@ -258,6 +301,12 @@ OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
                 resultText = handler->second.text(params, session, _state);
             } else {
                 envelope["result"] = handler->second.json(params, session, _state);
+            }
+            // A refused call has changed nothing: only an answered one is written, before it is sent.
+            if (const auto failure = Keep(accountBefore, session)) {
+                resultText.reset();
+                envelope.erase("result");
+                throw std::runtime_error("the state could not be saved: " + *failure);
             }
         } catch (const RpcFault& fault) {
             envelope["error"] = ErrorRecord(fault.Code(), fault.what(), fault.Data());

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -81,9 +82,18 @@ struct OutgoingReply {
 // The protocol side of the local server: the JSON-RPC envelope, sessions, handlers, the command
 // batch and the test hooks. Thread-safe: HTTP worker threads and the test thread share it.
 // Handlers run one at a time under the state lock; a scripted stall waits outside it.
+class StateStore;
+
 class RpcDispatcher {
 public:
     explicit RpcDispatcher(ServerState state = {});
+    ~RpcDispatcher();
+
+    // Keeps the state in the store from now on: the store's saved state replaces the documents it
+    // keeps (a fresh store takes them as they are), and every call that changes something is
+    // written in one transaction before its reply goes out. Without a store the state lives in
+    // memory only.
+    void KeepStateIn(std::unique_ptr<StateStore> store);
 
     void Register(const std::string& source, const std::string& method, MethodHandler handler);
     void RegisterText(const std::string& source, const std::string& method, TextMethodHandler handler);
@@ -97,8 +107,10 @@ public:
     std::vector<CallRecord> Calls() const;
     void ClearCalls();
     std::size_t SessionCount() const;
-    // Reads or changes the state under the lock.
+    // Reads or changes the state under the lock; a kept state is then written anew as a whole.
     void WithState(const std::function<void(ServerState&)>& action);
+    // Reads the state under the lock, writing nothing.
+    void ReadState(const std::function<void(const ServerState&)>& action) const;
 
     // Wakes every stalled reply and makes later stalls return at once (server shutdown).
     void Interrupt();
@@ -117,11 +129,15 @@ private:
     OutgoingReply Answer(const IncomingRequest& request);
     Session& ResolveSession(const IncomingRequest& request, bool& created);
     nlohmann::json ExecuteBatch(const nlohmann::json& params, Session& session);
+    // Writes what a call changed; the text of the failure when it could not be written (the state
+    // then goes back to what the store holds).
+    std::optional<std::string> Keep(const std::string& accountBefore, const Session& session);
 
     mutable std::mutex _mutex;
     std::condition_variable _wake;
     bool _interrupted = false;
     ServerState _state;
+    std::unique_ptr<StateStore> _store;
     std::map<std::string, Session> _sessions;
     std::map<Key, Handler> _handlers;
     std::map<std::string, CommandHandler> _commands;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace mirelon::localserver {
 
@@ -12,10 +13,19 @@ struct Session {
     nlohmann::json data = nlohmann::json::object();
 };
 
+// A park object a call may have changed: ParkStore notes every object it hands out, adds or
+// removes, so that a kept state writes those rows after the call and no others.
+struct ObjectChange {
+    const nlohmann::json* account = nullptr; // the account document of documents["accounts"]
+    std::string list;                        // the park record's list ("Buildings")
+    std::string id;
+};
+
 // Everything the server knows, as plain JSON documents: each fixture file "<name>.json" of the
 // fixture folder becomes documents["<name>"].
 struct ServerState {
     nlohmann::json documents = nlohmann::json::object();
+    std::vector<ObjectChange> changedObjects;
 
     // Throws std::runtime_error naming the file when the folder is missing or a file is not JSON.
     static ServerState FromFixtures(const std::filesystem::path& folder);

@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
     app.add_option("--port", options.port, "port on 127.0.0.1 (0 picks a free one)")
         ->check(CLI::Range(0, 65535));
     app.add_option("--fixtures", options.fixturesDir, "folder of JSON fixtures seeding the state");
+    app.add_option("--state", options.statePath,
+                   "SQLite file keeping players and parks across runs (\":memory:\": this run only)")
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     // Block the stop signals before any server thread exists, so that only sigwait sees them.

@@ -155,6 +155,7 @@ void MoveContents(ParkStore& park, const std::string& enclosureId, std::int32_t 
             if (record.value("enclosure_instance_id", "") == enclosureId) {
                 record["cell_x"] = record.value("cell_x", 0) + dx;
                 record["cell_y"] = record.value("cell_y", 0) + dy;
+                park.NoteChanged(KindOfList(list), record);
             }
         }
     }

@@ -1,0 +1,228 @@
+#include "localserver/store/StateStore.h"
+
+#include "localserver/RpcDispatcher.h"
+#include "localserver/RpcSession.h"
+#include "localserver/StoreFixtures.h"
+#include "localserver/handlers/GameHandlers.h"
+#include "localserver/store/Sqlite.h"
+#include "platform/core/Log.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace mirelon::localserver {
+namespace {
+
+using nlohmann::json;
+using namespace store_fixtures;
+
+class StateStoreTest : public ::testing::Test {
+protected:
+    StateStoreTest() {
+        folder = std::filesystem::path(::testing::TempDir()) /
+                 ("state-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        path = (folder / "state.db").string();
+        Restart();
+    }
+    ~StateStoreTest() override {
+        rpc.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    // A new server process over the same file.
+    void Restart() {
+        session.reset();
+        rpc.reset();
+        rpc = std::make_unique<RpcDispatcher>(Fixtures());
+        RegisterGameHandlers(*rpc);
+        rpc->KeepStateIn(std::make_unique<StateStore>(path));
+        session = std::make_unique<RpcSession>(*rpc);
+    }
+
+    // The kept documents as the server holds them in memory.
+    json InMemory() {
+        json kept = json::object();
+        rpc->ReadState([&](const ServerState& s) {
+            for (const std::string& name : StateStore::KeptDocuments()) {
+                if (s.documents.contains(name)) {
+                    kept[name] = s.documents[name];
+                }
+            }
+        });
+        return kept;
+    }
+
+    // What a restart would read: the file through a second connection.
+    json InFile() { return StateStore(path).ReadBack(); }
+
+    std::filesystem::path folder;
+    std::string path;
+    std::unique_ptr<RpcDispatcher> rpc;
+    std::unique_ptr<RpcSession> session;
+};
+
+TEST_F(StateStoreTest, EveryAnsweredChangeIsInTheFileAndARefusedOneChangesNothing) {
+    struct Step {
+        const char* what;
+        std::function<json(RpcSession&)> call;
+        bool changes;
+    };
+    const std::vector<Step> steps = {
+        {"a new device's login", [](RpcSession& s) { return s.LogIn(Device)["result"]; }, true},
+        {"the park's first use copies the fixture park",
+         [](RpcSession& s) { return s.Call("park", "getAllParksOfUser", json::array({"p1"}))["result"]; },
+         true},
+        {"a placed path tile",
+         [](RpcSession& s) { return s.Run(Place("createGround", "ground_path", 2, 2, "w-path", Tile)); },
+         true},
+        {"a placement on a taken cell",
+         [](RpcSession& s) {
+             return s.Run(
+                 Place("createGround", "ground_path", 2, 2, "w-path", "a" + std::string(Tile).substr(1)));
+         },
+         false},
+        {"a moved enclosure takes its trough along",
+         [](RpcSession& s) {
+             return s.Run({{"command_name", "updateEnclosure"},
+                           {"instance_id", Enclosure},
+                           {"prototype_id", "enclosure_small"},
+                           {"cell_x", 4},
+                           {"cell_y", 12},
+                           {"rotation", 0},
+                           {"scale", "1"}});
+         },
+         true},
+        {"a removed tile goes back to its stack",
+         [](RpcSession& s) {
+             return s.Run(
+                 {{"command_name", "removeGround"}, {"instance_id", Tile}, {"user_product_id", "w-path"}});
+         },
+         true},
+        {"a sale credits the balance",
+         [](RpcSession& s) {
+             return s.Run({{"command_name", "sellItem"},
+                           {"shop_type", "product"},
+                           {"id", "product_ground_path"},
+                           {"amount", 1},
+                           {"user_product_id", "w-path"}});
+         },
+         true},
+        {"an error report",
+         [](RpcSession& s) {
+             return s.Call("Util", "throwException", json::array({"Error", "boom"}))["result"];
+         },
+         true},
+        {"a call without a login",
+         [](RpcSession& s) {
+             RpcSession stranger(s);
+             stranger.LogOut();
+             return stranger.Call("park", "getAllParksOfUser", json::array({"p1"}));
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        const json before = InFile();
+        const json answer = step.call(*session);
+        const json after = InFile();
+        EXPECT_EQ(after, InMemory()) << step.what << ": " << answer.dump();
+        EXPECT_EQ(after != before, step.changes) << step.what << ": " << answer.dump();
+    }
+    const json park = InMemory()["accounts"].begin().value()["park"];
+    EXPECT_EQ(park["enclosure_objects"][0]["cell_x"], 5) << "the trough moved with its enclosure";
+    EXPECT_EQ(park["Grounds"].size(), 0u);
+}
+
+TEST_F(StateStoreTest, ARestartIsTheSamePlayerInTheSameParkAndAnotherDeviceANewOne) {
+    ASSERT_EQ(session->LogIn(Device)["result"]["Auth"], 1);
+    const json player = session->Call("user", "getUser", json::array())["result"];
+    ASSERT_TRUE(session->Run(Place("createGround", "ground_path", 2, 2, "w-path", Tile))["success"]);
+    const json saved = InMemory();
+
+    Restart();
+    EXPECT_EQ(InMemory(), saved);
+    ASSERT_EQ(session->LogIn(Device)["result"]["Auth"], 1);
+    EXPECT_EQ(session->Call("user", "getUser", json::array())["result"]["user_unique_identifier"],
+              player["user_unique_identifier"]);
+    const json parks = session->Call("park", "getAllParksOfUser", json::array({"p1"}))["result"]["Parks"];
+    ASSERT_EQ(parks[0]["Grounds"].size(), 1u);
+    EXPECT_EQ(parks[0]["Grounds"][0]["_id"], Tile);
+    EXPECT_EQ(parks[0]["Grounds"][0]["cell_x"], 2);
+
+    RpcSession other(*rpc);
+    ASSERT_EQ(other.LogIn(OtherDevice)["result"]["Auth"], 1);
+    EXPECT_NE(other.Call("user", "getUser", json::array())["result"]["user_unique_identifier"],
+              player["user_unique_identifier"]);
+    EXPECT_EQ(InMemory()["accounts"].size(), 2u);
+}
+
+TEST_F(StateStoreTest, AFileOfTheFirstSchemaIsMigratedWithItsPlayersKept) {
+    ASSERT_EQ(session->LogIn(Device)["result"]["Auth"], 1);
+    ASSERT_TRUE(session->Run(Place("createGround", "ground_path", 2, 2, "w-path", Tile))["success"]);
+    const json saved = InMemory();
+    rpc.reset();
+    session.reset();
+    {
+        // The file as the first schema left it: its two object indexes back, its version 1.
+        SqliteDatabase db(path);
+        db.Execute("CREATE INDEX park_objects_by_order ON park_objects(player, park, seq);"
+                   "CREATE INDEX park_objects_by_id ON park_objects(id); PRAGMA user_version = 1;");
+    }
+    Restart();
+    EXPECT_EQ(InMemory(), saved);
+    SqliteDatabase db(path);
+    EXPECT_EQ(db.Integer("PRAGMA user_version"), StateStore::SchemaVersion);
+    EXPECT_EQ(
+        db.Integer(
+            "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'park_objects_by_%'"),
+        0);
+}
+
+TEST_F(StateStoreTest, AFileFromANewerServerIsRefusedAndLeftAlone) {
+    rpc.reset();
+    { StateStore store(path); }
+    {
+        // Another connection marks the file as a later schema's.
+        SqliteDatabase db(path);
+        db.Execute(("PRAGMA user_version = " + std::to_string(StateStore::SchemaVersion + 1)).c_str());
+    }
+    try {
+        StateStore store(path);
+        FAIL() << "a newer schema was opened";
+    } catch (const StateStoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("newer"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
+}
+
+TEST_F(StateStoreTest, AnUnreadableFileIsMovedAsideAndAFreshStateBegins) {
+    ASSERT_EQ(session->LogIn(Device)["result"]["Auth"], 1);
+    rpc.reset();
+    session.reset();
+    std::filesystem::remove(path + "-wal");
+    std::filesystem::remove(path + "-shm");
+    { std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(4096, 'x'); }
+    std::vector<std::string> warnings;
+    auto listening = platform::EngineLog::Listen([&](const platform::LogEntry& entry) {
+        if (entry.type == platform::LogType::Warning) {
+            warnings.push_back(entry.text);
+        }
+    });
+    Restart();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("moved aside to '" + path + ".corrupt'"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(InMemory().value("accounts", json::object()).empty());
+    std::ifstream aside(path + ".corrupt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), std::string(4096, 'x'));
+    ASSERT_EQ(session->LogIn(Device)["result"]["Auth"], 1);
+    EXPECT_EQ(InFile()["accounts"].size(), 1u);
+}
+
+} // namespace
+} // namespace mirelon::localserver

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "localserver/ServerState.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace mirelon::localserver {
+
+class SqliteDatabase;
+
+// A database the server cannot use as it is: written by a newer server, or not readable at all
+// where it cannot be moved aside.
+class StateStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The server's state in one SQLite file, so that players and their parks outlive a run. It keeps
+// the same JSON documents the handlers work on, one row per record:
+// - players: the account document (player record, flags, park headers) with the parks' object
+//   lists left empty; key: the account id;
+// - park_objects: one row per placed object; key: player, park ("/park", "/other_parks/<id>"),
+//   list, object id; "seq" keeps the list's order;
+// - devices: the device identity -> account links;
+// - documents: the other documents the server writes ("notifications_fetched" by account,
+//   "error_reports"), an object one row per key.
+//
+// The store writes after a call: the players it is told about are compared with what was last
+// written, the park objects it is told about (ParkStore notes every object it hands out) are
+// written as they are, and the other documents are compared. Everything a call changed goes in
+// one transaction. WAL with synchronous=NORMAL: a killed process keeps every committed call.
+class StateStore {
+public:
+    // ":memory:" keeps the state for the store's lifetime only. A file from a newer schema throws
+    // StateStoreError; a file SQLite cannot read is moved aside to "<path>.corrupt" (with a warning
+    // in the engine log) and a fresh state begins.
+    explicit StateStore(const std::string& path);
+    ~StateStore();
+    StateStore(const StateStore&) = delete;
+    StateStore& operator=(const StateStore&) = delete;
+
+    static constexpr std::int64_t SchemaVersion = 2;
+    // The documents the store keeps; every other document is a fixture, read from files each run.
+    static const std::vector<std::string>& KeptDocuments();
+
+    // A fresh database takes the state's kept documents as its first contents; a database that
+    // holds a state replaces them in `state`.
+    void Load(ServerState& state);
+
+    // Writes what a call changed: the accounts named (the session's before and after the call),
+    // the objects noted in `state.changedObjects` (then cleared) and the other kept documents.
+    void Commit(ServerState& state, const std::vector<std::string>& accounts);
+    // Writes the whole state anew (after a test changed it directly).
+    void CommitAll(ServerState& state);
+
+    // The kept documents as the database holds them, read afresh (for checks).
+    nlohmann::json ReadBack();
+
+    const std::string& Path() const { return _path; }
+
+private:
+    struct ParkRows {
+        bool split = true; // objects in park_objects; else the header holds the lists
+        std::int64_t nextSeq = 0;
+    };
+    struct PlayerRows {
+        nlohmann::json header; // as last written
+        std::map<std::string, ParkRows> parks;
+    };
+
+    void Open();
+    void Migrate();
+    void Prepare();
+    bool SameHeader(const nlohmann::json& account, const PlayerRows& rows) const;
+    void WriteHeader(const std::string& id, const nlohmann::json& account, PlayerRows& rows);
+    void WritePark(const std::string& player, const std::string& pointer, const nlohmann::json& park);
+    void DeletePlayer(const std::string& id);
+    // `begin` opens the transaction before the first write.
+    void WriteDocuments(const ServerState& state, bool whole, const std::function<void()>& begin);
+
+    std::string _path;
+    std::unique_ptr<SqliteDatabase> _db;
+    struct Statements;
+    std::unique_ptr<Statements> _statements;
+    std::map<std::string, PlayerRows> _players;
+    std::map<std::string, nlohmann::json> _documents; // as last written
+    bool _fresh = false;
+};
+
+} // namespace mirelon::localserver

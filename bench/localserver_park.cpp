@@ -1,17 +1,24 @@
 // The local server's park answers for a 5,000-object park, driven through the dispatcher without
 // HTTP: a new player's first all-parks answer and the change-park answer after it, as one start
-// asks them, and both again for a returning player whose park is unchanged. Each figure includes
-// the envelope, the serialisation and the gzip of the reply.
+// asks them, and both again for a returning player whose park is unchanged; each with the state in
+// memory and kept in an SQLite file. Each figure includes the envelope, the serialisation, the
+// gzip of the reply and, for the file, the write of what the call changed (a new player's first
+// answer copies the fixture park into the file).
 
 #include "BigPark.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/ServerState.h"
 #include "localserver/handlers/GameHandlers.h"
+#include "localserver/store/StateStore.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -67,21 +74,34 @@ private:
     std::string _cookie;
 };
 
-localserver::RpcDispatcher& Server() {
-    static localserver::RpcDispatcher rpc(
-        localserver::ServerState::FromFixtures(localserver::LocalServerOptions::DefaultFixturesDir()));
-    static const bool ready = [] {
-        localserver::RegisterGameHandlers(rpc);
+// The state in memory only, or kept in an SQLite file as `mirelon --local` keeps it.
+localserver::RpcDispatcher& Server(bool kept) {
+    static std::string folder;
+    static auto make = [](bool withFile) {
+        auto rpc = std::make_unique<localserver::RpcDispatcher>(
+            localserver::ServerState::FromFixtures(localserver::LocalServerOptions::DefaultFixturesDir()));
+        localserver::RegisterGameHandlers(*rpc);
+        if (withFile) {
+            char name[] = "/tmp/bench-park-XXXXXX";
+            folder = ::mkdtemp(name);
+            rpc->KeepStateIn(std::make_unique<localserver::StateStore>(folder + "/state.db"));
+        }
         const json park = bench::BigPark(5000);
-        rpc.WithState([&](localserver::ServerState& s) { s.documents["complete_park"] = park; });
+        rpc->WithState([&](localserver::ServerState& s) { s.documents["complete_park"] = park; });
+        return rpc;
+    };
+    static const std::unique_ptr<localserver::RpcDispatcher> memory = make(false);
+    static const std::unique_ptr<localserver::RpcDispatcher> file = make(true);
+    static const bool cleanup = [] {
+        std::atexit([] { std::filesystem::remove_all(folder); });
         return true;
     }();
-    (void)ready;
-    return rpc;
+    (void)cleanup;
+    return kept ? *file : *memory;
 }
 
-void ParkAnswers(benchmark::State& state, bool returning) {
-    localserver::RpcDispatcher& rpc = Server();
+void ParkAnswers(benchmark::State& state, bool returning, bool kept = false) {
+    localserver::RpcDispatcher& rpc = Server(kept);
     Client client(rpc);
     static int serial = 0;
     if (returning) {
@@ -114,8 +134,16 @@ void BM_ParkAnswers_NewPlayer(benchmark::State& state) {
 void BM_ParkAnswers_ReturningPlayer(benchmark::State& state) {
     ParkAnswers(state, true);
 }
+void BM_ParkAnswers_NewPlayer_StateFile(benchmark::State& state) {
+    ParkAnswers(state, false, true);
+}
+void BM_ParkAnswers_ReturningPlayer_StateFile(benchmark::State& state) {
+    ParkAnswers(state, true, true);
+}
 BENCHMARK(BM_ParkAnswers_NewPlayer)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ParkAnswers_ReturningPlayer)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ParkAnswers_NewPlayer_StateFile)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ParkAnswers_ReturningPlayer_StateFile)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -313,7 +313,10 @@ void EntityRenderComponent::UpdateTransformOfEntity(const EntityPtr& entity, pla
     }
     const float s = spatial->Scale();
     object.SetLocalScale({s, s, s});
+    // An enclosure's cells are kept turned already, and its floor and fences are laid on them in
+    // the object's space: turning the object as well would turn them a second time.
     if (!entity->HasModule<world::IEnclosureContainerModule>() &&
+        !entity->HasModule<world::IEnclosureDataProvider>() &&
         !entity->HasModule<world::IAnimalDataProvider>()) {
         object.SetLocalRotation(
             platform::Quaternion::Euler(0.0f, static_cast<float>(spatial->Rotation()), 0.0f));

@@ -56,11 +56,14 @@ void ParkRenderComponent::UpdateTransformOfEntity(const EntityPtr& entity, platf
     // the enclosure by its cells and the path by its tile; a box over an enclosure's rectangle
     // would also cover cells outside its shape.
     const auto* definition = entity->GetModule<world::GameObjectDefinition>();
-    const bool tappable =
-        LayerName() == "GameObject" && (definition == nullptr || definition->Type != "enclosure");
+    const bool enclosure = definition != nullptr && definition->Type == "enclosure";
+    const bool tappable = LayerName() == "GameObject" && !enclosure;
     if (collider != nullptr) {
         collider->SetEnabled(tappable);
     }
+    // An enclosure shows its cells through its floor; a box over its rectangle would also cover
+    // the cells outside its shape.
+    footprint->SetEnabled(!enclosure);
     const world::CellSet& cells = spatial->OccupiedCells();
     if (cells.Empty()) {
         footprint->SetCenter({0.5f, 0.5f, 0.5f});

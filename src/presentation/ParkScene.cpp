@@ -66,19 +66,57 @@ void EnclosureVisual(platform::SceneObject& root, const std::string& type) {
     view.ConstructionSite = site.Ref();
 }
 
-// Fence pieces stand at whole cells; an edge spans two cells along its direction, a corner one.
-void FencePiece(platform::SceneObject& root, const std::string& piece) {
+// Fence pieces stand at whole cells, each a bar through the middle of the rim cells the walk gives
+// it: an edge its cell and the next one along its direction d; an outer corner also the cell to the
+// left of that one (three in all); an inner corner two cells along d, then two to the right (five).
+void FenceBar(platform::SceneObject& root, platform::Vector3 centre, platform::Vector3 size) {
     const platform::Rgba wood{0.36f, 0.22f, 0.1f, 1.0f};
-    if (piece == "EdgeNE") {
-        Box(root, {1, 0.3f, 0.5f}, {2, 0.6f, 0.25f}, wood);
-    } else if (piece == "EdgeSW") {
-        Box(root, {0, 0.3f, 0.5f}, {2, 0.6f, 0.25f}, wood);
-    } else if (piece == "EdgeNW") {
-        Box(root, {0.5f, 0.3f, 1}, {0.25f, 0.6f, 2}, wood);
-    } else if (piece == "EdgeSE") {
-        Box(root, {0.5f, 0.3f, 0}, {0.25f, 0.6f, 2}, wood);
+    if (root.GetComponent<platform::MeshRenderer>() == nullptr) {
+        Box(root, centre, size, wood);
+        return;
+    }
+    Box(root.Graph().CreateObject("Arm", &root), centre, size, wood);
+}
+
+void FencePiece(platform::SceneObject& root, const std::string& piece) {
+    constexpr float T = 0.25f; // the bar's thickness
+    constexpr float H = 0.6f;  // and height
+    const auto along = [&](float x, float z, float length) { FenceBar(root, {x, 0.3f, z}, {length, H, T}); };
+    const auto across = [&](float x, float z, float length) { FenceBar(root, {x, 0.3f, z}, {T, H, length}); };
+    if (piece == "EdgeNE") { // towards +x
+        along(1, 0.5f, 2);
+    } else if (piece == "EdgeSW") { // towards -x
+        along(0, 0.5f, 2);
+    } else if (piece == "EdgeNW") { // towards +z
+        across(0.5f, 1, 2);
+    } else if (piece == "EdgeSE") { // towards -z
+        across(0.5f, 0, 2);
+    } else if (piece == "OuterCornerE") { // +x, then -z
+        along(1, 0.5f, 2);
+        across(1.5f, 0, 2);
+    } else if (piece == "OuterCornerW") { // -x, then +z
+        along(0, 0.5f, 2);
+        across(-0.5f, 1, 2);
+    } else if (piece == "OuterCornerN") { // +z, then +x
+        across(0.5f, 1, 2);
+        along(1, 1.5f, 2);
+    } else if (piece == "OuterCornerS") { // -z, then -x
+        across(0.5f, 0, 2);
+        along(0, -0.5f, 2);
+    } else if (piece == "InnerCornerN") { // +x twice, then +z twice
+        along(1.5f, 0.5f, 3);
+        across(2.5f, 1.5f, 3);
+    } else if (piece == "InnerCornerS") { // -x twice, then -z twice
+        along(-0.5f, 0.5f, 3);
+        across(-1.5f, -0.5f, 3);
+    } else if (piece == "InnerCornerW") { // +z twice, then -x twice
+        across(0.5f, 1.5f, 3);
+        along(-0.5f, 2.5f, 3);
+    } else if (piece == "InnerCornerE") { // -z twice, then +x twice
+        across(0.5f, -0.5f, 3);
+        along(1.5f, -1.5f, 3);
     } else {
-        Box(root, {0.5f, 0.3f, 0.5f}, {0.5f, 0.6f, 0.5f}, wood);
+        FenceBar(root, {0.5f, 0.3f, 0.5f}, {0.5f, H, 0.5f});
     }
 }
 

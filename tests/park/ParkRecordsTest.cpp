@@ -279,9 +279,10 @@ TEST(PrototypesFixture, EveryTemplateKindReads) {
     EXPECT_EQ(main.Type(), ParkType::main);
     EXPECT_EQ(main.SceneName(), "ZooMain");
     EXPECT_FALSE(main.Unlock().has_value());
-    ASSERT_EQ(main.ExtensionTemplates().size(), 2u);
+    ASSERT_EQ(main.ExtensionTemplates().size(), 3u);
     EXPECT_EQ(main.ExtensionTemplates()[0].Width(), 32);
     EXPECT_EQ(main.ExtensionTemplates()[0].CellY(), 64);
+    EXPECT_TRUE(main.ExtensionTemplates()[2].InitiallyUnlocked()) << "the park's ground open from the start";
     const VOParkTemplate& jurassic = protos.Parks[1];
     EXPECT_EQ(jurassic.Type(), ParkType::jurassic); // by number
     EXPECT_EQ(jurassic.Price(), 250u);

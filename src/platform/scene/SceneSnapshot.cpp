@@ -106,16 +106,10 @@ std::vector<DrawnShape> CollectShapesFromAbove(const SceneGraph& graph) {
     return shapes;
 }
 
-void DrawSceneFromAbove(cairo_t* cr, const std::vector<DrawnShape>& shapes, double x, double y, double width,
-                        double height) {
-    cairo_save(cr);
-    cairo_rectangle(cr, x, y, width, height);
-    cairo_clip(cr);
-    cairo_set_source_rgb(cr, 0.16, 0.2, 0.16);
-    cairo_paint(cr);
+std::optional<SceneFromAboveView> FitSceneFromAbove(const std::vector<DrawnShape>& shapes, double x, double y,
+                                                    double width, double height) {
     if (shapes.empty() || width <= 0 || height <= 0) {
-        cairo_restore(cr);
-        return;
+        return std::nullopt;
     }
     const bool anyForeground =
         std::any_of(shapes.begin(), shapes.end(), [](const DrawnShape& shape) { return !shape.backdrop; });
@@ -136,15 +130,37 @@ void DrawSceneFromAbove(cairo_t* cr, const std::vector<DrawnShape>& shapes, doub
         }
     }
     // Whole cells with a margin of one around what is drawn.
-    minX = std::floor(minX) - 1;
-    minZ = std::floor(minZ) - 1;
-    maxX = std::ceil(maxX) + 1;
-    maxZ = std::ceil(maxZ) + 1;
-    const double unit = std::min(width / (maxX - minX), height / (maxZ - minZ));
-    const double left = x + (width - unit * (maxX - minX)) / 2;
-    const double top = y + (height - unit * (maxZ - minZ)) / 2;
-    const auto px = [&](double wx) { return left + (wx - minX) * unit; };
-    const auto pz = [&](double wz) { return top + (wz - minZ) * unit; };
+    SceneFromAboveView view;
+    view.minX = std::floor(minX) - 1;
+    view.minZ = std::floor(minZ) - 1;
+    view.spanX = std::ceil(maxX) + 1 - view.minX;
+    view.spanZ = std::ceil(maxZ) + 1 - view.minZ;
+    view.unit = std::min(width / view.spanX, height / view.spanZ);
+    view.left = x + (width - view.unit * view.spanX) / 2;
+    view.top = y + (height - view.unit * view.spanZ) / 2;
+    return view;
+}
+
+void DrawSceneFromAbove(cairo_t* cr, const std::vector<DrawnShape>& shapes, double x, double y, double width,
+                        double height) {
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, width, height);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0.16, 0.2, 0.16);
+    cairo_paint(cr);
+    const std::optional<SceneFromAboveView> fitted = FitSceneFromAbove(shapes, x, y, width, height);
+    if (!fitted) {
+        cairo_restore(cr);
+        return;
+    }
+    const SceneFromAboveView& view = *fitted;
+    const double unit = view.unit;
+    const double minX = view.minX;
+    const double minZ = view.minZ;
+    const double maxX = minX + view.spanX;
+    const double maxZ = minZ + view.spanZ;
+    const auto px = [&](double wx) { return view.PixelX(wx); };
+    const auto pz = [&](double wz) { return view.PixelY(wz); };
 
     for (long cx = static_cast<long>(minX); cx < static_cast<long>(maxX); ++cx) {
         for (long cz = static_cast<long>(minZ); cz < static_cast<long>(maxZ); ++cz) {

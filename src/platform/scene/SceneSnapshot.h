@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,21 @@ struct DrawnShape {
 
 // Every enabled renderer of the loaded scenes' objects active in the hierarchy, lowest first.
 std::vector<DrawnShape> CollectShapesFromAbove(const SceneGraph& graph);
+
+// Where DrawSceneFromAbove puts the world: the pixel of a world point on the ground plane.
+struct SceneFromAboveView {
+    double minX = 0, minZ = 0;   // the world point at the top left corner of the drawn area
+    double left = 0, top = 0;    // that corner's pixel
+    double unit = 0;             // pixels per world unit (one cell)
+    double spanX = 0, spanZ = 0; // the whole cells drawn across and down
+    double PixelX(double worldX) const { return left + (worldX - minX) * unit; }
+    double PixelY(double worldZ) const { return top + (worldZ - minZ) * unit; }
+};
+
+// The view that DrawSceneFromAbove fits to the shapes in the rectangle (x, y, width, height); none
+// while there is nothing to draw.
+std::optional<SceneFromAboveView> FitSceneFromAbove(const std::vector<DrawnShape>& shapes, double x, double y,
+                                                    double width, double height);
 
 // The picture of the scene from above: one square per world unit (a grid cell), world x to the
 // right and world z downwards, the ground as a chequered area under everything drawn, each

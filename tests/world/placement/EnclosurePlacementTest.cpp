@@ -70,6 +70,17 @@ TEST_F(EnclosureRules, AnEnclosureMovesOverContentsAndCharactersButNotObjectsOrO
     park.own.RemoveEntity(park.enclosure2, false);
     SmallPark::PlaceAt(*moving, At(31, 41));
     EXPECT_TRUE(module->GetInvalidCells(reasons).empty()) << "another enclosure's trough and plant do not";
+
+    // A trough whose kind's data module is still a stand-in naming only its kind is content too,
+    // unlike a bench known the same way.
+    auto standIn = park.make.Footprint(At(32, 41), {{0, 0}});
+    standIn->AddModule(std::make_shared<FakeData>(GameEntityTypes::ENCLOSURE_OBJECTS(), "tr3", "trough"));
+    park.own.AddEntity(standIn, false);
+    auto bench = park.make.Footprint(At(31, 42), {{0, 0}});
+    bench->AddModule(std::make_shared<FakeData>(GameEntityTypes::DECORATIONS(), "b2", "bench"));
+    park.own.AddEntity(bench, false);
+    SmallPark::PlaceAt(*moving, At(31, 41));
+    EXPECT_EQ(module->GetInvalidCells(reasons), std::vector<Cell>{At(31, 42)});
 }
 
 TEST_F(EnclosureRules, ExtensionPreviewIsBlockedByAnyStandingEntityOfTheOwnParkButNotByWater) {

@@ -40,10 +40,30 @@ std::optional<std::string> DataId(const GameEntityPtr& entity) {
 
 // Enclosures.
 
+namespace {
+
+// What lives in an enclosure, also while its kind's data module is a stand-in that only names the
+// kind.
+bool IsEnclosureContent(const GameEntity& entity) {
+    if (entity.HasModule<IEnclosureObjectDataProvider>() ||
+        entity.HasModule<IEnclosureDecorationDataProvider>()) {
+        return true;
+    }
+    const IParkObjectDataProvider* data = entity.Data();
+    if (data == nullptr) {
+        return false;
+    }
+    const std::string kind = data->TemplateName();
+    return kind == GameEntityTypes::ENCLOSURE_OBJECTS().TypeString() ||
+           kind == GameEntityTypes::ENCLOSURE_DECORATIONS().TypeString() ||
+           kind == GameEntityTypes::ANIMALS().TypeString();
+}
+
+} // namespace
+
 bool EnclosurePlaceableModule::BlockerAt(Cell cell) const {
     for (const GameEntityPtr& other : Entity().EntityManager().GetNonGroundEntitiesAt(cell, false)) {
-        if (other.get() == &Entity() || other->HasModule<IEnclosureObjectDataProvider>() ||
-            other->HasModule<IEnclosureDecorationDataProvider>() || other->HasModule<IAgentModule>()) {
+        if (other.get() == &Entity() || IsEnclosureContent(*other) || other->HasModule<IAgentModule>()) {
             continue;
         }
         return true;

@@ -1,5 +1,6 @@
 #include "GameClient.h"
 
+#include "ParkLife.h"
 #include "UiRoot.h"
 #include "content/ContentServices.h"
 #include "content/cache/AssetHostPolicy.h"
@@ -264,6 +265,7 @@ struct GameClient::Parts {
     kernel::MessageSubscriptionToken reloadToken;
     kernel::MessageSubscriptionToken popupEffectsToken;
     platform::Subscription headlessStart;
+    std::unique_ptr<AgentsLog> agentsLog;
 };
 
 GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(setup)) {
@@ -275,6 +277,9 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     // The UI toolkit's classes and the stored templates of data/ui/, for the views built on them.
     platform::RegisterUiComponents(p.scene->Components());
     ui::RegisterUiViews(p.scene->Components());
+    RegisterParkBodies(*p.scene, [&p] { return p.root ? &p.root->Services() : nullptr; });
+    p.agentsLog =
+        std::make_unique<AgentsLog>(p.loop, [&p] { return p.root ? &p.root->Services() : nullptr; });
     p.scene->SetTemplateFolder(std::filesystem::path(MIRELON_DATA_DIR) / "ui");
     kernel::BootstrapEnvironment environment{p.loop,
                                              *p.scene,
@@ -365,6 +370,7 @@ GameClient::~GameClient() {
     _parts->reloadToken = {};
     _parts->popupEffectsToken = {};
     _parts->headlessStart = {};
+    _parts->agentsLog.reset();
     _parts->scene.reset();
 }
 

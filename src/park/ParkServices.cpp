@@ -8,6 +8,7 @@
 #include "kernel/seams/IStartupServices.h"
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/IUpdater.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/ServiceCatalog.h"
@@ -47,6 +48,8 @@
 #include "server/seams/ISoundManager.h"
 #include "server/transport/IRemoteServices.h"
 #include "server/wallet/IPaymentManager.h"
+#include "world/entities/EntityManager.h"
+#include "world/factories/SimpleGameEntityFactory.h"
 #include "world/seams/IParkInstanceView.h"
 #include "world/seams/IPathNetwork.h"
 #include "world/seams/IPinUIRenderManager.h"
@@ -99,7 +102,9 @@ struct ParkInstances {
                   kernel::Later<IFactoryManager>(services),
                   kernel::Later<IInitializableFactoryManager>(services),
                   kernel::Later<kernel::ErrorLogger>(services),
-                  kernel::Later<IParkSwitchLoadingScreen>(services)} {
+                  kernel::Later<IParkSwitchLoadingScreen>(services),
+                  kernel::Later<IPopularityManager>(services),
+                  kernel::Later<kernel::IUpdater>(services)} {
         // The root's flags of the first park and the first simulation tick: the kernel cannot
         // hear the park layer's messages itself.
         if (auto* bus = services.GetService<kernel::IMessageBus>()) {
@@ -220,6 +225,16 @@ void AddParkServices(kernel::ServiceCatalog& catalog, ParkPlatform platform) {
     catalog.AddSingleton<GameObjectDefinitionsLoader>("GameObjectDefinitionsLoader");
     catalog.AddCrossAlias<IInitializableFactoryManager, IFactoryManager>("IInitializableFactoryManager");
     catalog.AddSingleton<ParkService>("ParkService");
+    catalog.AddFactory<world::SimpleGameEntityFactory>(
+        "SimpleGameEntityFactory", [](kernel::ServiceManager& services) {
+            return std::make_unique<world::SimpleGameEntityFactory>(
+                *services.GetService<kernel::IMessageBus>());
+        });
+    // The container's own entity index, beside the index of each park instance.
+    catalog.AddFactory<world::IEntityManager>("IEntityManager", [](kernel::ServiceManager& services) {
+        return std::unique_ptr<world::IEntityManager>(
+            std::make_unique<world::EntityManager>(*services.GetService<kernel::IMessageBus>(), nullptr));
+    });
     catalog.AddSingleton<ITerrainManager, TerrainManager>("ITerrainManager");
     catalog.AddSingleton<IExtensionManager, ExtensionManager>("IExtensionManager");
     catalog.AddSingleton<ExtensionService>("ExtensionService");

@@ -21,6 +21,7 @@
 #include "platform/storage/IKeyValueStore.h"
 #include "server/account/AccountEnvironment.h"
 #include "server/account/IUser.h"
+#include "server/account/IntroManager.h"
 #include "server/account/Statistics.h"
 #include "server/account/SystemLogManager.h"
 #include "server/account/UserManager.h"
@@ -195,6 +196,7 @@ void AddServerServices(kernel::ServiceCatalog& catalog, ServerPlatform platform)
     catalog.AddSingleton<kernel::IGameConstants, kernel::GameConstants>("IGameConstants");
     catalog.AddSingleton<IStatistics, Statistics>("IStatistics");
     catalog.AddSingleton<ISystemlogManager, SystemLogManager>("ISystemlogManager");
+    catalog.AddSingleton<IIntroManager, IntroManager>("IIntroManager");
 
     // The kernel reaches these through interfaces of its own.
     catalog.AddSeam<kernel::IConfigVersionService, ConfigVersionService>();

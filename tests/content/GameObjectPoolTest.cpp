@@ -1,10 +1,16 @@
 #include "content/resources/GameObjectPool.h"
 
 #include "content/resources/Repositories.h"
+#include "content/resources/ResourceDefinition.h"
+#include "content/resources/TypeHandlers.h"
 #include "kernel/services/MessageBus.h"
+#include "platform/anim/Animator.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/loop/RoutineHost.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/TemplateFields.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +19,12 @@ namespace {
 
 using platform::Prefab;
 using platform::SceneObject;
+
+ResourceDefinitionPtr Definition(const std::string& name) {
+    auto definition = std::make_shared<ResourceDefinition>();
+    definition->Name = name;
+    return definition;
+}
 
 class GameObjectPoolTest : public ::testing::Test {
 protected:
@@ -90,6 +102,45 @@ TEST_F(GameObjectPoolTest, DestroyingThePoolAndTheTemplate) {
     EXPECT_EQ(pool.GetPrefabInstance(tree), nullptr) << "but none is made";
     pool.DestroyPrefabPool(tree);
     EXPECT_EQ(pool.InstanceCount(tree), 1u) << "a destroyed template's list is kept";
+}
+
+// A body template names its components: each copy gets them from the scene's registry with the
+// template's fields; a class the registry lacks refuses the template at load.
+TEST_F(GameObjectPoolTest, ABodyTemplateIsCopiedThroughTheRegistryAndAnUnknownClassIsALoadError) {
+    platform::RegisterComponent<platform::Animator>(scene.Components(), "Animator");
+    auto body = std::make_shared<platform::TextAsset>("animal.raptor", R"({"position": [0, 0.5, 0],
+        "components": [{"class": "Animator", "fields": {"controller": {"states": [{"name": "Idle", "length": 1}]}}}],
+        "children": ["Tail", {"name": "Body", "components": [{"class": "Animator"}]}]})");
+    PrefabTypeHandler handler(prefabs, &pool);
+    platform::RoutineHost routines(loop);
+    routines.Start(handler.Handle(Definition("animal.raptor"), AssetPtr(body)));
+    ASSERT_TRUE(prefabs.Contains("animal.raptor"));
+    const auto prefab = prefabs.GetEntry("animal.raptor");
+    EXPECT_EQ(prefab->ChildNames(), (std::vector<std::string>{"Tail", "Body"}));
+    EXPECT_FLOAT_EQ(prefab->Position().y, 0.5f);
+
+    SceneObject* first = pool.GetPrefabInstance("animal.raptor");
+    SceneObject* second = pool.GetPrefabInstance("animal.raptor");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    for (SceneObject* copy : {first, second}) {
+        EXPECT_EQ(copy->Name(), "animal.raptor");
+        const auto* animator = copy->GetComponent<platform::Animator>();
+        ASSERT_NE(animator, nullptr);
+        EXPECT_EQ(animator->CurrentStateName(), "Idle") << "the template's fields reach every copy";
+        ASSERT_NE(copy->FindChild("Body"), nullptr);
+        EXPECT_NE(copy->FindChild("Body")->GetComponent<platform::Animator>(), nullptr);
+        EXPECT_NE(copy->FindChild("Tail"), nullptr);
+    }
+
+    auto stray = std::make_shared<platform::TextAsset>("animal.stray",
+                                                       R"({"components": [{"class": "WalkerBrain"}]})");
+    testing::LogCapture log;
+    routines.Start(handler.Handle(Definition("animal.stray"), AssetPtr(stray)));
+    EXPECT_FALSE(prefabs.Contains("animal.stray"));
+    EXPECT_TRUE(log.Contains("body template \"animal.stray\" refused"));
+    EXPECT_TRUE(log.Contains("unknown component class \"WalkerBrain\""));
 }
 
 } // namespace

@@ -236,6 +236,19 @@ TEST_F(GameHandlersTest, ExchangeDiamondsReadsItsNumbersRangeChecked) {
     EXPECT_EQ(AccountRecord()["balance"], (json{{"balance_premium", 45}, {"balance_default", 500}}));
 }
 
+TEST_F(GameHandlersTest, APhotoShareIsCountedAndAPayloadRefused) {
+    std::string session = LoggedIn(json{{"statistics", {{"xp_pins_collected", 7}}}});
+    const json shared = RunCommand(session, json{{"command_name", "photoShared"}});
+    EXPECT_TRUE(shared["success"].get<bool>()) << shared.dump();
+    EXPECT_EQ(shared["data"]["Result"], 0) << shared.dump();
+    RunCommand(session, json{{"command_name", "photoShared"}});
+    EXPECT_EQ(AccountRecord()["statistics"], (json{{"xp_pins_collected", 7}, {"photos_shared", 2}}));
+
+    const json refused = RunCommand(session, json{{"command_name", "photoShared"}, {"photo", "x"}});
+    EXPECT_EQ(refused["data"]["Result"], 1) << refused.dump();
+    EXPECT_EQ(AccountRecord()["statistics"]["photos_shared"], 2);
+}
+
 TEST_F(GameHandlersTest, StatisticFieldsAnswerWithinThe32BitRange) {
     const struct {
         json stored;

@@ -177,6 +177,8 @@ public:
                               kernel::Later<park::IFactoryManager>(factory),
                               kernel::Later<park::IInitializableFactoryManager>(factory),
                               {},
+                              {},
+                              {},
                               {}});
         instances = std::make_unique<park::InstanceManager>(
             bus, park, nullptr, nullptr, kernel::Later<park::IAllParksManager>(*allParks), *runtime);

@@ -1,5 +1,6 @@
 #include "content/resources/ContentStartup.h"
 
+#include "content/resources/GameObjectPool.h"
 #include "content/resources/IResourceManager.h"
 #include "content/resources/ManifestLoader.h"
 #include "content/resources/Repositories.h"
@@ -89,7 +90,8 @@ void ContentStartup::RegisterResourceLoaders() {
     }
     add("manifest", dynamic_cast<IResourceTypeHandler*>(manifests));
     if (auto* prefabs = _services.GetService<PrefabRepository>()) {
-        add("prefab", own(std::make_unique<PrefabTypeHandler>(*prefabs)));
+        add("prefab", own(std::make_unique<PrefabTypeHandler>(
+                          *prefabs, dynamic_cast<GameObjectPool*>(_services.GetService<IGameObjectPool>()))));
     }
     if (auto* textures = _services.GetService<TextureRepository>()) {
         add("texture", own(std::make_unique<TextureTypeHandler>(*textures)));

@@ -15,14 +15,33 @@ GameObjectPool::GameObjectPool(PrefabRepository& prefabs, IContentHost& host)
 GameObjectPool::GameObjectPool(PrefabRepository& prefabs, platform::SceneGraph& scene)
     : _prefabRepo(prefabs), _scene(scene) {}
 
-platform::SceneObject& GameObjectPool::Instantiate(const platform::Prefab& prefab) {
+platform::SceneObject* GameObjectPool::Instantiate(const platform::Prefab& prefab) {
+    // A body template is stored once in the scene graph and copied, so each copy's components
+    // come from the registry with the template's fields.
+    if (const auto stored = _templates.find(prefab.Name()); stored != _templates.end()) {
+        if (stored->second.Destroyed()) {
+            return nullptr;
+        }
+        platform::SceneObject& instance = _scene.Instantiate(*stored->second.Get());
+        instance.SetName(prefab.Name());
+        return &instance;
+    }
     platform::SceneObject& instance = _scene.CreateObject(prefab.Name());
     instance.SetLocalPosition(prefab.Position());
     instance.SetLocalRotation(prefab.Rotation());
     for (const std::string& child : prefab.ChildNames()) {
         _scene.CreateObject(child, &instance);
     }
-    return instance;
+    return &instance;
+}
+
+void GameObjectPool::StoreTemplate(const std::string& prefabName, std::string_view templateText) {
+    platform::SceneObject& root = _scene.AddTemplate(StoredTemplateName(prefabName), templateText);
+    _templates[prefabName] = root.Ref();
+}
+
+std::string GameObjectPool::StoredTemplateName(const std::string& prefabName) {
+    return "prefabs/" + prefabName;
 }
 
 platform::SceneObject* GameObjectPool::GetPrefabInstance(const std::shared_ptr<platform::Prefab>& prefab) {
@@ -45,9 +64,12 @@ platform::SceneObject* GameObjectPool::GetPrefabInstance(const std::shared_ptr<p
     if (prefab->Destroyed()) {
         return nullptr;
     }
-    platform::SceneObject& instance = Instantiate(*prefab);
-    list.Instances.push_back(instance.Ref());
-    return &instance;
+    platform::SceneObject* instance = Instantiate(*prefab);
+    if (instance == nullptr) {
+        return nullptr;
+    }
+    list.Instances.push_back(instance->Ref());
+    return instance;
 }
 
 platform::SceneObject* GameObjectPool::GetPrefabInstance(const std::string& prefabName) {

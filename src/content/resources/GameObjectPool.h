@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mirelon::platform {
@@ -43,6 +44,12 @@ public:
     void DestroyPrefabPool(const std::shared_ptr<platform::Prefab>& prefab) override;
 
     std::size_t InstanceCount(const std::shared_ptr<platform::Prefab>& prefab) const;
+    // A body template: a scene-graph template (components, their fields, named children) that
+    // every instance of the prefab of that name copies. Throws platform::TemplateError naming the
+    // template and the field or class it cannot take; nothing is stored then.
+    void StoreTemplate(const std::string& prefabName, std::string_view templateText);
+    // The scene-graph name under which a body template is stored.
+    static std::string StoredTemplateName(const std::string& prefabName);
 
 private:
     struct PoolList {
@@ -50,11 +57,13 @@ private:
         std::vector<platform::SceneRef<platform::SceneObject>> Instances;
     };
 
-    platform::SceneObject& Instantiate(const platform::Prefab& prefab);
+    // Null when the body template has been destroyed.
+    platform::SceneObject* Instantiate(const platform::Prefab& prefab);
 
     PrefabRepository& _prefabRepo;
     platform::SceneGraph& _scene;
     std::map<const platform::Prefab*, PoolList> _pool;
+    std::map<std::string, platform::SceneRef<platform::SceneObject>, std::less<>> _templates;
 };
 
 } // namespace mirelon::content

@@ -9,6 +9,8 @@
 
 namespace mirelon::content {
 
+class GameObjectPool;
+
 // Adds each loaded object of its kind to its repository under the definition's name. In a
 // sequence an object of another kind ends the routine with std::bad_cast; a single object of
 // another kind is logged with the handler's error line.
@@ -54,10 +56,24 @@ private:
     std::string _errorLine;
 };
 
+// Prefabs from the catalogue, and body templates: a prefab stored as a text asset is a scene
+// template (components with their fields, named children) that the object pool stores and copies
+// for every instance. A body template the scene cannot take (an unknown component class, a bad
+// field) is refused at load with an error line naming it, and never reaches the repository: an
+// object drawn from it would otherwise lack its components without a word.
 class PrefabTypeHandler final : public AssetTypeHandler<PrefabRepository, platform::Prefab> {
 public:
-    explicit PrefabTypeHandler(PrefabRepository& repository)
-        : AssetTypeHandler(repository, "Error in PrefabTypeHandler for Definition ") {}
+    explicit PrefabTypeHandler(PrefabRepository& repository, GameObjectPool* pool = nullptr)
+        : AssetTypeHandler(repository, "Error in PrefabTypeHandler for Definition "), _pool(pool) {}
+
+    platform::Routine Handle(ResourceDefinitionPtr def, LoadedData data) override;
+
+private:
+    void AddOne(const std::string& name, const AssetPtr& asset);
+    // The prefab of a body template, after the pool has stored its tree; null when refused.
+    std::shared_ptr<platform::Prefab> ReadBodyTemplate(const platform::TextAsset& text);
+
+    GameObjectPool* _pool;
 };
 
 class MaterialTypeHandler final : public AssetTypeHandler<MaterialRepository, platform::Material> {

@@ -33,6 +33,7 @@
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/grid/TileChunk.h"
 #include "world/seams/IGameEntityDataProvider.h"
+#include "world/seams/IParkWalker.h"
 #include "world/seams/IPinUIRenderManager.h"
 
 #include <algorithm>
@@ -622,6 +623,17 @@ void MoveEntityInputMode::CommitInternal() {
                 continue;
             }
             contained->SetCurrentState(world::GameEntityState::Default);
+            // A walker's job was planned on the old ground: it is dropped once the frame is over.
+            if (contained->HasModule<world::IParkWalker>() && _services.Loop != nullptr) {
+                std::weak_ptr<world::GameEntity> walker = contained;
+                _services.Loop->AtEndOfFrame([walker] {
+                    if (const auto entity = walker.lock()) {
+                        if (auto* agent = entity->GetModule<world::IParkWalker>()) {
+                            agent->CancelCurrentJob();
+                        }
+                    }
+                });
+            }
             if (_services.Bus != nullptr) {
                 _services.Bus->Publish(world::EntityMovedMessage(_sender, contained, _startCell,
                                                                  contained->Spatial()->GetCell()));

@@ -41,4 +41,8 @@ void ApplicationUpdater::Update(float dtime, bool calledFromBackground) {
     }
 }
 
+bool ApplicationUpdater::Contains(const IUpdatable* updatable) const {
+    return std::find(_updatables.begin(), _updatables.end(), updatable) != _updatables.end();
+}
+
 } // namespace mirelon::kernel

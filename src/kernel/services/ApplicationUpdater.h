@@ -20,6 +20,7 @@ public:
     void Update(float dtime, bool calledFromBackground) override;
 
     std::size_t Count() const { return _updatables.size(); }
+    bool Contains(const IUpdatable* updatable) const;
 
 private:
     std::vector<IUpdatable*> _updatables;

@@ -22,6 +22,18 @@
 #include <stdexcept>
 
 namespace mirelon::movement {
+namespace {
+
+// The body's animator, set to move its object by the clips' root motion: that is how a body walks.
+platform::Animator* WalkingAnimator(platform::SceneObject& body) {
+    platform::Animator* animator = body.GetComponent<platform::Animator>();
+    if (animator != nullptr) {
+        animator->ApplyRootMotion(true);
+    }
+    return animator;
+}
+
+} // namespace
 
 namespace {
 
@@ -67,7 +79,7 @@ void BaseActorController::Awake() {
     _self = Owner().Ref();
     _defaultMovementSpeed = 1.0f;
     _pathGroup = PathGroups::None;
-    _animator.Bind(Owner().GetComponent<platform::Animator>());
+    _animator.Bind(WalkingAnimator(Owner()));
     _targetRotationReachedCallback = nullptr;
     _body = std::make_unique<SceneBody>(Owner());
 
@@ -153,7 +165,7 @@ void BaseActorController::LateStep() {
     }
     // The writer must never reach an animator component removed from the body.
     if (!_animator.IsCurrent(Owner())) {
-        _animator.Bind(Owner().GetComponent<platform::Animator>());
+        _animator.Bind(WalkingAnimator(Owner()));
     }
     UpdateCustomizableProperties();
     _mecaDriver->Update();
@@ -309,7 +321,7 @@ void BaseActorController::TriggerAnimation(const std::string& triggerName, Anima
     _animationFinishedCallback = std::move(onAnimFinished);
     if (_self && !_animator.IsCurrent(Owner())) {
         platform::EngineLog::Warning("Prefab changed!");
-        _animator.Bind(Owner().GetComponent<platform::Animator>());
+        _animator.Bind(WalkingAnimator(Owner()));
     }
     _animator.SetTrigger(triggerName);
 }
@@ -572,7 +584,7 @@ BaseActorController::Step BaseActorController::RoundToStep(float x, float z) {
 
 void BaseActorController::RebindAnimator() {
     if (_self) {
-        _animator.Bind(Owner().GetComponent<platform::Animator>());
+        _animator.Bind(WalkingAnimator(Owner()));
     }
 }
 

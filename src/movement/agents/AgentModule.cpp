@@ -30,6 +30,16 @@ AgentModule::~AgentModule() {
     if (_updater) {
         _updater->RemoveUpdatable(this);
     }
+    ReleaseController();
+}
+
+// The body's driver walks a path its current job owns: it lets go before the job can go, or a
+// body that outlives its module (a reload, a park switch) would walk freed nodes.
+void AgentModule::ReleaseController() {
+    if (IActorController* controller = _controller.Get()) {
+        controller->StopMove();
+    }
+    _controller = {};
 }
 
 void AgentModule::SetOwner(world::GameEntity* owner) {
@@ -180,7 +190,7 @@ void AgentModule::Dispose() {
         }
     }
     _behaviours.clear();
-    _controller = {};
+    ReleaseController();
 }
 
 } // namespace mirelon::movement

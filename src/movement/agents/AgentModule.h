@@ -7,6 +7,7 @@
 #include "world/entities/EntityModule.h"
 #include "world/entities/IGameEntityModule.h"
 #include "world/seams/IAgentModule.h"
+#include "world/seams/IParkWalker.h"
 
 #include <memory>
 #include <string_view>
@@ -31,6 +32,7 @@ namespace mirelon::movement {
 // frame's step keeps the module alive until it returns.
 class AgentModule : public world::IGameEntityModule,
                     public world::IAgentModule,
+                    public world::IParkWalker,
                     public world::IDisposable,
                     public kernel::IUpdatable,
                     public std::enable_shared_from_this<AgentModule> {
@@ -48,12 +50,14 @@ public:
 
     void SetUpdater(kernel::IUpdater* updater) override;
     void RemoveUpdater(kernel::IUpdater* updater);
+    void JoinUpdater(kernel::IUpdater* updater) override { SetUpdater(updater); }
+    void LeaveUpdater(kernel::IUpdater* updater) override { RemoveUpdater(updater); }
     // Advances, then answers whether to stay: false once the owner's scene component, present
     // before, is gone.
     bool TimedUpdate(float dtime, bool calledFromBackground) override;
     void Advance(float dtime);
 
-    void CancelCurrentJob();
+    void CancelCurrentJob() override;
     void AddBehaviourJob(std::shared_ptr<IBehaviourJob> job, bool cancelCurrentJob);
     void AddBehaviourJobInFront(std::shared_ptr<IBehaviourJob> job, bool cancelCurrentJob);
 
@@ -88,6 +92,7 @@ public:
     void Dispose() override;
 
 private:
+    void ReleaseController();
     void Step(float dtime);
     void ReportFailure(std::string_view what);
 

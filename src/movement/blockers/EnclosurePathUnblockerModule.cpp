@@ -3,7 +3,9 @@
 #include "kernel/services/IMessageBus.h"
 #include "movement/PathNetwork.h"
 #include "movement/blockers/PathBlockerModule.h"
+#include "world/entities/BorderModule.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/ISpatialModule.h"
 #include "world/factories/placement/PlacementRoles.h"
 
 namespace mirelon::movement {
@@ -15,9 +17,43 @@ EnclosurePathUnblockerModule::EnclosurePathUnblockerModule(PathNetwork* network,
 }
 
 world::CellSet EnclosurePathUnblockerModule::GetOccupiedCells() const {
-    const world::GameEntity* owner = Owner();
-    const auto* cells = owner != nullptr ? owner->GetModule<IEnclosurePathCells>() : nullptr;
-    return cells != nullptr ? cells->GetValidEnclosurePathCells() : world::CellSet();
+    world::GameEntity* owner = Owner();
+    if (owner == nullptr) {
+        return {};
+    }
+    if (const auto* cells = owner->GetModule<IEnclosurePathCells>()) {
+        return cells->GetValidEnclosurePathCells();
+    }
+    return WalkableCells(*owner);
+}
+
+world::CellSet EnclosurePathUnblockerModule::WalkableCells(world::GameEntity& enclosure) {
+    auto* border = enclosure.GetModule<world::BorderModule>();
+    const world::ISpatialModule* spatial = enclosure.Spatial();
+    if (border == nullptr || spatial == nullptr) {
+        return {};
+    }
+    border->ValidateChunk();
+    world::CellSet walkable;
+    for (const world::Cell cell : spatial->ToGlobal(border->InnerCells())) {
+        walkable.Add(cell);
+    }
+    for (const world::CellSet* rim : {&border->InnerRimCells(), &border->InnerInnerRimCells()}) {
+        for (const world::Cell cell : spatial->ToGlobal(*rim)) {
+            walkable.Remove(cell);
+        }
+    }
+    if (const auto* container = enclosure.GetModule<world::IEnclosureContainerModule>()) {
+        for (const world::GameEntityPtr& entity : container->ContainedEntities()) {
+            if (entity == nullptr || entity->HasModule<world::IAnimalDataProvider>() || !entity->Spatial()) {
+                continue;
+            }
+            for (const world::Cell cell : entity->Spatial()->OccupiedCells()) {
+                walkable.Remove(cell);
+            }
+        }
+    }
+    return walkable;
 }
 
 void EnclosurePathUnblockerModule::UnblockPath() {

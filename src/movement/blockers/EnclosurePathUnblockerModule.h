@@ -36,8 +36,11 @@ class EnclosurePathUnblockerModule : public PathUnblockerModule {
 public:
     EnclosurePathUnblockerModule(PathNetwork* network, kernel::IMessageBus& bus);
 
-    // The container's valid path cells; none without a container.
+    // The cells of the enclosure's IEnclosurePathCells module; without one, WalkableCells.
     world::CellSet GetOccupiedCells() const override;
+    // The enclosure's inner cells without the two rims inside its outline and without the cells
+    // of the non-animal entities its container (when it has one) holds.
+    static world::CellSet WalkableCells(world::GameEntity& enclosure);
     void UnblockPath() override;
     // The contained objects' blockers forget their last closing first, so their next state
     // change does not give back cells of the old ground.

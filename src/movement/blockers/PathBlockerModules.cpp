@@ -1,6 +1,7 @@
 #include "movement/blockers/PathBlockerModules.h"
 
 #include "movement/PathNetwork.h"
+#include "movement/blockers/EnclosurePathUnblockerModule.h"
 #include "movement/blockers/PathBlockerModule.h"
 #include "movement/blockers/PathUnblockerModule.h"
 
@@ -21,6 +22,11 @@ PathBlockerModules::MakeEnclosureObjectBlocker(world::IPathNetwork& network) con
 std::shared_ptr<world::EntityModule>
 PathBlockerModules::MakeEnclosureDecorationBlocker(world::IPathNetwork& network) const {
     return std::make_shared<EnclosureDecorationPathBlockerModule>(dynamic_cast<PathNetwork*>(&network));
+}
+
+std::shared_ptr<world::EntityModule>
+PathBlockerModules::MakeEnclosureUnblocker(world::IPathNetwork& network, kernel::IMessageBus& bus) const {
+    return std::make_shared<EnclosurePathUnblockerModule>(dynamic_cast<PathNetwork*>(&network), bus);
 }
 
 } // namespace mirelon::movement

@@ -13,6 +13,8 @@ public:
     MakeEnclosureObjectBlocker(world::IPathNetwork& network) const override;
     std::shared_ptr<world::EntityModule>
     MakeEnclosureDecorationBlocker(world::IPathNetwork& network) const override;
+    std::shared_ptr<world::EntityModule> MakeEnclosureUnblocker(world::IPathNetwork& network,
+                                                                kernel::IMessageBus& bus) const override;
 };
 
 } // namespace mirelon::movement

@@ -400,7 +400,12 @@ void EnclosureFactory::AddModules(world::GameEntity& entity, VOEnclosureTemplate
     world::PinModule& pin = AddPin(entity);
     AddPending(entity, "EnclosureContainerModule");
     AddPlaceable<world::EnclosurePlaceableModule>(entity, _services);
-    AddPending(entity, "EnclosurePathUnblockerModule", kEnclosureGroup);
+    if (world::IPathNetwork* network = CurrentNetwork(_services.InstanceManager);
+        _services.PathBlockers != nullptr && network != nullptr) {
+        entity.AddModule(_services.PathBlockers->MakeEnclosureUnblocker(*network, _services.MessageBus));
+    } else {
+        AddPending(entity, "EnclosurePathUnblockerModule", kEnclosureGroup);
+    }
     AddPending(entity, "EnclosureInfluenceModule", "Enclosure 1.0");
     // The job spots are the border's spot cells of the footprint as it is now.
     AddPending(entity, "RangedJobProviderModule",

@@ -6,12 +6,14 @@
 #include "kernel/seams/IInputManager.h"
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/IUpdater.h"
 #include "kernel/services/Logger.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/managers/FriendParkManager.h"
 #include "park/managers/ParkManager.h"
 #include "park/managers/ParkSeams.h"
 #include "park/managers/ParkService.h"
+#include "park/popularity/IPopularityManager.h"
 #include "park/records/AllParksManager.h"
 #include "platform/core/Log.h"
 #include "server/account/IUser.h"
@@ -19,7 +21,10 @@
 #include "server/seams/SwitchToOtherUserParkMessage.h"
 #include "server/seams/SwitchToOwnParkMessage.h"
 #include "world/entities/EntityManager.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
 #include "world/entities/SilentEntityManager.h"
+#include "world/seams/IParkWalker.h"
 #include "world/seams/IPathNetwork.h"
 
 #include <stdexcept>
@@ -298,6 +303,15 @@ void InstanceManager::ParkSwitchedCallback(Instance* oldInstance, InstanceType o
     _bus.Publish(ParkSwitchedMessage(_sender, oldInstance, newInstance, newInstance->IsOwn()));
     _switching = false;
     _bus.Publish(kernel::HideLoadingScreenMessage(_sender));
+    if (newInstance->IsOwn()) {
+        if (IPopularityManager* popularity = _runtime.Popularity.Get()) {
+            popularity->SetNewPopularity();
+        }
+    }
+    // A friend's animals walk only while their park is shown; guild visits leave them alone.
+    if (newInstance->InstanceTyp() == InstanceType::Friend || oldType == InstanceType::Friend) {
+        MoveAnimalsToUpdater(oldInstance, newInstance);
+    }
     if (oldInstance == nullptr) {
         return;
     }
@@ -306,6 +320,32 @@ void InstanceManager::ParkSwitchedCallback(Instance* oldInstance, InstanceType o
         options.ShowFadeIn = true;
         _bus.Publish(kernel::Navigate(_sender, window, kernel::NavigateAction::Show, options));
     }
+}
+
+void InstanceManager::MoveAnimalsToUpdater(Instance* left, Instance* shown) {
+    kernel::IUpdater* updater = _runtime.Updater.Get();
+    if (updater == nullptr) {
+        return;
+    }
+    const auto eachAnimal = [](Instance* instance, const std::function<void(world::IParkWalker&)>& act) {
+        if (instance == nullptr) {
+            return;
+        }
+        for (const world::GameEntityPtr& entity :
+             instance->EntityManager().GetEntitiesOfType(world::GameEntityTypes::ANIMALS())) {
+            if (auto* agent = entity ? entity->GetModule<world::IParkWalker>() : nullptr) {
+                act(*agent);
+            }
+        }
+    };
+    eachAnimal(left, [updater](world::IParkWalker& agent) {
+        agent.CancelCurrentJob();
+        agent.LeaveUpdater(updater);
+    });
+    eachAnimal(shown, [updater](world::IParkWalker& agent) {
+        agent.CancelCurrentJob();
+        agent.JoinUpdater(updater);
+    });
 }
 
 void InstanceManager::AbortSwitch(Instance* target, const std::string& reason) {

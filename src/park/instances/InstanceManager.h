@@ -17,7 +17,8 @@
 
 namespace mirelon::kernel {
 class IInputManager;
-}
+class IUpdater;
+} // namespace mirelon::kernel
 namespace mirelon::server {
 class SwitchToOtherUserParkMessage;
 class SwitchToOwnParkMessage;
@@ -26,6 +27,7 @@ class SwitchToOwnParkMessage;
 namespace mirelon::park {
 
 class IParkSwitchLoadingScreen;
+class IPopularityManager;
 class VOParkTemplate;
 
 // What the park layer's services get from the platform and the scene root, registered by the
@@ -41,6 +43,10 @@ struct ParkRuntime {
     kernel::Later<IInitializableFactoryManager> FactoryLifecycle;
     kernel::Later<kernel::ErrorLogger> Errors;
     kernel::Later<IParkSwitchLoadingScreen> LoadingScreen;
+    // Told after every switch to the own park.
+    kernel::Later<IPopularityManager> Popularity;
+    // The application's updater, which the walkers of the park shown are on.
+    kernel::Later<kernel::IUpdater> Updater;
 };
 
 // The park instances: the own park, at most one foreign park, which one is shown, the own park's
@@ -91,6 +97,9 @@ private:
     void ParkSwitchedCallback(Instance* oldInstance, InstanceType oldType, Instance* newInstance,
                               const std::function<void()>& callback);
     void AbortSwitch(Instance* target, const std::string& reason);
+    // The animals of the park left drop their jobs and leave the updater; those of the park
+    // shown drop theirs and join it.
+    void MoveAnimalsToUpdater(Instance* left, Instance* shown);
     std::string PlayerId() const;
 
     kernel::IMessageBus& _bus;

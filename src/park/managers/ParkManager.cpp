@@ -1,13 +1,18 @@
 #include "park/managers/ParkManager.h"
 
+#include "park/factories/CharacterFactories.h"
+#include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/managers/ParkManagerEnvironment.h"
 #include "park/managers/ParkSeams.h"
 #include "park/records/VOPark.h"
+#include "platform/core/Log.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/IEntityManager.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 namespace mirelon::park {
 
@@ -42,12 +47,33 @@ void ParkManager::StartSpawning(std::shared_ptr<VOPark> record, Callback callbac
     ParkSpawner::Hooks hooks;
     hooks.BoundPark = [this] { return _parkData; };
     hooks.Callback = std::move(callback);
+    hooks.Completed = [this] { SpawnAdvisor(); };
     _routines.push_back(_environment.Host.StartRoutine(_spawner.Spawn(std::move(record), std::move(hooks))));
 }
 
 void ParkManager::DeInitializeSelf() {
     CachedParkManager::DeInitializeSelf();
     DespawnAdvisor();
+}
+
+// The advisor walks the park's paths from a random path cell connected to the entrance. A park
+// without the advisor's definition has no advisor (logged once per spawn).
+void ParkManager::SpawnAdvisor() {
+    IFactoryManager* factories = _environment.Factory.Get();
+    auto* advisors = factories != nullptr ? factories->GetFactory<AdvisorFactory>() : nullptr;
+    if (advisors == nullptr || _environment.Instances == nullptr) {
+        return;
+    }
+    try {
+        Instance& current = _environment.Instances->Current();
+        std::shared_ptr<world::GameEntity> advisor =
+            advisors->CreateEntity(AdvisorId, &current.PathNetwork(), nullptr);
+        current.EntityManager().AddEntity(advisor, true);
+        advisors->MoveCharacterToRandomPathCell(*advisor, ParkPathsGroup);
+        _advisorEntity = std::move(advisor);
+    } catch (const std::exception& e) {
+        platform::EngineLog::Warning(std::string("[Park] no advisor: ") + e.what());
+    }
 }
 
 void ParkManager::DespawnAdvisor() {

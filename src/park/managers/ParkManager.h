@@ -4,6 +4,7 @@
 #include "park/spawning/ParkSpawner.h"
 #include "platform/loop/Routine.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,10 @@ protected:
     void StartSpawning(std::shared_ptr<VOPark> record, Callback callback);
 
 private:
+    static constexpr const char* AdvisorId = "advisor";
+    static constexpr std::uint32_t ParkPathsGroup = 1;
+
+    void SpawnAdvisor();
     void DespawnAdvisor();
 
     ParkSpawner _spawner;

@@ -193,15 +193,20 @@ void UpdateParkSimulationCommand::ActionDone(const server::ExecutionBatchResult&
     if (_messageBus != nullptr) {
         _messageBus->Publish(ParkBackendSimulationMessage(shared_from_this(), response, _parkState));
     }
-    if (_userManager == nullptr) {
-        return;
+    if (_userManager != nullptr) {
+        // A reply without a calendar keeps the player's calendar; the refresh runs either way.
+        if (server::IUser* user = _userManager->User(); user != nullptr && response->Calendar()) {
+            user->Calendar(response->Calendar());
+        }
+        _userManager->RefreshCurrentCalendar();
+        _userManager->OpenRewardCalender();
     }
-    // A reply without a calendar keeps the player's calendar; the refresh runs either way.
-    if (server::IUser* user = _userManager->User(); user != nullptr && response->Calendar()) {
-        user->Calendar(response->Calendar());
+    // The server caps the visitors below what the popularity level promises: the maximum is
+    // worked out again.
+    if (_visitors != nullptr && _popularity != nullptr &&
+        response->MaxVisitors() < _popularity->CurrentPopularityLevel()) {
+        _visitors->CalcMaxVisitors(false);
     }
-    _userManager->RefreshCurrentCalendar();
-    _userManager->OpenRewardCalender();
 }
 
 } // namespace mirelon::park

@@ -8,6 +8,10 @@ namespace mirelon::world {
 class IPathNetwork;
 }
 
+namespace mirelon::kernel {
+class IMessageBus;
+}
+
 namespace mirelon::park {
 
 // The walkability writer of a path tile (the movement layer's path unblocker): opens the tile's
@@ -29,6 +33,9 @@ public:
     MakeEnclosureObjectBlocker(world::IPathNetwork& network) const = 0;
     virtual std::shared_ptr<world::EntityModule>
     MakeEnclosureDecorationBlocker(world::IPathNetwork& network) const = 0;
+    // Opens an enclosure's walkable cells for its animals.
+    virtual std::shared_ptr<world::EntityModule> MakeEnclosureUnblocker(world::IPathNetwork& network,
+                                                                        kernel::IMessageBus& bus) const = 0;
 };
 
 // The context menu of a path tile belongs to the UI layer, above the factories, which get it

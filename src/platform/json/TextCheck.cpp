@@ -441,9 +441,16 @@ struct BlockBits {
     return bits;
 }
 
+// The nibble tables once per 128-bit lane, loaded whole: GCC 12 warns that the broadcast
+// intrinsic's undefined source "may be used uninitialized" at every optimised inlining.
+alignas(64) constexpr std::uint8_t NibbleLow512[64] = {MIRELON_NIBBLE_LOW, MIRELON_NIBBLE_LOW,
+                                                       MIRELON_NIBBLE_LOW, MIRELON_NIBBLE_LOW};
+alignas(64) constexpr std::uint8_t NibbleHigh512[64] = {MIRELON_NIBBLE_HIGH, MIRELON_NIBBLE_HIGH,
+                                                        MIRELON_NIBBLE_HIGH, MIRELON_NIBBLE_HIGH};
+
 [[gnu::target("avx512f,avx512bw")]] inline BlockBits ClassifyAvx512(const char* p) {
-    const __m512i low = _mm512_broadcast_i32x4(_mm_setr_epi8(MIRELON_NIBBLE_LOW));
-    const __m512i high = _mm512_broadcast_i32x4(_mm_setr_epi8(MIRELON_NIBBLE_HIGH));
+    const __m512i low = _mm512_load_si512(NibbleLow512);
+    const __m512i high = _mm512_load_si512(NibbleHigh512);
     const __m512i nibble = _mm512_set1_epi8(0x0f);
     const __m512i v = _mm512_loadu_si512(p);
     const __m512i kinds =

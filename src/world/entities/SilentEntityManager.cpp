@@ -67,8 +67,16 @@ GameEntityPtr SilentEntityManager::GetGameEntityWithId(std::string_view id) cons
         if (found) {
             return;
         }
-        if (const auto* data = entity->Data(); data != nullptr && data->Id() == id) {
-            found = entity;
+        const auto* data = entity->Data();
+        if (data == nullptr) {
+            return;
+        }
+        // A record not yet saved has no id (Id throws for it): it is no entity with this id.
+        try {
+            if (data->Id() == id) {
+                found = entity;
+            }
+        } catch (const std::invalid_argument&) {
         }
     });
     return found;

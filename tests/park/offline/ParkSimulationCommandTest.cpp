@@ -241,6 +241,24 @@ TEST_F(ParkSimulationCommandTest, TheAnswerFansOutAndSetsTheCalendar) {
     EXPECT_EQ(users.journal, (std::vector<std::string>{"refresh", "open"}));
 }
 
+// The reply's visitor cap: below the popularity level's count the maximum is worked out again;
+// at or above it nothing changes.
+TEST_F(ParkSimulationCommandTest, AVisitorCapBelowThePopularityLevelRecomputesTheMaximum) {
+    const struct {
+        std::int32_t maxVisitors;
+        std::int32_t level;
+        bool recomputed;
+    } cases[] = {{12, 20, true}, {20, 20, false}, {30, 20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxVisitors);
+        popularity.level = c.level;
+        Run(60);
+        visitors.calls.clear();
+        Answer({{"max_visitors", c.maxVisitors}});
+        EXPECT_EQ(visitors.calls, c.recomputed ? std::vector<bool>{false} : std::vector<bool>{});
+    }
+}
+
 TEST_F(ParkSimulationCommandTest, AnswersWithoutDataOrCalendar) {
     std::vector<ParkSimulationResponse> replies;
     auto token = bus.Subscribe<ParkBackendSimulationMessage>(

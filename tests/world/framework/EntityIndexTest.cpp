@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace mirelon::world {
@@ -284,4 +285,24 @@ TEST_F(AnnouncingFixture, SpawnAnnouncesEveryEntityNearestToTheSpawnCentreFirst)
 }
 
 } // namespace
+// A record not yet saved has no id, and its data provider throws when asked for one (as the park's
+// does): the search skips it instead of failing.
+class UnsavedDataProvider : public GameEntityModule, public IParkObjectDataProvider {
+public:
+    std::string TemplateName() const override { return "decorations"; }
+    world::GameEntityType GameEntityType() const override { return GameEntityTypes::DECORATIONS(); }
+    std::string Id() const override { throw std::invalid_argument("id: the id holds no text"); }
+    std::string TemplateId() const override { return "palm"; }
+};
+
+TEST_F(IndexFixture, ARecordWithoutIdIsNoEntityWithAnId) {
+    auto unsaved = make.Footprint({{1, 1}});
+    unsaved->AddModule(std::make_shared<UnsavedDataProvider>());
+    auto saved = make.Object(GameEntityTypes::DECORATIONS(), "d1", "palm", {{2, 2}});
+    manager.AddEntities({unsaved, saved}, "GameObject", false);
+
+    EXPECT_EQ(manager.GetGameEntityWithId("d1"), saved);
+    EXPECT_EQ(manager.GetGameEntityWithId("d9"), nullptr);
+}
+
 } // namespace mirelon::world

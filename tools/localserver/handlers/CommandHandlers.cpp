@@ -92,10 +92,31 @@ CommandOutcome ExchangeDiamonds(const json& entry, Session& session, ServerState
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }
 
+// "photoShared": the player shared a photo; no keys. Counted as "photos_shared" in the player's
+// statistics.
+CommandOutcome PhotoShared(const json& entry, Session& session, ServerState& state) {
+    json* record = SessionRecord(session, state);
+    if (record == nullptr) {
+        throw RpcFault(-2, "not logged in");
+    }
+    if (entry.size() != 1) {
+        constexpr int Invalid = 4;
+        return Fault(Invalid, "photoShared takes no keys");
+    }
+    json& statistics = (*record)["statistics"];
+    if (!statistics.is_object()) {
+        statistics = json::object();
+    }
+    const json& before = statistics["photos_shared"];
+    statistics["photos_shared"] = (before.is_number_integer() ? before.get<std::int64_t>() : 0) + 1;
+    return CommandOutcome{true, "", json{{"Result", 0}}};
+}
+
 } // namespace
 
 void RegisterCommandHandlers(RpcDispatcher& rpc) {
     rpc.RegisterCommand("exchangeDiamonds", ExchangeDiamonds);
+    rpc.RegisterCommand("photoShared", PhotoShared);
     RegisterWalletHandlers(rpc);
 }
 

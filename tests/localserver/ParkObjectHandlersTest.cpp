@@ -2,7 +2,10 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/RpcSession.h"
 #include "localserver/handlers/GameHandlers.h"
+#include "platform/codec/Codec.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -37,10 +40,13 @@ json Prototypes() {
             {"buildings", {{{"_id", "building_shop"}, {"construction_time", 120}}}},
             {"grounds", {{{"_id", "ground_path"}}}},
             {"decorations", {{{"_id", "deco_tree"}}}},
-            {"enclosures", {{{"_id", "enclosure_small"}}}},
+            {"enclosures", {{{"_id", "enclosure_small"}, {"type", "grass"}}}},
             {"enclosure_objects", {{{"_id", "eo_trough"}}}},
             {"enclosure_decos", {{{"_id", "ed_rock"}}}},
-            {"animals", {{{"_id", "animal_rex"}}}}};
+            {"animals",
+             {{{"_id", "animal_rex"}, {"allowed_enclosure_type", "grass"}, {"needed_space", 2}, {"max_mates", 2}},
+              {{"_id", "animal_ray"}, {"allowed_enclosure_type", "grass"}, {"needed_space", 2}, {"max_mates", 2}},
+              {{"_id", "animal_fish"}, {"allowed_enclosure_type", "water"}, {"max_mates", 2}}}}};
 }
 
 json Park() {
@@ -51,7 +57,8 @@ json Park() {
              {{{"_id", {{"$oid", Enclosure}}},
                {"cell_x", 10},
                {"cell_y", 10},
-               {"enclosure_id", "enclosure_small"}}}}};
+               {"enclosure_id", "enclosure_small"},
+               {"Space", 10}}}}};
 }
 
 json Warehouse() {
@@ -65,6 +72,9 @@ json Warehouse() {
         {{"_id", "w-empty"}, {"product_id", "product_ground_path"}, {"count", 0}},
         {{"_id", "w-trough"}, {"product_id", "product_eo_trough"}, {"count", 2}},
         {{"_id", "w-rex"}, {"product_id", "product_rex_green"}, {"count", 1}},
+        {{"_id", "w-rex-plain"}, {"product_id", "product_animal_rex"}, {"count", 9}},
+        {{"_id", "w-ray"}, {"product_id", "product_animal_ray"}, {"count", 9}},
+        {{"_id", "w-fish"}, {"product_id", "product_animal_fish"}, {"count", 9}},
     });
 }
 
@@ -243,6 +253,79 @@ TEST_F(ParkObjectHandlersTest, EnclosureContentsStayInsideTheirEnclosure) {
     EXPECT_EQ(animal["enclosure_instance_id"], Enclosure);
     EXPECT_EQ(animal["gender"], "female");
     EXPECT_EQ(Account()["warehouse"][4]["count"], 1);
+}
+
+// The server keeps one species of the enclosure's type per enclosure, within its room mates and
+// space, with a gender of the two.
+TEST_F(ParkObjectHandlersTest, AnimalsAreRefusedByTypeSpeciesRoomMatesSpaceAndGender) {
+    int made = 0;
+    auto animal = [&](const std::string& prototype, const std::string& stack, const json& gender) {
+        char id[25];
+        std::snprintf(id, sizeof(id), "eeeeeeeeeeeeeeeeeeeeee%02d", ++made);
+        json entry = Entry("createAnimalInEnclosure", prototype, 11, 12, stack, id);
+        entry["enclosure_instance_id"] = Enclosure;
+        if (!gender.is_null()) {
+            entry["gender"] = gender;
+        }
+        return Run(entry);
+    };
+    struct Case {
+        const char* what;
+        const char* prototype;
+        const char* stack;
+        json gender;
+        bool accepted;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a water animal in grass", "animal_fish", "w-fish", "male", false, "lives in water enclosures"},
+        {"a bad gender", "animal_rex", "w-rex-plain", "it", false, "neither male nor female"},
+        {"the first rex", "animal_rex", "w-rex-plain", "male", true, ""},
+        {"another species", "animal_ray", "w-ray", "female", false, "holds animal_rex"},
+        {"the second rex", "animal_rex", "w-rex-plain", "female", true, ""},
+        {"a third rex: two room mates", "animal_rex", "w-rex-plain", "male", false, "is full"},
+    };
+    for (const Case& c : cases) {
+        const json reply = animal(c.prototype, c.stack, c.gender);
+        EXPECT_EQ(reply["success"], c.accepted) << c.what << ": " << reply.dump();
+        if (!c.accepted) {
+            EXPECT_NE(reply.dump().find(c.reason), std::string::npos) << c.what << ": " << reply.dump();
+        }
+    }
+    EXPECT_EQ(Account()["park"]["Animals"].size(), 2u);
+}
+
+// A stored shape, turned by the record's rotation with its bottom-left cell on the record's cell,
+// is what the enclosure covers; without one, its footprint.
+TEST_F(ParkObjectHandlersTest, AnEnclosureCoversItsStoredShapeTurnedByItsRotation) {
+    // Two rectangles: (0, 0) 3 x 2 and (3, 0) 1 x 1, i.e. an L of 7 cells.
+    const std::string shape = platform::codec::HexLower(
+        platform::codec::DeflateRaw(std::string("\x02\x00\x00\x03\x02\x03\x00\x01\x01", 9)));
+    ASSERT_TRUE(ParkStore::DecodeShape(shape));
+    EXPECT_EQ(ParkStore::DecodeShape(shape)->size(), 7u);
+    EXPECT_FALSE(ParkStore::DecodeShape("zz"));
+    EXPECT_FALSE(ParkStore::DecodeShape(platform::codec::HexLower(platform::codec::DeflateRaw("\x02\x00"))));
+
+    const ParkObjectKind& enclosures = *KindByCreateCommand("createEnclosure");
+    rpc.WithState([&](ServerState& s) {
+        ParkStore store = *ParkStore::ForAccount("acc-1", s);
+        json record = {{"cell_x", 10}, {"cell_y", 10}, {"enclosure_id", "enclosure_small"}, {"cells", shape}};
+        auto covers = [&](std::int32_t rotation, std::vector<GridCell> expected) {
+            record["Rotation"] = rotation;
+            std::vector<GridCell> cells = store.OccupiedCells(enclosures, record);
+            auto order = [](const GridCell& a, const GridCell& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
+            std::sort(cells.begin(), cells.end(), order);
+            std::sort(expected.begin(), expected.end(), order);
+            EXPECT_EQ(cells, expected) << rotation;
+        };
+        covers(0, {{10, 10}, {11, 10}, {12, 10}, {13, 10}, {10, 11}, {11, 11}, {12, 11}});
+        // Turned a quarter counter-clockwise: 2 wide, 4 high, the single cell on top at the right.
+        covers(90, {{10, 10}, {11, 10}, {10, 11}, {11, 11}, {10, 12}, {11, 12}, {11, 13}});
+        covers(-270, {{10, 10}, {11, 10}, {10, 11}, {11, 11}, {10, 12}, {11, 12}, {11, 13}});
+        record["cells"] = "not a shape";
+        record["Rotation"] = 0;
+        EXPECT_EQ(store.OccupiedCells(enclosures, record).size(), 16u) << "the 4 x 4 footprint";
+    });
 }
 
 TEST_F(ParkObjectHandlersTest, SellingCreditsTheSellPriceAndTakesTheUnits) {

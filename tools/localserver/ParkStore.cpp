@@ -2,8 +2,10 @@
 
 #include "localserver/RpcFault.h"
 #include "localserver/handlers/Numbers.h"
+#include "platform/codec/Codec.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace mirelon::localserver {
@@ -206,12 +208,137 @@ std::vector<GridCell> ParkStore::Footprint(const std::string& templateId, GridCe
     return cells;
 }
 
+std::optional<std::vector<GridCell>> ParkStore::DecodeShape(const std::string& text) {
+    constexpr std::size_t MaxCompactBytes = 1 + 255 * 4;
+    if (text.empty() || text.size() % 2 != 0 || text.size() / 2 > 64 * 1024 ||
+        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; })) {
+        return std::nullopt;
+    }
+    std::string packed;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        packed.push_back(static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16)));
+    }
+    std::string bytes;
+    try {
+        bytes = platform::codec::InflateRaw(packed, MaxCompactBytes);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (bytes.empty()) {
+        return std::nullopt;
+    }
+    const auto count = static_cast<std::size_t>(static_cast<unsigned char>(bytes[0]));
+    if (bytes.size() != 1 + count * 4) {
+        return std::nullopt;
+    }
+    std::vector<GridCell> cells;
+    for (std::size_t r = 0; r < count; ++r) {
+        const char* rect = bytes.data() + 1 + r * 4;
+        const std::int32_t x = static_cast<signed char>(rect[0]);
+        const std::int32_t y = static_cast<signed char>(rect[1]);
+        const std::int32_t width = static_cast<unsigned char>(rect[2]);
+        const std::int32_t height = static_cast<unsigned char>(rect[3]);
+        for (std::int32_t j = 0; j < height; ++j) {
+            for (std::int32_t i = 0; i < width; ++i) {
+                const GridCell cell{x + i, y + j};
+                if (std::find(cells.begin(), cells.end(), cell) == cells.end()) {
+                    cells.push_back(cell);
+                }
+            }
+        }
+    }
+    if (cells.empty()) {
+        return std::nullopt;
+    }
+    return cells;
+}
+
 std::vector<GridCell> ParkStore::OccupiedCells(const ParkObjectKind& kind, const json& record) const {
     // Stored cells stay within the grid's coordinate range, so a footprint added to them cannot wrap.
     const GridCell reference{FixtureInt(record, "cell_x", 0, -32768, 32767),
                              FixtureInt(record, "cell_y", 0, -32768, 32767)};
     const std::string templateId = record.contains(kind.templateKey) ? IdText(record[kind.templateKey]) : "";
-    return Footprint(templateId, reference, FixtureInt(record, "Rotation", 0, INT32_MIN, INT32_MAX));
+    const std::int32_t rotation = FixtureInt(record, "Rotation", 0, INT32_MIN, INT32_MAX);
+    const auto stored = record.is_object() ? record.find("cells") : record.end();
+    if (std::string(kind.parkList) != "Enclosures" || stored == record.end() || !stored->is_string()) {
+        return Footprint(templateId, reference, rotation);
+    }
+    std::optional<std::vector<GridCell>> shape = DecodeShape(stored->get<std::string>());
+    if (!shape) {
+        return Footprint(templateId, reference, rotation);
+    }
+    // Quarter turns counter-clockwise; the client turns its shapes the same way.
+    const std::int32_t quarters = ((rotation / 90) % 4 + 4) % 4;
+    for (GridCell& cell : *shape) {
+        for (std::int32_t q = 0; q < quarters; ++q) {
+            cell = GridCell{-cell.y, cell.x};
+        }
+    }
+    GridCell bottomLeft = shape->front();
+    for (const GridCell& cell : *shape) {
+        const std::int64_t sum = std::int64_t{cell.x} + cell.y;
+        const std::int64_t best = std::int64_t{bottomLeft.x} + bottomLeft.y;
+        if (sum < best || (sum == best && cell.x < bottomLeft.x)) {
+            bottomLeft = cell;
+        }
+    }
+    for (GridCell& cell : *shape) {
+        cell = GridCell{cell.x - bottomLeft.x + reference.x, cell.y - bottomLeft.y + reference.y};
+    }
+    return *shape;
+}
+
+std::string ParkStore::AnimalRefusal(const std::string& animalTemplateId, const json& enclosure,
+                                     const std::string& animalId) {
+    const ParkObjectKind* animals = nullptr;
+    const ParkObjectKind* enclosures = nullptr;
+    for (const auto& kind : ParkObjectKinds()) {
+        if (std::string(kind.parkList) == "Animals") {
+            animals = &kind;
+        } else if (std::string(kind.parkList) == "Enclosures") {
+            enclosures = &kind;
+        }
+    }
+    const json* species = Prototype(*animals, animalTemplateId);
+    const std::string enclosureTemplate =
+        enclosure.contains(enclosures->templateKey) ? IdText(enclosure[enclosures->templateKey]) : "";
+    const json* enclosureType = Prototype(*enclosures, enclosureTemplate);
+    if (species == nullptr || enclosureType == nullptr) {
+        return "unknown animal or enclosure prototype";
+    }
+    const std::string allowed = species->value("allowed_enclosure_type", "");
+    const std::string type = enclosureType->value("type", "");
+    if (allowed != type) {
+        return animalTemplateId + " lives in " + allowed + " enclosures, not in " + type;
+    }
+    const std::string enclosureId = enclosure.contains("_id") ? IdText(enclosure["_id"]) : "";
+    std::int64_t othersSpace = 0;
+    std::int32_t others = 0;
+    const json& list = Park()[animals->parkList];
+    for (const json& other : list.is_array() ? list : json::array()) {
+        if (!other.is_object() || other.value("enclosure_instance_id", "") != enclosureId ||
+            (other.contains("_id") && IdText(other["_id"]) == animalId)) {
+            continue;
+        }
+        const std::string otherTemplate = other.contains("animal_id") ? IdText(other["animal_id"]) : "";
+        if (otherTemplate != animalTemplateId) {
+            return "enclosure " + enclosureId + " holds " + otherTemplate + ", not " + animalTemplateId;
+        }
+        othersSpace += FixtureInt(*species, "needed_space", 0, 0, INT32_MAX);
+        ++others;
+    }
+    const std::int32_t maxMates = FixtureInt(*species, "max_mates", 0, 0, INT32_MAX);
+    if (others >= maxMates) {
+        return "enclosure " + enclosureId + " is full: " + std::to_string(others) + " of " +
+               std::to_string(maxMates) + " room mates";
+    }
+    const std::int64_t space = FixtureInt(enclosure, "Space", 0, INT32_MIN, INT32_MAX);
+    const std::int64_t needed = FixtureInt(*species, "needed_space", 0, 0, INT32_MAX);
+    if (space - othersSpace < needed) {
+        return "enclosure " + enclosureId + " is full: " + std::to_string(space - othersSpace) +
+               " space left, " + std::to_string(needed) + " needed";
+    }
+    return "";
 }
 
 bool ParkStore::IsUnlocked(GridCell cell) {

@@ -85,8 +85,21 @@ public:
     // of 90 or 270 degrees.
     std::vector<GridCell> Footprint(const std::string& templateId, GridCell reference,
                                     std::int64_t rotation) const;
-    // The cells a placed record covers.
+    // The cells a placed record covers. An enclosure with a stored shape ("cells") covers that
+    // shape turned by its "Rotation" with its bottom-left cell (least x + y, then least x) on the
+    // record's cell; without one, or with one that is no shape, its footprint.
     std::vector<GridCell> OccupiedCells(const ParkObjectKind& kind, const nlohmann::json& record) const;
+    // The local cells of a stored enclosure shape (hexadecimal text of raw DEFLATE data of the
+    // compact rectangles: a count byte, then per rectangle signed x, signed y, width, height);
+    // nullopt for text that is none, or a shape of no cells.
+    static std::optional<std::vector<GridCell>> DecodeShape(const std::string& text);
+
+    // Why an animal of the template may not join the enclosure; empty when it may. The enclosure
+    // takes one species, of its own type ("allowed_enclosure_type" against the enclosure's "type"),
+    // while the others' needed space leaves room for it and they number fewer than its
+    // "max_mates". `animalId` (an animal moving in) is not one of the others.
+    std::string AnimalRefusal(const std::string& animalTemplateId, const nlohmann::json& enclosure,
+                              const std::string& animalId);
 
     // Inside the 512 x 512 map and inside an extension the park owns (initially unlocked, or listed
     // in "unlocked_extensions").

@@ -1,6 +1,8 @@
 #include "features/enclosures/AnimalDataProvider.h"
 
 #include "kernel/seams/IInputManager.h"
+#include "kernel/services/IGameConstants.h"
+#include "kernel/values/MirelontasticRandomNumbers.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "movement/IActorController.h"
@@ -10,7 +12,12 @@
 #include "movement/agents/AgentModule.h"
 #include "movement/jobs/FollowPathJob.h"
 #include "movement/jobs/SpecialAnimationJob.h"
+#include "platform/core/Log.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/instances/Instance.h"
+#include "park/instances/IParkManager.h"
 #include "park/objects/CreateEntityCommands.h"
+#include "park/records/VOParkTemplate.h"
 #include "park/placement/UpdateEntityCommands.h"
 #include "presentation/SceneVisual.h"
 #include "world/entities/AnimalRenderState.h"
@@ -71,7 +78,13 @@ AnimalDataProvider::AnimalDataProvider(park::VOAnimalTemplate& templ, park::VOAn
                                   {CreateActionName, UpdateActionName, RemoveActionName}),
       _services(std::move(services)), _activeNeeds{{park::AnimalNeedType::Care, false},
                                                    {park::AnimalNeedType::Food, false},
-                                                   {park::AnimalNeedType::Play, false}} {}
+                                                   {park::AnimalNeedType::Play, false}} {
+    ++_instanceCount;
+}
+
+AnimalDataProvider::~AnimalDataProvider() {
+    --_instanceCount;
+}
 
 std::optional<std::string> AnimalDataProvider::EnclosureInstanceId() const {
     if (Data().EnclosureInstanceId.empty()) {
@@ -100,7 +113,16 @@ void AnimalDataProvider::RefreshAnimations() {
 }
 
 AnimalGender AnimalDataProvider::GetGender() const {
-    return AnimalGenderFromString(Data().Gender);
+    const std::string& gender = Data().Gender;
+    if (gender == Male || gender == Female) {
+        return AnimalGenderFromString(gender);
+    }
+    const AnimalGender given = BalancedGender().value_or(GetRandomGender());
+    platform::EngineLog::Warning("Animal " + Id() + " has the gender \"" + gender.substr(0, 32) +
+                                 "\", neither male nor female; it is " + std::string(TypeString(given)) +
+                                 " now");
+    Data().Gender = TypeString(given);
+    return given;
 }
 
 AnimalGender AnimalDataProvider::GetRandomGender() const {
@@ -108,15 +130,12 @@ AnimalGender AnimalDataProvider::GetRandomGender() const {
     return draw <= 0.5f ? AnimalGender::Male : AnimalGender::Female;
 }
 
-AnimalGender AnimalDataProvider::ChooseNextGender() {
+std::optional<AnimalGender> AnimalDataProvider::BalancedGender() const {
     const world::GameEntityPtr enclosure = EnclosureEntity();
-    if (enclosure == nullptr) {
-        Data().Gender = TypeString(GetRandomGender());
-        return GetGender();
-    }
-    const auto* container = enclosure->GetModule<world::IEnclosureContainerModule>();
+    const auto* container =
+        enclosure != nullptr ? enclosure->GetModule<world::IEnclosureContainerModule>() : nullptr;
     if (container == nullptr) {
-        return GetGender();
+        return std::nullopt;
     }
     bool containsAnimals = false;
     int males = 0;
@@ -133,10 +152,62 @@ AnimalGender AnimalDataProvider::ChooseNextGender() {
         males += other->Data().Gender == Male ? 1 : 0;
         females += other->Data().Gender == Female ? 1 : 0;
     }
-    if (containsAnimals) {
-        Data().Gender = males > females ? Female : Male;
+    if (!containsAnimals) {
+        return std::nullopt;
+    }
+    return males > females ? AnimalGender::Female : AnimalGender::Male;
+}
+
+AnimalGender AnimalDataProvider::ChooseNextGender() {
+    if (EnclosureEntity() == nullptr) {
+        Data().Gender = TypeString(GetRandomGender());
+    } else if (const std::optional<AnimalGender> balanced = BalancedGender()) {
+        Data().Gender = TypeString(*balanced);
     }
     return GetGender();
+}
+
+bool AnimalDataProvider::IsInNativePark() const {
+    const park::IInstanceManager* instances = _services.Instances.Get();
+    if (instances == nullptr || instances->CurrentEntityManager() == nullptr) {
+        return false;
+    }
+    const park::VOParkTemplate* templ = instances->Current().ParkManager().Template();
+    if (templ == nullptr) {
+        return false;
+    }
+    const std::vector<park::ParkType>& parks = Template().BuffedParks;
+    return std::find(parks.begin(), parks.end(), templ->Type()) != parks.end();
+}
+
+std::int32_t AnimalDataProvider::BonusOnly(std::int32_t base, const char* constant) const {
+    const kernel::IGameConstants* constants = _services.Constants.Get();
+    if (constants == nullptr || !constants->HasConstant(constant)) {
+        return 0;
+    }
+    const auto percent = static_cast<std::int32_t>(constants->GetNumber(constant)) + 100;
+    return kernel::PercentUtil::GetBonusOnly(base, percent);
+}
+
+std::int32_t AnimalDataProvider::GetParkXpBonus(std::int32_t baseXp) const {
+    return BonusOnly(baseXp, ParkXpBonusConstant);
+}
+
+std::int32_t AnimalDataProvider::GetParkBreedingBonus(std::int32_t basePercent) const {
+    return BonusOnly(basePercent, ParkBreedingBonusConstant);
+}
+
+float AnimalDataProvider::CurrentMoodFactor() const {
+    if (AverageNeed > 0.75f) {
+        return 2.0f;
+    }
+    if (AverageNeed > 0.5f) {
+        return 1.0f;
+    }
+    if (AverageNeed > 0.25f) {
+        return 0.5f;
+    }
+    return 0.1f;
 }
 
 void AnimalDataProvider::ToggleGender() {
@@ -332,7 +403,8 @@ std::optional<park::WarehouseProductInfo> AnimalDataProvider::GetWarehouseProduc
         info.AdultTimeLeft = std::max<std::int64_t>(RemainingSeconds(record.AdultTime), 0);
         return info;
     }
-    if (record.Level < 2) {
+    // A shiny animal keeps its flag (and its level) in the warehouse whatever its level.
+    if (record.Level < 2 && !record.Shiny) {
         return std::nullopt;
     }
     return info;

@@ -22,8 +22,12 @@
 
 namespace mirelon::kernel {
 class DateUtils;
+class IGameConstants;
 class IInputManager;
 } // namespace mirelon::kernel
+namespace mirelon::park {
+class IInstanceManager;
+}
 namespace mirelon::movement {
 class AgentModule;
 }
@@ -62,9 +66,22 @@ public:
         bool LowGraphics = false;
         // The input-mode switchboard; without it the pose is never refreshed.
         kernel::Later<kernel::IInputManager> Input{};
+        // The game constants of the native-park bonuses; without them there is no bonus.
+        kernel::Later<kernel::IGameConstants> Constants{};
+        // The park shown, whose type decides the native park; without it no park is native.
+        kernel::Later<park::IInstanceManager> Instances{};
     };
 
+    static constexpr const char* ParkXpBonusConstant = "park_xp_bonus_percentage";
+    static constexpr const char* ParkBreedingBonusConstant = "park_breeding_bonus_percentage";
+
     AnimalDataProvider(park::VOAnimalTemplate& templ, park::VOAnimal& animal, Services services);
+    ~AnimalDataProvider() override;
+    AnimalDataProvider(const AnimalDataProvider&) = delete;
+    AnimalDataProvider& operator=(const AnimalDataProvider&) = delete;
+
+    // The providers alive now (a leak shows as a count that keeps growing over park switches).
+    static std::int32_t InstanceCount() { return _instanceCount; }
 
     park::VOAnimal& GetAnimalData() const { return Data(); }
     std::int32_t Popularity() const override { return Template().Popularity; }
@@ -86,7 +103,8 @@ public:
     // mode (an object being moved, a menu open) the actor is left alone.
     void RefreshAnimations() override;
 
-    // Gender. GetGender throws std::invalid_argument for a record gender other than the two.
+    // Gender. A record gender other than the two (a server's fault) is logged and replaced, as a
+    // placement would choose it: the rarer one among the room mates, else at random.
     AnimalGender GetGender() const;
     // Up to and including 0.5 is male.
     AnimalGender GetRandomGender() const;
@@ -134,7 +152,19 @@ public:
     void Cheer(bool cancelCurrent) override;
     void WalkThenCheer(std::vector<world::Vector3> path) override;
 
-    // What the warehouse keeps: frozen only; cool-down; baby; level 2 and up; else none.
+    // Native park: the current park's type is one the species thrives in ("buffed_parks").
+    bool IsInNativePark() const;
+    // The bonus part only of the native-park XP and breeding chance: base × (constant + 100) / 100
+    // − base, truncating. Callers add it only in the native park.
+    std::int32_t GetParkXpBonus(std::int32_t baseXp) const;
+    std::int32_t GetParkBreedingBonus(std::int32_t basePercent) const;
+
+    // An average need level that nothing sets yet; the mood factor maps it: above 0.75 gives 2,
+    // above 0.5 gives 1, above 0.25 gives 0.5, else 0.1.
+    float AverageNeed = 0.0f;
+    float CurrentMoodFactor() const;
+
+    // What the warehouse keeps: frozen only; cool-down; baby; level 2 and up, or shiny; else none.
     std::optional<park::WarehouseProductInfo> GetWarehouseProductInfo() const override;
 
     // Into the enclosure found at the animal's cell in the current park.
@@ -154,6 +184,12 @@ private:
     bool PlaySad();
     std::int64_t RemainingSeconds(const std::optional<kernel::EpochTime>& time) const;
 
+    // The rarer gender among the other animals of the enclosure (male on a tie); none outside an
+    // enclosure or in one without other animals.
+    std::optional<AnimalGender> BalancedGender() const;
+    std::int32_t BonusOnly(std::int32_t base, const char* constant) const;
+
+    static inline std::int32_t _instanceCount = 0;
     Services _services;
     std::weak_ptr<world::GameEntity> _enclosureEntity;
     std::map<park::AnimalNeedType, bool> _activeNeeds;

@@ -1,10 +1,15 @@
 #include "features/enclosures/EnclosureServices.h"
 
+#include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/startup/ServiceCatalog.h"
+#include "kernel/services/IGameConstants.h"
 #include "kernel/values/DateUtils.h"
+#include "park/instances/IInstanceManager.h"
+#include "platform/loop/RoutineHost.h"
+#include "server/seams/ISoundManager.h"
 
 #include <random>
 
@@ -13,8 +18,13 @@ namespace mirelon::features {
 KindDataProviders::KindDataProviders(kernel::Later<kernel::DateUtils> clock,
                                      AnimalDataProvider::RandomDraw random,
                                      kernel::Later<kernel::IInputManager> input,
-                                     kernel::Later<kernel::ILoca> loca)
-    : _clock(clock), _random(std::move(random)), _input(input), _loca(loca) {}
+                                     kernel::Later<kernel::ILoca> loca,
+                                     kernel::Later<server::ISoundManager> sounds,
+                                     kernel::Later<platform::RoutineHost> routines,
+                                     kernel::Later<kernel::IGameConstants> constants,
+                                     kernel::Later<park::IInstanceManager> instances)
+    : _clock(clock), _random(std::move(random)), _input(input), _loca(loca), _sounds(sounds),
+      _routines(routines), _constants(constants), _instances(instances) {}
 
 std::shared_ptr<park::ParkObjectDataProvider>
 KindDataProviders::MakeEnclosureDataProvider(world::GameEntity& owner, park::VOEnclosureTemplate& templ,
@@ -26,7 +36,20 @@ std::shared_ptr<park::ParkObjectDataProvider>
 KindDataProviders::MakeAnimalDataProvider(world::GameEntity& /*owner*/, park::VOAnimalTemplate& templ,
                                           park::VOAnimal& data, bool lowGraphics) const {
     return std::make_shared<AnimalDataProvider>(
-        templ, data, AnimalDataProvider::Services{_clock.Get(), _random, lowGraphics, _input});
+        templ, data,
+        AnimalDataProvider::Services{_clock.Get(), _random, lowGraphics, _input, _constants, _instances});
+}
+
+std::shared_ptr<world::EntityModule>
+KindDataProviders::MakeEnclosureContainer(world::GameEntity& owner, park::ParkObjectDataProvider& provider,
+                                          kernel::IMessageBus& bus, world::PinModule& pin,
+                                          park::IInstanceManager& instances) const {
+    auto* enclosure = dynamic_cast<EnclosureDataProvider*>(&provider);
+    if (enclosure == nullptr) {
+        return nullptr;
+    }
+    return std::make_shared<EnclosureContainerModule>(
+        owner, *enclosure, EnclosureContainerModule::Services{bus, &pin, &instances, _sounds, _routines});
 }
 
 void AddEnclosureServices(kernel::ServiceCatalog& catalog) {
@@ -38,7 +61,9 @@ void AddEnclosureServices(kernel::ServiceCatalog& catalog) {
                 // Only the engine's raw output: [0, 1] inclusive, as the gender draw expects.
                 return static_cast<float>((*engine)()) / static_cast<float>(std::mt19937::max());
             },
-            kernel::Later<kernel::IInputManager>(services), kernel::Later<kernel::ILoca>(services));
+            kernel::Later<kernel::IInputManager>(services), kernel::Later<kernel::ILoca>(services),
+            kernel::Later<server::ISoundManager>(services), kernel::Later<platform::RoutineHost>(services),
+            kernel::Later<kernel::IGameConstants>(services), kernel::Later<park::IInstanceManager>(services));
         services.RegisterInstance<park::IKindDataProviders>(std::nullopt, providers.get());
         return providers;
     });

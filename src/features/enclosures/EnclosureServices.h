@@ -8,9 +8,20 @@
 
 namespace mirelon::kernel {
 class DateUtils;
+class IGameConstants;
 class ILoca;
 class ServiceCatalog;
 } // namespace mirelon::kernel
+
+namespace mirelon::park {
+class IInstanceManager;
+}
+namespace mirelon::platform {
+class RoutineHost;
+}
+namespace mirelon::server {
+class ISoundManager;
+}
 
 namespace mirelon::features {
 
@@ -19,7 +30,11 @@ class KindDataProviders : public park::IKindDataProviders {
 public:
     KindDataProviders(kernel::Later<kernel::DateUtils> clock, AnimalDataProvider::RandomDraw random,
                       kernel::Later<kernel::IInputManager> input = {},
-                      kernel::Later<kernel::ILoca> loca = {});
+                      kernel::Later<kernel::ILoca> loca = {},
+                      kernel::Later<server::ISoundManager> sounds = {},
+                      kernel::Later<platform::RoutineHost> routines = {},
+                      kernel::Later<kernel::IGameConstants> constants = {},
+                      kernel::Later<park::IInstanceManager> instances = {});
 
     std::shared_ptr<park::ParkObjectDataProvider>
     MakeEnclosureDataProvider(world::GameEntity& owner, park::VOEnclosureTemplate& templ,
@@ -28,12 +43,21 @@ public:
                                                                          park::VOAnimalTemplate& templ,
                                                                          park::VOAnimal& data,
                                                                          bool lowGraphics) const override;
+    // Null unless the provider is this area's enclosure provider.
+    std::shared_ptr<world::EntityModule> MakeEnclosureContainer(world::GameEntity& owner,
+                                                                park::ParkObjectDataProvider& provider,
+                                                                kernel::IMessageBus& bus, world::PinModule& pin,
+                                                                park::IInstanceManager& instances) const override;
 
 private:
     kernel::Later<kernel::DateUtils> _clock;
     AnimalDataProvider::RandomDraw _random;
     kernel::Later<kernel::IInputManager> _input;
     kernel::Later<kernel::ILoca> _loca;
+    kernel::Later<server::ISoundManager> _sounds;
+    kernel::Later<platform::RoutineHost> _routines;
+    kernel::Later<kernel::IGameConstants> _constants;
+    kernel::Later<park::IInstanceManager> _instances;
 };
 
 // Registers the providers before the list, so the factory manager finds them when it is made.

@@ -4,12 +4,18 @@
 #include <optional>
 #include <string>
 
-namespace mirelon::world {
-class GameEntity;
+namespace mirelon::kernel {
+class IMessageBus;
 }
+namespace mirelon::world {
+class EntityModule;
+class GameEntity;
+class PinModule;
+} // namespace mirelon::world
 
 namespace mirelon::park {
 
+class IInstanceManager;
 class ParkObjectDataProvider;
 class VOAnimal;
 class VOAnimalTemplate;
@@ -42,6 +48,15 @@ public:
                                                                            VOAnimalTemplate& templ,
                                                                            VOAnimal& data,
                                                                            bool lowGraphics) const = 0;
+    // The enclosure's container (what it holds and its rules for contents), made after the
+    // enclosure's data provider (`provider`, an answer of MakeEnclosureDataProvider) and its pin
+    // module. Null keeps the pending stand-in.
+    virtual std::shared_ptr<world::EntityModule>
+    MakeEnclosureContainer(world::GameEntity& /*owner*/, ParkObjectDataProvider& /*provider*/,
+                           kernel::IMessageBus& /*bus*/, world::PinModule& /*pin*/,
+                           IInstanceManager& /*instances*/) const {
+        return nullptr;
+    }
 };
 
 } // namespace mirelon::park

@@ -398,7 +398,16 @@ void EnclosureFactory::AddModules(world::GameEntity& entity, VOEnclosureTemplate
     auto border = std::make_shared<world::BorderModule>();
     entity.AddModule(border);
     world::PinModule& pin = AddPin(entity);
-    AddPending(entity, "EnclosureContainerModule");
+    std::shared_ptr<world::EntityModule> container;
+    if (_services.DataProviders != nullptr) {
+        container = _services.DataProviders->MakeEnclosureContainer(entity, *provider, _services.MessageBus, pin,
+                                                                    _services.InstanceManager);
+    }
+    if (container) {
+        entity.AddModule(std::move(container));
+    } else {
+        AddPending(entity, "EnclosureContainerModule");
+    }
     AddPlaceable<world::EnclosurePlaceableModule>(entity, _services);
     if (world::IPathNetwork* network = CurrentNetwork(_services.InstanceManager);
         _services.PathBlockers != nullptr && network != nullptr) {

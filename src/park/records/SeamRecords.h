@@ -143,10 +143,13 @@ struct AnimalNeedInfo {
     AnimalNeedType NeedType = AnimalNeedType::Care;
     std::int32_t Duration = 0; // seconds
     std::int32_t Xp = 0;
+    // The template id of the species' toy (Play needs only).
+    std::string ToyIdentifier;
     template <class V> void Visit(V& v) {
         v("NeedType", NeedType);
         v("Duration", Duration);
         v("Xp", Xp);
+        v("toy_id", ToyIdentifier);
     }
 };
 

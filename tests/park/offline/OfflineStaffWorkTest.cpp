@@ -244,14 +244,14 @@ TEST_F(OfflineStaffWorkTest, ZookeepersServeDueNeedsAndShareTheXp) {
     park.Hire(EmployeeType::Zookeeper, 3);
     auto served = std::make_unique<Enclosure>();
     served->animals = 2;
-    served->needs = {{AnimalNeedType::Food, 3600, 5}, {AnimalNeedType::Care, 7200, 3}};
+    served->needs = {{AnimalNeedType::Food, 3600, 5, ""}, {AnimalNeedType::Care, 7200, 3, ""}};
     served->modules[AnimalNeedType::Food] = std::make_unique<Need>(true);
     served->modules[AnimalNeedType::Care] = std::make_unique<Need>(false);
     served->objects[AnimalNeedType::Food] = std::make_unique<NeedObject>(4);
     auto empty = std::make_unique<Enclosure>(); // no animals: skipped, not counted
     auto broken = std::make_unique<Enclosure>();
     broken->animals = 1;
-    broken->needs = {{AnimalNeedType::Play, 0, 7}};
+    broken->needs = {{AnimalNeedType::Play, 0, 7, ""}};
     mirelon::testing::LogCapture warnings;
     Need* food = served->modules[AnimalNeedType::Food].get();
     Need* care = served->modules[AnimalNeedType::Care].get();
@@ -276,7 +276,7 @@ TEST_F(OfflineStaffWorkTest, AnEnclosureWithNothingDueStillCountsTowardTheQuota)
     for (int i = 0; i < 2; ++i) {
         auto enclosure = std::make_unique<Enclosure>();
         enclosure->animals = 1;
-        enclosure->needs = {{AnimalNeedType::Play, 600, 1}};
+        enclosure->needs = {{AnimalNeedType::Play, 600, 1, ""}};
         enclosure->modules[AnimalNeedType::Play] = std::make_unique<Need>(i == 1);
         enclosure->objects[AnimalNeedType::Play] = std::make_unique<NeedObject>(0);
         park.enclosures.push_back(std::move(enclosure));

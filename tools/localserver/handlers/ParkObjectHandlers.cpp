@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace mirelon::localserver {
@@ -51,6 +52,7 @@ struct Placement {
     std::string stackId;
     std::string enclosureId;
     std::string variantId;
+    std::optional<std::string> gender;
 };
 
 Placement ReadPlacement(const ParkObjectKind& kind, const json& entry) {
@@ -67,6 +69,9 @@ Placement ReadPlacement(const ParkObjectKind& kind, const json& entry) {
     }
     if (kind.layer == ParkLayer::Animals && entry.contains("variant_id")) {
         p.variantId = Text(entry, "variant_id");
+    }
+    if (kind.layer == ParkLayer::Animals && entry.contains("gender")) {
+        p.gender = Text(entry, "gender");
     }
     return p;
 }
@@ -117,6 +122,15 @@ std::string Refusal(const ParkObjectKind& kind, const Placement& p, ParkStore& p
                 return "cell " + CellText(cell) + " is outside enclosure " + p.enclosureId;
             }
         }
+        if (kind.layer == ParkLayer::Animals) {
+            if (p.gender.has_value() && *p.gender != "male" && *p.gender != "female") {
+                return "gender \"" + p.gender->substr(0, 32) + "\" is neither male nor female";
+            }
+            if (const std::string refusal = park.AnimalRefusal(p.prototypeId, *enclosure.record, "");
+                !refusal.empty()) {
+                return refusal;
+            }
+        }
     }
     if (const auto occupant = park.Occupant(kind.layer, cells)) {
         return "cells taken by " + *occupant;
@@ -124,7 +138,7 @@ std::string Refusal(const ParkObjectKind& kind, const Placement& p, ParkStore& p
     return "";
 }
 
-json NewRecord(const ParkObjectKind& kind, const Placement& p, const json& entry, const json& stack,
+json NewRecord(const ParkObjectKind& kind, const Placement& p, const json& stack,
                const json& prototype) {
     json record = {{"_id", p.forcedId},
                    {"cell_x", p.cell.x},
@@ -139,8 +153,8 @@ json NewRecord(const ParkObjectKind& kind, const Placement& p, const json& entry
     if (!p.variantId.empty()) {
         record["variant_id"] = p.variantId;
     }
-    if (kind.layer == ParkLayer::Animals && entry.contains("gender") && entry["gender"].is_string()) {
-        record["gender"] = entry["gender"];
+    if (p.gender.has_value()) {
+        record["gender"] = *p.gender;
     }
     // Buildings and enclosures are built first. The stack's own info says whether that was finished
     // before, not the client's "finished".
@@ -167,7 +181,7 @@ CommandHandler CreateHandler(const ParkObjectKind& kind) {
             return Refused(refusal);
         }
         json& stack = *park.WarehouseStack(placement.stackId);
-        json record = NewRecord(kind, placement, entry, stack, *park.Prototype(kind, placement.prototypeId));
+        json record = NewRecord(kind, placement, stack, *park.Prototype(kind, placement.prototypeId));
         park.TakeOneFromStack(stack);
         park.AddObject(kind, std::move(record));
         return CommandOutcome{true, placement.forcedId, nullptr};

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mirelon::localserver {
@@ -137,9 +138,57 @@ std::string PositionRefusal(ParkStore& park, const ParkObjectKind& kind, const j
                 return "cell " + CellText(cell) + " is outside enclosure " + enclosureId;
             }
         }
+        // An animal moving to another enclosure must suit it; within its own it takes no new room.
+        if (kind.layer == ParkLayer::Animals && record.value("enclosure_instance_id", "") != enclosureId) {
+            if (const std::string refusal =
+                    park.AnimalRefusal(TemplateOf(kind, record), *enclosure.record, id);
+                !refusal.empty()) {
+                return refusal;
+            }
+        }
     }
     if (const auto occupant = park.Occupant(kind.layer, cells, id)) {
         return "cells taken by " + *occupant;
+    }
+    return "";
+}
+
+// Why the contents' positions an enclosure update reports cannot be; empty when they can. Each
+// lies inside the enclosure as it now stands, and no list names more contents than the park holds.
+std::string ContentPositionRefusal(ParkStore& park, const json& entry, const json& moved,
+                                   const std::string& enclosureId) {
+    const std::vector<GridCell> inside = park.OccupiedCells(KindOfList("Enclosures"), moved);
+    constexpr std::pair<const char*, const char*> Lists[] = {
+        {"animal_positions", "Animals"},
+        {"enclosure_object_positions", "enclosure_objects"},
+        {"enclosure_decoration_positions", "enclosure_decos"},
+    };
+    for (const auto& [key, list] : Lists) {
+        if (!entry.contains(key)) {
+            continue;
+        }
+        const json& positions = entry[key];
+        if (!positions.is_array()) {
+            throw RpcFault(RpcFault::InvalidParams, std::string("\"") + key + "\" must be a list");
+        }
+        std::size_t held = 0;
+        const json& records = park.Park()[list];
+        for (const json& record : records.is_array() ? records : json::array()) {
+            held += record.is_object() && record.value("enclosure_instance_id", "") == enclosureId ? 1 : 0;
+        }
+        if (positions.size() > held) {
+            return std::string(key) + " names " + std::to_string(positions.size()) + " contents, enclosure " +
+                   enclosureId + " holds " + std::to_string(held);
+        }
+        for (const json& position : positions) {
+            if (!position.is_object()) {
+                throw RpcFault(RpcFault::InvalidParams, std::string("\"") + key + "\" holds a non-object");
+            }
+            const GridCell cell{Int32(position, "X"), Int32(position, "Y")};
+            if (std::find(inside.begin(), inside.end(), cell) == inside.end()) {
+                return std::string(key) + ": " + CellText(cell) + " is outside enclosure " + enclosureId;
+            }
+        }
     }
     return "";
 }
@@ -189,6 +238,11 @@ CommandHandler UpdateHandler(const ParkObjectKind& kind) {
         if (const std::string refusal = PositionRefusal(park, kind, moved, id, enclosureId);
             !refusal.empty()) {
             return Refused(refusal);
+        }
+        if (std::string(kind.parkList) == "Enclosures") {
+            if (const std::string refusal = ContentPositionRefusal(park, entry, moved, id); !refusal.empty()) {
+                return Refused(refusal);
+            }
         }
         const std::int32_t dx = cell.x - record->value("cell_x", 0);
         const std::int32_t dy = cell.y - record->value("cell_y", 0);

@@ -22,31 +22,32 @@ constexpr const char* Shop = "b00000000000000000000001";
 // A park whose open part is x 0..19 and y 0..19 (the second extension is not owned), with a 2 x 3
 // shop at (0, 0) and a 4 x 4 enclosure at (10, 10).
 json Prototypes() {
-    return {{"parks",
-             {{{"_id", {{"$oid", "park_test"}}},
-               {"extensions",
-                {{{"_id", "ext_a"},
-                  {"cell_x", 0},
-                  {"cell_y", 0},
-                  {"width", 20},
-                  {"height", 20},
-                  {"initially_unlocked", true}},
-                 {{"_id", "ext_b"},
-                  {"cell_x", 20},
-                  {"cell_y", 0},
-                  {"width", 10},
-                  {"height", 20},
-                  {"initially_unlocked", false}}}}}}},
-            {"buildings", {{{"_id", "building_shop"}, {"construction_time", 120}}}},
-            {"grounds", {{{"_id", "ground_path"}}}},
-            {"decorations", {{{"_id", "deco_tree"}}}},
-            {"enclosures", {{{"_id", "enclosure_small"}, {"type", "grass"}}}},
-            {"enclosure_objects", {{{"_id", "eo_trough"}}}},
-            {"enclosure_decos", {{{"_id", "ed_rock"}}}},
-            {"animals",
-             {{{"_id", "animal_rex"}, {"allowed_enclosure_type", "grass"}, {"needed_space", 2}, {"max_mates", 2}},
-              {{"_id", "animal_ray"}, {"allowed_enclosure_type", "grass"}, {"needed_space", 2}, {"max_mates", 2}},
-              {{"_id", "animal_fish"}, {"allowed_enclosure_type", "water"}, {"max_mates", 2}}}}};
+    return {
+        {"parks",
+         {{{"_id", {{"$oid", "park_test"}}},
+           {"extensions",
+            {{{"_id", "ext_a"},
+              {"cell_x", 0},
+              {"cell_y", 0},
+              {"width", 20},
+              {"height", 20},
+              {"initially_unlocked", true}},
+             {{"_id", "ext_b"},
+              {"cell_x", 20},
+              {"cell_y", 0},
+              {"width", 10},
+              {"height", 20},
+              {"initially_unlocked", false}}}}}}},
+        {"buildings", {{{"_id", "building_shop"}, {"construction_time", 120}}}},
+        {"grounds", {{{"_id", "ground_path"}}}},
+        {"decorations", {{{"_id", "deco_tree"}}}},
+        {"enclosures", {{{"_id", "enclosure_small"}, {"type", "grass"}}}},
+        {"enclosure_objects", {{{"_id", "eo_trough"}}}},
+        {"enclosure_decos", {{{"_id", "ed_rock"}}}},
+        {"animals",
+         {{{"_id", "animal_rex"}, {"allowed_enclosure_type", "grass"}, {"needed_space", 2}, {"max_mates", 2}},
+          {{"_id", "animal_ray"}, {"allowed_enclosure_type", "grass"}, {"needed_space", 2}, {"max_mates", 2}},
+          {{"_id", "animal_fish"}, {"allowed_enclosure_type", "water"}, {"max_mates", 2}}}}};
 }
 
 json Park() {
@@ -313,7 +314,9 @@ TEST_F(ParkObjectHandlersTest, AnEnclosureCoversItsStoredShapeTurnedByItsRotatio
         auto covers = [&](std::int32_t rotation, std::vector<GridCell> expected) {
             record["Rotation"] = rotation;
             std::vector<GridCell> cells = store.OccupiedCells(enclosures, record);
-            auto order = [](const GridCell& a, const GridCell& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
+            auto order = [](const GridCell& a, const GridCell& b) {
+                return a.x != b.x ? a.x < b.x : a.y < b.y;
+            };
             std::sort(cells.begin(), cells.end(), order);
             std::sort(expected.begin(), expected.end(), order);
             EXPECT_EQ(cells, expected) << rotation;

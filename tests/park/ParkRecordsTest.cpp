@@ -48,7 +48,7 @@ TEST(ParkRecordFixture, CompleteParkReadsEveryListAndNestedRecord) {
     EXPECT_EQ(park.Decorations.size(), 90u);
     EXPECT_EQ(park.EnclosureDecorations.size(), 40u);
     EXPECT_EQ(park.EnclosureObjects.size(), 48u);
-    EXPECT_EQ(park.Animals.size(), 60u);
+    EXPECT_EQ(park.Animals.size(), 61u); // one of them standing outside its enclosure
     EXPECT_EQ(park.UnlockedExtensions(), (std::vector<std::string>{"ext_north", "ext_east"}));
     EXPECT_EQ(park.AvailableExtensions, (std::vector<std::string>{"ext_south"}));
     ASSERT_TRUE(park.PurchaseInfo().PurchaseTypes.is_array());

@@ -2,9 +2,9 @@
 
 #include "kernel/seams/IInputManager.h"
 #include "kernel/services/IGameConstants.h"
-#include "kernel/values/MirelontasticRandomNumbers.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
+#include "kernel/values/MirelontasticRandomNumbers.h"
 #include "movement/IActorController.h"
 #include "movement/IAnimator.h"
 #include "movement/Path.h"
@@ -12,13 +12,13 @@
 #include "movement/agents/AgentModule.h"
 #include "movement/jobs/FollowPathJob.h"
 #include "movement/jobs/SpecialAnimationJob.h"
-#include "platform/core/Log.h"
 #include "park/instances/IInstanceManager.h"
-#include "park/instances/Instance.h"
 #include "park/instances/IParkManager.h"
+#include "park/instances/Instance.h"
 #include "park/objects/CreateEntityCommands.h"
-#include "park/records/VOParkTemplate.h"
 #include "park/placement/UpdateEntityCommands.h"
+#include "park/records/VOParkTemplate.h"
+#include "platform/core/Log.h"
 #include "presentation/SceneVisual.h"
 #include "world/entities/AnimalRenderState.h"
 #include "world/entities/GameEntity.h"
@@ -118,7 +118,8 @@ AnimalGender AnimalDataProvider::GetGender() const {
         return AnimalGenderFromString(gender);
     }
     const AnimalGender given = BalancedGender().value_or(GetRandomGender());
-    platform::EngineLog::Warning("Animal " + Id() + " has the gender \"" + gender.substr(0, 32) +
+    platform::EngineLog::Warning("Animal " + std::string(Data().InstanceId.Value().value_or("(no id)")) +
+                                 " has the gender \"" + gender.substr(0, 32) +
                                  "\", neither male nor female; it is " + std::string(TypeString(given)) +
                                  " now");
     Data().Gender = TypeString(given);

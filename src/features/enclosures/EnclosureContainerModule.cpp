@@ -3,10 +3,10 @@
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
+#include "movement/IActorController.h"
 #include "movement/PathNetwork.h"
 #include "movement/agents/AgentModule.h"
 #include "movement/jobs/IJobProvider.h"
-#include "movement/IActorController.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
@@ -47,7 +47,8 @@ const park::VOAnimalTemplate* SpeciesOf(const world::GameEntity& entity) {
 
 const park::VOEnclosureObjectTemplate* ObjectTemplateOf(const world::GameEntity& entity) {
     const auto* data = DataOf(entity);
-    return data != nullptr ? dynamic_cast<const park::VOEnclosureObjectTemplate*>(&data->Template()) : nullptr;
+    return data != nullptr ? dynamic_cast<const park::VOEnclosureObjectTemplate*>(&data->Template())
+                           : nullptr;
 }
 
 const park::VOEnclosureDecorationTemplate* DecorationTemplateOf(const world::GameEntity& entity) {
@@ -61,7 +62,8 @@ bool IsEnclosureObject(const world::GameEntity& entity) {
 }
 
 bool IsDecoration(const world::GameEntity& entity) {
-    return entity.HasModule<world::IEnclosureDecorationDataProvider>() || DecorationTemplateOf(entity) != nullptr;
+    return entity.HasModule<world::IEnclosureDecorationDataProvider>() ||
+           DecorationTemplateOf(entity) != nullptr;
 }
 
 // The enclosure the entity's record names; none for a record that is no enclosure member.
@@ -83,9 +85,14 @@ std::optional<std::string> RecordedEnclosure(const world::GameEntity& entity) {
     return std::nullopt;
 }
 
+// The record's id as text; "?" without one.
+std::string IdOf(const park::ParkObjectDataProvider& data) {
+    return std::string(data.Data().InstanceId.Value().value_or("?"));
+}
+
 std::string IdOf(const world::GameEntity& entity) {
     const auto* data = DataOf(entity);
-    return data != nullptr ? data->Id() : std::string("?");
+    return data != nullptr ? IdOf(*data) : std::string("?");
 }
 
 // The Play need of a species; none when it has none.
@@ -143,7 +150,7 @@ EnclosureContainerModule::EnclosureContainerModule(world::GameEntity& enclosure,
 }
 
 std::string EnclosureContainerModule::EnclosureId() const {
-    return _dataProvider.Id();
+    return IdOf(_dataProvider);
 }
 
 bool EnclosureContainerModule::IsContained(const world::GameEntity& entity) const {
@@ -172,10 +179,11 @@ void EnclosureContainerModule::RegisterContainedEntity(const world::GameEntityPt
     const std::optional<std::string> recorded = RecordedEnclosure(*entity);
     const bool member = IsAnimal(*entity) || IsEnclosureObject(*entity);
     if (member && recorded.has_value() && !recorded->empty() && *recorded != EnclosureId()) {
-        const std::string detail = ": its record names " + *recorded + ", not " + EnclosureId() + "; not taken in";
-        platform::EngineLog::Warning(IsAnimal(*entity) ? "Animal in wrong Enclosure! " + IdOf(*entity) + detail
-                                                       : "EnclosureObject in wrong Enclosure: " + IdOf(*entity) +
-                                                             detail);
+        const std::string detail =
+            ": its record names " + *recorded + ", not " + EnclosureId() + "; not taken in";
+        platform::EngineLog::Warning(IsAnimal(*entity)
+                                         ? "Animal in wrong Enclosure! " + IdOf(*entity) + detail
+                                         : "EnclosureObject in wrong Enclosure: " + IdOf(*entity) + detail);
         return;
     }
     _containedObjects.push_back(entity);
@@ -262,7 +270,8 @@ bool EnclosureContainerModule::BringBackInside(const world::GameEntityPtr& anima
         if (instance == nullptr && _services.Instances->CurrentEntityManager() != nullptr) {
             instance = &_services.Instances->Current();
         }
-        if (auto* network = instance ? dynamic_cast<movement::PathNetwork*>(&instance->PathNetwork()) : nullptr) {
+        if (auto* network =
+                instance ? dynamic_cast<movement::PathNetwork*>(&instance->PathNetwork()) : nullptr) {
             target = network->GetNearestFreeCell(movement::PathGroups::Enclosure, at, &occupied);
         }
     }
@@ -295,18 +304,19 @@ void EnclosureContainerModule::LogContents() const {
     const park::VOAnimalTemplate* species = GetContainedAnimalSpecies();
     const auto& record = dynamic_cast<const park::VOEnclosure&>(_dataProvider.Data());
     kernel::Logger::Log("[Enclosures] " + _dataProvider.TemplateId() + " " + EnclosureId() + " (" +
-                        _dataProvider.EnclosureType() + ", " + std::to_string(_dataProvider.Size()) +
-                        " cells, rotation " + std::to_string(record.Rotation) + ", space " +
-                        std::to_string(record.Space) + "): " + std::to_string(GetAnimalsCount()) +
-                        " animals" + (species != nullptr ? " of " + species->Id : std::string()) +
-                        ", capacity " + std::to_string(GetMaxAnimals()) + ", " + std::to_string(objects) +
+                            _dataProvider.EnclosureType() + ", " + std::to_string(_dataProvider.Size()) +
+                            " cells, rotation " + std::to_string(record.Rotation) + ", space " +
+                            std::to_string(record.Space) + "): " + std::to_string(GetAnimalsCount()) +
+                            " animals" + (species != nullptr ? " of " + species->Id : std::string()) +
+                            ", capacity " + std::to_string(GetMaxAnimals()) + ", " + std::to_string(objects) +
                             " objects, " + std::to_string(decorations) + " decorations",
                         kernel::LogLevel::Log);
 }
 
 std::int32_t EnclosureContainerModule::GetAnimalsCount() const {
-    return static_cast<std::int32_t>(std::count_if(_containedObjects.begin(), _containedObjects.end(),
-                                                   [](const world::GameEntityPtr& e) { return IsAnimal(*e); }));
+    return static_cast<std::int32_t>(
+        std::count_if(_containedObjects.begin(), _containedObjects.end(),
+                      [](const world::GameEntityPtr& e) { return IsAnimal(*e); }));
 }
 
 const park::VOAnimalTemplate* EnclosureContainerModule::GetContainedAnimalSpecies() const {
@@ -326,9 +336,8 @@ std::int32_t EnclosureContainerModule::GetMaxAnimals() const {
     if (species->NeededSpace <= 0) {
         if (!_zeroSpaceWarned) {
             _zeroSpaceWarned = true;
-            platform::EngineLog::Warning("Animal template " + species->Id +
-                                         " needs no space: enclosure " + EnclosureId() +
-                                         " takes as many as its room mates allow");
+            platform::EngineLog::Warning("Animal template " + species->Id + " needs no space: enclosure " +
+                                         EnclosureId() + " takes as many as its room mates allow");
         }
         return species->MaxMates;
     }
@@ -390,8 +399,9 @@ world::CellSet EnclosureContainerModule::GetValidEnclosurePathCells() const {
     return walkable;
 }
 
-std::vector<world::Cell> EnclosureContainerModule::GetInvalidCells(const world::GameEntity& entity,
-                                                                   std::vector<world::NotPlaceableReason>& reasons) {
+std::vector<world::Cell>
+EnclosureContainerModule::GetInvalidCells(const world::GameEntity& entity,
+                                          std::vector<world::NotPlaceableReason>& reasons) {
     std::vector<world::Cell> cells;
     CollectReasons(entity, reasons, cells);
     return cells;
@@ -584,7 +594,8 @@ void EnclosureContainerModule::OnSpatialMoved(world::Cell oldCell, world::Cell n
     for (const world::GameEntityPtr& entity : world::EntitySequence(_containedObjects)) {
         if (world::ISpatialModule* spatial = entity->Spatial()) {
             spatial->Move(dx, dy);
-            _services.Bus.Publish(world::EntityMovedMessage(_sender, entity, std::nullopt, spatial->GetCell()));
+            _services.Bus.Publish(
+                world::EntityMovedMessage(_sender, entity, std::nullopt, spatial->GetCell()));
         }
     }
     ShowAddDinoPin();
@@ -631,7 +642,8 @@ void EnclosureContainerModule::OnSpatialRotated(float rotationCenterX, float rot
     }
     ShowAddDinoPin();
     // The enclosure's job spots are rebuilt by its job provider for the new shape.
-    _entity.ForEachModule<movement::IJobProvider>([](movement::IJobProvider& jobs) { jobs.ResetActionSpots(); });
+    _entity.ForEachModule<movement::IJobProvider>(
+        [](movement::IJobProvider& jobs) { jobs.ResetActionSpots(); });
 }
 
 } // namespace mirelon::features

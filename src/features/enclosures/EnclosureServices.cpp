@@ -4,8 +4,8 @@
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/seams/ILoca.h"
-#include "kernel/startup/ServiceCatalog.h"
 #include "kernel/services/IGameConstants.h"
+#include "kernel/startup/ServiceCatalog.h"
 #include "kernel/values/DateUtils.h"
 #include "park/instances/IInstanceManager.h"
 #include "platform/loop/RoutineHost.h"
@@ -15,14 +15,11 @@
 
 namespace mirelon::features {
 
-KindDataProviders::KindDataProviders(kernel::Later<kernel::DateUtils> clock,
-                                     AnimalDataProvider::RandomDraw random,
-                                     kernel::Later<kernel::IInputManager> input,
-                                     kernel::Later<kernel::ILoca> loca,
-                                     kernel::Later<server::ISoundManager> sounds,
-                                     kernel::Later<platform::RoutineHost> routines,
-                                     kernel::Later<kernel::IGameConstants> constants,
-                                     kernel::Later<park::IInstanceManager> instances)
+KindDataProviders::KindDataProviders(
+    kernel::Later<kernel::DateUtils> clock, AnimalDataProvider::RandomDraw random,
+    kernel::Later<kernel::IInputManager> input, kernel::Later<kernel::ILoca> loca,
+    kernel::Later<server::ISoundManager> sounds, kernel::Later<platform::RoutineHost> routines,
+    kernel::Later<kernel::IGameConstants> constants, kernel::Later<park::IInstanceManager> instances)
     : _clock(clock), _random(std::move(random)), _input(input), _loca(loca), _sounds(sounds),
       _routines(routines), _constants(constants), _instances(instances) {}
 

@@ -29,8 +29,7 @@ namespace mirelon::features {
 class KindDataProviders : public park::IKindDataProviders {
 public:
     KindDataProviders(kernel::Later<kernel::DateUtils> clock, AnimalDataProvider::RandomDraw random,
-                      kernel::Later<kernel::IInputManager> input = {},
-                      kernel::Later<kernel::ILoca> loca = {},
+                      kernel::Later<kernel::IInputManager> input = {}, kernel::Later<kernel::ILoca> loca = {},
                       kernel::Later<server::ISoundManager> sounds = {},
                       kernel::Later<platform::RoutineHost> routines = {},
                       kernel::Later<kernel::IGameConstants> constants = {},
@@ -44,10 +43,10 @@ public:
                                                                          park::VOAnimal& data,
                                                                          bool lowGraphics) const override;
     // Null unless the provider is this area's enclosure provider.
-    std::shared_ptr<world::EntityModule> MakeEnclosureContainer(world::GameEntity& owner,
-                                                                park::ParkObjectDataProvider& provider,
-                                                                kernel::IMessageBus& bus, world::PinModule& pin,
-                                                                park::IInstanceManager& instances) const override;
+    std::shared_ptr<world::EntityModule>
+    MakeEnclosureContainer(world::GameEntity& owner, park::ParkObjectDataProvider& provider,
+                           kernel::IMessageBus& bus, world::PinModule& pin,
+                           park::IInstanceManager& instances) const override;
 
 private:
     kernel::Later<kernel::DateUtils> _clock;

@@ -400,8 +400,8 @@ void EnclosureFactory::AddModules(world::GameEntity& entity, VOEnclosureTemplate
     world::PinModule& pin = AddPin(entity);
     std::shared_ptr<world::EntityModule> container;
     if (_services.DataProviders != nullptr) {
-        container = _services.DataProviders->MakeEnclosureContainer(entity, *provider, _services.MessageBus, pin,
-                                                                    _services.InstanceManager);
+        container = _services.DataProviders->MakeEnclosureContainer(entity, *provider, _services.MessageBus,
+                                                                    pin, _services.InstanceManager);
     }
     if (container) {
         entity.AddModule(std::move(container));

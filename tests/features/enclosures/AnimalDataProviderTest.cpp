@@ -16,6 +16,8 @@
 #include "presentation/RenderRig.h"
 #include "presentation/SceneVisual.h"
 #include "server/commands/AbstractCommand.h"
+#include "support/FakeGameConstants.h"
+#include "support/LogCapture.h"
 #include "ui/account/ParkStatistics.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace mirelon::features {
@@ -106,8 +109,14 @@ protected:
                             [] { return kernel::TimeSpan{}; }};
     float draw = 0.5f;
     OneMode modes;
-    KindDataProviders providers{kernel::Later<kernel::DateUtils>(clock), [this] { return draw; },
-                                kernel::Later<kernel::IInputManager>(modes)};
+    testing::FakeGameConstants constants;
+    KindDataProviders providers{kernel::Later<kernel::DateUtils>(clock),
+                                [this] { return draw; },
+                                kernel::Later<kernel::IInputManager>(modes),
+                                {},
+                                {},
+                                {},
+                                kernel::Later<kernel::IGameConstants>(constants)};
     park::VOAnimalTemplate templ;
     std::vector<std::unique_ptr<park::AnimalFactory>> factories;
     std::vector<std::unique_ptr<park::VOAnimal>> records;
@@ -374,8 +383,45 @@ TEST_F(AnimalDataProviderTest, GenderOutsideAnEnclosureIsDrawnAndTogglesBetweenT
         provider.ToggleGender();
         EXPECT_EQ(record.Gender, to);
     }
-    record.Gender = "none";
-    EXPECT_THROW(provider.GetGender(), std::invalid_argument);
+}
+
+// A gender the server should never send is logged and replaced as a placement would choose it:
+// the rarer one among the room mates, else drawn.
+TEST_F(AnimalDataProviderTest, AnUnknownGenderFromTheServerIsLoggedAndReassigned) {
+    park::VOAnimal loose;
+    loose.Gender = "none";
+    const world::GameEntityPtr outside = Build(loose);
+    draw = 0.51f;
+    testing::LogCapture log;
+    EXPECT_EQ(Provider(outside).GetGender(), AnimalGender::Female);
+    EXPECT_EQ(loose.Gender, "female");
+    EXPECT_TRUE(log.Contains("neither male nor female"));
+
+    Resident("male");
+    park::VOAnimal housed;
+    housed.Gender = "";
+    const world::GameEntityPtr inside = Build(housed);
+    Provider(inside).SetEnclosureEntity(enclosure);
+    container().RegisterContainedEntity(inside);
+    draw = 0.0f; // a draw would give male
+    EXPECT_EQ(Provider(inside).GetGender(), AnimalGender::Female);
+    EXPECT_EQ(housed.Gender, "female");
+}
+
+// The native-park bonus is the bonus part only, truncated; the mood factor maps the average need.
+TEST_F(AnimalDataProviderTest, NativeParkBonusesTruncateAndTheMoodFactorHasItsThresholds) {
+    park::VOAnimal record;
+    const world::GameEntityPtr animal = Build(record);
+    for (const auto& [percent, base, bonus] : {std::tuple{20.0f, 50, 10}, {15.0f, 7, 1}, {15.9f, 7, 1}}) {
+        constants.factor = percent;
+        EXPECT_EQ(Provider(animal).GetParkXpBonus(base), bonus) << percent << " of " << base;
+        EXPECT_EQ(Provider(animal).GetParkBreedingBonus(base), bonus) << percent << " of " << base;
+    }
+    for (const auto& [need, factor] :
+         {std::pair{1.0f, 2.0f}, {0.76f, 2.0f}, {0.75f, 1.0f}, {0.5f, 0.5f}, {0.25f, 0.1f}, {0.0f, 0.1f}}) {
+        Provider(animal).AverageNeed = need;
+        EXPECT_FLOAT_EQ(Provider(animal).CurrentMoodFactor(), factor) << need;
+    }
 }
 
 TEST_F(AnimalDataProviderTest, ExtendingBabyTimeAddsOneGrowDurationToWhatIsLeft) {
@@ -426,6 +472,7 @@ TEST_F(AnimalDataProviderTest, TheWarehouseKeepsFrozenCoolingBabyOrLevelledAnima
         std::optional<std::int64_t> adultIn;
         std::int32_t level;
         std::optional<park::WarehouseProductInfo> info;
+        bool shiny = false;
     };
     const auto Info = [](bool frozen, std::int32_t level, std::int32_t cooldown, bool baby,
                          std::int32_t adultLeft) {
@@ -439,6 +486,7 @@ TEST_F(AnimalDataProviderTest, TheWarehouseKeepsFrozenCoolingBabyOrLevelledAnima
     };
     const Case cases[] = {
         {"adult level 1", false, std::nullopt, std::nullopt, 1, std::nullopt},
+        {"shiny adult level 1", false, std::nullopt, std::nullopt, 1, Info(false, 1, 0, false, 0), true},
         {"adult level 3", false, std::nullopt, std::nullopt, 3, Info(false, 3, 0, false, 0)},
         {"frozen", true, 500, 100, 4, Info(true, 0, 0, false, 0)},
         {"cooling", false, 500, 100, 2, Info(false, 2, 500, false, 0)},
@@ -456,6 +504,7 @@ TEST_F(AnimalDataProviderTest, TheWarehouseKeepsFrozenCoolingBabyOrLevelledAnima
         if (c.adultIn) {
             record.AdultTime = kernel::EpochTime(kNow + *c.adultIn);
         }
+        record.Shiny = c.shiny;
         const world::GameEntityPtr entity = Build(record);
         record.Level = c.level;
         const auto info = Provider(entity).GetWarehouseProductInfo();
@@ -468,6 +517,7 @@ TEST_F(AnimalDataProviderTest, TheWarehouseKeepsFrozenCoolingBabyOrLevelledAnima
         EXPECT_EQ(info->BreedingCooldownLeft, c.info->BreedingCooldownLeft) << c.name;
         EXPECT_EQ(info->Baby, c.info->Baby) << c.name;
         EXPECT_EQ(info->AdultTimeLeft, c.info->AdultTimeLeft) << c.name;
+        EXPECT_EQ(info->Shiny, c.shiny) << c.name;
     }
 }
 

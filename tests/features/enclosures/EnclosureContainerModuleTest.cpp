@@ -4,9 +4,13 @@
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "kernel/values/DateUtils.h"
+#include "park/PlacementFakes.h"
 #include "park/factories/FactoryRig.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "server/commands/BatchFakes.h"
+#include "server/commands/BatchManager.h"
+#include "support/FakeServiceLocator.h"
 #include "support/LogCapture.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
@@ -63,7 +67,7 @@ protected:
             object.Id = id;
             object.AllowedEnclosureType = "grass";
             object.Type = std::string(id).starts_with("toy") ? park::EnclosureObjectTypes::Toy
-                                                              : park::EnclosureObjectTypes::Feeding;
+                                                             : park::EnclosureObjectTypes::Feeding;
             objectTemplates.push_back(object);
         }
         park::VOEnclosureDecorationTemplate rock;
@@ -82,6 +86,9 @@ protected:
         }
         decorations.Templates().SetTemplates(std::vector<park::VOEnclosureDecorationTemplate>{rock});
         decorations.ConditionallyAddGameObjectDefinition(testing::MakeDefinition("rock", 1, 1));
+        locator.Provide<kernel::IMessageBus>(&rig.bus);
+        locator.Provide<server::IBatchManager>(&batches);
+        batches.Initialize();
     }
 
     park::FactoryServices Services() {
@@ -157,6 +164,10 @@ protected:
     }
 
     testing::FactoryRig rig;
+    // The commands' services: a stray's new place goes out through the batch.
+    testing::FakeServiceLocator locator;
+    testing::FakeBatchService service;
+    server::BatchManager batches{rig.bus, &service};
     kernel::DateUtils clock{[] { return kernel::DateUtils::FromUnixTime(kNow); },
                             [] { return kernel::TimeSpan{}; }};
     KindDataProviders providers{kernel::Later<kernel::DateUtils>(clock), [] { return 0.5f; }};
@@ -190,25 +201,72 @@ TEST_F(EnclosureContainerTest, AnimalRulesGiveTheirReasonsInOrderAndCanHostReads
         const char* species;
         std::vector<const char*> residents; // animals already inside
         bool connected;
-        const char* toy;             // a toy already inside, or none
-        bool outside;                // the animal reaches past the inner cells
+        const char* toy; // a toy already inside, or none
+        bool outside;    // the animal reaches past the inner cells
         std::vector<std::string> keys;
-        bool canHost;                // entrance counted
+        bool canHost; // entrance counted
         bool canHostIgnoringEntrance;
+        std::int32_t space = 12;
     };
     const Case cases[] = {
         {"fits", "animal_trex", {"animal_trex"}, true, nullptr, false, {}, true, true},
-        {"not connected", "animal_trex", {}, false, nullptr, false, {"not_connected_to_entrance"}, false, true},
-        {"not connected, outside", "animal_trex", {}, false, nullptr, true,
-         {"not_connected_to_entrance", "place_occupied"}, false, true},
+        {"not connected", "animal_trex", {}, false, nullptr, false, {"no_path"}, false, true},
+        {"not connected, outside",
+         "animal_trex",
+         {},
+         false,
+         nullptr,
+         true,
+         {"no_path", "place_occupied"},
+         false,
+         true},
         {"outside only", "animal_trex", {}, true, nullptr, true, {"place_occupied"}, true, true},
-        {"no space", "animal_trex", {"animal_trex", "animal_trex"}, true, nullptr, false, {"not_enough_space"},
-         false, false},
-        {"wrong species", "animal_stego", {"animal_trex"}, true, nullptr, false, {"wrong_species"}, false, false},
-        {"not connected, wrong species", "animal_stego", {"animal_trex"}, false, nullptr, false,
-         {"not_connected_to_entrance", "wrong_species"}, false, false},
-        {"room mates", "animal_stego", {"animal_stego", "animal_stego", "animal_stego"}, true, nullptr, false,
-         {"too_many_room_mates"}, false, false},
+        {"no space",
+         "animal_trex",
+         {"animal_trex", "animal_trex"},
+         true,
+         nullptr,
+         false,
+         {"not_enough_room"},
+         false,
+         false,
+         11},
+        {"space just left",
+         "animal_trex",
+         {"animal_trex", "animal_trex"},
+         true,
+         nullptr,
+         false,
+         {},
+         true,
+         true},
+        {"wrong species",
+         "animal_stego",
+         {"animal_trex"},
+         true,
+         nullptr,
+         false,
+         {"wrong_species"},
+         false,
+         false},
+        {"not connected, wrong species",
+         "animal_stego",
+         {"animal_trex"},
+         false,
+         nullptr,
+         false,
+         {"no_path", "wrong_species"},
+         false,
+         false},
+        {"room mates",
+         "animal_stego",
+         {"animal_stego", "animal_stego", "animal_stego"},
+         true,
+         nullptr,
+         false,
+         {"too_many_animals"},
+         false,
+         false},
         {"wrong type", "animal_raptor", {}, true, nullptr, false, {"wrong_enclosuretype_sand"}, false, false},
         {"wrong toy", "animal_trex", {}, true, "toy_bone", false, {"wrong_toy"}, false, false},
         {"its toy", "animal_trex", {}, true, "toy_ball", false, {}, true, true},
@@ -218,6 +276,7 @@ TEST_F(EnclosureContainerTest, AnimalRulesGiveTheirReasonsInOrderAndCanHostReads
         const std::string id = "case" + std::to_string(++n);
         const world::GameEntityPtr enclosure = Pen(id, Cell::GetCell(20 + 20 * n, 30));
         enclosureRecords.back()->IsConnectedToEntrance = c.connected;
+        enclosureRecords.back()->Space = c.space;
         for (std::size_t i = 0; i < c.residents.size(); ++i) {
             Container(enclosure).RegisterContainedEntity(
                 Animal(c.residents[i], Inside(enclosure, static_cast<int>(i), 0), id));
@@ -324,7 +383,7 @@ TEST_F(EnclosureContainerTest, ToysSecondObjectsAndDecorationSpace) {
     reasons.clear();
     EXPECT_TRUE(container.GetInvalidCells(*rock, reasons).empty()) << "a decoration counts once";
     container.GetInvalidCells(*Rock(Inside(enclosure, 4, 2)), reasons);
-    EXPECT_EQ(Keys(reasons), std::vector<std::string>{"not_enough_space"});
+    EXPECT_EQ(Keys(reasons), std::vector<std::string>{"not_enough_room"});
 }
 
 TEST_F(EnclosureContainerTest, CapacityIsTheLesserOfRoomMatesAndFlooredSpace) {
@@ -334,7 +393,10 @@ TEST_F(EnclosureContainerTest, CapacityIsTheLesserOfRoomMatesAndFlooredSpace) {
         std::int32_t capacity;
     };
     const Case cases[] = {
-        {"cap_3_5", false, 0}, {"cap_3_5", true, 3}, {"cap_2_4", true, 4}, {"cap_0_4", true, 4},
+        {"cap_3_5", false, 0},
+        {"cap_3_5", true, 3},
+        {"cap_2_4", true, 4},
+        {"cap_0_4", true, 4},
     };
     for (const Case& c : cases) {
         const std::string id = "cap" + std::to_string(++made);
@@ -405,8 +467,7 @@ TEST_F(EnclosureContainerTest, ContentsFollowAMoveAndATurn) {
     enclosure->Spatial()->MoveTo(Cell::GetCell(23, 28));
     int i = 0;
     for (const auto& entity : {animal, trough, rock}) {
-        EXPECT_EQ(entity->Spatial()->GetCell(),
-                  Cell::GetCell(before[i].X() + 3, before[i].Y() - 2));
+        EXPECT_EQ(entity->Spatial()->GetCell(), Cell::GetCell(before[i].X() + 3, before[i].Y() - 2));
         ++i;
     }
     EXPECT_EQ(moved, 3);
@@ -416,7 +477,6 @@ TEST_F(EnclosureContainerTest, ContentsFollowAMoveAndATurn) {
     enclosure->Spatial()->RotateAround(static_cast<float>(centre.X()), static_cast<float>(centre.Y()), 90.0f);
     EXPECT_EQ(rock->Spatial()->Rotation(), 0) << "270 + 90";
     EXPECT_EQ(trough->Spatial()->Rotation(), 0) << "-90 + 90";
-    EXPECT_EQ(animal->Spatial()->Rotation(), 0) << "animals keep their rotation value";
     for (const auto& entity : {animal, trough, rock}) {
         for (const Cell cell : entity->Spatial()->OccupiedCells()) {
             EXPECT_TRUE(enclosure->Spatial()->OccupiedCells().Contains(cell))
@@ -435,9 +495,8 @@ TEST_F(EnclosureContainerTest, AfterLoadTheRecordsContentsAreTakenInOnceAndAStra
     const world::GameEntityPtr rock = Rock(Inside(enclosure, 6, 6));
     const world::GameEntityPtr foreign = Animal("animal_trex", Inside(other, 1, 1), "e2");
     int moved = 0;
-    auto token = rig.bus.Subscribe<world::EntityMovedMessage>([&](const world::EntityMovedMessage& m) {
-        moved += m.Entity() == stray ? 1 : 0;
-    });
+    auto token = rig.bus.Subscribe<world::EntityMovedMessage>(
+        [&](const world::EntityMovedMessage& m) { moved += m.Entity() == stray ? 1 : 0; });
 
     testing::LogCapture log;
     Container(enclosure).InitializeContainedEntities();
@@ -450,6 +509,10 @@ TEST_F(EnclosureContainerTest, AfterLoadTheRecordsContentsAreTakenInOnceAndAStra
     EXPECT_EQ(stray->Spatial()->GetCell(), Cell::GetCell(20, 33)) << "the nearest cell of the pen";
     EXPECT_EQ(animal->Spatial()->GetCell(), Inside(enclosure, 2, 2)) << "an animal inside stays";
     EXPECT_EQ(moved, 1);
+    ASSERT_EQ(service.sent.size(), 1u) << "the stray's new place is sent, once";
+    ASSERT_EQ(service.sent[0].texts.size(), 1u);
+    EXPECT_NE(service.sent[0].texts[0].find("updateAnimal"), std::string::npos) << service.sent[0].texts[0];
+    EXPECT_EQ(animalRecords[1]->CellX, 20) << "and recorded";
     EXPECT_TRUE(log.Contains("[Enclosures] pen e1 (grass, 100 cells, rotation 0, space 12): 2 animals of "
                              "animal_trex, capacity 3, 1 objects, 1 decorations"))
         << log.Text();

@@ -138,8 +138,7 @@ std::string Refusal(const ParkObjectKind& kind, const Placement& p, ParkStore& p
     return "";
 }
 
-json NewRecord(const ParkObjectKind& kind, const Placement& p, const json& stack,
-               const json& prototype) {
+json NewRecord(const ParkObjectKind& kind, const Placement& p, const json& stack, const json& prototype) {
     json record = {{"_id", p.forcedId},
                    {"cell_x", p.cell.x},
                    {"cell_y", p.cell.y},

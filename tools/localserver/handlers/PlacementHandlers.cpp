@@ -240,7 +240,8 @@ CommandHandler UpdateHandler(const ParkObjectKind& kind) {
             return Refused(refusal);
         }
         if (std::string(kind.parkList) == "Enclosures") {
-            if (const std::string refusal = ContentPositionRefusal(park, entry, moved, id); !refusal.empty()) {
+            if (const std::string refusal = ContentPositionRefusal(park, entry, moved, id);
+                !refusal.empty()) {
                 return Refused(refusal);
             }
         }

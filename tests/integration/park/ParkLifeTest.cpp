@@ -136,8 +136,11 @@ TEST_F(ParkLifeTest, EveryAgentHasABodyAndTheAnimalsStrollInsideTheirEnclosures)
                 elsewhere = " (inside another enclosure)";
             }
         }
-        EXPECT_TRUE(nearHome) << "an animal left its enclosure for " << now.X() << "," << now.Y()
-                              << elsewhere;
+        const world::Cell corner = home.GetBottomLeftCell();
+        const world::Cell far = home.GetTopLeftCell();
+        EXPECT_TRUE(nearHome) << "an animal left its enclosure (from " << corner.X() << "," << corner.Y()
+                              << " to " << far.X() << "," << far.Y() << ", started at " << start.cell.X()
+                              << "," << start.cell.Y() << ") for " << now.X() << "," << now.Y() << elsewhere;
         auto* view = dynamic_cast<world::GameEntityComponent*>(animal->EntityComponent());
         const bool onScreen = view != nullptr && view->OnScreen();
         seen += onScreen ? 1 : 0;

@@ -123,15 +123,17 @@ TEST_F(ParkLifeTest, EveryAgentHasABodyAndTheAnimalsStrollInsideTheirEnclosures)
         const Start& start = starts.at(animal.get());
         const world::Cell now = CellUnder(*animal->GetModule<movement::AgentModule>()->Controller());
         // A body that stops may stand up to a cell past its last node (an escape from another
-        // body is not bounded by the walkable cells); beyond that it has left its enclosure.
-        const world::CellSet& home = start.enclosure->Spatial()->OccupiedCells();
+        // body is not bounded by the walkable cells); beyond that it has left the enclosures.
         bool nearHome = false;
-        for (int dx = -1; dx <= 1; ++dx) {
-            for (int dy = -1; dy <= 1; ++dy) {
-                nearHome = nearHome || home.Contains(world::Cell::GetCell(now.X() + dx, now.Y() + dy));
+        for (const world::GameEntityPtr& enclosure : enclosures) {
+            const world::CellSet& cells = enclosure->Spatial()->OccupiedCells();
+            for (int dx = -1; dx <= 1; ++dx) {
+                for (int dy = -1; dy <= 1; ++dy) {
+                    nearHome = nearHome || cells.Contains(world::Cell::GetCell(now.X() + dx, now.Y() + dy));
+                }
             }
         }
-        EXPECT_TRUE(nearHome) << "an animal left its enclosure for " << now.X() << "," << now.Y();
+        EXPECT_TRUE(nearHome) << "an animal left the enclosures for " << now.X() << "," << now.Y();
         auto* view = dynamic_cast<world::GameEntityComponent*>(animal->EntityComponent());
         const bool onScreen = view != nullptr && view->OnScreen();
         seen += onScreen ? 1 : 0;

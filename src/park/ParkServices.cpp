@@ -5,6 +5,7 @@
 #include "kernel/seams/IInputManager.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/seams/INavigator.h"
+#include "kernel/seams/IPopupManager.h"
 #include "kernel/seams/IStartupServices.h"
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
@@ -44,6 +45,7 @@
 #include "server/account/IStatistics.h"
 #include "server/account/IUserManager.h"
 #include "server/commands/IBatchManager.h"
+#include "server/seams/IAction.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/ISoundManager.h"
 #include "server/transport/IRemoteServices.h"
@@ -104,7 +106,10 @@ struct ParkInstances {
                   kernel::Later<kernel::ErrorLogger>(services),
                   kernel::Later<IParkSwitchLoadingScreen>(services),
                   kernel::Later<IPopularityManager>(services),
-                  kernel::Later<kernel::IUpdater>(services)} {
+                  kernel::Later<kernel::IUpdater>(services),
+                  kernel::Later<kernel::IPopupManager>(services),
+                  kernel::Later<kernel::ILoca>(services),
+                  kernel::Later<server::IActionFactory>(services)} {
         // The root's flags of the first park and the first simulation tick: the kernel cannot
         // hear the park layer's messages itself.
         if (auto* bus = services.GetService<kernel::IMessageBus>()) {

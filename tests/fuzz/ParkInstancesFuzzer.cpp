@@ -178,6 +178,9 @@ struct Rig {
                   {},
                   {},
                   {},
+                  {},
+                  {},
+                  {},
                   {}},
           instances(bus, service, nullptr, nullptr, kernel::Later<park::IAllParksManager>(allParks),
                     runtime) {

@@ -46,9 +46,12 @@
 #include "server/account/IUserManager.h"
 #include "server/commands/IBatchManager.h"
 #include "server/seams/IAction.h"
+#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/ISoundManager.h"
+#include "server/seams/IVideoAdsManager.h"
 #include "server/transport/IRemoteServices.h"
+#include "server/util/VideoProof.h"
 #include "server/wallet/IPaymentManager.h"
 #include "world/entities/EntityManager.h"
 #include "world/factories/SimpleGameEntityFactory.h"
@@ -183,7 +186,10 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<IDecorationEvents>(),
         kernel::Later<server::IUserManager>(services),
         kernel::Later<kernel::Bootstrap>(services),
-        services.GetService<IDecorationMenus>()};
+        services.GetService<IDecorationMenus>(),
+        services.GetService<server::IVideoAdsManager>(),
+        services.GetService<server::VideoProof>(),
+        services.GetService<server::IPremiumAccountBonusManager>()};
 }
 
 // The factory manager over the park's services; the seams are a base so they are made first.

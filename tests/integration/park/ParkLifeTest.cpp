@@ -19,6 +19,7 @@
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IEntityManager.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/factories/placement/PlacementRoles.h"
 #include "world/grid/Cell.h"
 #include "world/grid/CellSet.h"
 
@@ -70,6 +71,11 @@ protected:
     static std::vector<world::GameEntityPtr> Animals(const park::Instance& instance) {
         return instance.EntityManager().GetEntitiesOfType(world::GameEntityTypes::ANIMALS());
     }
+    // A frozen animal stands as an ice block until it is finished: no body walks it.
+    static bool Frozen(const world::GameEntity& entity) {
+        const auto* construction = entity.GetModule<world::IConstructionStateModule>();
+        return construction != nullptr && construction->UnderConstruction();
+    }
 
     std::vector<kernel::MessageSubscriptionToken> tokens;
     bool complete = false;
@@ -89,13 +95,14 @@ TEST_F(ParkLifeTest, EveryAgentHasABodyAndTheAnimalsStrollInsideTheirEnclosures)
     int agents = 0;
     for (const world::GameEntityPtr& entity : own.EntityManager().GetEntities()) {
         const auto* agent = entity->GetModule<movement::AgentModule>();
-        if (agent == nullptr) {
+        if (agent == nullptr || Frozen(*entity)) {
             continue;
         }
         ++agents;
         ASSERT_NE(agent->Controller(), nullptr) << "an agent without a controller";
     }
-    const auto animals = Animals(own);
+    auto animals = Animals(own);
+    std::erase_if(animals, [](const world::GameEntityPtr& animal) { return Frozen(*animal); });
     ASSERT_FALSE(animals.empty());
     for (const world::GameEntityPtr& animal : animals) {
         const world::Cell cell = CellUnder(*animal->GetModule<movement::AgentModule>()->Controller());

@@ -8,6 +8,7 @@
 #include "content/cache/MirelonTextureCache.h"
 #include "content/localisation/LocalisationServices.h"
 #include "content/resources/WWWResourceLoader.h"
+#include "features/buildings/BuildingViews.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "input/InputServices.h"
 #include "input/dragdrop/DragDropCursor.h"
@@ -278,6 +279,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     // The UI toolkit's classes and the stored templates of data/ui/, for the views built on them.
     platform::RegisterUiComponents(p.scene->Components());
     ui::RegisterUiViews(p.scene->Components());
+    features::RegisterBuildingViews(p.scene->Components());
     RegisterParkBodies(*p.scene, [&p] { return p.root ? &p.root->Services() : nullptr; });
     p.agentsLog =
         std::make_unique<AgentsLog>(p.loop, [&p] { return p.root ? &p.root->Services() : nullptr; });

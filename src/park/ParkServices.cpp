@@ -5,6 +5,7 @@
 #include "kernel/seams/IInputManager.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/seams/INavigator.h"
+#include "kernel/seams/IPopupManager.h"
 #include "kernel/seams/IStartupServices.h"
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
@@ -44,9 +45,13 @@
 #include "server/account/IStatistics.h"
 #include "server/account/IUserManager.h"
 #include "server/commands/IBatchManager.h"
+#include "server/seams/IAction.h"
+#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/ISoundManager.h"
+#include "server/seams/IVideoAdsManager.h"
 #include "server/transport/IRemoteServices.h"
+#include "server/util/VideoProof.h"
 #include "server/wallet/IPaymentManager.h"
 #include "world/entities/EntityManager.h"
 #include "world/factories/SimpleGameEntityFactory.h"
@@ -104,7 +109,10 @@ struct ParkInstances {
                   kernel::Later<kernel::ErrorLogger>(services),
                   kernel::Later<IParkSwitchLoadingScreen>(services),
                   kernel::Later<IPopularityManager>(services),
-                  kernel::Later<kernel::IUpdater>(services)} {
+                  kernel::Later<kernel::IUpdater>(services),
+                  kernel::Later<kernel::IPopupManager>(services),
+                  kernel::Later<kernel::ILoca>(services),
+                  kernel::Later<server::IActionFactory>(services)} {
         // The root's flags of the first park and the first simulation tick: the kernel cannot
         // hear the park layer's messages itself.
         if (auto* bus = services.GetService<kernel::IMessageBus>()) {
@@ -178,7 +186,10 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<IDecorationEvents>(),
         kernel::Later<server::IUserManager>(services),
         kernel::Later<kernel::Bootstrap>(services),
-        services.GetService<IDecorationMenus>()};
+        services.GetService<IDecorationMenus>(),
+        services.GetService<server::IVideoAdsManager>(),
+        services.GetService<server::VideoProof>(),
+        services.GetService<server::IPremiumAccountBonusManager>()};
 }
 
 // The factory manager over the park's services; the seams are a base so they are made first.

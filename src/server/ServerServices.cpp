@@ -37,6 +37,7 @@
 #include "server/util/ConfigVersionService.h"
 #include "server/util/ErrorLoggerService.h"
 #include "server/util/UtilService.h"
+#include "server/util/VideoProof.h"
 #include "server/wallet/MirelonInternalPaymentService.h"
 #include "server/wallet/PaymentManager.h"
 
@@ -82,6 +83,14 @@ public:
                 _environment = MakeEnvironment(s);
             }
             return _environment.get();
+        });
+        // Read when first asked, once the configuration is there; none without a valid constant.
+        services.RegisterHandler<VideoProof>(std::nullopt, [this](kernel::ServiceManager&) -> VideoProof* {
+            if (!_videoProofRead) {
+                _videoProofRead = true;
+                _videoProof = VideoProof::FromConfig(_root->Config());
+            }
+            return _videoProof ? &*_videoProof : nullptr;
         });
     }
 
@@ -145,6 +154,8 @@ private:
     ClientDescription _client;
     kernel::UniqueIdentifier _identifier;
     std::unique_ptr<AccountEnvironment> _environment;
+    std::optional<VideoProof> _videoProof;
+    bool _videoProofRead = false;
     platform::Subscription _poll;
 };
 

@@ -175,4 +175,54 @@ TEST(CdnLoaderConfigTest, PlainTextAssetHostOffTheMachineOrMissingKeysAreRefused
     EXPECT_EQ(loader.CdnUrl(), "http://127.0.0.1:8080/cdn");
 }
 
+// The host checks compare the base URL plus "/" with each known host exactly.
+TEST(CdnLoaderConfigTest, TheKnownHostIsTheOneWhoseSettingIsTheBaseUrlWithItsSlash) {
+    platform::FrameLoop loop;
+    mirelon::testing::ScriptedCatalogue catalogue(loop);
+    FakeDownloader downloader;
+    WWWResourceLoader loader(loop, downloader, catalogue, nullptr);
+    struct Case {
+        const char* baseUrl;
+        bool dev, test, live;
+    };
+    const Case cases[] = {
+        {"https://cdn.mirelon.test/live", false, false, true},
+        {"https://cdn.mirelon.test/live/", false, false, false}, // written with its final "/"
+        {"https://cdn.mirelon.test/Live", false, false, false},  // case matters
+        {"https://cdn.mirelon.test/dev", true, false, false},
+        {"https://cdn.mirelon.test/test", false, true, false},
+        {"https://cdn.mirelon.test/other", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.baseUrl);
+        loader.Configure(
+            kernel::RemoteConfig(std::string(R"({"remote": {"endpoint": "x"}, "cdn": {"baseurl": ")") +
+                                 c.baseUrl + R"(", "devurl": "https://cdn.mirelon.test/dev/",
+            "testurl": "https://cdn.mirelon.test/test/", "liveurl": "https://cdn.mirelon.test/live/"}})"));
+        EXPECT_EQ(loader.IsDevServer(), c.dev);
+        EXPECT_EQ(loader.IsTestServer(), c.test);
+        EXPECT_EQ(loader.IsLiveServer(), c.live);
+    }
+    loader.Configure(kernel::RemoteConfig(
+        R"({"cdn": {"baseurl": "https://cdn.mirelon.test/live"}, "remote": {"endpoint": "x"}})"));
+    EXPECT_FALSE(loader.IsLiveServer()) << "without host settings no host is known";
+}
+
+TEST_F(CdnLoaderTest, ProgressCountsTheActiveDownload) {
+    EXPECT_FALSE(loader.Loading());
+    EXPECT_DOUBLE_EQ(loader.Progress(), 100.0);
+    EXPECT_EQ(loader.LoadingMessage(), "");
+    loader.LoadResource(Definition("manifest_a"));
+    loop.Step(0.03f);
+    EXPECT_TRUE(loader.Loading());
+    EXPECT_EQ(loader.ProcessCount(), 1u);
+    EXPECT_DOUBLE_EQ(loader.Progress(), 0.0);
+    EXPECT_EQ(loader.LoadingMessage(), "manifest_a 0.00\n");
+    downloader.Deliver(0, Reply(200, "<manifest/>"));
+    EXPECT_DOUBLE_EQ(loader.Progress(), 100.0) << "its bytes are in, the handler still runs";
+    EXPECT_EQ(loader.LoadingMessage(), "manifest_a 100.00\n");
+    RunFor(0.2);
+    EXPECT_FALSE(loader.Loading());
+}
+
 } // namespace

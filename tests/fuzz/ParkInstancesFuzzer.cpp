@@ -176,6 +176,11 @@ struct Rig {
                   kernel::Later<park::IFactoryManager>(factory),
                   kernel::Later<park::IInitializableFactoryManager>(factory),
                   {},
+                  {},
+                  {},
+                  {},
+                  {},
+                  {},
                   {}},
           instances(bus, service, nullptr, nullptr, kernel::Later<park::IAllParksManager>(allParks),
                     runtime) {

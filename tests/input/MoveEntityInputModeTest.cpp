@@ -33,6 +33,7 @@
 #include "world/factories/placement/PlacementMessages.h"
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/seams/IGameEntityDataProvider.h"
+#include "world/seams/IParkWalker.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -472,6 +473,43 @@ TEST_F(MoveTest, CancellingAnEnclosureRestoresItsContents) {
     EXPECT_FALSE(trough->Spatial()->Flipped());
     EXPECT_EQ(rex->CurrentState(), world::GameEntityState::Default);
     EXPECT_EQ(trough->CurrentState(), world::GameEntityState::Default);
+}
+
+// A walker that counts the jobs it was told to drop.
+class Walker : public world::GameEntityModule, public world::IParkWalker {
+public:
+    void CancelCurrentJob() override { ++cancels; }
+    void JoinUpdater(kernel::IUpdater*) override {}
+    void LeaveUpdater(kernel::IUpdater*) override {}
+    int cancels = 0;
+};
+
+// The walkers of a committed enclosure planned their jobs on the old ground: they drop them once
+// the frame of the commit is over, not during it (the commit's own messages still see them).
+TEST_F(MoveTest, ACommittedEnclosureDropsItsWalkersJobsAtTheEndOfTheFrame) {
+    const auto enclosure = Object(At(50, 50), 8, 8);
+    auto container = std::make_shared<Container>();
+    enclosure->AddModule(container);
+    const auto rex = Object(At(52, 52), 1, 1);
+    auto walker = std::make_shared<Walker>();
+    rex->AddModule(walker);
+    const auto trough = Object(At(55, 53), 1, 1);
+    container->contained = {rex, trough};
+
+    const auto mode = Run(enclosure);
+    input.InjectDown(At(50, 50), false);
+    input.InjectCurrentCell(At(51, 50));
+    input.StopInputMode(InputModeStop::Commit);
+    EXPECT_EQ(walker->cancels, 0) << "not within the frame of the commit";
+    loop.Step(0.0f);
+    EXPECT_EQ(walker->cancels, 1);
+    loop.Step(0.0f);
+    EXPECT_EQ(walker->cancels, 1) << "once";
+
+    const auto cancelled = Run(enclosure);
+    input.StopInputMode(InputModeStop::Cancel);
+    loop.Step(0.0f);
+    EXPECT_EQ(walker->cancels, 1) << "a cancelled move plans nothing anew";
 }
 
 // An animal's data module as the move mode reads it: its render state and youth.

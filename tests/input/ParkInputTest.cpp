@@ -168,6 +168,7 @@ public:
 class Popups : public kernel::IPopupManager {
 public:
     bool IsAnyPopupActive(bool) const override { return active; }
+    bool CheckIfPopupOfTypeIsOpen(const std::string&) const override { return false; }
     bool active = false;
 };
 

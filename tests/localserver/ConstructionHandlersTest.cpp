@@ -2,7 +2,11 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/RpcSession.h"
 #include "localserver/handlers/GameHandlers.h"
+#include "platform/codec/Codec.h"
+#include "platform/crypto/Crypto.h"
 
+#include <chrono>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -86,9 +90,28 @@ protected:
         return found;
     }
 
+    void SetCompletion(const std::string& id, std::int64_t completion) {
+        rpc.WithState([&](ServerState& s) {
+            ParkStore store = *ParkStore::ForAccount("acc-1", s);
+            (*store.FindObject(id).record)["completion_time"] = completion;
+        });
+    }
+
     RpcDispatcher rpc;
     RpcSession session{rpc};
 };
+
+std::int64_t UnixNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+constexpr const char* kProofConstant = "0123456789012345678901234567890123456789";
+
+std::string VideoHash(std::int64_t timestamp) {
+    return platform::codec::HexLower(platform::crypto::Md5(std::to_string(timestamp) + kProofConstant));
+}
 
 TEST_F(ConstructionHandlersTest, FinishingNeedsAnOwnObjectOfTheKindWhoseTimeIsUp) {
     struct Case {
@@ -174,6 +197,72 @@ TEST_F(ConstructionHandlersTest, ASupportRewardIsClaimedOnceAndOnlyWhenGranted) 
                    {"action_params", json::array()}})["success"],
               false);
     EXPECT_EQ(Record()["support_rewards"][0]["fetched"], true);
+}
+
+TEST_F(ConstructionHandlersTest, APaidFinishCostsTheServersStartedHoursAndFinishesTheSite) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["buy_options"] =
+            json::parse(R"([{"_id":"finish_enclosure_base","price":{"price":4,"Currency":"premium"}}])");
+    });
+    SetCompletion(Pen, UnixNow() + 5400); // two hours started
+    struct Case {
+        int paid;
+        int result; // 0 paid, 1 refused
+    };
+    for (const Case& c : {Case{4, 1}, Case{13, 1}, Case{8, 0}, Case{8, 1}}) {
+        SCOPED_TRACE(c.paid);
+        const json answer =
+            Run({{"command_name", "accelerateEnclosure"}, {"instance_id", Pen}, {"price_payed", c.paid}});
+        ASSERT_EQ(answer["success"], true) << answer.dump();
+        EXPECT_EQ(answer["data"]["Result"], c.result) << answer.dump();
+    }
+    EXPECT_FALSE(Object(Pen).contains("completion_time"));
+    EXPECT_EQ(Record()["balance"]["balance_premium"], 300 - 8);
+    EXPECT_EQ(Run({{"command_name", "accelerateBuilding"},
+                   {"instance_id", Pen},
+                   {"price_payed", 8}})["data"]["Result"],
+              1)
+        << "not a building";
+}
+
+TEST_F(ConstructionHandlersTest, AVideoProofIsCheckedUsedOnceAndCountedAgainstTheDailyLimit) {
+    const std::int64_t now = UnixNow();
+    rpc.WithState([](ServerState& s) {
+        s.documents["server"] = {{"video_proof_constant", kProofConstant}};
+        s.documents["constants"] = {{"bonus_video_ad_acceleration_time_minutes", 30}, {"videoads_daily", 2}};
+    });
+    SetCompletion(Pen, now + 3000);
+    SetCompletion(Shop, now + 3000);
+    struct Case {
+        const char* name;
+        const char* command;
+        const char* id;
+        std::int64_t timestamp;
+        std::string hash;
+        bool success;
+    };
+    const Case cases[] = {
+        {"wrong hash", "accelerateEnclosureConstructionTime", Pen, now, VideoHash(now + 1), false},
+        {"proven", "accelerateEnclosureConstructionTime", Pen, now, VideoHash(now), true},
+        {"replayed", "accelerateEnclosureConstructionTime", Pen, now, VideoHash(now), false},
+        {"stale", "accelerateEnclosureConstructionTime", Pen, now - 1000, VideoHash(now - 1000), false},
+        {"finishes the rest", "accelerateEnclosureConstructionTime", Pen, now + 1, VideoHash(now + 1), true},
+        {"over the daily limit", "accelerateBuildingConstructionTime", Shop, now + 2, VideoHash(now + 2),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json answer = Run({{"command_name", c.command},
+                                 {"instance_id", c.id},
+                                 {"video_hash", c.hash},
+                                 {"timestamp", c.timestamp}});
+        EXPECT_EQ(answer["success"], c.success) << answer.dump();
+        if (std::string(c.name) == "proven") {
+            EXPECT_EQ(Object(Pen)["completion_time"], now + 3000 - 1800);
+        }
+    }
+    EXPECT_FALSE(Object(Pen).contains("completion_time"));
+    EXPECT_EQ(Object(Shop)["completion_time"], now + 3000);
 }
 
 } // namespace

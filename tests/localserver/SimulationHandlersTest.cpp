@@ -108,6 +108,7 @@ TEST_F(SimulationHandlersTest, AnAcceptedReportAnswersTheNewsAndMovesTheTickCoun
     EXPECT_EQ(result["data"]["max_visitors"], 50);
     EXPECT_EQ(result["data"]["day_changed"], false);
     EXPECT_TRUE(result["data"]["pending_payments"].is_array());
+    EXPECT_EQ(result["data"]["pending_support_rewards"], json::array());
     EXPECT_EQ(Park()["last_sim_tick"], -1);
 
     now += 86400; // the next report is a day later
@@ -115,6 +116,26 @@ TEST_F(SimulationHandlersTest, AnAcceptedReportAnswersTheNewsAndMovesTheTickCoun
     ASSERT_EQ(result["success"], true) << result.dump();
     EXPECT_EQ(result["data"]["day_changed"], true);
     EXPECT_EQ(Park()["last_sim_tick"], 0);
+}
+
+TEST_F(SimulationHandlersTest, TheAnswerListsTheSupportRewardsNotYetClaimed) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["accounts"]["acc-1"]["record"]["support_rewards"] = {
+            {{"_id", "sr1"},
+             {"fetched", false},
+             {"actions", json::array({{{"type", "GrantBalanceAction"}}})}},
+            {{"_id", "sr2"}, {"fetched", true}},
+            {{"_id", {{"$oid", "5f1a2b3c4d5e6f7a8b9c0d0e"}}}},
+            "not a reward"};
+    });
+    const json result = Report(60, 10);
+    ASSERT_EQ(result["success"], true) << result.dump();
+    const json& pending = result["data"]["pending_support_rewards"];
+    ASSERT_EQ(pending.size(), 2u) << pending.dump();
+    EXPECT_EQ(pending[0]["_id"], "sr1");
+    EXPECT_EQ(pending[0]["actions"].size(), 1u);
+    EXPECT_EQ(pending[1]["_id"], "5f1a2b3c4d5e6f7a8b9c0d0e");
+    EXPECT_EQ(pending[1]["fetched"], false);
 }
 
 TEST_F(SimulationHandlersTest, MalformedReportsFailTheEntry) {

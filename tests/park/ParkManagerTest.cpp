@@ -1,11 +1,16 @@
 #include "park/managers/ParkManager.h"
 
+#include "kernel/messages/PopupMessages.h"
 #include "park/ParkRig.h"
 #include "park/managers/PrototypesCache.h"
 #include "park/records/AllGamePrototypesReceivedMessage.h"
 #include "park/records/VOPark.h"
+#include "park/simulation/ParkSimulationResponse.h"
 #include "park/spawning/ParkMessages.h"
 #include "park/spawning/ParkSpawner.h"
+#include "server/commands/BatchFakes.h"
+#include "server/commands/BatchManager.h"
+#include "server/seams/RewardNotificationData.h"
 #include "world/entities/IEntityManager.h"
 
 #include <fstream>
@@ -210,6 +215,62 @@ TEST(ParkSpawnTest, TheSpawnWaitsForTheManifests) {
     rig.host.manifestsFinished = true;
     rig.Step(20);
     EXPECT_EQ(parks, 1);
+}
+
+// The support rewards of the simulation answers: each unfetched one is offered once per run, none
+// while a reward popup is open, and a reward is claimed once when its popup closes.
+TEST(SupportRewardOfferTest, EachUnfetchedRewardIsOfferedOnceAndClaimedWhenItsPopupCloses) {
+    ParkRig rig;
+    testing::FakeBatchService service;
+    server::BatchManager batches{rig.bus, &service};
+    rig.locator.Provide<server::IBatchManager>(&batches);
+    batches.Initialize();
+    std::vector<std::shared_ptr<server::RewardNotificationData>> offers;
+    auto token = rig.bus.Subscribe<kernel::ShowPopupMessage>([&](const kernel::ShowPopupMessage& message) {
+        EXPECT_EQ(message.Type(), "RewardNotification");
+        EXPECT_EQ(message.Delay(), 1.0f);
+        EXPECT_TRUE(message.DoublicatsOfTypeAllowed());
+        offers.push_back(std::dynamic_pointer_cast<server::RewardNotificationData>(message.Data()));
+    });
+    auto sender = std::make_shared<int>(0);
+    const auto answer = [&](std::optional<std::vector<nlohmann::json>> rewards) {
+        auto simulation = std::make_shared<ParkSimulationResponse>();
+        simulation->Rewards(std::move(rewards));
+        rig.bus.Publish(ParkBackendSimulationMessage(sender, simulation, std::make_shared<ParkState>()));
+    };
+    const auto reward = [](const char* id, bool fetched) {
+        return nlohmann::json{{"_id", id}, {"actions", nlohmann::json::array()}, {"fetched", fetched}};
+    };
+
+    answer(std::vector<nlohmann::json>{reward("sr1", false), reward("sr2", false), reward("sr0", true),
+                                       nlohmann::json("not a reward")});
+    ASSERT_EQ(offers.size(), 2u) << "the two unfetched rewards; the fetched and the unreadable are not";
+    ASSERT_NE(offers[0], nullptr);
+    EXPECT_EQ(offers[0]->Title, "button_redeem_rewards");
+    answer(std::vector<nlohmann::json>{reward("sr1", false), reward("sr2", false)});
+    answer(std::nullopt);
+    EXPECT_EQ(offers.size(), 2u) << "offered once per run";
+
+    rig.popups.openType = "RewardNotification";
+    answer(std::vector<nlohmann::json>{reward("sr3", false)});
+    EXPECT_EQ(offers.size(), 2u) << "not while a reward popup is open";
+    rig.popups.openType = "StandardNotification";
+    answer(std::vector<nlohmann::json>{reward("sr3", false)});
+    EXPECT_EQ(offers.size(), 3u);
+
+    offers[0]->OnClose();
+    offers[0]->OnClose();
+    batches.LazyBatch().Execute();
+    int claims = 0;
+    for (const auto& sent : service.sent) {
+        for (const auto& payload : sent.payloads) {
+            if (payload.value("command_name", "") == "fetchSupportReward") {
+                ++claims;
+                EXPECT_EQ(payload.value("support_reward_id", ""), "sr1");
+            }
+        }
+    }
+    EXPECT_EQ(claims, 1) << "one claim however often the popup reports its close";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/seams/IPopupManager.h"
 #include "kernel/services/MessageBus.h"
 #include "park/factories/IFactoryManager.h"
 #include "park/instances/InstanceManager.h"
@@ -146,6 +147,13 @@ inline nlohmann::json Prototypes(const std::string& checksum = "sum-1") {
               {{"_id", "park_jurassic"}, {"type", 6}, {"scene_name", "ZooJurassic"}}}}};
 }
 
+// The popup queue as the park sees it: which class is open first.
+struct ParkPopups : kernel::IPopupManager {
+    bool IsAnyPopupActive(bool) const override { return !openType.empty(); }
+    bool CheckIfPopupOfTypeIsOpen(const std::string& type) const override { return openType == type; }
+    std::string openType;
+};
+
 // The instance service on a fake transport and a hand-stepped frame loop, with a temporary
 // device folder for the prototypes cache.
 class ParkRig {
@@ -179,6 +187,9 @@ public:
                               {},
                               {},
                               {},
+                              {},
+                              kernel::Later<kernel::IPopupManager>(popups),
+                              {},
                               {}});
         instances = std::make_unique<park::InstanceManager>(
             bus, park, nullptr, nullptr, kernel::Later<park::IAllParksManager>(*allParks), *runtime);
@@ -208,6 +219,7 @@ public:
     ParkTestHost host;
     NetworkCounts networks;
     RecordingFactory factory;
+    ParkPopups popups;
     std::unique_ptr<park::AllParksManager> allParks;
     std::unique_ptr<park::ParkRuntime> runtime;
     std::unique_ptr<park::InstanceManager> instances;

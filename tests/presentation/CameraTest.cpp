@@ -59,6 +59,7 @@ struct Modes : kernel::IInputManager {
 
 struct Popups : kernel::IPopupManager {
     bool IsAnyPopupActive(bool) const override { return active; }
+    bool CheckIfPopupOfTypeIsOpen(const std::string&) const override { return false; }
     bool active = false;
 };
 

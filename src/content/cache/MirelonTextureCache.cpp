@@ -9,6 +9,7 @@
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
 
+#include <chrono>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -257,6 +258,86 @@ void MirelonTextureCache::RemoveFromCache(std::string_view url) {
         Logger::Log(std::string("[Cache] - Could not delete a cached file: ") + e.what(), LogLevel::Warning);
     }
     std::erase_if(_index.CachedFiles, [url](const UrlEntityPair& pair) { return pair.Key == url; });
+}
+
+std::optional<std::int64_t> MirelonTextureCache::ParseExpireDate(std::string_view text) {
+    if (!text.empty() && text.back() == 'Z') {
+        text.remove_suffix(1);
+    }
+    if (text.size() != 10 && text.size() != 19) {
+        return std::nullopt;
+    }
+    const auto digits = [&text](std::size_t at, std::size_t count) -> std::optional<int> {
+        int value = 0;
+        for (std::size_t i = at; i < at + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') {
+                return std::nullopt;
+            }
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const auto year = digits(0, 4);
+    const auto month = digits(5, 2);
+    const auto day = digits(8, 2);
+    if (!year || !month || !day || text[4] != '-' || text[7] != '-') {
+        return std::nullopt;
+    }
+    const std::chrono::year_month_day date{std::chrono::year(*year), std::chrono::month(*month),
+                                           std::chrono::day(*day)};
+    if (!date.ok()) {
+        return std::nullopt;
+    }
+    std::int64_t seconds = std::chrono::sys_seconds(std::chrono::sys_days(date)).time_since_epoch().count();
+    if (text.size() == 19) {
+        const auto hours = digits(11, 2);
+        const auto minutes = digits(14, 2);
+        const auto secs = digits(17, 2);
+        if ((text[10] != 'T' && text[10] != ' ') || text[13] != ':' || text[16] != ':' || !hours ||
+            !minutes || !secs || *hours > 23 || *minutes > 59 || *secs > 59) {
+            return std::nullopt;
+        }
+        seconds += *hours * 3600 + *minutes * 60 + *secs;
+    }
+    return seconds;
+}
+
+void MirelonTextureCache::CleanUpCache() {
+    Logger::Log("[Cache] - Cleaning up cache", LogLevel::Log);
+    const std::int64_t now = _now();
+    bool removed = false;
+    for (std::size_t i = _index.CachedFiles.size(); i-- > 0;) {
+        const UrlEntityPair& pair = _index.CachedFiles[i];
+        const CacheEntity& entity = pair.Obj;
+        if (entity.ExpireDate.empty()) {
+            continue;
+        }
+        if (!entity.FileName.empty() && !entity.Url.empty()) {
+            const std::optional<std::int64_t> expires = ParseExpireDate(entity.ExpireDate);
+            if (!expires) {
+                Logger::Log("[Cache] - Keeping " + entity.Url + ": unreadable expiry date " +
+                                entity.ExpireDate,
+                            LogLevel::Warning);
+                continue;
+            }
+            if (*expires > now) {
+                continue;
+            }
+        }
+        Logger::Log("[Cache] - Deleting file " + entity.Url + " because file was expired!", LogLevel::Log);
+        // The file is the one named after the entry's URL, never a path the index names.
+        try {
+            _data.DeleteFile(GetCachedFile(pair.Key));
+        } catch (const std::exception& e) {
+            Logger::Log(std::string("[Cache] - Could not delete a cached file: ") + e.what(),
+                        LogLevel::Warning);
+        }
+        _index.CachedFiles.erase(_index.CachedFiles.begin() + static_cast<std::ptrdiff_t>(i));
+        removed = true;
+    }
+    if (removed) {
+        SaveCache();
+    }
 }
 
 void MirelonTextureCache::ClearCache() {

@@ -81,6 +81,13 @@ public:
     void DownloadToCache(const std::string& url, const std::string& expireDate = {});
 
     void RemoveFromCache(std::string_view url);
+    // Drops each entry whose expiry date ("YYYY-MM-DD", optionally with "THH:MM:SS" and "Z", UTC)
+    // is not later than now, with its file, and each entry with a date but no file name or URL.
+    // Entries without a date stay; one with an unreadable date stays too, with a warning. The
+    // game does not call it.
+    void CleanUpCache();
+    // The expiry date in Unix seconds, or nothing for a text of another form.
+    static std::optional<std::int64_t> ParseExpireDate(std::string_view text);
     // Deletes the file of every entry, the index file and the in-memory index.
     void ClearCache();
     // Deletes every file of the folder (the index among them) and empties the index.

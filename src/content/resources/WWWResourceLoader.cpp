@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -34,11 +35,28 @@ void WWWResourceLoader::Configure(const kernel::IConfig& config) {
     }
     _cdnUrl = std::move(cdnUrl);
     _baseUrl = std::move(baseUrl);
+    _hosts = kernel::AssetHosts::FromConfig(config);
     Logger::Log("[CDN:g]Baseurl set to " + _cdnUrl, LogLevel::Log);
 }
 
 double WWWResourceLoader::RetryDelay(int failedAttempts) {
     return std::min(MaxRetryDelay, FirstRetryDelay * std::pow(2.0, std::max(0, failedAttempts - 1)));
+}
+
+double WWWResourceLoader::Progress() const {
+    if (!_active) {
+        return 100.0;
+    }
+    return _active->handled ? 100.0 : 0.0;
+}
+
+std::string WWWResourceLoader::LoadingMessage() const {
+    if (!_active) {
+        return {};
+    }
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%.2f", _active->handled ? 100.0 : 0.0);
+    return _active->def->Name + " " + percent + "\n";
 }
 
 void WWWResourceLoader::LoadResource(ResourceDefinitionPtr def) {

@@ -2,6 +2,7 @@
 
 #include "content/cache/IDownloader.h"
 #include "content/resources/IResourceLoader.h"
+#include "kernel/startup/AssetHosts.h"
 #include "platform/core/Event.h"
 #include "platform/loop/RoutineHost.h"
 
@@ -42,9 +43,14 @@ public:
     ~WWWResourceLoader() override;
 
     // Reads "cdn/baseurl" and "remote/endpoint"; missing keys fail with the configuration's error.
-    // A base URL that is neither https nor loopback http is refused (std::invalid_argument).
+    // A base URL that is neither https nor loopback http is refused (std::invalid_argument). The
+    // known hosts are read too (kernel::AssetHosts); they may be absent.
     void Configure(const kernel::IConfig& config);
     const std::string& CdnUrl() const { return _cdnUrl; }
+    // Whether the base URL is the development, test or live asset host.
+    bool IsDevServer() const { return _hosts.IsDev(_cdnUrl); }
+    bool IsTestServer() const { return _hosts.IsTest(_cdnUrl); }
+    bool IsLiveServer() const { return _hosts.IsLive(_cdnUrl); }
     static double RetryDelay(int failedAttempts);
 
     void LoadResource(ResourceDefinitionPtr def) override;
@@ -59,6 +65,11 @@ public:
     bool Loading() const { return _active != nullptr; }
     std::size_t ProcessCount() const { return _active ? 1 : 0; }
     std::size_t QueueLength() const { return _enqueued.size(); }
+    // For display: the mean progress of the active downloads in percent (100 when none is
+    // active), and one line per active download, "<name> <percent with two decimals>\n". The
+    // downloader reports no partial progress: a download is at 0 until its bytes are in.
+    double Progress() const;
+    std::string LoadingMessage() const;
 
     // The per-frame step (registered on the loop).
     void Update();
@@ -84,6 +95,7 @@ private:
     platform::RoutineHost _routines;
     std::string _cdnUrl;
     std::string _baseUrl;
+    kernel::AssetHosts _hosts;
     std::deque<std::unique_ptr<LoadingResource>> _enqueued;
     std::unique_ptr<LoadingResource> _active;
     platform::Subscription _update;

@@ -5,7 +5,6 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
-#include "movement/blockers/EnclosurePathUnblockerModule.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "platform/codec/Codec.h"
 #include "server/account/IStatistics.h"
@@ -14,6 +13,7 @@
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/factories/placement/PlacementMessages.h"
 #include "world/factories/placement/PlacementRoles.h"
 
 #include <cmath>
@@ -99,7 +99,7 @@ void ExtendEnclosureRequest::ExecutePaidCommand() {
     const world::GameEntityPtr shared = entity.shared_from_this();
     const world::Cell cell = entity.Spatial()->GetCell();
     if (_messageBus != nullptr) {
-        _messageBus->Publish(movement::EnclosureExtendedMessage(shared_from_this(), shared));
+        _messageBus->Publish(world::EnclosureExtendedMessage(shared_from_this(), shared));
         _messageBus->Publish(world::EntityMovedMessage(shared_from_this(), shared, std::nullopt, cell));
     }
     _cellX = cell.X();

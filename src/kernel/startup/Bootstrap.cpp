@@ -26,6 +26,7 @@
 #include "kernel/services/LogHandler.h"
 #include "kernel/services/Logger.h"
 #include "kernel/services/ServiceLocator.h"
+#include "kernel/startup/AssetHosts.h"
 #include "kernel/startup/FrameDriver.h"
 #include "kernel/startup/GameTermination.h"
 #include "kernel/startup/IConfigurable.h"
@@ -418,6 +419,10 @@ void Bootstrap::ShowSessionReloadLoadingScreen() {
     } else if (auto* screen = _loadingScreen.Get()) {
         screen->SetActive(true);
     }
+}
+
+bool Bootstrap::IsLiveServer() const {
+    return _remoteConfig != nullptr && AssetHosts::FromConfig(*_remoteConfig).IsLive(_cdnUrl);
 }
 
 bool Bootstrap::IsLoadingsScreenActive() const {

@@ -99,7 +99,8 @@ public:
     bool ParkReady() const { return _parkReady; }
     bool FirstSimTick() const { return _firstSimTick; }
     int ServerId() const { return 1; }
-    bool IsLiveServer() const { return true; }
+    // Whether the configured asset host is the live one (kernel::AssetHosts).
+    bool IsLiveServer() const;
     bool LoginToDevelopServer() const { return false; }
     bool IsLoadingsScreenActive() const;
     void RemoveFakeDeviceId() { _fakeDeviceId.clear(); }

@@ -12,8 +12,8 @@ namespace mirelon::movement {
 
 EnclosurePathUnblockerModule::EnclosurePathUnblockerModule(PathNetwork* network, kernel::IMessageBus& bus)
     : PathUnblockerModule(network, PathGroups::Enclosure) {
-    _extended = bus.Subscribe<EnclosureExtendedMessage>(
-        [this](const EnclosureExtendedMessage& message) { OnEnclosureExtended(message); });
+    _extended = bus.Subscribe<world::EnclosureExtendedMessage>(
+        [this](const world::EnclosureExtendedMessage& message) { OnEnclosureExtended(message); });
 }
 
 world::CellSet EnclosurePathUnblockerModule::GetOccupiedCells() const {
@@ -80,7 +80,7 @@ void EnclosurePathUnblockerModule::BlockOld() {
     }
 }
 
-void EnclosurePathUnblockerModule::OnEnclosureExtended(const EnclosureExtendedMessage& message) {
+void EnclosurePathUnblockerModule::OnEnclosureExtended(const world::EnclosureExtendedMessage& message) {
     world::GameEntity* owner = Owner();
     if (owner == nullptr || message.Enclosure().get() != owner) {
         return;

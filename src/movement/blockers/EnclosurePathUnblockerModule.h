@@ -4,6 +4,7 @@
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "movement/blockers/PathUnblockerModule.h"
 #include "world/entities/IEntityManager.h"
+#include "world/factories/placement/PlacementMessages.h"
 
 namespace mirelon::kernel {
 class IMessageBus;
@@ -16,17 +17,6 @@ namespace mirelon::movement {
 class IEnclosurePathCells : public virtual world::EntityModule {
 public:
     virtual world::CellSet GetValidEnclosurePathCells() const = 0;
-};
-
-// An enclosure changed its shape.
-class EnclosureExtendedMessage : public kernel::MessageBase {
-public:
-    EnclosureExtendedMessage(kernel::SenderRef sender, world::GameEntityPtr enclosure)
-        : MessageBase(std::move(sender)), _enclosure(std::move(enclosure)) {}
-    const world::GameEntityPtr& Enclosure() const { return _enclosure; }
-
-private:
-    world::GameEntityPtr _enclosure;
 };
 
 // Opens an enclosure's walkable cells for its animals. When the enclosure is extended, the old
@@ -46,7 +36,7 @@ public:
     // change does not give back cells of the old ground.
     void BlockOld() override;
     void Dispose() override;
-    void OnEnclosureExtended(const EnclosureExtendedMessage& message);
+    void OnEnclosureExtended(const world::EnclosureExtendedMessage& message);
 
 private:
     kernel::MessageSubscriptionToken _extended;

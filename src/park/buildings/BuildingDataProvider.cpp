@@ -290,15 +290,17 @@ void BuildingDataProvider::AccelerateUpgrade() {
                                server::LocaText(_services.Loca, "popup_accelerate_upgrade_content"),
                                running != nullptr && running->Template ? running->Template->Icon : "",
                                "fast_forward", [this, entity, request] {
-                                   if (!entity.expired() && request->ValidatePrice(false)) {
-                                       if (_services.Payment != nullptr) {
-                                           _services.Payment->ExecuteRequest(*request);
+                                   if (!entity.expired() && request->ValidatePrice(false) &&
+                                       _services.Payment != nullptr) {
+                                       // The request finishes the upgrade itself once paid; a
+                                       // refused payment leaves it running.
+                                       _services.Payment->ExecuteRequest(*request);
+                                       if (request->Executed()) {
+                                           PlaySound("saw_cut_wood");
+                                           PlaySound("hammer_wood");
+                                           UpdateSimulation();
+                                           PlaySound("gangland_stomp_nova_sound");
                                        }
-                                       PlaySound("saw_cut_wood");
-                                       PlaySound("hammer_wood");
-                                       FinishRunningUpgrade();
-                                       UpdateSimulation();
-                                       PlaySound("gangland_stomp_nova_sound");
                                    }
                                    if (_services.Bus != nullptr) {
                                        _services.Bus->Publish(kernel::CloseCurrentPopupMessage(_sender));

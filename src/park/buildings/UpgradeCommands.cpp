@@ -64,10 +64,18 @@ void AccelerateUpgradeRequest::ExecutePaidCommand() {
     for (VOUpgrade& upgrade : _provider.CurrentUpgrades()) {
         if (!upgrade.Finished && upgrade.UpgradeId == _upgradeId && !_upgradeId.empty()) {
             upgrade.CompletionTime = kernel::EpochTime::NOW(_clock);
+            _accelerated = &upgrade;
             return;
         }
     }
     platform::EngineLog::Error("[Upgrade] acceleration of " + _instanceId + " without a running upgrade");
+}
+
+void AccelerateUpgradeRequest::OnCommandAdded() {
+    // After the acceleration's entry, so the server reads the finish after the payment.
+    if (VOUpgrade* upgrade = std::exchange(_accelerated, nullptr)) {
+        std::make_shared<FinishUpgradeCommand>(_provider, *upgrade, _targetType)->Execute();
+    }
 }
 
 FinishUpgradeCommand::FinishUpgradeCommand(ParkObjectDataProvider& provider, VOUpgrade& upgrade,

@@ -55,10 +55,11 @@ private:
     std::string _targetType;
 };
 
-// Buys the end of the object's running upgrade ("buyAccelerateUpgrade", paid): its completion
-// time becomes now. The running upgrade is the one when the request is built, found again by id
-// when it is paid (the list may have changed while the popup was open); without one the payment
-// is logged and changes nothing.
+// Buys the end of the object's running upgrade ("buyAccelerateUpgrade", paid, instant): its
+// completion time becomes now and, once the entry is queued, FinishUpgradeCommand finishes it, so
+// a refused payment finishes nothing. The running upgrade is the one when the request is built,
+// found again by id when it is paid (the list may have changed while the popup was open); without
+// one the payment is logged and changes nothing.
 class AccelerateUpgradeRequest : public server::BasePaymentRequest<AccelerateUpgradeRequest> {
 public:
     AccelerateUpgradeRequest(const server::VOPrice& price, ParkObjectDataProvider& provider,
@@ -74,10 +75,12 @@ public:
 
 protected:
     void ExecutePaidCommand() override;
+    void OnCommandAdded() override;
 
 private:
     ParkObjectDataProvider& _provider;
     const kernel::DateUtils& _clock;
+    VOUpgrade* _accelerated = nullptr;
     std::string _instanceId;
     std::string _upgradeId;
     std::string _targetType;

@@ -44,7 +44,7 @@ server::CommandResult FinishConstructionCommand::ValidateExecution() const {
     if (!_entity || _instanceId.empty()) {
         return server::CommandResult::Refused("the construction belongs to no placed object");
     }
-    if (!_module.UnderConstruction()) {
+    if (!_module.UnderConstruction() || _module.WaitingForFinishAnimation()) {
         return server::CommandResult::Refused("the object is not under construction");
     }
     return server::CommandResult::Passed();

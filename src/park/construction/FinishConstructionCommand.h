@@ -18,7 +18,7 @@ class IChangeToBabyActionFactory;
 // "finishBuilding", "finishEnclosure", lazy). The first frozen animal the player ever hatches
 // becomes a baby ("baby": true); every hatched animal opens the baby window 7 seconds later. A
 // finished enclosure shows its add-animal pin. Refused when the object is not under construction
-// or has no record id to name.
+// (an animal whose ice block is breaking counts as finished) or has no record id to name.
 class FinishConstructionCommand : public server::Command<FinishConstructionCommand> {
 public:
     static constexpr float BabyWindowDelaySeconds = 7.0f;

@@ -77,8 +77,12 @@ template <class Module> void AddPlaceable(world::GameEntity& entity, const Facto
 }
 
 void AddConstruction(world::GameEntity& entity, IConstructionData& data, const IConstructionTemplate& templ,
-                     world::PinModule& pin, const char* commandName, const kernel::DateUtils* clock) {
-    entity.AddModule(std::make_shared<ConstructionModule>(data, templ, &pin, commandName, clock));
+                     world::PinModule& pin, const char* commandName, const FactoryServices& services) {
+    entity.AddModule(std::make_shared<ConstructionModule>(
+        data, templ, &pin, commandName, services.Clock,
+        ConstructionModule::Services{&services.MessageBus, services.SoundManager, services.Statistics,
+                                     services.Payment, services.VideoAds, services.VideoProof,
+                                     services.Premium, &services.Placement.Loca}));
 }
 
 // The current instance's walkability grid; none while there is no instance.
@@ -190,7 +194,7 @@ void AnimalFactory::AddModules(world::GameEntity& entity, VOAnimalTemplate& temp
                                                                     _services.AnimalPlacement));
     entity.Spatial()->SetRotation(180);
     if (templ.ConstructionTime() > 0) {
-        AddConstruction(entity, data, templ, pin, "Animal", _services.Clock);
+        AddConstruction(entity, data, templ, pin, "Animal", _services);
     }
     renderer.SetState(provider->GetRenderState());
     // A baby of a definition without a baby footprint keeps the adult one.
@@ -262,7 +266,7 @@ void BuildingFactory::AddModules(world::GameEntity& entity, VOBuildingTemplate& 
     if (t == BuildingType::TICKETOFFICE()) {
         AddPending(entity, "TicketOfficeModule");
     } else if (templ.ConstructionTime() > 0) {
-        AddConstruction(entity, data, templ, pin, "Building", _services.Clock);
+        AddConstruction(entity, data, templ, pin, "Building", _services);
     }
     if (t == BuildingType::EMPLOYEE()) {
         AddPending(entity, "EmployeeBuildingModule");
@@ -415,7 +419,7 @@ void EnclosureFactory::AddModules(world::GameEntity& entity, VOEnclosureTemplate
     // The job spots are the border's spot cells of the footprint as it is now.
     AddPending(entity, "RangedJobProviderModule",
                "spot range 2, " + std::to_string(border->SpotCells().Count()) + " spot cells");
-    AddConstruction(entity, data, templ, pin, "Enclosure", _services.Clock);
+    AddConstruction(entity, data, templ, pin, "Enclosure", _services);
     if (_services.InstanceManager.IsOwn()) {
         AddPending(entity, "EnclosureCareModule");
         AddPending(entity, "EnclosureFeedModule");

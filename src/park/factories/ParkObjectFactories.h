@@ -23,8 +23,11 @@ class TweenManager;
 }
 namespace mirelon::server {
 class IPaymentManager;
+class IPremiumAccountBonusManager;
 class IStatistics;
 class IUserManager;
+class IVideoAdsManager;
+class VideoProof;
 } // namespace mirelon::server
 
 namespace mirelon::kernel {
@@ -97,6 +100,11 @@ struct FactoryServices {
     kernel::Later<kernel::Bootstrap> Root{};
     // The UI layer's context menu of decorations; without it a decoration has none.
     const IDecorationMenus* DecorationMenus = nullptr;
+    // What the construction timers take beside the above: the rewarded videos with their proof and
+    // the premium account's bonuses, each optional (no video is offered, no bonus applies).
+    server::IVideoAdsManager* VideoAds = nullptr;
+    const server::VideoProof* VideoProof = nullptr;
+    const server::IPremiumAccountBonusManager* Premium = nullptr;
 };
 
 // A kind factory: the generic base plus the services the kinds' modules take.

@@ -69,7 +69,10 @@ InstanceManager::InstanceManager(kernel::IMessageBus& bus, ParkService& parkServ
                                                            runtime.Settings,
                                                            runtime.Factory,
                                                            runtime.FactoryLifecycle,
-                                                           runtime.Errors} {
+                                                           runtime.Errors,
+                                                           runtime.Popups,
+                                                           runtime.Loca,
+                                                           runtime.Actions} {
     _own = CreateInstance("-1", InstanceType::Own, nullptr);
     _current = _own.get();
     _subscriptions.push_back(_bus.Subscribe<server::SwitchToOtherUserParkMessage>(

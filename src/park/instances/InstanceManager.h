@@ -17,9 +17,12 @@
 
 namespace mirelon::kernel {
 class IInputManager;
+class ILoca;
+class IPopupManager;
 class IUpdater;
 } // namespace mirelon::kernel
 namespace mirelon::server {
+class IActionFactory;
 class SwitchToOtherUserParkMessage;
 class SwitchToOwnParkMessage;
 } // namespace mirelon::server
@@ -47,6 +50,9 @@ struct ParkRuntime {
     kernel::Later<IPopularityManager> Popularity;
     // The application's updater, which the walkers of the park shown are on.
     kernel::Later<kernel::IUpdater> Updater;
+    kernel::Later<kernel::IPopupManager> Popups;
+    kernel::Later<kernel::ILoca> Loca;
+    kernel::Later<server::IActionFactory> Actions;
 };
 
 // The park instances: the own park, at most one foreign park, which one is shown, the own park's

@@ -8,7 +8,9 @@ namespace mirelon::park {
 FriendParkManager::FriendParkManager(ParkManagerEnvironment& environment,
                                      world::IEntityManager& entityManager, world::IPathNetwork& pathNetwork,
                                      const VOParkTemplate* parkTemplate, std::string userId)
-    : ParkManager(environment, entityManager, pathNetwork, parkTemplate), _userId(std::move(userId)) {}
+    : ParkManager(environment, entityManager, pathNetwork, parkTemplate), _userId(std::move(userId)) {
+    _offersSupportRewards = false;
+}
 
 void FriendParkManager::RefreshPark() {
     BeginRefresh();

@@ -1,12 +1,21 @@
 #include "park/managers/ParkManager.h"
 
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/seams/ILoca.h"
+#include "kernel/seams/IPopupManager.h"
+#include "kernel/services/IMessageBus.h"
+#include "park/construction/FetchSupportRewardCommand.h"
 #include "park/factories/CharacterFactories.h"
 #include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/managers/ParkManagerEnvironment.h"
 #include "park/managers/ParkSeams.h"
 #include "park/records/VOPark.h"
+#include "park/simulation/ParkSimulationResponse.h"
 #include "platform/core/Log.h"
+#include "platform/json/Reader.h"
+#include "server/seams/IAction.h"
+#include "server/seams/RewardNotificationData.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/IEntityManager.h"
 
@@ -19,7 +28,10 @@ namespace mirelon::park {
 ParkManager::ParkManager(ParkManagerEnvironment& environment, world::IEntityManager& entityManager,
                          world::IPathNetwork& pathNetwork, const VOParkTemplate* parkTemplate)
     : CachedParkManager(environment, entityManager, pathNetwork, parkTemplate),
-      _spawner(environment, entityManager) {}
+      _spawner(environment, entityManager) {
+    _simulation = environment.Bus.Subscribe<ParkBackendSimulationMessage>(
+        [this](const ParkBackendSimulationMessage& message) { OnSimulation(message); });
+}
 
 ParkManager::~ParkManager() {
     // A routine still running would resume into this manager.
@@ -74,6 +86,59 @@ void ParkManager::SpawnAdvisor() {
     } catch (const std::exception& e) {
         platform::EngineLog::Warning(std::string("[Park] no advisor: ") + e.what());
     }
+}
+
+void ParkManager::OnSimulation(const ParkBackendSimulationMessage& message) {
+    if (!_offersSupportRewards || !message.HasSimulation() || !message.Simulation().Rewards()) {
+        return;
+    }
+    for (const nlohmann::json& record : *message.Simulation().Rewards()) {
+        auto reward = std::make_shared<SupportRewardTemplate>();
+        try {
+            platform::json::Read(record, *reward);
+        } catch (const std::exception& e) {
+            platform::EngineLog::Warning(std::string("[SupportReward] unreadable reward skipped: ") +
+                                         e.what());
+            continue;
+        }
+        const kernel::IPopupManager* popups = _environment.Popups.Get();
+        const bool rewardPopupOpen = popups != nullptr && popups->IsAnyPopupActive(true) &&
+                                     popups->CheckIfPopupOfTypeIsOpen(RewardPopup);
+        if (reward->Fetched || rewardPopupOpen ||
+            std::find(AlreadyGrantedRewardsInSession.begin(), AlreadyGrantedRewardsInSession.end(),
+                      reward->Id) != AlreadyGrantedRewardsInSession.end()) {
+            continue;
+        }
+        AlreadyGrantedRewardsInSession.push_back(reward->Id);
+        OfferSupportReward(std::move(reward));
+    }
+}
+
+void ParkManager::OfferSupportReward(std::shared_ptr<SupportRewardTemplate> reward) {
+    std::vector<std::shared_ptr<server::IVisualizableAction>> actions;
+    if (server::IActionFactory* factory = _environment.Actions.Get()) {
+        for (const nlohmann::json& record : reward->Actions) {
+            if (auto action = factory->CreateAction(record)) {
+                actions.push_back(std::move(action));
+            }
+        }
+    }
+    const kernel::ILoca* loca = _environment.Loca.Get();
+    const std::string text = loca != nullptr ? loca->Get("button_redeem_rewards") : "button_redeem_rewards";
+    auto data = std::make_shared<server::RewardNotificationData>(kernel::NotificationConfig(RewardPopup, {}),
+                                                                 text, text, std::move(actions), 1.0f);
+    // The popup may outlive the manager (a reload); a reward claimed then is offered again next run.
+    data->OnClose = [alive = std::weak_ptr<bool>(_alive), reward] {
+        if (alive.expired() || reward->Fetched) {
+            return;
+        }
+        std::make_shared<FetchSupportRewardCommand>(*reward)->Execute();
+        reward->Fetched = true;
+    };
+    kernel::MessageSender sender{this};
+    _environment.Bus.Publish(
+        kernel::ShowPopupMessage(sender, RewardPopup, std::move(data),
+                                 {.Delay = 1.0f, .DoublicatsOfTypeAllowed = true, .ForceOpen = false}));
 }
 
 void ParkManager::DespawnAdvisor() {

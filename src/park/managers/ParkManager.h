@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kernel/services/MessageSubscriptionToken.h"
+#include "park/construction/ConstructionSeams.h"
 #include "park/managers/CachedParkManager.h"
 #include "park/spawning/ParkSpawner.h"
 #include "platform/loop/Routine.h"
@@ -10,7 +12,10 @@
 
 namespace mirelon::park {
 
-// The park manager of the own park: spawns each park answer's record (see ParkSpawner).
+class ParkBackendSimulationMessage;
+
+// The park manager of the own park: spawns each park answer's record (see ParkSpawner) and
+// offers the support rewards of the simulation answers, each once per run in a reward popup.
 class ParkManager : public CachedParkManager {
 public:
     ParkManager(ParkManagerEnvironment& environment, world::IEntityManager& entityManager,
@@ -18,6 +23,9 @@ public:
     ~ParkManager() override;
 
     const SpawnReport& LastSpawn() const { return _spawner.LastReport(); }
+    const std::vector<std::string>& OfferedSupportRewards() const { return AlreadyGrantedRewardsInSession; }
+
+    static constexpr const char* RewardPopup = "RewardNotification";
 
 protected:
     void HandleChangedPark(std::shared_ptr<VOPark> newPark, std::shared_ptr<VOPark> oldPark,
@@ -28,15 +36,21 @@ protected:
 
     void StartSpawning(std::shared_ptr<VOPark> record, Callback callback);
 
+    // A foreign park's manager leaves the support rewards to the own park's.
+    bool _offersSupportRewards = true;
+
 private:
     static constexpr const char* AdvisorId = "advisor";
     static constexpr std::uint32_t ParkPathsGroup = 1;
 
     void SpawnAdvisor();
     void DespawnAdvisor();
+    void OnSimulation(const ParkBackendSimulationMessage& message);
+    void OfferSupportReward(std::shared_ptr<SupportRewardTemplate> reward);
 
     ParkSpawner _spawner;
     std::vector<platform::RoutineHandle> _routines;
+    kernel::MessageSubscriptionToken _simulation;
 };
 
 } // namespace mirelon::park

@@ -5,11 +5,14 @@
 namespace mirelon::kernel {
 class IMessageBus;
 class ErrorLogger;
+class ILoca;
+class IPopupManager;
 } // namespace mirelon::kernel
 namespace mirelon::platform {
 class DataFolder;
 }
 namespace mirelon::server {
+class IActionFactory;
 class ISettingsManager;
 class IUserManager;
 } // namespace mirelon::server
@@ -42,6 +45,10 @@ struct ParkManagerEnvironment {
     kernel::Later<IFactoryManager> Factory;
     kernel::Later<IInitializableFactoryManager> FactoryLifecycle;
     kernel::Later<kernel::ErrorLogger> Errors;
+    // The support-reward offers of the own park: the popup queue, their texts and their actions.
+    kernel::Later<kernel::IPopupManager> Popups;
+    kernel::Later<kernel::ILoca> Loca;
+    kernel::Later<server::IActionFactory> Actions;
 };
 
 } // namespace mirelon::park

@@ -1,17 +1,23 @@
 #include "park/paths/EntranceConnectionModule.h"
 
+#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
 #include "park/paths/PathConnectionChangedCommand.h"
 #include "park/paths/PathMessages.h"
 #include "park/records/VOParkObject.h"
 #include "park/spawning/ParkMessages.h"
+#include "platform/core/Log.h"
+#include "server/seams/ISoundManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/entities/PinModule.h"
+#include "world/factories/placement/PlacementMessages.h"
 #include "world/seams/IPathRouting.h"
 
 #include <array>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace mirelon::park {
@@ -39,6 +45,12 @@ EntranceConnectionModule::EntranceConnectionModule(kernel::IMessageBus& bus, wor
             CheckEntranceConnection();
         }
     }));
+    _tokens.push_back(_bus.Subscribe<world::EnclosureExtendedMessage>(
+        [this](const world::EnclosureExtendedMessage& message) {
+            if (message.Enclosure() != nullptr && message.Enclosure().get() == Owner()) {
+                CheckEntranceConnection();
+            }
+        }));
 }
 
 EntranceConnectionModule::~EntranceConnectionModule() = default;
@@ -134,6 +146,22 @@ void EntranceConnectionModule::UpdateSimulation() {
         CheckEntranceConnection();
     }
     CheckState();
+}
+
+void EntranceConnectionModule::CommitPinAction(world::PinConfig& pin) {
+    if (&pin != &_pin) {
+        return;
+    }
+    auto* locator = kernel::ServiceLocator::Instance();
+    if (auto* sound = locator != nullptr ? locator->GetService<server::ISoundManager>() : nullptr) {
+        sound->PlaySound("back-button-03", server::SoundType::SFX);
+    }
+    auto* tips = locator != nullptr ? locator->GetService<kernel::IHelpNotification>() : nullptr;
+    if (tips == nullptr) {
+        platform::EngineLog::Warning(std::string("[Entrance] no tip popup for ") + TipId);
+        return;
+    }
+    tips->Initialize(TipId, true, false);
 }
 
 void EntranceConnectionModule::Dispose() {

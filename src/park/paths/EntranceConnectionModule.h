@@ -35,16 +35,19 @@ struct EntranceConnectionFlags {
 // check asks the park's path network about the object's action-spot cells (with a job provider)
 // or the cells beside its footprint, and shows the warning pin while none is connected; the report
 // sends a changed answer to the server with PathConnectionChangedCommand, once the park has run
-// its first simulation tick and while the object stands (state Default).
+// its first simulation tick and while the object stands (state Default). An enclosure checks again
+// when its cells are extended or shrunk.
 class EntranceConnectionModule : public world::GameEntityModule,
                                  public world::IEntranceConnectionModule,
                                  public world::IGameEntityStateListener,
                                  public world::ISpatialStateListener,
                                  public world::ISimulationListener,
+                                 public world::IPinActionHandler,
                                  public world::IDisposable {
 public:
     // The red pin over an entrance no path reaches.
     static world::PinConfig MakeNotConnectedPin();
+    static constexpr const char* TipId = "tip_grounds";
     // network: the current park's (none: nothing is connected).
     EntranceConnectionModule(kernel::IMessageBus& bus, world::IPathRouting* network,
                              EntranceConnectionFlags flags, IEntranceConnectionData& connectionData);
@@ -55,6 +58,7 @@ public:
     // The answer of the last check.
     bool Connected() const { return _connected; }
     const world::PinConfig& Pin() const { return _pin; }
+    world::PinConfig& Pin() { return _pin; }
 
     void CheckEntranceConnection();
     void CheckState();
@@ -67,6 +71,9 @@ public:
     void AdvanceSimulation(world::ParkState&) override {}
     void UpdateSimulation() override;
     void Dispose() override;
+    // A tap on the warning opens the tip about paths (the sound manager and the tip popup come
+    // from the service locator; without them the tap is logged).
+    void CommitPinAction(world::PinConfig& pin) override;
 
 private:
     bool ParkReady() const { return _flags.ParkReady && _flags.ParkReady(); }

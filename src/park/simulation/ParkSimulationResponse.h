@@ -88,6 +88,7 @@ public:
                                  std::shared_ptr<const ParkSimulationResponse> simulation,
                                  std::shared_ptr<ParkState> state)
         : MessageBase(std::move(sender)), _simulation(std::move(simulation)), _state(std::move(state)) {}
+    bool HasSimulation() const { return _simulation != nullptr; }
     const ParkSimulationResponse& Simulation() const { return *_simulation; }
     ParkState& State() const { return *_state; }
 

@@ -34,6 +34,14 @@ void EffectManager::Configure(EffectEnvironment environment) {
             platform::Vector3{e.Target.X, e.Target.Y, 0}, e.Amount, e.EffectName, e.Drop, e.Duration,
             e.TrailMaterial, e.SortingOrder, static_cast<CollectEffect::DropTypes>(e.DropType.value_or(0))));
     }));
+    _tokens.push_back(
+        bus.Subscribe<server::ParticleEffectMessage>([this](const server::ParticleEffectMessage& m) {
+            const server::ParticleEffectRequest& e = m.Effect;
+            _effects.push_back(std::make_shared<ParticleEffect>(
+                platform::Vector3{e.X, e.Y, e.Z}, platform::Vector3{}, e.EffectName,
+                platform::Vector3{e.OffsetX, e.OffsetY, e.OffsetZ}, platform::Vector3{}, nullptr,
+                platform::Vector3{e.Scale, e.Scale, e.Scale}));
+        }));
     _tokens.push_back(bus.Subscribe<kernel::DeInitializeApplicationMessage>([this](const auto&) {
         _effects.clear();
         if (platform::SceneObject* root = ParentTransform()) {

@@ -49,6 +49,27 @@ public:
     CollectEffect Effect;
 };
 
+// A particle effect of the scene at a world point (scene presentation area): its template name,
+// the point, an offset from it and a uniform scale (0 plays at scale one).
+struct ParticleEffectRequest {
+    std::string EffectName;
+    float X = 0;
+    float Y = 0;
+    float Z = 0;
+    float OffsetX = 0;
+    float OffsetY = 0;
+    float OffsetZ = 0;
+    float Scale = 0;
+};
+
+// The effect queue plays the particle effect.
+class ParticleEffectMessage : public kernel::MessageBase {
+public:
+    ParticleEffectMessage(kernel::SenderRef sender, ParticleEffectRequest effect)
+        : MessageBase(std::move(sender)), Effect(std::move(effect)) {}
+    ParticleEffectRequest Effect;
+};
+
 // Where screen effects start and end: the main canvas (camera) and the HUD's targets.
 class IEffectAnchors {
 public:

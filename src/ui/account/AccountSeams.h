@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/seams/IHelpNotification.h"
 #include "server/account/SystemLog.h"
 
 #include <cstdint>
@@ -39,11 +40,7 @@ public:
     virtual std::int32_t FinishedAchievementLevels() const = 0;
 };
 
-// The tip popup: queues the popup of the tip record with this id.
-class IHelpNotification {
-public:
-    virtual ~IHelpNotification() = default;
-    virtual void Initialize(const std::string& tipId, bool animatePopup, bool forceOpen) = 0;
-};
+// The tip popup, which the park's warnings open too.
+using IHelpNotification = kernel::IHelpNotification;
 
 } // namespace mirelon::ui

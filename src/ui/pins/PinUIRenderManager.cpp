@@ -331,16 +331,22 @@ PinComponent* PinUIRenderManager::MakeView(world::PinBaseType type) {
 void PinUIRenderManager::OnUpdate(float) {
     const std::size_t queued = _queuedPins.size();
     const std::size_t count = std::min<std::size_t>(queued, PIN_SPAWN_LIMIT_PER_FRAME);
+    std::size_t givenOut = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        ShowNextPin();
+        givenOut += ShowNextPin() ? 1 : 0;
+    }
+    if (givenOut > 0) {
+        platform::EngineLog::Info("[Pins] " + std::to_string(givenOut) + " pins given a view, " +
+                                  std::to_string(_queuedPins.size()) + " waiting, " +
+                                  std::to_string(_visiblePinPins.size()) + " on screen");
     }
 }
 
-void PinUIRenderManager::ShowNextPin() {
+bool PinUIRenderManager::ShowNextPin() {
     world::PinConfig* config = _queuedPins.front();
     _queuedPins.pop_front();
     if (!IsPinVisible(*config)) {
-        return;
+        return false;
     }
     world::IPinProvider* provider = config->PinProvider;
     ProviderPins& pins = _providers[provider];
@@ -368,7 +374,7 @@ void PinUIRenderManager::ShowNextPin() {
         view = MakeView(config->BaseType);
         if (view == nullptr) {
             RemoveShown(pins, *config);
-            return;
+            return false;
         }
         pins.views.push_back(view);
         _viewProvider[view] = provider;
@@ -428,6 +434,7 @@ void PinUIRenderManager::ShowNextPin() {
         const bool visible = follower != nullptr && follower->Visible();
         pop->PopIn((visible || config->ForceAnimatePopIn) && pop->PopInTime > 0.0f);
     }
+    return true;
 }
 
 void PinUIRenderManager::RefreshPinComponent(world::GameEntity& entity) {

@@ -106,7 +106,8 @@ private:
         std::vector<world::PinConfig*> shown; // queued or on screen, by identity
     };
 
-    void ShowNextPin();
+    // False when the pin was hidden while it waited or no view could be made for it.
+    bool ShowNextPin();
     platform::Routine HideRoutine(world::IPinProvider* provider, world::PinConfig* config);
     platform::Routine HideAllRoutine(world::IPinProvider* provider);
     void HideAllProviders();

@@ -61,8 +61,7 @@ public:
     bool HasNext() const { return !_popupQueue.empty(); }
     const std::vector<Request>& PopupQueue() const { return _popupQueue; }
     const std::vector<Request>& DelayedQueue() const { return _delayedQueue; }
-    // True when the earliest added open popup (not the topmost) has that class.
-    bool CheckIfPopupOfTypeIsOpen(const std::string& type) const;
+    bool CheckIfPopupOfTypeIsOpen(const std::string& type) const override;
     // A new, inactive view of the class from its template under the container; throws
     // std::runtime_error "No prefab found for notification X" without a template, and
     // std::invalid_argument when the template carries no view of that class.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -273,6 +274,44 @@ TEST_F(ImageCacheTest, PurgeDeletesFilesAndIndex) {
     cache->ClearCacheDirectory();
     EXPECT_EQ(FilesIn("Events"), 0u);
     EXPECT_TRUE(cache->GetCachedEntities().empty());
+}
+
+// The clock stands at 2023-11-14T22:13:20Z.
+TEST_F(ImageCacheTest, CleanUpDropsTheExpiredEntriesWithTheirFilesAndKeepsTheRest) {
+    auto cache = MakeCache();
+    const std::string keep[] = {Host + std::string("/never.png"), Host + std::string("/later.png"),
+                                Host + std::string("/unreadable.png")};
+    ASSERT_TRUE(cache->AddToCache(keep[0], Picture(0.1f), "", false));
+    ASSERT_TRUE(cache->AddToCache(keep[1], Picture(0.2f), "2099-01-01T00:00:00Z", false));
+    ASSERT_TRUE(cache->AddToCache(keep[2], Picture(0.3f), "next tuesday", false));
+    ASSERT_TRUE(cache->AddToCache(std::string(Host) + "/past.png", Picture(0.4f), "2020-01-01", false));
+    ASSERT_TRUE(
+        cache->AddToCache(std::string(Host) + "/now.png", Picture(0.5f), "2023-11-14T22:13:20", false));
+    ASSERT_EQ(FilesIn("Events"), 6u);
+
+    cache->CleanUpCache();
+    std::vector<std::string> left;
+    for (const auto& entity : cache->GetCachedEntities()) {
+        left.push_back(entity.Url);
+    }
+    EXPECT_EQ(left, std::vector<std::string>(std::begin(keep), std::end(keep)));
+    EXPECT_EQ(FilesIn("Events"), 4u) << "three images and the index";
+    EXPECT_EQ(MakeCache()->GetCachedEntities().size(), 3u) << "the index was saved";
+    EXPECT_NE(cache->TryGetCachedEntity(keep[1]), nullptr);
+
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> seconds;
+    };
+    const Case dates[] = {{"1970-01-02", 86400},
+                          {"2023-11-14T22:13:20Z", 1700000000},
+                          {"2023-11-14 22:13:20", 1700000000},
+                          {"2023-02-30", std::nullopt},
+                          {"2023-11-14T24:00:00", std::nullopt},
+                          {"14.11.2023", std::nullopt}};
+    for (const Case& c : dates) {
+        EXPECT_EQ(MirelonTextureCache::ParseExpireDate(c.text), c.seconds) << c.text;
+    }
 }
 
 TEST(ImageEncodingTest, JpgOnlyForUrlsEndingInLowerCaseJpg) {

@@ -3,7 +3,6 @@
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
-#include "movement/blockers/EnclosurePathUnblockerModule.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/records/EnclosureCells.h"
@@ -14,6 +13,7 @@
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/SpatialModule.h"
+#include "world/factories/placement/PlacementMessages.h"
 #include "world/placement/PlacementFixture.h"
 
 #include <gtest/gtest.h>
@@ -66,8 +66,8 @@ protected:
         wallet.OnUserDataReceived(server::Balance(1000, 0, 0, 0, 0, 0));
         tokens.push_back(bus.Subscribe<park::ShowTextEffectMessageMessage>(
             [this](const park::ShowTextEffectMessageMessage& m) { texts.push_back(m.Text); }));
-        tokens.push_back(bus.Subscribe<movement::EnclosureExtendedMessage>(
-            [this](const movement::EnclosureExtendedMessage&) { texts.push_back("extended"); }));
+        tokens.push_back(bus.Subscribe<world::EnclosureExtendedMessage>(
+            [this](const world::EnclosureExtendedMessage&) { texts.push_back("extended"); }));
         templ.Id = "enclosure_grass";
         animalTemplate.NeededSpace = 10;
         animalTemplate.MaxMates = 4;

@@ -19,6 +19,7 @@
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IEntityManager.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/factories/placement/PlacementRoles.h"
 #include "world/grid/Cell.h"
 #include "world/grid/CellSet.h"
 
@@ -70,6 +71,11 @@ protected:
     static std::vector<world::GameEntityPtr> Animals(const park::Instance& instance) {
         return instance.EntityManager().GetEntitiesOfType(world::GameEntityTypes::ANIMALS());
     }
+    // A frozen animal stands as an ice block until it is finished: no body walks it.
+    static bool Frozen(const world::GameEntity& entity) {
+        const auto* construction = entity.GetModule<world::IConstructionStateModule>();
+        return construction != nullptr && construction->UnderConstruction();
+    }
 
     std::vector<kernel::MessageSubscriptionToken> tokens;
     bool complete = false;
@@ -89,22 +95,28 @@ TEST_F(ParkLifeTest, EveryAgentHasABodyAndTheAnimalsStrollInsideTheirEnclosures)
     int agents = 0;
     for (const world::GameEntityPtr& entity : own.EntityManager().GetEntities()) {
         const auto* agent = entity->GetModule<movement::AgentModule>();
-        if (agent == nullptr) {
+        if (agent == nullptr || Frozen(*entity)) {
             continue;
         }
         ++agents;
         ASSERT_NE(agent->Controller(), nullptr) << "an agent without a controller";
     }
-    const auto animals = Animals(own);
+    auto animals = Animals(own);
+    std::erase_if(animals, [](const world::GameEntityPtr& animal) { return Frozen(*animal); });
     ASSERT_FALSE(animals.empty());
     for (const world::GameEntityPtr& animal : animals) {
         const world::Cell cell = CellUnder(*animal->GetModule<movement::AgentModule>()->Controller());
+        // Its home is the enclosure its record stands in, as its stroll takes it (no container
+        // module registers the animal yet).
+        world::GameEntityPtr home;
         for (const world::GameEntityPtr& enclosure : enclosures) {
-            if (enclosure->Spatial()->OccupiedCells().Contains(cell)) {
-                starts[animal.get()] = {cell, enclosure};
+            if (enclosure->Spatial()->OccupiedCells().Contains(animal->Spatial()->GetCell())) {
+                home = enclosure;
             }
         }
-        ASSERT_TRUE(starts.contains(animal.get())) << "an animal starts outside every enclosure";
+        ASSERT_NE(home, nullptr) << "an animal placed outside every enclosure";
+        ASSERT_TRUE(home->Spatial()->OccupiedCells().Contains(cell)) << "a body starts outside its enclosure";
+        starts[animal.get()] = {cell, home};
     }
 
     RunGameSeconds(180);
@@ -115,18 +127,27 @@ TEST_F(ParkLifeTest, EveryAgentHasABodyAndTheAnimalsStrollInsideTheirEnclosures)
     for (const world::GameEntityPtr& animal : animals) {
         const Start& start = starts.at(animal.get());
         const world::Cell now = CellUnder(*animal->GetModule<movement::AgentModule>()->Controller());
-        // A body that stops may stand up to a cell past its last node (an escape from another
-        // body is not bounded by the walkable cells); beyond that it has left the enclosures.
+        // A body that stops may stand up to a cell past its last node; beyond that it has left
+        // its own enclosure (the enclosures' walkable cells share one path group, so a walk that
+        // crossed into a neighbour's would still end near some enclosure: only its own counts).
+        const world::CellSet& home = start.enclosure->Spatial()->OccupiedCells();
         bool nearHome = false;
-        for (const world::GameEntityPtr& enclosure : enclosures) {
-            const world::CellSet& cells = enclosure->Spatial()->OccupiedCells();
-            for (int dx = -1; dx <= 1; ++dx) {
-                for (int dy = -1; dy <= 1; ++dy) {
-                    nearHome = nearHome || cells.Contains(world::Cell::GetCell(now.X() + dx, now.Y() + dy));
-                }
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                nearHome = nearHome || home.Contains(world::Cell::GetCell(now.X() + dx, now.Y() + dy));
             }
         }
-        EXPECT_TRUE(nearHome) << "an animal left the enclosures for " << now.X() << "," << now.Y();
+        std::string elsewhere;
+        for (const world::GameEntityPtr& enclosure : enclosures) {
+            if (enclosure != start.enclosure && enclosure->Spatial()->OccupiedCells().Contains(now)) {
+                elsewhere = " (inside another enclosure)";
+            }
+        }
+        const world::Cell corner = home.GetBottomLeftCell();
+        const world::Cell far = home.GetTopLeftCell();
+        EXPECT_TRUE(nearHome) << "an animal left its enclosure (from " << corner.X() << "," << corner.Y()
+                              << " to " << far.X() << "," << far.Y() << ", started at " << start.cell.X()
+                              << "," << start.cell.Y() << ") for " << now.X() << "," << now.Y() << elsewhere;
         auto* view = dynamic_cast<world::GameEntityComponent*>(animal->EntityComponent());
         const bool onScreen = view != nullptr && view->OnScreen();
         seen += onScreen ? 1 : 0;

@@ -28,8 +28,10 @@ struct FakePopupManager : IPopupManager {
     bool IsAnyPopupActive(bool ignoreOverlaylessPopups) const override {
         return ignoreOverlaylessPopups ? popupWithOverlay || popupWithoutOverlay : popupWithOverlay;
     }
+    bool CheckIfPopupOfTypeIsOpen(const std::string& type) const override { return openType == type; }
     bool popupWithOverlay = false;
     bool popupWithoutOverlay = false;
+    std::string openType;
 };
 
 struct FakeNavigator : INavigator {

@@ -99,10 +99,10 @@ TEST_F(EnclosureUnblockerTest, AnExtensionReopensTheGroundAndTheObjectsCloseThei
     ASSERT_EQ(Mask(52, 52), Objects);
 
     container->cells = world::CellSet(52, 50, 8, 6);
-    bus.Publish(EnclosureExtendedMessage(sender, world::GameEntity::Create()));
+    bus.Publish(world::EnclosureExtendedMessage(sender, world::GameEntity::Create()));
     EXPECT_EQ(Mask(50, 50), Enclosure) << "another enclosure's extension changes nothing";
 
-    bus.Publish(EnclosureExtendedMessage(sender, enclosure));
+    bus.Publish(world::EnclosureExtendedMessage(sender, enclosure));
     EXPECT_EQ(Mask(50, 50), 0u) << "the old ground closes";
     EXPECT_EQ(Mask(59, 55), Enclosure) << "the new ground opens";
     EXPECT_EQ(Mask(52, 52), Objects) << "the feeder closed its cells again";

@@ -4,6 +4,7 @@
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
+#include "park/PaymentFakes.h"
 #include "park/buildings/BuildingSeams.h"
 #include "park/factories/FactoryEnvironment.h"
 #include "park/records/VOParkObject.h"
@@ -54,50 +55,7 @@ public:
     std::optional<std::uint32_t> discountPercent;
 };
 
-// The wallet (soft currency only) and the buy option of an hour of acceleration.
-class Wallet : public server::IPaymentManager, public server::IBalanceProvider {
-public:
-    std::optional<server::VOPrice> GetBuyOption(const std::string& identifier) const override {
-        if (identifier != "finish_upgrade_base") {
-            return std::nullopt;
-        }
-        return server::VOPrice(hourPrice, server::Currency::Premium);
-    }
-    void GetPaymentData() override {}
-    void ExecuteRequest(server::IPaymentRequest& request) override {
-        request.Balance(this);
-        request.Execute();
-    }
-    server::VOPrice GetCompletionPrice(float, float, float, float) const override { return {}; }
-    const server::VOPromoRewardTemplate* GetPromoReward(const std::string&) const override { return nullptr; }
-    const server::VOPaymentReward* GetPaymentReward(const std::string&) const override { return nullptr; }
-    std::shared_ptr<const nlohmann::json> PaymentEvent() const override { return nullptr; }
-
-    const server::Balance& Balance() const override { return balance; }
-    void Balance(server::Balance value) override { balance = value; }
-    void UpdateBalance(const server::IBalanceChange&) override {}
-    void RegisterValidator(server::IPriceValidator&, server::PriceType) override {}
-    void DeregisterValidator(server::IPriceValidator&, server::PriceType) override {}
-    bool ValidatorsReady() const override { return true; }
-    server::PaymentFailure HasSufficientBalance(const server::IBasePrice& price,
-                                                std::uint32_t amount) override {
-        return funds >= price.Price() * amount ? server::PaymentFailure::None
-                                               : server::PaymentFailure::Balance;
-    }
-    std::int64_t Pay(const server::IBasePrice& price, std::uint32_t amount) override {
-        funds -= price.Price() * amount;
-        return price.Price() * amount;
-    }
-    std::unique_ptr<kernel::ShowPopupMessage> ShowInsufficientAlert(const server::IBasePrice&, std::uint32_t,
-                                                                    server::PaymentFailure) override {
-        return nullptr;
-    }
-    std::int32_t GetMaxPossibleBuyAmount(const server::IBasePrice&) override { return 0; }
-
-    server::Balance balance{0, 0, 0, 0, 0, 0};
-    std::uint32_t hourPrice = 5;
-    std::int64_t funds = 1000;
-};
+using Wallet = testing::Wallet;
 
 class Sounds : public server::ISoundManager {
 public:
@@ -331,6 +289,24 @@ TEST_F(BuildingDataProviderTest, AnAccelerationTheWalletCannotPaySendsNothing) {
     ASSERT_EQ(popups.size(), 1u);
     Confirm(popups[0]);
     EXPECT_FALSE(record.Upgrades[0].Finished);
+    EXPECT_EQ(Sent(), json::array());
+}
+
+// The payment itself refuses (its wallet cannot pay although the client's check passed): the
+// upgrade stays running and nothing is sent.
+TEST_F(BuildingDataProviderTest, AnAccelerationThePaymentRefusesFinishesNothing) {
+    Wallet poor;
+    poor.funds = 0;
+    wallet.executeWith = &poor;
+    record.Upgrades = {Running("shop_up_1", 60)};
+    BuildingDataProvider& provider = Make();
+    provider.AccelerateUpgrade();
+    ASSERT_EQ(popups.size(), 1u);
+    Confirm(popups[0]);
+    EXPECT_EQ(wallet.executed, 1);
+    EXPECT_FALSE(record.Upgrades[0].Finished);
+    EXPECT_EQ(record.UpgradeStage, 0);
+    EXPECT_TRUE(sounds.played.empty());
     EXPECT_EQ(Sent(), json::array());
 }
 

@@ -147,7 +147,7 @@ TEST_F(FinishConstructionTest, OnlyTheFirstFrozenAnimalBecomesABabyAndEveryOneOp
 
         EXPECT_EQ(command->TransferText(), c.payload);
         EXPECT_EQ(babies.made, c.babyActions);
-        EXPECT_FALSE(site.construction->UnderConstruction());
+        EXPECT_TRUE(site.construction->WaitingForFinishAnimation()) << "the ice block is breaking";
         EXPECT_EQ(stats.GetStatValue("raptor_finished"), 1);
 
         Step(6.8f);

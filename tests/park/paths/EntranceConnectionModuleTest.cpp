@@ -1,15 +1,18 @@
 #include "park/paths/EntranceConnectionModule.h"
 
+#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/MessageBus.h"
 #include "park/paths/PathMessages.h"
 #include "park/records/VOParkObject.h"
 #include "park/spawning/ParkMessages.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
+#include "server/seams/ISoundManager.h"
 #include "support/FakeServiceLocator.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/PinModule.h"
 #include "world/entities/SpatialModule.h"
+#include "world/factories/placement/PlacementMessages.h"
 #include "world/seams/IGameEntityView.h"
 #include "world/seams/IParkInstanceView.h"
 #include "world/seams/IPathRouting.h"
@@ -244,6 +247,54 @@ TEST_F(EntranceConnectionTest, TheCompleteParkChecksAndReports) {
     parkReady = true;
     bus.Publish(PathNetworkChangedMessage(entity));
     EXPECT_TRUE(Module().Connected()) << "disposed: no longer listening";
+}
+
+} // namespace
+} // namespace mirelon::park
+
+namespace mirelon::park {
+namespace {
+
+struct Tips : kernel::IHelpNotification {
+    void Initialize(const std::string& tipId, bool animatePopup, bool forceOpen) override {
+        opened.push_back(tipId + (animatePopup ? " animated" : "") + (forceOpen ? " forced" : ""));
+    }
+    std::vector<std::string> opened;
+};
+
+struct Sounds : server::ISoundManager {
+    void PlaySound(const std::string& name, server::SoundType type) override {
+        played.push_back(name + (type == server::SoundType::SFX ? " sfx" : ""));
+    }
+    std::vector<std::string> played;
+};
+
+TEST_F(EntranceConnectionTest, AnExtendedEnclosureChecksAgainReportsAtTheNextTickAndItsWarningOpensTheTip) {
+    Tips tips;
+    Sounds sounds;
+    locator.Provide<kernel::IHelpNotification>(&tips);
+    locator.Provide<server::ISoundManager>(&sounds);
+    paths.connected = {{12, 10}};
+    Module().OnEntityStateChanged(world::GameEntityState::Undefined, world::GameEntityState::Default);
+    ASSERT_TRUE(Module().Connected());
+    ASSERT_EQ(Sent().size(), 1u);
+    service.Reply({true}, service.sent.back().batchId);
+
+    paths.connected.clear(); // the shrunk enclosure no longer reaches the path
+    bus.Publish(world::EnclosureExtendedMessage(entity, world::GameEntity::Create()));
+    EXPECT_TRUE(Module().Connected()) << "another enclosure's extension asks nothing";
+    bus.Publish(world::EnclosureExtendedMessage(entity, entity));
+    EXPECT_FALSE(Module().Connected());
+    EXPECT_TRUE(PinShown());
+    EXPECT_EQ(Sent().size(), 1u) << "reported at the next tick";
+    Module().UpdateSimulation();
+    ASSERT_EQ(Sent().size(), 2u);
+    EXPECT_EQ(Sent()[1], R"({"command_name":"pathConnectionChanged","instance_id":"b-1","connected":false})");
+
+    pinModule->PinClicked(Module().Pin());
+    EXPECT_EQ(tips.opened, std::vector<std::string>{"tip_grounds animated"});
+    EXPECT_EQ(sounds.played, std::vector<std::string>{"back-button-03 sfx"});
+    EXPECT_TRUE(PinShown()) << "the warning stays until a path connects the enclosure";
 }
 
 } // namespace

@@ -14,10 +14,14 @@
 #include "presentation/effects/EffectComponents.h"
 #include "presentation/effects/IEffect.h"
 #include "server/seams/IPlacementInputMode.h"
+#include "server/seams/IUnlockManager.h"
+#include "server/seams/UnlockMessages.h"
+#include "server/wallet/VOPrice.h"
 #include "support/FakeServiceLocator.h"
 #include "ui/pins/PinComponent.h"
 #include "ui/pins/PinFollower.h"
 #include "ui/pins/PinLayer.h"
+#include "ui/widgets/Displays.h"
 #include "world/seams/IPinProvider.h"
 #include "world/seams/PinConfig.h"
 #include "world/seams/PinMessages.h"
@@ -51,11 +55,21 @@ struct FakeInput : kernel::IInputManager {
     void StopInputMode(kernel::InputModeStop) override {}
 };
 
+struct FakeUnlocks : server::IUnlockManager {
+    bool pins = false;
+    bool IsFeatureUnlocked(server::UnlockFeature feature) const override {
+        return feature == server::UnlockFeature::pins && pins;
+    }
+    bool UnlockFeature(server::UnlockFeature) override { return false; }
+    void LockFeature(server::UnlockFeature) override {}
+};
+
 // The pin layer on a scripted frame clock, with the bus and the input switchboard in the locator.
 struct PinRig : ::testing::Test {
     testing::FakeServiceLocator locator;
     kernel::MessageBus bus;
     FakeInput input;
+    FakeUnlocks unlocks;
     platform::FrameLoop loop;
     platform::TweenManager tweens{loop};
     platform::SceneGraph graph{loop};
@@ -68,6 +82,7 @@ struct PinRig : ::testing::Test {
     PinRig() {
         locator.Provide<kernel::IMessageBus>(&bus);
         locator.Provide<kernel::IInputManager>(&input);
+        locator.Provide<server::IUnlockManager>(&unlocks);
         pins = &CreatePinLayer(graph);
         pins->Tweens = &tweens;
         clickToken = bus.Subscribe<world::PinClickedMessage>(
@@ -329,17 +344,47 @@ TEST_F(PinRig, ARefreshReplacesTheShownPinAndKeepsIt) {
     EXPECT_EQ(ViewOf("xp")->MoveToGameObject->WorldPosition().x, 7.0f);
 }
 
-TEST_F(PinRig, ThePinLayerFollowsContextMenusUnlessAPlacementRuns) {
+TEST_F(PinRig, ThePinLayerFollowsTheFeatureAndContextMenusUnlessAPlacementRuns) {
     platform::SceneObject& layer = *pins->PinContainer;
+    bus.Publish(server::SetupFeaturesMessage(sender));
+    EXPECT_FALSE(layer.ActiveSelf()) << "pins locked";
+    unlocks.pins = true;
+    bus.Publish(server::UnlockedNewFeatureMessage(sender, server::UnlockFeature::pins));
+    EXPECT_TRUE(layer.ActiveSelf()) << "pins unlocked";
+
     bus.Publish(presentation::ContextMenuOpenedMessage(sender));
     EXPECT_FALSE(layer.ActiveSelf());
     PlacementMode placing;
     input.mode = &placing;
     bus.Publish(presentation::ContextMenuClosedMessage(sender));
-    EXPECT_FALSE(layer.ActiveSelf());
+    EXPECT_FALSE(layer.ActiveSelf()) << "a placement still runs";
     input.mode = nullptr;
+    unlocks.pins = false;
     bus.Publish(presentation::ContextMenuClosedMessage(sender));
-    EXPECT_TRUE(layer.ActiveSelf());
+    EXPECT_TRUE(layer.ActiveSelf()) << "closing a menu does not ask the feature";
+}
+
+TEST_F(PinRig, AHideAllWithoutAProviderHidesEveryProvidersPins) {
+    std::list<FakeProvider> providers(2);
+    for (FakeProvider& provider : providers) {
+        pins->ShowPin(Config(provider, "money_pin", PinBaseType::CollectMoneyPin));
+    }
+    Frame();
+    ASSERT_EQ(OnScreen().size(), 2u);
+    bus.Publish(world::HideAllPinsMessage(sender, nullptr));
+    EXPECT_EQ(OnScreen().size(), 2u) << "the hide waits for the end of the frame";
+    Frame();
+    EXPECT_TRUE(OnScreen().empty());
+    EXPECT_TRUE(pins->VisiblePinViews().empty());
+}
+
+TEST_F(PinRig, AClickOnAViewNoProviderOwnsDoesNothing) {
+    platform::SceneObject& stray = graph.CreateObject("Stray");
+    auto& view = stray.AddComponent<PinComponent>();
+    PinConfig config("xp", PinBaseType::CollectXpPin);
+    view.Config(&config);
+    EXPECT_FALSE(pins->OnPinClicked(view));
+    EXPECT_TRUE(clickMessages.empty());
 }
 
 TEST(PinConfigCopy, CarriesSevenFieldsAndStartsTheRestAfresh) {
@@ -409,10 +454,34 @@ TEST_F(TimerPinRig, CountdownsNeverGoBelowZeroAndCooldownsIgnoreClicks) {
     EXPECT_FALSE(cool->AlreadyClicked());
     EXPECT_TRUE(effects.empty());
 
-    // A hidden acceleration pin bursts like a clicked one.
+    // A disappearing acceleration pin bursts like a clicked one: hidden, or its layer switched
+    // off under it.
     pins->HidePin(running);
     Frame();
     EXPECT_EQ(effects.size(), 2u);
+    effects.clear();
+    ASSERT_NE(ViewOf("lottery_accelerate"), nullptr);
+    pins->SetPinLayerVisible(false);
+    EXPECT_EQ(effects.size(), 2u);
+}
+
+TEST_F(PinRig, APricePinShowsItsPriceAndNoneForAnotherPayload) {
+    FakeProvider priced;
+    PinConfig& care = Config(priced, "enclosure_object_care", PinBaseType::PricePin);
+    care.AdditionalData = server::VOPrice(40, server::Currency::Default);
+    FakeProvider odd;
+    PinConfig& play = Config(odd, "enclosure_object_play", PinBaseType::PricePin);
+    play.AdditionalData = std::string("40");
+    pins->ShowPin(care);
+    pins->ShowPin(play);
+    Frame();
+    auto* caring = dynamic_cast<PricePinComponent*>(ViewOf("enclosure_object_care"));
+    auto* playing = dynamic_cast<PricePinComponent*>(ViewOf("enclosure_object_play"));
+    ASSERT_NE(caring, nullptr);
+    ASSERT_NE(playing, nullptr);
+    ASSERT_NE(caring->_priceDisplay->VoPrice(), nullptr);
+    EXPECT_EQ(caring->_priceDisplay->VoPrice()->Price(), 40u);
+    EXPECT_EQ(playing->_priceDisplay->BasePrice(), nullptr);
 }
 
 } // namespace

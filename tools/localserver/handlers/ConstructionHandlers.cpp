@@ -3,9 +3,12 @@
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/Numbers.h"
+#include "platform/codec/Codec.h"
+#include "platform/crypto/Crypto.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -55,6 +58,18 @@ json& SessionRecord(Session& session, ServerState& state) {
     return accounts[account->get<std::string>()]["record"];
 }
 
+// A hatched animal becomes a baby that grows up after its template's "grow_duration".
+void Hatch(ParkStore& park, const ParkStore::Found& found, std::int64_t now) {
+    json& record = *found.record;
+    const std::string templateId = record.value(found.kind->templateKey, "");
+    const json* prototype = park.Prototype(*found.kind, templateId);
+    const std::int64_t grow = prototype != nullptr && prototype->contains("grow_duration")
+                                  ? WholeNumber((*prototype)["grow_duration"], "grow_duration", 0, INT32_MAX,
+                                                RpcFault::InternalError)
+                                  : 0;
+    record["adult_time"] = now + grow;
+}
+
 // "finish<Kind>": the object must be the player's, of that kind, and its construction time over.
 CommandHandler FinishHandler(const char* parkList) {
     return [parkList](const json& entry, Session& session, ServerState& state) {
@@ -82,13 +97,192 @@ CommandHandler FinishHandler(const char* parkList) {
         }
         record.erase("completion_time");
         if (baby) {
-            const std::string templateId = record.value(found.kind->templateKey, "");
-            const json* prototype = park.Prototype(*found.kind, templateId);
-            const std::int64_t grow = prototype != nullptr && prototype->contains("grow_duration")
-                                          ? WholeNumber((*prototype)["grow_duration"], "grow_duration", 0,
-                                                        INT32_MAX, RpcFault::InternalError)
-                                          : 0;
-            record["adult_time"] = UnixNow() + grow;
+            Hatch(park, found, UnixNow());
+        }
+        return CommandOutcome{true, "", nullptr};
+    };
+}
+
+// The kinds whose constructions the acceleration commands name, with the tail of their buy option.
+struct ConstructionKind {
+    const char* parkList;
+    const char* option;
+};
+
+// The player's object of that kind under construction; a refusal reason otherwise.
+ParkStore::Found SiteOf(ParkStore& park, const json& entry, const char* parkList, std::string& refusal) {
+    const std::string& id = StringMember(entry, "instance_id");
+    const ParkStore::Found found = park.FindObject(id);
+    if (found.record == nullptr || std::string(found.kind->parkList) != parkList) {
+        refusal = "no " + std::string(parkList) + " object " + id + " in the park";
+        return {};
+    }
+    const auto completion = found.record->find("completion_time");
+    if (completion == found.record->end() || completion->is_null()) {
+        refusal = id + " is not under construction";
+        return {};
+    }
+    return found;
+}
+
+std::int64_t CompletionOf(const json& record) {
+    return WholeNumber(record["completion_time"], "completion_time", INT64_MIN, INT64_MAX,
+                       RpcFault::InternalError);
+}
+
+bool PremiumCurrency(const json& currency) {
+    return currency.is_number_integer()
+               ? currency.get<std::int64_t>() == 1
+               : currency.is_string() && (currency == "premium" || currency == "Premium");
+}
+
+// "accelerate<Kind>": the player's site, still under construction, paid at the hours started of
+// the server's own remaining time times the buy option "finish_<kind>_base" (one hour more
+// accepted: the client counts a little earlier). Finishes the site; "baby" hatches the animal.
+CommandHandler AccelerateHandler(ConstructionKind kind, ServerClock clock) {
+    return [kind, clock](const json& entry, Session& session, ServerState& state) {
+        ParkStore park = ParkStore::ForSession(session, state);
+        const auto paid = WholeNumber(Member(entry, "price_payed"), "price_payed", 0, INT32_MAX);
+        bool baby = false;
+        if (entry.contains("baby")) {
+            if (!entry["baby"].is_boolean()) {
+                throw RpcFault(RpcFault::InvalidParams, "baby must be a boolean");
+            }
+            baby = entry["baby"].get<bool>();
+        }
+        std::string refusal;
+        const ParkStore::Found found = SiteOf(park, entry, kind.parkList, refusal);
+        if (found.record == nullptr) {
+            return PaymentFault(FailureInvalid, refusal);
+        }
+        const std::int64_t now = clock();
+        const std::int64_t left = CompletionOf(*found.record) - now;
+        if (left <= 0) {
+            return PaymentFault(FailureInvalid, "the construction is already finished");
+        }
+        const std::string optionName = std::string("finish_") + kind.option + "_base";
+        const json* option = nullptr;
+        if (const auto options = state.documents.find("buy_options"); options != state.documents.end()) {
+            for (const json& candidate : *options) {
+                if (candidate.is_object() && candidate.value("_id", "") == optionName) {
+                    option = &candidate;
+                }
+            }
+        }
+        if (option == nullptr || !option->contains("price") || !(*option)["price"].is_object()) {
+            return PaymentFault(FailureInvalid, "no buy option " + optionName);
+        }
+        const json& base = (*option)["price"];
+        const std::int64_t hourPrice =
+            base.contains("price")
+                ? WholeNumber(base["price"], "price", 0, INT32_MAX, RpcFault::InternalError)
+                : 0;
+        const std::int64_t hours = (left + 3599) / 3600;
+        if (paid < hours * hourPrice || paid > (hours + 1) * hourPrice) {
+            return PaymentFault(FailureInvalid, "price_payed " + std::to_string(paid) + " is not " +
+                                                    std::to_string(hours) + " hours of construction");
+        }
+        const bool premium = PremiumCurrency(base.value("Currency", json(0)));
+        const char* balanceKey = premium ? "balance_premium" : "balance_default";
+        json& balance = park.Record()["balance"];
+        const std::int64_t held =
+            balance.is_object() && balance.contains(balanceKey)
+                ? WholeNumber(balance[balanceKey], balanceKey, INT64_MIN, INT64_MAX, RpcFault::InternalError)
+                : 0;
+        if (held < paid) {
+            return PaymentFault(premium ? FailureBalancePremium : FailureBalance,
+                                std::string(balanceKey) + " " + std::to_string(held) + " below " +
+                                    std::to_string(paid));
+        }
+        balance[balanceKey] = held - paid;
+        found.record->erase("completion_time");
+        if (baby) {
+            Hatch(park, found, now);
+        }
+        return CommandOutcome{true, "", json{{"Result", 0}}};
+    };
+}
+
+// A video proof is accepted within this many seconds of the server's clock.
+constexpr std::int64_t VideoProofWindowSeconds = 300;
+
+double ConstantNumber(const ServerState& state, const char* key, double fallback) {
+    const auto constants = state.documents.find("constants");
+    if (constants == state.documents.end() || !constants->is_object() || !constants->contains(key)) {
+        return fallback;
+    }
+    const json& value = (*constants)[key];
+    if (value.is_number()) {
+        return value.get<double>();
+    }
+    if (value.is_string()) {
+        try {
+            return std::stod(value.get<std::string>());
+        } catch (const std::exception&) {
+        }
+    }
+    throw RpcFault(RpcFault::InternalError, std::string("constant ") + key + " is not a number");
+}
+
+// "accelerate<Kind>ConstructionTime": a watched video takes the constant
+// "bonus_video_ad_acceleration_time_minutes" off the player's site. The proof is the MD5 of the
+// timestamp and the shared constant ("video_proof_constant" of the server fixture); a timestamp
+// far from the server's clock, or not later than the player's last proven one, is refused, and
+// at most "videoads_daily" bonus videos count per player and UTC day.
+CommandHandler VideoHandler(const char* parkList, ServerClock clock) {
+    return [parkList, clock](const json& entry, Session& session, ServerState& state) {
+        ParkStore park = ParkStore::ForSession(session, state);
+        const std::string& hash = StringMember(entry, "video_hash");
+        const std::int64_t timestamp =
+            WholeNumber(Member(entry, "timestamp"), "timestamp", 0, INT64_MAX, RpcFault::InvalidParams);
+        std::string refusal;
+        const ParkStore::Found found = SiteOf(park, entry, parkList, refusal);
+        if (found.record == nullptr) {
+            return Refused(refusal);
+        }
+        const auto server = state.documents.find("server");
+        const std::string constant = server != state.documents.end() && server->is_object()
+                                         ? server->value("video_proof_constant", "")
+                                         : std::string();
+        if (constant.size() != 40) {
+            return Refused("the server has no video proof constant");
+        }
+        if (platform::codec::HexLower(platform::crypto::Md5(std::to_string(timestamp) + constant)) != hash) {
+            return Refused("the video proof does not match");
+        }
+        const std::int64_t now = clock();
+        if (timestamp < now - VideoProofWindowSeconds || timestamp > now + VideoProofWindowSeconds) {
+            return Refused("the video proof is stale");
+        }
+        json& player = park.Record();
+        json& videos = player["bonus_videos"];
+        if (!videos.is_object()) {
+            videos = json::object();
+        }
+        const std::int64_t last = videos.contains("last_timestamp")
+                                      ? WholeNumber(videos["last_timestamp"], "last_timestamp", INT64_MIN,
+                                                    INT64_MAX, RpcFault::InternalError)
+                                      : INT64_MIN;
+        if (timestamp <= last) {
+            return Refused("the video proof was used already");
+        }
+        const std::int64_t day = now / 86400;
+        std::int64_t watched =
+            videos.value("day", std::int64_t{-1}) == day ? videos.value("watched", std::int64_t{0}) : 0;
+        const auto limit = static_cast<std::int64_t>(ConstantNumber(state, "videoads_daily", 0));
+        if (watched >= limit) {
+            return Refused("no bonus videos left today");
+        }
+        videos["last_timestamp"] = timestamp;
+        videos["day"] = day;
+        videos["watched"] = ++watched;
+        const auto seconds = static_cast<std::int64_t>(
+            ConstantNumber(state, "bonus_video_ad_acceleration_time_minutes", 0) * 60.0);
+        const std::int64_t completion = CompletionOf(*found.record) - seconds;
+        if (completion <= now) {
+            found.record->erase("completion_time");
+        } else {
+            (*found.record)["completion_time"] = completion;
         }
         return CommandOutcome{true, "", nullptr};
     };
@@ -187,10 +381,18 @@ CommandOutcome FetchSupportReward(const json& entry, Session& session, ServerSta
 
 } // namespace
 
-void RegisterConstructionHandlers(RpcDispatcher& rpc) {
+void RegisterConstructionHandlers(RpcDispatcher& rpc, ServerClock clock) {
+    if (!clock) {
+        clock = UnixNow;
+    }
     rpc.RegisterCommand("finishAnimal", FinishHandler("Animals"));
     rpc.RegisterCommand("finishBuilding", FinishHandler("Buildings"));
     rpc.RegisterCommand("finishEnclosure", FinishHandler("Enclosures"));
+    rpc.RegisterCommand("accelerateAnimal", AccelerateHandler({"Animals", "animal"}, clock));
+    rpc.RegisterCommand("accelerateBuilding", AccelerateHandler({"Buildings", "building"}, clock));
+    rpc.RegisterCommand("accelerateEnclosure", AccelerateHandler({"Enclosures", "enclosure"}, clock));
+    rpc.RegisterCommand("accelerateBuildingConstructionTime", VideoHandler("Buildings", clock));
+    rpc.RegisterCommand("accelerateEnclosureConstructionTime", VideoHandler("Enclosures", clock));
     rpc.RegisterCommand("buyPark", BuyPark);
     rpc.RegisterCommand("fetchSupportReward", FetchSupportReward);
 }

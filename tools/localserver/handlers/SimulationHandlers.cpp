@@ -64,6 +64,38 @@ std::int64_t CatchUpWaste(double wastePerMinutePerVisitor, std::int64_t absent, 
     return static_cast<std::int64_t>(std::min(floored, 2e11)) / 100;
 }
 
+// The rewards the staff granted this player and it has not claimed yet ("support_rewards" of the
+// player record), with their ids as text.
+json PendingSupportRewards(const Session& session, ServerState& state) {
+    json pending = json::array();
+    const auto account = session.data.find("account");
+    const json& accounts = state.documents["accounts"];
+    if (account == session.data.end() || !account->is_string() || !accounts.is_object()) {
+        return pending;
+    }
+    const auto holder = accounts.find(account->get<std::string>());
+    if (holder == accounts.end() || !holder->is_object() || !holder->contains("record")) {
+        return pending;
+    }
+    const json& record = (*holder)["record"];
+    if (!record.is_object() || !record.contains("support_rewards") || !record["support_rewards"].is_array()) {
+        return pending;
+    }
+    for (const json& reward : record["support_rewards"]) {
+        if (!reward.is_object() || !reward.contains("_id") || reward.value("fetched", false)) {
+            continue;
+        }
+        json offered = reward;
+        offered["_id"] = ParkStore::IdText(reward["_id"]);
+        offered["fetched"] = false;
+        if (!offered.contains("actions")) {
+            offered["actions"] = json::array();
+        }
+        pending.push_back(std::move(offered));
+    }
+    return pending;
+}
+
 CommandOutcome UpdateParkSimulation(const json& entry, Session& session, ServerState& state,
                                     const ServerClock& clock) {
     ParkStore store = ParkStore::ForSession(session, state);
@@ -140,6 +172,7 @@ CommandOutcome UpdateParkSimulation(const json& entry, Session& session, ServerS
     reply["pending_payments"] = json::array();
     reply["pending_friend_gifts"] = json::array();
     reply["daily_tasks"] = json::array();
+    reply["pending_support_rewards"] = PendingSupportRewards(session, state);
     return CommandOutcome{true, "", std::move(reply)};
 }
 

@@ -45,6 +45,17 @@ public:
     std::optional<Rectangle2D> FocusedBounds;
 };
 
+// An enclosure's cells were extended or shrunk.
+class EnclosureExtendedMessage : public kernel::MessageBase {
+public:
+    EnclosureExtendedMessage(kernel::SenderRef sender, GameEntityPtr enclosure)
+        : MessageBase(std::move(sender)), _enclosure(std::move(enclosure)) {}
+    const GameEntityPtr& Enclosure() const { return _enclosure; }
+
+private:
+    GameEntityPtr _enclosure;
+};
+
 } // namespace mirelon::world
 
 namespace mirelon::world {

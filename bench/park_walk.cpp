@@ -45,6 +45,22 @@ constexpr float FrameTime = 1.0f / 30.0f;
 constexpr int WarmUpFrames = 300;
 constexpr int MeasuredFrames = 600;
 
+// An id of the fixture as text: ids travel as text, numbers, {"$oid": text} or {"$id": text}.
+std::string IdText(const nlohmann::json& id) {
+    if (id.is_string()) {
+        return id.get<std::string>();
+    }
+    if (id.is_number()) {
+        return id.dump();
+    }
+    for (const char* key : {"$oid", "$id"}) {
+        if (id.is_object() && id.contains(key) && id[key].is_string()) {
+            return id[key].get<std::string>();
+        }
+    }
+    return {};
+}
+
 // The fixture park with its enclosure block repeated: copy k moves by (64 * (k % 4), 48 * (k / 4))
 // cells, with fresh ids, and its animals, objects and decorations follow their enclosure.
 nlohmann::json ScaledPark(int copies) {
@@ -74,8 +90,8 @@ nlohmann::json ScaledPark(int copies) {
             park["Enclosures"].push_back(copy);
             for (const char* list : members) {
                 for (const nlohmann::json& member : originals[list]) {
-                    if (member.value("enclosure_instance_id", std::string()) !=
-                        enclosure["_id"].get<std::string>()) {
+                    if (!member.contains("enclosure_instance_id") ||
+                        IdText(member["enclosure_instance_id"]) != IdText(enclosure["_id"])) {
                         continue;
                     }
                     nlohmann::json moved = member;

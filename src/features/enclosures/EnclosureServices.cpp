@@ -1,13 +1,16 @@
 #include "features/enclosures/EnclosureServices.h"
 
 #include "features/enclosures/EnclosureContainerModule.h"
+#include "features/enclosures/EnclosureContextMenu.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IGameConstants.h"
+#include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "kernel/values/DateUtils.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/popularity/IPopularityManager.h"
 #include "platform/loop/RoutineHost.h"
 #include "server/seams/ISoundManager.h"
 
@@ -18,10 +21,11 @@ namespace mirelon::features {
 KindDataProviders::KindDataProviders(
     kernel::Later<kernel::DateUtils> clock, AnimalDataProvider::RandomDraw random,
     kernel::Later<kernel::IInputManager> input, kernel::Later<kernel::ILoca> loca,
+    kernel::Later<park::IPopularityManager> popularity, kernel::Later<kernel::IMessageBus> bus,
     kernel::Later<server::ISoundManager> sounds, kernel::Later<platform::RoutineHost> routines,
     kernel::Later<kernel::IGameConstants> constants, kernel::Later<park::IInstanceManager> instances)
-    : _clock(clock), _random(std::move(random)), _input(input), _loca(loca), _sounds(sounds),
-      _routines(routines), _constants(constants), _instances(instances) {}
+    : _clock(clock), _random(std::move(random)), _input(input), _loca(loca), _popularity(popularity),
+      _bus(bus), _sounds(sounds), _routines(routines), _constants(constants), _instances(instances) {}
 
 std::shared_ptr<park::ParkObjectDataProvider>
 KindDataProviders::MakeEnclosureDataProvider(world::GameEntity& owner, park::VOEnclosureTemplate& templ,
@@ -49,6 +53,11 @@ KindDataProviders::MakeEnclosureContainer(world::GameEntity& owner, park::ParkOb
         owner, *enclosure, EnclosureContainerModule::Services{bus, &pin, &instances, _sounds, _routines});
 }
 
+std::shared_ptr<world::EntityModule> KindDataProviders::MakeEnclosureMenu() const {
+    // The extension mode is not wired into the client yet, so the menu offers no Extend.
+    return std::make_shared<EnclosureContextMenu>(EnclosureContextMenu::Services{_popularity, _bus, {}});
+}
+
 void AddEnclosureServices(kernel::ServiceCatalog& catalog) {
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto engine = std::make_shared<std::mt19937>(std::random_device{}());
@@ -59,6 +68,7 @@ void AddEnclosureServices(kernel::ServiceCatalog& catalog) {
                 return static_cast<float>((*engine)()) / static_cast<float>(std::mt19937::max());
             },
             kernel::Later<kernel::IInputManager>(services), kernel::Later<kernel::ILoca>(services),
+            kernel::Later<park::IPopularityManager>(services), kernel::Later<kernel::IMessageBus>(services),
             kernel::Later<server::ISoundManager>(services), kernel::Later<platform::RoutineHost>(services),
             kernel::Later<kernel::IGameConstants>(services), kernel::Later<park::IInstanceManager>(services));
         services.RegisterInstance<park::IKindDataProviders>(std::nullopt, providers.get());

@@ -6,7 +6,12 @@
 
 #include <memory>
 
+namespace mirelon::park {
+class IPopularityManager;
+}
+
 namespace mirelon::kernel {
+class IMessageBus;
 class DateUtils;
 class IGameConstants;
 class ILoca;
@@ -30,6 +35,8 @@ class KindDataProviders : public park::IKindDataProviders {
 public:
     KindDataProviders(kernel::Later<kernel::DateUtils> clock, AnimalDataProvider::RandomDraw random,
                       kernel::Later<kernel::IInputManager> input = {}, kernel::Later<kernel::ILoca> loca = {},
+                      kernel::Later<park::IPopularityManager> popularity = {},
+                      kernel::Later<kernel::IMessageBus> bus = {},
                       kernel::Later<server::ISoundManager> sounds = {},
                       kernel::Later<platform::RoutineHost> routines = {},
                       kernel::Later<kernel::IGameConstants> constants = {},
@@ -47,12 +54,15 @@ public:
     MakeEnclosureContainer(world::GameEntity& owner, park::ParkObjectDataProvider& provider,
                            kernel::IMessageBus& bus, world::PinModule& pin,
                            park::IInstanceManager& instances) const override;
+    std::shared_ptr<world::EntityModule> MakeEnclosureMenu() const override;
 
 private:
     kernel::Later<kernel::DateUtils> _clock;
     AnimalDataProvider::RandomDraw _random;
     kernel::Later<kernel::IInputManager> _input;
     kernel::Later<kernel::ILoca> _loca;
+    kernel::Later<park::IPopularityManager> _popularity;
+    kernel::Later<kernel::IMessageBus> _bus;
     kernel::Later<server::ISoundManager> _sounds;
     kernel::Later<platform::RoutineHost> _routines;
     kernel::Later<kernel::IGameConstants> _constants;

@@ -57,6 +57,9 @@ public:
                            IInstanceManager& /*instances*/) const {
         return nullptr;
     }
+    // The enclosure's context menu and tap (roles of the interface above); none leaves an
+    // enclosure without a menu.
+    virtual std::shared_ptr<world::EntityModule> MakeEnclosureMenu() const { return nullptr; }
 };
 
 } // namespace mirelon::park

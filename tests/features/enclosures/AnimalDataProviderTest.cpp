@@ -116,6 +116,8 @@ protected:
                                 {},
                                 {},
                                 {},
+                                {},
+                                {},
                                 kernel::Later<kernel::IGameConstants>(constants)};
     park::VOAnimalTemplate templ;
     std::vector<std::unique_ptr<park::AnimalFactory>> factories;

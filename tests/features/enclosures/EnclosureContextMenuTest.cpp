@@ -1,3 +1,4 @@
+#include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureContextMenu.h"
 
 #include "features/enclosures/AnimalDataProvider.h"
@@ -203,6 +204,8 @@ TEST_F(EnclosureContextMenuTest, BuyAndInfoOpenTheShopAndTheInformationWindow) {
 
 TEST_F(EnclosureContextMenuTest, InfoRowsCountTheAnimalsAgainstTheRoomAndShowThePopularity) {
     const world::GameEntityPtr entity = Build(10);
+    // The factory's own container gives way to the test's.
+    entity->RemoveModules<EnclosureContainerModule>();
     EXPECT_TRUE(menu->GetContextMenuInfoElementConfigs().empty()) << "no container, nothing to count";
 
     auto container = std::make_shared<Container>();

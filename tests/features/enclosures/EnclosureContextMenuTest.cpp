@@ -1,7 +1,7 @@
-#include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureContextMenu.h"
 
 #include "features/enclosures/AnimalDataProvider.h"
+#include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "kernel/messages/Navigate.h"

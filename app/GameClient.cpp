@@ -10,6 +10,7 @@
 #include "content/resources/WWWResourceLoader.h"
 #include "features/buildings/BuildingViews.h"
 #include "features/enclosures/EnclosureServices.h"
+#include "features/products/ProductManagerSeams.h"
 #include "input/InputServices.h"
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/ParkDragReceiver.h"
@@ -168,6 +169,7 @@ struct GameClient::Parts {
         park::AddSimulationServices(catalog);
         movement::AddJobServices(catalog);
         features::AddEnclosureServices(catalog);
+        features::AddProductServices(catalog);
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             auto menus = std::make_shared<ui::PathTileMenus>();
             services.RegisterInstance<park::IPathTileMenus>(std::nullopt, menus.get());

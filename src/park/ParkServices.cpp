@@ -34,6 +34,7 @@
 #include "park/managers/PopularityService.h"
 #include "park/objects/IJobSite.h"
 #include "park/paths/PathSeams.h"
+#include "park/placement/PlacementCommandSeams.h"
 #include "park/popularity/PopularityManager.h"
 #include "park/records/AllParksManager.h"
 #include "park/simulation/SimulationMessages.h"
@@ -140,7 +141,7 @@ struct FactorySeams {
         : Pins(Required<kernel::IMessageBus>(services, "IMessageBus")),
           PinManager(services.GetService<world::IPinUIRenderManager>()),
           Placement(kernel::Later<IInstanceManager>(services), kernel::Later<IExtensionManager>(services),
-                    kernel::Later<ITerrainManager>(services)),
+                    kernel::Later<ITerrainManager>(services), kernel::Later<IWarehouseReturns>(services)),
           Animals(kernel::Later<server::IUserManager>(services)),
           Teams(Required<kernel::IMessageBus>(services, "IMessageBus"),
                 Required<IInstanceManager>(services, "IInstanceManager")) {}

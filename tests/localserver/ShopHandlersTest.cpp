@@ -201,5 +201,81 @@ TEST_F(ShopHandlersTest, ARaiseTheServerWouldNotGrantChangesNothing) {
     }
 }
 
+// The server's limit is the client's: start 2, one more every 5 levels above 10, at most 4, plus
+// the paid extensions; no growth for an increase of 0; never below 1.
+TEST_F(ShopHandlersTest, TheServerEnforcesTheLimitTheClientShows) {
+    struct Case {
+        const char* name;
+        std::int64_t start, increase, amount, level, extended, limit;
+    };
+    const Case cases[] = {
+        {"below the product's level", 2, 5, 1, 9, 0, 2},
+        {"one step", 2, 5, 1, 17, 0, 3},
+        {"capped", 2, 5, 1, 40, 0, 4},
+        {"three extensions", 2, 5, 1, 40, 3, 7},
+        {"increase 0 does not grow", 2, 0, 1, 40, 0, 2},
+        {"start 0 gives 1", 0, 5, 0, 40, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rpc.WithState([&](ServerState& s) {
+            json& shop = s.documents["products"][0]["shop_info"];
+            shop["min_level"] = 1;
+            shop["buy_limit_start"] = c.start;
+            shop["buy_limit_increase"] = c.increase;
+            shop["buy_limit_increase_amount"] = c.amount;
+        });
+        SetRecord("current_level", c.level);
+        json warehouse = Record()["warehouse"];
+        warehouse[0]["buy_count"] = c.limit - 1;
+        warehouse[0]["extended_buy_count"] = c.extended;
+        SetRecord("warehouse", warehouse);
+        EXPECT_EQ(Buy("product_bench", 100)["data"]["Result"], 0);
+        EXPECT_EQ(Buy("product_bench", 100)["data"]["error_reason"], 4);
+    }
+}
+
+TEST_F(ShopHandlersTest, TheCatalogueIsServedWhole) {
+    const json reply = session.Call("products", "getProducts", json::array());
+    ASSERT_TRUE(reply.contains("result")) << reply.dump();
+    EXPECT_EQ(reply["result"]["templates"].size(), 2u);
+    EXPECT_EQ(reply["result"]["templates"][0]["_id"], "product_bench");
+    EXPECT_EQ(reply["result"]["checksum_matches"], false);
+    EXPECT_TRUE(session.Call("products", "getProducts", json::array({"checksum"})).contains("error"));
+}
+
+// The event shop sells its rewards for the event currency, up to their limit, with one parameter
+// record per action; a refusal changes nothing.
+TEST_F(ShopHandlersTest, EventRewardsArePaidInTheEventCurrencyUpToTheirLimit) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["event_shop"] = {{{"_id", "reward_lantern"},
+                                      {"price", 30},
+                                      {"buy_limit", 3},
+                                      {"actions", {{{"type", "AddProductAction"}}}}}};
+    });
+    SetRecord("balance", {{"balance_event", 100}});
+    const auto buy = [&](json paid, json amount, json params = json::array({json::object()})) {
+        return session.Run({{"command_name", "buyItem"},
+                            {"price_payed", std::move(paid)},
+                            {"id", "reward_lantern"},
+                            {"amount", std::move(amount)},
+                            {"shop_type", "event"},
+                            {"action_params", std::move(params)}});
+    };
+    ASSERT_EQ(buy(60, 2)["data"]["Result"], 0);
+    EXPECT_EQ(Record()["balance"]["balance_event"], 40);
+    EXPECT_EQ(Record()["event_shop"], (json{{{"reward_id", "reward_lantern"}, {"buy_amount", 2}}}));
+
+    const json before = Record();
+    EXPECT_EQ(buy(60, 2)["data"]["error_reason"], 4) << "over the limit of 3";
+    EXPECT_EQ(buy(20, 1)["data"]["error_reason"], 4) << "not the price";
+    EXPECT_EQ(buy(30, 1, json::array())["data"]["error_reason"], 4) << "no parameters for the action";
+    SetRecord("balance", {{"balance_event", 10}});
+    EXPECT_EQ(buy(30, 1)["data"]["error_reason"], 2) << "too little event currency";
+    SetRecord("balance", before["balance"]);
+    EXPECT_EQ(Record(), before);
+    EXPECT_EQ(buy(30, 1)["data"]["Result"], 0);
+}
+
 } // namespace
 } // namespace mirelon::localserver

@@ -3,8 +3,11 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "park/placement/PlacementCommandSeams.h"
+#include "server/account/IUserManager.h"
 #include "server/seams/EffectMessage.h"
 #include "server/seams/IProductManager.h"
+#include "server/wallet/PaymentResponse.h"
+#include "server/wallet/RefusedPayment.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
 
@@ -18,7 +21,23 @@ BuyItemCommand::BuyItemCommand(const server::IProduct& item, const server::VOPri
                                IPurchaseWarehouse* warehouse)
     : BasePaymentRequest(std::make_unique<server::VOPrice>(modifiedPrice.value_or(shopPrice)), amount),
       _item(item), _shopPrice(shopPrice), _warehouse(warehouse), _entity(entity),
-      _addToWarehouse(addToWarehouse), _productId(item.Id().ToString()), _amount(amount) {}
+      _addToWarehouse(addToWarehouse), _productId(item.Id().ToString()), _amount(amount) {
+    if (auto* locator = kernel::ServiceLocator::Instance()) {
+        _users = locator->GetService<server::IUserManager>();
+    }
+}
+
+void BuyItemCommand::ActionDone(const server::ExecutionBatchResult& result) {
+    PaymentRequestBase::ActionDone(result);
+    if (Response() && Response()->Result() == server::PaymentResultIdent::Fault) {
+        server::RereadPlayerRecord(_users, CommandName());
+    }
+}
+
+void BuyItemCommand::ActionFailed(const server::ExecutionBatchResult& result) {
+    PaymentRequestBase::ActionFailed(result);
+    server::RereadPlayerRecord(_users, CommandName());
+}
 
 server::CommandResult BuyItemCommand::ValidatePaidCommand() const {
     if (_warehouse == nullptr) {

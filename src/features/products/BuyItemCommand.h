@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+namespace mirelon::server {
+class IUserManager;
+}
 namespace mirelon::world {
 class GameEntity;
 }
@@ -42,7 +45,7 @@ public:
 // placed straight into the park, an existing stack is booked unchanged and a missing one is made
 // with no units (one never placed); the booked stack's buy count grows by the amount. The buy
 // limit and the guild level are the callers' checks. Refused, changing nothing, without a
-// warehouse or for an amount of 0.
+// warehouse or for an amount of 0. A refusal by the server re-reads the player record.
 class BuyItemCommand : public server::BasePaymentRequest<BuyItemCommand> {
 public:
     BuyItemCommand(const server::IProduct& item, const server::VOPrice& shopPrice, std::uint32_t amount,
@@ -56,6 +59,9 @@ public:
         v("shop_type", _shopType);
         v("user_product_id", _stackId);
     }
+
+    void ActionDone(const server::ExecutionBatchResult& result) override;
+    void ActionFailed(const server::ExecutionBatchResult& result) override;
 
     const server::VOPrice& UnitPrice() const { return _shopPrice; }
     // The stack the purchase was booked on; empty before the command ran.
@@ -76,6 +82,7 @@ private:
     std::uint32_t _amount;
     std::string _shopType = "product";
     std::string _stackId;
+    server::IUserManager* _users = nullptr;
 };
 
 } // namespace mirelon::features

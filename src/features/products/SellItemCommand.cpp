@@ -1,12 +1,18 @@
 #include "features/products/SellItemCommand.h"
 
+#include "features/products/BuyItemCommand.h"
 #include "kernel/services/IGameConstants.h"
+#include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "server/account/IStatistics.h"
+#include "server/account/IUserManager.h"
+#include "server/seams/EffectMessage.h"
 #include "server/seams/IProductManager.h"
 #include "server/wallet/BalanceChange.h"
 #include "server/wallet/IBalanceProvider.h"
+#include "server/wallet/RefusedPayment.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mirelon::features {
@@ -57,13 +63,45 @@ server::CommandResult SellItemCommand::ValidateExecution() const {
 
 void SellItemCommand::ExecuteCommand() {
     _balance->UpdateBalance(server::BalanceChange(Gain(), 0));
+    // Selling gives back room under the buy limit, which counts on the stack without extra data.
+    server::IWarehouseProduct* found =
+        _productManager->GetWarehouseProductByTemplateId(kernel::MongoId(_productId), nullptr, false, true);
+    if (auto* limitStack = dynamic_cast<IPurchaseStack*>(found)) {
+        limitStack->BuyCount(std::max(limitStack->BuyCount() - _amount, 0));
+        if (found != static_cast<server::IWarehouseProduct*>(_stack)) {
+            _productManager->UpdateWarehouseProduct(*found);
+        }
+    }
     const kernel::MongoId stackId = _stack->Id();
+    _productManager->UpdateWarehouseProduct(*_stack);
     _stack = nullptr;
     _productManager->RemoveWarehouseProduct(stackId, _amount, false);
     if (_statistics != nullptr) {
         _statistics->IncrementStat("_sold", _amount);
         _statistics->IncrementStat(_productId + "_sold", _amount);
     }
+}
+
+void SellItemCommand::PublishExecutionMessages() {
+    if (_messageBus == nullptr) {
+        return;
+    }
+    server::CollectEffect effect = server::DropCollectEffect("coin_big", Gain());
+    if (const auto* anchors = Service<server::IEffectAnchors>()) {
+        if (_cell) {
+            effect.Start = anchors->CellToScreenPosition(_cell->X(), _cell->Y());
+        } else {
+            const server::ScreenPoint canvas = anchors->CanvasMainSize();
+            effect.Start = {canvas.X / 2, canvas.Y / 2};
+        }
+        effect.Target = anchors->DefaultCurrencyTarget();
+    }
+    _messageBus->Publish(server::EffectMessage(shared_from_this(), std::move(effect)));
+}
+
+void SellItemCommand::ActionFailed(const server::ExecutionBatchResult& result) {
+    Command::ActionFailed(result);
+    server::RereadPlayerRecord(Service<server::IUserManager>(), CommandName());
 }
 
 } // namespace mirelon::features

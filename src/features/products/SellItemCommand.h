@@ -29,10 +29,14 @@ std::int32_t CalculateAnimalSellPrice(std::int32_t sellPrice, std::uint32_t shop
                                       const park::WarehouseProductInfo* info, float levelSellFactor);
 
 // Sells units of a warehouse stack ("sellItem"): credits the unit price times the amount in soft
-// currency, takes the units out of the stack and counts "_sold" and "<product>_sold". Refused,
-// changing nothing, for an amount below 1 or above the stack's count (a sale of units the
-// player does not hold would credit coins the server never pays), or without a wallet or
-// warehouse. The level factor is the game constant "animal_level_sell_factor".
+// currency, gives the amount back under the buy limit (the buy count of the product's stack
+// without extra data falls, to 0 at least), updates the sold stack and takes the units out of it,
+// counts "_sold" and "<product>_sold", and flies the coins to the HUD from the object's cell (or
+// the screen's centre). Refused, changing nothing, for an amount below 1 or above the stack's
+// count (a sale of units the player does not hold would credit coins the server never pays), or
+// without a wallet or warehouse. A failure answer re-reads the player record, so the wallet and
+// warehouse are what the server holds. The level factor is the game constant
+// "animal_level_sell_factor".
 class SellItemCommand : public server::Command<SellItemCommand> {
 public:
     static constexpr const char* LevelSellFactorConstant = "animal_level_sell_factor";
@@ -52,9 +56,12 @@ public:
     std::int64_t Gain() const { return static_cast<std::int64_t>(_unitPrice) * _amount; }
     std::optional<world::Cell> Cell() const { return _cell; }
 
+    void ActionFailed(const server::ExecutionBatchResult& result) override;
+
 protected:
     server::CommandResult ValidateExecution() const override;
     void ExecuteCommand() override;
+    void PublishExecutionMessages() override;
 
 private:
     // Borrowed until the units are taken: the warehouse may drop an empty stack.

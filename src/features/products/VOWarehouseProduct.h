@@ -2,7 +2,7 @@
 
 #include "features/products/BuyItemCommand.h"
 #include "input/placement/ProductPlacementSeams.h"
-#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/HudMessages.h"
 #include "kernel/values/MongoId.h"
 #include "park/objects/BuyAgainSeams.h"
 #include "park/records/WarehouseProductInfo.h"
@@ -29,7 +29,8 @@ class VOProduct;
 class VOWarehouseProduct final : public input::IPlacementStack,
                                  public park::IBuyAgainStack,
                                  public ui::IBuyCountStack,
-                                 public IPurchaseStack {
+                                 public IPurchaseStack,
+                                 public server::IExtendableStack {
 public:
     // What a new stack takes its time, id and product from.
     struct Services {
@@ -98,10 +99,7 @@ public:
     }
 };
 
-// Something in the warehouse changed.
-class WarehouseProductsChangedMessage : public kernel::MessageBase {
-public:
-    explicit WarehouseProductsChangedMessage(kernel::SenderRef sender) : MessageBase(std::move(sender)) {}
-};
+// Something in the warehouse changed (the HUD's counters listen for the kernel's message).
+using WarehouseProductsChangedMessage = kernel::WarehouseProductsChangedMessage;
 
 } // namespace mirelon::features

@@ -1,12 +1,16 @@
 #include "park/factories/FactoryEnvironment.h"
 
 #include "kernel/services/IMessageBus.h"
+#include "park/factories/ProductSeams.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/managers/ParkSeams.h"
+#include "park/objects/ParkObjectDataProvider.h"
+#include "park/placement/PlacementCommandSeams.h"
 #include "platform/core/Log.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
+#include "world/entities/GameEntity.h"
 #include "world/seams/IPathNetwork.h"
 #include "world/seams/IPathRouting.h"
 #include "world/seams/PinConfig.h"
@@ -23,8 +27,9 @@ constexpr std::uint32_t PathAndBorderGroups = 1 | 2;
 
 ParkPlacementEnvironment::ParkPlacementEnvironment(kernel::Later<IInstanceManager> instances,
                                                    kernel::Later<IExtensionManager> extensions,
-                                                   kernel::Later<ITerrainManager> terrain)
-    : _instances(instances), _extensions(extensions), _terrain(terrain) {}
+                                                   kernel::Later<ITerrainManager> terrain,
+                                                   kernel::Later<IWarehouseReturns> products)
+    : _instances(instances), _extensions(extensions), _terrain(terrain), _products(products) {}
 
 world::IEntityManager* ParkPlacementEnvironment::OwnEntityManager() const {
     IInstanceManager* instances = _instances.Get();
@@ -49,8 +54,21 @@ bool ParkPlacementEnvironment::IsCellWater(std::int32_t x, std::int32_t y) const
 }
 
 std::optional<world::TerrainFlags>
-ParkPlacementEnvironment::ProductTerrainFlags(const world::GameEntity&) const {
-    return std::nullopt;
+ParkPlacementEnvironment::ProductTerrainFlags(const world::GameEntity& entity) const {
+    const IWarehouseReturns* products = _products.Get();
+    const auto* provider = entity.GetModule<ParkObjectDataProvider>();
+    if (products == nullptr || provider == nullptr) {
+        return std::nullopt;
+    }
+    // The objects this rule checks (buildings, decorations, enclosures) have no variants.
+    const auto* product = dynamic_cast<const IConstructionProduct*>(
+        products->GetProductByObjectTemplateId(provider->TemplateId(), {}));
+    const std::optional<ConstructionInfo> construction =
+        product != nullptr ? product->Construction() : std::nullopt;
+    if (!construction) {
+        return std::nullopt;
+    }
+    return world::TerrainFlags{construction->WaterPlaceable, construction->GroundPlaceable};
 }
 
 bool ParkPlacementEnvironment::IsPathCellFree(world::Cell cell) const {

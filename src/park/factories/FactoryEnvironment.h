@@ -24,16 +24,18 @@ namespace mirelon::park {
 class IExtensionManager;
 class IInstanceManager;
 class ITerrainManager;
+class IWarehouseReturns;
 
 // What the placement rules ask of the park, answered by the park's services. Services that are
 // not registered answer conservatively: no unlocked cell without the park-area service, no water
-// without the terrain service. The product catalogue is not built yet, so no entity has terrain
-// flags and the terrain rule refuses every cell of a placement.
+// without the terrain service, and without the product catalogue no entity has terrain flags, so
+// the terrain rule refuses every cell of a placement.
 class ParkPlacementEnvironment : public world::IPlacementEnvironment {
 public:
     ParkPlacementEnvironment(kernel::Later<IInstanceManager> instances,
                              kernel::Later<IExtensionManager> extensions,
-                             kernel::Later<ITerrainManager> terrain);
+                             kernel::Later<ITerrainManager> terrain,
+                             kernel::Later<IWarehouseReturns> products = {});
 
     world::IEntityManager* OwnEntityManager() const override;
     bool IsPositionUnlocked(std::int32_t x, std::int32_t y) const override;
@@ -46,6 +48,7 @@ private:
     kernel::Later<IInstanceManager> _instances;
     kernel::Later<IExtensionManager> _extensions;
     kernel::Later<ITerrainManager> _terrain;
+    kernel::Later<IWarehouseReturns> _products;
 };
 
 // What an animal's placement asks of the shop, the player and the camera. The player's level is

@@ -223,15 +223,11 @@ bool ConfirmBuyLimitExtension(const std::string& templateId, const BuyAgainServi
         return false;
     }
     const server::VOPrice price = ExtendPrice(*product, services);
-    // A refused payment (the balance no longer covers it) must not raise the limit for free.
-    if (!std::make_shared<server::ExtendBuyLimitCommand>(*product, price)->Execute().Ok()) {
-        return false;
-    }
-    WarehouseCounts counts = Counts(*stack);
-    ApplyBuyLimitExtension(counts, LimitInfo(*product));
-    stack->ExtendedBuyCount(counts.ExtendedBuyCount);
-    services.Shop->UpdateWarehouseProduct(*stack);
-    return true;
+    // The command raises the stack's extensions itself, only once the payment has passed.
+    return std::make_shared<server::ExtendBuyLimitCommand>(*product, price,
+                                                           product->ShopBuyLimits().BuyLimitIncreaseAmount)
+        ->Execute()
+        .Ok();
 }
 
 } // namespace mirelon::park

@@ -9,13 +9,6 @@ namespace mirelon::park {
 
 namespace {
 
-std::int32_t Bounded(std::int64_t raw, std::int32_t max) {
-    if (raw < 1) {
-        return 1;
-    }
-    return static_cast<std::int32_t>(std::min<std::int64_t>(raw, max));
-}
-
 // A constant cut to a whole unsigned number; negative and non-finite values count as 0.
 std::uint64_t Whole(float value) {
     if (!std::isfinite(value) || value <= 0) {
@@ -28,12 +21,7 @@ std::uint64_t Whole(float value) {
 
 bool CheckExtendability(const BuyLimitInfo& product, const WarehouseCounts& stack,
                         std::int32_t productBuyCount, std::int32_t currentLevel) {
-    std::int64_t increase = 0;
-    if (product.BuyLimitIncrease >= 1) {
-        increase = (static_cast<std::int64_t>(currentLevel) - product.MinLevel) / product.BuyLimitIncrease *
-                   product.BuyLimitIncreaseAmount;
-    }
-    const std::int32_t limit = Bounded(product.BuyLimitStart + increase, product.BuyLimitMax);
+    const std::int32_t limit = server::BuyLimit(product, currentLevel);
     return product.Extendable &&
            productBuyCount >= static_cast<std::int64_t>(stack.ExtendedBuyCount) + limit &&
            currentLevel >= product.MinLevel;

@@ -5,10 +5,11 @@
 namespace mirelon::server {
 
 std::int32_t BuyLimit(const BuyLimits& limits, std::int32_t playerLevel) {
-    const std::int64_t step = limits.BuyLimitIncrease > 1 ? limits.BuyLimitIncrease : 1;
-    const std::int64_t levels = static_cast<std::int64_t>(playerLevel) - limits.MinLevel;
-    const std::int64_t raw = static_cast<std::int64_t>(limits.BuyLimitStart) +
-                             static_cast<std::int64_t>(limits.BuyLimitIncreaseAmount) * (levels / step);
+    std::int64_t raw = limits.BuyLimitStart;
+    if (limits.BuyLimitIncrease >= 1) {
+        const std::int64_t levels = static_cast<std::int64_t>(playerLevel) - limits.MinLevel;
+        raw += static_cast<std::int64_t>(limits.BuyLimitIncreaseAmount) * (levels / limits.BuyLimitIncrease);
+    }
     if (raw < 1) {
         return 1;
     }

@@ -13,10 +13,10 @@ struct BuyLimits {
     std::int32_t BuyLimitMax = 0;
 };
 
-// The one rule of the limit, shared by every display and purchase: start + amount × whole steps of
-// `BuyLimitIncrease` levels above the product's level (a step of 1 level when the increase is 1 or
-// less; truncated towards zero, also below the level); a limit below 1 is 1, any other is held to
-// the max.
+// The one rule of the limit, shared by every display, placement, purchase and extension: start +
+// amount × whole steps of `BuyLimitIncrease` levels above the product's level (truncated towards
+// zero, also below the level); an increase below 1 means the limit does not grow; a limit below 1
+// is 1, any other is held to the max.
 std::int32_t BuyLimit(const BuyLimits& limits, std::int32_t playerLevel);
 // The limit plus the purchases extensions added, less those made; none is left below 1.
 std::int64_t PurchasesLeft(const BuyLimits& limits, std::int32_t playerLevel, std::int32_t buyCount,

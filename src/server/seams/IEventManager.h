@@ -1,5 +1,8 @@
 #pragma once
 
+#include "server/wallet/VOPrice.h"
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,11 +17,36 @@ struct ActiveEvent {
     EventKind Kind = EventKind::Other;
 };
 
+// A running discount on the shop products of one main or sub shop category.
+class IShopCategoryDiscount {
+public:
+    virtual ~IShopCategoryDiscount() = default;
+    // The category's name ("decoration", "flower", "event" ...).
+    virtual std::string ShopCategory() const = 0;
+    // A new price of the same currency: max(1, floor(price × percent / 100)), marked discounted
+    // when the percent is below 100.
+    virtual VOPrice GetDiscountedPrice(const VOPrice& price) const = 0;
+};
+
+// How often the player has bought one event-shop reward ("event_shop" of the simulation reply).
+struct VOEventReward {
+    std::string reward_id;
+    std::uint32_t BuyAmount = 0;
+    template <class V> void Visit(V& v) {
+        v("reward_id", reward_id);
+        v("buy_amount", BuyAmount);
+    }
+};
+
 // The event manager (guidance and events area).
 class IEventManager {
 public:
     virtual ~IEventManager() = default;
     virtual std::vector<ActiveEvent> ActiveEvents() const = 0;
+    // The active shop-category discounts, in the manager's order.
+    virtual std::vector<const IShopCategoryDiscount*> GetActiveShopCategoryDiscounts() const { return {}; }
+    // The purchase counts of the event shop's rewards; null while the manager keeps none.
+    virtual std::vector<VOEventReward>* EventRewards() { return nullptr; }
     // True while a piggy-bank purchase awaits its confirmation; coin payments then do not feed it.
     virtual bool IsPiggyBankPaymentPending() const = 0;
 };

@@ -48,6 +48,13 @@ public:
     virtual std::int32_t Count() const = 0;
 };
 
+// A stack whose paid buy-limit extensions can be raised (the products area's stacks).
+class IExtendableStack : public virtual IWarehouseProduct {
+public:
+    virtual std::int32_t ExtendedBuyCount() const = 0;
+    virtual void ExtendedBuyCount(std::int32_t value) = 0;
+};
+
 // The product catalogue and the warehouse.
 class IProductManager {
 public:
@@ -65,6 +72,8 @@ public:
                                                                const std::string* productInfo,
                                                                bool ignoreInfoMatch, bool ignoreCount) = 0;
     virtual void RemoveWarehouseProduct(const kernel::MongoId& id, std::int32_t amount, bool used) = 0;
+    // Stamps a changed stack, moves it to the end of the warehouse and announces the change.
+    virtual void UpdateWarehouseProduct(IWarehouseProduct& /*stack*/) {}
     // Takes the player record's "warehouse" list as the player's warehouse.
     virtual void RefreshWarehouseProducts(const nlohmann::json& products) = 0;
     // Reloads the stored list of products newly seen in the warehouse.

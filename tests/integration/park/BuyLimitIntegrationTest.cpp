@@ -17,6 +17,32 @@ namespace {
 
 using json = nlohmann::json;
 
+// The client's stacks without extra data, where the paid extensions are kept.
+class LimitStack : public server::IExtendableStack {
+public:
+    explicit LimitStack(std::string id) : _id(std::move(id)) {}
+    const kernel::MongoId& Id() const override { return _id; }
+    std::int32_t Count() const override { return 0; }
+    std::int32_t ExtendedBuyCount() const override { return extended; }
+    void ExtendedBuyCount(std::int32_t value) override { extended = value; }
+    kernel::MongoId _id;
+    std::int32_t extended = 0;
+};
+
+class LimitStacks : public testing::FakeProductManager {
+public:
+    server::IWarehouseProduct* GetWarehouseProductByTemplateId(const kernel::MongoId& productId,
+                                                               const std::string*, bool, bool) override {
+        return productId == std::string_view("product_bench")  ? &bench
+               : productId == std::string_view("product_lamp") ? &lamp
+                                                               : nullptr;
+    }
+    void UpdateWarehouseProduct(server::IWarehouseProduct&) override { ++updates; }
+    LimitStack bench{"stack_bench"};
+    LimitStack lamp{"stack_lamp"};
+    int updates = 0;
+};
+
 // A bench whose limit of 2 is used up and a lamp with one purchase left; a raise costs 10 premium.
 class BuyLimitIntegrationTest : public testing::BatchFixture {
 protected:
@@ -43,6 +69,7 @@ protected:
                      {"buy_count", 1}}}}}}};
         });
         locator.Provide<server::IBalanceProvider>(&wallet);
+        locator.Provide<server::IProductManager>(&stacks);
         wallet.Initialize();
         wallet.OnUserDataReceived(server::Balance(0, 25, 0, 0, 0, 0));
 
@@ -53,7 +80,7 @@ protected:
     std::shared_ptr<server::ExtendBuyLimitCommand> Raise(const char* productId) {
         testing::FakeProduct product(productId, 1, 64, 8);
         auto command = std::make_shared<server::ExtendBuyLimitCommand>(
-            product, server::VOPrice(10, server::Currency::Premium));
+            product, server::VOPrice(10, server::Currency::Premium), 1);
         EXPECT_TRUE(command->Execute().Ok());
         batches.LazyBatch().Execute();
         EXPECT_TRUE(StepUntil([&] { return command->Response().has_value(); }));
@@ -61,6 +88,7 @@ protected:
     }
 
     server::PaymentManager wallet{nullptr, bus, nullptr};
+    LimitStacks stacks;
 };
 
 TEST_F(BuyLimitIntegrationTest, TheServerRaisesAUsedUpLimitAndRefusesOneWithPurchasesLeft) {
@@ -68,6 +96,9 @@ TEST_F(BuyLimitIntegrationTest, TheServerRaisesAUsedUpLimitAndRefusesOneWithPurc
     EXPECT_EQ(raised->Response()->Result(), server::PaymentResultIdent::Success);
     EXPECT_EQ(ServerAccount()["record"]["warehouse"][0]["extended_buy_count"], 1);
     EXPECT_EQ(ServerAccount()["record"]["balance"]["balance_premium"], 15);
+    // The client raised its own stack as the command's effect.
+    EXPECT_EQ(stacks.bench.extended, 1);
+    EXPECT_EQ(stacks.updates, 1);
 
     // The client paid locally; the server refuses and keeps the lamp's limit and its premium.
     const auto refused = Raise("product_lamp");

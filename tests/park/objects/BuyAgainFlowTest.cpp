@@ -52,7 +52,8 @@ struct Product : IBuyAgainProduct {
     server::BuyLimits ShopBuyLimits() const override { return limits; }
 };
 
-struct Stack : IBuyAgainStack {
+// The stack the buy-again flow reads is the one the limit extension raises.
+struct Stack : IBuyAgainStack, server::IExtendableStack {
     kernel::MongoId id{std::string("stack_bench")};
     std::int32_t count = 0;
     std::int32_t buyCount = 0;
@@ -86,6 +87,17 @@ struct Shop : IBuyAgainShop {
     Product product;
     std::optional<Stack> stack;
     int updates = 0;
+};
+
+// The warehouse as the limit extension finds and updates the product's stack.
+struct Warehouse : testing::FakeProductManager {
+    explicit Warehouse(Shop& shop) : shop(shop) {}
+    server::IWarehouseProduct* GetWarehouseProductByTemplateId(const kernel::MongoId&, const std::string*,
+                                                               bool, bool) override {
+        return shop.stack ? &*shop.stack : nullptr;
+    }
+    void UpdateWarehouseProduct(server::IWarehouseProduct&) override { ++shop.updates; }
+    Shop& shop;
 };
 
 struct Starter : IProductPlacementStarter {
@@ -138,6 +150,7 @@ protected:
         locator.Provide<kernel::IMessageBus>(&bus);
         locator.Provide<server::IBatchManager>(&batches);
         locator.Provide<server::IBalanceProvider>(&wallet);
+        locator.Provide<server::IProductManager>(&warehouse);
         batches.Initialize();
         wallet.Initialize();
         SetPremium(40);
@@ -160,6 +173,7 @@ protected:
     server::BatchManager batches{bus, &service};
     server::PaymentManager wallet{nullptr, bus, nullptr};
     Shop shop;
+    Warehouse warehouse{shop};
     Starter starter;
     Players players;
     Constants constants;
@@ -333,8 +347,9 @@ TEST_F(BuyAgainFlowTest, PathTilesPlaceStoredTilesBuyOrRefuseInStepsOfATile) {
         {"no stack", std::nullopt, 5, 21, {"buy"}, false},
         {"empty, limit left", MakeStack(0, 3, 0), 5, 21, {"buy"}, false},
         {"empty, limit used up", MakeStack(0, 4, 0), 5, 21, {}, true},
-        // An increase of 0 or 1 counts every level: 2 + 3 × 2 at level 12.
-        {"increase 0", MakeStack(0, 7, 0), 0, 12, {"buy"}, false},
+        // An increase of 1 counts every level: 2 + 3 × 2 at level 12; one of 0 does not grow.
+        {"increase 0, one left", MakeStack(0, 1, 0), 0, 12, {"buy"}, false},
+        {"increase 0 stays at the start", MakeStack(0, 2, 0), 0, 12, {}, true},
         {"increase 1", MakeStack(0, 8, 0), 1, 12, {}, true},
         {"below the shop's level", MakeStack(2, 0, 0), 5, 11, {}, false},
     };

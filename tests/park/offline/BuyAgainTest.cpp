@@ -32,7 +32,7 @@ TEST(BuyAgainLimits, BothRulesOfTheLimit) {
         {2, 5, 1, 3, 10, 21, 3, true},  // capped by the maximum
         {2, 5, 1, 4, 10, 5, 1, false},  // below the product's level: a negative step, at least 1
         {-3, 5, 1, 4, 10, 10, 1, true}, // a start below 1 still allows one
-        {1, 0, 1, 10, 1, 5, 5, true},   // an increase of 0: Buy grows every level, the raise rule not
+        {1, 0, 1, 10, 1, 5, 1, true},   // an increase of 0: the limit does not grow, for either rule
         {1, 1, 2, 10, 1, 5, 9, true},
     };
     for (const Case& c : cases) {

@@ -99,11 +99,11 @@ TEST(EnclosureOfferBuyLimit, GrowsWithTheLevelAboveTheMinimumCappedAndNeverBelow
         std::int32_t start, increase, amount, max, minLevel, level, allowance;
     };
     const Case cases[] = {
-        {1, 5, 1, 3, 5, 17, 3},                             // 1 + 12 / 5 = 3
-        {1, 5, 1, 9, 5, 17, 3},   {1, 0, 1, 99, 5, 17, 13}, // increase 0: step 1
-        {1, 1, 1, 99, 5, 17, 13}, {0, 5, 1, 3, 5, 5, 1},    // raw 0 becomes 1
-        {2, 5, 1, 9, 5, 1, 2},                              // -4 / 5 truncates to 0
-        {1, 2, 1, 9, 5, 1, 1},                              // -4 / 2 = -2, raw -1 becomes 1
+        {1, 5, 1, 3, 5, 17, 3},                            // 1 + 12 / 5 = 3
+        {1, 5, 1, 9, 5, 17, 3},   {1, 0, 1, 99, 5, 17, 1}, // increase 0: no growth
+        {1, 1, 1, 99, 5, 17, 13}, {0, 5, 1, 3, 5, 5, 1},   // raw 0 becomes 1
+        {2, 5, 1, 9, 5, 1, 2},                             // -4 / 5 truncates to 0
+        {1, 2, 1, 9, 5, 1, 1},                             // -4 / 2 = -2, raw -1 becomes 1
     };
     for (const Case& c : cases) {
         EnclosureOffer offer;

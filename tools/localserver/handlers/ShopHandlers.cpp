@@ -66,15 +66,14 @@ bool IsGuildProduct(const json& shop) {
 }
 
 // The shop's buy limit at a level: start + amount × whole steps of "buy_limit_increase" levels
-// above the product's level (steps of 1 level for an increase of 1 or less, truncated towards
-// zero); below 1 it is 1, otherwise at most the max.
+// above the product's level (truncated towards zero; an increase below 1 does not grow the limit);
+// below 1 it is 1, otherwise at most the max.
 std::int64_t BuyLimit(const json& shop, std::int64_t productLevel, std::int64_t level) {
     const std::int64_t start = FixtureNumber(shop, "buy_limit_start", 0, INT32_MIN, INT32_MAX);
     const std::int64_t increase = FixtureNumber(shop, "buy_limit_increase", 0, INT32_MIN, INT32_MAX);
     const std::int64_t amount = FixtureNumber(shop, "buy_limit_increase_amount", 0, INT32_MIN, INT32_MAX);
     const std::int64_t max = FixtureNumber(shop, "buy_limit_max", 0, INT32_MIN, INT32_MAX);
-    const std::int64_t limit =
-        start + amount * ((level - productLevel) / std::max<std::int64_t>(increase, 1));
+    const std::int64_t limit = increase >= 1 ? start + amount * ((level - productLevel) / increase) : start;
     return limit < 1 ? 1 : std::min(limit, max);
 }
 
@@ -84,12 +83,87 @@ bool IsObjectId(const std::string& id) {
            });
 }
 
+// "buyItem" with "shop_type" "event": a reward of the event shop (the "event_shop" fixture: {"_id",
+// "price" in the event currency, "buy_limit" (0: none), "actions"}), paid from "balance_event", at
+// most "buy_limit" times over the record's "event_shop" counts {"reward_id", "buy_amount"}; the
+// entry carries one parameter record per reward action. The actions' own grants are not repeated.
+CommandOutcome BuyEventReward(const json& entry, Session& session, ServerState& state) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::int64_t paid = WholeNumber(Member(entry, "price_payed"), "price_payed", INT32_MIN, INT32_MAX);
+    const std::string rewardId = ExpectString(Member(entry, "id"), "id");
+    const std::int64_t amount = WholeNumber(Member(entry, "amount"), "amount", 0, UINT32_MAX);
+    const json& params = Member(entry, "action_params");
+    if (!params.is_array()) {
+        throw RpcFault(RpcFault::InvalidParams, "\"action_params\" must be a list");
+    }
+
+    const json* reward = nullptr;
+    if (const auto shop = state.documents.find("event_shop");
+        shop != state.documents.end() && shop->is_array()) {
+        for (const json& item : *shop) {
+            if (item.is_object() && item.contains("_id") && ParkStore::IdText(item["_id"]) == rewardId) {
+                reward = &item;
+                break;
+            }
+        }
+    }
+    if (reward == nullptr) {
+        return PaymentFault(FailureInvalid, "the event shop has no reward " + rewardId);
+    }
+    if (amount < 1) {
+        return PaymentFault(FailureInvalid, "amount " + std::to_string(amount) + " is not a purchase");
+    }
+    const json actions = reward->value("actions", json::array());
+    if (!actions.is_array() || actions.size() != params.size()) {
+        return PaymentFault(FailureInvalid, "reward " + rewardId + " needs one parameter record per action");
+    }
+    const std::int64_t unit = FixtureNumber(*reward, "price", 0, 0, UINT32_MAX);
+    if (paid != unit * amount) {
+        return PaymentFault(FailureInvalid, "price_payed " + std::to_string(paid) + " is not " +
+                                                std::to_string(unit * amount));
+    }
+    json& record = park.Record();
+    json& counts = record["event_shop"];
+    if (!counts.is_array()) {
+        counts = json::array();
+    }
+    json* count = nullptr;
+    for (json& item : counts) {
+        if (item.is_object() && item.value("reward_id", "") == rewardId) {
+            count = &item;
+            break;
+        }
+    }
+    const std::int64_t bought = count != nullptr ? FixtureNumber(*count, "buy_amount", 0, 0, UINT32_MAX) : 0;
+    const std::int64_t limit = FixtureNumber(*reward, "buy_limit", 0, 0, UINT32_MAX);
+    if (limit > 0 && bought + amount > limit) {
+        return PaymentFault(FailureInvalid, "reward " + rewardId + " was bought " + std::to_string(bought) +
+                                                " of " + std::to_string(limit) + " times");
+    }
+    json& balance = record["balance"];
+    const std::int64_t held = FixtureNumber(balance, "balance_event", 0, INT64_MIN, INT64_MAX);
+    if (held < paid) {
+        return PaymentFault(FailureBalance,
+                            "balance_event " + std::to_string(held) + " below " + std::to_string(paid));
+    }
+    balance["balance_event"] = held - paid;
+    if (count == nullptr) {
+        counts.push_back(json{{"reward_id", rewardId}, {"buy_amount", 0}});
+        count = &counts.back();
+    }
+    (*count)["buy_amount"] = bought + amount;
+    return CommandOutcome{true, "", json{{"Result", 0}}};
+}
+
 CommandOutcome BuyItem(const json& entry, Session& session, ServerState& state) {
+    const std::string shopType = ExpectString(Member(entry, "shop_type"), "shop_type");
+    if (shopType == "event") {
+        return BuyEventReward(entry, session, state);
+    }
     ParkStore park = ParkStore::ForSession(session, state);
     const std::int64_t paid = WholeNumber(Member(entry, "price_payed"), "price_payed", INT32_MIN, INT32_MAX);
     const std::string productId = ExpectString(Member(entry, "id"), "id");
     const std::int64_t amount = WholeNumber(Member(entry, "amount"), "amount", 0, UINT32_MAX);
-    const std::string shopType = ExpectString(Member(entry, "shop_type"), "shop_type");
     const std::string stackId = ExpectString(Member(entry, "user_product_id"), "user_product_id");
 
     if (shopType != "product") {
@@ -282,9 +356,20 @@ CommandOutcome ExtendBuyLimit(const json& entry, Session& session, ServerState& 
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }
 
+// "products"."getProducts": the whole catalogue; the client sends no checksum, so none matches.
+json GetProducts(const json& params, Session&, ServerState& state) {
+    ExpectParams(params, 0, "getProducts");
+    const auto products = state.documents.find("products");
+    if (products == state.documents.end() || !products->is_array()) {
+        throw RpcFault(RpcFault::InternalError, "products.json must hold a list");
+    }
+    return json{{"checksum_matches", false}, {"checksum", ""}, {"templates", *products}};
+}
+
 } // namespace
 
 void RegisterShopHandlers(RpcDispatcher& rpc) {
+    rpc.Register("products", "getProducts", GetProducts);
     rpc.RegisterCommand("buyItem", BuyItem);
     rpc.RegisterCommand("extendBuyLimit", ExtendBuyLimit);
 }

@@ -1,0 +1,196 @@
+// A 5,000-product catalogue reply and a 2,000-stack warehouse: read into the product manager,
+// the stacks resolved against the catalogue, and 10,000 products found by id; beside simdjson's
+// DOM parse of the same reply bytes.
+
+#include "features/products/ProductManager.h"
+#include "features/products/ProductService.h"
+#include "kernel/services/MessageBus.h"
+#include "platform/core/Log.h"
+#include "platform/json/Reader.h"
+#include "server/transport/IRemoteServices.h"
+#include "server/transport/StandardJsonConverter.h"
+#include "server/transport/WebMessage.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using json = nlohmann::json;
+constexpr int Products = 5000;
+constexpr int Stacks = 2000;
+constexpr int Queries = 10000;
+
+std::string ProductId(int i) {
+    return "product_" + std::to_string(i);
+}
+
+json Product(int i) {
+    static const char* const kinds[] = {"Decoration", "Animal", "Building", "Enclosure", "Ground"};
+    static const char* const subs[] = {"flower", "tree", "shop", "grass", "path"};
+    return {{"_id", ProductId(i)},
+            {"Categories", {"construction"}},
+            {"Rarity", "Common"},
+            {"Skin", "skin_" + std::to_string(i)},
+            {"min_level", i % 40},
+            {"include_category", "include_shop, include_booster_ingame"},
+            {"construction_info",
+             {{"construction_type", kinds[i % 5]},
+              {"object_id", "object_" + std::to_string(i)},
+              {"placement_xp", 5},
+              {"built_limit_max", 0},
+              {"ground_placeable", true}}},
+            {"shop_info",
+             {{"sell_price", 10 + i % 100},
+              {"buy_limit_start", 2},
+              {"buy_limit_increase", 5},
+              {"buy_limit_increase_amount", 1},
+              {"buy_limit_max", 9},
+              {"shop_categories", {"decoration", subs[i % 5]}},
+              {"price", {{"price", 100 + i}, {"Currency", 0}}},
+              {"min_level", i % 40}}}};
+}
+
+const std::string& Reply() {
+    static const std::string text = [] {
+        json templates = json::array();
+        for (int i = 0; i < Products; ++i) {
+            templates.push_back(Product(i));
+        }
+        return json{{"checksum_matches", false}, {"Checksum", ""}, {"templates", templates}}.dump();
+    }();
+    return text;
+}
+
+const json& Warehouse() {
+    static const json stacks = [] {
+        json list = json::array();
+        for (int i = 0; i < Stacks; ++i) {
+            json stack = {{"_id", "5f1a2b3c4d5e6f7a8b9c" + std::to_string(1000 + i)},
+                          {"product_id", ProductId((i * 7) % Products)},
+                          {"count", i % 4},
+                          {"xp_count", i % 2},
+                          {"buy_count", i % 3},
+                          {"last_updated", 1700000000}};
+            if (i % 5 == 0) {
+                stack["info"] = {{"type", "AnimalUserProductInfo"}, {"level", 1 + i % 6}};
+            }
+            list.push_back(stack);
+        }
+        return list;
+    }();
+    return stacks;
+}
+
+const std::vector<std::string>& QueryIds() {
+    static const std::vector<std::string> ids = [] {
+        std::vector<std::string> list;
+        for (int i = 0; i < Queries; ++i) {
+            list.push_back(ProductId((i * 7919) % Products));
+        }
+        return list;
+    }();
+    return ids;
+}
+
+// Nothing goes out: the benchmark hands the reply over itself.
+class SilentRemote : public mirelon::server::IRemoteServices {
+public:
+    std::shared_ptr<mirelon::server::WebMessage> CreateMessage() override {
+        return std::make_shared<mirelon::server::WebMessage>(++_id);
+    }
+    const std::string& Endpoint() const override { return _endpoint; }
+    void Endpoint(std::string endpoint) override { _endpoint = std::move(endpoint); }
+    void QueueMessage(mirelon::server::IAsyncCall&, std::shared_ptr<mirelon::server::WebMessage>) override {}
+    const mirelon::server::IJsonConverter& Converter() const override { return _converter; }
+    bool LogsReplyBodies() const override { return false; }
+
+private:
+    std::int32_t _id = 0;
+    std::string _endpoint = "http://127.0.0.1/";
+    mirelon::server::StandardJsonConverter _converter;
+};
+
+struct Rig {
+    SilentRemote remote;
+    mirelon::kernel::MessageBus bus;
+    mirelon::features::ProductService service{remote};
+    mirelon::features::ProductManager manager{service, bus};
+};
+
+void Check(benchmark::State& state, const mirelon::features::ProductManager& manager) {
+    if (manager.Products().size() != static_cast<std::size_t>(Products) ||
+        manager.Stacks().size() != static_cast<std::size_t>(Stacks)) {
+        state.SkipWithError("the catalogue or the warehouse did not load whole");
+    }
+}
+
+// The whole road of a start: the reply read into records, the catalogue taken, the record's
+// stacks resolved, then 10,000 look-ups by id.
+void BM_CatalogueReadResolvedAndQueried(benchmark::State& state) {
+    const std::string& text = Reply();
+    const std::vector<std::string>& ids = QueryIds();
+    for (auto _ : state) {
+        Rig rig;
+        const auto response = mirelon::platform::json::ReadText<mirelon::features::GetProductsResponse>(text);
+        rig.manager.GetProducts_OnComplete(response);
+        rig.manager.RefreshWarehouseProducts(Warehouse());
+        std::size_t found = 0;
+        for (const std::string& id : ids) {
+            found += rig.manager.FindProduct(id) != nullptr ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+        Check(state, rig.manager);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CatalogueReadResolvedAndQueried)->Unit(benchmark::kMillisecond);
+
+// The look-ups alone, on a loaded catalogue.
+void BM_TenThousandLookUpsById(benchmark::State& state) {
+    Rig rig;
+    rig.manager.GetProducts_OnComplete(
+        mirelon::platform::json::ReadText<mirelon::features::GetProductsResponse>(Reply()));
+    rig.manager.RefreshWarehouseProducts(Warehouse());
+    Check(state, rig.manager);
+    const std::vector<std::string>& ids = QueryIds();
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (const std::string& id : ids) {
+            found += rig.manager.FindProduct(id) != nullptr ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_TenThousandLookUpsById)->Unit(benchmark::kMillisecond);
+
+void BM_SimdjsonDomOfTheSameBytes(benchmark::State& state) {
+    const std::string& text = Reply();
+    simdjson::dom::parser parser;
+    const simdjson::padded_string padded(text);
+    for (auto _ : state) {
+        simdjson::dom::element doc;
+        if (parser.parse(padded).get(doc) != simdjson::SUCCESS) {
+            state.SkipWithError("simdjson refused the reply");
+            break;
+        }
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_SimdjsonDomOfTheSameBytes)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The manager's size lines would flood the output.
+    mirelon::platform::EngineLog::SetEchoToStderr(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

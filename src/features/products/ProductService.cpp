@@ -1,0 +1,17 @@
+#include "features/products/ProductService.h"
+
+#include "server/transport/CorvaneJsonCallImpl.h"
+#include "server/transport/IRemoteServices.h"
+
+namespace mirelon::features {
+
+ProductService::ProductService(server::IRemoteServices& remoting)
+    : BaseService(remoting, "products"), getProducts(*this, "getProducts", {.ShowWaitingCursor = true}) {}
+
+ProductService::~ProductService() = default;
+
+void ProductService::GetProducts() {
+    server::SendRequest(getProducts);
+}
+
+} // namespace mirelon::features

@@ -64,6 +64,7 @@
 #include "ui/effects/PopupEffectsBridge.h"
 #include "ui/hud/HUDManager.h"
 #include "ui/loading/LoadingScreen.h"
+#include "ui/menus/ContextMenuManager.h"
 #include "ui/menus/DecorationContextMenu.h"
 #include "ui/menus/PathTileContextMenu.h"
 #include "ui/news/NewsServices.h"
@@ -375,6 +376,15 @@ GameClient::~GameClient() {
     _parts->popupEffectsToken = {};
     _parts->headlessStart = {};
     _parts->agentsLog.reset();
+    // An open context menu holds its entity and a started move mode its switchboard, and both
+    // still talk to the services at their end; the scene root (and with it the services) goes
+    // before the interface does.
+    if (_parts->scene) {
+        if (auto* menus = _parts->scene->FindComponent<ui::ContextMenuManager>(true)) {
+            menus->Hide(std::nullopt);
+            menus->ReleaseMoveMode();
+        }
+    }
     _parts->scene.reset();
 }
 

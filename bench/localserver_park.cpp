@@ -3,7 +3,8 @@
 // asks them, and both again for a returning player whose park is unchanged; each with the state in
 // memory and kept in an SQLite file. Each figure includes the envelope, the serialisation, the
 // gzip of the reply and, for the file, the write of what the call changed (a new player's first
-// answer copies the fixture park into the file).
+// answer copies the fixture park into the file). The returning player has had both answers once
+// before the timed ones, so theirs are the answers about a park that is there and unchanged.
 
 #include "BigPark.h"
 #include "localserver/RpcDispatcher.h"
@@ -105,7 +106,10 @@ void ParkAnswers(benchmark::State& state, bool returning, bool kept = false) {
     Client client(rpc);
     static int serial = 0;
     if (returning) {
+        // A player who has been here before: their park is made (and for the file written) once.
         client.LogInNewDevice(++serial);
+        client.Call("park", "getAllParksOfUser", json::array({Player}));
+        client.Call("park", "changeParkOfUser", json::array({Player, "park_main", "park_main"}));
     }
     double allParks = 0;
     double change = 0;

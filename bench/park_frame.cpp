@@ -3,7 +3,10 @@
 // server with the fixture park repeated 1, 4 or 16 times (423, 1,692 or 6,768 placed objects) in
 // a child process. Once the park is complete and has settled, the main thread's CPU time per
 // frame over 900 frames of 1/30 s: with no pointer, as in a headless run (pointer 0), and with a
-// mouse hovering and moving over the park, ray-cast every frame (pointer 1).
+// mouse hovering and moving over the park, ray-cast every frame (pointer 1); with the park's
+// agents walking as the client walks them (walking 1), or each agent module's job cancelled and
+// the module taken off the updater before the settling frames (walking 0: a still park). A tree
+// whose client walks no one gives the same frame either way.
 //
 // BM_WalkingPark is a park staged without the client, for what the client's parks do not do yet:
 // 5,000 placed objects (each with a renderer and a collider) in the scene and on the park clock,
@@ -22,6 +25,7 @@
 #include "ParkClockRig.h"
 #include "app/GameClient.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/IUpdater.h"
 #include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
 #include "localserver/LocalServer.h"
@@ -35,6 +39,8 @@
 #include "movement/jobs/FollowPathJob.h"
 #include "movement/jobs/IdleJob.h"
 #include "movement/motion/MecaDriver.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/instances/Instance.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
@@ -49,6 +55,7 @@
 #include "platform/scene/TriggerVolume.h"
 #include "platform/ui/EventSystem.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/IEntityManager.h"
 #include "world/entities/SpatialModule.h"
 #include "world/grid/CellSet.h"
 
@@ -146,7 +153,7 @@ double ThreadCpuSeconds() {
 
 // A client whose park is complete, stepped on past its start-up work.
 struct RunningClient {
-    explicit RunningClient(int scale)
+    RunningClient(int scale, bool walking)
         : server(FixtureObjects * scale),
           dataDir(std::filesystem::temp_directory_path() /
                   ("bench-park-frame-" + std::to_string(getpid()) + "-" + std::to_string(scale))) {
@@ -165,6 +172,17 @@ struct RunningClient {
         if (!complete) {
             throw std::runtime_error("the park did not complete within 120 s");
         }
+        auto& instances = *client->Root().Services().GetService<park::IInstanceManager>();
+        auto& updater = *client->Root().Services().GetService<kernel::IUpdater>();
+        for (const world::GameEntityPtr& entity : instances.Current().EntityManager().GetEntities()) {
+            if (auto* agent = entity->GetModule<movement::AgentModule>()) {
+                ++agents;
+                if (!walking) {
+                    agent->CancelCurrentJob();
+                    agent->RemoveUpdater(&updater);
+                }
+            }
+        }
         for (int i = 0; i < SettleFrames; ++i) {
             loop.Step(FrameTime);
         }
@@ -180,12 +198,13 @@ struct RunningClient {
     ServerProcess server;
     std::filesystem::path dataDir;
     std::unique_ptr<app::GameClient> client;
+    int agents = 0;
 };
 
 void BM_ClientFrame(benchmark::State& state) {
     const int scale = static_cast<int>(state.range(0));
     const bool pointer = state.range(1) != 0;
-    RunningClient running(scale);
+    RunningClient running(scale, state.range(2) != 0);
     platform::FrameLoop& loop = running.client->Loop();
     platform::Input& input = running.client->Graph().Extension<platform::Input>();
     const platform::Vector2 screen = running.client->Graph().Extension<platform::Screen>().Size();
@@ -203,14 +222,18 @@ void BM_ClientFrame(benchmark::State& state) {
     }
     state.counters["scene_objects"] = static_cast<double>(running.client->Graph().ObjectCount());
     state.counters["park_objects"] = FixtureObjects * scale;
+    state.counters["agents"] = running.agents;
 }
 BENCHMARK(BM_ClientFrame)
-    ->ArgNames({"park_scale", "pointer"})
-    ->Args({1, 0})
-    ->Args({4, 0})
-    ->Args({16, 0})
-    ->Args({1, 1})
-    ->Args({16, 1})
+    ->ArgNames({"park_scale", "pointer", "walking"})
+    ->Args({1, 0, 0})
+    ->Args({4, 0, 0})
+    ->Args({16, 0, 0})
+    ->Args({1, 0, 1})
+    ->Args({4, 0, 1})
+    ->Args({16, 0, 1})
+    ->Args({1, 1, 1})
+    ->Args({16, 1, 1})
     ->Iterations(900)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

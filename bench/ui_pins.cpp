@@ -2,6 +2,7 @@
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "platform/core/Log.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/tween/TweenManager.h"
@@ -50,6 +51,8 @@ struct Provider : world::IPinProvider {
 };
 
 void BM_PinLayerFrame(benchmark::State& state) {
+    // The layer logs each frame step that gives views out; the setup's 200 would bury the figures.
+    platform::EngineLog::SetEchoToStderr(false);
     Locator locator;
     kernel::MessageBus bus;
     locator.RegisterInstanceOf(typeid(kernel::IMessageBus), std::nullopt, &bus);

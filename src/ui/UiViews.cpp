@@ -34,6 +34,7 @@
 #include "ui/photo/PhotoModeWidget.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupManager.h"
+#include "ui/popups/RewardNotification.h"
 #include "ui/popups/SharedPopups.h"
 #include "ui/sprites/SpriteLoadIndicator.h"
 #include "ui/swipe/ReliableSwipeControlSystem.h"
@@ -77,6 +78,8 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<ErrorNotification>(registry, "ErrorNotification");
     platform::RegisterComponent<ConfirmPremiumBuyNotification>(registry, "ConfirmPremiumBuyNotification");
     platform::RegisterComponent<PlaceHolderNotification>(registry, "PlaceHolderNotification");
+    platform::RegisterComponent<RewardNotification>(registry, "RewardNotification");
+    platform::RegisterComponent<ActionViewModel>(registry, "ActionViewModel");
     RegisterNewsViews(registry);
     platform::RegisterComponent<BigImageStandardNotification>(registry, "BigImageStandardNotification");
     platform::RegisterComponent<InsufficientCurrencyNotification>(registry,

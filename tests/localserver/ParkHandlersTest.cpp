@@ -3,9 +3,11 @@
 #include "localserver/handlers/GameHandlers.h"
 #include "platform/codec/Codec.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace mirelon::localserver {
 namespace {
@@ -114,6 +116,120 @@ TEST_F(ParkHandlersTest, ParkAnswersAreTheStoredRecords) {
               (json{{"new_park", main}, {"park", main}}));
     // A refused call is an error record, as from any handler.
     EXPECT_EQ(Park("getAllParksOfUser", {"someone-else"})["error"]["code"], RpcFault::InvalidParams);
+}
+
+// The park texts are kept between answers: every kind of change must show in the next answer.
+TEST_F(ParkHandlersTest, ParkAnswersFollowEveryChangeOfThePark) {
+    const auto stored = [&] {
+        json parks = json::array();
+        rpc.ReadState([&](const ServerState& state) {
+            for (const auto& [id, account] : state.documents["accounts"].items()) {
+                if (!account.contains("park")) {
+                    continue;
+                }
+                parks.push_back(account["park"]);
+                if (account.contains("other_parks")) {
+                    for (const auto& [template_id, park] : account["other_parks"].items()) {
+                        parks.push_back(park);
+                    }
+                }
+            }
+        });
+        return parks;
+    };
+    const json first = Park("getAllParksOfUser", {Player})["result"]["Parks"];
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_TRUE(first == stored());
+    std::string building;
+    rpc.ReadState([&](const ServerState& state) {
+        for (const auto& [id, account] : state.documents["accounts"].items()) {
+            if (account.contains("park")) {
+                building = account["park"]["Buildings"][0]["_id"].get<std::string>();
+            }
+        }
+    });
+    struct Case {
+        const char* label;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"a batch command",
+         [&] {
+             EXPECT_EQ(session.Run({{"command_name", "pathConnectionChanged"},
+                                    {"instance_id", building},
+                                    {"connected", false}})["success"],
+                       true);
+         }},
+        {"the state changed from outside a call",
+         [&] {
+             rpc.WithState([](ServerState& state) {
+                 for (auto& [id, account] : state.documents["accounts"].items()) {
+                     account["park"]["current_food"] = 99;
+                     account["record"]["unlocked_parks"].push_back("park_jurassic");
+                 }
+             });
+         }},
+        {"a park unlocked",
+         [&] {
+             EXPECT_TRUE(Park("changeToUnlockedParkOfUser", {Player, "park_main", "park_jurassic"})
+                             .contains("result"));
+         }},
+        {"a refused answer",
+         [&] { EXPECT_TRUE(Park("getAllParksOfUser", {"someone-else"}).contains("error")); }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        const json parks = stored();
+        EXPECT_TRUE(Park("getAllParksOfUser", {Player})["result"]["Parks"] == parks) << c.label;
+        EXPECT_TRUE(Park("changeParkOfUser", {Player, "park_main", "park_main"})["result"]["new_park"] ==
+                    parks[0])
+            << c.label;
+    }
+    EXPECT_EQ(stored()[0]["Buildings"][0]["connected_to_entrance"], false);
+    EXPECT_EQ(stored()[0]["current_food"], 99);
+}
+
+// Over loopback a park answer of megabytes goes out in stored gzip blocks, a small reply compressed:
+// both are gzip and give the answer's exact text back.
+TEST_F(ParkHandlersTest, LargeAnswersTravelAsStoredGzipSmallOnesCompressed) {
+    const auto raw = [&](const json& params) {
+        IncomingRequest request;
+        request.body =
+            json{{"source", "park"}, {"method", "getAllParksOfUser"}, {"params", params}, {"id", 1}}.dump();
+        request.headers.emplace_back("Cookie", session.Cookie());
+        return rpc.Handle(request);
+    };
+    const OutgoingReply small = raw({Player});
+    rpc.WithState([](ServerState& state) {
+        for (auto& [id, account] : state.documents["accounts"].items()) {
+            json& buildings = account["park"]["Buildings"];
+            const json sample = buildings;
+            for (int copy = 0; copy < 40; ++copy) {
+                buildings.insert(buildings.end(), sample.begin(), sample.end());
+            }
+        }
+    });
+    const OutgoingReply large = raw({Player});
+    for (const OutgoingReply* reply : {&small, &large}) {
+        ASSERT_TRUE(reply->gzip);
+        ASSERT_GE(reply->body.size(), 18u);
+        EXPECT_EQ(reply->body.substr(0, 2), "\x1f\x8b");
+    }
+    const std::string smallText = platform::codec::GzipDecompressOrPassThrough(small.body);
+    const std::string largeText = platform::codec::GzipDecompressOrPassThrough(large.body);
+    EXPECT_LT(small.body.size(), smallText.size() / 3) << "a small reply is compressed";
+    EXPECT_GT(largeText.size(), 256u * 1024);
+    EXPECT_GT(large.body.size(), largeText.size()) << "a large one is stored";
+    EXPECT_EQ(json::parse(largeText)["result"]["Parks"][0]["Buildings"].size(), 45u * 41);
+    json park;
+    rpc.ReadState([&](const ServerState& state) {
+        for (const auto& [id, account] : state.documents["accounts"].items()) {
+            if (account.contains("park")) {
+                park = account["park"];
+            }
+        }
+    });
+    EXPECT_TRUE(largeText == R"({"id":"1","jsonrpc":"2.0","result":{"Parks":[)" + DumpJson(park) + "]}}");
 }
 
 } // namespace

@@ -28,14 +28,18 @@ json ReplyId(const json& requestId) {
     return nullptr;
 }
 
-// Replies travel over loopback only: the fastest level keeps a park answer of several megabytes
-// from costing the server more than writing it did.
-std::string GzipFast(std::string_view data) {
+// Replies travel over loopback only, where compression saves nothing worth its time: a park answer
+// of megabytes goes out as stored gzip blocks (a copy and a checksum, about a tenth of what the
+// fastest level costs), a small reply at the fastest level.
+constexpr std::size_t StoredFrom = 256 * 1024;
+
+std::string Gzip(std::string_view data) {
     if (data.size() > UINT_MAX / 2) {
         throw std::length_error("gzip: the reply is too large");
     }
+    const int level = data.size() >= StoredFrom ? Z_NO_COMPRESSION : Z_BEST_SPEED;
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         throw std::runtime_error("gzip: cannot start the compressor");
     }
     std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
@@ -97,12 +101,6 @@ std::vector<std::string> CookieValues(const HeaderList& headers, std::string_vie
 
 } // namespace
 
-// Texts in a reply may quote what the caller sent; a stray byte must not turn the answer into a
-// failure of its own.
-std::string DumpJson(const json& value) {
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
 RpcDispatcher::RpcDispatcher(ServerState state) : _state(std::move(state)) {
     _handlers[{"commands", "executeBatch"}].json =
         [this](const json& params, Session& session, ServerState&) { return ExecuteBatch(params, session); };
@@ -112,6 +110,7 @@ RpcDispatcher::~RpcDispatcher() = default;
 
 void RpcDispatcher::KeepStateIn(std::unique_ptr<StateStore> store) {
     std::lock_guard lock(_mutex);
+    _state.parkTexts.clear();
     store->Load(_state);
     _store = std::move(store);
 }
@@ -126,6 +125,7 @@ std::optional<std::string> RpcDispatcher::Keep(const std::string& accountBefore,
         return std::nullopt;
     } catch (const std::exception& e) {
         std::string failure = e.what();
+        _state.parkTexts.clear();
         try {
             _store->Load(_state);
         } catch (const std::exception& reload) {
@@ -141,9 +141,9 @@ void RpcDispatcher::Register(const std::string& source, const std::string& metho
 }
 
 void RpcDispatcher::RegisterText(const std::string& source, const std::string& method,
-                                 TextMethodHandler handler) {
+                                 TextMethodHandler handler, bool changesNoPark) {
     std::lock_guard lock(_mutex);
-    _handlers[{source, method}] = Handler{{}, std::move(handler)};
+    _handlers[{source, method}] = Handler{{}, std::move(handler), changesNoPark};
 }
 
 void RpcDispatcher::RegisterCommand(const std::string& commandName, CommandHandler handler) {
@@ -184,6 +184,7 @@ std::size_t RpcDispatcher::SessionCount() const {
 
 void RpcDispatcher::WithState(const std::function<void(ServerState&)>& action) {
     std::lock_guard lock(_mutex);
+    _state.parkTexts.clear();
     action(_state);
     if (_store) {
         _store->CommitAll(_state);
@@ -233,7 +234,7 @@ Session& RpcDispatcher::ResolveSession(const IncomingRequest& request, bool& cre
 OutgoingReply RpcDispatcher::Handle(const IncomingRequest& request) {
     OutgoingReply reply = Answer(request);
     if (reply.gzip) {
-        reply.body = GzipFast(reply.body);
+        reply.body = Gzip(reply.body);
     }
     return reply;
 }
@@ -296,6 +297,9 @@ OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
             const auto handler = _handlers.find(key);
             if (handler == _handlers.end()) {
                 throw RpcFault(RpcFault::MethodNotFound, "method not found: " + key.first + "." + key.second);
+            }
+            if (!handler->second.changesNoPark) {
+                _state.parkTexts.clear();
             }
             if (handler->second.text) {
                 resultText = handler->second.text(params, session, _state);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "localserver/JsonText.h"
 #include "localserver/RpcFault.h"
 #include "localserver/ServerState.h"
 
@@ -27,9 +28,6 @@ using MethodHandler =
 // The text must be one JSON value written as `DumpJson` writes it.
 using TextMethodHandler =
     std::function<std::string(const nlohmann::json& params, Session& session, ServerState& state)>;
-
-// The compact JSON text every reply is written in; bytes that are not UTF-8 become U+FFFD.
-std::string DumpJson(const nlohmann::json& value);
 
 // What one batch entry did.
 struct CommandOutcome {
@@ -96,7 +94,10 @@ public:
     void KeepStateIn(std::unique_ptr<StateStore> store);
 
     void Register(const std::string& source, const std::string& method, MethodHandler handler);
-    void RegisterText(const std::string& source, const std::string& method, TextMethodHandler handler);
+    // `changesNoPark`: the handler leaves every park record as it was (it may add one), so the
+    // park texts kept in the state stay valid across it; every other call empties them first.
+    void RegisterText(const std::string& source, const std::string& method, TextMethodHandler handler,
+                      bool changesNoPark = false);
     void RegisterCommand(const std::string& commandName, CommandHandler handler);
 
     OutgoingReply Handle(const IncomingRequest& request);
@@ -124,6 +125,7 @@ private:
     struct Handler {
         MethodHandler json;
         TextMethodHandler text;
+        bool changesNoPark = false;
     };
 
     OutgoingReply Answer(const IncomingRequest& request);

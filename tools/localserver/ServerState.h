@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ struct ObjectChange {
 struct ServerState {
     nlohmann::json documents = nlohmann::json::object();
     std::vector<ObjectChange> changedObjects;
+    // The JSON text of park records the park answers wrote, by record. It holds only while no
+    // call that may change a park has run since: the dispatcher empties it before every other
+    // call and whenever the state is changed or loaded from outside a call.
+    std::map<const nlohmann::json*, std::string> parkTexts;
 
     // Throws std::runtime_error naming the file when the folder is missing or a file is not JSON.
     static ServerState FromFixtures(const std::filesystem::path& folder);

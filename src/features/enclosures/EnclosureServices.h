@@ -6,7 +6,12 @@
 
 #include <memory>
 
+namespace mirelon::park {
+class IPopularityManager;
+}
+
 namespace mirelon::kernel {
+class IMessageBus;
 class DateUtils;
 class ILoca;
 class ServiceCatalog;
@@ -18,8 +23,9 @@ namespace mirelon::features {
 class KindDataProviders : public park::IKindDataProviders {
 public:
     KindDataProviders(kernel::Later<kernel::DateUtils> clock, AnimalDataProvider::RandomDraw random,
-                      kernel::Later<kernel::IInputManager> input = {},
-                      kernel::Later<kernel::ILoca> loca = {});
+                      kernel::Later<kernel::IInputManager> input = {}, kernel::Later<kernel::ILoca> loca = {},
+                      kernel::Later<park::IPopularityManager> popularity = {},
+                      kernel::Later<kernel::IMessageBus> bus = {});
 
     std::shared_ptr<park::ParkObjectDataProvider>
     MakeEnclosureDataProvider(world::GameEntity& owner, park::VOEnclosureTemplate& templ,
@@ -28,12 +34,15 @@ public:
                                                                          park::VOAnimalTemplate& templ,
                                                                          park::VOAnimal& data,
                                                                          bool lowGraphics) const override;
+    std::shared_ptr<world::EntityModule> MakeEnclosureMenu() const override;
 
 private:
     kernel::Later<kernel::DateUtils> _clock;
     AnimalDataProvider::RandomDraw _random;
     kernel::Later<kernel::IInputManager> _input;
     kernel::Later<kernel::ILoca> _loca;
+    kernel::Later<park::IPopularityManager> _popularity;
+    kernel::Later<kernel::IMessageBus> _bus;
 };
 
 // Registers the providers before the list, so the factory manager finds them when it is made.

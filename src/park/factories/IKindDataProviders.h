@@ -5,8 +5,9 @@
 #include <string>
 
 namespace mirelon::world {
+class EntityModule;
 class GameEntity;
-}
+} // namespace mirelon::world
 
 namespace mirelon::park {
 
@@ -42,6 +43,9 @@ public:
                                                                            VOAnimalTemplate& templ,
                                                                            VOAnimal& data,
                                                                            bool lowGraphics) const = 0;
+    // The enclosure's context menu and tap (roles of the interface above); none leaves an
+    // enclosure without a menu.
+    virtual std::shared_ptr<world::EntityModule> MakeEnclosureMenu() const { return nullptr; }
 };
 
 } // namespace mirelon::park

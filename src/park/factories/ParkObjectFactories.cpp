@@ -396,6 +396,11 @@ void EnclosureFactory::AddModules(world::GameEntity& entity, VOEnclosureTemplate
             ParkObjectDataProvider::Actions{"createEnclosure", "updateEnclosure", "removeEnclosure"});
     }
     entity.AddModule(provider);
+    if (_services.DataProviders != nullptr) {
+        if (auto menu = _services.DataProviders->MakeEnclosureMenu()) {
+            entity.AddModule(std::move(menu));
+        }
+    }
     auto ground = std::make_shared<world::GroundModule>();
     ground->Margin = 0.0f;
     entity.AddModule(ground);

@@ -13,8 +13,12 @@
 #include "platform/ui/Layout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <optional>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
 
 namespace mirelon::platform {
 
@@ -64,21 +68,58 @@ void UiSystem::UnregisterCanvasElement(ICanvasElement& element) {
     std::erase(_elements, &element);
 }
 
+namespace {
+
+enum LayoutRole : std::uint8_t { NoRole = 0, HasRect = 1, HasLayoutGroup = 2, HasLabel = 4 };
+
+// What the layout pass does with a component, by its class: worked out once per class, so the
+// pass over thousands of objects that take no part in layout (pin views, effects) costs a table
+// look-up per component instead of three casts.
+std::uint8_t RolesOf(const Component& component) {
+    thread_local std::unordered_map<const std::type_info*, std::uint8_t> roles;
+    const std::type_info& type = typeid(component);
+    const auto found = roles.find(&type);
+    if (found != roles.end()) {
+        return found->second;
+    }
+    std::uint8_t role = NoRole;
+    role |= dynamic_cast<const RectTransform*>(&component) != nullptr ? HasRect : NoRole;
+    role |= dynamic_cast<const LayoutGroup*>(&component) != nullptr ? HasLayoutGroup : NoRole;
+    role |= dynamic_cast<const TextLabel*>(&component) != nullptr ? HasLabel : NoRole;
+    roles.emplace(&type, role);
+    return role;
+}
+
+} // namespace
+
 void UiSystem::LayoutSubtree(SceneObject& object) {
     if (!object.ActiveSelf()) {
         return;
     }
-    if (auto* rect = object.GetComponent<RectTransform>()) {
-        rect->SyncTransform();
+    thread_local std::vector<Component*> components;
+    components.clear();
+    object.AppendComponents(components);
+    std::uint8_t roles = NoRole;
+    for (const Component* component : components) {
+        roles |= RolesOf(*component);
     }
-    for (LayoutGroup* group : object.GetComponents<LayoutGroup>()) {
-        if (group->Enabled()) {
-            GuardedCall("layout", [&] { group->SetLayout(); });
+    if ((roles & HasRect) != 0) {
+        if (auto* rect = object.GetComponent<RectTransform>()) {
+            rect->SyncTransform();
         }
     }
-    for (TextLabel* label : object.GetComponents<TextLabel>()) {
-        if (label->Enabled()) {
-            GuardedCall("label update", [&] { label->ApplyChanges(); });
+    if ((roles & HasLayoutGroup) != 0) {
+        for (LayoutGroup* group : object.GetComponents<LayoutGroup>()) {
+            if (group->Enabled()) {
+                GuardedCall("layout", [&] { group->SetLayout(); });
+            }
+        }
+    }
+    if ((roles & HasLabel) != 0) {
+        for (TextLabel* label : object.GetComponents<TextLabel>()) {
+            if (label->Enabled()) {
+                GuardedCall("label update", [&] { label->ApplyChanges(); });
+            }
         }
     }
     for (std::size_t i = 0; i < object.ChildCount(); ++i) {

@@ -31,10 +31,12 @@ namespace {
 constexpr float RevertZoomValue = 0.7f;
 
 // Runs on the application root after the menu is gone: a move or pet mode that the menu started
-// keeps the zoom it needs, anything else gets the zoom from before the menu back.
-platform::Routine RevertZoom(world::GameEntityPtr entity, bool zoomEnabled, kernel::IMessageBus* bus,
-                             kernel::IServiceLocator* locator) {
+// keeps the zoom it needs, anything else gets the zoom from before the menu back. It does not keep
+// the entity alive: a removed one needs no zoom back.
+platform::Routine RevertZoom(std::weak_ptr<world::GameEntity> owner, bool zoomEnabled,
+                             kernel::IMessageBus* bus, kernel::IServiceLocator* locator) {
     co_await platform::EndOfFrame();
+    const world::GameEntityPtr entity = owner.lock();
     if (entity == nullptr || bus == nullptr || !entity->HasModule<world::IAnimalDataProvider>()) {
         co_return;
     }
@@ -123,6 +125,8 @@ void ContextMenuBase::HideAndDestroy() {
         _tokens->clear();
     }
     DeInit();
+    // The menu may outlive its entity's services (the client's end), so it lets go of it here.
+    _entity = nullptr;
     Owner().Graph().Destroy(Owner());
 }
 

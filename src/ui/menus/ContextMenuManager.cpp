@@ -38,6 +38,19 @@ ContextMenuManager::StartMoveMode(std::unique_ptr<input::MoveEntityInputMode> mo
     return _moveMode.get();
 }
 
+void ContextMenuManager::ReleaseMoveMode() {
+    _moveMode.reset();
+}
+
+void ContextMenuManager::OnLateUpdate(float) {
+    if (ContextMenuBase* menu = _currentMenu.Get()) {
+        menu->UpdatePosition(false);
+        if (menu->DoKeepInBounds) {
+            menu->KeepInBounds();
+        }
+    }
+}
+
 void ContextMenuManager::OnAwake() {
     if (_bus == nullptr) {
         return;

@@ -36,6 +36,9 @@ public:
     // (the switchboard only borrows its modes); the next move mode replaces it. Returns the mode
     // kept, or null when there is no switchboard to run it.
     input::MoveEntityInputMode* StartMoveMode(std::unique_ptr<input::MoveEntityInputMode> mode);
+    // Frees the kept move mode while the services it tells of its end still run (the client's
+    // end: the interface outlives them).
+    void ReleaseMoveMode();
 
     ContextMenuManager();
     ~ContextMenuManager() override;
@@ -53,6 +56,8 @@ public:
 
 protected:
     void OnAwake() override;
+    // The open menu stands over its owner's point, placed once the camera has moved this frame.
+    void OnLateUpdate(float dt) override;
 
 private:
     world::GameEntityPtr _entity;

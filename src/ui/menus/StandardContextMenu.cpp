@@ -191,6 +191,8 @@ void StandardContextMenu::AddButton(ContextMenuButtonConfig config) {
                                    "'");
         return;
     }
+    // Named by its icon, so that a path finds one button of the fan ("Buttons/icon_move").
+    object->SetName(config.Icon);
     object->SetLocalPosition({});
     object->SetLocalScale({1.0f, 1.0f, 1.0f});
     object->SetActive(false);
@@ -247,6 +249,17 @@ void StandardContextMenu::Refresh() {
     }
     RefreshLevelAndNativeParks();
     if (Owner().ActiveInHierarchy()) {
+        _layoutPending = false;
+        StartRoutine(PositionButtonsInRadialMenu(ButtonDelaySeconds));
+    } else {
+        _layoutPending = true;
+    }
+}
+
+void StandardContextMenu::OnEnable() {
+    ContextMenuBase::OnEnable();
+    if (_layoutPending) {
+        _layoutPending = false;
         StartRoutine(PositionButtonsInRadialMenu(ButtonDelaySeconds));
     }
 }

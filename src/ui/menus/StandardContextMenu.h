@@ -105,6 +105,11 @@ public:
     // Its root carries a NativeParkMark.
     std::string _nativeParkViewModelPrefab;
 
+protected:
+    // A layout asked for while the menu was still hidden (the manager shows it after Init) runs
+    // once it is shown.
+    void OnEnable() override;
+
 private:
     void RefreshLevelAndNativeParks();
     void AddInfoElements();
@@ -121,6 +126,7 @@ private:
     std::optional<ContextMenuBaseButtonConfig> _removeConfig;
     std::vector<ContextMenuButton*> _currentContextMenuButtons;
     std::vector<int> _buttonListeners;
+    bool _layoutPending = false;
 };
 
 } // namespace mirelon::ui

@@ -1,5 +1,6 @@
 #include "app/GameClient.h"
 #include "app/TouchScreen.h"
+#include "features/enclosures/EnclosureDataProvider.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/MessageSubscriptionToken.h"
@@ -8,8 +9,12 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "support/ClientFixture.h"
+#include "ui/menus/ContextMenuManager.h"
+#include "ui/menus/ContextMenuViews.h"
+#include "ui/menus/StandardContextMenu.h"
 #include "ui/popups/PopupManager.h"
 #include "ui/windows/Navigator.h"
+#include "world/entities/GameEntity.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +28,12 @@
 namespace mirelon::app {
 namespace {
 
+// What a case checks besides the windows, the popups and the log.
+enum class Extra {
+    None,
+    EnclosureMenu, // the open context menu is an enclosure's, its buttons fanned out
+};
+
 // One script played into the whole client against the local server, and what must hold after it.
 struct ScriptCase {
     const char* name;
@@ -30,6 +41,7 @@ struct ScriptCase {
     std::vector<std::string> windowStack;   // open windows, then the history beneath, top first
     std::optional<std::string> openPopup;   // the popup on top, or none
     std::vector<std::string> loggedChanges; // in the script's log, in this order
+    Extra extra = Extra::None;
 };
 
 class TouchScreenIntegrationTest : public testing::ClientFixture,
@@ -103,6 +115,22 @@ TEST_P(TouchScreenIntegrationTest, ScriptLeavesTheNavigatorAndPopupsAsExpected) 
         at = found + change.size();
     }
     EXPECT_EQ(screen->Player().RefusedLines(), 0) << log;
+
+    auto* menus = client->Graph().FindComponent<ui::ContextMenuManager>(true);
+    ASSERT_NE(menus, nullptr);
+    if (c.extra == Extra::EnclosureMenu) {
+        ASSERT_NE(menus->CurrentEntity(), nullptr) << log;
+        EXPECT_NE(menus->CurrentEntity()->GetModule<features::EnclosureDataProvider>(), nullptr);
+        std::vector<std::string> icons;
+        auto* menu = dynamic_cast<ui::StandardContextMenu*>(menus->CurrentMenu());
+        ASSERT_NE(menu, nullptr);
+        for (const ui::ContextMenuButton* button : menu->CurrentButtons()) {
+            icons.push_back(button->Config()->Icon);
+            EXPECT_TRUE(button->Owner().ActiveInHierarchy()) << button->Config()->Icon;
+        }
+        EXPECT_EQ(icons, (std::vector<std::string>{"icon_move", "icon_to_inventory", "icon_to_shop",
+                                                   "icon_info", "icon_sell"}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,6 +159,17 @@ INSTANTIATE_TEST_SUITE_P(
             std::nullopt,
             {"opened window SettingsMenuWindow", "closed window SettingsMenuWindow",
              "opened popup StandardNotification", "closed popup StandardNotification"}},
+        ScriptCase{"ATapOnAnEnclosureOpensItsMenu",
+                   "tap cell 7 36\nwait 10\n",
+                   {},
+                   std::nullopt,
+                   {"tap cell 7 36 -> hit", "opened context menu"},
+                   Extra::EnclosureMenu},
+        ScriptCase{"TheBackKeyClosesTheMenuBeforeAskingToQuit",
+                   "tap cell 7 36\nwait 10\nback\nwait 10\n",
+                   {},
+                   std::nullopt,
+                   {"opened context menu", "line 3: back; closed context menu"}},
         ScriptCase{"BackKeyWithNothingOpenAsksWhetherToQuit",
                    "back\nwait 10\n",
                    {},

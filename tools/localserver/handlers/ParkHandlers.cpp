@@ -148,16 +148,32 @@ json GetGamePrototypes(const json& params, Session&, ServerState& state) {
 }
 
 // The park answers are written straight from the stored records: a 5,000-object park is over a
-// megabyte of text, and copying it into an answer document costs more than writing it.
+// megabyte of text, and copying it into an answer document costs more than writing it. A record's
+// text is kept until a call that may change a park (a start asks for the same park twice in a row,
+// a returning player's park is unchanged).
+const std::string& ParkText(ServerState& state, const json& park) {
+    auto [entry, made] = state.parkTexts.try_emplace(&park);
+    if (made) {
+        try {
+            AppendJson(entry->second, park);
+        } catch (...) {
+            state.parkTexts.erase(entry);
+            throw;
+        }
+    }
+    return entry->second;
+}
+
 std::string GetAllParksOfUser(const json& params, Session& session, ServerState& state) {
     ExpectCount(params, 1, "getAllParksOfUser");
     json& account = Account(session, state);
     CheckOwnUser(account, Text(params, 0, "user id"));
     ParkStore store(state, account);
-    std::string text = "{\"Parks\":[" + DumpJson(store.Park());
+    std::string text = "{\"Parks\":[";
+    text += ParkText(state, store.Park());
     for (const auto& [id, park] : OtherParks(account).items()) {
         text += ',';
-        text += DumpJson(park);
+        text += ParkText(state, park);
     }
     text += "]}";
     return text;
@@ -199,9 +215,16 @@ std::string ChangeParkOfUser(const json& params, Session& session, ServerState& 
     }
     change.account["current_park"] = change.wantedId;
     // Staying in the same park names one record twice: it is written once.
-    const std::string wanted = DumpJson(*change.wanted);
-    const std::string current = &change.current == change.wanted ? wanted : DumpJson(change.current);
-    return "{\"new_park\":" + wanted + ",\"park\":" + current + "}";
+    const std::string& wanted = ParkText(state, *change.wanted);
+    const std::string& current = ParkText(state, change.current);
+    std::string text;
+    text.reserve(wanted.size() + current.size() + 32);
+    text += "{\"new_park\":";
+    text += wanted;
+    text += ",\"park\":";
+    text += current;
+    text += '}';
+    return text;
 }
 
 json ChangeToUnlockedParkOfUser(const json& params, Session& session, ServerState& state) {
@@ -231,8 +254,8 @@ json ChangeToUnlockedParkOfUser(const json& params, Session& session, ServerStat
     return answer;
 }
 
-std::string ParkAnswer(const json& park) {
-    return "{\"Park\":" + DumpJson(park) + "}";
+std::string ParkAnswer(ServerState& state, const json& park) {
+    return "{\"Park\":" + ParkText(state, park) + "}";
 }
 
 // Another player's current park: a player with an account here, or one of the fixture's.
@@ -249,7 +272,7 @@ std::string GetCompleteParkOfUser(const json& params, Session& session, ServerSt
         if (!player.contains("park") || !player["park"].is_object()) {
             throw RpcFault(RpcFault::InternalError, "visitable_players.json: " + userId + " has no park");
         }
-        return ParkAnswer(player["park"]);
+        return ParkAnswer(state, player["park"]);
     }
     json& accounts = state.documents["accounts"];
     if (accounts.is_object()) {
@@ -259,7 +282,7 @@ std::string GetCompleteParkOfUser(const json& params, Session& session, ServerSt
                 ParkStore store(state, account);
                 const std::string current = account.value("current_park", ParkTemplateId(store.Park()));
                 json* park = FindPark(store, account, current);
-                return ParkAnswer(park != nullptr ? *park : store.Park());
+                return ParkAnswer(state, park != nullptr ? *park : store.Park());
             }
         }
     }
@@ -270,10 +293,12 @@ std::string GetCompleteParkOfUser(const json& params, Session& session, ServerSt
 
 void RegisterParkHandlers(RpcDispatcher& rpc) {
     rpc.Register("park", "getGamePrototypes", GetGamePrototypes);
-    rpc.RegisterText("park", "getAllParksOfUser", GetAllParksOfUser);
-    rpc.RegisterText("park", "changeParkOfUser", ChangeParkOfUser);
+    // The answers that only read parks (a first call makes the player's park) keep the park texts.
+    constexpr bool changesNoPark = true;
+    rpc.RegisterText("park", "getAllParksOfUser", GetAllParksOfUser, changesNoPark);
+    rpc.RegisterText("park", "changeParkOfUser", ChangeParkOfUser, changesNoPark);
     rpc.Register("park", "changeToUnlockedParkOfUser", ChangeToUnlockedParkOfUser);
-    rpc.RegisterText("park", "getCompleteParkOfUser", GetCompleteParkOfUser);
+    rpc.RegisterText("park", "getCompleteParkOfUser", GetCompleteParkOfUser, changesNoPark);
 }
 
 } // namespace mirelon::localserver

@@ -1,0 +1,159 @@
+#include "features/enclosures/EnclosureContextMenu.h"
+
+#include "features/enclosures/AnimalDataProvider.h"
+#include "features/enclosures/EnclosureDataProvider.h"
+#include "kernel/messages/Navigate.h"
+#include "kernel/services/IMessageBus.h"
+#include "park/popularity/IPopularityManager.h"
+#include "world/entities/GameEntity.h"
+#include "world/factories/placement/PlacementRoles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace mirelon::features {
+namespace {
+
+using ui::ContextMenuButton;
+using ui::ContextMenuIcons;
+
+EnclosureDataProvider* EnclosureOf(const world::GameEntity* entity) {
+    return entity != nullptr ? entity->GetModule<EnclosureDataProvider>() : nullptr;
+}
+
+// The entity, not the provider, is held: the menu's buttons may outlive the enclosure.
+template <class Action> ui::ContextMenuButtonClicked OnEnclosure(world::GameEntity& entity, Action action) {
+    std::weak_ptr<world::GameEntity> owner = entity.shared_from_this();
+    return [owner, action](ContextMenuButton&) {
+        if (const auto held = owner.lock()) {
+            action(*held);
+        }
+    };
+}
+
+kernel::NavigateOptions WindowOptions(kernel::WindowMode mode) {
+    kernel::NavigateOptions options;
+    options.Mode = mode;
+    options.ShowFadeIn = true;
+    options.ShowAdvisor = true;
+    return options;
+}
+
+} // namespace
+
+std::string EnclosureContextMenu::AnimalCountLabel(std::int32_t animals, std::int32_t maxAnimals,
+                                                   std::int32_t maxMates) {
+    if (animals <= 0) {
+        return "-/-";
+    }
+    return std::to_string(animals) + "/" + std::to_string(maxAnimals) + " (max " + std::to_string(maxMates) +
+           ")";
+}
+
+std::int32_t EnclosureContextMenu::MaxAnimals(std::int32_t animals, std::int32_t space,
+                                              std::int32_t neededSpace, std::int32_t maxMates) {
+    if (animals <= 0) {
+        return 0;
+    }
+    if (neededSpace <= 0) {
+        return maxMates;
+    }
+    const auto fit =
+        static_cast<std::int32_t>(std::floor(static_cast<float>(space) / static_cast<float>(neededSpace)));
+    return std::min(maxMates, fit);
+}
+
+EnclosureDataProvider* EnclosureContextMenu::Enclosure() const {
+    return EnclosureOf(Owner());
+}
+
+std::vector<ui::ContextMenuInfoElementConfig> EnclosureContextMenu::GetContextMenuInfoElementConfigs() {
+    const EnclosureDataProvider* enclosure = Enclosure();
+    const auto* container =
+        Owner() != nullptr ? Owner()->GetModule<world::IEnclosureContainerModule>() : nullptr;
+    if (enclosure == nullptr || container == nullptr) {
+        return {};
+    }
+    std::int32_t animals = 0;
+    const AnimalDataProvider* first = nullptr;
+    for (const world::GameEntityPtr& entity : container->ContainedEntities()) {
+        if (const auto* animal = entity != nullptr ? entity->GetModule<AnimalDataProvider>() : nullptr) {
+            ++animals;
+            first = first != nullptr ? first : animal;
+        }
+    }
+    const std::int32_t maxMates = first != nullptr ? first->MaxRoommates() : 0;
+    const std::int32_t maxAnimals =
+        MaxAnimals(animals, enclosure->Data().Space, first != nullptr ? first->NeededSpace() : 0, maxMates);
+    std::vector<ui::ContextMenuInfoElementConfig> rows;
+    rows.emplace_back(AnimalCountLabel(animals, maxAnimals, maxMates), AnimalsIcon, "tooltip");
+    if (const park::IPopularityManager* popularity = _services.Popularity.Get()) {
+        rows.emplace_back(std::to_string(popularity->GetPopularityForEnclosure(*container, false)) + " (" +
+                              std::to_string(popularity->GetPopularityForEnclosure(*container, true)) + ")",
+                          PopularityIcon, "");
+    }
+    return rows;
+}
+
+std::vector<ui::ContextMenuButtonConfig> EnclosureContextMenu::GetContextMenuButtonConfigs() {
+    world::GameEntity* entity = Owner();
+    const EnclosureDataProvider* enclosure = Enclosure();
+    if (entity == nullptr || enclosure == nullptr) {
+        return {};
+    }
+    std::vector<ui::ContextMenuButtonConfig> buttons;
+    const bool built = !enclosure->Data().Completion.has_value();
+    if (built && _services.StartExtension) {
+        buttons.emplace_back("button_extend", ContextMenuIcons::Extend,
+                             OnEnclosure(*entity, [start = _services.StartExtension](
+                                                      world::GameEntity& owner) { start(owner); }),
+                             true, "", "tt_context_menu_expand_text");
+    }
+    auto navigate = [](const char* window, kernel::WindowMode mode) {
+        return [window, mode](world::GameEntity& owner) {
+            if (EnclosureContextMenu* menu = owner.GetModule<EnclosureContextMenu>()) {
+                menu->OpenWindow(window, mode);
+            }
+        };
+    };
+    buttons.emplace_back("button_buy", ContextMenuIcons::Buy,
+                         OnEnclosure(*entity, navigate("ShopWindow", kernel::WindowMode::NonModal)), true, "",
+                         "tt_context_menu_buy_text");
+    buttons.emplace_back(
+        "button_info", ContextMenuIcons::Info,
+        OnEnclosure(*entity, navigate("EnclosureInfoWindow", kernel::WindowMode::FullyModal)), true, "",
+        "tt_context_menu_info_text");
+    buttons.emplace_back("button_sell", ContextMenuIcons::Sell,
+                         OnEnclosure(*entity,
+                                     [](world::GameEntity& owner) {
+                                         if (EnclosureDataProvider* provider = EnclosureOf(&owner)) {
+                                             provider->OnSell();
+                                         }
+                                     }),
+                         true, "", "tt_context_menu_sell_text");
+    return buttons;
+}
+
+void EnclosureContextMenu::OpenWindow(const char* window, kernel::WindowMode mode) {
+    if (kernel::IMessageBus* bus = _services.Bus.Get()) {
+        bus->Publish(kernel::Navigate(_sender, window, kernel::NavigateAction::Show, WindowOptions(mode)));
+    }
+}
+
+std::vector<ui::ContextMenuBaseButtonConfig> EnclosureContextMenu::GetContextMenuBaseButtonConfigs() {
+    if (Enclosure() == nullptr) {
+        return {};
+    }
+    using Type = ui::ContextMenuBaseButtonConfig::BaseButtonType;
+    return {ui::ContextMenuBaseButtonConfig(Type::Move, "", "tt_context_menu_move_text"),
+            ui::ContextMenuBaseButtonConfig(Type::Remove, "", "tt_context_menu_to_warehouse_text", true, {},
+                                            true, "")};
+}
+
+std::vector<std::string> EnclosureContextMenu::GetName() const {
+    const EnclosureDataProvider* enclosure = Enclosure();
+    return enclosure != nullptr ? enclosure->GetName() : std::vector<std::string>{};
+}
+
+} // namespace mirelon::features

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "kernel/messages/MessageBase.h"
+#include "kernel/messages/Navigate.h"
+#include "kernel/services/ServiceManager.h"
+#include "ui/menus/ContextMenuConfigs.h"
+#include "world/entities/GameEntityListeners.h"
+#include "world/entities/IGameEntityModule.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mirelon::kernel {
+class IMessageBus;
+}
+namespace mirelon::park {
+class IPopularityManager;
+}
+
+namespace mirelon::features {
+
+class EnclosureDataProvider;
+
+// The enclosure's context menu and its tap: a tap in the own park opens the menu. Two info rows
+// (the animals against the room there is, the popularity now and with needs ignored), the buttons
+// Extend (once built), Buy, Info and Sell, and the base pair Move and Remove, Remove asking first.
+// It reads the enclosure's data provider and container when the menu opens and holds neither.
+class EnclosureContextMenu : public world::GameEntityModule,
+                             public ui::IContextMenuProvider,
+                             public ui::IContextMenuNameProvider,
+                             public world::IEntityClickedModule {
+public:
+    static constexpr const char* AnimalsIcon = "quest_dinos_big";
+    static constexpr const char* PopularityIcon = "visitor_big";
+
+    struct Services {
+        kernel::Later<park::IPopularityManager> Popularity;
+        kernel::Later<kernel::IMessageBus> Bus;
+        // Starts the extension mode for the enclosure; without one the Extend button is left out.
+        std::function<void(world::GameEntity& enclosure)> StartExtension;
+    };
+
+    explicit EnclosureContextMenu(Services services) : _services(std::move(services)) {}
+
+    std::string ContextMenu() const override { return "StandardContextMenu"; }
+    // The rows need the enclosure's container (what it holds); without one there are none.
+    std::vector<ui::ContextMenuInfoElementConfig> GetContextMenuInfoElementConfigs() override;
+    std::vector<ui::ContextMenuButtonConfig> GetContextMenuButtonConfigs() override;
+    std::vector<ui::ContextMenuBaseButtonConfig> GetContextMenuBaseButtonConfigs() override;
+    std::vector<std::string> GetName() const override;
+
+    bool EntityClicked(bool ownPark) override { return ownPark; }
+    bool AvoidContextMenuWhenHandled() const override { return false; }
+
+    // "-/-" without animals, else "count/fit (max mates)".
+    static std::string AnimalCountLabel(std::int32_t animals, std::int32_t maxAnimals, std::int32_t maxMates);
+    // The animals that fit: none without animals, else the first animal's most room mates or the
+    // space over its needed space, whichever is less.
+    static std::int32_t MaxAnimals(std::int32_t animals, std::int32_t space, std::int32_t neededSpace,
+                                   std::int32_t maxMates);
+
+private:
+    EnclosureDataProvider* Enclosure() const;
+    // Buy opens the shop, Info the enclosure's information window.
+    void OpenWindow(const char* window, kernel::WindowMode mode);
+
+    Services _services;
+    kernel::MessageSender _sender{this};
+};
+
+} // namespace mirelon::features

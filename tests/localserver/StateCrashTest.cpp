@@ -147,7 +147,8 @@ std::vector<std::pair<int, int>> FreeCells() {
 }
 
 TEST(StateCrashTest, AKilledServerKeepsEveryAnsweredCallAndNoHalfOfAnyOther) {
-    const auto folder = std::filesystem::path(::testing::TempDir()) / "state-crash";
+    const auto folder =
+        std::filesystem::path(::testing::TempDir()) / ("state-crash-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "fixtures");
     ServerState seed = Fixtures();

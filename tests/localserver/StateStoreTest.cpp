@@ -13,6 +13,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace mirelon::localserver {
@@ -25,7 +26,8 @@ class StateStoreTest : public ::testing::Test {
 protected:
     StateStoreTest() {
         folder = std::filesystem::path(::testing::TempDir()) /
-                 ("state-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("state-" + std::to_string(::getpid()) + "-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         path = (folder / "state.db").string();
         Restart();

@@ -259,7 +259,8 @@ void ConstructionModule::AnimalBreakSteps() {
 bool ConstructionModule::BreakIceBlock() {
     platform::SceneObject* object = SceneObject();
     auto* animator = object != nullptr ? object->GetComponentInChildren<platform::Animator>(true) : nullptr;
-    if (animator == nullptr) {
+    // An animator without a "Break" state would never report its end: it counts as none.
+    if (animator == nullptr || animator->ClipLength(kBreak) <= 0.0f) {
         return false;
     }
     animator->SetEnabled(true);

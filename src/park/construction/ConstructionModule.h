@@ -61,8 +61,8 @@ struct ConstructionServices {
 // remains and the finish pin once less than a second is left; nothing finishes without the
 // player's click. The finish pin executes FinishConstructionCommand; the acceleration pin offers a
 // video (not for animals) or the paid finish. A frozen animal's ice block breaks on finishing: its
-// time is cleared when the "Break" animation ends, or, when its visual has no animator after a
-// bounded wait (60 looks, five frame ends apart), as if it had ended.
+// time is cleared when the "Break" animation ends, or, when its visual has no animator with a
+// "Break" state after a bounded wait (60 looks, five frame ends apart), as if it had ended.
 class ConstructionModule : public world::GameEntityModule,
                            public IConstructionModule,
                            public world::IConstructionStateModule,
@@ -138,7 +138,8 @@ private:
                        float offsetZ, float scale) const;
     void BuildingFinishSteps();
     void AnimalBreakSteps();
-    // Fires "Break" on the visual's first animator; false when there is none yet.
+    // Fires "Break" on the visual's first animator; false when there is none yet or it has no
+    // "Break" state.
     bool BreakIceBlock();
     void OnBreakEnded();
     void StartRoutine(platform::Routine routine);

@@ -21,6 +21,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mirelon::app {
@@ -92,7 +93,9 @@ protected:
         return dynamic_cast<const park::ParkManager&>(manager).LastSpawn();
     }
 
-    // The stored park of every account, and the fixture they start from.
+    // The stored park of every account, and the fixture they start from. The simulation clock is
+    // left out: a run slow enough to reach the client's periodic simulation report moves it, and
+    // that report changes no object of the park.
     json StoredParks() {
         json parks = json::array();
         server.Rpc().WithState([&](localserver::ServerState& state) {
@@ -102,7 +105,10 @@ protected:
                 }
                 for (auto it = value.begin(); it != value.end(); ++it) {
                     if (it.key() == "park" && it->is_object()) {
-                        parks.push_back(*it);
+                        json park = *it;
+                        park.erase("last_sim_update");
+                        park.erase("last_sim_tick");
+                        parks.push_back(std::move(park));
                     } else {
                         walk(*it);
                     }

@@ -28,6 +28,7 @@ public:
 
     world::Vector3 Position() const override;
     void SetPosition(world::Vector3 position) override;
+    void RenderModuleDestroyed() override { _module = nullptr; }
 
     void OnDestroy() override { Detach(); }
 

@@ -38,7 +38,7 @@ TEST(JsonText, WritesTheLibrarysBytesForEveryKindOfValue) {
         json("park_main"),
         json("quote \" and backslash \\ inside"),
         json("tab\tnew line\ncarriage\rfeed\fback\b"),
-        json(std::string("nul \0 and \x1f unit", 18)),
+        json(std::string("nul \0 and \x1f unit", 16)),
         json("\x7f delete is not escaped"),
         json("T-Rex \xc3\xa9\xe2\x82\xac\xf0\x9f\xa6\x96"),
         json("stray \xff byte and cut \xe2\x82"),

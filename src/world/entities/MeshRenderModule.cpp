@@ -21,6 +21,12 @@ constexpr Vector3 kGridOffset{0.5f, 0.0f, 0.5f};
 
 MeshRenderModule::MeshRenderModule(kernel::IMessageBus& messageBus) : _messageBus(messageBus) {}
 
+MeshRenderModule::~MeshRenderModule() {
+    if (_prefabInstance != nullptr) {
+        _prefabInstance->RenderModuleDestroyed();
+    }
+}
+
 const std::string& MeshRenderModule::PrefabName() const {
     static const std::string none;
     return _prefabName ? *_prefabName : none;

@@ -28,6 +28,7 @@ public:
     using RenderStateList = std::vector<std::optional<std::string>>;
 
     explicit MeshRenderModule(kernel::IMessageBus& messageBus);
+    ~MeshRenderModule() override;
 
     GameEntity* Owner() const override { return _owner; }
     void SetOwner(GameEntity* owner) override { _owner = owner; }

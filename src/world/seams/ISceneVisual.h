@@ -11,6 +11,9 @@ public:
     virtual ~ISceneVisual() = default;
     virtual Vector3 Position() const = 0;
     virtual void SetPosition(Vector3 position) = 0;
+    // Told by the render module that holds this visual when that module goes first, so the visual
+    // never reaches back into a freed module.
+    virtual void RenderModuleDestroyed() {}
 };
 
 } // namespace mirelon::world

@@ -24,8 +24,10 @@ public:
         position = p;
         ++writes;
     }
+    void RenderModuleDestroyed() override { moduleGone = true; }
     Vector3 position;
     int writes = 0;
+    bool moduleGone = false;
 };
 
 class MeshRenderModuleTest : public ::testing::Test {
@@ -116,6 +118,26 @@ TEST_F(MeshRenderModuleTest, RefreshPutsTheVisualOnTheCentreOfTheBottomLeftCell)
     EXPECT_EQ(visual.position, (Vector3{3.5f, 0.0f, 7.5f}));
     render->Refresh();
     EXPECT_EQ(visual.writes, 1) << "an unchanged position is not written again";
+    // A visual lets go of its module before it goes, as the scene's visuals do.
+    render->SetPrefabInstance(nullptr);
+}
+
+// Entities can be released before their pooled visuals are destroyed: the visual must then stop
+// reaching back into the freed module.
+TEST(MeshRenderModuleLifetimeTest, AModuleThatGoesFirstTellsItsVisual) {
+    kernel::MessageBus bus;
+    FakeVisual visual;
+    auto render = std::make_shared<MeshRenderModule>(bus);
+    render->SetPrefabInstance(&visual);
+    render.reset();
+    EXPECT_TRUE(visual.moduleGone);
+
+    auto detached = std::make_shared<MeshRenderModule>(bus);
+    FakeVisual other;
+    detached->SetPrefabInstance(&other);
+    detached->SetPrefabInstance(nullptr);
+    detached.reset();
+    EXPECT_FALSE(other.moduleGone) << "a visual that let go is not told";
 }
 
 // The single convention between the grid and the world: grid x is world x, grid y is world z.

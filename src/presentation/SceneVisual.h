@@ -21,6 +21,10 @@ namespace mirelon::presentation {
 class SceneVisual : public platform::Component, public world::ISceneVisual {
 public:
     explicit SceneVisual(std::shared_ptr<platform::Prefab> prefab) : _prefab(std::move(prefab)) {}
+    // A scene torn down frees its components without destroying them one by one.
+    ~SceneVisual() override { Detach(); }
+    SceneVisual(const SceneVisual&) = delete;
+    SceneVisual& operator=(const SceneVisual&) = delete;
 
     const std::shared_ptr<platform::Prefab>& Template() const { return _prefab; }
     void Attach(world::MeshRenderModule* module);

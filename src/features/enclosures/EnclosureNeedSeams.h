@@ -28,17 +28,4 @@ public:
     virtual void UpdateSimulation() = 0;
 };
 
-// An enclosure object that may serve a due need of its enclosure (water hole, trough, toy). The
-// enclosure's need modules offer a due need to each handler in container order until one takes it.
-class IEnclosureNeedHandler : public virtual world::EntityModule {
-public:
-    // True when it served the need and reset it; false leaves the need to the next handler.
-    virtual bool HandleEnclosureNeed(IEnclosureNeed& need) = 0;
-    // The need type the object serves.
-    virtual park::AnimalNeedType HandledNeedType() const = 0;
-    // XP earned by uses and not collected yet: while an object of a need holds some, the
-    // enclosure shows no pin of that need.
-    virtual std::int32_t Xp() const = 0;
-};
-
 } // namespace mirelon::features

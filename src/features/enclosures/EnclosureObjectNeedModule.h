@@ -73,7 +73,6 @@ class EnclosureObjectNeedModule : public world::GameEntityModule,
                                   public world::IEnclosureObjectNeedModule,
                                   public park::IEnclosureObjectCharges,
                                   public park::IOfflineNeedObject,
-                                  public IEnclosureNeedHandler,
                                   public world::IPinActionHandler,
                                   public world::ISimulationListener,
                                   public ui::IContextMenuProvider {
@@ -83,7 +82,6 @@ public:
 
     std::string Id() const;
     park::AnimalNeedType NeedType() const { return _needType; }
-    park::AnimalNeedType HandledNeedType() const override { return _needType; }
     EnclosureObjectDataProvider& DataProviderModule() const { return _dataProvider; }
     const EnclosureObjectServices& Services() const { return _services; }
 
@@ -101,8 +99,9 @@ public:
     // One charge less, never below 0; then the pins.
     void ConsumeCharge();
     // Serves a due need of the enclosure when it may, has a charge and the enclosure's first
-    // animal has that need: counts it and executes the use.
-    bool HandleEnclosureNeed(IEnclosureNeed& need) override;
+    // animal has that need: counts it and executes the use. The enclosure's need modules offer
+    // their due needs to every object in turn until one takes it.
+    bool HandleEnclosureNeed(IEnclosureNeed& need);
     virtual bool MayHandleNeed(park::AnimalNeedType type) const { return type == _needType; }
     void ValidateCharges() override {}
     // A free refill (employees and the offline catch-up).

@@ -7,6 +7,7 @@
 #include "platform/json/Writer.h"
 #include "tasks/conditions/AnimalConditions.h"
 #include "tasks/conditions/FurtherConditions.h"
+#include "tasks/conditions/PlayerConditions.h"
 #include "tasks/conditions/StatisticConditions.h"
 
 #include <algorithm>
@@ -106,7 +107,15 @@ IConditionConverter::IConditionConverter() : JsonCreationConverter("VOCondition"
         .Add<BoosterOpenedCondition>("BoosterOpenedCondition")
         .Add<BuildingBuiltCondition>("BuildingBuiltCondition")
         .Add<CollectCashCondition>("CollectCashCondition")
-        .Add<CollectXpPinsCondition>("CollectXpPinsCondition");
+        .Add<CollectXpPinsCondition>("CollectXpPinsCondition")
+        .Add<ReachedLevelCondition>("ReachedLevelCondition")
+        .Add<LevelPercentReachedCondition>("LevelPercentReachedCondition")
+        .Add<XpCollectedCondition>("XpCollectedCondition")
+        .Add<NotEnoughMoneyCondition>("NotEnoughMoneyCondition")
+        .Add<PinClickedCondition>("PinClickedCondition")
+        .Add<PortalAccountConnectedCondition>("PortalAccountConnectedCondition")
+        .Add<ProfilePictureChangedCondition>("ProfilePictureChangedCondition")
+        .Add<FeatureUnlockedCondition>("FeatureUnlockedCondition");
 }
 
 std::unique_ptr<VOCondition> IConditionConverter::Create(std::string_view type,

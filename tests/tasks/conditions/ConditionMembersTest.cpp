@@ -78,7 +78,15 @@ TEST(ConditionReader, KnowsEveryTypeAndMarksWhatIsBuilt) {
                                          "BoosterOpenedCondition",
                                          "BuildingBuiltCondition",
                                          "CollectCashCondition",
-                                         "CollectXpPinsCondition"};
+                                         "CollectXpPinsCondition",
+                                         "ReachedLevelCondition",
+                                         "LevelPercentReachedCondition",
+                                         "XpCollectedCondition",
+                                         "NotEnoughMoneyCondition",
+                                         "PinClickedCondition",
+                                         "PortalAccountConnectedCondition",
+                                         "ProfilePictureChangedCondition",
+                                         "FeatureUnlockedCondition"};
     EXPECT_EQ(registered, built);
     // Each registered name builds its own class.
     for (const auto& name : built) {

@@ -4,7 +4,6 @@
 #include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureNeedMessages.h"
-#include "features/enclosures/EnclosureObjectNeedModule.h"
 #include "features/enclosures/FootPrints.h"
 #include "kernel/messages/EnclosureInterfaceMessages.h"
 #include "kernel/messages/LoadingScreenMessages.h"
@@ -228,11 +227,6 @@ void EnclosureNeedModule::UpdateSimulation() {
 }
 
 bool EnclosureNeedModule::TryHandleByNeedHandler() {
-    for (EnclosureObjectNeedModule* object : _container.GetContainedModules<EnclosureObjectNeedModule>()) {
-        if (object->HandleEnclosureNeed(*this)) {
-            return true;
-        }
-    }
     for (IEnclosureNeedHandler* handler : _container.GetContainedModules<IEnclosureNeedHandler>()) {
         if (handler->HandleEnclosureNeed(*this)) {
             return true;

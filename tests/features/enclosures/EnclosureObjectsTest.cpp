@@ -1,5 +1,6 @@
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureContainerModule.h"
+#include "features/enclosures/EnclosureNeedModule.h"
 #include "features/enclosures/EnclosureNeedSeams.h"
 #include "features/enclosures/EnclosureObjectCommands.h"
 #include "features/enclosures/EnclosureObjectDataProvider.h"
@@ -219,6 +220,8 @@ protected:
         need->due = due;
         need->active = active;
         FakeNeed& result = *need;
+        // The factory's real need modules make way for the fake.
+        enclosure->RemoveModules<EnclosureNeedModule>();
         enclosure->AddModule(std::move(need));
         return result;
     }

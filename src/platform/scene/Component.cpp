@@ -17,8 +17,15 @@ void Component::SetEnabled(bool enabled) {
         return;
     }
     _enabled = enabled;
+    NoteChange();
     if (_owner && !_removed) {
         _owner->UpdateEnableState(*this);
+    }
+}
+
+void Component::NoteChange() const {
+    if (_owner) {
+        _owner->NoteTreeChange();
     }
 }
 

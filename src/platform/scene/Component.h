@@ -84,6 +84,16 @@ public:
 
 protected:
     Component();
+    // Tells the object's tree that a value others derive from changed (see
+    // SceneObject::TreeStamp); a component not yet attached has no tree to tell.
+    void NoteChange() const;
+    // Sets a field, noting the change when the value differs.
+    template <class T, class U> void ChangeField(T& field, U&& value) {
+        if (!(field == value)) {
+            field = std::forward<U>(value);
+            NoteChange();
+        }
+    }
 
 private:
     friend class SceneObject;

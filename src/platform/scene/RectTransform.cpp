@@ -15,6 +15,7 @@ void RectTransform::SetAnchorMin(Vector2 anchor) {
         return;
     }
     _anchorMin = anchor;
+    NoteChange();
     SyncTransform();
 }
 
@@ -23,6 +24,7 @@ void RectTransform::SetAnchorMax(Vector2 anchor) {
         return;
     }
     _anchorMax = anchor;
+    NoteChange();
     SyncTransform();
 }
 
@@ -31,6 +33,7 @@ void RectTransform::SetPivot(Vector2 pivot) {
         return;
     }
     _pivot = pivot;
+    NoteChange();
     SyncTransform();
 }
 
@@ -39,6 +42,7 @@ void RectTransform::SetSizeDelta(Vector2 sizeDelta) {
         return;
     }
     _sizeDelta = sizeDelta;
+    NoteChange();
     SyncTransform();
 }
 
@@ -53,6 +57,7 @@ Vector2 RectTransform::AnchoredPosition() const {
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 position) {
+    // A new place moves the object, which notes the change.
     _anchoredPosition = position;
     SyncTransform();
 }
@@ -63,6 +68,9 @@ Vector2 RectTransform::OffsetMin() const {
 
 void RectTransform::SetOffsetMin(Vector2 offset) {
     const Vector2 move = offset - OffsetMin();
+    if (!(move == Vector2{})) {
+        NoteChange();
+    }
     _sizeDelta = _sizeDelta - move;
     SetAnchoredPosition(AnchoredPosition() + Vector2::Scale(move, kOne - _pivot));
 }
@@ -73,6 +81,9 @@ Vector2 RectTransform::OffsetMax() const {
 
 void RectTransform::SetOffsetMax(Vector2 offset) {
     const Vector2 move = offset - OffsetMax();
+    if (!(move == Vector2{})) {
+        NoteChange();
+    }
     _sizeDelta = _sizeDelta + move;
     SetAnchoredPosition(AnchoredPosition() + Vector2::Scale(move, _pivot));
 }
@@ -123,6 +134,7 @@ void RectTransform::FlipLayoutOnAxis(int axis, bool keepPositioning, bool recurs
             }
         }
     }
+    NoteChange();
     float& pivot = axis == 0 ? _pivot.x : _pivot.y;
     pivot = 1.0f - pivot; // the rectangle flips around its pivot
     if (!keepPositioning) {
@@ -152,6 +164,11 @@ Vector2 RectTransform::AnchorReference() const {
 }
 
 void RectTransform::SyncTransform() const {
+    SyncOwnTransform();
+    SyncChildren();
+}
+
+void RectTransform::SyncOwnTransform() const {
     const Vector2 anchored = AnchoredPosition(); // picks up a move made as a transform first
     const Vector2 place = AnchorReference() + anchored;
     SceneObject& object = Owner();
@@ -161,7 +178,6 @@ void RectTransform::SyncTransform() const {
     object.SetLocalPosition(local);
     _placed = place;
     _isPlaced = true;
-    SyncChildren();
 }
 
 void RectTransform::SyncChildren() const {

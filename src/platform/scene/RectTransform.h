@@ -56,6 +56,8 @@ public:
 
     // Places the object at its pivot's point in the parent rectangle, and the children after it.
     void SyncTransform() const;
+    // The same for the object alone: the UI pass places the children as it walks them.
+    void SyncOwnTransform() const;
 
     void Awake() override { SyncTransform(); }
 

@@ -66,6 +66,8 @@ public:
     std::size_t ObjectCount() const;
     // Counts changes of the objects' local transforms and parents; see SceneObject::TransformStamp.
     std::uint64_t TransformCount() const { return _transformCount; }
+    // Counts changes of the objects' trees; see SceneObject::TreeStamp.
+    std::uint64_t TreeChangeCount() const { return _treeChanges; }
     // The objects whose own local transform or parent changed since the last call, each once, in
     // the order they first moved (their subtrees moved with them); destroyed ones may be among
     // them until the end of the frame. One reader: the renderers' visibility pass.
@@ -198,6 +200,7 @@ private:
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> _extensions;
     std::unique_ptr<RoutineHost> _globalRoutines;
     std::uint64_t _transformCount = 0;
+    std::uint64_t _treeChanges = 0;
     std::uint64_t _objectSerials = 0;
     std::uint64_t _componentSerials = 0;
     UpdateList _updates;

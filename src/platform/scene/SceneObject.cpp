@@ -102,7 +102,28 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     SetPosition(position);
 }
 
+SceneObject& SceneObject::Root() {
+    SceneObject* root = this;
+    while (root->_parent) {
+        root = root->_parent;
+    }
+    return *root;
+}
+
+const SceneObject& SceneObject::Root() const {
+    const SceneObject* root = this;
+    while (root->_parent) {
+        root = root->_parent;
+    }
+    return *root;
+}
+
+void SceneObject::NoteTreeChange() {
+    Root()._treeStamp = ++_graph._treeChanges;
+}
+
 void SceneObject::TransformChanged() {
+    NoteTreeChange();
     _transformStamp = ++_graph._transformCount;
     if (!_inMovedList) {
         _inMovedList = true;
@@ -209,6 +230,7 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
 void SceneObject::DestroyChildren() {
     // Destroy from the last child to the first, then detach all at once: the object has no
     // children from this moment on, though they go only at the end of the frame.
+    NoteTreeChange();
     auto children = TakeChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         (*it)->_parent = nullptr;
@@ -261,6 +283,7 @@ void SceneObject::SetSiblingIndex(std::size_t index) {
     siblings->erase(it);
     index = std::min(index, siblings->size());
     siblings->insert(siblings->begin() + static_cast<std::ptrdiff_t>(index), this);
+    NoteTreeChange();
 }
 
 void SceneObject::SetAsLastSibling() {
@@ -274,6 +297,7 @@ void SceneObject::SetActive(bool active) {
         return;
     }
     _active = active;
+    NoteTreeChange();
     RefreshActiveInHierarchy();
     UpdateEnableStates();
 }
@@ -283,6 +307,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     added._owner = this;
     added._serial = _graph._componentSerials++;
     _components.push_back(std::move(component));
+    NoteTreeChange();
     if (_template) {
         return; // a template's components wake in each instance
     }
@@ -307,6 +332,7 @@ void SceneObject::RemoveComponent(Component& component) {
     }
     component.StopAllRoutines();
     component._removed = true;
+    NoteTreeChange();
     _graph.Relist(component);
     if (!_template) {
         GuardedCall("OnDestroy", [&] { component.OnDestroy(); });
@@ -397,6 +423,7 @@ void SceneObject::SetSceneRecursive(Scene* scene) {
 }
 
 void SceneObject::Detach() {
+    NoteTreeChange(); // the tree it leaves
     if (_parent) {
         std::erase(*_parent->_children, this);
         _parent = nullptr;

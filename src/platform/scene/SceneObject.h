@@ -102,6 +102,16 @@ public:
     std::uint64_t TransformStamp() const { return _transformStamp; }
     bool MovedSince(std::uint64_t count) const;
 
+    // The object at the top of this one's parent chain (itself for a root).
+    SceneObject& Root();
+    const SceneObject& Root() const;
+    // The graph's tree-change count (SceneGraph::TreeChangeCount) when something last changed in
+    // this object's tree (kept on its root): a transform, parent, child order, active flag,
+    // component added, removed, enabled or disabled, or a component's own NoteChange. What derives
+    // from a whole tree (the UI layout and draw order) is redone only when the stamp moved.
+    std::uint64_t TreeStamp() const { return Root()._treeStamp; }
+    void NoteTreeChange();
+
     // Render and ray-cast layer, 0 to 31.
     int Layer() const { return _layer; }
     // Out-of-range layers are refused with an error line.
@@ -279,7 +289,8 @@ private:
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::One();
     std::uint64_t _transformStamp = 0;
-    std::uint64_t _serial = 0; // creation order among the graph's objects
+    std::uint64_t _treeStamp = 0; // on a root: see TreeStamp
+    std::uint64_t _serial = 0;    // creation order among the graph's objects
     int _layer = 0;
     bool _active = true;
     bool _activeInHierarchy = true;

@@ -18,7 +18,7 @@ void Canvas::SetSortingLayerName(const std::string& name) {
         EngineLog::Error("Canvas: no sorting layer \"" + name + "\" (\"" + Owner().Name() + "\")");
         return;
     }
-    _sortingLayerName = name;
+    ChangeField(_sortingLayerName, name);
 }
 
 void Canvas::SetScaleFactor(float factor) {
@@ -27,7 +27,7 @@ void Canvas::SetScaleFactor(float factor) {
                          "\")");
         return;
     }
-    _scaleFactor = factor;
+    ChangeField(_scaleFactor, factor);
 }
 
 RenderMode Canvas::EffectiveRenderMode() const {

@@ -3,6 +3,7 @@
 #include "platform/scene/Component.h"
 #include "platform/ui/UiTypes.h"
 
+#include <cstdint>
 #include <string>
 
 namespace mirelon::platform {
@@ -21,18 +22,18 @@ enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 class Canvas : public Component {
 public:
     RenderMode GetRenderMode() const { return _renderMode; }
-    void SetRenderMode(RenderMode mode) { _renderMode = mode; }
+    void SetRenderMode(RenderMode mode) { ChangeField(_renderMode, mode); }
     bool OverrideSorting() const { return _overrideSorting; }
-    void SetOverrideSorting(bool value) { _overrideSorting = value; }
+    void SetOverrideSorting(bool value) { ChangeField(_overrideSorting, value); }
     int SortingOrder() const { return _sortingOrder; }
-    void SetSortingOrder(int order) { _sortingOrder = order; }
+    void SetSortingOrder(int order) { ChangeField(_sortingOrder, order); }
     const std::string& SortingLayerName() const { return _sortingLayerName; }
     // An unknown layer name is refused with an error line (see UiSystem::AddSortingLayer).
     void SetSortingLayerName(const std::string& name);
     // The sorting layer's position in the UiSystem's list.
     int SortingLayerValue() const;
     SceneObject* WorldCamera() const { return _worldCamera; }
-    void SetWorldCamera(SceneObject* camera) { _worldCamera = camera; }
+    void SetWorldCamera(SceneObject* camera) { ChangeField(_worldCamera, camera); }
     // Canvas units per screen pixel of a root overlay canvas; a canvas scaler sets it each UI pass.
     // Not positive or not finite: refused with an error line.
     float ScaleFactor() const { return _scaleFactor; }
@@ -69,6 +70,8 @@ public:
     void OnDisable() override;
 
 private:
+    friend class UiSystem;
+
     const Canvas* ParentCanvas() const;
 
     RenderMode _renderMode = RenderMode::ScreenSpaceOverlay;
@@ -77,6 +80,9 @@ private:
     std::string _sortingLayerName = "Default";
     SceneObject* _worldCamera = nullptr;
     float _scaleFactor = 1.0f;
+    // The tree the UI pass last laid this canvas out in, and that tree's stamp then.
+    const SceneObject* _laidOutRoot = nullptr;
+    std::uint64_t _laidOutStamp = 0;
 };
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };

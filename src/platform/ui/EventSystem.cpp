@@ -37,12 +37,13 @@ void BaseRaycaster::OnDisable() {
 }
 
 void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) {
-    const auto drawn = Owner().Graph().Extension<UiSystem>().DrawOrder();
-    for (const DrawnGraphic& entry : drawn) {
+    for (const DrawnGraphic& entry : Owner().Graph().Extension<UiSystem>().DrawOrder()) {
         Graphic& graphic = *entry.graphic;
         SceneObject& object = graphic.Owner();
-        if (!graphic.RaycastTarget() || object.GetComponentInParent<GraphicRaycaster>(true) != this ||
-            !entry.rect.Contains(eventData.position) || !CanvasGroup::BlocksRaycastsAt(object)) {
+        // The rectangle first: it turns away nearly every graphic, and costs no walk up the tree.
+        if (!entry.rect.Contains(eventData.position) || !graphic.RaycastTarget() ||
+            object.GetComponentInParent<GraphicRaycaster>(true) != this ||
+            !CanvasGroup::BlocksRaycastsAt(object)) {
             continue;
         }
         // On a world-space canvas the screen rectangle only bounds the graphic: the exact test is

@@ -32,6 +32,7 @@ void TextLabel::SetText(std::string text) {
     if (text != _text) {
         _text = std::move(text);
         _changed = true;
+        NoteChange();
     }
 }
 
@@ -39,6 +40,7 @@ void TextLabel::SetFontSize(float size) {
     if (size != _fontSize) {
         _fontSize = size;
         _changed = true;
+        NoteChange();
     }
 }
 
@@ -46,6 +48,7 @@ void TextLabel::SetFontMaterial(std::string material) {
     if (material != _fontMaterial) {
         _fontMaterial = std::move(material);
         _changed = true;
+        NoteChange();
     }
 }
 
@@ -53,6 +56,7 @@ void TextLabel::SetWordWrapping(bool wrap) {
     if (wrap != _wordWrapping) {
         _wordWrapping = wrap;
         _changed = true;
+        NoteChange();
     }
 }
 
@@ -76,6 +80,7 @@ void TextLabel::SetAlignment(TextAnchor alignment) {
     if (alignment != _alignment) {
         _alignment = alignment;
         _changed = true;
+        NoteChange();
     }
 }
 

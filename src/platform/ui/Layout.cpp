@@ -177,7 +177,7 @@ void GridLayoutGroup::SetLayout() {
 }
 
 void CanvasGroup::SetAlpha(float alpha) {
-    _alpha = std::clamp(alpha, 0.0f, 1.0f);
+    ChangeField(_alpha, std::clamp(alpha, 0.0f, 1.0f));
 }
 
 namespace {

@@ -14,15 +14,15 @@ class SceneObject;
 class LayoutElement : public Component {
 public:
     bool IgnoreLayout() const { return _ignoreLayout; }
-    void SetIgnoreLayout(bool ignore) { _ignoreLayout = ignore; }
+    void SetIgnoreLayout(bool ignore) { ChangeField(_ignoreLayout, ignore); }
     float MinWidth() const { return _minWidth; }
-    void SetMinWidth(float width) { _minWidth = width; }
+    void SetMinWidth(float width) { ChangeField(_minWidth, width); }
     float MinHeight() const { return _minHeight; }
-    void SetMinHeight(float height) { _minHeight = height; }
+    void SetMinHeight(float height) { ChangeField(_minHeight, height); }
     float PreferredWidth() const { return _preferredWidth; }
-    void SetPreferredWidth(float width) { _preferredWidth = width; }
+    void SetPreferredWidth(float width) { ChangeField(_preferredWidth, width); }
     float PreferredHeight() const { return _preferredHeight; }
-    void SetPreferredHeight(float height) { _preferredHeight = height; }
+    void SetPreferredHeight(float height) { ChangeField(_preferredHeight, height); }
 
     template <class V> void Visit(V& v) {
         v("ignoreLayout", _ignoreLayout);
@@ -46,6 +46,8 @@ struct RectOffset {
     int top = 0;
     int bottom = 0;
 
+    friend bool operator==(const RectOffset&, const RectOffset&) = default;
+
     template <class V> void Visit(V& v) {
         v("left", left);
         v("right", right);
@@ -60,9 +62,9 @@ struct RectOffset {
 class LayoutGroup : public Component {
 public:
     RectOffset Padding() const { return _padding; }
-    void SetPadding(RectOffset padding) { _padding = padding; }
+    void SetPadding(RectOffset padding) { ChangeField(_padding, padding); }
     TextAnchor ChildAlignment() const { return _childAlignment; }
-    void SetChildAlignment(TextAnchor alignment) { _childAlignment = alignment; }
+    void SetChildAlignment(TextAnchor alignment) { ChangeField(_childAlignment, alignment); }
 
     // Places the children now.
     virtual void SetLayout() = 0;
@@ -96,15 +98,15 @@ private:
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
     float Spacing() const { return _spacing; }
-    void SetSpacing(float spacing) { _spacing = spacing; }
+    void SetSpacing(float spacing) { ChangeField(_spacing, spacing); }
     bool ChildControlWidth() const { return _childControlWidth; }
-    void SetChildControlWidth(bool control) { _childControlWidth = control; }
+    void SetChildControlWidth(bool control) { ChangeField(_childControlWidth, control); }
     bool ChildControlHeight() const { return _childControlHeight; }
-    void SetChildControlHeight(bool control) { _childControlHeight = control; }
+    void SetChildControlHeight(bool control) { ChangeField(_childControlHeight, control); }
     bool ChildForceExpandWidth() const { return _childForceExpandWidth; }
-    void SetChildForceExpandWidth(bool expand) { _childForceExpandWidth = expand; }
+    void SetChildForceExpandWidth(bool expand) { ChangeField(_childForceExpandWidth, expand); }
     bool ChildForceExpandHeight() const { return _childForceExpandHeight; }
-    void SetChildForceExpandHeight(bool expand) { _childForceExpandHeight = expand; }
+    void SetChildForceExpandHeight(bool expand) { ChangeField(_childForceExpandHeight, expand); }
 
     template <class V> void Visit(V& v) {
         LayoutGroup::Visit(v);
@@ -144,18 +146,18 @@ enum class GridConstraint { Flexible, FixedColumnCount, FixedRowCount };
 class GridLayoutGroup : public LayoutGroup {
 public:
     Vector2 CellSize() const { return _cellSize; }
-    void SetCellSize(Vector2 size) { _cellSize = size; }
+    void SetCellSize(Vector2 size) { ChangeField(_cellSize, size); }
     Vector2 Spacing() const { return _spacing; }
-    void SetSpacing(Vector2 spacing) { _spacing = spacing; }
+    void SetSpacing(Vector2 spacing) { ChangeField(_spacing, spacing); }
     GridCorner StartCorner() const { return _startCorner; }
-    void SetStartCorner(GridCorner corner) { _startCorner = corner; }
+    void SetStartCorner(GridCorner corner) { ChangeField(_startCorner, corner); }
     GridAxis StartAxis() const { return _startAxis; }
-    void SetStartAxis(GridAxis axis) { _startAxis = axis; }
+    void SetStartAxis(GridAxis axis) { ChangeField(_startAxis, axis); }
     GridConstraint Constraint() const { return _constraint; }
-    void SetConstraint(GridConstraint constraint) { _constraint = constraint; }
+    void SetConstraint(GridConstraint constraint) { ChangeField(_constraint, constraint); }
     int ConstraintCount() const { return _constraintCount; }
     // At least 1.
-    void SetConstraintCount(int count) { _constraintCount = count < 1 ? 1 : count; }
+    void SetConstraintCount(int count) { ChangeField(_constraintCount, count < 1 ? 1 : count); }
 
     void SetLayout() override;
 
@@ -182,7 +184,7 @@ private:
 class Mask : public Component {
 public:
     bool ShowMaskGraphic() const { return _showMaskGraphic; }
-    void SetShowMaskGraphic(bool show) { _showMaskGraphic = show; }
+    void SetShowMaskGraphic(bool show) { ChangeField(_showMaskGraphic, show); }
 
     template <class V> void Visit(V& v) { v("showMaskGraphic", _showMaskGraphic); }
 
@@ -197,11 +199,11 @@ public:
     float Alpha() const { return _alpha; }
     void SetAlpha(float alpha);
     bool Interactable() const { return _interactable; }
-    void SetInteractable(bool interactable) { _interactable = interactable; }
+    void SetInteractable(bool interactable) { ChangeField(_interactable, interactable); }
     bool BlocksRaycasts() const { return _blocksRaycasts; }
-    void SetBlocksRaycasts(bool blocks) { _blocksRaycasts = blocks; }
+    void SetBlocksRaycasts(bool blocks) { ChangeField(_blocksRaycasts, blocks); }
     bool IgnoreParentGroups() const { return _ignoreParentGroups; }
-    void SetIgnoreParentGroups(bool ignore) { _ignoreParentGroups = ignore; }
+    void SetIgnoreParentGroups(bool ignore) { ChangeField(_ignoreParentGroups, ignore); }
 
     // The combined values for an object, from every enabled group at or above it.
     static float AlphaAt(const SceneObject& object);

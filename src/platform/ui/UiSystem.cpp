@@ -23,7 +23,7 @@
 namespace mirelon::platform {
 
 UiSystem::UiSystem(SceneGraph& graph) : _graph(graph) {
-    _pass = graph.Loop().OnStage(FrameStage::LateUpdate, [this] { RunPass(); });
+    _pass = graph.Loop().OnStage(FrameStage::LateUpdate, [this] { RunPass(false); });
 }
 
 Vector2 UiSystem::ScreenSize() const {
@@ -46,16 +46,15 @@ int UiSystem::SortingLayerValue(std::string_view name) const {
 }
 
 void UiSystem::ForceUpdateCanvases() {
-    RunPass();
+    RunPass(true);
 }
 
 void UiSystem::ForceRebuildLayoutImmediate(RectTransform& rect) {
     LayoutSubtree(rect.Owner());
 }
 
-void UiSystem::MarkLayoutForRebuild(RectTransform&) {
-    // Every active layout group is laid out in each frame's UI pass, so a marked rectangle is
-    // already covered; the call stays for the views that make it.
+void UiSystem::MarkLayoutForRebuild(RectTransform& rect) {
+    rect.Owner().NoteTreeChange();
 }
 
 void UiSystem::RegisterCanvasElementForLayoutRebuild(ICanvasElement& element) {
@@ -105,7 +104,7 @@ void UiSystem::LayoutSubtree(SceneObject& object) {
     }
     if ((roles & HasRect) != 0) {
         if (auto* rect = object.GetComponent<RectTransform>()) {
-            rect->SyncTransform();
+            rect->SyncOwnTransform();
         }
     }
     if ((roles & HasLayoutGroup) != 0) {
@@ -123,11 +122,19 @@ void UiSystem::LayoutSubtree(SceneObject& object) {
         }
     }
     for (std::size_t i = 0; i < object.ChildCount(); ++i) {
-        LayoutSubtree(*object.Child(i));
+        SceneObject& child = *object.Child(i);
+        if (child.ActiveSelf()) {
+            LayoutSubtree(child);
+        } else if ((roles & HasRect) != 0) {
+            // An inactive child is placed in its parent's rectangle, not laid out.
+            if (const auto* rect = child.GetComponent<RectTransform>()) {
+                rect->SyncTransform();
+            }
+        }
     }
 }
 
-void UiSystem::RunPass() {
+void UiSystem::RunPass(bool everyCanvas) {
     for (Canvas* canvas : std::vector<Canvas*>(_canvases)) {
         if (!canvas->IsRootCanvas() || !canvas->IsActiveAndEnabled()) {
             continue;
@@ -149,6 +156,15 @@ void UiSystem::RunPass() {
             rect->SetAnchoredPosition(screen * 0.5f);
             canvas->Owner().SetLocalScale({factor, factor, factor});
         }
+        // Read after the sizing, which counts as a change when it changed something; the layout's
+        // own placements move the stamp again, so a layout that moved anything runs once more.
+        const SceneObject& root = canvas->Owner().Root();
+        const std::uint64_t stamp = root.TreeStamp();
+        if (!everyCanvas && canvas->_laidOutRoot == &root && canvas->_laidOutStamp == stamp) {
+            continue;
+        }
+        canvas->_laidOutRoot = &root;
+        canvas->_laidOutStamp = stamp;
         LayoutSubtree(canvas->Owner());
     }
     const auto elements = std::exchange(_elements, {});
@@ -248,21 +264,58 @@ struct Walker {
 
 } // namespace
 
-std::vector<DrawnGraphic> UiSystem::DrawOrder() const {
-    std::vector<DrawnGraphic> drawn;
+const std::vector<DrawnGraphic>& UiSystem::DrawOrder() const {
+    if (!DrawOrderCurrent()) {
+        BuildDrawOrder();
+    }
+    return _drawn;
+}
+
+bool UiSystem::DrawOrderCurrent() const {
+    if (!_drawnKept || _drawnCanvases.size() != _canvases.size() || _drawnLayers != _sortingLayers.size() ||
+        !(_drawnScreen == ScreenSize())) {
+        return false;
+    }
+    // The same canvases in unchanged trees: each stamp is unique, so a canvas freed and another
+    // made at its address cannot match.
+    for (std::size_t i = 0; i < _canvases.size(); ++i) {
+        const CanvasStamp& kept = _drawnCanvases[i];
+        const SceneObject& root = _canvases[i]->Owner().Root();
+        if (kept.canvas != _canvases[i] || kept.root != &root || kept.stamp != root.TreeStamp()) {
+            return false;
+        }
+    }
+    for (const CanvasView& kept : _drawnViews) {
+        const Camera* camera = kept.canvas->ViewCamera();
+        if (camera != kept.camera || (camera && !(camera->View() == kept.view))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void UiSystem::BuildDrawOrder() const {
+    _drawn.clear();
+    _drawnCanvases.clear();
+    _drawnViews.clear();
+    for (const Canvas* canvas : _canvases) {
+        const SceneObject& root = canvas->Owner().Root();
+        _drawnCanvases.push_back({canvas, &root, root.TreeStamp()});
+    }
     constexpr float big = std::numeric_limits<float>::max() / 4.0f;
-    Walker walker{drawn};
+    Walker walker{_drawn};
     for (Canvas* canvas : _canvases) {
         if (!canvas->IsRootCanvas() || !canvas->IsActiveAndEnabled()) {
             continue;
         }
         walker.camera = canvas->ViewCamera();
+        _drawnViews.push_back({canvas, walker.camera, walker.camera ? walker.camera->View() : CameraView{}});
         if (canvas->GetRenderMode() == RenderMode::WorldSpace && !walker.camera) {
             continue; // nothing sees it
         }
         walker.Walk(canvas->Owner(), canvas, {-big, -big, 2 * big, 2 * big}, 1.0f);
     }
-    std::stable_sort(drawn.begin(), drawn.end(), [](const DrawnGraphic& a, const DrawnGraphic& b) {
+    std::stable_sort(_drawn.begin(), _drawn.end(), [](const DrawnGraphic& a, const DrawnGraphic& b) {
         if (a.sortingLayer != b.sortingLayer) {
             return a.sortingLayer < b.sortingLayer;
         }
@@ -271,7 +324,9 @@ std::vector<DrawnGraphic> UiSystem::DrawOrder() const {
         }
         return false; // drawing order within
     });
-    return drawn;
+    _drawnScreen = ScreenSize();
+    _drawnLayers = _sortingLayers.size();
+    _drawnKept = true;
 }
 
 } // namespace mirelon::platform

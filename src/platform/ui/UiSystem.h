@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/core/Event.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Vector3.h"
 #include "platform/ui/UiTypes.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +47,9 @@ struct DrawnGraphic {
 // The UI toolkit's shared state, one per scene graph (`graph.Extension<UiSystem>()`): the screen,
 // the sorting layers, the canvases, the current event system, and the UI pass that runs in the
 // LateUpdate stage — root canvases sized to the screen, rectangles placed, layout groups laid out,
-// labels updated, registered canvas elements rebuilt.
+// labels updated, registered canvas elements rebuilt. A root canvas is laid out only when
+// something in its tree changed since its last layout (SceneObject::TreeStamp); the pass's own
+// placements count as changes, so a layout that moves something is redone until it settles.
 class UiSystem {
 public:
     explicit UiSystem(SceneGraph& graph);
@@ -68,16 +72,20 @@ public:
     const std::vector<Selectable*>& Selectables() const { return _selectables; }
     EventSystem* CurrentEventSystem() const { return _eventSystem; }
 
-    // Runs the UI pass now (the engine's force-update of canvases).
+    // Runs the UI pass now over every root canvas, changed or not (the engine's force-update of
+    // canvases).
     void ForceUpdateCanvases();
     // Lays out the rectangle's subtree now.
     void ForceRebuildLayoutImmediate(RectTransform& rect);
+    // Lays out the rectangle's canvas in the next UI pass.
     void MarkLayoutForRebuild(RectTransform& rect);
     void RegisterCanvasElementForLayoutRebuild(ICanvasElement& element);
     void UnregisterCanvasElement(ICanvasElement& element);
 
     // Every graphic of the active, enabled canvases that is active and enabled, bottom first.
-    std::vector<DrawnGraphic> DrawOrder() const;
+    // Kept until a canvas's tree, the canvases, a canvas's view camera or the screen change; valid
+    // until the next call.
+    const std::vector<DrawnGraphic>& DrawOrder() const;
 
 private:
     friend class BaseRaycaster;
@@ -86,7 +94,21 @@ private:
     friend class Selectable;
 
     void LayoutSubtree(SceneObject& object);
-    void RunPass();
+    void RunPass(bool everyCanvas);
+    bool DrawOrderCurrent() const;
+    void BuildDrawOrder() const;
+
+    // What the kept draw order was made from.
+    struct CanvasStamp {
+        const Canvas* canvas = nullptr;
+        const SceneObject* root = nullptr;
+        std::uint64_t stamp = 0;
+    };
+    struct CanvasView {
+        const Canvas* canvas = nullptr; // a root canvas that was walked
+        const Camera* camera = nullptr;
+        CameraView view;
+    };
 
     SceneGraph& _graph;
     std::vector<std::string> _sortingLayers{"Default"};
@@ -96,6 +118,12 @@ private:
     EventSystem* _eventSystem = nullptr;
     std::vector<ICanvasElement*> _elements;
     Subscription _pass;
+    mutable std::vector<DrawnGraphic> _drawn;
+    mutable bool _drawnKept = false;
+    mutable std::vector<CanvasStamp> _drawnCanvases;
+    mutable std::vector<CanvasView> _drawnViews;
+    mutable Vector2 _drawnScreen;
+    mutable std::size_t _drawnLayers = 0;
 };
 
 } // namespace mirelon::platform

@@ -1,0 +1,241 @@
+// The UI pass lays a canvas out only when its tree changed, and the draw order is kept until a
+// canvas's tree, its camera or the screen change: each kind of change must still be seen.
+#include "platform/scene/Camera.h"
+#include "platform/ui/Layout.h"
+#include "support/UiFixture.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace platform = mirelon::platform;
+using platform::RectTransform;
+using platform::SceneObject;
+using platform::Vector2;
+
+namespace {
+
+// A row that counts its layouts.
+class CountingRow : public platform::HorizontalLayoutGroup {
+public:
+    void SetLayout() override {
+        ++layouts;
+        HorizontalLayoutGroup::SetLayout();
+    }
+    int layouts = 0;
+};
+
+// Where everything under the canvas stands, and how its label is laid out.
+struct Placement {
+    std::vector<platform::UiRect> rects;
+    std::vector<float> text;
+
+    friend bool operator==(const Placement&, const Placement&) = default;
+};
+
+struct LayoutScene : mirelon::testing::UiFixture {
+    SceneObject& canvas = MakeCanvas("Canvas", 0);
+    SceneObject& row = MakeBox("Row", canvas, 20, 20, 300, 100);
+    CountingRow& group = row.AddComponent<CountingRow>();
+    SceneObject& a = MakeBox("a", row, 0, 0, 50, 20);
+    SceneObject& b = MakeBox("b", row, 0, 0, 60, 30);
+    SceneObject& c = MakeBox("c", row, 0, 0, 40, 40);
+    platform::LayoutElement& element = b.AddComponent<platform::LayoutElement>();
+    SceneObject& outside = MakeBox("Outside", canvas, 0, 200, 30, 30);
+    SceneObject& caption = graph.CreateObject("Caption", &canvas);
+    platform::TextLabel& label = caption.AddComponent<platform::TextLabel>();
+
+    LayoutScene() {
+        group.SetSpacing(5);
+        group.SetChildAlignment(platform::TextAnchor::MiddleCenter);
+        element.SetPreferredWidth(70);
+        auto& rect = caption.AddComponent<RectTransform>();
+        rect.SetAnchorMin({0, 0}); // stretched over the canvas: the screen's width wraps it
+        rect.SetAnchorMax({1, 1});
+        rect.SetSizeDelta({0, 0});
+        label.SetFontSize(20);
+        label.SetText("a caption long enough to wrap on a narrow screen");
+    }
+
+    static RectTransform& Rect(SceneObject& object) { return *object.GetComponent<RectTransform>(); }
+
+    Placement Now() const {
+        Placement now;
+        for (const auto* rect : canvas.GetComponentsInChildren<RectTransform>(true)) {
+            now.rects.push_back(rect->WorldRect());
+        }
+        const platform::TextInfo& info = label.GetTextInfo();
+        now.text = {info.preferredWidth, info.preferredHeight, static_cast<float>(info.lines.size())};
+        return now;
+    }
+};
+
+} // namespace
+
+TEST(UiPassTest, ALayoutIsRedoneAfterEachKindOfChangeAndNotInASteadyFrame) {
+    struct Case {
+        const char* change;
+        std::function<void(LayoutScene&)> make;
+        bool putBack = false; // the layout undoes what the change moved
+    };
+    const Case cases[] = {
+        {"a child added", [](LayoutScene& s) { s.MakeBox("d", s.row, 0, 0, 25, 25); }},
+        {"a child deactivated", [](LayoutScene& s) { s.a.SetActive(false); }},
+        {"a child moved to the front", [](LayoutScene& s) { s.c.SetAsFirstSibling(); }},
+        {"a child destroyed at the end of the frame", [](LayoutScene& s) { s.graph.Destroy(s.b); }},
+        {"a child taken from elsewhere", [](LayoutScene& s) { s.outside.SetParent(&s.row); }},
+        // The group puts a child it places back where it belongs.
+        {"a child moved as a transform",
+         [](LayoutScene& s) {
+             s.a.SetLocalPosition({-40, 3, 0});
+         },
+         true},
+        {"a child resized",
+         [](LayoutScene& s) {
+             s.Rect(s.c).SetSizeDelta({90, 10});
+         }},
+        {"a layout element's width", [](LayoutScene& s) { s.element.SetPreferredWidth(20); }},
+        {"a child left out of the layout", [](LayoutScene& s) { s.element.SetIgnoreLayout(true); }},
+        {"the group's spacing", [](LayoutScene& s) { s.group.SetSpacing(30); }},
+        {"the group's padding",
+         [](LayoutScene& s) {
+             s.group.SetPadding({15, 0, 0, 0});
+         }},
+        {"the group resized",
+         [](LayoutScene& s) {
+             s.Rect(s.row).SetSizeDelta({200, 60});
+         }},
+        {"the label's text", [](LayoutScene& s) { s.label.SetText("short"); }},
+        {"the screen resized",
+         [](LayoutScene& s) {
+             s.ui.SetScreenSize({150, 300});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        LayoutScene scene;
+        for (int i = 0; i < 3; ++i) {
+            scene.loop.Step(0.02f);
+        }
+        const Placement before = scene.Now();
+        scene.group.layouts = 0;
+        for (int i = 0; i < 3; ++i) {
+            scene.loop.Step(0.02f);
+        }
+        EXPECT_EQ(scene.group.layouts, 0) << "laid out again with nothing changed";
+
+        c.make(scene);
+        scene.loop.Step(0.02f);
+        scene.loop.Step(0.02f);
+        const Placement after = scene.Now();
+        if (c.putBack) {
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_NE(after, before) << "the change moved nothing: the case shows no fault";
+        }
+        // A pass over everything finds nothing left to do.
+        scene.ui.ForceUpdateCanvases();
+        EXPECT_EQ(scene.Now(), after);
+        EXPECT_GT(scene.group.layouts, 1);
+    }
+}
+
+namespace {
+
+bool Same(const std::vector<platform::DrawnGraphic>& a, const std::vector<platform::DrawnGraphic>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].graphic != b[i].graphic || a[i].canvas != b[i].canvas ||
+            a[i].sortingLayer != b[i].sortingLayer || a[i].sortingOrder != b[i].sortingOrder ||
+            a[i].depth != b[i].depth || !(a[i].rect == b[i].rect) || a[i].alpha != b[i].alpha) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct DrawScene : mirelon::testing::UiFixture {
+    SceneObject& back = MakeCanvas("Back", 0);
+    SceneObject& front = MakeCanvas("Front", 1);
+    SceneObject& holder = graph.CreateObject("Holder", &back); // no rectangle of its own
+    SceneObject& one = MakeBox("One", holder, 10, 10, 50, 50);
+    SceneObject& two = MakeBox("Two", back, 40, 40, 50, 50);
+    SceneObject& top = MakeBox("Top", front, 30, 30, 20, 20);
+    SceneObject& cameraObject = graph.CreateObject("Camera");
+    platform::Camera& camera = cameraObject.AddComponent<platform::Camera>();
+    SceneObject& world = graph.CreateObject("World");
+    SceneObject& sign = graph.CreateObject("Sign", &world);
+
+    static RectTransform& Rect(SceneObject& object) { return *object.GetComponent<RectTransform>(); }
+    static platform::Image& Image(SceneObject& object) { return *object.GetComponent<platform::Image>(); }
+    static platform::Canvas& Canvas(SceneObject& object) { return *object.GetComponent<platform::Canvas>(); }
+
+    DrawScene() {
+        camera.SetMain(true);
+        auto& rect = world.AddComponent<RectTransform>();
+        rect.SetSizeDelta({4, 2});
+        world.SetLocalPosition({0, 0, 10});
+        world.AddComponent<platform::Canvas>().SetRenderMode(platform::RenderMode::WorldSpace);
+        auto& signRect = sign.AddComponent<RectTransform>();
+        signRect.SetAnchorMin({0, 0});
+        signRect.SetAnchorMax({1, 1});
+        signRect.SetSizeDelta({0, 0});
+        sign.AddComponent<platform::Image>();
+        ui.ForceUpdateCanvases();
+    }
+};
+
+} // namespace
+
+TEST(UiPassTest, TheKeptDrawOrderFollowsEachKindOfChange) {
+    struct Case {
+        const char* change;
+        std::function<void(DrawScene&)> make;
+    };
+    const Case cases[] = {
+        {"a box placed anew",
+         [](DrawScene& s) {
+             s.Rect(s.two).SetAnchoredPosition({5, 5});
+         }},
+        {"a plain parent moved",
+         [](DrawScene& s) {
+             s.holder.SetLocalPosition({7, 0, 0});
+         }},
+        {"a graphic disabled", [](DrawScene& s) { s.Image(s.one).SetEnabled(false); }},
+        {"an object deactivated", [](DrawScene& s) { s.holder.SetActive(false); }},
+        {"an object destroyed at once", [](DrawScene& s) { s.graph.DestroyImmediate(s.two); }},
+        {"an object added", [](DrawScene& s) { s.MakeBox("Three", s.front, 0, 0, 5, 5); }},
+        {"siblings reordered", [](DrawScene& s) { s.two.SetAsFirstSibling(); }},
+        {"a canvas's sorting order", [](DrawScene& s) { s.Canvas(s.back).SetSortingOrder(2); }},
+        {"a canvas disabled", [](DrawScene& s) { s.Canvas(s.front).SetEnabled(false); }},
+        {"a canvas group's alpha",
+         [](DrawScene& s) { s.back.AddComponent<platform::CanvasGroup>().SetAlpha(0.5f); }},
+        {"a mask added",
+         [](DrawScene& s) { s.two.AddComponent<platform::Mask>().SetShowMaskGraphic(false); }},
+        {"the camera moved",
+         [](DrawScene& s) {
+             s.cameraObject.SetLocalPosition({1, 0, 0});
+         }},
+        {"the camera's field of view", [](DrawScene& s) { s.camera.SetFieldOfView(30.0f); }},
+        {"the camera disabled", [](DrawScene& s) { s.camera.SetEnabled(false); }},
+        {"the screen resized",
+         [](DrawScene& s) {
+             s.ui.SetScreenSize({800, 300});
+         }},
+    };
+    int rebuilds = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        DrawScene scene;
+        const std::vector<platform::DrawnGraphic> before = scene.ui.DrawOrder();
+        c.make(scene);
+        const std::vector<platform::DrawnGraphic> kept = scene.ui.DrawOrder();
+        EXPECT_FALSE(Same(kept, before)) << "the change showed nothing: the case shows no fault";
+        // A new sorting layer makes the order anew without changing it.
+        scene.ui.AddSortingLayer("Rebuild" + std::to_string(++rebuilds));
+        EXPECT_TRUE(Same(kept, scene.ui.DrawOrder()));
+    }
+}

@@ -152,6 +152,24 @@ TEST_F(PlacementHandlersTest, UpdatesAreCheckedAgainstTheOwnPark) {
     EXPECT_EQ(account["park"]["enclosure_objects"][0]["cell_x"], 15);
 }
 
+// Older records hold whole-number ids; the client reads them as their text and sends that back.
+TEST_F(PlacementHandlersTest, AnObjectWithAWholeNumberIdIsFoundByItsText) {
+    rpc.WithState([](ServerState& s) {
+        ParkStore store = *ParkStore::ForAccount("acc-1", s);
+        store.Park()["decoration"].push_back(
+            {{"_id", 900227}, {"cell_x", 7}, {"cell_y", 3}, {"decoration_id", "deco_tree"}});
+    });
+    EXPECT_FALSE(Run(Update("updateDecoration", "900228", "deco_tree", 8, 3))["success"]);
+    ASSERT_TRUE(Run(Update("updateDecoration", "900227", "deco_tree", 8, 3))["success"]);
+    const json moved = Account()["park"]["decoration"].back();
+    EXPECT_EQ(moved["_id"], 900227);
+    EXPECT_EQ(moved["cell_x"], 8);
+    EXPECT_TRUE(Run({{"command_name", "removeDecoration"},
+                     {"instance_id", "900227"},
+                     {"user_product_id", "w-tree"}})["success"]);
+    EXPECT_EQ(Account()["park"]["decoration"].size(), 1u);
+}
+
 TEST_F(PlacementHandlersTest, AMovedEnclosureTakesItsContentsAlong) {
     EXPECT_TRUE(Run(Update("updateEnclosure", Enclosure, "enclosure_small", 10, 2))["success"]);
     const json account = Account();

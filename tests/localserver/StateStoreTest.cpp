@@ -185,6 +185,40 @@ TEST_F(StateStoreTest, AFileOfTheFirstSchemaIsMigratedWithItsPlayersKept) {
         0);
 }
 
+TEST_F(StateStoreTest, AnObjectKeyedByItsJsonIdIsRekeyedSoAMoveDoesNotDoubleIt) {
+    ASSERT_EQ(session->LogIn(Device)["result"]["Auth"], 1);
+    ASSERT_TRUE(session->Run(Place("createGround", "ground_path", 2, 2, "w-path", Tile))["success"]);
+    rpc.reset();
+    session.reset();
+    {
+        // Rows as the second schema wrote an object with a whole-number id and one with {"$id"}.
+        SqliteDatabase db(path);
+        db.Execute("INSERT INTO park_objects SELECT player, park, 'decoration', '#900227', 90, "
+                   "'{\"_id\":900227,\"cell_x\":3,\"cell_y\":3,\"decoration_id\":\"deco_bench\"}' "
+                   "FROM park_objects LIMIT 1;"
+                   "INSERT INTO park_objects SELECT player, park, 'decoration', '#{\"$id\":\"d1\"}', 91, "
+                   "'{\"_id\":{\"$id\":\"d1\"},\"cell_x\":5,\"cell_y\":3,\"decoration_id\":\"deco_bench\"}' "
+                   "FROM park_objects LIMIT 1; PRAGMA user_version = 2;");
+    }
+    Restart();
+    ASSERT_EQ(session->LogIn(Device)["result"]["Auth"], 1);
+    for (const auto& [id, x] : {std::pair{"900227", 4}, std::pair{"d1", 6}}) {
+        ASSERT_TRUE(session->Run({{"command_name", "updateDecoration"},
+                                  {"prototype_id", "deco_bench"},
+                                  {"cell_x", x},
+                                  {"cell_y", 3},
+                                  {"rotation", 0},
+                                  {"instance_id", id},
+                                  {"scale", "1"}})["success"])
+            << id;
+    }
+    Restart();
+    const json decorations = InMemory()["accounts"].begin()->at("park")["decoration"];
+    ASSERT_EQ(decorations.size(), 2u) << decorations.dump();
+    EXPECT_EQ(decorations[0]["cell_x"], 4);
+    EXPECT_EQ(decorations[1]["cell_x"], 6);
+}
+
 TEST_F(StateStoreTest, AFileFromANewerServerIsRefusedAndLeftAlone) {
     rpc.reset();
     { StateStore store(path); }

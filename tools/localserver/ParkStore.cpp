@@ -422,8 +422,15 @@ std::string ParkStore::IdText(const json& id) {
     if (id.is_string()) {
         return id.get<std::string>();
     }
-    if (id.is_object() && id.contains("$oid") && id["$oid"].is_string()) {
-        return id["$oid"].get<std::string>();
+    if (id.is_number_integer()) {
+        return id.dump();
+    }
+    if (id.is_object()) {
+        for (const char* key : {"$oid", "$id"}) {
+            if (id.contains(key) && id[key].is_string()) {
+                return id[key].get<std::string>();
+            }
+        }
     }
     return "";
 }

@@ -117,7 +117,8 @@ public:
     // one but not below 0.
     void TakeOneFromStack(nlohmann::json& stack);
 
-    // Ids travel as text or as {"$oid": text}.
+    // Ids travel as text, as {"$oid": text} or {"$id": text}, or as a whole number, whose decimal
+    // text is the id (older records hold such ids; clients send them back as text).
     static std::string IdText(const nlohmann::json& id);
     // 24 lower-case hexadecimal digits, the form of the ids clients make.
     static bool IsClientMadeId(const std::string& id);

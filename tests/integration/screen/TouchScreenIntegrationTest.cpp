@@ -15,6 +15,7 @@
 #include "ui/popups/PopupManager.h"
 #include "ui/windows/Navigator.h"
 #include "world/entities/GameEntity.h"
+#include "world/factories/placement/PlacementMessages.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,7 +33,10 @@ namespace {
 enum class Extra {
     None,
     EnclosureMenu, // the open context menu is an enclosure's, its buttons fanned out
+    BenchMoved,    // the camera starts over the bench at 64,8; the server then holds it at 57,8
 };
+
+constexpr const char* BenchId = "900227";
 
 // One script played into the whole client against the local server, and what must hold after it.
 struct ScriptCase {
@@ -88,13 +92,46 @@ protected:
         return stack;
     }
 
+    // The server's record of the player's decoration of that id, or null.
+    nlohmann::json ServerDecoration(const std::string& id) {
+        nlohmann::json found;
+        server.Rpc().WithState([&](localserver::ServerState& state) {
+            for (const auto& [account, document] : state.documents["accounts"].items()) {
+                const nlohmann::json& decorations = document["park"]["decoration"];
+                for (const nlohmann::json& record :
+                     decorations.is_array() ? decorations : nlohmann::json::array()) {
+                    if (record.is_object() && record.contains("_id") && record["_id"].dump() == id) {
+                        found = record;
+                    }
+                }
+            }
+        });
+        return found;
+    }
+
+    // The park camera looks at a cell, as a player who scrolled there would see it.
+    void LookAtCell(float x, float y) {
+        Bus().Publish(
+            world::FocusTransformMessage(sender, {x + 0.5f, 0.0f, y + 0.5f}, 0.0f, false, false, false));
+        int frames = 0;
+        StepUntil([&] { return ++frames > 5; });
+    }
+
     bool hidden = false;
+    std::shared_ptr<int> sender = std::make_shared<int>(0);
     kernel::MessageSubscriptionToken token;
     std::unique_ptr<TouchScreen> screen;
 };
 
 TEST_P(TouchScreenIntegrationTest, ScriptLeavesTheNavigatorAndPopupsAsExpected) {
     const ScriptCase& c = GetParam();
+    if (c.extra == Extra::BenchMoved) {
+        const nlohmann::json before = ServerDecoration(BenchId);
+        ASSERT_TRUE(before.is_object()) << "the fixture park has no bench " << BenchId;
+        ASSERT_EQ(before.value("cell_x", 0), 64);
+        ASSERT_EQ(before.value("cell_y", 0), 8);
+        LookAtCell(64, 8);
+    }
     Play(c.script);
     EXPECT_EQ(WindowStack(), c.windowStack);
     ui::PopupManager* popups = ui::PopupManager::Instance(client->Graph());
@@ -130,6 +167,12 @@ TEST_P(TouchScreenIntegrationTest, ScriptLeavesTheNavigatorAndPopupsAsExpected) 
         }
         EXPECT_EQ(icons, (std::vector<std::string>{"icon_move", "icon_to_inventory", "icon_to_shop",
                                                    "icon_info", "icon_sell"}));
+    }
+    if (c.extra == Extra::BenchMoved) {
+        const nlohmann::json after = ServerDecoration(BenchId);
+        ASSERT_TRUE(after.is_object()) << log;
+        EXPECT_EQ(after.value("cell_x", 0), 57) << log;
+        EXPECT_EQ(after.value("cell_y", 0), 8) << log;
     }
 }
 
@@ -170,6 +213,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    std::nullopt,
                    {"opened context menu", "line 3: back; closed context menu"}},
+        ScriptCase{
+            "DraggingABenchMovesItOnTheServer",
+            "tap cell 64 8\nwait 10\ntap @UIRoot/ContextMenus/StandardContextMenu/Buttons/icon_move\nwait "
+            "10\n"
+            "drag cell 64 8 to cell 57 8 200\nwait 10\ntap @UIRoot/PlacementButtons/Confirm\nwait 2s\n",
+            {},
+            std::nullopt,
+            {"tap cell 64 8 -> hit", "opened context menu",
+             "hit UIRoot/ContextMenus/StandardContextMenu/Buttons/icon_move",
+             "hit UIRoot/PlacementButtons/Confirm"},
+            Extra::BenchMoved},
         ScriptCase{"BackKeyWithNothingOpenAsksWhetherToQuit",
                    "back\nwait 10\n",
                    {},

@@ -43,6 +43,16 @@ constexpr const char* kMigrations[] = {
     DROP INDEX park_objects_by_order;
     DROP INDEX park_objects_by_id;
     )sql",
+    // Objects whose id is a whole number or {"$id": text} were keyed by their JSON ("#900227")
+    // until such ids were read as their text; a later write under the text key would have left
+    // the old row beside it, and the object twice in the park.
+    R"sql(
+    UPDATE OR IGNORE park_objects SET id = CASE
+        WHEN json_type(doc, '$._id') = 'integer' THEN CAST(json_extract(doc, '$._id') AS TEXT)
+        WHEN json_type(doc, '$._id."$id"') = 'text' THEN json_extract(doc, '$._id."$id"')
+        ELSE id END
+    WHERE id LIKE '#%' AND json_valid(doc);
+    )sql",
 };
 static_assert(std::size(kMigrations) == StateStore::SchemaVersion);
 

@@ -46,7 +46,7 @@ public:
     StateStore(const StateStore&) = delete;
     StateStore& operator=(const StateStore&) = delete;
 
-    static constexpr std::int64_t SchemaVersion = 2;
+    static constexpr std::int64_t SchemaVersion = 3;
     // The documents the store keeps; every other document is a fixture, read from files each run.
     static const std::vector<std::string>& KeptDocuments();
 

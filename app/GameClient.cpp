@@ -8,9 +8,11 @@
 #include "content/cache/MirelonTextureCache.h"
 #include "content/localisation/LocalisationServices.h"
 #include "content/resources/WWWResourceLoader.h"
+#include "features/buildings/BuildingServices.h"
 #include "features/buildings/BuildingViews.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "features/products/ProductManagerSeams.h"
+#include "features/videoads/VideoAdServices.h"
 #include "input/InputServices.h"
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/ParkDragReceiver.h"
@@ -170,6 +172,8 @@ struct GameClient::Parts {
         park::AddSimulationServices(catalog);
         movement::AddJobServices(catalog);
         features::AddEnclosureServices(catalog);
+        features::AddBuildingServices(catalog);
+        features::AddVideoAdServices(catalog);
         features::AddProductServices(catalog);
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             auto menus = std::make_shared<ui::PathTileMenus>();

@@ -16,6 +16,7 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/buildings/BuildingSeams.h"
+#include "park/construction/ConstructionSeams.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/definitions/GameObjectDefinitionsLoader.h"
 #include "park/employees/EmployeeSeams.h"
@@ -113,7 +114,9 @@ struct ParkInstances {
                   kernel::Later<kernel::IUpdater>(services),
                   kernel::Later<kernel::IPopupManager>(services),
                   kernel::Later<kernel::ILoca>(services),
-                  kernel::Later<server::IActionFactory>(services)} {
+                  kernel::Later<server::IActionFactory>(services),
+                  kernel::Later<world::SimpleGameEntityFactory>(services),
+                  kernel::Later<IVideoAdBillboard>(services)} {
         // The root's flags of the first park and the first simulation tick: the kernel cannot
         // hear the park layer's messages itself.
         if (auto* bus = services.GetService<kernel::IMessageBus>()) {
@@ -190,7 +193,8 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<IDecorationMenus>(),
         services.GetService<server::IVideoAdsManager>(),
         services.GetService<server::VideoProof>(),
-        services.GetService<server::IPremiumAccountBonusManager>()};
+        services.GetService<server::IPremiumAccountBonusManager>(),
+        services.GetService<IConstructionMenus>()};
 }
 
 // The factory manager over the park's services; the seams are a base so they are made first.

@@ -425,6 +425,10 @@ std::string ParkStore::IdText(const json& id) {
     if (id.is_object() && id.contains("$oid") && id["$oid"].is_string()) {
         return id["$oid"].get<std::string>();
     }
+    // The fixtures' older records carry plain numbers, which the client names in decimal.
+    if (id.is_number_integer()) {
+        return id.dump();
+    }
     return "";
 }
 

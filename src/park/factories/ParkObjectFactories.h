@@ -38,6 +38,7 @@ namespace mirelon::park {
 
 class IAgentModuleFactory;
 class IDecorationEvents;
+class IConstructionMenus;
 class IDecorationMenus;
 class IDraggedPins;
 class IEmployeeTeams;
@@ -105,6 +106,8 @@ struct FactoryServices {
     server::IVideoAdsManager* VideoAds = nullptr;
     const server::VideoProof* VideoProof = nullptr;
     const server::IPremiumAccountBonusManager* Premium = nullptr;
+    // The buildings area's context menu of a construction; without it a site has none.
+    const IConstructionMenus* ConstructionMenus = nullptr;
 };
 
 // A kind factory: the generic base plus the services the kinds' modules take.

@@ -10,9 +10,11 @@
 #include "content/resources/WWWResourceLoader.h"
 #include "features/buildings/BuildingServices.h"
 #include "features/buildings/BuildingViews.h"
+#include "features/buildings/money/BuildingModules.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "features/products/ProductManagerSeams.h"
 #include "features/videoads/VideoAdServices.h"
+#include "features/visitors/ParkVisitorCounts.h"
 #include "input/InputServices.h"
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/ParkDragReceiver.h"
@@ -174,6 +176,7 @@ struct GameClient::Parts {
         features::AddEnclosureServices(catalog);
         features::AddBuildingServices(catalog);
         features::AddVideoAdServices(catalog);
+        features::AddVisitorServices(catalog);
         features::AddProductServices(catalog);
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             auto menus = std::make_shared<ui::PathTileMenus>();

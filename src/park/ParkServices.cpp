@@ -16,6 +16,7 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/buildings/BuildingSeams.h"
+#include "park/buildings/IBuildingModules.h"
 #include "park/construction/ConstructionSeams.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/definitions/GameObjectDefinitionsLoader.h"
@@ -162,39 +163,41 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
                                     const IPathBlockerModules* pathBlockers) {
     auto& bus = Required<kernel::IMessageBus>(services, "IMessageBus");
     return FactoryServices{
-        bus,
-        Required<IInstanceManager>(services, "IInstanceManager"),
-        seams.ShownPinManager(),
-        world::PlacementContext{seams.Placement, bus, Required<kernel::ILoca>(services, "ILoca")},
-        seams.Animals,
-        services.GetService<server::IBatchManager>(),
-        services.GetService<server::ISoundManager>(),
-        services.GetService<kernel::DateUtils>(),
-        services.GetService<kernel::MongoIdGenerator>(),
-        pathBlockers,
-        services.GetService<IParkHost>(),
-        services.GetService<IAgentModuleFactory>(),
-        services.GetService<server::IStatistics>(),
-        services.GetService<server::IPaymentManager>(),
-        services.GetService<IUpgradePlayer>(),
-        services.GetService<IShopUpgradeDiscounts>(),
-        services.GetService<IWaterPinDrags>(),
-        services.GetService<IJobSiteModules>(),
-        services.GetService<IKindDataProviders>(),
-        services.GetService<IPathTileMenus>(),
-        &seams.Teams,
-        kernel::Later<kernel::INavigator>(services),
-        services.GetService<IWindowRequests>(),
-        services.GetService<IDraggedPins>(),
-        services.GetService<platform::TweenManager>(),
-        services.GetService<IDecorationEvents>(),
-        kernel::Later<server::IUserManager>(services),
-        kernel::Later<kernel::Bootstrap>(services),
-        services.GetService<IDecorationMenus>(),
-        services.GetService<server::IVideoAdsManager>(),
-        services.GetService<server::VideoProof>(),
-        services.GetService<server::IPremiumAccountBonusManager>(),
-        services.GetService<IConstructionMenus>()};
+               bus,
+               Required<IInstanceManager>(services, "IInstanceManager"),
+               seams.ShownPinManager(),
+               world::PlacementContext{seams.Placement, bus, Required<kernel::ILoca>(services, "ILoca")},
+               seams.Animals,
+               services.GetService<server::IBatchManager>(),
+               services.GetService<server::ISoundManager>(),
+               services.GetService<kernel::DateUtils>(),
+               services.GetService<kernel::MongoIdGenerator>(),
+               pathBlockers,
+               services.GetService<IParkHost>(),
+               services.GetService<IAgentModuleFactory>(),
+               services.GetService<server::IStatistics>(),
+               services.GetService<server::IPaymentManager>(),
+               services.GetService<IUpgradePlayer>(),
+               services.GetService<IShopUpgradeDiscounts>(),
+               services.GetService<IWaterPinDrags>(),
+               services.GetService<IJobSiteModules>(),
+               services.GetService<IKindDataProviders>(),
+               services.GetService<IPathTileMenus>(),
+               &seams.Teams,
+               kernel::Later<kernel::INavigator>(services),
+               services.GetService<IWindowRequests>(),
+               services.GetService<IDraggedPins>(),
+               services.GetService<platform::TweenManager>(),
+               services.GetService<IDecorationEvents>(),
+               kernel::Later<server::IUserManager>(services),
+               kernel::Later<kernel::Bootstrap>(services),
+               services.GetService<IDecorationMenus>(),
+               services.GetService<server::IVideoAdsManager>(),
+               services.GetService<server::VideoProof>(),
+               services.GetService<server::IPremiumAccountBonusManager>(),
+               services.GetService<IConstructionMenus>()},
+           services.GetService<IBuildingModules>()
+};
 }
 
 // The factory manager over the park's services; the seams are a base so they are made first.

@@ -7,6 +7,7 @@
 #include "localserver/handlers/EnclosureHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
+#include "localserver/handlers/MoneyHandlers.h"
 #include "localserver/handlers/NotificationHandlers.h"
 #include "localserver/handlers/ParkHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
@@ -39,6 +40,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterUpkeepHandlers(rpc);
     RegisterNotificationHandlers(rpc);
     RegisterSettingsHandlers(rpc);
+    RegisterMoneyHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

@@ -8,10 +8,12 @@
 #include "content/cache/MirelonTextureCache.h"
 #include "content/localisation/LocalisationServices.h"
 #include "content/resources/WWWResourceLoader.h"
+#include "features/buildings/BuildingServices.h"
 #include "features/buildings/BuildingViews.h"
 #include "features/buildings/money/BuildingModules.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "features/products/ProductManagerSeams.h"
+#include "features/videoads/VideoAdServices.h"
 #include "features/visitors/ParkVisitorCounts.h"
 #include "input/InputServices.h"
 #include "input/dragdrop/DragDropCursor.h"
@@ -173,6 +175,7 @@ struct GameClient::Parts {
         movement::AddJobServices(catalog);
         features::AddEnclosureServices(catalog);
         features::AddBuildingServices(catalog);
+        features::AddVideoAdServices(catalog);
         features::AddVisitorServices(catalog);
         features::AddProductServices(catalog);
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {

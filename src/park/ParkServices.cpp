@@ -17,6 +17,7 @@
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/buildings/BuildingSeams.h"
 #include "park/buildings/IBuildingModules.h"
+#include "park/construction/ConstructionSeams.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/definitions/GameObjectDefinitionsLoader.h"
 #include "park/employees/EmployeeSeams.h"
@@ -114,7 +115,9 @@ struct ParkInstances {
                   kernel::Later<kernel::IUpdater>(services),
                   kernel::Later<kernel::IPopupManager>(services),
                   kernel::Later<kernel::ILoca>(services),
-                  kernel::Later<server::IActionFactory>(services)} {
+                  kernel::Later<server::IActionFactory>(services),
+                  kernel::Later<world::SimpleGameEntityFactory>(services),
+                  kernel::Later<IVideoAdBillboard>(services)} {
         // The root's flags of the first park and the first simulation tick: the kernel cannot
         // hear the park layer's messages itself.
         if (auto* bus = services.GetService<kernel::IMessageBus>()) {
@@ -192,6 +195,7 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<server::IVideoAdsManager>(),
         services.GetService<server::VideoProof>(),
         services.GetService<server::IPremiumAccountBonusManager>(),
+        services.GetService<IConstructionMenus>(),
         services.GetService<IBuildingModules>()};
 }
 

@@ -181,6 +181,8 @@ struct Rig {
                   {},
                   {},
                   {},
+                  {},
+                  {},
                   {}},
           instances(bus, service, nullptr, nullptr, kernel::Later<park::IAllParksManager>(allParks),
                     runtime) {

@@ -37,7 +37,13 @@ json Park() {
                {"cell_x", 0},
                {"cell_y", 0},
                {"building_id", "building_shop"},
-               {"completion_time", 1}}}},
+               {"completion_time", 1}},
+              // An older record: a plain number for its id, its time in extended milliseconds.
+              {{"_id", 900147},
+               {"cell_x", 4},
+               {"cell_y", 0},
+               {"building_id", "building_shop"},
+               {"completion_time", {{"$numberLong", "1000"}}}}}},
             {"Enclosures",
              {{{"_id", Pen},
                {"cell_x", 10},
@@ -125,6 +131,7 @@ TEST_F(ConstructionHandlersTest, FinishingNeedsAnOwnObjectOfTheKindWhoseTimeIsUp
         {"finishBuilding", "b00000000000000000000009", false},
         {"finishBuilding", Shop, true},
         {"finishBuilding", Shop, false}, // already finished
+        {"finishBuilding", "900147", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.id);

@@ -190,6 +190,8 @@ public:
                               {},
                               kernel::Later<kernel::IPopupManager>(popups),
                               {},
+                              {},
+                              {},
                               {}});
         instances = std::make_unique<park::InstanceManager>(
             bus, park, nullptr, nullptr, kernel::Later<park::IAllParksManager>(*allParks), *runtime);

@@ -432,6 +432,10 @@ std::string ParkStore::IdText(const json& id) {
             }
         }
     }
+    // The fixtures' older records carry plain numbers, which the client names in decimal.
+    if (id.is_number_integer()) {
+        return id.dump();
+    }
     return "";
 }
 

@@ -1,29 +1,17 @@
 #include "park/construction/AccelerateConstructionRequest.h"
 
-#include "kernel/messages/Navigate.h"
-#include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "park/construction/ConstructionModule.h"
-#include "park/construction/ConstructionSeams.h"
 #include "platform/core/Log.h"
 #include "platform/loop/Routine.h"
-#include "server/account/IStatistics.h"
-#include "server/seams/IAction.h"
 #include "server/wallet/IPaymentManager.h"
-#include "world/entities/GameEntity.h"
-#include "world/factories/placement/PlacementRoles.h"
-#include "world/seams/IParkObjectDataProvider.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 namespace mirelon::park {
 
 namespace {
-
-constexpr const char* kFrozenFinished = "frozen_finished";
 
 std::unique_ptr<server::IBasePrice> PriceOf(const ConstructionModule& module) {
     if (auto price = AccelerateConstructionRequest::CalcPrice(module)) {
@@ -35,18 +23,7 @@ std::unique_ptr<server::IBasePrice> PriceOf(const ConstructionModule& module) {
 } // namespace
 
 AccelerateConstructionRequest::AccelerateConstructionRequest(ConstructionModule& module)
-    : BasePaymentRequest(PriceOf(module), 1), _module(module) {
-    if (world::GameEntity* owner = module.Owner()) {
-        _entity = owner->shared_from_this();
-        if (const world::IParkObjectDataProvider* data = owner->Data()) {
-            _instanceId = data->Id();
-            _templateId = data->TemplateId();
-        }
-    }
-    if (auto* locator = kernel::ServiceLocator::Instance()) {
-        _babyActions = locator->GetService<IChangeToBabyActionFactory>();
-    }
-}
+    : BasePaymentRequest(PriceOf(module), 1), _module(module), _finishing(module) {}
 
 std::string AccelerateConstructionRequest::BuyOptionName(const ConstructionModule& module) {
     std::string kind = module.CommandName();
@@ -83,7 +60,7 @@ void AccelerateConstructionRequest::ShowConfirmation(const std::string& title, c
 }
 
 server::CommandResult AccelerateConstructionRequest::ValidatePaidCommand() const {
-    if (!_entity || _instanceId.empty()) {
+    if (!_finishing.Placed()) {
         return server::CommandResult::Refused("the construction belongs to no placed object",
                                               static_cast<std::int32_t>(server::PaymentFailure::Invalid));
     }
@@ -96,27 +73,7 @@ server::CommandResult AccelerateConstructionRequest::ValidatePaidCommand() const
 
 void AccelerateConstructionRequest::ExecutePaidCommand() {
     _module.AccelerateAndFinishConstruction();
-    if (_module.IsAnimalConstruction()) {
-        if (_statistics == nullptr || _statistics->GetStatValue(kFrozenFinished) <= 0) {
-            if (_babyActions != nullptr) {
-                if (auto action = _babyActions->CreateChangeToBabyAction(_templateId)) {
-                    server::GlobalActionParams globalParams;
-                    action->Execute(globalParams);
-                }
-            } else {
-                platform::EngineLog::Warning("[Construction] No baby action: " + _instanceId +
-                                             " becomes a baby with the server's answer");
-            }
-            _isBaby = true;
-        }
-    } else if (_entity->HasModule<world::IEnclosureContainerModule>()) {
-        if (auto* pin = _entity->GetModule<IAddAnimalPin>()) {
-            pin->ShowAddDinoPin();
-        }
-    }
-    if (_statistics != nullptr) {
-        _statistics->IncrementStat(_templateId + "_finished", 1);
-    }
+    _isBaby = _finishing.ApplyFinishSteps(_statistics);
 }
 
 platform::Routine AccelerateConstructionRequest::PlayExecutionEffects() {
@@ -125,16 +82,7 @@ platform::Routine AccelerateConstructionRequest::PlayExecutionEffects() {
     }
     const auto self = shared_from_this();
     co_await platform::WaitSeconds(BabyWindowDelaySeconds);
-    if (_messageBus != nullptr) {
-        kernel::NavigateOptions options;
-        options.Mode = kernel::WindowMode::FullyModal;
-        options.WindowAction =
-            nlohmann::json{{"new_babies", nlohmann::json::array({_instanceId})}, {"was_frozen", true}}.dump();
-        _messageBus->Publish(kernel::Navigate(self, "BabyWindow", kernel::NavigateAction::Show, options));
-    }
-    if (_statistics != nullptr) {
-        _statistics->IncrementStat(kFrozenFinished, 1);
-    }
+    _finishing.OpenBabyWindow(self, _messageBus, _statistics);
 }
 
 } // namespace mirelon::park

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "park/construction/ConstructionFinishing.h"
 #include "server/wallet/BasePaymentRequest.h"
 #include "server/wallet/VOPrice.h"
 
@@ -8,14 +9,9 @@
 #include <optional>
 #include <string>
 
-namespace mirelon::world {
-class GameEntity;
-}
-
 namespace mirelon::park {
 
 class ConstructionModule;
-class IChangeToBabyActionFactory;
 
 // Pays to finish a construction at once ("accelerate" + the kind, paid, lazy): the price is the
 // buy option "finish_<kind>_base" per started hour of the time left, fixed when the request is
@@ -25,7 +21,7 @@ class IChangeToBabyActionFactory;
 // nothing. Refused, changing nothing, for an object that is no longer under construction.
 class AccelerateConstructionRequest : public server::BasePaymentRequest<AccelerateConstructionRequest> {
 public:
-    static constexpr float BabyWindowDelaySeconds = 7.0f;
+    static constexpr float BabyWindowDelaySeconds = ConstructionFinishing::BabyWindowDelaySeconds;
 
     // The module belongs to an entity, which the request keeps alive until its window has opened.
     explicit AccelerateConstructionRequest(ConstructionModule& module);
@@ -39,7 +35,7 @@ public:
     bool IsBaby() const { return _isBaby; }
 
     template <class V> void Visit(V& v) {
-        v("instance_id", _instanceId);
+        v("instance_id", _finishing.InstanceId());
         if (_isBaby) {
             v("baby", _isBaby);
         }
@@ -57,10 +53,7 @@ protected:
 
 private:
     ConstructionModule& _module;
-    std::shared_ptr<world::GameEntity> _entity;
-    IChangeToBabyActionFactory* _babyActions = nullptr;
-    std::string _instanceId;
-    std::string _templateId;
+    ConstructionFinishing _finishing;
     bool _isBaby = false;
 };
 

@@ -86,6 +86,10 @@ bool ConstructionModule::UnderConstruction() const {
     return _data.CompletionTime().has_value();
 }
 
+const std::optional<kernel::EpochTime>& ConstructionModule::CompletionTime() const {
+    return _data.CompletionTime();
+}
+
 std::int64_t ConstructionModule::RemainingSeconds() const {
     const std::optional<kernel::EpochTime>& completion = _data.CompletionTime();
     if (!completion) {
@@ -206,6 +210,15 @@ void ConstructionModule::CommitPinAction(world::PinConfig& pin) {
     } else if (&pin == &_acceleratePin) {
         ShowAccelerateNotifications();
     }
+}
+
+void ConstructionModule::OnAccelerateButtonClicked() {
+    ShowAccelerateNotifications();
+}
+
+void ConstructionModule::OnFinishConstructionButtonClicked() {
+    HidePin(_finishPin);
+    std::make_shared<FinishConstructionCommand>(*this)->Execute();
 }
 
 // Finishing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
+#include "kernel/values/EpochTime.h"
 #include "park/objects/PlacementSeams.h"
 #include "platform/core/Event.h"
 #include "platform/loop/Routine.h"
@@ -88,6 +89,7 @@ public:
     const std::string& CommandName() const { return _commandName; }
     bool IsAnimalConstruction() const { return _commandName == "Animal"; }
     bool UnderConstruction() const override;
+    const std::optional<kernel::EpochTime>& CompletionTime() const;
     // Whole seconds left, truncated and never below 0; 0 once built or without a clock.
     std::int64_t RemainingSeconds() const;
     // Whole seconds left (never below 0) over the template's construction time; 0 once built.
@@ -124,6 +126,9 @@ public:
     void UpdateSimulation() override;
     void OnEntityStateChanged(world::GameEntityState oldState, world::GameEntityState newState) override;
     void CommitPinAction(world::PinConfig& pin) override;
+    // The context menu's buttons: the acceleration choice, and the finish (its pin goes first).
+    void OnAccelerateButtonClicked();
+    void OnFinishConstructionButtonClicked();
     // From the animator of the visual; "Break" ends an ice block's breaking.
     void OnAnimationFinished(std::int32_t nameHash);
 

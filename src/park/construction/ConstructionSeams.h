@@ -16,6 +16,16 @@ class IAction;
 
 namespace mirelon::park {
 
+class ConstructionModule;
+
+// Hands the construction's context menu (buildings area) to the factories: an info row counting
+// down and the accelerate or finish button. The module belongs to the same entity.
+class IConstructionMenus {
+public:
+    virtual ~IConstructionMenus() = default;
+    virtual std::shared_ptr<world::EntityModule> MakeConstructionMenu(ConstructionModule& module) const = 0;
+};
+
 // The enclosure's pin that invites the player to add an animal (enclosure area).
 class IAddAnimalPin : public virtual world::EntityModule {
 public:

@@ -1,18 +1,13 @@
 #pragma once
 
+#include "park/construction/ConstructionFinishing.h"
 #include "server/commands/Command.h"
 
-#include <memory>
 #include <string>
-
-namespace mirelon::world {
-class GameEntity;
-}
 
 namespace mirelon::park {
 
 class ConstructionModule;
-class IChangeToBabyActionFactory;
 
 // Ends the construction timer of an animal, a building or an enclosure ("finishAnimal",
 // "finishBuilding", "finishEnclosure", lazy). The first frozen animal the player ever hatches
@@ -21,7 +16,7 @@ class IChangeToBabyActionFactory;
 // (an animal whose ice block is breaking counts as finished) or has no record id to name.
 class FinishConstructionCommand : public server::Command<FinishConstructionCommand> {
 public:
-    static constexpr float BabyWindowDelaySeconds = 7.0f;
+    static constexpr float BabyWindowDelaySeconds = ConstructionFinishing::BabyWindowDelaySeconds;
 
     // The module belongs to an entity, which the command keeps alive until its window has opened.
     explicit FinishConstructionCommand(ConstructionModule& module);
@@ -30,7 +25,7 @@ public:
     bool IsBaby() const { return _isBaby; }
 
     template <class V> void Visit(V& v) {
-        v("instance_id", _instanceId);
+        v("instance_id", _finishing.InstanceId());
         if (_isBaby) {
             v("baby", _isBaby);
         }
@@ -44,10 +39,7 @@ protected:
 
 private:
     ConstructionModule& _module;
-    std::shared_ptr<world::GameEntity> _entity;
-    IChangeToBabyActionFactory* _babyActions = nullptr;
-    std::string _instanceId;
-    std::string _templateId;
+    ConstructionFinishing _finishing;
     bool _isBaby = false;
 };
 

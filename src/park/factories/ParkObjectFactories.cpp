@@ -6,6 +6,7 @@
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/buildings/IBuildingModules.h"
 #include "park/construction/ConstructionModule.h"
+#include "park/construction/ConstructionSeams.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/factories/IAgentModuleFactory.h"
 #include "park/factories/IKindDataProviders.h"
@@ -79,11 +80,16 @@ template <class Module> void AddPlaceable(world::GameEntity& entity, const Facto
 
 void AddConstruction(world::GameEntity& entity, IConstructionData& data, const IConstructionTemplate& templ,
                      world::PinModule& pin, const char* commandName, const FactoryServices& services) {
-    entity.AddModule(std::make_shared<ConstructionModule>(
+    auto module = std::make_shared<ConstructionModule>(
         data, templ, &pin, commandName, services.Clock,
         ConstructionModule::Services{&services.MessageBus, services.SoundManager, services.Statistics,
                                      services.Payment, services.VideoAds, services.VideoProof,
-                                     services.Premium, &services.Placement.Loca}));
+                                     services.Premium, &services.Placement.Loca});
+    ConstructionModule& construction = *module;
+    entity.AddModule(std::move(module));
+    if (services.ConstructionMenus != nullptr) {
+        entity.AddModule(services.ConstructionMenus->MakeConstructionMenu(construction));
+    }
 }
 
 // The current instance's walkability grid; none while there is no instance.

@@ -40,6 +40,7 @@ class BuildingDataProvider;
 class IAgentModuleFactory;
 class IBuildingModules;
 class IDecorationEvents;
+class IConstructionMenus;
 class IDecorationMenus;
 class IDraggedPins;
 class IEmployeeTeams;
@@ -107,6 +108,8 @@ struct FactoryServices {
     server::IVideoAdsManager* VideoAds = nullptr;
     const server::VideoProof* VideoProof = nullptr;
     const server::IPremiumAccountBonusManager* Premium = nullptr;
+    // The buildings area's context menu of a construction; without it a site has none.
+    const IConstructionMenus* ConstructionMenus = nullptr;
     // The buildings area's store and ticket-office modules; pending stand-ins without it.
     const IBuildingModules* BuildingModules = nullptr;
 };

@@ -72,7 +72,9 @@ InstanceManager::InstanceManager(kernel::IMessageBus& bus, ParkService& parkServ
                                                            runtime.Errors,
                                                            runtime.Popups,
                                                            runtime.Loca,
-                                                           runtime.Actions} {
+                                                           runtime.Actions,
+                                                           runtime.PlainEntities,
+                                                           runtime.Billboard} {
     _own = CreateInstance("-1", InstanceType::Own, nullptr);
     _current = _own.get();
     _subscriptions.push_back(_bus.Subscribe<server::SwitchToOtherUserParkMessage>(

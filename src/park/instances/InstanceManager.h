@@ -53,6 +53,8 @@ struct ParkRuntime {
     kernel::Later<kernel::IPopupManager> Popups;
     kernel::Later<kernel::ILoca> Loca;
     kernel::Later<server::IActionFactory> Actions;
+    kernel::Later<world::SimpleGameEntityFactory> PlainEntities;
+    kernel::Later<IVideoAdBillboard> Billboard;
 };
 
 // The park instances: the own park, at most one foreign park, which one is shown, the own park's

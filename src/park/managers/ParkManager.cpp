@@ -1,5 +1,6 @@
 #include "park/managers/ParkManager.h"
 
+#include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/seams/IPopupManager.h"
@@ -18,6 +19,9 @@
 #include "server/seams/RewardNotificationData.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/IEntityManager.h"
+#include "world/entities/SpatialModule.h"
+#include "world/factories/GameObjectDefinition.h"
+#include "world/factories/SimpleGameEntityFactory.h"
 
 #include <algorithm>
 #include <exception>
@@ -31,6 +35,8 @@ ParkManager::ParkManager(ParkManagerEnvironment& environment, world::IEntityMana
       _spawner(environment, entityManager) {
     _simulation = environment.Bus.Subscribe<ParkBackendSimulationMessage>(
         [this](const ParkBackendSimulationMessage& message) { OnSimulation(message); });
+    _allCores = environment.Bus.Subscribe<kernel::AllCoresInitializedMessage>(
+        [this](const kernel::AllCoresInitializedMessage&) { SpawnVideoAdsScreen(); });
 }
 
 ParkManager::~ParkManager() {
@@ -85,6 +91,29 @@ void ParkManager::SpawnAdvisor() {
         _advisorEntity = std::move(advisor);
     } catch (const std::exception& e) {
         platform::EngineLog::Warning(std::string("[Park] no advisor: ") + e.what());
+    }
+}
+
+// The billboard takes no cells: it stands over whatever lies at its cell.
+void ParkManager::SpawnVideoAdsScreen() {
+    world::SimpleGameEntityFactory* plain = _environment.PlainEntities.Get();
+    const IVideoAdBillboard* billboard = _environment.Billboard.Get();
+    IFactoryManager* factories = _environment.Factory.Get();
+    if (!_offersSupportRewards || plain == nullptr || billboard == nullptr || factories == nullptr ||
+        _videoBillboard != nullptr) {
+        return;
+    }
+    try {
+        std::shared_ptr<world::GameEntity> entity = plain->CreateEntity(VideoBillboardId);
+        entity->AddModule(factories->GetGameObjectDefinition("building", VideoBillboardId));
+        entity->Spatial()->MoveTo(world::Cell::GetCell(VideoBillboardX, VideoBillboardY));
+        billboard->AddModules(*entity);
+        _entityManager.AddEntity(entity, true);
+        _videoBillboard = std::move(entity);
+        platform::EngineLog::Info("[Park] video billboard placed at " + std::to_string(VideoBillboardX) +
+                                  "," + std::to_string(VideoBillboardY));
+    } catch (const std::exception& e) {
+        platform::EngineLog::Warning(std::string("[Park] no video billboard: ") + e.what());
     }
 }
 

@@ -41,9 +41,14 @@ protected:
 
 private:
     static constexpr const char* AdvisorId = "advisor";
+    static constexpr const char* VideoBillboardId = "video_billboard";
+    static constexpr std::int32_t VideoBillboardX = 22;
+    static constexpr std::int32_t VideoBillboardY = 34;
     static constexpr std::uint32_t ParkPathsGroup = 1;
 
     void SpawnAdvisor();
+    // Once per start, in the own park only.
+    void SpawnVideoAdsScreen();
     void DespawnAdvisor();
     void OnSimulation(const ParkBackendSimulationMessage& message);
     void OfferSupportReward(std::shared_ptr<SupportRewardTemplate> reward);
@@ -51,6 +56,8 @@ private:
     ParkSpawner _spawner;
     std::vector<platform::RoutineHandle> _routines;
     kernel::MessageSubscriptionToken _simulation;
+    kernel::MessageSubscriptionToken _allCores;
+    std::shared_ptr<world::GameEntity> _videoBillboard;
 };
 
 } // namespace mirelon::park

@@ -17,6 +17,10 @@ class ISettingsManager;
 class IUserManager;
 } // namespace mirelon::server
 
+namespace mirelon::world {
+class SimpleGameEntityFactory;
+}
+
 namespace mirelon::park {
 
 class IAllParksManager;
@@ -25,6 +29,7 @@ class IInstanceManager;
 class IParkHost;
 class IFactoryManager;
 class IInitializableFactoryManager;
+class IVideoAdBillboard;
 class ITerrainManager;
 class ParkService;
 
@@ -49,6 +54,9 @@ struct ParkManagerEnvironment {
     kernel::Later<kernel::IPopupManager> Popups;
     kernel::Later<kernel::ILoca> Loca;
     kernel::Later<server::IActionFactory> Actions;
+    // The own park's video-ad billboard: the plain entities' factory and the modules of the area.
+    kernel::Later<world::SimpleGameEntityFactory> PlainEntities;
+    kernel::Later<IVideoAdBillboard> Billboard;
 };
 
 } // namespace mirelon::park

@@ -8,9 +8,21 @@
 #include <memory>
 #include <string>
 
+namespace mirelon::world {
+class GameEntity;
+}
+
 namespace mirelon::park {
 
 class IParkTemplate;
+
+// Gives the park's video-ad billboard its pin and its video-ad module (video-ads area); without
+// one no billboard is placed.
+class IVideoAdBillboard {
+public:
+    virtual ~IVideoAdBillboard() = default;
+    virtual void AddModules(world::GameEntity& billboard) const = 0;
+};
 
 // What the park layer needs of the scene root: its routine host, the end of the manifest phase,
 // scene loading and the frame clock of its timing lines.

@@ -33,6 +33,7 @@
 #include "world/entities/GameEntityComponent.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/GameObjectDefinition.h"
+#include "world/factories/placement/IPlaceableModule.h"
 #include "world/factories/placement/PlacementMessages.h"
 
 #include <chrono>
@@ -141,11 +142,13 @@ protected:
     }
     // An object whose collider is what the main camera's ray meets first at its centre, the camera
     // looking at it; its entity and the screen point.
-    std::pair<world::GameEntity*, Vector2> TappableObject() {
+    // movable: only an object the move mode takes (the park's billboard, for one, is not).
+    std::pair<world::GameEntity*, Vector2> TappableObject(bool movable = false) {
         for (auto* view : park->GetComponentsInChildren<world::GameEntityComponent>()) {
             auto* collider = view->Owner().GetComponent<platform::BoxCollider>();
             world::GameEntity* entity = view->GetGameEntity();
-            if (collider == nullptr || !collider->IsActiveAndEnabled() || entity == nullptr) {
+            if (collider == nullptr || !collider->IsActiveAndEnabled() || entity == nullptr ||
+                (movable && !entity->HasModule<world::IPlaceableModule>())) {
                 continue;
             }
             const Vector3 centre = view->Owner().TransformPoint(collider->Center());
@@ -319,7 +322,7 @@ public:
 
 TEST_F(ParkPointerTest, AMoveStartedFromADragOnTheHudFollowsTheSameFingerOverThePark) {
     ASSERT_NO_FATAL_FAILURE(StartPark());
-    const auto [entity, objectScreen] = TappableObject();
+    const auto [entity, objectScreen] = TappableObject(true);
     ASSERT_NE(entity, nullptr) << "no movable object in the park";
     const Cell before = entity->Spatial()->GetCell();
     // A HUD of its own: a screen canvas with its ray caster.

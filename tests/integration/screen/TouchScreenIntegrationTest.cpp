@@ -165,8 +165,10 @@ TEST_P(TouchScreenIntegrationTest, ScriptLeavesTheNavigatorAndPopupsAsExpected) 
             icons.push_back(button->Config()->Icon);
             EXPECT_TRUE(button->Owner().ActiveInHierarchy()) << button->Config()->Icon;
         }
+        // The fixture's enclosure there is a finished site nobody clicked yet: its construction adds
+        // the finish button after the enclosure's own.
         EXPECT_EQ(icons, (std::vector<std::string>{"icon_move", "icon_to_inventory", "icon_to_shop",
-                                                   "icon_info", "icon_sell"}));
+                                                   "icon_info", "icon_sell", "icon_check"}));
     }
     if (c.extra == Extra::BenchMoved) {
         const nlohmann::json after = ServerDecoration(BenchId);

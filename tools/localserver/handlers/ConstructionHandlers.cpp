@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <string>
 
 namespace mirelon::localserver {
@@ -70,6 +71,19 @@ void Hatch(ParkStore& park, const ParkStore::Found& found, std::int64_t now) {
     record["adult_time"] = now + grow;
 }
 
+// Unix seconds; the fixtures' extended form {"$numberLong": "<milliseconds>"} counts too.
+std::int64_t CompletionOf(const json& record) {
+    const json& time = record["completion_time"];
+    if (time.is_object() && time.contains("$numberLong") && time["$numberLong"].is_string()) {
+        try {
+            return std::stoll(time["$numberLong"].get<std::string>()) / 1000;
+        } catch (const std::exception&) {
+            throw RpcFault(RpcFault::InternalError, "completion_time: unreadable $numberLong");
+        }
+    }
+    return WholeNumber(time, "completion_time", INT64_MIN, INT64_MAX, RpcFault::InternalError);
+}
+
 // "finish<Kind>": the object must be the player's, of that kind, and its construction time over.
 CommandHandler FinishHandler(const char* parkList) {
     return [parkList](const json& entry, Session& session, ServerState& state) {
@@ -91,8 +105,7 @@ CommandHandler FinishHandler(const char* parkList) {
         if (completion == record.end() || completion->is_null()) {
             return Refused(id + " is not under construction");
         }
-        if (WholeNumber(*completion, "completion_time", INT64_MIN, INT64_MAX, RpcFault::InternalError) >
-            UnixNow()) {
+        if (CompletionOf(record) > UnixNow()) {
             return Refused(id + " is still under construction");
         }
         record.erase("completion_time");
@@ -123,11 +136,6 @@ ParkStore::Found SiteOf(ParkStore& park, const json& entry, const char* parkList
         return {};
     }
     return found;
-}
-
-std::int64_t CompletionOf(const json& record) {
-    return WholeNumber(record["completion_time"], "completion_time", INT64_MIN, INT64_MAX,
-                       RpcFault::InternalError);
 }
 
 bool PremiumCurrency(const json& currency) {

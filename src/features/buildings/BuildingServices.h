@@ -1,0 +1,12 @@
+#pragma once
+
+namespace mirelon::kernel {
+class ServiceCatalog;
+}
+
+namespace mirelon::features {
+
+// The buildings area's services: the construction menus the park's factories hand out.
+void AddBuildingServices(kernel::ServiceCatalog& catalog);
+
+} // namespace mirelon::features

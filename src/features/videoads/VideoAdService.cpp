@@ -1,0 +1,171 @@
+#include "features/videoads/VideoAdService.h"
+
+#include "platform/core/Log.h"
+#include "platform/storage/IKeyValueStore.h"
+
+#include <nlohmann/json.hpp>
+#include <utility>
+
+namespace mirelon::features {
+
+namespace {
+
+constexpr const char* kTag = "[VideoAdService] ";
+
+} // namespace
+
+VideoAdService::VideoAdService(platform::IRewardedVideoNetwork& network, Settings settings,
+                               ConsentPrompt prompt, platform::IKeyValueStore* store)
+    : _network(network), _settings(std::move(settings)), _prompt(std::move(prompt)), _store(store) {
+    if (_store != nullptr) {
+        Deserialize(_store->GetString(SaveKey, "{}"));
+    }
+}
+
+void VideoAdService::Initialize() {
+    _network.SetMetaData("privacy", "mode", "mixed");
+    _network.Initialize(
+        _settings.GameId, false,
+        [this] {
+            if (_settings.AutoPreloadOnInitialize) {
+                PreloadAd();
+            }
+        },
+        [](const std::string& message) { platform::EngineLog::Error(kTag + message); });
+    _initialized = true;
+}
+
+bool VideoAdService::RequestVideoAd(std::function<void()> onSuccess, std::function<void()> onFailure) {
+    if (_onSuccess || _showing || AdsDisabled) {
+        return false;
+    }
+    if (!onSuccess) {
+        platform::EngineLog::Error(std::string(kTag) + "OnSuccess must not be null!");
+        return false;
+    }
+    _onSuccess = std::move(onSuccess);
+    _onFailure = std::move(onFailure);
+    _autoShow = true;
+    if (_consentGiven) {
+        TryShowAd();
+    } else {
+        // Without a way to ask, the request ends as a declined one.
+        _showingConsent = true;
+        if (_prompt) {
+            _prompt([this] { OnConsent(true); }, [this] { OnConsent(false); });
+        } else {
+            OnConsent(false);
+        }
+    }
+    return true;
+}
+
+void VideoAdService::PreloadAd() {
+    if (AdsDisabled) {
+        platform::EngineLog::Warning(std::string(kTag) + "Ads are disabled");
+        return;
+    }
+    LoadAd();
+}
+
+void VideoAdService::OnConsent(bool accepted) {
+    if (!_showingConsent) {
+        return;
+    }
+    _showingConsent = false;
+    if (!accepted) {
+        _onSuccess = nullptr;
+        _onFailure = nullptr;
+        _autoShow = false;
+        return;
+    }
+    _consentGiven = true;
+    if (_store != nullptr) {
+        _store->SetString(SaveKey, Serialize());
+        _store->Save();
+    }
+    TryShowAd();
+}
+
+void VideoAdService::TryShowAd() {
+    if (_adReady) {
+        ShowAd(_settings.PlacementId);
+    } else if (!_loading) {
+        LoadAd();
+    }
+}
+
+void VideoAdService::LoadAd() {
+    if (_loading || _showing || _adReady) {
+        platform::EngineLog::Error(std::string(kTag) + "Ad already loaded");
+        return;
+    }
+    _loading = true;
+    _network.Load(
+        _settings.PlacementId, [this](const std::string& placement) { OnAdLoaded(placement); },
+        [this](const std::string&, const std::string& message) {
+            _loading = false;
+            OnComplete(false, message);
+        });
+}
+
+void VideoAdService::OnAdLoaded(const std::string& placement) {
+    _loading = false;
+    if (_autoShow) {
+        ShowAd(placement);
+    } else {
+        _adReady = true;
+    }
+    _autoShow = false;
+}
+
+void VideoAdService::ShowAd(const std::string& placement) {
+    _adReady = false;
+    _showing = true;
+    _network.Show(
+        placement, _settings.ServerId,
+        [this](const std::string&, platform::VideoCompletion completion) {
+            OnComplete(completion == platform::VideoCompletion::Completed, {});
+        },
+        [this](const std::string&, const std::string& message) { OnComplete(false, message); });
+}
+
+void VideoAdService::OnComplete(bool success, const std::string& message) {
+    if (!_onSuccess) {
+        // A preloaded ad that failed to load: nobody is waiting.
+        return;
+    }
+    // Taken first: a callback may start the next request.
+    std::function<void()> onSuccess = std::exchange(_onSuccess, nullptr);
+    std::function<void()> onFailure = std::exchange(_onFailure, nullptr);
+    _showing = false;
+    _autoShow = false;
+    if (success) {
+        onSuccess();
+    } else {
+        if (onFailure) {
+            onFailure();
+        }
+        if (!message.empty()) {
+            platform::EngineLog::Error(kTag + message);
+        }
+    }
+    if (success && _settings.AutoPreloadAfterAd && !_loading && !_adReady && !_onSuccess) {
+        LoadAd();
+    }
+}
+
+std::string VideoAdService::Serialize() const {
+    return nlohmann::json{{"ConsentGiven", _consentGiven}}.dump();
+}
+
+void VideoAdService::Deserialize(const std::string& json) {
+    const nlohmann::json record = nlohmann::json::parse(json, nullptr, false);
+    _consentGiven = record.is_object() && record.contains("ConsentGiven") &&
+                    record["ConsentGiven"].is_boolean() && record["ConsentGiven"].get<bool>();
+    if (!record.is_object()) {
+        platform::EngineLog::Warning(std::string(kTag) + "unreadable save record: no consent");
+    }
+}
+
+} // namespace mirelon::features

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/ads/RewardedVideoNetwork.h"
+
+#include <functional>
+#include <string>
+
+namespace mirelon::platform {
+class IKeyValueStore;
+}
+
+namespace mirelon::features {
+
+// The wrapper around the device's rewarded-video network: one request at a time, one loaded
+// video at a time, the player's consent asked once and kept, and each request's outcome handed to
+// its success or failure callback. It knows nothing of rewards or daily limits.
+class VideoAdService {
+public:
+    static constexpr const char* SaveKey = "VideoAdService.Savegame";
+
+    struct Settings {
+        std::string GameId;
+        std::string PlacementId = "rewardedVideo";
+        // The player's server-side id sent with every show; empty for none.
+        std::string ServerId;
+        bool AutoPreloadOnInitialize = true;
+        bool AutoPreloadAfterAd = true;
+    };
+    // Asks the player for consent; exactly one of the two is called (or none, when the question
+    // goes away unanswered).
+    using ConsentPrompt = std::function<void(std::function<void()> accept, std::function<void()> decline)>;
+
+    // The store keeps the consent record; without one it lasts as long as the service.
+    VideoAdService(platform::IRewardedVideoNetwork& network, Settings settings, ConsentPrompt prompt,
+                   platform::IKeyValueStore* store = nullptr);
+
+    // Sets the privacy metadata and starts the network; the service counts as initialised at once.
+    void Initialize();
+    bool IsInitialized() const { return _initialized; }
+
+    // False, calling neither callback, while a request is pending, an ad is showing, ads are
+    // disabled, or without a success callback.
+    bool RequestVideoAd(std::function<void()> onSuccess, std::function<void()> onFailure);
+    void PreloadAd();
+
+    bool IsLoadingAd() const { return _loading; }
+    bool IsShowingAd() const { return _showing; }
+    bool IsShowingConsentPopup() const { return _showingConsent; }
+    bool AdReady() const { return _adReady; }
+    bool AdsDisabled = false;
+    bool ConsentGiven() const { return _consentGiven; }
+
+    // The save record, {"ConsentGiven": bool}; an unreadable one counts as no consent.
+    std::string Serialize() const;
+    void Deserialize(const std::string& json);
+
+private:
+    void TryShowAd();
+    void LoadAd();
+    void ShowAd(const std::string& placement);
+    void OnAdLoaded(const std::string& placement);
+    void OnComplete(bool success, const std::string& message);
+    void OnConsent(bool accepted);
+
+    platform::IRewardedVideoNetwork& _network;
+    Settings _settings;
+    ConsentPrompt _prompt;
+    platform::IKeyValueStore* _store;
+    bool _initialized = false;
+    bool _loading = false;
+    bool _showing = false;
+    bool _showingConsent = false;
+    bool _adReady = false;
+    bool _autoShow = false;
+    bool _consentGiven = false;
+    std::function<void()> _onSuccess;
+    std::function<void()> _onFailure;
+};
+
+} // namespace mirelon::features

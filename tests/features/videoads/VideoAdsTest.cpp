@@ -1,0 +1,262 @@
+#include "features/videoads/VideoAdProviderModule.h"
+#include "features/videoads/VideoAdService.h"
+#include "features/videoads/VideoAdsManager.h"
+#include "kernel/services/MessageBus.h"
+#include "kernel/values/DateUtils.h"
+#include "kernel/values/EpochTime.h"
+#include "park/simulation/SimulationMessages.h"
+#include "platform/ads/RewardedVideoNetwork.h"
+#include "platform/storage/MemoryKeyValueStore.h"
+#include "server/account/User.h"
+#include "server/seams/IUnlockManager.h"
+#include "support/FakeGameConstants.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/PinModule.h"
+#include "world/seams/IParkInstanceView.h"
+#include "world/seams/IPinUIRenderManager.h"
+
+#include <any>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace mirelon::features {
+namespace {
+
+constexpr std::int64_t kNow = 1'900'000'000;
+constexpr std::int64_t kDay = 24 * 60 * 60;
+
+// Answers the consent question as told, or keeps it open.
+struct Consent {
+    enum Answer { Accept, Decline, Open } answer = Accept;
+    int asked = 0;
+    VideoAdService::ConsentPrompt Prompt() {
+        return [this](std::function<void()> accept, std::function<void()> decline) {
+            ++asked;
+            if (answer == Accept) {
+                accept();
+            } else if (answer == Decline) {
+                decline();
+            }
+        };
+    }
+};
+
+struct Outcome {
+    int succeeded = 0;
+    int failed = 0;
+    std::function<void()> Success() {
+        return [this] { ++succeeded; };
+    }
+    std::function<void()> Failure() {
+        return [this] { ++failed; };
+    }
+};
+
+VideoAdService::Settings NoPreload() {
+    VideoAdService::Settings settings;
+    settings.AutoPreloadOnInitialize = false;
+    settings.AutoPreloadAfterAd = false;
+    return settings;
+}
+
+TEST(VideoAdServiceTest, ConsentIsAskedUntilGivenAndThenKept) {
+    platform::LocalVideoNetwork network;
+    platform::MemoryKeyValueStore store;
+    Consent consent;
+    consent.answer = Consent::Decline;
+    Outcome outcome;
+    {
+        VideoAdService ads(network, NoPreload(), consent.Prompt(), &store);
+        ads.Initialize();
+        EXPECT_TRUE(ads.RequestVideoAd(outcome.Success(), outcome.Failure()));
+        // A declined question ends the request without either callback, and asks again next time.
+        EXPECT_EQ(outcome.succeeded + outcome.failed, 0);
+        EXPECT_TRUE(network.Requests.empty());
+        consent.answer = Consent::Accept;
+        EXPECT_TRUE(ads.RequestVideoAd(outcome.Success(), outcome.Failure()));
+        EXPECT_EQ(consent.asked, 2);
+        EXPECT_EQ(outcome.succeeded, 1);
+        EXPECT_EQ(network.Requests, (std::vector<std::string>{"load rewardedVideo", "show rewardedVideo"}));
+    }
+    // The next run finds the consent in the store.
+    VideoAdService again(network, NoPreload(), consent.Prompt(), &store);
+    EXPECT_TRUE(again.ConsentGiven());
+    EXPECT_TRUE(again.RequestVideoAd(outcome.Success(), outcome.Failure()));
+    EXPECT_EQ(consent.asked, 2);
+    EXPECT_EQ(outcome.succeeded, 2);
+}
+
+TEST(VideoAdServiceTest, APreloadedAdShowsAtOnceAndOnlyAWatchedOneSucceeds) {
+    platform::LocalVideoNetwork network;
+    Consent consent;
+    VideoAdService ads(network, NoPreload(), consent.Prompt());
+    ads.PreloadAd();
+    EXPECT_TRUE(ads.AdReady());
+    network.NextCompletion = platform::VideoCompletion::Skipped;
+    Outcome outcome;
+    EXPECT_TRUE(ads.RequestVideoAd(outcome.Success(), outcome.Failure()));
+    EXPECT_EQ(network.Requests, (std::vector<std::string>{"load rewardedVideo", "show rewardedVideo"}));
+    EXPECT_EQ(outcome.succeeded, 0);
+    EXPECT_EQ(outcome.failed, 1);
+    EXPECT_FALSE(ads.AdReady());
+
+    network.LoadFailure = "no fill";
+    EXPECT_TRUE(ads.RequestVideoAd(outcome.Success(), outcome.Failure()));
+    EXPECT_EQ(outcome.failed, 2);
+    EXPECT_FALSE(ads.IsLoadingAd());
+}
+
+TEST(VideoAdServiceTest, ARequestIsRefusedWhileOneIsPendingOrAdsAreDisabled) {
+    platform::LocalVideoNetwork network;
+    Consent consent;
+    consent.answer = Consent::Open;
+    VideoAdService ads(network, NoPreload(), consent.Prompt());
+    Outcome first;
+    Outcome second;
+    EXPECT_TRUE(ads.RequestVideoAd(first.Success(), first.Failure()));
+    EXPECT_FALSE(ads.RequestVideoAd(second.Success(), second.Failure()));
+    EXPECT_FALSE(ads.RequestVideoAd({}, second.Failure()));
+
+    VideoAdService disabled(network, NoPreload(), consent.Prompt());
+    disabled.AdsDisabled = true;
+    EXPECT_FALSE(disabled.RequestVideoAd(second.Success(), second.Failure()));
+    disabled.PreloadAd();
+    EXPECT_FALSE(disabled.AdReady());
+    EXPECT_EQ(second.succeeded + second.failed, 0);
+}
+
+struct Pins : world::IPinUIRenderManager {
+    bool IsPinVisible(const world::PinConfig& config) const override { return shown.contains(&config); }
+    void ShowPin(world::PinConfig& config) override { shown.insert(&config); }
+    void HidePin(world::PinConfig& config) override { shown.erase(&config); }
+    void RefreshPinComponent(world::GameEntity&) override {}
+    std::set<const world::PinConfig*> shown;
+};
+
+struct OwnPark : world::IParkInstanceView {
+    bool IsOwn() const override { return true; }
+    world::IEntityManager* CurrentEntityManager() const override { return nullptr; }
+};
+
+struct Unlocks : server::IUnlockManager {
+    bool IsFeatureUnlocked(server::UnlockFeature) const override { return unlocked; }
+    bool UnlockFeature(server::UnlockFeature) override { return false; }
+    void LockFeature(server::UnlockFeature) override {}
+    bool unlocked = true;
+};
+
+// The manager over a player record with the given user videos, five a day, the wrapper with an
+// ad loaded.
+struct VideoAdsManagerTest : ::testing::Test {
+    VideoAdsManagerTest() {
+        constants.factor = 5;
+        ads.PreloadAd();
+        manager.Initialize();
+        token = bus.Subscribe<VideoAdsChangedMessage>([this](const auto&) { ++changes; });
+    }
+    void Record(std::vector<std::int64_t> userVideos, std::int32_t points = 0) {
+        auto user = std::make_shared<server::User>();
+        std::vector<kernel::EpochTime> times;
+        for (std::int64_t t : userVideos) {
+            times.emplace_back(t);
+        }
+        user->VideoAds(times);
+        user->VideoAdPoints(points);
+        record = user;
+        manager.OnUserData(user);
+    }
+    VideoAdProviderModule& Billboard() {
+        auto pin = std::make_shared<world::PinModule>(bus, park, pins);
+        auto module = std::make_shared<VideoAdProviderModule>(manager, *pin, bus, &unlocks);
+        entity->AddModule(pin);
+        entity->AddModule(module);
+        return *module;
+    }
+    bool Shown(const world::PinConfig& pin) const { return pins.shown.contains(&pin); }
+
+    kernel::MessageBus bus;
+    std::int64_t now = kNow;
+    kernel::DateUtils clock{[this] { return kernel::UtcTime(std::chrono::seconds(now)); },
+                            [] { return kernel::TimeSpan{}; }};
+    mirelon::testing::FakeGameConstants constants;
+    platform::LocalVideoNetwork network;
+    Consent consent;
+    VideoAdService ads{network, NoPreload(), consent.Prompt()};
+    VideoAdsManager manager{bus, &clock, kernel::Later<kernel::IGameConstants>(constants),
+                            kernel::Later<VideoAdService>(ads)};
+    std::shared_ptr<server::User> record;
+    Pins pins;
+    OwnPark park;
+    Unlocks unlocks;
+    std::shared_ptr<world::GameEntity> entity = world::GameEntity::Create();
+    int changes = 0;
+    kernel::MessageSubscriptionToken token;
+};
+
+TEST_F(VideoAdsManagerTest, FiveVideosOfTheLastDayLeaveNoneAndTheBillboardCountsDownToTheFirst) {
+    Record({kNow - 5000, kNow - 4000, kNow - 3000, kNow - 2000, kNow - 1000});
+    EXPECT_EQ(manager.UserVideosLeft(), 0);
+    EXPECT_EQ(manager.NextVideoTime(false).ToLong(), kNow - 5000 + kDay);
+    VideoAdProviderModule& billboard = Billboard();
+    EXPECT_FALSE(Shown(billboard.AdPin()));
+    ASSERT_TRUE(Shown(billboard.WaitingPin()));
+    EXPECT_EQ(std::any_cast<kernel::EpochTime>(billboard.WaitingPin().AdditionalData).ToLong(),
+              kNow - 5000 + kDay);
+
+    // A day after the first one it leaves the window at the next tick, and the ad pin returns.
+    now = kNow - 5000 + kDay + 1;
+    bus.Publish(park::SimTickMessage(std::make_shared<int>(0), std::make_shared<park::ParkState>()));
+    EXPECT_EQ(changes, 2); // bonus list, then user list
+    EXPECT_EQ(manager.UserVideosLeft(), 1);
+    EXPECT_EQ(record->VideoAds().size(), 4u);
+    EXPECT_TRUE(Shown(billboard.AdPin()));
+    EXPECT_FALSE(Shown(billboard.WaitingPin()));
+}
+
+TEST_F(VideoAdsManagerTest, AWatchedVideoIsCountedInItsOwnListAndAnEntryExactlyADayOldStays) {
+    Record({kNow - kDay, kNow - kDay - 1}, 2);
+    EXPECT_EQ(manager.NextVideoTime(true).ToLong(), kNow); // empty bonus list
+    manager.VideoWatched(true);
+    EXPECT_EQ(manager.BonusVideosLeft(), 4);
+    EXPECT_EQ(manager.VideoPoints(), 2);
+    EXPECT_EQ(record->BonusVideoAds().size(), 1u);
+    manager.VideoWatched(false);
+    EXPECT_EQ(manager.VideoPoints(), 3);
+    EXPECT_EQ(record->VideoAdPoints(), 3);
+    // The entry a second past the day went, the one exactly a day old stayed, the new one joined.
+    EXPECT_EQ(record->VideoAds().size(), 2u);
+    EXPECT_EQ(manager.UserVideosLeft(), 3);
+}
+
+TEST_F(VideoAdsManagerTest, TheBillboardShowsNoAdPinWhileTheFeatureIsLockedAndNoPinWhileAdsAreDisabled) {
+    Record({});
+    unlocks.unlocked = false;
+    VideoAdProviderModule& billboard = Billboard();
+    EXPECT_FALSE(Shown(billboard.AdPin()));
+    EXPECT_FALSE(Shown(billboard.WaitingPin()));
+    unlocks.unlocked = true;
+    billboard.UpdatePin();
+    EXPECT_TRUE(Shown(billboard.AdPin()));
+    ads.AdsDisabled = true;
+    billboard.UpdateSimulation();
+    EXPECT_FALSE(Shown(billboard.AdPin()));
+    EXPECT_FALSE(Shown(billboard.WaitingPin()));
+    EXPECT_TRUE(manager.AdsDisabled());
+}
+
+TEST_F(VideoAdsManagerTest, AVideoIsReadyOnlyWhenTheWrapperHasOneLoaded) {
+    Record({});
+    EXPECT_TRUE(manager.MayShowAd());
+    Outcome outcome;
+    manager.ShowVideoAd(outcome.Success(), outcome.Failure());
+    EXPECT_EQ(outcome.succeeded, 1);
+    EXPECT_FALSE(manager.MayShowAd());
+}
+
+} // namespace
+} // namespace mirelon::features

@@ -5,6 +5,7 @@
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/ConstructionHandlers.h"
 #include "localserver/handlers/EnclosureHandlers.h"
+#include "localserver/handlers/FeatureHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
 #include "localserver/handlers/NotificationHandlers.h"
@@ -33,6 +34,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterPlacementHandlers(rpc);
     RegisterWarehouseHandlers(rpc);
     RegisterShopHandlers(rpc);
+    RegisterFeatureHandlers(rpc);
     RegisterEnclosureHandlers(rpc);
     RegisterSimulationHandlers(rpc);
     RegisterLandHandlers(rpc);

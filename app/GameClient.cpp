@@ -10,6 +10,7 @@
 #include "content/resources/WWWResourceLoader.h"
 #include "features/buildings/BuildingViews.h"
 #include "features/enclosures/EnclosureServices.h"
+#include "features/products/DinoInfoNotification.h"
 #include "features/products/ProductManagerSeams.h"
 #include "input/InputServices.h"
 #include "input/dragdrop/DragDropCursor.h"
@@ -282,6 +283,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     platform::RegisterUiComponents(p.scene->Components());
     ui::RegisterUiViews(p.scene->Components());
     features::RegisterBuildingViews(p.scene->Components());
+    features::RegisterProductSourceViews(p.scene->Components());
     RegisterParkBodies(*p.scene, [&p] { return p.root ? &p.root->Services() : nullptr; });
     p.agentsLog =
         std::make_unique<AgentsLog>(p.loop, [&p] { return p.root ? &p.root->Services() : nullptr; });

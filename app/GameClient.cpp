@@ -9,9 +9,11 @@
 #include "content/localisation/LocalisationServices.h"
 #include "content/resources/WWWResourceLoader.h"
 #include "features/buildings/BuildingViews.h"
+#include "features/buildings/money/BuildingModules.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "features/products/DinoInfoNotification.h"
 #include "features/products/ProductManagerSeams.h"
+#include "features/visitors/ParkVisitorCounts.h"
 #include "input/InputServices.h"
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/ParkDragReceiver.h"
@@ -171,6 +173,8 @@ struct GameClient::Parts {
         park::AddSimulationServices(catalog);
         movement::AddJobServices(catalog);
         features::AddEnclosureServices(catalog);
+        features::AddBuildingServices(catalog);
+        features::AddVisitorServices(catalog);
         features::AddProductServices(catalog);
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             auto menus = std::make_shared<ui::PathTileMenus>();

@@ -4,19 +4,24 @@
 #include "platform/scene/ParticleSystem.h"
 #include "platform/scene/TemplateFields.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "ui/hud/CounterBadges.h"
 #include "ui/hud/GroundInputButtonProvider.h"
 #include "ui/hud/HUDManager.h"
+#include "ui/hud/HUDWidget.h"
 #include "ui/hud/MenuViews.h"
 #include "ui/settings/SettingsMenuWindow.h"
 #include "ui/widgets/Displays.h"
+#include "ui/widgets/ToolTip.h"
 
 namespace mirelon::ui {
 
 void RegisterHudViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<HUDManager>(registry, "HUDManager");
+    platform::RegisterComponent<HUDWidget>(registry, "HUDWidget");
+    platform::RegisterComponent<CheatDisplay>(registry, "CheatDisplay");
     platform::RegisterComponent<AchievementsCounterWidget>(registry, "AchievementsCounterWidget");
     platform::RegisterComponent<BoosterCounterWidget>(registry, "BoosterCounterWidget");
     platform::RegisterComponent<FriendnewsCounterWidget>(registry, "FriendnewsCounterWidget");

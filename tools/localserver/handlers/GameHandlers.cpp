@@ -8,6 +8,7 @@
 #include "localserver/handlers/FeatureHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
+#include "localserver/handlers/MoneyHandlers.h"
 #include "localserver/handlers/NotificationHandlers.h"
 #include "localserver/handlers/ParkHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
@@ -41,6 +42,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterUpkeepHandlers(rpc);
     RegisterNotificationHandlers(rpc);
     RegisterSettingsHandlers(rpc);
+    RegisterMoneyHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

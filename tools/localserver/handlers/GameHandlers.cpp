@@ -5,6 +5,7 @@
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/ConstructionHandlers.h"
 #include "localserver/handlers/EnclosureHandlers.h"
+#include "localserver/handlers/EnclosureObjectHandlers.h"
 #include "localserver/handlers/FeatureHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
@@ -37,6 +38,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterShopHandlers(rpc);
     RegisterFeatureHandlers(rpc);
     RegisterEnclosureHandlers(rpc);
+    RegisterEnclosureObjectHandlers(rpc);
     RegisterSimulationHandlers(rpc);
     RegisterLandHandlers(rpc);
     RegisterUpkeepHandlers(rpc);

@@ -12,6 +12,7 @@
 #include "features/buildings/BuildingViews.h"
 #include "features/buildings/money/BuildingModules.h"
 #include "features/enclosures/EnclosureServices.h"
+#include "features/products/DinoInfoNotification.h"
 #include "features/products/ProductManagerSeams.h"
 #include "features/videoads/VideoAdServices.h"
 #include "features/visitors/ParkVisitorCounts.h"
@@ -289,6 +290,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     platform::RegisterUiComponents(p.scene->Components());
     ui::RegisterUiViews(p.scene->Components());
     features::RegisterBuildingViews(p.scene->Components());
+    features::RegisterProductSourceViews(p.scene->Components());
     RegisterParkBodies(*p.scene, [&p] { return p.root ? &p.root->Services() : nullptr; });
     p.agentsLog =
         std::make_unique<AgentsLog>(p.loop, [&p] { return p.root ? &p.root->Services() : nullptr; });

@@ -245,36 +245,83 @@ TEST_F(ShopHandlersTest, TheCatalogueIsServedWhole) {
 }
 
 // The event shop sells its rewards for the event currency, up to their limit, with one parameter
-// record per action; a refusal changes nothing.
+// record per action, and grants the product action once per purchase into the stack its record
+// names; a refusal changes nothing.
 TEST_F(ShopHandlersTest, EventRewardsArePaidInTheEventCurrencyUpToTheirLimit) {
     rpc.WithState([](ServerState& s) {
-        s.documents["event_shop"] = {{{"_id", "reward_lantern"},
-                                      {"price", 30},
-                                      {"buy_limit", 3},
-                                      {"actions", {{{"type", "AddProductAction"}}}}}};
+        s.documents["event_shop"] = {
+            {{"_id", "reward_lantern"},
+             {"price", 30},
+             {"buy_limit", 3},
+             {"actions",
+              {{{"type", "AddProductAction"}, {"product_id", "product_bench"}, {"amount", 2}},
+               {{"type", "GrantBalanceAction"}}}}}};
     });
     SetRecord("balance", {{"balance_event", 100}});
-    const auto buy = [&](json paid, json amount, json params = json::array({json::object()})) {
+    const auto params = [](json stack) { return json::array({{{"user_product_id", std::move(stack)}}, {}}); };
+    const auto buy = [&](json paid, json amount, json actionParams) {
         return session.Run({{"command_name", "buyItem"},
                             {"price_payed", std::move(paid)},
                             {"id", "reward_lantern"},
                             {"amount", std::move(amount)},
                             {"shop_type", "event"},
-                            {"action_params", std::move(params)}});
+                            {"action_params", std::move(actionParams)}});
     };
-    ASSERT_EQ(buy(60, 2)["data"]["Result"], 0);
+    const auto stack = [&](const std::string& id) {
+        const json record = Record();
+        for (const json& item : record["warehouse"]) {
+            if (item["_id"] == id) {
+                return item;
+            }
+        }
+        return json();
+    };
+    ASSERT_EQ(buy(60, 2, params(NewStack))["data"]["Result"], 0);
     EXPECT_EQ(Record()["balance"]["balance_event"], 40);
     EXPECT_EQ(Record()["event_shop"], (json{{{"reward_id", "reward_lantern"}, {"buy_amount", 2}}}));
+    EXPECT_EQ(stack(NewStack), (json{{"_id", NewStack}, {"product_id", "product_bench"}, {"count", 2}}))
+        << "granted once, whatever the amount";
 
     const json before = Record();
-    EXPECT_EQ(buy(60, 2)["data"]["error_reason"], 4) << "over the limit of 3";
-    EXPECT_EQ(buy(20, 1)["data"]["error_reason"], 4) << "not the price";
-    EXPECT_EQ(buy(30, 1, json::array())["data"]["error_reason"], 4) << "no parameters for the action";
+    const struct {
+        json paid;
+        json actionParams;
+        int reason;
+        const char* why;
+    } refusals[] = {
+        {60, params(NewStack), 4, "over the limit of 3 (amount 2)"},
+        {20, params(NewStack), 4, "not the price"},
+        {30, json::array({{{"user_product_id", NewStack}}}), 4, "no parameters for the second action"},
+        {30, params("stack_statue"), 4, "the named stack holds another product"},
+        {30, params("lantern"), 4, "no stack and no client-made id"},
+        {30, json::array({json::object(), json::object()}), 4, "the product action names no stack"},
+    };
+    for (const auto& refusal : refusals) {
+        const json amount = refusal.paid == 60 ? 2 : 1;
+        EXPECT_EQ(buy(refusal.paid, amount, refusal.actionParams)["data"]["error_reason"], refusal.reason)
+            << refusal.why;
+    }
     SetRecord("balance", {{"balance_event", 10}});
-    EXPECT_EQ(buy(30, 1)["data"]["error_reason"], 2) << "too little event currency";
+    EXPECT_EQ(buy(30, 1, params(NewStack))["data"]["error_reason"], 2) << "too little event currency";
     SetRecord("balance", before["balance"]);
     EXPECT_EQ(Record(), before);
-    EXPECT_EQ(buy(30, 1)["data"]["Result"], 0);
+    ASSERT_EQ(buy(30, 1, params(NewStack))["data"]["Result"], 0);
+    EXPECT_EQ(stack(NewStack)["count"], 4) << "a later purchase adds to the named stack";
+}
+
+// A feature the game opened joins the record's unlocked names once; an unknown name fails the
+// entry and changes nothing.
+TEST_F(ShopHandlersTest, UnlockingAFeatureRecordsItsNameOnce) {
+    SetRecord("unlocked_objects", json::array({"shop"}));
+    const auto unlock = [&](json feature) {
+        return session.Run({{"command_name", "unlockFeature"}, {"feature", std::move(feature)}});
+    };
+    EXPECT_EQ(unlock("trade")["success"], true);
+    EXPECT_EQ(unlock("trade")["success"], true);
+    EXPECT_EQ(Record()["unlocked_objects"], (json{"shop", "trade"}));
+    EXPECT_EQ(unlock("teleporter")["success"], false);
+    EXPECT_EQ(unlock(11)["success"], false);
+    EXPECT_EQ(Record()["unlocked_objects"], (json{"shop", "trade"}));
 }
 
 } // namespace

@@ -15,10 +15,12 @@
 #include "server/seams/BuyLimit.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IUnlockManager.h"
+#include "server/seams/UnlockFeatureCommand.h"
 
 #include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace mirelon::features {
 
@@ -370,10 +372,20 @@ VOWarehouseProduct& ProductManager::CreateAndAddWarehouseProduct(
     VOWarehouseProduct& stack = *_stacks.back();
     const VOProduct* product = FindProduct(productId);
     server::IUnlockManager* unlocks = _unlocks.Get();
+    // The feature opens only once the server confirms, so parts arriving before that send nothing
+    // more; a refused entry lets a later part ask again.
     if (product != nullptr && product->ConvertibleData() && unlocks != nullptr &&
-        !unlocks->IsFeatureUnlocked(server::UnlockFeature::trade)) {
-        unlocks->UnlockFeature(server::UnlockFeature::trade);
-        platform::EngineLog::Info("[Products] the first DNA part unlocks trade");
+        !unlocks->IsFeatureUnlocked(server::UnlockFeature::trade) &&
+        (_tradeUnlock == nullptr ||
+         _tradeUnlock->Answered() == server::UnlockFeatureCommand::Answer::Refused)) {
+        _tradeUnlock = std::make_shared<server::UnlockFeatureCommand>(server::UnlockFeature::trade, unlocks);
+        try {
+            _tradeUnlock->Execute();
+            platform::EngineLog::Info("[Products] the first DNA part asks the server to unlock trade");
+        } catch (const std::logic_error& error) {
+            platform::EngineLog::Warning(std::string("[Products] trade stays locked: ") + error.what());
+            _tradeUnlock.reset();
+        }
     }
     return stack;
 }

@@ -34,6 +34,7 @@ namespace mirelon::server {
 class IEventManager;
 class IUnlockManager;
 class IUserManager;
+class UnlockFeatureCommand;
 } // namespace mirelon::server
 
 namespace mirelon::features {
@@ -129,7 +130,8 @@ public:
                                             const std::optional<park::WarehouseProductInfo>& productInfo,
                                             const std::optional<std::string>& warehouseProductId,
                                             bool fromPlacement, bool forceMongoId);
-    // Always a new stack, appended without an announcement. The first DNA part unlocks "trade".
+    // Always a new stack, appended without an announcement. The first DNA part while "trade" is
+    // locked asks the server to unlock it (once while that request is unanswered).
     VOWarehouseProduct& CreateAndAddWarehouseProduct(const std::string& productId, std::int32_t count,
                                                      std::int32_t xpCount, std::int32_t buyCount,
                                                      std::optional<park::WarehouseProductInfo> productInfo,
@@ -213,6 +215,8 @@ private:
     std::vector<std::unique_ptr<VOWarehouseProduct>> _retiredStacks;
     platform::Subscription _complete;
     platform::Subscription _error;
+    // The last "unlockFeature" for trade, until the server has answered it.
+    std::shared_ptr<server::UnlockFeatureCommand> _tradeUnlock;
 };
 
 } // namespace mirelon::features

@@ -3,14 +3,17 @@
 #include "features/products/ProductManager.h"
 #include "features/products/ProductPurchase.h"
 #include "features/products/ProductService.h"
+#include "features/products/ProductSourcePopups.h"
 #include "features/products/SellItemCommand.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
+#include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "kernel/values/UniqueIdentifier.h"
+#include "park/managers/ParkService.h"
 #include "platform/core/Log.h"
 #include "platform/storage/IKeyValueStore.h"
 #include "server/account/IUserManager.h"
@@ -152,6 +155,7 @@ struct ProductSeamObjects {
     std::unique_ptr<ProductWarehouseSeams> Warehouse;
     std::unique_ptr<ProductBuyAgainShop> BuyAgain;
     std::unique_ptr<ProductPurchase> Purchase;
+    std::unique_ptr<ProductSourcePopups> SourcePopups;
 
     static ProductManager* Manager(kernel::ServiceManager& services) {
         return dynamic_cast<ProductManager*>(services.GetService<server::IProductManager>());
@@ -181,6 +185,21 @@ struct ProductSeamObjects {
             }
         }
         return Purchase.get();
+    }
+    ProductSourcePopups* Popups(kernel::ServiceManager& services) {
+        if (!SourcePopups) {
+            ProductManager* manager = Manager(services);
+            auto* bus = services.GetService<kernel::IMessageBus>();
+            if (manager != nullptr && bus != nullptr) {
+                SourcePopups = std::make_unique<ProductSourcePopups>(
+                    *manager, *bus, kernel::Later<kernel::ILoca>(services),
+                    [&services]() -> const park::VOParkHolder* {
+                        const auto* parks = services.GetService<park::ParkService>();
+                        return parks != nullptr ? &parks->VoParkHolder() : nullptr;
+                    });
+            }
+        }
+        return SourcePopups.get();
     }
 };
 
@@ -214,6 +233,8 @@ void AddProductServices(kernel::ServiceCatalog& catalog) {
         services.RegisterHandler<input::IProductPurchase>(
             std::nullopt,
             [s](kernel::ServiceManager& c) -> input::IProductPurchase* { return s->PlacementPurchase(c); });
+        services.RegisterHandler<ProductSourcePopups>(
+            std::nullopt, [s](kernel::ServiceManager& c) -> ProductSourcePopups* { return s->Popups(c); });
         return seams;
     });
 }

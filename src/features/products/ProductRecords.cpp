@@ -1,5 +1,6 @@
 #include "features/products/ProductRecords.h"
 
+#include "platform/json/EnumText.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/Reader.h"
 
@@ -8,14 +9,6 @@
 namespace mirelon::features {
 
 namespace {
-// The standard enumeration parse of one name: any letter case, a comma list or a number.
-template <class E> std::optional<E> ParseName(const std::string& name) {
-    try {
-        return platform::json::Read<E>(nlohmann::json(name));
-    } catch (const platform::json::JsonError&) {
-        return std::nullopt;
-    }
-}
 
 struct SubcategoryOf {
     ShopSubCategories sub;
@@ -79,29 +72,45 @@ ShopCategories ProductShopCategories::GetShopCategoryAttribute(ShopSubCategories
     return ShopCategories::None;
 }
 
-void ShopCategoriesConverter::Read(const nlohmann::json& j, std::optional<ProductShopCategories>& out) const {
-    if (j.is_null()) {
+template <class Node>
+void ShopCategoriesConverter::ReadNode(const Node& j, std::optional<ProductShopCategories>& out) const {
+    using platform::json::JsonKind;
+    if (j.Kind() == JsonKind::Null) {
         out.reset();
         return;
     }
-    if (!j.is_array()) {
+    if (j.Kind() != JsonKind::Array) {
         throw platform::json::JsonError(std::string("expected an array of shop category names, got ") +
-                                        j.type_name());
+                                        platform::json::KindName(j.Kind()));
     }
+    // Most names belong to one set only, so the quiet parse keeps a refusal from costing a throw.
     ProductShopCategories categories;
-    for (const nlohmann::json& item : j) {
-        if (!item.is_string()) {
-            break;
+    bool ended = false;
+    j.ForEachElement([&](const Node& item) {
+        if (ended || item.Kind() != JsonKind::String) {
+            ended = true;
+            return;
         }
-        const std::string& name = item.get_ref<const std::string&>();
-        if (const auto main = ParseName<ShopCategories>(name)) {
+        const std::string_view name = item.Load().text;
+        if (const auto main = platform::json::TryParseEnum<ShopCategories>(name)) {
             categories.ShopCategory = Or(categories.ShopCategory, *main);
         }
-        if (const auto sub = ParseName<ShopSubCategories>(name)) {
+        if (const auto sub = platform::json::TryParseEnum<ShopSubCategories>(name)) {
             categories.ShopSubCategory = Or(categories.ShopSubCategory, *sub);
         }
-    }
+    });
     out = categories;
+}
+
+template void ShopCategoriesConverter::ReadNode(const platform::json::DomNode&,
+                                                std::optional<ProductShopCategories>&) const;
+template void ShopCategoriesConverter::ReadNode(const platform::json::FastNode&,
+                                                std::optional<ProductShopCategories>&) const;
+template void ShopCategoriesConverter::ReadNode(const platform::json::TextNode&,
+                                                std::optional<ProductShopCategories>&) const;
+
+void ShopCategoriesConverter::Read(const nlohmann::json& j, std::optional<ProductShopCategories>& out) const {
+    ReadNode(platform::json::DomNode(j), out);
 }
 
 void ShopCategoriesConverter::Write(nlohmann::json& j,

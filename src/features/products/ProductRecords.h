@@ -13,6 +13,12 @@
 // The small records and enumerations of a catalogue product: its kinds, shop data and categories,
 // and the data of DNA parts and of products completed from them.
 
+namespace mirelon::platform::json {
+class DomNode;
+class FastNode;
+class TextNode;
+} // namespace mirelon::platform::json
+
 namespace mirelon::features {
 
 enum class ProductCategory : std::int32_t {
@@ -115,6 +121,7 @@ struct ProductShopCategories {
 // consumed, so the product's other keys still read. Writes the two values as numbers, a form
 // only for logs: the client never writes a product back.
 struct ShopCategoriesConverter {
+    template <class Node> void ReadNode(const Node& j, std::optional<ProductShopCategories>& out) const;
     void Read(const nlohmann::json& j, std::optional<ProductShopCategories>& out) const;
     void Write(nlohmann::json& j, const std::optional<ProductShopCategories>& value) const;
 };

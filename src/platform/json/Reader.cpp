@@ -1,6 +1,7 @@
 #include "platform/json/Reader.h"
 
 #include "platform/json/DocumentWalk.h"
+#include "platform/json/EnumText.h"
 #include "platform/json/FastDocument.h"
 
 #include <charconv>
@@ -299,6 +300,49 @@ bool InRange(std::int64_t v, std::int64_t min, std::uint64_t max) {
 
 } // namespace
 
+namespace {
+
+enum class EnumTextFault { None, OutOfRange, UnknownMember };
+
+// The rules of a name, comma list (flags only) or number text, shared by the throwing and the
+// quiet reader.
+EnumTextFault EnumValueOfText(std::string_view raw, const EnumText& table, std::int64_t min,
+                              std::uint64_t max, std::int64_t& out) {
+    const std::string_view text = Trim(raw);
+    if (!text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '+')) {
+        if (!ParseWhole(text, out) || !InRange(out, min, max)) {
+            return EnumTextFault::OutOfRange;
+        }
+        return EnumTextFault::None;
+    }
+    if (table.flags) {
+        std::int64_t combined = 0;
+        std::string_view rest = text;
+        while (true) {
+            const auto comma = rest.find(',');
+            const std::string_view part = Trim(rest.substr(0, comma));
+            const std::int64_t* value = MatchEnumName(part, table.names, table.values, table.count);
+            if (!value) {
+                return EnumTextFault::UnknownMember;
+            }
+            combined |= *value;
+            if (comma == std::string_view::npos) {
+                out = combined;
+                return EnumTextFault::None;
+            }
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    const std::int64_t* value = MatchEnumName(text, table.names, table.values, table.count);
+    if (!value) {
+        return EnumTextFault::UnknownMember;
+    }
+    out = *value;
+    return EnumTextFault::None;
+}
+
+} // namespace
+
 std::int64_t ReadEnumValue(const Scalar& j, const EnumText& table, std::int64_t min, std::uint64_t max,
                            ReadContext& context) {
     if (IsUnsigned(j)) {
@@ -318,37 +362,27 @@ std::int64_t ReadEnumValue(const Scalar& j, const EnumText& table, std::int64_t 
     if (!(j.kind == JsonKind::String)) {
         context.FailExpected("enumeration name or number", j);
     }
-    const std::string_view raw = j.text;
-    const std::string_view text = Trim(raw);
-    if (!text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '+')) {
-        std::int64_t value = 0;
-        if (!ParseWhole(text, value) || !InRange(value, min, max)) {
-            context.Fail("enumeration value out of range");
-        }
-        return value;
-    }
-    if (table.flags) {
-        std::int64_t combined = 0;
-        std::string_view rest = text;
-        while (true) {
-            const auto comma = rest.find(',');
-            const std::string_view part = Trim(rest.substr(0, comma));
-            const std::int64_t* value = MatchEnumName(part, table.names, table.values, table.count);
-            if (!value) {
-                context.Fail("unknown enumeration member");
-            }
-            combined |= *value;
-            if (comma == std::string_view::npos) {
-                return combined;
-            }
-            rest.remove_prefix(comma + 1);
-        }
-    }
-    const std::int64_t* value = MatchEnumName(text, table.names, table.values, table.count);
-    if (!value) {
+    std::int64_t value = 0;
+    switch (EnumValueOfText(j.text, table, min, max, value)) {
+    case EnumTextFault::OutOfRange:
+        context.Fail("enumeration value out of range");
+        break;
+    case EnumTextFault::UnknownMember:
         context.Fail("unknown enumeration member");
+        break;
+    case EnumTextFault::None:
+        break;
     }
-    return *value;
+    return value;
+}
+
+std::optional<std::int64_t> TryEnumValue(std::string_view text, const EnumText& table, std::int64_t min,
+                                         std::uint64_t max) {
+    std::int64_t value = 0;
+    if (EnumValueOfText(text, table, min, max, value) != EnumTextFault::None) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 void WarnUnknownType(std::string_view type, std::string_view baseName, const ReadContext& context) {

@@ -368,15 +368,6 @@ TEST_F(ProductManagerTest, ReadyStacksJoinWithAllTheirUnits) {
     EXPECT_EQ(manager.Stacks()[1]->Product, manager.FindProduct("trex"));
 }
 
-TEST_F(ProductManagerTest, TheFirstDnaPartUnlocksTradeOnce) {
-    Load();
-    Add("trex_part", 1);
-    Add("flower", 1);
-    manager.CreateAndAddWarehouseProduct("trex_part", 2, 2, 0, AnimalInfo(2), std::nullopt);
-    EXPECT_TRUE(unlocks.trade);
-    EXPECT_EQ(unlocks.unlocked, 1);
-}
-
 TEST_F(ProductManagerTest, LookUpsByTemplateVariantCategoryAndKind) {
     Load(Catalogue(), json::array({{{"_id", "s1"}, {"product_id", "trex_blue"}, {"count", 0}},
                                    {{"_id", "s2"}, {"product_id", "trex_blue"}, {"count", 2}},

@@ -20,6 +20,7 @@
 #include "server/seams/EffectMessage.h"
 #include "server/seams/IAction.h"
 #include "server/seams/IEventManager.h"
+#include "server/seams/IUnlockManager.h"
 #include "server/wallet/ExtendBuyLimitCommand.h"
 #include "server/wallet/PaymentManager.h"
 #include "support/FakeGameConstants.h"
@@ -83,9 +84,25 @@ json Catalogue() {
           {"Categories", {"construction"}},
           {"include_category", "include_shop"},
           {"construction_info", {{"construction_type", "Animal"}, {"object_id", "animal_rex"}}},
-          {"shop_info",
-           {{"sell_price", 250}, {"price", {{"price", 900}}}, {"shop_categories", {"animal"}}}}}});
+          {"shop_info", {{"sell_price", 250}, {"price", {{"price", 900}}}, {"shop_categories", {"animal"}}}}},
+         {{"_id", "rex_part"},
+          {"Categories", {"convertible"}},
+          {"convertible_info", {{"result", "rex"}, {"required_amount", 10}}}}});
 }
+
+class Unlocks : public server::IUnlockManager {
+public:
+    bool IsFeatureUnlocked(server::UnlockFeature feature) const override {
+        return feature == server::UnlockFeature::trade && trade;
+    }
+    bool UnlockFeature(server::UnlockFeature feature) override {
+        const bool was = trade;
+        trade = trade || feature == server::UnlockFeature::trade;
+        return !was && trade;
+    }
+    void LockFeature(server::UnlockFeature) override { trade = false; }
+    bool trade = false;
+};
 
 class TradesTest : public ::testing::Test {
 protected:
@@ -144,7 +161,9 @@ protected:
     kernel::DateUtils clock{[] { return kernel::UtcTime(std::chrono::seconds(1'700'000'000)); },
                             [] { return kernel::TimeSpan{}; }};
     kernel::MongoIdGenerator ids{[] { return std::int64_t{1'700'000'000'000}; }, "device"};
-    ProductManager manager{productService, bus, &clock, &ids};
+    Unlocks unlocks;
+    ProductManager manager{
+        productService, bus, &clock, &ids, nullptr, nullptr, kernel::Later<server::IUnlockManager>(unlocks)};
     ProductWarehouseSeams seams{manager};
     std::vector<server::CollectEffect> effects;
     kernel::MessageSubscriptionToken effectsToken;
@@ -339,6 +358,31 @@ TEST_F(TradesTest, AWarehousePlacementPassesTheTerrainRule) {
     park::ParkPlacementEnvironment withoutCatalogue({}, {}, {});
     EXPECT_FALSE(withoutCatalogue.ProductTerrainFlags(*entity).has_value());
     entity->Dispose();
+}
+
+// The first DNA part asks the server to unlock trade; it opens only on the server's yes, parts
+// arriving meanwhile send nothing more, and after a refusal the next part asks again.
+TEST_F(TradesTest, TheFirstDnaPartAsksTheServerToUnlockTrade) {
+    Warehouse(json::array());
+    const json unlock = {{"command_name", "unlockFeature"}, {"feature", "trade"}};
+    // A new stack each time: only a new stack can bring the first part.
+    const auto addPart = [&] {
+        manager.CreateAndAddWarehouseProduct("rex_part", 1, 1, 0, std::nullopt, std::nullopt);
+    };
+    addPart();
+    addPart();
+    manager.CreateAndAddWarehouseProduct("bench", 1, 1, 0, std::nullopt, std::nullopt);
+    EXPECT_EQ(Sent(), json::array({unlock}));
+    EXPECT_FALSE(unlocks.trade) << "nothing opens before the server answers";
+    service.Reply({false});
+    EXPECT_FALSE(unlocks.trade) << "a refusal leaves it locked";
+
+    addPart();
+    EXPECT_EQ(Sent(), json::array({unlock}));
+    service.Reply({true});
+    EXPECT_TRUE(unlocks.trade);
+    addPart();
+    EXPECT_EQ(Sent(), json::array()) << "an unlocked trade sends nothing";
 }
 
 } // namespace

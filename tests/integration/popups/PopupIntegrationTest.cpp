@@ -1,4 +1,6 @@
 #include "app/GameClient.h"
+#include "features/products/ProductManager.h"
+#include "features/products/ProductSourcePopups.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
@@ -129,6 +131,31 @@ TEST_F(PopupIntegrationTest, AnErrorPopupShowsTheServersReportHashAndOpensAnEnco
         << opened->text;
     EXPECT_TRUE(opened->text.ends_with("&clientversion=2.1.0")) << opened->text;
     EXPECT_EQ(OpenPopup("ErrorNotification"), &popup) << "the report button does not close the popup";
+}
+
+// A product's source popup opens its own view from its template: the texts, the product's name
+// and one button that closes it.
+TEST_F(PopupIntegrationTest, AProductsSourcePopupOpensWithTheProductsNameAndCloses) {
+    StartClient();
+    kernel::ServiceManager& services = client->Root().Services();
+    auto* products = dynamic_cast<features::ProductManager*>(services.GetService<server::IProductManager>());
+    ASSERT_NE(products, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return products->FindProduct("product_animal_trex") != nullptr; }));
+    auto* popups = services.GetService<features::ProductSourcePopups>();
+    ASSERT_NE(popups, nullptr);
+    popups->ShowLevelToLowNotification(12, *products->FindProduct("product_animal_trex"));
+    ASSERT_TRUE(StepUntil([&] { return OpenPopup("DinoInfoNotification") != nullptr; }));
+    ui::BaseNotification& popup = *OpenPopup("DinoInfoNotification");
+    const auto text = [&](const char* path) {
+        return popup.Owner().FindChild(path)->GetComponent<platform::TextLabel>()->Text();
+    };
+    EXPECT_FALSE(text("Window/Title").empty());
+    EXPECT_NE(text("Window/Title"), "Notice") << "the popup's own title replaced the template's";
+    EXPECT_FALSE(text("Window/Name").empty());
+    platform::SceneObject& row = *popup.Owner().FindChild("Window/Buttons");
+    ASSERT_EQ(row.ChildCount(), 1u);
+    row.Child(0)->GetComponent<platform::Button>()->OnClick().Invoke();
+    EXPECT_TRUE(StepUntil([&] { return OpenPopup("DinoInfoNotification") == nullptr; }));
 }
 
 } // namespace

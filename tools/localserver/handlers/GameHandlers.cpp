@@ -7,6 +7,7 @@
 #include "localserver/handlers/EnclosureHandlers.h"
 #include "localserver/handlers/EnclosureNeedHandlers.h"
 #include "localserver/handlers/EnclosureObjectHandlers.h"
+#include "localserver/handlers/FeatureHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
 #include "localserver/handlers/MoneyHandlers.h"
@@ -36,6 +37,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterPlacementHandlers(rpc);
     RegisterWarehouseHandlers(rpc);
     RegisterShopHandlers(rpc);
+    RegisterFeatureHandlers(rpc);
     RegisterEnclosureHandlers(rpc);
     RegisterEnclosureNeedHandlers(rpc);
     RegisterEnclosureObjectHandlers(rpc);

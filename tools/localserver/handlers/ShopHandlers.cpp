@@ -10,6 +10,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace mirelon::localserver {
 
@@ -86,7 +87,10 @@ bool IsObjectId(const std::string& id) {
 // "buyItem" with "shop_type" "event": a reward of the event shop (the "event_shop" fixture: {"_id",
 // "price" in the event currency, "buy_limit" (0: none), "actions"}), paid from "balance_event", at
 // most "buy_limit" times over the record's "event_shop" counts {"reward_id", "buy_amount"}; the
-// entry carries one parameter record per reward action. The actions' own grants are not repeated.
+// entry carries one parameter record per reward action. A product action ("AddProductAction" with
+// "product_id" and "amount") is granted here too, into the stack its record names
+// ("user_product_id": a stack of that product, or a new id the client made); other actions' grants
+// are the client's alone.
 CommandOutcome BuyEventReward(const json& entry, Session& session, ServerState& state) {
     ParkStore park = ParkStore::ForSession(session, state);
     const std::int64_t paid = WholeNumber(Member(entry, "price_payed"), "price_payed", INT32_MIN, INT32_MAX);
@@ -122,6 +126,46 @@ CommandOutcome BuyEventReward(const json& entry, Session& session, ServerState& 
         return PaymentFault(FailureInvalid, "price_payed " + std::to_string(paid) + " is not " +
                                                 std::to_string(unit * amount));
     }
+    // The product grants, checked whole before anything changes.
+    struct Grant {
+        std::string productId;
+        std::int64_t amount;
+        std::string stackId;
+    };
+    std::vector<Grant> grants;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        const json& action = actions[i];
+        if (!action.is_object() || action.value("type", "") != "AddProductAction" ||
+            !action.contains("product_id")) {
+            continue;
+        }
+        Grant grant{ParkStore::IdText(action["product_id"]), FixtureNumber(action, "amount", 1, 0, INT32_MAX),
+                    ""};
+        if (CatalogueProduct(state, grant.productId) == nullptr) {
+            return PaymentFault(FailureInvalid, "reward " + rewardId + " grants " + grant.productId +
+                                                    ", which the shop does not know");
+        }
+        const json& param = params[i];
+        if (!param.is_object() || !param.contains("user_product_id") ||
+            !param["user_product_id"].is_string()) {
+            return PaymentFault(FailureInvalid,
+                                "reward " + rewardId + " action " + std::to_string(i) + " names no stack");
+        }
+        grant.stackId = param["user_product_id"].get<std::string>();
+        const json* stack = park.WarehouseStack(grant.stackId);
+        if (stack != nullptr && stack->value("product_id", "") != grant.productId) {
+            return PaymentFault(FailureInvalid,
+                                "warehouse stack " + grant.stackId + " does not hold " + grant.productId);
+        }
+        if (stack == nullptr && !IsObjectId(grant.stackId)) {
+            return PaymentFault(FailureInvalid, "\"" + grant.stackId + "\" is not a stack id");
+        }
+        if (stack != nullptr) {
+            FixtureNumber(*stack, "count", 0, INT32_MIN, INT32_MAX); // a bad count fails before any change
+        }
+        grants.push_back(std::move(grant));
+    }
+
     json& record = park.Record();
     json& counts = record["event_shop"];
     if (!counts.is_array()) {
@@ -152,6 +196,16 @@ CommandOutcome BuyEventReward(const json& entry, Session& session, ServerState& 
         count = &counts.back();
     }
     (*count)["buy_amount"] = bought + amount;
+    // Like the client's actions, each grant is made once per purchase, whatever the amount.
+    for (const Grant& grant : grants) {
+        json* stack = park.WarehouseStack(grant.stackId);
+        if (stack == nullptr) {
+            park.Warehouse().push_back(
+                json{{"_id", grant.stackId}, {"product_id", grant.productId}, {"count", 0}});
+            stack = &park.Warehouse().back();
+        }
+        (*stack)["count"] = FixtureNumber(*stack, "count", 0, INT32_MIN, INT32_MAX) + grant.amount;
+    }
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }
 

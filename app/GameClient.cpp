@@ -10,6 +10,7 @@
 #include "content/resources/WWWResourceLoader.h"
 #include "features/buildings/BuildingViews.h"
 #include "features/buildings/money/BuildingModules.h"
+#include "features/buildings/money/CoinPinView.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "features/products/ProductManagerSeams.h"
 #include "features/visitors/ParkVisitorCounts.h"
@@ -193,6 +194,7 @@ struct GameClient::Parts {
         // entity's pin module.
         catalog.AddInstances([this](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             ui::PinUIRenderManager& pins = ui::CreatePinLayer(*scene);
+            features::UseCoinPinView(pins);
             pins.Tweens = &tweens;
             services.RegisterInstance<world::IPinUIRenderManager>(std::nullopt, &pins);
             return nullptr;

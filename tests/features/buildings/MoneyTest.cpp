@@ -18,6 +18,8 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Graphics.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/EffectMessage.h"
@@ -405,6 +407,25 @@ TEST_F(MoneyTest, TheCoinPinShowsCashOnlyAboveNinetyNinePercentAndAZeroCapCounts
         EXPECT_EQ(fill > CollectMoneyPinComponent::FullLevel, c.fill > 0.99f);
     }
     EXPECT_FLOAT_EQ(Office("b00000000000000000000002", 10, 0).GetMoneyFillLevel(), 1.0f);
+}
+
+TEST_F(MoneyTest, TheCoinPinViewShowsTheFillAndTheCashIconOfItsTill) {
+    struct Case {
+        double money;
+        const char* icon;
+    };
+    for (const Case& c : {Case{995, "cash"}, Case{990, "coin_big"}}) {
+        SCOPED_TRACE(c.money);
+        StoreModule& store = Store("b00000000000000000000001", c.money, 1000);
+        platform::SceneObject& object = graph.CreateObject("pin");
+        auto& view = object.AddComponent<CollectMoneyPinComponent>();
+        view.IconImage = &graph.CreateObject("icon", &object).AddComponent<platform::Image>();
+        view.MoneyFillImage = &graph.CreateObject("fill", &object).AddComponent<platform::Image>();
+        store.UpdateMoneyPin(); // the provider marks the config as its own
+        view.Config(&store.MoneyPin());
+        EXPECT_EQ(view.IconImage->Sprite(), c.icon);
+        EXPECT_FLOAT_EQ(view.MoneyFillImage->FillAmount(), static_cast<float>(c.money / 1000));
+    }
 }
 
 TEST_F(MoneyTest, AMoneyCapBonusRaisesTheCapByItsWholePartAndOtherBonusesDoNothing) {

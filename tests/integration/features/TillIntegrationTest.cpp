@@ -84,7 +84,9 @@ protected:
         entity->AddModule(module);
         return *module;
     }
-    std::int64_t ServerCoins() { return ServerAccount()["record"]["balance"]["balance_default"].get<std::int64_t>(); }
+    std::int64_t ServerCoins() {
+        return ServerAccount()["record"]["balance"]["balance_default"].get<std::int64_t>();
+    }
 
     testing::FakeGameConstants constants;
     server::PaymentManager wallet{nullptr, bus, nullptr};
@@ -118,7 +120,8 @@ TEST_F(TillIntegrationTest, TheServerRefusesAnInflatedTillAndCreditsNothing) {
     store.CollectMoney();
     ASSERT_TRUE(StepUntilBatchesAnswered());
     ASSERT_EQ(FailedCommands().size(), 1u);
-    EXPECT_NE(FailedCommands().front().find("collectMoneyFromStore"), std::string::npos) << FailedCommands().front();
+    EXPECT_NE(FailedCommands().front().find("collectMoneyFromStore"), std::string::npos)
+        << FailedCommands().front();
     EXPECT_EQ(ServerCoins(), 500);
 }
 

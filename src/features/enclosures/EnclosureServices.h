@@ -7,8 +7,10 @@
 #include <memory>
 
 namespace mirelon::park {
+class IPlacementXpGrant;
 class IPopularityManager;
-}
+class IUpgradePlayer;
+} // namespace mirelon::park
 
 namespace mirelon::kernel {
 class IMessageBus;
@@ -25,12 +27,25 @@ namespace mirelon::platform {
 class RoutineHost;
 }
 namespace mirelon::server {
+class IPaymentManager;
+class ISettingsManager;
 class ISoundManager;
-}
+class IStatistics;
+} // namespace mirelon::server
 
 namespace mirelon::features {
 
-// The enclosure and animal data providers the park's factories build.
+// What the enclosure objects' modules take besides the providers' services, each when first asked.
+struct EnclosureObjectSources {
+    kernel::Later<server::IStatistics> Statistics;
+    kernel::Later<server::IPaymentManager> Payment;
+    kernel::Later<server::ISettingsManager> Settings;
+    kernel::Later<park::IUpgradePlayer> Player;
+    kernel::Later<park::IPlacementXpGrant> XpGrant;
+};
+
+// The enclosure, animal and enclosure object data providers the park's factories build, with the
+// enclosures' containers and the enclosure objects' need modules.
 class KindDataProviders : public park::IKindDataProviders {
 public:
     KindDataProviders(kernel::Later<kernel::DateUtils> clock, AnimalDataProvider::RandomDraw random,
@@ -40,7 +55,8 @@ public:
                       kernel::Later<server::ISoundManager> sounds = {},
                       kernel::Later<platform::RoutineHost> routines = {},
                       kernel::Later<kernel::IGameConstants> constants = {},
-                      kernel::Later<park::IInstanceManager> instances = {});
+                      kernel::Later<park::IInstanceManager> instances = {},
+                      EnclosureObjectSources objects = {});
 
     std::shared_ptr<park::ParkObjectDataProvider>
     MakeEnclosureDataProvider(world::GameEntity& owner, park::VOEnclosureTemplate& templ,
@@ -55,6 +71,13 @@ public:
                            kernel::IMessageBus& bus, world::PinModule& pin,
                            park::IInstanceManager& instances) const override;
     std::shared_ptr<world::EntityModule> MakeEnclosureMenu() const override;
+    std::shared_ptr<park::ParkObjectDataProvider>
+    MakeEnclosureObjectDataProvider(world::GameEntity& owner, park::VOEnclosureObjectTemplate& templ,
+                                    park::VOEnclosureObject& data) const override;
+    // The water hole's, trough's or toy's need module; none for a lair.
+    std::shared_ptr<world::EntityModule>
+    MakeEnclosureObjectModule(world::GameEntity& owner, park::ParkObjectDataProvider& provider,
+                              park::IFactoryManager* factoryManager) const override;
 
 private:
     kernel::Later<kernel::DateUtils> _clock;
@@ -67,6 +90,7 @@ private:
     kernel::Later<platform::RoutineHost> _routines;
     kernel::Later<kernel::IGameConstants> _constants;
     kernel::Later<park::IInstanceManager> _instances;
+    EnclosureObjectSources _objects;
 };
 
 // Registers the providers before the list, so the factory manager finds them when it is made.

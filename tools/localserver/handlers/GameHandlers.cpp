@@ -5,6 +5,7 @@
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/ConstructionHandlers.h"
 #include "localserver/handlers/EnclosureHandlers.h"
+#include "localserver/handlers/EnclosureObjectHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
 #include "localserver/handlers/MoneyHandlers.h"
@@ -35,6 +36,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterWarehouseHandlers(rpc);
     RegisterShopHandlers(rpc);
     RegisterEnclosureHandlers(rpc);
+    RegisterEnclosureObjectHandlers(rpc);
     RegisterSimulationHandlers(rpc);
     RegisterLandHandlers(rpc);
     RegisterUpkeepHandlers(rpc);

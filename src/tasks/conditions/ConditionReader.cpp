@@ -6,6 +6,7 @@
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
 #include "tasks/conditions/AnimalConditions.h"
+#include "tasks/conditions/ContentConditions.h"
 #include "tasks/conditions/FurtherConditions.h"
 #include "tasks/conditions/PlayerConditions.h"
 #include "tasks/conditions/StatisticConditions.h"
@@ -115,7 +116,15 @@ IConditionConverter::IConditionConverter() : JsonCreationConverter("VOCondition"
         .Add<PinClickedCondition>("PinClickedCondition")
         .Add<PortalAccountConnectedCondition>("PortalAccountConnectedCondition")
         .Add<ProfilePictureChangedCondition>("ProfilePictureChangedCondition")
-        .Add<FeatureUnlockedCondition>("FeatureUnlockedCondition");
+        .Add<FeatureUnlockedCondition>("FeatureUnlockedCondition")
+        .Add<AnimalBuiltCondition>("AnimalBuiltCondition")
+        .Add<EnclosureBuiltCondition>("EnclosureBuiltCondition")
+        .Add<ConstructionFinishedCondition>("ConstructionFinishedCondition")
+        .Add<DecorationBuiltCondition>("DecorationBuiltCondition")
+        .Add<EntityBuiltCondition>("EntityBuiltCondition")
+        .Add<GroundBuiltCondition>("GroundBuiltCondition")
+        .Add<EntityInParkCondition>("EntityInParkCondition")
+        .Add<DecorationVarietyInParkCondition>("DecorationVarietyInParkCondition");
 }
 
 std::unique_ptr<VOCondition> IConditionConverter::Create(std::string_view type,

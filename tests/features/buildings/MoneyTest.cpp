@@ -551,8 +551,10 @@ TEST_F(MoneyTest, VisitorsPayUncappedAndTheFeesTheyCarryAreBookedWhenTheOfficeGo
 
     TicketOfficeModule& leaving = Office("b00000000000000000000002", 0, 1000);
     leaving.MoneyInQueue(80); // two visitors walking with 40 each
+    // The record outlives the module, which the entity frees as it goes.
+    const auto* record = leaving.TicketOfficeData();
     leaving.Owner()->Dispose();
-    EXPECT_EQ(leaving.TicketOfficeData()->Money, 80);
+    EXPECT_EQ(record->Money, 80);
 }
 
 TEST_F(MoneyTest, TheOfficePinShowsFromItsThresholdOnAndItsButtonNeedsMoreThanOne) {

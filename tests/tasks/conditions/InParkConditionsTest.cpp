@@ -90,6 +90,21 @@ protected:
         _records.push_back(std::move(record));
         return entity;
     }
+    // A decoration of the template and sub type, added to a park without a build message.
+    world::GameEntityPtr Decoration(const std::string& templateId, park::DecorationSubType subtype,
+                                    bool own = true) {
+        auto templ = std::make_unique<park::VODecorationTemplate>();
+        templ->Id = templateId;
+        templ->subtype = subtype;
+        auto record = std::make_unique<park::VODecoration>();
+        auto entity = world::GameEntity::Create();
+        entity->AddModule(std::make_shared<park::ParkObjectDataProvider>(
+            *templ, *record, world::GameEntityTypes::DECORATIONS(), park::ParkObjectDataProvider::Actions{}));
+        (own ? parks.own : parks.foreign)->EntityManager().AddEntity(entity, false);
+        _templates.push_back(std::move(templ));
+        _records.push_back(std::move(record));
+        return entity;
+    }
     void Built(const world::GameEntityPtr& entity) { bus.Publish(world::EntityBuiltMessage(sender, entity)); }
     // Announces the removal, then takes the entity out, as the entity manager does.
     void Removed(const world::GameEntityPtr& entity) {
@@ -210,6 +225,40 @@ TEST_F(InParkConditions, SpeciesCountIsDistinctAndRecountsAfterARemoval) {
     EXPECT_EQ(condition->Progress(), 2);
     loop.Step(0.016f);
     EXPECT_EQ(condition->Progress(), 1);
+}
+
+TEST_F(InParkConditions, DecorationVarietyCountsTemplatesOnceAndRecountsAfterTheFrame) {
+    auto firstBench = Decoration("bench", park::DecorationSubType::Special);
+    auto variety = Register({{"type", "DecorationVarietyInParkCondition"}, {"target", 5}});
+    auto trees =
+        Register({{"type", "DecorationVarietyInParkCondition"}, {"sub_type", "Tree"}, {"target", 5}});
+    auto secondBench = Decoration("bench", park::DecorationSubType::Special);
+    Built(secondBench);
+    EXPECT_EQ(variety->Progress(), 1);
+    Built(Decoration("oak", park::DecorationSubType::Tree));
+    Built(Decoration("palm", park::DecorationSubType::Tree, false)); // the friend's park
+    EXPECT_EQ(variety->Progress(), 2);
+    EXPECT_EQ(trees->Progress(), 1);
+
+    Removed(secondBench);
+    loop.Step(0.016f);
+    EXPECT_EQ(variety->Progress(), 2);
+    Removed(firstBench); // the last bench: counted once it is gone
+    EXPECT_EQ(variety->Progress(), 2);
+    loop.Step(0.016f);
+    EXPECT_EQ(variety->Progress(), 1);
+    EXPECT_EQ(trees->Progress(), 1);
+}
+
+TEST_F(InParkConditions, EntitiesOfOneTemplateInTheOwnPark) {
+    Decoration("bench", park::DecorationSubType::Special);
+    Decoration("bench", park::DecorationSubType::Special, false);
+    Animal("bench"); // another kind with the same template id still counts
+    auto condition = Register({{"type", "EntityInParkCondition"}, {"object_id", "bench"}, {"target", 5}});
+    EXPECT_EQ(condition->Progress(), 2);
+    EXPECT_EQ(condition->GetParams(), json({{"object_id", "bench"}}));
+    Built(Decoration("bench", park::DecorationSubType::Special));
+    EXPECT_EQ(condition->Progress(), 3);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "features/buildings/BuildingServices.h"
 #include "features/buildings/BuildingViews.h"
 #include "features/buildings/money/BuildingModules.h"
+#include "features/buildings/money/CoinPinView.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "features/products/DinoInfoNotification.h"
 #include "features/products/ProductManagerSeams.h"
@@ -197,6 +198,7 @@ struct GameClient::Parts {
         // entity's pin module.
         catalog.AddInstances([this](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             ui::PinUIRenderManager& pins = ui::CreatePinLayer(*scene);
+            features::UseCoinPinView(pins);
             pins.Tweens = &tweens;
             services.RegisterInstance<world::IPinUIRenderManager>(std::nullopt, &pins);
             return nullptr;

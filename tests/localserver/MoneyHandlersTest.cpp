@@ -19,6 +19,7 @@ using nlohmann::json;
 
 constexpr const char* Store = "b00000000000000000000001";
 constexpr const char* OfficeId = "b00000000000000000000002";
+constexpr const char* BinId = "b00000000000000000000003";
 constexpr const char* kProofConstant = "0123456789012345678901234567890123456789";
 constexpr std::int64_t kStart = 1'900'000'000;
 
@@ -31,8 +32,10 @@ protected:
             s.documents["game_prototypes"] = {
                 {"buildings",
                  {{{"_id", "building_store"}, {"store_info", {{"money_increase", 10}, {"buy_duration", 5}}}},
-                  {{"_id", "building_ticket_office"}}}}};
+                  {{"_id", "building_ticket_office"}},
+                  {{"_id", "building_waste_bin"}, {"building_type", "waste_bin"}, {"waste_cap", 5}}}}};
             s.documents["constants"] = {{"office_money_per_second_per_visitor", 0.1},
+                                        {"xp_per_collected_waste", 2},
                                         {"ticket_office_bonus_multiplier", 0.5},
                                         {"videoads_daily", 5}};
             s.documents["park_simulation"] = {{"max_visitors", 10}};
@@ -44,7 +47,9 @@ protected:
                    {"store_info", {{"money", 122.5}, {"money_cap", 200000}}}},
                   {{"_id", OfficeId},
                    {"building_id", "building_ticket_office"},
-                   {"ticket_office_info", {{"money", 1000}, {"max_money", 100000000}}}}}}};
+                   {"ticket_office_info", {{"money", 1000}, {"max_money", 100000000}}}},
+                  {{"_id", BinId}, {"building_id", "building_waste_bin"}, {"current_waste", 1}}}},
+                {"pending_waste", 250}};
             s.documents["accounts"]["acc-1"] = {{"record", {{"balance", {{"balance_default", 500}}}}}};
         });
         EXPECT_EQ(session.LogIn("acc-1")["result"]["Auth"], 1);
@@ -134,6 +139,26 @@ TEST_F(MoneyHandlersTest, ATicketOfficeBonusMustBeTheVideosAndNeedsAValidProof) 
         }
         EXPECT_EQ(Coins(), coins);
     }
+}
+
+TEST_F(MoneyHandlersTest, TheServerKeepsTheBinsFillAndGrantsOnlyItsOwnExperience) {
+    const auto add = [](std::int64_t amount) {
+        return json{{"command_name", "addWasteToBin"}, {"instance_id", BinId}, {"amount", amount}};
+    };
+    const auto collect = [](std::int64_t xp) {
+        return json{{"command_name", "collectWasteBin"}, {"instance_id", BinId}, {"client_xp", xp}};
+    };
+    EXPECT_EQ(session.Run(add(5))["success"], false) << "beyond the cap of 5";
+    EXPECT_EQ(session.Run(add(0))["success"], false);
+    EXPECT_EQ(session.Run(add(3))["success"], true);
+    EXPECT_EQ(session.Run(collect(9))["success"], false) << "4 units give 8";
+    EXPECT_EQ(session.Run(collect(8))["success"], true);
+    EXPECT_EQ(session.Run(collect(0))["success"], false) << "empty now";
+    rpc.WithState([](ServerState& s) {
+        EXPECT_EQ(s.documents["accounts"]["acc-1"]["record"]["current_xp"], 8);
+        // 2.5 units were pending; the 3 dropped take them all and no more.
+        EXPECT_EQ(s.documents["accounts"]["acc-1"]["park"]["pending_waste"].get<double>(), 0.0);
+    });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "features/buildings/BuildingViews.h"
 
 #include "features/buildings/AccelerateConstructionNotification.h"
+#include "features/buildings/money/CollectTicketOfficeMoneyNotification.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/RectTransform.h"
@@ -14,6 +15,8 @@ namespace mirelon::features {
 void RegisterBuildingViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<AccelerateConstructionNotification>(registry,
                                                                     "AccelerateConstructionNotification");
+    platform::RegisterComponent<CollectTicketOfficeMoneyNotification>(registry,
+                                                                      "CollectTicketOfficeMoneyNotification");
 }
 
 } // namespace mirelon::features

@@ -281,7 +281,7 @@ void BuildingFactory::AddModules(world::GameEntity& entity, VOBuildingTemplate& 
         }
     }
     if (t == BuildingType::WASTEBIN()) {
-        AddPending(entity, "WasteBinModule");
+        AddBuildingModule(entity, "WasteBinModule", &IBuildingModules::MakeWasteBinModule, *building, pin);
     }
     if (t == BuildingType::TREASURECHEST()) {
         if (!data.LotteryInfo) {

@@ -37,6 +37,9 @@ struct PremiumAccountBalanceBonus {
     }
 };
 
+// The sources of a premium account's experience bonuses.
+enum class PremiumXpBonusType : std::int32_t { CollectWaste = 2 };
+
 // The premium account's bonuses (store and premium account area).
 class IPremiumAccountBonusManager {
 public:
@@ -45,6 +48,10 @@ public:
     GetActiveDurationBonus(PremiumDurationBonusType type) const = 0;
     // None while the account has no such bonus.
     virtual std::optional<PremiumAccountBalanceBonus> GetActiveBalanceBonus(PremiumBalanceBonusType) const {
+        return std::nullopt;
+    }
+    // An experience bonus has the balance bonus's arithmetic; none while the account has no such bonus.
+    virtual std::optional<PremiumAccountBalanceBonus> GetActiveXpBonus(PremiumXpBonusType) const {
         return std::nullopt;
     }
 };

@@ -4,6 +4,7 @@
 #include "features/buildings/money/CollectTicketOfficeMoneyNotificationData.h"
 #include "features/buildings/money/StoreModule.h"
 #include "features/buildings/money/TicketOfficeModule.h"
+#include "features/buildings/waste/WasteBinModule.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
@@ -18,6 +19,8 @@
 #include "platform/crypto/Crypto.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Graphics.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/EffectMessage.h"
@@ -88,7 +91,12 @@ public:
         return it != percent.end() ? std::optional(server::PremiumAccountBalanceBonus{it->second})
                                    : std::nullopt;
     }
+    std::optional<server::PremiumAccountBalanceBonus>
+    GetActiveXpBonus(server::PremiumXpBonusType) const override {
+        return xpPercent ? std::optional(server::PremiumAccountBalanceBonus{*xpPercent}) : std::nullopt;
+    }
     std::map<server::PremiumBalanceBonusType, std::int32_t> percent;
+    std::optional<std::int32_t> xpPercent;
 };
 
 class Videos : public server::IVideoAdsManager {
@@ -194,6 +202,14 @@ protected:
         auto office = std::make_shared<TicketOfficeModule>(*b.data, *b.pin, Services());
         b.entity->AddModule(office);
         return *office;
+    }
+    WasteBinModule& Bin(const std::string& id, std::int32_t waste, std::int32_t cap) {
+        Building& b = Make(park::BuildingType::WASTEBIN(), id);
+        b.templ.WasteCap = cap;
+        b.record.CurrentWaste = waste;
+        auto bin = std::make_shared<WasteBinModule>(*b.data, *b.pin, Services());
+        b.entity->AddModule(bin);
+        return *bin;
     }
     // Gives the office's entity a view with one entrance queue spot.
     void GiveQueueSpot(TicketOfficeModule& office) {
@@ -405,6 +421,25 @@ TEST_F(MoneyTest, TheCoinPinShowsCashOnlyAboveNinetyNinePercentAndAZeroCapCounts
         EXPECT_EQ(fill > CollectMoneyPinComponent::FullLevel, c.fill > 0.99f);
     }
     EXPECT_FLOAT_EQ(Office("b00000000000000000000002", 10, 0).GetMoneyFillLevel(), 1.0f);
+}
+
+TEST_F(MoneyTest, TheCoinPinViewShowsTheFillAndTheCashIconOfItsTill) {
+    struct Case {
+        double money;
+        const char* icon;
+    };
+    for (const Case& c : {Case{995, "cash"}, Case{990, "coin_big"}}) {
+        SCOPED_TRACE(c.money);
+        StoreModule& store = Store("b00000000000000000000001", c.money, 1000);
+        platform::SceneObject& object = graph.CreateObject("pin");
+        auto& view = object.AddComponent<CollectMoneyPinComponent>();
+        view.IconImage = &graph.CreateObject("icon", &object).AddComponent<platform::Image>();
+        view.MoneyFillImage = &graph.CreateObject("fill", &object).AddComponent<platform::Image>();
+        store.UpdateMoneyPin(); // the provider marks the config as its own
+        view.Config(&store.MoneyPin());
+        EXPECT_EQ(view.IconImage->Sprite(), c.icon);
+        EXPECT_FLOAT_EQ(view.MoneyFillImage->FillAmount(), static_cast<float>(c.money / 1000));
+    }
 }
 
 TEST_F(MoneyTest, AMoneyCapBonusRaisesTheCapByItsWholePartAndOtherBonusesDoNothing) {
@@ -647,6 +682,58 @@ TEST_F(MoneyTest, WithoutAnAdOrWithTheHideSettingTheTillIsCollectedAtOnce) {
     office.CollectMoney(); // empty: nothing
     EXPECT_EQ(Sent().size(), 1u);
     EXPECT_EQ(sounds.played.size(), 1u);
+}
+
+TEST_F(MoneyTest, ABinShowsItsPinFromHalfFullAndLooksByItsFill) {
+    struct Case {
+        std::int32_t waste;
+        std::int32_t cap;
+        bool pin;
+        const char* look;
+        bool trash;
+        bool wastebins;
+    };
+    const Case cases[] = {
+        {49, 100, false, "empty", false, true}, {50, 100, true, "half", false, true},
+        {100, 100, true, "full", true, false},  {120, 100, true, "full", true, false},
+        {0, 0, true, "full", true, false}, // a cap of 0 counts as full
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.waste) + " of " + std::to_string(c.cap));
+        WasteBinModule& bin = Bin("b00000000000000000000001", c.waste, c.cap);
+        bin.UpdateSimulation();
+        EXPECT_EQ(pins.IsPinVisible(bin.WasteBinPin()), c.pin);
+        for (const char* look : {"empty", "half", "full", "other"}) {
+            EXPECT_EQ(bin.HasVisualState(look), std::string(look) == c.look) << look;
+        }
+        EXPECT_EQ(bin.HasJob("trash"), c.trash);
+        EXPECT_EQ(bin.HasJob("wastebins"), c.wastebins);
+        EXPECT_FALSE(bin.HasJob("any"));
+    }
+}
+
+TEST_F(MoneyTest, EmptyingABinGrantsItsUnitsExperienceWithThePremiumPartAndCountsThem) {
+    constants.values["xp_per_collected_waste"] = 2.9f; // its whole part counts
+    premium.xpPercent = 50;
+    WasteBinModule& bin = Bin("b00000000000000000000001", 7, 20);
+    bin.CommitPinAction(bin.WasteBinPin());
+    const json sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], (json{{"command_name", "collectWasteBin"},
+                             {"instance_id", "b00000000000000000000001"},
+                             {"client_xp", 21}}));
+    EXPECT_EQ(bin.CurrentWaste(), 0);
+    EXPECT_EQ(stats.GetStatValue("waste_collected"), 7);
+    EXPECT_EQ(premiumTexts, std::vector<std::string>{"xp_bonus_collect_waste"});
+    EXPECT_EQ(sounds.played, (std::vector<std::string>{"garbagerecycle-bin", "scoring_point"}));
+    bin.CollectWasteBin(); // empty: nothing more
+    EXPECT_EQ(Sent().size(), 1u);
+
+    std::make_shared<AddWasteToBinCommand>(bin, 3)->Execute();
+    EXPECT_EQ(bin.CurrentWaste(), 3);
+    EXPECT_EQ(Sent().back(), (json{{"command_name", "addWasteToBin"},
+                                   {"instance_id", "b00000000000000000000001"},
+                                   {"amount", 3}}));
 }
 
 } // namespace

@@ -222,6 +222,85 @@ CommandOutcome CollectTicketOffice(const json& entry, Session& session, ServerSt
     return CommandOutcome{true, "", nullptr};
 }
 
+// The player's bin with that id, or a refusal.
+json* BinOf(ParkStore& park, const json& entry, std::string& refusal, std::int64_t& cap) {
+    const json& idValue = Member(entry, "instance_id");
+    if (!idValue.is_string()) {
+        throw RpcFault(RpcFault::InvalidParams, "instance_id must be a string");
+    }
+    const std::string id = idValue.get<std::string>();
+    const ParkStore::Found found = park.FindObject(id);
+    const json* prototype = found.record != nullptr
+                                ? park.Prototype(*found.kind, found.record->value("building_id", ""))
+                                : nullptr;
+    if (found.record == nullptr || std::string(found.kind->parkList) != "Buildings" || prototype == nullptr ||
+        prototype->value("building_type", "") != "waste_bin") {
+        refusal = "no waste bin " + id + " in the park";
+        return nullptr;
+    }
+    cap = prototype->contains("waste_cap")
+              ? WholeNumber((*prototype)["waste_cap"], "waste_cap", 0, INT32_MAX, RpcFault::InternalError)
+              : 0;
+    return found.record;
+}
+
+std::int64_t BinFill(const json& bin) {
+    return bin.contains("current_waste") && !bin["current_waste"].is_null()
+               ? WholeNumber(bin["current_waste"], "current_waste", 0, INT32_MAX, RpcFault::InternalError)
+               : 0;
+}
+
+// "addWasteToBin": a visitor's units into the player's bin, never beyond its cap; the park's
+// pending waste (hundredths) falls by them.
+CommandOutcome AddWasteToBin(const json& entry, Session& session, ServerState& state) {
+    const std::int64_t amount = WholeNumber(Member(entry, "amount"), "amount", INT32_MIN, INT32_MAX);
+    ParkStore park = ParkStore::ForSession(session, state);
+    std::string refusal;
+    std::int64_t cap = 0;
+    json* bin = BinOf(park, entry, refusal, cap);
+    if (bin == nullptr) {
+        return Refused(refusal);
+    }
+    const std::int64_t fill = BinFill(*bin);
+    if (amount < 1 || fill + amount > cap) {
+        return Refused("amount " + std::to_string(amount) + " into a bin holding " + std::to_string(fill) +
+                       " of " + std::to_string(cap));
+    }
+    (*bin)["current_waste"] = fill + amount;
+    json& record = park.Park();
+    const double pending = NumberOr(record, "pending_waste", 0.0, "park");
+    record["pending_waste"] = std::max(0.0, pending - static_cast<double>(amount) * 100.0);
+    return CommandOutcome{true, "", nullptr};
+}
+
+// "collectWasteBin": the bin's units times the whole part of "xp_per_collected_waste" (no
+// premium account here), credited to the player's experience; the bin is empty after.
+CommandOutcome CollectWasteBin(const json& entry, Session& session, ServerState& state) {
+    const std::int64_t claimed = WholeNumber(Member(entry, "client_xp"), "client_xp", INT32_MIN, INT32_MAX);
+    ParkStore park = ParkStore::ForSession(session, state);
+    std::string refusal;
+    std::int64_t cap = 0;
+    json* bin = BinOf(park, entry, refusal, cap);
+    if (bin == nullptr) {
+        return Refused(refusal);
+    }
+    const std::int64_t fill = BinFill(*bin);
+    const auto perUnit =
+        static_cast<std::int64_t>(std::trunc(ConstantOf(state, "constants", "xp_per_collected_waste")));
+    if (fill < 1 || claimed != fill * perUnit) {
+        return Refused("client_xp " + std::to_string(claimed) + " for a bin holding " + std::to_string(fill) +
+                       " units of " + std::to_string(perUnit) + " XP");
+    }
+    (*bin)["current_waste"] = 0;
+    json& player = park.Record();
+    const std::int64_t xp = player.contains("current_xp")
+                                ? WholeNumber(player["current_xp"], "current_xp", INT64_MIN / 2,
+                                              INT64_MAX / 2, RpcFault::InternalError)
+                                : 0;
+    player["current_xp"] = xp + claimed;
+    return CommandOutcome{true, "", nullptr};
+}
+
 } // namespace
 
 void RegisterMoneyHandlers(RpcDispatcher& rpc, ServerClock clock) {
@@ -232,6 +311,8 @@ void RegisterMoneyHandlers(RpcDispatcher& rpc, ServerClock clock) {
                         [clock](const json& entry, Session& session, ServerState& state) {
                             return CollectStore(entry, session, state, clock());
                         });
+    rpc.RegisterCommand("addWasteToBin", AddWasteToBin);
+    rpc.RegisterCommand("collectWasteBin", CollectWasteBin);
     rpc.RegisterCommand("collectTicketOffice",
                         [clock](const json& entry, Session& session, ServerState& state) {
                             return CollectTicketOffice(entry, session, state, clock());

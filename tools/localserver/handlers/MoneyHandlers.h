@@ -14,7 +14,9 @@ class RpcDispatcher;
 // to its cap. A claim above what the till can hold, or a bonus other than the one the server
 // computes (no premium account here; the video's floor("ticket_office_bonus_multiplier" ×
 // collected) only with a valid video proof), is refused; an accepted one is credited to the
-// player's coins. Without a clock, the system clock.
+// player's coins. The waste bins' "addWasteToBin" and "collectWasteBin": the server keeps each
+// bin's fill, refuses units beyond its cap and experience other than its units times
+// "xp_per_collected_waste". Without a clock, the system clock.
 void RegisterMoneyHandlers(RpcDispatcher& rpc, ServerClock clock = {});
 
 } // namespace mirelon::localserver

@@ -2,6 +2,7 @@
 
 #include "features/buildings/money/StoreModule.h"
 #include "features/buildings/money/TicketOfficeModule.h"
+#include "features/buildings/waste/WasteBinModule.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
@@ -38,6 +39,12 @@ std::shared_ptr<world::EntityModule>
 BuildingModules::MakeTicketOfficeModule(world::GameEntity& /*owner*/, park::BuildingDataProvider& building,
                                         world::PinModule& pin) const {
     return std::make_shared<TicketOfficeModule>(building, pin, _services);
+}
+
+std::shared_ptr<world::EntityModule> BuildingModules::MakeWasteBinModule(world::GameEntity& /*owner*/,
+                                                                         park::BuildingDataProvider& building,
+                                                                         world::PinModule& pin) const {
+    return std::make_shared<WasteBinModule>(building, pin, _services);
 }
 
 void AddBuildingServices(kernel::ServiceCatalog& catalog) {

@@ -20,6 +20,9 @@ public:
     std::shared_ptr<world::EntityModule> MakeTicketOfficeModule(world::GameEntity& owner,
                                                                 park::BuildingDataProvider& building,
                                                                 world::PinModule& pin) const override;
+    std::shared_ptr<world::EntityModule> MakeWasteBinModule(world::GameEntity& owner,
+                                                            park::BuildingDataProvider& building,
+                                                            world::PinModule& pin) const override;
 
 private:
     MoneyServices _services;

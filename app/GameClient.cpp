@@ -177,6 +177,7 @@ struct GameClient::Parts {
         movement::AddJobServices(catalog);
         features::AddEnclosureServices(catalog);
         features::AddBuildingServices(catalog);
+        features::AddConstructionMenuServices(catalog);
         features::AddVideoAdServices(catalog);
         features::AddVisitorServices(catalog);
         features::AddProductServices(catalog);

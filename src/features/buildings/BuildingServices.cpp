@@ -8,7 +8,7 @@
 
 namespace mirelon::features {
 
-void AddBuildingServices(kernel::ServiceCatalog& catalog) {
+void AddConstructionMenuServices(kernel::ServiceCatalog& catalog) {
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto menus = std::make_shared<ConstructionMenus>();
         services.RegisterInstance<park::IConstructionMenus>(std::nullopt, menus.get());

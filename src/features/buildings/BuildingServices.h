@@ -7,6 +7,6 @@ class ServiceCatalog;
 namespace mirelon::features {
 
 // The buildings area's services: the construction menus the park's factories hand out.
-void AddBuildingServices(kernel::ServiceCatalog& catalog);
+void AddConstructionMenuServices(kernel::ServiceCatalog& catalog);
 
 } // namespace mirelon::features

@@ -1,6 +1,7 @@
 #include "features/enclosures/EnclosureContainerModule.h"
 
 #include "features/enclosures/EnclosureDataProvider.h"
+#include "features/enclosures/EnclosureNeedModule.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
 #include "movement/IActorController.h"
@@ -130,6 +131,30 @@ std::vector<world::Cell> WithoutRepetitions(const std::vector<world::Cell>& cell
     return result;
 }
 
+// One rule set's refusals: each reason refuses all the cells the entity occupies.
+class Refusals {
+public:
+    Refusals(const world::GameEntity& entity, std::vector<world::NotPlaceableReason>& reasons,
+             std::vector<world::Cell>& cells)
+        : _occupied(OccupiedOf(entity)), _reasons(reasons), _cells(cells) {}
+
+    void operator()(const world::NotPlaceableReason& reason) {
+        _reasons.push_back(reason);
+        AddCells(_occupied, _cells);
+    }
+    // The wrong-type reason is made afresh for each refusal: it carries the allowed type.
+    void UnlessTypeIs(const std::string& allowedType, const std::string& enclosureType) {
+        if (allowedType != enclosureType) {
+            (*this)(world::NotPlaceableReason::WrongEnclosureType().ForEnclosureType(allowedType));
+        }
+    }
+
+private:
+    world::CellSet _occupied;
+    std::vector<world::NotPlaceableReason>& _reasons;
+    std::vector<world::Cell>& _cells;
+};
+
 platform::Routine WaitAndShowPin(std::weak_ptr<bool> alive, EnclosureContainerModule* container) {
     co_await platform::WaitSeconds(2.0f);
     if (!alive.expired()) {
@@ -216,6 +241,7 @@ void EnclosureContainerModule::UnregisterContainedEntity(const world::GameEntity
 }
 
 void EnclosureContainerModule::InitializeContainedEntities() {
+    _enclosureReady = false;
     const std::string id = EnclosureId();
     world::IEntityManager& entities = _entity.EntityManager();
     const auto named = [&](const world::GameEntityType& type) {
@@ -311,6 +337,37 @@ void EnclosureContainerModule::LogContents() const {
                             ", capacity " + std::to_string(GetMaxAnimals()) + ", " + std::to_string(objects) +
                             " objects, " + std::to_string(decorations) + " decorations",
                         kernel::LogLevel::Log);
+}
+
+bool EnclosureContainerModule::CheckAnimalVisualsState() {
+    if (_enclosureReady) {
+        return true;
+    }
+    for (const world::GameEntityPtr& held : _containedObjects) {
+        if (!IsAnimal(*held)) {
+            continue;
+        }
+        if (held->EntityComponent() == nullptr) {
+            platform::EngineLog::Warning("[Enclosures] animal " + IdOf(*held) + " of enclosure " +
+                                         EnclosureId() + " has no view");
+            return false;
+        }
+        const auto* agent = held->GetModule<movement::AgentModule>();
+        if (agent == nullptr || agent->Controller() == nullptr) {
+            return false;
+        }
+    }
+    _enclosureReady = true;
+    return true;
+}
+
+bool EnclosureContainerModule::EnclosureHasNeeds() const {
+    for (const EnclosureNeedModule* need : _entity.GetModules<EnclosureNeedModule>()) {
+        if (need->HasNeed()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::int32_t EnclosureContainerModule::GetAnimalsCount() const {
@@ -432,11 +489,7 @@ void EnclosureContainerModule::CollectReasons(const world::GameEntity& entity,
 void EnclosureContainerModule::AnimalInvalidCells(const world::GameEntity& entity,
                                                   std::vector<world::NotPlaceableReason>& reasons,
                                                   std::vector<world::Cell>& cells) const {
-    const world::CellSet occupied = OccupiedOf(entity);
-    const auto refuse = [&](const world::NotPlaceableReason& reason) {
-        reasons.push_back(reason);
-        AddCells(occupied, cells);
-    };
+    Refusals refuse(entity, reasons, cells);
     const park::VOAnimalTemplate* species = SpeciesOf(entity);
     const std::int32_t neededSpace = species != nullptr ? species->NeededSpace : 0;
     const std::int32_t maxRoomMates = species != nullptr ? species->MaxMates : 0;
@@ -468,9 +521,7 @@ void EnclosureContainerModule::AnimalInvalidCells(const world::GameEntity& entit
     if (static_cast<std::int32_t>(others.size()) >= maxRoomMates) {
         refuse(world::NotPlaceableReason::TooManyRoomMates());
     }
-    if (allowedType != _dataProvider.EnclosureType()) {
-        refuse(world::NotPlaceableReason::WrongEnclosureType().ForEnclosureType(allowedType));
-    }
+    refuse.UnlessTypeIs(allowedType, _dataProvider.EnclosureType());
     for (const world::GameEntityPtr& held : _containedObjects) {
         const park::VOEnclosureObjectTemplate* object = ObjectTemplateOf(*held);
         if (object == nullptr || object->Type != park::EnclosureObjectTypes::Toy) {
@@ -487,15 +538,9 @@ void EnclosureContainerModule::AnimalInvalidCells(const world::GameEntity& entit
 void EnclosureContainerModule::ObjectInvalidCells(const world::GameEntity& entity,
                                                   std::vector<world::NotPlaceableReason>& reasons,
                                                   std::vector<world::Cell>& cells) const {
-    const world::CellSet occupied = OccupiedOf(entity);
-    const auto refuse = [&](const world::NotPlaceableReason& reason) {
-        reasons.push_back(reason);
-        AddCells(occupied, cells);
-    };
+    Refusals refuse(entity, reasons, cells);
     const park::VOEnclosureObjectTemplate& templ = *ObjectTemplateOf(entity);
-    if (templ.AllowedEnclosureType != _dataProvider.EnclosureType()) {
-        refuse(world::NotPlaceableReason::WrongEnclosureType().ForEnclosureType(templ.AllowedEnclosureType));
-    }
+    refuse.UnlessTypeIs(templ.AllowedEnclosureType, _dataProvider.EnclosureType());
     for (const world::GameEntityPtr& held : _containedObjects) {
         const park::VOEnclosureObjectTemplate* other = ObjectTemplateOf(*held);
         if (held.get() != &entity && other != nullptr && other->Type == templ.Type) {
@@ -515,16 +560,10 @@ void EnclosureContainerModule::ObjectInvalidCells(const world::GameEntity& entit
 void EnclosureContainerModule::DecorationInvalidCells(const world::GameEntity& entity,
                                                       std::vector<world::NotPlaceableReason>& reasons,
                                                       std::vector<world::Cell>& cells) const {
-    const world::CellSet occupied = OccupiedOf(entity);
-    const auto refuse = [&](const world::NotPlaceableReason& reason) {
-        reasons.push_back(reason);
-        AddCells(occupied, cells);
-    };
+    Refusals refuse(entity, reasons, cells);
     const park::VOEnclosureDecorationTemplate* templ = DecorationTemplateOf(entity);
     const std::string allowed = templ != nullptr ? templ->allowed_enclosure_type : std::string();
-    if (allowed != _dataProvider.EnclosureType()) {
-        refuse(world::NotPlaceableReason::WrongEnclosureType().ForEnclosureType(allowed));
-    }
+    refuse.UnlessTypeIs(allowed, _dataProvider.EnclosureType());
     std::int32_t space = templ != nullptr ? templ->needed_space : 0;
     for (const world::GameEntityPtr& held : _containedObjects) {
         const park::VOEnclosureDecorationTemplate* other = DecorationTemplateOf(*held);

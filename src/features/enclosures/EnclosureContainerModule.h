@@ -5,6 +5,7 @@
 #include "movement/blockers/EnclosurePathUnblockerModule.h"
 #include "park/construction/ConstructionSeams.h"
 #include "park/spawning/SpawningSeams.h"
+#include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/entities/IGameEntityModule.h"
 #include "world/factories/placement/PlacementRoles.h"
@@ -80,6 +81,22 @@ public:
     // enclosure) and sends its new place. Logs the enclosure's animals and capacity.
     void InitializeContainedEntities() override;
 
+    // The modules of type T of the contents, in container order.
+    template <class T> std::vector<T*> GetContainedModules() const {
+        std::vector<T*> modules;
+        for (const world::GameEntityPtr& held : _containedObjects) {
+            for (T* module : held->GetModules<T>()) {
+                modules.push_back(module);
+            }
+        }
+        return modules;
+    }
+    // Whether every animal's view is ready (its agent has a controller). Latches true until the
+    // next InitializeContainedEntities; an animal without a view gives false with a warning.
+    bool CheckAnimalVisualsState();
+    // Whether any need of the enclosure is due.
+    bool EnclosureHasNeeds() const;
+
     std::int32_t GetAnimalsCount() const;
     // The first animal's species; null when there is none.
     const park::VOAnimalTemplate* GetContainedAnimalSpecies() const;
@@ -144,6 +161,7 @@ private:
     Services _services;
     world::EntitySequence _containedObjects;
     bool _containsAnimals = false;
+    bool _enclosureReady = false;
     world::PinConfig _addDinoPin;
     mutable world::CellSet _innerCells;
     mutable bool _zeroSpaceWarned = false;

@@ -35,12 +35,17 @@ EnclosureDataProvider::EnclosureDataProvider(world::GameEntity& owner, park::VOE
     : TypedParkObjectDataProvider(templ, enclosure, world::GameEntityTypes::ENCLOSURES(),
                                   {CreateActionName, UpdateActionName, RemoveActionName}),
       _entity(owner), _enclosure(enclosure), _loca(loca) {
+    ++_instanceCount;
     if (_entity.Spatial() == nullptr) {
         return;
     }
     _originalCellCount = static_cast<std::int32_t>(_entity.Spatial()->LocalCells().Count());
     LoadOrRecordShape();
     ApplyRotation();
+}
+
+EnclosureDataProvider::~EnclosureDataProvider() {
+    --_instanceCount;
 }
 
 void EnclosureDataProvider::LoadOrRecordShape() {

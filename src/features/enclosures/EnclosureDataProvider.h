@@ -51,6 +51,12 @@ public:
     // The texts name the enclosure and its animals in the menu; without them the keys show.
     EnclosureDataProvider(world::GameEntity& owner, park::VOEnclosureTemplate& templ,
                           park::VOEnclosure& enclosure, kernel::Later<kernel::ILoca> loca = {});
+    ~EnclosureDataProvider() override;
+    EnclosureDataProvider(const EnclosureDataProvider&) = delete;
+    EnclosureDataProvider& operator=(const EnclosureDataProvider&) = delete;
+
+    // The providers alive now (a leak shows as a count that keeps growing over park switches).
+    static std::int32_t InstanceCount() { return _instanceCount; }
 
     // Compact bytes of the current local cells, deflated. Throws world::CellSetFormatError for a
     // shape the compact form cannot hold.
@@ -97,6 +103,7 @@ private:
     void LoadOrRecordShape();
     void ApplyRotation();
 
+    static inline std::int32_t _instanceCount = 0;
     world::GameEntity& _entity;
     park::VOEnclosure& _enclosure;
     kernel::Later<kernel::ILoca> _loca;

@@ -3,6 +3,7 @@
 #include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureContextMenu.h"
 #include "features/enclosures/EnclosureDataProvider.h"
+#include "features/enclosures/EnclosureNeedModule.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IGameConstants.h"
@@ -51,6 +52,24 @@ KindDataProviders::MakeEnclosureContainer(world::GameEntity& owner, park::ParkOb
     }
     return std::make_shared<EnclosureContainerModule>(
         owner, *enclosure, EnclosureContainerModule::Services{bus, &pin, &instances, _sounds, _routines});
+}
+
+std::vector<std::shared_ptr<world::EntityModule>> KindDataProviders::MakeEnclosureNeedModules(
+    world::GameEntity& /*owner*/, park::ParkObjectDataProvider& provider, world::EntityModule& container,
+    kernel::IMessageBus& bus, world::PinModule& pin, park::IInstanceManager& instances) const {
+    auto* enclosure = dynamic_cast<EnclosureDataProvider*>(&provider);
+    auto* held = dynamic_cast<EnclosureContainerModule*>(&container);
+    if (enclosure == nullptr || held == nullptr) {
+        return {};
+    }
+    const auto draw = [random = _random](std::int32_t n) {
+        return random ? static_cast<std::int32_t>(random() * static_cast<float>(n)) : 0;
+    };
+    const EnclosureNeedModule::Services services{bus,     _clock.Get(), &pin,       _input,
+                                                 _sounds, _routines,    &instances, draw};
+    return {std::make_shared<EnclosureCareModule>(*enclosure, *held, services),
+            std::make_shared<EnclosureFeedModule>(*enclosure, *held, services),
+            std::make_shared<EnclosurePlayModule>(*enclosure, *held, services)};
 }
 
 std::shared_ptr<world::EntityModule> KindDataProviders::MakeEnclosureMenu() const {

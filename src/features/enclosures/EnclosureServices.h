@@ -54,6 +54,11 @@ public:
     MakeEnclosureContainer(world::GameEntity& owner, park::ParkObjectDataProvider& provider,
                            kernel::IMessageBus& bus, world::PinModule& pin,
                            park::IInstanceManager& instances) const override;
+    // Care, feed and play; none unless the container is this area's.
+    std::vector<std::shared_ptr<world::EntityModule>>
+    MakeEnclosureNeedModules(world::GameEntity& owner, park::ParkObjectDataProvider& provider,
+                             world::EntityModule& container, kernel::IMessageBus& bus, world::PinModule& pin,
+                             park::IInstanceManager& instances) const override;
     std::shared_ptr<world::EntityModule> MakeEnclosureMenu() const override;
 
 private:

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace mirelon::kernel {
 class IMessageBus;
@@ -56,6 +57,15 @@ public:
                            kernel::IMessageBus& /*bus*/, world::PinModule& /*pin*/,
                            IInstanceManager& /*instances*/) const {
         return nullptr;
+    }
+    // The own park's need modules of an enclosure (cleaning, feeding, playing, in this order), made
+    // after its container (`container`, an answer of MakeEnclosureContainer). Empty keeps the
+    // pending stand-ins.
+    virtual std::vector<std::shared_ptr<world::EntityModule>>
+    MakeEnclosureNeedModules(world::GameEntity& /*owner*/, ParkObjectDataProvider& /*provider*/,
+                             world::EntityModule& /*container*/, kernel::IMessageBus& /*bus*/,
+                             world::PinModule& /*pin*/, IInstanceManager& /*instances*/) const {
+        return {};
     }
     // The enclosure's context menu and tap (roles of the interface above); none leaves an
     // enclosure without a menu.

@@ -413,7 +413,7 @@ void EnclosureFactory::AddModules(world::GameEntity& entity, VOEnclosureTemplate
                                                                     pin, _services.InstanceManager);
     }
     if (container) {
-        entity.AddModule(std::move(container));
+        entity.AddModule(container);
     } else {
         AddPending(entity, "EnclosureContainerModule");
     }
@@ -430,9 +430,19 @@ void EnclosureFactory::AddModules(world::GameEntity& entity, VOEnclosureTemplate
                "spot range 2, " + std::to_string(border->SpotCells().Count()) + " spot cells");
     AddConstruction(entity, data, templ, pin, "Enclosure", _services);
     if (_services.InstanceManager.IsOwn()) {
-        AddPending(entity, "EnclosureCareModule");
-        AddPending(entity, "EnclosureFeedModule");
-        AddPending(entity, "EnclosurePlayModule");
+        std::vector<std::shared_ptr<world::EntityModule>> needs;
+        if (_services.DataProviders != nullptr && container) {
+            needs = _services.DataProviders->MakeEnclosureNeedModules(
+                entity, *provider, *container, _services.MessageBus, pin, _services.InstanceManager);
+        }
+        if (needs.empty()) {
+            AddPending(entity, "EnclosureCareModule");
+            AddPending(entity, "EnclosureFeedModule");
+            AddPending(entity, "EnclosurePlayModule");
+        }
+        for (std::shared_ptr<world::EntityModule>& need : needs) {
+            entity.AddModule(std::move(need));
+        }
         AddEntranceConnection(entity, _services, data);
     }
 }

@@ -9,8 +9,10 @@
 #include "content/localisation/LocalisationServices.h"
 #include "content/resources/WWWResourceLoader.h"
 #include "features/buildings/BuildingViews.h"
+#include "features/buildings/money/BuildingModules.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "features/products/ProductManagerSeams.h"
+#include "features/visitors/ParkVisitorCounts.h"
 #include "input/InputServices.h"
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/ParkDragReceiver.h"
@@ -170,6 +172,8 @@ struct GameClient::Parts {
         park::AddSimulationServices(catalog);
         movement::AddJobServices(catalog);
         features::AddEnclosureServices(catalog);
+        features::AddBuildingServices(catalog);
+        features::AddVisitorServices(catalog);
         features::AddProductServices(catalog);
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             auto menus = std::make_shared<ui::PathTileMenus>();
@@ -318,6 +322,10 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     if (platform::SceneObject* uiRoot = CreateUiRoot(*p.scene)) {
         navigator = uiRoot->GetComponentInChildren<ui::Navigator>(true);
         hud = uiRoot->GetComponentInChildren<ui::HUDManager>(true);
+    }
+    // The park's objects ask which windows are open or queued (the youth window, among others).
+    if (navigator != nullptr) {
+        services.RegisterInstance<kernel::INavigator>(std::nullopt, navigator);
     }
     // Replaces the scene root's stand-in. Headless there is no player: start is pressed as soon
     // as it shows.

@@ -8,6 +8,9 @@
 // the module taken off the updater before the settling frames (walking 0: a still park). A tree
 // whose client walks no one gives the same frame either way.
 //
+// BM_GameTick is the park's game tick on the same client: every simulation listener of the park
+// asked once, as the simulator does every 3 s (the enclosures' need modules among them).
+//
 // BM_WalkingPark is a park staged without the client, for what the client's parks do not do yet:
 // 5,000 placed objects (each with a renderer and a collider) in the scene and on the park clock,
 // and 300 walking characters (240 people on the park's paths, 60 animals in six enclosures) whose
@@ -41,6 +44,7 @@
 #include "movement/motion/MecaDriver.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
+#include "park/popularity/IPopularityManager.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
@@ -58,6 +62,7 @@
 #include "world/entities/IEntityManager.h"
 #include "world/entities/SpatialModule.h"
 #include "world/grid/CellSet.h"
+#include "world/seams/ISimulationListener.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -234,6 +239,42 @@ BENCHMARK(BM_ClientFrame)
     ->Args({16, 0, 1})
     ->Args({1, 1, 1})
     ->Args({16, 1, 1})
+    ->Iterations(900)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The park's game tick as the simulator runs it every 3 s: every simulation listener of the
+// current park (the enclosures' need modules among them, their needs due and raised) asked once,
+// on the client of BM_ClientFrame with the fixture park repeated 16 times (320 enclosures).
+void BM_GameTick(benchmark::State& state) {
+    RunningClient running(static_cast<int>(state.range(0)), false);
+    auto& instances = *running.client->Root().Services().GetService<park::IInstanceManager>();
+    std::vector<world::ISimulationListener*> listeners;
+    int enclosures = 0;
+    int needModules = 0;
+    for (const world::GameEntityPtr& entity : instances.Current().EntityManager().GetEntities()) {
+        for (world::ISimulationListener* listener : entity->GetModules<world::ISimulationListener>()) {
+            listeners.push_back(listener);
+        }
+        const auto needs = entity->GetModules<park::IEnclosureNeedState>();
+        const auto count = static_cast<int>(std::distance(needs.begin(), needs.end()));
+        needModules += count;
+        enclosures += count > 0 ? 1 : 0;
+    }
+    for (auto _ : state) {
+        const double before = ThreadCpuSeconds();
+        for (world::ISimulationListener* listener : listeners) {
+            listener->UpdateSimulation();
+        }
+        state.SetIterationTime(ThreadCpuSeconds() - before);
+    }
+    state.counters["enclosures"] = enclosures;
+    state.counters["need_modules"] = needModules;
+    state.counters["listeners"] = static_cast<double>(listeners.size());
+}
+BENCHMARK(BM_GameTick)
+    ->ArgNames({"park_scale"})
+    ->Arg(16)
     ->Iterations(900)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -16,6 +16,7 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/buildings/BuildingSeams.h"
+#include "park/buildings/IBuildingModules.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/definitions/GameObjectDefinitionsLoader.h"
 #include "park/employees/EmployeeSeams.h"
@@ -190,7 +191,8 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<IDecorationMenus>(),
         services.GetService<server::IVideoAdsManager>(),
         services.GetService<server::VideoProof>(),
-        services.GetService<server::IPremiumAccountBonusManager>()};
+        services.GetService<server::IPremiumAccountBonusManager>(),
+        services.GetService<IBuildingModules>()};
 }
 
 // The factory manager over the park's services; the seams are a base so they are made first.

@@ -364,7 +364,7 @@ TEST(PrototypesFixture, EveryTemplateKindReads) {
     EXPECT_EQ(protos.Buildings[8].BuildingType, BuildingType::TRANSPORT());
     EXPECT_EQ(protos.Buildings[1].WasteCap, 20);
     ASSERT_TRUE(protos.Buildings[2].StoreInfoTemplate.has_value());
-    EXPECT_EQ(protos.Buildings[2].StoreInfoTemplate->Data["cap"], 500);
+    EXPECT_EQ(protos.Buildings[2].StoreInfoTemplate->Data["money_cap"], 500);
     EXPECT_FALSE(protos.Buildings[0].StoreInfoTemplate.has_value());
     EXPECT_EQ(protos.Buildings[3].EmployeeSlots.at(0).SlotId, "employee_slot_0");
     EXPECT_TRUE(protos.Buildings[4].BreedingSlots.at(0).InitiallyUnlocked);

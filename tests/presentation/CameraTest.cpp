@@ -66,6 +66,8 @@ struct Popups : kernel::IPopupManager {
 struct Windows : kernel::INavigator {
     bool IsAnyWindowOpen() const override { return window.has_value(); }
     std::optional<std::string> CurrentBaseWindowType() const override { return window; }
+    bool IsWindowOpen(std::string_view type) const override { return window == type; }
+    bool IsWindowOfTypeInQueue(const std::string&) const override { return false; }
     std::optional<std::string> window;
 };
 

@@ -1,7 +1,9 @@
 #include "features/enclosures/AnimalDataProvider.h"
 
 #include "kernel/seams/IInputManager.h"
+#include "kernel/seams/INavigator.h"
 #include "kernel/services/IGameConstants.h"
+#include "kernel/services/IMessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MirelontasticRandomNumbers.h"
@@ -80,6 +82,7 @@ AnimalDataProvider::AnimalDataProvider(park::VOAnimalTemplate& templ, park::VOAn
                                                    {park::AnimalNeedType::Food, false},
                                                    {park::AnimalNeedType::Play, false}} {
     ++_instanceCount;
+    CheckYouth();
 }
 
 AnimalDataProvider::~AnimalDataProvider() {
@@ -342,9 +345,36 @@ void AnimalDataProvider::ToggleNeed(park::AnimalNeedType needType, bool needActi
 }
 
 void AnimalDataProvider::UpdateSimulation() {
+    const park::IInstanceManager* instances = _services.Instances.Get();
+    if (instances != nullptr && !instances->IsOwn()) {
+        return;
+    }
     if (_needActivation && PlaySad()) {
         _needActivation = false;
     }
+    CheckYouth();
+}
+
+void AnimalDataProvider::CheckYouth() {
+    const park::IInstanceManager* instances = _services.Instances.Get();
+    if ((instances != nullptr && !instances->IsOwn()) || !IsBaby()) {
+        return;
+    }
+    const kernel::INavigator* navigator = _services.Navigator.Get();
+    kernel::IMessageBus* bus = _services.Bus.Get();
+    if (YouthEnded() && navigator != nullptr && bus != nullptr && !navigator->IsWindowOpen(BabyWindow) &&
+        !navigator->IsWindowOfTypeInQueue(BabyWindow)) {
+        auto action = std::make_shared<BabyWindowAction>();
+        action->Animal = this;
+        kernel::NavigateOptions options;
+        options.Mode = kernel::WindowMode::FullyModal;
+        options.TypedWindowAction = action;
+        options.ShowFadeIn = true;
+        options.ShowAdvisor = true;
+        options.DeleteHistory = false;
+        bus->Publish(kernel::Navigate(_sender, BabyWindow, kernel::NavigateAction::Show, options));
+    }
+    UpdateRendererState();
 }
 
 bool AnimalDataProvider::HasActiveNeed() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/messages/Navigate.h"
 #include "kernel/services/ServiceManager.h"
 #include "park/decorations/DecorationSeams.h"
 #include "park/factories/IKindDataProviders.h"
@@ -11,6 +12,7 @@
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/loop/Routine.h"
 #include "world/factories/placement/PlacementRoles.h"
+#include "world/seams/ISimulationListener.h"
 
 #include <functional>
 #include <map>
@@ -24,6 +26,8 @@ namespace mirelon::kernel {
 class DateUtils;
 class IGameConstants;
 class IInputManager;
+class IMessageBus;
+class INavigator;
 } // namespace mirelon::kernel
 namespace mirelon::park {
 class IInstanceManager;
@@ -35,6 +39,18 @@ class AgentModule;
 namespace mirelon::features {
 
 enum class AnimalGender { Male, Female };
+
+class AnimalDataProvider;
+
+// What the growing-up window shows: the babies just bred (none when an animal grows up), the
+// animal that grows up, whether it was frozen, and what runs when the window closes.
+class BabyWindowAction : public kernel::BaseWindowAction {
+public:
+    std::vector<std::string> NewBabies;
+    AnimalDataProvider* Animal = nullptr;
+    bool WasFrozen = false;
+    std::function<void()> CloseAction;
+};
 
 // "male" or "female".
 std::string_view TypeString(AnimalGender gender);
@@ -49,7 +65,8 @@ class AnimalDataProvider : public park::TypedParkObjectDataProvider<park::VOAnim
                            public park::IAnimalRenderSource,
                            public park::IPlacedAnimal,
                            public park::IWarehouseInfoProvider,
-                           public park::IPopularityProvider {
+                           public park::IPopularityProvider,
+                           public world::ISimulationListener {
 public:
     static constexpr const char* CreateActionName = "createAnimalInEnclosure";
     static constexpr const char* UpdateActionName = "updateAnimal";
@@ -70,7 +87,12 @@ public:
         kernel::Later<kernel::IGameConstants> Constants{};
         // The park shown, whose type decides the native park; without it no park is native.
         kernel::Later<park::IInstanceManager> Instances{};
+        // The growing-up window is asked for through these; without them it is never asked for.
+        kernel::Later<kernel::INavigator> Navigator{};
+        kernel::Later<kernel::IMessageBus> Bus{};
     };
+
+    static constexpr const char* BabyWindow = "BabyWindow";
 
     static constexpr const char* ParkXpBonusConstant = "park_xp_bonus_percentage";
     static constexpr const char* ParkBreedingBonusConstant = "park_breeding_bonus_percentage";
@@ -140,8 +162,13 @@ public:
     // Records the flag; for a need that became active (and no mini game running) plays the sad
     // animation now, or once the actor exists.
     void ToggleNeed(park::AnimalNeedType needType, bool needActive, bool playMinigameInProgress);
-    // Plays an owed sad animation once the actor exists.
-    void UpdateSimulation();
+    // The game tick, in the own park only: plays an owed sad animation once the actor exists, then
+    // CheckYouth.
+    void UpdateSimulation() override;
+    void AdvanceSimulation(world::ParkState& /*state*/) override {}
+    // In the own park, for a baby whose youth has ended: asks for the growing-up window unless one
+    // is open or waits in the queue (so it is asked for once); then refreshes the render state.
+    void CheckYouth();
     bool NeedFulfilledInMinigame = false;
     bool SadAnimationOwed() const { return _needActivation; }
 
@@ -194,6 +221,7 @@ private:
     std::weak_ptr<world::GameEntity> _enclosureEntity;
     std::map<park::AnimalNeedType, bool> _activeNeeds;
     bool _needActivation = false;
+    kernel::MessageSender _sender{this};
 };
 
 } // namespace mirelon::features

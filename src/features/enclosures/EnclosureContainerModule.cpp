@@ -2,12 +2,16 @@
 
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureNeedModule.h"
+#include "features/products/ProductManager.h"
+#include "features/products/VOWarehouseProduct.h"
+#include "kernel/messages/Navigate.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
 #include "movement/IActorController.h"
 #include "movement/PathNetwork.h"
 #include "movement/agents/AgentModule.h"
 #include "movement/jobs/IJobProvider.h"
+#include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
@@ -361,6 +365,30 @@ bool EnclosureContainerModule::CheckAnimalVisualsState() {
     return true;
 }
 
+std::vector<park::AnimalNeedInfo> EnclosureContainerModule::FirstAnimalNeeds() const {
+    const park::VOAnimalTemplate* species = GetContainedAnimalSpecies();
+    return species != nullptr ? species->NeedsInfo : std::vector<park::AnimalNeedInfo>();
+}
+
+park::IOfflineNeed* EnclosureContainerModule::NeedModule(park::AnimalNeedType type) {
+    for (EnclosureNeedModule* need : _entity.GetModules<EnclosureNeedModule>()) {
+        if (need->NeedType() == type) {
+            return need;
+        }
+    }
+    return nullptr;
+}
+
+park::IOfflineNeedObject* EnclosureContainerModule::NeedObject(park::AnimalNeedType type) {
+    for (IEnclosureNeedXpHolder* holder : GetContainedModules<IEnclosureNeedXpHolder>()) {
+        if (auto* object = dynamic_cast<park::IOfflineNeedObject*>(holder);
+            object != nullptr && holder->NeedType() == type) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
 bool EnclosureContainerModule::EnclosureHasNeeds() const {
     for (const EnclosureNeedModule* need : _entity.GetModules<EnclosureNeedModule>()) {
         if (need->HasNeed()) {
@@ -618,12 +646,62 @@ void EnclosureContainerModule::CommitPinAction(world::PinConfig& pinConfig) {
     if (server::ISoundManager* sounds = _services.Sounds.Get()) {
         sounds->PlaySound("back-button-03", server::SoundType::SFX);
     }
+    OpenAnimalWindow();
     if (_services.Pins != nullptr) {
         _services.Pins->HidePin(_addDinoPin);
     }
     if (platform::RoutineHost* host = _services.Routines.Get()) {
         host->Start(WaitAndShowPin(_alive, this));
     }
+}
+
+bool EnclosureContainerModule::HasStoredAnimal() const {
+    auto* products = dynamic_cast<ProductManager*>(_services.Products.Get());
+    const park::IFactoryManager* factories = _services.Factories.Get();
+    if (products == nullptr || factories == nullptr) {
+        return false;
+    }
+    for (const VOWarehouseProduct* stack :
+         products->GetWarehouseProductsByConstructionType(park::ConstructionType::Animal)) {
+        const auto* species =
+            dynamic_cast<const park::VOAnimalTemplate*>(factories->GetTemplateByProduct(stack->Product));
+        if (species != nullptr && species->AllowedEnclosureType == _dataProvider.EnclosureType()) {
+            return stack->Count() >= 1;
+        }
+    }
+    return false;
+}
+
+std::shared_ptr<ShopWindowAction> EnclosureContainerModule::GetWindowAction() const {
+    std::string type = _dataProvider.EnclosureType();
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    ShopSubCategories sub = ShopSubCategories::none;
+    for (const auto& member : platform::json::EnumNames<ShopSubCategories>::Members) {
+        if (member.name == type) {
+            sub = member.value;
+        }
+    }
+    auto action = std::make_shared<ShopWindowAction>();
+    action->Filter = ProductFilter(ProductCategory::construction, ShopCategories::animal, sub, std::nullopt);
+    action->UseCategories = true;
+    return action;
+}
+
+void EnclosureContainerModule::OpenAnimalWindow() {
+    kernel::NavigateOptions options;
+    options.Mode = kernel::WindowMode::NonModal;
+    options.ShowFadeIn = true;
+    options.ShowNextWindowInHistory = true;
+    options.ForceWindowClose = true;
+    std::string window = "WarehouseWindow";
+    if (!HasStoredAnimal()) {
+        window = "ShopWindow";
+        options.TypedWindowAction = GetWindowAction();
+        options.ShowAdvisor = true;
+        options.DeleteHistory = true;
+    }
+    _services.Bus.Publish(kernel::Navigate(_sender, window, kernel::NavigateAction::Show, options));
 }
 
 void EnclosureContainerModule::OnSpatialMoved(world::Cell oldCell, world::Cell newCell,

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "features/products/ProductFilter.h"
 #include "kernel/messages/MessageBase.h"
+#include "kernel/messages/Navigate.h"
 #include "kernel/services/ServiceManager.h"
 #include "movement/blockers/EnclosurePathUnblockerModule.h"
 #include "park/construction/ConstructionSeams.h"
+#include "park/offline/OfflineWorkplace.h"
 #include "park/spawning/SpawningSeams.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityListeners.h"
@@ -24,9 +27,11 @@ namespace mirelon::platform {
 class RoutineHost;
 }
 namespace mirelon::server {
+class IProductManager;
 class ISoundManager;
-}
+} // namespace mirelon::server
 namespace mirelon::park {
+class IFactoryManager;
 class IInstanceManager;
 class VOAnimalTemplate;
 } // namespace mirelon::park
@@ -37,6 +42,13 @@ class PinModule;
 namespace mirelon::features {
 
 class EnclosureDataProvider;
+
+// The shop opened on one filter (the animals of an enclosure's type).
+class ShopWindowAction : public kernel::BaseWindowAction {
+public:
+    ProductFilter Filter;
+    bool UseCategories = false;
+};
 
 // What an enclosure holds: its animals, enclosure objects and enclosure decorations. It links each
 // of them to the enclosure, carries them along when the enclosure moves, flips or turns, decides
@@ -51,7 +63,8 @@ class EnclosureContainerModule : public world::GameEntityModule,
                                  public movement::IEnclosurePathCells,
                                  public park::IAddAnimalPin,
                                  public world::ISpatialStateListener,
-                                 public world::IPinActionHandler {
+                                 public world::IPinActionHandler,
+                                 public park::IOfflineEnclosure {
 public:
     struct Services {
         kernel::IMessageBus& Bus;
@@ -62,6 +75,10 @@ public:
         kernel::Later<server::ISoundManager> Sounds{};
         // Runs the pin's return after a click; without it the pin comes back at the next change.
         kernel::Later<platform::RoutineHost> Routines{};
+        // The warehouse's animals of the enclosure's type decide between the warehouse and the
+        // shop; without them the shop opens.
+        kernel::Later<server::IProductManager> Products{};
+        kernel::Later<park::IFactoryManager> Factories{};
     };
 
     // Shows the add-animal pin at once: the enclosure is empty.
@@ -98,6 +115,12 @@ public:
     bool EnclosureHasNeeds() const;
 
     std::int32_t GetAnimalsCount() const;
+    // park::IOfflineEnclosure: the enclosure as the offline catch-up's zookeepers see it.
+    std::int32_t AnimalCount() const override { return GetAnimalsCount(); }
+    std::vector<park::AnimalNeedInfo> FirstAnimalNeeds() const override;
+    park::IOfflineNeed* NeedModule(park::AnimalNeedType type) override;
+    // The first content that serves the need and can be recharged offline.
+    park::IOfflineNeedObject* NeedObject(park::AnimalNeedType type) override;
     // The first animal's species; null when there is none.
     const park::VOAnimalTemplate* GetContainedAnimalSpecies() const;
     // 0 without animals; else min(room mates, floor(space / needed space)) in single precision.
@@ -126,9 +149,12 @@ public:
     // Re-shows or re-hides the pin for the current state.
     void ShowAddDinoPin() override { SetContainsAnimals(_containsAnimals); }
     world::PinConfig& AddDinoPin() { return _addDinoPin; }
-    // A click on the add-animal pin: plays the click, hides the pin and brings it back after 2 s
-    // unless an animal arrived meanwhile. Clicks on other pins are ignored.
+    // A click on the add-animal pin: plays the click, opens the warehouse when it holds an animal
+    // for this enclosure's type (else the shop on those animals), hides the pin and brings it back
+    // after 2 s unless an animal arrived meanwhile. Clicks on other pins are ignored.
     void CommitPinAction(world::PinConfig& pinConfig) override;
+    // The shop on the animals of this enclosure's type.
+    std::shared_ptr<ShopWindowAction> GetWindowAction() const;
 
     void OnSpatialMoved(world::Cell oldCell, world::Cell newCell,
                         std::span<const world::Cell> oldOccupiedCells) override;
@@ -155,6 +181,9 @@ private:
     // Brings an animal that stands outside back in; true when it stood outside.
     bool BringBackInside(const world::GameEntityPtr& animal);
     void LogContents() const;
+    // The first warehouse stack of animals whose species lives in this enclosure's type has units.
+    bool HasStoredAnimal() const;
+    void OpenAnimalWindow();
 
     world::GameEntity& _entity;
     EnclosureDataProvider& _dataProvider;

@@ -6,13 +6,16 @@
 #include "features/enclosures/EnclosureNeedModule.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/seams/ILoca.h"
+#include "kernel/seams/INavigator.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "kernel/values/DateUtils.h"
+#include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/popularity/IPopularityManager.h"
 #include "platform/loop/RoutineHost.h"
+#include "server/seams/IProductManager.h"
 #include "server/seams/ISoundManager.h"
 
 #include <random>
@@ -24,9 +27,12 @@ KindDataProviders::KindDataProviders(
     kernel::Later<kernel::IInputManager> input, kernel::Later<kernel::ILoca> loca,
     kernel::Later<park::IPopularityManager> popularity, kernel::Later<kernel::IMessageBus> bus,
     kernel::Later<server::ISoundManager> sounds, kernel::Later<platform::RoutineHost> routines,
-    kernel::Later<kernel::IGameConstants> constants, kernel::Later<park::IInstanceManager> instances)
+    kernel::Later<kernel::IGameConstants> constants, kernel::Later<park::IInstanceManager> instances,
+    kernel::Later<kernel::INavigator> navigator, kernel::Later<server::IProductManager> products,
+    kernel::Later<park::IFactoryManager> factories)
     : _clock(clock), _random(std::move(random)), _input(input), _loca(loca), _popularity(popularity),
-      _bus(bus), _sounds(sounds), _routines(routines), _constants(constants), _instances(instances) {}
+      _bus(bus), _sounds(sounds), _routines(routines), _constants(constants), _instances(instances),
+      _navigator(navigator), _products(products), _factories(factories) {}
 
 std::shared_ptr<park::ParkObjectDataProvider>
 KindDataProviders::MakeEnclosureDataProvider(world::GameEntity& owner, park::VOEnclosureTemplate& templ,
@@ -37,9 +43,10 @@ KindDataProviders::MakeEnclosureDataProvider(world::GameEntity& owner, park::VOE
 std::shared_ptr<park::ParkObjectDataProvider>
 KindDataProviders::MakeAnimalDataProvider(world::GameEntity& /*owner*/, park::VOAnimalTemplate& templ,
                                           park::VOAnimal& data, bool lowGraphics) const {
-    return std::make_shared<AnimalDataProvider>(
-        templ, data,
-        AnimalDataProvider::Services{_clock.Get(), _random, lowGraphics, _input, _constants, _instances});
+    return std::make_shared<AnimalDataProvider>(templ, data,
+                                                AnimalDataProvider::Services{_clock.Get(), _random,
+                                                                             lowGraphics, _input, _constants,
+                                                                             _instances, _navigator, _bus});
 }
 
 std::shared_ptr<world::EntityModule>
@@ -51,7 +58,8 @@ KindDataProviders::MakeEnclosureContainer(world::GameEntity& owner, park::ParkOb
         return nullptr;
     }
     return std::make_shared<EnclosureContainerModule>(
-        owner, *enclosure, EnclosureContainerModule::Services{bus, &pin, &instances, _sounds, _routines});
+        owner, *enclosure,
+        EnclosureContainerModule::Services{bus, &pin, &instances, _sounds, _routines, _products, _factories});
 }
 
 std::vector<std::shared_ptr<world::EntityModule>> KindDataProviders::MakeEnclosureNeedModules(
@@ -89,7 +97,9 @@ void AddEnclosureServices(kernel::ServiceCatalog& catalog) {
             kernel::Later<kernel::IInputManager>(services), kernel::Later<kernel::ILoca>(services),
             kernel::Later<park::IPopularityManager>(services), kernel::Later<kernel::IMessageBus>(services),
             kernel::Later<server::ISoundManager>(services), kernel::Later<platform::RoutineHost>(services),
-            kernel::Later<kernel::IGameConstants>(services), kernel::Later<park::IInstanceManager>(services));
+            kernel::Later<kernel::IGameConstants>(services), kernel::Later<park::IInstanceManager>(services),
+            kernel::Later<kernel::INavigator>(services), kernel::Later<server::IProductManager>(services),
+            kernel::Later<park::IFactoryManager>(services));
         services.RegisterInstance<park::IKindDataProviders>(std::nullopt, providers.get());
         return providers;
     });

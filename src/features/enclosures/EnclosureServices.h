@@ -15,18 +15,21 @@ class IMessageBus;
 class DateUtils;
 class IGameConstants;
 class ILoca;
+class INavigator;
 class ServiceCatalog;
 } // namespace mirelon::kernel
 
 namespace mirelon::park {
+class IFactoryManager;
 class IInstanceManager;
-}
+} // namespace mirelon::park
 namespace mirelon::platform {
 class RoutineHost;
 }
 namespace mirelon::server {
+class IProductManager;
 class ISoundManager;
-}
+} // namespace mirelon::server
 
 namespace mirelon::features {
 
@@ -40,7 +43,10 @@ public:
                       kernel::Later<server::ISoundManager> sounds = {},
                       kernel::Later<platform::RoutineHost> routines = {},
                       kernel::Later<kernel::IGameConstants> constants = {},
-                      kernel::Later<park::IInstanceManager> instances = {});
+                      kernel::Later<park::IInstanceManager> instances = {},
+                      kernel::Later<kernel::INavigator> navigator = {},
+                      kernel::Later<server::IProductManager> products = {},
+                      kernel::Later<park::IFactoryManager> factories = {});
 
     std::shared_ptr<park::ParkObjectDataProvider>
     MakeEnclosureDataProvider(world::GameEntity& owner, park::VOEnclosureTemplate& templ,
@@ -72,6 +78,9 @@ private:
     kernel::Later<platform::RoutineHost> _routines;
     kernel::Later<kernel::IGameConstants> _constants;
     kernel::Later<park::IInstanceManager> _instances;
+    kernel::Later<kernel::INavigator> _navigator;
+    kernel::Later<server::IProductManager> _products;
+    kernel::Later<park::IFactoryManager> _factories;
 };
 
 // Registers the providers before the list, so the factory manager finds them when it is made.

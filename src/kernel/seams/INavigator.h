@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace mirelon::kernel {
 
@@ -13,6 +14,10 @@ public:
     virtual bool IsAnyWindowOpen() const = 0;
     // The type of the window shown, or none.
     virtual std::optional<std::string> CurrentBaseWindowType() const = 0;
+    // Whether a window of that type is shown.
+    virtual bool IsWindowOpen(std::string_view windowType) const = 0;
+    // Whether a request for a window of that type waits in the queue.
+    virtual bool IsWindowOfTypeInQueue(const std::string& windowType) const = 0;
 };
 
 } // namespace mirelon::kernel

@@ -4,6 +4,7 @@
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoIdGenerator.h"
 #include "park/buildings/BuildingDataProvider.h"
+#include "park/buildings/IBuildingModules.h"
 #include "park/construction/ConstructionModule.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/factories/IAgentModuleFactory.h"
@@ -235,13 +236,13 @@ void BuildingFactory::AddModules(world::GameEntity& entity, VOBuildingTemplate& 
     const bool own = _services.InstanceManager.IsOwn();
 
     world::PinModule& pin = AddPin(entity);
-    entity.AddModule(std::make_shared<BuildingDataProvider>(
+    auto building = std::make_shared<BuildingDataProvider>(
         templ, data, _services.Clock,
         BuildingDataProvider::Services{&_services.MessageBus, _services.Statistics, _services.UpgradePlayer,
                                        _services.Payment, _services.UpgradeDiscounts, _services.SoundManager,
-                                       &_services.Placement.Loca}));
+                                       &_services.Placement.Loca});
+    entity.AddModule(building);
     if (t == BuildingType::STORE() && templ.StoreInfoTemplate) {
-        AddPending(entity, "StoreModule");
         if (!data.StoreInfo) {
             const nlohmann::json& info = templ.StoreInfoTemplate->Data;
             const auto cap =
@@ -250,6 +251,7 @@ void BuildingFactory::AddModules(world::GameEntity& entity, VOBuildingTemplate& 
                     : 0;
             data.StoreInfo = StoreInfo{0, cap};
         }
+        AddBuildingModule(entity, "StoreModule", &IBuildingModules::MakeStoreModule, *building, pin);
         if (own) {
             AddEntranceConnection(entity, _services, data);
         }
@@ -264,7 +266,8 @@ void BuildingFactory::AddModules(world::GameEntity& entity, VOBuildingTemplate& 
         AddPending(entity, "LotteryModule");
     }
     if (t == BuildingType::TICKETOFFICE()) {
-        AddPending(entity, "TicketOfficeModule");
+        AddBuildingModule(entity, "TicketOfficeModule", &IBuildingModules::MakeTicketOfficeModule, *building,
+                          pin);
     } else if (templ.ConstructionTime() > 0) {
         AddConstruction(entity, data, templ, pin, "Building", _services);
     }
@@ -296,6 +299,26 @@ void BuildingFactory::AddModules(world::GameEntity& entity, VOBuildingTemplate& 
         }
     }
     entity.AddModule(std::make_shared<world::BorderModule>());
+}
+
+void BuildingFactory::AddBuildingModule(world::GameEntity& entity, const char* name, BuildingModuleMaker make,
+                                        BuildingDataProvider& building, world::PinModule& pin) {
+    std::shared_ptr<world::EntityModule> module;
+    if (_services.BuildingModules != nullptr) {
+        module = (_services.BuildingModules->*make)(entity, building, pin);
+    }
+    if (!module) {
+        AddPending(entity, name);
+        return;
+    }
+    entity.AddModule(module);
+    // Visitors look for the kind's work on the paths next to it.
+    if (auto* site = dynamic_cast<IJobSite*>(module.get());
+        site != nullptr && _services.JobSites != nullptr) {
+        for (auto& provider : _services.JobSites->MakeRangedJobProvider(*site, 1)) {
+            entity.AddModule(std::move(provider));
+        }
+    }
 }
 
 kernel::MongoId BuildingFactory::NewId() {

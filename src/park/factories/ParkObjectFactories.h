@@ -36,7 +36,9 @@ class Bootstrap;
 
 namespace mirelon::park {
 
+class BuildingDataProvider;
 class IAgentModuleFactory;
+class IBuildingModules;
 class IDecorationEvents;
 class IDecorationMenus;
 class IDraggedPins;
@@ -105,6 +107,8 @@ struct FactoryServices {
     server::IVideoAdsManager* VideoAds = nullptr;
     const server::VideoProof* VideoProof = nullptr;
     const server::IPremiumAccountBonusManager* Premium = nullptr;
+    // The buildings area's store and ticket-office modules; pending stand-ins without it.
+    const IBuildingModules* BuildingModules = nullptr;
 };
 
 // A kind factory: the generic base plus the services the kinds' modules take.
@@ -146,6 +150,11 @@ protected:
                     world::GameObjectDefinition& definition) override;
 
 private:
+    using BuildingModuleMaker = std::shared_ptr<world::EntityModule> (IBuildingModules::*)(
+        world::GameEntity&, BuildingDataProvider&, world::PinModule&) const;
+    // The area's module, with its job provider when it is a job site; else the pending stand-in.
+    void AddBuildingModule(world::GameEntity& entity, const char* name, BuildingModuleMaker make,
+                           BuildingDataProvider& building, world::PinModule& pin);
     void SeedEmployeeSlots(const VOBuildingTemplate& templ, VOBuilding& data);
     void SeedBreedingSlots(const VOBuildingTemplate& templ, VOBuilding& data);
     kernel::MongoId NewId();

@@ -29,10 +29,15 @@ void EffectManager::Configure(EffectEnvironment environment) {
     // Lower layers describe a flying-icon effect as data; it becomes the effect here.
     _tokens.push_back(bus.Subscribe<server::EffectMessage>([this](const server::EffectMessage& m) {
         const server::CollectEffect& e = m.Effect;
-        _effects.push_back(std::make_shared<CollectEffect>(
+        auto effect = std::make_shared<CollectEffect>(
             e.Sprite, platform::Vector3{e.Start.X, e.Start.Y, 0},
             platform::Vector3{e.Target.X, e.Target.Y, 0}, e.Amount, e.EffectName, e.Drop, e.Duration,
-            e.TrailMaterial, e.SortingOrder, static_cast<CollectEffect::DropTypes>(e.DropType.value_or(0))));
+            e.TrailMaterial, e.SortingOrder, static_cast<CollectEffect::DropTypes>(e.DropType.value_or(0)));
+        if (e.Done) {
+            // Held by the effect: dropping it unplayed completes it as well.
+            effect->SetOnDoneCallback([done = e.Done] { done->Complete(); });
+        }
+        _effects.push_back(std::move(effect));
     }));
     _tokens.push_back(
         bus.Subscribe<server::ParticleEffectMessage>([this](const server::ParticleEffectMessage& m) {

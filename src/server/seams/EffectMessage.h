@@ -1,8 +1,10 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
+#include "server/seams/EffectCompletion.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,6 +28,8 @@ struct CollectEffect {
     std::string TrailMaterial; // empty: none
     std::int32_t SortingOrder = 0;
     std::optional<std::int32_t> DropType;
+    // Completed when the flight ends, or when the effect is dropped without one; may be null.
+    std::shared_ptr<EffectCompletion> Done;
 };
 
 // A drop flying from where it was earned to its counter, as purchases, exchanges and placements

@@ -24,12 +24,29 @@ struct PremiumAccountDurationBonus {
     }
 };
 
+// The sources of a premium account's balance bonuses.
+enum class PremiumBalanceBonusType : std::int32_t { Store = 0, TicketOffice = 1 };
+
+// A premium account's active balance bonus: BalancePercent percent more of a collected amount.
+struct PremiumAccountBalanceBonus {
+    std::int32_t BalancePercent = 0;
+    // The bonus part of an amount: amount × (percent + 100) / 100 − amount in whole numbers (the
+    // division truncates toward zero).
+    std::int64_t GetBonusAmount(std::int64_t amount) const {
+        return amount * (static_cast<std::int64_t>(BalancePercent) + 100) / 100 - amount;
+    }
+};
+
 // The premium account's bonuses (store and premium account area).
 class IPremiumAccountBonusManager {
 public:
     virtual ~IPremiumAccountBonusManager() = default;
     virtual std::optional<PremiumAccountDurationBonus>
     GetActiveDurationBonus(PremiumDurationBonusType type) const = 0;
+    // None while the account has no such bonus.
+    virtual std::optional<PremiumAccountBalanceBonus> GetActiveBalanceBonus(PremiumBalanceBonusType) const {
+        return std::nullopt;
+    }
 };
 
 // Shows a premium bonus's percentage above a cell; the source text names what it applied to.
@@ -39,7 +56,13 @@ public:
                                        std::string sourceText, std::int32_t cellX, std::int32_t cellY)
         : MessageBase(std::move(sender)), Bonus(bonus), SourceText(std::move(sourceText)), CellX(cellX),
           CellY(cellY) {}
+    TriggerPremiumAccountEffectMessage(kernel::SenderRef sender, PremiumAccountBalanceBonus bonus,
+                                       std::string sourceText, std::int32_t cellX, std::int32_t cellY)
+        : MessageBase(std::move(sender)), BalanceBonus(bonus), SourceText(std::move(sourceText)),
+          CellX(cellX), CellY(cellY) {}
+    // One of the two is the bonus shown: a duration bonus, or a balance bonus when BalanceBonus is set.
     PremiumAccountDurationBonus Bonus;
+    std::optional<PremiumAccountBalanceBonus> BalanceBonus;
     std::string SourceText;
     std::int32_t CellX;
     std::int32_t CellY;

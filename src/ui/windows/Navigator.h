@@ -66,9 +66,9 @@ public:
     void CloseCurrentWindow(bool deleteHistory);
     void ClearWindowHistory() { _windowHistoryEntries.clear(); }
     void RemoveWindowTypeFromQueue(const std::string& windowType);
-    bool IsWindowOfTypeInQueue(const std::string& windowType) const;
+    bool IsWindowOfTypeInQueue(const std::string& windowType) const override;
     // A child of this class is active.
-    bool IsWindowOpen(std::string_view windowType) const;
+    bool IsWindowOpen(std::string_view windowType) const override;
     template <class T> bool IsWindowOpen() const {
         for (const platform::SceneObject* child : Children()) {
             if (child->ActiveSelf() && child->GetComponent<T>() != nullptr) {

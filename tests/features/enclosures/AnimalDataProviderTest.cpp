@@ -1,7 +1,9 @@
 #include "features/enclosures/AnimalDataProvider.h"
 
 #include "features/enclosures/EnclosureServices.h"
+#include "kernel/messages/Navigate.h"
 #include "kernel/seams/IInputManager.h"
+#include "kernel/seams/INavigator.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "movement/ActorFixture.h"
@@ -561,6 +563,60 @@ TEST_F(AnimalDataProviderTest, ParkStatisticsCountTheseAnimals) {
     EXPECT_EQ(stats.Babys, 1);
     EXPECT_EQ(stats.AnimalsLevel10, 1);
     EXPECT_EQ(stats.AnimalSpecies, 1);
+}
+
+// The navigator's view of the growing-up window: each request joins the queue.
+struct BabyWindows : kernel::INavigator {
+    bool IsAnyWindowOpen() const override { return open; }
+    std::optional<std::string> CurrentBaseWindowType() const override {
+        return open ? std::optional<std::string>(AnimalDataProvider::BabyWindow) : std::nullopt;
+    }
+    bool IsWindowOpen(std::string_view type) const override {
+        return open && type == AnimalDataProvider::BabyWindow;
+    }
+    bool IsWindowOfTypeInQueue(const std::string& type) const override {
+        return std::find(queue.begin(), queue.end(), type) != queue.end();
+    }
+    bool open = false;
+    std::vector<std::string> queue;
+};
+
+TEST_F(AnimalDataProviderTest, TheYouthWindowIsAskedForOnceWhileOneIsOpenOrQueued) {
+    BabyWindows windows;
+    int asked = 0;
+    auto token = rig.bus.Subscribe<kernel::Navigate>([&](const kernel::Navigate& m) {
+        ++asked;
+        windows.queue.push_back(m.WindowType);
+    });
+    park::VOAnimal record;
+    record.AdultTime = kernel::EpochTime(std::int64_t{kNow - 10});
+    const AnimalDataProvider::Services services{&clock,
+                                                [] { return 0.5f; },
+                                                false,
+                                                {},
+                                                {},
+                                                {},
+                                                kernel::Later<kernel::INavigator>(windows),
+                                                kernel::Later<kernel::IMessageBus>(rig.bus)};
+    AnimalDataProvider baby(templ, record, services);
+    EXPECT_EQ(asked, 1);
+    baby.UpdateSimulation();
+    EXPECT_EQ(asked, 1);
+    windows.queue.clear();
+    windows.open = true;
+    baby.UpdateSimulation();
+    EXPECT_EQ(asked, 1);
+    windows.open = false;
+    baby.UpdateSimulation();
+    EXPECT_EQ(asked, 2);
+
+    // Still young, or grown up: never.
+    windows.queue.clear();
+    record.AdultTime = kernel::EpochTime(std::int64_t{kNow + 10});
+    baby.UpdateSimulation();
+    record.AdultTime.reset();
+    baby.UpdateSimulation();
+    EXPECT_EQ(asked, 2);
 }
 
 } // namespace

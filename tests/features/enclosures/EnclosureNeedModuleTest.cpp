@@ -9,12 +9,14 @@
 #include "features/enclosures/FootPrints.h"
 #include "kernel/messages/EnclosureInterfaceMessages.h"
 #include "kernel/messages/LoadingScreenMessages.h"
+#include "kernel/messages/Navigate.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "movement/MovementFakes.h"
 #include "movement/agents/AgentModule.h"
 #include "park/PaymentFakes.h"
 #include "park/factories/FactoryRig.h"
+#include "park/offline/OfflineStaffWork.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/loop/FrameLoop.h"
@@ -427,6 +429,54 @@ TEST_F(EnclosureNeedTest, OneClickOnTheStackedXpPinCollectsEveryHolder) {
     EXPECT_EQ(first->collected, 4);
     EXPECT_EQ(second->collected, 6);
     EXPECT_EQ(empty->updates, 0);
+}
+
+TEST_F(EnclosureNeedTest, TheAddAnimalPinOpensTheShopOnTheEnclosuresAnimalsWithoutAStoredOne) {
+    Pen(0);
+    std::vector<std::string> windows;
+    std::shared_ptr<kernel::BaseWindowAction> action;
+    auto token = rig.bus.Subscribe<kernel::Navigate>([&](const kernel::Navigate& m) {
+        windows.push_back(m.WindowType);
+        action = m.TypedWindowAction;
+    });
+    Container().CommitPinAction(Container().AddDinoPin());
+    EXPECT_EQ(windows, std::vector<std::string>{"ShopWindow"});
+    const auto* shop = dynamic_cast<const ShopWindowAction*>(action.get());
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(shop->UseCategories);
+    EXPECT_FALSE(pins.Shown(Container().AddDinoPin().PinType));
+}
+
+// The catch-up's zookeeper: one employee for the whole park.
+struct ZooPark : park::IOfflineWorkplace, park::IOfflineEmployees {
+    std::vector<park::OfflineWorker> Staff() override { return {{park::EmployeeType::Zookeeper, &keeper}}; }
+    std::vector<park::IOfflineWasteBin*> WasteBins() override { return {}; }
+    std::vector<park::OfflinePlant> Plants() override { return {}; }
+    std::vector<park::IOfflineEnclosure*> Enclosures() override { return enclosures; }
+    void CalcRequiredGarbagemenCount(std::int32_t&, std::int32_t&, std::int32_t) override {}
+    std::int32_t CalcRequiredGardenersCount() override { return 0; }
+    std::int32_t CalcRequiredZookeepersCount() override { return 1; }
+    void UpdateWorkLog(park::VOEmployee&, park::EmployeeWorkType type, std::int32_t xp,
+                       std::int32_t) override {
+        log.push_back(std::to_string(static_cast<int>(type)) + " " + std::to_string(xp));
+    }
+    park::VOEmployee keeper;
+    std::vector<park::IOfflineEnclosure*> enclosures;
+    std::vector<std::string> log;
+};
+
+TEST_F(EnclosureNeedTest, TheOfflineZookeeperMeetsTheDueNeedsThroughTheModules) {
+    Pen(2);
+    Tick();
+    ASSERT_TRUE(Need<EnclosureCareModule>().NeedActive());
+    ZooPark zoo;
+    zoo.enclosures = {&Container()};
+    park::OfflineStaffWork(zoo, zoo, clock, 600, 0, 0).Zookeepers();
+    EXPECT_FALSE(Need<EnclosureCareModule>().NeedActive());
+    EXPECT_EQ(record.CareTime->ToLong(), kNow + 600);
+    // Only cleaning was due: one occurrence for two animals of 15 XP.
+    EXPECT_EQ(zoo.log, std::vector<std::string>{"4 30"});
+    EXPECT_EQ(record.FoodTime->ToLong(), kNow + 3600);
 }
 
 // Commands

@@ -37,6 +37,8 @@ struct FakePopupManager : IPopupManager {
 struct FakeNavigator : INavigator {
     bool IsAnyWindowOpen() const override { return windowOpen; }
     std::optional<std::string> CurrentBaseWindowType() const override { return currentWindow; }
+    bool IsWindowOpen(std::string_view type) const override { return currentWindow == type; }
+    bool IsWindowOfTypeInQueue(const std::string&) const override { return false; }
     bool windowOpen = false;
     std::optional<std::string> currentWindow;
 };

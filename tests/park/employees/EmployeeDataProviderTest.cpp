@@ -47,6 +47,8 @@ class Windows : public kernel::INavigator, public IWindowRequests {
 public:
     bool IsAnyWindowOpen() const override { return current.has_value(); }
     std::optional<std::string> CurrentBaseWindowType() const override { return current; }
+    bool IsWindowOpen(std::string_view type) const override { return current == type; }
+    bool IsWindowOfTypeInQueue(const std::string&) const override { return false; }
     bool IsWindowRequested(const std::string& type) const override {
         for (const kernel::Navigate& request : requests) {
             if (request.WindowType == type) {

@@ -54,6 +54,8 @@ struct MarkedLoca : kernel::ILoca {
 struct FakeNavigator : kernel::INavigator {
     bool IsAnyWindowOpen() const override { return open; }
     std::optional<std::string> CurrentBaseWindowType() const override { return std::nullopt; }
+    bool IsWindowOpen(std::string_view) const override { return false; }
+    bool IsWindowOfTypeInQueue(const std::string&) const override { return false; }
     bool open = false;
 };
 

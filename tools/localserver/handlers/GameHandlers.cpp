@@ -5,8 +5,10 @@
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/ConstructionHandlers.h"
 #include "localserver/handlers/EnclosureHandlers.h"
+#include "localserver/handlers/EnclosureNeedHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
+#include "localserver/handlers/MoneyHandlers.h"
 #include "localserver/handlers/NotificationHandlers.h"
 #include "localserver/handlers/ParkHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
@@ -34,11 +36,13 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterWarehouseHandlers(rpc);
     RegisterShopHandlers(rpc);
     RegisterEnclosureHandlers(rpc);
+    RegisterEnclosureNeedHandlers(rpc);
     RegisterSimulationHandlers(rpc);
     RegisterLandHandlers(rpc);
     RegisterUpkeepHandlers(rpc);
     RegisterNotificationHandlers(rpc);
     RegisterSettingsHandlers(rpc);
+    RegisterMoneyHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

@@ -1,0 +1,51 @@
+#include "features/buildings/money/BuildingModules.h"
+
+#include "features/buildings/money/StoreModule.h"
+#include "features/buildings/money/TicketOfficeModule.h"
+#include "kernel/seams/ILoca.h"
+#include "kernel/services/IGameConstants.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/startup/ServiceCatalog.h"
+#include "park/instances/IInstanceManager.h"
+#include "platform/tween/TweenManager.h"
+#include "server/seams/ISettingsManager.h"
+#include "server/seams/ISoundManager.h"
+#include "server/seams/IVideoAdsManager.h"
+
+#include <memory>
+
+namespace mirelon::features {
+
+MoneyServices MoneyServices::From(kernel::IServiceLocator& locator) {
+    return MoneyServices{kernel::Later<kernel::IGameConstants>(locator),
+                         kernel::Later<server::ISoundManager>(locator),
+                         kernel::Later<kernel::ILoca>(locator),
+                         kernel::Later<platform::TweenManager>(locator),
+                         kernel::Later<kernel::IMessageBus>(locator),
+                         kernel::Later<park::IInstanceManager>(locator),
+                         kernel::Later<server::IVideoAdsManager>(locator),
+                         kernel::Later<server::ISettingsManager>(locator),
+                         kernel::Later<IEntranceVisitors>(locator)};
+}
+
+std::shared_ptr<world::EntityModule> BuildingModules::MakeStoreModule(world::GameEntity& /*owner*/,
+                                                                      park::BuildingDataProvider& building,
+                                                                      world::PinModule& pin) const {
+    return std::make_shared<StoreModule>(building, pin, _services);
+}
+
+std::shared_ptr<world::EntityModule>
+BuildingModules::MakeTicketOfficeModule(world::GameEntity& /*owner*/, park::BuildingDataProvider& building,
+                                        world::PinModule& pin) const {
+    return std::make_shared<TicketOfficeModule>(building, pin, _services);
+}
+
+void AddBuildingServices(kernel::ServiceCatalog& catalog) {
+    catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
+        auto modules = std::make_shared<BuildingModules>(MoneyServices::From(services));
+        services.RegisterInstance<park::IBuildingModules>(std::nullopt, modules.get());
+        return modules;
+    });
+}
+
+} // namespace mirelon::features

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+namespace mirelon::world {
+class EntityModule;
+class GameEntity;
+class PinModule;
+} // namespace mirelon::world
+
+namespace mirelon::park {
+
+class BuildingDataProvider;
+
+// Makes the modules of the building kinds whose behaviour sits above the park layer (the
+// buildings area implements it and registers it at start-up). The factory adds an answer after
+// the building's data provider; a factory without one, or a null answer, keeps the pending
+// stand-in. `building` and `pin` belong to the same entity and outlive the module.
+class IBuildingModules {
+public:
+    virtual ~IBuildingModules() = default;
+    virtual std::shared_ptr<world::EntityModule> MakeStoreModule(world::GameEntity& owner,
+                                                                 BuildingDataProvider& building,
+                                                                 world::PinModule& pin) const = 0;
+    virtual std::shared_ptr<world::EntityModule> MakeTicketOfficeModule(world::GameEntity& owner,
+                                                                        BuildingDataProvider& building,
+                                                                        world::PinModule& pin) const = 0;
+};
+
+} // namespace mirelon::park

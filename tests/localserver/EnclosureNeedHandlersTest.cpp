@@ -1,0 +1,162 @@
+#include "localserver/RpcDispatcher.h"
+#include "localserver/RpcSession.h"
+#include "localserver/handlers/GameHandlers.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace mirelon::localserver {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* Pen = "000000005f00000000000078";
+constexpr const char* EmptyPen = "000000005f00000000000079";
+
+std::int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Two trex in a pen whose feeding and cleaning are due and whose playing is an hour away; the
+// species thrives in jurassic parks only.
+class EnclosureNeedHandlersTest : public ::testing::Test {
+protected:
+    explicit EnclosureNeedHandlersTest(const char* parkType = "main") {
+        RegisterGameHandlers(rpc);
+        const std::int64_t later = Now() + 3600;
+        rpc.WithState([&](ServerState& s) {
+            s.documents["game_prototypes"] = {
+                {"parks", {{{"_id", "park_a"}, {"type", parkType}}}},
+                {"animals",
+                 {{{"_id", "animal_trex"},
+                   {"needs_info",
+                    {{{"NeedType", "Food"}, {"Duration", 3600}, {"Xp", 5}, {"BasePrice", 500}},
+                     {{"NeedType", 0}, {"Duration", 7200}, {"Xp", 3}},
+                     {{"needtype", "Play"}, {"duration", 1800}, {"xp", 2}}}},
+                   {"buffed_parks", {6}}}}}};
+            s.documents["complete_park"] = {
+                {"template_id", "park_a"},
+                {"Enclosures",
+                 {{{"_id", Pen}, {"food_time", 1000}, {"care_time", "1000"}, {"play_time", later}},
+                  {{"_id", EmptyPen}, {"food_time", 1000}}}},
+                {"Animals",
+                 {{{"_id", "a1"}, {"animal_id", "animal_trex"}, {"enclosure_instance_id", Pen}},
+                  {{"_id", "a2"}, {"animal_id", "animal_trex"}, {"enclosure_instance_id", Pen}}}}};
+            s.documents["buy_options"] = {
+                {{"_id", "accelerate_feeding_base"}, {"price", {{"price", 2}, {"Currency", "premium"}}}}};
+            s.documents["constants"] = {{"park_xp_bonus_percentage", 20}};
+            s.documents["accounts"]["acc-1"] = {
+                {"record",
+                 {{"current_xp", 100}, {"balance", {{"balance_default", 5000}, {"balance_premium", 10}}}}}};
+        });
+        EXPECT_EQ(session.LogIn("acc-1")["result"]["Auth"], 1);
+    }
+
+    json Run(json entry) { return session.Run(std::move(entry)); }
+    json Account() {
+        json account;
+        rpc.WithState([&](ServerState& s) { account = s.documents["accounts"]["acc-1"]; });
+        return account;
+    }
+    json PenRecord() { return Account()["park"]["Enclosures"][0]; }
+
+    RpcDispatcher rpc;
+    RpcSession session{rpc};
+};
+
+TEST_F(EnclosureNeedHandlersTest, AMetNeedIsPaidGrantsItsXpAndIsDueAgainAfterItsDuration) {
+    const std::int64_t before = Now();
+    const json fed = Run({{"command_name", "feedEnclosure"},
+                          {"price_payed", 1000},
+                          {"instance_id", Pen},
+                          {"food_type", "normal"},
+                          {"client_xp", 20}});
+    ASSERT_EQ(fed["data"]["Result"], 0) << fed.dump();
+    EXPECT_EQ(Account()["record"]["balance"]["balance_default"], 4000);
+    EXPECT_EQ(Account()["record"]["current_xp"], 120);
+    EXPECT_GE(PenRecord()["food_time"].get<std::int64_t>(), before + 3600);
+
+    const json cleaned = Run({{"command_name", "cleanEnclosure"}, {"instance_id", Pen}, {"client_xp", 6}});
+    EXPECT_EQ(cleaned["success"], true) << cleaned.dump();
+    EXPECT_EQ(Account()["record"]["current_xp"], 126);
+    EXPECT_GE(PenRecord()["care_time"].get<std::int64_t>(), before + 7200);
+}
+
+TEST_F(EnclosureNeedHandlersTest, AccelerationsPayTheBuyOptionAndGrantThePremiumFoodFactor) {
+    const json reply = Run({{"command_name", "accelerateFeeding"}, {"price_payed", 2}, {"instance_id", Pen}});
+    ASSERT_EQ(reply["data"]["Result"], 0) << reply.dump();
+    EXPECT_EQ(Account()["record"]["balance"]["balance_premium"], 8);
+    EXPECT_EQ(Account()["record"]["current_xp"], 130);
+    // No buy option for playing, and playing is not due anyway.
+    EXPECT_EQ(Run({{"command_name", "acceleratePlaying"},
+                   {"price_payed", 2},
+                   {"instance_id", Pen}})["data"]["error_reason"],
+              4);
+}
+
+TEST_F(EnclosureNeedHandlersTest, RefusalsChangeNothing) {
+    struct Case {
+        const char* what;
+        json entry;
+        bool paid;
+    };
+    const std::vector<Case> cases{
+        {"another client_xp",
+         {{"command_name", "feedEnclosure"},
+          {"price_payed", 1000},
+          {"instance_id", Pen},
+          {"food_type", "normal"},
+          {"client_xp", 21}},
+         true},
+        {"another price",
+         {{"command_name", "feedEnclosure"},
+          {"price_payed", 0},
+          {"instance_id", Pen},
+          {"food_type", "premium"},
+          {"client_xp", 30}},
+         true},
+        {"no animals",
+         {{"command_name", "feedEnclosure"},
+          {"price_payed", 0},
+          {"instance_id", EmptyPen},
+          {"food_type", "free"},
+          {"client_xp", 0}},
+         true},
+        {"not due", {{"command_name", "playWithAnimals"}, {"instance_id", Pen}, {"client_xp", 4}}, false},
+        {"no such enclosure",
+         {{"command_name", "cleanEnclosure"}, {"instance_id", "a1"}, {"client_xp", 6}},
+         false},
+    };
+    Run({{"command_name", "cleanEnclosure"}, {"instance_id", Pen}, {"client_xp", 0}}); // copies the park
+    const json before = Account();
+    for (const Case& c : cases) {
+        const json reply = Run(c.entry);
+        if (c.paid) {
+            EXPECT_EQ(reply["data"]["error_reason"], 4) << c.what << reply.dump();
+        } else {
+            EXPECT_EQ(reply["success"], false) << c.what << reply.dump();
+        }
+        EXPECT_EQ(Account(), before) << c.what;
+    }
+}
+
+class NativeNeedHandlersTest : public EnclosureNeedHandlersTest {
+protected:
+    NativeNeedHandlersTest() : EnclosureNeedHandlersTest("jurassic") {}
+};
+
+// 6 XP in a native park with a 20 % bonus: trunc(6 × 120 / 100) = 7.
+TEST_F(NativeNeedHandlersTest, ANativeParkAddsItsBonusToNeedsMetByHand) {
+    EXPECT_EQ(Run({{"command_name", "cleanEnclosure"}, {"instance_id", Pen}, {"client_xp", 6}})["success"],
+              false);
+    EXPECT_EQ(Run({{"command_name", "cleanEnclosure"}, {"instance_id", Pen}, {"client_xp", 7}})["success"],
+              true);
+    EXPECT_EQ(Account()["record"]["current_xp"], 107);
+}
+
+} // namespace
+} // namespace mirelon::localserver

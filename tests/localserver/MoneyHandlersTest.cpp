@@ -1,0 +1,140 @@
+#include "localserver/handlers/MoneyHandlers.h"
+
+#include "localserver/ParkStore.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/RpcSession.h"
+#include "localserver/handlers/UserHandlers.h"
+#include "platform/codec/Codec.h"
+#include "platform/crypto/Crypto.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace mirelon::localserver {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* Store = "b00000000000000000000001";
+constexpr const char* OfficeId = "b00000000000000000000002";
+constexpr const char* kProofConstant = "0123456789012345678901234567890123456789";
+constexpr std::int64_t kStart = 1'900'000'000;
+
+class MoneyHandlersTest : public ::testing::Test {
+protected:
+    MoneyHandlersTest() {
+        RegisterUserHandlers(rpc);
+        RegisterMoneyHandlers(rpc, [this] { return now; });
+        rpc.WithState([](ServerState& s) {
+            s.documents["game_prototypes"] = {
+                {"buildings",
+                 {{{"_id", "building_store"}, {"store_info", {{"money_increase", 10}, {"buy_duration", 5}}}},
+                  {{"_id", "building_ticket_office"}}}}};
+            s.documents["constants"] = {{"office_money_per_second_per_visitor", 0.1},
+                                        {"ticket_office_bonus_multiplier", 0.5},
+                                        {"videoads_daily", 5}};
+            s.documents["park_simulation"] = {{"max_visitors", 10}};
+            s.documents["server"] = {{"video_proof_constant", kProofConstant}};
+            s.documents["complete_park"] = {
+                {"Buildings",
+                 {{{"_id", Store},
+                   {"building_id", "building_store"},
+                   {"store_info", {{"money", 122.5}, {"money_cap", 200000}}}},
+                  {{"_id", OfficeId},
+                   {"building_id", "building_ticket_office"},
+                   {"ticket_office_info", {{"money", 1000}, {"max_money", 100000000}}}}}}};
+            s.documents["accounts"]["acc-1"] = {{"record", {{"balance", {{"balance_default", 500}}}}}};
+        });
+        EXPECT_EQ(session.LogIn("acc-1")["result"]["Auth"], 1);
+    }
+
+    std::int64_t Coins() {
+        std::int64_t coins = 0;
+        rpc.WithState([&](ServerState& s) {
+            coins =
+                s.documents["accounts"]["acc-1"]["record"]["balance"]["balance_default"].get<std::int64_t>();
+        });
+        return coins;
+    }
+    json Proven(json entry, std::int64_t timestamp) {
+        entry["video_hash"] =
+            platform::codec::HexLower(platform::crypto::Md5(std::to_string(timestamp) + kProofConstant));
+        entry["timestamp"] = timestamp;
+        return entry;
+    }
+    static json Office(std::int64_t collected, std::int64_t bonus, bool watched) {
+        return {{"command_name", "collectTicketOffice"},
+                {"collected_money", collected},
+                {"collected_bonus_money", bonus},
+                {"video_watched", watched}};
+    }
+
+    std::int64_t now = kStart;
+    RpcDispatcher rpc;
+    RpcSession session{rpc};
+};
+
+TEST_F(MoneyHandlersTest, AStoreCollectionIsCreditedUpToWhatItsTillCanHold) {
+    // First seen, the till may have earned a day's sales already: 122.5 + 86400 / 5 × 10.
+    const auto store = [](std::int64_t money) {
+        return json{
+            {"command_name", "collectMoneyFromStore"}, {"building_instance_id", Store}, {"money", money}};
+    };
+    EXPECT_EQ(session.Run(store(172923))["success"], false) << "one coin more than the till holds";
+    EXPECT_EQ(session.Run(store(122))["success"], true);
+    EXPECT_EQ(Coins(), 622);
+    // What was not collected stays; the till earns 10 every 5 s from now on.
+    now += 10;
+    EXPECT_EQ(session.Run(store(172922 - 122 + 20 + 1))["success"], false);
+    EXPECT_EQ(session.Run(store(172922 - 122 + 20))["success"], true);
+    EXPECT_EQ(session.Run(store(1))["success"], false) << "the till is empty now";
+    const json unknown = {{"command_name", "collectMoneyFromStore"},
+                          {"building_instance_id", "b00000000000000000000009"},
+                          {"money", 1}};
+    EXPECT_EQ(session.Run(unknown)["success"], false);
+}
+
+TEST_F(MoneyHandlersTest, AnInflatedStoreClaimIsRefusedAndCreditsNothing) {
+    const json result = session.Run(
+        {{"command_name", "collectMoneyFromStore"}, {"building_instance_id", Store}, {"money", 10000000}});
+    EXPECT_EQ(result["success"], false);
+    EXPECT_NE(result.dump().find("holds"), std::string::npos) << result.dump();
+    EXPECT_EQ(Coins(), 500);
+}
+
+TEST_F(MoneyHandlersTest, ATicketOfficeBonusMustBeTheVideosAndNeedsAValidProof) {
+    // First seen: 1000 + 86400 s × 0.1 × 10 visitors = 87400.
+    struct Case {
+        const char* name;
+        json entry;
+        bool success;
+    };
+    const Case cases[] = {
+        {"more than the till", Office(87401, 0, false), false},
+        {"a bonus without a video", Office(1000, 500, false), false},
+        {"a proof without a video", Proven(Office(1000, 0, false), kStart), false},
+        {"a video without proof", Office(1000, 500, true), false},
+        {"a wrong bonus with a video", Proven(Office(1000, 501, true), kStart), false},
+        {"a stale proof", Proven(Office(1000, 500, true), kStart - 1000), false},
+        {"the video's half", Proven(Office(1000, 500, true), kStart), true},
+        {"the same proof again", Proven(Office(1000, 500, true), kStart), false},
+        {"without video", Office(86000, 0, false), true},
+        {"the rest was taken", Office(401, 0, false), false},
+    };
+    std::int64_t coins = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json result = session.Run(c.entry);
+        EXPECT_EQ(result["success"], c.success) << result.dump();
+        if (c.success) {
+            coins += c.entry["collected_money"].get<std::int64_t>() +
+                     c.entry["collected_bonus_money"].get<std::int64_t>();
+        }
+        EXPECT_EQ(Coins(), coins);
+    }
+}
+
+} // namespace
+} // namespace mirelon::localserver

@@ -1,0 +1,241 @@
+#include "localserver/handlers/MoneyHandlers.h"
+
+#include "localserver/ParkStore.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/VideoProofCheck.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace mirelon::localserver {
+
+namespace {
+
+using nlohmann::json;
+
+CommandOutcome Refused(const std::string& reason) {
+    return CommandOutcome{false, "", json{{"message", reason}}};
+}
+
+std::int64_t SystemNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+json& SessionAccount(Session& session, ServerState& state) {
+    const auto account = session.data.find("account");
+    json& accounts = state.documents["accounts"];
+    if (account == session.data.end() || !account->is_string() || !accounts.is_object() ||
+        !accounts.contains(account->get<std::string>())) {
+        throw RpcFault(-2, "not logged in");
+    }
+    return accounts[account->get<std::string>()];
+}
+
+double NumberOr(const json& object, const char* key, double fallback, const std::string& what) {
+    if (!object.is_object() || !object.contains(key) || object[key].is_null()) {
+        return fallback;
+    }
+    const json& value = object[key];
+    if (value.is_string()) {
+        try {
+            return std::stod(value.get<std::string>());
+        } catch (const std::exception&) {
+            throw RpcFault(RpcFault::InternalError, what + ": " + key + " is not a number");
+        }
+    }
+    return Number(value, what + ": " + key, RpcFault::InternalError);
+}
+
+double ConstantOf(const ServerState& state, const char* document, const char* key) {
+    const auto doc = state.documents.find(document);
+    return doc == state.documents.end() ? 0.0 : NumberOr(*doc, key, 0.0, document);
+}
+
+void Credit(json& player, std::int64_t coins) {
+    json& balance = player["balance"];
+    if (!balance.is_object()) {
+        balance = json::object();
+    }
+    const std::int64_t held = balance.contains("balance_default")
+                                  ? WholeNumber(balance["balance_default"], "balance_default", INT64_MIN / 2,
+                                                INT64_MAX / 2, RpcFault::InternalError)
+                                  : 0;
+    balance["balance_default"] = held + coins;
+}
+
+// A till on the server's clock: what it held at "since", plus what its rate earned after, up to
+// the cap. Seeded from the park record's till the first time it is seen, as of the longest
+// absence before.
+struct Till {
+    json& kept;
+    double cap;
+    double perSecond;
+    double Holds(std::int64_t now) const {
+        const double base = NumberOr(kept, "money", 0.0, "till");
+        const auto since =
+            static_cast<std::int64_t>(NumberOr(kept, "since", static_cast<double>(now), "till"));
+        const double earned = perSecond * static_cast<double>(std::max<std::int64_t>(now - since, 0));
+        return std::min(cap, base + earned);
+    }
+    void Keep(double money, std::int64_t now) {
+        kept["money"] = money;
+        kept["since"] = now;
+    }
+};
+
+// The longest absence one catch-up covers: a till first seen now may have earned that long already.
+constexpr std::int64_t MaxAbsentSeconds = 86400;
+
+json& KeptTill(json& account, const std::string& key, const json& recordTill, std::int64_t now) {
+    json& tills = account["tills"];
+    if (!tills.is_object()) {
+        tills = json::object();
+    }
+    if (!tills.contains(key)) {
+        tills[key] = {{"money", std::max(0.0, NumberOr(recordTill, "money", 0.0, "till"))},
+                      {"since", now - MaxAbsentSeconds}};
+    }
+    return tills[key];
+}
+
+CommandOutcome CollectStore(const json& entry, Session& session, ServerState& state, std::int64_t now) {
+    const json& idValue = Member(entry, "building_instance_id");
+    if (!idValue.is_string()) {
+        throw RpcFault(RpcFault::InvalidParams, "building_instance_id must be a string");
+    }
+    const std::string id = idValue.get<std::string>();
+    const std::int64_t claimed = WholeNumber(Member(entry, "money"), "money", INT64_MIN / 2, INT64_MAX / 2);
+    json& account = SessionAccount(session, state);
+    ParkStore park = ParkStore::ForSession(session, state);
+    const ParkStore::Found found = park.FindObject(id);
+    if (found.record == nullptr || std::string(found.kind->parkList) != "Buildings") {
+        return Refused("no building " + id + " in the park");
+    }
+    json& record = *found.record;
+    if (!record.contains("store_info") || !record["store_info"].is_object()) {
+        return Refused(id + " is no store");
+    }
+    const json* prototype = park.Prototype(*found.kind, record.value("building_id", ""));
+    const json templ =
+        prototype != nullptr && prototype->contains("store_info") ? (*prototype)["store_info"] : json();
+    const double increase = NumberOr(templ, "money_increase", 0.0, "store template");
+    const double duration = NumberOr(templ, "buy_duration", 0.0, "store template");
+    json& recordTill = record["store_info"];
+    Till till{KeptTill(account, "store/" + id, recordTill, now),
+              NumberOr(recordTill, "money_cap", 0.0, "store"), duration > 0 ? increase / duration : 0.0};
+    const double holds = till.Holds(now);
+    const auto whole = static_cast<std::int64_t>(std::trunc(holds));
+    if (claimed < 0 || claimed > whole) {
+        return Refused("money " + std::to_string(claimed) + " but the till of " + id + " holds " +
+                       std::to_string(whole));
+    }
+    till.Keep(std::max(0.0, holds - static_cast<double>(claimed)), now);
+    recordTill["money"] = 0;
+    Credit(park.Record(), claimed);
+    return CommandOutcome{true, "", nullptr};
+}
+
+bool BooleanMember(const json& entry, const char* key) {
+    const json& value = Member(entry, key);
+    if (!value.is_boolean()) {
+        throw RpcFault(RpcFault::InvalidParams, std::string(key) + " must be a boolean");
+    }
+    return value.get<bool>();
+}
+
+CommandOutcome CollectTicketOffice(const json& entry, Session& session, ServerState& state,
+                                   std::int64_t now) {
+    const std::int64_t collected =
+        WholeNumber(Member(entry, "collected_money"), "collected_money", 0, INT64_MAX / 4);
+    const std::int64_t bonus = WholeNumber(Member(entry, "collected_bonus_money"), "collected_bonus_money",
+                                           INT64_MIN / 4, INT64_MAX / 4);
+    const bool watched = BooleanMember(entry, "video_watched");
+    json& account = SessionAccount(session, state);
+    ParkStore park = ParkStore::ForSession(session, state);
+    json& buildings = park.Park()["Buildings"];
+    const double perVisitor = ConstantOf(state, "constants", "office_money_per_second_per_visitor");
+    const double visitors = ConstantOf(state, "park_simulation", "max_visitors");
+
+    // The payload names no office: the claim is taken from the fullest one.
+    std::optional<Till> fullest;
+    double fullestHolds = -1;
+    json* fullestRecord = nullptr;
+    if (buildings.is_array()) {
+        for (json& record : buildings) {
+            if (!record.is_object() || !record.contains("ticket_office_info") ||
+                !record["ticket_office_info"].is_object()) {
+                continue;
+            }
+            json& recordTill = record["ticket_office_info"];
+            Till till{KeptTill(account, "office/" + ParkStore::ObjectKey(record), recordTill, now),
+                      NumberOr(recordTill, "max_money", 0.0, "ticket office"), perVisitor * visitors};
+            const double holds = till.Holds(now);
+            if (holds > fullestHolds) {
+                fullest.emplace(till);
+                fullestHolds = holds;
+                fullestRecord = &record;
+            }
+        }
+    }
+    if (!fullest) {
+        return Refused("the park has no ticket office");
+    }
+    const auto whole = static_cast<std::int64_t>(std::floor(fullestHolds));
+    if (collected > whole) {
+        return Refused("collected_money " + std::to_string(collected) +
+                       " but the fullest ticket office holds " + std::to_string(whole));
+    }
+    std::int64_t expectedBonus = 0;
+    if (watched) {
+        const auto multiplier =
+            static_cast<float>(ConstantOf(state, "constants", "ticket_office_bonus_multiplier"));
+        expectedBonus = static_cast<std::int64_t>(std::floor(multiplier * static_cast<float>(collected)));
+    } else if (entry.contains("video_hash") || entry.contains("timestamp")) {
+        return Refused("a video proof without a watched video");
+    }
+    if (bonus != expectedBonus) {
+        return Refused("collected_bonus_money " + std::to_string(bonus) + " where the server makes " +
+                       std::to_string(expectedBonus));
+    }
+    // Last: an accepted proof is used up.
+    if (watched) {
+        if (const std::string refusal = ConsumeVideoProof(entry, park.Record(), state, now);
+            !refusal.empty()) {
+            return Refused(refusal);
+        }
+    }
+    fullest->Keep(std::max(0.0, fullestHolds - static_cast<double>(collected)), now);
+    (*fullestRecord)["ticket_office_info"]["money"] = 0;
+    for (const ParkObjectKind& kind : ParkObjectKinds()) {
+        if (std::string(kind.parkList) == "Buildings") {
+            park.NoteChanged(kind, *fullestRecord);
+        }
+    }
+    Credit(park.Record(), collected + bonus);
+    return CommandOutcome{true, "", nullptr};
+}
+
+} // namespace
+
+void RegisterMoneyHandlers(RpcDispatcher& rpc, ServerClock clock) {
+    if (!clock) {
+        clock = SystemNow;
+    }
+    rpc.RegisterCommand("collectMoneyFromStore",
+                        [clock](const json& entry, Session& session, ServerState& state) {
+                            return CollectStore(entry, session, state, clock());
+                        });
+    rpc.RegisterCommand("collectTicketOffice",
+                        [clock](const json& entry, Session& session, ServerState& state) {
+                            return CollectTicketOffice(entry, session, state, clock());
+                        });
+}
+
+} // namespace mirelon::localserver

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,10 +23,32 @@ namespace {
 
 const std::string Assets = std::string(MIRELON_DATA_DIR) + "/assets";
 
-struct TaskCondition : ITaskCondition {
-    std::string GetIcon() const override { return "icon_condition"; }
+// A condition that counts nothing; only its kind matters to the indicator.
+struct PlainCondition : virtual ICondition {
+    platform::Subscription OnFullfilled(FulfilledHandler) override { return {}; }
+    platform::Subscription OnProgressChanged(ProgressHandler) override { return {}; }
+    platform::Subscription OnAlmostFulfilledChanged(AlmostFulfilledHandler) override { return {}; }
+    std::int32_t Target() const override { return 1; }
+    void Target(std::int32_t) override {}
+    std::int32_t Progress() const override { return 0; }
+    void Progress(std::int32_t) override {}
+    std::string GetProgressText() const override { return {}; }
+    std::string GetTaskText() const override { return {}; }
+    bool Fulfilled() const override { return false; }
+    bool AlmostFulfilled() const override { return false; }
+    void Register() override {}
+    void DeRegister() override {}
+    void CleanUp() override {}
+    nlohmann::json GetParams() const override { return nlohmann::json::object(); }
 };
-struct PlainCondition : ICondition {};
+struct TaskCondition : PlainCondition, ITaskCondition {
+    std::string GetIcon() const override { return "icon_condition"; }
+    bool IsProductCondition() const override { return false; }
+    std::string GetAdditionalIcon() const override { return {}; }
+    std::string GetAdditionalIconText() const override { return {}; }
+    std::string GetTooltip() const override { return {}; }
+    void OnClick() override {}
+};
 struct Action : IVisualizableAction {
     std::string GetIcon() const override { return "icon_action"; }
 };

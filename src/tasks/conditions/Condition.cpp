@@ -1,0 +1,229 @@
+#include "tasks/conditions/Condition.h"
+
+#include "content/localisation/ILocalization.h"
+#include "features/products/ProductManager.h"
+#include "features/products/VOProduct.h"
+#include "kernel/services/IMessageBus.h"
+#include "park/instances/IInstanceManager.h"
+#include "server/account/IStatistics.h"
+#include "server/account/StatisticsMessages.h"
+#include "tasks/conditions/ConditionServices.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/IEntityManager.h"
+#include "world/entities/ISpatialModule.h"
+#include "world/factories/placement/PlacementMessages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace mirelon::tasks {
+
+VOCondition::VOCondition() : _bus(Service<kernel::IMessageBus>()) {}
+
+VOCondition::~VOCondition() = default;
+
+std::string VOCondition::ToString() const {
+    return Type() + ":Progress:" + std::to_string(Progress()) + "/" + std::to_string(_target) +
+           (_fulfilled ? " fulfilled" : " open");
+}
+
+platform::Subscription VOCondition::OnFullfilled(FulfilledHandler handler) {
+    return _onFulfilled->Subscribe(std::move(handler));
+}
+
+platform::Subscription VOCondition::OnProgressChanged(ProgressHandler handler) {
+    return _onProgressChanged.Subscribe(std::move(handler));
+}
+
+platform::Subscription VOCondition::OnAlmostFulfilledChanged(AlmostFulfilledHandler handler) {
+    return _onAlmostFulfilledChanged.Subscribe(std::move(handler));
+}
+
+std::int32_t VOCondition::Progress() const {
+    return _progress - std::max(_startCount, 0);
+}
+
+void VOCondition::Progress(std::int32_t value) {
+    if (value != _progress) {
+        // The stored values, before a target of 0 becomes 1: a change between two counts that
+        // both reach the goal is no progress worth showing.
+        const std::int32_t goal = _target + _startCount;
+        const std::int32_t old = _progress;
+        _progress = value;
+        if (old < goal || value < goal) {
+            _onProgressChanged.Raise(*this);
+        }
+    }
+    Evaluate();
+}
+
+bool VOCondition::Evaluate() {
+    if (_target == 0) {
+        _target = 1;
+    }
+    const bool met = _progress >= _target + _startCount;
+    if (met != _notCondition) {
+        if (_fulfilled) {
+            return true;
+        }
+        _fulfilled = true;
+        _almostFulfilled = false;
+        _onAlmostFulfilledChanged.Raise(-1);
+        _onFulfilled->Raise(*this);
+        return true;
+    }
+    _fulfilled = false;
+    const auto threshold = static_cast<std::int32_t>(static_cast<double>(_target) * 0.9);
+    const bool almost = threshold >= 1 && Progress() >= threshold;
+    if (!almost && _almostFulfilled) {
+        _almostFulfilled = false;
+        _onAlmostFulfilledChanged.Raise(-1);
+    } else if (almost && !_almostFulfilled) {
+        _almostFulfilled = true;
+        _onAlmostFulfilledChanged.Raise(1);
+    }
+    return false;
+}
+
+void VOCondition::Register() {
+    _bus = Service<kernel::IMessageBus>();
+    _tokens.clear();
+    Init();
+    if (!_calcStartCount) {
+        _startCount = 0;
+    } else if (_startCount == -1) {
+        InitStartCount();
+    }
+    Progress(CalcProgress());
+}
+
+void VOCondition::DeRegister() {
+    DeInit();
+    _onFulfilled = std::make_unique<platform::Event<ui::ICondition&>>();
+    for (auto& token : _tokens) {
+        token.Dispose();
+    }
+    _tokens.clear();
+}
+
+nlohmann::json VOCondition::GetParams() const {
+    nlohmann::json params = nlohmann::json::object();
+    AddParams(params);
+    return params;
+}
+
+std::string VOCondition::GetProgressText() const {
+    return GetTaskText() + " " + GetProgressNumberText();
+}
+
+std::string VOCondition::GetProgressNumberText() const {
+    const std::int32_t current = std::min(std::max(0, Progress()), _target);
+    return Text("simple_progress_text",
+                {{"current", std::to_string(current)}, {"target", std::to_string(_target)}});
+}
+
+float VOCondition::GetProgressAsFloat() const {
+    return static_cast<float>(Progress()) / static_cast<float>(_target);
+}
+
+void VOCondition::Subscribe(kernel::MessageSubscriptionToken token) {
+    _tokens.push_back(std::move(token));
+}
+
+const content::ILocalization* VOCondition::Loca() {
+    return Service<content::ILocalization>();
+}
+
+std::string VOCondition::Text(const std::string& key,
+                              const std::vector<std::pair<std::string, std::string>>& tokens) {
+    const auto* loca = Loca();
+    if (loca == nullptr) {
+        return key;
+    }
+    if (tokens.empty()) {
+        return loca->GetString(key);
+    }
+    return loca->GetStringWithReplaceableKeys(key, content::TokenDictionary(tokens.begin(), tokens.end()));
+}
+
+void VOTaskCondition::FocusOn(const world::GameEntity& entity) const {
+    auto* bus = Service<kernel::IMessageBus>();
+    const world::ISpatialModule* spatial = entity.Spatial();
+    if (bus == nullptr || spatial == nullptr || spatial->OccupiedCells().Empty()) {
+        return;
+    }
+    const world::Cell centre = spatial->OccupiedCells().CenterCell();
+    const platform::Vector3 position{static_cast<float>(centre.X()), 0.0f, static_cast<float>(centre.Y())};
+    bus->Publish(world::FocusTransformMessage(_sender, position, 0.0f, false, true, false));
+}
+
+void VOTaskCondition::OpenWindow(const std::string& windowType, kernel::WindowMode mode,
+                                 bool deleteHistory) const {
+    auto* bus = Service<kernel::IMessageBus>();
+    if (bus == nullptr) {
+        return;
+    }
+    kernel::NavigateOptions options;
+    options.Mode = mode;
+    options.ShowFadeIn = true;
+    options.ShowAdvisor = true;
+    options.StartNewTracking = false;
+    options.Tracking = true;
+    options.DeleteHistory = deleteHistory;
+    options.ShowNextWindowInHistory = true;
+    options.ForceWindowClose = true;
+    bus->Publish(kernel::Navigate(_sender, windowType, kernel::NavigateAction::Show, std::move(options)));
+}
+
+const features::VOProduct* VOTaskCondition::ProductByObjectTemplateId(const std::string& templateId) {
+    const auto* products = dynamic_cast<const features::ProductManager*>(Service<server::IProductManager>());
+    return products != nullptr ? products->GetProductByObjectTemplateId(templateId) : nullptr;
+}
+
+const features::VOProduct* VOTaskCondition::ProductById(const std::string& id) {
+    const auto* products = dynamic_cast<const features::ProductManager*>(Service<server::IProductManager>());
+    return products != nullptr ? products->FindProduct(id) : nullptr;
+}
+
+std::shared_ptr<world::GameEntity>
+VOTaskCondition::FirstInCurrentPark(const std::function<bool(const world::GameEntity&)>& accept) {
+    const auto* instances = Service<park::IInstanceManager>();
+    world::IEntityManager* manager = instances != nullptr ? instances->CurrentEntityManager() : nullptr;
+    if (manager == nullptr) {
+        return nullptr;
+    }
+    for (const auto& entity : manager->GetEntities()) {
+        if (entity != nullptr && accept(*entity)) {
+            return entity;
+        }
+    }
+    return nullptr;
+}
+
+StatisticChangedCondition::StatisticChangedCondition() : _statistics(Service<server::IStatistics>()) {}
+
+void StatisticChangedCondition::Init() {
+    _statistics = Service<server::IStatistics>();
+    _field = StatisticField();
+    if (auto* bus = Bus()) {
+        Subscribe(
+            bus->Subscribe<server::StatisticChangedMessage>([this](const server::StatisticChangedMessage& m) {
+                if (_field.empty()) {
+                    _field = StatisticField();
+                }
+                if (m.Stat() == _field) {
+                    RefreshProgress();
+                }
+            }));
+    }
+}
+
+std::int32_t StatisticChangedCondition::CalcProgress() const {
+    if (_statistics == nullptr) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(std::trunc(_statistics->GetStatValue(StatisticField())));
+}
+
+} // namespace mirelon::tasks

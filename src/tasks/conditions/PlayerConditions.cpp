@@ -1,0 +1,241 @@
+#include "tasks/conditions/PlayerConditions.h"
+
+#include "kernel/messages/Navigate.h"
+#include "kernel/services/IMessageBus.h"
+#include "platform/json/EnumNames.h"
+#include "server/account/IUser.h"
+#include "server/account/IUserManager.h"
+#include "server/account/LevelMessages.h"
+#include "server/account/User.h"
+#include "server/account/UserMessages.h"
+#include "server/account/VOLevelTemplate.h"
+#include "server/seams/Settings.h"
+#include "server/seams/UnlockMessages.h"
+#include "server/wallet/BalanceChangedMessage.h"
+#include "tasks/conditions/ConditionServices.h"
+#include "ui/windows/WindowMessages.h"
+#include "world/seams/PinMessages.h"
+
+#include <cmath>
+
+namespace mirelon::tasks {
+namespace {
+
+constexpr const char* PortalMark = "@@PORTAL@@";
+constexpr const char* DefaultAvatar = "icon_product_animal_procompsognathus";
+
+const server::IUser* Player() {
+    const auto* users = Service<server::IUserManager>();
+    return users != nullptr ? users->User() : nullptr;
+}
+
+const server::VOLevelTemplate* LevelTemplate(std::int32_t level) {
+    const auto* users = Service<server::IUserManager>();
+    if (users == nullptr) {
+        return nullptr;
+    }
+    for (const auto& templ : users->LevelTemplates()) {
+        if (templ.Level() == level) {
+            return &templ;
+        }
+    }
+    return nullptr;
+}
+
+bool IsPortalDevice(const std::string& deviceId) {
+    return deviceId.find(PortalMark) != std::string::npos;
+}
+
+} // namespace
+
+// --- ReachedLevelCondition ------------------------------------------------------------------
+
+void ReachedLevelCondition::Init() {
+    if (auto* bus = Bus()) {
+        Subscribe(bus->Subscribe<server::LevelReachedMessage>(
+            [this](const server::LevelReachedMessage& m) { Progress(m.Level().Level()); }));
+    }
+}
+
+std::int32_t ReachedLevelCondition::CalcProgress() const {
+    const server::IUser* player = Player();
+    return player != nullptr ? player->CurrentLevel() : 0;
+}
+
+// --- LevelPercentReachedCondition -----------------------------------------------------------
+
+void LevelPercentReachedCondition::Init() {
+    if (auto* bus = Bus()) {
+        Subscribe(
+            bus->Subscribe<server::UpdatedUserDataMessage>([this](const server::UpdatedUserDataMessage& m) {
+                if (m.User().CurrentLevel() >= _level) {
+                    Progress(PercentReached(m.User()));
+                }
+            }));
+    }
+}
+
+std::int32_t LevelPercentReachedCondition::CalcProgress() const {
+    const server::IUser* player = Player();
+    if (player == nullptr) {
+        return 0;
+    }
+    if (_level < player->CurrentLevel()) {
+        return 1;
+    }
+    if (player->CurrentLevel() < _level) {
+        return 0;
+    }
+    return PercentReached(*player);
+}
+
+std::int32_t LevelPercentReachedCondition::PercentReached(const server::IUser& player) const {
+    const server::VOLevelTemplate* level = LevelTemplate(_level);
+    const server::VOLevelTemplate* next = LevelTemplate(_level + 1);
+    if (level == nullptr) {
+        return 0;
+    }
+    if (next == nullptr) {
+        return 1; // the last level: reaching it is all there is
+    }
+    const auto xp = static_cast<std::int64_t>(player.CurrentXP());
+    const float share = static_cast<float>(xp - level->NeededXP()) /
+                        static_cast<float>(next->NeededXP() - level->NeededXP()) * 100.0f;
+    return std::floor(share) >= static_cast<float>(_percent) ? 1 : 0;
+}
+
+// --- XpCollectedCondition -------------------------------------------------------------------
+
+void XpCollectedCondition::Init() {
+    if (auto* bus = Bus()) {
+        Subscribe(bus->Subscribe<server::UpdatedUserDataMessage>(
+            [this](const server::UpdatedUserDataMessage&) { RefreshProgress(); }));
+    }
+}
+
+std::int32_t XpCollectedCondition::CalcProgress() const {
+    const server::IUser* player = Player();
+    return player != nullptr ? static_cast<std::int32_t>(player->CurrentXP()) : 0;
+}
+
+std::string XpCollectedCondition::GetTaskText() const {
+    return Text("task_xp_collected_condition_text", {{"amount", std::to_string(Target())}});
+}
+
+// --- NotEnoughMoneyCondition ----------------------------------------------------------------
+
+void NotEnoughMoneyCondition::Init() {
+    if (auto* bus = Bus()) {
+        Subscribe(
+            bus->Subscribe<server::BalanceChangedMessage>([this](const server::BalanceChangedMessage& m) {
+                if (_amount >= m.NewBalance().GetBalance(_currency)) {
+                    // Onto the raw count, so a measured start count can still be reached.
+                    Progress(RawProgress() + 1);
+                }
+            }));
+    }
+}
+
+// --- PinClickedCondition --------------------------------------------------------------------
+
+void PinClickedCondition::Init() {
+    if (auto* bus = Bus()) {
+        Subscribe(bus->Subscribe<world::PinClickedMessage>([this](const world::PinClickedMessage& m) {
+            if (m.PinType() == _pinType) {
+                Progress(RawProgress() + 1);
+            }
+        }));
+    }
+}
+
+// --- PortalAccountConnectedCondition --------------------------------------------------------
+
+void PortalAccountConnectedCondition::Init() {
+    if (auto* bus = Bus()) {
+        Subscribe(
+            bus->Subscribe<server::UserDataReceivedMessage>([this](const server::UserDataReceivedMessage& m) {
+                if (m.UserData() != nullptr && IsPortalDevice(m.UserData()->DeviceId())) {
+                    Progress(RawProgress() + 1);
+                }
+            }));
+    }
+}
+
+std::int32_t PortalAccountConnectedCondition::CalcProgress() const {
+    const server::IUser* player = Player();
+    return player != nullptr && IsPortalDevice(player->DeviceId()) ? 1 : 0;
+}
+
+void PortalAccountConnectedCondition::OnClick() {
+    auto* bus = Service<kernel::IMessageBus>();
+    if (bus == nullptr) {
+        return;
+    }
+    kernel::NavigateOptions options;
+    options.Mode = kernel::WindowMode::FullyModal;
+    options.ShowFadeIn = true;
+    options.ShowAdvisor = false;
+    options.StartNewTracking = true;
+    bus->Publish(
+        kernel::Navigate(_sender, "SettingsMenuWindow", kernel::NavigateAction::Show, std::move(options)));
+}
+
+// --- ProfilePictureChangedCondition ---------------------------------------------------------
+
+void ProfilePictureChangedCondition::Init() {
+    if (auto* bus = Bus()) {
+        Subscribe(bus->Subscribe<ui::WindowClosedMessage>([this](const ui::WindowClosedMessage& m) {
+            if (m.WindowType() == "SettingsMenuWindow") {
+                RefreshProgress();
+            }
+        }));
+    }
+}
+
+std::int32_t ProfilePictureChangedCondition::CalcProgress() const {
+    const server::IUser* player = Player();
+    if (player == nullptr || player->Settings() == nullptr) {
+        return 0;
+    }
+    const auto& avatar = player->Settings()->AvatarId();
+    return avatar.value_or("") != DefaultAvatar ? 1 : 0;
+}
+
+// --- FeatureUnlockedCondition ---------------------------------------------------------------
+
+void FeatureUnlockedCondition::Init() {
+    if (auto* bus = Bus()) {
+        Subscribe(bus->Subscribe<server::UnlockedNewFeatureMessage>(
+            [this](const server::UnlockedNewFeatureMessage&) { RefreshProgress(); }));
+        Subscribe(bus->Subscribe<server::SetupFeaturesMessage>(
+            [this](const server::SetupFeaturesMessage&) { RefreshProgress(); }));
+    }
+}
+
+std::int32_t FeatureUnlockedCondition::CalcProgress() const {
+    const auto* unlocks = Service<server::IUnlockManager>();
+    return unlocks != nullptr && unlocks->IsFeatureUnlocked(_feature) ? 1 : 0;
+}
+
+std::string FeatureUnlockedCondition::FeatureName() const {
+    for (const auto& member : platform::json::EnumNames<server::UnlockFeature>::Members) {
+        if (member.value == _feature) {
+            return std::string(member.name);
+        }
+    }
+    return std::to_string(static_cast<std::int32_t>(_feature));
+}
+
+std::string FeatureUnlockedCondition::GetTaskText() const {
+    return Text("task_unlock_feature_text", {{"feature", Text(FeatureName())}});
+}
+
+std::string FeatureUnlockedCondition::GetTooltip() const {
+    return Text("task_unlock_feature_tt", {{"feature", Text(FeatureName())}});
+}
+
+std::string FeatureUnlockedCondition::GetIcon() const {
+    return "icon_" + FeatureName();
+}
+
+} // namespace mirelon::tasks

@@ -1,0 +1,216 @@
+#include "kernel/services/MessageBus.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/instances/Instance.h"
+#include "park/objects/ParkObjectDataProvider.h"
+#include "park/records/VOPark.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
+#include "park/spawning/ParkMessages.h"
+#include "platform/loop/FrameLoop.h"
+#include "support/FakeServiceLocator.h"
+#include "support/IdleParkManager.h"
+#include "tasks/conditions/ConditionReader.h"
+#include "world/entities/EntityManager.h"
+#include "world/entities/EntityMessages.h"
+#include "world/entities/GameEntity.h"
+#include "world/seams/IPathNetwork.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace mirelon::tasks {
+namespace {
+
+using json = nlohmann::json;
+
+struct NoPaths : world::IPathNetwork {
+    void Init() override {}
+    void DeInit() override {}
+    void Dispose() override {}
+};
+
+// A park manager whose park record has a template id.
+class NamedParkManager : public mirelon::testing::IdleParkManager {
+public:
+    explicit NamedParkManager(const std::string& templateId) : _park(std::make_shared<park::VOPark>()) {
+        _park->TemplateId(kernel::MongoId(templateId));
+    }
+    const std::shared_ptr<park::VOPark>& ParkData() const override { return _park; }
+
+private:
+    std::shared_ptr<park::VOPark> _park;
+};
+
+class Parks : public park::IInstanceManager {
+public:
+    explicit Parks(kernel::IMessageBus& bus)
+        : own(Make(bus, true, "main")), foreign(Make(bus, false, "desert")) {}
+    park::Instance& Own() const override { return *own; }
+    park::Instance* Friend() const override { return foreign.get(); }
+    park::Instance& Current() const override { return showForeign ? *foreign : *own; }
+    bool IsOwn() const override { return !showForeign; }
+    bool Switching() const override { return false; }
+    world::IEntityManager* CurrentEntityManager() const override { return &Current().EntityManager(); }
+
+    std::unique_ptr<park::Instance> own;
+    std::unique_ptr<park::Instance> foreign;
+    bool showForeign = false;
+
+private:
+    std::unique_ptr<park::Instance> Make(kernel::IMessageBus& bus, bool isOwn,
+                                         const std::string& templateId) {
+        return std::make_unique<park::Instance>(
+            std::make_unique<world::EntityManager>(bus, this), std::make_unique<NamedParkManager>(templateId),
+            std::make_unique<NoPaths>(), isOwn, isOwn ? park::InstanceType::Own : park::InstanceType::Friend);
+    }
+};
+
+class InParkConditions : public ::testing::Test {
+protected:
+    InParkConditions() {
+        locator.Provide<kernel::IMessageBus>(&bus);
+        locator.Provide<park::IInstanceManager>(&parks);
+        locator.Provide<platform::IFrameLoop>(&loop);
+    }
+
+    // An animal of the species and level, added to a park without a build message.
+    world::GameEntityPtr Animal(const std::string& species, std::int32_t level = 1, bool own = true) {
+        auto templ = std::make_unique<park::VOAnimalTemplate>();
+        templ->Id = species;
+        auto record = std::make_unique<park::VOAnimal>();
+        record->Level = level;
+        auto entity = world::GameEntity::Create();
+        entity->AddModule(std::make_shared<park::ParkObjectDataProvider>(
+            *templ, *record, world::GameEntityTypes::ANIMALS(), park::ParkObjectDataProvider::Actions{}));
+        (own ? parks.own : parks.foreign)->EntityManager().AddEntity(entity, false);
+        _templates.push_back(std::move(templ));
+        _records.push_back(std::move(record));
+        return entity;
+    }
+    void Built(const world::GameEntityPtr& entity) { bus.Publish(world::EntityBuiltMessage(sender, entity)); }
+    // Announces the removal, then takes the entity out, as the entity manager does.
+    void Removed(const world::GameEntityPtr& entity) {
+        bus.Publish(world::EntityRemovingMessage(sender, entity));
+        entity->EntityManager().RemoveEntity(entity, false);
+    }
+    void OwnParkArrives() { bus.Publish(park::ParkMessage(sender, parks.own->ParkManager().ParkData())); }
+
+    std::unique_ptr<VOCondition> Register(const json& record) {
+        auto condition = ReadCondition(record);
+        EXPECT_NE(condition, nullptr);
+        condition->Register();
+        return condition;
+    }
+
+    mirelon::testing::FakeServiceLocator locator;
+    kernel::MessageBus bus;
+    Parks parks{bus};
+    platform::FrameLoop loop;
+    kernel::MessageSender sender{this};
+
+private:
+    std::vector<std::unique_ptr<park::VOParkObjectTemplate>> _templates;
+    std::vector<std::unique_ptr<park::VOParkObject>> _records;
+};
+
+TEST_F(InParkConditions, AnimalsOfTheOwnParkCountBySpeciesAndLevel) {
+    Animal("trex", 3);
+    Animal("trex", 2);
+    Animal("raptor", 5);
+    Animal("trex", 9, false); // a friend's park never counts
+    const std::vector<std::pair<json, std::int32_t>> table = {
+        {{{"type", "AnimalInParkCondition"}}, 3},
+        {{{"type", "AnimalInParkCondition"}, {"object_id", "trex"}}, 2},
+        {{{"type", "AnimalInParkCondition"}, {"level", 3}}, 2},
+        {{{"type", "AnimalInParkCondition"}, {"object_id", "trex"}, {"level", 3}}, 1},
+        {{{"type", "AnimalSpeciesInParkCondition"}}, 2},
+    };
+    for (const auto& [record, count] : table) {
+        SCOPED_TRACE(record.dump());
+        auto condition = ReadCondition(record);
+        condition->Target(10);
+        condition->Register();
+        EXPECT_EQ(condition->Progress(), count);
+    }
+}
+
+TEST_F(InParkConditions, BuildsAndRemovalsMoveTheCountByOneUntilDeregistered) {
+    Animal("trex");
+    auto condition = Register({{"type", "AnimalInParkCondition"}, {"target", 3}, {"calc_start_count", true}});
+    EXPECT_EQ(condition->StartCount(), 1);
+    auto second = Animal("trex");
+    Built(second);
+    Built(Animal("stego", 1, false)); // built in the friend's park
+    EXPECT_EQ(condition->Progress(), 1);
+    Removed(second);
+    Removed(parks.own->EntityManager().GetEntities().front());
+    EXPECT_EQ(condition->Progress(), -1); // below the start count
+    condition->DeRegister();
+    Built(Animal("trex"));
+    EXPECT_EQ(condition->Progress(), -1);
+}
+
+TEST_F(InParkConditions, TheOwnParkRecountsLowerAtOnceAndHigherAfterTheFrame) {
+    Animal("trex");
+    Animal("trex");
+    auto condition = Register({{"type", "AnimalInParkCondition"}, {"target", 5}});
+    EXPECT_EQ(condition->Progress(), 2);
+
+    Removed(parks.own->EntityManager().GetEntities().front()); // -1 from the message
+    Animal("trex");
+    Animal("trex");
+    OwnParkArrives(); // 3 now, more than counted: waits for the frame's end
+    EXPECT_EQ(condition->Progress(), 1);
+    loop.Step(0.016f);
+    EXPECT_EQ(condition->Progress(), 3);
+
+    for (const auto& entity : parks.own->EntityManager().GetEntities()) {
+        parks.own->EntityManager().RemoveEntity(entity, false);
+    }
+    OwnParkArrives();
+    EXPECT_EQ(condition->Progress(), 0);
+
+    // A friend's park on screen, or a foreign park's record, changes nothing.
+    Animal("trex");
+    parks.showForeign = true;
+    OwnParkArrives();
+    parks.showForeign = false;
+    bus.Publish(park::ParkMessage(sender, parks.foreign->ParkManager().ParkData()));
+    loop.Step(0.016f);
+    EXPECT_EQ(condition->Progress(), 0);
+}
+
+TEST_F(InParkConditions, ARecountQueuedBeforeDeregistrationIsDropped) {
+    auto condition = Register({{"type", "AnimalInParkCondition"}, {"target", 5}});
+    Animal("trex");
+    OwnParkArrives();
+    condition->DeRegister();
+    loop.Step(0.016f);
+    EXPECT_EQ(condition->Progress(), 0);
+}
+
+TEST_F(InParkConditions, SpeciesCountIsDistinctAndRecountsAfterARemoval) {
+    auto first = Animal("trex");
+    auto condition = Register({{"type", "AnimalSpeciesInParkCondition"}, {"target", 5}});
+    EXPECT_EQ(condition->Progress(), 1);
+    auto second = Animal("trex");
+    Built(second);
+    EXPECT_EQ(condition->Progress(), 1);
+    auto raptor = Animal("raptor");
+    Built(raptor);
+    EXPECT_EQ(condition->Progress(), 2);
+
+    Removed(second); // one trex left: the same count one frame later
+    loop.Step(0.016f);
+    EXPECT_EQ(condition->Progress(), 2);
+    Removed(first); // the last trex
+    EXPECT_EQ(condition->Progress(), 2);
+    loop.Step(0.016f);
+    EXPECT_EQ(condition->Progress(), 1);
+}
+
+} // namespace
+} // namespace mirelon::tasks

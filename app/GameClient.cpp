@@ -323,10 +323,6 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
         navigator = uiRoot->GetComponentInChildren<ui::Navigator>(true);
         hud = uiRoot->GetComponentInChildren<ui::HUDManager>(true);
     }
-    // The park's objects ask which windows are open or queued (the youth window, among others).
-    if (navigator != nullptr) {
-        services.RegisterInstance<kernel::INavigator>(std::nullopt, navigator);
-    }
     // Replaces the scene root's stand-in. Headless there is no player: start is pressed as soon
     // as it shows.
     if (ui::LoadingScreen* loading = ui::CreateLoadingScreen(*p.scene, p.root->Services())) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/enclosures/EnclosureNeedSeams.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceManager.h"
@@ -78,7 +79,8 @@ class EnclosureNeedModule : public world::GameEntityModule,
                             public world::IDisposable,
                             public park::IEnclosureNeedModule,
                             public park::IEnclosureNeedState,
-                            public park::IOfflineNeed {
+                            public park::IOfflineNeed,
+                            public IEnclosureNeed {
 public:
     struct Services {
         kernel::IMessageBus& Bus;
@@ -104,7 +106,7 @@ public:
     EnclosureNeedModule(const EnclosureNeedModule&) = delete;
     EnclosureNeedModule& operator=(const EnclosureNeedModule&) = delete;
 
-    virtual park::AnimalNeedType NeedType() const = 0;
+    park::AnimalNeedType NeedType() const override = 0;
     // Less than one whole second left until the due time.
     bool HasNeed() const override;
     const std::optional<kernel::EpochTime>& DueTime() const;

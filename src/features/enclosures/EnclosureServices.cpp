@@ -4,6 +4,8 @@
 #include "features/enclosures/EnclosureContextMenu.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureNeedModule.h"
+#include "features/enclosures/EnclosureObjectDataProvider.h"
+#include "features/enclosures/EnclosureObjectNeedKinds.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/seams/INavigator.h"
@@ -11,12 +13,18 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "kernel/values/DateUtils.h"
+#include "park/buildings/BuildingSeams.h"
 #include "park/factories/IFactoryManager.h"
+#include "park/factories/ParkObjectFactories.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/objects/PlacementSeams.h"
 #include "park/popularity/IPopularityManager.h"
 #include "platform/loop/RoutineHost.h"
+#include "server/account/IStatistics.h"
 #include "server/seams/IProductManager.h"
+#include "server/seams/ISettingsManager.h"
 #include "server/seams/ISoundManager.h"
+#include "server/wallet/IPaymentManager.h"
 
 #include <random>
 
@@ -28,11 +36,11 @@ KindDataProviders::KindDataProviders(
     kernel::Later<park::IPopularityManager> popularity, kernel::Later<kernel::IMessageBus> bus,
     kernel::Later<server::ISoundManager> sounds, kernel::Later<platform::RoutineHost> routines,
     kernel::Later<kernel::IGameConstants> constants, kernel::Later<park::IInstanceManager> instances,
-    kernel::Later<kernel::INavigator> navigator, kernel::Later<server::IProductManager> products,
-    kernel::Later<park::IFactoryManager> factories)
+    EnclosureObjectSources objects, kernel::Later<kernel::INavigator> navigator,
+    kernel::Later<server::IProductManager> products, kernel::Later<park::IFactoryManager> factories)
     : _clock(clock), _random(std::move(random)), _input(input), _loca(loca), _popularity(popularity),
       _bus(bus), _sounds(sounds), _routines(routines), _constants(constants), _instances(instances),
-      _navigator(navigator), _products(products), _factories(factories) {}
+      _objects(objects), _navigator(navigator), _products(products), _factories(factories) {}
 
 std::shared_ptr<park::ParkObjectDataProvider>
 KindDataProviders::MakeEnclosureDataProvider(world::GameEntity& owner, park::VOEnclosureTemplate& templ,
@@ -85,6 +93,47 @@ std::shared_ptr<world::EntityModule> KindDataProviders::MakeEnclosureMenu() cons
     return std::make_shared<EnclosureContextMenu>(EnclosureContextMenu::Services{_popularity, _bus, {}});
 }
 
+std::shared_ptr<park::ParkObjectDataProvider>
+KindDataProviders::MakeEnclosureObjectDataProvider(world::GameEntity& /*owner*/,
+                                                   park::VOEnclosureObjectTemplate& templ,
+                                                   park::VOEnclosureObject& data) const {
+    return std::make_shared<EnclosureObjectDataProvider>(
+        templ, data,
+        EnclosureObjectDataProvider::Services{_bus.Get(), _clock.Get(), _objects.Payment.Get(), _sounds.Get(),
+                                              _loca.Get(), _objects.Player.Get()});
+}
+
+std::shared_ptr<world::EntityModule>
+KindDataProviders::MakeEnclosureObjectModule(world::GameEntity& /*owner*/,
+                                             park::ParkObjectDataProvider& provider,
+                                             park::IFactoryManager* factoryManager) const {
+    auto* object = dynamic_cast<EnclosureObjectDataProvider*>(&provider);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    EnclosureObjectServices services{
+        _bus.Get(),      _objects.Statistics.Get(), _constants.Get(), _clock.Get(),
+        _sounds.Get(),   _objects.Payment.Get(),    _loca.Get(),      _objects.Settings.Get(),
+        _routines.Get(), _objects.XpGrant.Get(),    _instances.Get(), {}};
+    if (factoryManager != nullptr) {
+        services.AnimalTemplate = [factoryManager](const std::string& id) -> const park::VOAnimalTemplate* {
+            const auto* animals = factoryManager->GetFactory<park::AnimalFactory>();
+            return animals != nullptr ? animals->Templates().GetTemplate(id) : nullptr;
+        };
+    }
+    switch (object->ObjectType()) {
+    case park::EnclosureObjectTypes::Drinking:
+        return std::make_shared<EnclosureObjectCareModule>(*object, std::move(services));
+    case park::EnclosureObjectTypes::Feeding:
+        return std::make_shared<EnclosureObjectFoodModule>(*object, std::move(services));
+    case park::EnclosureObjectTypes::Toy:
+        return std::make_shared<EnclosureObjectPlayModule>(*object, std::move(services));
+    case park::EnclosureObjectTypes::Lair:
+        return nullptr;
+    }
+    return nullptr;
+}
+
 void AddEnclosureServices(kernel::ServiceCatalog& catalog) {
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto engine = std::make_shared<std::mt19937>(std::random_device{}());
@@ -98,6 +147,11 @@ void AddEnclosureServices(kernel::ServiceCatalog& catalog) {
             kernel::Later<park::IPopularityManager>(services), kernel::Later<kernel::IMessageBus>(services),
             kernel::Later<server::ISoundManager>(services), kernel::Later<platform::RoutineHost>(services),
             kernel::Later<kernel::IGameConstants>(services), kernel::Later<park::IInstanceManager>(services),
+            EnclosureObjectSources{kernel::Later<server::IStatistics>(services),
+                                   kernel::Later<server::IPaymentManager>(services),
+                                   kernel::Later<server::ISettingsManager>(services),
+                                   kernel::Later<park::IUpgradePlayer>(services),
+                                   kernel::Later<park::IPlacementXpGrant>(services)},
             kernel::Later<kernel::INavigator>(services), kernel::Later<server::IProductManager>(services),
             kernel::Later<park::IFactoryManager>(services));
         services.RegisterInstance<park::IKindDataProviders>(std::nullopt, providers.get());

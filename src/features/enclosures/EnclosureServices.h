@@ -7,8 +7,10 @@
 #include <memory>
 
 namespace mirelon::park {
+class IPlacementXpGrant;
 class IPopularityManager;
-}
+class IUpgradePlayer;
+} // namespace mirelon::park
 
 namespace mirelon::kernel {
 class IMessageBus;
@@ -27,13 +29,26 @@ namespace mirelon::platform {
 class RoutineHost;
 }
 namespace mirelon::server {
+class IPaymentManager;
 class IProductManager;
+class ISettingsManager;
 class ISoundManager;
+class IStatistics;
 } // namespace mirelon::server
 
 namespace mirelon::features {
 
-// The enclosure and animal data providers the park's factories build.
+// What the enclosure objects' modules take besides the providers' services, each when first asked.
+struct EnclosureObjectSources {
+    kernel::Later<server::IStatistics> Statistics;
+    kernel::Later<server::IPaymentManager> Payment;
+    kernel::Later<server::ISettingsManager> Settings;
+    kernel::Later<park::IUpgradePlayer> Player;
+    kernel::Later<park::IPlacementXpGrant> XpGrant;
+};
+
+// The enclosure, animal and enclosure object data providers the park's factories build, with the
+// enclosures' containers and the enclosure objects' need modules.
 class KindDataProviders : public park::IKindDataProviders {
 public:
     KindDataProviders(kernel::Later<kernel::DateUtils> clock, AnimalDataProvider::RandomDraw random,
@@ -44,7 +59,7 @@ public:
                       kernel::Later<platform::RoutineHost> routines = {},
                       kernel::Later<kernel::IGameConstants> constants = {},
                       kernel::Later<park::IInstanceManager> instances = {},
-                      kernel::Later<kernel::INavigator> navigator = {},
+                      EnclosureObjectSources objects = {}, kernel::Later<kernel::INavigator> navigator = {},
                       kernel::Later<server::IProductManager> products = {},
                       kernel::Later<park::IFactoryManager> factories = {});
 
@@ -66,6 +81,13 @@ public:
                              world::EntityModule& container, kernel::IMessageBus& bus, world::PinModule& pin,
                              park::IInstanceManager& instances) const override;
     std::shared_ptr<world::EntityModule> MakeEnclosureMenu() const override;
+    std::shared_ptr<park::ParkObjectDataProvider>
+    MakeEnclosureObjectDataProvider(world::GameEntity& owner, park::VOEnclosureObjectTemplate& templ,
+                                    park::VOEnclosureObject& data) const override;
+    // The water hole's, trough's or toy's need module; none for a lair.
+    std::shared_ptr<world::EntityModule>
+    MakeEnclosureObjectModule(world::GameEntity& owner, park::ParkObjectDataProvider& provider,
+                              park::IFactoryManager* factoryManager) const override;
 
 private:
     kernel::Later<kernel::DateUtils> _clock;
@@ -78,6 +100,7 @@ private:
     kernel::Later<platform::RoutineHost> _routines;
     kernel::Later<kernel::IGameConstants> _constants;
     kernel::Later<park::IInstanceManager> _instances;
+    EnclosureObjectSources _objects;
     kernel::Later<kernel::INavigator> _navigator;
     kernel::Later<server::IProductManager> _products;
     kernel::Later<park::IFactoryManager> _factories;

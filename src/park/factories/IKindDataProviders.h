@@ -16,11 +16,14 @@ class PinModule;
 
 namespace mirelon::park {
 
+class IFactoryManager;
 class IInstanceManager;
 class ParkObjectDataProvider;
 class VOAnimal;
 class VOAnimalTemplate;
 class VOEnclosure;
+class VOEnclosureObject;
+class VOEnclosureObjectTemplate;
 class VOEnclosureTemplate;
 
 // What the animal factory asks of an animal's data provider while it builds the entity.
@@ -70,6 +73,20 @@ public:
     // The enclosure's context menu and tap (roles of the interface above); none leaves an
     // enclosure without a menu.
     virtual std::shared_ptr<world::EntityModule> MakeEnclosureMenu() const { return nullptr; }
+    // An enclosure object's data provider (water hole, trough, toy, lair), made after the object's
+    // pin module; null keeps the pending one.
+    virtual std::shared_ptr<ParkObjectDataProvider>
+    MakeEnclosureObjectDataProvider(world::GameEntity& /*owner*/, VOEnclosureObjectTemplate& /*templ*/,
+                                    VOEnclosureObject& /*data*/) const {
+        return nullptr;
+    }
+    // The object's need or lair module, by the template's type, made after its border with
+    // `provider` (an answer of MakeEnclosureObjectDataProvider). Null keeps the pending stand-in.
+    virtual std::shared_ptr<world::EntityModule>
+    MakeEnclosureObjectModule(world::GameEntity& /*owner*/, ParkObjectDataProvider& /*provider*/,
+                              IFactoryManager* /*factoryManager*/) const {
+        return nullptr;
+    }
 };
 
 } // namespace mirelon::park

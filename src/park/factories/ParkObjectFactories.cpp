@@ -120,6 +120,24 @@ void AddEntranceConnection(world::GameEntity& entity, const FactoryServices& ser
         record));
 }
 
+// The stand-in of an enclosure object's need or lair module.
+void AddPendingObjectModule(world::GameEntity& entity, EnclosureObjectTypes type) {
+    switch (type) {
+    case EnclosureObjectTypes::Drinking:
+        AddPending(entity, "EnclosureObjectCareModule");
+        break;
+    case EnclosureObjectTypes::Feeding:
+        AddPending(entity, "EnclosureObjectFoodModule");
+        break;
+    case EnclosureObjectTypes::Toy:
+        AddPending(entity, "EnclosureObjectPlayModule");
+        break;
+    case EnclosureObjectTypes::Lair:
+        AddPending(entity, "EnclosureObjectLairModule");
+        break;
+    }
+}
+
 } // namespace
 
 template <class T, class U> world::PinModule& ParkObjectFactory<T, U>::AddPin(world::GameEntity& entity) {
@@ -480,25 +498,27 @@ void EnclosureObjectFactory::AddModules(world::GameEntity& entity, VOEnclosureOb
                                         VOEnclosureObject& data, world::GameObjectDefinition& definition) {
     GenericFactory::AddModules(entity, templ, data, definition);
     AddPin(entity);
-    entity.AddModule(std::make_shared<PendingDataProvider>(
-        "EnclosureObjectDataProvider", templ, data, GameEntityTypes::ENCLOSURE_OBJECTS(),
-        ParkObjectDataProvider::Actions{"createEnclosureObject", "updateEnclosureObject",
-                                        "removeEnclosureObject"}));
+    std::shared_ptr<ParkObjectDataProvider> provider;
+    if (_services.DataProviders != nullptr) {
+        provider = _services.DataProviders->MakeEnclosureObjectDataProvider(entity, templ, data);
+    }
+    if (!provider) {
+        provider = std::make_shared<PendingDataProvider>(
+            "EnclosureObjectDataProvider", templ, data, GameEntityTypes::ENCLOSURE_OBJECTS(),
+            ParkObjectDataProvider::Actions{"createEnclosureObject", "updateEnclosureObject",
+                                            "removeEnclosureObject"});
+    }
+    entity.AddModule(provider);
     AddPlaceable<world::EnclosureObjectPlaceableModule>(entity, _services);
     entity.AddModule(std::make_shared<world::BorderModule>());
-    switch (templ.Type) {
-    case EnclosureObjectTypes::Drinking:
-        AddPending(entity, "EnclosureObjectCareModule");
-        break;
-    case EnclosureObjectTypes::Feeding:
-        AddPending(entity, "EnclosureObjectFoodModule");
-        break;
-    case EnclosureObjectTypes::Toy:
-        AddPending(entity, "EnclosureObjectPlayModule");
-        break;
-    case EnclosureObjectTypes::Lair:
-        AddPending(entity, "EnclosureObjectLairModule");
-        break;
+    std::shared_ptr<world::EntityModule> module;
+    if (_services.DataProviders != nullptr) {
+        module = _services.DataProviders->MakeEnclosureObjectModule(entity, *provider, _factoryManager);
+    }
+    if (module) {
+        entity.AddModule(std::move(module));
+    } else {
+        AddPendingObjectModule(entity, templ.Type);
     }
     // Own park while no switch runs, or a switch back from a foreign park to the own one.
     if (_services.InstanceManager.IsOwn() != _services.InstanceManager.Switching()) {

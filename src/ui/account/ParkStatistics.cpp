@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 namespace mirelon::ui {
 
@@ -66,17 +67,21 @@ void CountEntity(const world::GameEntity& entity, ParkStatistics& stats, std::se
         HasModuleNamed(entity, "EnclosureDecorationDataProvider")) {
         ++stats.EnclosureDecorations;
     }
-    if (HasModuleNamed(entity, "EnclosureObjectCareModule")) {
+    // An object's kind is its provider's; while the provider is the stand-in, its pending module's.
+    const auto* object = entity.GetModule<world::IEnclosureObjectDataProvider>();
+    const std::string kind = object != nullptr ? object->EnclosureObjectType() : std::string();
+    if (kind == "Drinking" || (object == nullptr && HasModuleNamed(entity, "EnclosureObjectCareModule"))) {
         ++stats.Waterplaces;
     }
-    if (HasModuleNamed(entity, "EnclosureObjectPlayModule")) {
+    if (kind == "Toy" || (object == nullptr && HasModuleNamed(entity, "EnclosureObjectPlayModule"))) {
         ++stats.Toys;
     }
-    if (HasModuleNamed(entity, "EnclosureObjectFoodModule")) {
+    if (kind == "Feeding" || (object == nullptr && HasModuleNamed(entity, "EnclosureObjectFoodModule"))) {
         ++stats.Troughs;
     }
-    if (entity.GetModule<world::IEnclosureObjectLairModule>() != nullptr ||
-        HasModuleNamed(entity, "EnclosureObjectLairModule")) {
+    if (kind == "Lair" ||
+        (object == nullptr && (entity.GetModule<world::IEnclosureObjectLairModule>() != nullptr ||
+                               HasModuleNamed(entity, "EnclosureObjectLairModule")))) {
         ++stats.Lairs;
     }
     if (const auto* decoration = entity.GetModule<park::DecorationDataProvider>()) {

@@ -6,6 +6,7 @@
 #include "localserver/handlers/ConstructionHandlers.h"
 #include "localserver/handlers/EnclosureHandlers.h"
 #include "localserver/handlers/EnclosureNeedHandlers.h"
+#include "localserver/handlers/EnclosureObjectHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
 #include "localserver/handlers/MoneyHandlers.h"
@@ -37,6 +38,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterShopHandlers(rpc);
     RegisterEnclosureHandlers(rpc);
     RegisterEnclosureNeedHandlers(rpc);
+    RegisterEnclosureObjectHandlers(rpc);
     RegisterSimulationHandlers(rpc);
     RegisterLandHandlers(rpc);
     RegisterUpkeepHandlers(rpc);

@@ -1,0 +1,272 @@
+#include "features/enclosures/EnclosureObjectCommands.h"
+
+#include "features/enclosures/AnimalDataProvider.h"
+#include "features/enclosures/EnclosureNeedSeams.h"
+#include "features/enclosures/EnclosureObjectDataProvider.h"
+#include "features/enclosures/EnclosureObjectNeedKinds.h"
+#include "features/enclosures/EnclosureObjectNeedModule.h"
+#include "kernel/services/IGameConstants.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
+#include "park/objects/PlacementSeams.h"
+#include "platform/core/Log.h"
+#include "platform/loop/RoutineHost.h"
+#include "presentation/texts/TextEffectMessages.h"
+#include "server/account/IStatistics.h"
+#include "server/account/IUserManager.h"
+#include "server/account/LocaText.h"
+#include "server/wallet/IBasePrice.h"
+#include "server/wallet/PaymentResponse.h"
+#include "server/wallet/RefusedPayment.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/ISpatialModule.h"
+
+#include <cmath>
+#include <sstream>
+#include <utility>
+
+namespace mirelon::features {
+
+namespace {
+
+std::weak_ptr<world::GameEntity> Held(const world::GameEntity* entity) {
+    return entity != nullptr ? std::const_pointer_cast<world::GameEntity>(entity->shared_from_this())
+                             : std::weak_ptr<world::GameEntity>();
+}
+
+// Runs a deferred step at the end of the frame; without a host it runs at once, so nothing is lost.
+void AtEndOfFrame(platform::RoutineHost* routines, std::function<void()> step) {
+    if (routines != nullptr) {
+        routines->WaitTillNextFrame(std::move(step));
+    } else {
+        platform::EngineLog::Warning("[EnclosureObject] no routine host; a deferred step runs at once");
+        step();
+    }
+}
+
+// The centre of mass of an entity's cells, as the cell an XP grant is shown at.
+world::Cell CentreOfMass(const world::GameEntity* entity) {
+    if (entity == nullptr || entity->Spatial() == nullptr || entity->Spatial()->OccupiedCells().Empty()) {
+        return world::Cell();
+    }
+    float x = 0.0f;
+    float y = 0.0f;
+    entity->Spatial()->OccupiedCells().CalcBarycenter(x, y);
+    return world::Cell::GetCell(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y));
+}
+
+world::Cell CellOf(const world::GameEntity* entity) {
+    return entity != nullptr && entity->Spatial() != nullptr ? entity->Spatial()->GetCell() : world::Cell();
+}
+
+server::IUserManager* Users() {
+    auto* locator = kernel::ServiceLocator::Instance();
+    return locator != nullptr ? locator->GetService<server::IUserManager>() : nullptr;
+}
+
+// The shortest decimal form of a constant: 25 for 25.0.
+std::string Shortest(float value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+} // namespace
+
+// Object used
+
+EnclosureObjectUsedCommand::EnclosureObjectUsedCommand(IEnclosureNeed& need,
+                                                       EnclosureObjectNeedModule& object)
+    : _need(need), _object(object) {}
+
+server::CommandResult EnclosureObjectUsedCommand::ValidateExecution() const {
+    if (_object.Animals().empty()) {
+        return server::CommandResult::Refused("the object's enclosure holds no animal");
+    }
+    if (!_object.FirstAnimalNeed(_need.NeedType())) {
+        return server::CommandResult::Refused("the enclosure's first animal has no such need");
+    }
+    return server::CommandResult::Passed();
+}
+
+void EnclosureObjectUsedCommand::ExecuteCommand() {
+    const std::vector<AnimalDataProvider*> animals = _object.Animals();
+    if (world::GameEntity* first = animals.front()->Owner()) {
+        _need.ResetNeed(*first);
+    }
+    const std::int32_t baseXp =
+        _object.FirstAnimalNeed(_need.NeedType())->Xp * static_cast<std::int32_t>(animals.size());
+    _instanceId = _object.Id();
+    _grantedXp = _object.CalculateXp(baseXp);
+    // The payload keeps the value of now; the object takes the XP and loses the charge once the
+    // frame is over.
+    const std::weak_ptr<world::GameEntity> held = Held(_object.Owner());
+    EnclosureObjectNeedModule* object = &_object;
+    AtEndOfFrame(_object.Services().Routines, [held, object, baseXp] {
+        if (held.expired()) {
+            return;
+        }
+        const std::int32_t granted = object->CalculateXp(baseXp);
+        object->Xp(object->Xp() + granted);
+        object->ConsumeCharge();
+    });
+}
+
+// Collect
+
+CollectEnclosureObjectXpCommand::CollectEnclosureObjectXpCommand(EnclosureObjectNeedModule& object)
+    : _object(object) {}
+
+void CollectEnclosureObjectXpCommand::ExecuteCommand() {
+    const EnclosureObjectServices& services = _object.Services();
+    if (services.Statistics != nullptr) {
+        services.Statistics->IncrementStat("xp_pins_collected", 1);
+    }
+    _instanceId = _object.Id();
+    const std::vector<AnimalDataProvider*> animals = _object.Animals();
+    const auto n = static_cast<std::int32_t>(animals.size());
+    const std::int32_t xp = _object.Xp();
+    platform::Vector2 offset{0.0f, 30.0f};
+    const world::GameEntity* objectEntity = _object.Owner();
+    auto grant = [&services](std::int32_t amount, world::Cell cell) {
+        if (services.XpGrant != nullptr) {
+            services.XpGrant->GrantXp(amount, cell);
+        }
+    };
+    _calculatedXp = xp;
+    if (n >= 1) {
+        const AnimalDataProvider& first = *animals.front();
+        if (first.IsInNativePark()) {
+            _calculatedXp += first.GetParkXpBonus(xp);
+            if (services.Bus != nullptr) {
+                const std::string percent =
+                    services.Constants != nullptr
+                        ? Shortest(services.Constants->GetNumber("park_xp_bonus_percentage"))
+                        : std::string();
+                services.Bus->Publish(presentation::ShowTextEffectMessageMessage(
+                    shared_from_this(),
+                    server::LocaText(services.Loca, "park_xp_bonus_texteffect", "percent", percent),
+                    platform::HtmlColor{0.47f, 0.95f, 0.53f, 1.0f}, CellOf(objectEntity), offset, "", true,
+                    nullptr));
+            }
+            offset.y -= 30.0f;
+        }
+        // The premium account's XP bonus and the events' need bonus belong to areas not built.
+        const std::int32_t share = _calculatedXp / n;
+        for (const AnimalDataProvider* animal : animals) {
+            grant(share, CentreOfMass(animal->Owner()));
+        }
+        const std::int32_t rest = _calculatedXp - share * n;
+        if (rest >= 1) {
+            grant(rest, CentreOfMass(objectEntity));
+        }
+    } else {
+        grant(_calculatedXp, CentreOfMass(objectEntity));
+    }
+    if (services.XpGrant == nullptr) {
+        platform::EngineLog::Warning("[EnclosureObject] no XP grant; " + std::to_string(_calculatedXp) +
+                                     " XP of " + _instanceId + " go to the server only");
+    }
+    _object.DataProviderModule().Data().Xp = 0;
+}
+
+// Paid refills
+
+ChargeEnclosureObjectRequest::ChargeEnclosureObjectRequest(const server::VOPrice& price,
+                                                           EnclosureObjectNeedModule& object)
+    : BasePaymentRequest(std::make_unique<server::VOPrice>(price), 1), _object(object),
+      _instanceId(object.Id()) {}
+
+void ChargeEnclosureObjectRequest::ShowConfirmation(const std::string& title, const std::string& toggleText,
+                                                    const std::string& additionalText,
+                                                    std::function<void()> onConfirmed) {
+    ShowConfirmationPopup(title, "", std::move(onConfirmed), "", "repair", "", nullptr, "alert_button_yes",
+                          true, false, toggleText, additionalText, false);
+}
+
+void ChargeEnclosureObjectRequest::ExecutePaidCommand() {
+    if (const std::shared_ptr<world::GameEntity> enclosure = _object.DataProviderModule().EnclosureEntity()) {
+        for (IEnclosureNeed* need : enclosure->GetModules<IEnclosureNeed>()) {
+            if (need->NeedType() == _object.NeedType()) {
+                need->UpdateSimulation();
+                break;
+            }
+        }
+    }
+    const std::int32_t gain = _object.Constant("enclosure_object_charge_gain");
+    const std::weak_ptr<world::GameEntity> held = Held(_object.Owner());
+    EnclosureObjectNeedModule* object = &_object;
+    AtEndOfFrame(_object.Services().Routines, [held, object, gain] {
+        if (!held.expired()) {
+            object->SetCharges(gain, true);
+        }
+    });
+}
+
+void ChargeEnclosureObjectRequest::ActionDone(const server::ExecutionBatchResult& result) {
+    PaymentRequestBase::ActionDone(result);
+    if (Response() && Response()->Result() == server::PaymentResultIdent::Fault) {
+        server::RereadPlayerRecord(Users(), CommandName());
+    }
+}
+
+void ChargeEnclosureObjectRequest::ActionFailed(const server::ExecutionBatchResult& result) {
+    PaymentRequestBase::ActionFailed(result);
+    server::RereadPlayerRecord(Users(), CommandName());
+}
+
+ChargeEnclosureObjectFoodRequest::ChargeEnclosureObjectFoodRequest(const server::IBasePrice& price,
+                                                                   EnclosureObjectFoodModule& trough,
+                                                                   park::FoodType foodType,
+                                                                   std::string animalId)
+    : BasePaymentRequest(price.Copy(), 1), _trough(trough), _foodType(foodType),
+      _animalId(std::move(animalId)), _instanceId(trough.Id()) {}
+
+std::string ChargeEnclosureObjectFoodRequest::FoodTypeName(park::FoodType foodType) {
+    switch (foodType) {
+    case park::FoodType::Free:
+        return "free";
+    case park::FoodType::Normal:
+        return "normal";
+    case park::FoodType::Premium:
+        return "premium";
+    }
+    return "free";
+}
+
+void ChargeEnclosureObjectFoodRequest::ExecutePaidCommand() {
+    const std::string food = FoodTypeName(_foodType);
+    _trough.SetXpFactor(static_cast<float>(_trough.Constant("feeding_trough_xp_factor_" + food)));
+    _trough.DataProviderModule().Data().ChargedAnimal = _animalId;
+    _trough.UpdateFoodType();
+    if (const std::shared_ptr<world::GameEntity> enclosure = _trough.DataProviderModule().EnclosureEntity()) {
+        for (IEnclosureNeed* need : enclosure->GetModules<IEnclosureNeed>()) {
+            if (need->NeedType() == park::AnimalNeedType::Food) {
+                need->UpdateSimulation();
+                break;
+            }
+        }
+    }
+    const std::int32_t gain = _trough.Constant("feeding_trough_charge_gain_" + food);
+    const std::weak_ptr<world::GameEntity> held = Held(_trough.Owner());
+    EnclosureObjectFoodModule* trough = &_trough;
+    AtEndOfFrame(_trough.Services().Routines, [held, trough, gain] {
+        if (!held.expired()) {
+            trough->SetCharges(gain, false);
+        }
+    });
+}
+
+void ChargeEnclosureObjectFoodRequest::ActionDone(const server::ExecutionBatchResult& result) {
+    PaymentRequestBase::ActionDone(result);
+    if (Response() && Response()->Result() == server::PaymentResultIdent::Fault) {
+        server::RereadPlayerRecord(Users(), CommandName());
+    }
+}
+
+void ChargeEnclosureObjectFoodRequest::ActionFailed(const server::ExecutionBatchResult& result) {
+    PaymentRequestBase::ActionFailed(result);
+    server::RereadPlayerRecord(Users(), CommandName());
+}
+
+} // namespace mirelon::features

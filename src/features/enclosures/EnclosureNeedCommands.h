@@ -51,6 +51,9 @@ public:
     // The summed bonus part of the events' XP bonuses for this need and species; 0 without events.
     virtual std::int32_t GetAnimalNeedBonusXp(std::int32_t baseXp, const park::VOAnimalTemplate& species,
                                               park::AnimalNeedType need) const = 0;
+    // The summed percentage of those bonuses, as the need panels tell it; 0 without events.
+    virtual std::int32_t GetAnimalNeedBonusPercent(const park::VOAnimalTemplate& species,
+                                                   park::AnimalNeedType need) const = 0;
     // The premium account's active XP percentage for needs met in an enclosure of that type.
     virtual std::optional<std::int32_t> PremiumNeedXpPercent(const std::string& enclosureType) const = 0;
     // Shows the premium bonus over the cell; sourceText names the need.

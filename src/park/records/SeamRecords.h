@@ -145,11 +145,14 @@ struct AnimalNeedInfo {
     std::int32_t Xp = 0;
     // The template id of the species' toy (Play needs only).
     std::string ToyIdentifier;
+    // The price of one animal's food (feeding needs).
+    std::int32_t BasePrice = 0;
     template <class V> void Visit(V& v) {
         v("NeedType", NeedType);
         v("Duration", Duration);
         v("Xp", Xp);
         v("toy_id", ToyIdentifier);
+        v("base_price", BasePrice);
     }
 };
 

@@ -74,6 +74,13 @@ public:
                   std::string particleTrailMaterial, std::int32_t sortingOrder, DropTypes dropType);
     void Start() override;
 
+    const std::string& Sprite() const { return _sprite; }
+    platform::Vector3 From() const { return _from; }
+    platform::Vector3 To() const { return _to; }
+    std::int64_t Amount() const { return _amount; }
+    float Duration() const { return _duration; }
+    DropTypes DropType() const { return _dropType; }
+
 private:
     void Spawn(bool multipleSpawn, bool last);
     void Fly(platform::SceneObject& object, bool multipleSpawn, bool last);

@@ -105,6 +105,9 @@ struct NeedXpBonuses : INeedXpBonuses {
                                       AnimalNeedType) const override {
         return 0;
     }
+    std::int32_t GetAnimalNeedBonusPercent(const park::VOAnimalTemplate&, AnimalNeedType) const override {
+        return 0;
+    }
     std::optional<std::int32_t> PremiumNeedXpPercent(const std::string&) const override { return premium; }
     void ShowPremiumNeedXpEffect(std::int32_t, const std::string& source, Cell, float,
                                  float offsetY) override {

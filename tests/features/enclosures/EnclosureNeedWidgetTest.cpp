@@ -1,0 +1,486 @@
+#include "features/enclosures/EnclosureNeedWidget.h"
+
+#include "content/localisation/ILocalization.h"
+#include "features/enclosures/AnimalDataProvider.h"
+#include "features/enclosures/EnclosureContainerModule.h"
+#include "features/enclosures/EnclosureDataProvider.h"
+#include "features/enclosures/EnclosureFeedWidget.h"
+#include "features/enclosures/EnclosureNeedCommands.h"
+#include "features/enclosures/EnclosureNeedMessages.h"
+#include "features/enclosures/EnclosureNeedModule.h"
+#include "features/enclosures/EnclosureServices.h"
+#include "input/dragdrop/DragDropManager.h"
+#include "kernel/messages/EnclosureInterfaceMessages.h"
+#include "kernel/seams/IInputManager.h"
+#include "kernel/services/IGameConstants.h"
+#include "kernel/values/DateUtils.h"
+#include "kernel/values/EpochTime.h"
+#include "movement/MovementFakes.h"
+#include "movement/agents/AgentModule.h"
+#include "park/PaymentFakes.h"
+#include "park/factories/FactoryRig.h"
+#include "park/placement/PlacementCommandSeams.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
+#include "platform/anim/Animator.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/loop/RoutineHost.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Graphics.h"
+#include "presentation/effects/Effects.h"
+#include "presentation/effects/IEffect.h"
+#include "server/commands/BatchFakes.h"
+#include "server/commands/BatchManager.h"
+#include "support/FakeServiceLocator.h"
+#include "ui/testing/FakeTexts.h"
+#include "ui/widgets/ProgressBar.h"
+#include "world/entities/GameEntity.h"
+#include "world/seams/IGameEntityView.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelon::features {
+namespace {
+
+using park::AnimalNeedType;
+
+constexpr std::int64_t kNow = 1'767'225'600;
+
+class NoPins : public world::IPinUIRenderManager {
+public:
+    bool IsPinVisible(const world::PinConfig&) const override { return false; }
+    void ShowPin(world::PinConfig&) override {}
+    void HidePin(world::PinConfig&) override {}
+    void RefreshPinComponent(world::GameEntity&) override {}
+};
+class StillView : public world::IGameEntityView {
+public:
+    world::IFocusTransformProvider* FocusTransformProvider() override { return nullptr; }
+    world::IActorController* Actor() override { return nullptr; }
+};
+struct Input : kernel::IInputManager {
+    kernel::IInputMode* GetCurrentInputMode() override { return nullptr; }
+    void StopInputMode(kernel::InputModeStop stop) override { stops.push_back(stop); }
+    std::vector<kernel::InputModeStop> stops;
+};
+struct Bonuses : INeedXpBonuses {
+    std::int32_t GetAnimalNeedBonusXp(std::int32_t base, const park::VOAnimalTemplate&,
+                                      AnimalNeedType) const override {
+        bases.push_back(base);
+        return eventXp;
+    }
+    std::int32_t GetAnimalNeedBonusPercent(const park::VOAnimalTemplate&, AnimalNeedType) const override {
+        return eventPercent;
+    }
+    std::optional<std::int32_t> PremiumNeedXpPercent(const std::string&) const override { return premium; }
+    void ShowPremiumNeedXpEffect(std::int32_t, const std::string&, world::Cell, float, float) override {}
+    std::int32_t eventXp = 0;
+    std::int32_t eventPercent = 0;
+    std::optional<std::int32_t> premium;
+    mutable std::vector<std::int32_t> bases;
+};
+
+// The effect's own end, as the effect queue calls it when the icons have landed.
+struct EffectEnd : presentation::AbstractEffect {
+    static void Land(presentation::AbstractEffect& effect) { (effect.*(&EffectEnd::OnDone))(); }
+};
+
+class FoodPanel : public EnclosureNeedWidget {
+public:
+    park::AnimalNeedType NeedType() const override { return park::AnimalNeedType::Food; }
+};
+
+class EnclosureNeedWidgetTest : public ::testing::Test {
+public:
+    EnclosureNeedWidgetTest() {
+        pen.Id = "pen";
+        pen.Type = "grass";
+        trex.Id = "animal_trex";
+        trex.AllowedEnclosureType = "grass";
+        trex.NeededSpace = 1;
+        trex.MaxMates = 10;
+        trex.NeedsInfo = {{AnimalNeedType::Care, 600, 15, ""}, {AnimalNeedType::Food, 900, 20, "", 120}};
+        enclosures.Templates().SetTemplates(std::vector<park::VOEnclosureTemplate>{pen});
+        enclosures.ConditionallyAddGameObjectDefinition(testing::MakeDefinition("pen", 10, 10));
+        animals.Templates().SetTemplates(std::vector<park::VOAnimalTemplate>{trex});
+        animals.ConditionallyAddGameObjectDefinition(testing::MakeDefinition("animal_trex", 1, 1));
+        locator.Provide<kernel::IMessageBus>(&rig.bus);
+        locator.Provide<kernel::IInputManager>(&input);
+        locator.Provide<INeedXpBonuses>(&bonuses);
+        locator.Provide<content::ILocalization>(&texts);
+        locator.Provide<platform::RoutineHost>(&routines);
+        locator.Provide<server::IBatchManager>(&batches);
+        locator.Provide<server::IPaymentManager>(&wallet);
+        locator.Provide<server::IBalanceProvider>(&wallet);
+        batches.Initialize();
+        effects = rig.bus.Subscribe<presentation::EffectMessage>(
+            [this](const presentation::EffectMessage& m) { published.push_back(m.Effect); });
+        textEffects = rig.bus.Subscribe<park::ShowTextEffectMessageMessage>(
+            [this](const park::ShowTextEffectMessageMessage& m) { texts_shown.push_back(m.Text); });
+        MakePen();
+        MakePanel();
+    }
+
+    park::FactoryServices Services() {
+        park::FactoryServices services{
+            rig.bus,    rig.parks, pins,    world::PlacementContext{rig.ground, rig.bus, rig.loca},
+            rig.offers, nullptr,   nullptr, nullptr,
+            &rig.ids};
+        services.DataProviders = &providers;
+        return services;
+    }
+    void MakePen() {
+        record.enclosure_id = "pen";
+        record.InstanceId = kernel::MongoId("e1");
+        record.CellX = 20;
+        record.CellY = 30;
+        record.Space = 100;
+        record.FoodTime = kernel::EpochTime(kNow + 3600);
+        record.CareTime = kernel::EpochTime(kNow + 3600);
+        record.PlayTime = kernel::EpochTime(kNow + 3600);
+        enclosure = enclosures.CreateEntity(record, {});
+        rig.parks.own->EntityManager().AddEntity(enclosure, false);
+        enclosure->SetEntityComponent(&view);
+    }
+    AnimalDataProvider& AddAnimal(bool hungry) {
+        auto& data = *animalRecords.emplace_back(std::make_unique<park::VOAnimal>());
+        data.InstanceId = kernel::MongoId("a" + std::to_string(animalRecords.size()));
+        data.animal_id = "animal_trex";
+        data.EnclosureInstanceId = "e1";
+        data.Gender = "male";
+        world::GameEntityPtr animal = animals.CreateEntity(data, {});
+        rig.parks.own->EntityManager().AddEntity(animal, false);
+        animal->SetEntityComponent(&view);
+        enclosure->GetModule<EnclosureContainerModule>()->RegisterContainedEntity(animal);
+        auto& provider = *animal->GetModule<AnimalDataProvider>();
+        provider.ToggleNeed(AnimalNeedType::Food, hungry, false);
+        return provider;
+    }
+    void MakePanel() {
+        platform::SceneObject& root = graph.CreateObject("Panel");
+        root.SetActive(false);
+        panel = &root.AddComponent<FoodPanel>();
+        platform::SceneObject& bar = graph.CreateObject("Bar", &root);
+        panel->ProgressBar = &bar.AddComponent<ui::ProgressBar>();
+        platform::SceneObject& label = graph.CreateObject("Xp", &bar);
+        panel->_xpLabel = &label.AddComponent<platform::TextLabel>();
+        panel->ContainerAnimator = &root.AddComponent<platform::Animator>();
+        shownBefore = &graph.CreateObject("Shown");
+        hiddenBefore = &graph.CreateObject("Hidden");
+        hiddenBefore->SetActive(false);
+        panel->_hideOnShow = {shownBefore, hiddenBefore};
+        root.SetActive(true);
+    }
+    EnclosureNeedModule& Module(AnimalNeedType type) {
+        for (EnclosureNeedModule* module : enclosure->GetModules<EnclosureNeedModule>()) {
+            if (module->NeedType() == type) {
+                return *module;
+            }
+        }
+        throw std::logic_error("no need module");
+    }
+    void Show() {
+        panel->SetEnclosure(enclosure->GetModule<EnclosureDataProvider>());
+        panel->ToggleVisible(true);
+    }
+    std::vector<const presentation::CollectEffect*> Collects() const {
+        std::vector<const presentation::CollectEffect*> collects;
+        for (const auto& effect : published) {
+            if (const auto* collect = dynamic_cast<const presentation::CollectEffect*>(effect.get())) {
+                collects.push_back(collect);
+            }
+        }
+        return collects;
+    }
+    void Run(float seconds) {
+        for (float t = 0; t < seconds; t += 0.01f) {
+            loop.Step(0.01f);
+        }
+    }
+
+    testing::FactoryRig rig;
+    testing::FakeBatchService service;
+    server::BatchManager batches{rig.bus, &service};
+    testing::Wallet wallet;
+    NoPins pins;
+    StillView view;
+    testing::FakeServiceLocator locator;
+    Input input;
+    Bonuses bonuses;
+    ui::testing::FakeTexts texts;
+    platform::FrameLoop loop;
+    platform::SceneGraph graph{loop};
+    platform::RoutineHost routines{loop};
+    kernel::DateUtils clock{[] { return kernel::DateUtils::FromUnixTime(kNow); },
+                            [] { return kernel::TimeSpan{}; }};
+    KindDataProviders providers{
+        kernel::Later<kernel::DateUtils>(clock),       [] { return 0.5f; }, {}, {}, {}, {}, {},
+        kernel::Later<platform::RoutineHost>(routines)};
+    park::VOEnclosureTemplate pen;
+    park::VOAnimalTemplate trex;
+    park::EnclosureFactory enclosures{Services()};
+    park::AnimalFactory animals{Services(), false};
+    park::VOEnclosure record;
+    world::GameEntityPtr enclosure;
+    std::vector<std::unique_ptr<park::VOAnimal>> animalRecords;
+    FoodPanel* panel = nullptr;
+    platform::SceneObject* shownBefore = nullptr;
+    platform::SceneObject* hiddenBefore = nullptr;
+    std::vector<std::shared_ptr<presentation::IEffect>> published;
+    std::vector<std::string> texts_shown;
+    kernel::MessageSubscriptionToken effects;
+    kernel::MessageSubscriptionToken textEffects;
+};
+
+TEST_F(EnclosureNeedWidgetTest, ShowingCountsSatisfiedAnimalsAndRestoresTheHiddenObjectsExactly) {
+    AddAnimal(false);
+    AddAnimal(true);
+    AddAnimal(true);
+    EXPECT_FALSE(panel->IsVisible()) << "every panel starts hidden";
+    Show();
+    EXPECT_FLOAT_EQ(panel->ProgressBar->CurrentAmount(), 1);
+    EXPECT_FLOAT_EQ(panel->ProgressBar->MaxAmount(), 3);
+    EXPECT_EQ(panel->_xpLabel->Text(), "20/60");
+    EXPECT_FALSE(panel->ContainerAnimator->GetBool("Open")) << "the animation waits for the end of the frame";
+    loop.Step(0.01f);
+    EXPECT_TRUE(panel->ContainerAnimator->GetBool("Open"));
+    EXPECT_FALSE(shownBefore->ActiveSelf());
+
+    // A second showing keeps the flags from before the first.
+    panel->ToggleVisible(true);
+    panel->ToggleVisible(false);
+    EXPECT_TRUE(shownBefore->ActiveSelf());
+    EXPECT_FALSE(hiddenBefore->ActiveSelf());
+    loop.Step(0.01f);
+    EXPECT_FALSE(panel->ContainerAnimator->GetBool("Open"));
+}
+
+TEST_F(EnclosureNeedWidgetTest, OnlyTheFillingStepStartsTheFinishAfterItsEffectLanded) {
+    AddAnimal(true);
+    AddAnimal(true);
+    Show();
+    panel->UpdateNeedProgress({25, 0, 35});
+    EXPECT_EQ(panel->_xpLabel->Text(), "20/40");
+    panel->UpdateNeedProgress({26, 0, 35});
+    EXPECT_EQ(panel->_xpLabel->Text(), "40/40");
+    ASSERT_EQ(Collects().size(), 2u);
+    EXPECT_FLOAT_EQ(Collects()[0]->Duration(), 0.45f);
+    EXPECT_EQ(Collects()[0]->Amount(), 20);
+    // The first step's landing starts nothing.
+    EffectEnd::Land(static_cast<presentation::AbstractEffect&>(*published[0]));
+    Run(0.2f);
+    EXPECT_TRUE(input.stops.empty());
+    EffectEnd::Land(static_cast<presentation::AbstractEffect&>(*published[1]));
+    Run(0.03f);
+    EXPECT_TRUE(input.stops.empty()) << "0.05 s after the landing";
+    Run(0.04f);
+    EXPECT_EQ(input.stops, std::vector<kernel::InputModeStop>{kernel::InputModeStop::Commit});
+}
+
+TEST_F(EnclosureNeedWidgetTest, FinishEffectsWithEventAndPremiumBonusesAndTheTroughFinishWithoutXp) {
+    struct Case {
+        std::int32_t xp;
+        std::vector<std::int64_t> amounts;
+        std::size_t texts;
+    };
+    // Earned 60, event 10 at 25 %, premium 20 % of 70.
+    const Case cases[] = {{20, {60, 10, 14}, 1}, {0, {}, 0}};
+    for (int i = 0; i < 3; ++i) {
+        AddAnimal(true);
+    }
+    bonuses.eventXp = 10;
+    bonuses.eventPercent = 25;
+    bonuses.premium = 20;
+    for (const Case& c : cases) {
+        published.clear();
+        texts_shown.clear();
+        input.stops.clear();
+        Show();
+        for (int i = 0; i < 3; ++i) {
+            panel->UpdateNeedProgress({25, 0, 35});
+        }
+        published.clear();
+        panel->WaitAndFinish(c.xp, 0.05f);
+        Run(0.5f);
+        std::vector<std::int64_t> amounts;
+        std::vector<float> xs;
+        for (const auto* collect : Collects()) {
+            amounts.push_back(collect->Amount());
+            xs.push_back(collect->From().x);
+        }
+        EXPECT_EQ(amounts, c.amounts) << "xp " << c.xp;
+        for (std::size_t i = 1; i < xs.size(); ++i) {
+            EXPECT_FLOAT_EQ(xs[i] - xs[i - 1], 250.0f);
+        }
+        ASSERT_EQ(texts_shown.size(), c.texts);
+        if (c.texts > 0) {
+            EXPECT_NE(texts_shown[0].find("xp_event_bonus_texteffect"), std::string::npos);
+            EXPECT_NE(texts_shown[0].find("percent=25"), std::string::npos);
+            EXPECT_EQ(panel->CurrentXp(), 70) << "the event XP counts before the premium bonus";
+        }
+        const bool particles = std::any_of(published.begin(), published.end(), [](const auto& effect) {
+            return dynamic_cast<const presentation::ParticleEffect*>(effect.get()) != nullptr;
+        });
+        EXPECT_TRUE(particles);
+        EXPECT_EQ(input.stops, std::vector<kernel::InputModeStop>{kernel::InputModeStop::Commit});
+        panel->ToggleVisible(false);
+    }
+}
+
+TEST_F(EnclosureNeedWidgetTest, APanelFlagsItsOwnNeedAndClearsItOnEveryHide) {
+    AddAnimal(true);
+    Show();
+    EXPECT_TRUE(Module(AnimalNeedType::Food).IsHandlingNeed);
+    EXPECT_FALSE(Module(AnimalNeedType::Care).IsHandlingNeed) << "the care pin stays free";
+    // Unbound before the hide, as the commit's hide message does.
+    panel->SetEnclosure(nullptr);
+    panel->ToggleVisible(false);
+    EXPECT_FALSE(Module(AnimalNeedType::Food).IsHandlingNeed);
+    EXPECT_EQ(panel->AnimalDataProviders().size(), 1u) << "the animals stay";
+}
+
+// Feeding
+
+class TroughGains : public kernel::IGameConstants {
+public:
+    float GetNumber(std::string_view key) const override {
+        return key == "feeding_trough_charge_gain_normal"    ? 3.7f
+               : key == "feeding_trough_charge_gain_premium" ? 2.0f
+                                                             : 0.0f;
+    }
+    const std::string& GetString(std::string_view) const override { return _empty; }
+    bool HasConstant(std::string_view) const override { return true; }
+    bool HasStringConstant(std::string_view) const override { return false; }
+
+private:
+    std::string _empty;
+};
+
+std::vector<std::string> Shown(const std::array<BucketPrice, 3>& prices) {
+    std::vector<std::string> shown;
+    for (const BucketPrice& bucket : prices) {
+        shown.push_back(std::to_string(bucket.Price.Price()) +
+                        (bucket.Price.Currency() == server::Currency::Premium ? " premium" : " coins"));
+    }
+    return shown;
+}
+
+TEST(FeedBucketPricesTest, DirectPricesScaleWithTheAnimalsAndTroughPricesWithTheGains) {
+    struct Case {
+        std::int32_t basePrice;
+        std::uint32_t animals;
+        std::vector<std::string> direct;
+    };
+    const Case cases[] = {{120, 3, {"0 coins", "360 coins", "3 premium"}},
+                          {500, 2, {"0 coins", "1000 coins", "4 premium"}},
+                          {501, 2, {"0 coins", "1002 coins", "6 premium"}}};
+    for (const Case& c : cases) {
+        park::AnimalNeedInfo food{AnimalNeedType::Food, 900, 20, "", c.basePrice};
+        EXPECT_EQ(Shown(DirectBucketPrices(food, c.animals)), c.direct) << c.basePrice;
+    }
+    TroughGains gains;
+    park::AnimalNeedInfo food{AnimalNeedType::Food, 900, 20, "", 120};
+    EXPECT_EQ(Shown(TroughBucketPrices(food, &gains)),
+              (std::vector<std::string>{"0 coins", "360 coins", "2 premium"}));
+}
+
+class FeedingTest : public EnclosureNeedWidgetTest {
+public:
+    FeedingTest() {
+        platform::SceneObject& root = graph.CreateObject("Feed");
+        root.SetActive(false);
+        feed = &root.AddComponent<EnclosureFeedWidget>();
+        for (FoodBucket** bucket : {&feed->_freeBucket, &feed->_defaultBucket, &feed->_premiumBucket}) {
+            *bucket = &graph.CreateObject("Bucket", &root).AddComponent<FoodBucket>();
+        }
+        root.SetActive(true);
+        platform::SceneObject& drags = graph.CreateObject("Drags");
+        manager = &drags.AddComponent<input::DragDropManager>();
+        manager->Connect({&rig.bus, nullptr, nullptr, nullptr});
+        cursor = &graph.CreateObject("Cursor", &drags).AddComponent<platform::Image>();
+        hides = rig.bus.Subscribe<kernel::ToggleFeedInterfaceMessage>(
+            [this](const kernel::ToggleFeedInterfaceMessage& m) {
+                if (!m.Visible() && m.Enclosure() == nullptr) {
+                    ++hidesSent;
+                }
+            });
+    }
+    void Open(bool trough = false) {
+        rig.bus.Publish(kernel::ToggleFeedInterfaceMessage(sender, true, enclosure.get(), trough));
+    }
+    std::unique_ptr<input::DragDropInputMode> Drag(FoodBucket& bucket) {
+        auto mode = bucket.DragControl()->CreateInputMode(*manager, &rig.bus, std::any(&bucket), *cursor);
+        mode->Start();
+        return mode;
+    }
+    void Feed(AnimalDataProvider& animal) {
+        animal.ToggleNeed(AnimalNeedType::Food, false, false);
+        rig.bus.Publish(AnimalFedMessage(sender, &animal));
+    }
+
+    EnclosureFeedWidget* feed = nullptr;
+    input::DragDropManager* manager = nullptr;
+    platform::Image* cursor = nullptr;
+    kernel::MessageSender sender{this};
+    kernel::MessageSubscriptionToken hides;
+    int hidesSent = 0;
+};
+
+TEST_F(FeedingTest, EachHungryAnimalFedOnceThenOneCommandAtTheBucketsPrice) {
+    Module(AnimalNeedType::Food).SetNeed(kernel::EpochTime(kNow - 10));
+    AnimalDataProvider& first = AddAnimal(true);
+    AnimalDataProvider& second = AddAnimal(true);
+    AddAnimal(false);
+    Open();
+    ASSERT_TRUE(feed->IsVisible());
+    EXPECT_EQ(feed->_defaultBucket->BucketPrice().Price(), 360u);
+    EXPECT_EQ(feed->_premiumBucket->BucketPrice().Price(), 3u);
+    auto mode = Drag(*feed->_defaultBucket);
+    Feed(first);
+    Feed(second);
+    EXPECT_EQ(static_cast<EnclosureFeedInputMode&>(*mode).FedAnimals(), 2);
+    mode->CommitInternal();
+    EXPECT_EQ(hidesSent, 1);
+    EXPECT_FALSE(feed->IsVisible()) << "the commit's hide closes the panel";
+    EXPECT_EQ(wallet.executed, 1);
+    EXPECT_EQ(wallet.funds, 1000 - 360);
+    batches.LazyBatch().Execute();
+    ASSERT_EQ(service.sent.size(), 1u);
+    EXPECT_EQ(service.sent[0].payloads[0].value("command_name", ""), "feedEnclosure");
+    EXPECT_EQ(service.sent[0].payloads[0].value("food_type", ""), "normal");
+}
+
+TEST_F(FeedingTest, ACommitThatReachedNoAnimalSendsNothingAndTheTroughPaysNoFeeding) {
+    Module(AnimalNeedType::Food).SetNeed(kernel::EpochTime(kNow - 10));
+    AddAnimal(true);
+    for (bool trough : {false, true}) {
+        Open(trough);
+        auto mode = Drag(*feed->_defaultBucket);
+        mode->CommitInternal();
+        EXPECT_EQ(wallet.executed, 0) << (trough ? "trough" : "direct");
+        EXPECT_EQ(wallet.funds, 1000);
+    }
+    EXPECT_EQ(hidesSent, 2);
+}
+
+TEST_F(FeedingTest, AHideForAnotherEnclosureIsIgnoredAndOneForThisOneCancels) {
+    AddAnimal(true);
+    Open();
+    park::VOEnclosure second = record;
+    second.InstanceId = kernel::MongoId("e2");
+    auto other = enclosures.CreateEntity(second, {});
+    rig.bus.Publish(kernel::ToggleFeedInterfaceMessage(sender, false, other.get(), false));
+    EXPECT_TRUE(feed->IsVisible());
+    rig.bus.Publish(kernel::ToggleFeedInterfaceMessage(sender, false, enclosure.get(), false));
+    EXPECT_FALSE(feed->IsVisible());
+    EXPECT_EQ(input.stops, std::vector<kernel::InputModeStop>{kernel::InputModeStop::Cancel});
+    EXPECT_FALSE(Module(AnimalNeedType::Food).IsHandlingNeed);
+}
+
+} // namespace
+} // namespace mirelon::features

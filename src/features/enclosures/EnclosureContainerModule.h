@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/products/ProductFilter.h"
+#include "features/products/ShopWindowAction.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/ServiceManager.h"
@@ -42,13 +43,6 @@ class PinModule;
 namespace mirelon::features {
 
 class EnclosureDataProvider;
-
-// The shop opened on one filter (the animals of an enclosure's type).
-class ShopWindowAction : public kernel::BaseWindowAction {
-public:
-    ProductFilter Filter;
-    bool UseCategories = false;
-};
 
 // What an enclosure holds: its animals, enclosure objects and enclosure decorations. It links each
 // of them to the enclosure, carries them along when the enclosure moves, flips or turns, decides

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/products/ProductFilter.h"
+#include "features/products/ShopWindowAction.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/ServiceManager.h"
@@ -22,15 +23,6 @@ namespace mirelon::features {
 
 class ProductManager;
 class VOProduct;
-
-// What the shop window opens with: its list by categories or not, and the filter of the list.
-class ShopWindowAction : public kernel::BaseWindowAction {
-public:
-    ShopWindowAction(bool useCategories, ProductFilter filter)
-        : UseCategories(useCategories), Filter(std::move(filter)) {}
-    bool UseCategories;
-    ProductFilter Filter;
-};
 
 // What the booster window opens with; none names no booster.
 class BoosterWindowAction : public kernel::BaseWindowAction {};

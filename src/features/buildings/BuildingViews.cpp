@@ -2,6 +2,7 @@
 
 #include "features/buildings/AccelerateConstructionNotification.h"
 #include "features/buildings/money/CollectTicketOfficeMoneyNotification.h"
+#include "features/buildings/transport/TransportWindow.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/RectTransform.h"
@@ -17,6 +18,7 @@ void RegisterBuildingViews(platform::ComponentRegistry& registry) {
                                                                     "AccelerateConstructionNotification");
     platform::RegisterComponent<CollectTicketOfficeMoneyNotification>(registry,
                                                                       "CollectTicketOfficeMoneyNotification");
+    platform::RegisterComponent<TransportWindow>(registry, "TransportWindow");
 }
 
 } // namespace mirelon::features

@@ -25,6 +25,11 @@ public:
     virtual std::shared_ptr<world::EntityModule> MakeTicketOfficeModule(world::GameEntity& owner,
                                                                         BuildingDataProvider& building,
                                                                         world::PinModule& pin) const = 0;
+    virtual std::shared_ptr<world::EntityModule>
+    MakeTransportBuildingModule(world::GameEntity& /*owner*/, BuildingDataProvider& /*building*/,
+                                world::PinModule& /*pin*/) const {
+        return nullptr;
+    }
     virtual std::shared_ptr<world::EntityModule> MakeWasteBinModule(world::GameEntity& /*owner*/,
                                                                     BuildingDataProvider& /*building*/,
                                                                     world::PinModule& /*pin*/) const {

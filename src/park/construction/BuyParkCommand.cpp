@@ -47,12 +47,17 @@ void BuyParkCommand::ExecutePaidCommand() {
     _allParks->UnlockPark(_templateId);
 }
 
+void BuyParkCommand::ShowConfirmation(std::function<void()> onConfirmed) {
+    ShowConfirmationPopup("popup_buy_park_title", "popup_buy_park_confirm_text", std::move(onConfirmed), "",
+                          "", "", nullptr, "alert_button_yes", false, false, "", "", false);
+}
+
 void BuyParkCommand::ActionDone(const server::ExecutionBatchResult& result) {
     PaymentRequestBase::ActionDone(result);
     if (Response() && Response()->Result() == server::PaymentResultIdent::Fault) {
         RevertUnlock();
-        return;
     }
+    // Whatever the payment result: a flight waiting for the answer goes on (or gives up) now.
     if (_window != nullptr) {
         _window->JurassicEraParkBackendUnlocked(true);
     }
@@ -61,6 +66,10 @@ void BuyParkCommand::ActionDone(const server::ExecutionBatchResult& result) {
 void BuyParkCommand::ActionFailed(const server::ExecutionBatchResult& result) {
     PaymentRequestBase::ActionFailed(result);
     RevertUnlock();
+    // A refused entry is an answer too: without it a waiting flight would wait for ever.
+    if (_window != nullptr) {
+        _window->JurassicEraParkBackendUnlocked(true);
+    }
 }
 
 void BuyParkCommand::RevertUnlock() {

@@ -310,7 +310,8 @@ void BuildingFactory::AddModules(world::GameEntity& entity, VOBuildingTemplate& 
         AddPending(entity, "InformationBuildingModule");
     }
     if (t == BuildingType::TRANSPORT()) {
-        AddPending(entity, "TransportBuildingModule");
+        AddBuildingModule(entity, "TransportBuildingModule", &IBuildingModules::MakeTransportBuildingModule,
+                          *building, pin);
     }
     if (own) {
         const bool outside = t == BuildingType::BREEDING() || t == BuildingType::EMPLOYEE() ||

@@ -319,7 +319,8 @@ TEST_F(BuyParkTest, ARefusedPurchaseTakesTheUnlockBackAndReadsThePlayerRecordAga
     EXPECT_FALSE(Unlocked("park_jurassic"));
     EXPECT_TRUE(Unlocked("park_main"));
     EXPECT_EQ(players.remote.Methods(), std::vector<std::string>{"getUser"});
-    EXPECT_TRUE(window.flags.empty());
+    // A refusal is an answer as well: a flight waiting for it must not wait for ever.
+    EXPECT_EQ(window.flags, std::vector<bool>{true});
 }
 
 TEST_F(BuyParkTest, TooLittleBalanceUnlocksNothing) {

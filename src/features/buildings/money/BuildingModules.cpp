@@ -2,6 +2,7 @@
 
 #include "features/buildings/money/StoreModule.h"
 #include "features/buildings/money/TicketOfficeModule.h"
+#include "features/buildings/transport/TransportBuildingModule.h"
 #include "features/buildings/waste/WasteBinModule.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IGameConstants.h"
@@ -41,6 +42,11 @@ BuildingModules::MakeTicketOfficeModule(world::GameEntity& /*owner*/, park::Buil
     return std::make_shared<TicketOfficeModule>(building, pin, _services);
 }
 
+std::shared_ptr<world::EntityModule> BuildingModules::MakeTransportBuildingModule(
+    world::GameEntity& /*owner*/, park::BuildingDataProvider& building, world::PinModule& /*pin*/) const {
+    return std::make_shared<TransportBuildingModule>(building, _transport);
+}
+
 std::shared_ptr<world::EntityModule> BuildingModules::MakeWasteBinModule(world::GameEntity& /*owner*/,
                                                                          park::BuildingDataProvider& building,
                                                                          world::PinModule& pin) const {
@@ -49,7 +55,8 @@ std::shared_ptr<world::EntityModule> BuildingModules::MakeWasteBinModule(world::
 
 void AddBuildingServices(kernel::ServiceCatalog& catalog) {
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
-        auto modules = std::make_shared<BuildingModules>(MoneyServices::From(services));
+        auto modules = std::make_shared<BuildingModules>(MoneyServices::From(services),
+                                                         TransportServices::From(services));
         services.RegisterInstance<park::IBuildingModules>(std::nullopt, modules.get());
         return modules;
     });

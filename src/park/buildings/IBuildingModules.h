@@ -30,6 +30,15 @@ public:
                                 world::PinModule& /*pin*/) const {
         return nullptr;
     }
+    virtual std::shared_ptr<world::EntityModule> MakeLotteryModule(world::GameEntity& /*owner*/,
+                                                                   BuildingDataProvider& /*building*/,
+                                                                   world::PinModule& /*pin*/) const {
+        return nullptr;
+    }
+    // The advisor character's menu module (the advisor strolls, it is no building).
+    virtual std::shared_ptr<world::EntityModule> MakeAdvisorModule(world::GameEntity& /*owner*/) const {
+        return nullptr;
+    }
     virtual std::shared_ptr<world::EntityModule> MakeWasteBinModule(world::GameEntity& /*owner*/,
                                                                     BuildingDataProvider& /*building*/,
                                                                     world::PinModule& /*pin*/) const {

@@ -1,6 +1,7 @@
 #include "park/factories/CharacterFactories.h"
 
 #include "kernel/seams/INavigator.h"
+#include "park/buildings/IBuildingModules.h"
 #include "park/employees/EmployeeDataProvider.h"
 #include "park/factories/IAgentModuleFactory.h"
 #include "park/instances/IInstanceManager.h"
@@ -115,7 +116,13 @@ std::shared_ptr<world::IAgentModule>
 AdvisorFactory::CreateAgentModule(const std::string&, world::IPathNetwork* pathNetwork, VOEmployee*,
                                   world::GameObjectDefinition&, world::PinModule&,
                                   world::GameEntity& entity) {
-    AddPending(entity, "AdvisorModule");
+    std::shared_ptr<world::EntityModule> advisor =
+        _services.BuildingModules != nullptr ? _services.BuildingModules->MakeAdvisorModule(entity) : nullptr;
+    if (advisor) {
+        entity.AddModule(std::move(advisor));
+    } else {
+        AddPending(entity, "AdvisorModule");
+    }
     return StrollOnly(pathNetwork);
 }
 

@@ -31,6 +31,7 @@ class PinModule;
 namespace mirelon::park {
 
 class IAgentModuleFactory;
+class IBuildingModules;
 class IDraggedPins;
 class IEmployeeTeams;
 class IInstanceManager;
@@ -51,6 +52,8 @@ struct CharacterServices {
     kernel::Later<kernel::INavigator> Navigator{};
     const IWindowRequests* WindowRequests = nullptr;
     const IDraggedPins* DraggedPins = nullptr;
+    // The buildings area's advisor module; a pending stand-in without it.
+    const IBuildingModules* BuildingModules = nullptr;
 };
 
 // Builds a walking character from a definition id: renderer "agent.<id>" on layer "Agent", a

@@ -287,7 +287,7 @@ void BuildingFactory::AddModules(world::GameEntity& entity, VOBuildingTemplate& 
         if (!data.LotteryInfo) {
             data.LotteryInfo = LotteryInfo{0, kernel::EpochTime(kDefaultDateUnixSeconds)};
         }
-        AddPending(entity, "LotteryModule");
+        AddBuildingModule(entity, "LotteryModule", &IBuildingModules::MakeLotteryModule, *building, pin);
     }
     if (t == BuildingType::TICKETOFFICE()) {
         AddBuildingModule(entity, "TicketOfficeModule", &IBuildingModules::MakeTicketOfficeModule, *building,

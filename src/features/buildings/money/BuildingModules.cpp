@@ -1,5 +1,7 @@
 #include "features/buildings/money/BuildingModules.h"
 
+#include "features/buildings/lottery/LotteryModule.h"
+#include "features/buildings/lottery/TreasureChestSeams.h"
 #include "features/buildings/money/StoreModule.h"
 #include "features/buildings/money/TicketOfficeModule.h"
 #include "features/buildings/transport/TransportBuildingModule.h"
@@ -47,6 +49,20 @@ std::shared_ptr<world::EntityModule> BuildingModules::MakeTransportBuildingModul
     return std::make_shared<TransportBuildingModule>(building, _transport);
 }
 
+std::shared_ptr<world::EntityModule> BuildingModules::MakeLotteryModule(world::GameEntity& /*owner*/,
+                                                                        park::BuildingDataProvider& building,
+                                                                        world::PinModule& pin) const {
+    ITreasureChestManager* chests = _chests.Get();
+    if (chests == nullptr) {
+        return nullptr;
+    }
+    return std::make_shared<LotteryModule>(building, pin, *chests, _services.Bus.Get());
+}
+
+std::shared_ptr<world::EntityModule> BuildingModules::MakeAdvisorModule(world::GameEntity& /*owner*/) const {
+    return std::make_shared<AdvisorModule>(_advisor);
+}
+
 std::shared_ptr<world::EntityModule> BuildingModules::MakeWasteBinModule(world::GameEntity& /*owner*/,
                                                                          park::BuildingDataProvider& building,
                                                                          world::PinModule& pin) const {
@@ -55,8 +71,9 @@ std::shared_ptr<world::EntityModule> BuildingModules::MakeWasteBinModule(world::
 
 void AddBuildingServices(kernel::ServiceCatalog& catalog) {
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
-        auto modules = std::make_shared<BuildingModules>(MoneyServices::From(services),
-                                                         TransportServices::From(services));
+        auto modules = std::make_shared<BuildingModules>(
+            MoneyServices::From(services), TransportServices::From(services), AdvisorServices::From(services),
+            kernel::Later<ITreasureChestManager>(services));
         services.RegisterInstance<park::IBuildingModules>(std::nullopt, modules.get());
         return modules;
     });

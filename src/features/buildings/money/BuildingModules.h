@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/buildings/advisor/AdvisorModule.h"
 #include "features/buildings/money/MoneyServices.h"
 #include "features/buildings/transport/TransportServices.h"
 #include "park/buildings/IBuildingModules.h"
@@ -10,11 +11,15 @@ class ServiceCatalog;
 
 namespace mirelon::features {
 
+class ITreasureChestManager;
+
 // The modules of the building kinds the park's building factory adds.
 class BuildingModules : public park::IBuildingModules {
 public:
-    BuildingModules(MoneyServices services, TransportServices transport)
-        : _services(std::move(services)), _transport(std::move(transport)) {}
+    BuildingModules(MoneyServices services, TransportServices transport, AdvisorServices advisor,
+                    kernel::Later<ITreasureChestManager> chests)
+        : _services(std::move(services)), _transport(std::move(transport)), _advisor(std::move(advisor)),
+          _chests(std::move(chests)) {}
 
     std::shared_ptr<world::EntityModule> MakeStoreModule(world::GameEntity& owner,
                                                          park::BuildingDataProvider& building,
@@ -25,6 +30,11 @@ public:
     std::shared_ptr<world::EntityModule> MakeTransportBuildingModule(world::GameEntity& owner,
                                                                      park::BuildingDataProvider& building,
                                                                      world::PinModule& pin) const override;
+    // None while no treasure-chest manager is registered: the building keeps its stand-in.
+    std::shared_ptr<world::EntityModule> MakeLotteryModule(world::GameEntity& owner,
+                                                           park::BuildingDataProvider& building,
+                                                           world::PinModule& pin) const override;
+    std::shared_ptr<world::EntityModule> MakeAdvisorModule(world::GameEntity& owner) const override;
     std::shared_ptr<world::EntityModule> MakeWasteBinModule(world::GameEntity& owner,
                                                             park::BuildingDataProvider& building,
                                                             world::PinModule& pin) const override;
@@ -32,6 +42,8 @@ public:
 private:
     MoneyServices _services;
     TransportServices _transport;
+    AdvisorServices _advisor;
+    kernel::Later<ITreasureChestManager> _chests;
 };
 
 // Registers the modules before the list, so the factory manager finds them when it is made.

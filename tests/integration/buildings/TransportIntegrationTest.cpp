@@ -1,0 +1,109 @@
+#include "app/GameClient.h"
+#include "features/buildings/transport/TransportWindow.h"
+#include "kernel/messages/LoadingScreenMessages.h"
+#include "kernel/messages/Navigate.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/StandardNotificationData.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/startup/Bootstrap.h"
+#include "localserver/RpcDispatcher.h"
+#include "park/instances/ParkSwitchedMessage.h"
+#include "park/managers/ParkService.h"
+#include "park/records/VOPark.h"
+#include "platform/scene/SceneGraph.h"
+#include "support/ClientFixture.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace mirelon::app {
+namespace {
+
+struct Popup : kernel::INotification {
+    void Close() override {}
+};
+
+// The whole client against the local server, with a player who can afford the second park.
+class TransportIntegrationTest : public testing::ClientFixture {
+protected:
+    TransportIntegrationTest() {
+        pace.pause = std::chrono::microseconds(200);
+        server.Rpc().WithState([](localserver::ServerState& state) {
+            state.documents["notifications"] = nlohmann::json::array();
+            nlohmann::json& player = state.documents["player"];
+            player["current_level"] = 30;
+            player["balance"]["balance_premium"] = 300;
+        });
+        StartClient();
+        tokens.push_back(
+            Bus().Subscribe<kernel::LoadingScreenHiddenMessage>([this](const auto&) { hidden = true; }));
+        tokens.push_back(Bus().Subscribe<kernel::ShowPopupMessage>(
+            [this](const kernel::ShowPopupMessage& m) { popups.push_back(m.Data()); }));
+        tokens.push_back(Bus().Subscribe<park::ParkSwitchedMessage>([this](const auto&) { ++switched; }));
+        EXPECT_TRUE(StepUntil([this] { return hidden && client->AllCoresInitialized(); }));
+    }
+
+    std::string CurrentPark() {
+        auto* parks = client->Root().Services().GetService<park::ParkService>();
+        const auto& current = parks != nullptr ? parks->VoParkHolder().GetCurrentVoPark() : nullptr;
+        return current != nullptr ? current->TemplateId().ToString() : std::string();
+    }
+    features::TransportWindow* OpenWindow() {
+        Bus().Publish(kernel::Navigate(sender, "TransportWindow", kernel::NavigateAction::Show));
+        features::TransportWindow* window = nullptr;
+        StepUntil([&] {
+            window = client->Graph().FindComponent<features::TransportWindow>(false);
+            return window != nullptr;
+        });
+        return window;
+    }
+    bool Buy(features::TransportWindow& window) {
+        popups.clear();
+        window.BuyJurassicEraPark();
+        for (const auto& data : popups) {
+            if (auto standard = std::dynamic_pointer_cast<kernel::StandardNotificationData>(data);
+                standard != nullptr && standard->Title == "popup_buy_park_title") {
+                Popup popup;
+                standard->Config.NotificationButtons.at(0).OnClick(popup);
+                return true;
+            }
+        }
+        return false;
+    }
+    nlohmann::json ServerRecord() {
+        nlohmann::json record;
+        server.Rpc().WithState([&](localserver::ServerState& state) {
+            for (const auto& [id, account] : state.documents["accounts"].items()) {
+                record = account["record"];
+            }
+        });
+        return record;
+    }
+
+    bool hidden = false;
+    int switched = 0;
+    std::vector<std::shared_ptr<kernel::INotificationData>> popups;
+    std::shared_ptr<int> sender = std::make_shared<int>(0);
+    std::vector<kernel::MessageSubscriptionToken> tokens;
+};
+
+TEST_F(TransportIntegrationTest, BuyingTheSecondParkFliesThereAfterTheServersYesAndTheWindowFliesBack) {
+    ASSERT_EQ(CurrentPark(), "park_main");
+    features::TransportWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Buy(*window));
+    window->EnterJurassicEraPark();
+    ASSERT_TRUE(StepUntil([&] { return CurrentPark() == "park_jurassic" && switched == 1; }));
+    EXPECT_EQ(ServerRecord()["unlocked_parks"], nlohmann::json::array({"park_main", "park_jurassic"}));
+    EXPECT_EQ(ServerRecord()["balance"]["balance_premium"], 50);
+
+    window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    window->EnterMainPark();
+    ASSERT_TRUE(StepUntil([&] { return CurrentPark() == "park_main" && switched == 2; }));
+}
+
+} // namespace
+} // namespace mirelon::app

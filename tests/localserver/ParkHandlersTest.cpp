@@ -1,5 +1,5 @@
-#include "localserver/RpcDispatcher.h"
 #include "localserver/JsonText.h"
+#include "localserver/RpcDispatcher.h"
 #include "localserver/RpcSession.h"
 #include "localserver/handlers/GameHandlers.h"
 #include "platform/codec/Codec.h"
@@ -209,13 +209,13 @@ TEST_F(ParkHandlersTest, ANewPlayersParkReadsAsTheFixtureOnlyWhileItIsOne) {
         }
         return park;
     };
-    const std::string building = document([](const ServerState& state) {
-        return state.documents["complete_park"]["Buildings"][0]["_id"];
-    });
+    const std::string building = document(
+        [](const ServerState& state) { return state.documents["complete_park"]["Buildings"][0]["_id"]; });
 
     // The first call of this player is a command: it makes the park from the fixture and changes it.
-    EXPECT_EQ(session.Run({{"command_name", "pathConnectionChanged"}, {"instance_id", building}, {"connected", false}})
-                  ["success"],
+    EXPECT_EQ(session.Run({{"command_name", "pathConnectionChanged"},
+                           {"instance_id", building},
+                           {"connected", false}})["success"],
               true);
     const json first = Park("getAllParksOfUser", {Player})["result"]["Parks"][0];
     EXPECT_EQ(first["Buildings"][0]["connected_to_entrance"], false);
@@ -228,7 +228,8 @@ TEST_F(ParkHandlersTest, ANewPlayersParkReadsAsTheFixtureOnlyWhileItIsOne) {
     const json parks = newcomer.Call("park", "getAllParksOfUser", {Player})["result"]["Parks"];
     ASSERT_EQ(parks.size(), 1u);
     EXPECT_EQ(parks[0]["current_food"], 77);
-    EXPECT_TRUE(parks[0] == document([](const ServerState& state) { return state.documents["complete_park"]; }));
+    EXPECT_TRUE(parks[0] ==
+                document([](const ServerState& state) { return state.documents["complete_park"]; }));
     EXPECT_EQ(newcomer.Call("park", "changeParkOfUser", {Player, "park_main", "park_main"})["result"]["park"],
               parks[0]);
 }

@@ -78,7 +78,7 @@ void Animator::Bind() {
             const Parameter* p = FindParameter(c.parameter);
             condition.parameter = p != nullptr ? static_cast<int>(p - _parameters.data()) : -1;
             _unresolvedParameters = _unresolvedParameters || p == nullptr;
-            condition.mode = c.mode.empty()          ? Mode::Plain
+            condition.mode = c.mode.empty()         ? Mode::Plain
                              : c.mode == "greater"  ? Mode::Greater
                              : c.mode == "less"     ? Mode::Less
                              : c.mode == "equals"   ? Mode::Equals

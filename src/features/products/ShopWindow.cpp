@@ -130,6 +130,34 @@ void ProductBarCard::OnAwake() {
     }
 }
 
+std::string ProductBarCard::Sprite() const {
+    const VOProduct* product = _productVM != nullptr ? _productVM->Product() : nullptr;
+    return product != nullptr ? product->Skin() : std::string();
+}
+
+std::any ProductBarCard::DragSource() const {
+    // The product drag mode hands the card back through this role once over the park.
+    return std::any(static_cast<input::IProductBarCard*>(const_cast<ProductBarCard*>(this)));
+}
+
+platform::SceneObject* ProductBarCard::DragObjectPosition() const {
+    return &Owner();
+}
+
+input::DragDropControl* ProductBarCard::DragControl() {
+    if (!_dragControl) {
+        _dragControl =
+            std::make_unique<input::DragProductControl>(std::any(static_cast<input::IProductBarCard*>(this)));
+    }
+    return _dragControl.get();
+}
+
+void ProductBarCard::SelectProduct() {
+    if (Bar != nullptr) {
+        Bar->SelectProduct(*this);
+    }
+}
+
 void ProductBarCard::OnClicked() {
     if (Bar != nullptr && Bar->IsDelayActive()) {
         return;

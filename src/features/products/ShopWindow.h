@@ -1,13 +1,17 @@
 #pragma once
 
 #include "features/products/ProductFilter.h"
+#include "features/products/ProductViews.h"
 #include "features/products/ShopWindowAction.h"
+#include "input/dragdrop/DragDropControl.h"
+#include "input/dragdrop/DragDropTypes.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "platform/loop/Routine.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/windows/BaseWindow.h"
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -87,8 +91,11 @@ CardTap DecideCardTap(const CardTapQuery& query);
 
 class ProductBar;
 
-// The input side of one bar card: a tap opens the fitting popup, a selection goes to the bar.
-class ProductBarCard : public ui::ViewModelBehavior {
+// The input side of one bar card: a tap opens the fitting popup; dragged onto the park (the drag
+// mode hands it over once the pointer is over the park with a cell) it is selected in its bar.
+class ProductBarCard : public ui::ViewModelBehavior,
+                       public input::IDragObjectDataProvider,
+                       public input::IProductBarCard {
 public:
     ProductViewModel* ProductVM() const { return _productVM; }
     ProductBar* Bar = nullptr;
@@ -96,11 +103,23 @@ public:
     void OnClicked();
     void ShowProductNotification();
 
+    // input::IDragObjectDataProvider
+    std::string Sprite() const override;
+    std::any DragSource() const override;
+    platform::SceneObject* DragObjectPosition() const override;
+    input::DragDropControl* DragControl() override;
+    input::DragCursorType CursorType() const override { return input::DragCursorType::DefaultCursor; }
+    bool MayDrag() const override { return _productVM != nullptr && _productVM->Product() != nullptr; }
+
+    // input::IProductBarCard
+    void SelectProduct() override;
+
 protected:
     void OnAwake() override;
 
 private:
     ProductViewModel* _productVM = nullptr;
+    std::unique_ptr<input::DragProductControl> _dragControl;
     kernel::MessageSender _sender{this};
 };
 

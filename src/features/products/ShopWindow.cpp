@@ -6,6 +6,7 @@
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "input/placement/ProductPlacementSeams.h"
+#include "kernel/messages/HudMessages.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/messages/WindowMessages.h"
@@ -88,6 +89,19 @@ CardTap DecideCardTap(const CardTapQuery& query) {
         return CardTap::Nothing;
     }
     return CardTap::BuyPopup;
+}
+
+std::vector<const VOProduct*> OrderFixedList(std::vector<const VOProduct*> products,
+                                             ShopWindowAction::OrderOverride order) {
+    if (order == ShopWindowAction::OrderOverride::none) {
+        return products;
+    }
+    std::stable_sort(products.begin(), products.end(),
+                     [](const VOProduct* a, const VOProduct* b) { return a->MinLevel() > b->MinLevel(); });
+    if (order == ShopWindowAction::OrderOverride::ascending) {
+        std::reverse(products.begin(), products.end());
+    }
+    return products;
 }
 
 namespace {
@@ -496,25 +510,118 @@ void ShopWindow::ShopInCategory(ShopCategories category, std::optional<ShopSubCa
     _productBar->UpdateSwipeList();
 }
 
+std::vector<const VOProduct*> ShopWindow::FixedListProducts() const {
+    std::vector<const VOProduct*> products;
+    ProductManager* manager = _manager != nullptr ? _manager : ManagerOf(_serviceLocator);
+    if (manager == nullptr) {
+        return products;
+    }
+    const bool contextMenu = _windowAction != nullptr && _windowAction->IsContextMenuBuyAction;
+    for (const auto& entry : manager->Products()) {
+        const VOProduct& product = *entry;
+        if (HasFlag(product.IncludeFlags(), IncludeCategory::include_shop)) {
+            products.push_back(&product);
+            continue;
+        }
+        if (!contextMenu) {
+            continue;
+        }
+        // An owned variant of an animal that the shop does not sell.
+        const auto& construction = product.ConstructionData();
+        const bool isConstruction = std::find(product.Categories().begin(), product.Categories().end(),
+                                              ProductCategory::construction) != product.Categories().end();
+        if (isConstruction && construction &&
+            construction->ConstructionType == park::ConstructionType::Animal && construction->VariantId &&
+            !construction->VariantId->empty()) {
+            const VOWarehouseProduct* stack = manager->GetWarehouseProductByObjectTemplateId(
+                construction->ObjectId, construction->VariantId);
+            if (stack != nullptr && stack->StackCount > 0) {
+                products.push_back(&product);
+            }
+        }
+    }
+    return products;
+}
+
 void ShopWindow::WindowActionInit() {
     BackToMainMenu();
+    if (_bus != nullptr && !_warehouseToken.Active()) {
+        // While open, a change of the warehouse rebuilds the list from the shop products.
+        _warehouseToken = _bus->Subscribe<kernel::WarehouseProductsChangedMessage>(
+            [this](const kernel::WarehouseProductsChangedMessage&) {
+                if (_productBar != nullptr && _view != View::MainMenu) {
+                    _productBar->Products(ShopProducts());
+                    _productBar->UpdateSwipeList();
+                }
+            });
+    }
     if (_windowAction == nullptr || _productBar == nullptr) {
         return;
     }
     const ProductFilter& filter = _windowAction->Filter;
     if (_windowAction->UseCategories) {
+        // The lair, enclosure object, enclosure decoration and enclosure-only bits have no strip.
         const auto main = static_cast<ShopCategories>(
             static_cast<std::int32_t>(filter.ProductShopCategories()) & ~(32 | 64 | 128 | 256));
         _currentShopCategory = main;
-        ShopInCategory(main, filter.ProductShopSubCategories() == ShopSubCategories::all
+        ShopInCategory(main, filter.IgnoreSubCategory() ||
+                                     filter.ProductShopSubCategories() == ShopSubCategories::all
                                  ? std::nullopt
                                  : std::optional<ShopSubCategories>(filter.ProductShopSubCategories()));
         return;
     }
     ShowList(View::FixedList);
     _productBar->Filter(filter);
-    _productBar->Products(ShopProducts());
+    _productBar->Products(OrderFixedList(FixedListProducts(), _windowAction->ShopOrderOverride));
     _productBar->UpdateSwipeList();
+}
+
+void ShopWindow::DeInit() {
+    _warehouseToken = {};
+    BaseWindow::DeInit();
+}
+
+void ShopWindow::OnCloseMessage(const kernel::CloseCurrentWindowMessage& message) {
+    if (message.Reusable() && _bus != nullptr) {
+        _reopenToken = _bus->Subscribe<kernel::ReopenWindowMessage>(
+            [this](const kernel::ReopenWindowMessage& reopen) { OnReopenMessage(reopen); });
+        _reopenFilter = _productBar != nullptr ? _productBar->Filter() : std::nullopt;
+        _reopenUseCategories = _windowAction == nullptr || _windowAction->UseCategories;
+    }
+    Close(CloseType::NeverAnimate, true);
+}
+
+void ShopWindow::Close(CloseType closeType, bool deleteHistory) {
+    BaseWindow::Close(closeType, deleteHistory);
+    if (closeType == CloseType::NeverAnimate) {
+        BackToMainMenu();
+    }
+}
+
+void ShopWindow::OnReopenMessage(const kernel::ReopenWindowMessage& message) {
+    _reopenToken = {};
+    WindowActionInit();
+    if (message.OnlyResetSubToken()) {
+        return;
+    }
+    BaseWindow::OnReopenMessage(message);
+    const ShopCategories main = _reopenFilter ? _reopenFilter->ProductShopCategories() : ShopCategories::None;
+    const ShopSubCategories sub =
+        _reopenFilter ? _reopenFilter->ProductShopSubCategories() : ShopSubCategories::none;
+    if (_reopenUseCategories) {
+        if (main == ShopCategories::None && sub == ShopSubCategories::none) {
+            BackToMainMenu();
+        } else {
+            _currentShopCategory = main;
+            ShopInCategory(main, _reopenFilter->IgnoreSubCategory() ? std::nullopt
+                                                                    : std::optional<ShopSubCategories>(sub));
+        }
+    }
+    if (message.ProductId() && _reopenUseCategories && _manager != nullptr && _productBar != nullptr) {
+        if (const VOProduct* product = _manager->FindProduct(*message.ProductId())) {
+            _productBar->JumpToPageWithProduct(*product);
+        }
+    }
 }
 
 void ShopWindow::OnCloseClicked() {

@@ -87,6 +87,11 @@ struct CardTapQuery {
 };
 CardTap DecideCardTap(const CardTapQuery& query);
 
+// A fixed list's order: descending is a stable sort by the product level, highest first;
+// ascending is that sort reversed, so equal levels stand in reverse catalogue order.
+std::vector<const VOProduct*> OrderFixedList(std::vector<const VOProduct*> products,
+                                             ShopWindowAction::OrderOverride order);
+
 // --- the views ----------------------------------------------------------------------------------
 
 class ProductBar;
@@ -193,6 +198,10 @@ public:
     enum class View { MainMenu, Category, FixedList };
 
     void ShopInMainCategory(ShopCategories category);
+    // A closed window that comes back after a reusable close.
+    void OnCloseMessage(const kernel::CloseCurrentWindowMessage& message) override;
+    void OnReopenMessage(const kernel::ReopenWindowMessage& message) override;
+    void Close(CloseType closeType, bool deleteHistory) override;
     void ShopInCategory(ShopCategories category, std::optional<ShopSubCategories> subCategory);
     void BackToMainMenu();
     View CurrentView() const { return _view; }
@@ -217,12 +226,19 @@ protected:
     void OnAwake() override;
     void RegisterServices() override;
     void WindowActionInit() override;
+    void DeInit() override;
     void OnCloseClicked() override;
 
 private:
     void ShowList(View view);
+    // The shop products, and with a context menu's action the owned animal variants.
+    std::vector<const VOProduct*> FixedListProducts() const;
 
     ProductManager* _manager = nullptr;
+    kernel::MessageSubscriptionToken _reopenToken;
+    kernel::MessageSubscriptionToken _warehouseToken;
+    std::optional<ProductFilter> _reopenFilter;
+    bool _reopenUseCategories = true;
     View _view = View::MainMenu;
     ShopCategories _currentShopCategory = ShopCategories::None;
 };

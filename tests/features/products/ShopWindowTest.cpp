@@ -7,6 +7,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mirelon::features {
@@ -40,6 +41,34 @@ TEST(ShopWindowTest, TheBarOrdersByItsFourKeysAndKeepsTiesInOrder) {
     }
     EXPECT_EQ(ids, (std::vector<std::string>{"g_new_open", "b_new_locked", "f_old_open_low", "a_old_open",
                                              "d_old_open_tie", "c_old_soldout", "e_old_locked"}));
+}
+
+// Among equal levels: catalogue order under none and descending, reverse order under ascending.
+TEST(ShopWindowTest, AFixedListIsOrderedByLevelWithStableTies) {
+    std::vector<VOProduct> products;
+    for (const auto& [id, level] :
+         std::vector<std::pair<std::string, int>>{{"a3", 3}, {"b1", 1}, {"c3", 3}, {"d5", 5}}) {
+        products.push_back(
+            platform::json::ReadText<VOProduct>(nlohmann::json{{"_id", id}, {"min_level", level}}.dump()));
+    }
+    std::vector<const VOProduct*> catalogue;
+    for (const VOProduct& product : products) {
+        catalogue.push_back(&product);
+    }
+    const auto ids = [](const std::vector<const VOProduct*>& list) {
+        std::vector<std::string> out;
+        for (const VOProduct* product : list) {
+            out.push_back(product->Id().ToString());
+        }
+        return out;
+    };
+    using Order = ShopWindowAction::OrderOverride;
+    EXPECT_EQ(ids(OrderFixedList(catalogue, Order::none)),
+              (std::vector<std::string>{"a3", "b1", "c3", "d5"}));
+    EXPECT_EQ(ids(OrderFixedList(catalogue, Order::descending)),
+              (std::vector<std::string>{"d5", "a3", "c3", "b1"}));
+    EXPECT_EQ(ids(OrderFixedList(catalogue, Order::ascending)),
+              (std::vector<std::string>{"b1", "c3", "a3", "d5"}));
 }
 
 TEST(ShopWindowTest, SelectingACardPlacesOwnedProductsAndGuardsTheLimit) {

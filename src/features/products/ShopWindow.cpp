@@ -123,6 +123,19 @@ std::int64_t RemainingPurchases(const ProductManager& manager, const VOProduct& 
 
 const kernel::ShowPopupOptions PopupOptions{0.0f, true, false};
 
+} // namespace
+
+BarKeys BarKeysOf(const ProductManager* manager, const VOProduct& product) {
+    BarKeys keys;
+    keys.New = product.IsNew();
+    keys.MinLevel = static_cast<std::int32_t>(product.MinLevel());
+    keys.LevelReached = keys.MinLevel <= (manager != nullptr ? manager->PlayerLevel() : 0);
+    keys.PurchasesLeft = manager == nullptr || RemainingPurchases(*manager, product) >= 1;
+    return keys;
+}
+
+namespace {
+
 void ShowOkPopup(kernel::IMessageBus& bus, const kernel::SenderRef& sender, const kernel::ILoca* loca,
                  const std::string& title, std::string text, std::int32_t priority, std::string image = "") {
     std::vector<kernel::NotificationButton> buttons{kernel::NotificationButton(
@@ -246,16 +259,6 @@ void ProductBar::OnAwake() {
     }
 }
 
-BarKeys ProductBar::KeysOf(const VOProduct& product) const {
-    BarKeys keys;
-    keys.New = product.IsNew();
-    keys.MinLevel = static_cast<std::int32_t>(product.MinLevel());
-    const std::int32_t level = _manager != nullptr ? _manager->PlayerLevel() : 0;
-    keys.LevelReached = keys.MinLevel <= level;
-    keys.PurchasesLeft = _manager == nullptr || RemainingPurchases(*_manager, product) >= 1;
-    return keys;
-}
-
 void ProductBar::UpdateSwipeList() {
     if (_manager == nullptr) {
         _manager = ManagerOf(_serviceLocator);
@@ -270,7 +273,7 @@ void ProductBar::UpdateSwipeList() {
     if (_productFilter) {
         allowed = _productFilter->Filter(allowed);
     }
-    _shown = OrderForBar(allowed, [this](const VOProduct& product) { return KeysOf(product); });
+    _shown = OrderForBar(allowed, [this](const VOProduct& product) { return BarKeysOf(_manager, product); });
     if (ProductScrollViewConfig == nullptr) {
         platform::EngineLog::Error("ProductBar: no product list");
         return;

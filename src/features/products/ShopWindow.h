@@ -52,6 +52,10 @@ struct BarKeys {
 std::vector<const VOProduct*> OrderForBar(const std::vector<const VOProduct*>& products,
                                           const std::function<BarKeys(const VOProduct&)>& keys);
 
+// The bar's keys of a product for the manager's player, warehouse and limits; without a manager
+// every product has purchases left and no level is reached above 0.
+BarKeys BarKeysOf(const ProductManager* manager, const VOProduct& product);
+
 // What choosing a card for placement does.
 enum class BarSelection {
     Nothing,        // the level is not reached for a purchase (its popup is shown)
@@ -159,7 +163,6 @@ protected:
     void OnAwake() override;
 
 private:
-    BarKeys KeysOf(const VOProduct& product) const;
     platform::Routine Delay(float seconds);
     void StartPlacement(const VOProduct& product, bool buying);
     void ShowCannotBuyMore();

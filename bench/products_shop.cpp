@@ -7,9 +7,11 @@
 #include "features/products/ProductService.h"
 #include "features/products/ShopWindow.h"
 #include "features/products/VOProduct.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "kernel/services/MessageBus.h"
 #include "platform/core/Log.h"
 #include "platform/json/Reader.h"
+#include "server/seams/BuyLimit.h"
 #include "server/transport/IRemoteServices.h"
 #include "server/transport/StandardJsonConverter.h"
 #include "server/transport/WebMessage.h"
@@ -103,9 +105,7 @@ std::vector<const features::VOProduct*> OpenCategory(const features::ProductMana
     }
     const features::ProductFilter filter(features::ProductCategory::construction,
                                          features::ShopCategories::decoration, std::nullopt);
-    return features::OrderForBar(
-        filter.Filter(shop, nullptr),
-        [&manager](const features::VOProduct& product) { return features::BarKeysOf(&manager, product); });
+    return features::OrderForBar(filter.Filter(shop, nullptr), features::BarKeyReader(&manager));
 }
 
 void BM_OpenShopCategoryOverFiveThousandProducts(benchmark::State& state) {
@@ -127,6 +127,41 @@ void BM_OpenShopCategoryOverFiveThousandProducts(benchmark::State& state) {
     state.counters["shown"] = static_cast<double>(shown);
 }
 BENCHMARK(BM_OpenShopCategoryOverFiveThousandProducts)->Unit(benchmark::kMillisecond);
+
+// The keys read product by product through the manager's look-ups (one warehouse scan per
+// product), as the bar read them before it had an index: the road the index replaced.
+void BM_BarKeysByLookUpPerProduct(benchmark::State& state) {
+    Rig rig;
+    const features::ProductManager& manager = rig.manager;
+    for (auto _ : state) {
+        std::size_t left = 0;
+        for (const auto& product : manager.Products()) {
+            const std::string id = product->Id().ToString();
+            const features::VOWarehouseProduct* stack = manager.LimitStack(id);
+            const std::int64_t remaining =
+                static_cast<std::int64_t>(server::BuyLimit(product->ShopBuyLimits(), manager.PlayerLevel())) +
+                (stack != nullptr ? stack->StackExtendedBuyCount : 0) -
+                manager.GetWarehouseProductBuyCount(id);
+            left += remaining >= 1 ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(left);
+    }
+}
+BENCHMARK(BM_BarKeysByLookUpPerProduct)->Unit(benchmark::kMillisecond);
+
+// The same keys through the bar's index.
+void BM_BarKeysThroughTheIndex(benchmark::State& state) {
+    Rig rig;
+    for (auto _ : state) {
+        const features::BarKeyReader keys(&rig.manager);
+        std::size_t left = 0;
+        for (const auto& product : rig.manager.Products()) {
+            left += keys(*product).PurchasesLeft ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(left);
+    }
+}
+BENCHMARK(BM_BarKeysThroughTheIndex)->Unit(benchmark::kMillisecond);
 
 // The peer: the 16.7 ms frame the opening has to fit, waited out on the clock.
 void BM_FrameOf60Hz(benchmark::State& state) {

@@ -125,12 +125,34 @@ const kernel::ShowPopupOptions PopupOptions{0.0f, true, false};
 
 } // namespace
 
-BarKeys BarKeysOf(const ProductManager* manager, const VOProduct& product) {
+BarKeyReader::BarKeyReader(const ProductManager* manager) : _manager(manager) {
+    if (manager == nullptr) {
+        return;
+    }
+    _level = manager->PlayerLevel();
+    // The first stack of each product without extra data, whatever its count: the manager's
+    // LimitStack, for all products at once.
+    for (const auto& stack : manager->Stacks()) {
+        if (!stack->ProductInfo) {
+            _limitStacks.emplace(stack->Product_id, stack.get());
+        }
+    }
+}
+
+BarKeys BarKeyReader::operator()(const VOProduct& product) const {
     BarKeys keys;
     keys.New = product.IsNew();
     keys.MinLevel = static_cast<std::int32_t>(product.MinLevel());
-    keys.LevelReached = keys.MinLevel <= (manager != nullptr ? manager->PlayerLevel() : 0);
-    keys.PurchasesLeft = manager == nullptr || RemainingPurchases(*manager, product) >= 1;
+    keys.LevelReached = keys.MinLevel <= _level;
+    if (_manager == nullptr) {
+        keys.PurchasesLeft = true;
+        return keys;
+    }
+    const auto found = _limitStacks.find(product.Id().ToString());
+    const VOWarehouseProduct* stack = found != _limitStacks.end() ? found->second : nullptr;
+    const std::int64_t left = static_cast<std::int64_t>(server::BuyLimit(product.ShopBuyLimits(), _level)) +
+                              (stack != nullptr ? stack->StackExtendedBuyCount - stack->StackBuyCount : 0);
+    keys.PurchasesLeft = left >= 1;
     return keys;
 }
 
@@ -273,7 +295,7 @@ void ProductBar::UpdateSwipeList() {
     if (_productFilter) {
         allowed = _productFilter->Filter(allowed);
     }
-    _shown = OrderForBar(allowed, [this](const VOProduct& product) { return BarKeysOf(_manager, product); });
+    _shown = OrderForBar(allowed, BarKeyReader(_manager));
     if (ProductScrollViewConfig == nullptr) {
         platform::EngineLog::Error("ProductBar: no product list");
         return;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace mirelon::platform {
@@ -36,6 +37,7 @@ namespace mirelon::features {
 class ProductManager;
 class ProductViewModel;
 class VOProduct;
+class VOWarehouseProduct;
 
 // --- the bar's rules --------------------------------------------------------------------------
 
@@ -52,9 +54,20 @@ struct BarKeys {
 std::vector<const VOProduct*> OrderForBar(const std::vector<const VOProduct*>& products,
                                           const std::function<BarKeys(const VOProduct&)>& keys);
 
-// The bar's keys of a product for the manager's player, warehouse and limits; without a manager
-// every product has purchases left and no level is reached above 0.
-BarKeys BarKeysOf(const ProductManager* manager, const VOProduct& product);
+// The bar's keys of products for the manager's player, warehouse and limits; without a manager
+// every product has purchases left and no level is reached above 0. It finds each product's stack
+// without extra data (where the buy counts live) in an index it builds once, so ordering a
+// catalogue does not scan the warehouse once per product.
+class BarKeyReader {
+public:
+    explicit BarKeyReader(const ProductManager* manager);
+    BarKeys operator()(const VOProduct& product) const;
+
+private:
+    const ProductManager* _manager;
+    std::int32_t _level = 0;
+    std::unordered_map<std::string, const VOWarehouseProduct*> _limitStacks;
+};
 
 // What choosing a card for placement does.
 enum class BarSelection {

@@ -119,7 +119,8 @@ std::vector<ui::ContextMenuButtonConfig> AnimalContextMenu::GetContextMenuButton
     const bool building = UnderConstruction();
     const bool busy = IsBusy();
     const server::IProduct* product = ProductOf(animal->TemplateId());
-    const bool buyable = product != nullptr && (product->IncludeCategory() & server::ProductFlags::include_shop) != 0;
+    const bool buyable =
+        product != nullptr && (product->IncludeCategory() & server::ProductFlags::include_shop) != 0;
     std::vector<ui::ContextMenuButtonConfig> buttons;
     buttons.emplace_back("button_buy", ui::ContextMenuIcons::Buy,
                          OnProvider(*owner, &AnimalDataProvider::OnBuy), buyable, "",

@@ -13,6 +13,7 @@
 #include "features/buildings/money/BuildingModules.h"
 #include "features/buildings/money/CoinPinView.h"
 #include "features/enclosures/EnclosureServices.h"
+#include "features/help/HelpNotification.h"
 #include "features/products/DinoInfoNotification.h"
 #include "features/products/ProductManagerSeams.h"
 #include "features/videoads/VideoAdServices.h"
@@ -66,6 +67,7 @@
 #include "presentation/effects/EffectManager.h"
 #include "presentation/sound/SoundScene.h"
 #include "server/ServerServices.h"
+#include "store/premium/PremiumAccountBonusManager.h"
 #include "ui/UiViews.h"
 #include "ui/effects/PopupEffectsBridge.h"
 #include "ui/hud/HUDManager.h"
@@ -179,6 +181,8 @@ struct GameClient::Parts {
         features::AddBuildingServices(catalog);
         features::AddConstructionMenuServices(catalog);
         features::AddVideoAdServices(catalog);
+        features::AddHelpServices(catalog);
+        store::AddPremiumBonusServices(catalog);
         features::AddVisitorServices(catalog);
         features::AddProductServices(catalog);
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
@@ -293,6 +297,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     platform::RegisterUiComponents(p.scene->Components());
     ui::RegisterUiViews(p.scene->Components());
     features::RegisterBuildingViews(p.scene->Components());
+    features::RegisterVideoAdViews(p.scene->Components());
+    features::RegisterHelpViews(p.scene->Components());
     features::RegisterProductSourceViews(p.scene->Components());
     RegisterParkBodies(*p.scene, [&p] { return p.root ? &p.root->Services() : nullptr; });
     p.agentsLog =

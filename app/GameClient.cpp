@@ -16,6 +16,7 @@
 #include "features/enclosures/EnclosureServices.h"
 #include "features/enclosures/EnclosureViews.h"
 #include "features/enclosures/info/EnclosureInfoViews.h"
+#include "features/help/HelpNotification.h"
 #include "features/products/DinoInfoNotification.h"
 #include "features/products/ProductManagerSeams.h"
 #include "features/products/ProductViews.h"
@@ -72,6 +73,7 @@
 #include "presentation/effects/EffectManager.h"
 #include "presentation/sound/SoundScene.h"
 #include "server/ServerServices.h"
+#include "store/premium/PremiumAccountBonusManager.h"
 #include "ui/UiViews.h"
 #include "ui/effects/PopupEffectsBridge.h"
 #include "ui/hud/HUDManager.h"
@@ -185,6 +187,8 @@ struct GameClient::Parts {
         features::AddBuildingServices(catalog);
         features::AddConstructionMenuServices(catalog);
         features::AddVideoAdServices(catalog);
+        features::AddHelpServices(catalog);
+        store::AddPremiumBonusServices(catalog);
         features::AddVisitorServices(catalog);
         features::AddProductServices(catalog);
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
@@ -301,6 +305,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     platform::RegisterUiComponents(p.scene->Components());
     ui::RegisterUiViews(p.scene->Components());
     features::RegisterBuildingViews(p.scene->Components());
+    features::RegisterVideoAdViews(p.scene->Components());
+    features::RegisterHelpViews(p.scene->Components());
     features::RegisterProductSourceViews(p.scene->Components());
     features::RegisterProductViews(p.scene->Components());
     features::RegisterShopViews(p.scene->Components());

@@ -70,7 +70,7 @@ TEST(AccountInfoFixturesTest, TheShippedLogAndTipsAreAnswered) {
     RpcSession session{rpc};
     ASSERT_EQ(session.LogIn("acc-1")["result"]["Auth"], 1);
     EXPECT_EQ(session.Call("user", "getSystemlog", json::array({2000000000, 15}))["result"].size(), 4u);
-    EXPECT_EQ(session.Call("user", "getTips", json::array())["result"].size(), 3u);
+    EXPECT_EQ(session.Call("user", "getTips", json::array())["result"].size(), 4u);
 }
 
 } // namespace

@@ -236,7 +236,8 @@ TEST_F(ConstructionHandlersTest, AVideoProofIsCheckedUsedOnceAndCountedAgainstTh
     const std::int64_t now = UnixNow();
     rpc.WithState([](ServerState& s) {
         s.documents["server"] = {{"video_proof_constant", kProofConstant}};
-        s.documents["constants"] = {{"bonus_video_ad_acceleration_time_minutes", 30}, {"videoads_daily", 2}};
+        s.documents["constants"] = {{"bonus_video_ad_acceleration_time_minutes", 30},
+                                    {"bonus_videoads_daily", 2}};
     });
     SetCompletion(Pen, now + 3000);
     SetCompletion(Shop, now + 3000);

@@ -37,7 +37,7 @@ protected:
             s.documents["constants"] = {{"office_money_per_second_per_visitor", 0.1},
                                         {"xp_per_collected_waste", 2},
                                         {"ticket_office_bonus_multiplier", 0.5},
-                                        {"videoads_daily", 5}};
+                                        {"bonus_videoads_daily", 5}};
             s.documents["park_simulation"] = {{"max_visitors", 10}};
             s.documents["server"] = {{"video_proof_constant", kProofConstant}};
             s.documents["complete_park"] = {

@@ -3,14 +3,21 @@
 #include "features/videoads/VideoAdProviderModule.h"
 #include "features/videoads/VideoAdService.h"
 #include "features/videoads/VideoAdsManager.h"
+#include "features/videoads/VideoAdsOverviewWindow.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "park/instances/IInstanceManager.h"
 #include "platform/ads/RewardedVideoNetwork.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/TemplateFields.h"
 #include "platform/storage/IKeyValueStore.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Selectables.h"
 #include "server/seams/IUnlockManager.h"
+#include "ui/widgets/ProgressBar.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/PinModule.h"
 #include "world/seams/IPinUIRenderManager.h"
@@ -103,6 +110,10 @@ void AddVideoAdServices(kernel::ServiceCatalog& catalog) {
         return objects;
     });
     catalog.AddSingleton<server::IVideoAdsManager, VideoAdsManager>("IVideoAdsManager");
+}
+
+void RegisterVideoAdViews(platform::ComponentRegistry& registry) {
+    platform::RegisterComponent<VideoAdsOverviewWindow>(registry, VideoAdsManager::OverviewWindow);
 }
 
 } // namespace mirelon::features

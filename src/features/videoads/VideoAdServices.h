@@ -10,6 +10,9 @@ class ServiceCatalog;
 namespace mirelon::park {
 class IInstanceManager;
 }
+namespace mirelon::platform {
+class ComponentRegistry;
+}
 namespace mirelon::server {
 class IUnlockManager;
 class IVideoAdsManager;
@@ -43,5 +46,7 @@ private:
 // consent asked through the standard popup and kept in the key-value store, the video-ads
 // manager ("IVideoAdsManager") and the billboard's modules.
 void AddVideoAdServices(kernel::ServiceCatalog& catalog);
+// The overview window behind the billboard.
+void RegisterVideoAdViews(platform::ComponentRegistry& registry);
 
 } // namespace mirelon::features

@@ -1,5 +1,6 @@
 #include "features/videoads/VideoAdsManager.h"
 
+#include "features/videoads/VideoAdCommands.h"
 #include "features/videoads/VideoAdService.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/IGameConstants.h"
@@ -9,9 +10,11 @@
 #include "park/simulation/SimulationMessages.h"
 #include "server/account/User.h"
 #include "server/account/UserMessages.h"
+#include "server/wallet/IBalanceProvider.h"
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace mirelon::features {
 
@@ -29,8 +32,9 @@ std::int32_t Maximum(const kernel::IGameConstants* constants, const char* key) {
 
 VideoAdsManager::VideoAdsManager(kernel::IMessageBus& bus, const kernel::DateUtils* clock,
                                  kernel::Later<kernel::IGameConstants> constants,
-                                 kernel::Later<VideoAdService> ads)
-    : InitializableService(bus), _clock(clock), _constants(constants), _ads(ads) {
+                                 kernel::Later<VideoAdService> ads,
+                                 kernel::Later<server::IBalanceProvider> wallet)
+    : InitializableService(bus), _clock(clock), _constants(constants), _ads(ads), _wallet(wallet) {
     _userData = bus.Subscribe<server::UserDataReceivedMessage>(
         [this](const server::UserDataReceivedMessage& message) { OnUserData(message.UserData()); });
 }
@@ -100,6 +104,17 @@ void VideoAdsManager::ShowAdsWindow() {
     options.ShowNextWindowInHistory = true;
     options.ForceWindowClose = true;
     _bus->Publish(kernel::Navigate(_sender, OverviewWindow, kernel::NavigateAction::Show, options));
+}
+
+void VideoAdsManager::VideoPoints(std::int32_t points) {
+    _videoPoints = points;
+    if (_user != nullptr) {
+        _user->VideoAdPoints(points);
+    }
+}
+
+void VideoAdsManager::RedeemVideoPoints() {
+    std::make_shared<RedeemVideoPointsCommand>(*this, _constants.Get(), _wallet.Get())->Execute();
 }
 
 kernel::EpochTime VideoAdsManager::NextVideoTime(bool isBonus) const {

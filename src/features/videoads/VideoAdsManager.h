@@ -16,8 +16,9 @@ class DateUtils;
 class IGameConstants;
 } // namespace mirelon::kernel
 namespace mirelon::server {
+class IBalanceProvider;
 class User;
-}
+} // namespace mirelon::server
 
 namespace mirelon::features {
 
@@ -29,6 +30,14 @@ public:
     explicit VideoAdsChangedMessage(kernel::SenderRef sender) : MessageBase(std::move(sender)) {}
 };
 
+// The manager waits for an ad to load (true) or stopped waiting (false).
+class VideoAdsLoadingMessage : public kernel::MessageBase {
+public:
+    VideoAdsLoadingMessage(kernel::SenderRef sender, bool isLoading)
+        : MessageBase(std::move(sender)), IsLoading(isLoading) {}
+    bool IsLoading;
+};
+
 // The daily video allowances: user videos (from the park's billboard, each earning a point) and
 // bonus videos (the other features' own rewards), each a rolling 24-hour window of the times the
 // player record lists, and the videos themselves through the ad wrapper. The lists are written
@@ -38,21 +47,26 @@ public:
     static constexpr const char* OverviewWindow = "VideoAdsOverviewWindow";
 
     using Inject = kernel::Inject<kernel::IMessageBus, kernel::Optional<kernel::DateUtils>,
-                                  kernel::Later<kernel::IGameConstants>, kernel::Later<VideoAdService>>;
+                                  kernel::Later<kernel::IGameConstants>, kernel::Later<VideoAdService>,
+                                  kernel::Later<server::IBalanceProvider>>;
     // Without a clock every time is the epoch; without constants the maxima are 0; without the
-    // wrapper no ad is ever ready.
+    // wrapper no ad is ever ready; without a wallet redeemed units are lost (logged).
     VideoAdsManager(kernel::IMessageBus& bus, const kernel::DateUtils* clock,
-                    kernel::Later<kernel::IGameConstants> constants, kernel::Later<VideoAdService> ads);
+                    kernel::Later<kernel::IGameConstants> constants, kernel::Later<VideoAdService> ads,
+                    kernel::Later<server::IBalanceProvider> wallet = {});
     ~VideoAdsManager() override;
 
     std::int32_t VideoPoints() const { return _videoPoints; }
-    void VideoPoints(std::int32_t points) { _videoPoints = points; }
+    // Also written into the player record.
+    void VideoPoints(std::int32_t points);
     // The maximum minus the videos of the last 24 hours; negative when the maximum was lowered.
     std::int32_t UserVideosLeft() const;
     std::int32_t BonusVideosLeft() const override;
     // A refused request (one pending, an ad showing, ads disabled) calls neither callback.
     void ShowVideoAd(std::function<void()> onSuccess, std::function<void()> onFailed) override;
     void ShowAdsWindow();
+    // Executes RedeemVideoPointsCommand.
+    void RedeemVideoPoints();
     bool MayShowAd() const override;
     // The wrapper refuses every request.
     bool AdsDisabled() const;
@@ -78,6 +92,7 @@ private:
     const kernel::DateUtils* _clock;
     kernel::Later<kernel::IGameConstants> _constants;
     kernel::Later<VideoAdService> _ads;
+    kernel::Later<server::IBalanceProvider> _wallet;
     std::shared_ptr<server::User> _user;
     std::vector<kernel::EpochTime> _userVideos;
     std::vector<kernel::EpochTime> _bonusVideos;

@@ -80,6 +80,8 @@ public:
     virtual ~IEffectAnchors() = default;
     virtual ScreenPoint CanvasMainSize() const = 0;
     virtual ScreenPoint DefaultCurrencyTarget() const = 0;
+    // The HUD's premium counter; a HUD without one takes its coin counter.
+    virtual ScreenPoint PremiumCurrencyTarget() const { return DefaultCurrencyTarget(); }
     // The HUD's popularity counter.
     virtual ScreenPoint PopularityTarget() const = 0;
     // The menu bar's drop target of bought products.

@@ -9,8 +9,12 @@
 
 namespace mirelon::server {
 
-// The sources of a premium account's duration bonuses.
-enum class PremiumDurationBonusType : std::int32_t { ConstructionTime = 0 };
+// The sources of a premium account's duration bonuses (their numbers are the server's).
+enum class PremiumDurationBonusType : std::int32_t {
+    Breeding = 0,
+    BreedingCooldown = 1,
+    ConstructionTime = 2
+};
 
 // A premium account's active duration bonus: DurationPercent percent off a duration's base.
 struct PremiumAccountDurationBonus {
@@ -25,7 +29,7 @@ struct PremiumAccountDurationBonus {
 };
 
 // The sources of a premium account's balance bonuses.
-enum class PremiumBalanceBonusType : std::int32_t { Store = 0, TicketOffice = 1 };
+enum class PremiumBalanceBonusType : std::int32_t { Store = 0, TicketOffice = 1, HelpAllFriends = 2 };
 
 // A premium account's active balance bonus: BalancePercent percent more of a collected amount.
 struct PremiumAccountBalanceBonus {
@@ -38,7 +42,26 @@ struct PremiumAccountBalanceBonus {
 };
 
 // The sources of a premium account's experience bonuses.
-enum class PremiumXpBonusType : std::int32_t { CollectWaste = 2 };
+enum class PremiumXpBonusType : std::int32_t {
+    PlayCareFood = 0,
+    WaterPlant = 1,
+    CollectWaste = 2,
+    Zookeeper = 3,
+    Gardener = 4,
+    Garbageman = 5
+};
+
+// A premium account's active experience bonus: XpPercent percent more of a grant.
+struct PremiumAccountXpBonus {
+    std::int32_t XpPercent = 0;
+    // The bonus part of a grant: xp × (percent + 100) / 100 − xp in 32-bit arithmetic (the
+    // division truncates toward zero).
+    std::int32_t GetBonusXp(std::int32_t xp) const {
+        const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(xp) *
+                                                       static_cast<std::uint32_t>(XpPercent + 100));
+        return product / 100 - xp;
+    }
+};
 
 // The premium account's bonuses (store and premium account area).
 class IPremiumAccountBonusManager {
@@ -50,8 +73,9 @@ public:
     virtual std::optional<PremiumAccountBalanceBonus> GetActiveBalanceBonus(PremiumBalanceBonusType) const {
         return std::nullopt;
     }
-    // An experience bonus has the balance bonus's arithmetic; none while the account has no such bonus.
-    virtual std::optional<PremiumAccountBalanceBonus> GetActiveXpBonus(PremiumXpBonusType) const {
+    // The first active experience bonus of that source, whatever its enclosure type; none while
+    // the account has no such bonus.
+    virtual std::optional<PremiumAccountXpBonus> GetActiveXpBonus(PremiumXpBonusType) const {
         return std::nullopt;
     }
 };
@@ -67,9 +91,15 @@ public:
                                        std::string sourceText, std::int32_t cellX, std::int32_t cellY)
         : MessageBase(std::move(sender)), BalanceBonus(bonus), SourceText(std::move(sourceText)),
           CellX(cellX), CellY(cellY) {}
-    // One of the two is the bonus shown: a duration bonus, or a balance bonus when BalanceBonus is set.
+    TriggerPremiumAccountEffectMessage(kernel::SenderRef sender, PremiumAccountXpBonus bonus,
+                                       std::string sourceText, std::int32_t cellX, std::int32_t cellY)
+        : MessageBase(std::move(sender)), XpBonus(bonus), SourceText(std::move(sourceText)), CellX(cellX),
+          CellY(cellY) {}
+    // One of them is the bonus shown: a balance bonus when BalanceBonus is set, an experience bonus
+    // when XpBonus is, else the duration bonus.
     PremiumAccountDurationBonus Bonus;
     std::optional<PremiumAccountBalanceBonus> BalanceBonus;
+    std::optional<PremiumAccountXpBonus> XpBonus;
     std::string SourceText;
     std::int32_t CellX;
     std::int32_t CellY;

@@ -142,7 +142,7 @@ public:
     server::ScreenPoint ProductDropTarget() const override;
     server::ScreenPoint CellToScreenPosition(std::int32_t x, std::int32_t y) const override;
     server::ScreenPoint XpTargetPosition() const;
-    server::ScreenPoint PremiumCurrencyTarget() const;
+    server::ScreenPoint PremiumCurrencyTarget() const override;
 
     void ToggleCheatDisplay(int index, bool show, DisplayAction action, float timerTickInterval) override;
 

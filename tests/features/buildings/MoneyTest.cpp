@@ -91,9 +91,8 @@ public:
         return it != percent.end() ? std::optional(server::PremiumAccountBalanceBonus{it->second})
                                    : std::nullopt;
     }
-    std::optional<server::PremiumAccountBalanceBonus>
-    GetActiveXpBonus(server::PremiumXpBonusType) const override {
-        return xpPercent ? std::optional(server::PremiumAccountBalanceBonus{*xpPercent}) : std::nullopt;
+    std::optional<server::PremiumAccountXpBonus> GetActiveXpBonus(server::PremiumXpBonusType) const override {
+        return xpPercent ? std::optional(server::PremiumAccountXpBonus{*xpPercent}) : std::nullopt;
     }
     std::map<server::PremiumBalanceBonusType, std::int32_t> percent;
     std::optional<std::int32_t> xpPercent;

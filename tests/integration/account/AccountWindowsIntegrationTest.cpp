@@ -134,7 +134,7 @@ TEST_F(AccountWindowsIntegrationTest, TheStatisticsWindowEventLogAndHelpWindowAr
          help._helpListConfig->LayoutGroup->Owner().GetComponentsInChildren<ui::HelpSelectionViewModel>()) {
         tips.push_back(row->Help()->Id);
     }
-    EXPECT_EQ(tips, (std::vector<std::string>{"help_general_move"}));
+    EXPECT_EQ(tips, (std::vector<std::string>{"help_general_move", "tip_grounds"}));
 }
 
 } // namespace

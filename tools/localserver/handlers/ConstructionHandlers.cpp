@@ -3,8 +3,7 @@
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/Numbers.h"
-#include "platform/codec/Codec.h"
-#include "platform/crypto/Crypto.h"
+#include "localserver/handlers/VideoProofCheck.h"
 
 #include <algorithm>
 #include <chrono>
@@ -211,9 +210,6 @@ CommandHandler AccelerateHandler(ConstructionKind kind, ServerClock clock) {
     };
 }
 
-// A video proof is accepted within this many seconds of the server's clock.
-constexpr std::int64_t VideoProofWindowSeconds = 300;
-
 double ConstantNumber(const ServerState& state, const char* key, double fallback) {
     const auto constants = state.documents.find("constants");
     if (constants == state.documents.end() || !constants->is_object() || !constants->contains(key)) {
@@ -233,57 +229,20 @@ double ConstantNumber(const ServerState& state, const char* key, double fallback
 }
 
 // "accelerate<Kind>ConstructionTime": a watched video takes the constant
-// "bonus_video_ad_acceleration_time_minutes" off the player's site. The proof is the MD5 of the
-// timestamp and the shared constant ("video_proof_constant" of the server fixture); a timestamp
-// far from the server's clock, or not later than the player's last proven one, is refused, and
-// at most "videoads_daily" bonus videos count per player and UTC day.
+// "bonus_video_ad_acceleration_time_minutes" off the player's site, once its bonus video is
+// proven (ConsumeVideoProof).
 CommandHandler VideoHandler(const char* parkList, ServerClock clock) {
     return [parkList, clock](const json& entry, Session& session, ServerState& state) {
         ParkStore park = ParkStore::ForSession(session, state);
-        const std::string& hash = StringMember(entry, "video_hash");
-        const std::int64_t timestamp =
-            WholeNumber(Member(entry, "timestamp"), "timestamp", 0, INT64_MAX, RpcFault::InvalidParams);
         std::string refusal;
         const ParkStore::Found found = SiteOf(park, entry, parkList, refusal);
         if (found.record == nullptr) {
             return Refused(refusal);
         }
-        const auto server = state.documents.find("server");
-        const std::string constant = server != state.documents.end() && server->is_object()
-                                         ? server->value("video_proof_constant", "")
-                                         : std::string();
-        if (constant.size() != 40) {
-            return Refused("the server has no video proof constant");
-        }
-        if (platform::codec::HexLower(platform::crypto::Md5(std::to_string(timestamp) + constant)) != hash) {
-            return Refused("the video proof does not match");
-        }
         const std::int64_t now = clock();
-        if (timestamp < now - VideoProofWindowSeconds || timestamp > now + VideoProofWindowSeconds) {
-            return Refused("the video proof is stale");
+        if (const std::string proof = ConsumeVideoProof(entry, park.Record(), state, now); !proof.empty()) {
+            return Refused(proof);
         }
-        json& player = park.Record();
-        json& videos = player["bonus_videos"];
-        if (!videos.is_object()) {
-            videos = json::object();
-        }
-        const std::int64_t last = videos.contains("last_timestamp")
-                                      ? WholeNumber(videos["last_timestamp"], "last_timestamp", INT64_MIN,
-                                                    INT64_MAX, RpcFault::InternalError)
-                                      : INT64_MIN;
-        if (timestamp <= last) {
-            return Refused("the video proof was used already");
-        }
-        const std::int64_t day = now / 86400;
-        std::int64_t watched =
-            videos.value("day", std::int64_t{-1}) == day ? videos.value("watched", std::int64_t{0}) : 0;
-        const auto limit = static_cast<std::int64_t>(ConstantNumber(state, "videoads_daily", 0));
-        if (watched >= limit) {
-            return Refused("no bonus videos left today");
-        }
-        videos["last_timestamp"] = timestamp;
-        videos["day"] = day;
-        videos["watched"] = ++watched;
         const auto seconds = static_cast<std::int64_t>(
             ConstantNumber(state, "bonus_video_ad_acceleration_time_minutes", 0) * 60.0);
         const std::int64_t completion = CompletionOf(*found.record) - seconds;

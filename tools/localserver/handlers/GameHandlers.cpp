@@ -21,6 +21,7 @@
 #include "localserver/handlers/UpkeepHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 #include "localserver/handlers/UtilHandlers.h"
+#include "localserver/handlers/VideoAdHandlers.h"
 #include "localserver/handlers/WarehouseHandlers.h"
 
 namespace mirelon::localserver {
@@ -47,6 +48,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterNotificationHandlers(rpc);
     RegisterSettingsHandlers(rpc);
     RegisterMoneyHandlers(rpc);
+    RegisterVideoAdHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

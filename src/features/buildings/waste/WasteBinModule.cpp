@@ -185,7 +185,7 @@ void CollectWasteBinCommand::ExecuteCommand() {
         locator != nullptr ? locator->GetService<server::IPremiumAccountBonusManager>() : nullptr;
     if (premium != nullptr) {
         if (const auto bonus = premium->GetActiveXpBonus(server::PremiumXpBonusType::CollectWaste)) {
-            _xp += static_cast<std::int32_t>(bonus->GetBonusAmount(_xp));
+            _xp += bonus->GetBonusXp(_xp);
             if (_messageBus != nullptr) {
                 const world::ISpatialModule* spatial = _entity ? _entity->Spatial() : nullptr;
                 const world::Cell centre =

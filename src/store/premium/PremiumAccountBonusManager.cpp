@@ -1,0 +1,378 @@
+#include "store/premium/PremiumAccountBonusManager.h"
+
+#include "kernel/seams/ILoca.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/startup/ServiceCatalog.h"
+#include "platform/core/Log.h"
+#include "platform/json/JsonError.h"
+#include "presentation/texts/TextEffectMessages.h"
+#include "server/account/IUserManager.h"
+#include "server/account/LocaText.h"
+#include "server/account/User.h"
+#include "server/seams/IUnlockManager.h"
+#include "world/grid/Cell.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+namespace mirelon::store {
+
+namespace {
+
+using nlohmann::json;
+using platform::json::JsonError;
+
+constexpr std::array<std::string_view, 3> BalanceSources{"Store", "TicketOffice", "HelpAllFriends"};
+constexpr std::array<std::string_view, 6> XpSources{"PlayCareFood", "WaterPlant", "CollectWaste",
+                                                    "Zookeeper",    "Gardener",   "Garbageman"};
+constexpr std::array<std::string_view, 3> DurationSources{"Breeding", "BreedingCooldown", "ConstructionTime"};
+
+// The colour of the premium account's floating texts.
+constexpr platform::HtmlColor EffectColour{1.0f, 0.58f, 0.9f, 1.0f};
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::int32_t Int32(const json& value, const std::string& path) {
+    if (!value.is_number_integer() || value.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
+        value.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
+        throw JsonError(path, "is not a 32-bit whole number");
+    }
+    return value.get<std::int32_t>();
+}
+
+template <std::size_t N>
+std::int32_t Source(const json& bonus, const std::array<std::string_view, N>& names,
+                    const std::string& path) {
+    const auto it = bonus.find("source");
+    if (it == bonus.end()) {
+        throw JsonError(path + ".source", "is missing");
+    }
+    if (it->is_string()) {
+        const std::string& text = it->get_ref<const std::string&>();
+        for (std::size_t i = 0; i < N; ++i) {
+            if (SameName(names[i], text)) {
+                return static_cast<std::int32_t>(i);
+            }
+        }
+        throw JsonError(path + ".source", "names no source: " + text);
+    }
+    const std::int32_t number = Int32(*it, path + ".source");
+    if (number < 0 || number >= static_cast<std::int32_t>(N)) {
+        throw JsonError(path + ".source", "names no source: " + std::to_string(number));
+    }
+    return number;
+}
+
+std::int32_t Percent(const json& bonus, const char* key, const std::string& path) {
+    const auto it = bonus.find(key);
+    if (it == bonus.end()) {
+        throw JsonError(path + "." + key, "is missing");
+    }
+    return Int32(*it, path + "." + key);
+}
+
+// The bonus of a step; none for a class this client does not apply.
+std::optional<PremiumAccountBonus> ReadBonus(const json& bonus, const std::string& path) {
+    if (!bonus.is_object() || !bonus.contains("type") || !bonus["type"].is_string()) {
+        throw JsonError(path, "is not a bonus with a type");
+    }
+    const std::string& type = bonus["type"].get_ref<const std::string&>();
+    PremiumAccountBonus read;
+    if (type == "PremiumAccountBalanceBonus") {
+        read.Kind = PremiumAccountBonus::Class::Balance;
+        read.Source = Source(bonus, BalanceSources, path);
+        read.Percent = Percent(bonus, "balance_percent", path);
+    } else if (type == "PremiumAccountXpBonus") {
+        read.Kind = PremiumAccountBonus::Class::Xp;
+        read.Source = Source(bonus, XpSources, path);
+        read.Percent = Percent(bonus, "xp_percent", path);
+        if (const auto habitat = bonus.find("enclosure_type");
+            habitat != bonus.end() && !habitat->is_null()) {
+            read.EnclosureType = *habitat;
+        }
+    } else if (type == "PremiumAccountDurationBonus") {
+        read.Kind = PremiumAccountBonus::Class::Duration;
+        read.Source = Source(bonus, DurationSources, path);
+        read.Percent = Percent(bonus, "duration_percent", path);
+    } else if (type == "PremiumAccountBreedingBonus" || type == "DailyActionBonus") {
+        return std::nullopt; // applied by the breeding and the daily bonus, not read here
+    } else {
+        platform::EngineLog::Warning("[Premium] " + path + ": no bonus class " + type +
+                                     "; the step is left out");
+        return std::nullopt;
+    }
+    return read;
+}
+
+std::string EffectText(const server::TriggerPremiumAccountEffectMessage& message, const kernel::ILoca* loca) {
+    if (message.BalanceBonus) {
+        return server::LocaText(loca, "premium_account_balance_bonus_texteffect", "percent",
+                                std::to_string(message.BalanceBonus->BalancePercent));
+    }
+    if (message.XpBonus) {
+        return server::LocaText(loca, "premium_account_xp_bonus_texteffect", "percent",
+                                std::to_string(message.XpBonus->XpPercent));
+    }
+    return server::LocaText(loca, "premium_account_duration_bonus_texteffect", "percent",
+                            std::to_string(message.Bonus.DurationPercent));
+}
+
+} // namespace
+
+bool PremiumAccountBonus::SameKind(const PremiumAccountBonus& other) const {
+    return Kind == other.Kind && Source == other.Source &&
+           (Kind != Class::Xp || EnclosureType == other.EnclosureType);
+}
+
+std::vector<PremiumAccountBonusLine> ReadBonusLines(const json& lines) {
+    if (!lines.is_array()) {
+        throw JsonError("bonus_templates", "is not a list");
+    }
+    std::vector<PremiumAccountBonusLine> read;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const json& line = lines[i];
+        const std::string path = "bonus_templates[" + std::to_string(i) + "]";
+        if (!line.is_object() || !line.contains("definitions") || !line["definitions"].is_array()) {
+            throw JsonError(path, "is not a bonus line with definitions");
+        }
+        PremiumAccountBonusLine out;
+        out.Id = line.contains("_id") && line["_id"].is_string() ? line["_id"].get<std::string>() : "";
+        const json& steps = line["definitions"];
+        for (std::size_t j = 0; j < steps.size(); ++j) {
+            const std::string stepPath = path + ".definitions[" + std::to_string(j) + "]";
+            const json& step = steps[j];
+            if (!step.is_object() || !step.contains("level") || !step.contains("bonus")) {
+                throw JsonError(stepPath, "is not a step with level and bonus");
+            }
+            const std::int32_t level = Int32(step["level"], stepPath + ".level");
+            if (auto bonus = ReadBonus(step["bonus"], stepPath + ".bonus")) {
+                out.Steps.push_back({level, std::move(*bonus)});
+            }
+        }
+        read.push_back(std::move(out));
+    }
+    return read;
+}
+
+std::uint32_t ActiveLevel(const std::string& currentTier, std::uint32_t currentLevel,
+                          const std::vector<PremiumAccountTier>& tiers, std::int32_t maxLevel) {
+    const auto tier = std::find_if(tiers.begin(), tiers.end(),
+                                   [&](const PremiumAccountTier& t) { return t.Id == currentTier; });
+    if (currentTier.empty() || tier == tiers.end()) {
+        return 0;
+    }
+    // The highest tier: the first of the largest first level, as a stable descending sort has it.
+    const auto highest = std::max_element(
+        tiers.begin(), tiers.end(),
+        [](const PremiumAccountTier& a, const PremiumAccountTier& b) { return a.MinLevel < b.MinLevel; });
+    const auto firstHighest = std::find_if(tiers.begin(), tiers.end(), [&](const PremiumAccountTier& t) {
+        return t.MinLevel == highest->MinLevel;
+    });
+    if (tier == firstHighest && currentLevel > tier->MinLevel) {
+        return currentLevel;
+    }
+    // Its top level: one below the next tier's first level, else the last level there is.
+    std::optional<std::uint32_t> next;
+    for (const PremiumAccountTier& t : tiers) {
+        if (t.MinLevel > tier->MinLevel && (!next || t.MinLevel < *next)) {
+            next = t.MinLevel;
+        }
+    }
+    const std::uint32_t top = next ? *next - 1 : static_cast<std::uint32_t>(std::max(maxLevel, 0));
+    return std::min(currentLevel, top);
+}
+
+std::vector<PremiumAccountBonus> BonusesUpToLevel(const std::vector<PremiumAccountBonusLine>& lines,
+                                                  std::uint32_t level) {
+    std::vector<PremiumAccountBonus> result;
+    for (const PremiumAccountBonusLine& line : lines) {
+        std::vector<const PremiumAccountBonusStep*> reached;
+        for (const PremiumAccountBonusStep& step : line.Steps) {
+            if (step.Level <= 0 || static_cast<std::uint32_t>(step.Level) <= level) {
+                reached.push_back(&step);
+            }
+        }
+        std::stable_sort(reached.begin(), reached.end(),
+                         [](const auto* a, const auto* b) { return a->Level > b->Level; });
+        for (const PremiumAccountBonusStep* step : reached) {
+            const bool known =
+                std::any_of(result.begin(), result.end(),
+                            [&](const PremiumAccountBonus& bonus) { return bonus.SameKind(step->Bonus); });
+            if (!known) {
+                result.push_back(step->Bonus);
+            }
+        }
+    }
+    return result;
+}
+
+PremiumAccountBonusManager::PremiumAccountBonusManager(kernel::IMessageBus* bus,
+                                                       kernel::Later<server::IUserManager> users,
+                                                       kernel::Later<server::IUnlockManager> unlocks,
+                                                       kernel::Later<kernel::ILoca> loca)
+    : _bus(bus), _users(users), _unlocks(unlocks), _loca(loca) {
+    if (_bus != nullptr) {
+        _effects = _bus->Subscribe<server::TriggerPremiumAccountEffectMessage>(
+            [this](const server::TriggerPremiumAccountEffectMessage& message) {
+                TriggerPremiumAccountEffect(message);
+            });
+    }
+}
+
+PremiumAccountBonusManager::~PremiumAccountBonusManager() = default;
+
+void PremiumAccountBonusManager::InitializeTemplates(const json& response) {
+    try {
+        if (!response.is_object()) {
+            throw JsonError("", "is not a template answer");
+        }
+        std::vector<PremiumAccountBonusLine> lines = ReadBonusLines(
+            response.contains("bonus_templates") ? response["bonus_templates"] : json::array());
+        std::vector<PremiumAccountTier> tiers;
+        const json tierList = response.value("tier_templates", json::array());
+        for (std::size_t i = 0; i < tierList.size(); ++i) {
+            const std::string path = "tier_templates[" + std::to_string(i) + "]";
+            const json& tier = tierList[i];
+            if (!tier.is_object() || !tier.contains("_id") || !tier["_id"].is_string()) {
+                throw JsonError(path, "is not a tier with an id");
+            }
+            const std::int32_t minLevel =
+                tier.contains("min_level") ? Int32(tier["min_level"], path + ".min_level") : 0;
+            if (minLevel < 0) {
+                throw JsonError(path + ".min_level", "is negative");
+            }
+            tiers.push_back({tier["_id"].get<std::string>(), static_cast<std::uint32_t>(minLevel)});
+        }
+        std::int32_t maxLevel = 0;
+        const json levels = response.value("level_templates", json::array());
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            if (levels[i].is_object() && levels[i].contains("level")) {
+                maxLevel = std::max(
+                    maxLevel, Int32(levels[i]["level"], "level_templates[" + std::to_string(i) + "].level"));
+            }
+        }
+        _lines = std::move(lines);
+        InitializeLevels(std::move(tiers), maxLevel);
+    } catch (const std::exception& error) {
+        platform::EngineLog::Warning(
+            std::string("[Premium] the premium account's templates are unreadable: ") + error.what());
+    }
+}
+
+void PremiumAccountBonusManager::InitializeLevels(std::vector<PremiumAccountTier> tiers,
+                                                  std::int32_t maxLevel) {
+    _tiers = std::move(tiers);
+    _maxLevel = maxLevel;
+}
+
+std::optional<PremiumAccountBonusManager::Record> PremiumAccountBonusManager::ReadRecord() const {
+    const server::IUserManager* users = _users.Get();
+    const auto* user = users != nullptr ? dynamic_cast<const server::User*>(users->User()) : nullptr;
+    if (user == nullptr || !user->PremiumAccount().is_object()) {
+        return std::nullopt;
+    }
+    const json& account = user->PremiumAccount();
+    Record record;
+    if (const auto tier = account.find("current_tier"); tier != account.end() && tier->is_string()) {
+        record.CurrentTier = tier->get<std::string>();
+    }
+    if (const auto level = account.find("current_level"); level != account.end()) {
+        if (!level->is_number_unsigned() ||
+            level->get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
+            platform::EngineLog::Warning("[Premium] the premium account's current_level is no level: " +
+                                         level->dump());
+            return std::nullopt;
+        }
+        record.CurrentLevel = level->get<std::uint32_t>();
+    }
+    return record;
+}
+
+bool PremiumAccountBonusManager::IsAccountEnabled() const {
+    const std::optional<Record> record = ReadRecord();
+    if (!record || record->CurrentTier.empty()) {
+        return false;
+    }
+    const server::IUnlockManager* unlocks = _unlocks.Get();
+    return unlocks == nullptr || unlocks->IsFeatureUnlocked(server::UnlockFeature::premiumaccount);
+}
+
+std::uint32_t PremiumAccountBonusManager::GetActiveLevel() const {
+    const std::optional<Record> record = ReadRecord();
+    return record ? ActiveLevel(record->CurrentTier, record->CurrentLevel, _tiers, _maxLevel) : 0;
+}
+
+std::vector<PremiumAccountBonus> PremiumAccountBonusManager::GetActiveBonuses() const {
+    if (!IsAccountEnabled()) {
+        return {};
+    }
+    return BonusesUpToLevel(_lines, GetActiveLevel());
+}
+
+std::optional<PremiumAccountBonus> PremiumAccountBonusManager::FirstActive(PremiumAccountBonus::Class kind,
+                                                                           std::int32_t source) const {
+    for (const PremiumAccountBonus& bonus : GetActiveBonuses()) {
+        if (bonus.Kind == kind && bonus.Source == source) {
+            return bonus;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<server::PremiumAccountDurationBonus>
+PremiumAccountBonusManager::GetActiveDurationBonus(server::PremiumDurationBonusType type) const {
+    const auto bonus = FirstActive(PremiumAccountBonus::Class::Duration, static_cast<std::int32_t>(type));
+    return bonus ? std::optional(server::PremiumAccountDurationBonus{bonus->Percent}) : std::nullopt;
+}
+
+std::optional<server::PremiumAccountBalanceBonus>
+PremiumAccountBonusManager::GetActiveBalanceBonus(server::PremiumBalanceBonusType type) const {
+    const auto bonus = FirstActive(PremiumAccountBonus::Class::Balance, static_cast<std::int32_t>(type));
+    return bonus ? std::optional(server::PremiumAccountBalanceBonus{bonus->Percent}) : std::nullopt;
+}
+
+std::optional<server::PremiumAccountXpBonus>
+PremiumAccountBonusManager::GetActiveXpBonus(server::PremiumXpBonusType type) const {
+    const auto bonus = FirstActive(PremiumAccountBonus::Class::Xp, static_cast<std::int32_t>(type));
+    return bonus ? std::optional(server::PremiumAccountXpBonus{bonus->Percent}) : std::nullopt;
+}
+
+void PremiumAccountBonusManager::TriggerPremiumAccountEffect(
+    const server::TriggerPremiumAccountEffectMessage& message) {
+    if (_bus == nullptr) {
+        return;
+    }
+    _bus->Publish(presentation::ShowTextEffectMessageMessage(
+        _sender, EffectText(message, _loca.Get()), EffectColour,
+        world::Cell::GetCell(message.CellX, message.CellY),
+        platform::Vector2{message.OffsetX, message.OffsetY}, "", false, nullptr));
+}
+
+void AddPremiumBonusServices(kernel::ServiceCatalog& catalog) {
+    catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
+        auto slot = std::make_shared<std::unique_ptr<PremiumAccountBonusManager>>();
+        // Made on first use, once the bus is registered; the slot outlives the container's users.
+        services.RegisterHandler<server::IPremiumAccountBonusManager>(
+            std::nullopt, [slot](kernel::ServiceManager& s) -> server::IPremiumAccountBonusManager* {
+                if (!*slot) {
+                    *slot = std::make_unique<PremiumAccountBonusManager>(
+                        s.GetService<kernel::IMessageBus>(), kernel::Later<server::IUserManager>(s),
+                        kernel::Later<server::IUnlockManager>(s), kernel::Later<kernel::ILoca>(s));
+                }
+                return slot->get();
+            });
+        return slot;
+    });
+}
+
+} // namespace mirelon::store

@@ -1,0 +1,236 @@
+#include "store/premium/PremiumAccountBonusManager.h"
+
+#include "kernel/seams/ILoca.h"
+#include "kernel/services/MessageBus.h"
+#include "platform/json/JsonError.h"
+#include "presentation/texts/TextEffectMessages.h"
+#include "server/account/AccountFakes.h"
+#include "server/seams/IUnlockManager.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelon::store {
+namespace {
+
+using nlohmann::json;
+
+json Step(int level, json bonus) {
+    return {{"level", level}, {"bonus", std::move(bonus)}};
+}
+json Duration(int percent, json source = 2) {
+    return {{"type", "PremiumAccountDurationBonus"},
+            {"source", std::move(source)},
+            {"duration_percent", percent}};
+}
+json Xp(int percent, json source, json habitat = nullptr) {
+    json bonus{{"type", "PremiumAccountXpBonus"}, {"source", std::move(source)}, {"xp_percent", percent}};
+    if (!habitat.is_null()) {
+        bonus["enclosure_type"] = std::move(habitat);
+    }
+    return bonus;
+}
+
+std::optional<std::int32_t> Percent(const std::vector<PremiumAccountBonus>& bonuses,
+                                    PremiumAccountBonus::Class kind, std::int32_t source) {
+    for (const PremiumAccountBonus& bonus : bonuses) {
+        if (bonus.Kind == kind && bonus.Source == source) {
+            return bonus.Percent;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(PremiumAccountBonusesTest, EachKindTakesItsStrongestStepReachedFromTheFirstLineThatHasIt) {
+    const auto lines = ReadBonusLines(json::array({
+        {{"_id", "construction"},
+         {"definitions",
+          {Step(10, Duration(15)), Step(1, Duration(5)), Step(5, Duration(10, "ConstructionTime"))}}},
+        {{"_id", "second"}, {"definitions", {Step(1, Duration(50)), Step(3, Xp(7, "WaterPlant"))}}},
+    }));
+    struct Case {
+        std::uint32_t level;
+        std::optional<std::int32_t> construction;
+        std::optional<std::int32_t> water;
+    };
+    for (const Case& c : {Case{0, std::nullopt, std::nullopt}, Case{1, 5, std::nullopt}, Case{4, 5, 7},
+                          Case{5, 10, 7}, Case{7, 10, 7}, Case{12, 15, 7}}) {
+        SCOPED_TRACE(c.level);
+        const auto bonuses = BonusesUpToLevel(lines, c.level);
+        EXPECT_EQ(Percent(bonuses, PremiumAccountBonus::Class::Duration, 2), c.construction)
+            << "the second line's 50 % is the same kind and never wins";
+        EXPECT_EQ(Percent(bonuses, PremiumAccountBonus::Class::Xp, 1), c.water);
+    }
+}
+
+TEST(PremiumAccountBonusesTest, HabitatsMakeKindsAndUnappliedOrUnknownClassesAreLeftOut) {
+    const auto lines = ReadBonusLines(json::array(
+        {{{"definitions",
+           {Step(1, Xp(10, 0, "sand")), Step(1, Xp(20, 0, "ice")), Step(1, Xp(30, 0, "ice")),
+            Step(1, {{"type", "PremiumAccountBreedingBonus"}}), Step(1, {{"type", "MysteryBonus"}}),
+            Step(1, {{"type", "PremiumAccountBalanceBonus"},
+                     {"source", "TicketOffice"},
+                     {"balance_percent", 5}})}}}}));
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].Steps.size(), 4u) << "the breeding and the unknown step are not read";
+    const auto bonuses = BonusesUpToLevel(lines, 1);
+    ASSERT_EQ(bonuses.size(), 3u) << "sand, ice (the first ice step) and the ticket office";
+    EXPECT_EQ(bonuses[1].Percent, 20);
+    EXPECT_EQ(Percent(bonuses, PremiumAccountBonus::Class::Balance, 1), 5);
+}
+
+TEST(PremiumAccountBonusesTest, MalformedLinesAreRefusedWhole) {
+    for (const json& bad : {json::object(), json::array({{{"definitions", {{{"bonus", Duration(5)}}}}}}),
+                            json::array({{{"definitions", {Step(1, Duration(5, 9))}}}}),
+                            json::array({{{"definitions", {Step(1, Duration(5, "Forever"))}}}}),
+                            json::array({{{"definitions",
+                                           {Step(1, {{"type", "PremiumAccountDurationBonus"},
+                                                     {"source", 2},
+                                                     {"duration_percent", "lots"}})}}}})}) {
+        SCOPED_TRACE(bad.dump());
+        EXPECT_THROW(ReadBonusLines(bad), platform::json::JsonError);
+    }
+}
+
+TEST(PremiumAccountBonusesTest, ALowerTierCapsTheActiveLevelAtItsTopLevel) {
+    const std::vector<PremiumAccountTier> tiers{
+        {"pma_tier_silver", 10}, {"pma_tier_bronze", 0}, {"pma_tier_gold", 20}};
+    struct Case {
+        const char* tier;
+        std::uint32_t level;
+        std::uint32_t active;
+    };
+    for (const Case& c : {Case{"pma_tier_bronze", 15, 9}, Case{"pma_tier_silver", 15, 15},
+                          Case{"pma_tier_silver", 25, 19}, Case{"pma_tier_gold", 25, 25},
+                          Case{"pma_tier_gold", 20, 20}, Case{"", 25, 0}, Case{"pma_tier_platinum", 25, 0}}) {
+        SCOPED_TRACE(std::string(c.tier) + " " + std::to_string(c.level));
+        EXPECT_EQ(ActiveLevel(c.tier, c.level, tiers, 30), c.active);
+    }
+    EXPECT_EQ(ActiveLevel("pma_tier_gold", 18, {{"pma_tier_gold", 20}}, 30), 18u)
+        << "the highest tier below its own first level is capped at the last level";
+}
+
+class Loca : public kernel::ILoca {
+public:
+    std::string Get(std::string_view key) const override {
+        return key == "premium_account_duration_bonus_texteffect" ? "-$percent$ % time" : std::string(key);
+    }
+};
+
+class Unlocks : public server::IUnlockManager {
+public:
+    bool IsFeatureUnlocked(server::UnlockFeature feature) const override {
+        return unlocked && feature == server::UnlockFeature::premiumaccount;
+    }
+    bool UnlockFeature(server::UnlockFeature) override { return false; }
+    void LockFeature(server::UnlockFeature) override {}
+    bool unlocked = true;
+};
+
+json Templates() {
+    return {
+        {"bonus_templates",
+         {{{"_id", "line"},
+           {"definitions",
+            {Step(1, Duration(25)), Step(12, Duration(40)),
+             Step(1, {{"type", "PremiumAccountBalanceBonus"}, {"source", 0}, {"balance_percent", 5}}),
+             Step(2, Xp(10, "CollectWaste"))}}}}},
+        {"tier_templates",
+         {{{"_id", "pma_tier_bronze"}, {"min_level", 0}}, {{"_id", "pma_tier_silver"}, {"min_level", 10}}}},
+        {"level_templates", {{{"level", 1}}, {{"level", 20}}}}};
+}
+
+TEST(PremiumAccountBonusManagerTest, TheRecordsTierAndLevelChooseTheActiveBonuses) {
+    kernel::MessageBus bus;
+    Loca loca;
+    Unlocks unlocks;
+    struct Case {
+        const char* name;
+        json record;
+        bool unlocked;
+        std::optional<std::int32_t> construction;
+        std::optional<std::int32_t> xp;
+    };
+    const Case cases[] = {
+        {"bronze at 15, capped at 9",
+         {{"current_tier", "pma_tier_bronze"}, {"current_level", 15}},
+         true,
+         25,
+         10},
+        {"silver at 15", {{"current_tier", "pma_tier_silver"}, {"current_level", 15}}, true, 40, 10},
+        {"no tier", {{"current_level", 15}}, true, std::nullopt, std::nullopt},
+        {"feature locked",
+         {{"current_tier", "pma_tier_silver"}, {"current_level", 15}},
+         false,
+         std::nullopt,
+         std::nullopt},
+        {"the fixture's record", {{"level", 0}}, true, std::nullopt, std::nullopt},
+        {"a broken level",
+         {{"current_tier", "pma_tier_silver"}, {"current_level", "high"}},
+         true,
+         std::nullopt,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakeUserManager users(json{{"premium_account", c.record}});
+        unlocks.unlocked = c.unlocked;
+        PremiumAccountBonusManager manager(&bus, kernel::Later<server::IUserManager>(users),
+                                           kernel::Later<server::IUnlockManager>(unlocks),
+                                           kernel::Later<kernel::ILoca>(loca));
+        EXPECT_FALSE(manager.GetActiveDurationBonus(server::PremiumDurationBonusType::ConstructionTime))
+            << "no templates yet";
+        manager.InitializeTemplates(Templates());
+        const auto construction =
+            manager.GetActiveDurationBonus(server::PremiumDurationBonusType::ConstructionTime);
+        EXPECT_EQ(construction ? std::optional(construction->DurationPercent) : std::nullopt, c.construction);
+        EXPECT_FALSE(manager.GetActiveDurationBonus(server::PremiumDurationBonusType::Breeding));
+        const auto xp = manager.GetActiveXpBonus(server::PremiumXpBonusType::CollectWaste);
+        EXPECT_EQ(xp ? std::optional(xp->XpPercent) : std::nullopt, c.xp);
+        EXPECT_FALSE(manager.GetActiveXpBonus(server::PremiumXpBonusType::WaterPlant));
+    }
+}
+
+TEST(PremiumAccountBonusManagerTest, AnUnreadableAnswerKeepsTheTemplatesItHad) {
+    kernel::MessageBus bus;
+    testing::FakeUserManager users(
+        json{{"premium_account", {{"current_tier", "pma_tier_bronze"}, {"current_level", 3}}}});
+    PremiumAccountBonusManager manager(&bus, kernel::Later<server::IUserManager>(users), {}, {});
+    manager.InitializeTemplates(Templates());
+    json broken = Templates();
+    broken["tier_templates"][0]["min_level"] = "zero";
+    manager.InitializeTemplates(broken);
+    const auto bonus = manager.GetActiveBalanceBonus(server::PremiumBalanceBonusType::Store);
+    ASSERT_TRUE(bonus) << "no unlock manager counts as unlocked";
+    EXPECT_EQ(bonus->BalancePercent, 5);
+}
+
+TEST(PremiumAccountBonusManagerTest, AnAppliedBonusFloatsItsPercentageOverTheCell) {
+    kernel::MessageBus bus;
+    Loca loca;
+    testing::FakeUserManager users;
+    PremiumAccountBonusManager manager(&bus, kernel::Later<server::IUserManager>(users), {},
+                                       kernel::Later<kernel::ILoca>(loca));
+    std::vector<presentation::TextEffectData> shown;
+    std::vector<std::string> texts;
+    auto token = bus.Subscribe<presentation::ShowTextEffectMessageMessage>(
+        [&](const presentation::ShowTextEffectMessageMessage& m) {
+            shown.push_back(m.Data);
+            texts.push_back(m.Text);
+        });
+    auto sender = std::make_shared<int>(0);
+    bus.Publish(server::TriggerPremiumAccountEffectMessage(sender, server::PremiumAccountDurationBonus{25},
+                                                           "duration_bonus_construction_time", 7, 9));
+    bus.Publish(server::TriggerPremiumAccountEffectMessage(sender, server::PremiumAccountXpBonus{10},
+                                                           "xp_bonus_collect_waste", 1, 2));
+    ASSERT_EQ(texts, (std::vector<std::string>{"-25 % time", "premium_account_xp_bonus_texteffect"}));
+    ASSERT_TRUE(shown[0].State);
+    EXPECT_EQ(shown[0].State->Cell(), world::Cell::GetCell(7, 9));
+    EXPECT_EQ(shown[0].StartColor, (platform::HtmlColor{1.0f, 0.58f, 0.9f, 1.0f}));
+}
+
+} // namespace
+} // namespace mirelon::store

@@ -4,6 +4,7 @@
 #include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureNeedMessages.h"
+#include "features/enclosures/EnclosureObjectNeedModule.h"
 #include "features/enclosures/FootPrints.h"
 #include "kernel/messages/EnclosureInterfaceMessages.h"
 #include "kernel/messages/LoadingScreenMessages.h"
@@ -227,6 +228,11 @@ void EnclosureNeedModule::UpdateSimulation() {
 }
 
 bool EnclosureNeedModule::TryHandleByNeedHandler() {
+    for (EnclosureObjectNeedModule* object : _container.GetContainedModules<EnclosureObjectNeedModule>()) {
+        if (object->HandleEnclosureNeed(*this)) {
+            return true;
+        }
+    }
     for (IEnclosureNeedHandler* handler : _container.GetContainedModules<IEnclosureNeedHandler>()) {
         if (handler->HandleEnclosureNeed(*this)) {
             return true;

@@ -34,6 +34,13 @@ std::weak_ptr<world::GameEntity> Held(const world::GameEntity* entity) {
                              : std::weak_ptr<world::GameEntity>();
 }
 
+// Whether a deferred step may still touch the object: a reload disposes the entities (and frees
+// their records) while something may still hold them.
+bool Live(const std::weak_ptr<world::GameEntity>& held) {
+    const std::shared_ptr<world::GameEntity> entity = held.lock();
+    return entity != nullptr && !entity->Disposed();
+}
+
 // Runs a deferred step at the end of the frame; without a host it runs at once, so nothing is lost.
 void AtEndOfFrame(platform::RoutineHost* routines, std::function<void()> step) {
     if (routines != nullptr) {
@@ -98,18 +105,28 @@ void EnclosureObjectUsedCommand::ExecuteCommand() {
         _object.FirstAnimalNeed(_need.NeedType())->Xp * static_cast<std::int32_t>(animals.size());
     _instanceId = _object.Id();
     _grantedXp = _object.CalculateXp(baseXp);
+    platform::EngineLog::Info("[EnclosureObject] " + _object.DataProviderModule().TemplateId() + " " +
+                              _instanceId + " met a due need of its enclosure: granted_xp " +
+                              std::to_string(_grantedXp) + ", " + std::to_string(_object.Charges()) +
+                              " charges before the use");
     // The payload keeps the value of now; the object takes the XP and loses the charge once the
     // frame is over.
     const std::weak_ptr<world::GameEntity> held = Held(_object.Owner());
     EnclosureObjectNeedModule* object = &_object;
     AtEndOfFrame(_object.Services().Routines, [held, object, baseXp] {
-        if (held.expired()) {
+        if (!Live(held)) {
             return;
         }
         const std::int32_t granted = object->CalculateXp(baseXp);
         object->Xp(object->Xp() + granted);
         object->ConsumeCharge();
     });
+}
+
+void EnclosureObjectUsedCommand::ActionDone(const server::ExecutionBatchResult& result) {
+    server::Command<EnclosureObjectUsedCommand>::ActionDone(result);
+    platform::EngineLog::Info("[EnclosureObject] the server took the use of " + _instanceId +
+                              " (granted_xp " + std::to_string(_grantedXp) + ")");
 }
 
 // Collect
@@ -197,7 +214,7 @@ void ChargeEnclosureObjectRequest::ExecutePaidCommand() {
     const std::weak_ptr<world::GameEntity> held = Held(_object.Owner());
     EnclosureObjectNeedModule* object = &_object;
     AtEndOfFrame(_object.Services().Routines, [held, object, gain] {
-        if (!held.expired()) {
+        if (Live(held)) {
             object->SetCharges(gain, true);
         }
     });
@@ -251,7 +268,7 @@ void ChargeEnclosureObjectFoodRequest::ExecutePaidCommand() {
     const std::weak_ptr<world::GameEntity> held = Held(_trough.Owner());
     EnclosureObjectFoodModule* trough = &_trough;
     AtEndOfFrame(_trough.Services().Routines, [held, trough, gain] {
-        if (!held.expired()) {
+        if (Live(held)) {
             trough->SetCharges(gain, false);
         }
     });

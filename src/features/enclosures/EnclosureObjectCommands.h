@@ -37,6 +37,9 @@ public:
         v("granted_xp", _grantedXp);
     }
 
+    // The server's answer may come after the object is gone: only the copied id and XP are read.
+    void ActionDone(const server::ExecutionBatchResult& result) override;
+
 protected:
     server::CommandResult ValidateExecution() const override;
     void ExecuteCommand() override;

@@ -151,6 +151,7 @@ void Bootstrap::InitPreLogin() {
     services.RegisterInstance<GameLog>(std::nullopt, _gameLog.get());
     services.RegisterInstance<platform::IKeyValueStore>(std::nullopt, &_env.Store);
     services.RegisterInstance<platform::IFrameLoop>(std::nullopt, &_env.Loop);
+    services.RegisterInstance<platform::RoutineHost>(std::nullopt, &_serviceRoutines);
     for (const auto& registration : _env.Catalog.Instances()) {
         _instances.push_back(registration(services));
     }

@@ -8,6 +8,7 @@
 #include "platform/core/Event.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/loop/Routine.h"
+#include "platform/loop/RoutineHost.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/SceneRef.h"
 
@@ -161,6 +162,9 @@ private:
     std::string SupportId() const;
 
     BootstrapEnvironment _env;
+    // The host services resolve for their deferred steps (end-of-frame work of commands and
+    // modules). It outlives the service container, so no service holds a host already gone.
+    platform::RoutineHost _serviceRoutines{_env.Loop};
     corvane::services::core::ServiceManager _packages;
     std::vector<std::shared_ptr<void>> _instances;
     std::unique_ptr<ServiceManager> _serviceLocator;

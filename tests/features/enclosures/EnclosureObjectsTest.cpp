@@ -9,6 +9,8 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/values/DateUtils.h"
+#include "movement/MovementFakes.h"
+#include "movement/agents/AgentModule.h"
 #include "movement/jobs/JobType.h"
 #include "park/factories/FactoryRig.h"
 #include "park/objects/PlacementSeams.h"
@@ -26,6 +28,7 @@
 #include "support/RecordedStatistics.h"
 #include "ui/menus/ContextMenuViews.h"
 #include "world/entities/GameEntity.h"
+#include "world/seams/IGameEntityView.h"
 #include "world/seams/IPinUIRenderManager.h"
 
 #include <gtest/gtest.h>
@@ -389,6 +392,56 @@ TEST_F(EnclosureObjectsTest, AToyUseSendsItsXpAtOnceAndStoresItWithTheChargeAtTh
     EXPECT_EQ(Module(toy).Xp(), 15);
     EXPECT_EQ(Module(toy).Charges(), 1);
     EXPECT_TRUE(pins.IsPinVisible(Module(toy).XpPin())) << "stored XP shows its pin";
+}
+
+class StillView : public world::IGameEntityView {
+public:
+    world::IFocusTransformProvider* FocusTransformProvider() override { return nullptr; }
+    world::IActorController* Actor() override { return nullptr; }
+};
+
+// The enclosure's own need modules, on their game tick, hand a due need to the object that can
+// meet it; only without one does the need turn active with its pin.
+TEST_F(EnclosureObjectsTest, AnEnclosuresDueNeedGoesToItsObjectBeforeItsPinShows) {
+    // Outlive the fixture's entities, which keep pointers to them.
+    static StillView view;
+    static testing::FakeActorController controller;
+    struct Case {
+        const char* name;
+        std::int32_t charges;
+        bool served;
+    };
+    for (const Case& c : {Case{"a charge left", 2, true}, Case{"empty", 0, false}}) {
+        SCOPED_TRACE(c.name);
+        const world::GameEntityPtr enclosure = Pen();
+        enclosureRecords.back()->CareTime = kernel::EpochTime(kNow - 5);
+        enclosure->SetEntityComponent(&view);
+        const world::GameEntityPtr animal = Animal(enclosure, "animal_trex");
+        auto agent = std::make_shared<movement::AgentModule>(
+            std::vector<std::unique_ptr<movement::IAgentBehaviour>>{}, nullptr);
+        agent->Controller(&controller);
+        animal->AddModule(agent);
+        animal->SetEntityComponent(&view);
+        const world::GameEntityPtr water = Object(enclosure, "water", c.charges);
+        EnclosureCareModule* care = enclosure->GetModule<EnclosureCareModule>();
+        ASSERT_NE(care, nullptr);
+        ASSERT_TRUE(care->HasNeed());
+
+        care->UpdateSimulation();
+        const nlohmann::json entries = Sent();
+        EXPECT_EQ(care->NeedActive(), !c.served);
+        EXPECT_EQ(care->HasNeed(), !c.served) << "a met need restarts";
+        EXPECT_EQ(pins.IsPinVisible(care->NeedPinConfig()), !c.served);
+        ASSERT_EQ(entries.size(), c.served ? 1u : 0u);
+        if (c.served) {
+            EXPECT_EQ(entries[0]["command_name"], "enclosureObjectUsed");
+            EXPECT_EQ(entries[0]["instance_id"], Provider(water).Id());
+            EXPECT_EQ(entries[0]["granted_xp"], 4) << "one animal x care XP 4";
+        }
+        EndFrame();
+        EXPECT_EQ(Module(water).Charges(), c.served ? 1 : 0);
+        EXPECT_EQ(Module(water).Xp(), c.served ? 4 : 0);
+    }
 }
 
 TEST_F(EnclosureObjectsTest, ANeedIsDeclinedUnlessTheObjectMayServeItAndTheSpeciesHasIt) {

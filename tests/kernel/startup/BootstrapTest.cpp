@@ -226,6 +226,19 @@ TEST_F(BootstrapTest, StartsUpFromWakingToAllCoresInitialized) {
     EXPECT_TRUE(log.Contains("not built yet: ConfigVersionService"));
 }
 
+// Services that defer work to the end of the frame resolve a routine host; without one their
+// steps ran at once, in the middle of the step that queued them.
+TEST_F(BootstrapTest, ServicesFindARoutineHostThatDefersToTheEndOfTheFrame) {
+    Bootstrap& root = Wake();
+    auto* host = root.Services().GetService<platform::RoutineHost>();
+    ASSERT_NE(host, nullptr);
+    bool ran = false;
+    host->WaitTillNextFrame([&ran] { ran = true; });
+    EXPECT_FALSE(ran);
+    Frames(1);
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(BootstrapTest, FullReloadKeepsTheServiceObjectsAndInitialisesThemAgain) {
     Bootstrap& root = Wake();
     Frames(2);

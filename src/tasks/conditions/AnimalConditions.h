@@ -43,6 +43,7 @@ public:
 protected:
     bool CheckEntityMatch(const world::GameEntity& entity) const override;
     const world::GameEntityType* CountedKind() const override;
+    const std::string* CountedTemplateId() const override { return HasSpecies() ? &*_objectId : nullptr; }
 
 private:
     bool HasSpecies() const { return _objectId.has_value() && !_objectId->empty(); }

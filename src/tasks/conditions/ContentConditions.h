@@ -143,6 +143,7 @@ public:
 
 protected:
     bool CheckEntityMatch(const world::GameEntity& entity) const override;
+    const std::string* CountedTemplateId() const override { return &_objectId; }
     void AddParams(nlohmann::json& params) const override;
 
 private:

@@ -3,6 +3,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
+#include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkTemplate.h"
 #include "park/spawning/ParkMessages.h"
@@ -12,10 +13,78 @@
 #include "world/entities/GameEntity.h"
 #include "world/entities/IEntityManager.h"
 
+#include <optional>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
 namespace mirelon::tasks {
 namespace {
+
+// One walk over a park's entities of one kind (or all of them), shared by the park counters that
+// count in the same frame while the park's entities stay the same: the entities in the manager's
+// order, and by the template id of their park object data. Each counter still tests its
+// candidates itself, so what it counts is read when it counts; the walk only says which entities
+// it needs to look at. A walk is dropped when the frame ends or the manager's revision moves (an
+// entity added, removed or filed anew), and is not kept for a manager without a revision or
+// without a frame loop.
+class Census {
+public:
+    struct Walk {
+        std::uint64_t revision = 0;
+        const platform::IFrameLoop* loop = nullptr;
+        std::uint64_t frame = 0;
+        // The manager holds these entities for as long as its revision stays.
+        std::vector<const world::GameEntity*> all;
+        bool grouped = false;
+        std::unordered_map<std::string, std::vector<const world::GameEntity*>> byTemplate;
+
+        const std::vector<const world::GameEntity*>& OfTemplate(const std::string& id) {
+            if (!grouped) {
+                grouped = true;
+                for (const world::GameEntity* entity : all) {
+                    if (const auto* data = entity->GetModule<park::ParkObjectDataProvider>()) {
+                        byTemplate[data->Template().Id].push_back(entity);
+                    }
+                }
+            }
+            static const std::vector<const world::GameEntity*> none;
+            const auto it = byTemplate.find(id);
+            return it != byTemplate.end() ? it->second : none;
+        }
+    };
+
+    // The walk for this manager, kind and frame; null when none may be kept.
+    static std::shared_ptr<Walk> Of(const world::IEntityManager& entities,
+                                    const world::GameEntityType* kind) {
+        const auto* loop = Service<platform::IFrameLoop>();
+        const std::optional<std::uint64_t> revision = entities.Revision();
+        if (loop == nullptr || !revision.has_value()) {
+            return nullptr;
+        }
+        // Revisions are unique to one manager's state, so one slot per kind serves every manager.
+        static std::unordered_map<std::string, std::shared_ptr<Walk>> walks;
+        std::shared_ptr<Walk>& slot = walks[kind != nullptr ? kind->TypeString() : std::string()];
+        if (slot == nullptr || slot->revision != *revision || slot->loop != loop ||
+            slot->frame != loop->FrameCount()) {
+            // A new walk replaces the slot's, so a count still going over the old one keeps it.
+            auto walk = std::make_shared<Walk>();
+            walk->revision = *revision;
+            walk->loop = loop;
+            walk->frame = loop->FrameCount();
+            const world::EntitySequence list =
+                kind != nullptr ? entities.GetEntitiesOfType(*kind) : entities.GetEntities();
+            walk->all.reserve(list.size());
+            for (const auto& entity : list) {
+                if (entity != nullptr) {
+                    walk->all.push_back(entity.get());
+                }
+            }
+            slot = std::move(walk);
+        }
+        return slot;
+    }
+};
 
 park::Instance* OwnInstance(const park::IInstanceManager* instances) {
     if (instances == nullptr) {
@@ -59,6 +128,16 @@ std::int32_t BaseInParkCondition::CalcProgress() const {
     }
     std::int32_t count = 0;
     const world::GameEntityType* kind = CountedKind();
+    if (const std::shared_ptr<Census::Walk> walk = Census::Of(own->EntityManager(), kind)) {
+        const std::string* templateId = CountedTemplateId();
+        for (const world::GameEntity* entity :
+             templateId != nullptr ? walk->OfTemplate(*templateId) : walk->all) {
+            if (CheckEntityMatch(*entity)) {
+                ++count;
+            }
+        }
+        return count;
+    }
     const world::EntitySequence entities =
         kind != nullptr ? own->EntityManager().GetEntitiesOfType(*kind) : own->EntityManager().GetEntities();
     for (const auto& entity : entities) {

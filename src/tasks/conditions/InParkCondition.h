@@ -3,6 +3,7 @@
 #include "tasks/conditions/Condition.h"
 
 #include <memory>
+#include <string>
 
 namespace mirelon::park {
 class IInstanceManager;
@@ -32,6 +33,9 @@ protected:
     // The one kind the match can accept, so a count walks that kind's entities only; null when
     // any entity may match.
     virtual const world::GameEntityType* CountedKind() const { return nullptr; }
+    // The one template id (of the entity's park object data) the match can accept, so a count
+    // tests only the entities of that template; null when any template may match.
+    virtual const std::string* CountedTemplateId() const { return nullptr; }
 
     void Init() override;
     std::int32_t CalcProgress() const override;

@@ -8,6 +8,7 @@
 #include "world/seams/IParkObjectDataProvider.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -32,6 +33,7 @@ void EraseEntity(EntitySequence& list, const GameEntity& entity) {
 } // namespace
 
 EntityCollection::EntityCollection(kernel::IMessageBus& bus) {
+    NoteChange();
     _subscriptionTokens[0] = bus.Subscribe<EntityFlippedMessage>(
         [this](const EntityFlippedMessage& m) { OnEntityChanged(m.Entity()); });
     _subscriptionTokens[1] = bus.Subscribe<EntityMovedMessage>(
@@ -58,7 +60,14 @@ std::size_t EntityCollection::KindSlot(const std::string& key) {
     return _kinds.size() - 1;
 }
 
+void EntityCollection::NoteChange() {
+    // One sequence for the whole process, so two collections never show the same revision.
+    static std::atomic<std::uint64_t> sequence{0};
+    _revision = ++sequence;
+}
+
 void EntityCollection::Register(const GameEntityPtr& entity) {
+    NoteChange();
     Registration registration;
     const auto* named = entity->GetModule<ITemplateNameProviderModule>();
     registration.kind = KindSlot(named != nullptr ? named->TemplateName() : std::string(UnknownKind));
@@ -94,6 +103,7 @@ void EntityCollection::Unregister(const GameEntity& entity) {
     if (it == _registrations.end()) {
         return;
     }
+    NoteChange();
     const Registration& registration = it->second;
     EraseEntity(_kinds[registration.kind].entities, entity);
     for (const std::int32_t key : registration.buckets) {

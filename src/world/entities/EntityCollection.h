@@ -44,6 +44,10 @@ public:
     bool Contains(const GameEntity& entity) const;
     void Clear();
     std::int32_t Count() const { return static_cast<std::int32_t>(_registrations.size()); }
+    // Moves whenever an entity is filed or unfiled (so also when a move re-files one), to a value
+    // no collection of this process has had: an unchanged revision means the same entities in
+    // the same order, whatever collection is asked.
+    std::uint64_t Revision() const { return _revision; }
 
     // Live views of the index sets: they change with the collection; copy before changing it
     // while iterating.
@@ -84,6 +88,7 @@ private:
         EntitySequence entities;
     };
 
+    void NoteChange();
     void Register(const GameEntityPtr& entity);
     void Unregister(const GameEntity& entity);
     void OnEntityChanged(const GameEntityPtr& entity);
@@ -97,6 +102,7 @@ private:
     std::unordered_map<std::int32_t, EntitySequence> _entitiesByHashValue;
     std::unordered_map<const GameEntity*, Registration> _registrations;
     std::array<kernel::MessageSubscriptionToken, 3> _subscriptionTokens;
+    std::uint64_t _revision = 0;
     bool _disposed = false;
 };
 

@@ -4,8 +4,10 @@
 #include "world/entities/GameEntityType.h"
 #include "world/grid/Cell.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +57,10 @@ public:
     virtual void RemoveEntity(const GameEntityPtr& entity, bool soft) = 0;
     virtual EntitySequence GetEntitiesOfRendererLayer(std::string_view layer) const = 0;
     virtual EntitySequence GetEntities() const = 0;
+    // A value that stays the same exactly while the indexed entities (and their order) do, and
+    // that no other manager of this process shows; none from a manager that does not keep one,
+    // whose answers must not be kept.
+    virtual std::optional<std::uint64_t> Revision() const { return std::nullopt; }
     virtual void AddEntities(const EntitySequence& entities, std::string_view layer, bool sendMessage) = 0;
     // Each entity goes to state Placing when isPreview and is disposed unless soft.
     virtual void RemoveEntities(const EntitySequence& entities, bool isPreview, bool soft) = 0;

@@ -40,6 +40,7 @@ public:
     void RemoveEntity(const GameEntityPtr& entity, bool soft) override;
     EntitySequence GetEntitiesOfRendererLayer(std::string_view layer) const override;
     EntitySequence GetEntities() const override;
+    std::optional<std::uint64_t> Revision() const override { return _collection.Revision(); }
     // Each entity gets this manager, then is indexed under its own render layer; layer and
     // sendMessage matter only to the announcing manager.
     void AddEntities(const EntitySequence& entities, std::string_view layer, bool sendMessage) override;

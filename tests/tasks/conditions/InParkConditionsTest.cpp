@@ -261,5 +261,47 @@ TEST_F(InParkConditions, EntitiesOfOneTemplateInTheOwnPark) {
     EXPECT_EQ(condition->Progress(), 3);
 }
 
+// The park counters of one frame share one walk of the park; what they count is still read when
+// they count: an object added after the first count of a frame, in that frame or the next, with or
+// without a message, and a level changed in place all show in the next recount.
+TEST_F(InParkConditions, CountersShareAWalkThatFollowsThePark) {
+    auto first = Animal("trex", 1);
+    Decoration("trex", park::DecorationSubType::Special); // another kind, same template id
+    auto trex = Register({{"type", "AnimalInParkCondition"}, {"object_id", "trex"}, {"target", 10}});
+    auto grown =
+        Register({{"type", "AnimalInParkCondition"}, {"object_id", "trex"}, {"level", 3}, {"target", 10}});
+    auto animals = Register({{"type", "AnimalInParkCondition"}, {"target", 10}});
+    auto named = Register({{"type", "EntityInParkCondition"}, {"object_id", "trex"}, {"target", 10}});
+    const auto counts = [&] {
+        return std::vector<std::int32_t>{trex->Progress(), grown->Progress(), animals->Progress(),
+                                         named->Progress()};
+    };
+    EXPECT_EQ(counts(), (std::vector<std::int32_t>{1, 0, 1, 2}));
+
+    OwnParkArrives();  // every counter counts in this frame
+    Animal("trex", 4); // the same frame, no message
+    OwnParkArrives();
+    loop.Step(0.016f);
+    EXPECT_EQ(counts(), (std::vector<std::int32_t>{2, 1, 2, 3}));
+
+    OwnParkArrives();
+    Animal("raptor", 5);
+    Built(Animal("trex", 3)); // the build message moves each matching count by one
+    EXPECT_EQ(counts(), (std::vector<std::int32_t>{3, 2, 3, 4}));
+    OwnParkArrives();
+    loop.Step(0.016f);
+    EXPECT_EQ(counts(), (std::vector<std::int32_t>{3, 2, 4, 4}));
+
+    // A level changed in place, then an animal gone without a message: lower counts at once.
+    OwnParkArrives();
+    static_cast<park::VOAnimal&>(first->GetModule<park::ParkObjectDataProvider>()->Data()).Level = 3;
+    OwnParkArrives();
+    loop.Step(0.016f);
+    EXPECT_EQ(counts(), (std::vector<std::int32_t>{3, 3, 4, 4}));
+    parks.own->EntityManager().RemoveEntity(first, false);
+    OwnParkArrives();
+    EXPECT_EQ(counts(), (std::vector<std::int32_t>{2, 2, 3, 3}));
+}
+
 } // namespace
 } // namespace mirelon::tasks

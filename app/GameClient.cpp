@@ -17,6 +17,9 @@
 #include "features/products/ProductManagerSeams.h"
 #include "features/videoads/VideoAdServices.h"
 #include "features/visitors/ParkVisitorCounts.h"
+#include "features/visitors/EntranceVisitorQueue.h"
+#include "features/buildings/waste/CollectWastePin.h"
+#include "features/buildings/waste/WasteManager.h"
 #include "input/InputServices.h"
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/ParkDragReceiver.h"
@@ -180,6 +183,8 @@ struct GameClient::Parts {
         features::AddConstructionMenuServices(catalog);
         features::AddVideoAdServices(catalog);
         features::AddVisitorServices(catalog);
+        features::AddEntranceVisitorServices(catalog);
+        features::AddWasteServices(catalog);
         features::AddProductServices(catalog);
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             auto menus = std::make_shared<ui::PathTileMenus>();
@@ -200,6 +205,7 @@ struct GameClient::Parts {
         catalog.AddInstances([this](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             ui::PinUIRenderManager& pins = ui::CreatePinLayer(*scene);
             features::UseCoinPinView(pins);
+            features::UseWastePinView(pins);
             pins.Tweens = &tweens;
             services.RegisterInstance<world::IPinUIRenderManager>(std::nullopt, &pins);
             return nullptr;

@@ -1,5 +1,6 @@
 #include "features/buildings/money/CollectMoneyPin.h"
 
+#include "features/buildings/money/CollectMoneyDrag.h"
 #include "features/buildings/money/StoreModule.h"
 #include "features/buildings/money/TicketOfficeModule.h"
 #include "park/records/SeamRecords.h"
@@ -32,6 +33,15 @@ bool IsCoinPinDrag(const void* draggedObject) {
 
 CollectMoneyPinComponent::CollectMoneyPinComponent() {
     LivePins().push_back(this);
+}
+
+std::any CollectMoneyPinComponent::DragSource() const {
+    return std::any(const_cast<CollectMoneyPinComponent*>(this));
+}
+
+input::DragDropControl* CollectMoneyPinComponent::DragControl() {
+    _control = std::make_unique<CollectMoneyControl>(*this);
+    return _control.get();
 }
 
 CollectMoneyPinComponent::~CollectMoneyPinComponent() {

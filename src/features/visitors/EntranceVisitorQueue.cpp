@@ -11,10 +11,12 @@
 
 namespace mirelon::features {
 
-EntranceVisitorQueue::EntranceVisitorQueue(kernel::Later<park::IParkVisitors> visitors, kernel::IMessageBus* bus)
+EntranceVisitorQueue::EntranceVisitorQueue(kernel::Later<park::IParkVisitors> visitors,
+                                           kernel::IMessageBus* bus)
     : _visitors(std::move(visitors)) {
     if (bus != nullptr) {
-        _gameTick = bus->Subscribe<park::GameTickMessage>([this](const park::GameTickMessage&) { OnGameTick(); });
+        _gameTick =
+            bus->Subscribe<park::GameTickMessage>([this](const park::GameTickMessage&) { OnGameTick(); });
     }
 }
 

@@ -23,7 +23,8 @@ namespace mirelon::features {
 
 namespace {
 
-constexpr movement::PathGroups VisitorGround = movement::PathGroups::ParkPaths | movement::PathGroups::PathBorders;
+constexpr movement::PathGroups VisitorGround =
+    movement::PathGroups::ParkPaths | movement::PathGroups::PathBorders;
 
 void ChangeMood(world::GameEntity& visitor, Mood mood) {
     if (auto* moods = visitor.GetModule<IVisitorMood>()) {
@@ -72,8 +73,9 @@ void VisitorWasteModule::Dispose() {
 
 // --- VisitorWasteBehaviour ---
 
-VisitorWasteBehaviour::VisitorWasteBehaviour(movement::PathNetwork& pathNetwork, movement::PathGroups pathGroup,
-                                             VisitorWasteModule& wasteModule, world::IEntityManager& entityManager,
+VisitorWasteBehaviour::VisitorWasteBehaviour(movement::PathNetwork& pathNetwork,
+                                             movement::PathGroups pathGroup, VisitorWasteModule& wasteModule,
+                                             world::IEntityManager& entityManager,
                                              const world::IParkInstanceView* instances)
     : HumanStrollBehaviour(pathNetwork, pathGroup), _visitorWasteModule(wasteModule),
       _entityManager(entityManager), _instances(instances) {}
@@ -105,7 +107,8 @@ void VisitorWasteBehaviour::FillQueue(movement::JobQueue& behaviourJobs, world::
 
 std::shared_ptr<movement::IBehaviourJob> VisitorWasteBehaviour::FindWasteBinInArea(world::GameEntity& visitor,
                                                                                    world::Cell from) {
-    for (const world::GameEntityPtr& building : _entityManager.GetEntitiesOfType(world::GameEntityTypes::BUILDINGS())) {
+    for (const world::GameEntityPtr& building :
+         _entityManager.GetEntitiesOfType(world::GameEntityTypes::BUILDINGS())) {
         if (building == nullptr || building->CurrentState() == world::GameEntityState::Placing ||
             building->Spatial() == nullptr) {
             continue;
@@ -117,7 +120,8 @@ std::shared_ptr<movement::IBehaviourJob> VisitorWasteBehaviour::FindWasteBinInAr
         for (movement::IActionSpot* candidate : bin->ActionSpots()) {
             // Visitors queue only at queue spots.
             auto* spot = dynamic_cast<movement::QueueActionSpot*>(candidate);
-            if (spot == nullptr || spot->Occupied() || !_pathNetwork.IsCellFree(spot->Cell(), VisitorGround)) {
+            if (spot == nullptr || spot->Occupied() ||
+                !_pathNetwork.IsCellFree(spot->Cell(), VisitorGround)) {
                 continue;
             }
             const world::Vector3 remembered = spot->Position();
@@ -143,8 +147,8 @@ std::shared_ptr<movement::IBehaviourJob> VisitorWasteBehaviour::FindWasteBinInAr
                 }
             };
             return std::make_shared<movement::WaitInQueueJob>(
-                platform::SceneRef<movement::IQueueSpot>(spot, spot->Owner().AliveToken()), held, &_pathNetwork,
-                std::move(arrived), std::move(aborted));
+                platform::SceneRef<movement::IQueueSpot>(spot, spot->Owner().AliveToken()), held,
+                &_pathNetwork, std::move(arrived), std::move(aborted));
         }
     }
     return nullptr;
@@ -189,13 +193,13 @@ void VisitorWasteBehaviour::ArriveAtBin(const std::shared_ptr<world::GameEntity>
         }
     };
     agent->AddBehaviourJob(std::make_shared<movement::SpecialAnimationJob>(GiveAwayAnimation, spot.Forward(),
-                                                                          spot.Position(), &spot, nullptr,
-                                                                          std::move(finished), nullptr),
+                                                                           spot.Position(), &spot, nullptr,
+                                                                           std::move(finished), nullptr),
                            false);
 }
 
-std::shared_ptr<movement::IBehaviourJob> VisitorWasteBehaviour::FindCellToDropWaste(world::GameEntity& visitor,
-                                                                                    world::Cell at) {
+std::shared_ptr<movement::IBehaviourJob>
+VisitorWasteBehaviour::FindCellToDropWaste(world::GameEntity& visitor, world::Cell at) {
     IWasteManager& manager = _visitorWasteModule.WasteManager();
     const auto& spawned = manager.GetSpawnedWaste();
     if (std::any_of(spawned.begin(), spawned.end(), [at](const auto& entry) { return entry.first == at; })) {

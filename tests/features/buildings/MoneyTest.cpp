@@ -4,6 +4,7 @@
 #include "features/buildings/money/CollectTicketOfficeMoneyNotificationData.h"
 #include "features/buildings/money/StoreModule.h"
 #include "features/buildings/money/TicketOfficeModule.h"
+#include "features/buildings/waste/CollectWastePin.h"
 #include "features/buildings/waste/WasteBinModule.h"
 #include "features/visitors/EntranceVisitorQueue.h"
 #include "kernel/messages/PopupMessages.h"
@@ -771,6 +772,22 @@ TEST_F(MoneyTest, EmptyingABinGrantsItsUnitsExperienceWithThePremiumPartAndCount
     EXPECT_EQ(Sent().back(), (json{{"command_name", "addWasteToBin"},
                                    {"instance_id", "b00000000000000000000001"},
                                    {"amount", 3}}));
+}
+
+TEST_F(MoneyTest, ADraggedWastePinEmptiesTheFullBinItPassesAndNotTheEmptyOne) {
+    CollectWastePinComponent wastePin;
+    CollectMoneyPinComponent coinPin;
+    WasteBinModule& full = Bin("b00000000000000000000001", 4, 20);
+    WasteBinModule& empty = Bin("b00000000000000000000002", 0, 20);
+    for (WasteBinModule* bin : {&full, &empty}) {
+        bin->HandleDragOver(&coinPin); // the coin pin collects money, not waste
+        bin->HandleDragOver(&wastePin);
+        bin->HandleDragOver(&wastePin); // passed again on the same drag
+    }
+    const json sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["command_name"], "collectWasteBin");
+    EXPECT_EQ(full.CurrentWaste(), 0);
 }
 
 } // namespace

@@ -74,8 +74,10 @@ struct CoinDragRig {
         managerObject.AddComponent<platform::RectTransform>();
         manager = &managerObject.AddComponent<input::DragDropManager>();
         manager->Connect({&bus, &input, &sound, nullptr});
-        tokens.push_back(bus.Subscribe<input::ShowAdvisorHintMessage>(
-            [this](const input::ShowAdvisorHintMessage& m) { hints.push_back("show " + m.Config.HintType); }));
+        tokens.push_back(
+            bus.Subscribe<input::ShowAdvisorHintMessage>([this](const input::ShowAdvisorHintMessage& m) {
+                hints.push_back("show " + m.Config.HintType);
+            }));
         tokens.push_back(bus.Subscribe<input::HideAdvisorHintMessage>(
             [this](const input::HideAdvisorHintMessage&) { hints.push_back("hide"); }));
 

@@ -23,7 +23,8 @@ public:
     static constexpr const char* HintKey = "advisor_hint_collect_money";
 
     CollectMoneyInputMode(input::DragDropControl& control, input::DragDropManager& manager,
-                          kernel::IMessageBus* messageBus, const std::any& draggedObject, platform::Image& cursor);
+                          kernel::IMessageBus* messageBus, const std::any& draggedObject,
+                          platform::Image& cursor);
 
 protected:
     ui::PinComponent* PinUnder(platform::SceneObject& element) const override;

@@ -27,9 +27,9 @@ void PinCollectInputMode::Start() {
     PinDragInputMode::Start();
     if (_state->messageBus != nullptr) {
         _state->messageBus->Publish(input::ShowAdvisorHintMessage(
-            _sender, input::AdvisorHintConfig(_kind.HintKey, content::Loca::Get(_kind.HintKey),
-                                              input::AdvisorHintPriority::Normal, 0.0f, false, false, 10,
-                                              false)));
+            _sender,
+            input::AdvisorHintConfig(_kind.HintKey, content::Loca::Get(_kind.HintKey),
+                                     input::AdvisorHintPriority::Normal, 0.0f, false, false, 10, false)));
     }
     if (!_kind.StartSound.empty()) {
         if (server::ISoundManager* sound = _manager->Services().Sound) {

@@ -25,8 +25,8 @@ struct PinCollectKind {
 class PinCollectInputMode : public input::PinDragInputMode {
 public:
     PinCollectInputMode(input::DragDropControl& control, input::DragDropManager& manager,
-                        kernel::IMessageBus* messageBus, const std::any& draggedObject, platform::Image& cursor,
-                        PinCollectKind kind);
+                        kernel::IMessageBus* messageBus, const std::any& draggedObject,
+                        platform::Image& cursor, PinCollectKind kind);
 
     void Start() override;
     void OnDrag(platform::PointerEventData& eventData) override;

@@ -64,7 +64,8 @@ public:
     static constexpr float SoundSpacing = 0.1f;
 
     CollectWasteInputMode(input::DragDropControl& control, input::DragDropManager& manager,
-                          kernel::IMessageBus* messageBus, const std::any& draggedObject, platform::Image& cursor);
+                          kernel::IMessageBus* messageBus, const std::any& draggedObject,
+                          platform::Image& cursor);
 
     // A fast sweep plays one broom sound per SoundSpacing seconds of game time at most.
     void PlayDelayedWasteSound();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "world/entities/EntityModule.h"
 #include "movement/work/IWasteWork.h"
+#include "world/entities/EntityModule.h"
 #include "world/entities/IEntityManager.h"
 #include "world/grid/Cell.h"
 

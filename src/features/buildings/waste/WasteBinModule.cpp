@@ -5,10 +5,10 @@
 #include "features/buildings/waste/WasteModule.h"
 #include "features/visitors/VisitorWaste.h"
 #include "kernel/seams/ILoca.h"
-#include "movement/jobs/WorldActionSpot.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "movement/jobs/WorldActionSpot.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/objects/PlacementSeams.h"
 #include "platform/core/Log.h"
@@ -103,7 +103,8 @@ const std::vector<movement::IActionSpot*>& WasteBinModule::ActionSpots() {
     auto* view =
         owner != nullptr ? dynamic_cast<world::GameEntityComponent*>(owner->EntityComponent()) : nullptr;
     if (view != nullptr) {
-        for (movement::WorldActionSpot* spot : view->Owner().GetComponentsInChildren<movement::WorldActionSpot>()) {
+        for (movement::WorldActionSpot* spot :
+             view->Owner().GetComponentsInChildren<movement::WorldActionSpot>()) {
             spot->OwnerEntity(owner);
             _actionSpots.push_back(spot);
         }

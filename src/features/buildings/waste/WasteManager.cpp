@@ -157,7 +157,8 @@ void WasteManager::DistributeRemainingWasteToPaths() {
         return;
     }
     std::vector<world::CellSet> pathCells;
-    for (const world::GameEntityPtr& path : current.EntityManager().GetEntitiesOfType(world::GameEntityTypes::PATHS())) {
+    for (const world::GameEntityPtr& path :
+         current.EntityManager().GetEntitiesOfType(world::GameEntityTypes::PATHS())) {
         if (path != nullptr && path->Spatial() != nullptr) {
             pathCells.push_back(path->Spatial()->OccupiedCells());
         }
@@ -171,8 +172,8 @@ void WasteManager::DistributeRemainingWasteToPaths() {
     std::string cells;
     // A real path at (0, 0) is a cell like any other: only the explicit "none" stops the loop.
     while (_pendingWaste >= 1 && GetSpawnedWasteCount() < _spawnedWasteLimit) {
-        const std::optional<world::Cell> cell =
-            routing->GetRandomFreeCellAmong(static_cast<std::uint32_t>(movement::PathGroups::ParkPaths), sets);
+        const std::optional<world::Cell> cell = routing->GetRandomFreeCellAmong(
+            static_cast<std::uint32_t>(movement::PathGroups::ParkPaths), sets);
         if (!cell) {
             break;
         }
@@ -211,7 +212,8 @@ world::GameEntityPtr WasteManager::DropWaste(world::Cell cell) {
     auto waste = std::make_shared<WasteModule>(*this, *_bus);
     entity->AddModule(waste);
     if (movement::IJobProviderRegistry* registry = _jobProviders.Get()) {
-        entity->AddModule(std::make_shared<movement::JobProviderModule>(*registry, world::CellSet(0, 0, 1, 1), *waste));
+        entity->AddModule(
+            std::make_shared<movement::JobProviderModule>(*registry, world::CellSet(0, 0, 1, 1), *waste));
     }
     world::IPinUIRenderManager* pins = _pins.Get();
     auto pin = std::make_shared<world::PinModule>(*_bus, *instances, pins != nullptr ? *pins : _fallbackPins);

@@ -44,9 +44,10 @@ public:
     static constexpr const char* Prefab = "path_waste_prefab";
     using SpawnedWaste = IWasteManager::SpawnedWaste;
 
-    using Inject = kernel::Inject<kernel::IMessageBus, kernel::Later<park::IInstanceManager>,
-                                  kernel::Later<kernel::IGameConstants>, kernel::Later<movement::IJobProviderRegistry>,
-                                  kernel::Later<world::IPinUIRenderManager>>;
+    using Inject =
+        kernel::Inject<kernel::IMessageBus, kernel::Later<park::IInstanceManager>,
+                       kernel::Later<kernel::IGameConstants>, kernel::Later<movement::IJobProviderRegistry>,
+                       kernel::Later<world::IPinUIRenderManager>>;
     WasteManager(kernel::IMessageBus& bus, kernel::Later<park::IInstanceManager> instances,
                  kernel::Later<kernel::IGameConstants> constants,
                  kernel::Later<movement::IJobProviderRegistry> jobProviders,
@@ -62,7 +63,9 @@ public:
     std::vector<WasteModule*> WasteModules() const override;
     world::GameEntityPtr DropWaste(world::Cell cell) override;
     const SpawnedWaste& GetSpawnedWaste() const override { return _wasteEntities; }
-    std::int32_t GetSpawnedWasteCount() const override { return static_cast<std::int32_t>(_wasteEntities.size()); }
+    std::int32_t GetSpawnedWasteCount() const override {
+        return static_cast<std::int32_t>(_wasteEntities.size());
+    }
     // Only this item leaves its cell's list; the list goes when it is empty.
     void CollectWaste(world::GameEntity& gameEntity) override;
 

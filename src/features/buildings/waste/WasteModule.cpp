@@ -85,8 +85,8 @@ void WasteModule::CollectWaste(bool /*byPlayer*/) {
 
 void WasteModule::PlayWasteSound() const {
     auto* input = Service<kernel::IInputManager>();
-    if (auto* mode = input != nullptr ? dynamic_cast<CollectWasteInputMode*>(input->GetCurrentInputMode())
-                                      : nullptr) {
+    if (auto* mode =
+            input != nullptr ? dynamic_cast<CollectWasteInputMode*>(input->GetCurrentInputMode()) : nullptr) {
         mode->PlayDelayedWasteSound();
         return;
     }
@@ -156,7 +156,8 @@ server::CommandResult CollectWasteCommand::ValidateExecution() const {
 
 void CollectWasteCommand::ExecuteCommand() {
     const auto* constants = Service<kernel::IGameConstants>();
-    _xpGain = static_cast<std::int32_t>(std::trunc(constants != nullptr ? constants->GetNumber(XpConstant) : 0));
+    _xpGain =
+        static_cast<std::int32_t>(std::trunc(constants != nullptr ? constants->GetNumber(XpConstant) : 0));
     if (const auto* premium = Service<server::IPremiumAccountBonusManager>()) {
         if (const auto bonus = premium->GetActiveXpBonus(server::PremiumXpBonusType::CollectWaste)) {
             _xpGain += static_cast<std::int32_t>(bonus->GetBonusAmount(_xpGain));

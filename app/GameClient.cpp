@@ -1,5 +1,6 @@
 #include "GameClient.h"
 
+#include "DebugDisplays.h"
 #include "ParkLife.h"
 #include "UiRoot.h"
 #include "content/ContentServices.h"
@@ -15,6 +16,7 @@
 #include "features/buildings/waste/CollectWastePin.h"
 #include "features/buildings/waste/WasteManager.h"
 #include "features/enclosures/EnclosureServices.h"
+#include "features/enclosures/EnclosureViews.h"
 #include "features/products/DinoInfoNotification.h"
 #include "features/products/ProductManagerSeams.h"
 #include "features/products/ProductViews.h"
@@ -307,6 +309,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterProductSourceViews(p.scene->Components());
     features::RegisterProductViews(p.scene->Components());
     features::RegisterShopViews(p.scene->Components());
+    features::RegisterEnclosureViews(p.scene->Components());
     RegisterParkBodies(*p.scene, [&p] { return p.root ? &p.root->Services() : nullptr; });
     p.agentsLog =
         std::make_unique<AgentsLog>(p.loop, [&p] { return p.root ? &p.root->Services() : nullptr; });
@@ -342,7 +345,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     // drop, the ground and placement panels, the advisor and the tool tip.
     ui::Navigator* navigator = nullptr;
     ui::HUDManager* hud = nullptr;
-    if (platform::SceneObject* uiRoot = CreateUiRoot(*p.scene)) {
+    platform::SceneObject* uiRoot = CreateUiRoot(*p.scene);
+    if (uiRoot != nullptr) {
         navigator = uiRoot->GetComponentInChildren<ui::Navigator>(true);
         hud = uiRoot->GetComponentInChildren<ui::HUDManager>(true);
     }
@@ -362,6 +366,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
                                         services.GetService<kernel::IGameConstants>(),
                                         services.GetService<park::IInstanceManager>()});
     input::CreateParkInput(park);
+    CreateDebugDisplays(*p.scene, uiRoot);
     // The back key's chain: popup, window, context menu, input mode, quit.
     p.root->Frames().SetScene(
         kernel::FrameDriverScene{&popups, navigator, input::ParkInputComponent::Instance(*p.scene), hud});

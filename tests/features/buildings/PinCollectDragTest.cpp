@@ -134,7 +134,8 @@ TEST(PinCollectDragTest, DraggingACoinPinTapsEveryCoinPinOnceAndHandsItselfToThe
 
     EXPECT_EQ(otherClicks, 1) << "a pin passed twice is tapped once";
     EXPECT_EQ(ownClicks, 0);
-    EXPECT_EQ(rig.recorder->over, (std::vector<const void*>{&dragged, &dragged}))
+    const void* asDragged = static_cast<const input::IDragObjectDataProvider*>(&dragged);
+    EXPECT_EQ(rig.recorder->over, (std::vector<const void*>{asDragged, asDragged}))
         << "the store hears of the coin pin while the pointer is over it";
     EXPECT_TRUE(IsCoinPinDrag(rig.recorder->over.front()));
 

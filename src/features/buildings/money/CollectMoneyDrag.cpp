@@ -23,9 +23,4 @@ ui::PinComponent* CollectMoneyInputMode::PinUnder(platform::SceneObject& element
     return FindPinOfKind<CollectMoneyPinComponent>(element);
 }
 
-const void* CollectMoneyInputMode::DraggedPin() const {
-    const auto* pin = std::any_cast<CollectMoneyPinComponent*>(&DraggedObject());
-    return pin != nullptr ? *pin : nullptr;
-}
-
 } // namespace mirelon::features

@@ -28,7 +28,6 @@ public:
 
 protected:
     ui::PinComponent* PinUnder(platform::SceneObject& element) const override;
-    const void* DraggedPin() const override;
 };
 
 } // namespace mirelon::features

@@ -25,10 +25,13 @@ std::vector<const CollectMoneyPinComponent*>& LivePins() {
 } // namespace
 
 bool IsCoinPinDrag(const void* draggedObject) {
+    // The drag hands the park objects the pin as its drag data provider; the pin itself counts too.
     const auto& pins = LivePins();
     return draggedObject != nullptr &&
-           std::find(pins.begin(), pins.end(), static_cast<const CollectMoneyPinComponent*>(draggedObject)) !=
-               pins.end();
+           std::any_of(pins.begin(), pins.end(), [&](const CollectMoneyPinComponent* pin) {
+               return draggedObject == pin ||
+                      draggedObject == static_cast<const input::IDragObjectDataProvider*>(pin);
+           });
 }
 
 CollectMoneyPinComponent::CollectMoneyPinComponent() {

@@ -5,16 +5,12 @@
 #include "input/dragdrop/DragDropManager.h"
 #include "input/hints/AdvisorHintMessages.h"
 #include "kernel/services/IMessageBus.h"
-#include "platform/scene/Camera.h"
-#include "platform/scene/Physics.h"
 #include "platform/scene/RectTransform.h"
-#include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphics.h"
 #include "server/seams/ISoundManager.h"
 #include "ui/pins/PinComponent.h"
-#include "world/entities/GameEntityComponent.h"
 
 namespace mirelon::features {
 
@@ -41,8 +37,8 @@ void PinCollectInputMode::Start() {
 void PinCollectInputMode::OnDrag(platform::PointerEventData& eventData) {
     TakeOverDrag(eventData);
     ClickPinUnderPointer(eventData);
+    // The base moves the cursor and hands the park object under the pointer the dragged pin.
     PinDragInputMode::OnDrag(eventData);
-    DragOverParkObject(eventData);
 }
 
 platform::SceneObject* PinCollectInputMode::CursorObject() const {
@@ -85,21 +81,6 @@ void PinCollectInputMode::ClickPinUnderPointer(platform::PointerEventData& event
     }
     if (ui::PinComponent* pin = PinUnder(*element)) {
         pin->OnClick();
-    }
-}
-
-void PinCollectInputMode::DragOverParkObject(platform::PointerEventData& eventData) {
-    platform::SceneGraph& graph = _manager->Owner().Graph();
-    const platform::Camera* camera = platform::Camera::Main(graph);
-    if (camera == nullptr) {
-        return;
-    }
-    const auto hit = platform::Raycast(graph, camera->ScreenPointToRay(eventData.position), LayerMask);
-    if (!hit.has_value() || hit->object == nullptr) {
-        return;
-    }
-    if (auto* view = hit->object->GetComponentInParent<world::GameEntityComponent>()) {
-        view->OnDragOver(DraggedPin());
     }
 }
 

@@ -21,7 +21,7 @@ struct PinCollectKind {
 
 // A dragged pin that collects: the cursor takes the drag over, every pin of the mode's kind under
 // the pointer is clicked (each once, the pin itself remembers it), and the park object under the
-// pointer hears of the dragged pin, so that its modules collect.
+// pointer hears of the dragged pin (the base's drag-over), so that its modules collect.
 class PinCollectInputMode : public input::PinDragInputMode {
 public:
     PinCollectInputMode(input::DragDropControl& control, input::DragDropManager& manager,
@@ -36,15 +36,12 @@ protected:
     // The first pin view of this mode's kind in the UI element or its children, else on its
     // parent (FindPinOfKind); null for none.
     virtual ui::PinComponent* PinUnder(platform::SceneObject& element) const = 0;
-    // What the park objects receive as the dragged object.
-    virtual const void* DraggedPin() const = 0;
 
 private:
     // The object of the drag's cursor, which receives the drag events once it has taken over.
     platform::SceneObject* CursorObject() const;
     void TakeOverDrag(platform::PointerEventData& eventData);
     void ClickPinUnderPointer(platform::PointerEventData& eventData);
-    void DragOverParkObject(platform::PointerEventData& eventData);
 
     PinCollectKind _kind;
 };

@@ -38,10 +38,13 @@ platform::Routine BroomSound(server::ISoundManager* sound) {
 } // namespace
 
 bool IsWastePinDrag(const void* draggedObject) {
+    // The drag hands the park objects the pin as its drag data provider; the pin itself counts too.
     const auto& pins = LivePins();
     return draggedObject != nullptr &&
-           std::find(pins.begin(), pins.end(), static_cast<const CollectWastePinComponent*>(draggedObject)) !=
-               pins.end();
+           std::any_of(pins.begin(), pins.end(), [&](const CollectWastePinComponent* pin) {
+               return draggedObject == pin ||
+                      draggedObject == static_cast<const input::IDragObjectDataProvider*>(pin);
+           });
 }
 
 CollectWastePinComponent::CollectWastePinComponent() {
@@ -103,11 +106,6 @@ void CollectWasteInputMode::PlayDelayedWasteSound() {
 
 ui::PinComponent* CollectWasteInputMode::PinUnder(platform::SceneObject& element) const {
     return FindPinOfKind<CollectWastePinComponent>(element);
-}
-
-const void* CollectWasteInputMode::DraggedPin() const {
-    const auto* pin = std::any_cast<CollectWastePinComponent*>(&DraggedObject());
-    return pin != nullptr ? *pin : nullptr;
 }
 
 platform::SceneObject& MakeWastePinView(platform::SceneGraph& graph, platform::SceneObject& parent) {

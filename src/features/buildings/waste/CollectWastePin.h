@@ -72,7 +72,6 @@ public:
 
 protected:
     ui::PinComponent* PinUnder(platform::SceneObject& element) const override;
-    const void* DraggedPin() const override;
 
 private:
     platform::RoutineHandle _wasteSoundRoutine;

@@ -13,6 +13,8 @@
 #include "features/buildings/BuildingViews.h"
 #include "features/buildings/money/BuildingModules.h"
 #include "features/buildings/money/CoinPinView.h"
+#include "features/buildings/waste/CollectWastePin.h"
+#include "features/buildings/waste/WasteManager.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "features/enclosures/EnclosureViews.h"
 #include "features/enclosures/info/EnclosureInfoViews.h"
@@ -23,6 +25,7 @@
 #include "features/products/ShopPlacement.h"
 #include "features/products/ShopWindow.h"
 #include "features/videoads/VideoAdServices.h"
+#include "features/visitors/EntranceVisitorQueue.h"
 #include "features/visitors/ParkVisitorCounts.h"
 #include "input/InputServices.h"
 #include "input/dragdrop/DragDropCursor.h"
@@ -190,6 +193,8 @@ struct GameClient::Parts {
         features::AddHelpServices(catalog);
         store::AddPremiumBonusServices(catalog);
         features::AddVisitorServices(catalog);
+        features::AddEntranceVisitorServices(catalog);
+        features::AddWasteServices(catalog);
         features::AddProductServices(catalog);
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             auto menus = std::make_shared<ui::PathTileMenus>();
@@ -210,6 +215,7 @@ struct GameClient::Parts {
         catalog.AddInstances([this](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             ui::PinUIRenderManager& pins = ui::CreatePinLayer(*scene);
             features::UseCoinPinView(pins);
+            features::UseWastePinView(pins);
             pins.Tweens = &tweens;
             services.RegisterInstance<world::IPinUIRenderManager>(std::nullopt, &pins);
             return nullptr;

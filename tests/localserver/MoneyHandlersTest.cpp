@@ -161,5 +161,32 @@ TEST_F(MoneyHandlersTest, TheServerKeepsTheBinsFillAndGrantsOnlyItsOwnExperience
     });
 }
 
+TEST_F(MoneyHandlersTest, CollectedPathWasteIsCountedAgainstThePendingWasteAndItsExperience) {
+    const auto collect = [](double items, std::int64_t xp) {
+        return json{{"command_name", "collectWaste"}, {"collected_waste", items}, {"client_xp", xp}};
+    };
+    struct Case {
+        const char* name;
+        json entry;
+        bool success;
+    };
+    // 2.5 units are pending: two whole items may be collected, at 2 XP each.
+    const Case cases[] = {
+        {"more experience than an item gives", collect(1.0, 3), false},
+        {"two items at once", collect(2.0, 4), false},
+        {"one item", collect(1.0, 2), true},
+        {"another", collect(1.0, 2), true},
+        {"half a unit is left", collect(1.0, 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(session.Run(c.entry)["success"], c.success);
+    }
+    rpc.WithState([](ServerState& s) {
+        EXPECT_EQ(s.documents["accounts"]["acc-1"]["record"]["current_xp"], 4);
+        EXPECT_EQ(s.documents["accounts"]["acc-1"]["park"]["pending_waste"].get<double>(), 50.0);
+    });
+}
+
 } // namespace
 } // namespace mirelon::localserver

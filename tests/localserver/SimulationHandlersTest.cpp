@@ -118,6 +118,16 @@ TEST_F(SimulationHandlersTest, AnAcceptedReportAnswersTheNewsAndMovesTheTickCoun
     EXPECT_EQ(Park()["last_sim_tick"], 0);
 }
 
+TEST_F(SimulationHandlersTest, TheWasteAnAbsenceLeavesForThePathsJoinsThePendingWaste) {
+    rpc.WithState([](ServerState& s) { ParkStore::ForAccount("acc-1", s)->Park()["pending_waste"] = 50; });
+    now = LastUpdate + 121;
+    ASSERT_EQ(Report(121, 30, 300, 200)["success"], true);
+    EXPECT_EQ(Park()["pending_waste"].get<double>(), 250.0) << "the spawned part, in hundredths";
+    now += 60;
+    ASSERT_EQ(Report(60, 30)["success"], true);
+    EXPECT_EQ(Park()["pending_waste"].get<double>(), 250.0) << "a regular tick leaves it";
+}
+
 TEST_F(SimulationHandlersTest, TheAnswerListsTheSupportRewardsNotYetClaimed) {
     rpc.WithState([](ServerState& s) {
         s.documents["accounts"]["acc-1"]["record"]["support_rewards"] = {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "world/entities/EntityModule.h"
 #include "world/entities/IEntityManager.h"
 #include "world/grid/Cell.h"
 

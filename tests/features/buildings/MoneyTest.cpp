@@ -4,7 +4,9 @@
 #include "features/buildings/money/CollectTicketOfficeMoneyNotificationData.h"
 #include "features/buildings/money/StoreModule.h"
 #include "features/buildings/money/TicketOfficeModule.h"
+#include "features/buildings/waste/CollectWastePin.h"
 #include "features/buildings/waste/WasteBinModule.h"
+#include "features/visitors/EntranceVisitorQueue.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
@@ -15,6 +17,7 @@
 #include "park/factories/FactoryRig.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "park/simulation/SimulationMessages.h"
 #include "platform/codec/Codec.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/loop/FrameLoop.h"
@@ -556,6 +559,41 @@ TEST_F(MoneyTest, VisitorsPayUncappedAndTheFeesTheyCarryAreBookedWhenTheOfficeGo
     EXPECT_EQ(record->Money, 80);
 }
 
+TEST_F(MoneyTest, TheEntranceLetsOneQueuedVisitorInEverySecondTickAndAnOfficeWithoutSpotsGetsNobody) {
+    EntranceVisitorQueue entrance(kernel::Later<park::IParkVisitors>(), &bus);
+    TicketOfficeModule& office = Office("b00000000000000000000001", 100, 1000);
+    GiveQueueSpot(office);
+    TicketOfficeModule& bare = Office("b00000000000000000000002", 0, 1000);
+    TicketOfficeModule& gone = Office("b00000000000000000000003", 0, 1000);
+    office.MoneyInQueue(240);
+    bare.MoneyInQueue(50);
+    entrance.EnqueueEntranceVisitor(120, office);
+    entrance.EnqueueEntranceVisitor(120, office);
+    entrance.EnqueueEntranceVisitor(50, bare);
+    entrance.EnqueueEntranceVisitor(30, gone);
+    gone.Owner()->Dispose();
+    kernel::MessageSender sender{this};
+    const auto tick = [&] { bus.Publish(park::GameTickMessage(sender)); };
+
+    tick();
+    EXPECT_EQ(office.TicketOfficeData()->Money, 100) << "nobody before the second tick";
+    tick();
+    EXPECT_EQ(office.TicketOfficeData()->Money, 220);
+    EXPECT_FLOAT_EQ(office.MoneyInQueue(), 120);
+    tick();
+    tick();
+    EXPECT_EQ(office.TicketOfficeData()->Money, 340);
+    EXPECT_FLOAT_EQ(office.MoneyInQueue(), 0);
+
+    tick();
+    tick();
+    EXPECT_EQ(bare.TicketOfficeData()->Money, 0) << "no queue spot: no visitor";
+    EXPECT_FLOAT_EQ(bare.MoneyInQueue(), 0) << "its price leaves the office's queue";
+    tick();
+    tick(); // the office that went is skipped
+    EXPECT_EQ(entrance.Waiting(), 0u);
+}
+
 TEST_F(MoneyTest, TheOfficePinShowsFromItsThresholdOnAndItsButtonNeedsMoreThanOne) {
     TicketOfficeModule& office = Office("b00000000000000000000001", 100, 1000); // 10 % of 1000
     office.UpdateSimulation();
@@ -728,11 +766,27 @@ TEST_F(MoneyTest, EmptyingABinGrantsItsUnitsExperienceWithThePremiumPartAndCount
     bin.CollectWasteBin(); // empty: nothing more
     EXPECT_EQ(Sent().size(), 1u);
 
-    std::make_shared<AddWasteToBinCommand>(bin, 3)->Execute();
+    std::make_shared<AddWasteToBinCommand>(bin, nullptr, 3)->Execute();
     EXPECT_EQ(bin.CurrentWaste(), 3);
     EXPECT_EQ(Sent().back(), (json{{"command_name", "addWasteToBin"},
                                    {"instance_id", "b00000000000000000000001"},
                                    {"amount", 3}}));
+}
+
+TEST_F(MoneyTest, ADraggedWastePinEmptiesTheFullBinItPassesAndNotTheEmptyOne) {
+    CollectWastePinComponent wastePin;
+    CollectMoneyPinComponent coinPin;
+    WasteBinModule& full = Bin("b00000000000000000000001", 4, 20);
+    WasteBinModule& empty = Bin("b00000000000000000000002", 0, 20);
+    for (WasteBinModule* bin : {&full, &empty}) {
+        bin->HandleDragOver(&coinPin); // the coin pin collects money, not waste
+        bin->HandleDragOver(&wastePin);
+        bin->HandleDragOver(&wastePin); // passed again on the same drag
+    }
+    const json sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["command_name"], "collectWasteBin");
+    EXPECT_EQ(full.CurrentWaste(), 0);
 }
 
 } // namespace

@@ -301,6 +301,37 @@ CommandOutcome CollectWasteBin(const json& entry, Session& session, ServerState&
     return CommandOutcome{true, "", nullptr};
 }
 
+// "collectWaste": one item of path waste swept up by the player for the whole part of
+// "xp_per_collected_waste" (no premium account here). Items lie on the client only; the server
+// counts them against its own pending waste (hundredths), which must still hold a whole unit.
+CommandOutcome CollectWaste(const json& entry, Session& session, ServerState& state) {
+    const double items = Number(Member(entry, "collected_waste"), "collected_waste");
+    const std::int64_t claimed = WholeNumber(Member(entry, "client_xp"), "client_xp", INT32_MIN, INT32_MAX);
+    if (items != 1.0) {
+        return Refused("collected_waste " + std::to_string(items) + ": one item is collected at a time");
+    }
+    const auto perItem =
+        static_cast<std::int64_t>(std::trunc(ConstantOf(state, "constants", "xp_per_collected_waste")));
+    if (claimed != perItem) {
+        return Refused("client_xp " + std::to_string(claimed) + " for an item of " + std::to_string(perItem) +
+                       " XP");
+    }
+    ParkStore park = ParkStore::ForSession(session, state);
+    json& record = park.Park();
+    const double pending = NumberOr(record, "pending_waste", 0.0, "park");
+    if (pending < 100.0) {
+        return Refused("the park owes no whole unit of waste (" + std::to_string(pending) + " hundredths)");
+    }
+    record["pending_waste"] = pending - 100.0;
+    json& player = park.Record();
+    const std::int64_t xp = player.contains("current_xp")
+                                ? WholeNumber(player["current_xp"], "current_xp", INT64_MIN / 2,
+                                              INT64_MAX / 2, RpcFault::InternalError)
+                                : 0;
+    player["current_xp"] = xp + claimed;
+    return CommandOutcome{true, "", nullptr};
+}
+
 } // namespace
 
 void RegisterMoneyHandlers(RpcDispatcher& rpc, ServerClock clock) {
@@ -313,6 +344,7 @@ void RegisterMoneyHandlers(RpcDispatcher& rpc, ServerClock clock) {
                         });
     rpc.RegisterCommand("addWasteToBin", AddWasteToBin);
     rpc.RegisterCommand("collectWasteBin", CollectWasteBin);
+    rpc.RegisterCommand("collectWaste", CollectWaste);
     rpc.RegisterCommand("collectTicketOffice",
                         [clock](const json& entry, Session& session, ServerState& state) {
                             return CollectTicketOffice(entry, session, state, clock());

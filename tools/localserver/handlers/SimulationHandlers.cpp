@@ -164,6 +164,14 @@ CommandOutcome UpdateParkSimulation(const json& entry, Session& session, ServerS
                            RpcFault::InternalError);
     }
     park["last_sim_tick"] = absent > MaxTickSeconds ? 0 : std::min<std::int64_t>(tick + 1, 0);
+    // What the absence left for the paths joins the waste the park owes (hundredths), against which
+    // "collectWaste" is counted.
+    if (spawnedWaste > 0) {
+        const double pending = park.contains("pending_waste") && park["pending_waste"].is_number()
+                                   ? park["pending_waste"].get<double>()
+                                   : 0.0;
+        park["pending_waste"] = std::max(0.0, pending) + static_cast<double>(spawnedWaste);
+    }
     park["last_sim_update"] = now;
 
     json reply = json::object();

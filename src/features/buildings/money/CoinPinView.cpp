@@ -1,6 +1,7 @@
 #include "features/buildings/money/CoinPinView.h"
 
 #include "features/buildings/money/CollectMoneyPin.h"
+#include "input/dragdrop/DragObject.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
@@ -10,11 +11,9 @@
 
 namespace mirelon::features {
 
-namespace {
-
 // The pin layer's view shape: a root, the follower, and the view's object (off until it has its
-// pin) with the icon and the till's fill.
-platform::SceneObject& MakeCoinPin(platform::SceneGraph& graph, platform::SceneObject& parent) {
+// pin) with the icon and the till's fill; the pin is dragged from its object.
+platform::SceneObject& MakeCoinPinView(platform::SceneGraph& graph, platform::SceneObject& parent) {
     platform::SceneObject& root = graph.CreateObject("CollectMoneyPin", &parent);
     platform::SceneObject& middle = graph.CreateObject("Follower", &root);
     middle.AddComponent<ui::PinFollower>();
@@ -22,6 +21,7 @@ platform::SceneObject& MakeCoinPin(platform::SceneGraph& graph, platform::SceneO
     object.SetActive(false);
     auto& view = object.AddComponent<CollectMoneyPinComponent>();
     object.AddComponent<presentation::AppearingEffects>();
+    object.AddComponent<input::DragObject>();
     view.IconImage = &graph.CreateObject("Icon", &object).AddComponent<platform::Image>();
     auto& fill = graph.CreateObject("Fill", &object).AddComponent<platform::Image>();
     fill.SetType(platform::ImageType::Filled);
@@ -29,12 +29,10 @@ platform::SceneObject& MakeCoinPin(platform::SceneGraph& graph, platform::SceneO
     return root;
 }
 
-} // namespace
-
 void UseCoinPinView(ui::PinUIRenderManager& pins) {
     for (ui::PinTypeGameObjectPair& pair : pins.Prefabs) {
         if (pair.Type == world::PinBaseType::CollectMoneyPin) {
-            pair.GameObject = MakeCoinPin;
+            pair.GameObject = MakeCoinPinView;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "features/buildings/money/CollectMoneyPin.h"
 
+#include "features/buildings/money/CollectMoneyDrag.h"
 #include "features/buildings/money/StoreModule.h"
 #include "features/buildings/money/TicketOfficeModule.h"
 #include "park/records/SeamRecords.h"
@@ -24,14 +25,26 @@ std::vector<const CollectMoneyPinComponent*>& LivePins() {
 } // namespace
 
 bool IsCoinPinDrag(const void* draggedObject) {
+    // The drag hands the park objects the pin as its drag data provider; the pin itself counts too.
     const auto& pins = LivePins();
     return draggedObject != nullptr &&
-           std::find(pins.begin(), pins.end(), static_cast<const CollectMoneyPinComponent*>(draggedObject)) !=
-               pins.end();
+           std::any_of(pins.begin(), pins.end(), [&](const CollectMoneyPinComponent* pin) {
+               return draggedObject == pin ||
+                      draggedObject == static_cast<const input::IDragObjectDataProvider*>(pin);
+           });
 }
 
 CollectMoneyPinComponent::CollectMoneyPinComponent() {
     LivePins().push_back(this);
+}
+
+std::any CollectMoneyPinComponent::DragSource() const {
+    return std::any(const_cast<CollectMoneyPinComponent*>(this));
+}
+
+input::DragDropControl* CollectMoneyPinComponent::DragControl() {
+    _control = std::make_unique<CollectMoneyControl>(*this);
+    return _control.get();
 }
 
 CollectMoneyPinComponent::~CollectMoneyPinComponent() {

@@ -122,10 +122,11 @@ public:
     void CollectTicketOffice(bool watchedVideo);
     void VideoAddWatchedSuccessCallback() { CollectTicketOffice(true); }
     void VideoAddWatchedFailedCallback() { CollectTicketOffice(false); }
+    // Template and instance id, for the log.
+    std::string Name() const;
 
 private:
     float Constant(const char* key) const;
-    std::string Name() const;
     static std::string Whole(double value);
     void ShowOffer(std::int64_t offeredBonus);
 

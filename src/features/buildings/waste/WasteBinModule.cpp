@@ -1,9 +1,14 @@
 #include "features/buildings/waste/WasteBinModule.h"
 
+#include "features/buildings/waste/CollectWastePin.h"
+#include "features/buildings/waste/IWasteManager.h"
+#include "features/buildings/waste/WasteModule.h"
+#include "features/visitors/VisitorWaste.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "movement/jobs/WorldActionSpot.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/objects/PlacementSeams.h"
 #include "platform/core/Log.h"
@@ -28,19 +33,11 @@ constexpr float ShakeDuration = 1.0f;
 constexpr float ShakeStrength = 0.6f;
 constexpr int ShakeVibrato = 6;
 
-world::PinConfig MakeWasteBinPin() {
-    world::PinConfig pin("waste_bin_pin", world::PinBaseType::StandardPin);
-    pin.IconName = WasteBinModule::CleanIcon;
-    pin.BaseType = world::PinBaseType::CollectWastePin;
-    pin.Depth = 1;
-    return pin;
-}
-
 } // namespace
 
 WasteBinModule::WasteBinModule(park::BuildingDataProvider& building, world::PinModule& pin,
                                MoneyServices services)
-    : _building(building), _pinModule(pin), _services(std::move(services)), _pin(MakeWasteBinPin()) {}
+    : _building(building), _pinModule(pin), _services(std::move(services)), _pin(MakeWastePin()) {}
 
 std::int32_t WasteBinModule::CurrentWaste() const {
     return _building.Data().CurrentWaste;
@@ -95,6 +92,29 @@ void WasteBinModule::CollectWasteBin() {
         owner != nullptr ? dynamic_cast<world::GameEntityComponent*>(owner->EntityComponent()) : nullptr;
     if (platform::TweenManager* tweens = _services.Tweens.Get(); view != nullptr && tweens != nullptr) {
         tweens->ShakeScale(view->Owner(), ShakeDuration, {0.0f, ShakeStrength, 0.0f}, ShakeVibrato, true);
+    }
+}
+
+const std::vector<movement::IActionSpot*>& WasteBinModule::ActionSpots() {
+    if (!_actionSpots.empty()) {
+        return _actionSpots;
+    }
+    world::GameEntity* owner = Owner();
+    auto* view =
+        owner != nullptr ? dynamic_cast<world::GameEntityComponent*>(owner->EntityComponent()) : nullptr;
+    if (view != nullptr) {
+        for (movement::WorldActionSpot* spot :
+             view->Owner().GetComponentsInChildren<movement::WorldActionSpot>()) {
+            spot->OwnerEntity(owner);
+            _actionSpots.push_back(spot);
+        }
+    }
+    return _actionSpots;
+}
+
+void WasteBinModule::HandleDragOver(const void* draggedObject) {
+    if (IsWastePinDrag(draggedObject)) {
+        CollectWasteBin();
     }
 }
 
@@ -210,8 +230,9 @@ void CollectWasteBinCommand::ExecuteCommand() {
     _bin.CurrentWaste(0);
 }
 
-AddWasteToBinCommand::AddWasteToBinCommand(WasteBinModule& bin, std::int32_t amount)
-    : _bin(bin), _instanceId(bin.Building().Id()), _amount(amount) {}
+AddWasteToBinCommand::AddWasteToBinCommand(WasteBinModule& bin, VisitorWasteModule* wasteProvider,
+                                           std::int32_t amount)
+    : _bin(bin), _wasteProvider(wasteProvider), _instanceId(bin.Building().Id()), _amount(amount) {}
 
 server::CommandResult AddWasteToBinCommand::ValidateExecution() const {
     if (_instanceId.empty() || _amount < 1) {
@@ -222,6 +243,11 @@ server::CommandResult AddWasteToBinCommand::ValidateExecution() const {
 
 void AddWasteToBinCommand::ExecuteCommand() {
     _bin.CurrentWaste(_bin.CurrentWaste() + _amount);
+    if (_wasteProvider != nullptr) {
+        IWasteManager& manager = _wasteProvider->WasteManager();
+        manager.PendingWaste(manager.PendingWaste() - static_cast<float>(_amount));
+        _wasteProvider->WasteDropped();
+    }
 }
 
 } // namespace mirelon::features

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+namespace mirelon::movement {
+class IActionSpot;
+}
 namespace mirelon::park {
 class BuildingDataProvider;
 }
@@ -25,6 +28,8 @@ class PinModule;
 
 namespace mirelon::features {
 
+class VisitorWasteModule;
+
 // A waste bin: visitors drop waste into it one unit at a time, the player empties it for XP. The
 // fill is the record's "current_waste" over the template's "waste_cap", a cap of 0 counting as
 // full; the pin shows from half full, the looks are "empty", "half" and "full" (a fill above 1
@@ -32,6 +37,7 @@ namespace mirelon::features {
 class WasteBinModule : public world::GameEntityModule,
                        public world::ISimulationListener,
                        public world::IPinActionHandler,
+                       public world::IEntityDragOverHandler,
                        public ui::IContextMenuProvider,
                        public world::IVisualStateProvider,
                        public park::IJobSite {
@@ -55,6 +61,8 @@ public:
     void CommitPinAction(world::PinConfig& pin) override;
     // Empties a bin holding at least one unit: the command, the pin hidden, the sounds, the shake.
     void CollectWasteBin();
+    // Only for a dragged waste pin.
+    void HandleDragOver(const void* draggedObject) override;
 
     std::string ContextMenu() const override { return "StandardContextMenu"; }
     std::vector<ui::ContextMenuInfoElementConfig> GetContextMenuInfoElementConfigs() override;
@@ -69,11 +77,16 @@ public:
     world::Cell ClosestCell(world::Cell from) const override { return from; }
     std::optional<std::vector<world::Cell>> ActionSpotCells() const override { return std::nullopt; }
 
+    // The world action spots among the bin view's children, kept until reset; none without a view.
+    const std::vector<movement::IActionSpot*>& ActionSpots();
+    void ResetActionSpots() { _actionSpots.clear(); }
+
 private:
     park::BuildingDataProvider& _building;
     world::PinModule& _pinModule;
     MoneyServices _services;
     world::PinConfig _pin;
+    std::vector<movement::IActionSpot*> _actionSpots;
     // For the log line when the pin comes up.
     bool _pinShown = false;
 };
@@ -101,11 +114,12 @@ private:
     std::int32_t _xp = 0;
 };
 
-// A visitor's waste into a bin ("addWasteToBin", lazy): the bin's fill grows by the amount; the
-// caller tests the room.
+// A visitor's waste into a bin ("addWasteToBin", lazy): the bin's fill grows by the amount; with
+// the visitor's waste module the amount also leaves the pending waste and the visitor carries
+// nothing more. The caller tests the room.
 class AddWasteToBinCommand : public server::Command<AddWasteToBinCommand> {
 public:
-    AddWasteToBinCommand(WasteBinModule& bin, std::int32_t amount);
+    AddWasteToBinCommand(WasteBinModule& bin, VisitorWasteModule* wasteProvider, std::int32_t amount);
     std::string CommandName() const override { return "addWasteToBin"; }
     template <class V> void Visit(V& v) {
         v("instance_id", _instanceId);
@@ -118,6 +132,7 @@ protected:
 
 private:
     WasteBinModule& _bin;
+    VisitorWasteModule* _wasteProvider;
     std::string _instanceId;
     std::int32_t _amount;
 };

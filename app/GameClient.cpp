@@ -27,6 +27,7 @@
 #include "kernel/seams/IApplicationHost.h"
 #include "kernel/seams/IGameReloader.h"
 #include "kernel/seams/IInputManager.h"
+#include "kernel/seams/INavigator.h"
 #include "kernel/seams/IPopupManager.h"
 #include "kernel/seams/IUrlOpener.h"
 #include "kernel/services/IGameConstants.h"
@@ -330,6 +331,9 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     if (platform::SceneObject* uiRoot = CreateUiRoot(*p.scene)) {
         navigator = uiRoot->GetComponentInChildren<ui::Navigator>(true);
         hud = uiRoot->GetComponentInChildren<ui::HUDManager>(true);
+    }
+    if (navigator != nullptr) {
+        services.RegisterInstance<kernel::INavigator>(std::nullopt, navigator);
     }
     // Replaces the scene root's stand-in. Headless there is no player: start is pressed as soon
     // as it shows.

@@ -15,6 +15,9 @@
 #include "features/enclosures/EnclosureServices.h"
 #include "features/products/DinoInfoNotification.h"
 #include "features/products/ProductManagerSeams.h"
+#include "features/products/ProductViews.h"
+#include "features/products/ShopPlacement.h"
+#include "features/products/ShopWindow.h"
 #include "features/videoads/VideoAdServices.h"
 #include "features/visitors/ParkVisitorCounts.h"
 #include "input/InputServices.h"
@@ -271,6 +274,8 @@ struct GameClient::Parts {
     platform::AudioOutput audioOutput;
     kernel::ServiceCatalog catalog;
     std::unique_ptr<platform::SceneGraph> scene;
+    // Released before the scene: its placement modes talk to the park's services at their end.
+    std::unique_ptr<features::ShopPlacement> shopPlacement;
     std::unique_ptr<platform::ApplicationEvents> appEvents; // before the scene goes
     kernel::Bootstrap* root = nullptr;
     int allCores = 0;
@@ -295,6 +300,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     ui::RegisterUiViews(p.scene->Components());
     features::RegisterBuildingViews(p.scene->Components());
     features::RegisterProductSourceViews(p.scene->Components());
+    features::RegisterProductViews(p.scene->Components());
+    features::RegisterShopViews(p.scene->Components());
     RegisterParkBodies(*p.scene, [&p] { return p.root ? &p.root->Services() : nullptr; });
     p.agentsLog =
         std::make_unique<AgentsLog>(p.loop, [&p] { return p.root ? &p.root->Services() : nullptr; });
@@ -324,6 +331,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     events.AddComponent<input::CustomInputModule>();
     events.AddComponent<input::ParkDragReceiver>();
     services.RegisterInstance<kernel::IPopupManager>(std::nullopt, &popups);
+    p.shopPlacement = std::make_unique<features::ShopPlacement>(*p.scene);
+    services.RegisterInstance<park::IProductPlacementStarter>(std::nullopt, p.shopPlacement.get());
     // The UI root over the park: the navigator with its windows, the HUD, context menus, drag and
     // drop, the ground and placement panels, the advisor and the tool tip.
     ui::Navigator* navigator = nullptr;
@@ -401,6 +410,7 @@ GameClient::~GameClient() {
             menus->ReleaseMoveMode();
         }
     }
+    _parts->shopPlacement.reset();
     _parts->scene.reset();
 }
 

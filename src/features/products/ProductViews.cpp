@@ -1,0 +1,677 @@
+#include "features/products/ProductViews.h"
+
+#include "features/products/BuyItemCommand.h"
+#include "features/products/ProductManager.h"
+#include "features/products/ProductManagerSeams.h"
+#include "features/products/VOProduct.h"
+#include "features/products/VOWarehouseProduct.h"
+#include "input/placement/ProductPlacementSeams.h"
+#include "kernel/messages/Navigate.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/seams/ILoca.h"
+#include "kernel/services/IGameConstants.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/IServiceLocator.h"
+#include "kernel/values/DateUtils.h"
+#include "park/factories/IFactoryManager.h"
+#include "park/objects/BuyAgainFlow.h"
+#include "park/records/VOParkObjectTemplate.h"
+#include "platform/core/Log.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/TemplateFields.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Selectables.h"
+#include "platform/ui/UiEnumNames.h"
+#include "server/account/IUser.h"
+#include "server/account/IUserManager.h"
+#include "server/account/LocaText.h"
+#include "server/seams/BuyProductNotificationData.h"
+#include "server/seams/IStorePaymentManager.h"
+#include "server/wallet/Balance.h"
+#include "server/wallet/ExtendBuyLimitCommand.h"
+#include "server/wallet/IBalanceProvider.h"
+#include "server/wallet/PaymentNotificationData.h"
+#include "ui/windows/WindowActions.h"
+
+#include <memory>
+#include <vector>
+
+namespace mirelon::features {
+
+namespace {
+
+template <class T> T* ServiceOf(kernel::IServiceLocator* locator) {
+    return locator != nullptr ? locator->GetService<T>() : nullptr;
+}
+
+void Show(platform::Component* widget, bool on) {
+    if (widget != nullptr) {
+        widget->Owner().SetActive(on);
+    }
+}
+
+void Show(platform::SceneObject* object, bool on) {
+    if (object != nullptr) {
+        object->SetActive(on);
+    }
+}
+
+std::int64_t BalanceOf(kernel::IServiceLocator* locator, server::Currency currency) {
+    const auto* wallet = ServiceOf<server::IBalanceProvider>(locator);
+    return wallet != nullptr ? wallet->Balance().GetBalance(currency) : 0;
+}
+
+std::int32_t PlayerLevel(kernel::IServiceLocator* locator) {
+    const auto* users = ServiceOf<server::IUserManager>(locator);
+    const server::IUser* user = users != nullptr ? users->User() : nullptr;
+    return user != nullptr ? user->CurrentLevel() : 0;
+}
+
+std::string Thousands(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), ",");
+    }
+    return digits;
+}
+
+const kernel::ShowPopupOptions PopupOptions{0.0f, true, false};
+
+} // namespace
+
+ProductViewServices ProductViewServices::FromLocator(kernel::IServiceLocator* locator) {
+    ProductViewServices services;
+    services.Products = dynamic_cast<ProductManager*>(ServiceOf<server::IProductManager>(locator));
+    if (const auto* guild = ServiceOf<input::IGuildManager>(locator); guild != nullptr && guild->InGuild()) {
+        services.GuildMemberLevel = guild->UserMemberLevel();
+    }
+    services.PremiumBalance = BalanceOf(locator, server::Currency::Premium);
+    if (const auto* constants = ServiceOf<kernel::IGameConstants>(locator)) {
+        services.ExtendBasePrice = constants->GetNumber("extend_buy_limit_base_price");
+        services.ExtendIncreaseFactor = constants->GetNumber("extend_buy_limit_increase_factor");
+    }
+    return services;
+}
+
+// --- the shop card -------------------------------------------------------------------------------
+
+void ProductViewModel::OnAwake() {
+    if (_productImage != nullptr) {
+        _defaultMaterial = _productImage->Material();
+    }
+    if (_extendBuyLimit != nullptr) {
+        _extendBuyLimit->OnClick().AddListener([this] { ExtendBuyLimitClicked(); });
+    }
+    if (_button != nullptr) {
+        _button->OnClick().AddListener([this] { OnClicked(); });
+    }
+}
+
+void ProductViewModel::Product(const VOProduct* product) {
+    _product = product;
+    Refresh();
+}
+
+void ProductViewModel::UseBanner(bool on) {
+    Show(_banner, on);
+}
+
+void ProductViewModel::OnClicked() {
+    if (CallBackAction && _product != nullptr) {
+        CallBackAction(*_product);
+    }
+}
+
+std::int32_t ProductViewModel::OwnedCount() const {
+    const ProductViewServices services = Services();
+    return services.Products != nullptr && _product != nullptr
+               ? services.Products->GetProductCount(_product->Id().ToString())
+               : 0;
+}
+
+ExtensionQuery ProductViewModel::Extension(const ProductViewServices& services) const {
+    ExtensionQuery query;
+    query.Level = services.Products != nullptr ? services.Products->PlayerLevel() : 0;
+    query.BasePrice = services.ExtendBasePrice;
+    query.IncreaseFactor = services.ExtendIncreaseFactor;
+    if (services.Products != nullptr && _product != nullptr) {
+        const std::string id = _product->Id().ToString();
+        if (const VOWarehouseProduct* stack = services.Products->LimitStack(id)) {
+            query.Stack =
+                park::WarehouseCounts{stack->StackCount, stack->StackBuyCount, stack->StackExtendedBuyCount};
+        }
+        query.BuyCount = services.Products->GetWarehouseProductBuyCount(id);
+    }
+    return query;
+}
+
+bool ProductViewModel::CheckExtendability() const {
+    return _product != nullptr && CardCheckExtendability(*_product, Extension(Services()));
+}
+
+server::VOPrice ProductViewModel::CalculateExtendPrice() const {
+    return CardExtendPrice(Extension(Services()));
+}
+
+void ProductViewModel::ExtendBuyLimitClicked() {
+    if (!CheckExtendability()) {
+        return;
+    }
+    const ProductViewServices services = Services();
+    const server::VOPrice price = CalculateExtendPrice();
+    if (services.PremiumBalance < static_cast<std::int64_t>(price.Price())) {
+        if (auto* store = ServiceOf<server::IStorePaymentManager>(_serviceLocator)) {
+            store->OpenPaymentWindow();
+        }
+        return;
+    }
+    if (_bus == nullptr) {
+        return;
+    }
+    const kernel::ILoca* loca = ServiceOf<kernel::ILoca>(_serviceLocator);
+    // The popup may outlive the card: the confirmation holds a reference that it checks.
+    std::vector<kernel::NotificationButton> buttons{
+        kernel::NotificationButton(server::LocaText(loca, "alert_button_ok"),
+                                   [self = platform::RefTo(*this)](kernel::INotification& popup) {
+                                       if (ProductViewModel* card = self.Get()) {
+                                           card->ConfirmExtendBuyLimit();
+                                       }
+                                       popup.Close();
+                                   })};
+    auto data = std::make_shared<park::ExtendBuyLimitPopupData>(
+        kernel::NotificationConfig("BigImageStandardNotification", std::move(buttons)),
+        server::LocaText(loca, "extend_buy_limit_title"),
+        server::LocaText(loca, "extend_buy_limit_text", "amount",
+                         std::to_string(_product->ShopBuyLimits().BuyLimitIncreaseAmount)),
+        _product->Skin(), price);
+    _bus->Publish(
+        kernel::ShowPopupMessage(_sender, "BigImageStandardNotification", std::move(data), PopupOptions));
+}
+
+void ProductViewModel::ConfirmExtendBuyLimit() {
+    if (_product == nullptr || !CheckExtendability()) {
+        return;
+    }
+    // The command itself adds the increase to the stack once the payment has passed; adding it
+    // here as well would count every extension twice.
+    std::make_shared<server::ExtendBuyLimitCommand>(*_product, CalculateExtendPrice(),
+                                                    _product->ShopBuyLimits().BuyLimitIncreaseAmount)
+        ->Execute();
+    Refresh();
+}
+
+void ProductViewModel::Refresh() {
+    if (_product == nullptr) {
+        Owner().SetActive(false);
+        return;
+    }
+    Owner().SetActive(true);
+    const ProductViewServices services = Services();
+    const VOProduct& product = *_product;
+    if (_buyCountDisplay != nullptr) {
+        Show(_buyCountDisplay, true);
+        _buyCountDisplay->Product(&product);
+    }
+    if (_productImage != nullptr) {
+        _productImage->SetSprite(product.Skin());
+    }
+    const std::int32_t playerLevel = services.Products != nullptr ? services.Products->PlayerLevel() : 0;
+    if (_banner != nullptr) {
+        const VOWarehouseProduct* stack =
+            services.Products != nullptr ? services.Products->LimitStack(product.Id().ToString()) : nullptr;
+        Show(_banner, product.IsNew() && !product.IsLocked() &&
+                          (stack == nullptr || stack->StackBuyCount == 0) &&
+                          playerLevel >= static_cast<std::int32_t>(product.MinLevel()));
+    }
+    const bool extendable = CheckExtendability();
+    Show(_extendBuyLimit, extendable);
+    const server::VOPrice price = CardPrice(product);
+    if (_priceDisplay != nullptr) {
+        Show(_priceDisplay, true);
+        if (platform::SceneObject* area = _priceDisplay->Owner().Parent()) {
+            area->SetActive(true);
+        }
+        _priceDisplay->VoPrice(price);
+    }
+    Show(_discountBanner, price.Discounted());
+    if (_nonDiscountedPrice != nullptr) {
+        const std::optional<std::uint32_t> old = CardOldPrice(product);
+        Show(_nonDiscountedPrice, old.has_value() && !extendable);
+        if (old) {
+            _nonDiscountedPrice->SetText(Thousands(*old));
+        }
+    }
+    if (_priceDisplayBackground != nullptr) {
+        _priceDisplayBackground->SetColor(price.Discounted() ? platform::Color{0.52f, 0.04f, 0.82f, 1.0f}
+                                                             : platform::Color{1.0f, 1.0f, 1.0f, 0.31f});
+    }
+    std::int32_t owned = 0;
+    if (_inventoryCountDisplay != nullptr) {
+        owned = OwnedCount();
+        _inventoryCountDisplay->Count(owned);
+    }
+    const auto showPriceArea = [this](bool on) {
+        if (_priceDisplay != nullptr) {
+            platform::SceneObject* area = _priceDisplay->Owner().Parent();
+            Show(area != nullptr ? area : &_priceDisplay->Owner(), on);
+        }
+    };
+    if (!IsWarehouseCard() && _levelDisplay != nullptr && _taskLock != nullptr) {
+        const std::int32_t level = CardLevel(playerLevel, services.GuildMemberLevel, product);
+        const CardLockLook look = LookOf(
+            CardLockOf(level, static_cast<std::int32_t>(product.MinLevel()), product.IsLocked(), owned));
+        if (_productImage != nullptr) {
+            _productImage->SetMaterial(look.Grey ? _grayscaleMaterial : _defaultMaterial);
+        }
+        Show(_levelDisplay->Owner().Parent(), look.LevelBadge);
+        if (look.LevelText) {
+            Show(_levelDisplay, *look.LevelText);
+            if (*look.LevelText) {
+                _levelDisplay->SetText(std::to_string(product.MinLevel()));
+            }
+        }
+        if (look.TaskLock) {
+            Show(_taskLock, *look.TaskLock);
+        }
+        Show(_buyCountDisplay, look.BuyCounter);
+        if (look.OwnedCounter && _inventoryCountDisplay != nullptr) {
+            Show(_inventoryCountDisplay, *look.OwnedCounter && owned >= 1);
+        }
+        showPriceArea(look.PriceArea);
+    } else {
+        showPriceArea(false);
+    }
+    if (product.VariantId()) {
+        Show(_buyCountDisplay, false);
+        showPriceArea(false);
+        Show(_discountBanner, false);
+    }
+}
+
+// --- the warehouse card --------------------------------------------------------------------------
+
+void WarehouseProductViewModel::WarehouseProduct(VOWarehouseProduct* stack) {
+    _stack = stack;
+    _product = stack != nullptr ? dynamic_cast<const VOProduct*>(stack->Product) : nullptr;
+    Refresh();
+}
+
+std::int32_t WarehouseProductViewModel::OwnedCount() const {
+    return _stack != nullptr ? _stack->StackCount : 0;
+}
+
+void WarehouseProductViewModel::Refresh() {
+    if (_stack == nullptr || _product == nullptr) {
+        ProductViewModel::Refresh();
+        return;
+    }
+    Show(_normalMaskedCardimage, true);
+    const auto* factories = ServiceOf<park::IFactoryManager>(_serviceLocator);
+    _look = WarehouseCardLookOf(*_product, *_stack,
+                                factories != nullptr ? factories->GetTemplateByProduct(_product) : nullptr);
+    if (_look.CardKind == WarehouseCardLook::Kind::Hidden) {
+        Owner().SetActive(false);
+        return;
+    }
+    Show(_clockIcon, _look.Clock);
+    const bool level = _look.Icon == WarehouseCardLook::LevelIcon::Level;
+    const bool shiny = _look.Icon == WarehouseCardLook::LevelIcon::Shiny;
+    Show(_levelIcon, level);
+    Show(_shinyLevelIcon, shiny);
+    if (level && _levelText != nullptr) {
+        _levelText->SetText(std::to_string(_look.Level));
+    }
+    if (shiny && _shinyLevelText != nullptr) {
+        _shinyLevelText->SetText(std::to_string(_look.Level));
+    }
+    Show(_babyIcon, _look.Baby);
+    Show(_iceblockOverlay, _look.Ice);
+    Show(_iceblockMask, _look.Ice);
+    Show(_normalMaskedCardimage, !_look.Ice);
+    if (_look.Ice) {
+        if (_typeDisplay != nullptr) {
+            _typeDisplay->ShopInfo(_product);
+        }
+        if (_icedCardImage != nullptr) {
+            _icedCardImage->SetSprite(_product->Skin());
+        }
+    }
+    ProductViewModel::Refresh();
+    if (_banner != nullptr) {
+        UseBanner(_stack->StackIsNew);
+    }
+}
+
+// --- the detail panel ---------------------------------------------------------------------------
+
+void ProductDetailViewModel::Product(const VOProduct* product) {
+    if (product == nullptr) {
+        platform::EngineLog::Info("ProductDetailViewModel: no product to show");
+        return;
+    }
+    const auto* factories = ServiceOf<park::IFactoryManager>(_serviceLocator);
+    const park::VOParkObjectTemplate* objectTemplate =
+        factories != nullptr ? factories->GetTemplateByProduct(product) : nullptr;
+    const VOProduct* shopProduct = product;
+    if (objectTemplate == nullptr) {
+        const auto* products =
+            dynamic_cast<ProductManager*>(ServiceOf<server::IProductManager>(_serviceLocator));
+        const auto& part = product->ConvertibleData();
+        if (part && part->Type != "booster" && products != nullptr) {
+            if (const VOProduct* result = products->FindProduct(part->Result)) {
+                objectTemplate = factories != nullptr ? factories->GetTemplateByProduct(result) : nullptr;
+                shopProduct = result;
+            }
+        } else if (ShowDetailView && product->EmployeeInfo().is_null()) {
+            return; // keeps what the panel showed before
+        }
+    }
+    _product = product;
+    _shopProduct = shopProduct;
+    _template = objectTemplate;
+    Refresh();
+}
+
+void ProductDetailViewModel::ShowSlot(platform::Image* icon, platform::TextLabel* text,
+                                      const DetailSlot& slot) {
+    if (text == nullptr) {
+        return;
+    }
+    Show(text->Owner().Parent() != nullptr ? text->Owner().Parent() : &text->Owner(), slot.Shown);
+    if (!slot.Shown) {
+        return;
+    }
+    text->SetText(slot.Text);
+    if (icon != nullptr) {
+        icon->SetSprite(slot.Icon);
+    }
+}
+
+void ProductDetailViewModel::Refresh() {
+    if (_product == nullptr) {
+        return;
+    }
+    if (_productImage != nullptr) {
+        _productImage->SetSprite(_product->Skin());
+    }
+    if (_iceblockOverlay != nullptr && WarehouseProduct != nullptr) {
+        const auto* stackProduct = dynamic_cast<const VOProduct*>(WarehouseProduct->Product);
+        const auto& construction = stackProduct != nullptr ? stackProduct->ConstructionData() : std::nullopt;
+        _iceblockOverlay->SetActive(construction &&
+                                    construction->ConstructionType == park::ConstructionType::Animal &&
+                                    WarehouseProduct->ProductInfo && WarehouseProduct->ProductInfo->Frozen);
+    }
+    if (_productName != nullptr) {
+        _productName->SetText(_product->LocalizedName());
+    }
+    const VOProduct& shop = *_shopProduct;
+    if (shop.Shop()) {
+        const server::VOPrice price = CardPrice(shop);
+        if (_priceDisplay != nullptr) {
+            _priceDisplay->VoPrice(price);
+        }
+        if (_enclosureTypeDisplay != nullptr) {
+            _enclosureTypeDisplay->ShopInfo(&shop);
+        }
+        if (BuyCountDisplay != nullptr) {
+            Show(BuyCountDisplay, true);
+            BuyCountDisplay->Product(&shop);
+        }
+        Show(_discountBanner, price.Discounted());
+    } else {
+        Show(_discountBanner, false);
+    }
+    const DetailSlot hidden;
+    if (!ShowDetailView) {
+        ShowSlot(_topRightIcon, _topRightText, hidden);
+        ShowSlot(_bottomLeftIcon, _bottomLeftText, hidden);
+        ShowSlot(_bottomRightIcon, _bottomRightText, hidden);
+        return;
+    }
+    if (_template == nullptr && _product->ConvertibleData()) {
+        ShowSlot(_topRightIcon, _topRightText, hidden);
+        ShowSlot(_bottomRightIcon, _bottomRightText, hidden);
+        Show(_enclosureTypeDisplay, false);
+        Show(BuyCountDisplay, false);
+        Show(_priceDisplay, false);
+        Show(_DnaIcon, true);
+        ShowSlot(
+            _bottomLeftIcon, _bottomLeftText,
+            DetailSlot{true, "extend_park", std::to_string(_product->ConvertibleData()->RequiredAmount)});
+        return;
+    }
+    Show(_DnaIcon, false);
+    Show(_priceDisplay, true);
+    const kernel::ILoca* loca = ServiceOf<kernel::ILoca>(_serviceLocator);
+    DetailTexts texts;
+    texts.Loca = [loca](const std::string& key) { return server::LocaText(loca, key); };
+    texts.Duration = [](std::int64_t seconds) {
+        using V = kernel::DateUtils::TimeUnitVisibility;
+        return kernel::DateUtils::TimeSpanString(static_cast<double>(seconds), V::Auto, V::Auto, V::Auto,
+                                                 V::Auto, 0);
+    };
+    // No events service answers yet: an event decoration's drop slot stays hidden.
+    const DetailSlots slots = DetailSlotsOf(_template, texts, std::nullopt);
+    ShowSlot(_topRightIcon, _topRightText, slots.TopRight);
+    ShowSlot(_bottomLeftIcon, _bottomLeftText, slots.BottomLeft);
+    ShowSlot(_bottomRightIcon, _bottomRightText, slots.BottomRight);
+}
+
+// --- the buy popup ----------------------------------------------------------------------------
+
+std::optional<std::string>
+BuyProductNotification::MissingRequirement(const kernel::INotificationData& data) const {
+    const auto* product = dynamic_cast<const server::BuyProductNotificationData*>(&data);
+    if (product == nullptr || dynamic_cast<const VOProduct*>(product->Product) == nullptr) {
+        return std::string("a catalogue product");
+    }
+    return BaseNotification::MissingRequirement(data);
+}
+
+void BuyProductNotification::OnAwake() {
+    BaseNotification::OnAwake();
+    if (_plusButton != nullptr) {
+        _plusButton->OnClick().AddListener([this] { IncreaseCount(); });
+    }
+    if (_minusButton != nullptr) {
+        _minusButton->OnClick().AddListener([this] { DecreaseCount(); });
+    }
+    if (_btnBuy != nullptr) {
+        _btnBuy->OnClick().AddListener([this] { BuyProduct(); });
+    }
+    if (_buyCountInputField != nullptr) {
+        _buyCountInputField->OnValueChanged().AddListener(
+            [this](const std::string& text) { OnChangedCount(text); });
+    }
+}
+
+std::string BuyProductNotification::Text(const std::string& key) const {
+    return server::LocaText(ServiceOf<kernel::ILoca>(_serviceLocator), key);
+}
+
+void BuyProductNotification::ProcessData(const ui::PopupFields& fields) {
+    BaseNotification::ProcessData(fields);
+    if (_btnBuy != nullptr) {
+        _btnBuy->SetInteractable(true);
+    }
+    const auto* data = dynamic_cast<const server::BuyProductNotificationData*>(_data.get());
+    _product = data != nullptr ? dynamic_cast<const VOProduct*>(data->Product) : nullptr;
+    if (_product == nullptr) {
+        return;
+    }
+    if (_productDetailViewModel != nullptr) {
+        _productDetailViewModel->ShowDetailView = data->ShowDetailView;
+        _productDetailViewModel->Product(_product);
+    }
+    _buyCount = 1;
+    ReCalculatePrice();
+}
+
+void BuyProductNotification::OnDisable() {
+    BaseNotification::OnDisable();
+    _product = nullptr;
+}
+
+BuyCountInputs BuyProductNotification::Inputs() const {
+    BuyCountInputs inputs;
+    inputs.Unit = CardPrice(*_product);
+    inputs.UndiscountedUnit =
+        _product->Shop() ? _product->Shop()->NonDiscountPrice().Price() : inputs.Unit.Price();
+    inputs.Level = PlayerLevel(_serviceLocator);
+    inputs.MinLevel = static_cast<std::int32_t>(_product->MinLevel());
+    inputs.Balance = BalanceOf(_serviceLocator, inputs.Unit.Currency());
+    const ui::BuyCountDisplay* counter =
+        _productDetailViewModel != nullptr ? _productDetailViewModel->BuyCountDisplay : nullptr;
+    inputs.Available = counter != nullptr ? counter->AvailableBuyCount : 1;
+    inputs.DetailActive = _productDetailViewModel != nullptr &&
+                          (_productDetailViewModel->Owner().Parent() == nullptr ||
+                           _productDetailViewModel->Owner().Parent()->ActiveInHierarchy());
+    return inputs;
+}
+
+void BuyProductNotification::ReCalculatePrice() {
+    if (_product == nullptr) {
+        return;
+    }
+    _state = RecalculateBuyCount(Inputs(), _buyCount);
+    _buyCount = _state.Count;
+    if (_buyCountInputField != nullptr) {
+        _buyCountInputField->SetTextWithoutNotify(std::to_string(_buyCount));
+    }
+    Show(_btnBuy, _state.BuyButton);
+    Show(_btnInsufficient, !_state.BuyButton);
+    if (_btnInsufficientText != nullptr && !_state.BuyButton) {
+        _btnInsufficientText->SetText(Text(_state.InsufficientKey));
+    }
+    if (_state.Total) {
+        for (ui::PriceDisplay* display : {_priceDisplay, _insufficentPriceDisplay}) {
+            if (display != nullptr) {
+                display->VoPrice(*_state.Total);
+            }
+        }
+    }
+    Show(_nonDiscountedPrice, _state.OldTotal.has_value());
+    if (_nonDiscountedPrice != nullptr && _state.OldTotal) {
+        _nonDiscountedPrice->SetText(Thousands(*_state.OldTotal));
+    }
+    if (_plusButton != nullptr) {
+        _plusButton->SetInteractable(_state.Plus);
+    }
+    if (_minusButton != nullptr) {
+        _minusButton->SetInteractable(_state.Minus);
+    }
+}
+
+void BuyProductNotification::IncreaseCount() {
+    ++_buyCount;
+    ReCalculatePrice();
+}
+
+void BuyProductNotification::DecreaseCount() {
+    _buyCount = std::max(1, _buyCount - 1);
+    ReCalculatePrice();
+}
+
+void BuyProductNotification::OnChangedCount(const std::string& text) {
+    const std::optional<std::int32_t> count = ParseBuyCount(text);
+    if (!count || *count == _buyCount) {
+        return;
+    }
+    _buyCount = *count;
+    ReCalculatePrice();
+}
+
+void BuyProductNotification::BuyProduct() {
+    const VOProduct* product = _product;
+    if (product == nullptr) {
+        return;
+    }
+    const BuyCountState state = _state;
+    const std::int32_t count = _buyCount;
+    if (_btnBuy != nullptr) {
+        _btnBuy->SetInteractable(false);
+    }
+    Close();
+    auto* users = ServiceOf<server::IUserManager>(_serviceLocator);
+    if (users != nullptr && !users->ReachedLevel(product->ShopMinLevel(), true)) {
+        return;
+    }
+    const server::VOPrice unit = CardPrice(*product);
+    if (!state.Total) {
+        platform::EngineLog::Warning("BuyProductNotification: the total of " + std::to_string(count) +
+                                     " does not fit a price; nothing bought");
+        return;
+    }
+    if (BalanceOf(_serviceLocator, unit.Currency()) >= static_cast<std::int64_t>(state.Total->Price())) {
+        if (count < 1) {
+            return;
+        }
+        auto* warehouse = ServiceOf<IPurchaseWarehouse>(_serviceLocator);
+        std::make_shared<BuyItemCommand>(*product, product->ShopPrice(), static_cast<std::uint32_t>(count),
+                                         nullptr, std::nullopt, true, warehouse)
+            ->Execute();
+        return;
+    }
+    if (ShortRouteOf(*state.Total) == ShortRoute::PaymentWindow) {
+        if (auto* store = ServiceOf<server::IStorePaymentManager>(_serviceLocator)) {
+            store->OpenPaymentWindow();
+        }
+        return;
+    }
+    ShowInsufficientCurrency(*state.Total);
+}
+
+void BuyProductNotification::ShowInsufficientCurrency(const server::VOPrice& price) {
+    if (_bus == nullptr) {
+        return;
+    }
+    const std::string currency = CurrencyKeyName(price.Currency());
+    const bool canTrade = CanTrade(price, BalanceOf(_serviceLocator, server::Currency::Premium));
+    kernel::IMessageBus* bus = _bus;
+    kernel::IServiceLocator* locator = _serviceLocator;
+    const std::int64_t missing =
+        static_cast<std::int64_t>(price.Price()) - BalanceOf(locator, server::Currency::Default);
+    std::vector<kernel::NotificationButton> buttons{kernel::NotificationButton(
+        Text("purchase_go_to_bank_" + (canTrade ? currency : std::string("premium"))),
+        [bus, locator, price, canTrade, missing, sender = _sender.Ref()](kernel::INotification&) {
+            if (sender.expired()) {
+                return;
+            }
+            bus->Publish(kernel::CloseCurrentPopupMessage(sender));
+            if (!canTrade || price.Currency() == server::Currency::Premium) {
+                auto* store = ServiceOf<server::IStorePaymentManager>(locator);
+                if (store != nullptr && store->PaymentModuleInitialized()) {
+                    store->OpenPaymentWindow();
+                }
+                return;
+            }
+            kernel::NavigateOptions options = kernel::ModalWithFadeInAndAdvisor();
+            options.Tracking = true;
+            options.ShowNextWindowInHistory = true;
+            options.ForceWindowClose = true;
+            auto action = std::make_shared<ui::BankWindowAction>();
+            action->NeededAmount = missing;
+            options.TypedWindowAction = std::move(action);
+            bus->Publish(
+                kernel::Navigate(sender, "BankWindow", kernel::NavigateAction::Show, std::move(options)));
+        })};
+    auto data = std::make_shared<server::PaymentNotificationData>(
+        kernel::NotificationConfig("InsufficientCurrencyNotification", std::move(buttons)),
+        Text("purchase_error_balance_" + currency + "_title"),
+        Text("purchase_error_balance_" + currency + "_text"), true, "",
+        kernel::PopupPriority::PRIORITY_STANDARD, false);
+    data->Price = price;
+    _bus->Publish(
+        kernel::ShowPopupMessage(_sender, "InsufficientCurrencyNotification", std::move(data), PopupOptions));
+}
+
+void RegisterProductViews(platform::ComponentRegistry& registry) {
+    platform::RegisterComponent<ProductViewModel>(registry, "ProductViewModel");
+    platform::RegisterComponent<WarehouseProductViewModel>(registry, "WarehouseProductViewModel");
+    platform::RegisterComponent<ProductDetailViewModel>(registry, "ProductDetailViewModel");
+    platform::RegisterComponent<BuyProductNotification>(registry, "BuyProductNotification");
+}
+
+} // namespace mirelon::features

@@ -1,0 +1,503 @@
+#include "features/products/ShopWindow.h"
+
+#include "features/products/ProductCards.h"
+#include "features/products/ProductManager.h"
+#include "features/products/ProductViews.h"
+#include "features/products/VOProduct.h"
+#include "features/products/VOWarehouseProduct.h"
+#include "input/placement/ProductPlacementSeams.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/StandardNotificationData.h"
+#include "kernel/messages/WindowMessages.h"
+#include "kernel/seams/ILoca.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/IServiceLocator.h"
+#include "park/objects/BuyAgainFlow.h"
+#include "park/objects/BuyAgainSeams.h"
+#include "platform/core/Log.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/TemplateFields.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Selectables.h"
+#include "platform/ui/UiEnumNames.h"
+#include "server/account/IUserManager.h"
+#include "server/account/LocaText.h"
+#include "server/seams/BuyLimit.h"
+#include "server/seams/BuyProductNotificationData.h"
+#include "ui/swipe/SwipeListConfig.h"
+#include "ui/swipe/SwipeListContentProvider.h"
+
+#include <algorithm>
+
+namespace mirelon::features {
+
+// --- rules ----------------------------------------------------------------------------------------
+
+std::vector<const VOProduct*> OrderForBar(const std::vector<const VOProduct*>& products,
+                                          const std::function<BarKeys(const VOProduct&)>& keys) {
+    std::vector<std::pair<BarKeys, const VOProduct*>> keyed;
+    keyed.reserve(products.size());
+    for (const VOProduct* product : products) {
+        keyed.emplace_back(keys(*product), product);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const BarKeys& x = a.first;
+        const BarKeys& y = b.first;
+        if (x.New != y.New) {
+            return x.New;
+        }
+        if (x.LevelReached != y.LevelReached) {
+            return x.LevelReached;
+        }
+        if (x.PurchasesLeft != y.PurchasesLeft) {
+            return x.PurchasesLeft;
+        }
+        return x.MinLevel < y.MinLevel;
+    });
+    std::vector<const VOProduct*> ordered;
+    ordered.reserve(keyed.size());
+    for (const auto& entry : keyed) {
+        ordered.push_back(entry.second);
+    }
+    return ordered;
+}
+
+BarSelection DecideBarSelection(const BarSelectionQuery& query) {
+    const bool buying = query.Owned < 1;
+    if (!query.LevelReached && (buying || !query.StackExists)) {
+        return BarSelection::Nothing;
+    }
+    if (buying && query.StackExists && query.StackBuyCount >= query.Limit) {
+        return query.AffordableExtension ? BarSelection::OfferExtension : BarSelection::CannotBuyMore;
+    }
+    if (!buying) {
+        return BarSelection::PlaceFromStack;
+    }
+    return query.Locked ? BarSelection::Locked : BarSelection::BuyAndPlace;
+}
+
+CardTap DecideCardTap(const CardTapQuery& query) {
+    if (query.Unsellable) {
+        return CardTap::Nothing;
+    }
+    if (query.Level >= query.MinLevel && query.Locked) {
+        return query.LockedByTask ? CardTap::QuestPopup : CardTap::LockedPopup;
+    }
+    if (query.Remaining < 1 || query.GuildLocked) {
+        return CardTap::Nothing;
+    }
+    return CardTap::BuyPopup;
+}
+
+namespace {
+
+template <class T> T* ServiceOf(kernel::IServiceLocator* locator) {
+    return locator != nullptr ? locator->GetService<T>() : nullptr;
+}
+
+ProductManager* ManagerOf(kernel::IServiceLocator* locator) {
+    return dynamic_cast<ProductManager*>(ServiceOf<server::IProductManager>(locator));
+}
+
+std::int64_t RemainingPurchases(const ProductManager& manager, const VOProduct& product) {
+    const std::string id = product.Id().ToString();
+    const VOWarehouseProduct* stack = manager.LimitStack(id);
+    return static_cast<std::int64_t>(server::BuyLimit(product.ShopBuyLimits(), manager.PlayerLevel())) +
+           (stack != nullptr ? stack->StackExtendedBuyCount : 0) - manager.GetWarehouseProductBuyCount(id);
+}
+
+const kernel::ShowPopupOptions PopupOptions{0.0f, true, false};
+
+void ShowOkPopup(kernel::IMessageBus& bus, const kernel::SenderRef& sender, const kernel::ILoca* loca,
+                 const std::string& title, std::string text, std::int32_t priority, std::string image = "") {
+    std::vector<kernel::NotificationButton> buttons{kernel::NotificationButton(
+        server::LocaText(loca, "alert_button_ok"), [](kernel::INotification& popup) { popup.Close(); })};
+    auto data = std::make_shared<kernel::StandardNotificationData>(
+        kernel::NotificationConfig("StandardNotification", std::move(buttons)), server::LocaText(loca, title),
+        std::move(text), true, std::move(image), priority, false);
+    bus.Publish(kernel::ShowPopupMessage(sender, "StandardNotification", std::move(data), PopupOptions));
+}
+
+} // namespace
+
+// --- the card's input ---------------------------------------------------------------------------
+
+void ProductBarCard::OnAwake() {
+    _productVM = Owner().GetComponent<ProductViewModel>();
+    if (auto* button = Owner().GetComponent<platform::Button>()) {
+        button->OnClick().AddListener([this] { OnClicked(); });
+    }
+}
+
+void ProductBarCard::OnClicked() {
+    if (Bar != nullptr && Bar->IsDelayActive()) {
+        return;
+    }
+    const VOProduct* product = _productVM != nullptr ? _productVM->Product() : nullptr;
+    if (product == nullptr) {
+        return;
+    }
+    if (HasFlag(product->IncludeFlags(), IncludeCategory::include_unsellable)) {
+        return;
+    }
+    ShowProductNotification();
+}
+
+void ProductBarCard::ShowProductNotification() {
+    platform::EngineLog::Info("ShowProductNotification");
+    const VOProduct* product = _productVM != nullptr ? _productVM->Product() : nullptr;
+    ProductManager* manager = ManagerOf(_serviceLocator);
+    if (product == nullptr || manager == nullptr || _bus == nullptr) {
+        return;
+    }
+    if (Bar != nullptr) {
+        Bar->UpdateNewTag(*product);
+    }
+    const kernel::ILoca* loca = ServiceOf<kernel::ILoca>(_serviceLocator);
+    const ProductViewServices services = ProductViewServices::FromLocator(_serviceLocator);
+    CardTapQuery query;
+    query.Level = manager->PlayerLevel();
+    query.MinLevel = static_cast<std::int32_t>(product->MinLevel());
+    query.Locked = product->IsLocked();
+    query.LockedByTask = product->IsLockedByTask();
+    query.Remaining = RemainingPurchases(*manager, *product);
+    query.GuildLocked = (product->ShopCategory() & static_cast<std::uint32_t>(ShopCategories::guild)) != 0 &&
+                        services.GuildMemberLevel && *services.GuildMemberLevel < query.MinLevel;
+    switch (DecideCardTap(query)) {
+    case CardTap::Nothing:
+        return;
+    case CardTap::QuestPopup:
+        ShowOkPopup(*_bus, _sender, loca, "popup_locked_quest_title",
+                    server::LocaText(loca, "popup_locked_quest_desc", "quest",
+                                     server::LocaText(loca, product->TaskTemplateId() + "_name")),
+                    kernel::PopupPriority::PRIORITY_STANDARD, "attention_yellow");
+        return;
+    case CardTap::LockedPopup:
+        ShowOkPopup(*_bus, _sender, loca, "popup_locked_title", server::LocaText(loca, "popup_locked_desc"),
+                    kernel::PopupPriority::PRIORITY_STANDARD, "attention_yellow");
+        return;
+    case CardTap::BuyPopup:
+        break;
+    }
+    auto data = std::make_shared<server::BuyProductNotificationData>(
+        kernel::NotificationConfig("BuyProductNotification", {}),
+        server::LocaText(loca, "buy_item_popup_how_many"),
+        server::LocaText(loca, product->Id().ToString() + "_info_text"), product, true);
+    _bus->Publish(kernel::ShowPopupMessage(_sender, "BuyProductNotification", std::move(data), PopupOptions));
+}
+
+// --- the bar --------------------------------------------------------------------------------------
+
+ProductBar::ProductBar() = default;
+ProductBar::~ProductBar() = default;
+
+void ProductBar::RegisterServices() {
+    ViewModelBehavior::RegisterServices();
+    _manager = ManagerOf(_serviceLocator);
+}
+
+void ProductBar::OnAwake() {
+    if (_bus != nullptr) {
+        _delayToken = _bus->Subscribe<input::DelayWarehouseSelectionMessage>(
+            [this](const input::DelayWarehouseSelectionMessage& message) { DelaySelection(message.Delay); });
+    }
+}
+
+BarKeys ProductBar::KeysOf(const VOProduct& product) const {
+    BarKeys keys;
+    keys.New = product.IsNew();
+    keys.MinLevel = static_cast<std::int32_t>(product.MinLevel());
+    const std::int32_t level = _manager != nullptr ? _manager->PlayerLevel() : 0;
+    keys.LevelReached = keys.MinLevel <= level;
+    keys.PurchasesLeft = _manager == nullptr || RemainingPurchases(*_manager, product) >= 1;
+    return keys;
+}
+
+void ProductBar::UpdateSwipeList() {
+    if (_manager == nullptr) {
+        _manager = ManagerOf(_serviceLocator);
+    }
+    std::vector<const VOProduct*> allowed;
+    // Every park kind counts as allowed while the park instances name none here.
+    for (const VOProduct* product : _products) {
+        if (product != nullptr) {
+            allowed.push_back(product);
+        }
+    }
+    if (_productFilter) {
+        allowed = _productFilter->Filter(allowed);
+    }
+    _shown = OrderForBar(allowed, [this](const VOProduct& product) { return KeysOf(product); });
+    if (ProductScrollViewConfig == nullptr) {
+        platform::EngineLog::Error("ProductBar: no product list");
+        return;
+    }
+    if (!_provider) {
+        _provider = std::make_unique<ui::SwipeListContentProvider<ProductBarCard, const VOProduct*>>(
+            *ProductScrollViewConfig);
+        _provider->UpdateDelegate = [this](ProductBarCard& card, const VOProduct* const& product,
+                                           std::int32_t, std::int32_t) {
+            card.Bar = this;
+            if (ProductViewModel* view = card.ProductVM()) {
+                view->Product(product);
+            }
+        };
+        _provider->ResetDelegate = [](ProductBarCard& card, std::int32_t) {
+            if (ProductViewModel* view = card.ProductVM()) {
+                view->Product(nullptr);
+            }
+        };
+    }
+    _provider->UpdateData(_shown);
+    ProductScrollViewConfig->UpdateDataProvider(*_provider);
+}
+
+void ProductBar::UpdateNewTag(const VOProduct& product) {
+    if (!product.IsNew() || _manager == nullptr) {
+        return;
+    }
+    if (VOProduct* own = _manager->FindProduct(product.Id().ToString())) {
+        _manager->ToggleNewProduct(*own, false);
+    }
+}
+
+void ProductBar::DelaySelection(float seconds) {
+    // Only the newest delay runs: an older one can no longer end it early.
+    _delay.Stop();
+    _delay = StartRoutine(Delay(seconds));
+}
+
+platform::Routine ProductBar::Delay(float seconds) {
+    co_await platform::WaitSeconds(seconds);
+}
+
+void ProductBar::JumpToPageWithProduct(const VOProduct& product) {
+    if (_provider) {
+        const std::string id = product.Id().ToString();
+        _provider->JumpToItem([&id](const VOProduct* const& shown) { return shown->Id().ToString() == id; });
+    }
+}
+
+void ProductBar::ShowCannotBuyMore() {
+    if (_bus != nullptr) {
+        const kernel::ILoca* loca = ServiceOf<kernel::ILoca>(_serviceLocator);
+        ShowOkPopup(*_bus, _sender, loca, "popup_cant_buy_anymore_title",
+                    server::LocaText(loca, "popup_cant_buy_anymore_text"), 90);
+    }
+}
+
+void ProductBar::SelectProduct(ProductBarCard& card) {
+    if (IsDelayActive() || _manager == nullptr) {
+        return;
+    }
+    ProductViewModel* view = card.ProductVM();
+    const VOProduct* product = view != nullptr ? view->Product() : nullptr;
+    if (product == nullptr) {
+        return;
+    }
+    UpdateNewTag(*product);
+    const std::string id = product->Id().ToString();
+    const VOWarehouseProduct* stack = _manager->FindStack(id, nullptr, true, true);
+    auto* users = ServiceOf<server::IUserManager>(_serviceLocator);
+    BarSelectionQuery query;
+    query.Owned = _manager->GetProductCount(id);
+    query.StackExists = stack != nullptr;
+    const bool buying = query.Owned < 1;
+    query.LevelReached =
+        users == nullptr || users->ReachedLevel(product->ShopMinLevel(), buying || stack == nullptr);
+    query.StackBuyCount = stack != nullptr ? stack->StackBuyCount : 0;
+    query.Limit =
+        static_cast<std::int64_t>(server::BuyLimit(product->ShopBuyLimits(), _manager->PlayerLevel())) +
+        (stack != nullptr ? stack->StackExtendedBuyCount : 0);
+    query.AffordableExtension =
+        view->CheckExtendability() && ProductViewServices::FromLocator(_serviceLocator).PremiumBalance >=
+                                          static_cast<std::int64_t>(view->CalculateExtendPrice().Price());
+    query.Locked = product->IsLocked();
+    switch (DecideBarSelection(query)) {
+    case BarSelection::Nothing:
+        return;
+    case BarSelection::OfferExtension:
+        view->ExtendBuyLimitClicked();
+        return;
+    case BarSelection::CannotBuyMore:
+        ShowCannotBuyMore();
+        return;
+    case BarSelection::Locked:
+        // Refused before the shop closes, so the window never vanishes without a mode.
+        card.ShowProductNotification();
+        return;
+    case BarSelection::PlaceFromStack:
+        StartPlacement(*product, false);
+        return;
+    case BarSelection::BuyAndPlace:
+        StartPlacement(*product, true);
+        return;
+    }
+}
+
+void ProductBar::StartPlacement(const VOProduct& product, bool buying) {
+    auto* starter = ServiceOf<park::IProductPlacementStarter>(_serviceLocator);
+    if (starter == nullptr) {
+        platform::EngineLog::Warning("ProductBar: no placement starter; " + product.Id().ToString() +
+                                     " stays in the shop");
+        return;
+    }
+    if (_bus != nullptr) {
+        _bus->Publish(kernel::CloseCurrentWindowMessage(_sender, true));
+    }
+    const bool ground = product.ConstructionData() &&
+                        product.ConstructionData()->ConstructionType == park::ConstructionType::Ground;
+    park::PlacementStart start;
+    start.Drag = true;
+    start.PlacementSteps = ground ? 4 : 1;
+    start.EntityRotation = 180;
+    start.FirstPlacement = true;
+    const std::string id = product.Id().ToString();
+    VOWarehouseProduct* stack = _manager->FindStack(id, nullptr, true, false);
+    if (stack != nullptr && stack->StackCount >= 1) {
+        start.RestartWithBuyAllowed = buying;
+        starter->StartWarehousePlacement(product, *stack, start);
+    } else {
+        start.AskForPremiumConfirmation = true;
+        starter->StartBuyPlacement(product, start);
+    }
+}
+
+// --- the window ---
+
+void ShopMainCategoryViewModel::OnAwake() {
+    if (auto* button = Owner().GetComponent<platform::Button>()) {
+        button->OnClick().AddListener([this] {
+            Owner().SendMessageUpwards("ShopInMainCategory",
+                                       platform::MethodArgument::Number(static_cast<double>(_category)));
+        });
+    }
+    if (_newBanner != nullptr) {
+        _newBanner->Owner().SetActive(false);
+    }
+}
+
+void ShopMainCategoryViewModel::Init() {
+    const ProductManager* manager = ManagerOf(_serviceLocator);
+    if (_newBanner == nullptr || manager == nullptr) {
+        return;
+    }
+    const bool anyNew =
+        std::any_of(manager->Products().begin(), manager->Products().end(), [this](const auto& p) {
+            return p->Shop() && (static_cast<std::int32_t>(p->ShopCategory()) & _category) != 0 && p->IsNew();
+        });
+    _newBanner->Owner().SetActive(anyNew);
+}
+
+// --------------------------------------------------------------------------------
+
+void ShopWindow::RegisterServices() {
+    BaseWindow::RegisterServices();
+    _manager = ManagerOf(_serviceLocator);
+}
+
+void ShopWindow::OnAwake() {
+    BaseWindow::OnAwake();
+    RegisterMethod("ShopInMainCategory", [this](const platform::MethodArgument& argument) {
+        ShopInMainCategory(static_cast<ShopCategories>(static_cast<std::int32_t>(argument.number)));
+    });
+    RegisterMethod("BackToMainMenu", [this](const platform::MethodArgument&) { BackToMainMenu(); });
+    if (_backButton != nullptr) {
+        _backButton->OnClick().AddListener([this] { BackToMainMenu(); });
+    }
+    BackToMainMenu();
+}
+
+std::vector<const VOProduct*> ShopWindow::ShopProducts() const {
+    std::vector<const VOProduct*> products;
+    ProductManager* manager = _manager != nullptr ? _manager : ManagerOf(_serviceLocator);
+    if (manager == nullptr) {
+        return products;
+    }
+    for (const auto& product : manager->Products()) {
+        if (HasFlag(product->IncludeFlags(), IncludeCategory::include_shop)) {
+            products.push_back(product.get());
+        }
+    }
+    return products;
+}
+
+void ShopWindow::ShowList(View view) {
+    _view = view;
+    const bool menu = view == View::MainMenu;
+    if (_title != nullptr) {
+        _title->Owner().SetActive(menu);
+    }
+    if (_mainButtons != nullptr) {
+        _mainButtons->SetActive(menu);
+    }
+    if (_backButton != nullptr) {
+        _backButton->Owner().SetActive(!menu);
+    }
+    if (_productBar != nullptr) {
+        _productBar->Owner().SetActive(!menu);
+    }
+}
+
+void ShopWindow::BackToMainMenu() {
+    ShowList(View::MainMenu);
+    if (_productBar != nullptr) {
+        _productBar->Filter(ProductFilter(ProductCategory::construction, std::nullopt));
+    }
+}
+
+void ShopWindow::ShopInMainCategory(ShopCategories category) {
+    _currentShopCategory = category;
+    // The category's tabs are not built: its list shows every sub-category.
+    ShopInCategory(category, std::nullopt);
+}
+
+void ShopWindow::ShopInCategory(ShopCategories category, std::optional<ShopSubCategories> subCategory) {
+    ShowList(View::Category);
+    if (_productBar == nullptr) {
+        return;
+    }
+    _productBar->Products(ShopProducts());
+    if (subCategory) {
+        _productBar->Filter(
+            ProductFilter(ProductCategory::construction, category, *subCategory, std::nullopt));
+    } else {
+        _productBar->Filter(ProductFilter(ProductCategory::construction, category, std::nullopt));
+    }
+    _productBar->UpdateSwipeList();
+}
+
+void ShopWindow::WindowActionInit() {
+    BackToMainMenu();
+    if (_windowAction == nullptr || _productBar == nullptr) {
+        return;
+    }
+    const ProductFilter& filter = _windowAction->Filter;
+    if (_windowAction->UseCategories) {
+        const auto main = static_cast<ShopCategories>(
+            static_cast<std::int32_t>(filter.ProductShopCategories()) & ~(32 | 64 | 128 | 256));
+        _currentShopCategory = main;
+        ShopInCategory(main, filter.ProductShopSubCategories() == ShopSubCategories::all
+                                 ? std::nullopt
+                                 : std::optional<ShopSubCategories>(filter.ProductShopSubCategories()));
+        return;
+    }
+    ShowList(View::FixedList);
+    _productBar->Filter(filter);
+    _productBar->Products(ShopProducts());
+    _productBar->UpdateSwipeList();
+}
+
+void ShopWindow::OnCloseClicked() {
+    Close(CloseType::AlwaysAnimate, true);
+}
+
+void RegisterShopViews(platform::ComponentRegistry& registry) {
+    platform::RegisterComponent<ProductBarCard>(registry, "ProductBarProductViewModelExtension");
+    platform::RegisterComponent<ProductBar>(registry, "ProductBar");
+    platform::RegisterComponent<ShopMainCategoryViewModel>(registry, "ShopMainCategoryViewModel");
+    platform::RegisterComponent<ShopWindow>(registry, "ShopWindow");
+}
+
+} // namespace mirelon::features

@@ -13,6 +13,7 @@
 #include "features/buildings/money/BuildingModules.h"
 #include "features/buildings/money/CoinPinView.h"
 #include "features/enclosures/EnclosureServices.h"
+#include "features/enclosures/EnclosureViews.h"
 #include "features/products/DinoInfoNotification.h"
 #include "features/products/ProductManagerSeams.h"
 #include "features/products/ProductViews.h"
@@ -302,6 +303,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterProductSourceViews(p.scene->Components());
     features::RegisterProductViews(p.scene->Components());
     features::RegisterShopViews(p.scene->Components());
+    features::RegisterEnclosureViews(p.scene->Components());
     RegisterParkBodies(*p.scene, [&p] { return p.root ? &p.root->Services() : nullptr; });
     p.agentsLog =
         std::make_unique<AgentsLog>(p.loop, [&p] { return p.root ? &p.root->Services() : nullptr; });

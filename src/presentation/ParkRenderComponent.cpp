@@ -2,6 +2,7 @@
 
 #include "movement/IActorController.h"
 #include "movement/agents/AgentModule.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderer.h"
 #include "platform/scene/SceneObject.h"
@@ -43,6 +44,13 @@ void ParkRenderComponent::UpdateTransformOfEntity(const EntityPtr& entity, platf
     }
     footprint->SetColour(FootprintColour(*entity));
     auto* collider = object.GetComponent<platform::BoxCollider>();
+    // The tools dragged over the park aim at animals or at troughs by these bodies' layers.
+    if (entity->HasModule<world::IAnimalDataProvider>()) {
+        object.SetLayer(platform::LayerMask::NameToLayer("Animal"));
+    } else if (const auto* member = entity->GetModule<world::IEnclosureObjectDataProvider>();
+               member != nullptr && member->EnclosureObjectType() == "Feeding") {
+        object.SetLayer(platform::LayerMask::NameToLayer("EnclosureObjectFood"));
+    }
     if (LayerName() == "Agent") {
         footprint->SetCenter({0.5f, 2.0f, 0.5f});
         footprint->SetSize({0.6f, 0.1f, 0.6f});

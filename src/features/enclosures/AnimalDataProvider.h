@@ -11,6 +11,7 @@
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/loop/Routine.h"
+#include "world/entities/GameEntityListeners.h"
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/seams/ISimulationListener.h"
 
@@ -66,7 +67,8 @@ class AnimalDataProvider : public park::TypedParkObjectDataProvider<park::VOAnim
                            public park::IPlacedAnimal,
                            public park::IWarehouseInfoProvider,
                            public park::IPopularityProvider,
-                           public world::ISimulationListener {
+                           public world::ISimulationListener,
+                           public world::IEntityDragOverHandler {
 public:
     static constexpr const char* CreateActionName = "createAnimalInEnclosure";
     static constexpr const char* UpdateActionName = "updateAnimal";
@@ -179,6 +181,10 @@ public:
     world::Vector3 ActorPosition() const override;
     void Cheer(bool cancelCurrent) override;
     void WalkThenCheer(std::vector<world::Vector3> path) override;
+
+    // Feeding by hand: a food bucket of this animal's enclosure, dragged over it while it is hungry
+    // and its enclosure has no trough, feeds it and announces AnimalFedMessage.
+    void HandleDragOver(const void* draggedObject) override;
 
     // Native park: the current park's type is one the species thrives in ("buffed_parks").
     bool IsInNativePark() const;

@@ -1,11 +1,18 @@
 #include "features/enclosures/EnclosureFeedWidget.h"
 
+#include "content/localisation/Loca.h"
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureNeedMessages.h"
 #include "features/enclosures/EnclosureNeedModule.h"
+#include "features/enclosures/EnclosureObjectCommands.h"
+#include "features/enclosures/EnclosureObjectDataProvider.h"
+#include "features/enclosures/EnclosureObjectNeedKinds.h"
+#include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/DragDropManager.h"
+#include "input/hints/AdvisorHintMessages.h"
+#include "input/placement/PlacementZoom.h"
 #include "kernel/messages/EnclosureInterfaceMessages.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/IInputManager.h"
@@ -14,16 +21,25 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/services/ServiceLocator.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Layers.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Selectables.h"
+#include "presentation/camera/CameraMessages.h"
+#include "presentation/effects/IEffect.h"
+#include "server/seams/ISettingsManager.h"
 #include "server/seams/IUnlockManager.h"
+#include "server/seams/Settings.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "ui/pins/PinUIRenderManager.h"
 #include "ui/widgets/Displays.h"
 #include "ui/widgets/ProgressBar.h"
+#include "ui/widgets/WorldGUIUtils.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/ISpatialModule.h"
 #include "world/factories/placement/PlacementMessages.h"
 #include "world/seams/PinConfig.h"
 
@@ -50,6 +66,25 @@ EnclosureFeedModule* FeedModuleOf(EnclosureDataProvider* enclosure) {
     return entity != nullptr ? entity->GetModule<EnclosureFeedModule>() : nullptr;
 }
 
+EnclosureContainerModule* ContainerOf(EnclosureDataProvider* enclosure) {
+    world::GameEntity* entity = enclosure != nullptr ? enclosure->Owner() : nullptr;
+    return entity != nullptr ? entity->GetModule<EnclosureContainerModule>() : nullptr;
+}
+
+bool FoodNeedActive(const AnimalDataProvider& animal) {
+    const auto it = animal.ActiveNeeds().find(park::AnimalNeedType::Food);
+    return it != animal.ActiveNeeds().end() && it->second;
+}
+
+constexpr const char* FeedSound = "spilling_gravel_plastic_bucket";
+
+// The acceleration's confirmation is the payment request's own popup.
+class FeedAcceleration : public AccelerateEnclosureFeedRequest {
+public:
+    using AccelerateEnclosureFeedRequest::AccelerateEnclosureFeedRequest;
+    using AccelerateEnclosureFeedRequest::ShowConfirmationPopup;
+};
+
 } // namespace
 
 std::array<BucketPrice, 3> DirectBucketPrices(const park::AnimalNeedInfo& food, std::uint32_t animals) {
@@ -75,6 +110,37 @@ std::array<BucketPrice, 3> TroughBucketPrices(const park::AnimalNeedInfo& food,
 }
 
 // --- FoodBucket ---
+
+namespace {
+
+// The buckets alive now: a dragged item is a bucket only while it is in this list.
+std::vector<FoodBucket*>& LiveBuckets() {
+    static std::vector<FoodBucket*> buckets;
+    return buckets;
+}
+
+} // namespace
+
+FoodBucket::FoodBucket() {
+    LiveBuckets().push_back(this);
+}
+
+FoodBucket::~FoodBucket() {
+    std::erase(LiveBuckets(), this);
+}
+
+FoodBucket* FoodBucket::FromDragged(const void* draggedObject) {
+    if (draggedObject == nullptr) {
+        return nullptr;
+    }
+    for (FoodBucket* bucket : LiveBuckets()) {
+        if (static_cast<const void*>(static_cast<const input::IDragObjectDataProvider*>(bucket)) ==
+            draggedObject) {
+            return bucket;
+        }
+    }
+    return nullptr;
+}
 
 void FoodBucket::SetData(server::VOPrice price, FoodType foodType, EnclosureDataProvider* enclosure,
                          bool isEnclosureObject) {
@@ -150,8 +216,7 @@ EnclosureFeedInputMode::EnclosureFeedInputMode(input::DragDropManager& manager, 
                                                EnclosureFeedControl& control)
     : DragDropDragMode(control, manager, bus, draggedObject, cursor), _control(control),
       _isEnclosureObject(control.Bucket().IsEnclosureObject()), _enclosureDataProvider(control.Enclosure()) {
-    // The ray keeps every layer: the park's bodies are not sorted into the named layers "Animal" and
-    // "EnclosureObjectFood" yet, and a mask of its own would hit nothing.
+    LayerMask = platform::LayerMask::GetMask(_isEnclosureObject ? "EnclosureObjectFood" : "Animal");
     SetPinsShown(false);
 }
 
@@ -168,35 +233,77 @@ void EnclosureFeedInputMode::SetPinsShown(bool shown) {
 void EnclosureFeedInputMode::Start() {
     DragDropDragMode::Start();
     if (_state->messageBus != nullptr) {
-        _tokens.push_back(_state->messageBus->Subscribe<AnimalFedMessage>([this](const AnimalFedMessage&) {
-            ++_fedAnimals;
-            PlaySound("spilling_gravel_plastic_bucket");
-            ShowArrows();
-        }));
+        _tokens.push_back(_state->messageBus->Subscribe<EnclosureObjectFoodChargedMessage>(
+            [this](const EnclosureObjectFoodChargedMessage&) { OnCharged(); }));
+        _tokens.push_back(_state->messageBus->Subscribe<AnimalFedMessage>(
+            [this](const AnimalFedMessage&) { OnAnimalFed(); }));
     }
     ShowArrows();
 }
 
+void EnclosureFeedInputMode::OnAnimalFed() {
+    ++_fedAnimals;
+    if (input::DragDropCursor* cursor = _manager->Cursor(); cursor != nullptr) {
+        if (auto* animator = cursor->Owner().GetComponent<platform::Animator>()) {
+            animator->SetTrigger("Feed");
+        }
+    }
+    PlaySound(FeedSound);
+    ShowArrows();
+}
+
+void EnclosureFeedInputMode::OnCharged() {
+    if (input::DragDropCursor* cursor = _manager->Cursor(); cursor != nullptr) {
+        if (auto* animator = cursor->Owner().GetComponent<platform::Animator>()) {
+            animator->SetTrigger("Feed");
+        }
+    }
+    PlaySound(FeedSound);
+    ClearArrows();
+}
+
 void EnclosureFeedInputMode::ShowArrows() {
-    if (_state->messageBus == nullptr || _enclosureDataProvider == nullptr || _isEnclosureObject) {
+    EnclosureContainerModule* container = ContainerOf(_enclosureDataProvider);
+    if (_state->messageBus == nullptr || container == nullptr) {
         return;
     }
-    world::EntitySequence hungry;
-    world::GameEntity* entity = _enclosureDataProvider->Owner();
-    if (auto* container = entity != nullptr ? entity->GetModule<EnclosureContainerModule>() : nullptr) {
+    world::EntitySequence good;
+    if (_isEnclosureObject) {
+        for (EnclosureObjectDataProvider* object :
+             container->GetContainedModules<EnclosureObjectDataProvider>()) {
+            if (object->Template().Type == park::EnclosureObjectTypes::Feeding &&
+                object->Owner() != nullptr) {
+                good.push_back(object->Owner()->shared_from_this());
+                break;
+            }
+        }
+    } else {
         for (AnimalDataProvider* animal : container->GetContainedModules<AnimalDataProvider>()) {
-            const auto it = animal->ActiveNeeds().find(park::AnimalNeedType::Food);
-            if (it != animal->ActiveNeeds().end() && it->second && animal->Owner() != nullptr) {
-                hungry.push_back(animal->Owner()->shared_from_this());
+            if (FoodNeedActive(*animal) && animal->Owner() != nullptr) {
+                good.push_back(animal->Owner()->shared_from_this());
             }
         }
     }
     _state->messageBus->Publish(world::ShowEntityHighlightArrowsMessage(
-        _sender, std::move(hungry), std::nullopt, {}, {0, 210, 0}, false));
+        _sender, std::move(good), std::nullopt, {}, {0, 210, 0}, false));
 }
 
 void EnclosureFeedInputMode::OnDrag(platform::PointerEventData& eventData) {
     DragDropDragMode::OnDrag(eventData);
+    // The cursor takes the drag over from the bucket: the bucket's drag ends (which leaves this
+    // mode running), and the cursor's begins.
+    input::DragDropCursor* cursor = _manager->Cursor();
+    platform::SceneObject* current = eventData.pointerDrag.Get();
+    if (cursor == nullptr || current == &cursor->Owner()) {
+        return;
+    }
+    if (current != nullptr) {
+        platform::ExecuteEvents::Execute<platform::IEndDragHandler>(
+            current, [&](platform::IEndDragHandler& handler) { handler.OnEndDrag(eventData); });
+    }
+    eventData.pointerDrag = cursor->Owner().Ref();
+    platform::ExecuteEvents::Execute<platform::IBeginDragHandler>(
+        &cursor->Owner(), [&](platform::IBeginDragHandler& handler) { handler.OnBeginDrag(eventData); });
 }
 
 void EnclosureFeedInputMode::CommitInternal() {
@@ -233,6 +340,13 @@ void EnclosureFeedInputMode::CancelInternal() {
 
 // --- EnclosureFeedWidget ---
 
+void EnclosureFeedWidget::OnAwake() {
+    EnclosureNeedWidget::OnAwake();
+    // The panel's buttons reach it through bubbling actions.
+    RegisterMethod("OnCancel", [this](const platform::MethodArgument&) { OnCancel(); });
+    RegisterMethod("Accelerate", [this](const platform::MethodArgument&) { Accelerate(); });
+}
+
 void EnclosureFeedWidget::Init() {
     EnclosureNeedWidget::Init();
     if (_bus == nullptr) {
@@ -242,6 +356,8 @@ void EnclosureFeedWidget::Init() {
         [this](const kernel::ToggleFeedInterfaceMessage& m) { OnToggleInterface(m); }));
     AddSubscribtionForCleanup(
         _bus->Subscribe<AnimalFedMessage>([this](const AnimalFedMessage& m) { OnAnimalFed(m); }));
+    AddSubscribtionForCleanup(_bus->Subscribe<EnclosureObjectFoodChargedMessage>(
+        [this](const EnclosureObjectFoodChargedMessage& m) { OnCharged(m); }));
 }
 
 void EnclosureFeedWidget::OnToggleInterface(const kernel::ToggleFeedInterfaceMessage& message) {
@@ -311,9 +427,68 @@ void EnclosureFeedWidget::ToggleVisible(bool visible) {
         if (_buttonAccelerate != nullptr) {
             _buttonAccelerate->Owner().SetActive(!_isEnclosureObject);
         }
+        FocusCamera();
+        ShowAdvisorHint(_isEnclosureObject ? "advisor_hint_feeding_trough" : "advisor_hint_feeding", false);
     } else {
         _activeBucket = nullptr;
+        if (_zoomEnabled && _bus != nullptr) {
+            _bus->Publish(presentation::ZoomCameraMessage(_sender, presentation::ZoomType::REVERT, 0.7f, true,
+                                                          platform::Vector3{}, true));
+        }
     }
+}
+
+void EnclosureFeedWidget::FocusCamera() {
+    const auto* settings = _serviceLocator->GetService<server::ISettingsManager>();
+    const int strength = input::AutoZoomStrength(settings);
+    _zoomEnabled = strength != 0;
+    EnclosureDataProvider* enclosure = Enclosure();
+    world::GameEntity* entity = enclosure != nullptr ? enclosure->Owner() : nullptr;
+    if (entity == nullptr || entity->Spatial() == nullptr || _bus == nullptr) {
+        return;
+    }
+    std::optional<platform::Vector3> target;
+    if (_isEnclosureObject) {
+        if (auto* container = ContainerOf(enclosure)) {
+            const auto troughs = container->GetContainedModules<EnclosureObjectFoodModule>();
+            const world::GameEntity* trough = troughs.empty() ? nullptr : troughs.front()->Owner();
+            if (trough != nullptr && trough->Spatial() != nullptr) {
+                target = platform::Vector3{static_cast<float>(trough->Spatial()->X()), 0.0f,
+                                           static_cast<float>(trough->Spatial()->Y())};
+            }
+        }
+    } else if (const auto animals = AnimalDataProviders(); !animals.empty()) {
+        const world::Vector3 at = animals.front()->ActorPosition();
+        target = platform::Vector3{at.x, 0.0f, at.z};
+    }
+    if (!target.has_value()) {
+        return;
+    }
+    _bus->Publish(world::FocusTransformMessage(_sender, *target, 0.0f, true, true, false,
+                                               entity->Spatial()->OccupiedCells().Bounds()));
+    if (_zoomEnabled) {
+        _bus->Publish(presentation::ZoomCameraMessage(_sender, presentation::ZoomType::FIXEDVALUE,
+                                                      static_cast<float>(strength) / 3.0f * 0.95f, true,
+                                                      *target, true));
+    }
+}
+
+void EnclosureFeedWidget::ShowAdvisorHint(const char* hint, bool evenWhenHidden) {
+    if (_bus == nullptr) {
+        return;
+    }
+    if (!evenWhenHidden) {
+        const auto* settings = _serviceLocator->GetService<server::ISettingsManager>();
+        const auto record = settings != nullptr ? settings->Settings() : nullptr;
+        if (record != nullptr && record->HideAdvisorHints()) {
+            return;
+        }
+        if (_advisorContainer != nullptr) {
+            _advisorContainer->SetActive(true);
+        }
+    }
+    _bus->Publish(
+        input::ShowAdvisorHintMessage(_sender, input::AdvisorHintConfig(hint, content::Loca::Get(hint))));
 }
 
 void EnclosureFeedWidget::OnAnimalFed(const AnimalFedMessage& message) {
@@ -324,11 +499,52 @@ void EnclosureFeedWidget::OnAnimalFed(const AnimalFedMessage& message) {
     UpdateNeedProgress(message.Animal->ActorPosition());
 }
 
+void EnclosureFeedWidget::OnCharged(const EnclosureObjectFoodChargedMessage&) {
+    if (!IsVisible()) {
+        return;
+    }
+    for (AnimalDataProvider* animal : AnimalDataProviders()) {
+        if (FoodNeedActive(*animal)) {
+            animal->Cheer(false);
+        }
+    }
+    if (ProgressBar != nullptr) {
+        ProgressBar->CurrentAmount(ProgressBar->CurrentAmount() + 1.0f);
+    }
+    WaitAndFinish(0, 0.15f);
+}
+
 void EnclosureFeedWidget::FeedModeStarted(FoodBucket& bucket) {
     _activeBucket = &bucket;
     if (_bucketContainer != nullptr) {
         _bucketContainer->SetActive(false);
     }
+    ShowAdvisorHint(_isEnclosureObject ? "advisor_hint_feeding_trough_input" : "advisor_hint_feeding_input",
+                    true);
+}
+
+void EnclosureFeedWidget::Accelerate() {
+    EnclosureFeedModule* feeding = FeedModuleOf(Enclosure());
+    if (_isEnclosureObject || feeding == nullptr || !feeding->HasNeed()) {
+        return;
+    }
+    auto request = std::make_shared<FeedAcceleration>(*feeding);
+    const platform::SceneRef<EnclosureFeedWidget> self = platform::RefTo(*this);
+    request->ShowConfirmationPopup(
+        content::Loca::Get("accelerate_feeding_popup_title"),
+        content::Loca::Get("accelerate_feeding_popup_text"),
+        [self, request] {
+            EnclosureFeedWidget* panel = self.Get();
+            if (panel == nullptr || !request->ValidatePrice(false) || panel->PaymentManager == nullptr) {
+                return;
+            }
+            panel->PaymentManager->ExecuteRequest(*request);
+            panel->FlyXpToHud(panel->GetMaxXp());
+            for (AnimalDataProvider* animal : panel->AnimalDataProviders()) {
+                animal->Cheer(false);
+            }
+        },
+        "feed_2", "fast_forward", "", nullptr, "alert_button_yes", false, false, "", "", true);
 }
 
 void EnclosureFeedWidget::OnCancel() {

@@ -29,6 +29,7 @@ namespace mirelon::features {
 
 class AnimalFedMessage;
 class EnclosureFeedControl;
+class EnclosureObjectFoodChargedMessage;
 
 // One bucket's price and food.
 struct BucketPrice {
@@ -59,6 +60,15 @@ public:
         v("BucketSprite", BucketSprite_);
         v("_dragCursorType", _dragCursorType);
     }
+
+    FoodBucket();
+    ~FoodBucket() override;
+    FoodBucket(const FoodBucket&) = delete;
+    FoodBucket& operator=(const FoodBucket&) = delete;
+
+    // The bucket behind an item the drag-and-drop side reports as dragged (its data provider), or
+    // null when that item is no live bucket.
+    static FoodBucket* FromDragged(const void* draggedObject);
 
     void SetData(server::VOPrice price, FoodType foodType, EnclosureDataProvider* enclosure,
                  bool isEnclosureObject);
@@ -125,6 +135,8 @@ public:
 private:
     void SetPinsShown(bool shown);
     void ShowArrows();
+    void OnAnimalFed();
+    void OnCharged();
 
     EnclosureFeedControl& _control;
     bool _isEnclosureObject;
@@ -160,15 +172,22 @@ public:
     void OnToggleInterface(const kernel::ToggleFeedInterfaceMessage& message);
     void ToggleVisible(bool visible) override;
     void OnAnimalFed(const AnimalFedMessage& message);
+    // The trough was filled: the bar's one step, then the finish without XP.
+    void OnCharged(const EnclosureObjectFoodChargedMessage& message);
     void FeedModeStarted(FoodBucket& bucket);
     void OnCancel();
+    // The paid acceleration of the enclosure's feeding, after a confirmation; none for a trough.
+    void Accelerate();
 
 protected:
+    void OnAwake() override;
     void Init() override;
     bool FocusesOnShow() const override { return false; }
 
 private:
     void InitPrices(const std::array<BucketPrice, 3>& prices, bool isEnclosureObject);
+    void FocusCamera();
+    void ShowAdvisorHint(const char* hint, bool evenWhenHidden);
 
     bool _isEnclosureObject = false;
     FoodBucket* _activeBucket = nullptr;

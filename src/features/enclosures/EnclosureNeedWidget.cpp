@@ -341,6 +341,12 @@ void EnclosureNeedWidget::CreateXpCollectEffect(std::int32_t xp,
     delay += FinishEffectInterval;
 }
 
+void EnclosureNeedWidget::FlyXpToHud(std::int32_t xp) {
+    platform::Vector3 spawn = LabelScreenPosition(true);
+    float delay = 0.0f;
+    CreateXpCollectEffect(xp, presentation::CollectEffect::DropTypes::None, spawn, delay);
+}
+
 void EnclosureNeedWidget::PlayParticleEffects() {
     for (platform::ParticleSystem* particles :
          Owner().GetComponentsInChildren<platform::ParticleSystem>(true)) {

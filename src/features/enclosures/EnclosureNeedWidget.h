@@ -100,6 +100,8 @@ protected:
     // The feeding panel focuses the camera itself.
     virtual bool FocusesOnShow() const { return true; }
     void SetLabel();
+    // One XP effect from the label to the HUD's XP counter, at once.
+    void FlyXpToHud(std::int32_t xp);
 
     kernel::IInputManager* _inputManager = nullptr;
     server::IPaymentManager* PaymentManager = nullptr;

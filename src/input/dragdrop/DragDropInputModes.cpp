@@ -17,6 +17,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/RectTransformUtility.h"
 #include "server/seams/ISoundManager.h"
+#include "world/entities/GameEntityComponent.h"
 #include "world/factories/placement/PlacementMessages.h"
 #include "world/seams/IParkInstanceView.h"
 
@@ -123,10 +124,14 @@ void DragDropDragMode::OnDrag(platform::PointerEventData& eventData) {
         return;
     }
     const auto hit = platform::Raycast(graph, camera->ScreenPointToRay(eventData.position), LayerMask);
-    if (hit.has_value() && hit->object != nullptr) {
-        if (auto* handler = hit->object->GetComponentInParent<IWorldObjectDropHandler>()) {
-            handler->OnDragOver(eventData);
-        }
+    if (!hit.has_value() || hit->object == nullptr) {
+        return;
+    }
+    if (auto* handler = hit->object->GetComponentInParent<IWorldObjectDropHandler>()) {
+        handler->OnDragOver(eventData);
+    } else if (auto* view = hit->object->GetComponentInParent<world::GameEntityComponent>()) {
+        // An entity's view is its drop target: its drag-over modules get the item being dragged.
+        view->OnDragOver(static_cast<const void*>(_manager->ItemBeingDragged()));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "ui/hud/AnimatedPanelContent.h"
 #include "ui/hud/CounterBadges.h"
 #include "ui/hud/GroundInputButtonProvider.h"
 #include "ui/hud/HUDManager.h"
@@ -22,6 +23,7 @@ void RegisterHudViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<HUDManager>(registry, "HUDManager");
     platform::RegisterComponent<HUDWidget>(registry, "HUDWidget");
     platform::RegisterComponent<CheatDisplay>(registry, "CheatDisplay");
+    platform::RegisterComponent<AnimatedPanelContent>(registry, "AnimatedPanelContent");
     platform::RegisterComponent<AchievementsCounterWidget>(registry, "AchievementsCounterWidget");
     platform::RegisterComponent<BoosterCounterWidget>(registry, "BoosterCounterWidget");
     platform::RegisterComponent<FriendnewsCounterWidget>(registry, "FriendnewsCounterWidget");

@@ -8,7 +8,10 @@
 #include "features/enclosures/EnclosureNeedCommands.h"
 #include "features/enclosures/EnclosureNeedMessages.h"
 #include "features/enclosures/EnclosureNeedModule.h"
+#include "features/enclosures/EnclosureObjectCommands.h"
+#include "features/enclosures/EnclosureObjectNeedKinds.h"
 #include "features/enclosures/EnclosureServices.h"
+#include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/DragDropManager.h"
 #include "kernel/messages/EnclosureInterfaceMessages.h"
 #include "kernel/seams/IInputManager.h"
@@ -27,6 +30,7 @@
 #include "platform/loop/RoutineHost.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphics.h"
 #include "presentation/effects/Effects.h"
 #include "presentation/effects/IEffect.h"
@@ -389,12 +393,29 @@ TEST(FeedBucketPricesTest, DirectPricesScaleWithTheAnimalsAndTroughPricesWithThe
               (std::vector<std::string>{"0 coins", "360 coins", "2 premium"}));
 }
 
+// Records the drag events an object receives.
+class DragRecorder : public platform::Component,
+                     public platform::IBeginDragHandler,
+                     public platform::IEndDragHandler {
+public:
+    void OnBeginDrag(platform::PointerEventData&) override { events.push_back("begin"); }
+    void OnEndDrag(platform::PointerEventData&) override { events.push_back("end"); }
+    std::vector<std::string> events;
+};
+
 class FeedingTest : public EnclosureNeedWidgetTest {
 public:
     FeedingTest() {
+        park::VOEnclosureObjectTemplate trough;
+        trough.Id = "trough";
+        trough.AllowedEnclosureType = "grass";
+        trough.Type = park::EnclosureObjectTypes::Feeding;
+        objects.Templates().SetTemplates(std::vector<park::VOEnclosureObjectTemplate>{trough});
+        objects.ConditionallyAddGameObjectDefinition(testing::MakeDefinition("trough", 2, 1));
         platform::SceneObject& root = graph.CreateObject("Feed");
         root.SetActive(false);
         feed = &root.AddComponent<EnclosureFeedWidget>();
+        feed->ProgressBar = &graph.CreateObject("Bar", &root).AddComponent<ui::ProgressBar>();
         for (FoodBucket** bucket : {&feed->_freeBucket, &feed->_defaultBucket, &feed->_premiumBucket}) {
             *bucket = &graph.CreateObject("Bucket", &root).AddComponent<FoodBucket>();
         }
@@ -422,7 +443,23 @@ public:
         animal.ToggleNeed(AnimalNeedType::Food, false, false);
         rig.bus.Publish(AnimalFedMessage(sender, &animal));
     }
+    world::GameEntityPtr AddTrough(const world::GameEntityPtr& into) {
+        troughRecord.InstanceId = kernel::MongoId("o1");
+        troughRecord.EnclosureObjectId = kernel::MongoId("trough");
+        troughRecord.CellX = 22;
+        troughRecord.CellY = 36;
+        troughRecord.EnclosureInstanceId = "e1";
+        world::GameEntityPtr trough = objects.CreateEntity(troughRecord, {});
+        rig.parks.own->EntityManager().AddEntity(trough, false);
+        into->GetModule<EnclosureContainerModule>()->RegisterContainedEntity(trough);
+        return trough;
+    }
+    static const void* AsDragged(FoodBucket& bucket) {
+        return static_cast<const void*>(static_cast<input::IDragObjectDataProvider*>(&bucket));
+    }
 
+    park::EnclosureObjectFactory objects{Services(), nullptr};
+    park::VOEnclosureObject troughRecord;
     EnclosureFeedWidget* feed = nullptr;
     input::DragDropManager* manager = nullptr;
     platform::Image* cursor = nullptr;
@@ -480,6 +517,96 @@ TEST_F(FeedingTest, AHideForAnotherEnclosureIsIgnoredAndOneForThisOneCancels) {
     EXPECT_FALSE(feed->IsVisible());
     EXPECT_EQ(input.stops, std::vector<kernel::InputModeStop>{kernel::InputModeStop::Cancel});
     EXPECT_FALSE(Module(AnimalNeedType::Food).IsHandlingNeed);
+}
+
+TEST_F(FeedingTest, ABucketFeedsOnlyAHungryAnimalOfItsOwnEnclosureWithoutATrough) {
+    struct Case {
+        const char* name;
+        bool hungry;
+        bool ownBucket; // the bucket was set up for the animal's enclosure
+        bool aBucket;   // the dragged item is a bucket at all
+        bool trough;
+        bool fed;
+    };
+    const Case cases[] = {{"hungry", true, true, true, false, true},
+                          {"satisfied", false, true, true, false, false},
+                          {"another enclosure's bucket", true, false, true, false, false},
+                          {"not a bucket", true, true, false, false, false},
+                          {"enclosure with a trough", true, true, true, true, false}};
+    for (const Case& c : cases) {
+        AnimalDataProvider& animal = AddAnimal(c.hungry);
+        std::vector<world::GameEntityPtr> contents{animal.Owner()->shared_from_this()};
+        if (c.trough) {
+            contents.push_back(AddTrough(enclosure));
+        }
+        Open(c.trough);
+        park::VOEnclosure otherRecord = record;
+        otherRecord.InstanceId = kernel::MongoId("e2");
+        const world::GameEntityPtr other = enclosures.CreateEntity(otherRecord, {});
+        if (!c.ownBucket) {
+            feed->_defaultBucket->SetData(server::VOPrice(1, server::Currency::Default), FoodType::Normal,
+                                          other->GetModule<EnclosureDataProvider>(), false);
+        }
+        int fedMessages = 0;
+        auto token = rig.bus.Subscribe<AnimalFedMessage>([&](const AnimalFedMessage& m) {
+            EXPECT_EQ(m.Animal, &animal);
+            ++fedMessages;
+        });
+        int notABucket = 0;
+        animal.HandleDragOver(c.aBucket ? AsDragged(*feed->_defaultBucket) : &notABucket);
+        EXPECT_EQ(fedMessages, c.fed ? 1 : 0) << c.name;
+        EXPECT_EQ(animal.ActiveNeeds().at(AnimalNeedType::Food), c.hungry && !c.fed) << c.name;
+        if (c.fed) {
+            animal.HandleDragOver(AsDragged(*feed->_defaultBucket));
+            EXPECT_EQ(fedMessages, 1) << c.name << ": an animal is fed once";
+        }
+        feed->OnCancel();
+        for (const world::GameEntityPtr& held : contents) {
+            enclosure->GetModule<EnclosureContainerModule>()->UnregisterContainedEntity(held);
+        }
+    }
+}
+
+TEST_F(FeedingTest, AFilledTroughStepsTheBarAndCommitsWithoutXp) {
+    AddAnimal(true);
+    const world::GameEntityPtr trough = AddTrough(enclosure);
+    Open(true);
+    ASSERT_TRUE(feed->IsTrough());
+    ASSERT_NE(feed->ProgressBar, nullptr);
+    EXPECT_EQ(feed->ProgressBar->MaxAmount(), 1.0f);
+    auto mode = Drag(*feed->_defaultBucket);
+    rig.bus.Publish(
+        EnclosureObjectFoodChargedMessage(sender, *trough->GetModule<EnclosureObjectFoodModule>()));
+    EXPECT_EQ(feed->ProgressBar->CurrentAmount(), 1.0f);
+    Run(0.1f);
+    EXPECT_TRUE(input.stops.empty()) << "the finish waits 0.15 s";
+    Run(0.1f);
+    EXPECT_EQ(input.stops, std::vector<kernel::InputModeStop>{kernel::InputModeStop::Commit});
+    EXPECT_TRUE(Collects().empty()) << "no XP flies for a trough";
+    mode->CommitInternal();
+    EXPECT_EQ(wallet.executed, 0) << "the trough's own command pays for it";
+}
+
+TEST_F(FeedingTest, TheCursorTakesTheDragOverAndTheEndOfTheBucketsDragLeavesTheModeRunning) {
+    AddAnimal(true);
+    Open();
+    platform::SceneObject& cursorObject = graph.CreateObject("FeedCursor");
+    auto& dragCursor = cursorObject.AddComponent<input::EnclosureFeedDragDropCursor>();
+    auto& cursorEvents = cursorObject.AddComponent<DragRecorder>();
+    manager->Cursor(&dragCursor);
+    auto& bucketEvents = feed->_defaultBucket->Owner().AddComponent<DragRecorder>();
+    auto mode = Drag(*feed->_defaultBucket);
+    platform::PointerEventData event;
+    event.pointerDrag = feed->_defaultBucket->Owner().Ref();
+    static_cast<input::DragDropDragMode&>(*mode).OnDrag(event);
+    EXPECT_EQ(bucketEvents.events, std::vector<std::string>{"end"});
+    EXPECT_EQ(cursorEvents.events, std::vector<std::string>{"begin"});
+    EXPECT_EQ(event.pointerDrag.Get(), &cursorObject);
+    static_cast<input::DragDropDragMode&>(*mode).OnDrag(event);
+    EXPECT_EQ(cursorEvents.events, std::vector<std::string>{"begin"}) << "taken over once";
+    static_cast<input::DragDropDragMode&>(*mode).OnEndDrag(event);
+    EXPECT_TRUE(input.stops.empty()) << "the end of the UI drag does not end the feeding";
+    EXPECT_TRUE(mode->Running());
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+#include "features/enclosures/EnclosureViews.h"
+
+#include "features/enclosures/EnclosureFeedWidget.h"
+#include "platform/anim/Animator.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/TemplateFields.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Selectables.h"
+#include "ui/widgets/Displays.h"
+#include "ui/widgets/ProgressBar.h"
+
+namespace mirelon::features {
+
+void RegisterEnclosureViews(platform::ComponentRegistry& registry) {
+    platform::RegisterComponent<EnclosureFeedWidget>(registry, "EnclosureFeedWidget");
+    platform::RegisterComponent<FoodBucket>(registry, "FoodBucket");
+}
+
+} // namespace mirelon::features

@@ -14,6 +14,7 @@
 #include "features/buildings/money/CoinPinView.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "features/enclosures/EnclosureViews.h"
+#include "features/enclosures/FootPrintsSpawner.h"
 #include "features/products/DinoInfoNotification.h"
 #include "features/products/ProductManagerSeams.h"
 #include "features/products/ProductViews.h"
@@ -301,6 +302,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     ui::RegisterUiViews(p.scene->Components());
     features::RegisterBuildingViews(p.scene->Components());
     features::RegisterProductSourceViews(p.scene->Components());
+    features::RegisterFootPrintTemplate(*p.scene);
     features::RegisterProductViews(p.scene->Components());
     features::RegisterShopViews(p.scene->Components());
     features::RegisterEnclosureViews(p.scene->Components());

@@ -1,5 +1,6 @@
 #include "GameClient.h"
 
+#include "DebugDisplays.h"
 #include "ParkLife.h"
 #include "UiRoot.h"
 #include "content/ContentServices.h"
@@ -341,7 +342,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     // drop, the ground and placement panels, the advisor and the tool tip.
     ui::Navigator* navigator = nullptr;
     ui::HUDManager* hud = nullptr;
-    if (platform::SceneObject* uiRoot = CreateUiRoot(*p.scene)) {
+    platform::SceneObject* uiRoot = CreateUiRoot(*p.scene);
+    if (uiRoot != nullptr) {
         navigator = uiRoot->GetComponentInChildren<ui::Navigator>(true);
         hud = uiRoot->GetComponentInChildren<ui::HUDManager>(true);
     }
@@ -364,6 +366,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
                                         services.GetService<kernel::IGameConstants>(),
                                         services.GetService<park::IInstanceManager>()});
     input::CreateParkInput(park);
+    CreateDebugDisplays(*p.scene, uiRoot);
     // The back key's chain: popup, window, context menu, input mode, quit.
     p.root->Frames().SetScene(
         kernel::FrameDriverScene{&popups, navigator, input::ParkInputComponent::Instance(*p.scene), hud});

@@ -1,3 +1,4 @@
+#include "localserver/JsonText.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/RpcSession.h"
 #include "localserver/handlers/GameHandlers.h"
@@ -187,6 +188,50 @@ TEST_F(ParkHandlersTest, ParkAnswersFollowEveryChangeOfThePark) {
     }
     EXPECT_EQ(stored()[0]["Buildings"][0]["connected_to_entrance"], false);
     EXPECT_EQ(stored()[0]["current_food"], 99);
+}
+
+// A new player's park starts as a copy of the fixture park, and its first answer takes the text
+// made of the fixture: the answers must still be the stored park when the very call that made the
+// park changed it, and after the fixture itself has changed.
+TEST_F(ParkHandlersTest, ANewPlayersParkReadsAsTheFixtureOnlyWhileItIsOne) {
+    const auto document = [&](const std::function<json(const ServerState&)>& read) {
+        json found;
+        rpc.ReadState([&](const ServerState& state) { found = read(state); });
+        return found;
+    };
+    const auto storedPark = [](const ServerState& state) {
+        json park;
+        for (const auto& [id, account] : state.documents["accounts"].items()) {
+            if (account.contains("park")) {
+                EXPECT_TRUE(park.is_null()) << "one player has a park";
+                park = account["park"];
+            }
+        }
+        return park;
+    };
+    const std::string building = document(
+        [](const ServerState& state) { return state.documents["complete_park"]["Buildings"][0]["_id"]; });
+
+    // The first call of this player is a command: it makes the park from the fixture and changes it.
+    EXPECT_EQ(session.Run({{"command_name", "pathConnectionChanged"},
+                           {"instance_id", building},
+                           {"connected", false}})["success"],
+              true);
+    const json first = Park("getAllParksOfUser", {Player})["result"]["Parks"][0];
+    EXPECT_EQ(first["Buildings"][0]["connected_to_entrance"], false);
+    EXPECT_TRUE(first == document(storedPark));
+
+    // The fixture changed from outside a call: the next new player's park is the new fixture.
+    rpc.WithState([](ServerState& state) { state.documents["complete_park"]["current_food"] = 77; });
+    RpcSession newcomer{rpc};
+    ASSERT_EQ(newcomer.LogIn(std::string(128, 'B'))["result"]["Auth"], 1);
+    const json parks = newcomer.Call("park", "getAllParksOfUser", {Player})["result"]["Parks"];
+    ASSERT_EQ(parks.size(), 1u);
+    EXPECT_EQ(parks[0]["current_food"], 77);
+    EXPECT_TRUE(parks[0] ==
+                document([](const ServerState& state) { return state.documents["complete_park"]; }));
+    EXPECT_EQ(newcomer.Call("park", "changeParkOfUser", {Player, "park_main", "park_main"})["result"]["park"],
+              parks[0]);
 }
 
 // Over loopback a park answer of megabytes goes out in stored gzip blocks, a small reply compressed:

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform = mirelon::platform;
@@ -180,4 +181,93 @@ TEST_F(AnimatorFixture, NumberConditionsEnteredStatesAndAppliedRootMotion) {
       "transitions": [{"from": "Idle", "to": "Idle", "conditions": [{"parameter": "Speed", "mode": "above"}]}]
     })"));
     EXPECT_TRUE(capture.Contains("unknown mode \"above\""));
+}
+
+namespace {
+
+// Names the update must still resolve as written: a transition to a state that does not exist
+// (refused, the next one taken), conditions on parameters the controller does not declare (they
+// hold once code sets them), and an any-state transition into the current state.
+constexpr const char* kLooseController = R"({
+  "parameters": [{"name": "Go", "trigger": true}],
+  "states": [{"name": "Idle", "length": 1, "loop": true}, {"name": "Walk", "length": 1, "loop": true},
+             {"name": "Sit", "length": 1, "loop": true}],
+  "transitions": [
+    {"from": "Idle", "to": "Nowhere", "conditions": [{"parameter": "Go"}]},
+    {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Go"}]},
+    {"from": "Walk", "to": "Sit", "conditions": [{"parameter": "Late"}]},
+    {"to": "Sit", "conditions": [{"parameter": "Rest", "value": true}]}
+  ]
+})";
+
+} // namespace
+
+TEST_F(AnimatorFixture, StateAndParameterNamesResolveAsWrittenAlsoWhenTheControllerIsRewritten) {
+    animator.SetController(platform::json::ReadText<AnimatorController>(kLooseController));
+    std::vector<std::string> entered;
+    auto sub = animator.StateEntered().Subscribe([&](std::int32_t hash) {
+        for (const char* name : {"Idle", "Walk", "Sit"}) {
+            if (hash == Animator::StringToHash(name)) {
+                entered.emplace_back(name);
+            }
+        }
+    });
+    mirelon::testing::LogCapture capture;
+    // As a template's field reader and copier write it: through Visit, into the running animator.
+    const auto WriteField = [&](const char* controller) {
+        struct Writer {
+            AnimatorController value;
+            void operator()(std::string_view, AnimatorController& member) { member = value; }
+        } writer{platform::json::ReadText<AnimatorController>(controller)};
+        animator.Visit(writer);
+    };
+
+    animator.SetTrigger("Go");
+    loop.Step(0.1f);
+    EXPECT_TRUE(capture.Contains("transition to unknown state \"Nowhere\""));
+    EXPECT_EQ(animator.CurrentStateName(), "Walk");
+    EXPECT_FALSE(animator.IsTriggerSet("Go"));
+
+    loop.Step(0.1f);
+    EXPECT_EQ(animator.CurrentStateName(), "Walk"); // "Late" does not exist yet
+    animator.SetTrigger("Late");
+    loop.Step(0.1f);
+    EXPECT_EQ(animator.CurrentStateName(), "Sit");
+    EXPECT_FALSE(animator.IsTriggerSet("Late")); // consumed like a declared trigger
+
+    animator.SetBool("Rest", true);
+    loop.Step(0.1f);
+    loop.Step(0.1f);
+    EXPECT_EQ(entered, (std::vector<std::string>{"Walk", "Sit"})); // Sit is not entered again
+    animator.Play("Walk");
+    loop.Step(0.1f);
+    EXPECT_EQ(animator.CurrentStateName(), "Sit"); // from any state
+    EXPECT_EQ(entered, (std::vector<std::string>{"Walk", "Sit", "Walk", "Sit"}));
+
+    // The controller rewritten through its field while running, with its states in another
+    // order: the current state and the transitions are found by name in the new one.
+    WriteField(R"({
+      "parameters": [{"name": "Back", "trigger": true}],
+      "states": [{"name": "Walk", "length": 2, "loop": true}, {"name": "Idle", "length": 4},
+                 {"name": "Sit", "length": 8, "loop": true}],
+      "transitions": [{"from": "Walk", "to": "Idle", "conditions": [{"parameter": "Go"}]},
+                      {"from": "Sit", "to": "Idle", "conditions": [{"parameter": "Back"}]}]
+    })");
+    EXPECT_EQ(animator.CurrentStateName(), "Sit");
+    animator.SetTrigger("Back");
+    loop.Step(0.0f);
+    EXPECT_EQ(animator.CurrentStateName(), "Idle");
+    loop.Step(1.0f);
+    EXPECT_NEAR(animator.NormalizedTime(), 0.25f, 1e-5f); // Idle's clip is now 4 s long
+    EXPECT_EQ(entered, (std::vector<std::string>{"Walk", "Sit", "Walk", "Sit", "Idle"}));
+
+    // Rewritten to a controller without the current state: it stands still until a Play.
+    WriteField(R"({"states": [{"name": "Walk", "length": 1, "loop": true}]})");
+    loop.Step(0.5f);
+    EXPECT_EQ(animator.CurrentStateName(), "Idle");
+    EXPECT_FLOAT_EQ(animator.NormalizedTime(), 1.0f);
+    animator.Play("Walk");
+    loop.Step(0.5f);
+    EXPECT_EQ(animator.CurrentStateName(), "Walk");
+    EXPECT_NEAR(animator.NormalizedTime(), 0.5f, 1e-5f);
 }

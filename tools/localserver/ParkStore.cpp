@@ -82,7 +82,13 @@ json& ParkStore::Park() {
     json& park = _account["park"];
     if (!park.is_object()) {
         const auto fixture = _state.documents.find("complete_park");
-        park = fixture != _state.documents.end() && fixture->is_object() ? *fixture : json::object();
+        const bool fromFixture = fixture != _state.documents.end() && fixture->is_object();
+        park = fromFixture ? *fixture : json::object();
+        if (fromFixture && _state.fixtureParkText != nullptr) {
+            // Until a call may have changed it (the dispatcher then drops every text), the copy
+            // reads as the fixture does.
+            _state.parkTexts[&park] = _state.fixtureParkText;
+        }
     }
     return park;
 }

@@ -102,6 +102,8 @@ std::vector<std::string> CookieValues(const HeaderList& headers, std::string_vie
 } // namespace
 
 RpcDispatcher::RpcDispatcher(ServerState state) : _state(std::move(state)) {
+    _state.parkTexts.clear();
+    _state.NoteFixturePark();
     _handlers[{"commands", "executeBatch"}].json =
         [this](const json& params, Session& session, ServerState&) { return ExecuteBatch(params, session); };
 }
@@ -112,6 +114,7 @@ void RpcDispatcher::KeepStateIn(std::unique_ptr<StateStore> store) {
     std::lock_guard lock(_mutex);
     _state.parkTexts.clear();
     store->Load(_state);
+    _state.NoteFixturePark();
     _store = std::move(store);
 }
 
@@ -128,6 +131,7 @@ std::optional<std::string> RpcDispatcher::Keep(const std::string& accountBefore,
         _state.parkTexts.clear();
         try {
             _store->Load(_state);
+            _state.NoteFixturePark();
         } catch (const std::exception& reload) {
             failure += std::string("; the saved state could not be read back: ") + reload.what();
         }
@@ -186,6 +190,7 @@ void RpcDispatcher::WithState(const std::function<void(ServerState&)>& action) {
     std::lock_guard lock(_mutex);
     _state.parkTexts.clear();
     action(_state);
+    _state.NoteFixturePark();
     if (_store) {
         _store->CommitAll(_state);
     }
@@ -298,7 +303,18 @@ OutgoingReply RpcDispatcher::Answer(const IncomingRequest& request) {
             if (handler == _handlers.end()) {
                 throw RpcFault(RpcFault::MethodNotFound, "method not found: " + key.first + "." + key.second);
             }
-            if (!handler->second.changesNoPark) {
+            // A call that may change a park starts and ends without texts: a park it made from the
+            // fixture may be changed by the same call.
+            struct TextsDropped {
+                ServerState& state;
+                bool drop;
+                ~TextsDropped() {
+                    if (drop) {
+                        state.parkTexts.clear();
+                    }
+                }
+            } dropped{_state, !handler->second.changesNoPark};
+            if (dropped.drop) {
                 _state.parkTexts.clear();
             }
             if (handler->second.text) {

@@ -1,5 +1,7 @@
 #include "localserver/ServerState.h"
 
+#include "localserver/JsonText.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -36,6 +38,16 @@ ServerState ServerState::FromFixtures(const std::filesystem::path& folder) {
         }
     }
     return state;
+}
+
+void ServerState::NoteFixturePark() {
+    fixtureParkText.reset();
+    const auto fixture = documents.find("complete_park");
+    if (fixture != documents.end() && fixture->is_object()) {
+        auto text = std::make_shared<std::string>();
+        AppendJson(*text, *fixture);
+        fixtureParkText = std::move(text);
+    }
 }
 
 } // namespace mirelon::localserver

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -28,9 +29,16 @@ struct ServerState {
     nlohmann::json documents = nlohmann::json::object();
     std::vector<ObjectChange> changedObjects;
     // The JSON text of park records the park answers wrote, by record. It holds only while no
-    // call that may change a park has run since: the dispatcher empties it before every other
-    // call and whenever the state is changed or loaded from outside a call.
-    std::map<const nlohmann::json*, std::string> parkTexts;
+    // call that may change a park has run since: the dispatcher empties it before and after every
+    // other call and whenever the state is changed or loaded from outside a call.
+    std::map<const nlohmann::json*, std::shared_ptr<const std::string>> parkTexts;
+    // The text of the "complete_park" fixture, made whenever the state is set or loaded from
+    // outside a call (calls never change the fixture). A new player's park starts as a copy of the
+    // fixture, so its first answer takes this text instead of writing a megabyte anew.
+    std::shared_ptr<const std::string> fixtureParkText;
+
+    // Makes fixtureParkText from the current fixture (none when there is no fixture park).
+    void NoteFixturePark();
 
     // Throws std::runtime_error naming the file when the folder is missing or a file is not JSON.
     static ServerState FromFixtures(const std::filesystem::path& folder);

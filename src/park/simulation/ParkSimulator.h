@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/debug/CheatSwitches.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/services/IUpdatable.h"
 #include "kernel/services/InitializableService.h"
@@ -30,6 +31,7 @@ class IServerNotifications;
 // server. Each tick runs at most once per frame; a long frame leaves its remainder for the next.
 class ParkSimulator : public kernel::InitializableService,
                       public kernel::IUpdatable,
+                      public kernel::ISimulationTickClock,
                       public world::IParkSimulator {
 public:
     using Inject =
@@ -52,7 +54,7 @@ public:
     void DeregisterSimulationListener(world::ISimulationListener& listener) override;
 
     // Seconds since the last simulation tick.
-    float TimeSinceLastTick() const { return _simTickDelta; }
+    float TimeSinceLastTick() const override { return _simTickDelta; }
     // The own park's state; a fresh record at every initialisation (null before the first).
     const std::shared_ptr<ParkState>& MainParkState() const { return _mainParkState; }
 

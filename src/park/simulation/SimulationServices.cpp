@@ -13,6 +13,8 @@ namespace mirelon::park {
 void AddSimulationServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSingleton<ParkSimulator>("ParkSimulator");
     catalog.AddSeam<world::IParkSimulator, ParkSimulator>();
+    // The simulation-tick display counts down to the next tick.
+    catalog.AddSeam<kernel::ISimulationTickClock, ParkSimulator>();
 }
 
 } // namespace mirelon::park

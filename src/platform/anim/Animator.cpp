@@ -28,6 +28,8 @@ std::int32_t Animator::StringToHash(std::string_view name) {
 
 void Animator::SetController(AnimatorController controller) {
     _controller = std::move(controller);
+    _bound.clear();
+    _unresolvedParameters = false;
     _parameters.clear();
     for (const AnimatorParameterSpec& p : _controller.parameters) {
         if (p.type == "int") {
@@ -49,9 +51,57 @@ void Animator::SetController(AnimatorController controller) {
     }
     _next.clear();
     _current.clear();
+    Bind();
     if (!_controller.states.empty()) {
-        Enter(_controller.states.front().name, 0.0f);
+        Enter(_controller.states.front().name, 0, 0.0f);
     }
+}
+
+int Animator::StateIndex(const std::string& name) const {
+    const AnimatorStateSpec* state = _controller.FindState(name);
+    return state != nullptr ? static_cast<int>(state - _controller.states.data()) : -1;
+}
+
+void Animator::Bind() {
+    _bindingStale = false;
+    _unresolvedParameters = false;
+    _bound.clear();
+    _bound.reserve(_controller.transitions.size());
+    for (const AnimatorTransitionSpec& t : _controller.transitions) {
+        BoundTransition bound;
+        bound.fromAny = t.from.empty();
+        bound.from = bound.fromAny ? -1 : StateIndex(t.from);
+        bound.to = StateIndex(t.to);
+        bound.conditions.reserve(t.conditions.size());
+        for (const AnimatorCondition& c : t.conditions) {
+            BoundCondition condition;
+            const Parameter* p = FindParameter(c.parameter);
+            condition.parameter = p != nullptr ? static_cast<int>(p - _parameters.data()) : -1;
+            _unresolvedParameters = _unresolvedParameters || p == nullptr;
+            condition.mode = c.mode.empty()         ? Mode::Plain
+                             : c.mode == "greater"  ? Mode::Greater
+                             : c.mode == "less"     ? Mode::Less
+                             : c.mode == "equals"   ? Mode::Equals
+                             : c.mode == "notEqual" ? Mode::NotEqual
+                                                    : Mode::Unknown;
+            bound.conditions.push_back(condition);
+        }
+        _bound.push_back(std::move(bound));
+    }
+    _currentIndex = StateIndex(_current);
+    _nextIndex = _next.empty() ? -1 : StateIndex(_next);
+}
+
+bool Animator::IsCurrent(int index, const std::string& name) const {
+    // Two names no state has are told apart by name, as an unbound animator would.
+    return index >= 0 || _currentIndex >= 0 ? index == _currentIndex : name == _current;
+}
+
+const AnimatorStateSpec* Animator::CurrentClip() const {
+    if (_bindingStale) {
+        return _controller.FindState(_current);
+    }
+    return _currentIndex >= 0 ? &_controller.states[static_cast<std::size_t>(_currentIndex)] : nullptr;
 }
 
 void Animator::Awake() {
@@ -76,6 +126,20 @@ Animator::Parameter& Animator::Ensure(const std::string& name, Kind kind) {
         return *p;
     }
     _parameters.push_back({name, kind, false, 0, 0.0f});
+    if (_unresolvedParameters && !_bindingStale) {
+        // Conditions on a parameter the controller does not declare hold once it is set.
+        const int index = static_cast<int>(_parameters.size() - 1);
+        _unresolvedParameters = false;
+        for (std::size_t t = 0; t < _bound.size(); ++t) {
+            for (std::size_t c = 0; c < _bound[t].conditions.size(); ++c) {
+                BoundCondition& bound = _bound[t].conditions[c];
+                if (bound.parameter < 0 && _controller.transitions[t].conditions[c].parameter == name) {
+                    bound.parameter = index;
+                }
+                _unresolvedParameters = _unresolvedParameters || bound.parameter < 0;
+            }
+        }
+    }
     return _parameters.back();
 }
 
@@ -127,13 +191,17 @@ void Animator::Play(const std::string& state, float normalizedTime) {
         EngineLog::Error("Animator: no state \"" + state + "\" on \"" + Owner().Name() + "\"");
         return;
     }
+    if (_bindingStale) {
+        Bind();
+    }
     _next.clear();
+    _nextIndex = -1;
     _transitionLeft = 0.0f;
-    Enter(state, normalizedTime * clip->length);
+    Enter(state, static_cast<int>(clip - _controller.states.data()), normalizedTime * clip->length);
 }
 
 float Animator::NormalizedTime() const {
-    const AnimatorStateSpec* clip = _controller.FindState(_current);
+    const AnimatorStateSpec* clip = CurrentClip();
     if (!clip || clip->length <= 0.0f) {
         return 1.0f;
     }
@@ -145,12 +213,13 @@ float Animator::ClipLength(const std::string& state) const {
     return clip ? clip->length : 0.0f;
 }
 
-void Animator::Enter(const std::string& state, float time) {
+void Animator::Enter(const std::string& state, int index, float time) {
     const bool changed = _current != state;
     if (!_current.empty() && changed) {
         _stateExited.Raise(StringToHash(_current));
     }
     _current = state;
+    _currentIndex = index;
     _time = time;
     _finishedRaised = false;
     if (changed) {
@@ -176,7 +245,10 @@ void Animator::MoveBody(float dt, const AnimatorStateSpec& state) {
 
 void Animator::Advance(float dt) {
     _rootMotion = {};
-    const AnimatorStateSpec* clip = _controller.FindState(_current);
+    if (_bindingStale) {
+        Bind();
+    }
+    const AnimatorStateSpec* clip = CurrentClip();
     if (!clip) {
         return;
     }
@@ -185,7 +257,7 @@ void Animator::Advance(float dt) {
     MoveBody(dt * clip->speed, *clip);
     RaiseEvents(*clip, before, _time);
     if (!clip->loop && clip->length >= 0.0f && _time >= clip->length && !_finishedRaised &&
-        _controller.FindState(_current) == clip) {
+        CurrentClip() == clip) {
         _finishedRaised = true;
         _stateFinished.Raise(StringToHash(_current));
     }
@@ -193,7 +265,7 @@ void Animator::Advance(float dt) {
         _transitionLeft -= dt;
         if (_transitionLeft <= 0.0f) {
             const std::string next = std::exchange(_next, {});
-            Enter(next, 0.0f);
+            Enter(next, std::exchange(_nextIndex, -1), 0.0f);
         }
         return;
     }
@@ -204,7 +276,8 @@ void Animator::RaiseEvents(const AnimatorStateSpec& state, float from, float to)
     if (state.events.empty() || to <= from) {
         return;
     }
-    const std::string entered = _current;
+    std::string entered; // the state's name, taken when the first event is raised
+    bool raised = false;
     const float length = state.length;
     // A looping clip raises its events once per lap; the end of a lap counts as part of it.
     const auto lapOf = [&](float t) { return length > 0.0f && state.loop ? std::floor(t / length) : 0.0f; };
@@ -212,6 +285,10 @@ void Animator::RaiseEvents(const AnimatorStateSpec& state, float from, float to)
         for (const AnimationEventSpec& e : state.events) {
             const float at = lap * length + e.time;
             if (at > from && at <= to) {
+                if (!raised) {
+                    entered = _current;
+                    raised = true;
+                }
                 const MethodArgument argument =
                     e.text.empty() ? MethodArgument{} : MethodArgument::Text(e.text);
                 if (!Owner().SendMessage(e.function, argument)) {
@@ -229,30 +306,32 @@ void Animator::RaiseEvents(const AnimatorStateSpec& state, float from, float to)
     }
 }
 
-bool Animator::Holds(const Parameter& p, const AnimatorCondition& c) {
-    if (c.mode.empty()) {
+bool Animator::Holds(const Parameter& p, Mode mode, const AnimatorCondition& c) {
+    if (mode == Mode::Plain) {
         return p.kind == Kind::Trigger ? p.value : p.value == c.value;
     }
     const float number = p.kind == Kind::Float ? p.real : static_cast<float>(p.number);
-    if (c.mode == "greater") {
+    switch (mode) {
+    case Mode::Greater:
         return number > c.threshold;
-    }
-    if (c.mode == "less") {
+    case Mode::Less:
         return number < c.threshold;
-    }
-    if (c.mode == "equals") {
+    case Mode::Equals:
         return number == c.threshold;
-    }
-    if (c.mode == "notEqual") {
+    case Mode::NotEqual:
         return number != c.threshold;
+    default:
+        return false; // an unknown mode never holds; SetController reports it
     }
-    return false; // an unknown mode never holds; SetController reports it
 }
 
 bool Animator::TryTransition() {
-    const AnimatorStateSpec* clip = _controller.FindState(_current);
-    const auto holds = [&](const AnimatorTransitionSpec& t) {
-        if (t.to == _current && t.from.empty()) {
+    if (_bindingStale) {
+        Bind(); // an event handler wrote the controller
+    }
+    const AnimatorStateSpec* clip = CurrentClip();
+    const auto holds = [&](const AnimatorTransitionSpec& t, const BoundTransition& b) {
+        if (b.fromAny && IsCurrent(b.to, t.to)) {
             return false; // an any-state transition does not re-enter the state it leads to
         }
         if (t.exitTime && clip && clip->length > 0.0f && _time < clip->length) {
@@ -261,33 +340,40 @@ bool Animator::TryTransition() {
         if (t.conditions.empty() && !t.exitTime) {
             return false; // a transition needs a reason
         }
-        for (const AnimatorCondition& c : t.conditions) {
-            const Parameter* p = FindParameter(c.parameter);
-            if (!p || !Holds(*p, c)) {
+        for (std::size_t i = 0; i < t.conditions.size(); ++i) {
+            const BoundCondition& c = b.conditions[i];
+            if (c.parameter < 0 ||
+                !Holds(_parameters[static_cast<std::size_t>(c.parameter)], c.mode, t.conditions[i])) {
                 return false;
             }
         }
         return true;
     };
     for (const bool fromAny : {false, true}) {
-        for (const AnimatorTransitionSpec& t : _controller.transitions) {
-            if ((fromAny ? !t.from.empty() : t.from != _current) || !holds(t)) {
+        for (std::size_t i = 0; i < _controller.transitions.size(); ++i) {
+            const AnimatorTransitionSpec& t = _controller.transitions[i];
+            const BoundTransition& b = _bound[i];
+            if (b.fromAny != fromAny || (!fromAny && !IsCurrent(b.from, t.from)) || !holds(t, b)) {
                 continue;
             }
-            if (!_controller.FindState(t.to)) {
+            if (b.to < 0) {
                 EngineLog::Error("Animator: transition to unknown state \"" + t.to + "\"");
                 continue;
             }
-            for (const AnimatorCondition& c : t.conditions) {
-                if (Parameter* p = FindParameter(c.parameter); p && p->kind == Kind::Trigger) {
-                    p->value = false; // consumed
+            for (const BoundCondition& c : b.conditions) {
+                if (c.parameter >= 0) {
+                    Parameter& p = _parameters[static_cast<std::size_t>(c.parameter)];
+                    if (p.kind == Kind::Trigger) {
+                        p.value = false; // consumed
+                    }
                 }
             }
             if (t.duration > 0.0f) {
                 _next = t.to;
+                _nextIndex = b.to;
                 _transitionLeft = t.duration;
             } else {
-                Enter(t.to, 0.0f);
+                Enter(t.to, b.to, 0.0f);
             }
             return true;
         }

@@ -68,7 +68,10 @@ public:
     void ApplyRootMotion(bool apply) { _applyRootMotion = apply; }
     bool AppliesRootMotion() const { return _applyRootMotion; }
 
-    template <class V> void Visit(V& v) { v("controller", _controller); }
+    template <class V> void Visit(V& v) {
+        v("controller", _controller);
+        _bindingStale = true; // the controller may have been written; names are resolved again
+    }
 
     void Awake() override;
     void OnUpdate(float dt) override;
@@ -82,20 +85,45 @@ private:
         int number = 0;
         float real = 0.0f;
     };
+    enum class Mode : std::uint8_t { Plain, Greater, Less, Equals, NotEqual, Unknown };
+    // The controller's names resolved to indices once, so an update compares no names. A
+    // parameter index is -1 until a parameter of that name exists; a state index is -1 for a
+    // name no state has.
+    struct BoundCondition {
+        int parameter = -1;
+        Mode mode = Mode::Plain;
+    };
+    struct BoundTransition {
+        bool fromAny = false;
+        int from = -1;
+        int to = -1;
+        std::vector<BoundCondition> conditions;
+    };
+
     Parameter* FindParameter(const std::string& name);
     const Parameter* FindParameter(const std::string& name) const;
     Parameter& Ensure(const std::string& name, Kind kind);
-    static bool Holds(const Parameter& p, const AnimatorCondition& c);
+    static bool Holds(const Parameter& p, Mode mode, const AnimatorCondition& c);
+    void Bind();
+    int StateIndex(const std::string& name) const;
+    // Whether a state (its index, and its name for a name no state has) is the current one.
+    bool IsCurrent(int index, const std::string& name) const;
+    const AnimatorStateSpec* CurrentClip() const;
     void MoveBody(float dt, const AnimatorStateSpec& state);
-    void Enter(const std::string& state, float time);
+    void Enter(const std::string& state, int index, float time);
     void Advance(float dt);
     bool TryTransition();
     void RaiseEvents(const AnimatorStateSpec& state, float from, float to);
 
     AnimatorController _controller;
     std::vector<Parameter> _parameters;
+    std::vector<BoundTransition> _bound;
+    bool _bindingStale = false;
+    bool _unresolvedParameters = false;
     std::string _current;
+    int _currentIndex = -1;
     std::string _next;
+    int _nextIndex = -1;
     float _time = 0.0f;
     float _transitionLeft = 0.0f;
     float _speed = 1.0f;

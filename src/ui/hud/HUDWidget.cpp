@@ -36,6 +36,7 @@
 #include "server/seams/LevelUpNotificationData.h"
 #include "server/seams/UnlockMessages.h"
 #include "server/wallet/BalanceChangedMessage.h"
+#include "ui/hud/MenuWidget.h"
 #include "ui/widgets/ToolTip.h"
 #include "ui/widgets/WorldGUIUtils.h"
 #include "world/entities/GameEntity.h"
@@ -579,7 +580,11 @@ server::ScreenPoint HUDWidget::CanvasMainSize() const {
 }
 
 server::ScreenPoint HUDWidget::ProductDropTarget() const {
-    // The bottom menu's drop target is not there yet: bought products fly to the bottom middle.
+    // Bought products fly to the bottom menu's target; without a menu to the bottom middle.
+    if (const MenuWidget* menu = MenuWidget::Instance(Owner().Graph());
+        menu != nullptr && menu->ProductDropTarget != nullptr) {
+        return PositionOf(menu->ProductDropTarget);
+    }
     const server::ScreenPoint size = CanvasMainSize();
     return {size.X / 2, 0.0f};
 }

@@ -13,7 +13,9 @@
 #include "ui/hud/HUDManager.h"
 #include "ui/hud/HUDWidget.h"
 #include "ui/hud/MenuViews.h"
+#include "ui/hud/MenuWidget.h"
 #include "ui/settings/SettingsMenuWindow.h"
+#include "ui/settings/SettingsViews.h"
 #include "ui/widgets/Displays.h"
 #include "ui/widgets/ToolTip.h"
 
@@ -32,9 +34,14 @@ void RegisterHudViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<MenuButtonViewModel>(registry, "MenuButtonViewModel");
     platform::RegisterComponent<MenuDropdown>(registry, "MenuDropdown");
     platform::RegisterComponent<HudMenuBar>(registry, "HudMenuBar");
+    platform::RegisterComponent<MenuWidget>(registry, "MenuWidget");
     platform::RegisterComponent<PetWidget>(registry, "PetWidget");
     platform::RegisterComponent<GroundInputButtonProvider>(registry, "GroundInputButtonProvider");
     platform::RegisterComponent<SettingsMenuWindow>(registry, "SettingsMenuWindow");
+    platform::RegisterComponent<SettingsView>(registry, "SettingsView");
+    platform::RegisterComponent<GameInfoView>(registry, "GameInfoView");
+    platform::RegisterComponent<PushNotificationsView>(registry, "PushNotificationsView");
+    platform::RegisterComponent<QualityChangedNotification>(registry, "QualityChangedNotification");
 }
 
 } // namespace mirelon::ui

@@ -226,6 +226,19 @@ INSTANTIATE_TEST_SUITE_P(
              "hit UIRoot/ContextMenus/StandardContextMenu/Buttons/icon_move",
              "hit UIRoot/PlacementButtons/Confirm"},
             Extra::BenchMoved},
+        ScriptCase{"ABottomMenuButtonOfALockedFeatureExplainsIt",
+                   "tap @UIRoot/HUD/Main/BottomMenu/Bar/Shop\nwait 10\n",
+                   {},
+                   std::string("StandardNotification"),
+                   {"hit UIRoot/HUD/Main/BottomMenu/Bar/Shop", "opened popup StandardNotification"}},
+        ScriptCase{"LeavingTheSettingsTabAfterALowGraphicsChangeAsksAboutTheQuality",
+                   "tap @UIRoot/HUD/Main/TopBar/Settings\nwait 10\n"
+                   "tap @UIRoot/Windows/SettingsMenuWindow/Tabs/Settings\nwait 10\n"
+                   "tap @UIRoot/Windows/SettingsMenuWindow/Content/Settings/LowGraphics\nwait 10\n"
+                   "tap @UIRoot/Windows/SettingsMenuWindow/Tabs/GameInfo\nwait 10\n",
+                   {"SettingsMenuWindow"},
+                   std::string("QualityChangedNotification"),
+                   {"opened window SettingsMenuWindow", "opened popup QualityChangedNotification"}},
         ScriptCase{"BackKeyWithNothingOpenAsksWhetherToQuit",
                    "back\nwait 10\n",
                    {},

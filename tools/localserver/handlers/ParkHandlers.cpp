@@ -8,6 +8,7 @@
 #include "platform/crypto/Crypto.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace mirelon::localserver {
@@ -152,16 +153,18 @@ json GetGamePrototypes(const json& params, Session&, ServerState& state) {
 // text is kept until a call that may change a park (a start asks for the same park twice in a row,
 // a returning player's park is unchanged).
 const std::string& ParkText(ServerState& state, const json& park) {
-    auto [entry, made] = state.parkTexts.try_emplace(&park);
-    if (made) {
+    std::shared_ptr<const std::string>& text = state.parkTexts[&park];
+    if (text == nullptr) {
         try {
-            AppendJson(entry->second, park);
+            auto written = std::make_shared<std::string>();
+            AppendJson(*written, park);
+            text = std::move(written);
         } catch (...) {
-            state.parkTexts.erase(entry);
+            state.parkTexts.erase(&park);
             throw;
         }
     }
-    return entry->second;
+    return *text;
 }
 
 std::string GetAllParksOfUser(const json& params, Session& session, ServerState& state) {

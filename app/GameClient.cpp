@@ -16,6 +16,7 @@
 #include "features/enclosures/EnclosureServices.h"
 #include "features/enclosures/EnclosureViews.h"
 #include "features/enclosures/FootPrintsSpawner.h"
+#include "features/enclosures/info/EnclosureInfoViews.h"
 #include "features/products/DinoInfoNotification.h"
 #include "features/products/ProductManagerSeams.h"
 #include "features/products/ProductViews.h"
@@ -307,6 +308,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterProductViews(p.scene->Components());
     features::RegisterShopViews(p.scene->Components());
     features::RegisterEnclosureViews(p.scene->Components());
+    features::RegisterEnclosureInfoViews(p.scene->Components());
     RegisterParkBodies(*p.scene, [&p] { return p.root ? &p.root->Services() : nullptr; });
     p.agentsLog =
         std::make_unique<AgentsLog>(p.loop, [&p] { return p.root ? &p.root->Services() : nullptr; });

@@ -2,6 +2,7 @@
 
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureDataProvider.h"
+#include "features/enclosures/info/EnclosureInfoWindow.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/IMessageBus.h"
 #include "park/popularity/IPopularityManager.h"
@@ -122,8 +123,15 @@ std::vector<ui::ContextMenuButtonConfig> EnclosureContextMenu::GetContextMenuBut
                          "tt_context_menu_buy_text");
     buttons.emplace_back(
         "button_info", ContextMenuIcons::Info,
-        OnEnclosure(*entity, navigate("EnclosureInfoWindow", kernel::WindowMode::FullyModal)), true, "",
-        "tt_context_menu_info_text");
+        OnEnclosure(*entity,
+                    [](world::GameEntity& owner) {
+                        if (EnclosureContextMenu* menu = owner.GetModule<EnclosureContextMenu>()) {
+                            menu->OpenWindow(
+                                "EnclosureInfoWindow", kernel::WindowMode::FullyModal,
+                                std::make_shared<EnclosureInfoWindowAction>(owner.weak_from_this()));
+                        }
+                    }),
+        true, "", "tt_context_menu_info_text");
     buttons.emplace_back("button_sell", ContextMenuIcons::Sell,
                          OnEnclosure(*entity,
                                      [](world::GameEntity& owner) {
@@ -135,9 +143,12 @@ std::vector<ui::ContextMenuButtonConfig> EnclosureContextMenu::GetContextMenuBut
     return buttons;
 }
 
-void EnclosureContextMenu::OpenWindow(const char* window, kernel::WindowMode mode) {
+void EnclosureContextMenu::OpenWindow(const char* window, kernel::WindowMode mode,
+                                      std::shared_ptr<kernel::BaseWindowAction> action) {
     if (kernel::IMessageBus* bus = _services.Bus.Get()) {
-        bus->Publish(kernel::Navigate(_sender, window, kernel::NavigateAction::Show, WindowOptions(mode)));
+        kernel::NavigateOptions options = WindowOptions(mode);
+        options.TypedWindowAction = std::move(action);
+        bus->Publish(kernel::Navigate(_sender, window, kernel::NavigateAction::Show, options));
     }
 }
 

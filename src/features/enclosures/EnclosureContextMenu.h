@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,7 +66,8 @@ public:
 private:
     EnclosureDataProvider* Enclosure() const;
     // Buy opens the shop, Info the enclosure's information window.
-    void OpenWindow(const char* window, kernel::WindowMode mode);
+    void OpenWindow(const char* window, kernel::WindowMode mode,
+                    std::shared_ptr<kernel::BaseWindowAction> action = nullptr);
 
     Services _services;
     kernel::MessageSender _sender{this};

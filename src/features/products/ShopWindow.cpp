@@ -6,6 +6,7 @@
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "input/placement/ProductPlacementSeams.h"
+#include "kernel/messages/HudMessages.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/messages/WindowMessages.h"
@@ -90,6 +91,19 @@ CardTap DecideCardTap(const CardTapQuery& query) {
     return CardTap::BuyPopup;
 }
 
+std::vector<const VOProduct*> OrderFixedList(std::vector<const VOProduct*> products,
+                                             ShopWindowAction::OrderOverride order) {
+    if (order == ShopWindowAction::OrderOverride::none) {
+        return products;
+    }
+    std::stable_sort(products.begin(), products.end(),
+                     [](const VOProduct* a, const VOProduct* b) { return a->MinLevel() > b->MinLevel(); });
+    if (order == ShopWindowAction::OrderOverride::ascending) {
+        std::reverse(products.begin(), products.end());
+    }
+    return products;
+}
+
 namespace {
 
 template <class T> T* ServiceOf(kernel::IServiceLocator* locator) {
@@ -109,6 +123,41 @@ std::int64_t RemainingPurchases(const ProductManager& manager, const VOProduct& 
 
 const kernel::ShowPopupOptions PopupOptions{0.0f, true, false};
 
+} // namespace
+
+BarKeyReader::BarKeyReader(const ProductManager* manager) : _manager(manager) {
+    if (manager == nullptr) {
+        return;
+    }
+    _level = manager->PlayerLevel();
+    // The first stack of each product without extra data, whatever its count: the manager's
+    // LimitStack, for all products at once.
+    for (const auto& stack : manager->Stacks()) {
+        if (!stack->ProductInfo) {
+            _limitStacks.emplace(stack->Product_id, stack.get());
+        }
+    }
+}
+
+BarKeys BarKeyReader::operator()(const VOProduct& product) const {
+    BarKeys keys;
+    keys.New = product.IsNew();
+    keys.MinLevel = static_cast<std::int32_t>(product.MinLevel());
+    keys.LevelReached = keys.MinLevel <= _level;
+    if (_manager == nullptr) {
+        keys.PurchasesLeft = true;
+        return keys;
+    }
+    const auto found = _limitStacks.find(product.Id().ToString());
+    const VOWarehouseProduct* stack = found != _limitStacks.end() ? found->second : nullptr;
+    const std::int64_t left = static_cast<std::int64_t>(server::BuyLimit(product.ShopBuyLimits(), _level)) +
+                              (stack != nullptr ? stack->StackExtendedBuyCount - stack->StackBuyCount : 0);
+    keys.PurchasesLeft = left >= 1;
+    return keys;
+}
+
+namespace {
+
 void ShowOkPopup(kernel::IMessageBus& bus, const kernel::SenderRef& sender, const kernel::ILoca* loca,
                  const std::string& title, std::string text, std::int32_t priority, std::string image = "") {
     std::vector<kernel::NotificationButton> buttons{kernel::NotificationButton(
@@ -127,6 +176,34 @@ void ProductBarCard::OnAwake() {
     _productVM = Owner().GetComponent<ProductViewModel>();
     if (auto* button = Owner().GetComponent<platform::Button>()) {
         button->OnClick().AddListener([this] { OnClicked(); });
+    }
+}
+
+std::string ProductBarCard::Sprite() const {
+    const VOProduct* product = _productVM != nullptr ? _productVM->Product() : nullptr;
+    return product != nullptr ? product->Skin() : std::string();
+}
+
+std::any ProductBarCard::DragSource() const {
+    // The product drag mode hands the card back through this role once over the park.
+    return std::any(static_cast<input::IProductBarCard*>(const_cast<ProductBarCard*>(this)));
+}
+
+platform::SceneObject* ProductBarCard::DragObjectPosition() const {
+    return &Owner();
+}
+
+input::DragDropControl* ProductBarCard::DragControl() {
+    if (!_dragControl) {
+        _dragControl =
+            std::make_unique<input::DragProductControl>(std::any(static_cast<input::IProductBarCard*>(this)));
+    }
+    return _dragControl.get();
+}
+
+void ProductBarCard::SelectProduct() {
+    if (Bar != nullptr) {
+        Bar->SelectProduct(*this);
     }
 }
 
@@ -204,16 +281,6 @@ void ProductBar::OnAwake() {
     }
 }
 
-BarKeys ProductBar::KeysOf(const VOProduct& product) const {
-    BarKeys keys;
-    keys.New = product.IsNew();
-    keys.MinLevel = static_cast<std::int32_t>(product.MinLevel());
-    const std::int32_t level = _manager != nullptr ? _manager->PlayerLevel() : 0;
-    keys.LevelReached = keys.MinLevel <= level;
-    keys.PurchasesLeft = _manager == nullptr || RemainingPurchases(*_manager, product) >= 1;
-    return keys;
-}
-
 void ProductBar::UpdateSwipeList() {
     if (_manager == nullptr) {
         _manager = ManagerOf(_serviceLocator);
@@ -228,7 +295,7 @@ void ProductBar::UpdateSwipeList() {
     if (_productFilter) {
         allowed = _productFilter->Filter(allowed);
     }
-    _shown = OrderForBar(allowed, [this](const VOProduct& product) { return KeysOf(product); });
+    _shown = OrderForBar(allowed, BarKeyReader(_manager));
     if (ProductScrollViewConfig == nullptr) {
         platform::EngineLog::Error("ProductBar: no product list");
         return;
@@ -468,25 +535,118 @@ void ShopWindow::ShopInCategory(ShopCategories category, std::optional<ShopSubCa
     _productBar->UpdateSwipeList();
 }
 
+std::vector<const VOProduct*> ShopWindow::FixedListProducts() const {
+    std::vector<const VOProduct*> products;
+    ProductManager* manager = _manager != nullptr ? _manager : ManagerOf(_serviceLocator);
+    if (manager == nullptr) {
+        return products;
+    }
+    const bool contextMenu = _windowAction != nullptr && _windowAction->IsContextMenuBuyAction;
+    for (const auto& entry : manager->Products()) {
+        const VOProduct& product = *entry;
+        if (HasFlag(product.IncludeFlags(), IncludeCategory::include_shop)) {
+            products.push_back(&product);
+            continue;
+        }
+        if (!contextMenu) {
+            continue;
+        }
+        // An owned variant of an animal that the shop does not sell.
+        const auto& construction = product.ConstructionData();
+        const bool isConstruction = std::find(product.Categories().begin(), product.Categories().end(),
+                                              ProductCategory::construction) != product.Categories().end();
+        if (isConstruction && construction &&
+            construction->ConstructionType == park::ConstructionType::Animal && construction->VariantId &&
+            !construction->VariantId->empty()) {
+            const VOWarehouseProduct* stack = manager->GetWarehouseProductByObjectTemplateId(
+                construction->ObjectId, construction->VariantId);
+            if (stack != nullptr && stack->StackCount > 0) {
+                products.push_back(&product);
+            }
+        }
+    }
+    return products;
+}
+
 void ShopWindow::WindowActionInit() {
     BackToMainMenu();
+    if (_bus != nullptr && !_warehouseToken.Active()) {
+        // While open, a change of the warehouse rebuilds the list from the shop products.
+        _warehouseToken = _bus->Subscribe<kernel::WarehouseProductsChangedMessage>(
+            [this](const kernel::WarehouseProductsChangedMessage&) {
+                if (_productBar != nullptr && _view != View::MainMenu) {
+                    _productBar->Products(ShopProducts());
+                    _productBar->UpdateSwipeList();
+                }
+            });
+    }
     if (_windowAction == nullptr || _productBar == nullptr) {
         return;
     }
     const ProductFilter& filter = _windowAction->Filter;
     if (_windowAction->UseCategories) {
+        // The lair, enclosure object, enclosure decoration and enclosure-only bits have no strip.
         const auto main = static_cast<ShopCategories>(
             static_cast<std::int32_t>(filter.ProductShopCategories()) & ~(32 | 64 | 128 | 256));
         _currentShopCategory = main;
-        ShopInCategory(main, filter.ProductShopSubCategories() == ShopSubCategories::all
+        ShopInCategory(main, filter.IgnoreSubCategory() ||
+                                     filter.ProductShopSubCategories() == ShopSubCategories::all
                                  ? std::nullopt
                                  : std::optional<ShopSubCategories>(filter.ProductShopSubCategories()));
         return;
     }
     ShowList(View::FixedList);
     _productBar->Filter(filter);
-    _productBar->Products(ShopProducts());
+    _productBar->Products(OrderFixedList(FixedListProducts(), _windowAction->ShopOrderOverride));
     _productBar->UpdateSwipeList();
+}
+
+void ShopWindow::DeInit() {
+    _warehouseToken = {};
+    BaseWindow::DeInit();
+}
+
+void ShopWindow::OnCloseMessage(const kernel::CloseCurrentWindowMessage& message) {
+    if (message.Reusable() && _bus != nullptr) {
+        _reopenToken = _bus->Subscribe<kernel::ReopenWindowMessage>(
+            [this](const kernel::ReopenWindowMessage& reopen) { OnReopenMessage(reopen); });
+        _reopenFilter = _productBar != nullptr ? _productBar->Filter() : std::nullopt;
+        _reopenUseCategories = _windowAction == nullptr || _windowAction->UseCategories;
+    }
+    Close(CloseType::NeverAnimate, true);
+}
+
+void ShopWindow::Close(CloseType closeType, bool deleteHistory) {
+    BaseWindow::Close(closeType, deleteHistory);
+    if (closeType == CloseType::NeverAnimate) {
+        BackToMainMenu();
+    }
+}
+
+void ShopWindow::OnReopenMessage(const kernel::ReopenWindowMessage& message) {
+    _reopenToken = {};
+    WindowActionInit();
+    if (message.OnlyResetSubToken()) {
+        return;
+    }
+    BaseWindow::OnReopenMessage(message);
+    const ShopCategories main = _reopenFilter ? _reopenFilter->ProductShopCategories() : ShopCategories::None;
+    const ShopSubCategories sub =
+        _reopenFilter ? _reopenFilter->ProductShopSubCategories() : ShopSubCategories::none;
+    if (_reopenUseCategories) {
+        if (main == ShopCategories::None && sub == ShopSubCategories::none) {
+            BackToMainMenu();
+        } else {
+            _currentShopCategory = main;
+            ShopInCategory(main, _reopenFilter->IgnoreSubCategory() ? std::nullopt
+                                                                    : std::optional<ShopSubCategories>(sub));
+        }
+    }
+    if (message.ProductId() && _reopenUseCategories && _manager != nullptr && _productBar != nullptr) {
+        if (const VOProduct* product = _manager->FindProduct(*message.ProductId())) {
+            _productBar->JumpToPageWithProduct(*product);
+        }
+    }
 }
 
 void ShopWindow::OnCloseClicked() {

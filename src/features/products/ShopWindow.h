@@ -1,18 +1,23 @@
 #pragma once
 
 #include "features/products/ProductFilter.h"
+#include "features/products/ProductViews.h"
 #include "features/products/ShopWindowAction.h"
+#include "input/dragdrop/DragDropControl.h"
+#include "input/dragdrop/DragDropTypes.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "platform/loop/Routine.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/windows/BaseWindow.h"
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace mirelon::platform {
@@ -32,6 +37,7 @@ namespace mirelon::features {
 class ProductManager;
 class ProductViewModel;
 class VOProduct;
+class VOWarehouseProduct;
 
 // --- the bar's rules --------------------------------------------------------------------------
 
@@ -47,6 +53,21 @@ struct BarKeys {
 // equal keys keep the input order.
 std::vector<const VOProduct*> OrderForBar(const std::vector<const VOProduct*>& products,
                                           const std::function<BarKeys(const VOProduct&)>& keys);
+
+// The bar's keys of products for the manager's player, warehouse and limits; without a manager
+// every product has purchases left and no level is reached above 0. It finds each product's stack
+// without extra data (where the buy counts live) in an index it builds once, so ordering a
+// catalogue does not scan the warehouse once per product.
+class BarKeyReader {
+public:
+    explicit BarKeyReader(const ProductManager* manager);
+    BarKeys operator()(const VOProduct& product) const;
+
+private:
+    const ProductManager* _manager;
+    std::int32_t _level = 0;
+    std::unordered_map<std::string, const VOWarehouseProduct*> _limitStacks;
+};
 
 // What choosing a card for placement does.
 enum class BarSelection {
@@ -83,12 +104,20 @@ struct CardTapQuery {
 };
 CardTap DecideCardTap(const CardTapQuery& query);
 
+// A fixed list's order: descending is a stable sort by the product level, highest first;
+// ascending is that sort reversed, so equal levels stand in reverse catalogue order.
+std::vector<const VOProduct*> OrderFixedList(std::vector<const VOProduct*> products,
+                                             ShopWindowAction::OrderOverride order);
+
 // --- the views ----------------------------------------------------------------------------------
 
 class ProductBar;
 
-// The input side of one bar card: a tap opens the fitting popup, a selection goes to the bar.
-class ProductBarCard : public ui::ViewModelBehavior {
+// The input side of one bar card: a tap opens the fitting popup; dragged onto the park (the drag
+// mode hands it over once the pointer is over the park with a cell) it is selected in its bar.
+class ProductBarCard : public ui::ViewModelBehavior,
+                       public input::IDragObjectDataProvider,
+                       public input::IProductBarCard {
 public:
     ProductViewModel* ProductVM() const { return _productVM; }
     ProductBar* Bar = nullptr;
@@ -96,11 +125,23 @@ public:
     void OnClicked();
     void ShowProductNotification();
 
+    // input::IDragObjectDataProvider
+    std::string Sprite() const override;
+    std::any DragSource() const override;
+    platform::SceneObject* DragObjectPosition() const override;
+    input::DragDropControl* DragControl() override;
+    input::DragCursorType CursorType() const override { return input::DragCursorType::DefaultCursor; }
+    bool MayDrag() const override { return _productVM != nullptr && _productVM->Product() != nullptr; }
+
+    // input::IProductBarCard
+    void SelectProduct() override;
+
 protected:
     void OnAwake() override;
 
 private:
     ProductViewModel* _productVM = nullptr;
+    std::unique_ptr<input::DragProductControl> _dragControl;
     kernel::MessageSender _sender{this};
 };
 
@@ -135,7 +176,6 @@ protected:
     void OnAwake() override;
 
 private:
-    BarKeys KeysOf(const VOProduct& product) const;
     platform::Routine Delay(float seconds);
     void StartPlacement(const VOProduct& product, bool buying);
     void ShowCannotBuyMore();
@@ -174,6 +214,10 @@ public:
     enum class View { MainMenu, Category, FixedList };
 
     void ShopInMainCategory(ShopCategories category);
+    // A closed window that comes back after a reusable close.
+    void OnCloseMessage(const kernel::CloseCurrentWindowMessage& message) override;
+    void OnReopenMessage(const kernel::ReopenWindowMessage& message) override;
+    void Close(CloseType closeType, bool deleteHistory) override;
     void ShopInCategory(ShopCategories category, std::optional<ShopSubCategories> subCategory);
     void BackToMainMenu();
     View CurrentView() const { return _view; }
@@ -198,12 +242,19 @@ protected:
     void OnAwake() override;
     void RegisterServices() override;
     void WindowActionInit() override;
+    void DeInit() override;
     void OnCloseClicked() override;
 
 private:
     void ShowList(View view);
+    // The shop products, and with a context menu's action the owned animal variants.
+    std::vector<const VOProduct*> FixedListProducts() const;
 
     ProductManager* _manager = nullptr;
+    kernel::MessageSubscriptionToken _reopenToken;
+    kernel::MessageSubscriptionToken _warehouseToken;
+    std::optional<ProductFilter> _reopenFilter;
+    bool _reopenUseCategories = true;
     View _view = View::MainMenu;
     ShopCategories _currentShopCategory = ShopCategories::None;
 };

@@ -3,6 +3,7 @@
 #include "features/products/ProductFilter.h"
 #include "kernel/messages/Navigate.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace mirelon::features {
@@ -11,11 +12,17 @@ namespace mirelon::features {
 // One class for every caller: the windows tell actions apart by type.
 class ShopWindowAction : public kernel::BaseWindowAction {
 public:
+    // The order of a fixed list among products the bar's own keys rank equal.
+    enum class OrderOverride : std::int32_t { none = 0, descending = 1, ascending = 2 };
+
     ShopWindowAction() = default;
     ShopWindowAction(bool useCategories, ProductFilter filter)
         : UseCategories(useCategories), Filter(std::move(filter)) {}
     bool UseCategories = false;
     ProductFilter Filter;
+    // Opened from an entity's Buy button: owned animal variants join a fixed list.
+    bool IsContextMenuBuyAction = false;
+    OrderOverride ShopOrderOverride = OrderOverride::none;
 };
 
 } // namespace mirelon::features

@@ -1,12 +1,17 @@
 #include "features/products/ShopWindow.h"
 
+#include "features/products/ProductManager.h"
+#include "features/products/ProductService.h"
 #include "features/products/VOProduct.h"
+#include "kernel/services/MessageBus.h"
 #include "platform/json/Reader.h"
+#include "support/RecordingRemote.h"
 
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mirelon::features {
@@ -40,6 +45,65 @@ TEST(ShopWindowTest, TheBarOrdersByItsFourKeysAndKeepsTiesInOrder) {
     }
     EXPECT_EQ(ids, (std::vector<std::string>{"g_new_open", "b_new_locked", "f_old_open_low", "a_old_open",
                                              "d_old_open_tie", "c_old_soldout", "e_old_locked"}));
+}
+
+// Among equal levels: catalogue order under none and descending, reverse order under ascending.
+TEST(ShopWindowTest, AFixedListIsOrderedByLevelWithStableTies) {
+    std::vector<VOProduct> products;
+    for (const auto& [id, level] :
+         std::vector<std::pair<std::string, int>>{{"a3", 3}, {"b1", 1}, {"c3", 3}, {"d5", 5}}) {
+        products.push_back(
+            platform::json::ReadText<VOProduct>(nlohmann::json{{"_id", id}, {"min_level", level}}.dump()));
+    }
+    std::vector<const VOProduct*> catalogue;
+    for (const VOProduct& product : products) {
+        catalogue.push_back(&product);
+    }
+    const auto ids = [](const std::vector<const VOProduct*>& list) {
+        std::vector<std::string> out;
+        for (const VOProduct* product : list) {
+            out.push_back(product->Id().ToString());
+        }
+        return out;
+    };
+    using Order = ShopWindowAction::OrderOverride;
+    EXPECT_EQ(ids(OrderFixedList(catalogue, Order::none)),
+              (std::vector<std::string>{"a3", "b1", "c3", "d5"}));
+    EXPECT_EQ(ids(OrderFixedList(catalogue, Order::descending)),
+              (std::vector<std::string>{"d5", "a3", "c3", "b1"}));
+    EXPECT_EQ(ids(OrderFixedList(catalogue, Order::ascending)),
+              (std::vector<std::string>{"b1", "c3", "a3", "d5"}));
+}
+
+// The keys read the stack without extra data, as the limit rule does: a stack with extra data
+// listed first does not count, extensions do.
+TEST(ShopWindowTest, TheBarsKeysCountPurchasesOnTheStackWithoutExtraData) {
+    kernel::MessageBus bus;
+    testing::RecordingRemote remote;
+    ProductService service{remote};
+    ProductManager manager{service, bus};
+    const auto product = [](const std::string& id, int minLevel) {
+        return nlohmann::json{
+            {"_id", id},
+            {"Categories", {"construction"}},
+            {"min_level", minLevel},
+            {"shop_info", {{"buy_limit_start", 2}, {"buy_limit_max", 2}, {"min_level", minLevel}}}};
+    };
+    manager.GetProducts_OnComplete(platform::json::ReadText<GetProductsResponse>(nlohmann::json{
+        {"templates", {product("trex", 0), product("bench", 0), product("lamp", 0), product("gate", 99)}}}
+                                                                                     .dump()));
+    const nlohmann::json animal = {{"type", "AnimalUserProductInfo"}, {"level", 2}};
+    manager.RefreshWarehouseProducts(nlohmann::json::array({
+        {{"_id", "s1"}, {"product_id", "trex"}, {"count", 1}, {"buy_count", 0}, {"info", animal}},
+        {{"_id", "s2"}, {"product_id", "trex"}, {"count", 0}, {"buy_count", 2}},
+        {{"_id", "s3"}, {"product_id", "bench"}, {"count", 0}, {"buy_count", 2}, {"extended_buy_count", 1}},
+    }));
+    const BarKeyReader keys(&manager);
+    EXPECT_FALSE(keys(*manager.FindProduct("trex")).PurchasesLeft) << "two of two bought on the plain stack";
+    EXPECT_TRUE(keys(*manager.FindProduct("bench")).PurchasesLeft) << "an extension leaves one";
+    EXPECT_TRUE(keys(*manager.FindProduct("lamp")).PurchasesLeft) << "no stack, nothing bought";
+    EXPECT_FALSE(keys(*manager.FindProduct("gate")).LevelReached);
+    EXPECT_TRUE(keys(*manager.FindProduct("lamp")).LevelReached);
 }
 
 TEST(ShopWindowTest, SelectingACardPlacesOwnedProductsAndGuardsTheLimit) {

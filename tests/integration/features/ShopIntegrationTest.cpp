@@ -3,8 +3,10 @@
 #include "features/products/ProductViews.h"
 #include "features/products/ShopWindow.h"
 #include "input/placement/ProductPlacementInputMode.h"
+#include "input/placement/ProductPlacementSeams.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/Navigate.h"
+#include "kernel/messages/WindowMessages.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
@@ -163,6 +165,72 @@ TEST_F(ShopIntegrationTest, SelectingAShopCardClosesTheShopAndStartsBuyAndPlace)
     auto* input = client->Root().Services().GetService<kernel::IInputManager>();
     ASSERT_TRUE(StepUntil([&] { return Shop() == nullptr; })) << "the shop closes for the placement";
     EXPECT_NE(dynamic_cast<input::BuyProductPlacementInputMode*>(input->GetCurrentInputMode()), nullptr);
+}
+
+TEST_F(ShopIntegrationTest, ActionsOpenTheCategoryOrAFixedListAndAReusableCloseComesBack) {
+    ASSERT_TRUE(StepUntil([&] { return hidden && parkComplete; }));
+    const auto open = [&](std::shared_ptr<features::ShopWindowAction> action) {
+        kernel::NavigateOptions options;
+        options.Mode = kernel::WindowMode::NonModal;
+        options.TypedWindowAction = std::move(action);
+        Bus().Publish(
+            kernel::Navigate(sender, "ShopWindow", kernel::NavigateAction::Show, std::move(options)));
+        EXPECT_TRUE(StepUntil([&] { return Shop() != nullptr; }));
+        return Shop();
+    };
+    const features::ProductFilter animals(features::ProductCategory::construction,
+                                          features::ShopCategories::animal, features::ShopSubCategories::all,
+                                          std::nullopt);
+    features::ShopWindow* shop = open(std::make_shared<features::ShopWindowAction>(true, animals));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->CurrentView(), features::ShopWindow::View::Category);
+    ASSERT_FALSE(shop->Bar()->Shown().empty());
+    for (const features::VOProduct* product : shop->Bar()->Shown()) {
+        EXPECT_NE(product->ShopCategory() & static_cast<std::uint32_t>(features::ShopCategories::animal), 0u);
+    }
+    const std::vector<const features::VOProduct*> animalsShown = shop->Bar()->Shown();
+
+    // A reusable close (a placement starts) and the reopen (it was given up) restore the list.
+    Bus().Publish(kernel::CloseCurrentWindowMessage(sender, true));
+    ASSERT_TRUE(StepUntil([&] { return Shop() == nullptr; }));
+    Bus().Publish(kernel::ReopenWindowMessage(sender, false, false, animalsShown.back()->Id().ToString()));
+    ASSERT_TRUE(StepUntil([&] { return Shop() != nullptr; }));
+    shop = Shop();
+    EXPECT_EQ(shop->CurrentView(), features::ShopWindow::View::Category);
+    EXPECT_EQ(shop->Bar()->Shown(), animalsShown);
+    Bus().Publish(kernel::CloseCurrentWindowMessage(sender, false));
+    ASSERT_TRUE(StepUntil([&] { return Shop() == nullptr; }));
+
+    // Without categories: exactly the filter's products as a fixed list.
+    shop = open(std::make_shared<features::ShopWindowAction>(
+        false, features::ProductFilter(features::ProductCategory::construction,
+                                       features::ShopCategories::building, std::nullopt)));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->CurrentView(), features::ShopWindow::View::FixedList);
+    for (const features::VOProduct* product : shop->Bar()->Shown()) {
+        EXPECT_NE(product->ShopCategory() & static_cast<std::uint32_t>(features::ShopCategories::building),
+                  0u);
+    }
+}
+
+// Only the newest delay counts: an older one cannot end it early.
+TEST_F(ShopIntegrationTest, ANewSelectionDelayReplacesTheRunningOne) {
+    features::ShopWindow& shop = OpenDecorations();
+    features::ProductBar& bar = *shop.Bar();
+    const auto stepFor = [&](double seconds) {
+        const auto frames = static_cast<int>(seconds / 0.05);
+        for (int i = 0; i < frames; ++i) {
+            client->Loop().Step(0.05f);
+        }
+    };
+    Bus().Publish(input::DelayWarehouseSelectionMessage(0.4f, sender));
+    EXPECT_TRUE(bar.IsDelayActive());
+    stepFor(0.25);
+    Bus().Publish(input::DelayWarehouseSelectionMessage(0.4f, sender));
+    stepFor(0.25);
+    EXPECT_TRUE(bar.IsDelayActive()) << "the first delay's end does not clear the second";
+    stepFor(0.3);
+    EXPECT_FALSE(bar.IsDelayActive());
 }
 
 } // namespace

@@ -226,6 +226,14 @@ INSTANTIATE_TEST_SUITE_P(
              "hit UIRoot/ContextMenus/StandardContextMenu/Buttons/icon_move",
              "hit UIRoot/PlacementButtons/Confirm"},
             Extra::BenchMoved},
+        ScriptCase{
+            "TheEnclosureMenusInfoOpensTheInformationWindowOnItsObjects",
+            "tap cell 7 36\nwait 10\ntap @UIRoot/ContextMenus/StandardContextMenu/Buttons/icon_info\nwait "
+            "10\ntap @UIRoot/Windows/EnclosureInfoWindow/Tabs/Animals\nwait 10\n",
+            {"EnclosureInfoWindow"},
+            std::nullopt,
+            {"opened context menu", "opened window EnclosureInfoWindow",
+             "hit UIRoot/Windows/EnclosureInfoWindow/Tabs/Animals"}},
         ScriptCase{"ABottomMenuButtonOfALockedFeatureExplainsIt",
                    "tap @UIRoot/HUD/Main/BottomMenu/Bar/Shop\nwait 10\n",
                    {},

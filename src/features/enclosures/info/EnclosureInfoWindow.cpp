@@ -1,0 +1,528 @@
+#include "features/enclosures/info/EnclosureInfoWindow.h"
+
+#include "content/localisation/Loca.h"
+#include "features/enclosures/AnimalDataProvider.h"
+#include "features/enclosures/EnclosureContextMenu.h"
+#include "features/enclosures/EnclosureDataProvider.h"
+#include "features/enclosures/EnclosureObjectDataProvider.h"
+#include "features/enclosures/EnclosureObjectNeedKinds.h"
+#include "features/products/ProductRecords.h"
+#include "features/products/ShopWindowAction.h"
+#include "input/hints/AdvisorHintMessages.h"
+#include "input/modes/InputManager.h"
+#include "kernel/messages/NotificationConfig.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/StandardNotificationData.h"
+#include "kernel/messages/WindowMessages.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/IServiceLocator.h"
+#include "kernel/services/ServiceLocator.h"
+#include "park/placement/EnclosureDecorationDataProvider.h"
+#include "park/popularity/IPopularityManager.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Selectables.h"
+#include "server/account/IUser.h"
+#include "server/account/IUserManager.h"
+#include "server/seams/IProductManager.h"
+#include "world/entities/GameEntity.h"
+#include "world/factories/placement/PlacementRoles.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace mirelon::features {
+namespace {
+
+template <class T> T* Located() {
+    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+    return locator != nullptr ? locator->GetService<T>() : nullptr;
+}
+
+void SetActive(platform::SceneObject* object, bool active) {
+    if (object != nullptr) {
+        object->SetActive(active);
+    }
+}
+
+void SetText(platform::TextLabel* label, const std::string& text) {
+    if (label != nullptr) {
+        label->SetText(text);
+    }
+}
+
+world::IEnclosureContainerModule* ContainerOf(EnclosureDataProvider& enclosure) {
+    world::GameEntity* entity = enclosure.Owner();
+    return entity != nullptr ? entity->GetModule<world::IEnclosureContainerModule>() : nullptr;
+}
+
+// The lair among the enclosure's objects: the first enclosure object of the lair type.
+const EnclosureObjectDataProvider* LairOf(const world::IEnclosureContainerModule& container) {
+    for (const world::GameEntityPtr& entity : container.ContainedEntities()) {
+        const auto* object = entity != nullptr ? entity->GetModule<EnclosureObjectDataProvider>() : nullptr;
+        if (object != nullptr && object->Template().Type == park::EnclosureObjectTypes::Lair) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ProductFilter EnclosureShopFilter() {
+    return ProductFilter(ProductCategory::construction,
+                         static_cast<ShopCategories>(static_cast<std::int32_t>(ShopCategories::animal) |
+                                                     static_cast<std::int32_t>(ShopCategories::enclosure)),
+                         std::nullopt);
+}
+
+EnclosureDataProvider* EnclosureInfoWindowAction::DataProvider() const {
+    const std::shared_ptr<world::GameEntity> entity = Enclosure.lock();
+    return entity != nullptr ? entity->GetModule<EnclosureDataProvider>() : nullptr;
+}
+
+void OpenShopForEnclosure(kernel::IMessageBus& bus, const kernel::SenderRef& sender,
+                          const ProductFilter& filter) {
+    kernel::NavigateOptions options;
+    options.Mode = kernel::WindowMode::NonModal;
+    options.TypedWindowAction = std::make_shared<ShopWindowAction>(false, filter);
+    options.ShowFadeIn = true;
+    options.ShowAdvisor = true;
+    options.StartNewTracking = false;
+    options.Tracking = true;
+    options.DeleteHistory = true;
+    options.ShowNextWindowInHistory = true;
+    options.ForceWindowClose = true;
+    bus.Publish(kernel::Navigate(sender, "ShopWindow", kernel::NavigateAction::Show, options));
+}
+
+// Object slot
+
+void EnclosureObjectInfoViewModel::OnAwake() {
+    if (_buyButton != nullptr) {
+        _buyButton->OnClick().AddListener([this] { OnBuy(); });
+    }
+}
+
+void EnclosureObjectInfoViewModel::Refresh(const server::IProduct* product, bool built,
+                                           std::optional<ProductFilter> filter, std::int32_t playerLevel) {
+    _product = product;
+    _filter = std::move(filter);
+    if (_productImage != nullptr) {
+        _productImage->SetSprite(product != nullptr ? product->Skin() : std::string());
+    }
+    SetActive(_buyButton != nullptr ? &_buyButton->Owner() : nullptr, !built);
+    SetActive(_checkImage, built);
+    if (built) {
+        return;
+    }
+    const bool locked = product != nullptr && playerLevel < static_cast<std::int32_t>(product->MinLevel());
+    SetActive(_shopImage, !locked);
+    SetActive(_levelText != nullptr ? &_levelText->Owner() : nullptr, locked);
+    if (locked) {
+        SetText(_levelText, "Lvl " + std::to_string(product->MinLevel()));
+    }
+    if (_buyButton != nullptr) {
+        _buyButton->SetInteractable(!locked);
+    }
+}
+
+void EnclosureObjectInfoViewModel::OnBuy() {
+    if (_bus != nullptr) {
+        OpenShopForEnclosure(*_bus, _sender, _filter.value_or(ProductFilter()));
+    }
+}
+
+// Objects tab
+
+void EnclosureInfoObjectsView::OpenTab(EnclosureDataProvider& enclosure) {
+    Owner().SetActive(true);
+    world::IEnclosureContainerModule* container = ContainerOf(enclosure);
+    const ProductFilter filter = EnclosureShopFilter();
+
+    // The slots: the first shop product whose id holds the kind's text, checked when the
+    // enclosure holds an object of that kind.
+    std::vector<server::IProduct*> products;
+    if (auto* catalogue = Located<server::IProductManager>()) {
+        for (server::IProduct* product : catalogue->GetProducts()) {
+            if (product != nullptr && (product->IncludeCategory() &
+                                       static_cast<std::uint32_t>(IncludeCategory::include_shop)) != 0) {
+                products.push_back(product);
+            }
+        }
+    }
+    const auto* users = Located<server::IUserManager>();
+    const server::IUser* user = users != nullptr ? users->User() : nullptr;
+    const std::int32_t level = user != nullptr ? user->CurrentLevel() : 0;
+    struct Slot {
+        EnclosureObjectInfoViewModel* view;
+        const char* idPart;
+        bool (*holds)(const world::GameEntity&);
+    };
+    const Slot slots[] = {
+        {_foodViewModel, "trough",
+         [](const world::GameEntity& e) { return e.GetModule<EnclosureObjectFoodModule>() != nullptr; }},
+        {_waterViewModel, "waterhole",
+         [](const world::GameEntity& e) { return e.GetModule<EnclosureObjectCareModule>() != nullptr; }},
+        {_toyViewModel, "toy",
+         [](const world::GameEntity& e) { return e.GetModule<EnclosureObjectPlayModule>() != nullptr; }},
+        {_lairViewModel, "nesting_site",
+         [](const world::GameEntity& e) {
+             const auto* object = e.GetModule<EnclosureObjectDataProvider>();
+             return e.GetModule<world::IEnclosureObjectLairModule>() != nullptr ||
+                    (object != nullptr && object->Template().Type == park::EnclosureObjectTypes::Lair);
+         }},
+    };
+    for (const Slot& slot : slots) {
+        if (slot.view == nullptr) {
+            continue;
+        }
+        const auto product = std::find_if(products.begin(), products.end(), [&](const server::IProduct* p) {
+            return p->Id().ToString().find(slot.idPart) != std::string::npos;
+        });
+        bool built = false;
+        if (container != nullptr) {
+            for (const world::GameEntityPtr& entity : container->ContainedEntities()) {
+                built = built || (entity != nullptr && slot.holds(*entity));
+            }
+        }
+        slot.view->Refresh(product != products.end() ? *product : nullptr, built,
+                           built ? std::nullopt : std::optional<ProductFilter>(filter), level);
+    }
+
+    // The decorations, then the add and the extend placeholders.
+    _decorations.clear();
+    std::int32_t popularity = 0;
+    if (container != nullptr) {
+        for (const world::GameEntityPtr& entity : container->ContainedEntities()) {
+            const auto* decoration =
+                entity != nullptr ? entity->GetModule<park::EnclosureDecorationDataProvider>() : nullptr;
+            if (decoration != nullptr) {
+                _decorations.push_back({entity.get(), false, false});
+                popularity += decoration->Popularity();
+            }
+        }
+    }
+    _decorations.push_back({nullptr, true, false});
+    _decorations.push_back({nullptr, false, true});
+    std::string lines;
+    for (const DecorationInfoEntry& entry : _decorations) {
+        const auto* decoration = entry.Decoration != nullptr
+                                     ? entry.Decoration->GetModule<park::EnclosureDecorationDataProvider>()
+                                     : nullptr;
+        lines += (lines.empty() ? "" : "\n") + (decoration != nullptr ? decoration->Template().Id
+                                                : entry.AddButton     ? "+"
+                                                                      : "extend");
+    }
+    SetText(_decorationList, lines);
+    SetText(_sizeCount,
+            std::to_string(enclosure.DecorationsNeededSpace()) + "/" + std::to_string(enclosure.DecoSpace()));
+    SetText(_popularityCount, std::to_string(popularity));
+}
+
+void EnclosureInfoObjectsView::CloseTab() {
+    Owner().SetActive(false);
+}
+
+// Animals tab
+
+void EnclosureInfoAnimalsView::RegisterServices() {
+    ui::ViewModelBehavior::RegisterServices();
+    if (_serviceLocator != nullptr) {
+        _breedingService = _serviceLocator->GetService<IEnclosureBreeding>();
+    }
+}
+
+void EnclosureInfoAnimalsView::OnAwake() {
+    PublishOperation("GotoCurrentBreeding", [this](const ui::BinderParameters&) { GotoCurrentBreeding(); });
+}
+
+std::vector<const AnimalDataProvider*> EnclosureInfoAnimalsView::Animals() const {
+    std::vector<const AnimalDataProvider*> animals;
+    for (const AnimalInfoEntry& entry : _entries) {
+        if (entry.Animal != nullptr) {
+            animals.push_back(entry.Animal);
+        }
+    }
+    return animals;
+}
+
+void EnclosureInfoAnimalsView::OpenTab(EnclosureDataProvider& enclosure) {
+    Owner().SetActive(true);
+    _dataProvider = &enclosure;
+    world::GameEntity* entity = enclosure.Owner();
+    _enclosure = entity != nullptr ? entity->weak_from_this() : std::weak_ptr<world::GameEntity>();
+    _filter = EnclosureShopFilter();
+    FillList(enclosure);
+    DetermineBreeding();
+    std::int32_t popularity = 0;
+    if (const auto* popularities = Located<park::IPopularityManager>()) {
+        for (const AnimalDataProvider* animal : Animals()) {
+            popularity += popularities->GetPopularity(*animal, false);
+        }
+    }
+    SetText(_popularityCount, std::to_string(popularity));
+}
+
+void EnclosureInfoAnimalsView::CloseTab() {
+    Owner().SetActive(false);
+}
+
+void EnclosureInfoAnimalsView::FillList(EnclosureDataProvider& enclosure) {
+    _entries.clear();
+    if (world::IEnclosureContainerModule* container = ContainerOf(enclosure)) {
+        for (const world::GameEntityPtr& entity : container->ContainedEntities()) {
+            if (const auto* animal = entity != nullptr ? entity->GetModule<AnimalDataProvider>() : nullptr) {
+                _entries.push_back({animal, false, false});
+            }
+        }
+    }
+    const std::vector<const AnimalDataProvider*> animals = Animals();
+    // An enclosure without animals is titled by its own name, not by a species shown before.
+    SetText(_titleText, animals.empty() ? content::Loca::Get(enclosure.Template().Id + "_name")
+                                        : content::Loca::Get(animals.front()->AnimalTemplateId() + "_name"));
+    const std::int32_t fit = animals.empty()
+                                 ? 0
+                                 : EnclosureContextMenu::MaxAnimals(
+                                       static_cast<std::int32_t>(animals.size()), enclosure.Data().Space,
+                                       animals.front()->NeededSpace(), animals.front()->MaxRoommates());
+    if (animals.empty() || fit > static_cast<std::int32_t>(animals.size())) {
+        _entries.push_back({nullptr, true, false});
+    }
+    _entries.push_back({nullptr, false, true});
+    std::string lines;
+    for (const AnimalInfoEntry& entry : _entries) {
+        std::string line = entry.AddButton      ? "+"
+                           : entry.ExpandButton ? "extend"
+                                                : entry.Animal->AnimalTemplateId();
+        if (entry.Animal != nullptr) {
+            line += entry.Animal->GetGender() == AnimalGender::Male ? " (m)" : " (f)";
+            line += entry.Animal->IsBaby() ? " baby" : "";
+        }
+        lines += (lines.empty() ? "" : "\n") + line;
+    }
+    SetText(_animalList, lines);
+}
+
+void EnclosureInfoAnimalsView::SetRemedy(std::function<void()> remedy) {
+    _remedy = std::move(remedy);
+    if (_noBreedingPossibleButton != nullptr) {
+        _noBreedingPossibleButton->OnClick().RemoveAllListeners();
+        _noBreedingPossibleButton->SetInteractable(static_cast<bool>(_remedy));
+        if (_remedy) {
+            _noBreedingPossibleButton->OnClick().AddListener([this] {
+                if (_remedy) {
+                    _remedy();
+                }
+            });
+        }
+    }
+}
+
+void EnclosureInfoAnimalsView::DetermineBreeding() {
+    const std::vector<const AnimalDataProvider*> animals = Animals();
+    BreedingSite site;
+    site.BuildingReady = _breedingService != nullptr && _breedingService->BreedingBuildingReady();
+    site.FreeSlot = _breedingService != nullptr && _breedingService->HasFreeSlot();
+    if (_dataProvider != nullptr) {
+        if (const world::IEnclosureContainerModule* container = ContainerOf(*_dataProvider)) {
+            if (const EnclosureObjectDataProvider* lair = LairOf(*container)) {
+                site.HasLair = true;
+                site.LairStage = lair->Data().UpgradeStage;
+            }
+        }
+    }
+    _breeding = CheckIfBreedable(animals, site);
+    const std::shared_ptr<world::GameEntity> enclosure = _enclosure.lock();
+    const std::optional<std::int64_t> running = _breedingService != nullptr && enclosure != nullptr
+                                                    ? _breedingService->RunningBreedingEnd(*enclosure)
+                                                    : std::nullopt;
+    const bool possible = _breeding.Obstacle == BreedingObstacle::None;
+    SetActive(_noBreedingPossibleView, !possible);
+    SetActive(_breedingView, possible && !running);
+    SetActive(_currentbreedingView, possible && running.has_value());
+    if (possible) {
+        SetActive(_breedingWindowButton != nullptr ? &_breedingWindowButton->Owner() : nullptr,
+                  running.has_value());
+        SetActive(_startBreedingButton != nullptr ? &_startBreedingButton->Owner() : nullptr, !running);
+        SetActive(_startBreedingText, !running);
+        if (!running && !animals.empty()) {
+            SetText(_breedingChanceText, std::to_string(animals.front()->Template().BreedingChance) + "%");
+        }
+        return;
+    }
+    const std::string key = ObstacleTextKey(_breeding.Obstacle);
+    SetText(_noBreedingPossibleText,
+            _breeding.Obstacle == BreedingObstacle::LairLevelTooLow
+                ? content::Loca::Get(key, "level", std::to_string(_breeding.RequiredLairLevel))
+                : content::Loca::Get(key));
+    switch (_breeding.Obstacle) {
+    case BreedingObstacle::NoAnimal:
+    case BreedingObstacle::NoLair:
+        SetRemedy([this] { ToShop(); });
+        break;
+    case BreedingObstacle::NoFreeSlot:
+        SetRemedy([this] { NoSlotsClick(); });
+        break;
+    case BreedingObstacle::LairLevelTooLow:
+        SetRemedy([this] { NoLairLevelClick(); });
+        break;
+    case BreedingObstacle::NoMate:
+        SetRemedy([this] { NoMateClick(); });
+        break;
+    case BreedingObstacle::BuildingNotReady:
+    case BreedingObstacle::None:
+        // Nothing here can make the building ready: the button waits, disabled.
+        SetRemedy({});
+        break;
+    }
+}
+
+void EnclosureInfoAnimalsView::ToShop() {
+    if (_bus != nullptr) {
+        OpenShopForEnclosure(*_bus, _sender, _filter);
+    }
+}
+
+void EnclosureInfoAnimalsView::OpenBreedingWindow(bool forThisEnclosure) {
+    if (_bus == nullptr) {
+        return;
+    }
+    kernel::NavigateOptions options;
+    options.Mode = kernel::WindowMode::RessourcesUsable;
+    options.ShowFadeIn = true;
+    options.ShowAdvisor = true;
+    options.StartNewTracking = false;
+    options.Tracking = true;
+    options.DeleteHistory = false;
+    // The breeding window's action (the enclosure or none) is the animals area's; the window
+    // itself is not built yet, so the request carries the choice as text.
+    options.WindowAction = forThisEnclosure ? std::string("enclosure") : std::string();
+    _bus->Publish(kernel::Navigate(_sender, "BreedingWindow", kernel::NavigateAction::Show, options));
+}
+
+void EnclosureInfoAnimalsView::NoSlotsClick() {
+    OpenBreedingWindow(false);
+}
+
+void EnclosureInfoAnimalsView::GotoCurrentBreeding() {
+    OpenBreedingWindow(true);
+}
+
+void EnclosureInfoAnimalsView::NoLairLevelClick() {
+    if (_dataProvider == nullptr) {
+        return;
+    }
+    if (const world::IEnclosureContainerModule* container = ContainerOf(*_dataProvider)) {
+        if (const EnclosureObjectDataProvider* lair = LairOf(*container)) {
+            const_cast<EnclosureObjectDataProvider*>(lair)->ShowUpgradePopup();
+        }
+    }
+}
+
+void EnclosureInfoAnimalsView::NoMateClick() {
+    if (AdultCount(Animals()) < 2) {
+        ToShop();
+        return;
+    }
+    if (_bus == nullptr) {
+        return;
+    }
+    std::vector<kernel::NotificationButton> buttons{
+        kernel::NotificationButton(content::Loca::Get("alert_button_yes"),
+                                   [this](kernel::INotification& popup) {
+                                       popup.Close();
+                                       SwitchGender();
+                                   }),
+        kernel::NotificationButton(content::Loca::Get("alert_button_no"),
+                                   [](kernel::INotification& popup) { popup.Close(); })};
+    auto data = std::make_shared<kernel::StandardNotificationData>(
+        kernel::NotificationConfig("StandardNotification", std::move(buttons)),
+        content::Loca::Get("breeding_info_switch_gender_title"),
+        content::Loca::Get("breeding_info_switch_gender_description"), true, "",
+        kernel::PopupPriority::PRIORITY_STANDARD, false);
+    _bus->Publish(kernel::ShowPopupMessage(_sender, "StandardNotification", std::move(data)));
+}
+
+void EnclosureInfoAnimalsView::SwitchGender() {
+    auto* switcher = Located<IAnimalGenderSwitch>();
+    const std::vector<const AnimalDataProvider*> animals = Animals();
+    const auto adult =
+        std::find_if(animals.begin(), animals.end(), [](const auto* a) { return !a->IsBaby(); });
+    if (adult == animals.end()) {
+        return;
+    }
+    if (switcher == nullptr) {
+        platform::EngineLog::Warning("[Enclosures] no gender switch: the animal keeps its gender");
+    } else {
+        switcher->SwitchGender(*const_cast<AnimalDataProvider*>(*adult));
+    }
+    if (_dataProvider != nullptr) {
+        OpenTab(*_dataProvider);
+    }
+}
+
+// Window
+
+void EnclosureInfoWindow::OnAwake() {
+    ui::WindowWithAction<EnclosureInfoWindowAction>::OnAwake();
+    if (_objectsTab != nullptr) {
+        _objectsTab->OnValueChanged().AddListener([this](bool) { SwitchTab(1); });
+    }
+    if (_animalsTab != nullptr) {
+        _animalsTab->OnValueChanged().AddListener([this](bool) { SwitchTab(2); });
+    }
+}
+
+void EnclosureInfoWindow::WindowActionInit() {
+    if (_objectsTab != nullptr) {
+        _objectsTab->SetIsOnWithoutNotify(true);
+    }
+    if (_animalsTab != nullptr) {
+        _animalsTab->SetIsOnWithoutNotify(false);
+    }
+    SwitchTab(1);
+}
+
+void EnclosureInfoWindow::SwitchTab(int tab) {
+    EnclosureDataProvider* enclosure = _windowAction != nullptr ? _windowAction->DataProvider() : nullptr;
+    if (enclosure == nullptr) {
+        return;
+    }
+    std::string hint;
+    if (tab == 2 && _animalsTab != nullptr && _animalsTab->IsOn()) {
+        if (_containerObjects != nullptr) {
+            _containerObjects->CloseTab();
+        }
+        SetText(_header, content::Loca::Get("enclosure_info_animals_notification_header"));
+        if (_containerAnimals != nullptr) {
+            _containerAnimals->OpenTab(*enclosure);
+        }
+        hint = "advisor_hint_enclosure_info_window_animals";
+    } else if (tab == 1 && (_objectsTab == nullptr || _objectsTab->IsOn())) {
+        if (_containerAnimals != nullptr) {
+            _containerAnimals->CloseTab();
+        }
+        SetText(_header, content::Loca::Get("enclosure_info_objects_notification_header"));
+        if (_containerObjects != nullptr) {
+            _containerObjects->OpenTab(*enclosure);
+        }
+        hint = "advisor_hint_enclosure_info_window_objects";
+    } else {
+        return;
+    }
+    if (_bus != nullptr) {
+        _bus->Publish(input::ShowAdvisorHintMessage(
+            _hintSender,
+            input::AdvisorHintConfig(hint, content::Loca::Get(hint), input::AdvisorHintPriority::Normal, 0.0f,
+                                     false, false, 10, false)));
+    }
+}
+
+void EnclosureInfoWindow::OnCloseClicked() {
+    PlayCloseSound();
+    Close(CloseType::AlwaysAnimate, false);
+}
+
+} // namespace mirelon::features

@@ -1,0 +1,225 @@
+#pragma once
+
+#include "features/enclosures/info/EnclosureBreedingCheck.h"
+#include "features/products/ProductFilter.h"
+#include "kernel/messages/Navigate.h"
+#include "ui/binding/ViewModelBehavior.h"
+#include "ui/windows/BaseWindow.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mirelon::platform {
+class Button;
+class Image;
+class SceneObject;
+class TextLabel;
+class Toggle;
+} // namespace mirelon::platform
+namespace mirelon::server {
+class IProduct;
+}
+namespace mirelon::world {
+class GameEntity;
+}
+
+namespace mirelon::features {
+
+class EnclosureDataProvider;
+
+// Opens the information window on one enclosure.
+class EnclosureInfoWindowAction : public kernel::BaseWindowAction {
+public:
+    EnclosureInfoWindowAction() = default;
+    explicit EnclosureInfoWindowAction(std::weak_ptr<world::GameEntity> enclosure)
+        : Enclosure(std::move(enclosure)) {}
+    // The enclosure entity; its data provider is looked up when the window uses it, so a removed
+    // enclosure leaves nothing dangling.
+    std::weak_ptr<world::GameEntity> Enclosure;
+    EnclosureDataProvider* DataProvider() const;
+};
+
+// One entry of the animal list: an animal, or the add or the extend button.
+struct AnimalInfoEntry {
+    const AnimalDataProvider* Animal = nullptr;
+    bool AddButton = false;
+    bool ExpandButton = false;
+};
+
+// One entry of the decoration list: a decoration entity, or a placeholder for the add or the
+// extend button.
+struct DecorationInfoEntry {
+    world::GameEntity* Decoration = nullptr;
+    bool AddButton = false;
+    bool ExpandButton = false;
+};
+
+// The enclosure's shop offer: constructions of the animal and enclosure categories.
+ProductFilter EnclosureShopFilter();
+
+// The shop on the enclosure's filter, beside the park, with an empty history.
+void OpenShopForEnclosure(kernel::IMessageBus& bus, const kernel::SenderRef& sender,
+                          const ProductFilter& filter);
+
+// One of the four object slots: the kind's shop product with a check mark when the enclosure has
+// one, else a buy button, locked with "Lvl " + the product's level while the player is below it.
+class EnclosureObjectInfoViewModel : public ui::ViewModelBehavior {
+public:
+    platform::Image* _productImage = nullptr;
+    platform::Button* _buyButton = nullptr;
+    platform::TextLabel* _levelText = nullptr;
+    platform::SceneObject* _shopImage = nullptr;
+    platform::SceneObject* _checkImage = nullptr;
+
+    template <class V> void Visit(V& v) {
+        v("_productImage", _productImage);
+        v("_buyButton", _buyButton);
+        v("_levelText", _levelText);
+        v("_shopImage", _shopImage);
+        v("_checkImage", _checkImage);
+    }
+
+    void Refresh(const server::IProduct* product, bool built, std::optional<ProductFilter> filter,
+                 std::int32_t playerLevel);
+    void OnBuy();
+
+protected:
+    void OnAwake() override;
+
+private:
+    const server::IProduct* _product = nullptr;
+    std::optional<ProductFilter> _filter;
+    kernel::MessageSender _sender{this};
+};
+
+// The objects tab: the four object slots, the decorations with the add and extend entries, the
+// decoration space used of the enclosure's and the decorations' popularity.
+class EnclosureInfoObjectsView : public ui::ViewModelBehavior {
+public:
+    EnclosureObjectInfoViewModel* _foodViewModel = nullptr;
+    EnclosureObjectInfoViewModel* _waterViewModel = nullptr;
+    EnclosureObjectInfoViewModel* _toyViewModel = nullptr;
+    EnclosureObjectInfoViewModel* _lairViewModel = nullptr;
+    platform::TextLabel* _sizeCount = nullptr;
+    platform::TextLabel* _popularityCount = nullptr;
+    platform::TextLabel* _decorationList = nullptr;
+
+    template <class V> void Visit(V& v) {
+        v("_foodViewModel", _foodViewModel);
+        v("_waterViewModel", _waterViewModel);
+        v("_toyViewModel", _toyViewModel);
+        v("_lairViewModel", _lairViewModel);
+        v("_sizeCount", _sizeCount);
+        v("_popularityCount", _popularityCount);
+        v("_decorationList", _decorationList);
+    }
+
+    void OpenTab(EnclosureDataProvider& enclosure);
+    void CloseTab();
+    const std::vector<DecorationInfoEntry>& Decorations() const { return _decorations; }
+
+private:
+    std::vector<DecorationInfoEntry> _decorations;
+};
+
+// The animals tab: the animal list, the popularity, and whether the enclosure can breed: the
+// start of a breeding, the one that runs, or the first obstacle with its remedy.
+class EnclosureInfoAnimalsView : public ui::ViewModelBehavior {
+public:
+    platform::TextLabel* _titleText = nullptr;
+    platform::TextLabel* _popularityCount = nullptr;
+    platform::TextLabel* _animalList = nullptr;
+    platform::SceneObject* _noBreedingPossibleView = nullptr;
+    platform::SceneObject* _breedingView = nullptr;
+    platform::SceneObject* _currentbreedingView = nullptr;
+    platform::TextLabel* _noBreedingPossibleText = nullptr;
+    platform::Button* _noBreedingPossibleButton = nullptr;
+    platform::SceneObject* _startBreedingText = nullptr;
+    platform::Button* _startBreedingButton = nullptr;
+    platform::Button* _breedingWindowButton = nullptr;
+    platform::TextLabel* _breedingChanceText = nullptr;
+
+    template <class V> void Visit(V& v) {
+        v("_titleText", _titleText);
+        v("_popularityCount", _popularityCount);
+        v("_animalList", _animalList);
+        v("_noBreedingPossibleView", _noBreedingPossibleView);
+        v("_breedingView", _breedingView);
+        v("_currentbreedingView", _currentbreedingView);
+        v("_noBreedingPossibleText", _noBreedingPossibleText);
+        v("_noBreedingPossibleButton", _noBreedingPossibleButton);
+        v("_startBreedingText", _startBreedingText);
+        v("_startBreedingButton", _startBreedingButton);
+        v("_breedingWindowButton", _breedingWindowButton);
+        v("_breedingChanceText", _breedingChanceText);
+    }
+
+    void OpenTab(EnclosureDataProvider& enclosure);
+    void CloseTab();
+
+    const std::vector<AnimalInfoEntry>& Entries() const { return _entries; }
+    const BreedingCheck& Breeding() const { return _breeding; }
+    // The remedy the impossible view's button runs now; empty while the button is disabled.
+    const std::function<void()>& Remedy() const { return _remedy; }
+
+    void ToShop();
+    void NoSlotsClick();
+    void NoLairLevelClick();
+    void NoMateClick();
+    void SwitchGender();
+    void GotoCurrentBreeding();
+
+protected:
+    void RegisterServices() override;
+    void OnAwake() override;
+
+private:
+    std::vector<const AnimalDataProvider*> Animals() const;
+    void FillList(EnclosureDataProvider& enclosure);
+    void DetermineBreeding();
+    void SetRemedy(std::function<void()> remedy);
+    void OpenBreedingWindow(bool forThisEnclosure);
+
+    EnclosureDataProvider* _dataProvider = nullptr;
+    std::weak_ptr<world::GameEntity> _enclosure;
+    ProductFilter _filter;
+    std::vector<AnimalInfoEntry> _entries;
+    BreedingCheck _breeding;
+    std::function<void()> _remedy;
+    const IEnclosureBreeding* _breedingService = nullptr;
+    kernel::MessageSender _sender{this};
+};
+
+// The information window of one enclosure: the objects tab (shown first) and the animals tab.
+class EnclosureInfoWindow : public ui::WindowWithAction<EnclosureInfoWindowAction> {
+public:
+    EnclosureInfoObjectsView* _containerObjects = nullptr;
+    EnclosureInfoAnimalsView* _containerAnimals = nullptr;
+    platform::Toggle* _objectsTab = nullptr;
+    platform::Toggle* _animalsTab = nullptr;
+    platform::TextLabel* _header = nullptr;
+
+    template <class V> void Visit(V& v) {
+        BaseWindow::Visit(v);
+        v("_containerObjects", _containerObjects);
+        v("_containerAnimals", _containerAnimals);
+        v("_objectsTab", _objectsTab);
+        v("_animalsTab", _animalsTab);
+        v("_header", _header);
+    }
+
+    void WindowActionInit() override;
+    // 1: the objects tab, 2: the animals tab; only while that tab's toggle is on.
+    void SwitchTab(int tab);
+    void OnCloseClicked() override;
+
+protected:
+    void OnAwake() override;
+
+private:
+    kernel::MessageSender _hintSender{this};
+};
+
+} // namespace mirelon::features

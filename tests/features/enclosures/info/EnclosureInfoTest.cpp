@@ -1,0 +1,414 @@
+#include "features/enclosures/AnimalDataProvider.h"
+#include "features/enclosures/EnclosureContainerModule.h"
+#include "features/enclosures/EnclosureDataProvider.h"
+#include "features/enclosures/EnclosureObjectDataProvider.h"
+#include "features/enclosures/EnclosureServices.h"
+#include "features/enclosures/info/EnclosureInfoWindow.h"
+#include "kernel/messages/Navigate.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/values/MongoId.h"
+#include "park/factories/FactoryRig.h"
+#include "park/placement/EnclosureDecorationDataProvider.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Selectables.h"
+#include "server/seams/IProductManager.h"
+#include "support/FakeServiceLocator.h"
+#include "support/UiFixture.h"
+#include "world/entities/GameEntity.h"
+#include "world/factories/placement/PlacementRoles.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelon::features {
+namespace {
+
+// Holds the entities it is given.
+class Container : public world::GameEntityModule, public world::IEnclosureContainerModule {
+public:
+    std::vector<world::Cell> GetInvalidCells(const world::GameEntity&,
+                                             std::vector<world::NotPlaceableReason>&) override {
+        return {};
+    }
+    const world::CellSet& GetInnerCells() const override { return inner; }
+    bool CanHost(const world::GameEntity&, bool) const override { return true; }
+    world::EntitySequence ContainedEntities() const override { return held; }
+    void RegisterContainedEntity(const world::GameEntityPtr& entity) override { held.push_back(entity); }
+    void UnregisterContainedEntity(const world::GameEntityPtr&) override {}
+    world::CellSet inner;
+    world::EntitySequence held;
+};
+
+struct Breeding : IEnclosureBreeding {
+    bool BreedingBuildingReady() const override { return ready; }
+    bool HasFreeSlot() const override { return freeSlot; }
+    std::optional<std::int64_t> RunningBreedingEnd(const world::GameEntity&) const override {
+        return running;
+    }
+    bool ready = true;
+    bool freeSlot = true;
+    std::optional<std::int64_t> running;
+};
+
+struct GenderSwitch : IAnimalGenderSwitch {
+    void SwitchGender(AnimalDataProvider& animal) override {
+        animal.ToggleGender();
+        ++switched;
+    }
+    int switched = 0;
+};
+
+// An enclosure from the park's factory whose container the test fills with animals of one
+// species (space 10, 3 each, at most 5 mates, lair stage 2 needed) and a lair; the two tabs are
+// views on objects of a small UI scene.
+class EnclosureInfoTest : public ::testing::Test {
+protected:
+    EnclosureInfoTest() {
+        locator.Provide<kernel::IMessageBus>(&rig.bus);
+        locator.Provide<IEnclosureBreeding>(&breeding);
+        locator.Provide<IAnimalGenderSwitch>(&genders);
+        templ.Id = "pen";
+        templ.Type = "sand";
+        factory.Templates().SetTemplates(std::vector<park::VOEnclosureTemplate>{templ});
+        factory.ConditionallyAddGameObjectDefinition(testing::MakeDefinition("pen", 3, 2));
+        species.Id = "raptor";
+        species.NeededSpace = 3;
+        species.MaxMates = 5;
+        species.RequiredLairLevel = 2;
+        species.BreedingChance = 35;
+        lairTemplate.Id = "nesting_site_sand";
+        lairTemplate.Type = park::EnclosureObjectTypes::Lair;
+
+        record.enclosure_id = "pen";
+        record.InstanceId = kernel::MongoId("e1");
+        record.Space = 10;
+        enclosure = factory.CreateEntity(record, {});
+        enclosure->RemoveModules<EnclosureContainerModule>();
+        enclosure->AddModule(container);
+        provider = enclosure->GetModule<EnclosureDataProvider>();
+
+        platform::SceneObject& tabs = screen.graph.CreateObject("Tabs");
+        animalsView = &MakeAnimalsView(tabs);
+        tokens.push_back(rig.bus.Subscribe<kernel::Navigate>(
+            [this](const kernel::Navigate& m) { log.push_back("navigate " + m.WindowType); }));
+        tokens.push_back(
+            rig.bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
+                log.push_back("popup " + m.Type());
+                popup = m.Data();
+            }));
+    }
+
+    EnclosureInfoAnimalsView& MakeAnimalsView(platform::SceneObject& parent) {
+        platform::SceneObject& object = screen.graph.CreateObject("Animals", &parent);
+        object.SetActive(false);
+        auto& view = object.AddComponent<EnclosureInfoAnimalsView>();
+        auto label = [&](const char* name) {
+            return &screen.graph.CreateObject(name, &object).AddComponent<platform::TextLabel>();
+        };
+        view._titleText = label("Title");
+        view._noBreedingPossibleView = &screen.graph.CreateObject("NoBreeding", &object);
+        view._breedingView = &screen.graph.CreateObject("Breeding", &object);
+        view._currentbreedingView = &screen.graph.CreateObject("Current", &object);
+        view._noBreedingPossibleText = label("Text");
+        view._breedingChanceText = label("Chance");
+        view._noBreedingPossibleButton =
+            &screen.graph.CreateObject("Remedy", &object).AddComponent<platform::Button>();
+        object.SetActive(true);
+        return view;
+    }
+
+    // An animal of the species, "male" or "female", a baby when asked.
+    AnimalDataProvider& AddAnimal(const char* gender, bool baby = false) {
+        auto& data = animals.emplace_back(std::make_unique<park::VOAnimal>());
+        data->Gender = gender;
+        if (baby) {
+            data->AdultTime = kernel::EpochTime(4'000'000'000);
+        }
+        auto entity = std::make_shared<world::GameEntity>();
+        auto animal = std::make_shared<AnimalDataProvider>(species, *data, AnimalDataProvider::Services{});
+        entity->AddModule(animal);
+        container->RegisterContainedEntity(entity);
+        return *animal;
+    }
+    void AddLair(std::int32_t stage) {
+        lairRecord.UpgradeStage = stage;
+        auto entity = std::make_shared<world::GameEntity>();
+        entity->AddModule(std::make_shared<EnclosureObjectDataProvider>(
+            lairTemplate, lairRecord, EnclosureObjectDataProvider::Services{}));
+        container->RegisterContainedEntity(entity);
+    }
+    std::vector<const AnimalDataProvider*> Animals() const {
+        std::vector<const AnimalDataProvider*> list;
+        for (const auto& entity : container->held) {
+            if (const auto* animal = entity->GetModule<AnimalDataProvider>()) {
+                list.push_back(animal);
+            }
+        }
+        return list;
+    }
+    // "+" for an add entry, "x" for the extend entry, "a" for an animal.
+    std::string Entries() const {
+        std::string shown;
+        for (const AnimalInfoEntry& entry : animalsView->Entries()) {
+            shown += entry.AddButton ? "+" : entry.ExpandButton ? "x" : "a";
+        }
+        return shown;
+    }
+
+    park::FactoryServices Services() {
+        park::FactoryServices services = rig.Services();
+        services.DataProviders = &providers;
+        return services;
+    }
+
+    mirelon::testing::FakeServiceLocator locator;
+    testing::FactoryRig rig;
+    KindDataProviders providers{kernel::Later<kernel::DateUtils>(),         {}, {}, {}, {},
+                                kernel::Later<kernel::IMessageBus>(rig.bus)};
+    mirelon::testing::UiFixture screen;
+    Breeding breeding;
+    GenderSwitch genders;
+    park::VOEnclosureTemplate templ;
+    park::VOEnclosure record;
+    park::VOAnimalTemplate species;
+    park::VOEnclosureObjectTemplate lairTemplate;
+    park::VOEnclosureObject lairRecord;
+    std::vector<std::unique_ptr<park::VOAnimal>> animals;
+    std::shared_ptr<Container> container = std::make_shared<Container>();
+    world::GameEntityPtr enclosure;
+    EnclosureDataProvider* provider = nullptr;
+    EnclosureInfoAnimalsView* animalsView = nullptr;
+    std::vector<kernel::MessageSubscriptionToken> tokens;
+    std::vector<std::string> log;
+    std::shared_ptr<kernel::INotificationData> popup;
+    park::EnclosureFactory factory{Services()};
+};
+
+TEST_F(EnclosureInfoTest, TheFirstObstacleInTheFixedOrderNamesItsRemedy) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, bool>> animals; // gender, baby
+        BreedingSite site;
+        BreedingObstacle obstacle;
+        std::int32_t required = 0;
+    };
+    const BreedingSite ready{true, true, true, 2};
+    const Case cases[] = {
+        {"no animal", {}, ready, BreedingObstacle::NoAnimal},
+        {"building under construction, whatever else is missing",
+         {{"male", false}},
+         {false, false, false, {}},
+         BreedingObstacle::BuildingNotReady},
+        {"no lair and no slot: the slot comes first",
+         {{"male", false}, {"female", false}},
+         {true, false, false, {}},
+         BreedingObstacle::NoFreeSlot},
+        {"no lair", {{"male", false}, {"female", false}}, {true, true, false, {}}, BreedingObstacle::NoLair},
+        {"lair below the species' stage",
+         {{"male", false}, {"female", false}},
+         {true, true, true, 1},
+         BreedingObstacle::LairLevelTooLow,
+         2},
+        {"lair without a provider",
+         {{"male", false}, {"female", false}},
+         {true, true, true, std::nullopt},
+         BreedingObstacle::LairLevelTooLow,
+         2},
+        {"two adult males", {{"male", false}, {"male", false}}, ready, BreedingObstacle::NoMate},
+        {"a baby is never a mate", {{"male", false}, {"female", true}}, ready, BreedingObstacle::NoMate},
+        {"a pair of adults", {{"male", false}, {"female", false}}, ready, BreedingObstacle::None},
+    };
+    for (const Case& c : cases) {
+        container->held.clear();
+        for (const auto& [gender, baby] : c.animals) {
+            AddAnimal(gender, baby);
+        }
+        const BreedingCheck check = CheckIfBreedable(Animals(), c.site);
+        EXPECT_EQ(check.Obstacle, c.obstacle) << c.name;
+        EXPECT_EQ(check.RequiredLairLevel, c.required) << c.name;
+    }
+    EXPECT_EQ(ObstacleTextKey(BreedingObstacle::NoFreeSlot),
+              "breeding_impossible_no_slots_notification_desc");
+    EXPECT_EQ(ObstacleTextKey(BreedingObstacle::None), "");
+}
+
+TEST_F(EnclosureInfoTest, AnEmptyEnclosureListsAddAndExtendUnderItsOwnNameAndSendsToTheShop) {
+    animalsView->_titleText->SetText("raptor_name"); // what an earlier enclosure left
+    animalsView->OpenTab(*provider);
+    EXPECT_EQ(Entries(), "+x");
+    EXPECT_EQ(animalsView->_titleText->Text(), "pen_name");
+    EXPECT_EQ(animalsView->_noBreedingPossibleText->Text(), "enclosure_info_breeding_no_dino");
+    EXPECT_TRUE(animalsView->_noBreedingPossibleView->ActiveSelf());
+    ASSERT_TRUE(animalsView->Remedy());
+    animalsView->Remedy()();
+    EXPECT_EQ(log, std::vector<std::string>{"navigate ShopWindow"});
+
+    // Three animals fill the space (10 over 3 each): no add entry, the extend entry still last.
+    AddAnimal("male");
+    AddAnimal("female");
+    animalsView->OpenTab(*provider);
+    EXPECT_EQ(Entries(), "aa+x");
+    AddAnimal("male");
+    animalsView->OpenTab(*provider);
+    EXPECT_EQ(Entries(), "aaax");
+    EXPECT_EQ(animalsView->_titleText->Text(), "raptor_name");
+}
+
+TEST_F(EnclosureInfoTest, EachObstacleGetsItsRemedyAndABuildingNotReadyLeavesNoStaleOne) {
+    AddAnimal("male");
+    AddAnimal("male");
+    AddLair(2);
+    animalsView->OpenTab(*provider);
+    EXPECT_EQ(animalsView->_noBreedingPossibleText->Text(), "enclosure_info_breeding_no_mate");
+    ASSERT_TRUE(animalsView->Remedy());
+    EXPECT_TRUE(animalsView->_noBreedingPossibleButton->Interactable());
+
+    // The building goes back under construction: the text changes and the button may not keep
+    // the no-mate action from before.
+    breeding.ready = false;
+    animalsView->OpenTab(*provider);
+    EXPECT_EQ(animalsView->_noBreedingPossibleText->Text(),
+              "enclosure_info_window_no_breeding_building_build");
+    EXPECT_FALSE(animalsView->Remedy());
+    EXPECT_FALSE(animalsView->_noBreedingPossibleButton->Interactable());
+
+    // No free slot: the breeding window.
+    breeding.ready = true;
+    breeding.freeSlot = false;
+    animalsView->OpenTab(*provider);
+    ASSERT_TRUE(animalsView->Remedy());
+    animalsView->Remedy()();
+    EXPECT_EQ(log, std::vector<std::string>{"navigate BreedingWindow"});
+}
+
+TEST_F(EnclosureInfoTest, SwitchingAGenderFlipsTheFirstAdultAndReopensTheTabWhichThenOffersBreeding) {
+    AddAnimal("male", true); // a baby first: it is not the one switched
+    AnimalDataProvider& first = AddAnimal("male");
+    AddAnimal("male");
+    AddLair(2);
+    animalsView->OpenTab(*provider);
+    ASSERT_EQ(animalsView->Breeding().Obstacle, BreedingObstacle::NoMate);
+    animalsView->Remedy()();
+    EXPECT_EQ(log, std::vector<std::string>{"popup StandardNotification"})
+        << "two adults: asked, not the shop";
+
+    animalsView->SwitchGender();
+    EXPECT_EQ(genders.switched, 1);
+    EXPECT_EQ(first.GetGender(), AnimalGender::Female);
+    EXPECT_EQ(animalsView->Breeding().Obstacle, BreedingObstacle::None);
+    EXPECT_TRUE(animalsView->_breedingView->ActiveSelf());
+    EXPECT_FALSE(animalsView->_noBreedingPossibleView->ActiveSelf());
+    EXPECT_EQ(animalsView->_breedingChanceText->Text(), "35%");
+
+    // A breeding that runs shows the running view instead.
+    breeding.running = 1'900'000'000;
+    animalsView->OpenTab(*provider);
+    EXPECT_TRUE(animalsView->_currentbreedingView->ActiveSelf());
+    EXPECT_FALSE(animalsView->_breedingView->ActiveSelf());
+}
+
+TEST_F(EnclosureInfoTest, OneAdultAndABabyLackAMateAndTheRemedyIsTheShop) {
+    AddAnimal("male");
+    AddAnimal("female", true);
+    AddLair(3);
+    animalsView->OpenTab(*provider);
+    EXPECT_EQ(animalsView->_noBreedingPossibleText->Text(), "enclosure_info_breeding_no_mate");
+    animalsView->Remedy()();
+    EXPECT_EQ(log, std::vector<std::string>{"navigate ShopWindow"});
+}
+
+// Products the objects tab looks up by id.
+class Product : public server::IProduct {
+public:
+    Product(std::string id, std::uint32_t minLevel) : _id(std::move(id)), _minLevel(minLevel) {}
+    const kernel::MongoId& Id() const override { return _id; }
+    std::uint32_t MinLevel() const override { return _minLevel; }
+    std::string Skin() const override { return "skin_" + _id.ToString(); }
+    std::string LocalizedName() const override { return _id.ToString(); }
+    std::uint32_t IncludeCategory() const override { return 64; }
+    std::uint32_t ShopCategory() const override { return 0; }
+    std::uint32_t ShopSubCategory() const override { return 0; }
+    bool IsNew() const override { return false; }
+    void IsNew(bool) override {}
+    bool HasConvertibleInfo() const override { return false; }
+
+private:
+    kernel::MongoId _id;
+    std::uint32_t _minLevel;
+};
+
+TEST_F(EnclosureInfoTest, AnObjectSlotBelowItsLevelShowsTheLevelAndCannotBeBought) {
+    platform::SceneObject& object = screen.graph.CreateObject("Toy");
+    object.SetActive(false);
+    auto& slot = object.AddComponent<EnclosureObjectInfoViewModel>();
+    slot._buyButton = &screen.graph.CreateObject("Buy", &object).AddComponent<platform::Button>();
+    slot._levelText =
+        &screen.graph.CreateObject("Level", &slot._buyButton->Owner()).AddComponent<platform::TextLabel>();
+    slot._shopImage = &screen.graph.CreateObject("Shop", &slot._buyButton->Owner());
+    slot._checkImage = &screen.graph.CreateObject("Check", &object);
+    object.SetActive(true);
+    const Product toy("toy_ball", 6);
+
+    slot.Refresh(&toy, false, ProductFilter(), 4);
+    EXPECT_EQ(slot._levelText->Text(), "Lvl 6");
+    EXPECT_TRUE(slot._levelText->Owner().ActiveSelf());
+    EXPECT_FALSE(slot._shopImage->ActiveSelf());
+    EXPECT_FALSE(slot._buyButton->Interactable());
+    EXPECT_FALSE(slot._checkImage->ActiveSelf());
+
+    slot.Refresh(&toy, false, ProductFilter(), 6);
+    EXPECT_FALSE(slot._levelText->Owner().ActiveSelf());
+    EXPECT_TRUE(slot._buyButton->Interactable());
+    slot.OnBuy();
+    EXPECT_EQ(log, std::vector<std::string>{"navigate ShopWindow"});
+
+    slot.Refresh(&toy, true, std::nullopt, 4);
+    EXPECT_TRUE(slot._checkImage->ActiveSelf());
+    EXPECT_FALSE(slot._buyButton->Owner().ActiveSelf());
+}
+
+TEST_F(EnclosureInfoTest, TheObjectsTabCountsTheDecorationSpaceAndEndsTheListWithAddAndExtend) {
+    platform::SceneObject& object = screen.graph.CreateObject("Objects");
+    auto& view = object.AddComponent<EnclosureInfoObjectsView>();
+    view._sizeCount = &screen.graph.CreateObject("Size", &object).AddComponent<platform::TextLabel>();
+    view._popularityCount =
+        &screen.graph.CreateObject("Popularity", &object).AddComponent<platform::TextLabel>();
+
+    view.OpenTab(*provider);
+    ASSERT_EQ(view.Decorations().size(), 2u);
+    EXPECT_TRUE(view.Decorations()[0].AddButton);
+    EXPECT_TRUE(view.Decorations()[1].ExpandButton);
+
+    // 10 decoration space plus 4 per extension, one extension; decorations of 3 and 5.
+    templ.DecoSpace = 10;
+    templ.DecoSpaceIncrease = 4;
+    provider->Data().Extensions = 1;
+    std::vector<std::unique_ptr<park::VOEnclosureDecorationTemplate>> templates;
+    std::vector<std::unique_ptr<park::VOEnclosureDecoration>> records;
+    for (const std::int32_t space : {3, 5}) {
+        auto& decoTemplate = templates.emplace_back(std::make_unique<park::VOEnclosureDecorationTemplate>());
+        decoTemplate->needed_space = space;
+        decoTemplate->popularity = space * 2;
+        auto& deco = records.emplace_back(std::make_unique<park::VOEnclosureDecoration>());
+        auto entity = std::make_shared<world::GameEntity>();
+        entity->AddModule(std::make_shared<park::EnclosureDecorationDataProvider>(*decoTemplate, *deco));
+        container->RegisterContainedEntity(entity);
+    }
+    provider->SetTemplate(templ);
+    view.OpenTab(*provider);
+    EXPECT_EQ(view._sizeCount->Text(), "8/14");
+    EXPECT_EQ(view._popularityCount->Text(), "16");
+    ASSERT_EQ(view.Decorations().size(), 4u);
+    EXPECT_NE(view.Decorations()[1].Decoration, nullptr);
+    EXPECT_TRUE(view.Decorations()[2].AddButton);
+    EXPECT_TRUE(view.Decorations()[3].ExpandButton);
+}
+
+} // namespace
+} // namespace mirelon::features

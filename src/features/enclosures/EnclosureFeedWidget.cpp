@@ -343,8 +343,8 @@ void EnclosureFeedInputMode::CancelInternal() {
 void EnclosureFeedWidget::OnAwake() {
     EnclosureNeedWidget::OnAwake();
     // The panel's buttons reach it through bubbling actions.
-    RegisterMethod("OnCancel", [this](const platform::MethodArgument&) { OnCancel(); });
-    RegisterMethod("Accelerate", [this](const platform::MethodArgument&) { Accelerate(); });
+    PublishOperation("OnCancel", [this](const ui::BinderParameters&) { OnCancel(); });
+    PublishOperation("Accelerate", [this](const ui::BinderParameters&) { Accelerate(); });
 }
 
 void EnclosureFeedWidget::Init() {

@@ -1,5 +1,6 @@
 #include "features/enclosures/EnclosureServices.h"
 
+#include "features/enclosures/AnimalContextMenu.h"
 #include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureContextMenu.h"
 #include "features/enclosures/EnclosureDataProvider.h"
@@ -12,6 +13,8 @@
 #include "kernel/seams/INavigator.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/IServiceLocator.h"
+#include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "kernel/values/DateUtils.h"
 #include "park/buildings/BuildingSeams.h"
@@ -94,6 +97,18 @@ std::vector<std::shared_ptr<world::EntityModule>> KindDataProviders::MakeEnclosu
 std::shared_ptr<world::EntityModule> KindDataProviders::MakeEnclosureMenu() const {
     // The extension mode is not wired into the client yet, so the menu offers no Extend.
     return std::make_shared<EnclosureContextMenu>(EnclosureContextMenu::Services{_popularity, _bus, {}});
+}
+
+std::shared_ptr<world::EntityModule> KindDataProviders::MakeAnimalMenu() const {
+    // The animal commands come from the animals area, so the menu looks its services up when used.
+    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+    if (locator == nullptr) {
+        return nullptr;
+    }
+    return std::make_shared<AnimalContextMenu>(AnimalContextMenu::Services{
+        kernel::Later<kernel::IMessageBus>(*locator), kernel::Later<kernel::IInputManager>(*locator),
+        kernel::Later<park::IInstanceManager>(*locator), kernel::Later<server::IPaymentManager>(*locator),
+        kernel::Later<IAnimalActions>(*locator)});
 }
 
 std::shared_ptr<park::ParkObjectDataProvider>

@@ -81,6 +81,7 @@ public:
                              world::EntityModule& container, kernel::IMessageBus& bus, world::PinModule& pin,
                              park::IInstanceManager& instances) const override;
     std::shared_ptr<world::EntityModule> MakeEnclosureMenu() const override;
+    std::shared_ptr<world::EntityModule> MakeAnimalMenu() const override;
     std::shared_ptr<park::ParkObjectDataProvider>
     MakeEnclosureObjectDataProvider(world::GameEntity& owner, park::VOEnclosureObjectTemplate& templ,
                                     park::VOEnclosureObject& data) const override;

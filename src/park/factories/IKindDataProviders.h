@@ -73,6 +73,8 @@ public:
     // The enclosure's context menu and tap (roles of the interface above); none leaves an
     // enclosure without a menu.
     virtual std::shared_ptr<world::EntityModule> MakeEnclosureMenu() const { return nullptr; }
+    // An animal's context menu and taps; none leaves an animal without a menu.
+    virtual std::shared_ptr<world::EntityModule> MakeAnimalMenu() const { return nullptr; }
     // An enclosure object's data provider (water hole, trough, toy, lair), made after the object's
     // pin module; null keeps the pending one.
     virtual std::shared_ptr<ParkObjectDataProvider>

@@ -215,6 +215,11 @@ void AnimalFactory::AddModules(world::GameEntity& entity, VOAnimalTemplate& temp
     }
     const auto provider = std::dynamic_pointer_cast<IAnimalRenderSource>(made);
     entity.AddModule(made);
+    if (_services.DataProviders != nullptr) {
+        if (auto menu = _services.DataProviders->MakeAnimalMenu()) {
+            entity.AddModule(std::move(menu));
+        }
+    }
     entity.AddModule(std::make_shared<world::AnimalPlaceableModule>(entity, _services.Placement,
                                                                     _services.AnimalPlacement));
     entity.Spatial()->SetRotation(180);

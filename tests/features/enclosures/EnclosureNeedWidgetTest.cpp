@@ -1,6 +1,7 @@
 #include "features/enclosures/EnclosureNeedWidget.h"
 
 #include "content/localisation/ILocalization.h"
+#include "features/enclosures/AnimalContextMenu.h"
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureDataProvider.h"
@@ -14,6 +15,7 @@
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/DragDropManager.h"
 #include "kernel/messages/EnclosureInterfaceMessages.h"
+#include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/values/DateUtils.h"
@@ -36,6 +38,7 @@
 #include "presentation/effects/IEffect.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
+#include "server/wallet/PaymentNotificationData.h"
 #include "support/FakeServiceLocator.h"
 #include "ui/testing/FakeTexts.h"
 #include "ui/widgets/ProgressBar.h"
@@ -607,6 +610,147 @@ TEST_F(FeedingTest, TheCursorTakesTheDragOverAndTheEndOfTheBucketsDragLeavesTheM
     static_cast<input::DragDropDragMode&>(*mode).OnEndDrag(event);
     EXPECT_TRUE(input.stops.empty()) << "the end of the UI drag does not end the feeding";
     EXPECT_TRUE(mode->Running());
+}
+
+struct Actions : IAnimalActions {
+    void TransgenderAnimal(AnimalDataProvider&) override { ++genderChanges; }
+    void FreeAnimal(server::IWarehouseProduct&, std::int32_t, world::Cell) override {}
+    void InstantGrowUp(const std::string&, const server::VOPrice& price, std::int32_t,
+                       AnimalDataProvider&) override {
+        growUps.push_back(price.Price());
+    }
+    bool IsAnimalBusy(const AnimalDataProvider&) const override { return busy; }
+    void StartPetting(AnimalDataProvider&, bool setLastZoom) override { pettings.push_back(setLastZoom); }
+    std::optional<server::VOPrice> DiscountedGrowUpPrice(const server::VOPrice& price) const override {
+        if (!discount) {
+            return std::nullopt;
+        }
+        return server::VOPrice(price.Price() / 2, price.Currency());
+    }
+    bool busy = false;
+    bool discount = false;
+    int genderChanges = 0;
+    std::vector<std::uint32_t> growUps;
+    std::vector<bool> pettings;
+};
+
+class AnimalMenuTest : public EnclosureNeedWidgetTest {
+public:
+    AnimalMenuTest() { locator.Provide<IAnimalActions>(&actions); }
+    AnimalContextMenu& Menu(AnimalDataProvider& animal) {
+        return *animal.Owner()->GetModule<AnimalContextMenu>();
+    }
+    static std::vector<std::string> Enabled(const std::vector<ui::ContextMenuButtonConfig>& buttons) {
+        std::vector<std::string> enabled;
+        for (const auto& button : buttons) {
+            enabled.push_back(button.Label + (button.Enabled ? "" : " (off)"));
+        }
+        return enabled;
+    }
+    Actions actions;
+};
+
+TEST_F(AnimalMenuTest, ButtonsAreDisabledNeverHiddenByNeedsAndBreedingAndABabyHasFive) {
+    struct Case {
+        const char* name;
+        bool hungry;
+        bool busy;
+        bool baby;
+        bool moveAndRemove;
+        std::vector<std::string> buttons;
+    };
+    const Case cases[] = {
+        {"free adult",
+         false,
+         false,
+         false,
+         true,
+         {"button_buy (off)", "button_free", "button_toogle_gender", "button_pet"}},
+        {"hungry adult",
+         true,
+         false,
+         false,
+         false,
+         {"button_buy (off)", "button_free", "button_toogle_gender", "button_pet"}},
+        {"breeding adult",
+         false,
+         true,
+         false,
+         false,
+         {"button_buy (off)", "button_free (off)", "button_toogle_gender (off)", "button_pet"}},
+        {"baby",
+         false,
+         false,
+         true,
+         true,
+         {"button_buy (off)", "button_free", "button_toogle_gender", "button_pet", "button_instant_grow"}},
+    };
+    for (const Case& c : cases) {
+        AnimalDataProvider& animal = AddAnimal(c.hungry);
+        if (c.baby) {
+            animal.GetAnimalData().AdultTime = kernel::EpochTime(kNow + 600);
+        }
+        actions.busy = c.busy;
+        AnimalContextMenu& menu = Menu(animal);
+        EXPECT_EQ(Enabled(menu.GetContextMenuButtonConfigs()), c.buttons) << c.name;
+        for (const auto& base : menu.GetContextMenuBaseButtonConfigs()) {
+            EXPECT_EQ(base.Enabled, c.moveAndRemove) << c.name;
+        }
+        EXPECT_EQ(menu.IsBaby(), c.baby) << c.name;
+    }
+}
+
+TEST_F(AnimalMenuTest, TheHeaderAndTheNeedTimesAndTheOpenMenuInTheOwnParkOnly) {
+    AnimalDataProvider& animal = AddAnimal(false);
+    animal.GetAnimalData().Gender = "female";
+    animal.GetAnimalData().Level = 3;
+    animal.GetAnimalData().Shiny = true;
+    record.CareTime.reset();
+    AnimalContextMenu& menu = Menu(animal);
+    EXPECT_EQ(menu.GetGender(), ui::ContextMenuGender::FEMALE);
+    EXPECT_EQ(menu.Level(), 3);
+    EXPECT_TRUE(menu.Shiny());
+    EXPECT_TRUE(menu.EntityClicked(true));
+    EXPECT_FALSE(menu.EntityClicked(false));
+    std::vector<std::string> labels;
+    for (const auto& row : menu.GetContextMenuInfoElementConfigs()) {
+        labels.push_back(row.Icon + ":" + row.Label);
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"feed_2:", "clean_enclosure_2:0s", "toy_big:"}));
+}
+
+// A closable popup as the popup manager hands it to a button.
+struct Popup : kernel::INotification {
+    void Close() override { ++closed; }
+    int closed = 0;
+};
+
+TEST_F(AnimalMenuTest, GrowingUpPaysThePriceShownAndAsksAgainWhenADiscountStartedMeanwhile) {
+    wallet.hourPrices[AnimalContextMenu::GrowUpBuyOption] = 20;
+    AnimalDataProvider& baby = AddAnimal(false);
+    baby.GetAnimalData().AdultTime = kernel::EpochTime(kNow + 600);
+    std::vector<std::shared_ptr<kernel::INotificationData>> asked;
+    auto token = rig.bus.Subscribe<kernel::ShowPopupMessage>(
+        [&](const kernel::ShowPopupMessage& m) { asked.push_back(m.Data()); });
+    const auto confirm = [&](Popup& popup) {
+        auto* data = dynamic_cast<server::PaymentNotificationData*>(asked.back().get());
+        ASSERT_NE(data, nullptr);
+        data->Config.NotificationButtons.at(0).OnClick(popup);
+    };
+    AnimalContextMenu& menu = Menu(baby);
+    menu.OnInstantGrowPressed();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(dynamic_cast<server::PaymentNotificationData&>(*asked[0]).Price->Price(), 20u);
+    actions.discount = true;
+    Popup first;
+    confirm(first);
+    EXPECT_TRUE(actions.growUps.empty()) << "the price changed since it was shown";
+    EXPECT_EQ(first.closed, 1);
+    ASSERT_EQ(asked.size(), 2u) << "asked again";
+    EXPECT_EQ(dynamic_cast<server::PaymentNotificationData&>(*asked[1]).Price->Price(), 10u);
+    Popup second;
+    confirm(second);
+    EXPECT_EQ(actions.growUps, std::vector<std::uint32_t>{10});
 }
 
 } // namespace

@@ -1,0 +1,180 @@
+#include "app/GameClient.h"
+#include "app/TouchScreen.h"
+#include "features/enclosures/AnimalContextMenu.h"
+#include "features/enclosures/AnimalDataProvider.h"
+#include "features/enclosures/EnclosureContainerModule.h"
+#include "features/enclosures/EnclosureDataProvider.h"
+#include "features/enclosures/EnclosureFeedWidget.h"
+#include "features/enclosures/EnclosureNeedModule.h"
+#include "input/dragdrop/DragDropCursor.h"
+#include "kernel/messages/EnclosureInterfaceMessages.h"
+#include "kernel/messages/LoadingScreenMessages.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/startup/Bootstrap.h"
+#include "localserver/ParkStore.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/instances/Instance.h"
+#include "platform/scene/RectTransform.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/UiSystem.h"
+#include "support/ClientFixture.h"
+#include "ui/menus/ContextMenuManager.h"
+#include "ui/menus/ContextMenuViews.h"
+#include "ui/menus/StandardContextMenu.h"
+#include "ui/pins/PinComponent.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
+#include "world/entities/IEntityManager.h"
+#include "world/entities/ISpatialModule.h"
+#include "world/factories/placement/PlacementMessages.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace mirelon::features {
+namespace {
+
+// The fixture park's grass enclosure at (14, 34) with four animals and no trough; its food is long
+// due.
+constexpr const char* Pen = "000000005f00000000000079";
+
+class FeedingIntegrationTest : public testing::ClientFixture {
+protected:
+    FeedingIntegrationTest() {
+        pace.pause = std::chrono::microseconds(200);
+        server.Rpc().WithState([](localserver::ServerState& state) {
+            state.documents["notifications"] = nlohmann::json::array();
+        });
+        StartClient();
+        token = Bus().Subscribe<kernel::LoadingScreenHiddenMessage>([this](const auto&) { hidden = true; });
+        EXPECT_TRUE(StepUntil([this] { return hidden && client->AllCoresInitialized(); }));
+        screen = std::make_unique<app::TouchScreen>(client->Graph(), &Bus());
+    }
+    ~FeedingIntegrationTest() override { screen.reset(); }
+
+    void Play(const std::string& script) {
+        std::istringstream in(script);
+        screen->Player().Load(in);
+        EXPECT_TRUE(StepUntil([this] {
+            screen->Feed();
+            return screen->Player().Finished();
+        }));
+        screen->Feed();
+    }
+    world::GameEntityPtr Enclosure(const std::string& id) {
+        world::IEntityManager& own =
+            client->Root().Services().GetService<park::IInstanceManager>()->Own().EntityManager();
+        for (const world::GameEntityPtr& entity :
+             own.GetEntitiesOfType(world::GameEntityTypes::ENCLOSURES())) {
+            if (entity->GetModule<EnclosureDataProvider>()->Id() == id) {
+                return entity;
+            }
+        }
+        return nullptr;
+    }
+    // The server's food time of the enclosure, as it stores it.
+    std::string ServerFoodTime(const std::string& id) {
+        std::string time;
+        server.Rpc().WithState([&](localserver::ServerState& state) {
+            for (const auto& [account, document] : state.documents["accounts"].items()) {
+                if (!document.contains("park")) {
+                    continue;
+                }
+                for (const nlohmann::json& enclosure : document["park"]["Enclosures"]) {
+                    if (localserver::ParkStore::IdText(enclosure["_id"]) == id) {
+                        time = enclosure.value("food_time", nlohmann::json()).dump();
+                    }
+                }
+            }
+        });
+        return time;
+    }
+    // Where the animal stands now: its actor once it has one, else its cell.
+    static world::Vector3 Where(AnimalDataProvider& animal) {
+        const world::Vector3 actor = animal.ActorPosition();
+        if (actor.x != 0.0f || actor.z != 0.0f) {
+            return actor;
+        }
+        const auto* spatial = animal.Owner()->Spatial();
+        return {static_cast<float>(spatial->X()), 0.0f, static_cast<float>(spatial->Y())};
+    }
+    std::string Log() const {
+        std::string log;
+        for (const std::string& line : screen->Lines()) {
+            log += line + "\n";
+        }
+        return log;
+    }
+
+    bool hidden = false;
+    kernel::MessageSubscriptionToken token;
+    std::unique_ptr<app::TouchScreen> screen;
+    std::shared_ptr<int> sender = std::make_shared<int>(0);
+};
+
+// The panel opens over the enclosure with its buckets priced for it; a bucket's drag starts the
+// feeding mode and its cursor, and the cancel button closes it with nothing sent.
+TEST_F(FeedingIntegrationTest, ThePanelOpensOverTheEnclosureAndABucketsDragStartsTheFeeding) {
+    const world::GameEntityPtr pen = Enclosure(Pen);
+    ASSERT_NE(pen, nullptr);
+    auto& feeding = *pen->GetModule<EnclosureFeedModule>();
+    ASSERT_TRUE(StepUntil([&] { return feeding.HasNeed(); }));
+    Bus().Publish(world::FocusTransformMessage(sender, {17.0f, 0.0f, 38.0f}, 0.0f, false, false, false));
+    const std::string before = ServerFoodTime(Pen);
+    // The enclosure's pin slot shows one pin at a time, here not the food pin: the panel opens as
+    // the food pin's click opens it.
+    Bus().Publish(kernel::ToggleFeedInterfaceMessage(sender, true, pen.get(), false));
+    Play("wait 10\n");
+    auto* panel = client->Graph().FindComponent<EnclosureFeedWidget>(true);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsVisible()) << Log();
+    ASSERT_EQ(panel->Enclosure(), pen->GetModule<EnclosureDataProvider>());
+
+    EXPECT_TRUE(panel->_freeBucket->Owner().ActiveInHierarchy()) << Log();
+    EXPECT_EQ(panel->_freeBucket->Food(), FoodType::Free);
+    EXPECT_EQ(panel->_freeBucket->Enclosure(), pen->GetModule<EnclosureDataProvider>());
+
+    // The bucket's drag starts the feeding mode: the buckets make way for the cursor, which stays
+    // after the finger is lifted.
+    Play("drag @UIRoot/HUD/NeedPanels/Feed/Content/Buckets/Free to cell 17 38 20\nwait 5\n");
+    EXPECT_FALSE(panel->_bucketContainer->ActiveInHierarchy()) << Log();
+    auto* cursor = client->Graph().FindComponent<input::EnclosureFeedDragDropCursor>(false);
+    ASSERT_NE(cursor, nullptr) << Log();
+    EXPECT_TRUE(panel->IsVisible()) << "lifting the finger keeps the feeding";
+
+    // The cancel button ends it without feeding anybody.
+    Play("tap @UIRoot/HUD/NeedPanels/Feed/Content/Cancel\nwait 10\n");
+    EXPECT_FALSE(panel->IsVisible()) << Log();
+    EXPECT_EQ(ServerFoodTime(Pen), before) << Log();
+}
+
+// A tap on an animal of the own park opens its menu: the animal's own buttons, then Move and Remove.
+TEST_F(FeedingIntegrationTest, ATappedAnimalOpensItsMenu) {
+    const world::GameEntityPtr pen = Enclosure(Pen);
+    ASSERT_NE(pen, nullptr);
+    AnimalDataProvider* animal =
+        pen->GetModule<EnclosureContainerModule>()->GetContainedModules<AnimalDataProvider>().front();
+    const world::Vector3 at = Where(*animal);
+    Bus().Publish(world::FocusTransformMessage(sender, {at.x, 0.0f, at.z}, 0.0f, false, false, false));
+    Play("wait 10\ntap cell " + std::to_string(static_cast<int>(at.x)) + " " +
+         std::to_string(static_cast<int>(at.z)) + "\nwait 10\n");
+    auto* menus = client->Graph().FindComponent<ui::ContextMenuManager>(true);
+    ASSERT_NE(menus, nullptr);
+    ASSERT_NE(menus->CurrentEntity(), nullptr) << Log();
+    EXPECT_NE(menus->CurrentEntity()->GetModule<AnimalContextMenu>(), nullptr) << Log();
+    auto* menu = dynamic_cast<ui::StandardContextMenu*>(menus->CurrentMenu());
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> icons;
+    for (const ui::ContextMenuButton* button : menu->CurrentButtons()) {
+        icons.push_back(button->Config()->Icon);
+    }
+    EXPECT_FALSE(icons.empty()) << Log();
+    EXPECT_NE(Log().find("opened context menu"), std::string::npos) << Log();
+}
+
+} // namespace
+} // namespace mirelon::features

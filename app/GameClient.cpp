@@ -17,6 +17,7 @@
 #include "features/buildings/waste/WasteManager.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "features/enclosures/EnclosureViews.h"
+#include "features/enclosures/FootPrintsSpawner.h"
 #include "features/enclosures/info/EnclosureInfoViews.h"
 #include "features/help/HelpNotification.h"
 #include "features/products/DinoInfoNotification.h"
@@ -37,6 +38,7 @@
 #include "kernel/seams/IApplicationHost.h"
 #include "kernel/seams/IGameReloader.h"
 #include "kernel/seams/IInputManager.h"
+#include "kernel/seams/INavigator.h"
 #include "kernel/seams/IPopupManager.h"
 #include "kernel/seams/IUrlOpener.h"
 #include "kernel/services/IGameConstants.h"
@@ -314,6 +316,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterVideoAdViews(p.scene->Components());
     features::RegisterHelpViews(p.scene->Components());
     features::RegisterProductSourceViews(p.scene->Components());
+    features::RegisterFootPrintTemplate(*p.scene);
     features::RegisterProductViews(p.scene->Components());
     features::RegisterShopViews(p.scene->Components());
     features::RegisterEnclosureViews(p.scene->Components());
@@ -357,6 +360,9 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     if (uiRoot != nullptr) {
         navigator = uiRoot->GetComponentInChildren<ui::Navigator>(true);
         hud = uiRoot->GetComponentInChildren<ui::HUDManager>(true);
+    }
+    if (navigator != nullptr) {
+        services.RegisterInstance<kernel::INavigator>(std::nullopt, navigator);
     }
     // Replaces the scene root's stand-in. Headless there is no player: start is pressed as soon
     // as it shows.

@@ -3,6 +3,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/AsyncInstantiation.h"
 #include "platform/scene/Camera.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/Quaternion.h"
 #include "platform/scene/RectTransform.h"
@@ -64,6 +65,10 @@ void EnclosureVisual(platform::SceneObject& root, const std::string& type) {
     Box(site, {0.5f, 0.5f, 0.5f}, {1, 1, 1}, {0.9f, 0.75f, 0.1f, 1.0f});
     site.SetActive(false);
     view.ConstructionSite = site.Ref();
+    // The enclosure's dirt lives in a higher layer, which registers its class by name.
+    if (const platform::ComponentRegistry::Entry* spawner = graph.Components().Find("FootPrintsSpawner")) {
+        root.AddComponent(spawner->create());
+    }
 }
 
 // Fence pieces stand at whole cells, each a bar through the middle of the rim cells the walk gives

@@ -362,8 +362,21 @@ void AnimalDataProvider::CheckYouth() {
     }
     const kernel::INavigator* navigator = _services.Navigator.Get();
     kernel::IMessageBus* bus = _services.Bus.Get();
+    const std::string id(Data().InstanceId.Value().value_or("(no id)"));
     if (YouthEnded() && navigator != nullptr && bus != nullptr && !navigator->IsWindowOpen(BabyWindow) &&
         !navigator->IsWindowOfTypeInQueue(BabyWindow)) {
+        // A request for a window the client cannot make fails in the navigator as an error, and
+        // this one would be repeated on every tick: without the window it is told once.
+        if (!navigator->HasWindowType(BabyWindow)) {
+            if (!_youthWindowMissingTold) {
+                _youthWindowMissingTold = true;
+                platform::EngineLog::Warning("[Animals] animal " + id +
+                                             " has grown up, but there is no BabyWindow to show it in");
+            }
+            UpdateRendererState();
+            return;
+        }
+        platform::EngineLog::Info("[Animals] animal " + id + " has grown up: BabyWindow asked for");
         auto action = std::make_shared<BabyWindowAction>();
         action->Animal = this;
         kernel::NavigateOptions options;

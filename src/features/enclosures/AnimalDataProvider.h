@@ -169,7 +169,8 @@ public:
     void UpdateSimulation() override;
     void AdvanceSimulation(world::ParkState& /*state*/) override {}
     // In the own park, for a baby whose youth has ended: asks for the growing-up window unless one
-    // is open or waits in the queue (so it is asked for once); then refreshes the render state.
+    // is open or waits in the queue (so it is asked for once), or tells once that the client has no
+    // such window; then refreshes the render state.
     void CheckYouth();
     bool NeedFulfilledInMinigame = false;
     bool SadAnimationOwed() const { return _needActivation; }
@@ -227,6 +228,7 @@ private:
     std::weak_ptr<world::GameEntity> _enclosureEntity;
     std::map<park::AnimalNeedType, bool> _activeNeeds;
     bool _needActivation = false;
+    bool _youthWindowMissingTold = false;
     kernel::MessageSender _sender{this};
 };
 

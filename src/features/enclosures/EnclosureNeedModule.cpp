@@ -343,6 +343,15 @@ void EnclosureCareModule::OnNeedActiveChanged() {
     }
     SpawnedFootPrints = std::max(5, Container().GetAnimalsCount());
     RemovedFootPrints = 0;
+    SpawnedFootPrintCells = ChooseCells(SpawnedFootPrints);
+    _services.Bus.Publish(SpawnFootPrintsMessage(_sender, owner->shared_from_this(), SpawnedFootPrintCells));
+}
+
+std::vector<world::Cell> EnclosureCareModule::ChooseCells(std::int32_t target) const {
+    world::GameEntity* owner = Owner();
+    if (owner == nullptr) {
+        return {};
+    }
     const movement::PathNetwork* network = nullptr;
     const world::IEntityManager* entities = nullptr;
     if (park::IInstanceManager* instances = _services.Instances) {
@@ -360,9 +369,12 @@ void EnclosureCareModule::OnNeedActiveChanged() {
         border->ValidateChunk();
         inner.assign(border->InnerCells().begin(), border->InnerCells().end());
     }
-    SpawnedFootPrintCells = ChooseFootPrintCells(FootPrintCandidates(*owner, network, entities), inner,
-                                                 SpawnedFootPrints, _services.Draw);
-    _services.Bus.Publish(SpawnFootPrintsMessage(_sender, owner->shared_from_this(), SpawnedFootPrintCells));
+    return ChooseFootPrintCells(FootPrintCandidates(*owner, network, entities), inner, target,
+                                _services.Draw);
+}
+
+std::int32_t EnclosureCareModule::Draw(std::int32_t n) const {
+    return _services.Draw && n > 0 ? _services.Draw(n) : 0;
 }
 
 void EnclosureCareModule::OnFootPrintRemoved(world::Vector3 position) {

@@ -179,6 +179,11 @@ public:
     using EnclosureNeedModule::ResetNeed;
     // Counts a wiped footprint and tells the cleaning panel.
     void OnFootPrintRemoved(world::Vector3 position);
+    // The cells for target footprints on the enclosure's current shape and contents (see
+    // ChooseFootPrintCells).
+    std::vector<world::Cell> ChooseCells(std::int32_t target) const;
+    // A uniform integer in [0, n) from the module's draw; 0 without one.
+    std::int32_t Draw(std::int32_t n) const;
 
     std::int32_t SpawnedFootPrints = 0;
     std::int32_t RemovedFootPrints = 0;

@@ -7,6 +7,7 @@
 #include "features/enclosures/EnclosureNeedModule.h"
 #include "features/enclosures/EnclosureObjectDataProvider.h"
 #include "features/enclosures/EnclosureObjectNeedKinds.h"
+#include "features/enclosures/NeedXpGrant.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/seams/INavigator.h"
@@ -24,6 +25,8 @@
 #include "park/popularity/IPopularityManager.h"
 #include "platform/loop/RoutineHost.h"
 #include "server/account/IStatistics.h"
+#include "server/account/IUserManager.h"
+#include "server/seams/EffectMessage.h"
 #include "server/seams/IProductManager.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/ISoundManager.h"
@@ -171,6 +174,13 @@ void AddEnclosureServices(kernel::ServiceCatalog& catalog) {
             kernel::Later<park::IFactoryManager>(services));
         services.RegisterInstance<park::IKindDataProviders>(std::nullopt, providers.get());
         return providers;
+    });
+    catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
+        auto grant = std::make_shared<NeedXpGrant>(NeedXpGrant::Services{
+            kernel::Later<server::IUserManager>(services), kernel::Later<kernel::IMessageBus>(services),
+            kernel::Later<platform::RoutineHost>(services), kernel::Later<server::IEffectAnchors>(services)});
+        services.RegisterInstance<INeedXpGrant>(std::nullopt, grant.get());
+        return grant;
     });
 }
 

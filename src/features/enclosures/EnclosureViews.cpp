@@ -1,6 +1,7 @@
 #include "features/enclosures/EnclosureViews.h"
 
 #include "features/enclosures/EnclosureFeedWidget.h"
+#include "features/enclosures/FootPrintsSpawner.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/TemplateFields.h"
@@ -14,6 +15,7 @@ namespace mirelon::features {
 void RegisterEnclosureViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<EnclosureFeedWidget>(registry, "EnclosureFeedWidget");
     platform::RegisterComponent<FoodBucket>(registry, "FoodBucket");
+    RegisterFootPrintViews(registry);
 }
 
 } // namespace mirelon::features

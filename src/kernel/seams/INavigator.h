@@ -18,6 +18,8 @@ public:
     virtual bool IsWindowOpen(std::string_view windowType) const = 0;
     // Whether a request for a window of that type waits in the queue.
     virtual bool IsWindowOfTypeInQueue(const std::string& windowType) const = 0;
+    // Whether the client has a window of that type to show at all; a request for any other fails.
+    virtual bool HasWindowType(std::string_view /*windowType*/) const { return true; }
 };
 
 } // namespace mirelon::kernel

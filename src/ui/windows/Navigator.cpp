@@ -75,6 +75,11 @@ const std::string& Navigator::GetWindowPrefab(const std::string& windowType) con
     throw std::out_of_range("No window template for " + windowType);
 }
 
+bool Navigator::HasWindowType(std::string_view windowType) const {
+    return std::any_of(_windowPrefabsDict.begin(), _windowPrefabsDict.end(),
+                       [&](const auto& entry) { return entry.first == windowType; });
+}
+
 std::optional<std::string> Navigator::CurrentBaseWindowType() const {
     if (const BaseWindow* window = _currentBaseWindow.Get()) {
         return window->WindowType();

@@ -67,6 +67,8 @@ public:
     void ClearWindowHistory() { _windowHistoryEntries.clear(); }
     void RemoveWindowTypeFromQueue(const std::string& windowType);
     bool IsWindowOfTypeInQueue(const std::string& windowType) const override;
+    // A window template of that class was added.
+    bool HasWindowType(std::string_view windowType) const override;
     // A child of this class is active.
     bool IsWindowOpen(std::string_view windowType) const override;
     template <class T> bool IsWindowOpen() const {

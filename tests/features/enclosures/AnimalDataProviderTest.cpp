@@ -577,7 +577,11 @@ struct BabyWindows : kernel::INavigator {
     bool IsWindowOfTypeInQueue(const std::string& type) const override {
         return std::find(queue.begin(), queue.end(), type) != queue.end();
     }
+    bool HasWindowType(std::string_view type) const override {
+        return known && type == AnimalDataProvider::BabyWindow;
+    }
     bool open = false;
+    bool known = true;
     std::vector<std::string> queue;
 };
 
@@ -617,6 +621,31 @@ TEST_F(AnimalDataProviderTest, TheYouthWindowIsAskedForOnceWhileOneIsOpenOrQueue
     record.AdultTime.reset();
     baby.UpdateSimulation();
     EXPECT_EQ(asked, 2);
+}
+
+// Without a window to show it in, the request would fail on every tick: it is told once instead.
+TEST_F(AnimalDataProviderTest, AGrownBabyWithoutABabyWindowIsToldOnceAndAsksForNothing) {
+    BabyWindows windows;
+    windows.known = false;
+    int asked = 0;
+    auto token = rig.bus.Subscribe<kernel::Navigate>([&](const kernel::Navigate&) { ++asked; });
+    park::VOAnimal record;
+    record.AdultTime = kernel::EpochTime(std::int64_t{kNow - 10});
+    const AnimalDataProvider::Services services{&clock,
+                                                [] { return 0.5f; },
+                                                false,
+                                                {},
+                                                {},
+                                                {},
+                                                kernel::Later<kernel::INavigator>(windows),
+                                                kernel::Later<kernel::IMessageBus>(rig.bus)};
+    testing::LogCapture log;
+    AnimalDataProvider baby(templ, record, services);
+    baby.UpdateSimulation();
+    baby.UpdateSimulation();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(log.Count(platform::LogType::Warning), 1u) << log.Text();
+    EXPECT_TRUE(log.Contains("no BabyWindow")) << log.Text();
 }
 
 } // namespace

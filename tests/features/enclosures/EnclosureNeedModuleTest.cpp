@@ -7,6 +7,7 @@
 #include "features/enclosures/EnclosureNeedMessages.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "features/enclosures/FootPrints.h"
+#include "features/enclosures/FootPrintsSpawner.h"
 #include "kernel/messages/EnclosureInterfaceMessages.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/Navigate.h"
@@ -21,11 +22,16 @@
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/EventSystem.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "support/FakeServiceLocator.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityComponent.h"
 #include "world/entities/PinModule.h"
+#include "world/factories/placement/PlacementMessages.h"
 #include "world/seams/IGameEntityView.h"
 #include "world/seams/PinMessages.h"
 
@@ -553,6 +559,60 @@ TEST_F(EnclosureNeedTest, AccelerationsPayTheBuyOptionAndGrantPlainXpForEveryAni
 }
 
 // Footprints
+
+// The scene side: the enclosure's spawner makes what the care module asks for, wiping counts only
+// while the panel is shown, a respawn brings wiped ones back, and the reset takes them all away.
+TEST_F(EnclosureNeedTest, TheSpawnerShowsWipesRespawnsAndClearsTheFootprints) {
+    platform::SceneGraph graph(loop);
+    RegisterFootPrintTemplate(graph);
+    const auto sender = std::make_shared<int>(0);
+    Pen(2);
+    platform::SceneObject& object = graph.CreateObject("Enclosure");
+    object.AddComponent<world::GameEntityComponent>().SetGameEntity(enclosure);
+    auto& spawner = object.AddComponent<FootPrintsSpawner>();
+    Frames(1); // the spawner starts and subscribes
+    EnclosureCareModule& care = Need<EnclosureCareModule>();
+    Tick();
+    ASSERT_TRUE(care.NeedActive());
+    ASSERT_EQ(spawner.SpawnedFootPrints().size(), 5u);
+    for (std::size_t i = 0; i < care.SpawnedFootPrintCells.size(); ++i) {
+        const platform::SceneObject& footPrint = *spawner.SpawnedFootPrints()[i];
+        const world::Cell cell = care.SpawnedFootPrintCells[i];
+        EXPECT_EQ(footPrint.LocalPosition().x, static_cast<float>(cell.X())) << i;
+        EXPECT_EQ(footPrint.LocalPosition().z, static_cast<float>(cell.Y())) << i;
+        EXPECT_FLOAT_EQ(footPrint.LocalPosition().y, 0.06f) << "not a water enclosure";
+    }
+    auto wipe = [&](std::size_t i) {
+        platform::PointerEventData pointer;
+        spawner.SpawnedFootPrints()[i]->GetComponent<FootPrintComponent>()->OnDragOver(pointer);
+    };
+    const FootPrintComponent& first = *spawner.SpawnedFootPrints()[0]->GetComponent<FootPrintComponent>();
+    EXPECT_EQ(first.Icon(), "footprint_1") << "the species has no picture of its own";
+    EXPECT_FLOAT_EQ(first.Owner().LocalScale().x, 0.65f);
+
+    wipe(0);
+    EXPECT_EQ(care.RemovedFootPrints, 0) << "no panel shown: nothing is wiped";
+    EXPECT_TRUE(spawner.SpawnedFootPrints()[0]->ActiveSelf());
+    care.IsHandlingNeed = true;
+    for (std::size_t i = 0; i < 3; ++i) {
+        wipe(i);
+    }
+    EXPECT_EQ(care.RemovedFootPrints, 3);
+    EXPECT_FALSE(spawner.SpawnedFootPrints()[2]->ActiveSelf());
+
+    // A respawn for no enclosure is not this one's; this one's brings all five back.
+    rig.bus.Publish(world::RespawnFootPrintsMessage(sender, nullptr));
+    EXPECT_FALSE(spawner.SpawnedFootPrints()[2]->ActiveSelf());
+    rig.bus.Publish(world::RespawnFootPrintsMessage(sender, enclosure));
+    ASSERT_EQ(spawner.SpawnedFootPrints().size(), 5u);
+    for (const platform::SceneObject* footPrint : spawner.SpawnedFootPrints()) {
+        EXPECT_TRUE(footPrint->ActiveSelf());
+    }
+    EXPECT_EQ(care.RemovedFootPrints, 3) << "a respawn keeps the count";
+
+    care.ResetNeed(nullptr);
+    EXPECT_TRUE(spawner.SpawnedFootPrints().empty());
+}
 
 TEST(FootPrintCellsTest, TakeNotClutteredCellsTakesFromTheBackAvoidingSideNeighbours) {
     struct Case {

@@ -111,10 +111,10 @@ public:
     GetActiveBalanceBonus(server::PremiumBalanceBonusType) const override {
         return std::nullopt;
     }
-    std::optional<server::PremiumAccountBalanceBonus>
+    std::optional<server::PremiumAccountXpBonus>
     GetActiveXpBonus(server::PremiumXpBonusType type) const override {
         return xpPercent && type == server::PremiumXpBonusType::CollectWaste
-                   ? std::optional(server::PremiumAccountBalanceBonus{*xpPercent})
+                   ? std::optional(server::PremiumAccountXpBonus{*xpPercent})
                    : std::nullopt;
     }
     std::optional<std::int32_t> xpPercent;

@@ -160,7 +160,7 @@ void CollectWasteCommand::ExecuteCommand() {
         static_cast<std::int32_t>(std::trunc(constants != nullptr ? constants->GetNumber(XpConstant) : 0));
     if (const auto* premium = Service<server::IPremiumAccountBonusManager>()) {
         if (const auto bonus = premium->GetActiveXpBonus(server::PremiumXpBonusType::CollectWaste)) {
-            _xpGain += static_cast<std::int32_t>(bonus->GetBonusAmount(_xpGain));
+            _xpGain += bonus->GetBonusXp(_xpGain);
         }
     }
     if (auto* grant = Service<park::IPlacementXpGrant>()) {

@@ -9,6 +9,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/managers/ParkService.h"
+#include "park/records/AllParksManager.h"
 #include "park/records/VOPark.h"
 #include "platform/scene/SceneGraph.h"
 #include "support/ClientFixture.h"
@@ -42,6 +43,7 @@ protected:
         tokens.push_back(Bus().Subscribe<kernel::ShowPopupMessage>(
             [this](const kernel::ShowPopupMessage& m) { popups.push_back(m.Data()); }));
         tokens.push_back(Bus().Subscribe<park::ParkSwitchedMessage>([this](const auto&) { ++switched; }));
+        tokens.push_back(Bus().Subscribe<kernel::HideLoadingScreenMessage>([this](const auto&) { ++hides; }));
         EXPECT_TRUE(StepUntil([this] { return hidden && client->AllCoresInitialized(); }));
     }
 
@@ -84,6 +86,7 @@ protected:
 
     bool hidden = false;
     int switched = 0;
+    int hides = 0;
     std::vector<std::shared_ptr<kernel::INotificationData>> popups;
     std::shared_ptr<int> sender = std::make_shared<int>(0);
     std::vector<kernel::MessageSubscriptionToken> tokens;
@@ -103,6 +106,32 @@ TEST_F(TransportIntegrationTest, BuyingTheSecondParkFliesThereAfterTheServersYes
     ASSERT_NE(window, nullptr);
     window->EnterMainPark();
     ASSERT_TRUE(StepUntil([&] { return CurrentPark() == "park_main" && switched == 2; }));
+}
+
+TEST_F(TransportIntegrationTest, APurchaseTheServerRefusesEndsTheWaitWithoutAFlight) {
+    // The server holds less than the client believes: the client pays, the server refuses.
+    server.Rpc().WithState([](localserver::ServerState& state) {
+        for (auto& [id, account] : state.documents["accounts"].items()) {
+            account["record"]["balance"]["balance_premium"] = 100;
+        }
+    });
+    features::TransportWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    hides = 0;
+    const std::size_t reads = server.Rpc().Calls("user", "getUser").size();
+    ASSERT_TRUE(Buy(*window));
+    window->EnterJurassicEraPark();
+    ASSERT_FALSE(window->JurassicEraParkBackendUnlocked()); // waiting behind the loading screen
+    ASSERT_TRUE(StepUntil([&] { return hides > 0; }));
+    // The refusal took the unlock back and read the player record again.
+    auto* parks = client->Root().Services().GetService<park::IAllParksManager>();
+    ASSERT_NE(parks, nullptr);
+    EXPECT_FALSE(parks->UserHasParkType(park::ParkType::jurassic));
+    EXPECT_GT(server.Rpc().Calls("user", "getUser").size(), reads);
+    EXPECT_EQ(CurrentPark(), "park_main");
+    EXPECT_EQ(switched, 0);
+    EXPECT_EQ(ServerRecord()["unlocked_parks"], nlohmann::json::array({"park_main"}));
+    EXPECT_EQ(ServerRecord()["balance"]["balance_premium"], 100);
 }
 
 } // namespace

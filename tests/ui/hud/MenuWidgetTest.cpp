@@ -16,6 +16,7 @@
 #include "ui/windows/EndHighlightMessage.h"
 #include "ui/windows/StartHighlightMessage.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
@@ -180,16 +181,16 @@ TEST_F(MenuWidgetTest, AUsedButtonClearsItsPointerThenOpensItsWindowOrExplainsTh
 
     // Locked features explain themselves at the move-entity priority; the rest open fully modal.
     struct Case {
-        void (MenuWidget::*handler)();
+        std::function<void(MenuWidget&)> handler;
         std::string line;
     };
-    const Case locked[] = {{&MenuWidget::VisitShop, "popup icon_shop 90"},
-                           {&MenuWidget::OpenDNA, "popup icon_dna 90"},
-                           {&MenuWidget::OpenAchievementWindow, "popup icon_achievements 90"},
-                           {&MenuWidget::OpenFriends, "popup icon_friends 90"},
-                           {&MenuWidget::OpenBooster, "popup icon_booster 90"}};
+    const Case locked[] = {{[](MenuWidget& m) { m.VisitShop(); }, "popup icon_shop 90"},
+                           {[](MenuWidget& m) { m.OpenDNA(); }, "popup icon_dna 90"},
+                           {[](MenuWidget& m) { m.OpenAchievementWindow(); }, "popup icon_achievements 90"},
+                           {[](MenuWidget& m) { m.OpenFriends(); }, "popup icon_friends 90"},
+                           {[](MenuWidget& m) { m.OpenBooster(); }, "popup icon_booster 90"}};
     for (const Case& c : locked) {
-        (menu->*c.handler)();
+        c.handler(*menu);
         EXPECT_EQ(Take(), Lines{c.line});
     }
     unlocks.unlocked.insert({UnlockFeature::trade, UnlockFeature::friends});

@@ -10,6 +10,7 @@
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkHolder.h"
+#include "park/spawning/ParkMessages.h"
 #include "platform/core/Log.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"

@@ -19,6 +19,11 @@ if(MIRELON_COMPRESS_DEBUG)
   add_link_options(-gz)
 endif()
 
+# Thin archives: a library names its objects instead of holding a second copy of each, which
+# halves what the libraries take on disk. Programs link from them as from full archives.
+set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+
 # Packed relative relocations: the loader reads a few kilobytes instead of the 0.6 MB relocation
 # table a position-independent client has, which stayed resident for the whole run.
 include(CheckLinkerFlag)

@@ -10,6 +10,7 @@
 #include "tasks/conditions/FurtherConditions.h"
 #include "tasks/conditions/PlayerConditions.h"
 #include "tasks/conditions/StatisticConditions.h"
+#include "tasks/conditions/StoryConditions.h"
 
 #include <algorithm>
 #include <array>
@@ -124,7 +125,18 @@ IConditionConverter::IConditionConverter() : JsonCreationConverter("VOCondition"
         .Add<EntityBuiltCondition>("EntityBuiltCondition")
         .Add<GroundBuiltCondition>("GroundBuiltCondition")
         .Add<EntityInParkCondition>("EntityInParkCondition")
-        .Add<DecorationVarietyInParkCondition>("DecorationVarietyInParkCondition");
+        .Add<DecorationVarietyInParkCondition>("DecorationVarietyInParkCondition")
+        .Add<CutsceneFinishedCondition>("CutsceneFinishedCondition")
+        .Add<DateCondition>("DateCondition")
+        .Add<DaysPlayedCondition>("DaysPlayedCondition")
+        .Add<DialogueFinishedCondition>("DialogueFinishedCondition")
+        .Add<FirstGameStartCondition>("FirstGameStartCondition")
+        .Add<FriendsHelpedCondition>("FriendsHelpedCondition")
+        .Add<FriendsInListCondition>("FriendsInListCondition")
+        .Add<FriendsInvitedCondition>("FriendsInvitedCondition")
+        .Add<GuildContestCardsDonatedCondition>("GuildContestCardsDonatedCondition")
+        .Add<GuildJoinedCondition>("GuildJoinedCondition")
+        .Add<ItemSoldCondition>("ItemSoldCondition");
 }
 
 std::unique_ptr<VOCondition> IConditionConverter::Create(std::string_view type,

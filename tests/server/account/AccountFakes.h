@@ -175,7 +175,7 @@ public:
     const std::string& TermsLink() const override { return _text; }
     const std::string& PrivacyLink() const override { return _text; }
     kernel::TimeSpan ClientServerTimeDiff() const override { return kernel::TimeSpan{0}; }
-    kernel::UtcTime CurrentServerTime() const override { return {}; }
+    kernel::UtcTime CurrentServerTime() const override { return serverTime; }
     std::int64_t GetAchievedXPForLevel(std::int32_t) const override { return 0; }
     std::int32_t GetLevelForXP(double) const override { return 0; }
     bool ReachedLevel(std::int32_t, bool) override { return false; }
@@ -186,6 +186,7 @@ public:
     bool IsPortalUser() const override { return false; }
 
     std::vector<server::VOLevelTemplate> levels;
+    kernel::UtcTime serverTime{};
 
 private:
     std::shared_ptr<server::User> _user;

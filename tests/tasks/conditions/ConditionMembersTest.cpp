@@ -94,7 +94,18 @@ TEST(ConditionReader, KnowsEveryTypeAndMarksWhatIsBuilt) {
                                          "EntityBuiltCondition",
                                          "GroundBuiltCondition",
                                          "EntityInParkCondition",
-                                         "DecorationVarietyInParkCondition"};
+                                         "DecorationVarietyInParkCondition",
+                                         "CutsceneFinishedCondition",
+                                         "DateCondition",
+                                         "DaysPlayedCondition",
+                                         "DialogueFinishedCondition",
+                                         "FirstGameStartCondition",
+                                         "FriendsHelpedCondition",
+                                         "FriendsInListCondition",
+                                         "FriendsInvitedCondition",
+                                         "GuildContestCardsDonatedCondition",
+                                         "GuildJoinedCondition",
+                                         "ItemSoldCondition"};
     EXPECT_EQ(registered, built);
     // Each registered name builds its own class.
     for (const auto& name : built) {
@@ -212,6 +223,11 @@ TEST(StatisticMembers, CountTheirKeyTruncatedAndSendTheirParams) {
          "bench_1_built",
          {{"object_id", "bench_1"}}},
         {{{"type", "GroundBuiltCondition"}}, "ground_built", json::object()},
+        {{{"type", "DaysPlayedCondition"}}, "days_played", json::object()},
+        {{{"type", "FriendsHelpedCondition"}}, "friends_helped", json::object()},
+        {{{"type", "GuildContestCardsDonatedCondition"}}, "guild_contest_cards_donated", json::object()},
+        {{{"type", "ItemSoldCondition"}}, "_sold", {{"object_id", nullptr}}},
+        {{{"type", "ItemSoldCondition"}, {"item_id", ""}}, "_sold", {{"object_id", ""}}},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.record.dump());

@@ -1,7 +1,15 @@
+#include "input/placement/ProductPlacementSeams.h"
+#include "kernel/messages/HudMessages.h"
+#include "kernel/messages/Navigate.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/StandardNotificationData.h"
+#include "kernel/messages/WindowMessages.h"
 #include "kernel/services/MessageBus.h"
+#include "park/buildings/BuildingDataProvider.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
+#include "park/records/BuildingType.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
@@ -10,6 +18,8 @@
 #include "support/FakeServiceLocator.h"
 #include "support/IdleParkManager.h"
 #include "tasks/conditions/ConditionReader.h"
+#include "tasks/seams/StorySeams.h"
+#include "ui/hud/HudSeams.h"
 #include "world/entities/EntityManager.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
@@ -301,6 +311,136 @@ TEST_F(InParkConditions, CountersShareAWalkThatFollowsThePark) {
     parks.own->EntityManager().RemoveEntity(first, false);
     OwnParkArrives();
     EXPECT_EQ(counts(), (std::vector<std::int32_t>{2, 2, 3, 3}));
+}
+
+class FriendList : public ui::IFriendList {
+public:
+    std::optional<std::vector<ui::FriendEntry>> Friends() const override { return list; }
+    std::int32_t GetFriendChestCount() const override { return 0; }
+    std::optional<std::vector<ui::FriendEntry>> list;
+};
+
+class Guild : public input::IGuildManager {
+public:
+    bool InGuild() const override { return member; }
+    std::int32_t UserMemberLevel() const override { return 0; }
+    bool member = false;
+};
+
+// What the taps of one test published.
+struct Taps {
+    explicit Taps(kernel::IMessageBus& bus)
+        : windows(
+              bus.Subscribe<kernel::Navigate>([this](const kernel::Navigate& m) { opened.push_back(m); })),
+          closes(bus.Subscribe<kernel::CloseCurrentWindowMessage>(
+              [this](const kernel::CloseCurrentWindowMessage&) { ++closed; })),
+          popups(bus.Subscribe<kernel::ShowPopupMessage>(
+              [this](const kernel::ShowPopupMessage& m) { shown.push_back(m); })) {}
+    std::vector<kernel::Navigate> opened;
+    std::vector<kernel::ShowPopupMessage> shown;
+    int closed = 0;
+    kernel::MessageSubscriptionToken windows, closes, popups;
+};
+
+ui::ITaskCondition& Shown(VOCondition& condition) {
+    auto* shown = dynamic_cast<ui::ITaskCondition*>(&condition);
+    EXPECT_NE(shown, nullptr) << condition.Type();
+    return *shown;
+}
+
+TEST_F(InParkConditions, FriendCountsFollowTheRefreshedListInTheOwnParkOnly) {
+    FriendList friends;
+    locator.Provide<ui::IFriendList>(&friends);
+    auto inList = Register({{"type", "FriendsInListCondition"}, {"target", 5}});
+    auto invited = Register({{"type", "FriendsInvitedCondition"}, {"target", 5}});
+    using S = ui::FriendState;
+    friends.list = std::vector<ui::FriendEntry>{{"a", S::Accepted}, {"b", S::Invited}, {"c", S::InvitedBy},
+                                                {"d", S::Invite},   {"e", S::Deleted}, {"f", S::Accepted}};
+    bus.Publish(kernel::FriendListRefreshMessage(sender));
+    EXPECT_EQ(inList->Progress(), 2);  // accepted only
+    EXPECT_EQ(invited->Progress(), 3); // invited or accepted; a request to the player counts for neither
+
+    parks.showForeign = true;
+    friends.list->push_back({"g", S::Accepted});
+    bus.Publish(kernel::FriendListRefreshMessage(sender));
+    EXPECT_EQ(inList->Progress(), 2);
+    parks.showForeign = false;
+    bus.Publish(kernel::FriendListRefreshMessage(sender));
+    EXPECT_EQ(inList->Progress(), 3);
+
+    Taps taps(bus);
+    Shown(*inList).OnClick();
+    ASSERT_EQ(taps.opened.size(), 1u);
+    EXPECT_EQ(taps.opened[0].WindowType, "FriendWindow");
+}
+
+TEST_F(InParkConditions, GuildJoinedCountsTheGuildAndItsTapFollowsTheGuildBuilding) {
+    Guild guild;
+    locator.Provide<input::IGuildManager>(&guild);
+    auto joined = Register({{"type", "GuildJoinedCondition"}, {"target", 1}});
+    guild.member = true;
+    EXPECT_FALSE(joined->Fulfilled());
+    bus.Publish(GuildReceivedMessage(sender));
+    EXPECT_TRUE(joined->Fulfilled());
+
+    Taps taps(bus);
+    Shown(*joined).OnClick(); // no guild building: nothing
+    EXPECT_TRUE(taps.opened.empty());
+    EXPECT_TRUE(taps.shown.empty());
+
+    park::VOBuildingTemplate templ;
+    templ.Id = "guild_house";
+    templ.BuildingType = park::BuildingType::GUILD();
+    park::VOBuilding record;
+    record.Completion = kernel::EpochTime(4'000'000'000);
+    auto building = world::GameEntity::Create();
+    building->AddModule(std::make_shared<park::BuildingDataProvider>(templ, record, nullptr,
+                                                                     park::BuildingDataProvider::Services{}));
+    parks.own->EntityManager().AddEntity(building, false);
+
+    Shown(*joined).OnClick(); // still being built: the wait notice with one button that closes it
+    ASSERT_EQ(taps.shown.size(), 1u);
+    const auto* notice = dynamic_cast<const kernel::StandardNotificationData*>(taps.shown[0].Data().get());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->ImageName, "clock");
+    EXPECT_EQ(notice->AdditionalTexts, std::vector<std::string>{"wait_for_building_guild_text"});
+    ASSERT_EQ(notice->Config.NotificationButtons.size(), 1u);
+    EXPECT_TRUE(taps.opened.empty());
+
+    record.Completion.reset();
+    Shown(*joined).OnClick();
+    ASSERT_EQ(taps.opened.size(), 1u);
+    EXPECT_EQ(taps.opened[0].WindowType, "GuildApplicantInvitesWindow");
+    EXPECT_FALSE(taps.opened[0].ShowFadeIn);
+    EXPECT_FALSE(taps.opened[0].ShowAdvisor);
+    building->Dispose();
+}
+
+TEST_F(InParkConditions, AnItemSoldWhoseProductIsUnknownCountsNothingAndItsTapStaysSafe) {
+    auto sold = Register({{"type", "ItemSoldCondition"}, {"item_id", "bench"}, {"target", 1}});
+    auto& shown = Shown(*sold);
+    EXPECT_FALSE(shown.IsProductCondition());
+    EXPECT_EQ(shown.GetIcon(), "");
+    EXPECT_EQ(sold->GetParams(), json({{"object_id", "bench"}}));
+
+    Taps taps(bus);
+    shown.OnClick(); // none placed: the current window closes and the warehouse opens
+    EXPECT_EQ(taps.closed, 1);
+    ASSERT_EQ(taps.opened.size(), 1u);
+    EXPECT_EQ(taps.opened[0].WindowType, "WarehouseWindow");
+    EXPECT_EQ(taps.opened[0].Mode, kernel::WindowMode::NonModal);
+    EXPECT_FALSE(taps.opened[0].ShowAdvisor);
+    EXPECT_FALSE(taps.opened[0].DeleteHistory);
+
+    Decoration("bench", park::DecorationSubType::Special);
+    shown.OnClick(); // one is placed: the camera goes there instead
+    EXPECT_EQ(taps.opened.size(), 1u);
+    EXPECT_EQ(taps.closed, 1);
+
+    auto all = Register({{"type", "ItemSoldCondition"}, {"target", 1}});
+    EXPECT_EQ(Shown(*all).GetIcon(), "cash");
+    Shown(*all).OnClick(); // all sales: always the warehouse
+    EXPECT_EQ(taps.opened.size(), 2u);
 }
 
 } // namespace

@@ -1,4 +1,7 @@
+#include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/services/MessageBus.h"
+#include "park/decorations/DecorationSeams.h"
+#include "park/simulation/SimulationMessages.h"
 #include "platform/json/Reader.h"
 #include "server/account/AccountFakes.h"
 #include "server/account/LevelMessages.h"
@@ -10,6 +13,7 @@
 #include "server/wallet/BalanceChangedMessage.h"
 #include "support/FakeServiceLocator.h"
 #include "tasks/conditions/ConditionReader.h"
+#include "tasks/seams/StorySeams.h"
 #include "ui/testing/FakeTexts.h"
 #include "world/seams/PinMessages.h"
 
@@ -142,6 +146,83 @@ TEST(PlayerConditions, AccountAndFeatureStateFulfilAtRegistration) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->GetIcon(), "icon_terrain");
     EXPECT_EQ(terrain->GetTaskText(), "T(task_unlock_feature_text|feature=T(terrain))");
+}
+
+class Story : public ICutscenesManager, public IDialogueManager {
+public:
+    bool IsCutsceneFinished(const std::string& id) const override { return finished.count(id) > 0; }
+    bool HasFinishedDialogue(const std::string& id) const override { return finished.count(id) > 0; }
+    std::set<std::string> finished;
+};
+
+TEST(StoryConditions, ADateIsMetAtRegistrationWhenPastAndAtTheFirstTickAtOrAfterIt) {
+    Player player(5, 0);
+    player.users.serverTime = kernel::DateUtils::FromUnixTime(1'000'000);
+    auto past = player.Register({{"type", "DateCondition"}, {"time", 999'999}, {"target", 1}});
+    EXPECT_TRUE(past->Fulfilled());
+    // The numeric text form reads as the number.
+    auto future = player.Register({{"type", "DateCondition"}, {"time", "1000060"}, {"target", 1}});
+    EXPECT_FALSE(future->Fulfilled());
+    const auto tick = [&] {
+        player.bus.Publish(park::SimTickMessage(player.sender, std::make_shared<world::ParkState>()));
+    };
+    player.users.serverTime = kernel::DateUtils::FromUnixTime(1'000'059);
+    tick();
+    EXPECT_FALSE(future->Fulfilled());
+    player.users.serverTime = kernel::DateUtils::FromUnixTime(1'000'060);
+    tick();
+    EXPECT_TRUE(future->Fulfilled());
+}
+
+TEST(StoryConditions, ADateThatCannotBeReadIsNeverMet) {
+    Player player(5, 0);
+    player.users.serverTime = kernel::DateUtils::FromUnixTime(2'000'000'000);
+    auto condition = player.Register({{"type", "DateCondition"}, {"time", "next tuesday"}, {"target", 1}});
+    ASSERT_NE(condition, nullptr);
+    player.bus.Publish(park::SimTickMessage(player.sender, std::make_shared<world::ParkState>()));
+    EXPECT_FALSE(condition->Fulfilled());
+}
+
+TEST(StoryConditions, CutscenesAndDialoguesAskTheirServiceWhenOneEnds) {
+    Player player(5, 0);
+    Story story;
+    player.locator.Provide<ICutscenesManager>(&story);
+    player.locator.Provide<IDialogueManager>(&story);
+    auto cutscene =
+        player.Register({{"type", "CutsceneFinishedCondition"}, {"cutscene_id", "intro"}, {"target", 1}});
+    auto dialogue =
+        player.Register({{"type", "DialogueFinishedCondition"}, {"dialogue_id", "welcome"}, {"target", 1}});
+    story.finished = {"intro", "welcome"};
+    // Another dialogue's end is not heard; any cutscene's end asks again.
+    player.bus.Publish(FinishedDialogueMessage(player.sender, "goodbye"));
+    EXPECT_FALSE(dialogue->Fulfilled());
+    player.bus.Publish(FinishedDialogueMessage(player.sender, "welcome"));
+    EXPECT_TRUE(dialogue->Fulfilled());
+    EXPECT_FALSE(cutscene->Fulfilled());
+    player.bus.Publish(park::CutsceneFinishedMessage(player.sender));
+    EXPECT_TRUE(cutscene->Fulfilled());
+    // Already seen at registration.
+    EXPECT_TRUE(
+        player.Register({{"type", "CutsceneFinishedCondition"}, {"cutscene_id", "intro"}, {"target", 1}})
+            ->Fulfilled());
+}
+
+TEST(StoryConditions, EachHiddenLoadingScreenCountsOneStartOnTopOfTheStartCount) {
+    Player player(5, 0);
+    auto first = player.Register({{"type", "FirstGameStartCondition"}, {"target", 1}});
+    EXPECT_FALSE(first->Fulfilled());
+    player.bus.Publish(kernel::LoadingScreenHiddenMessage(player.sender));
+    EXPECT_TRUE(first->Fulfilled());
+
+    // Over a start count of two, each start still adds one: the third reaches a goal of one.
+    auto later = player.Register(
+        {{"type", "FirstGameStartCondition"}, {"target", 1}, {"calc_start_count", true}, {"start_count", 2}});
+    for (int start = 1; start <= 3; ++start) {
+        EXPECT_FALSE(later->Fulfilled()) << start;
+        player.bus.Publish(kernel::LoadingScreenHiddenMessage(player.sender));
+        EXPECT_EQ(later->Progress(), start - 2);
+    }
+    EXPECT_TRUE(later->Fulfilled());
 }
 
 } // namespace

@@ -35,9 +35,11 @@ protected:
         batches.Initialize();
         wallet.Initialize();
         wallet.OnUserDataReceived(server::Balance(2000, 30, 0, 0, 0, 0));
-        std::vector<server::VOBuyOption> options(1);
+        std::vector<server::VOBuyOption> options(2);
         platform::json::Read(json{{"_id", "feature_premium"}, {"price", {{"price", 25}, {"Currency", 1}}}},
                              options[0]);
+        platform::json::Read(json{{"_id", "feature_default"}, {"price", {{"price", 2500}, {"Currency", 0}}}},
+                             options[1]);
         wallet.OnBuyOptionsReceived(options);
         tokens.push_back(bus.Subscribe<server::UnlockedNewFeatureMessage>(
             [this](const server::UnlockedNewFeatureMessage& m) { announced.push_back(m.Feature); }));
@@ -158,12 +160,11 @@ TEST_F(UnlockManagerTest, BuyingPaysTheOptionUnlocksAndAnnouncesThePurchase) {
 
 TEST_F(UnlockManagerTest, AShortBalanceOrAnUnknownOptionSendsNothing) {
     Record({});
-    wallet.OnUserDataReceived(server::Balance(2000, 10, 0, 0, 0, 0));
-    unlocks.BuyFeature(F::booster, "feature_premium");
+    unlocks.BuyFeature(F::booster, "feature_default");
     EXPECT_EQ(popups, 1) << "the insufficient-currency popup";
     unlocks.BuyFeature(F::booster, "feature_none");
     EXPECT_FALSE(unlocks.IsFeatureUnlocked(F::booster));
-    EXPECT_EQ(wallet.Balance().BalancePremium(), 10);
+    EXPECT_EQ(wallet.Balance().BalanceDefault(), 2000);
     EXPECT_TRUE(announced.empty());
     EXPECT_EQ(Sent(), json::array());
 }

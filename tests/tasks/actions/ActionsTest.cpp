@@ -295,8 +295,9 @@ TEST(RewardFlyInTest, TheStartIsTheScreenThenTheWorldPositionThenTheCanvasCentre
     auto token = bus.Subscribe<server::EffectMessage>(
         [&](const server::EffectMessage& m) { effects.push_back(m.Effect); });
     RewardFlyIn flyIn{"coin", {5, 6}, "CollectEffect", 1.5f, std::nullopt};
-    EXPECT_TRUE(PublishRewardFlyIn(flyIn, 30, {1, 2}, 8, nullptr, nullptr, &bus));
-    EXPECT_FALSE(PublishRewardFlyIn(flyIn, 30, {1, 2}, 8, nullptr, nullptr, nullptr));
+    kernel::MessageSender sender{&bus};
+    EXPECT_TRUE(PublishRewardFlyIn(flyIn, 30, {1, 2}, 8, nullptr, sender, &bus));
+    EXPECT_FALSE(PublishRewardFlyIn(flyIn, 30, {1, 2}, 8, nullptr, sender, nullptr));
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_EQ(effects[0].Sprite, "coin");
     EXPECT_EQ(effects[0].Amount, 30);

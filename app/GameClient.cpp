@@ -30,6 +30,7 @@
 #include "features/videoads/VideoAdServices.h"
 #include "features/visitors/EntranceVisitorQueue.h"
 #include "features/visitors/ParkVisitorCounts.h"
+#include "guidance/GuidanceServices.h"
 #include "input/InputServices.h"
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/ParkDragReceiver.h"
@@ -81,6 +82,7 @@
 #include "presentation/sound/SoundScene.h"
 #include "server/ServerServices.h"
 #include "store/premium/PremiumAccountBonusManager.h"
+#include "tasks/actions/ActionServices.h"
 #include "ui/UiViews.h"
 #include "ui/effects/PopupEffectsBridge.h"
 #include "ui/hud/HUDManager.h"
@@ -195,6 +197,8 @@ struct GameClient::Parts {
         features::AddConstructionMenuServices(catalog);
         features::AddVideoAdServices(catalog);
         features::AddHelpServices(catalog);
+        guidance::AddGuidanceServices(catalog);
+        tasks::AddTaskActionServices(catalog);
         store::AddPremiumBonusServices(catalog);
         features::AddVisitorServices(catalog);
         features::AddEntranceVisitorServices(catalog);

@@ -309,15 +309,15 @@ TEST_F(ShopHandlersTest, EventRewardsArePaidInTheEventCurrencyUpToTheirLimit) {
     EXPECT_EQ(stack(NewStack)["count"], 4) << "a later purchase adds to the named stack";
 }
 
-// A feature the game opened joins the record's unlocked names once; an unknown name fails the
-// entry and changes nothing.
+// A locked feature the game opened joins the record's unlocked names; an unlocked or unknown
+// one fails the entry and changes nothing.
 TEST_F(ShopHandlersTest, UnlockingAFeatureRecordsItsNameOnce) {
     SetRecord("unlocked_objects", json::array({"shop"}));
     const auto unlock = [&](json feature) {
         return session.Run({{"command_name", "unlockFeature"}, {"feature", std::move(feature)}});
     };
     EXPECT_EQ(unlock("trade")["success"], true);
-    EXPECT_EQ(unlock("trade")["success"], true);
+    EXPECT_EQ(unlock("trade")["success"], false) << "already unlocked";
     EXPECT_EQ(Record()["unlocked_objects"], (json{"shop", "trade"}));
     EXPECT_EQ(unlock("teleporter")["success"], false);
     EXPECT_EQ(unlock(11)["success"], false);

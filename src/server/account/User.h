@@ -4,7 +4,8 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
-#include <unordered_set>
+#include <string>
+#include <vector>
 
 namespace mirelon::server {
 
@@ -154,7 +155,8 @@ public:
     std::map<std::string, float>& Statistics() { return _statistics; }
     const std::map<std::string, float>& Statistics() const { return _statistics; }
     const std::vector<std::string>& TutorialsToDo() const { return _tutorialsToDo; }
-    const std::unordered_set<kernel::MongoId>& UnlockedObjects() const { return _unlockedObjects; }
+    // The names of the unlocked features (the unlock manager's enumeration names).
+    const std::vector<std::string>& UnlockedObjects() const { return _unlockedObjects; }
     std::int32_t MaxFriendSlots() const { return _maxFriendSlots; }
     bool IsIntern() const { return _isIntern; }
     const nlohmann::json& Tasks() const { return _tasks; }
@@ -186,7 +188,7 @@ private:
     std::shared_ptr<server::Settings> _settings = std::make_shared<server::Settings>();
     std::map<std::string, float> _statistics;
     std::vector<std::string> _tutorialsToDo;
-    std::unordered_set<kernel::MongoId> _unlockedObjects;
+    std::vector<std::string> _unlockedObjects;
     nlohmann::json _avatar;
     nlohmann::json _gifts = nlohmann::json::array();
     std::optional<server::LoginReward> _loginReward;

@@ -88,6 +88,11 @@ public:
     virtual ScreenPoint ProductDropTarget() const = 0;
     // Where a park cell shows on the in-game canvas ("UI_Ingame").
     virtual ScreenPoint CellToScreenPosition(std::int32_t x, std::int32_t y) const = 0;
+    // Where a world point shows on the in-game canvas; without a scene, the canvas centre.
+    virtual ScreenPoint WorldToScreenPosition(float /*x*/, float /*y*/, float /*z*/) const {
+        const ScreenPoint size = CanvasMainSize();
+        return {size.X / 2, size.Y / 2};
+    }
 };
 
 } // namespace mirelon::server

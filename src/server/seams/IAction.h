@@ -10,8 +10,9 @@
 
 namespace mirelon::server {
 
-// Values shared by the actions of one grant; the task area names the members.
-enum class GlobalActionParam : std::int32_t {};
+// Values shared by the actions of one grant: the task redeem command puts the redeemed task
+// under Task; nothing else fills the map.
+enum class GlobalActionParam : std::int32_t { Mail = 0, Task = 1, Dialogue = 2 };
 using GlobalActionParams = std::map<GlobalActionParam, nlohmann::json>;
 
 // The reward families the account area builds and tells apart.
@@ -29,7 +30,7 @@ public:
 };
 
 // An action with an effect on screen.
-class IVisualizableAction : public IAction {
+class IVisualizableAction : public virtual IAction {
 public:
     virtual bool PlayEffect() const = 0;
     virtual void PlayEffect(bool value) = 0;

@@ -595,6 +595,12 @@ server::ScreenPoint HUDWidget::CellToScreenPosition(std::int32_t x, std::int32_t
     return {point.x, point.y};
 }
 
+server::ScreenPoint HUDWidget::WorldToScreenPosition(float x, float y, float z) const {
+    const platform::Vector2 point =
+        WorldGUIUtils::WorldToScreenPosition(Owner().Graph(), {x, y, z}, "UI_Ingame");
+    return {point.x, point.y};
+}
+
 void HUDWidget::ToggleCheatDisplay(int index, bool show, DisplayAction action, float timerTickInterval) {
     if (index < 0 || static_cast<std::size_t>(index) >= _cheatDisplays.size() ||
         _cheatDisplays[index] == nullptr) {

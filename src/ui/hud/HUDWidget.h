@@ -141,6 +141,7 @@ public:
     server::ScreenPoint PopularityTarget() const override;
     server::ScreenPoint ProductDropTarget() const override;
     server::ScreenPoint CellToScreenPosition(std::int32_t x, std::int32_t y) const override;
+    server::ScreenPoint WorldToScreenPosition(float x, float y, float z) const override;
     server::ScreenPoint XpTargetPosition() const;
     server::ScreenPoint PremiumCurrencyTarget() const override;
 

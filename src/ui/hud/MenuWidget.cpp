@@ -93,7 +93,15 @@ void MenuWidget::RegisterServices() {
     _subscriptions.push_back(_bus->Subscribe<kernel::ToggleMenuMessage>(
         [this](const kernel::ToggleMenuMessage& message) { OnToggleMenu(message); }));
     _subscriptions.push_back(_bus->Subscribe<server::SetupFeaturesMessage>([this](const auto&) {
-        Owner().SetActive(_unlockManager != nullptr && _unlockManager->IsFeatureUnlocked(F::menubuttons));
+        const bool shown = _unlockManager != nullptr && _unlockManager->IsFeatureUnlocked(F::menubuttons);
+        Owner().SetActive(shown);
+        std::string buttons;
+        for (const F feature : {F::shop, F::warehouse, F::trade, F::achievements, F::friends, F::booster}) {
+            const bool open = _unlockManager != nullptr && _unlockManager->IsFeatureUnlocked(feature);
+            buttons += " " + std::string(FindRow(feature)->Name) + (open ? " open," : " locked,");
+        }
+        buttons.pop_back();
+        platform::EngineLog::Info(std::string("[Menu] bar ") + (shown ? "shown:" : "hidden:") + buttons);
     }));
     _subscriptions.push_back(_bus->Subscribe<server::UnlockedNewFeatureMessage>(
         [this](const server::UnlockedNewFeatureMessage& message) {

@@ -117,6 +117,20 @@ void SettingsView::OnAwake() {
     if (_charImage != nullptr) {
         _charImage->SetSprite("char_archaeologist_big");
     }
+    const std::pair<DragDetector*, std::pair<const char*, server::SoundType>> samples[] = {
+        {_dinoDetector, {"gargoyleosaurus_sound", server::SoundType::Dino}},
+        {_SFXDetector, {"back-button-03", server::SoundType::SFX}},
+    };
+    for (const auto& [detector, sample] : samples) {
+        if (detector == nullptr) {
+            continue;
+        }
+        detector->StopDrag().AddListener([this, detector = detector, sample = sample] {
+            if (!detector->CurrentlyDragged() && _sound != nullptr) {
+                _sound->PlaySound(sample.first, sample.second);
+            }
+        });
+    }
     if (_hideTicketOfficeBonusMoneyPopup != nullptr) {
         _hideTicketOfficeBonusMoneyPopup->Owner().SetActive(true);
     }

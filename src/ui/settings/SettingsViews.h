@@ -3,6 +3,7 @@
 #include "content/localisation/LanguageId.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/popups/BaseNotification.h"
+#include "ui/widgets/InputHelpers.h"
 
 #include <map>
 #include <memory>
@@ -61,6 +62,9 @@ public:
     platform::Slider* _sliderUI = nullptr;
     platform::Slider* _sliderSFX = nullptr;
     platform::Slider* _zoomSlider = nullptr;
+    // On the animal and effects sliders: a sample of the channel plays when a drag ends.
+    DragDetector* _dinoDetector = nullptr;
+    DragDetector* _SFXDetector = nullptr;
     platform::Dropdown* _dropDownLanguage = nullptr;
     platform::Toggle* _allowFriendRequests = nullptr;
     platform::Toggle* _visitorNotification = nullptr;
@@ -79,6 +83,8 @@ public:
         v("_sliderUI", _sliderUI);
         v("_sliderSFX", _sliderSFX);
         v("_zoomSlider", _zoomSlider);
+        v("_dinoDetector", _dinoDetector);
+        v("_SFXDetector", _SFXDetector);
         v("_dropDownLanguage", _dropDownLanguage);
         v("_allowFriendRequests", _allowFriendRequests);
         v("_visitorNotification", _visitorNotification);

@@ -235,10 +235,15 @@ INSTANTIATE_TEST_SUITE_P(
             {"opened context menu", "opened window EnclosureInfoWindow",
              "hit UIRoot/Windows/EnclosureInfoWindow/Tabs/Animals"}},
         ScriptCase{"ABottomMenuButtonOfALockedFeatureExplainsIt",
-                   "tap @UIRoot/HUD/Main/BottomMenu/Bar/Shop\nwait 10\n",
+                   "tap @UIRoot/HUD/Main/BottomMenu/Bar/Friends\nwait 10\n",
                    {},
                    std::string("StandardNotification"),
-                   {"hit UIRoot/HUD/Main/BottomMenu/Bar/Shop", "opened popup StandardNotification"}},
+                   {"hit UIRoot/HUD/Main/BottomMenu/Bar/Friends", "opened popup StandardNotification"}},
+        ScriptCase{"ABottomMenuButtonOfAnUnlockedFeatureOpensItsWindow",
+                   "tap @UIRoot/HUD/Main/BottomMenu/Bar/Shop\nwait 10\n",
+                   {"ShopWindow"},
+                   std::nullopt,
+                   {"hit UIRoot/HUD/Main/BottomMenu/Bar/Shop", "opened window ShopWindow"}},
         ScriptCase{"LeavingTheSettingsTabAfterALowGraphicsChangeAsksAboutTheQuality",
                    "tap @UIRoot/HUD/Main/TopBar/Settings\nwait 10\n"
                    "tap @UIRoot/Windows/SettingsMenuWindow/Tabs/Settings\nwait 10\n"

@@ -4,6 +4,7 @@
 #include "kernel/messages/PopupMessages.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/seams/ISettingsManager.h"
@@ -134,6 +135,26 @@ TEST(SettingsViewsTest, LeavingTheTabSavesAndALowGraphicsChangeAsksOnceAboutTheQ
     rig.window->_toggleGameInfo->SetIsOn(true);
     EXPECT_EQ(rig.popups, std::vector<std::string>{"QualityChangedNotification"});
     EXPECT_EQ(rig.settings.saves, 3) << "the push tab's save on leaving it, then the settings tab's";
+}
+
+// Releasing the animal or the effects slider plays that channel's sample; a detector that still
+// reports a drag (another finger on it) plays nothing.
+TEST(SettingsViewsTest, ReleasingTheAnimalOrEffectsSliderPlaysItsSample) {
+    SettingsViewsRig rig;
+    rig.Open();
+    rig.window->_toggleSettings->SetIsOn(true);
+    SettingsView& view = rig.Settings();
+    ASSERT_NE(view._dinoDetector, nullptr);
+    ASSERT_NE(view._SFXDetector, nullptr);
+    EXPECT_EQ(&view._dinoDetector->Owner(), &view._sliderAnimals->Owner());
+    platform::PointerEventData pointer;
+    view._dinoDetector->OnPointerDown(pointer);
+    view._dinoDetector->OnPointerUp(pointer);
+    view._SFXDetector->OnPointerDown(pointer);
+    view._SFXDetector->OnPointerUp(pointer);
+    view._SFXDetector->CurrentlyDragged(true);
+    view._SFXDetector->StopDrag().Invoke();
+    EXPECT_EQ(rig.sound.played, (std::vector<std::string>{"gargoyleosaurus_sound", "back-button-03"}));
 }
 
 TEST(SettingsViewsTest, TheLanguageListStartsWithTheDevicesLanguageThenTheOfferedOnesInTableOrder) {

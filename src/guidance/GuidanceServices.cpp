@@ -1,0 +1,16 @@
+#include "guidance/GuidanceServices.h"
+
+#include "guidance/story/UnlockManager.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/startup/ServiceCatalog.h"
+#include "server/account/UserService.h"
+#include "server/wallet/IPaymentManager.h"
+
+namespace mirelon::guidance {
+
+void AddGuidanceServices(kernel::ServiceCatalog& catalog) {
+    catalog.AddSingleton<server::IUnlockManager, UnlockManager>("IUnlockManager");
+    catalog.AddSeam<server::IFeaturePurchase, server::IUnlockManager>();
+}
+
+} // namespace mirelon::guidance

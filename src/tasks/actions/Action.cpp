@@ -1,0 +1,55 @@
+#include "tasks/actions/Action.h"
+
+#include "kernel/services/IMessageBus.h"
+
+#include <utility>
+
+namespace mirelon::tasks {
+
+nlohmann::json VOAction::GetParams() const {
+    nlohmann::json params = nlohmann::json::object();
+    AddParams(params);
+    return params;
+}
+
+bool VisualizableAction::PlayExecuteEffect(std::shared_ptr<server::EffectCompletion>, std::int32_t) {
+    return false;
+}
+
+server::ScreenPoint FlyInStart(server::ScreenPoint screenPosition, platform::Vector3 worldPosition,
+                               const server::IEffectAnchors* anchors) {
+    if (screenPosition.X != 0 || screenPosition.Y != 0) {
+        return screenPosition;
+    }
+    if (anchors == nullptr) {
+        return {};
+    }
+    if (worldPosition.x != 0 || worldPosition.y != 0 || worldPosition.z != 0) {
+        return anchors->WorldToScreenPosition(worldPosition.x, worldPosition.y, worldPosition.z);
+    }
+    const server::ScreenPoint size = anchors->CanvasMainSize();
+    return {size.X / 2, size.Y / 2};
+}
+
+bool PublishRewardFlyIn(const RewardFlyIn& flyIn, std::int64_t amount, server::ScreenPoint start,
+                        std::int32_t sortingOrder, std::shared_ptr<server::EffectCompletion> effectDone,
+                        kernel::SenderRef sender, kernel::IMessageBus* bus) {
+    if (bus == nullptr) {
+        return false;
+    }
+    server::CollectEffect effect;
+    effect.Sprite = flyIn.Sprite;
+    effect.Start = start;
+    effect.Target = flyIn.Target;
+    effect.Amount = amount;
+    effect.EffectName = flyIn.EffectName;
+    effect.Drop = true;
+    effect.Duration = flyIn.Duration;
+    effect.SortingOrder = sortingOrder;
+    effect.DropType = flyIn.DropType;
+    effect.Done = std::move(effectDone);
+    bus->Publish(server::EffectMessage(std::move(sender), std::move(effect)));
+    return true;
+}
+
+} // namespace mirelon::tasks

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace mirelon::kernel {
+class ServiceCatalog;
+}
+
+namespace mirelon::tasks {
+
+// The action family's services: the construction's baby action (park::IChangeToBabyActionFactory).
+void AddTaskActionServices(kernel::ServiceCatalog& catalog);
+
+} // namespace mirelon::tasks

@@ -25,6 +25,7 @@
 #include "features/products/ProductViews.h"
 #include "features/products/ShopPlacement.h"
 #include "features/products/ShopWindow.h"
+#include "features/staff/StaffServices.h"
 #include "features/videoads/VideoAdServices.h"
 #include "features/visitors/EntranceVisitorQueue.h"
 #include "features/visitors/ParkVisitorCounts.h"
@@ -197,6 +198,7 @@ struct GameClient::Parts {
         features::AddVisitorServices(catalog);
         features::AddEntranceVisitorServices(catalog);
         features::AddWasteServices(catalog);
+        features::AddStaffServices(catalog);
         features::AddProductServices(catalog);
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             auto menus = std::make_shared<ui::PathTileMenus>();

@@ -64,10 +64,16 @@ TEST(ParkRecordFixture, CompleteParkReadsEveryListAndNestedRecord) {
     EXPECT_EQ(park.Terrain().at("terrain_grass").Data,
               std::string("\x00\x01\x00\x00\x00\x14\x00\x14\x00\x8c\x50", 11));
 
-    ASSERT_EQ(park.EmployeeTeams.size(), 1u);
-    ASSERT_EQ(park.EmployeeTeams[0].Employees.size(), 1u);
-    EXPECT_EQ(park.EmployeeTeams[0].Employees[0].TemplateId, "employee_gardener");
-    EXPECT_EQ(park.EmployeeTeams[0].Employees[0].WorkLog[0]["xp_collected"], 4);
+    ASSERT_EQ(park.EmployeeTeams.size(), 2u);
+    const VOEmployeeTeam& gardeners = *park.EmployeeTeams[0];
+    EXPECT_EQ(gardeners.EmployeesTeamId, "team_gardeners");
+    EXPECT_FALSE(gardeners.Expired);
+    ASSERT_EQ(gardeners.Employees.size(), 1u);
+    EXPECT_EQ(gardeners.Employees[0].employee_id, "employee_gardener");
+    ASSERT_EQ(gardeners.Employees[0].WorkLog.size(), 1u);
+    EXPECT_EQ(gardeners.Employees[0].WorkLog[0].WorkType, EmployeeWorkType::Water);
+    EXPECT_EQ(gardeners.Employees[0].WorkLog[0].XPCollected, 4);
+    EXPECT_EQ(park.EmployeeTeams[1]->Employees.at(0).employee_id, "employee_garbageman");
 }
 
 TEST(ParkRecordFixture, IdsAndTimesReadInEveryServerForm) {
@@ -191,10 +197,10 @@ TEST(ParkRecordReading, ABadObjectOrTerrainKindIsRefusedAloneWithAWarningNamingI
         testing::LogCapture log;
         VOPark park;
         if (asAnswer) {
-            const auto answer = platform::json::ReadText<GetChangedParkOfUserResponse>(
+            auto answer = platform::json::ReadText<GetChangedParkOfUserResponse>(
                 std::string(R"({"park": null, "new_park": )") + text + "}");
             ASSERT_NE(answer.NewPark, nullptr);
-            park = *answer.NewPark;
+            park = std::move(*answer.NewPark);
             EXPECT_EQ(park.RefusedWhenRead.size(), 4u) << log.Text();
         } else {
             park = platform::json::ReadText<VOPark>(text);

@@ -36,9 +36,9 @@ EmployeeDataProvider::EmployeeDataProvider(const VOEmployeeTemplate& templ, VOEm
 
 const VOEmployeeTeam* EmployeeDataProvider::EmployeeTeam() {
     if (_employeeTeam == nullptr) {
-        for (const VOEmployeeTeam& team : _teams.EmployeeTeams()) {
-            if (team.Id.ToString() == _data.EmployeeTeamId) {
-                _employeeTeam = &team;
+        for (const VOEmployeeTeam* team : _teams.EmployeeTeams()) {
+            if (team != nullptr && team->Id.ToString() == _data.EmployeeTeamId) {
+                _employeeTeam = team;
                 break;
             }
         }

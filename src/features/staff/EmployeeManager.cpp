@@ -383,7 +383,8 @@ std::shared_ptr<world::GameEntity> EmployeeManager::SpawnEmployee(park::VOEmploy
         if (cell && entity->Spatial() != nullptr) {
             entity->Spatial()->MoveTo(*cell);
         } else {
-            factory->MoveCharacterToRandomPathCell(*entity, static_cast<std::uint32_t>(movement::PathGroups::ParkPaths));
+            factory->MoveCharacterToRandomPathCell(
+                *entity, static_cast<std::uint32_t>(movement::PathGroups::ParkPaths));
         }
         return entity;
     } catch (const std::exception& e) {

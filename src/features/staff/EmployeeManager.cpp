@@ -141,6 +141,9 @@ void EmployeeManager::OnPark(const park::ParkMessage& message) {
     }
     _building.reset();
     _teams.clear();
+    if (_ownPark != message.Park()) {
+        _previousPark = std::move(_ownPark);
+    }
     _ownPark = message.Park();
     std::size_t members = 0;
     for (const std::unique_ptr<park::VOEmployeeTeam>& team : _ownPark->EmployeeTeams) {

@@ -150,6 +150,9 @@ private:
     std::optional<std::vector<park::VOEmployeeTeamTemplate>> _templates;
     std::vector<park::VOEmployeeTeam*> _teams;
     std::shared_ptr<park::VOPark> _ownPark;
+    // The record of the load before: the characters of that load may outlive the new load's
+    // ParkMessage by a frame and still refer to its employees.
+    std::shared_ptr<park::VOPark> _previousPark;
     // Fired teams leave the record; their characters are gone, but a module may still hold a
     // reference during the frame, so the records are kept.
     std::vector<std::unique_ptr<park::VOEmployeeTeam>> _retired;

@@ -80,6 +80,7 @@ protected:
         locator.Provide<kernel::IMessageBus>(&rig.bus);
         locator.Provide<server::IBatchManager>(&batches);
         locator.Provide<server::IStatistics>(&stats);
+        locator.Provide<server::IBalanceProvider>(&wallet);
         batches.Initialize();
         wallet.Initialize();
         wallet.OnUserDataReceived(server::Balance(1000, 20, 0, 0, 0, 0));

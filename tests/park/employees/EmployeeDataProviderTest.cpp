@@ -65,8 +65,10 @@ public:
         }
         return false;
     }
+    bool HasWindowType(std::string_view type) const override { return type != missing; }
     std::optional<std::string> current;
     std::vector<kernel::Navigate> requests;
+    std::string missing;
 };
 
 class Sounds : public server::ISoundManager {
@@ -207,6 +209,16 @@ TEST_F(EmployeeDataProviderTest, AnEmployeeWithoutServerIdSendsNothing) {
     EXPECT_EQ(employee->record.WorkLog[0].XPCollected, 30);
     EXPECT_EQ(stats.GetStatValue("xp_pins_collected"), 0);
     EXPECT_EQ(Flush(), json());
+}
+
+TEST_F(EmployeeDataProviderTest, AClientWithoutTheExpiredWindowRequestsNothing) {
+    windows.missing = "EmployeesExpiredWindow";
+    auto employee = Make("000000005f00000000002329", {});
+    teams.teams[0].ContractTime = kernel::EpochTime(kNow);
+    employee->provider->UpdateSimulation();
+    employee->provider->UpdateSimulation();
+    EXPECT_TRUE(windows.requests.empty());
+    EXPECT_TRUE(employee->provider->ExpiredWindowOpened()) << "asked once, not on every tick";
 }
 
 TEST_F(EmployeeDataProviderTest, AnExpiredTeamRequestsItsWindowOnceForAllItsEmployees) {

@@ -129,8 +129,10 @@ TEST(ParkRecordFixture, KindFieldsKeepTheirValuesAndWidths) {
     EXPECT_EQ(park.Buildings[1].CurrentWaste, 1);
     ASSERT_TRUE(park.Buildings[2].StoreInfo.has_value());
     EXPECT_EQ(park.Buildings[2].StoreInfo->MoneyCap, 5000);
-    EXPECT_EQ(park.Buildings[3].EmployeeSlots.size(), 3u);
+    ASSERT_EQ(park.Buildings[3].EmployeeSlots.size(), 4u);
     EXPECT_TRUE(park.Buildings[3].EmployeeSlots[0].Unlocked);
+    EXPECT_EQ(park.Buildings[3].EmployeeSlots[0].EmployeeTeamId, "000000005f00000000002328");
+    EXPECT_TRUE(park.Buildings[3].EmployeeSlots[1].EmployeeTeamId.empty()) << "null is a free slot";
     ASSERT_EQ(park.Buildings[4].BreedingSlots.size(), 2u);
     EXPECT_EQ(park.Buildings[4].BreedingSlots[0].CurrentBreeding["animal_id"], "animal_trex");
     EXPECT_TRUE(park.Buildings[4].BreedingSlots[1].CurrentBreeding.is_null());
@@ -391,8 +393,9 @@ TEST(PrototypesFixture, EveryTemplateKindReads) {
     ASSERT_EQ(protos.Grounds.size(), 3u);
     EXPECT_EQ(protos.Grounds[0].PathGroundType, PathGroundType::Gravel);
     EXPECT_FALSE(protos.Grounds[1].PathGroundType.has_value());
-    ASSERT_EQ(protos.Employees.size(), 2u);
+    ASSERT_EQ(protos.Employees.size(), 3u);
     EXPECT_EQ(protos.Employees[1].employee_type, EmployeeType::Zookeeper);
+    EXPECT_EQ(protos.Employees[2].employee_type, EmployeeType::Garbageman);
 }
 
 // A building of an unknown kind is only left out (BuildingRecordsTest); a decoration's fails.

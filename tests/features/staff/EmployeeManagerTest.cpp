@@ -266,8 +266,14 @@ TEST_F(EmployeeManagerTest, HiringIntoAFreeSlotMakesATeamWithFreshIdsAndRehiring
     EXPECT_EQ(stats.GetStatValue(AllEmployeesDaysHired), 30);
     EXPECT_EQ(hired, 1);
 
+    manager.HireEmployee(buildingRecord.EmployeeSlots[0], templ,
+                         server::VOPrice(70, server::Currency::Default), 7);
+    EXPECT_EQ(park->EmployeeTeams.size(), 1u);
+    EXPECT_EQ(park->EmployeeTeams[0]->ContractTime->ToLong(), kNow + 7 * kDay);
+    EXPECT_EQ(hired, 1) << "a renewal hires nobody new";
+
     const json sent = Flush();
-    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0]["command_name"], "hireEmployee");
     EXPECT_EQ(sent[0]["price_payed"], 270);
     EXPECT_EQ(sent[0]["building_instance_id"], "b00000000000000000000001");
@@ -276,16 +282,9 @@ TEST_F(EmployeeManagerTest, HiringIntoAFreeSlotMakesATeamWithFreshIdsAndRehiring
     EXPECT_EQ(sent[0]["forced_team_id"], team.Id.ToString());
     EXPECT_EQ(sent[0]["forced_employee_ids"],
               json({team.Employees[0].Id.ToString(), team.Employees[1].Id.ToString()}));
-
-    manager.HireEmployee(buildingRecord.EmployeeSlots[0], templ,
-                         server::VOPrice(70, server::Currency::Default), 7);
-    EXPECT_EQ(park->EmployeeTeams.size(), 1u);
-    EXPECT_EQ(park->EmployeeTeams[0]->ContractTime->ToLong(), kNow + 7 * kDay);
-    EXPECT_EQ(hired, 1) << "a renewal hires nobody new";
-    const json renewal = Flush();
-    ASSERT_EQ(renewal.size(), 1u);
-    EXPECT_FALSE(renewal[0].contains("forced_team_id"));
-    EXPECT_FALSE(renewal[0].contains("forced_employee_ids"));
+    EXPECT_EQ(sent[1]["days"], 7);
+    EXPECT_FALSE(sent[1].contains("forced_team_id"));
+    EXPECT_FALSE(sent[1].contains("forced_employee_ids"));
 }
 
 TEST_F(EmployeeManagerTest, AHireIntoALockedSlotOrBeyondTheBalanceSendsNothing) {

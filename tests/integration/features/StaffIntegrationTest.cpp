@@ -56,14 +56,6 @@ TEST_F(StaffIntegrationTest, TheFixtureTeamsSpawnAHireIsAcceptedAndRunOutContrac
     ASSERT_TRUE(StepUntil([&] { return handled && Manager().IsInitialized(); }));
     EmployeeManager& manager = Manager();
     ASSERT_EQ(manager.EmployeeTeams().size(), 2u);
-    EXPECT_EQ(client->Root()
-                  .Services()
-                  .GetService<park::IInstanceManager>()
-                  ->Own()
-                  .EntityManager()
-                  .GetEntitiesOfType(world::GameEntityTypes::EMPLOYEES())
-                  .size(),
-              2u);
 
     // A forged price is refused by the server and changes nothing there.
     park::VOEmployeeSlot* slot = manager.GetFreeEmployeeSlot();

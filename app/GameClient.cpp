@@ -27,6 +27,7 @@
 #include "features/products/ShopWindow.h"
 #include "features/products/dna/DnaWindow.h"
 #include "features/products/warehouse/WarehouseWindow.h"
+#include "features/staff/StaffServices.h"
 #include "features/videoads/VideoAdServices.h"
 #include "features/visitors/EntranceVisitorQueue.h"
 #include "features/visitors/ParkVisitorCounts.h"
@@ -203,6 +204,7 @@ struct GameClient::Parts {
         features::AddVisitorServices(catalog);
         features::AddEntranceVisitorServices(catalog);
         features::AddWasteServices(catalog);
+        features::AddStaffServices(catalog);
         features::AddProductServices(catalog);
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             auto menus = std::make_shared<ui::PathTileMenus>();

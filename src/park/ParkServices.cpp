@@ -21,7 +21,6 @@
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/definitions/GameObjectDefinitionsLoader.h"
 #include "park/employees/EmployeeSeams.h"
-#include "park/employees/ParkEmployeeTeams.h"
 #include "park/factories/FactoryEnvironment.h"
 #include "park/factories/FactoryManager.h"
 #include "park/factories/IAgentModuleFactory.h"
@@ -146,17 +145,13 @@ struct FactorySeams {
           PinManager(services.GetService<world::IPinUIRenderManager>()),
           Placement(kernel::Later<IInstanceManager>(services), kernel::Later<IExtensionManager>(services),
                     kernel::Later<ITerrainManager>(services), kernel::Later<IWarehouseReturns>(services)),
-          Animals(kernel::Later<server::IUserManager>(services)),
-          Teams(Required<kernel::IMessageBus>(services, "IMessageBus"),
-                Required<IInstanceManager>(services, "IInstanceManager")) {}
+          Animals(kernel::Later<server::IUserManager>(services)) {}
     // The interface's pin manager when the scene has one; else the stand-in keeps the shown pins.
     ShownPins Pins;
     world::IPinUIRenderManager* PinManager;
     world::IPinUIRenderManager& ShownPinManager() { return PinManager != nullptr ? *PinManager : Pins; }
     ParkPlacementEnvironment Placement;
     ParkAnimalPlacement Animals;
-    // The own park's teams, until the employee area's manager takes them over.
-    ParkEmployeeTeams Teams;
 };
 
 FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySeams& seams,
@@ -183,7 +178,7 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<IJobSiteModules>(),
         services.GetService<IKindDataProviders>(),
         services.GetService<IPathTileMenus>(),
-        &seams.Teams,
+        services.GetService<IEmployeeTeams>(),
         kernel::Later<kernel::INavigator>(services),
         services.GetService<IWindowRequests>(),
         services.GetService<IDraggedPins>(),

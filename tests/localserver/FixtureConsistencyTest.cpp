@@ -135,8 +135,8 @@ protected:
             }
         }
         for (const json& team : park.value("employee_teams", json::array())) {
-            for (const json& employee : team.value("Employees", json::array())) {
-                ExpectTemplate("employees", employee.value("TemplateId", ""), name + " employee_teams");
+            for (const json& employee : team.value("employees", json::array())) {
+                ExpectTemplate("employees", employee.value("employee_id", ""), name + " employee_teams");
             }
         }
     }

@@ -32,8 +32,8 @@ protected:
                 {"_id":"bin1","cell_x":3,"cell_y":0,"building_id":"building_bin","current_waste":20}],
                 "decoration":[{"_id":"d1","cell_x":5,"cell_y":5,"decoration_id":"deco_palm","water_time":100},
                               {"_id":"d2","cell_x":7,"cell_y":5,"decoration_id":"deco_palm","water_time":9000000000}],
-                "employee_teams":[{"_id":"team_1","Employees":[
-                {"_id":{"$oid":"emp_1"},"TemplateId":"employee_gardener","work_log":[
+                "employee_teams":[{"_id":"team_1","employees":[
+                {"_id":{"$oid":"emp_1"},"employee_id":"employee_gardener","work_log":[
                     {"work_type":"Water","amount":3,"xp_collected":12},
                     {"work_type":"Waste","amount":2,"xp_collected":0}]}]}]})");
             s.documents["accounts"]["acc-1"] = {
@@ -86,7 +86,7 @@ TEST_F(UpkeepHandlersTest, GrantingEmployeeXpNeedsTheEmployeeInItsTeamAndExactly
         EXPECT_EQ(result["success"], c.success) << result.dump();
     }
     EXPECT_EQ(Account()["record"]["current_xp"], 112);
-    EXPECT_EQ(Park()["employee_teams"][0]["Employees"][0]["work_log"], json::parse(R"([
+    EXPECT_EQ(Park()["employee_teams"][0]["employees"][0]["work_log"], json::parse(R"([
         {"work_type":"Water","amount":0,"xp_collected":0},
         {"work_type":"Waste","amount":2,"xp_collected":0}])"));
 }
@@ -184,7 +184,7 @@ TEST_F(UpkeepHandlersTest, AGardenerOfThePlayersTeamWatersOnlyAThirstyPlantIntoI
                                          {"instance_id", c.plant}});
         EXPECT_EQ(result["success"], c.success) << result.dump();
     }
-    EXPECT_EQ(Park()["employee_teams"][0]["Employees"][0]["work_log"], json::parse(R"([
+    EXPECT_EQ(Park()["employee_teams"][0]["employees"][0]["work_log"], json::parse(R"([
         {"work_type":"Water","amount":4,"xp_collected":15},
         {"work_type":"Waste","amount":2,"xp_collected":0}])"));
     EXPECT_GT(Park()["decoration"][0]["water_time"].get<std::int64_t>(), 100);
@@ -231,7 +231,7 @@ TEST_F(UpkeepHandlersTest, AGarbageManOfThePlayersTeamIsCreditedForOneItemOrAFul
         const json result = session.Run(entry);
         EXPECT_EQ(result["success"], c.success) << result.dump();
     }
-    EXPECT_EQ(Park()["employee_teams"][0]["Employees"][0]["work_log"], json::parse(R"([
+    EXPECT_EQ(Park()["employee_teams"][0]["employees"][0]["work_log"], json::parse(R"([
         {"work_type":"Water","amount":3,"xp_collected":12},
         {"work_type":"Waste","amount":3,"xp_collected":2},
         {"work_type":"Wastebin","amount":1,"xp_collected":40}])"));

@@ -64,10 +64,16 @@ TEST(ParkRecordFixture, CompleteParkReadsEveryListAndNestedRecord) {
     EXPECT_EQ(park.Terrain().at("terrain_grass").Data,
               std::string("\x00\x01\x00\x00\x00\x14\x00\x14\x00\x8c\x50", 11));
 
-    ASSERT_EQ(park.EmployeeTeams.size(), 1u);
-    ASSERT_EQ(park.EmployeeTeams[0].Employees.size(), 1u);
-    EXPECT_EQ(park.EmployeeTeams[0].Employees[0].TemplateId, "employee_gardener");
-    EXPECT_EQ(park.EmployeeTeams[0].Employees[0].WorkLog[0]["xp_collected"], 4);
+    ASSERT_EQ(park.EmployeeTeams.size(), 2u);
+    const VOEmployeeTeam& gardeners = *park.EmployeeTeams[0];
+    EXPECT_EQ(gardeners.EmployeesTeamId, "team_gardeners");
+    EXPECT_FALSE(gardeners.Expired);
+    ASSERT_EQ(gardeners.Employees.size(), 1u);
+    EXPECT_EQ(gardeners.Employees[0].employee_id, "employee_gardener");
+    ASSERT_EQ(gardeners.Employees[0].WorkLog.size(), 1u);
+    EXPECT_EQ(gardeners.Employees[0].WorkLog[0].WorkType, EmployeeWorkType::Water);
+    EXPECT_EQ(gardeners.Employees[0].WorkLog[0].XPCollected, 4);
+    EXPECT_EQ(park.EmployeeTeams[1]->Employees.at(0).employee_id, "employee_garbageman");
 }
 
 TEST(ParkRecordFixture, IdsAndTimesReadInEveryServerForm) {
@@ -123,8 +129,10 @@ TEST(ParkRecordFixture, KindFieldsKeepTheirValuesAndWidths) {
     EXPECT_EQ(park.Buildings[1].CurrentWaste, 1);
     ASSERT_TRUE(park.Buildings[2].StoreInfo.has_value());
     EXPECT_EQ(park.Buildings[2].StoreInfo->MoneyCap, 5000);
-    EXPECT_EQ(park.Buildings[3].EmployeeSlots.size(), 3u);
+    ASSERT_EQ(park.Buildings[3].EmployeeSlots.size(), 4u);
     EXPECT_TRUE(park.Buildings[3].EmployeeSlots[0].Unlocked);
+    EXPECT_EQ(park.Buildings[3].EmployeeSlots[0].EmployeeTeamId, "000000005f00000000002328");
+    EXPECT_TRUE(park.Buildings[3].EmployeeSlots[1].EmployeeTeamId.empty()) << "null is a free slot";
     ASSERT_EQ(park.Buildings[4].BreedingSlots.size(), 2u);
     EXPECT_EQ(park.Buildings[4].BreedingSlots[0].CurrentBreeding["animal_id"], "animal_trex");
     EXPECT_TRUE(park.Buildings[4].BreedingSlots[1].CurrentBreeding.is_null());
@@ -191,10 +199,10 @@ TEST(ParkRecordReading, ABadObjectOrTerrainKindIsRefusedAloneWithAWarningNamingI
         testing::LogCapture log;
         VOPark park;
         if (asAnswer) {
-            const auto answer = platform::json::ReadText<GetChangedParkOfUserResponse>(
+            auto answer = platform::json::ReadText<GetChangedParkOfUserResponse>(
                 std::string(R"({"park": null, "new_park": )") + text + "}");
             ASSERT_NE(answer.NewPark, nullptr);
-            park = *answer.NewPark;
+            park = std::move(*answer.NewPark);
             EXPECT_EQ(park.RefusedWhenRead.size(), 4u) << log.Text();
         } else {
             park = platform::json::ReadText<VOPark>(text);
@@ -385,8 +393,9 @@ TEST(PrototypesFixture, EveryTemplateKindReads) {
     ASSERT_EQ(protos.Grounds.size(), 3u);
     EXPECT_EQ(protos.Grounds[0].PathGroundType, PathGroundType::Gravel);
     EXPECT_FALSE(protos.Grounds[1].PathGroundType.has_value());
-    ASSERT_EQ(protos.Employees.size(), 2u);
+    ASSERT_EQ(protos.Employees.size(), 3u);
     EXPECT_EQ(protos.Employees[1].employee_type, EmployeeType::Zookeeper);
+    EXPECT_EQ(protos.Employees[2].employee_type, EmployeeType::Garbageman);
 }
 
 // A building of an unknown kind is only left out (BuildingRecordsTest); a decoration's fails.

@@ -87,7 +87,7 @@ bool EmployeeWorkBehaviour::MayWork() {
     auto* data = _owner->GetModule<park::EmployeeDataProvider>();
     // The provider looks the team up until it is found and keeps it then.
     const park::VOEmployeeTeam* team = data != nullptr ? data->EmployeeTeam() : nullptr;
-    if (team == nullptr || _clock == nullptr || !team->ContractTime) {
+    if (team == nullptr || _clock == nullptr || !team->ContractTime || team->Expired) {
         return false;
     }
     return team->ContractTime->GetRemainingSeconds(*_clock) >= 1;

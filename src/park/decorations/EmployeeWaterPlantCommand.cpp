@@ -37,7 +37,7 @@ void EmployeeWaterPlantCommand::ExecuteCommand() {
     _teamId = _employee.EmployeeTeamId;
     _instanceId = _plant.Data().InstanceId.ToString();
     _plant.Data().WaterTime = kernel::EpochTime::FromDelta(_plant.Template().water_duration, *_plant.Clock());
-    AddWork(_employee.WorkLog, WorkType, _plant.Template().water_xp, 1);
+    AddWork(_employee.WorkLog, LogType, _plant.Template().water_xp, 1);
 }
 
 } // namespace mirelon::park

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "park/records/EmployeeRecords.h"
 #include "server/commands/Command.h"
 
 #include <string>
@@ -16,6 +17,7 @@ struct VOEmployee;
 class EmployeeWaterPlantCommand : public server::Command<EmployeeWaterPlantCommand> {
 public:
     static constexpr const char* WorkType = "Water";
+    static constexpr EmployeeWorkType LogType = EmployeeWorkType::Water;
 
     // Both belong to the park and outlive the execution.
     EmployeeWaterPlantCommand(DecorationDataProvider& plant, VOEmployee& employee);

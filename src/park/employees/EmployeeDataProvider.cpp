@@ -9,6 +9,7 @@
 #include "park/employees/WorkLog.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "platform/core/Log.h"
 #include "server/seams/ISoundManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/PinModule.h"
@@ -36,9 +37,9 @@ EmployeeDataProvider::EmployeeDataProvider(const VOEmployeeTemplate& templ, VOEm
 
 const VOEmployeeTeam* EmployeeDataProvider::EmployeeTeam() {
     if (_employeeTeam == nullptr) {
-        for (const VOEmployeeTeam& team : _teams.EmployeeTeams()) {
-            if (team.Id.ToString() == _data.EmployeeTeamId) {
-                _employeeTeam = &team;
+        for (const VOEmployeeTeam* team : _teams.EmployeeTeams()) {
+            if (team != nullptr && team->Id.ToString() == _data.EmployeeTeamId) {
+                _employeeTeam = team;
                 break;
             }
         }
@@ -80,6 +81,12 @@ void EmployeeDataProvider::CheckContractExpiry() {
     _expiredWindowOpened = true;
     // Every employee of the team tries on the same tick; the window is requested once.
     if (_services.Navigator != nullptr && _services.Navigator->CurrentBaseWindowType() == ExpiredWindow) {
+        return;
+    }
+    // A client without the window's template would only fail the request.
+    if (_services.Navigator != nullptr && !_services.Navigator->HasWindowType(ExpiredWindow)) {
+        platform::EngineLog::Info(std::string("[Employee] the contract ran out; no ") + ExpiredWindow +
+                                  " to show");
         return;
     }
     if (_services.WindowRequests != nullptr && _services.WindowRequests->IsWindowRequested(ExpiredWindow)) {

@@ -11,11 +11,12 @@ class GameEntity;
 
 namespace mirelon::park {
 
-// The employee teams of the park as the employee manager holds them (visitors and employees area).
+// The hired teams of the own park as the employee manager holds them (the staff area): the very
+// team records of the park record, in the manager's order.
 class IEmployeeTeams {
 public:
     virtual ~IEmployeeTeams() = default;
-    virtual const std::vector<VOEmployeeTeam>& EmployeeTeams() const = 0;
+    virtual const std::vector<VOEmployeeTeam*>& EmployeeTeams() const = 0;
 };
 
 // Whether the navigator already holds a request for a window type in its queue (UI area).

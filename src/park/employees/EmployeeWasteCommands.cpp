@@ -83,7 +83,7 @@ server::CommandResult EmployeeCollectWasteCommand::ValidateExecution() const {
 
 void EmployeeCollectWasteCommand::ExecuteCommand() {
     Claim(_claim, _employee, WorkType, 1.0, XpPerCollectedWaste(_constants));
-    AddWork(_employee.WorkLog, WorkType, _claim.ClientXp, 1);
+    AddWork(_employee.WorkLog, LogType, _claim.ClientXp, 1);
     if (_statistics != nullptr) {
         _statistics->IncrementStat(StatisticName, 1);
     }
@@ -112,7 +112,7 @@ void EmployeeCollectWasteBinCommand::ExecuteCommand() {
     const std::int32_t units = _bin.CurrentWaste;
     Claim(_claim, _employee, WorkType, units,
           ClampedXp(std::int64_t{units} * XpPerCollectedWaste(_constants)));
-    AddWork(_employee.WorkLog, WorkType, _claim.ClientXp, 1);
+    AddWork(_employee.WorkLog, LogType, _claim.ClientXp, 1);
     if (_statistics != nullptr) {
         _statistics->IncrementStat(StatisticName, static_cast<float>(units));
     }

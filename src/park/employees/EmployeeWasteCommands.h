@@ -1,5 +1,6 @@
 #pragma once
 
+#include "park/records/EmployeeRecords.h"
 #include "server/commands/Command.h"
 
 #include <cstdint>
@@ -49,6 +50,7 @@ template <class Amount> struct EmployeeWasteClaim {
 class EmployeeCollectWasteCommand : public server::Command<EmployeeCollectWasteCommand> {
 public:
     static constexpr const char* WorkType = "Waste";
+    static constexpr EmployeeWorkType LogType = EmployeeWorkType::Waste;
     static constexpr const char* StatisticName = "waste_collected";
 
     // All belong to the park and outlive the execution; constants may be null (no XP).
@@ -79,6 +81,7 @@ private:
 class EmployeeCollectWasteBinCommand : public server::Command<EmployeeCollectWasteBinCommand> {
 public:
     static constexpr const char* WorkType = "Wastebin";
+    static constexpr EmployeeWorkType LogType = EmployeeWorkType::Wastebin;
     static constexpr const char* StatisticName = "waste_collected";
 
     // Both records belong to the park and outlive the execution; constants may be null (no XP).

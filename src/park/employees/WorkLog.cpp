@@ -1,81 +1,57 @@
 #include "park/employees/WorkLog.h"
 
+#include "kernel/services/Logger.h"
+
 #include <algorithm>
-#include <nlohmann/json.hpp>
+#include <limits>
 
 namespace mirelon::park {
 
 namespace {
 
-constexpr const char* kXp = "xp_collected";
-constexpr const char* kAmount = "amount";
-constexpr const char* kWorkType = "work_type";
-
-std::int64_t Whole(const nlohmann::json& line, const char* key) {
-    const auto found = line.find(key);
-    return found != line.end() && found->is_number_integer() ? found->get<std::int64_t>() : 0;
-}
-
-void Credit(nlohmann::json& line, std::int64_t xp, std::int64_t amount) {
-    line[kXp] = Whole(line, kXp) + xp;
-    line[kAmount] = Whole(line, kAmount) + amount;
-}
-
-template <class F> void ForEachLine(auto& workLog, F&& f) {
-    if (workLog.is_array() || workLog.is_object()) {
-        for (auto& line : workLog) {
-            f(line);
-        }
-    }
+std::int32_t ClampedXp(std::int64_t xp) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(xp, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 } // namespace
 
-std::int64_t CollectedXp(const nlohmann::json& line) {
-    if (!line.is_object()) {
-        return 0;
-    }
-    const auto found = line.find(kXp);
-    return found != line.end() && found->is_number_integer() ? found->get<std::int64_t>() : 0;
-}
-
-std::int64_t MaxCollectedXp(const nlohmann::json& workLog) {
+std::int64_t MaxCollectedXp(const WorkLogLines& workLog) {
     std::int64_t best = 0;
-    ForEachLine(workLog, [&best](const nlohmann::json& line) { best = std::max(best, CollectedXp(line)); });
+    for (const VOEmployeeWork& line : workLog) {
+        best = std::max<std::int64_t>(best, line.XPCollected);
+    }
     return best;
 }
 
-void AddWork(nlohmann::json& workLog, const std::string& workType, std::int64_t xp, std::int64_t amount) {
-    if (workLog.is_object()) {
-        nlohmann::json& line = workLog[workType];
-        if (!line.is_object()) {
-            line = nlohmann::json::object();
-        }
-        Credit(line, xp, amount);
-        return;
-    }
-    if (!workLog.is_array()) {
-        workLog = nlohmann::json::array();
-    }
-    for (nlohmann::json& line : workLog) {
-        if (line.is_object() && line.value(kWorkType, nlohmann::json()) == workType) {
-            Credit(line, xp, amount);
-            return;
+void AddWork(WorkLogLines& workLog, EmployeeWorkType workType, std::int64_t xp, float amount) {
+    VOEmployeeWork* credited = nullptr;
+    for (VOEmployeeWork& line : workLog) {
+        if (line.WorkType == workType) {
+            line.XPCollected = ClampedXp(std::int64_t{line.XPCollected} + xp);
+            line.Amount += amount;
+            credited = &line;
+            break;
         }
     }
-    workLog.push_back({{kWorkType, workType}, {kAmount, amount}, {kXp, xp}});
+    if (credited == nullptr) {
+        workLog.push_back(VOEmployeeWork{workType, amount, ClampedXp(xp)});
+        credited = &workLog.back();
+    }
+    kernel::Logger::Log("[Staff] work logged: " + WorkTypeWireName(workType) + " +" + std::to_string(xp) +
+                            " XP, the line holds " + std::to_string(credited->XPCollected) + " XP",
+                        kernel::LogLevel::Log);
 }
 
-std::int64_t TakeCollectedXp(nlohmann::json& workLog) {
+std::int64_t TakeCollectedXp(WorkLogLines& workLog) {
     std::int64_t sum = 0;
-    ForEachLine(workLog, [&sum](nlohmann::json& line) {
-        const std::int64_t xp = CollectedXp(line);
-        if (xp >= 1) {
-            sum += xp;
-            line[kXp] = 0;
-            line[kAmount] = 0;
+    for (VOEmployeeWork& line : workLog) {
+        if (line.XPCollected >= 1) {
+            sum += line.XPCollected;
+            line.XPCollected = 0;
+            line.Amount = 0;
         }
-    });
+    }
     return sum;
 }
 

@@ -131,7 +131,7 @@ EmployeeFactory::CreateAgentModule(const std::string& id, world::IPathNetwork* p
                                    world::GameObjectDefinition&, world::PinModule&,
                                    world::GameEntity& entity) {
     const bool own = _services.InstanceManager.IsOwn();
-    const VOEmployeeTemplate* templ = data != nullptr ? GetTemplate(data->TemplateId) : nullptr;
+    const VOEmployeeTemplate* templ = data != nullptr ? GetTemplate(data->employee_id) : nullptr;
     if (templ != nullptr && data != nullptr && _services.EmployeeTeams != nullptr) {
         entity.AddModule(std::make_shared<EmployeeDataProvider>(
             *templ, *data, *_services.EmployeeTeams, world::GameEntityTypes::EMPLOYEES(), own,
@@ -146,7 +146,7 @@ EmployeeFactory::CreateAgentModule(const std::string& id, world::IPathNetwork* p
     }
     if (templ == nullptr) {
         // The prototypes name every employee's template; a record without one cannot work.
-        platform::EngineLog::Warning("[Employee] No template " + (data != nullptr ? data->TemplateId : "") +
+        platform::EngineLog::Warning("[Employee] No template " + (data != nullptr ? data->employee_id : "") +
                                      " for employee " + id + "; it only strolls");
         return StrollOnly(pathNetwork);
     }

@@ -9,9 +9,13 @@ class IAgentModule;
 class IPathNetwork;
 } // namespace mirelon::world
 
+namespace mirelon::server {
+enum class EmployeeType : std::int32_t;
+}
+
 namespace mirelon::park {
 
-enum class EmployeeType : std::int32_t;
+using EmployeeType = server::EmployeeType;
 
 // Builds the job queues of walking characters from the agents' own behaviours; the movement layer
 // implements it. A factory without one, or a null answer, keeps its stand-in module.

@@ -10,17 +10,6 @@ namespace mirelon::park {
 
 class VODecoration;
 
-// What an employee's work-log entry is for.
-enum class EmployeeWorkType : std::int32_t {
-    Waste = 0,
-    Wastebin = 1,
-    Water = 2,
-    SatisfyNeedFood = 3,
-    SatisfyNeedCare = 4,
-    SatisfyNeedPlay = 5,
-    Unknown = 6,
-};
-
 EmployeeWorkType WorkTypeOfNeed(AnimalNeedType need);
 
 // An employee of the own park that is not expired, with the kind of work its template gives it.

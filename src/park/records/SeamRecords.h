@@ -6,6 +6,7 @@
 
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
+#include "park/records/EmployeeRecords.h"
 #include "platform/json/Adapter.h"
 #include "server/wallet/Currency.h"
 
@@ -58,28 +59,6 @@ struct VOEventDecorationInfo {
     nlohmann::json Data;
 };
 
-struct VOEmployeeSlot {
-    kernel::MongoId Id;
-    std::string EmployeeTeamId;
-    bool Unlocked = false;
-    std::string TemplateId;
-    template <class V> void Visit(V& v) {
-        v("_id", Id);
-        v("employee_team_id", EmployeeTeamId);
-        v("unlocked", Unlocked);
-        v("template_id", TemplateId);
-    }
-};
-
-struct VOEmployeeSlotTemplate {
-    bool InitiallyUnlocked = false;
-    std::string SlotId;
-    template <class V> void Visit(V& v) {
-        v("initially_unlocked", InitiallyUnlocked);
-        v("slot_id", SlotId);
-    }
-};
-
 struct VOBreedingSlot {
     kernel::MongoId BreedingSlotID;
     std::string TemplateId;
@@ -107,34 +86,6 @@ struct VOBreedingSlotTemplate {
 struct PurchaseInfo {
     nlohmann::json PurchaseTypes;
     template <class V> void Visit(V& v) { v("purchase_types", PurchaseTypes); }
-};
-
-// A hired employee; the employee area owns its behaviour.
-struct VOEmployee {
-    kernel::MongoId Id;
-    std::string TemplateId;
-    std::optional<kernel::EpochTime> Expired;
-    nlohmann::json WorkLog;
-    std::string EmployeeTeamId;
-    template <class V> void Visit(V& v) {
-        v("_id", Id);
-        v("TemplateId", TemplateId);
-        v("Expired", Expired);
-        v("work_log", WorkLog);
-        v("employee_team_id", EmployeeTeamId);
-    }
-};
-
-struct VOEmployeeTeam {
-    kernel::MongoId Id;
-    std::vector<VOEmployee> Employees;
-    // The contract's end.
-    std::optional<kernel::EpochTime> ContractTime;
-    template <class V> void Visit(V& v) {
-        v("_id", Id);
-        v("Employees", Employees);
-        v("contract_time", ContractTime);
-    }
 };
 
 enum class AnimalNeedType : std::int32_t { Care = 0, Food = 1, Play = 2 };

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,7 +60,9 @@ public:
     std::vector<std::string> AvailableExtensions;
     park::PurchaseInfo _purchaseInfo;
     float _pendingWaste = 0;
-    std::vector<VOEmployeeTeam> EmployeeTeams;
+    // Held by pointer: the employee manager and the employees' modules keep references to the teams
+    // while hires append to the list.
+    std::vector<std::unique_ptr<VOEmployeeTeam>> EmployeeTeams;
     std::map<std::string, Bytes> _terrain;
     // Not on the wire: the lines of the objects refused when the record was read, for the spawn
     // report.

@@ -2,6 +2,7 @@
 
 #include "park/records/ParkType.h"
 #include "park/records/RecordAdapters.h"
+#include "server/seams/IEmployeeManager.h"
 #include "server/wallet/VOPrice.h"
 
 #include <cstdint>
@@ -46,7 +47,8 @@ enum class PathGroundType : std::int32_t {
     VdayAisleRunner = 8,
     Jurassic = 9
 };
-enum class EmployeeType : std::int32_t { Gardener = 0, Garbageman = 1, Zookeeper = 2 };
+// The kind of an employee; one enumeration with the server layer's employee manager.
+using EmployeeType = server::EmployeeType;
 
 struct VOUpgradeBonusTemplate {
     UpgradeBonusType Type = UpgradeBonusType::Money_Cap;

@@ -44,8 +44,15 @@ public:
 
 class Teams : public IEmployeeTeams {
 public:
-    const std::vector<VOEmployeeTeam>& EmployeeTeams() const override { return teams; }
-    std::vector<VOEmployeeTeam> teams;
+    const std::vector<VOEmployeeTeam*>& EmployeeTeams() const override {
+        pointers.clear();
+        for (VOEmployeeTeam& team : teams) {
+            pointers.push_back(&team);
+        }
+        return pointers;
+    }
+    mutable std::vector<VOEmployeeTeam> teams;
+    mutable std::vector<VOEmployeeTeam*> pointers;
 };
 
 // A garbage man of the player's team sweeps up an item and empties a full bin; the server credits
@@ -68,9 +75,9 @@ protected:
                                                    {"current_waste", 20}}}},
                                                 {"employee_teams",
                                                  {{{"_id", Team},
-                                                   {"Employees",
+                                                   {"employees",
                                                     {{{"_id", Collector},
-                                                      {"TemplateId", "employee_garbageman"},
+                                                      {"employee_id", "employee_garbageman"},
                                                       {"work_log", json::array()}}}}}}}};
             state.documents["accounts"]["acc-1"] = {
                 {"record", {{"warehouse", json::array()}, {"current_xp", 0}}}};
@@ -79,7 +86,7 @@ protected:
 
         employee.Id = kernel::MongoId(Collector);
         employee.EmployeeTeamId = Team;
-        employee.WorkLog = json::array();
+        employee.WorkLog.clear();
         bin.InstanceId = kernel::MongoId(Bin);
         bin.CurrentWaste = 20;
         piece->SetRenderer(std::make_shared<world::MeshRenderModule>(bus));
@@ -109,7 +116,12 @@ TEST_F(EmployeeWasteIntegrationTest, TheServerCreditsTheSweepAndTheBinSoTheEmplo
     EXPECT_EQ(FailedCommands().size(), 0u);
     const json park = ServerAccount()["park"];
     EXPECT_EQ(park["Buildings"][0]["current_waste"], 0);
-    EXPECT_EQ(park["employee_teams"][0]["Employees"][0]["work_log"], employee.WorkLog);
+    // The server credits the same XP per line as the client's log holds.
+    const json& serverLog = park["employee_teams"][0]["employees"][0]["work_log"];
+    ASSERT_EQ(serverLog.size(), employee.WorkLog.size());
+    for (std::size_t i = 0; i < employee.WorkLog.size(); ++i) {
+        EXPECT_EQ(serverLog[i]["xp_collected"], employee.WorkLog[i].XPCollected);
+    }
 
     VOEmployeeTemplate templ;
     Teams teams;

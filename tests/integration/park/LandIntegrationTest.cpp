@@ -58,8 +58,7 @@ protected:
                                     }
                                     parks.GetAllParksOfUser("u1",
                                                             [&](const GetAllParksOfUserResponse& all) {
-                                                                park = std::make_shared<VOPark>(
-                                                                    *all.Parks.at(0));
+                                                                park = all.Parks.at(0);
                                                                 loaded = true;
                                                             },
                                                             {});

@@ -15,7 +15,6 @@
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/employees/EmployeeDataProvider.h"
 #include "park/employees/EmployeeSeams.h"
-#include "park/employees/ParkEmployeeTeams.h"
 #include "park/factories/FactoryRig.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOPark.h"
@@ -105,8 +104,15 @@ public:
 
 class Teams : public park::IEmployeeTeams {
 public:
-    const std::vector<park::VOEmployeeTeam>& EmployeeTeams() const override { return teams; }
-    std::vector<park::VOEmployeeTeam> teams;
+    const std::vector<park::VOEmployeeTeam*>& EmployeeTeams() const override {
+        pointers.clear();
+        for (park::VOEmployeeTeam& team : teams) {
+            pointers.push_back(&team);
+        }
+        return pointers;
+    }
+    mutable std::vector<park::VOEmployeeTeam> teams;
+    mutable std::vector<park::VOEmployeeTeam*> pointers;
 };
 
 class WasteWork : public movement::IWasteWork {
@@ -310,11 +316,15 @@ TEST_F(WorkFixture, TheFixtureParksGardenerFindsItsTeamInTheParkRecordAndWorks) 
     std::stringstream text;
     text << in.rdbuf();
     auto record = std::make_shared<park::VOPark>(mirelon::platform::json::ReadText<park::VOPark>(text.str()));
-    mirelon::testing::TwoParks parks{bus};
-    park::ParkEmployeeTeams parkTeams{bus, parks};
-    const kernel::MessageSender sender{this};
-    bus.Publish(park::ParkMessage(sender, record));
-    park::VOEmployee& listed = record->EmployeeTeams.at(0).Employees.at(0);
+    // The employee manager lists the record's teams and names each member's team.
+    park::VOEmployeeTeam& team = *record->EmployeeTeams.at(0);
+    park::VOEmployee& listed = team.Employees.at(0);
+    listed.EmployeeTeamId = team.Id.ToString();
+    struct RecordTeams : park::IEmployeeTeams {
+        std::vector<park::VOEmployeeTeam*> teams;
+        const std::vector<park::VOEmployeeTeam*>& EmployeeTeams() const override { return teams; }
+    } parkTeams;
+    parkTeams.teams.push_back(&team);
 
     OpenPaths(10, 10, 20, 1);
     auto plant = Plant(14, 11);

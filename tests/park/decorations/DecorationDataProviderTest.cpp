@@ -10,6 +10,7 @@
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "platform/json/Writer.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/tween/TweenManager.h"
@@ -236,13 +237,14 @@ TEST_F(DecorationDataProviderTest, AGardenerWatersAThirstyPlantIntoItsWorkLog) {
     VOEmployee gardener;
     gardener.Id = kernel::MongoId("e1");
     gardener.EmployeeTeamId = "t1";
-    gardener.WorkLog = json::parse(R"([{"work_type":"Water","amount":2,"xp_collected":4}])");
+    gardener.WorkLog = {{EmployeeWorkType::Water, 2, 4}};
 
     plant->provider->DoJob("plant", &gardener);
 
     EXPECT_EQ(Sent(), json::parse(R"([{"command_name":"employeeWaterPlant","employee_instance_id":"e1",
         "work_type":"Water","employee_team_instance_id":"t1","instance_id":"d1"}])"));
-    EXPECT_EQ(gardener.WorkLog, json::parse(R"([{"work_type":"Water","amount":3,"xp_collected":7}])"));
+    EXPECT_EQ(platform::json::ToJson(gardener.WorkLog),
+              json::parse(R"([{"work_type":"water","amount":3,"xp_collected":7}])"));
     EXPECT_EQ(plant->record.WaterTime->ToLong(), now + 600);
     EXPECT_FALSE(pins.IsPinVisible(plant->provider->WaterPinConfig()));
     EXPECT_EQ(needs, std::vector<bool>{false}) << "thirsty from the start: only the end is announced";
@@ -262,10 +264,10 @@ TEST_F(DecorationDataProviderTest, AGardenersWateringIsRefusedWithoutServerIds) 
         auto plant = Make(plantId, now - 10);
         VOEmployee gardener;
         gardener.Id = kernel::MongoId(std::string(plantId).empty() ? "e1" : "");
-        const json log = gardener.WorkLog;
+        const json log = platform::json::ToJson(gardener.WorkLog);
         plant->provider->DoJob("plant", &gardener);
         EXPECT_TRUE(plant->provider->NeedsWater()) << plantId;
-        EXPECT_EQ(gardener.WorkLog, log);
+        EXPECT_EQ(platform::json::ToJson(gardener.WorkLog), log);
     }
     EXPECT_TRUE(Sent().empty());
 }

@@ -9,6 +9,7 @@
 #include "park/factories/FactoryEnvironment.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "platform/json/Writer.h"
 #include "server/account/IStatistics.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
@@ -38,8 +39,15 @@ using RecordedStats = mirelon::testing::RecordedStatistics;
 
 class Teams : public IEmployeeTeams {
 public:
-    const std::vector<VOEmployeeTeam>& EmployeeTeams() const override { return teams; }
-    std::vector<VOEmployeeTeam> teams;
+    const std::vector<VOEmployeeTeam*>& EmployeeTeams() const override {
+        pointers.clear();
+        for (VOEmployeeTeam& team : teams) {
+            pointers.push_back(&team);
+        }
+        return pointers;
+    }
+    mutable std::vector<VOEmployeeTeam> teams;
+    mutable std::vector<VOEmployeeTeam*> pointers;
 };
 
 // The navigator and its queue: a published request waits until the test opens it.
@@ -57,8 +65,10 @@ public:
         }
         return false;
     }
+    bool HasWindowType(std::string_view type) const override { return type != missing; }
     std::optional<std::string> current;
     std::vector<kernel::Navigate> requests;
+    std::string missing;
 };
 
 class Sounds : public server::ISoundManager {
@@ -100,7 +110,7 @@ protected:
         EmployeeDataProvider* provider = nullptr;
     };
 
-    std::unique_ptr<Employee> Make(const char* id, json workLog, bool own = true) {
+    std::unique_ptr<Employee> Make(const char* id, std::vector<VOEmployeeWork> workLog, bool own = true) {
         auto employee = std::make_unique<Employee>();
         employee->record.Id = kernel::MongoId(id);
         employee->record.EmployeeTeamId = "000000005f00000000002328";
@@ -139,23 +149,21 @@ protected:
 };
 
 TEST_F(EmployeeDataProviderTest, TheXpPinShowsFromTenCollectedXpInTheOwnParkOnly) {
+    using W = EmployeeWorkType;
     struct Case {
-        json workLog;
+        std::vector<VOEmployeeWork> workLog;
         bool own;
         bool shown;
     };
     const Case cases[] = {
-        {json::parse(R"([{"work_type":"Water","amount":2,"xp_collected":9}])"), true, false},
-        {json::parse(R"([{"work_type":"Water","amount":2,"xp_collected":9},
-                         {"work_type":"Waste","amount":1,"xp_collected":10}])"),
-         true, true},
-        {json::parse(R"({"Water":{"amount":3,"xp_collected":12}})"), true, true},
-        {json::parse(R"([{"work_type":"Water","amount":2,"xp_collected":50}])"), false, false},
-        {json::parse(R"([{"xp_collected":"50"}, 7, null])"), true, false},
-        {json(), true, false},
+        {{{W::Water, 2, 9}}, true, false},
+        {{{W::Water, 2, 9}, {W::Waste, 1, 10}}, true, true},
+        {{{W::Water, 2.5f, 12}}, true, true},
+        {{{W::Water, 2, 50}}, false, false},
+        {{}, true, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.workLog.dump());
+        SCOPED_TRACE(platform::json::ToJson(c.workLog).dump());
         auto employee = Make("000000005f00000000002329", c.workLog, c.own);
         employee->provider->UpdateSimulation();
         EXPECT_EQ(PinShown(*employee), c.shown);
@@ -163,10 +171,9 @@ TEST_F(EmployeeDataProviderTest, TheXpPinShowsFromTenCollectedXpInTheOwnParkOnly
 }
 
 TEST_F(EmployeeDataProviderTest, TappingThePinGrantsTheCollectedXpAndResetsOnlyLinesWithXp) {
-    auto employee = Make("000000005f00000000002329", json::parse(R"([
-        {"work_type":"Water","amount":3,"xp_collected":12},
-        {"work_type":"Waste","amount":2,"xp_collected":0},
-        {"work_type":"Feed","amount":1,"xp_collected":4}])"));
+    auto employee = Make("000000005f00000000002329", {{EmployeeWorkType::Water, 3, 12},
+                                                      {EmployeeWorkType::Waste, 2, 0},
+                                                      {EmployeeWorkType::SatisfyNeedFood, 1, 4}});
     employee->provider->UpdateSimulation();
     ASSERT_TRUE(PinShown(*employee));
 
@@ -176,18 +183,17 @@ TEST_F(EmployeeDataProviderTest, TappingThePinGrantsTheCollectedXpAndResetsOnlyL
     EXPECT_FALSE(PinShown(*employee));
     EXPECT_EQ(sounds.played, std::vector<std::string>{"scoring_point"});
     EXPECT_EQ(stats.GetStatValue("xp_pins_collected"), 1);
-    EXPECT_EQ(employee->record.WorkLog, json::parse(R"([
-        {"work_type":"Water","amount":0,"xp_collected":0},
-        {"work_type":"Waste","amount":2,"xp_collected":0},
-        {"work_type":"Feed","amount":0,"xp_collected":0}])"));
+    EXPECT_EQ(platform::json::ToJson(employee->record.WorkLog), json::parse(R"([
+        {"work_type":"water","amount":0,"xp_collected":0},
+        {"work_type":"waste","amount":2,"xp_collected":0},
+        {"work_type":"satisfyneedfood","amount":0,"xp_collected":0}])"));
     EXPECT_EQ(Flush(),
               json::parse(R"([{"command_name":"grantEmployeeXP","instance_id":"000000005f00000000002329",
         "employee_team_id":"000000005f00000000002328","client_xp":16}])"));
 }
 
 TEST_F(EmployeeDataProviderTest, DraggingTheCollectXpPinCollectsBelowThePinThresholdAndOtherDragsDoNothing) {
-    auto employee = Make("000000005f00000000002329",
-                         json::parse(R"([{"work_type":"Water","amount":1,"xp_collected":3}])"));
+    auto employee = Make("000000005f00000000002329", {{EmployeeWorkType::Water, 1, 3}});
     int somethingElse = 0;
     employee->provider->HandleDragOver(&somethingElse);
     EXPECT_TRUE(sounds.played.empty());
@@ -198,16 +204,26 @@ TEST_F(EmployeeDataProviderTest, DraggingTheCollectXpPinCollectsBelowThePinThres
 }
 
 TEST_F(EmployeeDataProviderTest, AnEmployeeWithoutServerIdSendsNothing) {
-    auto employee = Make("", json::parse(R"([{"xp_collected":30}])"));
+    auto employee = Make("", {{EmployeeWorkType::Water, 1, 30}});
     employee->provider->CollectEmployeeXp();
-    EXPECT_EQ(employee->record.WorkLog[0]["xp_collected"], 30);
+    EXPECT_EQ(employee->record.WorkLog[0].XPCollected, 30);
     EXPECT_EQ(stats.GetStatValue("xp_pins_collected"), 0);
     EXPECT_EQ(Flush(), json());
 }
 
+TEST_F(EmployeeDataProviderTest, AClientWithoutTheExpiredWindowRequestsNothing) {
+    windows.missing = "EmployeesExpiredWindow";
+    auto employee = Make("000000005f00000000002329", {});
+    teams.teams[0].ContractTime = kernel::EpochTime(kNow);
+    employee->provider->UpdateSimulation();
+    employee->provider->UpdateSimulation();
+    EXPECT_TRUE(windows.requests.empty());
+    EXPECT_TRUE(employee->provider->ExpiredWindowOpened()) << "asked once, not on every tick";
+}
+
 TEST_F(EmployeeDataProviderTest, AnExpiredTeamRequestsItsWindowOnceForAllItsEmployees) {
-    auto first = Make("000000005f00000000002329", json::array());
-    auto second = Make("000000005f0000000000232a", json::array());
+    auto first = Make("000000005f00000000002329", {});
+    auto second = Make("000000005f0000000000232a", {});
     first->provider->UpdateSimulation();
     EXPECT_TRUE(windows.requests.empty()); // a minute of contract left
 
@@ -237,14 +253,14 @@ TEST_F(EmployeeDataProviderTest, AnExpiredTeamRequestsItsWindowOnceForAllItsEmpl
 TEST_F(EmployeeDataProviderTest, AnOpenWindowSetsTheFlagWithoutARequestAndForeignParksNeverAsk) {
     teams.teams[0].ContractTime = kernel::EpochTime(kNow - 10);
     windows.current = "EmployeesExpiredWindow";
-    auto employee = Make("000000005f00000000002329", json::array());
+    auto employee = Make("000000005f00000000002329", {});
     employee->provider->UpdateSimulation();
     EXPECT_TRUE(employee->provider->ExpiredWindowOpened());
     windows.current.reset();
     employee->provider->UpdateSimulation();
     EXPECT_TRUE(windows.requests.empty());
 
-    auto visited = Make("000000005f0000000000232a", json::array(), false);
+    auto visited = Make("000000005f0000000000232a", {}, false);
     visited->provider->UpdateSimulation();
     EXPECT_FALSE(visited->provider->ExpiredWindowOpened());
     EXPECT_TRUE(windows.requests.empty());
@@ -252,7 +268,7 @@ TEST_F(EmployeeDataProviderTest, AnOpenWindowSetsTheFlagWithoutARequestAndForeig
 
 TEST_F(EmployeeDataProviderTest, AnUnknownTeamSkipsTheExpiryButThePinStillFollowsTheLog) {
     teams.teams[0].ContractTime = kernel::EpochTime(kNow - 10);
-    auto employee = Make("000000005f00000000002329", json::parse(R"([{"xp_collected":10}])"));
+    auto employee = Make("000000005f00000000002329", {{EmployeeWorkType::Water, 1, 10}});
     employee->record.EmployeeTeamId = "000000005f0000000000ffff";
     employee->provider->UpdateSimulation();
     EXPECT_EQ(employee->provider->EmployeeTeam(), nullptr);

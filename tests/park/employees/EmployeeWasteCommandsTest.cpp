@@ -5,6 +5,7 @@
 #include "park/employees/EmployeeSeams.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
+#include "platform/json/Writer.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "support/FakeServiceLocator.h"
@@ -49,7 +50,7 @@ struct EmployeeWasteCommandsTest : ::testing::Test {
         batches.Initialize();
         employee.Id = kernel::MongoId("000000005f00000000002329");
         employee.EmployeeTeamId = "000000005f00000000002328";
-        employee.WorkLog = json::parse(R"([{"work_type":"Water","amount":2,"xp_collected":4}])");
+        employee.WorkLog = {{EmployeeWorkType::Water, 2, 4}};
         piece->SetRenderer(std::make_shared<world::MeshRenderModule>(bus));
         bin.InstanceId = kernel::MongoId("000000005f000000000000a1");
         bin.CurrentWaste = 20;
@@ -82,8 +83,9 @@ TEST_F(EmployeeWasteCommandsTest, SweepingAnItemCollectsItThroughTheManagerAndCr
     ASSERT_TRUE(Collect());
     EXPECT_EQ(waste.collected, std::vector<world::GameEntity*>{piece.get()});
     EXPECT_EQ(stats.GetStatValue("waste_collected"), 1);
-    EXPECT_EQ(employee.WorkLog, json::parse(R"([{"work_type":"Water","amount":2,"xp_collected":4},
-        {"work_type":"Waste","amount":1,"xp_collected":2}])"));
+    EXPECT_EQ(platform::json::ToJson(employee.WorkLog),
+              json::parse(R"([{"work_type":"water","amount":2,"xp_collected":4},
+        {"work_type":"waste","amount":1,"xp_collected":2}])"));
     EXPECT_EQ(Flush(), json::parse(R"([{"command_name":"employeeCollectWaste",
         "employee_instance_id":"000000005f00000000002329","work_type":"Waste",
         "employee_team_instance_id":"000000005f00000000002328","collected_waste":1.0,"client_xp":2}])"));
@@ -93,7 +95,8 @@ TEST_F(EmployeeWasteCommandsTest, EmptyingABinCreditsItsUnitsAsOneEmptyingAndLea
     ASSERT_TRUE(Empty());
     EXPECT_EQ(bin.CurrentWaste, 0);
     EXPECT_EQ(stats.GetStatValue("waste_collected"), 20);
-    EXPECT_EQ(employee.WorkLog[1], json::parse(R"({"work_type":"Wastebin","amount":1,"xp_collected":40})"));
+    EXPECT_EQ(platform::json::ToJson(employee.WorkLog[1]),
+              json::parse(R"({"work_type":"wastebin","amount":1,"xp_collected":40})"));
     EXPECT_EQ(Flush(), json::parse(R"([{"command_name":"employeeCollectWasteBin",
         "instance_id":"000000005f000000000000a1","employee_instance_id":"000000005f00000000002329",
         "work_type":"Wastebin","employee_team_instance_id":"000000005f00000000002328",
@@ -105,7 +108,7 @@ TEST_F(EmployeeWasteCommandsTest, EmptyingABinCreditsItsUnitsAsOneEmptyingAndLea
 TEST_F(EmployeeWasteCommandsTest, WithoutTheConstantTheWorkIsDoneForNoXp) {
     constants.has = false;
     ASSERT_TRUE(Empty());
-    EXPECT_EQ(employee.WorkLog[1]["xp_collected"], 0);
+    EXPECT_EQ(employee.WorkLog[1].XPCollected, 0);
     EXPECT_EQ(Flush()[0]["client_xp"], 0);
 }
 
@@ -127,11 +130,11 @@ TEST_F(EmployeeWasteCommandsTest, RefusalsChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EmployeeWasteCommandsTest& t = *this;
-        const json log = employee.WorkLog;
+        const json log = platform::json::ToJson(employee.WorkLog);
         c.arrange(t);
         const std::int32_t fill = bin.CurrentWaste;
         EXPECT_FALSE(c.bin ? Empty() : Collect());
-        EXPECT_EQ(employee.WorkLog, log);
+        EXPECT_EQ(platform::json::ToJson(employee.WorkLog), log);
         EXPECT_EQ(bin.CurrentWaste, fill);
         EXPECT_TRUE(waste.collected.empty());
         EXPECT_EQ(stats.GetStatValue("waste_collected"), 0);

@@ -212,7 +212,7 @@ TEST_F(FactoryManagerTest, CharacterMixes) {
         rig.parks.showForeign = c.foreign;
         manager.ConditionallyAddGameObjectDefinition(Typed(c.kind, c.kind));
         VOEmployee record;
-        record.TemplateId = "staff";
+        record.employee_id = "staff";
         std::shared_ptr<world::GameEntity> entity;
         if (std::string(c.kind) == "visitor") {
             entity = manager.GetFactory<VisitorFactory>()->CreateEntity(c.kind, nullptr, nullptr);

@@ -80,7 +80,7 @@ public:
     void Hire(EmployeeType type, int count) {
         for (int i = 0; i < count; ++i) {
             auto employee = std::make_unique<VOEmployee>();
-            employee->TemplateId = "e" + std::to_string(employees.size());
+            employee->employee_id = "e" + std::to_string(employees.size());
             staff.push_back({type, employee.get()});
             employees.push_back(std::move(employee));
         }
@@ -110,7 +110,7 @@ public:
     std::int32_t CalcRequiredZookeepersCount() override { return requiredZookeepers; }
     void UpdateWorkLog(VOEmployee& employee, EmployeeWorkType type, std::int32_t xp,
                        std::int32_t amount) override {
-        log.push_back(employee.TemplateId + " " + std::to_string(static_cast<int>(type)) + " " +
+        log.push_back(employee.employee_id + " " + std::to_string(static_cast<int>(type)) + " " +
                       std::to_string(xp) + " " + std::to_string(amount));
     }
 

@@ -18,6 +18,7 @@
 #include "localserver/handlers/SettingsHandlers.h"
 #include "localserver/handlers/ShopHandlers.h"
 #include "localserver/handlers/SimulationHandlers.h"
+#include "localserver/handlers/StaffHandlers.h"
 #include "localserver/handlers/UpkeepHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 #include "localserver/handlers/UtilHandlers.h"
@@ -45,6 +46,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterSimulationHandlers(rpc);
     RegisterLandHandlers(rpc);
     RegisterUpkeepHandlers(rpc);
+    RegisterStaffHandlers(rpc);
     RegisterNotificationHandlers(rpc);
     RegisterSettingsHandlers(rpc);
     RegisterMoneyHandlers(rpc);

@@ -249,10 +249,10 @@ json* FindEmployee(json& park, const std::string& employeeId, const std::string&
     }
     for (json& team : teams) {
         if (!team.contains("_id") || ParkStore::IdText(team["_id"]) != teamId ||
-            !team.contains("Employees")) {
+            !team.contains("employees")) {
             continue;
         }
-        for (json& employee : team["Employees"]) {
+        for (json& employee : team["employees"]) {
             if (employee.contains("_id") && ParkStore::IdText(employee["_id"]) == employeeId) {
                 return &employee;
             }

@@ -1,0 +1,267 @@
+#include "features/staff/EmployeeContractCommands.h"
+
+#include "features/staff/EmployeeManager.h"
+#include "features/staff/StaffMessages.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/Logger.h"
+#include "kernel/services/ServiceLocator.h"
+#include "kernel/values/DateUtils.h"
+#include "kernel/values/MongoIdGenerator.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
+#include "server/account/IStatistics.h"
+#include "server/seams/IStorePaymentManager.h"
+
+#include <memory>
+#include <utility>
+
+namespace mirelon::features {
+
+namespace {
+
+using server::CommandResult;
+
+park::VOEmployeeSlot* FindSlot(park::VOBuilding* building, const std::string& slotId) {
+    if (building == nullptr) {
+        return nullptr;
+    }
+    for (park::VOEmployeeSlot& slot : building->EmployeeSlots) {
+        if (slot.Id.ToString() == slotId) {
+            return &slot;
+        }
+    }
+    return nullptr;
+}
+
+// now + days; an end in the past (or none) restarts from now.
+void Prolong(park::VOEmployeeTeam& team, std::int64_t now, std::int32_t days) {
+    const std::int64_t length = std::int64_t{days} * EmployeeManager::SecondsPerDay;
+    const std::int64_t from = team.RemainingSeconds(now) < 1 ? now : team.ContractTime->ToLong();
+    team.ContractTime = kernel::EpochTime(from + length);
+    // A new end is a running contract again; the server's next park data agrees.
+    team.Expired = false;
+}
+
+void CountDaysHired(server::IStatistics* statistics, std::int64_t days) {
+    if (statistics != nullptr) {
+        statistics->IncrementStat(AllEmployeesDaysHired, static_cast<float>(days));
+    }
+}
+
+// A short premium balance opens the store; every other failure takes the standard path.
+bool OpenedStoreFor(server::PaymentFailure failure) {
+    if (failure != server::PaymentFailure::BalancePremium) {
+        return false;
+    }
+    auto* locator = kernel::ServiceLocator::Instance();
+    auto* store = locator != nullptr ? locator->GetService<server::IStorePaymentManager>() : nullptr;
+    if (store == nullptr) {
+        return false;
+    }
+    store->OpenPaymentWindow();
+    return true;
+}
+
+} // namespace
+
+HireEmployeeRequest::HireEmployeeRequest(EmployeeManager& manager, const park::VOEmployeeSlot& slot,
+                                         const park::VOEmployeeTeamTemplate& templ,
+                                         const server::VOPrice& price, std::int32_t days)
+    : BasePaymentRequest(std::make_unique<server::VOPrice>(price), 1), _manager(manager),
+      _slotId(slot.Id.ToString()), _templateId(templ.Id), _members(templ.Employees), _days(days) {}
+
+CommandResult HireEmployeeRequest::ValidatePaidCommand() const {
+    if (_days < 1) {
+        return CommandResult::Refused("a contract lasts at least one day");
+    }
+    if (_manager.Clock() == nullptr || _manager.Ids() == nullptr) {
+        return CommandResult::Refused("no clock or id source for a hire");
+    }
+    park::VOBuilding* building = _manager.EmployeeBuildingRecord();
+    if (building == nullptr) {
+        return CommandResult::Refused("the park has no employee building");
+    }
+    const park::VOEmployeeSlot* slot = FindSlot(building, _slotId);
+    if (slot == nullptr || !slot->Unlocked) {
+        return CommandResult::Refused("slot " + _slotId +
+                                      " is not an unlocked slot of the employee building");
+    }
+    if (_manager.FindTeamTemplate(_templateId) == nullptr) {
+        return CommandResult::Refused("no team template " + _templateId);
+    }
+    return CommandResult::Passed();
+}
+
+void HireEmployeeRequest::ExecutePaidCommand() {
+    park::VOBuilding* building = _manager.EmployeeBuildingRecord();
+    park::VOEmployeeSlot* slot = FindSlot(building, _slotId);
+    _buildingId = building->InstanceId.ToString();
+    const std::int64_t now = _manager.NowSeconds();
+    if (park::VOEmployeeTeam* renewed =
+            slot->EmployeeTeamId.empty() ? nullptr : _manager.FindTeam(slot->EmployeeTeamId)) {
+        renewed->ContractTime = kernel::EpochTime(now + std::int64_t{_days} * EmployeeManager::SecondsPerDay);
+        renewed->Expired = false;
+        _manager.RespawnMissingMembers(*renewed);
+    } else {
+        auto team = std::make_unique<park::VOEmployeeTeam>();
+        team->Id = _manager.Ids()->CreateNew();
+        team->EmployeesTeamId = _templateId;
+        team->ContractTime = kernel::EpochTime(now + std::int64_t{_days} * EmployeeManager::SecondsPerDay);
+        for (const std::string& member : _members) {
+            park::VOEmployee employee;
+            employee.Id = _manager.Ids()->CreateNew();
+            employee.employee_id = member;
+            _forcedEmployeeIds.push_back(employee.Id.ToString());
+            team->Employees.push_back(std::move(employee));
+        }
+        _newTeam = true;
+        _forcedTeamId = team->Id.ToString();
+        park::VOEmployeeTeam& added = *_manager.AddHiredTeam(std::move(team));
+        slot->EmployeeTeamId = _forcedTeamId;
+        _hired = _manager.SpawnEmployeeTeam(added, true);
+    }
+    CountDaysHired(_statistics, _days);
+}
+
+void HireEmployeeRequest::PublishExecutionMessages() {
+    if (_messageBus == nullptr) {
+        return;
+    }
+    if (_newTeam) {
+        _messageBus->Publish(EmployeeHiredMessage(shared_from_this(), _hired));
+    }
+    _messageBus->Publish(EmployeesChangedMessage(shared_from_this()));
+}
+
+ExtendEmployeeContractRequest::ExtendEmployeeContractRequest(EmployeeManager& manager,
+                                                             park::VOEmployeeTeam& team,
+                                                             const server::VOPrice& price, std::int32_t days)
+    : BasePaymentRequest(std::make_unique<server::VOPrice>(price), 1), _manager(manager),
+      _teamId(team.Id.ToString()), _days(days) {}
+
+CommandResult ExtendEmployeeContractRequest::ValidatePaidCommand() const {
+    if (_days < 1) {
+        return CommandResult::Refused("a contract lasts at least one day");
+    }
+    if (_manager.FindTeam(_teamId) == nullptr) {
+        return CommandResult::Refused("no hired team " + _teamId);
+    }
+    return CommandResult::Passed();
+}
+
+void ExtendEmployeeContractRequest::ExecutePaidCommand() {
+    Prolong(*_manager.FindTeam(_teamId), _manager.NowSeconds(), _days);
+    CountDaysHired(_statistics, _days);
+    if (_messageBus != nullptr) {
+        _messageBus->Publish(EmployeesChangedMessage(shared_from_this()));
+    }
+}
+
+void ExtendEmployeeContractRequest::OnFail(server::PaymentFailure failure) {
+    if (!OpenedStoreFor(failure)) {
+        BasePaymentRequest::OnFail(failure);
+    }
+}
+
+ExtendAllEmployeeContractsRequest::ExtendAllEmployeeContractsRequest(
+    EmployeeManager& manager, const std::vector<park::VOEmployeeTeam*>& teams, const server::VOPrice& price,
+    std::int32_t days)
+    : BasePaymentRequest(std::make_unique<server::VOPrice>(price), 1), _manager(manager), _days(days) {
+    for (const park::VOEmployeeTeam* team : teams) {
+        if (team != nullptr) {
+            _teamIds.push_back(team->Id.ToString());
+        }
+    }
+}
+
+CommandResult ExtendAllEmployeeContractsRequest::ValidatePaidCommand() const {
+    if (_days < 1 || _teamIds.empty()) {
+        return CommandResult::Refused("nothing to extend");
+    }
+    for (const std::string& id : _teamIds) {
+        if (_manager.FindTeam(id) == nullptr) {
+            return CommandResult::Refused("no hired team " + id);
+        }
+    }
+    return CommandResult::Passed();
+}
+
+void ExtendAllEmployeeContractsRequest::ExecutePaidCommand() {
+    const std::int64_t now = _manager.NowSeconds();
+    for (const std::string& id : _teamIds) {
+        Prolong(*_manager.FindTeam(id), now, _days);
+    }
+    CountDaysHired(_statistics, std::int64_t{_days} * static_cast<std::int64_t>(_teamIds.size()));
+    if (_messageBus != nullptr) {
+        _messageBus->Publish(EmployeesChangedMessage(shared_from_this()));
+    }
+}
+
+void ExtendAllEmployeeContractsRequest::OnFail(server::PaymentFailure failure) {
+    if (!OpenedStoreFor(failure)) {
+        BasePaymentRequest::OnFail(failure);
+    }
+}
+
+FireEmployeeCommand::FireEmployeeCommand(EmployeeManager& manager, park::VOEmployeeTeam& team)
+    : _manager(manager), _teamId(team.Id.ToString()) {}
+
+CommandResult FireEmployeeCommand::ValidateExecution() const {
+    return _manager.FindTeam(_teamId) != nullptr ? CommandResult::Passed()
+                                                 : CommandResult::Refused("no hired team " + _teamId);
+}
+
+void FireEmployeeCommand::ExecuteCommand() {
+    _manager.RemoveEmployee(*_manager.FindTeam(_teamId));
+    if (_messageBus != nullptr) {
+        _messageBus->Publish(EmployeesChangedMessage(shared_from_this()));
+    }
+}
+
+ExpireEmployeeCommand::ExpireEmployeeCommand(EmployeeManager& manager, park::VOEmployeeTeam& team)
+    : _manager(manager), _teamId(team.Id.ToString()) {}
+
+CommandResult ExpireEmployeeCommand::ValidateExecution() const {
+    const park::VOEmployeeTeam* team = _manager.FindTeam(_teamId);
+    if (team == nullptr) {
+        return CommandResult::Refused("no hired team " + _teamId);
+    }
+    if (team->Expired) {
+        return CommandResult::Refused("team " + _teamId + " has already been reported");
+    }
+    return CommandResult::Passed();
+}
+
+void ExpireEmployeeCommand::ExecuteCommand() {
+    park::VOEmployeeTeam& team = *_manager.FindTeam(_teamId);
+    team.Expired = true;
+    kernel::Logger::Log("[Staff] contract of team " + _teamId + " (" + team.EmployeesTeamId + ") has run out",
+                        kernel::LogLevel::Log);
+    if (_messageBus != nullptr) {
+        _messageBus->Publish(EmployeesChangedMessage(shared_from_this()));
+    }
+}
+
+BuyEmployeeSlotRequest::BuyEmployeeSlotRequest(EmployeeManager& manager, const park::VOEmployeeSlot& slot,
+                                               const server::VOPrice& price)
+    : BasePaymentRequest(std::make_unique<server::VOPrice>(price), 1), _manager(manager),
+      _slotId(slot.Id.ToString()) {}
+
+CommandResult BuyEmployeeSlotRequest::ValidatePaidCommand() const {
+    const park::VOEmployeeSlot* slot = FindSlot(_manager.EmployeeBuildingRecord(), _slotId);
+    if (slot == nullptr) {
+        return CommandResult::Refused("slot " + _slotId + " is not a slot of the employee building");
+    }
+    if (slot->Unlocked) {
+        return CommandResult::Refused("slot " + _slotId + " is already unlocked");
+    }
+    return CommandResult::Passed();
+}
+
+void BuyEmployeeSlotRequest::ExecutePaidCommand() {
+    park::VOBuilding* building = _manager.EmployeeBuildingRecord();
+    _buildingId = building->InstanceId.ToString();
+    FindSlot(building, _slotId)->Unlocked = true;
+}
+
+} // namespace mirelon::features

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "localserver/handlers/SimulationHandlers.h"
+
+namespace mirelon::localserver {
+
+class RpcDispatcher;
+
+// The staff contracts of the player's park: "hireEmployee" (a team template of "employee_teams"
+// into an unlocked slot of the player's employee building, at the server's own contract price,
+// with fresh forced ids for a new team; a slot that holds a team renews it), "extendEmployeeContract"
+// and "extendAllEmployeeContracts" (from now when the contract has run out), "fireEmployee" (frees
+// the slot), "expireEmployee" (only a contract that has run out, once) and "buyEmployeeSlot" (a
+// locked slot at or below the player's level, for the "employee_slot_base_cost" premium).
+// Prices: the team's day price times the days, less the percentage of the matching
+// "employee_..._discount_..." constant, floored, in single precision as the client computes it.
+// Without a clock, the system clock.
+void RegisterStaffHandlers(RpcDispatcher& rpc, ServerClock clock = {});
+
+} // namespace mirelon::localserver

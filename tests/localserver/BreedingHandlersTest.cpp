@@ -32,6 +32,9 @@ protected:
         RegisterCommandHandlers(rpc);
         RegisterBreedingHandlers(
             rpc, [this] { return now; }, [this] { return roll; });
+        rpc.WithState([](ServerState& s) {
+            s.documents["accounts"]["acc-1"] = {{"record", s.documents["player"]}};
+        });
         EXPECT_EQ(session.LogIn("acc-1")["result"]["Auth"], 1);
     }
 
@@ -42,7 +45,8 @@ protected:
         return account;
     }
     json Slot(const std::string& id) {
-        for (const json& building : Account()["park"]["Buildings"]) {
+        const json account = Account();
+        for (const json& building : account["park"]["Buildings"]) {
             for (const json& slot : building.value("breeding_slots", json::array())) {
                 if (slot["_id"] == id || (slot["_id"].is_object() && slot["_id"].begin().value() == id)) {
                     return slot;
@@ -69,8 +73,9 @@ protected:
 };
 
 TEST_F(BreedingHandlersTest, GetSlotsAnswersTheBuildingTemplatesSlots) {
-    const json slots = session.Call("breeding", "getSlots", json::array())["result"];
-    ASSERT_EQ(slots.size(), 3u);
+    const json reply = session.Call("breeding", "getSlots", json::array());
+    const json slots = reply.contains("result") ? reply["result"] : json::array();
+    ASSERT_EQ(slots.size(), 3u) << reply.dump().substr(0, 2000);
     EXPECT_EQ(slots[2]["_id"], "breeding_slot_2");
     EXPECT_EQ(slots[2]["unlock_price"]["price"], 100);
 }
@@ -116,7 +121,8 @@ TEST_F(BreedingHandlersTest, StartAccelerateCollectWithTheServersOwnPricesAndPit
     EXPECT_FALSE(failed["data"]["breedingSucceeded"]);
     EXPECT_EQ(Account()["record"]["statistics"]["animal_stego_breeding_bonus"], 10.0);
     // Both parents cool down with the slot.
-    for (const json& animal : Account()["park"]["Animals"]) {
+    const json account = Account();
+    for (const json& animal : account["park"]["Animals"]) {
         if (animal["_id"] == Male) {
             EXPECT_EQ(animal["breeding_cooldown"], now + 1800);
         }
@@ -162,6 +168,38 @@ TEST_F(BreedingHandlersTest, UnlockingChargesTheLevelAdjustedPriceAndNeedsAFresh
                             {"slot_id", DoneSlot},
                             {"template_id", "breeding_slot_2"}});
     EXPECT_EQ(taken["data"]["error_reason"], 4);
+}
+
+TEST_F(BreedingHandlersTest, FreeingPaysTheServersXpAndOnlyFromTheOwnStack) {
+    const double xp = Account()["record"].value("current_xp", 0.0);
+    const json foreign = Run({{"command_name", "freeAnimal"},
+                              {"id", "product_animal_trex"},
+                              {"amount", 1},
+                              {"user_product_id", "65a0000000000000000000aa"}});
+    EXPECT_FALSE(foreign["success"]) << "another player's stack";
+    const json tooMany = Run({{"command_name", "freeAnimal"},
+                              {"id", "product_animal_trex"},
+                              {"amount", 2},
+                              {"user_product_id", "5f1a2b3c4d5e6f7a8b9c0d31"}});
+    EXPECT_FALSE(tooMany["success"]);
+    const json freed = Run({{"command_name", "freeAnimal"},
+                            {"id", "product_animal_trex"},
+                            {"amount", 1},
+                            {"user_product_id", "5f1a2b3c4d5e6f7a8b9c0d31"}});
+    ASSERT_TRUE(freed["success"]) << freed.dump();
+    // Placement XP 10 at level 3: floor(1.5 × 10) = 15, plus 10 × 2 / 100 of it: 18.
+    EXPECT_DOUBLE_EQ(Account()["record"]["current_xp"].get<double>(), xp + 18);
+}
+
+TEST_F(BreedingHandlersTest, PettingCountsTheTimedCounterOnlyWhenAsked) {
+    ASSERT_TRUE(Run({{"command_name", "petAnimal"}, {"instance_id", Male}})["success"]);
+    ASSERT_TRUE(Run({{"command_name", "petAnimal"}, {"instance_id", Male}, {"by_time", true}})["success"]);
+    const json statistics = Account()["record"]["statistics"];
+    EXPECT_EQ(statistics["total_pet"], 2.0);
+    EXPECT_EQ(statistics["animal_stego_pet"], 2.0);
+    EXPECT_EQ(statistics["animal_stego_pet_time"], 1.0);
+    EXPECT_FALSE(
+        Run({{"command_name", "petAnimal"}, {"instance_id", "65a0000000000000000000aa"}})["success"]);
 }
 
 } // namespace

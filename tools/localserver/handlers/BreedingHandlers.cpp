@@ -35,6 +35,18 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// A list to walk in place: a conditional between a list and a new empty one would walk a copy, and
+// pointers into it would dangle.
+json& Items(json& list) {
+    static json empty = json::array();
+    empty = json::array();
+    return list.is_array() ? list : empty;
+}
+const json& Items(const json* list) {
+    static const json empty = json::array();
+    return list != nullptr && list->is_array() ? *list : empty;
+}
+
 const ParkObjectKind& Kind(std::string_view parkList) {
     for (const ParkObjectKind& kind : ParkObjectKinds()) {
         if (parkList == kind.parkList) {
@@ -186,6 +198,17 @@ std::string NewId(ParkStore& park) {
     }
 }
 
+// The building as a kept state writes it: ids of other kinds may repeat a building's id, so the
+// record found by id counts only when it is this very building.
+json* Tracked(ParkStore& park, json& building) {
+    const ParkStore::Found found = park.FindObject(ParkStore::IdText(building["_id"]));
+    if (found.record == &building) {
+        return found.record;
+    }
+    park.NoteChanged(Kind("Buildings"), building);
+    return &building;
+}
+
 // A slot of one of the player's breeding buildings.
 struct SlotRef {
     json* building = nullptr;
@@ -209,11 +232,9 @@ SlotRef FindSlot(ParkStore& park, const std::string& slotId) {
         if (!building.is_object() || !IsBreedingBuilding(park, building) || !building.contains("_id")) {
             continue;
         }
-        // Through FindObject, so a kept state writes the change.
-        json* tracked = park.FindObject(ParkStore::IdText(building["_id"])).record;
-        json* record = tracked != nullptr ? tracked : &building;
+        json* record = Tracked(park, building);
         json& slots = (*record)["breeding_slots"];
-        for (json& slot : slots.is_array() ? slots : json::array()) {
+        for (json& slot : Items(slots)) {
             if (slot.is_object() && slot.contains("_id") && ParkStore::IdText(slot["_id"]) == slotId) {
                 return {record, &slot};
             }
@@ -224,9 +245,9 @@ SlotRef FindSlot(ParkStore& park, const std::string& slotId) {
 
 json* FindBreedingBuilding(ParkStore& park) {
     json& list = park.Park()["Buildings"];
-    for (json& building : list.is_array() ? list : json::array()) {
+    for (json& building : Items(list)) {
         if (building.is_object() && IsBreedingBuilding(park, building) && building.contains("_id")) {
-            return park.FindObject(ParkStore::IdText(building["_id"])).record;
+            return Tracked(park, building);
         }
     }
     return nullptr;
@@ -256,7 +277,7 @@ std::string EnclosureOf(const json& animal) {
 // Whether the animal takes part in a running breeding of any slot.
 bool Breeding(ParkStore& park, const std::string& animalId) {
     json& list = park.Park()["Buildings"];
-    for (json& building : list.is_array() ? list : json::array()) {
+    for (json& building : Items(list)) {
         if (!building.is_object() || !building.contains("breeding_slots") ||
             !building["breeding_slots"].is_array()) {
             continue;
@@ -513,9 +534,10 @@ CommandHandler UnlockSlot() {
         const json* prototype =
             park.Prototype(Kind("Buildings"), ParkStore::IdText((*building)[Kind("Buildings").templateKey]));
         const json* slotTemplate = nullptr;
-        for (const json& candidate : prototype != nullptr && prototype->contains("breeding_slots")
-                                         ? (*prototype)["breeding_slots"]
-                                         : json::array()) {
+        const json* templates = prototype != nullptr && prototype->contains("breeding_slots")
+                                    ? &(*prototype)["breeding_slots"]
+                                    : nullptr;
+        for (const json& candidate : Items(templates)) {
             if (candidate.is_object() && candidate.value("_id", "") == templateId) {
                 slotTemplate = &candidate;
             }
@@ -731,6 +753,134 @@ CommandOutcome TransgenderAnimal(const json& entry, Session& session, ServerStat
     return CommandOutcome{};
 }
 
+// --- the animal commands ------------------------------------------------------------------------------
+
+CommandHandler GrowAnimal(ServerClock clock) {
+    return [clock](const json& entry, Session& session, ServerState& state) -> CommandOutcome {
+        ParkStore park = ParkStore::ForSession(session, state);
+        const std::string id = ExpectString(Member(entry, "id"), "id");
+        json* animal = Animal(park, id);
+        const std::optional<std::int64_t> adult =
+            animal != nullptr ? TimeOf(*animal, "adult_time") : std::nullopt;
+        if (!adult) {
+            return Refused("animal " + id + " is no baby of the player");
+        }
+        // The client grows a baby up with less than a second of youth left.
+        if (*adult > clock() + 1) {
+            return Refused("animal " + id + " is still young");
+        }
+        (*animal)["adult_time"] = nullptr;
+        return CommandOutcome{};
+    };
+}
+
+CommandHandler InstantGrowUp(ServerClock clock) {
+    return [clock](const json& entry, Session& session, ServerState& state) -> CommandOutcome {
+        ParkStore park = ParkStore::ForSession(session, state);
+        const std::string id = ExpectString(Member(entry, "instance_id"), "instance_id");
+        json* animal = Animal(park, id);
+        if (animal == nullptr || !TimeOf(*animal, "adult_time")) {
+            return PaymentFault(FailureInvalid, "animal " + id + " is no baby of the player");
+        }
+        const auto options = state.documents.find("buy_options");
+        Price price;
+        bool found = false;
+        for (const json& option : Items(options != state.documents.end() ? &*options : nullptr)) {
+            if (option.is_object() && option.value("_id", "") == "animal_grow_up_instant_price" &&
+                option.contains("price")) {
+                price = PriceOf(option["price"]);
+                found = true;
+            }
+        }
+        if (!found) {
+            return PaymentFault(FailureInvalid, "no buy option animal_grow_up_instant_price");
+        }
+        CommandOutcome outcome = Charge(park, entry, price);
+        if (Paid(outcome)) {
+            (*animal)["adult_time"] = clock();
+        }
+        return outcome;
+    };
+}
+
+CommandOutcome PetAnimal(const json& entry, Session& session, ServerState& state) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::string id = ExpectString(Member(entry, "instance_id"), "instance_id");
+    const bool byTime =
+        entry.contains("by_time") && entry["by_time"].is_boolean() && entry["by_time"].get<bool>();
+    const json* animal = Animal(park, id);
+    if (animal == nullptr) {
+        return Refused("no animal " + id + " in the player's park");
+    }
+    const std::string species = ParkStore::IdText((*animal)["animal_id"]);
+    json& statistics = Statistics(park);
+    const auto add = [&](const std::string& name) {
+        const json& before = statistics[name];
+        statistics[name] = (before.is_number() ? before.get<double>() : 0.0) + 1.0;
+    };
+    add("total_pet");
+    add(species + "_pet");
+    if (byTime) {
+        add(species + "_pet_time");
+    }
+    return CommandOutcome{};
+}
+
+const json* Product(const ServerState& state, const std::string& productId) {
+    const auto products = state.documents.find("products");
+    for (const json& product : Items(products != state.documents.end() ? &*products : nullptr)) {
+        if (product.is_object() && product.value("_id", "") == productId) {
+            return &product;
+        }
+    }
+    return nullptr;
+}
+
+// "freeAnimal": units of one of the player's own stacks leave for XP the server works out itself.
+CommandOutcome FreeAnimal(const json& entry, Session& session, ServerState& state) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::string productId = ExpectString(Member(entry, "id"), "id");
+    const std::string stackId = ExpectString(Member(entry, "user_product_id"), "user_product_id");
+    const std::int64_t amount = WholeNumber(Member(entry, "amount"), "amount", INT32_MIN, INT32_MAX);
+    json* stack = park.WarehouseStack(stackId);
+    if (stack == nullptr) {
+        return Refused("stack " + stackId + " is not the player's");
+    }
+    if (stack->value("product_id", "") != productId) {
+        return Refused("stack " + stackId + " holds no " + productId);
+    }
+    if (amount < 1 || amount > park.StackCount(*stack)) {
+        return Refused("cannot free " + std::to_string(amount) + " of stack " + stackId);
+    }
+    const json* product = Product(state, productId);
+    const json& construction = product != nullptr && product->contains("construction_info")
+                                   ? (*product)["construction_info"]
+                                   : json();
+    const std::int64_t placementXp = construction.is_object() ? Whole(construction, "placement_xp") : 0;
+    const std::int64_t level =
+        stack->contains("info") ? std::max<std::int64_t>(1, Whole((*stack)["info"], "level", 1)) : 1;
+    const auto factor = static_cast<float>(Constant(state, "animal_free_xp_factor"));
+    const auto levelFactor = static_cast<float>(Constant(state, "animal_level_free_xp_factor"));
+    const float base = std::floor(factor * static_cast<float>(placementXp));
+    const float each = base + (levelFactor * static_cast<float>(level - 1) / 100.0f) * base;
+    const auto xp = static_cast<std::int64_t>(std::rint(each)) * amount;
+    json& record = park.Record();
+    // Stored XP may carry a fraction.
+    const double held = record.contains("current_xp") && record["current_xp"].is_number()
+                            ? record["current_xp"].get<double>()
+                            : 0.0;
+    record["current_xp"] = held + static_cast<double>(xp);
+    for (json& other : park.Warehouse()) {
+        if (other.is_object() && other.value("product_id", "") == productId && !other.contains("info")) {
+            other["buy_count"] = std::max<std::int64_t>(0, Whole(other, "buy_count") - amount);
+            break;
+        }
+    }
+    (*stack)["count"] = park.StackCount(*stack) - amount;
+    (*stack)["xp_count"] = std::max<std::int64_t>(0, Whole(*stack, "xp_count") - amount);
+    return CommandOutcome{};
+}
+
 json GetSlots(const json& params, Session& session, ServerState& state) {
     ExpectParams(params, 0, "getSlots");
     ParkStore park = ParkStore::ForSession(session, state);
@@ -777,6 +927,10 @@ void RegisterBreedingHandlers(RpcDispatcher& rpc, ServerClock clock, BreedingRol
     rpc.RegisterCommand("extendBabyTime", ExtendBabyTime(clock));
     rpc.RegisterCommand("refreshAnimal", RefreshAnimal(clock));
     rpc.RegisterCommand("transgenderAnimal", TransgenderAnimal);
+    rpc.RegisterCommand("growAnimal", GrowAnimal(clock));
+    rpc.RegisterCommand("instantGrowUp", InstantGrowUp(clock));
+    rpc.RegisterCommand("petAnimal", PetAnimal);
+    rpc.RegisterCommand("freeAnimal", FreeAnimal);
 }
 
 } // namespace mirelon::localserver

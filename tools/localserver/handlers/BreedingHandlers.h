@@ -23,7 +23,11 @@ using BreedingRoll = std::function<std::int32_t()>;
 // a template not yet unlocked, its level-adjusted price), "breedingFinished" (decided here with
 // the server's roll, chance and pity; babies are placed in the parents' enclosure unless it has a
 // due need or no room, else kept in the warehouse), "extendBabyTime", "refreshAnimal" and
-// "transgenderAnimal". Without a clock the system clock; without a roll a random one.
+// "transgenderAnimal". The animal commands: "growAnimal" (a baby of the player whose youth is
+// over), "instantGrowUp" (a baby, the buy option's price), "petAnimal" (the player's animal; the
+// petting counters) and "freeAnimal" (units of the player's own stack of that product, the XP
+// worked out here, the product's buy count lowered, not below 0). Without a clock the system
+// clock; without a roll a random one.
 void RegisterBreedingHandlers(RpcDispatcher& rpc, ServerClock clock = {}, BreedingRoll roll = {});
 
 } // namespace mirelon::localserver

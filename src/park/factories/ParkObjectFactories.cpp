@@ -376,7 +376,7 @@ void BuildingFactory::SeedBreedingSlots(const VOBuildingTemplate& templ, VOBuild
     for (const VOBreedingSlotTemplate& slot : templ.BreedingSlots) {
         if (slot.InitiallyUnlocked) {
             data.BreedingSlots.push_back(
-                VOBreedingSlot{NewId(), slot.Id, std::nullopt, kernel::EpochTime(0)});
+                VOBreedingSlot{NewId(), slot.Id, std::nullopt, kernel::EpochTime(0), false});
         }
     }
 }

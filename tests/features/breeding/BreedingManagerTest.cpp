@@ -4,6 +4,7 @@
 #include "features/breeding/BreedingService.h"
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureContainerModule.h"
+#include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/values/DateUtils.h"
@@ -86,7 +87,8 @@ protected:
         locator.Provide<server::IStatistics>(&stats);
         locator.Provide<kernel::DateUtils>(&clock);
         batches.Initialize();
-        constants.values = {{"breeding_default_fodder_factor", 2.0f}, {"breeding_premium_fodder_factor", 2.0f}};
+        constants.values = {{"breeding_default_fodder_factor", 2.0f},
+                            {"breeding_premium_fodder_factor", 2.0f}};
     }
 
     park::FactoryServices Services() {
@@ -147,9 +149,9 @@ protected:
     }
     void Breed(park::VOBreedingSlot& slot, AnimalDataProvider& male, AnimalDataProvider& female,
                const world::GameEntityPtr& enclosure, std::int64_t end = kNow) {
-        manager.StartBreedingInSlot(slot.BreedingSlotID, male.GetAnimalData().InstanceId,
-                                    female.GetAnimalData().InstanceId,
-                                    kernel::MongoId(Container(enclosure).DataProvider().Id()), kernel::EpochTime(end), 0);
+        manager.StartBreedingInSlot(
+            slot.BreedingSlotID, male.GetAnimalData().InstanceId, female.GetAnimalData().InstanceId,
+            kernel::MongoId(Container(enclosure).DataProvider().Id()), kernel::EpochTime(end), 0);
     }
 
     testing::FactoryRig rig;
@@ -160,7 +162,8 @@ protected:
     testing::RecordingRemote remote;
     Constants constants;
     Events events;
-    kernel::DateUtils clock{[] { return kernel::DateUtils::FromUnixTime(kNow); }, [] { return kernel::TimeSpan{}; }};
+    kernel::DateUtils clock{[] { return kernel::DateUtils::FromUnixTime(kNow); },
+                            [] { return kernel::TimeSpan{}; }};
     kernel::MirelontasticRandomNumbers random{[] { return std::optional<std::int32_t>(7); }};
     KindDataProviders providers{kernel::Later<kernel::DateUtils>(clock), [] { return 0.5f; }};
     park::VOEnclosureTemplate pen;
@@ -231,9 +234,12 @@ TEST_F(BreedingManagerTest, TheEventBonusGoesToItsTypeOrItsSpecies) {
         Ids ids;
         std::int32_t bonus;
     };
-    const Case cases[] = {{std::nullopt, std::nullopt, 7},           {"null", std::nullopt, 7},
-                          {"grass", Ids({}), 7},                     {"rock", Ids({}), 0},
-                          {"null", Ids({"animal_stego", "b"}), 7},   {"null", Ids({"a", "b"}), 0},
+    const Case cases[] = {{std::nullopt, std::nullopt, 7},
+                          {"null", std::nullopt, 7},
+                          {"grass", Ids({}), 7},
+                          {"rock", Ids({}), 0},
+                          {"null", Ids({"animal_stego", "b"}), 7},
+                          {"null", Ids({"a", "b"}), 0},
                           {"rock", Ids({"animal_stego"}), 7}};
     EXPECT_EQ(manager.GetEventBonusBreedingChance(male), 0);
     for (const Case& c : cases) {

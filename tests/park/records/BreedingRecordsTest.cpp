@@ -91,7 +91,8 @@ TEST(BreedingSlotTemplate, UnlockPriceRisesByTheFactorPerMissingLevel) {
     EXPECT_EQ(slotTemplate.GetLevelAdjustetPrice(17, constants)->Currency(), server::Currency::Premium);
     EXPECT_EQ(slotTemplate.GetLevelAdjustetPrice(20, constants)->Price(), 100u);
     EXPECT_EQ(slotTemplate.GetLevelAdjustetPrice(35, constants)->Price(), 100u);
-    EXPECT_FALSE(VOBreedingSlotTemplate{"free", true, 0, std::nullopt}.GetLevelAdjustetPrice(1, constants));
+    const VOBreedingSlotTemplate free{"free", true, 0, std::nullopt};
+    EXPECT_FALSE(free.GetLevelAdjustetPrice(1, constants));
 }
 
 TEST(BreedingSlotTemplate, HourBasedPriceNeverFallsBelowOne) {

@@ -75,7 +75,7 @@ void BreedingDemo::Tick() {
         const auto* initializable = dynamic_cast<const kernel::IInitializable*>(breeding);
         if ((initializable != nullptr && !initializable->IsInitialized()) || instances->Switching() ||
             instances->CurrentEntityManager() == nullptr || !instances->IsOwn() ||
-            breeding->BreedingBuildingEntity() == nullptr) {
+            breeding->BreedingBuildingEntity() == nullptr || breeding->GetCurrentBreedingSlots().empty()) {
             return;
         }
         platform::EngineLog::Info(std::string(Tag) + "own park shown: " +

@@ -343,13 +343,14 @@ void BreedingFinishedCommand::ApplySuccess(park::VOBreedingSlot& slot,
         if (products != nullptr) {
             products->AddWarehouseProduct(response.ProductId, 1, true, info, baby.UserProductId, false, true);
         } else {
-            platform::EngineLog::Warning("[Breeding] No warehouse for the baby " +
-                                         baby.BabyAnimalId.ToString());
+            platform::EngineLog::Warning("[Breeding] No warehouse for a baby of " + response.ProductId);
         }
         _newProductId = baby.UserProductId;
         _lastEnclosureMessage = baby.EnclosureMessage;
-        action->NewBabies.push_back(baby.BabyAnimalId.ToString());
-        if (baby.Placed() && father != nullptr) {
+        // An answer without the baby's id cannot name the animal: the baby stays stored.
+        const bool named = !baby.BabyAnimalId.IsNull();
+        action->NewBabies.push_back(named ? baby.BabyAnimalId.ToString() : std::string());
+        if (baby.Placed() && father != nullptr && named) {
             if (AnimalDataProvider* animal = PlaceBaby(breeding, *father, baby, response, adultTime)) {
                 action->Animal = animal;
                 ++placed;

@@ -1,5 +1,6 @@
 #include "ClientApp.h"
 
+#include "BreedingDemo.h"
 #include "ClientOptions.h"
 #include "GameClient.h"
 #include "TouchScreen.h"
@@ -108,6 +109,11 @@ int RunClient(const ClientOptions& options) {
                     throw std::runtime_error("cannot read the input script " + options.input);
                 }
                 platform::EngineLog::Info("[Input] playing " + options.input);
+            }
+            std::unique_ptr<BreedingDemo> breedingDemo;
+            if (options.breedingDemo) {
+                breedingDemo =
+                    std::make_unique<BreedingDemo>(loop, [&client] { return &client.Root().Services(); });
             }
             const auto start = std::chrono::steady_clock::now();
             while (loop.GameTime() + 1e-9 < options.seconds && !client.Lifecycle().QuitRequested()) {

@@ -158,6 +158,8 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
     cli.add_option(
         "--input", options.input,
         "play a script of taps, drags, pinches, back keys, waits and snapshots (- reads standard input)");
+    cli.add_flag("--breeding-demo", options.breedingDemo,
+                 "developer path: collect a done breeding, then start, accelerate and collect one");
     const std::map<std::string, LogLevel> levels{
         {"error", LogLevel::Error}, {"warning", LogLevel::Warning}, {"info", LogLevel::Info}};
     cli.add_option("--log-level", options.logLevel, "error, warning or info")

@@ -21,6 +21,7 @@ struct ClientOptions {
     float frameStep = 1.0f / 30.0f; // fixed frame time in seconds: 1 / fps
     std::string snapshot;           // PNG of the interface written at the end of the run, when set
     std::string input;              // a script of touches and keys to play ("-": standard input)
+    bool breedingDemo = false;      // developer path: collect, start, accelerate and collect a breeding
     platform::ConsoleColour colour = platform::ConsoleColour::Auto; // the log's markup on the console
 };
 

@@ -9,6 +9,7 @@
 #include "content/cache/MirelonTextureCache.h"
 #include "content/localisation/LocalisationServices.h"
 #include "content/resources/WWWResourceLoader.h"
+#include "features/breeding/BreedingServices.h"
 #include "features/buildings/BuildingServices.h"
 #include "features/buildings/BuildingViews.h"
 #include "features/buildings/money/BuildingModules.h"
@@ -194,6 +195,7 @@ struct GameClient::Parts {
         park::AddSimulationServices(catalog);
         movement::AddJobServices(catalog);
         features::AddEnclosureServices(catalog);
+        features::AddBreedingServices(catalog);
         features::AddBuildingServices(catalog);
         features::AddConstructionMenuServices(catalog);
         features::AddVideoAdServices(catalog);

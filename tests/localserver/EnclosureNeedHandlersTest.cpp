@@ -34,8 +34,8 @@ protected:
                 {"animals",
                  {{{"_id", "animal_trex"},
                    {"needs_info",
-                    {{{"NeedType", "Food"}, {"Duration", 3600}, {"Xp", 5}, {"BasePrice", 500}},
-                     {{"NeedType", 0}, {"Duration", 7200}, {"Xp", 3}},
+                    {{{"need_type", "Food"}, {"Duration", 3600}, {"Xp", 5}, {"base_price", 500}},
+                     {{"need_type", 0}, {"Duration", 7200}, {"Xp", 3}},
                      {{"needtype", "Play"}, {"duration", 1800}, {"xp", 2}}}},
                    {"buffed_parks", {6}}}}}};
             s.documents["complete_park"] = {

@@ -21,8 +21,8 @@ protected:
         rpc.WithState([](ServerState& s) {
             s.documents["game_prototypes"] = json::parse(R"({
                 "animals":[{"_id":"animal_trex","buffed_parks":["jungle"],"needs_info":[
-                    {"NeedType":"Food","Duration":3600,"Xp":5,"base_price":120},
-                    {"NeedType":0,"Duration":7200,"Xp":3},
+                    {"need_type":"Food","Duration":3600,"Xp":5,"base_price":120},
+                    {"need_type":0,"Duration":7200,"Xp":3},
                     {"needtype":"Play","duration":1800,"xp":2,"toy_id":"object_toy"}]}],
                 "enclosures":[{"_id":"pen"}],
                 "enclosure_objects":[

@@ -134,8 +134,10 @@ TEST(ParkRecordFixture, KindFieldsKeepTheirValuesAndWidths) {
     EXPECT_EQ(park.Buildings[3].EmployeeSlots[0].EmployeeTeamId, "000000005f00000000002328");
     EXPECT_TRUE(park.Buildings[3].EmployeeSlots[1].EmployeeTeamId.empty()) << "null is a free slot";
     ASSERT_EQ(park.Buildings[4].BreedingSlots.size(), 2u);
-    EXPECT_EQ(park.Buildings[4].BreedingSlots[0].CurrentBreeding["animal_id"], "animal_trex");
-    EXPECT_TRUE(park.Buildings[4].BreedingSlots[1].CurrentBreeding.is_null());
+    ASSERT_TRUE(park.Buildings[4].BreedingSlots[0].CurrentBreeding.has_value());
+    EXPECT_EQ(park.Buildings[4].BreedingSlots[0].CurrentBreeding->MaleID,
+              std::string_view("000000005f0000000000016d"));
+    EXPECT_FALSE(park.Buildings[4].BreedingSlots[1].CurrentBreeding.has_value());
     ASSERT_TRUE(park.Buildings[5].LotteryInfo.has_value());
     EXPECT_EQ(park.Buildings[5].LotteryInfo->TreasureChestsOpened, 5);
 
@@ -376,6 +378,8 @@ TEST(PrototypesFixture, EveryTemplateKindReads) {
     EXPECT_FALSE(protos.Buildings[0].StoreInfoTemplate.has_value());
     EXPECT_EQ(protos.Buildings[3].EmployeeSlots.at(0).SlotId, "employee_slot_0");
     EXPECT_TRUE(protos.Buildings[4].BreedingSlots.at(0).InitiallyUnlocked);
+    EXPECT_EQ(protos.Buildings[4].BreedingSlots.at(2).MinLevel, 20);
+    EXPECT_EQ(protos.Buildings[4].BreedingSlots.at(2).UnlockPrice->Price(), 100u);
 
     ASSERT_EQ(protos.Decorations.size(), 4u);
     EXPECT_EQ(protos.Decorations[0].type, world::DecorationType::PLANT());

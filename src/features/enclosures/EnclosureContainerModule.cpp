@@ -1,5 +1,7 @@
 #include "features/enclosures/EnclosureContainerModule.h"
 
+#include "features/breeding/IBreedingManager.h"
+#include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureNeedModule.h"
 #include "features/products/ProductManager.h"
@@ -7,6 +9,7 @@
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
+#include "kernel/services/ServiceLocator.h"
 #include "movement/IActorController.h"
 #include "movement/PathNetwork.h"
 #include "movement/agents/AgentModule.h"
@@ -793,6 +796,21 @@ void EnclosureContainerModule::OnSpatialRotated(float rotationCenterX, float rot
     // The enclosure's job spots are rebuilt by its job provider for the new shape.
     _entity.ForEachModule<movement::IJobProvider>(
         [](movement::IJobProvider& jobs) { jobs.ResetActionSpots(); });
+}
+
+bool EnclosureContainerModule::ContainesBreedingAnimals() const {
+    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+    const auto* breeding = locator != nullptr ? locator->GetService<IBreedingManager>() : nullptr;
+    if (breeding == nullptr) {
+        return false;
+    }
+    for (const world::GameEntityPtr& held : _containedObjects) {
+        const auto* animal = held ? held->GetModule<AnimalDataProvider>() : nullptr;
+        if (animal != nullptr && breeding->IsAnimalBusy(*animal)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace mirelon::features

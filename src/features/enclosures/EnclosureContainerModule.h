@@ -141,6 +141,9 @@ public:
     bool CanHost(const world::GameEntity& entity, bool ignoreEntranceConnection) const override;
 
     bool ContainsAnimals() const { return _containsAnimals; }
+    // Whether one of its animals is a parent of a running breeding, asked animal by animal in
+    // container order; false while no breeding manager is registered.
+    bool ContainesBreedingAnimals() const;
     // Writing true hides the add-animal pin, false shows it.
     void SetContainsAnimals(bool value);
     // Re-shows or re-hides the pin for the current state.

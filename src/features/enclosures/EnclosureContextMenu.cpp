@@ -1,6 +1,7 @@
 #include "features/enclosures/EnclosureContextMenu.h"
 
 #include "features/enclosures/AnimalDataProvider.h"
+#include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/info/EnclosureInfoWindow.h"
 #include "kernel/messages/Navigate.h"
@@ -132,6 +133,9 @@ std::vector<ui::ContextMenuButtonConfig> EnclosureContextMenu::GetContextMenuBut
                         }
                     }),
         true, "", "tt_context_menu_info_text");
+    // Parents of a running breeding keep their enclosure.
+    const auto* container = entity->GetModule<EnclosureContainerModule>();
+    const bool sellable = container == nullptr || !container->ContainesBreedingAnimals();
     buttons.emplace_back("button_sell", ContextMenuIcons::Sell,
                          OnEnclosure(*entity,
                                      [](world::GameEntity& owner) {
@@ -139,7 +143,7 @@ std::vector<ui::ContextMenuButtonConfig> EnclosureContextMenu::GetContextMenuBut
                                              provider->OnSell();
                                          }
                                      }),
-                         true, "", "tt_context_menu_sell_text");
+                         sellable, "", "tt_context_menu_sell_text");
     return buttons;
 }
 

@@ -375,7 +375,8 @@ void BuildingFactory::SeedBreedingSlots(const VOBuildingTemplate& templ, VOBuild
     }
     for (const VOBreedingSlotTemplate& slot : templ.BreedingSlots) {
         if (slot.InitiallyUnlocked) {
-            data.BreedingSlots.push_back(VOBreedingSlot{NewId(), slot.Id, nullptr, kernel::EpochTime(0)});
+            data.BreedingSlots.push_back(
+                VOBreedingSlot{NewId(), slot.Id, std::nullopt, kernel::EpochTime(0), false});
         }
     }
 }

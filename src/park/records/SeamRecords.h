@@ -6,6 +6,7 @@
 
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
+#include "park/records/BreedingRecords.h"
 #include "park/records/EmployeeRecords.h"
 #include "platform/json/Adapter.h"
 #include "server/wallet/Currency.h"
@@ -59,29 +60,6 @@ struct VOEventDecorationInfo {
     nlohmann::json Data;
 };
 
-struct VOBreedingSlot {
-    kernel::MongoId BreedingSlotID;
-    std::string TemplateId;
-    // The running breeding as the breeding area reads it; null when the slot is idle.
-    nlohmann::json CurrentBreeding;
-    std::optional<kernel::EpochTime> CleaningTime;
-    template <class V> void Visit(V& v) {
-        v("_id", BreedingSlotID);
-        v("template_id", TemplateId);
-        v("current_breeding", CurrentBreeding);
-        v("cleaning_time", CleaningTime);
-    }
-};
-
-struct VOBreedingSlotTemplate {
-    std::string Id;
-    bool InitiallyUnlocked = false;
-    template <class V> void Visit(V& v) {
-        v("_id", Id);
-        v("initially_unlocked", InitiallyUnlocked);
-    }
-};
-
 // The visitors' purchase tuning of a park, kept whole for the visitor area.
 struct PurchaseInfo {
     nlohmann::json PurchaseTypes;
@@ -99,7 +77,7 @@ struct AnimalNeedInfo {
     // The price of one animal's food (feeding needs).
     std::int32_t BasePrice = 0;
     template <class V> void Visit(V& v) {
-        v("NeedType", NeedType);
+        v("need_type", NeedType);
         v("Duration", Duration);
         v("Xp", Xp);
         v("toy_id", ToyIdentifier);

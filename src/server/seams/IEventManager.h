@@ -3,6 +3,7 @@
 #include "server/wallet/VOPrice.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,15 @@ struct VOEventReward {
     }
 };
 
+// A running event that raises the breeding chance: for every animal when it names neither an
+// enclosure type (none or "null") nor animals, else for the animals of that enclosure type or of
+// the listed species.
+struct BreedingChanceEvent {
+    std::optional<std::string> EnclosureType;
+    std::optional<std::vector<std::string>> AnimalIds;
+    std::int32_t Chance = 0;
+};
+
 // The event manager (guidance and events area).
 class IEventManager {
 public:
@@ -47,6 +57,10 @@ public:
     virtual std::vector<const IShopCategoryDiscount*> GetActiveShopCategoryDiscounts() const { return {}; }
     // The purchase counts of the event shop's rewards; null while the manager keeps none.
     virtual std::vector<VOEventReward>* EventRewards() { return nullptr; }
+    // The first active breeding-chance event; none while none runs.
+    virtual std::optional<BreedingChanceEvent> FirstBreedingChanceEvent() const { return std::nullopt; }
+    // The percent of the first active breeding-fodder discount; none while none runs.
+    virtual std::optional<std::int32_t> BreedingFodderDiscountPercent() const { return std::nullopt; }
     // True while a piggy-bank purchase awaits its confirmation; coin payments then do not feed it.
     virtual bool IsPiggyBankPaymentPending() const = 0;
 };

@@ -366,7 +366,9 @@ TEST_F(ParkObjectMixesTest, SlotsAreSeededFromTheTemplateUnlessTheRecordHasSome)
     VOBuildingTemplate office = BuildingTemplate(BuildingType::EMPLOYEE());
     office.EmployeeSlots = {{true, "slot_a"}, {false, "slot_b"}};
     VOBuildingTemplate hatchery = BuildingTemplate(BuildingType::BREEDING());
-    hatchery.BreedingSlots = {{"nest_1", false}, {"nest_2", true}, {"nest_3", true}};
+    hatchery.BreedingSlots = {{"nest_1", false, 0, std::nullopt},
+                              {"nest_2", true, 0, std::nullopt},
+                              {"nest_3", true, 0, std::nullopt}};
     factory.Templates().SetTemplates(std::vector<VOBuildingTemplate>{office, hatchery});
     factory.ConditionallyAddGameObjectDefinition(MakeDefinition(office.Id, 2, 2));
     factory.ConditionallyAddGameObjectDefinition(MakeDefinition(hatchery.Id, 2, 2));
@@ -392,7 +394,8 @@ TEST_F(ParkObjectMixesTest, SlotsAreSeededFromTheTemplateUnlessTheRecordHasSome)
 
     VOBuilding kept;
     kept.BuildingId = hatchery.Id;
-    kept.BreedingSlots.push_back(VOBreedingSlot{kernel::MongoId("kept"), "nest_1", nullptr, std::nullopt});
+    kept.BreedingSlots.push_back(
+        VOBreedingSlot{kernel::MongoId("kept"), "nest_1", std::nullopt, std::nullopt, false});
     factory.CreateEntity(kept, {});
     ASSERT_EQ(kept.BreedingSlots.size(), 1u);
     EXPECT_EQ(kept.BreedingSlots[0].TemplateId, "nest_1");

@@ -45,7 +45,7 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// Fixture keys come in any case ("NeedType", "needtype").
+// Fixture keys come in any letter case ("need_type", "Need_Type"; "Duration", "duration").
 const json* AnyCaseMember(const json& object, std::string_view key) {
     if (!object.is_object()) {
         return nullptr;
@@ -65,7 +65,7 @@ std::int64_t FixtureWhole(const json* value, const char* what, std::int64_t fall
 }
 
 std::optional<Need> NeedOf(const json& info) {
-    const json* type = AnyCaseMember(info, "NeedType");
+    const json* type = AnyCaseMember(info, "need_type");
     if (type == nullptr) {
         return std::nullopt;
     }
@@ -226,7 +226,7 @@ std::optional<NeedState> ReadNeed(ParkStore& park, const std::string& id, const 
     }
     state.xp = FixtureWhole(AnyCaseMember(*info, "Xp"), "Xp", 0);
     state.duration = FixtureWhole(AnyCaseMember(*info, "Duration"), "Duration", 0);
-    state.basePrice = FixtureWhole(AnyCaseMember(*info, "BasePrice"), "BasePrice", 0);
+    state.basePrice = FixtureWhole(AnyCaseMember(*info, "base_price"), "base_price", 0);
     if (const json* parkTemplate = park.ParkTemplate();
         parkTemplate != nullptr && parkTemplate->contains("type")) {
         const std::optional<std::int64_t> type = ParkTypeNumber((*parkTemplate)["type"]);

@@ -2,6 +2,7 @@
 
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/AccountInfoHandlers.h"
+#include "localserver/handlers/BreedingHandlers.h"
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/ConstructionHandlers.h"
 #include "localserver/handlers/EnclosureHandlers.h"
@@ -51,6 +52,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterSettingsHandlers(rpc);
     RegisterMoneyHandlers(rpc);
     RegisterVideoAdHandlers(rpc);
+    RegisterBreedingHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

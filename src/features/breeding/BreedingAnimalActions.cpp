@@ -1,0 +1,55 @@
+#include "features/breeding/BreedingAnimalActions.h"
+
+#include "features/breeding/AnimalCommands.h"
+#include "features/breeding/BreedingCommands.h"
+#include "features/breeding/IBreedingManager.h"
+#include "features/enclosures/AnimalDataProvider.h"
+#include "features/products/VOWarehouseProduct.h"
+#include "platform/core/Log.h"
+#include "server/wallet/IPaymentManager.h"
+
+#include <memory>
+
+namespace mirelon::features {
+
+void BreedingAnimalActions::TransgenderAnimal(AnimalDataProvider& animal) {
+    if (IsAnimalBusy(animal)) {
+        platform::EngineLog::Warning("[Animals] animal " + animal.Id() + " breeds: its gender stays");
+        return;
+    }
+    std::make_shared<TransgenderAnimalCommand>(animal)->Execute();
+}
+
+void BreedingAnimalActions::FreeAnimal(server::IWarehouseProduct& product, std::int32_t amount,
+                                       world::Cell cell) {
+    auto* stack = dynamic_cast<VOWarehouseProduct*>(&product);
+    if (stack == nullptr) {
+        platform::EngineLog::Warning("[Animals] stack " + product.Id().ToString() + " is no warehouse stack");
+        return;
+    }
+    std::make_shared<FreeAnimalCommand>(*stack, amount, cell)->Execute();
+}
+
+void BreedingAnimalActions::InstantGrowUp(const std::string& instanceId, const server::VOPrice& price,
+                                          std::int32_t amount, AnimalDataProvider& animal) {
+    server::IPaymentManager* payment = _payment.Get();
+    if (payment == nullptr) {
+        platform::EngineLog::Warning("[Animals] No wallet: animal " + instanceId + " stays a baby");
+        return;
+    }
+    auto command = std::make_shared<InstantGrowUpCommand>(
+        kernel::MongoId(instanceId), price, static_cast<std::uint32_t>(std::max(1, amount)), animal);
+    payment->ExecuteRequest(*command);
+}
+
+bool BreedingAnimalActions::IsAnimalBusy(const AnimalDataProvider& animal) const {
+    const IBreedingManager* breeding = _breeding.Get();
+    return breeding != nullptr && breeding->IsAnimalBusy(animal);
+}
+
+void BreedingAnimalActions::StartPetting(AnimalDataProvider& animal, bool /*setLastZoom*/) {
+    platform::EngineLog::Info("[Animals] petting animal " + animal.Id() +
+                              " needs the pet mode, which is not built");
+}
+
+} // namespace mirelon::features

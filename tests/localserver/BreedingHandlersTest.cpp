@@ -1,0 +1,206 @@
+#include "localserver/handlers/BreedingHandlers.h"
+
+#include "localserver/RpcDispatcher.h"
+#include "localserver/RpcSession.h"
+#include "localserver/ServerState.h"
+#include "localserver/handlers/CommandHandlers.h"
+#include "localserver/handlers/UserHandlers.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace mirelon::localserver {
+namespace {
+
+using nlohmann::json;
+
+// The fixture park: slot 0 of the breeding building holds a done stego breeding (male 16d,
+// female 191, enclosure 79) whose stored roll is 30; slot 1 is free. Enclosure 8a holds the
+// stego pair 17c (male) and 18e (female) and a lair of stage 2.
+constexpr const char* DoneSlot = "000000005f00000000000090";
+constexpr const char* FreeSlot = "000000005f00000000000091";
+constexpr const char* Pen = "000000005f0000000000008a";
+constexpr const char* Male = "000000005f0000000000017c";
+constexpr const char* Female = "000000005f0000000000018e";
+constexpr std::int64_t Now = 1800000000;
+
+class BreedingHandlersTest : public ::testing::Test {
+protected:
+    BreedingHandlersTest() : rpc(ServerState::FromFixtures(MIRELON_LOCALSERVER_FIXTURES)) {
+        RegisterUserHandlers(rpc);
+        RegisterCommandHandlers(rpc);
+        RegisterBreedingHandlers(
+            rpc, [this] { return now; }, [this] { return roll; });
+        rpc.WithState([](ServerState& s) {
+            s.documents["accounts"]["acc-1"] = {{"record", s.documents["player"]}};
+        });
+        EXPECT_EQ(session.LogIn("acc-1")["result"]["Auth"], 1);
+    }
+
+    json Run(json entry) { return session.Run(std::move(entry)); }
+    json Account() {
+        json account;
+        rpc.WithState([&](ServerState& s) { account = s.documents["accounts"]["acc-1"]; });
+        return account;
+    }
+    json Slot(const std::string& id) {
+        const json account = Account();
+        for (const json& building : account["park"]["Buildings"]) {
+            for (const json& slot : building.value("breeding_slots", json::array())) {
+                if (slot["_id"] == id || (slot["_id"].is_object() && slot["_id"].begin().value() == id)) {
+                    return slot;
+                }
+            }
+        }
+        return nullptr;
+    }
+    json Start(const char* male, const char* female, std::int64_t price = 100) {
+        return Run({{"command_name", "startBreeding"},
+                    {"price_payed", price},
+                    {"slot_id", FreeSlot},
+                    {"male_id", male},
+                    {"female_id", female},
+                    {"enclosure_id", Pen},
+                    {"client_breeding_time", 1},
+                    {"client_bonus_chance", 99}});
+    }
+
+    std::int64_t now = Now;
+    std::int32_t roll = 0;
+    RpcDispatcher rpc;
+    RpcSession session{rpc};
+};
+
+TEST_F(BreedingHandlersTest, GetSlotsAnswersTheBuildingTemplatesSlots) {
+    const json reply = session.Call("breeding", "getSlots", json::array());
+    const json slots = reply.contains("result") ? reply["result"] : json::array();
+    ASSERT_EQ(slots.size(), 3u) << reply.dump().substr(0, 2000);
+    EXPECT_EQ(slots[2]["_id"], "breeding_slot_2");
+    EXPECT_EQ(slots[2]["unlock_price"]["price"], 100);
+}
+
+TEST_F(BreedingHandlersTest, TheStoredRollDecidesADoneBreedingAndTheSlotCleans) {
+    roll = 99; // not used: the slot keeps the roll drawn at its start (30, below the chance of 60)
+    const json done = Run({{"command_name", "breedingFinished"}, {"slot_id", DoneSlot}});
+    ASSERT_TRUE(done["success"]) << done.dump();
+    EXPECT_TRUE(done["data"]["breedingSucceeded"]);
+    EXPECT_EQ(done["data"]["cleaning_time_cooldown"], 1800);
+    ASSERT_EQ(done["data"]["babies"].size(), 1u);
+    // The enclosure's needs are due in the fixture, so the baby waits in the warehouse.
+    EXPECT_EQ(done["data"]["babies"][0]["enclosure_message"], "has needs");
+    const json slot = Slot(DoneSlot);
+    EXPECT_TRUE(slot["current_breeding"].is_null());
+    EXPECT_EQ(slot["cleaning_time"], Now + 1800);
+    EXPECT_EQ(Account()["record"]["statistics"]["animal_stego_bred"], 1.0);
+
+    const json again = Run({{"command_name", "breedingFinished"}, {"slot_id", DoneSlot}});
+    EXPECT_FALSE(again["success"]) << again.dump();
+}
+
+TEST_F(BreedingHandlersTest, StartAccelerateCollectWithTheServersOwnPricesAndPity) {
+    roll = 70; // above the chance of 60: fails
+    const json started = Start(Male, Female);
+    ASSERT_EQ(started["data"]["Result"], 0) << started.dump();
+    const json breeding = Slot(FreeSlot)["current_breeding"];
+    EXPECT_EQ(breeding["breeding_time"], Now + 3600); // the server's duration, not the client's
+    EXPECT_EQ(breeding["bonus_chance"], 0);           // nor its bonus
+    EXPECT_EQ(Account()["record"]["balance"]["balance_default"], 2500 - 100);
+
+    now += 59 * 60; // one minute left: one started hour at 4, less 1
+    const json wrongPrice =
+        Run({{"command_name", "accelerateBreeding"}, {"price_payed", 1}, {"slot_id", FreeSlot}});
+    EXPECT_EQ(wrongPrice["data"]["Result"], 1);
+    const json accelerated =
+        Run({{"command_name", "accelerateBreeding"}, {"price_payed", 3}, {"slot_id", FreeSlot}});
+    ASSERT_EQ(accelerated["data"]["Result"], 0) << accelerated.dump();
+    EXPECT_EQ(Account()["record"]["balance"]["balance_premium"], 40 - 3);
+
+    const json failed = Run({{"command_name", "breedingFinished"}, {"slot_id", FreeSlot}});
+    ASSERT_TRUE(failed["success"]) << failed.dump();
+    EXPECT_FALSE(failed["data"]["breedingSucceeded"]);
+    EXPECT_EQ(Account()["record"]["statistics"]["animal_stego_breeding_bonus"], 10.0);
+    // Both parents cool down with the slot.
+    const json account = Account();
+    for (const json& animal : account["park"]["Animals"]) {
+        if (animal["_id"] == Male) {
+            EXPECT_EQ(animal["breeding_cooldown"], now + 1800);
+        }
+    }
+    const json busy = Start(Male, Female);
+    EXPECT_EQ(busy["data"]["Result"], 1) << "a cleaning slot and cooling parents start nothing";
+}
+
+TEST_F(BreedingHandlersTest, AStartTheServerWouldNotAllowIsAPaymentFaultAndChangesNothing) {
+    struct Case {
+        const char* male;
+        const char* female;
+        std::int64_t price;
+    };
+    const Case cases[] = {
+        {Female, Male, 100},                       // genders swapped
+        {Male, "000000005f000000000001a0", 99},    // a pair of the enclosure at a price not the server's
+        {Male, "000000005f00000000000191", 100},   // a female of another enclosure
+        {"000000005f0000000000016d", Female, 100}, // a male of another enclosure
+    };
+    for (const Case& c : cases) {
+        const json refused = Start(c.male, c.female, c.price);
+        EXPECT_EQ(refused["data"]["Result"], 1) << c.male << " " << c.female << refused.dump();
+    }
+    EXPECT_TRUE(Slot(FreeSlot)["current_breeding"].is_null());
+    EXPECT_EQ(Account()["record"]["balance"]["balance_default"], 2500);
+}
+
+TEST_F(BreedingHandlersTest, UnlockingChargesTheLevelAdjustedPriceAndNeedsAFreshId) {
+    // Level 4 against a minimum of 20: 100 + 16 × 15 = 340 premium, more than the player holds.
+    const json tooCheap = Run({{"command_name", "unlockBreedingSlot"},
+                               {"price_payed", 100},
+                               {"slot_id", "65a0000000000000000000ff"},
+                               {"template_id", "breeding_slot_2"}});
+    EXPECT_EQ(tooCheap["data"]["error_reason"], 4);
+    const json poor = Run({{"command_name", "unlockBreedingSlot"},
+                           {"price_payed", 340},
+                           {"slot_id", "65a0000000000000000000ff"},
+                           {"template_id", "breeding_slot_2"}});
+    EXPECT_EQ(poor["data"]["error_reason"], 3);
+    const json taken = Run({{"command_name", "unlockBreedingSlot"},
+                            {"price_payed", 340},
+                            {"slot_id", DoneSlot},
+                            {"template_id", "breeding_slot_2"}});
+    EXPECT_EQ(taken["data"]["error_reason"], 4);
+}
+
+TEST_F(BreedingHandlersTest, FreeingPaysTheServersXpAndOnlyFromTheOwnStack) {
+    const double xp = Account()["record"].value("current_xp", 0.0);
+    const json foreign = Run({{"command_name", "freeAnimal"},
+                              {"id", "product_animal_trex"},
+                              {"amount", 1},
+                              {"user_product_id", "65a0000000000000000000aa"}});
+    EXPECT_FALSE(foreign["success"]) << "another player's stack";
+    const json tooMany = Run({{"command_name", "freeAnimal"},
+                              {"id", "product_animal_trex"},
+                              {"amount", 2},
+                              {"user_product_id", "5f1a2b3c4d5e6f7a8b9c0d31"}});
+    EXPECT_FALSE(tooMany["success"]);
+    const json freed = Run({{"command_name", "freeAnimal"},
+                            {"id", "product_animal_trex"},
+                            {"amount", 1},
+                            {"user_product_id", "5f1a2b3c4d5e6f7a8b9c0d31"}});
+    ASSERT_TRUE(freed["success"]) << freed.dump();
+    // Placement XP 10 at level 3: floor(1.5 × 10) = 15, plus 10 × 2 / 100 of it: 18.
+    EXPECT_DOUBLE_EQ(Account()["record"]["current_xp"].get<double>(), xp + 18);
+}
+
+TEST_F(BreedingHandlersTest, PettingCountsTheTimedCounterOnlyWhenAsked) {
+    ASSERT_TRUE(Run({{"command_name", "petAnimal"}, {"instance_id", Male}})["success"]);
+    ASSERT_TRUE(Run({{"command_name", "petAnimal"}, {"instance_id", Male}, {"by_time", true}})["success"]);
+    const json statistics = Account()["record"]["statistics"];
+    EXPECT_EQ(statistics["total_pet"], 2.0);
+    EXPECT_EQ(statistics["animal_stego_pet"], 2.0);
+    EXPECT_EQ(statistics["animal_stego_pet_time"], 1.0);
+    EXPECT_FALSE(
+        Run({{"command_name", "petAnimal"}, {"instance_id", "65a0000000000000000000aa"}})["success"]);
+}
+
+} // namespace
+} // namespace mirelon::localserver

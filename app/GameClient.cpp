@@ -26,8 +26,8 @@
 #include "features/products/ShopPlacement.h"
 #include "features/products/ShopWindow.h"
 #include "features/videoads/VideoAdServices.h"
-#include "features/visitors/EntranceVisitorQueue.h"
-#include "features/visitors/ParkVisitorCounts.h"
+#include "features/visitors/VisitorManager.h"
+#include "features/visitors/VisitorModules.h"
 #include "input/InputServices.h"
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/ParkDragReceiver.h"
@@ -194,8 +194,8 @@ struct GameClient::Parts {
         features::AddVideoAdServices(catalog);
         features::AddHelpServices(catalog);
         store::AddPremiumBonusServices(catalog);
-        features::AddVisitorServices(catalog);
-        features::AddEntranceVisitorServices(catalog);
+        features::AddVisitorManagerServices(catalog);
+        features::AddVisitorModuleServices(catalog);
         features::AddWasteServices(catalog);
         features::AddProductServices(catalog);
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {

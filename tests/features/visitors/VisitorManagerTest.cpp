@@ -232,7 +232,8 @@ TEST_F(VisitorManagerTest, AVisitorWithoutAgentIsUncountedAndTakenOutOfThePark) 
 }
 
 TEST_F(VisitorManagerTest, QueuedVisitorsAfterAnEmptySpellEnterAtTicksOneThreeAndFive) {
-    Level(1);
+    constants.values[VisitorManager::MaxVisibleConstant] = 1; // one visitor placed, room for more
+    Level(10);
     TicketOfficeModule& office = Office("b00000000000000000000001");
     for (int i = 0; i < 5; ++i) {
         manager.UpdateSimulation(); // the delay keeps counting down with nobody queued
@@ -286,7 +287,8 @@ TEST_F(VisitorManagerTest, EntriesThatBringNoVisitorGiveTheirPriceBackToAnOffice
 }
 
 TEST_F(VisitorManagerTest, AnAbortedEntranceWalkUncountsItsVisitorAndTakesItOut) {
-    Level(1);
+    constants.values[VisitorManager::MaxVisibleConstant] = 1;
+    Level(10);
     TicketOfficeModule& office = Office("b00000000000000000000001");
     manager.EnqueueEntranceVisitor(40, office);
     manager.UpdateSimulation();

@@ -7,6 +7,7 @@
 
 #include "localserver/LocalServer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -18,7 +19,7 @@
 
 namespace mirelon::bench {
 
-// An id as a record holds it: a text, a number, or {"$oid": text}.
+// An id as a record holds it: a text, a number, {"$oid": text} or {"$id": text}.
 inline std::string IdText(const nlohmann::json& id) {
     if (id.is_string()) {
         return id.get<std::string>();
@@ -26,18 +27,30 @@ inline std::string IdText(const nlohmann::json& id) {
     if (id.is_number_integer()) {
         return id.dump();
     }
-    return id.is_object() && id.contains("$oid") && id["$oid"].is_string() ? id["$oid"].get<std::string>()
-                                                                           : std::string();
+    if (!id.is_object()) {
+        return std::string();
+    }
+    for (const char* key : {"$oid", "$id"}) {
+        if (const auto it = id.find(key); it != id.end() && it->is_string()) {
+            return it->get<std::string>();
+        }
+    }
+    return std::string();
+}
+
+inline constexpr const char* ParkObjectLists[] = {
+    "Grounds", "Enclosures", "Buildings", "enclosure_decos", "enclosure_objects", "Animals", "decoration"};
+
+inline nlohmann::json FixturePark() {
+    std::ifstream in(localserver::LocalServerOptions::DefaultFixturesDir() + "/complete_park.json");
+    return nlohmann::json::parse(in);
 }
 
 inline nlohmann::json BigPark(int count) {
-    std::ifstream in(localserver::LocalServerOptions::DefaultFixturesDir() + "/complete_park.json");
-    nlohmann::json park = nlohmann::json::parse(in);
-    const char* lists[] = {"Grounds",           "Enclosures", "Buildings", "enclosure_decos",
-                           "enclosure_objects", "Animals",    "decoration"};
+    nlohmann::json park = FixturePark();
     std::vector<std::pair<const char*, nlohmann::json>> samples;
     int have = 0;
-    for (const char* list : lists) {
+    for (const char* list : ParkObjectLists) {
         samples.emplace_back(list, park[list]);
         have += static_cast<int>(park[list].size());
     }
@@ -66,6 +79,54 @@ inline nlohmann::json BigPark(int count) {
                 ++serial;
                 park[list].push_back(std::move(copy));
                 ++have;
+            }
+        }
+    }
+    return park;
+}
+
+// The fixture park and `repeats - 1` copies of it laid beside one another, each copy the whole
+// fixture moved by a whole number of park widths: its animals, objects and decorations stand in
+// their own copy of their enclosure as they do in the fixture, so every copied enclosure is as
+// full and as needy as its original (the parks a grown player has, where BigPark scatters).
+inline nlohmann::json TiledPark(int repeats) {
+    nlohmann::json park = FixturePark();
+    int width = 0;
+    int height = 0;
+    for (const char* list : ParkObjectLists) {
+        for (const nlohmann::json& object : park[list]) {
+            width = std::max(width, object.value("cell_x", 0));
+            height = std::max(height, object.value("cell_y", 0));
+        }
+    }
+    width += 24; // room for the widest footprint and a margin between copies
+    height += 24;
+    std::vector<std::pair<const char*, nlohmann::json>> samples;
+    for (const char* list : ParkObjectLists) {
+        samples.emplace_back(list, park[list]);
+    }
+    int serial = 0;
+    for (int copy = 1; copy < repeats; ++copy) {
+        const int dx = (copy % 4) * width;
+        const int dy = (copy / 4) * height;
+        std::map<std::string, std::string> enclosureCopies; // this copy's, by the fixture's id
+        for (auto& [list, objects] : samples) {
+            for (const nlohmann::json& sample : objects) {
+                nlohmann::json moved = sample;
+                char id[32];
+                std::snprintf(id, sizeof id, "%024x", 0x7000000 + serial++);
+                moved["_id"] = id;
+                if (std::string_view(list) == "Enclosures") {
+                    enclosureCopies[IdText(sample["_id"])] = id;
+                } else if (const auto it = moved.find("enclosure_instance_id"); it != moved.end()) {
+                    if (const auto found = enclosureCopies.find(IdText(*it));
+                        found != enclosureCopies.end()) {
+                        *it = found->second;
+                    }
+                }
+                moved["cell_x"] = sample.value("cell_x", 0) + dx;
+                moved["cell_y"] = sample.value("cell_y", 0) + dy;
+                park[list].push_back(std::move(moved));
             }
         }
     }

@@ -1,12 +1,12 @@
 // The steady frame of the whole client, as `mirelon --local` steps it: the client in this process
 // (its event system and input module, camera, UI, park simulation and presentation), the local
-// server with the fixture park repeated 1, 4 or 16 times (423, 1,692 or 6,768 placed objects) in
-// a child process. Once the park is complete and has settled, the main thread's CPU time per
-// frame over 900 frames of 1/30 s: with no pointer, as in a headless run (pointer 0), and with a
-// mouse hovering and moving over the park, ray-cast every frame (pointer 1); with the park's
-// agents walking as the client walks them (walking 1), or each agent module's job cancelled and
-// the module taken off the updater before the settling frames (walking 0: a still park). A tree
-// whose client walks no one gives the same frame either way.
+// server with the fixture park laid out 1, 4 or 16 times side by side (423, 1,692 or 6,768 placed
+// objects, each copy's animals and objects in their own copy of their enclosure) in a child process. Once the
+// park is complete and has settled, the main thread's CPU time per frame over 900 frames of 1/30 s: with no
+// pointer, as in a headless run (pointer 0), and with a mouse hovering and moving over the park, ray-cast
+// every frame (pointer 1); with the park's agents walking as the client walks them (walking 1), or each agent
+// module's job cancelled and the module taken off the updater before the settling frames (walking 0: a still
+// park). A tree whose client walks no one gives the same frame either way.
 //
 // BM_GameTick is the park's game tick on the same client: every simulation listener of the park
 // asked once, as the simulator does every 3 s (the enclosures' need modules among them).
@@ -88,11 +88,11 @@ constexpr int FixtureObjects = 423;
 constexpr float FrameTime = 1.0f / 30.0f;
 constexpr int SettleFrames = 300;
 
-// The local server with a park of `objects` placed objects in a child process; its URL is read from
-// a pipe. The child ends when this process closes the control pipe.
+// The local server with the fixture park tiled `repeats` times in a child process; its URL is read
+// from a pipe. The child ends when this process closes the control pipe.
 class ServerProcess {
 public:
-    explicit ServerProcess(int objects) {
+    explicit ServerProcess(int repeats) {
         int urlPipe[2];
         int control[2];
         if (pipe(urlPipe) != 0 || pipe(control) != 0) {
@@ -102,7 +102,7 @@ public:
         if (_pid == 0) {
             close(urlPipe[0]);
             close(control[1]);
-            RunChild(objects, urlPipe[1], control[0]);
+            RunChild(repeats, urlPipe[1], control[0]);
         }
         close(urlPipe[1]);
         close(control[0]);
@@ -125,11 +125,11 @@ public:
     const std::string& Url() const { return _url; }
 
 private:
-    [[noreturn]] static void RunChild(int objects, int urlOut, int controlIn) {
+    [[noreturn]] static void RunChild(int repeats, int urlOut, int controlIn) {
         {
             localserver::LocalServer server;
             localserver::RegisterGameHandlers(server.Rpc());
-            const nlohmann::json park = bench::BigPark(objects);
+            const nlohmann::json park = bench::TiledPark(repeats);
             server.Rpc().WithState([&](localserver::ServerState& s) { s.documents["complete_park"] = park; });
             server.Start();
             const std::string url = server.Url();
@@ -159,7 +159,7 @@ double ThreadCpuSeconds() {
 // A client whose park is complete, stepped on past its start-up work.
 struct RunningClient {
     RunningClient(int scale, bool walking)
-        : server(FixtureObjects * scale),
+        : server(scale),
           dataDir(std::filesystem::temp_directory_path() /
                   ("bench-park-frame-" + std::to_string(getpid()) + "-" + std::to_string(scale))) {
         kernel::ServiceLocator::ResetForTests();

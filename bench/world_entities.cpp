@@ -1,5 +1,7 @@
 // Entity index queries on a park of 5,000 entities: by cell (placement checks ask this for many
-// cells per pointer move) and by kind.
+// cells per pointer move) and by kind. BM_ModuleLookup: the role look-ups a park object's tick
+// makes on an entity of 14 modules, answered by a dynamic_cast walk of the list (0, as entities
+// answered before they kept an index) and by the entity (1), in one run.
 #include "kernel/services/MessageBus.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
@@ -118,6 +120,66 @@ void BM_EntitiesOfKindView(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EntitiesOfKindView);
+
+// Roles as the park's modules have them: interfaces on modules with a virtual owner base.
+class ITickRole : public virtual world::EntityModule {};
+class IPinRole : public virtual world::EntityModule {};
+class IAbsentRole : public virtual world::EntityModule {};
+template <int N> class FillerModule : public world::GameEntityModule {};
+class TickModule : public world::GameEntityModule, public ITickRole {};
+class PinRoleModule : public world::GameEntityModule, public IPinRole, public ITickRole {};
+
+std::shared_ptr<world::GameEntity> ParkObjectEntity() {
+    auto entity = world::GameEntity::Create();
+    entity->AddModule(std::make_shared<FillerModule<0>>());
+    entity->AddModule(std::make_shared<FillerModule<1>>());
+    entity->AddModule(std::make_shared<FillerModule<2>>());
+    entity->AddModule(std::make_shared<PinRoleModule>());
+    entity->AddModule(std::make_shared<FillerModule<3>>());
+    entity->AddModule(std::make_shared<FillerModule<4>>());
+    entity->AddModule(std::make_shared<FillerModule<5>>());
+    entity->AddModule(std::make_shared<FillerModule<6>>());
+    entity->AddModule(std::make_shared<FillerModule<7>>());
+    entity->AddModule(std::make_shared<FillerModule<8>>());
+    entity->AddModule(std::make_shared<TickModule>());
+    entity->AddModule(std::make_shared<FillerModule<9>>());
+    entity->AddModule(std::make_shared<FillerModule<10>>());
+    entity->AddModule(std::make_shared<FillerModule<11>>());
+    return entity;
+}
+
+template <class T> T* WalkFirst(const world::GameEntity& entity) {
+    for (const auto& module : entity.Modules()) {
+        if (auto* found = dynamic_cast<T*>(module.get())) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void BM_ModuleLookup(benchmark::State& state) {
+    const auto entity = ParkObjectEntity();
+    const bool kept = state.range(0) != 0;
+    for (auto _ : state) {
+        // A pin module, a role the entity lacks, and the two tick listeners.
+        if (kept) {
+            benchmark::DoNotOptimize(entity->GetModule<IPinRole>());
+            benchmark::DoNotOptimize(entity->HasModule<IAbsentRole>());
+            for (ITickRole* role : entity->GetModules<ITickRole>()) {
+                benchmark::DoNotOptimize(role);
+            }
+        } else {
+            benchmark::DoNotOptimize(WalkFirst<IPinRole>(*entity));
+            benchmark::DoNotOptimize(WalkFirst<IAbsentRole>(*entity) != nullptr);
+            for (const auto& module : entity->Modules()) {
+                if (auto* role = dynamic_cast<ITickRole*>(module.get())) {
+                    benchmark::DoNotOptimize(role);
+                }
+            }
+        }
+    }
+}
+BENCHMARK(BM_ModuleLookup)->ArgName("kept")->Arg(0)->Arg(1);
 
 } // namespace
 

@@ -216,6 +216,7 @@ void EnclosureContainerModule::RegisterContainedEntity(const world::GameEntityPt
         return;
     }
     _containedObjects.push_back(entity);
+    ContentsChanged();
     const world::GameEntityPtr self = _entity.shared_from_this();
     for (world::IObjectInEnclosureModule* member : entity->GetModules<world::IObjectInEnclosureModule>()) {
         member->SetEnclosureEntity(self);
@@ -225,12 +226,43 @@ void EnclosureContainerModule::RegisterContainedEntity(const world::GameEntityPt
     }
 }
 
+const std::vector<void*>& EnclosureContainerModule::FindContainedModules(const void* key,
+                                                                         ModuleCollector collect) const {
+    bool current = _containedVersions.size() == _containedObjects.size();
+    for (std::size_t i = 0; current && i < _containedObjects.size(); ++i) {
+        current = _containedVersions[i] == _containedObjects[i]->ModuleListVersion();
+    }
+    if (!current) {
+        _containedLookups.clear();
+        _containedVersions.clear();
+        for (const world::GameEntityPtr& held : _containedObjects) {
+            _containedVersions.push_back(held->ModuleListVersion());
+        }
+    }
+    for (const auto& [kept, modules] : _containedLookups) {
+        if (kept == key) {
+            return modules;
+        }
+    }
+    std::vector<void*> modules;
+    for (const world::GameEntityPtr& held : _containedObjects) {
+        collect(*held, modules);
+    }
+    return _containedLookups.emplace_back(key, std::move(modules)).second;
+}
+
+void EnclosureContainerModule::ContentsChanged() {
+    _containedLookups.clear();
+    _containedVersions.clear();
+}
+
 void EnclosureContainerModule::UnregisterContainedEntity(const world::GameEntityPtr& entity) {
     const auto it = std::find(_containedObjects.begin(), _containedObjects.end(), entity);
     if (entity == nullptr || it == _containedObjects.end()) {
         return;
     }
     _containedObjects.erase(it);
+    ContentsChanged();
     for (world::IObjectInEnclosureModule* member : entity->GetModules<world::IObjectInEnclosureModule>()) {
         member->SetEnclosureEntity(nullptr);
     }

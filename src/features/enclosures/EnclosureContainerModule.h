@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mirelon::kernel {
@@ -92,13 +93,15 @@ public:
     // enclosure) and sends its new place. Logs the enclosure's animals and capacity.
     void InitializeContainedEntities() override;
 
-    // The modules of type T of the contents, in container order.
+    // The modules of type T of the contents, in container order. The need modules and objects
+    // ask on every game tick, so the answer is kept per type until the contents or the module
+    // list of one of them change.
     template <class T> std::vector<T*> GetContainedModules() const {
+        const std::vector<void*>& found = FindContainedModules(&ContainedTypeTag<T>::tag, &CollectModules<T>);
         std::vector<T*> modules;
-        for (const world::GameEntityPtr& held : _containedObjects) {
-            for (T* module : held->GetModules<T>()) {
-                modules.push_back(module);
-            }
+        modules.reserve(found.size());
+        for (void* module : found) {
+            modules.push_back(static_cast<T*>(module));
         }
         return modules;
     }
@@ -159,6 +162,16 @@ public:
     void OnSpatialRotated(float rotationCenterX, float rotationCenterY, std::int32_t degree) override;
 
 private:
+    template <class T> struct ContainedTypeTag { static constexpr char tag = 0; };
+    using ModuleCollector = void (*)(const world::GameEntity&, std::vector<void*>&);
+    template <class T> static void CollectModules(const world::GameEntity& held, std::vector<void*>& into) {
+        for (T* module : held.GetModules<T>()) {
+            into.push_back(static_cast<void*>(module));
+        }
+    }
+    const std::vector<void*>& FindContainedModules(const void* key, ModuleCollector collect) const;
+    void ContentsChanged();
+
     void CollectReasons(const world::GameEntity& entity, std::vector<world::NotPlaceableReason>& reasons,
                         std::vector<world::Cell>& cells) const;
     void AnimalInvalidCells(const world::GameEntity& entity, std::vector<world::NotPlaceableReason>& reasons,
@@ -188,6 +201,10 @@ private:
     world::PinConfig _addDinoPin;
     mutable world::CellSet _innerCells;
     mutable bool _zeroSpaceWarned = false;
+    // The kept answers of GetContainedModules by type, and the contents' module list versions
+    // they were found on (one per content, in container order).
+    mutable std::vector<std::pair<const void*, std::vector<void*>>> _containedLookups;
+    mutable std::vector<std::uint64_t> _containedVersions;
     kernel::MessageSender _sender{this};
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

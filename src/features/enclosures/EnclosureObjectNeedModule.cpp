@@ -1,6 +1,7 @@
 #include "features/enclosures/EnclosureObjectNeedModule.h"
 
 #include "features/enclosures/AnimalDataProvider.h"
+#include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureObjectCommands.h"
 #include "features/enclosures/EnclosureObjectDataProvider.h"
 #include "kernel/services/IGameConstants.h"
@@ -122,7 +123,14 @@ bool EnclosureObjectNeedModule::HandleEnclosureNeed(IEnclosureNeed& need) {
 std::vector<AnimalDataProvider*> EnclosureObjectNeedModule::Animals() const {
     std::vector<AnimalDataProvider*> animals;
     const std::shared_ptr<world::GameEntity> enclosure = _dataProvider.EnclosureEntity();
-    const auto* container = enclosure ? enclosure->GetModule<world::IEnclosureContainerModule>() : nullptr;
+    if (enclosure == nullptr) {
+        return animals;
+    }
+    // This area's container keeps the answer between changes of its contents.
+    if (const auto* own = enclosure->GetModule<EnclosureContainerModule>()) {
+        return own->GetContainedModules<AnimalDataProvider>();
+    }
+    const auto* container = enclosure->GetModule<world::IEnclosureContainerModule>();
     if (container == nullptr) {
         return animals;
     }
@@ -169,8 +177,7 @@ void EnclosureObjectNeedModule::UpdatePins() {
     if (pins == nullptr) {
         return;
     }
-    const std::vector<AnimalDataProvider*> animals = Animals();
-    if (Charges() < 1 && ShowsEmptyPin(animals)) {
+    if (Charges() < 1 && ShowsEmptyPin(Animals())) {
         pins->ShowPin(_needPinConfig);
     } else {
         pins->HidePin(_needPinConfig);

@@ -105,6 +105,30 @@ void GameEntity::AddModule(std::shared_ptr<EntityModule> module) {
         owned->SetOwner(this);
     }
     _modules.push_back(std::move(module));
+    ModulesChanged();
+}
+
+GameEntity::FoundModules GameEntity::FindModules(const void* key, ModuleCast cast) const {
+    for (const LookupEntry& entry : _lookups) {
+        if (entry.key == key) {
+            return entry.found;
+        }
+    }
+    FoundModules found{static_cast<std::uint32_t>(_lookupHits.size()), 0};
+    for (std::size_t i = 0; i < _modules.size(); ++i) {
+        if (void* module = cast(_modules[i].get())) {
+            _lookupHits.push_back({module, static_cast<std::uint32_t>(i)});
+            ++found.count;
+        }
+    }
+    _lookups.push_back({key, found});
+    return found;
+}
+
+void GameEntity::ModulesChanged() {
+    ++_listVersion;
+    _lookups.clear();
+    _lookupHits.clear();
 }
 
 void GameEntity::RemoveMatching(const std::vector<bool>& matched) {
@@ -129,6 +153,7 @@ void GameEntity::RemoveMatching(const std::vector<bool>& matched) {
         }
     }
     _modules = std::move(kept);
+    ModulesChanged();
     errors.Finish();
 }
 
@@ -183,6 +208,7 @@ void GameEntity::Dispose() {
         }
     }
     _modules.clear();
+    ModulesChanged();
     // No module remains to be told about the manager.
     _entityManager = &NoManager();
     _renderer.reset();

@@ -6,6 +6,7 @@
 #include "world/entities/IGameEntityModule.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -28,10 +29,36 @@ class ISpatialModule;
 //
 // Main thread only.
 class GameEntity : public std::enable_shared_from_this<GameEntity>, public kernel::IEntityHandle {
+    // The module look-ups are answered from an index kept per entity: for each type asked for, the
+    // modules that are one (found by dynamic_cast once), dropped whenever the list changes. Park
+    // objects are asked for the same few roles on every tick, over lists of a dozen modules.
+    using ModuleCast = void* (*)(EntityModule*);
+    template <class T> static void* CastModule(EntityModule* module) {
+        return static_cast<void*>(dynamic_cast<T*>(module));
+    }
+    // One address per type, the same in every translation unit.
+    template <class T> struct ModuleTypeTag { static constexpr char tag = 0; };
+    template <class T> static const void* ModuleTypeKey() { return &ModuleTypeTag<T>::tag; }
+
+    struct FoundModules {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    };
+    struct LookupEntry {
+        const void* key;
+        FoundModules found;
+    };
+    struct LookupHit {
+        void* module; // already cast to the type asked for
+        std::uint32_t index;
+    };
+
 public:
     using ModuleList = std::vector<std::shared_ptr<EntityModule>>;
 
     // The modules that are a T, in insertion order, found over the list at the time of iteration.
+    // While the list stays as it was, the entity's kept index of T answers; once it changes, the
+    // rest of the pass casts each module as it comes, as a walk of the list would.
     template <class T> class ModuleRange {
     public:
         class iterator {
@@ -43,11 +70,31 @@ public:
             using reference = T*;
 
             iterator() = default;
-            iterator(const ModuleList* list, std::size_t index) : _list(list), _index(index) { Settle(); }
-            T* operator*() const { return dynamic_cast<T*>((*_list)[_index].get()); }
+            iterator(const GameEntity* entity, std::size_t index) : _entity(entity), _index(index) {
+                if (_index < _entity->_modules.size()) {
+                    _found = _entity->FindModules(ModuleTypeKey<T>(), &CastModule<T>);
+                    _version = _entity->_listVersion;
+                    _index = _found.count > 0 ? _entity->_lookupHits[_found.first].index : End();
+                }
+            }
+            T* operator*() const {
+                if (Indexed()) {
+                    return static_cast<T*>(_entity->_lookupHits[_found.first + _position].module);
+                }
+                return dynamic_cast<T*>(_entity->_modules[_index].get());
+            }
             iterator& operator++() {
+                if (Indexed()) {
+                    ++_position;
+                    _index = _position < _found.count ? _entity->_lookupHits[_found.first + _position].index
+                                                      : End();
+                    return *this;
+                }
                 ++_index;
-                Settle();
+                const auto& list = _entity->_modules;
+                while (_index < list.size() && dynamic_cast<T*>(list[_index].get()) == nullptr) {
+                    ++_index;
+                }
                 return *this;
             }
             iterator operator++(int) {
@@ -58,22 +105,23 @@ public:
             friend bool operator==(const iterator& a, const iterator& b) { return a._index == b._index; }
 
         private:
-            void Settle() {
-                while (_index < _list->size() && dynamic_cast<T*>((*_list)[_index].get()) == nullptr) {
-                    ++_index;
-                }
-            }
-            const ModuleList* _list = nullptr;
+            bool Indexed() const { return _entity->_listVersion == _version; }
+            std::size_t End() const { return _entity->_modules.size(); }
+
+            const GameEntity* _entity = nullptr;
             std::size_t _index = 0;
+            FoundModules _found;
+            std::uint32_t _position = 0;
+            std::uint64_t _version = 0;
         };
 
-        explicit ModuleRange(const ModuleList& list) : _list(&list) {}
-        iterator begin() const { return iterator(_list, 0); }
-        iterator end() const { return iterator(_list, _list->size()); }
+        explicit ModuleRange(const GameEntity& entity) : _entity(&entity) {}
+        iterator begin() const { return iterator(_entity, 0); }
+        iterator end() const { return iterator(_entity, _entity->_modules.size()); }
         std::vector<T*> ToVector() const { return std::vector<T*>(begin(), end()); }
 
     private:
-        const ModuleList* _list;
+        const GameEntity* _entity;
     };
 
     GameEntity();
@@ -106,15 +154,11 @@ public:
     void FitModules() { _modules.shrink_to_fit(); }
 
     template <class T> T* GetModule() const {
-        for (const auto& module : _modules) {
-            if (auto* found = dynamic_cast<T*>(module.get())) {
-                return found;
-            }
-        }
-        return nullptr;
+        const FoundModules found = FindModules(ModuleTypeKey<T>(), &CastModule<T>);
+        return found.count > 0 ? static_cast<T*>(_lookupHits[found.first].module) : nullptr;
     }
 
-    template <class T> ModuleRange<T> GetModules() const { return ModuleRange<T>(_modules); }
+    template <class T> ModuleRange<T> GetModules() const { return ModuleRange<T>(*this); }
 
     template <class T> bool HasModule() const { return GetModule<T>() != nullptr; }
 
@@ -128,16 +172,21 @@ public:
     // meanwhile; a callback's exception ends the pass and reaches the caller.
     template <class T, class F> void ForEachModule(F&& f) {
         NotifyGuard guard(*this);
-        for (std::size_t i = 0; i < _modules.size(); ++i) {
-            // Held for the call: a callback may dispose the entity, which empties the list.
-            const std::shared_ptr<EntityModule> held = _modules[i];
-            if (auto* module = dynamic_cast<T*>(held.get())) {
-                f(*module);
-            }
+        const FoundModules found = FindModules(ModuleTypeKey<T>(), &CastModule<T>);
+        const std::uint64_t version = _listVersion;
+        // Only a disposal can change the list meanwhile, and it empties it: the pass then ends.
+        for (std::uint32_t i = 0; i < found.count && _listVersion == version; ++i) {
+            const LookupHit hit = _lookupHits[found.first + i];
+            // Held for the call: a callback may dispose the entity, which releases the modules.
+            const std::shared_ptr<EntityModule> held = _modules[hit.index];
+            f(*static_cast<T*>(hit.module));
         }
     }
 
     const ModuleList& Modules() const { return _modules; }
+    // Grows with every change of the module list, so that a look-up kept elsewhere can tell it is
+    // stale.
+    std::uint64_t ModuleListVersion() const { return _listVersion; }
 
     // Never empty: without a park the entity holds the shared do-nothing manager.
     IEntityManager& EntityManager() const { return *_entityManager; }
@@ -159,6 +208,9 @@ public:
     void Dispose();
 
 private:
+    FoundModules FindModules(const void* key, ModuleCast cast) const;
+    void ModulesChanged();
+
     class NotifyGuard {
     public:
         explicit NotifyGuard(GameEntity& entity) : _entity(entity) { ++_entity._notifying; }
@@ -184,6 +236,9 @@ private:
     GameEntityState _state = GameEntityState::Undefined;
     bool _disposed = false;
     int _notifying = 0;
+    std::uint64_t _listVersion = 0;
+    mutable std::vector<LookupEntry> _lookups;
+    mutable std::vector<LookupHit> _lookupHits;
     // Slot modules whose owner this entity set (or which were made with it); on destruction the
     // ones still pointing here are cleared, as they may outlive the entity.
     std::vector<std::weak_ptr<IGameEntityModule>> _ownerReferences;

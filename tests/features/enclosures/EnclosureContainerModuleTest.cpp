@@ -446,6 +446,38 @@ TEST_F(EnclosureContainerTest, RegisteringLinksOnceAndTheLastAnimalClearsTheNeed
     EXPECT_EQ(elsewhere->GetModule<AnimalDataProvider>()->EnclosureEntity(), nullptr);
 }
 
+TEST_F(EnclosureContainerTest, ContainedModulesFollowTheContentsAndTheirModuleLists) {
+    const world::GameEntityPtr enclosure = Pen();
+    EnclosureContainerModule& container = Container(enclosure);
+    const world::GameEntityPtr first = Animal("animal_trex", Inside(enclosure, 3, 3));
+    const world::GameEntityPtr rock = Rock(Inside(enclosure, 0, 0));
+    const world::GameEntityPtr second = Animal("animal_trex", Inside(enclosure, 5, 5));
+    const auto animalsOf = [](std::initializer_list<const world::GameEntityPtr*> held) {
+        std::vector<AnimalDataProvider*> found;
+        for (const world::GameEntityPtr* entity : held) {
+            found.push_back((*entity)->GetModule<AnimalDataProvider>());
+        }
+        return found;
+    };
+    EXPECT_TRUE(container.GetContainedModules<AnimalDataProvider>().empty());
+
+    container.RegisterContainedEntity(first);
+    container.RegisterContainedEntity(rock);
+    EXPECT_EQ(container.GetContainedModules<AnimalDataProvider>(), animalsOf({&first}));
+    container.RegisterContainedEntity(second);
+    EXPECT_EQ(container.GetContainedModules<AnimalDataProvider>(), animalsOf({&first, &second}))
+        << "a new content is seen though the type was asked for before";
+    EXPECT_EQ(container.GetContainedModules<park::ParkObjectDataProvider>().size(), 3u);
+
+    // A content's own module list changing is seen as well.
+    second->RemoveModules<AnimalDataProvider>();
+    EXPECT_EQ(container.GetContainedModules<AnimalDataProvider>(), animalsOf({&first}));
+    EXPECT_EQ(container.GetContainedModules<park::ParkObjectDataProvider>().size(), 2u);
+
+    container.UnregisterContainedEntity(first);
+    EXPECT_TRUE(container.GetContainedModules<AnimalDataProvider>().empty());
+}
+
 TEST_F(EnclosureContainerTest, ContentsFollowAMoveAndATurn) {
     const world::GameEntityPtr enclosure = Pen();
     EnclosureContainerModule& container = Container(enclosure);

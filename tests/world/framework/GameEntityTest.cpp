@@ -7,10 +7,12 @@
 #include "world/entities/SpatialModule.h"
 #include "world/seams/ISimulationListener.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mirelon::world {
@@ -116,6 +118,106 @@ TEST(GameEntityModules, LookupsAnswerWithTheFirstMatchInInsertionOrderAcrossBase
     auto third = std::make_shared<RecordingModule>("third", journal);
     entity->AddModule(third);
     EXPECT_EQ(listeners.ToVector(), (std::vector<RecordingModule*>{first.get(), second.get(), third.get()}));
+}
+
+// What a walk of the list with dynamic_cast finds: the answer the kept look-ups must give.
+template <class T> std::vector<T*> Walked(const GameEntity& entity) {
+    std::vector<T*> found;
+    for (const auto& module : entity.Modules()) {
+        if (auto* match = dynamic_cast<T*>(module.get())) {
+            found.push_back(match);
+        }
+    }
+    return found;
+}
+
+template <class T> std::vector<T*> Visited(GameEntity& entity) {
+    std::vector<T*> found;
+    entity.ForEachModule<T>([&](T& module) { found.push_back(&module); });
+    return found;
+}
+
+template <class T> void ExpectLookupsAsWalked(GameEntity& entity, const std::string& step) {
+    const std::vector<T*> walked = Walked<T>(entity);
+    EXPECT_EQ(entity.GetModule<T>(), walked.empty() ? nullptr : walked.front()) << step;
+    EXPECT_EQ(entity.HasModule<T>(), !walked.empty()) << step;
+    EXPECT_EQ(entity.GetModules<T>().ToVector(), walked) << step;
+    EXPECT_EQ(Visited<T>(entity), walked) << step;
+}
+
+TEST(GameEntityModules, KeptLookupsFollowEveryChangeOfTheList) {
+    Journal journal;
+    auto entity = GameEntity::Create();
+    auto a = std::make_shared<RecordingModule>("a", journal);
+    auto d = std::make_shared<DerivedModule>("d", journal);
+    auto plain = std::make_shared<PlainModule>();
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"empty", [] {}},
+        {"add a", [&] { entity->AddModule(a); }},
+        {"add plain", [&] { entity->AddModule(plain); }},
+        {"add d", [&] { entity->AddModule(d); }},
+        {"add a again", [&] { entity->AddModule(a); }},
+        {"reserve and fit",
+         [&] {
+             entity->ReserveModules(32);
+             entity->FitModules();
+         }},
+        {"remove the derived", [&] { entity->RemoveModules<DerivedModule>(); }},
+        {"remove the plain role", [&] { entity->RemoveModules<PlainModule>(); }},
+        {"add d back", [&] { entity->AddModule(d); }},
+        {"dispose", [&] { entity->Dispose(); }},
+    };
+    for (const auto& [step, change] : steps) {
+        change();
+        // Asked before and after every change, so a stale answer from the step before shows.
+        ExpectLookupsAsWalked<RecordingModule>(*entity, step);
+        ExpectLookupsAsWalked<DerivedModule>(*entity, step);
+        ExpectLookupsAsWalked<IRole>(*entity, step);
+        ExpectLookupsAsWalked<IDisposable>(*entity, step);
+        ExpectLookupsAsWalked<StubRenderer>(*entity, step);
+    }
+}
+
+TEST(GameEntityModules, ARangeWhoseListChangesMidwayWalksOnAsTheListIsNow) {
+    Journal journal;
+    auto entity = GameEntity::Create();
+    auto a = std::make_shared<RecordingModule>("a", journal);
+    auto b = std::make_shared<RecordingModule>("b", journal);
+    auto added = std::make_shared<DerivedModule>("added", journal);
+    entity->AddModule(a);
+    entity->AddModule(std::make_shared<PlainModule>());
+    entity->AddModule(b);
+
+    std::vector<RecordingModule*> seen;
+    for (RecordingModule* module : entity->GetModules<RecordingModule>()) {
+        seen.push_back(module);
+        if (module == a.get()) {
+            entity->AddModule(added);
+        }
+    }
+    // The range's end was taken before the addition, as a walk by index would take it.
+    EXPECT_EQ(seen, (std::vector<RecordingModule*>{a.get(), b.get()}));
+    EXPECT_EQ(entity->GetModules<RecordingModule>().ToVector(),
+              (std::vector<RecordingModule*>{a.get(), b.get(), added.get()}));
+
+    class DisposingListener : public GameEntityModule, public IGameEntityStateListener {
+    public:
+        explicit DisposingListener(int& heard) : _heard(heard) {}
+        void OnEntityStateChanged(GameEntityState, GameEntityState) override {
+            ++_heard;
+            Owner()->Dispose();
+        }
+
+    private:
+        int& _heard;
+    };
+    int heard = 0;
+    auto disposing = GameEntity::Create();
+    disposing->AddModule(std::make_shared<DisposingListener>(heard));
+    disposing->AddModule(std::make_shared<DisposingListener>(heard));
+    disposing->SetCurrentState(GameEntityState::Default);
+    EXPECT_EQ(heard, 1) << "a disposal in the pass empties the list and ends the pass";
+    EXPECT_EQ(disposing->GetModule<IGameEntityStateListener>(), nullptr);
 }
 
 TEST(GameEntityModules, RemoveModulesDisposesAndUnownsOnlyThatTypeAndKeepsTheOthersInOrder) {

@@ -30,8 +30,8 @@
 #include "features/products/warehouse/WarehouseWindow.h"
 #include "features/staff/StaffServices.h"
 #include "features/videoads/VideoAdServices.h"
-#include "features/visitors/EntranceVisitorQueue.h"
-#include "features/visitors/ParkVisitorCounts.h"
+#include "features/visitors/VisitorManager.h"
+#include "features/visitors/VisitorModules.h"
 #include "guidance/GuidanceServices.h"
 #include "input/InputServices.h"
 #include "input/dragdrop/DragDropCursor.h"
@@ -203,8 +203,8 @@ struct GameClient::Parts {
         guidance::AddGuidanceServices(catalog);
         tasks::AddTaskActionServices(catalog);
         store::AddPremiumBonusServices(catalog);
-        features::AddVisitorServices(catalog);
-        features::AddEntranceVisitorServices(catalog);
+        features::AddVisitorManagerServices(catalog);
+        features::AddVisitorModuleServices(catalog);
         features::AddWasteServices(catalog);
         features::AddStaffServices(catalog);
         features::AddProductServices(catalog);

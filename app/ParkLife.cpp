@@ -4,6 +4,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceManager.h"
 #include "movement/actors/ActorComponents.h"
+#include "movement/jobs/QueueActionSpot.h"
 #include "park/instances/IInstanceManager.h"
 #include "platform/core/Log.h"
 #include "platform/loop/FrameLoop.h"
@@ -26,6 +27,8 @@ movement::ActorServices ActorServicesOf(kernel::ServiceManager& services) {
 void RegisterParkBodies(platform::SceneGraph& scene, std::function<kernel::ServiceManager*()> services) {
     // On a body's renderer: an animal animates (and so walks) only while a camera sees it.
     platform::RegisterComponent<world::VisibilityComponent>(scene.Components(), "VisibilityComponent");
+    // The ticket office's entrance queue.
+    platform::RegisterComponent<movement::QueueActionSpot>(scene.Components(), "QueueActionSpot");
     movement::RegisterActorControllers(scene.Components(), [services = std::move(services)] {
         kernel::ServiceManager* current = services();
         return current ? ActorServicesOf(*current) : movement::ActorServices{};

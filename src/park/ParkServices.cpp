@@ -26,6 +26,7 @@
 #include "park/factories/IAgentModuleFactory.h"
 #include "park/factories/IFactoryManager.h"
 #include "park/factories/IKindDataProviders.h"
+#include "park/factories/IVisitorModules.h"
 #include "park/instances/InstanceManager.h"
 #include "park/land/ExtensionManager.h"
 #include "park/land/ExtensionService.h"
@@ -191,7 +192,8 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<server::VideoProof>(),
         services.GetService<server::IPremiumAccountBonusManager>(),
         services.GetService<IConstructionMenus>(),
-        services.GetService<IBuildingModules>()};
+        services.GetService<IBuildingModules>(),
+        services.GetService<IVisitorModules>()};
 }
 
 // The factory manager over the park's services; the seams are a base so they are made first.

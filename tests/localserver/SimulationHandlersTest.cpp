@@ -148,6 +148,25 @@ TEST_F(SimulationHandlersTest, TheAnswerListsTheSupportRewardsNotYetClaimed) {
     EXPECT_EQ(pending[1]["fetched"], false);
 }
 
+TEST_F(SimulationHandlersTest, TheVisitorClaimIsCappedByThePopularityLevelsWhenTheServerHasThem) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["popularity_levels"] = json::array({{{"visitors", 3}, {"needed_popularity", 0}},
+                                                        {{"visitors", 40}, {"needed_popularity", 150}},
+                                                        {{"visitors", 20}, {"needed_popularity", 90}}});
+    });
+    now = LastUpdate + 60;
+    EXPECT_EQ(Report(60, 41)["success"], false) << "above the best level, though below the fixed 50";
+    const json result = Report(60, 40);
+    ASSERT_EQ(result["success"], true) << result.dump();
+    EXPECT_EQ(result["data"]["max_visitors"], 40);
+
+    rpc.WithState([](ServerState& s) {
+        s.documents["popularity_levels"] = json::array({{{"visitors", -1}}});
+    });
+    now += 60;
+    EXPECT_NE(Report(60, 1)["success"], true) << "a broken level table accepts nothing";
+}
+
 TEST_F(SimulationHandlersTest, MalformedReportsFailTheEntry) {
     const json entry = {{"command_name", "updateParkSimulation"}, {"absent_seconds", "sixty"}};
     const json result =

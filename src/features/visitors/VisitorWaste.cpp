@@ -9,6 +9,8 @@
 #include "movement/jobs/QueueActionSpot.h"
 #include "movement/jobs/SpecialAnimationJob.h"
 #include "movement/jobs/WaitInQueueJob.h"
+#include "park/buildings/BuildingDataProvider.h"
+#include "platform/core/Log.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/scene/SceneObject.h"
 #include "world/entities/GameEntity.h"
@@ -214,7 +216,10 @@ VisitorWasteBehaviour::FindCellToDropWaste(world::GameEntity& visitor, world::Ce
             if (alive.expired()) {
                 return;
             }
-            _visitorWasteModule.WasteManager().DropWaste(at);
+            if (_visitorWasteModule.WasteManager().DropWaste(at) != nullptr) {
+                platform::EngineLog::Info("[Visitors] a visitor dropped its waste on the path at (" +
+                                          std::to_string(at.X()) + ", " + std::to_string(at.Y()) + ")");
+            }
             _visitorWasteModule.WasteDropped();
         },
         nullptr);
@@ -225,6 +230,9 @@ void VisitorWasteBehaviour::AddWasteToBin(WasteBinModule& bin, world::GameEntity
         return;
     }
     std::make_shared<AddWasteToBinCommand>(bin, &_visitorWasteModule, 1)->Execute();
+    platform::EngineLog::Info("[Visitors] a visitor put its waste into the bin " + bin.Building().Id() +
+                              " (" + std::to_string(bin.CurrentWaste()) + " of " +
+                              std::to_string(bin.WasteCap()) + ")");
     if (_visitorWasteModule.Owner() != nullptr) {
         ChangeMood(visitor, Mood::HAPPY);
     }

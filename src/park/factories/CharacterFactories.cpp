@@ -4,6 +4,7 @@
 #include "park/buildings/IBuildingModules.h"
 #include "park/employees/EmployeeDataProvider.h"
 #include "park/factories/IAgentModuleFactory.h"
+#include "park/factories/IVisitorModules.h"
 #include "park/instances/IInstanceManager.h"
 #include "platform/core/Log.h"
 #include "world/entities/GameEntity.h"
@@ -166,11 +167,15 @@ EmployeeFactory::CreateAgentModule(const std::string& id, world::IPathNetwork* p
     return nullptr;
 }
 
-std::shared_ptr<world::IAgentModule> VisitorFactory::CreateAgentModule(const std::string&,
-                                                                       world::IPathNetwork*, VOEmployee*,
-                                                                       world::GameObjectDefinition&,
-                                                                       world::PinModule&,
-                                                                       world::GameEntity& entity) {
+std::shared_ptr<world::IAgentModule>
+VisitorFactory::CreateAgentModule(const std::string&, world::IPathNetwork* pathNetwork, VOEmployee*,
+                                  world::GameObjectDefinition&, world::PinModule& pinModule,
+                                  world::GameEntity& entity) {
+    if (_services.VisitorModules != nullptr) {
+        if (auto agent = _services.VisitorModules->MakeVisitor(entity, pathNetwork, pinModule)) {
+            return agent;
+        }
+    }
     AddPending(entity, "VisitorWasteModule");
     AddPending(entity, "VisitorMoodModule");
     AddPending(entity, "VisitorPurchaseModule", "with this visitor's mood module");

@@ -35,6 +35,7 @@ class IBuildingModules;
 class IDraggedPins;
 class IEmployeeTeams;
 class IInstanceManager;
+class IVisitorModules;
 class IWindowRequests;
 
 // The services a character factory is made with.
@@ -54,6 +55,8 @@ struct CharacterServices {
     const IDraggedPins* DraggedPins = nullptr;
     // The buildings area's advisor module; a pending stand-in without it.
     const IBuildingModules* BuildingModules = nullptr;
+    // The visitors' area's modules and agent; pending stand-ins without it.
+    const IVisitorModules* VisitorModules = nullptr;
 };
 
 // Builds a walking character from a definition id: renderer "agent.<id>" on layer "Agent", a

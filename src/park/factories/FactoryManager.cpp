@@ -59,9 +59,10 @@ bool FactoryManager::CreateFactories() {
     }
     _retiredFactories.clear();
     const CharacterServices characters{
-        _services.MessageBus,     _services.InstanceManager, _services.PinManager,     _services.Agents,
-        _services.EmployeeTeams,  _services.Clock,           _services.SoundManager,   _services.Navigator,
-        _services.WindowRequests, _services.DraggedPins,     _services.BuildingModules};
+        _services.MessageBus,   _services.InstanceManager, _services.PinManager,
+        _services.Agents,       _services.EmployeeTeams,   _services.Clock,
+        _services.SoundManager, _services.Navigator,       _services.WindowRequests,
+        _services.DraggedPins,  _services.BuildingModules, _services.VisitorModules};
     _visitorFactory = std::make_unique<VisitorFactory>(characters);
     _advisorFactory = std::make_unique<AdvisorFactory>(characters);
     _employeeFactory = std::make_unique<EmployeeFactory>(characters);

@@ -10,6 +10,7 @@
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/factories/IAgentModuleFactory.h"
 #include "park/factories/IKindDataProviders.h"
+#include "park/factories/IVisitorModules.h"
 #include "park/factories/PendingDataProvider.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/objects/IJobSite.h"
@@ -400,7 +401,13 @@ void DecorationFactory::AddModules(world::GameEntity& entity, VODecorationTempla
     }
     AddPlaceable<world::OutsideEntityPlaceableModule>(entity, _services);
     entity.AddModule(std::make_shared<world::BorderModule>());
-    AddPending(entity, "EnclosureInfluenceModule", "Decorations 1.0");
+    if (auto influence = _services.VisitorModules != nullptr
+                             ? _services.VisitorModules->MakeInfluenceModule(false)
+                             : nullptr) {
+        entity.AddModule(std::move(influence));
+    } else {
+        AddPending(entity, "EnclosureInfluenceModule", "Decorations 1.0");
+    }
     if (_services.JobSites != nullptr) {
         for (auto& module : _services.JobSites->MakeRangedJobProvider(*provider, 2)) {
             entity.AddModule(std::move(module));
@@ -478,7 +485,13 @@ void EnclosureFactory::AddModules(world::GameEntity& entity, VOEnclosureTemplate
     } else {
         AddPending(entity, "EnclosurePathUnblockerModule", kEnclosureGroup);
     }
-    AddPending(entity, "EnclosureInfluenceModule", "Enclosure 1.0");
+    if (auto influence = _services.VisitorModules != nullptr
+                             ? _services.VisitorModules->MakeInfluenceModule(true)
+                             : nullptr) {
+        entity.AddModule(std::move(influence));
+    } else {
+        AddPending(entity, "EnclosureInfluenceModule", "Enclosure 1.0");
+    }
     // The job spots are the border's spot cells of the footprint as it is now.
     AddPending(entity, "RangedJobProviderModule",
                "spot range 2, " + std::to_string(border->SpotCells().Count()) + " spot cells");

@@ -53,6 +53,7 @@ class IPathBlockerModules;
 class IPathTileMenus;
 class IShopUpgradeDiscounts;
 class IUpgradePlayer;
+class IVisitorModules;
 class IWaterPinDrags;
 class IWindowRequests;
 
@@ -112,6 +113,8 @@ struct FactoryServices {
     const IConstructionMenus* ConstructionMenus = nullptr;
     // The buildings area's store and ticket-office modules; pending stand-ins without it.
     const IBuildingModules* BuildingModules = nullptr;
+    // The visitors' area's modules and agent; pending stand-ins without it.
+    const IVisitorModules* VisitorModules = nullptr;
 };
 
 // A kind factory: the generic base plus the services the kinds' modules take.

@@ -37,6 +37,12 @@ public:
     bool IsOwnPark;
 };
 
+// The visitor cap may have changed (the first visitors were placed, or the level moved).
+class VisitorCountChangedMessage : public kernel::MessageBase {
+public:
+    using MessageBase::MessageBase;
+};
+
 // A need module of an enclosure (enclosures area): while one is active the enclosure's contents
 // give less popularity.
 class IEnclosureNeedState : public virtual world::EntityModule {

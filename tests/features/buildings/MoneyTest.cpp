@@ -6,7 +6,6 @@
 #include "features/buildings/money/TicketOfficeModule.h"
 #include "features/buildings/waste/CollectWastePin.h"
 #include "features/buildings/waste/WasteBinModule.h"
-#include "features/visitors/EntranceVisitorQueue.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
@@ -15,6 +14,7 @@
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/factories/FactoryEnvironment.h"
 #include "park/factories/FactoryRig.h"
+#include "park/objects/PlacementSeams.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/simulation/SimulationMessages.h"
@@ -559,41 +559,6 @@ TEST_F(MoneyTest, VisitorsPayUncappedAndTheFeesTheyCarryAreBookedWhenTheOfficeGo
     EXPECT_EQ(record->Money, 80);
 }
 
-TEST_F(MoneyTest, TheEntranceLetsOneQueuedVisitorInEverySecondTickAndAnOfficeWithoutSpotsGetsNobody) {
-    EntranceVisitorQueue entrance(kernel::Later<park::IParkVisitors>(), &bus);
-    TicketOfficeModule& office = Office("b00000000000000000000001", 100, 1000);
-    GiveQueueSpot(office);
-    TicketOfficeModule& bare = Office("b00000000000000000000002", 0, 1000);
-    TicketOfficeModule& gone = Office("b00000000000000000000003", 0, 1000);
-    office.MoneyInQueue(240);
-    bare.MoneyInQueue(50);
-    entrance.EnqueueEntranceVisitor(120, office);
-    entrance.EnqueueEntranceVisitor(120, office);
-    entrance.EnqueueEntranceVisitor(50, bare);
-    entrance.EnqueueEntranceVisitor(30, gone);
-    gone.Owner()->Dispose();
-    kernel::MessageSender sender{this};
-    const auto tick = [&] { bus.Publish(park::GameTickMessage(sender)); };
-
-    tick();
-    EXPECT_EQ(office.TicketOfficeData()->Money, 100) << "nobody before the second tick";
-    tick();
-    EXPECT_EQ(office.TicketOfficeData()->Money, 220);
-    EXPECT_FLOAT_EQ(office.MoneyInQueue(), 120);
-    tick();
-    tick();
-    EXPECT_EQ(office.TicketOfficeData()->Money, 340);
-    EXPECT_FLOAT_EQ(office.MoneyInQueue(), 0);
-
-    tick();
-    tick();
-    EXPECT_EQ(bare.TicketOfficeData()->Money, 0) << "no queue spot: no visitor";
-    EXPECT_FLOAT_EQ(bare.MoneyInQueue(), 0) << "its price leaves the office's queue";
-    tick();
-    tick(); // the office that went is skipped
-    EXPECT_EQ(entrance.Waiting(), 0u);
-}
-
 TEST_F(MoneyTest, TheOfficePinShowsFromItsThresholdOnAndItsButtonNeedsMoreThanOne) {
     TicketOfficeModule& office = Office("b00000000000000000000001", 100, 1000); // 10 % of 1000
     office.UpdateSimulation();
@@ -771,6 +736,44 @@ TEST_F(MoneyTest, EmptyingABinGrantsItsUnitsExperienceWithThePremiumPartAndCount
     EXPECT_EQ(Sent().back(), (json{{"command_name", "addWasteToBin"},
                                    {"instance_id", "b00000000000000000000001"},
                                    {"amount", 3}}));
+}
+
+// Answers no product, remembering what it was asked for.
+class NoSale : public park::IParkObjectSale {
+public:
+    const server::IProduct* GetProductByObjectTemplateId(const std::string& templateId) const override {
+        asked.push_back(templateId);
+        return nullptr;
+    }
+    std::uint32_t SellPrice(const server::IProduct&) const override { return 0; }
+    void SellItem(server::IWarehouseProduct&, std::int32_t, std::optional<world::Cell>) override {}
+    mutable std::vector<std::string> asked;
+};
+
+TEST_F(MoneyTest, TheBinsMenuCollectsSellsAndBuysAnother) {
+    NoSale sale;
+    locator.Provide<park::IParkObjectSale>(&sale);
+    WasteBinModule& bin = Bin("b00000000000000000000001", 3, 20);
+    const auto buttons = bin.GetContextMenuButtonConfigs();
+    ASSERT_EQ(buttons.size(), 3u);
+    const char* const expected[][3] = {
+        {"button_collect_waste_bin", "clean_big", "tt_context_menu_collect_waste_text"},
+        {"button_sell", "icon_sell", "tt_context_menu_sell_text"},
+        {"button_buy", "icon_to_shop", "tt_context_menu_buy_text"}};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        EXPECT_EQ(buttons[i].Label, expected[i][0]);
+        EXPECT_EQ(buttons[i].Icon, expected[i][1]);
+        EXPECT_EQ(buttons[i].TooltipText, expected[i][2]);
+        EXPECT_TRUE(buttons[i].Enabled);
+    }
+    ui::ContextMenuButton view;
+    buttons[1].ClickDelegate(view);
+    EXPECT_EQ(sale.asked, std::vector<std::string>{"building_b00000000000000000000001"})
+        << "selling asks the catalogue for the bin's product";
+    EXPECT_TRUE(popups.empty()) << "without a product nothing is offered";
+    EXPECT_EQ(bin.CurrentWaste(), 3);
+    buttons[2].ClickDelegate(view); // no catalogue product: nothing to buy, nothing sent
+    EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(MoneyTest, ADraggedWastePinEmptiesTheFullBinItPassesAndNotTheEmptyOne) {

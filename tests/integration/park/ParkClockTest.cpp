@@ -54,7 +54,7 @@ TEST_F(ParkClockTest, TheStartTickAndEveryMinuteAreReportedAndAnswered) {
         },
         Frames(0.25f)));
     EXPECT_EQ(simTicks, 3);
-    EXPECT_EQ(maxVisitors, (std::vector<std::int32_t>{400, 400, 400})) << "the fixture's visitor maximum";
+    EXPECT_EQ(maxVisitors, (std::vector<std::int32_t>{40, 40, 40})) << "the best level's visitors";
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TEST_F(PopularityIntegrationTest, TheLoadedParkIsCountedAndEachDecorationsMenuSh
 
     auto* popularity = Service<park::IPopularityManager>();
     ASSERT_NE(popularity, nullptr);
-    EXPECT_EQ(popularity->GetPopularityForLevel(2), 50) << "the server's level table has arrived";
+    EXPECT_EQ(popularity->GetPopularityForLevel(25), 50) << "the server's level table has arrived";
     const park::VOPopularityLevel* level = popularity->PopularityLevel();
     ASSERT_NE(level, nullptr);
     const world::IEntityManager& entities = Service<park::IInstanceManager>()->Own().EntityManager();

@@ -166,6 +166,25 @@ std::vector<ui::ContextMenuButtonConfig> WasteBinModule::GetContextMenuButtonCon
             }
         },
         true, "", "tt_context_menu_collect_waste_text");
+    // Selling and buying another bin are the building's own actions.
+    const auto onBuilding = [entity](bool sell) {
+        return [entity, sell](ui::ContextMenuButton&) {
+            const auto held = entity.lock();
+            auto* bin = held != nullptr ? held->GetModule<WasteBinModule>() : nullptr;
+            if (bin == nullptr) {
+                return;
+            }
+            if (sell) {
+                bin->Building().OnSell();
+            } else {
+                bin->Building().OnBuy();
+            }
+        };
+    };
+    buttons.emplace_back("button_sell", ui::ContextMenuIcons::Sell, onBuilding(true), true, "",
+                         "tt_context_menu_sell_text");
+    buttons.emplace_back("button_buy", ui::ContextMenuIcons::Buy, onBuilding(false), true, "",
+                         "tt_context_menu_buy_text");
     return buttons;
 }
 

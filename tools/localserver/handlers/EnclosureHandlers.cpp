@@ -73,8 +73,8 @@ std::int64_t SpaceAdded(const ServerState& state) {
     }
 }
 
-// Why the sent shape is not the stored one with one piece more (or less); empty when it is. The
-// shape goes out unrotated with its bottom-left cell (least x + y, then least x) at (0, 0).
+// Why the sent shape is not the stored one with one piece more (or less); empty when it is. A
+// grown shape goes out unrotated with its bottom-left cell (least x + y, then least x) at (0, 0).
 std::string ShapeRefusal(const ParkStore& park, const ParkStore::Found& found, const std::string& cells,
                          bool grows) {
     const std::optional<std::vector<GridCell>> shape = ParkStore::DecodeShape(cells);
@@ -89,7 +89,8 @@ std::string ShapeRefusal(const ParkStore& park, const ParkStore::Found& found, c
             bottomLeft = cell;
         }
     }
-    if (bottomLeft.x != 0 || bottomLeft.y != 0) {
+    // A removed piece may leave the shape's corner empty: only a grown shape must keep it.
+    if (grows && (bottomLeft.x != 0 || bottomLeft.y != 0)) {
         return "the shape's bottom-left cell is (" + std::to_string(bottomLeft.x) + ", " +
                std::to_string(bottomLeft.y) + "), not (0, 0)";
     }

@@ -103,7 +103,8 @@ void EnclosureJobSite::DoJob(std::string_view jobType, park::VOEmployee* employe
     for (EnclosureObjectNeedModule* object : ObjectNeeds()) {
         if (object->Charges() == 0) {
             work->RechargeEnclosureObject(employee, _enclosure, *object);
-        } else if (object->Xp() >= 1) {
+        }
+        if (object->Xp() >= 1) {
             work->CollectXp(employee, *object, firstAnimal);
         }
     }

@@ -98,6 +98,13 @@ protected:
         objectRecord.CellY = 36;
         objectRecord.EnclosureInstanceId = "e1";
         objectRecord.UpgradeStage = 2;
+        // Two finished stages: the provider keeps the record's list, so a running stage can join it.
+        for (const char* stage : {"s1", "s2"}) {
+            park::VOUpgrade done;
+            done.UpgradeId = stage;
+            done.Finished = true;
+            objectRecord.Upgrades.push_back(done);
+        }
         object = objects.CreateEntity(objectRecord, {});
         rig.parks.own->EntityManager().AddEntity(object, false);
         enclosure->GetModule<EnclosureContainerModule>()->RegisterContainedEntity(object);
@@ -210,7 +217,10 @@ TEST_F(EnclosureObjectLairModuleTest, TheMenuShowsTheStageAndOffersUpgradeOrAcce
     EXPECT_EQ(buttons[0].Icon, "quest_upgrades_big");
     EXPECT_EQ(buttons[1].Label, "button_breeding_select_enclosure");
 
-    objectRecord.Upgrades.push_back(park::VOUpgrade{});
+    park::VOUpgrade running;
+    running.UpgradeId = "s3";
+    running.CompletionTime = kernel::EpochTime(kNow + 600);
+    objectRecord.Upgrades.push_back(running);
     Breeding(3600);
     rows = Lair().GetContextMenuInfoElementConfigs();
     ASSERT_EQ(rows.size(), 2u);

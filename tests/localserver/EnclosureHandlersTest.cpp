@@ -119,8 +119,8 @@ protected:
     }
 
     const std::string eightByEight = Shape({{0, 0, 8, 8}});
-    // One piece more: a 4 x 8 strip on the right.
-    const std::string shape = Shape({{0, 0, 12, 8}});
+    // One piece more: a 4 x 4 square on the right.
+    const std::string shape = Shape({{0, 0, 8, 8}, {8, 0, 4, 4}});
     // One piece less: the top right square gone.
     const std::string smaller = Shape({{0, 0, 8, 4}, {0, 4, 4, 4}});
     RpcDispatcher rpc;
@@ -138,7 +138,7 @@ TEST_F(EnclosureHandlersTest, APieceIsPaidAtTheTemplatesPriceAndTheShapeKept) {
     EXPECT_EQ(record["Space"], 50);
 
     // The next piece is more than the balance holds.
-    EXPECT_EQ(Extend(1000, Enclosure, Shape({{0, 0, 12, 8}, {12, 0, 4, 4}}))["data"]["error_reason"], 2);
+    EXPECT_EQ(Extend(1000, Enclosure, Shape({{0, 0, 12, 8}}))["data"]["error_reason"], 2);
     EXPECT_EQ(Account()["record"]["balance"]["balance_default"], 500);
 }
 
@@ -160,8 +160,8 @@ TEST_F(EnclosureHandlersTest, RefusalsChangeNothing) {
         {"empty shape", 1000, Enclosure, "", 60},
         {"outside the park", 1000, Enclosure, shape, 512},
         {"no piece more", 1000, Enclosure, eightByEight, 60},
-        {"two pieces more", 1000, Enclosure, Shape({{0, 0, 16, 8}}), 60},
-        {"not at (0, 0)", 1000, Enclosure, Shape({{1, 0, 12, 8}}), 60},
+        {"two pieces more", 1000, Enclosure, Shape({{0, 0, 12, 8}}), 60},
+        {"not at (0, 0)", 1000, Enclosure, Shape({{1, 0, 8, 8}, {9, 0, 4, 4}}), 60},
         {"not a shape of cells", 1000, Enclosure, Hex(platform::codec::DeflateRaw(std::string(40, '\x01'))),
          60},
     };

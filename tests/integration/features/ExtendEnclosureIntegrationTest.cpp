@@ -11,6 +11,7 @@
 #include "world/entities/GameEntity.h"
 #include "world/entities/SpatialModule.h"
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -92,6 +93,18 @@ protected:
     }
     ~ExtendEnclosureIntegrationTest() override { entity->Dispose(); }
 
+    // Sends the lazy batch and steps until the server has answered the removal in it.
+    void SendLazyBatch() {
+        batches.LazyBatch().Execute();
+        ASSERT_TRUE(StepUntil([&] {
+            std::vector<std::string> names;
+            for (const localserver::CallRecord& call : server.Rpc().Calls("commands", "executeBatch")) {
+                CollectNames(call.params, names);
+            }
+            return std::find(names.begin(), names.end(), "removeEnclosureExtension") != names.end() &&
+                   !batches.BatchesPending();
+        }));
+    }
     json ServerEnclosure() {
         const json account = ServerAccount();
         for (const json& enclosure : account["park"]["Enclosures"]) {
@@ -185,8 +198,7 @@ TEST_F(ExtendEnclosureIntegrationTest, APieceBoughtAndRemovedAgainIsRefundedOnce
     auto removal = std::make_shared<RemoveEnclosureExtensionCommand>(*provider, world::Cell::GetCell(68, 16),
                                                                      world::CellSet(68, 16, 4, 4));
     ASSERT_TRUE(removal->Execute().Ok());
-    batches.LazyBatch().Execute();
-    ASSERT_TRUE(StepUntilBatchesAnswered());
+    SendLazyBatch();
     EXPECT_TRUE(FailedCommands().empty()) << FailedCommands().front();
     EXPECT_EQ(ServerAccount()["record"]["balance"]["balance_default"], 750);
     EXPECT_EQ(ServerEnclosure()["Extensions"], 0);
@@ -209,8 +221,7 @@ TEST_F(ExtendEnclosureIntegrationTest, TheServerRefusesARemovalAtNoExtension) {
     auto removal = std::make_shared<RemoveEnclosureExtensionCommand>(*provider, world::Cell::GetCell(60, 16),
                                                                      world::CellSet(60, 16, 8, 4));
     ASSERT_TRUE(removal->Execute().Ok());
-    batches.LazyBatch().Execute();
-    ASSERT_TRUE(StepUntilBatchesAnswered());
+    SendLazyBatch();
     EXPECT_FALSE(FailedCommands().empty());
     EXPECT_EQ(ServerAccount()["record"]["balance"]["balance_default"], 1500);
 }

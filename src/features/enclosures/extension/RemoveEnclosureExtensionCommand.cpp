@@ -168,8 +168,11 @@ void RemoveEnclosureExtensionCommand::RemoveTouchingContents() {
                 continue;
             }
             if (auto* provider = content->GetModule<park::ParkObjectDataProvider>()) {
-                platform::EngineLog::Info("[Enclosures] " + provider->Id() +
-                                          " touched a removed extension and goes to the warehouse");
+                const world::Cell at = content->Spatial()->GetCell();
+                platform::EngineLog::Info(std::string("[Enclosures] the ") +
+                                          (objects ? "object" : "decoration") + " at (" +
+                                          std::to_string(at.X()) + ", " + std::to_string(at.Y()) +
+                                          ") touched a removed extension and goes to the warehouse");
                 provider->CommitEntityRemoval();
             }
         }

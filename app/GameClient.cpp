@@ -19,6 +19,7 @@
 #include "features/enclosures/EnclosureServices.h"
 #include "features/enclosures/EnclosureViews.h"
 #include "features/enclosures/FootPrintsSpawner.h"
+#include "features/enclosures/extension/EnclosureExtensions.h"
 #include "features/enclosures/info/EnclosureInfoViews.h"
 #include "features/help/HelpNotification.h"
 #include "features/products/DinoInfoNotification.h"
@@ -300,6 +301,7 @@ struct GameClient::Parts {
     std::unique_ptr<platform::SceneGraph> scene;
     // Released before the scene: its placement modes talk to the park's services at their end.
     std::unique_ptr<features::ShopPlacement> shopPlacement;
+    std::unique_ptr<features::EnclosureExtensions> enclosureExtensions;
     std::unique_ptr<platform::ApplicationEvents> appEvents; // before the scene goes
     kernel::Bootstrap* root = nullptr;
     int allCores = 0;
@@ -364,6 +366,10 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     services.RegisterInstance<kernel::IPopupManager>(std::nullopt, &popups);
     p.shopPlacement = std::make_unique<features::ShopPlacement>(*p.scene);
     services.RegisterInstance<park::IProductPlacementStarter>(std::nullopt, p.shopPlacement.get());
+    p.enclosureExtensions = std::make_unique<features::EnclosureExtensions>(*p.scene);
+    services.RegisterInstance<input::IEnclosureExtensions>(std::nullopt, p.enclosureExtensions.get());
+    services.RegisterInstance<features::IEnclosureExtensionStarter>(std::nullopt,
+                                                                    p.enclosureExtensions.get());
     // The UI root over the park: the navigator with its windows, the HUD, context menus, drag and
     // drop, the ground and placement panels, the advisor and the tool tip.
     ui::Navigator* navigator = nullptr;
@@ -444,6 +450,7 @@ GameClient::~GameClient() {
         }
     }
     _parts->shopPlacement.reset();
+    _parts->enclosureExtensions.reset();
     _parts->scene.reset();
 }
 

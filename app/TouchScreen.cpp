@@ -4,10 +4,13 @@
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/MessageSubscriptionToken.h"
+#include "kernel/services/ServiceLocator.h"
+#include "park/instances/IInstanceManager.h"
 #include "park/land/ITerrainManager.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Camera.h"
+#include "platform/scene/Physics.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -16,6 +19,9 @@
 #include "platform/ui/UiSystem.h"
 #include "ui/popups/PopupMessages.h"
 #include "ui/windows/WindowMessages.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityComponent.h"
+#include "world/entities/IEntityManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -103,6 +109,9 @@ TouchScreen::TouchScreen(platform::SceneGraph& graph, kernel::IMessageBus* bus)
             }
             return platform::Vector2{screen.x, screen.y};
         }
+        if (target.kind == platform::ScriptTarget::Kind::Entity) {
+            return LocateEntity(target.object);
+        }
         platform::SceneObject* object = _graph.Find(target.object, true);
         if (object == nullptr) {
             return "no object '" + target.object + "'";
@@ -137,6 +146,37 @@ TouchScreen::TouchScreen(platform::SceneGraph& graph, kernel::IMessageBus* bus)
 }
 
 TouchScreen::~TouchScreen() = default;
+
+std::variant<platform::Vector2, std::string> TouchScreen::LocateEntity(const std::string& id) const {
+    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+    auto* instances = locator != nullptr ? locator->GetService<park::IInstanceManager>() : nullptr;
+    world::IEntityManager* entities = instances != nullptr ? instances->CurrentEntityManager() : nullptr;
+    if (entities == nullptr) {
+        return std::string("there is no park to find an entity in");
+    }
+    const world::GameEntityPtr entity = entities->GetGameEntityWithId(id);
+    if (entity == nullptr) {
+        return "no entity '" + id + "' in the park shown";
+    }
+    auto* view = dynamic_cast<world::GameEntityComponent*>(entity->EntityComponent());
+    if (view == nullptr) {
+        return "entity '" + id + "' has no body in the scene yet";
+    }
+    // The first collider of the body is what a finger on it meets; its centre is the surest point.
+    platform::SceneObject& body = view->Owner();
+    const platform::BoxCollider* collider = body.GetComponentInChildren<platform::BoxCollider>();
+    const platform::Vector3 world = collider != nullptr ? collider->Owner().TransformPoint(collider->Center())
+                                                        : body.TransformPoint({0.0f, 0.0f, 0.0f});
+    platform::Camera* camera = platform::Camera::Main(_graph);
+    if (camera == nullptr) {
+        return std::string("there is no park camera to aim at an entity");
+    }
+    const platform::Vector3 screen = camera->WorldToScreenPoint(world);
+    if (screen.z <= 0.0f) {
+        return "entity '" + id + "' is behind the camera";
+    }
+    return platform::Vector2{screen.x, screen.y};
+}
 
 std::string TouchScreen::DescribeHit(platform::Vector2 point) const {
     auto& ui = _graph.Extension<platform::UiSystem>();

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace mirelon::platform {
@@ -36,6 +37,8 @@ public:
     // What a pointer at the screen point hits: the topmost interface object's path, else the
     // park's cell (and the entity's object there, when a collider is hit).
     std::string DescribeHit(platform::Vector2 point) const;
+    // The screen point of a park entity's body (its collider's centre), or why there is none.
+    std::variant<platform::Vector2, std::string> LocateEntity(const std::string& id) const;
     // Every line logged so far, in order (also written to the engine log).
     const std::vector<std::string>& Lines() const { return _lines; }
 

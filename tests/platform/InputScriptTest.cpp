@@ -59,6 +59,10 @@ TEST(InputScriptParse, ReadsEveryCommandAndItsTarget) {
     const auto object = std::get<ScriptCommand>(platform::ParseScriptLine("tap @UIRoot/HUD/Button", 1));
     EXPECT_EQ(object.at.kind, ScriptTarget::Kind::Object);
     EXPECT_EQ(object.at.object, "UIRoot/HUD/Button");
+    const auto entity =
+        std::get<ScriptCommand>(platform::ParseScriptLine("tap entity 5f0000000000000000000078", 1));
+    EXPECT_EQ(entity.at.kind, ScriptTarget::Kind::Entity);
+    EXPECT_EQ(entity.at.object, "5f0000000000000000000078");
     const auto snapshot = std::get<ScriptCommand>(platform::ParseScriptLine("snapshot out dir/a b.png", 1));
     EXPECT_EQ(snapshot.path, "out dir/a b.png");
 }
@@ -67,10 +71,11 @@ TEST(InputScriptParse, SkipsBlankAndCommentLinesAndRefusesBadOnes) {
     for (const char* skipped : {"", "   ", "# tap 1 2", "\t# note"}) {
         EXPECT_TRUE(std::holds_alternative<std::monostate>(platform::ParseScriptLine(skipped, 1))) << skipped;
     }
-    const char* refused[] = {
-        "jump 1 2",        "tap",      "tap 1",          "tap one two", "tap cell 1.5 2", "tap 1 2 3",
-        "longpress 1 2 0", "drag 1 2", "drag 1 2 3 4 0", "pinch 1 2",   "pinch 1 2 0",    "wait",
-        "wait -1",         "wait 1.5", "wait 2 hours",   "snapshot",    "back now",       "wait 99999999"};
+    const char* refused[] = {"jump 1 2",       "tap",           "tap 1",           "tap one two",
+                             "tap cell 1.5 2", "tap 1 2 3",     "longpress 1 2 0", "drag 1 2",
+                             "drag 1 2 3 4 0", "pinch 1 2",     "pinch 1 2 0",     "wait",
+                             "wait -1",        "wait 1.5",      "wait 2 hours",    "snapshot",
+                             "back now",       "wait 99999999", "tap entity"};
     for (const char* line : refused) {
         const auto parsed = platform::ParseScriptLine(line, 4);
         ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << line;
@@ -86,7 +91,8 @@ struct PlayerRig {
     std::vector<std::string> seen; // per frame: the touches and the back key as the input stage saw them
     std::vector<std::string> logged;
     std::vector<std::string> warned;
-    std::vector<std::string> changes; // handed out by takeChanges
+    std::vector<std::string> changes;   // handed out by takeChanges
+    platform::Vector2 entityAt{50, 50}; // where an entity target is now
     platform::Subscription watch = loop.OnStage(platform::FrameStage::Input, [this] {
         std::string frame;
         for (int i = 0; i < input.TouchCount(); ++i) {
@@ -105,7 +111,10 @@ struct PlayerRig {
 
     platform::ScriptHooks Hooks() {
         platform::ScriptHooks hooks;
-        hooks.locate = [](const ScriptTarget& target) -> std::variant<platform::Vector2, std::string> {
+        hooks.locate = [this](const ScriptTarget& target) -> std::variant<platform::Vector2, std::string> {
+            if (target.kind == ScriptTarget::Kind::Entity) {
+                return entityAt;
+            }
             if (target.kind == ScriptTarget::Kind::Cell) {
                 if (target.point.x < 0) {
                     return std::string("cell off the map");
@@ -197,6 +206,18 @@ TEST(InputScriptPlayer, RefusesBadAndMisaimedLinesWithTheirNumberAndGoesOn) {
     EXPECT_EQ(rig.player.RefusedLines(), 4);
     ASSERT_EQ(rig.logged.size(), 1u);
     EXPECT_NE(rig.logged[0].find("line 5: longpress"), std::string::npos);
+}
+
+TEST(InputScriptPlayer, ATapOnAnEntityFollowsItWhileTheFingerIsDown) {
+    PlayerRig rig;
+    std::istringstream script("tap entity a1\n");
+    rig.player.Load(script);
+    rig.Run(1);
+    rig.entityAt = {53, 50}; // it walked on during the press
+    rig.Run(2);
+    ASSERT_GE(rig.seen.size(), 2u);
+    EXPECT_EQ(rig.seen[0], "0:began@50,50");
+    EXPECT_EQ(rig.seen[1], "0:ended@53,50");
 }
 
 TEST(InputScriptPlayer, WaitsInGameSecondsAndWarnsOfLinesTheRunDidNotReach) {

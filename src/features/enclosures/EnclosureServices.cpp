@@ -8,6 +8,9 @@
 #include "features/enclosures/EnclosureObjectDataProvider.h"
 #include "features/enclosures/EnclosureObjectNeedKinds.h"
 #include "features/enclosures/NeedXpGrant.h"
+#include "features/enclosures/extension/EnclosureExtensions.h"
+#include "features/enclosures/jobs/EnclosureJobSite.h"
+#include "features/enclosures/lair/EnclosureObjectLairModule.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/seams/INavigator.h"
@@ -95,8 +98,21 @@ std::vector<std::shared_ptr<world::EntityModule>> KindDataProviders::MakeEnclosu
 }
 
 std::shared_ptr<world::EntityModule> KindDataProviders::MakeEnclosureMenu() const {
-    // The extension mode is not wired into the client yet, so the menu offers no Extend.
-    return std::make_shared<EnclosureContextMenu>(EnclosureContextMenu::Services{_popularity, _bus, {}});
+    // The starter lives with the client's scene, so Extend finds it when pressed; the button is
+    // left out where the client has none.
+    std::function<void(world::GameEntity&)> startExtension;
+    if (kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+        locator != nullptr && locator->GetService<IEnclosureExtensionStarter>() != nullptr) {
+        startExtension = [](world::GameEntity& enclosure) {
+            if (kernel::IServiceLocator* at = kernel::ServiceLocator::Instance()) {
+                if (auto* starter = at->GetService<IEnclosureExtensionStarter>()) {
+                    starter->StartExtension(enclosure);
+                }
+            }
+        };
+    }
+    return std::make_shared<EnclosureContextMenu>(
+        EnclosureContextMenu::Services{_popularity, _bus, std::move(startExtension)});
 }
 
 std::shared_ptr<world::EntityModule> KindDataProviders::MakeAnimalMenu() const {
@@ -147,9 +163,30 @@ KindDataProviders::MakeEnclosureObjectModule(world::GameEntity& /*owner*/,
     case park::EnclosureObjectTypes::Toy:
         return std::make_shared<EnclosureObjectPlayModule>(*object, std::move(services));
     case park::EnclosureObjectTypes::Lair:
-        return nullptr;
+        return std::make_shared<EnclosureObjectLairModule>(
+            *object, EnclosureObjectLairModule::Services{
+                         _bus.Get(), _clock.Get(), _sounds.Get(), _loca.Get(), [] {
+                             kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+                             return locator != nullptr ? locator->GetService<ILairBreeding>() : nullptr;
+                         }});
     }
     return nullptr;
+}
+
+std::shared_ptr<world::EntityModule>
+KindDataProviders::MakeEnclosureJobSite(world::GameEntity& /*owner*/,
+                                        park::ParkObjectDataProvider& provider) const {
+    auto* enclosure = dynamic_cast<EnclosureDataProvider*>(&provider);
+    if (enclosure == nullptr) {
+        return nullptr;
+    }
+    return std::make_shared<EnclosureJobSite>(
+        *enclosure,
+        EnclosureJobSite::Services{_bus.Get(), [] {
+                                       kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+                                       return locator != nullptr ? locator->GetService<IZookeeperWorkLog>()
+                                                                 : nullptr;
+                                   }});
 }
 
 void AddEnclosureServices(kernel::ServiceCatalog& catalog) {

@@ -85,10 +85,13 @@ public:
     std::shared_ptr<park::ParkObjectDataProvider>
     MakeEnclosureObjectDataProvider(world::GameEntity& owner, park::VOEnclosureObjectTemplate& templ,
                                     park::VOEnclosureObject& data) const override;
-    // The water hole's, trough's or toy's need module; none for a lair.
+    // The water hole's, trough's or toy's need module, or the lair's module.
     std::shared_ptr<world::EntityModule>
     MakeEnclosureObjectModule(world::GameEntity& owner, park::ParkObjectDataProvider& provider,
                               park::IFactoryManager* factoryManager) const override;
+    // Null unless the provider is this area's enclosure provider.
+    std::shared_ptr<world::EntityModule>
+    MakeEnclosureJobSite(world::GameEntity& owner, park::ParkObjectDataProvider& provider) const override;
 
 private:
     kernel::Later<kernel::DateUtils> _clock;

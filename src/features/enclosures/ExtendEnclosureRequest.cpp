@@ -5,6 +5,7 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
+#include "movement/jobs/IJobProvider.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "platform/codec/Codec.h"
 #include "server/account/IStatistics.h"
@@ -96,10 +97,21 @@ void ExtendEnclosureRequest::ExecutePaidCommand() {
     world::GameEntity& entity = *_enclosure.Owner();
     _instanceId = _enclosure.Id();
     _cells = UnrotatedCells();
+    // The record carries the shape it was saved with, so a reload before the next park load
+    // does not bring the old shape back.
+    record.cells = _cells;
     const world::GameEntityPtr shared = entity.shared_from_this();
     const world::Cell cell = entity.Spatial()->GetCell();
+    const auto resetSpots = [&entity] {
+        entity.ForEachModule<movement::IJobProvider>(
+            [](movement::IJobProvider& jobs) { jobs.ResetActionSpots(); });
+    };
+    resetSpots();
     if (_messageBus != nullptr) {
         _messageBus->Publish(world::EnclosureExtendedMessage(shared_from_this(), shared));
+    }
+    resetSpots();
+    if (_messageBus != nullptr) {
         _messageBus->Publish(world::EntityMovedMessage(shared_from_this(), shared, std::nullopt, cell));
     }
     _cellX = cell.X();

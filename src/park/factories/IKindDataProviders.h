@@ -89,6 +89,12 @@ public:
                               IFactoryManager* /*factoryManager*/) const {
         return nullptr;
     }
+    // The enclosure as a place of work (also an IJobSite), made after its border with `provider`
+    // (an answer of MakeEnclosureDataProvider). Null keeps the pending job provider.
+    virtual std::shared_ptr<world::EntityModule>
+    MakeEnclosureJobSite(world::GameEntity& /*owner*/, ParkObjectDataProvider& /*provider*/) const {
+        return nullptr;
+    }
 };
 
 } // namespace mirelon::park

@@ -492,9 +492,21 @@ void EnclosureFactory::AddModules(world::GameEntity& entity, VOEnclosureTemplate
     } else {
         AddPending(entity, "EnclosureInfluenceModule", "Enclosure 1.0");
     }
-    // The job spots are the border's spot cells of the footprint as it is now.
-    AddPending(entity, "RangedJobProviderModule",
-               "spot range 2, " + std::to_string(border->SpotCells().Count()) + " spot cells");
+    std::shared_ptr<world::EntityModule> jobSite;
+    if (_services.DataProviders != nullptr) {
+        jobSite = _services.DataProviders->MakeEnclosureJobSite(entity, *provider);
+    }
+    if (auto* site = dynamic_cast<IJobSite*>(jobSite.get());
+        site != nullptr && _services.JobSites != nullptr) {
+        entity.AddModule(jobSite);
+        for (auto& module : _services.JobSites->MakeRangedJobProvider(*site, 2)) {
+            entity.AddModule(std::move(module));
+        }
+    } else {
+        // The job spots are the border's spot cells of the footprint as it is now.
+        AddPending(entity, "RangedJobProviderModule",
+                   "spot range 2, " + std::to_string(border->SpotCells().Count()) + " spot cells");
+    }
     AddConstruction(entity, data, templ, pin, "Enclosure", _services);
     if (_services.InstanceManager.IsOwn()) {
         std::vector<std::shared_ptr<world::EntityModule>> needs;

@@ -60,15 +60,25 @@ std::optional<int> WholeNumber(const std::string& word) {
     return static_cast<int>(*value);
 }
 
-// Reads a target at words[i]: "X Y", "cell X Y" or "@Path"; advances i past it.
+// Reads a target at words[i]: "X Y", "cell X Y", "entity ID" or "@Path"; advances i past it.
 std::variant<ScriptTarget, std::string> ReadTarget(const std::vector<std::string>& words, std::size_t& i) {
     if (i >= words.size()) {
-        return std::string("a point is missing (X Y, cell X Y or @Object)");
+        return std::string("a point is missing (X Y, cell X Y, entity ID or @Object)");
     }
     ScriptTarget target;
     if (words[i].size() > 1 && words[i][0] == '@') {
         target.kind = ScriptTarget::Kind::Object;
         target.object = words[i].substr(1);
+        ++i;
+        return target;
+    }
+    if (words[i] == "entity") {
+        target.kind = ScriptTarget::Kind::Entity;
+        ++i;
+        if (i >= words.size()) {
+            return std::string("an entity needs its id");
+        }
+        target.object = words[i];
         ++i;
         return target;
     }
@@ -114,6 +124,8 @@ std::string TargetText(const ScriptTarget& target) {
         return "cell " + PointText(target.point);
     case ScriptTarget::Kind::Object:
         return "@" + target.object;
+    case ScriptTarget::Kind::Entity:
+        return "entity " + target.object;
     }
     return {};
 }
@@ -373,6 +385,19 @@ bool InputScriptPlayer::Start(ScriptCommand command) {
     return true;
 }
 
+void InputScriptPlayer::Follow(Running& run) {
+    if (run.command.at.kind != ScriptTarget::Kind::Entity) {
+        return;
+    }
+    // A walking body moves between the frames of a press; the finger goes with it, as a
+    // player's would, so the release lands on what was pressed.
+    const auto now = Locate(run.command.at);
+    if (const auto* point = std::get_if<Vector2>(&now); point != nullptr && OnScreen(*point)) {
+        run.from = *point;
+        _input.MoveTouch(FirstFinger, run.from);
+    }
+}
+
 bool InputScriptPlayer::Step(Running& run) {
     using Kind = ScriptCommand::Kind;
     const int step = run.step++;
@@ -382,6 +407,7 @@ bool InputScriptPlayer::Step(Running& run) {
             _input.BeginTouch(FirstFinger, run.from);
             return false;
         }
+        Follow(run);
         if (step + 1 < TapFrames) {
             return false;
         }

@@ -18,12 +18,14 @@ class Input;
 class IFrameLoop;
 
 // Where a scripted pointer goes: a screen point in pixels (origin bottom left, as the screen has
-// it), a park cell, or a named interface object ("@Path/To/Object", its rectangle's centre).
+// it), a park cell, a named interface object ("@Path/To/Object", its rectangle's centre), or a
+// park entity by its record id ("entity ID", the centre of its body's collider, followed while
+// the finger is down, so a walking animal is met).
 struct ScriptTarget {
-    enum class Kind { Screen, Cell, Object };
+    enum class Kind { Screen, Cell, Object, Entity };
     Kind kind = Kind::Screen;
     Vector2 point;      // screen point or cell
-    std::string object; // Object only
+    std::string object; // Object: the path; Entity: the id
 };
 
 struct ScriptCommand {
@@ -100,6 +102,8 @@ private:
     bool Start(ScriptCommand command);
     // One frame of the running command; true when it is done.
     bool Step(Running& run);
+    // Moves the finger of a press on an entity to where the entity is now.
+    void Follow(Running& run);
     void Finish(Running& run);
     void Refuse(int line, const std::string& text, const std::string& reason);
     std::variant<Vector2, std::string> Locate(const ScriptTarget& target) const;

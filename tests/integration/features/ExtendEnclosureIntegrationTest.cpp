@@ -1,7 +1,9 @@
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/ExtendEnclosureRequest.h"
+#include "features/enclosures/extension/RemoveEnclosureExtensionCommand.h"
 #include "park/records/EnclosureCells.h"
 #include "server/commands/BatchManager.h"
+#include "server/seams/EffectMessage.h"
 #include "server/wallet/PaymentManager.h"
 #include "server/wallet/PaymentResponse.h"
 #include "support/FakeGameConstants.h"
@@ -9,6 +11,7 @@
 #include "world/entities/GameEntity.h"
 #include "world/entities/SpatialModule.h"
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -51,7 +54,9 @@ protected:
                       {"initially_unlocked", true}}}}}}},
                 {"enclosures",
                  {{{"_id", "enclosure_grass"},
-                   {"extension_price", {{"price", 1000}, {"Currency", "Default"}}}}}}};
+                   {"extension_price", {{"price", 1000}, {"Currency", "Default"}}},
+                   {"extension_sell_price", 250}}}}};
+            state.documents["constants"] = {{"enclosure_extension_space_added", 10}};
             state.documents["complete_park"] = {{"template_id", "park_test"},
                                                 {"Enclosures",
                                                  {{{"_id", EnclosureId},
@@ -63,6 +68,7 @@ protected:
         });
         constants.factor = 10;
         locator.Provide<kernel::IGameConstants>(&constants);
+        locator.Provide<server::IBalanceProvider>(&wallet);
         TickBatches();
         wallet.Initialize();
 
@@ -71,6 +77,7 @@ protected:
 
         templ.Id = "enclosure_grass";
         templ.ExtensionPrice = server::VOPrice(1000, server::Currency::Default);
+        templ.ExtensionSellPrice = 250;
         record.InstanceId = kernel::MongoId(EnclosureId);
         record.enclosure_id = "enclosure_grass";
         record.CellX = 60;
@@ -86,6 +93,18 @@ protected:
     }
     ~ExtendEnclosureIntegrationTest() override { entity->Dispose(); }
 
+    // Sends the lazy batch and steps until the server has answered the removal in it.
+    void SendLazyBatch() {
+        batches.LazyBatch().Execute();
+        ASSERT_TRUE(StepUntil([&] {
+            std::vector<std::string> names;
+            for (const localserver::CallRecord& call : server.Rpc().Calls("commands", "executeBatch")) {
+                CollectNames(call.params, names);
+            }
+            return std::find(names.begin(), names.end(), "removeEnclosureExtension") != names.end() &&
+                   !batches.BatchesPending();
+        }));
+    }
     json ServerEnclosure() {
         const json account = ServerAccount();
         for (const json& enclosure : account["park"]["Enclosures"]) {
@@ -163,6 +182,48 @@ TEST_F(ExtendEnclosureIntegrationTest, TheServerRefusesAPieceAtAnotherPriceAndKe
     EXPECT_EQ(request->Response()->Result(), server::PaymentResultIdent::Fault);
     EXPECT_EQ(ServerAccount()["record"]["balance"]["balance_default"], 1500);
     EXPECT_FALSE(ServerEnclosure().contains("extensions"));
+}
+
+TEST_F(ExtendEnclosureIntegrationTest, APieceBoughtAndRemovedAgainIsRefundedOnceOnBothSides) {
+    ASSERT_TRUE(Extend(1000)->Executed());
+    ASSERT_EQ(wallet.Balance().BalanceDefault(), 500);
+    std::vector<std::shared_ptr<server::EffectCompletion>> flying;
+    const auto coins = bus.Subscribe<server::EffectMessage>(
+        [&](const server::EffectMessage& m) { flying.push_back(m.Effect.Done); });
+
+    // The extension mode cuts the top square of the new strip away again.
+    world::CellSet smaller(0, 0, 8, 8);
+    smaller.Add(8, 0, 4, 4);
+    entity->Spatial()->Reset(60.0f, 12.0f, smaller, std::nullopt);
+    auto removal = std::make_shared<RemoveEnclosureExtensionCommand>(*provider, world::Cell::GetCell(68, 16),
+                                                                     world::CellSet(68, 16, 4, 4));
+    ASSERT_TRUE(removal->Execute().Ok());
+    SendLazyBatch();
+    EXPECT_TRUE(FailedCommands().empty()) << FailedCommands().front();
+    EXPECT_EQ(ServerAccount()["record"]["balance"]["balance_default"], 750);
+    EXPECT_EQ(ServerEnclosure()["Extensions"], 0);
+    EXPECT_EQ(ServerEnclosure()["cells"], record.cells);
+    EXPECT_EQ(record.Extensions, 0);
+    EXPECT_EQ(record.Space, 35);
+
+    // The client's wallet takes the refund when the coins land, once.
+    ASSERT_EQ(flying.size(), 1u);
+    EXPECT_EQ(wallet.Balance().BalanceDefault(), 500);
+    flying[0]->Complete();
+    flying.clear();
+    EXPECT_EQ(wallet.Balance().BalanceDefault(), 750);
+}
+
+TEST_F(ExtendEnclosureIntegrationTest, TheServerRefusesARemovalAtNoExtension) {
+    // The client's gate is bypassed: its record claims a piece the server never sold.
+    record.Extensions = 1;
+    entity->Spatial()->Reset(60.0f, 12.0f, world::CellSet(0, 0, 8, 4), std::nullopt);
+    auto removal = std::make_shared<RemoveEnclosureExtensionCommand>(*provider, world::Cell::GetCell(60, 16),
+                                                                     world::CellSet(60, 16, 8, 4));
+    ASSERT_TRUE(removal->Execute().Ok());
+    SendLazyBatch();
+    EXPECT_FALSE(FailedCommands().empty());
+    EXPECT_EQ(ServerAccount()["record"]["balance"]["balance_default"], 1500);
 }
 
 } // namespace

@@ -153,19 +153,15 @@ TEST_F(FeedingIntegrationTest, ThePanelOpensOverTheEnclosureAndABucketsDragStart
 }
 
 // A tap on an animal of the own park opens its menu: the animal's own buttons, then Move and Remove.
-// Disabled: the tap aims at the centre of the cell the walking animal stood on, and more often
-// than not the finger meets the ground beside its small body (the enclosure's menu opens
-// instead); aiming at the body's screen point did not hit it either. It needs a way to aim at an
-// entity's collider before it can run in CI.
-TEST_F(FeedingIntegrationTest, DISABLED_ATappedAnimalOpensItsMenu) {
+// The finger aims at the walking body's collider (a cell's centre is mostly the ground beside it).
+TEST_F(FeedingIntegrationTest, ATappedAnimalOpensItsMenu) {
     const world::GameEntityPtr pen = Enclosure(Pen);
     ASSERT_NE(pen, nullptr);
     AnimalDataProvider* animal =
         pen->GetModule<EnclosureContainerModule>()->GetContainedModules<AnimalDataProvider>().front();
     const world::Vector3 at = Where(*animal);
     Bus().Publish(world::FocusTransformMessage(sender, {at.x, 0.0f, at.z}, 0.0f, false, false, false));
-    Play("wait 10\ntap cell " + std::to_string(static_cast<int>(at.x)) + " " +
-         std::to_string(static_cast<int>(at.z)) + "\nwait 10\n");
+    Play("wait 10\ntap entity " + animal->Id() + "\nwait 10\n");
     auto* menus = client->Graph().FindComponent<ui::ContextMenuManager>(true);
     ASSERT_NE(menus, nullptr);
     ASSERT_NE(menus->CurrentEntity(), nullptr) << Log();

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace mirelon::localserver {
 
@@ -52,6 +54,91 @@ bool IsShape(const std::string& text) {
     }
 }
 
+constexpr std::size_t PieceCells = 16;
+
+std::int64_t SpaceAdded(const ServerState& state) {
+    const auto constants = state.documents.find("constants");
+    if (constants == state.documents.end() || !constants->is_object() ||
+        !constants->contains("enclosure_extension_space_added")) {
+        return 0;
+    }
+    const json& value = (*constants)["enclosure_extension_space_added"];
+    if (value.is_number()) {
+        return static_cast<std::int64_t>(value.get<double>());
+    }
+    try {
+        return value.is_string() ? static_cast<std::int64_t>(std::stod(value.get<std::string>())) : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+// Why the sent shape is not the stored one with one piece more (or less); empty when it is. A
+// grown shape goes out unrotated with its bottom-left cell (least x + y, then least x) at (0, 0).
+std::string ShapeRefusal(const ParkStore& park, const ParkStore::Found& found, const std::string& cells,
+                         bool grows) {
+    const std::optional<std::vector<GridCell>> shape = ParkStore::DecodeShape(cells);
+    if (!shape) {
+        return "the cells are not a shape";
+    }
+    GridCell bottomLeft = shape->front();
+    for (const GridCell& cell : *shape) {
+        const std::int64_t sum = static_cast<std::int64_t>(cell.x) + cell.y;
+        const std::int64_t best = static_cast<std::int64_t>(bottomLeft.x) + bottomLeft.y;
+        if (sum < best || (sum == best && cell.x < bottomLeft.x)) {
+            bottomLeft = cell;
+        }
+    }
+    // A removed piece may leave the shape's corner empty: only a grown shape must keep it.
+    if (grows && (bottomLeft.x != 0 || bottomLeft.y != 0)) {
+        return "the shape's bottom-left cell is (" + std::to_string(bottomLeft.x) + ", " +
+               std::to_string(bottomLeft.y) + "), not (0, 0)";
+    }
+    // A record without a stored shape covers its template's footprint, which need not be the
+    // shape the client drew; only a stored shape gives the count to compare.
+    const auto stored = found.record->find("cells");
+    if (stored == found.record->end() || !stored->is_string() || stored->get<std::string>().empty()) {
+        return "";
+    }
+    const std::size_t before = park.OccupiedCells(*found.kind, *found.record).size();
+    const std::size_t expected =
+        grows ? before + PieceCells : (before > PieceCells ? before - PieceCells : 0);
+    if (shape->size() != expected) {
+        return "the shape has " + std::to_string(shape->size()) + " cells, not " + std::to_string(expected);
+    }
+    return "";
+}
+
+// The space the enclosure's animals and decorations take: animals by their species' "needed_space",
+// decorations by theirs.
+struct EnclosureLoad {
+    std::int64_t animalSpace = 0;
+    std::int64_t decorationSpace = 0;
+};
+
+EnclosureLoad LoadOf(ParkStore& park, const std::string& enclosureId) {
+    EnclosureLoad load;
+    for (const ParkObjectKind& kind : ParkObjectKinds()) {
+        const std::string list = kind.parkList;
+        if (list != "Animals" && list != "enclosure_decos") {
+            continue;
+        }
+        const json& members = park.Park()[kind.parkList];
+        for (const json& member : members.is_array() ? members : json::array()) {
+            if (!member.is_object() || member.value("enclosure_instance_id", "") != enclosureId) {
+                continue;
+            }
+            const std::string templateId =
+                member.contains(kind.templateKey) ? ParkStore::IdText(member[kind.templateKey]) : "";
+            const json* prototype = park.Prototype(kind, templateId);
+            const std::int64_t needed =
+                prototype != nullptr ? FixtureNumber(*prototype, "needed_space", 0, 0, INT32_MAX) : 0;
+            (list == "Animals" ? load.animalSpace : load.decorationSpace) += needed;
+        }
+    }
+    return load;
+}
+
 CommandOutcome ExtendEnclosure(const json& entry, Session& session, ServerState& state) {
     ParkStore park = ParkStore::ForSession(session, state);
     const std::int64_t paid = WholeNumber(Member(entry, "price_payed"), "price_payed", INT32_MIN, INT32_MAX);
@@ -76,6 +163,9 @@ CommandOutcome ExtendEnclosure(const json& entry, Session& session, ServerState&
     }
     if (!IsShape(cells)) {
         return PaymentFault(FailureInvalid, "the cells are not a shape");
+    }
+    if (const std::string refusal = ShapeRefusal(park, found, cells, true); !refusal.empty()) {
+        return PaymentFault(FailureInvalid, refusal);
     }
     if (x < 0 || y < 0 || x >= MapSize || y >= MapSize) {
         return PaymentFault(FailureInvalid, "the cell lies outside the park");
@@ -105,6 +195,70 @@ CommandOutcome ExtendEnclosure(const json& entry, Session& session, ServerState&
     record["cell_x"] = x;
     record["cell_y"] = y;
     record["extensions"] = FixtureNumber(record, "extensions", 0, 0, INT32_MAX) + 1;
+    record["Extensions"] = FixtureNumber(record, "Extensions", 0, 0, INT32_MAX) + 1;
+    record["Space"] = FixtureNumber(record, "Space", 0, INT32_MIN, INT32_MAX) + SpaceAdded(state);
+    park.NoteChanged(*found.kind, record);
+    return CommandOutcome{true, "", json{{"Result", 0}}};
+}
+
+CommandOutcome Refused(const std::string& detail) {
+    return CommandOutcome{false, "", json{{"message", detail}}};
+}
+
+CommandOutcome RemoveEnclosureExtension(const json& entry, Session& session, ServerState& state) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::string id = ExpectString(Member(entry, "instance_id"), "instance_id");
+    const std::string cells = ExpectString(Member(entry, "cells"), "cells");
+    const std::int64_t x = WholeNumber(Member(entry, "cell_x"), "cell_x", INT32_MIN, INT32_MAX);
+    const std::int64_t y = WholeNumber(Member(entry, "cell_y"), "cell_y", INT32_MIN, INT32_MAX);
+
+    const ParkStore::Found found = park.FindObject(id);
+    if (found.record == nullptr || std::string(found.kind->parkList) != "Enclosures") {
+        return Refused("no enclosure " + id + " in the player's park");
+    }
+    json& record = *found.record;
+    const std::int64_t extensions = FixtureNumber(record, "Extensions", 0, 0, INT32_MAX);
+    if (extensions <= 0) {
+        return Refused("enclosure " + id + " has no extension to remove");
+    }
+    const json* prototype = park.Prototype(*found.kind, record.value(found.kind->templateKey, ""));
+    if (prototype == nullptr) {
+        return Refused("enclosure " + id + " has no prototype");
+    }
+    if (!IsShape(cells)) {
+        return Refused("the cells are not a shape");
+    }
+    if (const std::string refusal = ShapeRefusal(park, found, cells, false); !refusal.empty()) {
+        return Refused(refusal);
+    }
+    if (x < 0 || y < 0 || x >= MapSize || y >= MapSize) {
+        return Refused("the cell lies outside the park");
+    }
+    const std::int64_t space = FixtureNumber(record, "Space", 0, INT32_MIN, INT32_MAX) - SpaceAdded(state);
+    const EnclosureLoad load = LoadOf(park, id);
+    if (load.animalSpace > space) {
+        return Refused("the animals need " + std::to_string(load.animalSpace) + " space, the rest holds " +
+                       std::to_string(space));
+    }
+    const std::int64_t decoSpace =
+        FixtureNumber(*prototype, "deco_space", 0, 0, INT32_MAX) +
+        FixtureNumber(*prototype, "deco_space_increase", 0, 0, INT32_MAX) * (extensions - 1);
+    if (load.decorationSpace > decoSpace) {
+        return Refused("the decorations need " + std::to_string(load.decorationSpace) +
+                       " space, the rest holds " + std::to_string(decoSpace));
+    }
+    const std::int64_t refund = FixtureNumber(*prototype, "extension_sell_price", 0, 0, INT32_MAX);
+    json& balance = park.Record()["balance"];
+    balance["balance_default"] = FixtureNumber(balance, "balance_default", 0, INT64_MIN, INT64_MAX) + refund;
+    record["cells"] = cells;
+    record["cell_x"] = x;
+    record["cell_y"] = y;
+    record["Extensions"] = extensions - 1;
+    if (record.contains("extensions")) {
+        record["extensions"] = extensions - 1;
+    }
+    record["Space"] = space;
+    park.NoteChanged(*found.kind, record);
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }
 
@@ -112,6 +266,7 @@ CommandOutcome ExtendEnclosure(const json& entry, Session& session, ServerState&
 
 void RegisterEnclosureHandlers(RpcDispatcher& rpc) {
     rpc.RegisterCommand("extendEnclosure", ExtendEnclosure);
+    rpc.RegisterCommand("removeEnclosureExtension", RemoveEnclosureExtension);
 }
 
 } // namespace mirelon::localserver

@@ -68,12 +68,13 @@ public:
     // The product's terrain flags; false without a product. The terrain editor asks them too.
     bool WaterPlaceable() const;
     bool GroundPlaceable() const;
+    // What the rule reads the park through; an extension piece of an enclosure shares it.
+    const PlacementContext& Context() const { return _context; }
 
 protected:
     virtual std::vector<Cell> FindInvalidCells();
 
     GameEntity& Entity() const { return _entity; }
-    const PlacementContext& Context() const { return _context; }
     const kernel::MessageSender& Sender() const { return _sender; }
 
     // The generic rule and probe; the outside rule leaves the entrance strip out.

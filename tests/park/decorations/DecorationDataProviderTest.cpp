@@ -7,6 +7,7 @@
 #include "kernel/values/EpochTime.h"
 #include "park/PlacementFakes.h"
 #include "park/factories/FactoryEnvironment.h"
+#include "park/objects/PlacementSeams.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
@@ -17,6 +18,7 @@
 #include "server/account/IStatistics.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
+#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/seams/ISoundManager.h"
 #include "support/FakeServiceLocator.h"
 #include "support/RecordedStatistics.h"
@@ -391,6 +393,80 @@ TEST_F(DecorationDataProviderTest, AnEventDecorationFollowsItsEvent) {
     EXPECT_EQ(popup.Price.Currency(), server::Currency::Default);
     ASSERT_EQ(popup.Config.NotificationButtons.size(), 1u);
     EXPECT_EQ(popup.Config.NotificationButtons[0].Label, "[alert_button_yes]");
+}
+
+} // namespace
+} // namespace mirelon::park
+
+namespace mirelon::park {
+namespace {
+
+class WateringBonus : public server::IPremiumAccountBonusManager {
+public:
+    std::optional<server::PremiumAccountDurationBonus>
+    GetActiveDurationBonus(server::PremiumDurationBonusType) const override {
+        return std::nullopt;
+    }
+    std::optional<server::PremiumAccountXpBonus>
+    GetActiveXpBonus(server::PremiumXpBonusType type) const override {
+        if (type != server::PremiumXpBonusType::WaterPlant || percent == 0) {
+            return std::nullopt;
+        }
+        return server::PremiumAccountXpBonus{percent};
+    }
+    std::int32_t percent = 0;
+};
+
+TEST_F(DecorationDataProviderTest, ThePremiumWateringBonusJoinsTheGrantedAndReportedXp) {
+    struct Case {
+        const char* name;
+        std::int32_t percent;
+        std::int32_t xp;
+        std::vector<std::string> bonusTexts;
+    };
+    WateringBonus premium;
+    fakes::XpGrant grants;
+    locator.Provide<server::IPremiumAccountBonusManager>(&premium);
+    locator.Provide<IPlacementXpGrant>(&grants);
+    std::vector<std::string> bonusTexts;
+    auto bonusToken = bus.Subscribe<server::TriggerPremiumAccountEffectMessage>(
+        [&](const server::TriggerPremiumAccountEffectMessage& m) {
+            bonusTexts.push_back(m.SourceText + " " + std::to_string(m.XpBonus ? m.XpBonus->XpPercent : -1));
+        });
+    templ.water_xp = 10;
+    for (const Case& c : {Case{"no premium bonus", 0, 10, {}},
+                          Case{"20 percent on 10", 20, 12, {"xp_bonus_water_plant 20"}}}) {
+        SCOPED_TRACE(c.name);
+        premium.percent = c.percent;
+        grants.grants.clear();
+        bonusTexts.clear();
+        auto plant = Make("d1", now);
+        plant->entity->SetSpatial(std::make_shared<world::SpatialModule>(plant->entity.get()));
+        plant->entity->Spatial()->Init(7.0f, 5.0f, world::CellSet(0, 0, 1, 1));
+        plant->provider->WaterPlant();
+        const json sent = Sent();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back()["client_xp"], c.xp);
+        EXPECT_EQ(grants.grants, std::vector<std::string>{std::to_string(c.xp) + "@7,5"});
+        EXPECT_EQ(bonusTexts, c.bonusTexts);
+    }
+}
+
+TEST_F(DecorationDataProviderTest, ARunningWateringDragTakesTheSplashOver) {
+    struct SpacedSplash : Drags {
+        bool PlayDelayedWaterSound() const override {
+            ++taken;
+            return true;
+        }
+        mutable int taken = 0;
+    } spaced;
+    auto plant = Make("d1", now - 5);
+    auto provider = std::make_shared<DecorationDataProvider>(
+        templ, plant->record,
+        DecorationDataProvider::Services{&bus, &clock, &sounds, &spaced, &tweens, &events, &users});
+    provider->WaterPlant();
+    EXPECT_EQ(spaced.taken, 1);
+    EXPECT_TRUE(sounds.played.empty()) << "the drag plays it, spaced out";
 }
 
 } // namespace

@@ -15,6 +15,9 @@
 #include "features/buildings/money/CoinPinView.h"
 #include "features/buildings/waste/CollectWastePin.h"
 #include "features/buildings/waste/WasteManager.h"
+#include "features/decorations/BulldozerInputMode.h"
+#include "features/decorations/DecorationViews.h"
+#include "features/decorations/WaterPlantPin.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "features/enclosures/EnclosureViews.h"
 #include "features/enclosures/FootPrintsSpawner.h"
@@ -197,6 +200,7 @@ struct GameClient::Parts {
         features::AddVisitorServices(catalog);
         features::AddEntranceVisitorServices(catalog);
         features::AddWasteServices(catalog);
+        features::AddWaterPlantServices(catalog);
         features::AddProductServices(catalog);
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             auto menus = std::make_shared<ui::PathTileMenus>();
@@ -218,6 +222,7 @@ struct GameClient::Parts {
             ui::PinUIRenderManager& pins = ui::CreatePinLayer(*scene);
             features::UseCoinPinView(pins);
             features::UseWastePinView(pins);
+            features::UseWaterPinView(pins);
             pins.Tweens = &tweens;
             services.RegisterInstance<world::IPinUIRenderManager>(std::nullopt, &pins);
             return nullptr;
@@ -290,6 +295,7 @@ struct GameClient::Parts {
     std::unique_ptr<platform::SceneGraph> scene;
     // Released before the scene: its placement modes talk to the park's services at their end.
     std::unique_ptr<features::ShopPlacement> shopPlacement;
+    std::unique_ptr<features::BulldozerStarter> bulldozer;
     std::unique_ptr<platform::ApplicationEvents> appEvents; // before the scene goes
     kernel::Bootstrap* root = nullptr;
     int allCores = 0;
@@ -321,6 +327,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterShopViews(p.scene->Components());
     features::RegisterEnclosureViews(p.scene->Components());
     features::RegisterEnclosureInfoViews(p.scene->Components());
+    features::RegisterDecorationViews(p.scene->Components());
     RegisterParkBodies(*p.scene, [&p] { return p.root ? &p.root->Services() : nullptr; });
     p.agentsLog =
         std::make_unique<AgentsLog>(p.loop, [&p] { return p.root ? &p.root->Services() : nullptr; });
@@ -352,6 +359,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     services.RegisterInstance<kernel::IPopupManager>(std::nullopt, &popups);
     p.shopPlacement = std::make_unique<features::ShopPlacement>(*p.scene);
     services.RegisterInstance<park::IProductPlacementStarter>(std::nullopt, p.shopPlacement.get());
+    p.bulldozer = std::make_unique<features::BulldozerStarter>(*p.scene);
+    services.RegisterInstance<features::BulldozerStarter>(std::nullopt, p.bulldozer.get());
     // The UI root over the park: the navigator with its windows, the HUD, context menus, drag and
     // drop, the ground and placement panels, the advisor and the tool tip.
     ui::Navigator* navigator = nullptr;
@@ -432,6 +441,7 @@ GameClient::~GameClient() {
         }
     }
     _parts->shopPlacement.reset();
+    _parts->bulldozer.reset();
     _parts->scene.reset();
 }
 

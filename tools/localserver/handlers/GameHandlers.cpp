@@ -4,6 +4,7 @@
 #include "localserver/handlers/AccountInfoHandlers.h"
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/ConstructionHandlers.h"
+#include "localserver/handlers/DecorationHandlers.h"
 #include "localserver/handlers/EnclosureHandlers.h"
 #include "localserver/handlers/EnclosureNeedHandlers.h"
 #include "localserver/handlers/EnclosureObjectHandlers.h"
@@ -49,6 +50,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterSettingsHandlers(rpc);
     RegisterMoneyHandlers(rpc);
     RegisterVideoAdHandlers(rpc);
+    RegisterDecorationHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

@@ -221,7 +221,7 @@ void FuelBalanceDsiplay::BuyFuelClicked() {
 }
 
 void RegisterFuelViews(platform::ComponentRegistry& registry) {
-    platform::RegisterComponent<FuelShopWindow>(registry, FuelShopWindow::WindowName);
+    // FuelShopWindow joins once its window template exists: every registered window class has one.
     platform::RegisterComponent<FuelPackageViewModel>(registry, "FuelPackageViewModel");
     platform::RegisterComponent<FuelBalanceDsiplay>(registry, "FuelBalanceDsiplay");
 }

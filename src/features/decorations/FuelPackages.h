@@ -141,7 +141,7 @@ private:
     kernel::MessageSubscriptionToken _balanceChanged;
 };
 
-// The fuel shop window, its package views and the gauge, under their class names.
+// The fuel package view and the gauge under their class names.
 void RegisterFuelViews(platform::ComponentRegistry& registry);
 
 } // namespace mirelon::features

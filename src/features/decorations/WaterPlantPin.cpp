@@ -5,6 +5,7 @@
 #include "kernel/seams/IInputManager.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
+#include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
@@ -23,6 +24,8 @@
 namespace mirelon::features {
 
 namespace {
+
+constexpr float PinSize = 90.0f;
 
 // The water pins alive now: a dragged object is one of them only while it is in this list.
 std::vector<const WaterPlantPinComponent*>& LivePins() {
@@ -128,10 +131,14 @@ platform::SceneObject& MakeWaterPinView(platform::SceneGraph& graph, platform::S
     middle.AddComponent<ui::PinFollower>();
     platform::SceneObject& object = graph.CreateObject("Pin", &middle);
     object.SetActive(false);
+    // A rectangle of its own, so that a finger (and the scripted touch screen) can find the pin.
+    object.AddComponent<platform::RectTransform>().SetSizeDelta({PinSize, PinSize});
     auto& view = object.AddComponent<WaterPlantPinComponent>();
     object.AddComponent<presentation::AppearingEffects>();
     object.AddComponent<input::DragObject>();
-    view.IconImage = &graph.CreateObject("Icon", &object).AddComponent<platform::Image>();
+    platform::SceneObject& icon = graph.CreateObject("Icon", &object);
+    icon.AddComponent<platform::RectTransform>().SetSizeDelta({PinSize, PinSize});
+    view.IconImage = &icon.AddComponent<platform::Image>();
     return root;
 }
 

@@ -418,12 +418,6 @@ public:
 };
 
 TEST_F(DecorationDataProviderTest, ThePremiumWateringBonusJoinsTheGrantedAndReportedXp) {
-    struct Case {
-        const char* name;
-        std::int32_t percent;
-        std::int32_t xp;
-        std::vector<std::string> bonusTexts;
-    };
     WateringBonus premium;
     fakes::XpGrant grants;
     locator.Provide<server::IPremiumAccountBonusManager>(&premium);
@@ -434,22 +428,24 @@ TEST_F(DecorationDataProviderTest, ThePremiumWateringBonusJoinsTheGrantedAndRepo
             bonusTexts.push_back(m.SourceText + " " + std::to_string(m.XpBonus ? m.XpBonus->XpPercent : -1));
         });
     templ.water_xp = 10;
-    for (const Case& c : {Case{"no premium bonus", 0, 10, {}},
-                          Case{"20 percent on 10", 20, 12, {"xp_bonus_water_plant 20"}}}) {
-        SCOPED_TRACE(c.name);
-        premium.percent = c.percent;
-        grants.grants.clear();
-        bonusTexts.clear();
-        auto plant = Make("d1", now);
+    auto plain = Make("d1", now);
+    auto bonused = Make("d2", now);
+    for (auto* plant : {plain.get(), bonused.get()}) {
         plant->entity->SetSpatial(std::make_shared<world::SpatialModule>(plant->entity.get()));
-        plant->entity->Spatial()->Init(7.0f, 5.0f, world::CellSet(0, 0, 1, 1));
-        plant->provider->WaterPlant();
-        const json sent = Sent();
-        ASSERT_FALSE(sent.empty());
-        EXPECT_EQ(sent.back()["client_xp"], c.xp);
-        EXPECT_EQ(grants.grants, std::vector<std::string>{std::to_string(c.xp) + "@7,5"});
-        EXPECT_EQ(bonusTexts, c.bonusTexts);
     }
+    plain->entity->Spatial()->Init(7.0f, 5.0f, world::CellSet(0, 0, 1, 1));
+    bonused->entity->Spatial()->Init(9.0f, 5.0f, world::CellSet(0, 0, 1, 1));
+
+    plain->provider->WaterPlant(); // no premium bonus
+    premium.percent = 20;
+    bonused->provider->WaterPlant();
+
+    const json sent = Sent();
+    ASSERT_EQ(sent.size(), 2u) << sent.dump();
+    EXPECT_EQ(sent[0]["client_xp"], 10);
+    EXPECT_EQ(sent[1]["client_xp"], 12) << "20 percent more of 10";
+    EXPECT_EQ(grants.grants, (std::vector<std::string>{"10@7,5", "12@9,5"}));
+    EXPECT_EQ(bonusTexts, std::vector<std::string>{"xp_bonus_water_plant 20"});
 }
 
 TEST_F(DecorationDataProviderTest, ARunningWateringDragTakesTheSplashOver) {

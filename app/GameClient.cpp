@@ -28,6 +28,8 @@
 #include "features/products/ProductViews.h"
 #include "features/products/ShopPlacement.h"
 #include "features/products/ShopWindow.h"
+#include "features/products/dna/DnaWindow.h"
+#include "features/products/warehouse/WarehouseWindow.h"
 #include "features/videoads/VideoAdServices.h"
 #include "features/visitors/EntranceVisitorQueue.h"
 #include "features/visitors/ParkVisitorCounts.h"
@@ -325,6 +327,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterFootPrintTemplate(*p.scene);
     features::RegisterProductViews(p.scene->Components());
     features::RegisterShopViews(p.scene->Components());
+    features::RegisterWarehouseViews(p.scene->Components());
+    features::RegisterDnaViews(p.scene->Components());
     features::RegisterEnclosureViews(p.scene->Components());
     features::RegisterEnclosureInfoViews(p.scene->Components());
     features::RegisterDecorationViews(p.scene->Components());

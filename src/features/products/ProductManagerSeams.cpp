@@ -7,6 +7,7 @@
 #include "features/products/SellItemCommand.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
+#include "features/products/collections/ProductCollectionManager.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
@@ -209,6 +210,7 @@ void AddProductServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSingleton<ProductService>("ProductService");
     catalog.AddSingleton<server::IProductManager, ProductManager>("IProductManager");
     catalog.AddSeam<ProductManager, server::IProductManager>();
+    catalog.AddSingleton<ProductCollectionManager>("ProductCollectionManager");
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto seams = std::make_shared<ProductSeamObjects>();
         ProductSeamObjects* s = seams.get();

@@ -6,12 +6,17 @@
 namespace mirelon::features {
 
 ProductService::ProductService(server::IRemoteServices& remoting)
-    : BaseService(remoting, "products"), getProducts(*this, "getProducts", {.ShowWaitingCursor = true}) {}
+    : BaseService(remoting, "products"), getProducts(*this, "getProducts", {.ShowWaitingCursor = true}),
+      getProductCollections(*this, "getProductCollections", {.ShowWaitingCursor = true}) {}
 
 ProductService::~ProductService() = default;
 
 void ProductService::GetProducts() {
     server::SendRequest(getProducts);
+}
+
+void ProductService::GetProductCollections() {
+    server::SendRequest(getProductCollections);
 }
 
 } // namespace mirelon::features

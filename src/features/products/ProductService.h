@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/products/VOProduct.h"
+#include "features/products/collections/ProductCollectionTemplate.h"
 #include "kernel/services/ServiceManager.h"
 #include "server/transport/BaseService.h"
 #include "server/transport/CorvaneJsonCall.h"
@@ -37,8 +38,11 @@ public:
 
     // Queues "getProducts" with no parameters.
     void GetProducts();
+    // Queues "getProductCollections" with no parameters.
+    void GetProductCollections();
 
     server::CorvaneJsonCall<GetProductsResponse> getProducts;
+    server::CorvaneJsonCall<ProductCollectionResponse> getProductCollections;
 };
 
 } // namespace mirelon::features

@@ -40,7 +40,7 @@ void ProductPlacementStarter::StartWarehousePlacement(const park::IBuyAgainProdu
             *placement, start.Drag, start.DiscardFirstInvalidMsg,
             PreviousCells{start.PreviousCells[0], start.PreviousCells[1]}, start.PlacementSteps,
             placementStack, start.RestartWithBuyAllowed, start.EntityRotation, start.FirstPlacement,
-            park::DataParams{}, _services));
+            start.DataParams, _services));
     } catch (const std::invalid_argument& error) {
         platform::EngineLog::Error(std::string("Cannot place ") + product.Id().ToString() + ": " +
                                    error.what());

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What buying one more of a placed object needs of the products and warehouse areas and of the
 // placement modes, which live elsewhere or above this layer.
@@ -59,6 +60,8 @@ struct PlacementStart {
     bool RestartWithBuyAllowed = true;
     // Buying: premium prices are confirmed first.
     bool AskForPremiumConfirmation = true;
+    // Handed to the factory with the new entity ("shiny" for a shiny stack).
+    std::vector<std::string> DataParams;
 };
 
 // Starts the input layer's placement modes.

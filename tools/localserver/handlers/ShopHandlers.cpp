@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CollectionHandlers.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -426,6 +427,7 @@ void RegisterShopHandlers(RpcDispatcher& rpc) {
     rpc.Register("products", "getProducts", GetProducts);
     rpc.RegisterCommand("buyItem", BuyItem);
     rpc.RegisterCommand("extendBuyLimit", ExtendBuyLimit);
+    RegisterCollectionHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

@@ -161,10 +161,195 @@ CommandOutcome SellItem(const json& entry, Session& session, ServerState& state)
     return CommandOutcome{true, "", nullptr};
 }
 
+// --- DNA parts ---------------------------------------------------------------------------------
+
+// Payment failures as the client reads them.
+constexpr int FailureBalance = 2;
+constexpr int FailureBalancePremium = 3;
+constexpr int FailureInvalid = 4;
+
+CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
+    return CommandOutcome{true, "",
+                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
+}
+
+std::int64_t Field(const json& object, const char* key, std::int64_t fallback = 0) {
+    return object.is_object() && object.contains(key)
+               ? WholeNumber(object[key], key, INT32_MIN, INT32_MAX, RpcFault::InternalError)
+               : fallback;
+}
+
+// The running booster event (the optional "booster_event" document: {"completion_discount": the
+// percent a completion still costs, "amber_bonus": the percent of amber a milled part gives});
+// null when none runs.
+const json* BoosterEvent(const ServerState& state) {
+    const auto event = state.documents.find("booster_event");
+    return event != state.documents.end() && event->is_object() ? &*event : nullptr;
+}
+
+// The game's percent rule in single precision, as the client computes it: a discount keeps
+// floor(percent × amount / 100), a bonus gives that plus one; never below 1.
+std::int64_t Percent(std::int64_t amount, std::int64_t percent, bool bonus) {
+    const float p = static_cast<float>(percent) * static_cast<float>(amount);
+    const float r = std::fmod(p, 100.0f);
+    const float result = bonus ? std::nearbyint((p + (100.0f - r)) / 100.0f) : std::trunc((p - r) / 100.0f);
+    return static_cast<std::int64_t>(std::clamp(result, 1.0f, 4294967040.0f));
+}
+
+// The player's first stack of a part (parts carry no extra data).
+json* PartStack(ParkStore& park, const std::string& productId) {
+    for (json& stack : park.Warehouse()) {
+        if (stack.is_object() && stack.value("product_id", "") == productId && !stack.contains("info")) {
+            return &stack;
+        }
+    }
+    return nullptr;
+}
+
+void LowerBuyCount(json& stack, std::int64_t used) {
+    if (stack.contains("buy_count")) {
+        stack["buy_count"] = std::max<std::int64_t>(Field(stack, "buy_count") - used, 0);
+    }
+}
+
+bool IsObjectId(const std::string& id) {
+    return id.size() == 24 && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+// "completeParts": the missing parts of a part stack paid in amber or premium at the catalogue's
+// price per part (a running booster event discounts a price above 0), exactly the required parts
+// taken and one result credited: a booster, or a unit of the result product into the stack the
+// client names (one of that product, or a new id).
+CommandOutcome CompleteParts(const json& entry, Session& session, ServerState& state) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::int64_t paid = WholeNumber(Member(entry, "price_payed"), "price_payed", 0, UINT32_MAX);
+    const std::string& productId = Text(entry, "product_id");
+    const std::string& resultId = Text(entry, "user_product_id");
+    const json& premiumValue = Member(entry, "premium");
+    if (!premiumValue.is_boolean()) {
+        throw RpcFault(RpcFault::InvalidParams, "\"premium\" must be a boolean");
+    }
+    const bool premium = premiumValue.get<bool>();
+
+    const json* part = Product(state, productId);
+    const json convertible = part != nullptr ? part->value("convertible_info", json()) : json();
+    const json crafting = part != nullptr ? part->value("crafting_info", json()) : json();
+    if (!convertible.is_object() || !crafting.is_object()) {
+        return PaymentFault(FailureInvalid, "product " + productId + " is no DNA part");
+    }
+    json* stack = PartStack(park, productId);
+    const std::int64_t count = stack != nullptr ? park.StackCount(*stack) : 0;
+    const std::int64_t required = Field(convertible, "required_amount");
+    if (count < 1 || required < 1) {
+        return PaymentFault(FailureInvalid, "no parts of " + productId + " to complete");
+    }
+    const std::int64_t perPart =
+        Field(crafting, premium ? "alternative_crafting_price_per_part" : "required_amber");
+    std::int64_t price = std::max<std::int64_t>(required - count, 0) * perPart;
+    if (const json* event = BoosterEvent(state); event != nullptr && price != 0) {
+        price = Percent(price, Field(*event, "completion_discount", 100), false);
+    }
+    if (paid != price) {
+        return PaymentFault(FailureInvalid,
+                            "price_payed " + std::to_string(paid) + " is not " + std::to_string(price));
+    }
+    json& balance = park.Record()["balance"];
+    const char* balanceKey = premium ? "balance_premium" : "balance_amber";
+    const std::int64_t held =
+        balance.is_object() && balance.contains(balanceKey)
+            ? WholeNumber(balance[balanceKey], balanceKey, INT64_MIN, INT64_MAX, RpcFault::InternalError)
+            : 0;
+    if (held < price) {
+        return PaymentFault(premium ? FailureBalancePremium : FailureBalance,
+                            std::string(balanceKey) + " " + std::to_string(held) + " below " +
+                                std::to_string(price));
+    }
+
+    const std::string result = convertible.value("result", "");
+    const bool booster = convertible.value("type", "") == "booster";
+    json* resultStack = booster ? nullptr : park.WarehouseStack(resultId);
+    if (!booster) {
+        if (resultStack != nullptr && resultStack->value("product_id", "") != result) {
+            return PaymentFault(FailureInvalid, "warehouse stack " + resultId + " does not hold " + result);
+        }
+        if (resultStack == nullptr && !IsObjectId(resultId)) {
+            return PaymentFault(FailureInvalid, "\"" + resultId + "\" is not a stack id");
+        }
+    }
+
+    balance[balanceKey] = held - price;
+    const std::int64_t used = std::min(count, required);
+    (*stack)["count"] = count - used;
+    LowerBuyCount(*stack, used);
+    if (booster) {
+        json& boosters = park.Record()["boosters"];
+        if (!boosters.is_array()) {
+            boosters = json::array();
+        }
+        json* owned = nullptr;
+        for (json& b : boosters) {
+            if (b.is_object() && b.value("booster_id", "") == result) {
+                owned = &b;
+            }
+        }
+        if (owned != nullptr) {
+            (*owned)["amount"] = Field(*owned, "amount") + 1;
+        } else {
+            boosters.push_back(json{{"booster_id", result}, {"amount", 1}});
+        }
+    } else if (resultStack == nullptr) {
+        park.Warehouse().push_back(
+            json{{"_id", resultId}, {"product_id", result}, {"count", 1}, {"xp_count", 1}});
+    } else {
+        (*resultStack)["count"] = park.StackCount(*resultStack) + 1;
+        (*resultStack)["xp_count"] = Field(*resultStack, "xp_count") + 1;
+    }
+    return CommandOutcome{true, "", json{{"Result", 0}}};
+}
+
+// "millCraftable": parts of a stack milled into the catalogue's "amber_gain" per part, raised by a
+// running booster event; never more parts than the stack holds.
+CommandOutcome MillCraftable(const json& entry, Session& session, ServerState& state) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::string& productId = Text(entry, "product_id");
+    const std::int64_t amount = WholeNumber(Member(entry, "amount"), "amount", INT32_MIN, INT32_MAX);
+    const json* part = Product(state, productId);
+    const json crafting = part != nullptr ? part->value("crafting_info", json()) : json();
+    if (!crafting.is_object()) {
+        return Refused("product " + productId + " is no DNA part");
+    }
+    json* stack = PartStack(park, productId);
+    const std::int64_t count = stack != nullptr ? park.StackCount(*stack) : 0;
+    if (amount < 1 || amount > count) {
+        return Refused("cannot mill " + std::to_string(amount) + " of the " + std::to_string(count) +
+                       " parts of " + productId);
+    }
+    std::int64_t amber = Field(crafting, "amber_gain") * amount;
+    if (const json* event = BoosterEvent(state); event != nullptr && amber > 0) {
+        amber = Percent(amber, Field(*event, "amber_bonus", 100), true);
+    }
+    json& balance = park.Record()["balance"];
+    const std::int64_t held = balance.is_object() && balance.contains("balance_amber")
+                                  ? WholeNumber(balance["balance_amber"], "balance_amber", INT64_MIN,
+                                                INT64_MAX, RpcFault::InternalError)
+                                  : 0;
+    if (held > INT64_MAX - amber) {
+        throw RpcFault(RpcFault::InternalError, "amber balance out of range");
+    }
+    balance["balance_amber"] = held + std::max<std::int64_t>(amber, 0);
+    (*stack)["count"] = count - amount;
+    LowerBuyCount(*stack, amount);
+    return CommandOutcome{true, "", nullptr};
+}
+
 } // namespace
 
 void RegisterWarehouseHandlers(RpcDispatcher& rpc) {
     rpc.RegisterCommand("sellItem", SellItem);
+    rpc.RegisterCommand("completeParts", CompleteParts);
+    rpc.RegisterCommand("millCraftable", MillCraftable);
 }
 
 } // namespace mirelon::localserver

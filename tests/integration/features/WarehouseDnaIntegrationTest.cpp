@@ -1,0 +1,122 @@
+#include "app/GameClient.h"
+#include "features/products/ProductManager.h"
+#include "features/products/VOWarehouseProduct.h"
+#include "features/products/dna/DnaParts.h"
+#include "features/products/dna/DnaWindow.h"
+#include "features/products/warehouse/WarehouseWindow.h"
+#include "kernel/messages/LoadingScreenMessages.h"
+#include "kernel/messages/Navigate.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/startup/Bootstrap.h"
+#include "localserver/RpcDispatcher.h"
+#include "park/spawning/ParkMessages.h"
+#include "platform/scene/SceneObject.h"
+#include "server/wallet/IBalanceProvider.h"
+#include "server/wallet/IPaymentManager.h"
+#include "support/ClientFixture.h"
+#include "ui/windows/Navigator.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace mirelon::app {
+namespace {
+
+// The whole client against the local server: the warehouse and the DNA lab open from their
+// templates over the player fixture's stacks, and a DNA part is completed on both sides.
+class WarehouseDnaIntegrationTest : public testing::ClientFixture {
+protected:
+    WarehouseDnaIntegrationTest() {
+        pace.pause = std::chrono::microseconds(200);
+        navigator = ui::Navigator::Instance(StartClient().Graph());
+        tokens.push_back(
+            Bus().Subscribe<kernel::LoadingScreenHiddenMessage>([this](const auto&) { hidden = true; }));
+        tokens.push_back(
+            Bus().Subscribe<park::CompleteParkHandledMessage>([this](const auto&) { parkComplete = true; }));
+        EXPECT_TRUE(StepUntil([&] { return hidden && parkComplete; }));
+        products = dynamic_cast<features::ProductManager*>(
+            client->Root().Services().GetService<server::IProductManager>());
+    }
+
+    template <class W> W* Open(const char* type) {
+        Bus().Publish(kernel::Navigate(sender, type, kernel::NavigateAction::Show, {}));
+        W* found = nullptr;
+        EXPECT_TRUE(StepUntil([&] {
+            for (platform::SceneObject* child : navigator->Owner().Children()) {
+                if (auto* window = child->GetComponent<W>(); window != nullptr && child->ActiveSelf()) {
+                    found = window;
+                }
+            }
+            return found != nullptr;
+        }));
+        return found;
+    }
+
+    nlohmann::json ServerStack(const std::string& stackId) {
+        nlohmann::json found;
+        server.Rpc().WithState([&](localserver::ServerState& state) {
+            for (const auto& [id, account] : state.documents["accounts"].items()) {
+                for (const auto& stack : account["record"].value("warehouse", nlohmann::json::array())) {
+                    if (stack.value("_id", "") == stackId) {
+                        found = stack;
+                    }
+                }
+            }
+        });
+        return found;
+    }
+
+    ui::Navigator* navigator = nullptr;
+    features::ProductManager* products = nullptr;
+    kernel::MessageSender sender{this};
+    std::vector<kernel::MessageSubscriptionToken> tokens;
+    bool hidden = false;
+    bool parkComplete = false;
+};
+
+TEST_F(WarehouseDnaIntegrationTest, TheWarehouseListsTheStoredObjectsWithoutPartsOrEmptyStacks) {
+    auto* warehouse = Open<features::WarehouseWindow>("WarehouseWindow");
+    ASSERT_NE(warehouse, nullptr);
+    ASSERT_NE(products, nullptr);
+    const auto& shown = warehouse->Bar()->Shown();
+    ASSERT_FALSE(shown.empty());
+    for (const features::VOWarehouseProduct* stack : shown) {
+        EXPECT_GT(stack->StackCount, 0) << stack->Product_id;
+        EXPECT_NE(stack->Product_id, "dna_animal_trex") << "DNA parts live in the DNA lab";
+    }
+    EXPECT_EQ(warehouse->BulldozerUnlockLevel() > 0, true);
+}
+
+TEST_F(WarehouseDnaIntegrationTest, TheDnaLabListsThePartAndCompletingItReachesTheServer) {
+    auto* dna = Open<features::DNAWindow>("DNAWindow");
+    ASSERT_NE(dna, nullptr);
+    ASSERT_NE(products, nullptr);
+    ASSERT_EQ(dna->VisibleProducts().size(), 1u);
+    const features::VOWarehouseProduct* part = dna->VisibleProducts()[0];
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->Product_id, "dna_animal_trex");
+    const std::string stackId = part->StackId.ToString();
+    const std::int32_t before = part->StackCount;
+
+    // 3 parts missing: the player's 3 amber are short, the premium route pays 3 × 3.
+    auto* mutablePart = products->GetWarehouseProductByMongoId(stackId);
+    auto complete = std::make_shared<features::CompletePartsCommand>(*mutablePart, true);
+    EXPECT_EQ(complete->Price().Price(), 9u);
+    auto* payments = client->Root().Services().GetService<server::IPaymentManager>();
+    ASSERT_NE(payments, nullptr);
+    payments->ExecuteRequest(*complete);
+    ASSERT_TRUE(complete->Executed());
+    EXPECT_EQ(products->GetWarehouseProductByMongoId(stackId)->StackCount, 0);
+    EXPECT_EQ(dna->VisibleProducts().size(), 1u);
+    EXPECT_EQ(dna->VisibleProducts()[0], nullptr) << "the list is rebuilt: one empty card";
+    EXPECT_TRUE(StepUntil([&] { return ServerStack(stackId).value("count", before) == 0; }))
+        << "the server priced and accepted the completion";
+    EXPECT_FALSE(ServerStack(complete->ResultId()).is_null())
+        << "the rex went into the stack the client named";
+}
+
+} // namespace
+} // namespace mirelon::app

@@ -16,6 +16,9 @@
 #include "features/buildings/money/CoinPinView.h"
 #include "features/buildings/waste/CollectWastePin.h"
 #include "features/buildings/waste/WasteManager.h"
+#include "features/decorations/BulldozerInputMode.h"
+#include "features/decorations/DecorationViews.h"
+#include "features/decorations/WaterPlantPin.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "features/enclosures/EnclosureViews.h"
 #include "features/enclosures/FootPrintsSpawner.h"
@@ -208,6 +211,7 @@ struct GameClient::Parts {
         features::AddVisitorModuleServices(catalog);
         features::AddWasteServices(catalog);
         features::AddStaffServices(catalog);
+        features::AddWaterPlantServices(catalog);
         features::AddProductServices(catalog);
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             auto menus = std::make_shared<ui::PathTileMenus>();
@@ -229,6 +233,7 @@ struct GameClient::Parts {
             ui::PinUIRenderManager& pins = ui::CreatePinLayer(*scene);
             features::UseCoinPinView(pins);
             features::UseWastePinView(pins);
+            features::UseWaterPinView(pins);
             pins.Tweens = &tweens;
             services.RegisterInstance<world::IPinUIRenderManager>(std::nullopt, &pins);
             return nullptr;
@@ -302,6 +307,7 @@ struct GameClient::Parts {
     // Released before the scene: its placement modes talk to the park's services at their end.
     std::unique_ptr<features::ShopPlacement> shopPlacement;
     std::unique_ptr<features::EnclosureExtensions> enclosureExtensions;
+    std::unique_ptr<features::BulldozerStarter> bulldozer;
     std::unique_ptr<platform::ApplicationEvents> appEvents; // before the scene goes
     kernel::Bootstrap* root = nullptr;
     int allCores = 0;
@@ -335,6 +341,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterDnaViews(p.scene->Components());
     features::RegisterEnclosureViews(p.scene->Components());
     features::RegisterEnclosureInfoViews(p.scene->Components());
+    features::RegisterDecorationViews(p.scene->Components());
     RegisterParkBodies(*p.scene, [&p] { return p.root ? &p.root->Services() : nullptr; });
     p.agentsLog =
         std::make_unique<AgentsLog>(p.loop, [&p] { return p.root ? &p.root->Services() : nullptr; });
@@ -370,6 +377,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     services.RegisterInstance<input::IEnclosureExtensions>(std::nullopt, p.enclosureExtensions.get());
     services.RegisterInstance<features::IEnclosureExtensionStarter>(std::nullopt,
                                                                     p.enclosureExtensions.get());
+    p.bulldozer = std::make_unique<features::BulldozerStarter>(*p.scene);
+    services.RegisterInstance<features::BulldozerStarter>(std::nullopt, p.bulldozer.get());
     // The UI root over the park: the navigator with its windows, the HUD, context menus, drag and
     // drop, the ground and placement panels, the advisor and the tool tip.
     ui::Navigator* navigator = nullptr;
@@ -451,6 +460,7 @@ GameClient::~GameClient() {
     }
     _parts->shopPlacement.reset();
     _parts->enclosureExtensions.reset();
+    _parts->bulldozer.reset();
     _parts->scene.reset();
 }
 

@@ -44,6 +44,22 @@ public:
                                                                     world::PinModule& /*pin*/) const {
         return nullptr;
     }
+    // The buildings that open windows: breeding (with its pins), employees, information.
+    virtual std::shared_ptr<world::EntityModule>
+    MakeBreedingBuildingModule(world::GameEntity& /*owner*/, BuildingDataProvider& /*building*/,
+                               world::PinModule& /*pin*/) const {
+        return nullptr;
+    }
+    virtual std::shared_ptr<world::EntityModule>
+    MakeEmployeeBuildingModule(world::GameEntity& /*owner*/, BuildingDataProvider& /*building*/,
+                               world::PinModule& /*pin*/) const {
+        return nullptr;
+    }
+    virtual std::shared_ptr<world::EntityModule>
+    MakeInformationBuildingModule(world::GameEntity& /*owner*/, BuildingDataProvider& /*building*/,
+                                  world::PinModule& /*pin*/) const {
+        return nullptr;
+    }
 };
 
 } // namespace mirelon::park

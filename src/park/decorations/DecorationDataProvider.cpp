@@ -88,7 +88,8 @@ void DecorationDataProvider::WaterPlant() {
     if (!NeedsWater()) {
         return;
     }
-    if (_services.Sound != nullptr) {
+    const bool delayed = _services.Drags != nullptr && _services.Drags->PlayDelayedWaterSound();
+    if (!delayed && _services.Sound != nullptr) {
         _services.Sound->PlaySound("water-splash", server::SoundType::SFX);
     }
     std::make_shared<WaterPlantCommand>(*this)->Execute();

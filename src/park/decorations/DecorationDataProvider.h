@@ -6,6 +6,7 @@
 #include "park/objects/IJobSite.h"
 #include "park/objects/TypedParkObjectDataProvider.h"
 #include "world/entities/GameEntityListeners.h"
+#include "world/factories/placement/PlacementRoles.h"
 #include "world/seams/ISimulationListener.h"
 #include "world/seams/PinConfig.h"
 
@@ -31,11 +32,15 @@ namespace mirelon::park {
 
 class DecorationDataProvider;
 
-// Tells the drag-over handlers which dragged object is the water-plant pin (input area).
+// Tells the drag-over handlers which dragged object is the water-plant pin (input area), and
+// spaces out the splashes of a watering drag.
 class IWaterPinDrags {
 public:
     virtual ~IWaterPinDrags() = default;
     virtual bool IsWaterPlantPin(const void* draggedObject) const = 0;
+    // True when a running watering drag takes over the splash (it plays one per short interval);
+    // false: the plant plays it at once.
+    virtual bool PlayDelayedWaterSound() const { return false; }
 };
 
 // A plant's water need started (true) or ended (false); read by the popularity manager.
@@ -61,7 +66,8 @@ class DecorationDataProvider : public TypedParkObjectDataProvider<VODecorationTe
                                public world::IEntityDragOverHandler,
                                public world::IEntityClickedModule,
                                public IJobSite,
-                               public IPopularityProvider {
+                               public IPopularityProvider,
+                               public world::IDecorationDataProvider {
 public:
     static world::PinConfig MakeWaterPin();
     // The watering shake of the decoration's scene object: 1 s, 0.4 on the vertical axis,

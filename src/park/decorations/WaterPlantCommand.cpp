@@ -1,10 +1,31 @@
 #include "park/decorations/WaterPlantCommand.h"
 
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
 #include "kernel/values/EpochTime.h"
 #include "park/decorations/DecorationDataProvider.h"
+#include "park/objects/PlacementSeams.h"
+#include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
+#include "server/seams/IPremiumAccountBonuses.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/ISpatialModule.h"
 
 namespace mirelon::park {
+
+namespace {
+
+template <class T> T* Located() {
+    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+    return locator != nullptr ? locator->GetService<T>() : nullptr;
+}
+
+const world::ISpatialModule* SpatialOf(const DecorationDataProvider& plant) {
+    const world::GameEntity* owner = plant.Owner();
+    return owner != nullptr ? owner->Spatial() : nullptr;
+}
+
+} // namespace
 
 WaterPlantCommand::WaterPlantCommand(DecorationDataProvider& plant) : _plant(plant) {}
 
@@ -21,11 +42,34 @@ server::CommandResult WaterPlantCommand::ValidateExecution() const {
 
 void WaterPlantCommand::ExecuteCommand() {
     _instanceId = _plant.Data().InstanceId.ToString();
-    _clientXp = _plant.Template().water_xp;
     _plant.Data().WaterTime = kernel::EpochTime::FromDelta(_plant.Template().water_duration, *_plant.Clock());
+    _clientXp = _plant.Template().water_xp;
+    if (const auto* premium = Located<server::IPremiumAccountBonusManager>()) {
+        if (const auto bonus = premium->GetActiveXpBonus(server::PremiumXpBonusType::WaterPlant)) {
+            _clientXp += bonus->GetBonusXp(_clientXp);
+            _bonusPercent = bonus->XpPercent;
+        }
+    }
+    if (auto* grant = Located<IPlacementXpGrant>()) {
+        const world::ISpatialModule* spatial = SpatialOf(_plant);
+        grant->GrantXp(_clientXp, spatial != nullptr ? spatial->GetCell() : world::Cell());
+    }
     if (_statistics != nullptr) {
         _statistics->IncrementStat("plants_watered", 1);
     }
+    platform::EngineLog::Info("[Plants] watered " + _instanceId + " for " + std::to_string(_clientXp) +
+                              " XP");
+}
+
+void WaterPlantCommand::PublishExecutionMessages() {
+    if (!_bonusPercent || _messageBus == nullptr) {
+        return;
+    }
+    const world::ISpatialModule* spatial = SpatialOf(_plant);
+    const world::Cell centre = spatial != nullptr ? spatial->OccupiedCells().CenterCell() : world::Cell();
+    _messageBus->Publish(server::TriggerPremiumAccountEffectMessage(
+        shared_from_this(), server::PremiumAccountXpBonus{*_bonusPercent}, "xp_bonus_water_plant", centre.X(),
+        centre.Y()));
 }
 
 } // namespace mirelon::park

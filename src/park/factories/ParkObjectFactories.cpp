@@ -302,18 +302,21 @@ void BuildingFactory::AddModules(world::GameEntity& entity, VOBuildingTemplate& 
         AddConstruction(entity, data, templ, pin, "Building", _services);
     }
     if (t == BuildingType::EMPLOYEE()) {
-        AddPending(entity, "EmployeeBuildingModule");
+        AddBuildingModule(entity, "EmployeeBuildingModule", &IBuildingModules::MakeEmployeeBuildingModule,
+                          *building, pin);
         SeedEmployeeSlots(templ, data);
     }
     if (t == BuildingType::BREEDING()) {
-        AddPending(entity, "BreedingBuildingModule");
+        AddBuildingModule(entity, "BreedingBuildingModule", &IBuildingModules::MakeBreedingBuildingModule,
+                          *building, pin);
         SeedBreedingSlots(templ, data);
     }
     if (t == BuildingType::GUILD()) {
         AddPending(entity, "GuildBuildingModule");
     }
     if (t == BuildingType::INFORMATION()) {
-        AddPending(entity, "InformationBuildingModule");
+        AddBuildingModule(entity, "InformationBuildingModule",
+                          &IBuildingModules::MakeInformationBuildingModule, *building, pin);
     }
     if (t == BuildingType::TRANSPORT()) {
         AddBuildingModule(entity, "TransportBuildingModule", &IBuildingModules::MakeTransportBuildingModule,

@@ -17,6 +17,7 @@
 #include "world/entities/EntityMessages.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace mirelon::ui {
 namespace {
@@ -71,6 +72,18 @@ void GroundInputButtonProvider::OnStart() {
                 Show(false);
             }));
         _messageBus->Publish(kernel::ToggleMenuMessage(_sender, kernel::MenuAction::Close));
+    }
+    // The panel's own buttons; the cancel control and the back key cancel through the mode.
+    const std::pair<platform::Button*, void (GroundInputButtonProvider::*)()> bindings[] = {
+        {_confirmButton, &GroundInputButtonProvider::ConfirmGroundInputmode},
+        {_markButton, &GroundInputButtonProvider::ToggleCameraButton},
+        {_cameraButton, &GroundInputButtonProvider::ToggleCameraButton},
+        {_moveButton, &GroundInputButtonProvider::ToggleMoveMode},
+        {_spinButton, &GroundInputButtonProvider::SpinSelected}};
+    for (const auto& [button, handler] : bindings) {
+        if (button != nullptr) {
+            button->OnClick().AddListener([this, handler = handler] { (this->*handler)(); });
+        }
     }
     _gameObjectActiveStates.clear();
     UpdatePrice(nullptr);

@@ -7,6 +7,7 @@
 #include "kernel/values/EpochTime.h"
 #include "park/PlacementFakes.h"
 #include "park/factories/FactoryEnvironment.h"
+#include "park/objects/PlacementSeams.h"
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
@@ -18,6 +19,7 @@
 #include "server/account/IStatistics.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
+#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/seams/ISoundManager.h"
 #include "support/FakeServiceLocator.h"
 #include "support/RecordedStatistics.h"
@@ -393,6 +395,76 @@ TEST_F(DecorationDataProviderTest, AnEventDecorationFollowsItsEvent) {
     EXPECT_EQ(popup.Price.Currency(), server::Currency::Default);
     ASSERT_EQ(popup.Config.NotificationButtons.size(), 1u);
     EXPECT_EQ(popup.Config.NotificationButtons[0].Label, "[alert_button_yes]");
+}
+
+} // namespace
+} // namespace mirelon::park
+
+namespace mirelon::park {
+namespace {
+
+class WateringBonus : public server::IPremiumAccountBonusManager {
+public:
+    std::optional<server::PremiumAccountDurationBonus>
+    GetActiveDurationBonus(server::PremiumDurationBonusType) const override {
+        return std::nullopt;
+    }
+    std::optional<server::PremiumAccountXpBonus>
+    GetActiveXpBonus(server::PremiumXpBonusType type) const override {
+        if (type != server::PremiumXpBonusType::WaterPlant || percent == 0) {
+            return std::nullopt;
+        }
+        return server::PremiumAccountXpBonus{percent};
+    }
+    std::int32_t percent = 0;
+};
+
+TEST_F(DecorationDataProviderTest, ThePremiumWateringBonusJoinsTheGrantedAndReportedXp) {
+    WateringBonus premium;
+    fakes::XpGrant grants;
+    locator.Provide<server::IPremiumAccountBonusManager>(&premium);
+    locator.Provide<IPlacementXpGrant>(&grants);
+    std::vector<std::string> bonusTexts;
+    auto bonusToken = bus.Subscribe<server::TriggerPremiumAccountEffectMessage>(
+        [&](const server::TriggerPremiumAccountEffectMessage& m) {
+            bonusTexts.push_back(m.SourceText + " " + std::to_string(m.XpBonus ? m.XpBonus->XpPercent : -1));
+        });
+    templ.water_xp = 10;
+    auto plain = Make("d1", now);
+    auto bonused = Make("d2", now);
+    for (auto* plant : {plain.get(), bonused.get()}) {
+        plant->entity->SetSpatial(std::make_shared<world::SpatialModule>(plant->entity.get()));
+    }
+    plain->entity->Spatial()->Init(7.0f, 5.0f, world::CellSet(0, 0, 1, 1));
+    bonused->entity->Spatial()->Init(9.0f, 5.0f, world::CellSet(0, 0, 1, 1));
+
+    plain->provider->WaterPlant(); // no premium bonus
+    premium.percent = 20;
+    bonused->provider->WaterPlant();
+
+    const json sent = Sent();
+    ASSERT_EQ(sent.size(), 2u) << sent.dump();
+    EXPECT_EQ(sent[0]["client_xp"], 10);
+    EXPECT_EQ(sent[1]["client_xp"], 12) << "20 percent more of 10";
+    EXPECT_EQ(grants.grants, (std::vector<std::string>{"10@7,5", "12@9,5"}));
+    EXPECT_EQ(bonusTexts, std::vector<std::string>{"xp_bonus_water_plant 20"});
+}
+
+TEST_F(DecorationDataProviderTest, ARunningWateringDragTakesTheSplashOver) {
+    struct SpacedSplash : Drags {
+        bool PlayDelayedWaterSound() const override {
+            ++taken;
+            return true;
+        }
+        mutable int taken = 0;
+    } spaced;
+    auto plant = Make("d1", now - 5);
+    auto provider = std::make_shared<DecorationDataProvider>(
+        templ, plant->record,
+        DecorationDataProvider::Services{&bus, &clock, &sounds, &spaced, &tweens, &events, &users});
+    provider->WaterPlant();
+    EXPECT_EQ(spaced.taken, 1);
+    EXPECT_TRUE(sounds.played.empty()) << "the drag plays it, spaced out";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "localserver/handlers/BreedingHandlers.h"
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/ConstructionHandlers.h"
+#include "localserver/handlers/DecorationHandlers.h"
 #include "localserver/handlers/EnclosureHandlers.h"
 #include "localserver/handlers/EnclosureNeedHandlers.h"
 #include "localserver/handlers/EnclosureObjectHandlers.h"
@@ -53,6 +54,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterMoneyHandlers(rpc);
     RegisterVideoAdHandlers(rpc);
     RegisterBreedingHandlers(rpc);
+    RegisterDecorationHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

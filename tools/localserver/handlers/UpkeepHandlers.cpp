@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/DecorationHandlers.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <chrono>
@@ -300,7 +301,8 @@ CommandOutcome GrantEmployeeXp(const json& entry, Session& session, ServerState&
 }
 
 // "waterPlant": the player's decoration with a water time that has passed, and exactly the
-// template's watering XP; the next water time is now + the template's water duration.
+// template's watering XP with the premium account's watering bonus (WateringXp); the next water
+// time is now + the template's water duration.
 CommandOutcome WaterPlant(const json& entry, Session& session, ServerState& state, std::int64_t now) {
     ParkStore park = ParkStore::ForSession(session, state);
     const std::string& id = StringMember(entry, "instance_id");
@@ -317,11 +319,11 @@ CommandOutcome WaterPlant(const json& entry, Session& session, ServerState& stat
     if (prototype == nullptr) {
         return Refused(id + " has no template");
     }
-    if (xp != Number(*prototype, "water_xp")) {
+    json& player = park.Record();
+    if (xp != WateringXp(state, player, Number(*prototype, "water_xp"))) {
         return Refused("client_xp " + std::to_string(xp) + " is not the watering XP");
     }
     plant["water_time"] = now + Number(*prototype, "water_duration");
-    json& player = park.Record();
     player["current_xp"] = Number(player, "current_xp") + xp;
     return CommandOutcome{true, "", nullptr};
 }

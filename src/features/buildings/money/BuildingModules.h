@@ -38,6 +38,16 @@ public:
     std::shared_ptr<world::EntityModule> MakeWasteBinModule(world::GameEntity& owner,
                                                             park::BuildingDataProvider& building,
                                                             world::PinModule& pin) const override;
+    // Defined in features/buildings/WindowBuildingModules.cpp.
+    std::shared_ptr<world::EntityModule> MakeBreedingBuildingModule(world::GameEntity& owner,
+                                                                    park::BuildingDataProvider& building,
+                                                                    world::PinModule& pin) const override;
+    std::shared_ptr<world::EntityModule> MakeEmployeeBuildingModule(world::GameEntity& owner,
+                                                                    park::BuildingDataProvider& building,
+                                                                    world::PinModule& pin) const override;
+    std::shared_ptr<world::EntityModule> MakeInformationBuildingModule(world::GameEntity& owner,
+                                                                       park::BuildingDataProvider& building,
+                                                                       world::PinModule& pin) const override;
 
 private:
     MoneyServices _services;

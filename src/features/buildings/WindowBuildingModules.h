@@ -46,12 +46,6 @@ public:
     virtual std::int32_t SlotTemplateCount() const = 0;
 };
 
-// A breeding slot started, finished or was cleaned (animals area).
-class BreedingSlotChangedMessage : public kernel::MessageBase {
-public:
-    using MessageBase::MessageBase;
-};
-
 // What the three window buildings use; each may be missing (a missing bus opens nothing).
 struct WindowBuildingServices {
     kernel::Later<kernel::IMessageBus> Bus;

@@ -1,3 +1,4 @@
+#include "features/breeding/BreedingAnswers.h"
 #include "features/buildings/WindowBuildingModules.h"
 
 #include "kernel/messages/Navigate.h"
@@ -56,6 +57,7 @@ public:
 };
 
 struct WindowBuildingTest : ::testing::Test {
+    park::VOBreedingSlot changedSlot;
     WindowBuildingTest() {
         auto pinModule = std::make_shared<world::PinModule>(bus, instances, pins);
         pin = pinModule.get();
@@ -152,7 +154,7 @@ TEST_F(WindowBuildingTest, TheBreedingPinsFollowTheSlotsExceptWhileBuiltOrPlaced
     }
     // A slot message refreshes at once.
     slots.available = true;
-    bus.Publish(BreedingSlotChangedMessage(sender));
+    bus.Publish(BreedingSlotChangedMessage(sender, changedSlot));
     EXPECT_TRUE(pins.IsPinVisible(module.BreedingPin()));
 }
 
@@ -211,10 +213,10 @@ TEST_F(WindowBuildingTest, WithoutTheBreedingAreaThereAreNoPinsAndTheRecordCount
 TEST_F(WindowBuildingTest, ADisposedBreedingBuildingIgnoresSlotMessages) {
     Slots slots;
     MakeBreeding(&slots);
-    bus.Publish(BreedingSlotChangedMessage(sender));
+    bus.Publish(BreedingSlotChangedMessage(sender, changedSlot));
     ASSERT_EQ(slots.asked, 1);
     entity->Dispose();
-    bus.Publish(BreedingSlotChangedMessage(sender));
+    bus.Publish(BreedingSlotChangedMessage(sender, changedSlot));
     EXPECT_EQ(slots.asked, 1);
 }
 

@@ -1,8 +1,7 @@
 #include "features/buildings/WindowBuildingModules.h"
 
-#include "features/breeding/BreedingAnswers.h"
-
 #include "content/localisation/Loca.h"
+#include "features/breeding/BreedingAnswers.h"
 #include "features/buildings/money/BuildingModules.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/IMessageBus.h"

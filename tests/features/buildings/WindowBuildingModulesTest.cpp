@@ -1,6 +1,6 @@
-#include "features/breeding/BreedingAnswers.h"
 #include "features/buildings/WindowBuildingModules.h"
 
+#include "features/breeding/BreedingAnswers.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"

@@ -5,7 +5,9 @@
 #include "localserver/handlers/DecorationHandlers.h"
 #include "localserver/handlers/Numbers.h"
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -47,6 +49,34 @@ std::int64_t Number(const json& object, const char* key, std::int64_t fallback =
     return object.is_object() && object.contains(key)
                ? WholeNumber(object[key], key, INT64_MIN, INT64_MAX, RpcFault::InternalError)
                : fallback;
+}
+
+// A stored time in Unix seconds as the park records keep it: a number (a fraction truncated) or a
+// numeric text; none for null, a missing key or any other form.
+std::optional<std::int64_t> StoredSeconds(const json& object, const char* key) {
+    const auto it = object.is_object() ? object.find(key) : object.end();
+    if (it == object.end() || it->is_null()) {
+        return std::nullopt;
+    }
+    if (it->is_number_integer() || it->is_number_unsigned()) {
+        return WholeNumber(*it, key, INT64_MIN, INT64_MAX, RpcFault::InternalError);
+    }
+    if (it->is_number_float()) {
+        const double seconds = std::trunc(it->get<double>());
+        if (seconds >= -9.2e18 && seconds <= 9.2e18) {
+            return static_cast<std::int64_t>(seconds);
+        }
+        return std::nullopt;
+    }
+    if (it->is_string()) {
+        const std::string& text = it->get_ref<const std::string&>();
+        std::int64_t seconds = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        if (error == std::errc() && end == text.data() + text.size() && !text.empty()) {
+            return seconds;
+        }
+    }
+    return std::nullopt;
 }
 
 // The park list of an upgrade's target type.
@@ -312,7 +342,7 @@ CommandOutcome WaterPlant(const json& entry, Session& session, ServerState& stat
         return Refused("no decoration " + id + " in the park");
     }
     json& plant = *found.record;
-    if (!plant.contains("water_time") || plant["water_time"].is_null() || Number(plant, "water_time") > now) {
+    if (const auto waterTime = StoredSeconds(plant, "water_time"); !waterTime || *waterTime > now) {
         return Refused(id + " does not need water");
     }
     const json* prototype = park.Prototype(*found.kind, plant.value(found.kind->templateKey, ""));
@@ -365,7 +395,7 @@ CommandOutcome EmployeeWaterPlant(const json& entry, Session& session, ServerSta
         return Refused("no decoration " + id + " in the park");
     }
     json& plant = *found.record;
-    if (!plant.contains("water_time") || plant["water_time"].is_null() || Number(plant, "water_time") > now) {
+    if (const auto waterTime = StoredSeconds(plant, "water_time"); !waterTime || *waterTime > now) {
         return Refused(id + " does not need water");
     }
     const json* prototype = park.Prototype(*found.kind, plant.value(found.kind->templateKey, ""));

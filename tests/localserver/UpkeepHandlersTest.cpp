@@ -31,7 +31,11 @@ protected:
                 "building_id":"building_shop","upgrade_stage":0,"Upgrades":[]},
                 {"_id":"bin1","cell_x":3,"cell_y":0,"building_id":"building_bin","current_waste":20}],
                 "decoration":[{"_id":"d1","cell_x":5,"cell_y":5,"decoration_id":"deco_palm","water_time":100},
-                              {"_id":"d2","cell_x":7,"cell_y":5,"decoration_id":"deco_palm","water_time":9000000000}],
+                              {"_id":"d2","cell_x":7,"cell_y":5,"decoration_id":"deco_palm","water_time":9000000000},
+                              {"_id":"d3","cell_x":9,"cell_y":5,"decoration_id":"deco_palm","water_time":"100"},
+                              {"_id":"d4","cell_x":11,"cell_y":5,"decoration_id":"deco_palm","water_time":100.75},
+                              {"_id":"d5","cell_x":13,"cell_y":5,"decoration_id":"deco_palm","water_time":"9000000000"},
+                              {"_id":"d6","cell_x":15,"cell_y":5,"decoration_id":"deco_palm","water_time":"soon"}],
                 "employee_teams":[{"_id":"team_1","employees":[
                 {"_id":{"$oid":"emp_1"},"employee_id":"employee_gardener","work_log":[
                     {"work_type":"Water","amount":3,"xp_collected":12},
@@ -144,9 +148,16 @@ TEST_F(UpkeepHandlersTest, OnlyAThirstyPlantIsWateredAndForItsOwnXp) {
         bool success;
     };
     const Case cases[] = {
-        {"d2", 3, false},                                     // not thirsty yet
-        {"b1", 3, false},                                     // no decoration
-        {"d1", 30, false}, {"d1", 3, true}, {"d1", 3, false}, // watered already
+        {"d2", 3, false}, // not thirsty yet
+        {"b1", 3, false}, // no decoration
+        {"d1", 30, false},
+        {"d1", 3, true},
+        {"d1", 3, false}, // watered already
+        // Stored times come as numbers, fractions or numeric texts; an unreadable one is no due time.
+        {"d3", 3, true},
+        {"d4", 3, true},
+        {"d5", 3, false},
+        {"d6", 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.plant) + " " + std::to_string(c.xp));
@@ -154,8 +165,9 @@ TEST_F(UpkeepHandlersTest, OnlyAThirstyPlantIsWateredAndForItsOwnXp) {
             session.Run({{"command_name", "waterPlant"}, {"instance_id", c.plant}, {"client_xp", c.xp}});
         EXPECT_EQ(result["success"], c.success) << result.dump();
     }
-    EXPECT_EQ(Account()["record"]["current_xp"], 103);
+    EXPECT_EQ(Account()["record"]["current_xp"], 109);
     EXPECT_GT(Park()["decoration"][0]["water_time"].get<std::int64_t>(), 100);
+    EXPECT_GT(Park()["decoration"][2]["water_time"].get<std::int64_t>(), 100);
 }
 
 TEST_F(UpkeepHandlersTest, AGardenerOfThePlayersTeamWatersOnlyAThirstyPlantIntoItsWorkLog) {

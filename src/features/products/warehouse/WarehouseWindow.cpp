@@ -1,5 +1,6 @@
 #include "features/products/warehouse/WarehouseWindow.h"
 
+#include "features/decorations/BulldozerInputMode.h"
 #include "features/products/ProductManager.h"
 #include "features/products/ProductViews.h"
 #include "features/products/VOProduct.h"
@@ -736,8 +737,10 @@ void WarehouseWindow::StartTool(const Tool& tool) {
     _bus->Publish(kernel::ToggleMenuMessage(_sender, kernel::MenuAction::Close));
     auto* input = dynamic_cast<input::InputManager*>(ServiceOf<kernel::IInputManager>(_serviceLocator));
     if (!tool.Terrain) {
-        // The bulldozer mode comes with the buildings area's tools; until then the tab only closes.
-        platform::EngineLog::Warning("[Warehouse] the bulldozer mode is not available");
+        auto* bulldozer = ServiceOf<BulldozerStarter>(_serviceLocator);
+        if (bulldozer == nullptr || !bulldozer->StartBulldozer()) {
+            platform::EngineLog::Warning("[Warehouse] the bulldozer mode cannot start here");
+        }
         return;
     }
     if (input == nullptr) {

@@ -130,6 +130,7 @@ IConditionConverter::IConditionConverter() : JsonCreationConverter("VOCondition"
         .Add<DateCondition>("DateCondition")
         .Add<DaysPlayedCondition>("DaysPlayedCondition")
         .Add<DialogueFinishedCondition>("DialogueFinishedCondition")
+        .Add<EmployeesInParkCondition>("EmployeesInParkCondition")
         .Add<FirstGameStartCondition>("FirstGameStartCondition")
         .Add<FriendsHelpedCondition>("FriendsHelpedCondition")
         .Add<FriendsInListCondition>("FriendsInListCondition")

@@ -1,6 +1,7 @@
 #include "tasks/conditions/StoryConditions.h"
 
 #include "features/products/VOProduct.h"
+#include "features/staff/StaffMessages.h"
 #include "input/placement/ProductPlacementSeams.h"
 #include "kernel/messages/HudMessages.h"
 #include "kernel/messages/LoadingScreenMessages.h"
@@ -8,11 +9,15 @@
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/values/EpochTime.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/decorations/DecorationSeams.h"
+#include "park/employees/EmployeeSeams.h"
 #include "park/instances/IInstanceManager.h"
+#include "park/instances/ParkSwitchedMessage.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/BuildingType.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/simulation/SimulationMessages.h"
 #include "server/account/IUserManager.h"
 #include "tasks/conditions/ConditionServices.h"
@@ -113,6 +118,40 @@ void FirstGameStartCondition::Init() {
         Subscribe(bus->Subscribe<kernel::LoadingScreenHiddenMessage>(
             [this](const kernel::LoadingScreenHiddenMessage&) { Progress(RawProgress() + 1); }));
     }
+}
+
+void EmployeesInParkCondition::Init() {
+    if (auto* bus = Bus()) {
+        Subscribe(bus->Subscribe<features::EmployeesChangedMessage>(
+            [this](const features::EmployeesChangedMessage&) { RefreshProgress(); }));
+        Subscribe(bus->Subscribe<park::ParkSwitchedMessage>(
+            [this](const park::ParkSwitchedMessage&) { RefreshProgress(); }));
+    }
+}
+
+std::int32_t EmployeesInParkCondition::CalcProgress() const {
+    const auto* teams = Service<park::IEmployeeTeams>();
+    const auto* clock = Service<kernel::DateUtils>();
+    if (!OwnParkShown() || teams == nullptr || clock == nullptr) {
+        return 0;
+    }
+    const std::int64_t now = kernel::EpochTime::NOW(*clock).ToLong();
+    std::int32_t count = 0;
+    for (const park::VOEmployeeTeam* team : teams->EmployeeTeams()) {
+        if (team != nullptr && team->RemainingSeconds(now) > 0) {
+            count += static_cast<std::int32_t>(team->Employees.size());
+        }
+    }
+    return count;
+}
+
+std::string EmployeesInParkCondition::GetTaskText() const {
+    return Text(CalcStartCount() ? "task_employees_in_park_text_startcount" : "task_employees_in_park_text",
+                {{"amount", Amount(*this)}});
+}
+
+void EmployeesInParkCondition::OnClick() {
+    OpenWindow("EmployeesWindow", kernel::WindowMode::FullyModal, false);
 }
 
 std::string FriendsHelpedCondition::GetTaskText() const {

@@ -90,6 +90,21 @@ public:
     void OnClick() override {}
 };
 
+// The employees of the own park's teams whose contract still runs; 0 while a friend's park is shown.
+class EmployeesInParkCondition : public VOTaskCondition {
+public:
+    std::string Type() const override { return "EmployeesInParkCondition"; }
+    std::string GetTaskText() const override;
+    std::string GetIcon() const override { return "achievements_staff"; }
+    std::string GetTooltip() const override { return {}; }
+    bool IsProductCondition() const override { return false; }
+    void OnClick() override;
+
+protected:
+    void Init() override;
+    std::int32_t CalcProgress() const override;
+};
+
 class FriendsHelpedCondition : public StatisticChangedCondition {
 public:
     std::string Type() const override { return "FriendsHelpedCondition"; }

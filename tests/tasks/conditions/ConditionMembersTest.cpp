@@ -99,6 +99,7 @@ TEST(ConditionReader, KnowsEveryTypeAndMarksWhatIsBuilt) {
                                          "DateCondition",
                                          "DaysPlayedCondition",
                                          "DialogueFinishedCondition",
+                                         "EmployeesInParkCondition",
                                          "FirstGameStartCondition",
                                          "FriendsHelpedCondition",
                                          "FriendsInListCondition",

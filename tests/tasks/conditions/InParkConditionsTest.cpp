@@ -1,3 +1,4 @@
+#include "features/staff/StaffMessages.h"
 #include "input/placement/ProductPlacementSeams.h"
 #include "kernel/messages/HudMessages.h"
 #include "kernel/messages/Navigate.h"
@@ -5,11 +6,15 @@
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/services/MessageBus.h"
+#include "kernel/values/DateUtils.h"
 #include "park/buildings/BuildingDataProvider.h"
+#include "park/employees/EmployeeSeams.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
+#include "park/instances/ParkSwitchedMessage.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/BuildingType.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/records/VOPark.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
@@ -441,6 +446,47 @@ TEST_F(InParkConditions, AnItemSoldWhoseProductIsUnknownCountsNothingAndItsTapSt
     EXPECT_EQ(Shown(*all).GetIcon(), "cash");
     Shown(*all).OnClick(); // all sales: always the warehouse
     EXPECT_EQ(taps.opened.size(), 2u);
+}
+
+class Teams : public park::IEmployeeTeams {
+public:
+    const std::vector<park::VOEmployeeTeam*>& EmployeeTeams() const override { return list; }
+    std::vector<park::VOEmployeeTeam*> list;
+};
+
+park::VOEmployeeTeam Team(std::size_t members, std::int64_t contractEnd) {
+    park::VOEmployeeTeam team;
+    team.ContractTime = kernel::EpochTime(contractEnd);
+    team.Employees.resize(members);
+    return team;
+}
+
+TEST_F(InParkConditions, EmployeesCountOnlyTeamsUnderContractInTheOwnPark) {
+    kernel::DateUtils clock{[] { return kernel::DateUtils::FromUnixTime(1'000'000); },
+                            [] { return kernel::TimeSpan{0}; }};
+    Teams teams;
+    locator.Provide<kernel::DateUtils>(&clock);
+    locator.Provide<park::IEmployeeTeams>(&teams);
+    auto running = Team(2, 1'000'500);
+    auto ranOut = Team(3, 999'000); // still listed, but its contract is over
+    auto lastSecond = Team(1, 1'000'000);
+    teams.list = {&running, &ranOut, &lastSecond};
+    auto condition = Register({{"type", "EmployeesInParkCondition"}, {"target", 3}});
+    EXPECT_EQ(condition->Progress(), 2);
+
+    auto hired = Team(1, 1'100'000);
+    teams.list.push_back(&hired);
+    bus.Publish(features::EmployeesChangedMessage(sender));
+    EXPECT_TRUE(condition->Fulfilled());
+    // A visit shows 0; back home the real count again.
+    parks.showForeign = true;
+    EXPECT_EQ(Register({{"type", "EmployeesInParkCondition"}, {"target", 3}})->Progress(), 0);
+    parks.showForeign = false;
+
+    Taps taps(bus);
+    Shown(*condition).OnClick();
+    ASSERT_EQ(taps.opened.size(), 1u);
+    EXPECT_EQ(taps.opened[0].WindowType, "EmployeesWindow");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "features/breeding/BreedingServices.h"
 
 #include "features/breeding/BreedingAnimalActions.h"
+#include "features/breeding/BreedingBuildingSlots.h"
 #include "features/breeding/BreedingManager.h"
 #include "features/breeding/BreedingService.h"
 #include "kernel/services/IGameConstants.h"
@@ -30,6 +31,11 @@ void AddBreedingServices(kernel::ServiceCatalog& catalog) {
         services.RegisterInstance<IAnimalActions>(std::nullopt, actions.get());
         services.RegisterInstance<IAnimalGenderSwitch>(std::nullopt, actions.get());
         return actions;
+    });
+    catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
+        auto slots = std::make_shared<BreedingBuildingSlots>(kernel::Later<IBreedingManager>(services));
+        services.RegisterInstance<IBreedingBuildingSlots>(std::nullopt, slots.get());
+        return slots;
     });
 }
 

@@ -740,7 +740,9 @@ void WarehouseWindow::StartTool(const Tool& tool) {
         auto* bulldozer = ServiceOf<BulldozerStarter>(_serviceLocator);
         if (bulldozer == nullptr || !bulldozer->StartBulldozer()) {
             platform::EngineLog::Warning("[Warehouse] the bulldozer mode cannot start here");
+            return;
         }
+        platform::EngineLog::Info("[Bulldozer] started");
         return;
     }
     if (input == nullptr) {

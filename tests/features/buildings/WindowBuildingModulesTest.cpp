@@ -199,9 +199,13 @@ TEST_F(WindowBuildingTest, TheBreedingMenuCountsTheSlotsAndDisablesItsButtonUnde
 }
 
 TEST_F(WindowBuildingTest, WithoutTheBreedingAreaThereAreNoPinsAndTheRecordCountsTheSlots) {
-    templ.BreedingSlots = {park::VOBreedingSlotTemplate{"s1", true},
-                           park::VOBreedingSlotTemplate{"s2", false},
-                           park::VOBreedingSlotTemplate{"s3", false}};
+    const auto slotTemplate = [](const char* id, bool unlocked) {
+        park::VOBreedingSlotTemplate slot;
+        slot.Id = id;
+        slot.InitiallyUnlocked = unlocked;
+        return slot;
+    };
+    templ.BreedingSlots = {slotTemplate("s1", true), slotTemplate("s2", false), slotTemplate("s3", false)};
     record.BreedingSlots.resize(1);
     BreedingBuildingModule& module = MakeBreeding(nullptr);
     module.UpdateSimulation();

@@ -46,6 +46,16 @@ void MoodChangedEffect::Start() {
     platform::SceneObject* object = _manager != nullptr ? _manager->CheckPool(EffectName) : nullptr;
     if (object != nullptr) {
         object->SetActive(true);
+    } else if (Parent() != nullptr &&
+               !Parent()->Graph().HasTemplate(std::string("Prefabs/Effects/") + EffectName)) {
+        // Visitors change mood often: one line says the view is missing instead of one per change.
+        static bool warned = false;
+        if (!warned) {
+            warned = true;
+            platform::EngineLog::Warning(
+                "[Effects] no MoodChangeEffect template: visitors' mood changes are not shown");
+        }
+        return;
     } else {
         object = Instantiate(EffectName);
     }

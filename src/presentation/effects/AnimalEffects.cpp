@@ -4,6 +4,7 @@
 #include "movement/jobs/JobType.h"
 #include "platform/core/Log.h"
 #include "platform/scene/RectTransform.h"
+#include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "presentation/effects/EffectManager.h"
 #include "world/entities/GameEntity.h"

@@ -1,7 +1,6 @@
 #include "features/visitors/VisitorBodies.h"
 
 #include "kernel/services/IServiceLocator.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "movement/Path.h"
 #include "movement/PathNetwork.h"
@@ -63,8 +62,9 @@ std::string Whole(float value) {
 
 ParkVisitorBodies::ParkVisitorBodies(kernel::Later<park::IInstanceManager> instances,
                                      kernel::Later<park::IFactoryManager> factories,
+                                     kernel::Later<platform::RoutineHost> routines,
                                      kernel::RandomRange random)
-    : _instances(std::move(instances)), _factories(std::move(factories)),
+    : _instances(std::move(instances)), _factories(std::move(factories)), _routines(std::move(routines)),
       _random(random ? std::move(random) : _generator.AsRange()) {}
 
 std::shared_ptr<world::GameEntity> ParkVisitorBodies::CreateVisitor(const std::string& modelId) {
@@ -188,9 +188,7 @@ void ParkVisitorBodies::LeaveCashier(const std::shared_ptr<world::GameEntity>& v
                                       till->Name() + " and walks into the park");
         }
     };
-    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-    auto* host = locator != nullptr ? locator->GetService<platform::RoutineHost>() : nullptr;
-    if (host != nullptr) {
+    if (platform::RoutineHost* host = _routines.Get()) {
         host->Start(WaitThen(WaitAtCashier, std::move(goOn)));
     } else {
         goOn();
@@ -227,7 +225,8 @@ void ParkVisitorBodies::Remove(const std::shared_ptr<world::GameEntity>& visitor
 void AddVisitorBodyServices(kernel::ServiceCatalog& catalog) {
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto bodies = std::make_shared<ParkVisitorBodies>(kernel::Later<park::IInstanceManager>(services),
-                                                          kernel::Later<park::IFactoryManager>(services));
+                                                          kernel::Later<park::IFactoryManager>(services),
+                                                          kernel::Later<platform::RoutineHost>(services));
         services.RegisterInstance<IVisitorBodies>(std::nullopt, bodies.get());
         return bodies;
     });

@@ -6,6 +6,10 @@
 #include <memory>
 #include <string>
 
+namespace mirelon::platform {
+class RoutineHost;
+}
+
 namespace mirelon::kernel {
 class ServiceCatalog;
 }
@@ -33,7 +37,8 @@ public:
     static constexpr std::int32_t IntoParkMaxX = 42;
 
     ParkVisitorBodies(kernel::Later<park::IInstanceManager> instances,
-                      kernel::Later<park::IFactoryManager> factories, kernel::RandomRange random = {});
+                      kernel::Later<park::IFactoryManager> factories,
+                      kernel::Later<platform::RoutineHost> routines, kernel::RandomRange random = {});
 
     std::shared_ptr<world::GameEntity> CreateVisitor(const std::string& modelId) override;
     void MoveToRandomPathCell(world::GameEntity& visitor) override;
@@ -53,6 +58,8 @@ private:
 
     kernel::Later<park::IInstanceManager> _instances;
     kernel::Later<park::IFactoryManager> _factories;
+    // The wait at the cashier runs on the scene's host, so it outlives the walk that started it.
+    kernel::Later<platform::RoutineHost> _routines;
     kernel::RandomGenerator _generator;
     kernel::RandomRange _random;
 };

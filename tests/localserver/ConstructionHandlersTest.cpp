@@ -43,7 +43,18 @@ json Park() {
                {"cell_x", 4},
                {"cell_y", 0},
                {"building_id", "building_shop"},
-               {"completion_time", {{"$numberLong", "1000"}}}}}},
+               {"completion_time", {{"$numberLong", "1000"}}}},
+              // The fixture's other forms: a fraction, and a numeric text.
+              {{"_id", "b00000000000000000000002"},
+               {"cell_x", 8},
+               {"cell_y", 0},
+               {"building_id", "building_shop"},
+               {"completion_time", 5.75}},
+              {{"_id", "b00000000000000000000003"},
+               {"cell_x", 12},
+               {"cell_y", 0},
+               {"building_id", "building_shop"},
+               {"completion_time", "4000000000"}}}},
             {"Enclosures",
              {{{"_id", Pen},
                {"cell_x", 10},
@@ -132,6 +143,8 @@ TEST_F(ConstructionHandlersTest, FinishingNeedsAnOwnObjectOfTheKindWhoseTimeIsUp
         {"finishBuilding", Shop, true},
         {"finishBuilding", Shop, false}, // already finished
         {"finishBuilding", "900147", true},
+        {"finishBuilding", "b00000000000000000000002", true},
+        {"finishBuilding", "b00000000000000000000003", false}, // still under construction
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.id);

@@ -25,6 +25,7 @@
 #include "world/entities/GameEntityComponent.h"
 #include "world/entities/GameEntityState.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/entities/MeshRenderModule.h"
 #include "world/factories/placement/IPlaceableModule.h"
 #include "world/seams/IParkInstanceView.h"
 #include "world/seams/IPinUIRenderManager.h"
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <utility>
 
 namespace mirelon::features {
@@ -43,14 +45,16 @@ platform::SceneObject* SceneObjectOf(const world::GameEntity& entity) {
     return view != nullptr ? &view->Owner() : nullptr;
 }
 
+std::shared_ptr<platform::Material> MarkingMaterial(std::shared_ptr<platform::Texture> texture) {
+    auto material =
+        std::make_shared<platform::Material>("RedSelected", BulldozerInputMode::MarkingShader, std::string());
+    material->SetMainTexture(std::move(texture));
+    return material;
+}
+
 bool IsEventDecoration(const world::GameEntity& entity) {
     const auto* decoration = entity.GetModule<park::DecorationDataProvider>();
     return decoration != nullptr && decoration->IsEventDecoration();
-}
-
-bool Contains(const std::vector<world::GameEntityPtr>& list, const world::GameEntity* entity) {
-    return std::any_of(list.begin(), list.end(),
-                       [entity](const world::GameEntityPtr& e) { return e.get() == entity; });
 }
 
 } // namespace
@@ -151,7 +155,7 @@ void BulldozerInputMode::Start() {
     if (_bulldozerButtonProvider != nullptr && !_bulldozerButtonProvider->CachedEntities().empty()) {
         for (const world::GameEntityPtr& entity : _bulldozerButtonProvider->CachedEntities()) {
             if (entity != nullptr && !entity->Disposed() && !IsMarked(entity.get())) {
-                _markedEntities.push_back(entity);
+                Mark(entity);
             }
         }
         _selectedCount = static_cast<std::int32_t>(_markedEntities.size());
@@ -173,7 +177,7 @@ bool BulldozerInputMode::AddEntityWithCheck(const world::GameEntityPtr& entity) 
     if (entity == nullptr || IsMarked(entity.get()) || !MayAddToSelection(*entity)) {
         return false;
     }
-    _markedEntities.push_back(entity);
+    Mark(entity);
     ++_selectedCount;
     return true;
 }
@@ -206,12 +210,13 @@ void BulldozerInputMode::SetDown(bool down, world::Cell cell, bool, bool) {
         }
         for (const world::GameEntityPtr& entity : _currentSelection) {
             if (!IsMarked(entity.get())) {
-                _markedEntities.push_back(entity);
+                Mark(entity);
                 _justMarked.push_back(entity.get());
             }
         }
         PaintMarkingRed();
         _currentSelection.clear();
+        _currentSet.clear();
         _startCell.reset();
         RefreshBar();
         platform::EngineLog::Info("[Bulldozer] " + std::to_string(_markedEntities.size()) + " marked");
@@ -242,6 +247,7 @@ void BulldozerInputMode::ClearCurrentSelection() {
         ChangeToOrigMaterial(*entity);
     }
     _currentSelection.clear();
+    _currentSet.clear();
 }
 
 void BulldozerInputMode::UpdateCurrentSelection(world::Cell a, world::Cell b) {
@@ -249,13 +255,15 @@ void BulldozerInputMode::UpdateCurrentSelection(world::Cell a, world::Cell b) {
     const std::vector<world::Cell> rectangle = GetSetFromCorners(a, b);
     if (_services.Entities != nullptr) {
         for (const world::Cell& cell : rectangle) {
+            // Agents never join a marking, so the drag does not ask for them.
             for (const world::GameEntityPtr& entity :
-                 _services.Entities->GetNonGroundEntitiesAt(cell, false)) {
-                if (entity == nullptr || IsMarked(entity.get()) ||
-                    Contains(_currentSelection, entity.get()) || !MayAddToSelection(*entity)) {
+                 _services.Entities->GetNonGroundEntitiesAt(cell, true)) {
+                if (entity == nullptr || IsMarked(entity.get()) || _currentSet.count(entity.get()) > 0 ||
+                    !MayAddToSelection(*entity)) {
                     continue;
                 }
                 _currentSelection.push_back(entity);
+                _currentSet.insert(entity.get());
                 ++_selectedCount;
                 ChangeToRedMaterial(*entity);
             }
@@ -278,6 +286,7 @@ void BulldozerInputMode::OnEntitySelected(world::GameEntity* entity) {
     if (IsMarked(entity)) {
         --_selectedCount;
         std::erase_if(_markedEntities, [entity](const world::GameEntityPtr& e) { return e.get() == entity; });
+        _markedSet.erase(entity);
         ShowCells(std::vector<world::Cell>{}, GetAllOccupiedCells());
         ChangeToOrigMaterial(*entity);
     } else if (AddEntityWithCheck(entity->shared_from_this())) {
@@ -449,6 +458,9 @@ void BulldozerInputMode::RenewInvalidCells() {
             continue;
         }
         std::vector<world::NotPlaceableReason> ignored;
+        // The group's objects stand on cells of their own: an object's valid cells are its cells
+        // less its own invalid ones, which keeps each look-up to the object's few cells.
+        std::vector<world::Cell> own;
         for (const world::Cell& cell : placeable->GetInvalidCells(ignored)) {
             // Only objects outside the group and locked land stand in the way.
             if (_services.Entities != nullptr) {
@@ -458,15 +470,16 @@ void BulldozerInputMode::RenewInvalidCells() {
                         return e != nullptr && !IsMarked(e.get());
                     });
                 if (occupied) {
-                    invalid.push_back(cell);
+                    own.push_back(cell);
                     _invalidReasons.push_back(world::NotPlaceableReason::PlaceOccupied());
                 }
             }
             if (_services.IsPositionUnlocked && !_services.IsPositionUnlocked(cell)) {
-                invalid.push_back(cell);
+                own.push_back(cell);
             }
         }
-        const std::vector<world::Cell> entityValid = placeable->GetValidCells(&invalid);
+        const std::vector<world::Cell> entityValid = placeable->GetValidCells(&own);
+        invalid.insert(invalid.end(), own.begin(), own.end());
         valid.insert(valid.end(), entityValid.begin(), entityValid.end());
     }
     _invalid = !invalid.empty();
@@ -602,7 +615,9 @@ void BulldozerInputMode::CleanUp() {
     ClearArrows();
     ChangeAllToOrigMaterial();
     _markedEntities.clear();
+    _markedSet.clear();
     _currentSelection.clear();
+    _currentSet.clear();
     _justMarked.clear();
     _selectedCount = 0;
     _startCell.reset();
@@ -636,7 +651,12 @@ std::vector<world::Cell> BulldozerInputMode::GetAllOccupiedCells() const {
 }
 
 bool BulldozerInputMode::IsMarked(const world::GameEntity* entity) const {
-    return Contains(_markedEntities, entity);
+    return _markedSet.count(entity) > 0;
+}
+
+void BulldozerInputMode::Mark(const world::GameEntityPtr& entity) {
+    _markedEntities.push_back(entity);
+    _markedSet.insert(entity.get());
 }
 
 std::int64_t BulldozerInputMode::FuelBalance() const {
@@ -665,46 +685,86 @@ std::string BulldozerInputMode::Localised(const std::string& key,
 
 void BulldozerInputMode::ChangeToRedMaterial(const world::GameEntity& entity) {
     platform::SceneObject* object = SceneObjectOf(entity);
-    if (object == nullptr) {
+    if (dynamic_cast<const world::MeshRenderModule*>(entity.Renderer()) == nullptr || object == nullptr) {
         return;
     }
+    std::vector<PaintedRenderer>* painted = nullptr;
     for (platform::Renderer* renderer : object->GetComponentsInChildren<platform::Renderer>(true)) {
-        // Particles keep their look; a renderer painted already keeps its stored colour.
+        // Particles keep their look; a renderer painted already keeps what it stored.
         if (dynamic_cast<platform::MeshRenderer*>(renderer) == nullptr &&
             dynamic_cast<platform::SkinnedMeshRenderer*>(renderer) == nullptr) {
             continue;
         }
-        const bool stored =
-            std::any_of(_originalEntityMaterials.begin(), _originalEntityMaterials.end(),
-                        [renderer](const PaintedRenderer& p) { return p.Renderer.Get() == renderer; });
-        if (stored) {
+        if (!_paintedRenderers.insert(renderer).second) {
             continue;
         }
-        _originalEntityMaterials.push_back(
-            PaintedRenderer{&entity, platform::RefTo(*renderer), renderer->Colour()});
-        renderer->SetColour(platform::Rgba{0.9f, 0.1f, 0.1f, 1.0f});
+        if (painted == nullptr) {
+            painted = &_originalEntityMaterials[&entity];
+        }
+        const std::span<const std::shared_ptr<platform::Material>> materials = renderer->SharedMaterials();
+        PaintedRenderer stored{renderer,
+                               platform::RefTo(*renderer),
+                               {materials.begin(), materials.end()},
+                               renderer->Colour(),
+                               false};
+        const std::shared_ptr<platform::Material>& first = renderer->SharedMaterial();
+        bool marked = first == nullptr; // a part drawn in its colour alone
+        if (first != nullptr && first->ShaderName() == SwayingTreeShader) {
+            // The foliage's picture and its cut-out go over to the marking material.
+            auto material = MarkingMaterial(first->MainTexture());
+            if (const auto cutout = first->GetFloat(platform::Material::PropertyToID(TreeCutoutProperty))) {
+                material->SetFloat(platform::Material::PropertyToID(MarkingCutoutProperty), *cutout);
+            }
+            renderer->SetSharedMaterial(std::move(material));
+            stored.Swapped = marked = true;
+        } else if (first != nullptr &&
+                   (first->ShaderName() == UnlitShader || first->ShaderName() == WavingShader)) {
+            std::vector<std::shared_ptr<platform::Material>> swapped;
+            for (const std::shared_ptr<platform::Material>& material : materials) {
+                swapped.push_back(MarkingMaterial(material != nullptr ? material->MainTexture() : nullptr));
+            }
+            renderer->SetSharedMaterials(std::move(swapped));
+            stored.Swapped = marked = true;
+        }
+        // The marking material tints red; so does the colour the scene's views draw.
+        if (marked) {
+            renderer->SetColour(MarkingRed);
+        }
+        painted->push_back(std::move(stored));
     }
+}
+
+void BulldozerInputMode::RestorePainted(const PaintedRenderer& painted) {
+    platform::Renderer* renderer = painted.Renderer.Get();
+    if (renderer == nullptr) {
+        return;
+    }
+    if (painted.Swapped) {
+        renderer->SetSharedMaterials(painted.Materials);
+    }
+    renderer->SetColour(painted.Colour);
 }
 
 void BulldozerInputMode::ChangeToOrigMaterial(const world::GameEntity& entity) {
-    std::erase_if(_originalEntityMaterials, [&entity](const PaintedRenderer& painted) {
-        if (painted.Entity != &entity) {
-            return false;
-        }
-        if (platform::Renderer* renderer = painted.Renderer.Get()) {
-            renderer->SetColour(painted.Colour);
-        }
-        return true;
-    });
+    const auto found = _originalEntityMaterials.find(&entity);
+    if (found == _originalEntityMaterials.end()) {
+        return;
+    }
+    for (const PaintedRenderer& painted : found->second) {
+        RestorePainted(painted);
+        _paintedRenderers.erase(painted.Key);
+    }
+    _originalEntityMaterials.erase(found);
 }
 
 void BulldozerInputMode::ChangeAllToOrigMaterial() {
-    for (const PaintedRenderer& painted : _originalEntityMaterials) {
-        if (platform::Renderer* renderer = painted.Renderer.Get()) {
-            renderer->SetColour(painted.Colour);
+    for (const auto& [entity, renderers] : _originalEntityMaterials) {
+        for (const PaintedRenderer& painted : renderers) {
+            RestorePainted(painted);
         }
     }
     _originalEntityMaterials.clear();
+    _paintedRenderers.clear();
 }
 
 void BulldozerInputMode::PaintMarkingRed() {

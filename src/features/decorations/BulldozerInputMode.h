@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace mirelon::kernel {
@@ -75,6 +77,16 @@ public:
     static constexpr const char* NoFuelText = "no_fuel_scrolling_message";
     static constexpr const char* AmountText = "input_multiple_object_amount";
     static constexpr const char* LimitReachedText = "input_multiple_object_amount_limit_reached";
+    // The marking look: parts with the swaying-tree, unlit or waving-surface shader wear the
+    // marking material instead (the tree's picture and cut-out carried over); parts drawn in their
+    // colour alone turn red; any other part keeps its look.
+    static constexpr const char* MarkingShader = "Shader Graphs/RedSelected";
+    static constexpr const char* SwayingTreeShader = "Shader Graphs/TreeSwingUnlit";
+    static constexpr const char* UnlitShader = "unlit";
+    static constexpr const char* WavingShader = "Shader Graphs/WavingSurface";
+    static constexpr const char* TreeCutoutProperty = "Vector1_F73270C8";
+    static constexpr const char* MarkingCutoutProperty = "_alphaCutout";
+    static constexpr platform::Rgba MarkingRed{0.9f, 0.1f, 0.1f, 1.0f};
 
     explicit BulldozerInputMode(BulldozerServices services);
     ~BulldozerInputMode() override;
@@ -132,16 +144,22 @@ protected:
     void OnCurrentCellSet(std::optional<world::Cell> cell, bool changed) override;
 
 private:
+    // A renderer as it was before it was marked: its materials (put back when they were swapped
+    // for the marking material) and its colour.
     struct PaintedRenderer {
-        const world::GameEntity* Entity = nullptr;
+        const platform::Renderer* Key = nullptr;
         platform::SceneRef<platform::Renderer> Renderer;
+        std::vector<std::shared_ptr<platform::Material>> Materials;
         platform::Rgba Colour;
+        bool Swapped = false;
     };
 
     void UpdateCurrentSelection(world::Cell a, world::Cell b);
     void ClearCurrentSelection();
     std::vector<world::Cell> GetAllOccupiedCells() const;
     bool IsMarked(const world::GameEntity* entity) const;
+    void Mark(const world::GameEntityPtr& entity);
+    static void RestorePainted(const PaintedRenderer& painted);
     std::int64_t FuelBalance() const;
     void RenewInvalidCells();
     void RenewArrows();
@@ -167,13 +185,18 @@ private:
     // In marking order: the limits take entities in the order the rectangle meets them.
     std::vector<world::GameEntityPtr> _markedEntities;
     std::vector<world::GameEntityPtr> _currentSelection;
+    // The same entities for the look-ups of every drag frame, which would otherwise walk the lists
+    // once per cell of the rectangle.
+    std::unordered_set<const world::GameEntity*> _markedSet;
+    std::unordered_set<const world::GameEntity*> _currentSet;
     // Marked by the marking gesture that just ended: the tap that ends the same gesture does not
     // unmark them again.
     std::vector<const world::GameEntity*> _justMarked;
     ui::GroundInputButtonProvider* _bulldozerButtonProvider = nullptr;
     std::int32_t _selectedCount = 0;
     std::int32_t _selectionLimit = 0;
-    std::vector<PaintedRenderer> _originalEntityMaterials;
+    std::unordered_map<const world::GameEntity*, std::vector<PaintedRenderer>> _originalEntityMaterials;
+    std::unordered_set<const platform::Renderer*> _paintedRenderers;
     bool _initialDragCompleted = false;
     std::optional<world::Cell> _startCell;
     bool _moveModeactive = false;

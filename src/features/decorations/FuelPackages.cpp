@@ -75,7 +75,8 @@ void BuyFuelPackageCommand::PublishExecutionMessages() {
 }
 
 void FuelPackageViewModel::OnAwake() {
-    RegisterMethod("OnBuyClicked", [this](const platform::MethodArgument&) { OnBuyClicked(); });
+    // The buy button reaches it through its bubbling action.
+    PublishOperation("OnBuyClicked", [this](const ui::BinderParameters&) { OnBuyClicked(); });
 }
 
 void FuelPackageViewModel::Refresh(const std::string& optionId) {
@@ -221,7 +222,7 @@ void FuelBalanceDsiplay::BuyFuelClicked() {
 }
 
 void RegisterFuelViews(platform::ComponentRegistry& registry) {
-    // FuelShopWindow joins once its window template exists: every registered window class has one.
+    platform::RegisterComponent<FuelShopWindow>(registry, FuelShopWindow::WindowName);
     platform::RegisterComponent<FuelPackageViewModel>(registry, "FuelPackageViewModel");
     platform::RegisterComponent<FuelBalanceDsiplay>(registry, "FuelBalanceDsiplay");
 }

@@ -10,8 +10,12 @@
 #include "park/records/SeamRecords.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "platform/assets/Asset.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
+#include "platform/scene/Renderer.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/wallet/IBalanceProvider.h"
@@ -19,6 +23,7 @@
 #include "support/FakeGameConstants.h"
 #include "support/FakeServiceLocator.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityComponent.h"
 #include "world/entities/MeshRenderModule.h"
 #include "world/entities/SilentEntityManager.h"
 #include "world/entities/SpatialModule.h"
@@ -184,6 +189,31 @@ protected:
         return entity;
     }
 
+    // A visual of two mesh renderers in their own colour; returns the renderers.
+    std::vector<platform::Renderer*> Visual(const world::GameEntityPtr& entity) {
+        platform::SceneObject& object = graph.CreateObject("deco");
+        auto& view = object.AddComponent<world::GameEntityComponent>();
+        view.SetGameEntity(entity);
+        entity->SetEntityComponent(&view);
+        std::vector<platform::Renderer*> renderers;
+        for (const char* part : {"Trunk", "Crown"}) {
+            auto& renderer = graph.CreateObject(part, &object).AddComponent<platform::MeshRenderer>();
+            renderer.SetColour(Own);
+            renderers.push_back(&renderer);
+        }
+        return renderers;
+    }
+    static constexpr platform::Rgba Own{0.2f, 0.6f, 0.3f, 1.0f};
+    static bool AllRed(const std::vector<platform::Renderer*>& renderers) {
+        return std::all_of(renderers.begin(), renderers.end(), [](const platform::Renderer* r) {
+            return r->Colour().r > 0.8f && r->Colour().g < 0.2f;
+        });
+    }
+    static bool AllOwn(const std::vector<platform::Renderer*>& renderers) {
+        return std::all_of(renderers.begin(), renderers.end(),
+                           [](const platform::Renderer* r) { return r->Colour() == Own; });
+    }
+
     std::unique_ptr<BulldozerInputMode> Mode() {
         BulldozerServices services;
         services.Bus = &bus;
@@ -238,6 +268,7 @@ protected:
     platform::FrameLoop loop;
     platform::RoutineHost routines{loop};
     world::SilentEntityManager own{bus};
+    platform::SceneGraph graph{loop};
     input::InputManager input;
     IdleMode idle;
     int reopens = 0;
@@ -477,6 +508,95 @@ TEST_F(BulldozerTest, RemovingSendsTheMarkedDecorationsToTheWarehouseAndEveryEnd
     EXPECT_EQ(reopens, 2);
     EXPECT_EQ(CellOf(stone), At(8, 8));
     EXPECT_EQ(input.GetCurrentInputMode(), &idle);
+}
+
+TEST_F(BulldozerTest, MarkedObjectsTurnRedAndGetTheirOwnColourBackWhenTheyLeaveTheMarking) {
+    constants.factor = 20;
+    auto near = Decoration(At(1, 1));
+    auto far = Decoration(At(3, 1));
+    const auto nearLook = Visual(near);
+    const auto farLook = Visual(far);
+    auto mode = Mode();
+    input.StartInputMode(*mode);
+
+    // While the finger is down the rectangle paints what it holds, and gives back what it leaves.
+    mode->SetDown(true, At(1, 1), false, false);
+    mode->SetCurrentCell(At(1, 1));
+    mode->SetCurrentCell(At(3, 1));
+    EXPECT_TRUE(AllRed(nearLook));
+    EXPECT_TRUE(AllRed(farLook));
+    mode->SetCurrentCell(At(2, 1));
+    EXPECT_TRUE(AllRed(nearLook));
+    EXPECT_TRUE(AllOwn(farLook)) << "left the rectangle";
+    mode->SetCurrentCell(At(3, 1));
+    mode->SetDown(false, At(3, 1), false, false);
+    EXPECT_TRUE(AllRed(nearLook));
+    EXPECT_TRUE(AllRed(farLook));
+
+    // A tap unmarks and gives the colour back; the next one paints it again.
+    mode->SetDown(true, At(3, 1), false, false);
+    mode->OnEntitySelected(far.get());
+    EXPECT_TRUE(AllOwn(farLook));
+    mode->OnEntitySelected(far.get());
+    EXPECT_TRUE(AllRed(farLook));
+
+    // Every end gives every colour back.
+    mode->ForwardCancelInternal();
+    EXPECT_TRUE(AllOwn(nearLook));
+    EXPECT_TRUE(AllOwn(farLook));
+}
+
+TEST_F(BulldozerTest, MarkedPartsWithATreeUnlitOrWavingShaderWearTheMarkingMaterialAndOthersKeepTheirLook) {
+    auto tree = Decoration(At(1, 1));
+    platform::SceneObject& object = graph.CreateObject("tree");
+    auto& view = object.AddComponent<world::GameEntityComponent>();
+    view.SetGameEntity(tree);
+    tree->SetEntityComponent(&view);
+    const auto picture = std::make_shared<platform::Texture>("leaves", 2, 2);
+    auto part = [&](const char* name, std::vector<std::shared_ptr<platform::Material>> materials) {
+        auto& renderer = graph.CreateObject(name, &object).AddComponent<platform::MeshRenderer>();
+        renderer.SetSharedMaterials(std::move(materials));
+        renderer.SetColour(Own);
+        return &renderer;
+    };
+    auto foliage = std::make_shared<platform::Material>("foliage", BulldozerInputMode::SwayingTreeShader, "");
+    foliage->SetMainTexture(picture);
+    foliage->SetFloat(platform::Material::PropertyToID(BulldozerInputMode::TreeCutoutProperty), 0.4f);
+    auto bark = std::make_shared<platform::Material>("bark", BulldozerInputMode::UnlitShader, "");
+    bark->SetMainTexture(picture);
+    auto moss = std::make_shared<platform::Material>("moss", BulldozerInputMode::WavingShader, "");
+    auto stone = std::make_shared<platform::Material>("stone", "terrain", "");
+    platform::Renderer* crown = part("Crown", {foliage});
+    platform::Renderer* trunk = part("Trunk", {bark, moss});
+    platform::Renderer* base = part("Base", {stone});
+
+    auto mode = Mode();
+    input.StartInputMode(*mode);
+    Drag(*mode, At(1, 1), At(1, 1));
+
+    ASSERT_EQ(crown->SharedMaterials().size(), 1u);
+    const auto& marked = crown->SharedMaterial();
+    EXPECT_EQ(marked->ShaderName(), BulldozerInputMode::MarkingShader);
+    EXPECT_EQ(marked->MainTexture(), picture);
+    EXPECT_EQ(marked->GetFloat(platform::Material::PropertyToID(BulldozerInputMode::MarkingCutoutProperty)),
+              0.4f);
+    ASSERT_EQ(trunk->SharedMaterials().size(), 2u);
+    for (const auto& material : trunk->SharedMaterials()) {
+        EXPECT_EQ(material->ShaderName(), BulldozerInputMode::MarkingShader);
+    }
+    EXPECT_EQ(trunk->SharedMaterials()[0]->MainTexture(), picture);
+    EXPECT_TRUE(AllRed({crown, trunk}));
+    EXPECT_EQ(base->SharedMaterial(), stone) << "another shader keeps its look";
+    EXPECT_EQ(base->Colour(), Own);
+
+    // The end puts every stored material back.
+    mode->ForwardCancelInternal();
+    EXPECT_EQ(crown->SharedMaterial(), foliage);
+    ASSERT_EQ(trunk->SharedMaterials().size(), 2u);
+    EXPECT_EQ(trunk->SharedMaterials()[0], bark);
+    EXPECT_EQ(trunk->SharedMaterials()[1], moss);
+    EXPECT_EQ(base->SharedMaterial(), stone);
+    EXPECT_TRUE(AllOwn({crown, trunk, base}));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/UiRegistry.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/wallet/BalanceChangedMessage.h"
@@ -18,6 +20,9 @@
 #include "server/wallet/VOPrice.h"
 #include "support/FakeGameConstants.h"
 #include "support/FakeServiceLocator.h"
+#include "ui/UiViews.h"
+#include "ui/binding/BubblingAction.h"
+#include "ui/widgets/Displays.h"
 #include "ui/widgets/ProgressBar.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +225,55 @@ TEST_F(FuelTest, TheGaugesButtonOpensTheFuelShopKeepingTheHistory) {
     EXPECT_TRUE(requests[0].ForceWindowClose);
     EXPECT_FALSE(requests[0].ShowFadeIn);
     EXPECT_FALSE(requests[0].ShowAdvisor);
+}
+
+TEST_F(FuelTest, TheFuelShopShowsItsTemplatesPackagesInOrderAndTheirButtonsBuyThem) {
+    graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
+    platform::RegisterUiComponents(graph.Components());
+    ui::RegisterUiViews(graph.Components());
+    RegisterFuelViews(graph.Components());
+    constants.factor = 50.0f;
+    wallet.options = {{"fuel_package_small", 5}, {"fuel_package_medium", 20}, {"fuel_package_large", 40}};
+    platform::SceneObject* root = graph.Instantiate("Prefabs/UI/Windows/FuelShopWindow");
+    ASSERT_NE(root, nullptr);
+    auto* window = root->GetComponent<FuelShopWindow>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->_optionStrings.size(), 3u);
+    ASSERT_EQ(window->_packageViewModels.size(), 3u);
+    root->SetActive(true);
+    loop.Step(0.02f);
+    window->WindowActionInit();
+
+    const std::uint32_t prices[] = {5, 20, 40};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(window->_optionStrings[i]);
+        FuelPackageViewModel* view = window->_packageViewModels[i];
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->PackageId(), window->_optionStrings[i]);
+        EXPECT_EQ(view->_fuelAmount->Text(), "50x");
+        ASSERT_NE(view->_priceDisplay->VoPrice(), nullptr);
+        EXPECT_EQ(view->_priceDisplay->VoPrice()->Price(), prices[i]);
+    }
+
+    // The middle package's button: 20 of the 30 premium for 50 fuel.
+    auto buy = [&](const char* package) {
+        platform::SceneObject* button = root->FindChild(std::string("Content/") + package + "/Buy");
+        ASSERT_NE(button, nullptr);
+        button->GetComponent<ui::BubblingAction>()->TriggerAction();
+    };
+    buy("Medium");
+    EXPECT_EQ(wallet.premium, 10);
+    EXPECT_EQ(wallet.balance.BalanceFuel(), 60);
+    // The large one costs more than is left: the wallet refuses it and nothing changes.
+    buy("Large");
+    EXPECT_EQ(wallet.alerts, 1);
+    EXPECT_EQ(wallet.premium, 10);
+    EXPECT_EQ(wallet.balance.BalanceFuel(), 60);
+    batches.LazyBatch().Execute();
+    ASSERT_EQ(service.sent.size(), 1u);
+    ASSERT_EQ(service.sent[0].payloads.size(), 1u);
+    EXPECT_EQ(service.sent[0].payloads[0]["package_id"], "fuel_package_medium");
+    EXPECT_EQ(service.sent[0].payloads[0]["price_payed"], 20);
 }
 
 } // namespace

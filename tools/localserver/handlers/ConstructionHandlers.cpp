@@ -6,6 +6,7 @@
 #include "localserver/handlers/VideoProofCheck.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -70,7 +71,8 @@ void Hatch(ParkStore& park, const ParkStore::Found& found, std::int64_t now) {
     record["adult_time"] = now + grow;
 }
 
-// Unix seconds; the fixtures' extended form {"$numberLong": "<milliseconds>"} counts too.
+// Unix seconds in every form the park records keep: a whole number, a fraction (truncated), a
+// numeric text, or the extended form {"$numberLong": "<milliseconds>"}.
 std::int64_t CompletionOf(const json& record) {
     const json& time = record["completion_time"];
     if (time.is_object() && time.contains("$numberLong") && time["$numberLong"].is_string()) {
@@ -79,6 +81,22 @@ std::int64_t CompletionOf(const json& record) {
         } catch (const std::exception&) {
             throw RpcFault(RpcFault::InternalError, "completion_time: unreadable $numberLong");
         }
+    }
+    if (time.is_number_float()) {
+        const double seconds = std::trunc(time.get<double>());
+        if (!(seconds >= -9.2e18 && seconds <= 9.2e18)) {
+            throw RpcFault(RpcFault::InternalError, "completion_time out of range");
+        }
+        return static_cast<std::int64_t>(seconds);
+    }
+    if (time.is_string()) {
+        const std::string& text = time.get_ref<const std::string&>();
+        std::int64_t seconds = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+            throw RpcFault(RpcFault::InternalError, "completion_time \"" + text + "\" is no number");
+        }
+        return seconds;
     }
     return WholeNumber(time, "completion_time", INT64_MIN, INT64_MAX, RpcFault::InternalError);
 }

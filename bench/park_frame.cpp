@@ -5,8 +5,8 @@
 // park is complete and has settled, the main thread's CPU time per frame over 900 frames of 1/30 s: with no
 // pointer, as in a headless run (pointer 0), and with a mouse hovering and moving over the park, ray-cast
 // every frame (pointer 1); with the park's agents walking as the client walks them (walking 1), or each agent
-// module's job cancelled and the module taken off the updater before the settling frames (walking 0: a still
-// park). A tree whose client walks no one gives the same frame either way.
+// module's job cancelled, its body stopped and the module taken off the updater before the settling frames
+// (walking 0: a still park). A tree whose client walks no one gives the same frame either way.
 //
 // BM_GameTick is the park's game tick on the same client: every simulation listener of the park
 // asked once, as the simulator does every 3 s (the enclosures' need modules among them).
@@ -35,6 +35,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/ServerState.h"
 #include "localserver/handlers/GameHandlers.h"
+#include "movement/IActorController.h"
 #include "movement/PathNetwork.h"
 #include "movement/actors/AnimalActorController.h"
 #include "movement/actors/HumanActorController.h"
@@ -185,6 +186,11 @@ struct RunningClient {
                 if (!walking) {
                     agent->CancelCurrentJob();
                     agent->RemoveUpdater(&updater);
+                    // The cancelled job would stop the body at the agent's next step, which no
+                    // longer comes: without this the body strives for its goal for ever.
+                    if (movement::IActorController* controller = agent->Controller()) {
+                        controller->StopMove();
+                    }
                 }
             }
         }

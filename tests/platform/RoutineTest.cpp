@@ -384,3 +384,31 @@ TEST_F(RoutineFixture, WaitForFixedUpdateResumesAfterEachFixedStep) {
     loop.Step(0.1f);
     EXPECT_FALSE(handle.Running());
 }
+
+// A host whose routines have all ended leaves the routine stage; started again, from outside a
+// frame or from another host's routine during the stage pass, it runs its routines as before.
+TEST_F(RoutineFixture, AHostThatFellIdleRunsLaterRoutinesAsBefore) {
+    host.Start(Mark(trace, platform::NextFrame(), "first"));
+    Frames(3);
+    EXPECT_EQ(host.RunningCount(), 0u);
+
+    auto later = host.Start(Mark(trace, platform::WaitSeconds(1.0f), "later"));
+    Frames(1);
+    EXPECT_TRUE(later.Running());
+    Frames(1);
+    EXPECT_FALSE(later.Running());
+
+    RoutineHost other{loop};
+    RoutineHandle nested;
+    const auto starter = [&]() -> Routine {
+        co_await platform::NextFrame();
+        nested = host.Start(Mark(trace, platform::NextFrame(), "nested"));
+    };
+    other.Start(starter());
+    Frames(1);
+    EXPECT_TRUE(nested.Running()) << "its wait was issued in this frame";
+    Frames(1);
+    EXPECT_FALSE(nested.Running());
+    EXPECT_EQ(trace, (std::vector<std::string>{"first:start", "first:done", "later:start", "later:done",
+                                               "nested:start", "nested:done"}));
+}

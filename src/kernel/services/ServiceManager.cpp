@@ -19,28 +19,27 @@ ServiceManager::~ServiceManager() {
 }
 
 std::optional<std::size_t> ServiceManager::GetEntry(std::type_index service, const ServiceKey& key) const {
+    // Only the type's own entries are visited: the frame's look-ups (many of services never
+    // registered) no longer walk the whole container.
+    const auto own = _entriesByService.find(service);
+    if (own == _entriesByService.end()) {
+        return std::nullopt;
+    }
     if (key.has_value()) {
-        for (std::size_t i = 0; i < _entries.size(); ++i) {
-            if (_entries[i].Service == service && _entries[i].Key == key) {
+        for (const std::size_t i : own->second) {
+            if (_entries[i].Key == key) {
                 return i;
             }
         }
         return std::nullopt;
     }
-    std::optional<std::size_t> anyKey;
-    for (std::size_t i = 0; i < _entries.size(); ++i) {
-        if (_entries[i].Service != service) {
-            continue;
-        }
+    for (const std::size_t i : own->second) {
         if (!_entries[i].Key.has_value()) {
             return i;
         }
-        if (!anyKey) {
-            anyKey = i;
-        }
     }
     // A keyless lookup falls back to the first keyed entry of the type.
-    return anyKey;
+    return own->second.front();
 }
 
 void ServiceManager::SetFactory(std::type_index service, const ServiceKey& key, FactoryMethod factory) {
@@ -51,6 +50,7 @@ void ServiceManager::SetFactory(std::type_index service, const ServiceKey& key, 
         return;
     }
     _entries.push_back(ContainerEntry{key, service, std::move(shared)});
+    _entriesByService[service].push_back(_entries.size() - 1);
 }
 
 bool ServiceManager::HasService(const ServiceKey& key) const {

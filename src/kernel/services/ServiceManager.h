@@ -12,6 +12,7 @@
 #include <tuple>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -280,6 +281,8 @@ private:
     };
 
     std::vector<ContainerEntry> _entries;
+    // The positions in _entries of each type's entries, in list order.
+    std::unordered_map<std::type_index, std::vector<std::size_t>> _entriesByService;
     std::vector<std::unique_ptr<ContainerObject>> _owned;
     platform::Event<const ActivatedInstance&> _activated;
 };

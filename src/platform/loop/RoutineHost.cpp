@@ -62,6 +62,9 @@ RoutineHandle RoutineHost::Start(Routine routine) {
         state->host = nullptr;
         return RoutineHandle(std::move(state));
     }
+    if (!_stage.Active()) {
+        _stage = _loop.OnStage(FrameStage::Routines, [this] { RunStage(); });
+    }
     auto entry = std::make_unique<Entry>();
     entry->state = state;
     entry->routine = std::move(routine);
@@ -262,6 +265,11 @@ void RoutineHost::RunStage() {
     }
     --_depth;
     Compact();
+    // A host whose routines have all ended leaves the stage until its next start: the many
+    // components that once ran a routine then cost the frame nothing.
+    if (_depth == 0 && RunningCount() == 0) {
+        _stage.Dispose();
+    }
 }
 
 void RoutineHost::RunFixedStep() {

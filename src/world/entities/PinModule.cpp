@@ -13,6 +13,7 @@
 #include "world/seams/PinConfig.h"
 #include "world/seams/PinMessages.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -64,6 +65,10 @@ void PinModule::ShowPin(PinConfig& config) {
         return;
     }
     config.PinProvider = this;
+    if (std::none_of(_handedOut.begin(), _handedOut.end(),
+                     [&](const HandedOutPin& pin) { return pin.config == &config; })) {
+        _handedOut.push_back({&config, config.BaseType, config.PinType, config.IconName});
+    }
     if (!_pinManager.IsPinVisible(config)) {
         _pinManager.ShowPin(config);
     }
@@ -71,6 +76,16 @@ void PinModule::ShowPin(PinConfig& config) {
 
 void PinModule::HidePin(PinConfig& config) {
     config.PinProvider = this;
+    // Only this module shows pins under its name, so a pin like none it handed out cannot be on
+    // screen: the game tick's many hides of pins never shown then cost no look-up in the manager.
+    const bool handedOut = std::any_of(_handedOut.begin(), _handedOut.end(), [&](const HandedOutPin& pin) {
+        return pin.config == &config || (pin.baseType == config.BaseType && pin.pinType == config.PinType &&
+                                         pin.iconName == config.IconName);
+    });
+    if (!handedOut) {
+        return;
+    }
+    std::erase_if(_handedOut, [&](const HandedOutPin& pin) { return pin.config == &config; });
     if (_pinManager.IsPinVisible(config)) {
         _pinManager.HidePin(config);
     }

@@ -6,6 +6,10 @@
 #include "world/entities/IGameEntityModule.h"
 #include "world/grid/Vector3.h"
 #include "world/seams/IPinProvider.h"
+#include "world/seams/PinConfig.h"
+
+#include <string>
+#include <vector>
 
 namespace mirelon::kernel {
 class IMessageBus;
@@ -63,6 +67,17 @@ private:
     IParkInstanceView& _instanceManager;
     IPinUIRenderManager& _pinManager;
     GameEntity* _owner = nullptr;
+    // Every config shown through this module since its last hide here, with the kind it had then
+    // (the manager tells pins apart by kind): a superset of the pins the manager may still show
+    // for this provider, since it drops pins on its own but adds none. The configs are never read
+    // through these pointers; their owners may be gone.
+    struct HandedOutPin {
+        const PinConfig* config;
+        PinBaseType baseType;
+        std::string pinType;
+        std::string iconName;
+    };
+    std::vector<HandedOutPin> _handedOut;
     Vector3 _defaultPosition;
     bool _spatialChanged = true;
     bool _removalAnnounced = false;

@@ -12,6 +12,7 @@
 #include "world/seams/PinMessages.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -27,11 +28,17 @@ public:
     bool own = true;
 };
 
-// Keeps the visible pins and a journal of what it was asked to do.
+// Keeps the visible pins and a journal of what it was asked to do. byKind tells pins apart by
+// base type, type and icon as the screen's pin manager does, instead of by identity.
 class FakePinManager : public IPinUIRenderManager {
 public:
     bool IsPinVisible(const PinConfig& config) const override {
-        return std::find(visible.begin(), visible.end(), &config) != visible.end();
+        ++lookups;
+        return std::any_of(visible.begin(), visible.end(), [&](const PinConfig* shown) {
+            return shown == &config ||
+                   (byKind && shown->BaseType == config.BaseType && shown->PinType == config.PinType &&
+                    shown->IconName == config.IconName);
+        });
     }
     void ShowPin(PinConfig& config) override {
         journal.push_back("show");
@@ -45,6 +52,8 @@ public:
 
     std::vector<const PinConfig*> visible;
     std::vector<std::string> journal;
+    bool byKind = false;
+    mutable int lookups = 0;
 };
 
 class PinJournal : public GameEntityModule, public IPinActionHandler {
@@ -196,6 +205,77 @@ TEST_F(PinModuleTest, LosingTheOwnerHidesAllPinsAndGoingAwayIsAnnouncedOnce) {
     IPinProvider* const other = undisposed.get();
     undisposed.reset();
     EXPECT_EQ(removed, (std::vector<IPinProvider*>{address, other})) << "destroyed without a disposal";
+}
+
+// What the manager is asked when a pin is hidden, after some history through the module. A pin
+// never shown through the module cannot be on screen, so its hide costs no manager look-up; any
+// pin the manager may still show (by identity or by kind) is still hidden.
+TEST_F(PinModuleTest, HidesReachTheManagerExactlyForPinsItMayStillShow) {
+    struct Case {
+        const char* name;
+        std::function<void(PinModule&, FakePinManager&, PinConfig& shown, PinConfig& hidden)> history;
+        bool sameKind; // hidden is a second config of the shown one's kind
+        bool asksManager;
+        bool visibleAfter; // the other config of the kind stays shown
+    };
+    const std::vector<Case> cases{
+        {"never shown", [](PinModule&, FakePinManager&, PinConfig&, PinConfig&) {}, false, false, false},
+        {"another pin shown", [](PinModule& p, FakePinManager&, PinConfig& s, PinConfig&) { p.ShowPin(s); },
+         false, false, false},
+        {"itself shown", [](PinModule& p, FakePinManager&, PinConfig&, PinConfig& h) { p.ShowPin(h); }, false,
+         true, false},
+        {"a config of its kind shown",
+         [](PinModule& p, FakePinManager&, PinConfig& s, PinConfig&) { p.ShowPin(s); }, true, true, true},
+        {"shown, hidden, shown again",
+         [](PinModule& p, FakePinManager&, PinConfig&, PinConfig& h) {
+             p.ShowPin(h);
+             p.HidePin(h);
+             p.ShowPin(h);
+         },
+         false, true, false},
+        {"already hidden",
+         [](PinModule& p, FakePinManager&, PinConfig&, PinConfig& h) {
+             p.ShowPin(h);
+             p.HidePin(h);
+         },
+         false, false, false},
+        {"dropped by the manager, then shown again",
+         [](PinModule& p, FakePinManager& m, PinConfig&, PinConfig& h) {
+             p.ShowPin(h);
+             m.visible.clear();
+             p.ShowPin(h);
+         },
+         false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePinManager pins;
+        pins.byKind = true;
+        auto module = std::make_shared<PinModule>(bus, instances, pins);
+        PinConfig shown{"shown", PinBaseType::StandardPin};
+        PinConfig hidden{c.sameKind ? "shown" : "hidden", PinBaseType::StandardPin};
+        c.history(*module, pins, shown, hidden);
+        const int before = pins.lookups;
+        const auto hides = std::count(pins.journal.begin(), pins.journal.end(), "hide");
+        module->HidePin(hidden);
+        EXPECT_EQ(pins.lookups > before, c.asksManager);
+        EXPECT_EQ(std::count(pins.journal.begin(), pins.journal.end(), "hide") > hides, c.asksManager);
+        EXPECT_EQ(pins.IsPinVisible(hidden), c.visibleAfter);
+        EXPECT_EQ(hidden.PinProvider, module.get()) << "the provider is set on every hide";
+    }
+}
+
+TEST_F(PinModuleTest, AShownPinWhoseOwnerIsGoneIsNeverReadAgain) {
+    FakePinManager pins;
+    auto module = std::make_shared<PinModule>(bus, instances, pins);
+    auto gone = std::make_unique<PinConfig>("gone", PinBaseType::StandardPin);
+    module->ShowPin(*gone);
+    pins.visible.clear(); // the manager let it go, as a hide-all does
+    gone.reset();
+    PinConfig other{"other", PinBaseType::StandardPin};
+    module->ShowPin(other);
+    module->HidePin(other); // compares with the gone pin's kind as it was when shown
+    EXPECT_TRUE(pins.visible.empty());
 }
 
 } // namespace

@@ -17,11 +17,15 @@
 #include "platform/scene/SceneSnapshot.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiSystem.h"
+#include "ui/pins/PinComponent.h"
+#include "ui/pins/PinUIRenderManager.h"
 #include "ui/popups/PopupMessages.h"
 #include "ui/windows/WindowMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
 #include "world/entities/IEntityManager.h"
+#include "world/seams/IPinProvider.h"
+#include "world/seams/PinConfig.h"
 
 #include <cmath>
 #include <cstdio>
@@ -112,6 +116,9 @@ TouchScreen::TouchScreen(platform::SceneGraph& graph, kernel::IMessageBus* bus)
         if (target.kind == platform::ScriptTarget::Kind::Entity) {
             return LocateEntity(target.object);
         }
+        if (target.kind == platform::ScriptTarget::Kind::Pin) {
+            return LocatePin(target.object, target.pinType);
+        }
         platform::SceneObject* object = _graph.Find(target.object, true);
         if (object == nullptr) {
             return "no object '" + target.object + "'";
@@ -176,6 +183,41 @@ std::variant<platform::Vector2, std::string> TouchScreen::LocateEntity(const std
         return "entity '" + id + "' is behind the camera";
     }
     return platform::Vector2{screen.x, screen.y};
+}
+
+std::variant<platform::Vector2, std::string> TouchScreen::LocatePin(const std::string& id,
+                                                                    const std::string& type) const {
+    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+    auto* instances = locator != nullptr ? locator->GetService<park::IInstanceManager>() : nullptr;
+    world::IEntityManager* entities = instances != nullptr ? instances->CurrentEntityManager() : nullptr;
+    const world::GameEntityPtr entity = entities != nullptr ? entities->GetGameEntityWithId(id) : nullptr;
+    if (entity == nullptr) {
+        return "no entity '" + id + "' in the park shown";
+    }
+    const ui::PinUIRenderManager* pins = ui::PinUIRenderManager::Instance();
+    if (pins == nullptr) {
+        return std::string("there are no pins");
+    }
+    std::string shown;
+    for (const ui::PinComponent* view : pins->VisiblePinViews()) {
+        const world::PinConfig* config = view->Config();
+        if (config == nullptr || config->PinProvider == nullptr ||
+            config->PinProvider->Entity() != entity.get() || !view->Owner().ActiveInHierarchy()) {
+            continue;
+        }
+        if (config->PinType != type) {
+            shown += (shown.empty() ? "" : ", ") + config->PinType;
+            continue;
+        }
+        const auto* rect = view->Owner().GetComponent<platform::RectTransform>();
+        if (rect == nullptr) {
+            continue;
+        }
+        _graph.Extension<platform::UiSystem>().ForceUpdateCanvases();
+        const platform::UiRect r = rect->WorldRect();
+        return platform::Vector2{r.x + r.width / 2.0f, r.y + r.height / 2.0f};
+    }
+    return "entity '" + id + "' shows no pin '" + type + "' (" + (shown.empty() ? "none" : shown) + " shown)";
 }
 
 std::string TouchScreen::DescribeHit(platform::Vector2 point) const {

@@ -39,6 +39,8 @@ public:
     std::string DescribeHit(platform::Vector2 point) const;
     // The screen point of a park entity's body (its collider's centre), or why there is none.
     std::variant<platform::Vector2, std::string> LocateEntity(const std::string& id) const;
+    std::variant<platform::Vector2, std::string> LocatePin(const std::string& id,
+                                                           const std::string& type) const;
     // Every line logged so far, in order (also written to the engine log).
     const std::vector<std::string>& Lines() const { return _lines; }
 

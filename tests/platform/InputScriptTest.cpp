@@ -63,6 +63,12 @@ TEST(InputScriptParse, ReadsEveryCommandAndItsTarget) {
         std::get<ScriptCommand>(platform::ParseScriptLine("tap entity 5f0000000000000000000078", 1));
     EXPECT_EQ(entity.at.kind, ScriptTarget::Kind::Entity);
     EXPECT_EQ(entity.at.object, "5f0000000000000000000078");
+    const auto pin =
+        std::get<ScriptCommand>(platform::ParseScriptLine("drag pin e1 NeedPinCare to cell 3 4", 1));
+    EXPECT_EQ(pin.at.kind, ScriptTarget::Kind::Pin);
+    EXPECT_EQ(pin.at.object, "e1");
+    EXPECT_EQ(pin.at.pinType, "NeedPinCare");
+    EXPECT_EQ(pin.to.kind, ScriptTarget::Kind::Cell) << "the pin's type does not swallow what follows";
     const auto snapshot = std::get<ScriptCommand>(platform::ParseScriptLine("snapshot out dir/a b.png", 1));
     EXPECT_EQ(snapshot.path, "out dir/a b.png");
 }
@@ -75,7 +81,7 @@ TEST(InputScriptParse, SkipsBlankAndCommentLinesAndRefusesBadOnes) {
                              "tap cell 1.5 2", "tap 1 2 3",     "longpress 1 2 0", "drag 1 2",
                              "drag 1 2 3 4 0", "pinch 1 2",     "pinch 1 2 0",     "wait",
                              "wait -1",        "wait 1.5",      "wait 2 hours",    "snapshot",
-                             "back now",       "wait 99999999", "tap entity"};
+                             "back now",       "wait 99999999", "tap entity",      "tap pin e1"};
     for (const char* line : refused) {
         const auto parsed = platform::ParseScriptLine(line, 4);
         ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << line;

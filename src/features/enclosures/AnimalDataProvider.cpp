@@ -22,6 +22,7 @@
 #include "park/records/VOParkTemplate.h"
 #include "platform/core/Log.h"
 #include "presentation/SceneVisual.h"
+#include "server/seams/ISoundManager.h"
 #include "world/entities/AnimalRenderState.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
@@ -30,6 +31,7 @@
 #include "world/entities/IRenderModule.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/entities/MeshRenderModule.h"
+#include "world/entities/SoundModule.h"
 #include "world/factories/GameObjectDefinition.h"
 #include "world/seams/IGameEntityView.h"
 
@@ -405,6 +407,26 @@ void AnimalDataProvider::Cheer(bool cancelCurrent) {
     if (movement::AgentModule* agent = Agent()) {
         agent->AddBehaviourJob(
             std::make_shared<movement::SpecialAnimationJob>(HappyAnimation, nullptr, nullptr), cancelCurrent);
+    }
+}
+
+std::string AnimalDataProvider::SpeciesSound() const {
+    std::string name = Template().Id;
+    if (name.empty()) {
+        return {};
+    }
+    const std::string prefix = "animal_";
+    for (std::size_t at = name.find(prefix); at != std::string::npos; at = name.find(prefix, at)) {
+        name.erase(at, prefix.size());
+    }
+    return name + "_sound";
+}
+
+void AnimalDataProvider::PlaySound() const {
+    world::GameEntity* entity = Owner();
+    auto* sounds = entity != nullptr ? entity->GetModule<world::SoundModule>() : nullptr;
+    if (sounds != nullptr) {
+        sounds->PlaySound(server::PlaySoundRequest(SpeciesSound(), server::SoundType::Dino, 0.5f, false));
     }
 }
 

@@ -182,6 +182,11 @@ public:
     void Cheer(bool cancelCurrent) override;
     void WalkThenCheer(std::vector<world::Vector3> path) override;
 
+    // The species' call: the template id without "animal_", then "_sound", on the dino channel,
+    // through the entity's sound module (silent without one).
+    std::string SpeciesSound() const;
+    void PlaySound() const;
+
     // Feeding by hand: a food bucket of this animal's enclosure, dragged over it while it is hungry
     // and its enclosure has no trough, feeds it and announces AnimalFedMessage.
     void HandleDragOver(const void* draggedObject) override;

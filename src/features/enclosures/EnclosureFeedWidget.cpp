@@ -496,6 +496,10 @@ void EnclosureFeedWidget::OnAnimalFed(const AnimalFedMessage& message) {
         return;
     }
     message.Animal->NeedFulfilledInMinigame = true;
+    message.Animal->Cheer(false);
+    if (const auto animals = AnimalDataProviders(); !animals.empty()) {
+        animals.front()->PlaySound();
+    }
     UpdateNeedProgress(message.Animal->ActorPosition());
 }
 
@@ -507,6 +511,9 @@ void EnclosureFeedWidget::OnCharged(const EnclosureObjectFoodChargedMessage&) {
         if (FoodNeedActive(*animal)) {
             animal->Cheer(false);
         }
+    }
+    if (const auto animals = AnimalDataProviders(); !animals.empty()) {
+        animals.front()->PlaySound();
     }
     if (ProgressBar != nullptr) {
         ProgressBar->CurrentAmount(ProgressBar->CurrentAmount() + 1.0f);

@@ -1,11 +1,15 @@
 #include "features/enclosures/EnclosureObjectNeedKinds.h"
 
 #include "features/enclosures/AnimalDataProvider.h"
+#include "features/enclosures/EnclosureDataProvider.h"
+#include "features/enclosures/EnclosureFeedWidget.h"
 #include "features/enclosures/EnclosureObjectCommands.h"
 #include "features/enclosures/EnclosureObjectDataProvider.h"
 #include "kernel/messages/EnclosureInterfaceMessages.h"
 #include "kernel/messages/PopupMessages.h"
+#include "kernel/seams/IPopupManager.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
 #include "park/instances/IInstanceManager.h"
 #include "platform/core/Log.h"
 #include "server/account/LocaText.h"
@@ -275,6 +279,28 @@ void EnclosureObjectFoodModule::Charge(park::FoodType foodType, const server::IB
     effect.OffsetY = 2.0f;
     Services().Bus->Publish(server::ParticleEffectMessage(request, effect));
     Services().Bus->Publish(EnclosureObjectFoodChargedMessage(request, *this));
+}
+
+void EnclosureObjectFoodModule::HandleDragOver(const void* draggedObject) {
+    if (Charges() > 0) {
+        return;
+    }
+    const FoodBucket* bucket = FoodBucket::FromDragged(draggedObject);
+    if (bucket == nullptr || bucket->Enclosure() == nullptr) {
+        return;
+    }
+    const std::shared_ptr<world::GameEntity> enclosure = DataProviderModule().EnclosureEntity();
+    if (enclosure == nullptr || bucket->Enclosure()->Owner() != enclosure.get()) {
+        return;
+    }
+    if (kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance()) {
+        if (const auto* popups = locator->GetService<kernel::IPopupManager>();
+            popups != nullptr && popups->IsAnyPopupActive(true)) {
+            return;
+        }
+    }
+    // The two food enums number their kinds alike.
+    Charge(static_cast<park::FoodType>(bucket->Food()), bucket->BucketPrice());
 }
 
 } // namespace mirelon::features

@@ -43,7 +43,9 @@ protected:
 
 // The feeding trough: serves the food need; charged with a food bucket for the species of the
 // enclosure's first animal, and emptied when another species becomes the first animal.
-class EnclosureObjectFoodModule : public EnclosureObjectNeedModule, public world::IVisualStateProvider {
+class EnclosureObjectFoodModule : public EnclosureObjectNeedModule,
+                                  public world::IEntityDragOverHandler,
+                                  public world::IVisualStateProvider {
 public:
     EnclosureObjectFoodModule(EnclosureObjectDataProvider& dataProvider, EnclosureObjectServices services);
 
@@ -53,6 +55,9 @@ public:
     bool HasVisualState(std::string_view state) const override;
     // A paid charge with a bucket of that food type at that price.
     void Charge(park::FoodType foodType, const server::IBasePrice& price);
+    // An empty trough fills itself from a food bucket of its own enclosure dragged over it, at
+    // the bucket's price; not while a popup is open.
+    void HandleDragOver(const void* draggedObject) override;
     // The charged species' kind of food.
     void UpdateFoodType();
     park::AnimalFoodType CurrentFoodType() const { return _currentFoodType; }

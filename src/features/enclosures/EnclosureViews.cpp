@@ -2,6 +2,7 @@
 
 #include "features/enclosures/EnclosureFeedWidget.h"
 #include "features/enclosures/FootPrintsSpawner.h"
+#include "features/enclosures/care/EnclosureCareWidget.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/TemplateFields.h"
@@ -15,6 +16,7 @@ namespace mirelon::features {
 void RegisterEnclosureViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<EnclosureFeedWidget>(registry, "EnclosureFeedWidget");
     platform::RegisterComponent<FoodBucket>(registry, "FoodBucket");
+    platform::RegisterComponent<EnclosureCareWidget>(registry, "EnclosureCareWidget");
     RegisterFootPrintViews(registry);
 }
 

@@ -9,6 +9,8 @@
 #include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/Physics.h"
 #include "platform/scene/Quaternion.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -20,6 +22,7 @@
 #include "world/factories/placement/PlacementMessages.h"
 #include "world/grid/CellExtensions.h"
 
+#include <cmath>
 #include <string>
 
 namespace mirelon::features {
@@ -67,6 +70,21 @@ void FootPrintsSpawner::OnDestroy() {
     _subTokens.clear();
 }
 
+namespace {
+
+// Where the footprints lie, as park corners the cleaning cursor can aim at.
+std::string WhereText(const std::vector<platform::SceneObject*>& footPrints) {
+    std::string text;
+    for (const platform::SceneObject* footPrint : footPrints) {
+        const platform::Vector3 at = footPrint->Position();
+        text += (text.empty() ? " at (" : ", (") + std::to_string(static_cast<int>(std::lround(at.x))) +
+                ", " + std::to_string(static_cast<int>(std::lround(at.z))) + ")";
+    }
+    return text;
+}
+
+} // namespace
+
 world::GameEntity* FootPrintsSpawner::Enclosure() const {
     const auto* view = Owner().GetComponent<world::GameEntityComponent>();
     return view != nullptr ? view->GetGameEntity() : nullptr;
@@ -85,7 +103,7 @@ void FootPrintsSpawner::Spawn(const std::vector<world::Cell>& cells) {
     platform::EngineLog::Info(
         "[EnclosureNeeds] enclosure " +
         std::string(care != nullptr ? care->DataProvider().Data().InstanceId.Value().value_or("?") : "?") +
-        ": " + std::to_string(_spawned.size()) + " footprints on the ground");
+        ": " + std::to_string(_spawned.size()) + " footprints on the ground" + WhereText(_spawned));
 }
 
 void FootPrintsSpawner::Despawn() {
@@ -171,8 +189,16 @@ void RegisterFootPrintViews(platform::ComponentRegistry& registry) {
 }
 
 void RegisterFootPrintTemplate(platform::SceneGraph& graph) {
-    graph.RegisterTemplate(FootPrintsSpawner::DefaultTemplate,
-                           [](platform::SceneObject& root) { root.AddComponent<FootPrintComponent>(); });
+    graph.RegisterTemplate(FootPrintsSpawner::DefaultTemplate, [](platform::SceneObject& root) {
+        root.AddComponent<FootPrintComponent>();
+        // The cleaning cursor's ray finds the footprint by its layer. The
+        // box is centred on the footprint, so its quarter turns do not move
+        // it, and it covers the middle of the footprint's cell.
+        root.SetLayer(platform::LayerMask::NameToLayer("FootPrint"));
+        auto& body = root.AddComponent<platform::BoxCollider>();
+        body.SetCenter({0.0f, 0.05f, 0.0f});
+        body.SetSize({1.8f, 0.2f, 1.8f});
+    });
 }
 
 } // namespace mirelon::features

@@ -60,10 +60,11 @@ std::optional<int> WholeNumber(const std::string& word) {
     return static_cast<int>(*value);
 }
 
-// Reads a target at words[i]: "X Y", "cell X Y", "entity ID" or "@Path"; advances i past it.
+// Reads a target at words[i]: "X Y", "cell X Y", "entity ID", "pin ID TYPE" or "@Path"; advances i
+// past it.
 std::variant<ScriptTarget, std::string> ReadTarget(const std::vector<std::string>& words, std::size_t& i) {
     if (i >= words.size()) {
-        return std::string("a point is missing (X Y, cell X Y, entity ID or @Object)");
+        return std::string("a point is missing (X Y, cell X Y, entity ID, pin ID TYPE or @Object)");
     }
     ScriptTarget target;
     if (words[i].size() > 1 && words[i][0] == '@') {
@@ -80,6 +81,17 @@ std::variant<ScriptTarget, std::string> ReadTarget(const std::vector<std::string
         }
         target.object = words[i];
         ++i;
+        return target;
+    }
+    if (words[i] == "pin") {
+        target.kind = ScriptTarget::Kind::Pin;
+        ++i;
+        if (i + 1 >= words.size()) {
+            return std::string("a pin needs its entity's id and its type");
+        }
+        target.object = words[i];
+        target.pinType = words[i + 1];
+        i += 2;
         return target;
     }
     if (words[i] == "cell") {
@@ -126,6 +138,8 @@ std::string TargetText(const ScriptTarget& target) {
         return "@" + target.object;
     case ScriptTarget::Kind::Entity:
         return "entity " + target.object;
+    case ScriptTarget::Kind::Pin:
+        return "pin " + target.object + " " + target.pinType;
     }
     return {};
 }

@@ -20,12 +20,14 @@ class IFrameLoop;
 // Where a scripted pointer goes: a screen point in pixels (origin bottom left, as the screen has
 // it), a park cell, a named interface object ("@Path/To/Object", its rectangle's centre), or a
 // park entity by its record id ("entity ID", the centre of its body's collider, followed while
-// the finger is down, so a walking animal is met).
+// the finger is down, so a walking animal is met), or the pin of one type shown over a park
+// entity ("pin ID TYPE", the centre of the pin's view).
 struct ScriptTarget {
-    enum class Kind { Screen, Cell, Object, Entity };
+    enum class Kind { Screen, Cell, Object, Entity, Pin };
     Kind kind = Kind::Screen;
-    Vector2 point;      // screen point or cell
-    std::string object; // Object: the path; Entity: the id
+    Vector2 point;       // screen point or cell
+    std::string object;  // Object: the path; Entity, Pin: the id
+    std::string pinType; // Pin: the pin's type ("NeedPinCare")
 };
 
 struct ScriptCommand {

@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::pair<std::string_view, int> Named[] = {
     {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2},      {"Water", 4},
-    {"UI", 5},      {"Animal", 8},        {"EnclosureObjectFood", 9},
+    {"UI", 5},      {"Animal", 8},        {"EnclosureObjectFood", 9}, {"FootPrint", 10},
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "features/enclosures/EnclosureObjectCommands.h"
 #include "features/enclosures/EnclosureObjectNeedKinds.h"
 #include "features/enclosures/EnclosureServices.h"
+#include "features/enclosures/care/EnclosureCareWidget.h"
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/DragDropManager.h"
 #include "kernel/messages/EnclosureInterfaceMessages.h"
@@ -226,8 +227,17 @@ public:
     kernel::DateUtils clock{[] { return kernel::DateUtils::FromUnixTime(kNow); },
                             [] { return kernel::TimeSpan{}; }};
     KindDataProviders providers{
-        kernel::Later<kernel::DateUtils>(clock),       [] { return 0.5f; }, {}, {}, {}, {}, {},
-        kernel::Later<platform::RoutineHost>(routines)};
+        kernel::Later<kernel::DateUtils>(clock),
+        [] { return 0.5f; },
+        {},
+        {},
+        {},
+        kernel::Later<kernel::IMessageBus>(rig.bus),
+        {},
+        kernel::Later<platform::RoutineHost>(routines),
+        {},
+        {},
+        EnclosureObjectSources{{}, kernel::Later<server::IPaymentManager>(wallet), {}, {}, {}}};
     park::VOEnclosureTemplate pen;
     park::VOAnimalTemplate trex;
     park::EnclosureFactory enclosures{Services()};
@@ -610,6 +620,186 @@ TEST_F(FeedingTest, TheCursorTakesTheDragOverAndTheEndOfTheBucketsDragLeavesTheM
     static_cast<input::DragDropDragMode&>(*mode).OnEndDrag(event);
     EXPECT_TRUE(input.stops.empty()) << "the end of the UI drag does not end the feeding";
     EXPECT_TRUE(mode->Running());
+}
+
+TEST_F(FeedingTest, AnEmptyTroughFillsFromABucketOfItsOwnEnclosureDraggedOverIt) {
+    struct Case {
+        const char* name;
+        std::int32_t charges;
+        bool ownBucket;
+        bool charged;
+    };
+    const Case cases[] = {{"empty, own bucket", 0, true, true},
+                          {"still charged", 2, true, false},
+                          {"another enclosure's bucket", 0, false, false}};
+    AddAnimal(true);
+    const world::GameEntityPtr trough = AddTrough(enclosure);
+    auto& food = *trough->GetModule<EnclosureObjectFoodModule>();
+    park::VOEnclosure otherRecord = record;
+    otherRecord.InstanceId = kernel::MongoId("e2");
+    const world::GameEntityPtr other = enclosures.CreateEntity(otherRecord, {});
+    int chargedMessages = 0;
+    auto token = rig.bus.Subscribe<EnclosureObjectFoodChargedMessage>(
+        [&](const EnclosureObjectFoodChargedMessage&) { ++chargedMessages; });
+    for (const Case& c : cases) {
+        chargedMessages = 0;
+        wallet.executed = 0;
+        troughRecord.Charges = c.charges;
+        Open(true);
+        if (!c.ownBucket) {
+            feed->_defaultBucket->SetData(server::VOPrice(1, server::Currency::Default), FoodType::Normal,
+                                          other->GetModule<EnclosureDataProvider>(), true);
+        }
+        food.HandleDragOver(AsDragged(*feed->_defaultBucket));
+        EXPECT_EQ(wallet.executed, c.charged ? 1 : 0) << c.name;
+        EXPECT_EQ(chargedMessages, c.charged ? 1 : 0) << c.name;
+        int notABucket = 0;
+        food.HandleDragOver(&notABucket);
+        EXPECT_EQ(chargedMessages, c.charged ? 1 : 0) << c.name << ": anything but a bucket is ignored";
+        feed->OnCancel();
+    }
+}
+
+// Cleaning
+
+class CleaningTest : public EnclosureNeedWidgetTest {
+public:
+    CleaningTest() {
+        platform::SceneObject& root = graph.CreateObject("Care");
+        root.SetActive(false);
+        care = &root.AddComponent<EnclosureCareWidget>();
+        care->ProgressBar = &graph.CreateObject("Bar", &root).AddComponent<ui::ProgressBar>();
+        care->_xpLabel = &graph.CreateObject("Xp", &root).AddComponent<platform::TextLabel>();
+        root.SetActive(true);
+        platform::SceneObject& drags = graph.CreateObject("Drags");
+        manager = &drags.AddComponent<input::DragDropManager>();
+        manager->Connect({&rig.bus, nullptr, nullptr, nullptr});
+        cursor = &graph.CreateObject("Cursor", &drags).AddComponent<platform::Image>();
+    }
+    EnclosureCareModule& CareModule() {
+        return static_cast<EnclosureCareModule&>(Module(AnimalNeedType::Care));
+    }
+    // A due cleaning with that many animals in all and its footprints out.
+    void Due(int animals) {
+        while (static_cast<int>(animalRecords.size()) < animals) {
+            AddAnimal(true);
+        }
+        CareModule().SetNeed(kernel::EpochTime(kNow - 10));
+        CareModule().SpawnedFootPrints = std::max(5, animals);
+        CareModule().RemovedFootPrints = 0;
+    }
+    void Toggle(bool show) {
+        rig.bus.Publish(kernel::ToggleCareInterfaceMessage(sender, enclosure.get(), show));
+    }
+    void Wipe(int count) {
+        for (int i = 0; i < count; ++i) {
+            CareModule().OnFootPrintRemoved({20.5f + static_cast<float>(i), 0.0f, 30.5f});
+        }
+    }
+    std::unique_ptr<input::DragDropInputMode> Wiping() {
+        control = std::make_unique<EnclosureCareControl>(std::any(care),
+                                                         enclosure->GetModule<EnclosureDataProvider>());
+        auto mode = control->CreateInputMode(*manager, &rig.bus, std::any(care), *cursor);
+        mode->Start();
+        return mode;
+    }
+    std::vector<std::string> Sent() {
+        batches.LazyBatch().Execute();
+        std::vector<std::string> names;
+        for (const auto& batch : service.sent) {
+            for (const auto& payload : batch.payloads) {
+                names.push_back(payload.value("command_name", ""));
+            }
+        }
+        return names;
+    }
+
+    EnclosureCareWidget* care = nullptr;
+    input::DragDropManager* manager = nullptr;
+    platform::Image* cursor = nullptr;
+    std::unique_ptr<EnclosureCareControl> control;
+    kernel::MessageSender sender{this};
+};
+
+TEST_F(CleaningTest, TheFirstFootprintsOnlyMoveTheBarAndEachOfTheLastMakesAnAnimalHappy) {
+    struct Case {
+        int animals;    // in the enclosure after this case's animals were added
+        int footprints; // max(5, animals)
+        int barOnly;    // footprints - animals
+    };
+    const Case cases[] = {{2, 5, 3}, {6, 6, 0}};
+    for (const Case& c : cases) {
+        Due(c.animals);
+        published.clear();
+        input.stops.clear();
+        Toggle(true);
+        ASSERT_TRUE(care->IsVisible());
+        EXPECT_FLOAT_EQ(care->ProgressBar->MaxAmount(), static_cast<float>(c.footprints)) << c.animals;
+        EXPECT_FLOAT_EQ(care->ProgressBar->CurrentAmount(), 0.0f);
+        for (int i = 1; i <= c.footprints; ++i) {
+            Wipe(1);
+            EXPECT_FLOAT_EQ(care->ProgressBar->CurrentAmount(), static_cast<float>(i))
+                << c.animals << " #" << i;
+            EXPECT_EQ(static_cast<int>(Collects().size()), std::max(0, i - c.barOnly))
+                << c.animals << " #" << i;
+        }
+        const std::vector<AnimalDataProvider*> held = care->AnimalDataProviders();
+        const int happy =
+            static_cast<int>(std::count_if(held.begin(), held.end(), [](const AnimalDataProvider* animal) {
+                return animal->NeedFulfilledInMinigame;
+            }));
+        EXPECT_EQ(happy, c.animals) << "each animal made happy once";
+        const std::string full = std::to_string(15 * c.animals);
+        EXPECT_EQ(care->_xpLabel->Text(), full + "/" + full);
+        // Only the last footprint's effect starts the finish.
+        EffectEnd::Land(static_cast<presentation::AbstractEffect&>(*published.back()));
+        Run(0.1f);
+        EXPECT_EQ(input.stops, std::vector<kernel::InputModeStop>{kernel::InputModeStop::Commit})
+            << c.animals;
+        care->OnCancel();
+    }
+}
+
+TEST_F(CleaningTest, ReopeningContinuesTheCountAndAHideForAnotherEnclosureIsIgnored) {
+    Due(2);
+    Toggle(true);
+    Wipe(2);
+    park::VOEnclosure second = record;
+    second.InstanceId = kernel::MongoId("e2");
+    const world::GameEntityPtr other = enclosures.CreateEntity(second, {});
+    rig.bus.Publish(kernel::ToggleCareInterfaceMessage(sender, other.get(), false));
+    EXPECT_TRUE(care->IsVisible());
+    Toggle(false);
+    EXPECT_FALSE(care->IsVisible());
+    EXPECT_EQ(input.stops, std::vector<kernel::InputModeStop>{kernel::InputModeStop::Cancel});
+    EXPECT_FALSE(CareModule().IsHandlingNeed);
+    Toggle(true);
+    EXPECT_FLOAT_EQ(care->ProgressBar->CurrentAmount(), 2.0f);
+    EXPECT_FLOAT_EQ(care->ProgressBar->MaxAmount(), 5.0f);
+    EXPECT_EQ(care->GetProgress(), 0);
+    EXPECT_EQ(care->_xpLabel->Text(), "0/30") << "no animal was made happy yet";
+    Wipe(2);
+    EXPECT_EQ(care->GetProgress(), 1) << "the fourth footprint of five made one animal happy";
+}
+
+TEST_F(CleaningTest, AWipeSurvivesALiftedFingerAndACancelSendsTheCleaningOnlyOnceAllFootprintsAreGone) {
+    Due(2);
+    Toggle(true);
+    auto mode = Wiping();
+    Wipe(4);
+    mode->SetDown(false, {}, false, false);
+    EXPECT_TRUE(input.stops.empty()) << "lifting the finger keeps the wipe";
+    EXPECT_TRUE(mode->Running());
+    mode->CancelInternal();
+    EXPECT_TRUE(Sent().empty()) << "one footprint is left";
+    EXPECT_TRUE(CareModule().HasNeed());
+
+    mode = Wiping();
+    Wipe(1);
+    mode->CancelInternal();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"cleanEnclosure"});
+    EXPECT_FALSE(CareModule().HasNeed());
+    EXPECT_FALSE(care->IsVisible()) << "the mode's hide message closed the panel";
 }
 
 struct Actions : IAnimalActions {

@@ -31,9 +31,9 @@ protected:
                   {{"_id", "building_employee"}}}}};
             s.documents["constants"] = {{"purchase_type_drink_per_second_per_visitor", 0.01}};
             s.documents["popularity_levels"] = json::array({{{"visitors", 4}}, {{"visitors", 10}}});
-            // At the last report drink held 1.5; 100 s at 0.01 × 10 visitors make 11.5 now.
+            // The record holds 1.5 of drink; first seen, a day at 0.01 × 10 visitors may have
+            // accrued on top: 8641.5 now.
             s.documents["complete_park"] = {
-                {"last_sim_update", kStart - 100},
                 {"purchase_info", {{"purchase_types", {{{"type", "drink"}, {"value", 1.5}}}}}},
                 {"Buildings",
                  {{{"_id", StoreId},
@@ -66,7 +66,7 @@ TEST_F(PurchaseHandlersTest, AValueAboveTheServersAccrualOrTheWrongBuildingIsRef
         json entry;
     };
     const Case cases[] = {
-        {"inflated value", Purchase("drink", 11.6)},
+        {"inflated value", Purchase("drink", 8641.6)},
         {"below one unit", Purchase("drink", 0.9)},
         {"no store", Purchase("drink", 2, OtherId)},
         {"unknown building", Purchase("drink", 2, "b00000000000000000000009")},
@@ -78,16 +78,16 @@ TEST_F(PurchaseHandlersTest, AValueAboveTheServersAccrualOrTheWrongBuildingIsRef
         EXPECT_NE(session.Run(c.entry)["success"], true) << session.Run(c.entry).dump();
     }
     // Nothing was taken off: the full accrual still passes.
-    EXPECT_EQ(session.Run(Purchase("drink", 11.5))["success"], true);
+    EXPECT_EQ(session.Run(Purchase("drink", 8641.5))["success"], true);
 }
 
 TEST_F(PurchaseHandlersTest, EachAcceptedPurchaseOrExpiryTakesOneUnitAndTheAccrualGoesOn) {
-    EXPECT_EQ(session.Run(Purchase("drink", 11.5))["success"], true);
-    EXPECT_EQ(session.Run(Purchase("drink", 11.5))["success"], false) << "the unit is gone";
+    EXPECT_EQ(session.Run(Purchase("drink", 8641.5))["success"], true);
+    EXPECT_EQ(session.Run(Purchase("drink", 8641.5))["success"], false) << "the unit is gone";
     EXPECT_EQ(session.Run(Expired("drink"))["success"], true);
-    EXPECT_EQ(session.Run(Purchase("drink", 9.6))["success"], false);
+    EXPECT_EQ(session.Run(Purchase("drink", 8639.6))["success"], false);
     now += 10; // one more unit
-    EXPECT_EQ(session.Run(Purchase("drink", 10.5))["success"], true);
+    EXPECT_EQ(session.Run(Purchase("drink", 8640.5))["success"], true);
 }
 
 TEST_F(PurchaseHandlersTest, ASaleFillsTheServersTillSoItsCollectionIsAccepted) {
@@ -95,7 +95,7 @@ TEST_F(PurchaseHandlersTest, ASaleFillsTheServersTillSoItsCollectionIsAccepted) 
     const json collect = {
         {"command_name", "collectMoneyFromStore"}, {"building_instance_id", StoreId}, {"money", 10}};
     EXPECT_EQ(session.Run(collect)["success"], false);
-    EXPECT_EQ(session.Run(Purchase("drink", 11.5))["success"], true);
+    EXPECT_EQ(session.Run(Purchase("drink", 2))["success"], true);
     EXPECT_EQ(session.Run(collect)["success"], true);
 }
 

@@ -113,13 +113,13 @@ void VisitorPurchaseModule::Dispose() {
     _assignPurchase = false;
 }
 
-void VisitorPurchaseModule::ExpirePurchase() {
+void VisitorPurchaseModule::ExpirePurchase(const std::string& why) {
     world::GameEntity* owner = Owner();
     const std::shared_ptr<VisitorPurchase> purchase = GetCurrentPurchase();
     if (owner == nullptr || purchase == nullptr || _manager.GetPurchaseValue(purchase->PurchaseType) < 1.0f) {
         return;
     }
-    std::make_shared<PurchaseExpiredCommand>(purchase, *owner, _manager)->Execute();
+    std::make_shared<PurchaseExpiredCommand>(purchase, *owner, _manager, why)->Execute();
 }
 
 void VisitorPurchaseModule::CommitPinAction(world::PinConfig& pin) {
@@ -203,11 +203,12 @@ void VisitorPurchaseBehaviour::FillQueue(movement::JobQueue& behaviourJobs, worl
         return;
     }
     HumanStrollBehaviour::FillQueue(behaviourJobs, owner, dtime, ctrl);
-    _visitorPurchaseModule.ExpirePurchase();
+    _visitorPurchaseModule.ExpirePurchase(_lastMiss);
 }
 
 std::shared_ptr<movement::IBehaviourJob>
 VisitorPurchaseBehaviour::FindStoreInArea(world::GameEntity& visitor, world::Cell from, StoreType type) {
+    _lastMiss = "no store of that type below its cap within reach";
     for (const world::GameEntityPtr& building :
          _entityManager.GetEntitiesOfType(world::GameEntityTypes::BUILDINGS())) {
         if (building == nullptr || building->CurrentState() == world::GameEntityState::Placing ||
@@ -236,11 +237,14 @@ VisitorPurchaseBehaviour::FindStoreInArea(world::GameEntity& visitor, world::Cel
             return _pathNetwork.IsCellFree(spot->Cell(), VisitorGround);
         });
         if (usable == spots.end()) {
+            _lastMiss = "no queue spot of " + store->Building().Id() + " (of " +
+                        std::to_string(spots.size()) + ") stands on a path";
             continue;
         }
         // Only the first store with a usable spot is tried: a full queue there ends the search.
         movement::QueueActionSpot& spot = **usable;
         if (!spot.QueueHasSpace()) {
+            _lastMiss = "the queue at " + store->Building().Id() + " is full";
             return nullptr;
         }
         spot.Occupied(true);
@@ -257,9 +261,17 @@ VisitorPurchaseBehaviour::FindStoreInArea(world::GameEntity& visitor, world::Cel
             }
             ArriveAtStore(who, *at, remembered);
         };
+        // A walk that ends before the head leaves the line too: a visitor gone elsewhere would
+        // otherwise hold its place, and four such fill the queue for good.
+        auto aborted = [weakVisitor, spotRef] {
+            const std::shared_ptr<world::GameEntity> who = weakVisitor.lock();
+            if (movement::QueueActionSpot* at = spotRef.Get(); at != nullptr && who != nullptr) {
+                at->Dequeue(who);
+            }
+        };
         return std::make_shared<movement::WaitInQueueJob>(
             platform::SceneRef<movement::IQueueSpot>(&spot, spot.Owner().AliveToken()), held, &_pathNetwork,
-            std::move(arrived), [] {});
+            std::move(arrived), std::move(aborted));
     }
     return nullptr;
 }

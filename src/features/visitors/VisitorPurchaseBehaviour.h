@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace mirelon::kernel {
 class ILoca;
@@ -62,8 +63,8 @@ public:
 
     // The held purchase unless it left the pool.
     std::shared_ptr<VisitorPurchase> GetCurrentPurchase() const;
-    // No store for it: the unit is given up when its type still holds one.
-    void ExpirePurchase();
+    // No store for it: the unit is given up when its type still holds one; why goes in the log.
+    void ExpirePurchase(const std::string& why = {});
     IVisitorPurchaseManager& Manager() const { return _manager; }
 
     world::PinConfig& PurchasedPin() { return _purchasedPinConfig; }
@@ -113,6 +114,8 @@ private:
     VisitorPurchaseModule& _visitorPurchaseModule;
     world::IEntityManager& _entityManager;
     kernel::Later<platform::RoutineHost> _routines;
+    // Why the last search found no store, for the log.
+    std::string _lastMiss;
     // Ends the callbacks of queued jobs that outlive the behaviour.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

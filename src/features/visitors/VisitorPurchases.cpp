@@ -376,8 +376,9 @@ void PerformPurchaseCommand::ExecuteCommand() {
 }
 
 PurchaseExpiredCommand::PurchaseExpiredCommand(std::shared_ptr<VisitorPurchase> purchase,
-                                               world::GameEntity& visitor, IVisitorPurchaseManager& manager)
-    : _purchase(std::move(purchase)), _visitor(visitor), _manager(manager) {
+                                               world::GameEntity& visitor, IVisitorPurchaseManager& manager,
+                                               std::string why)
+    : _purchase(std::move(purchase)), _visitor(visitor), _manager(manager), _why(std::move(why)) {
     if (_purchase != nullptr) {
         _purchaseType = StoreTypeWireName(_purchase->PurchaseType);
     }
@@ -393,7 +394,7 @@ server::CommandResult PurchaseExpiredCommand::ValidateExecution() const {
 void PurchaseExpiredCommand::ExecuteCommand() {
     _manager.RemovePurchase(_visitor);
     platform::EngineLog::Info(std::string(Tag) + "a visitor found no store for its " + _purchaseType +
-                              ": the purchase expired");
+                              (_why.empty() ? std::string() : " (" + _why + ")") + ": the purchase expired");
 }
 
 void AddVisitorPurchaseServices(kernel::ServiceCatalog& catalog) {

@@ -157,8 +157,9 @@ private:
 // No store took the visitor's token ("purchaseExpired"): the unit is given up.
 class PurchaseExpiredCommand : public server::Command<PurchaseExpiredCommand> {
 public:
+    // why: for the log.
     PurchaseExpiredCommand(std::shared_ptr<VisitorPurchase> purchase, world::GameEntity& visitor,
-                           IVisitorPurchaseManager& manager);
+                           IVisitorPurchaseManager& manager, std::string why = {});
 
     std::string CommandName() const override { return "purchaseExpired"; }
     template <class V> void Visit(V& v) { v("purchase_type", _purchaseType); }
@@ -172,6 +173,7 @@ private:
     world::GameEntity& _visitor;
     IVisitorPurchaseManager& _manager;
     std::string _purchaseType;
+    std::string _why;
 };
 
 // Registers the purchase manager under "IVisitorPurchaseManager".

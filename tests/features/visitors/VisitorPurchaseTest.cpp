@@ -448,6 +448,16 @@ TEST_F(VisitorPurchaseBehaviourTest, TheFirstStoreInReachWithAUsableSpotIsTakenE
     EXPECT_FALSE(wrongType.spots[0]->Occupied());
 }
 
+TEST_F(VisitorPurchaseBehaviourTest, AWalkThatEndsBeforeTheHeadLeavesTheLine) {
+    Store& store = MakeStore("b00000000000000000000001", {"drink"}, 0, 500, world::Cell::GetCell(20, 12));
+    GiveSpots(store, {world::Cell::GetCell(20, 11)});
+    const auto job = Find();
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(store.spots[0]->IsEnqueued(visitor));
+    job->DoneForced(true);
+    EXPECT_FALSE(store.spots[0]->IsEnqueued(visitor));
+}
+
 TEST_F(VisitorPurchaseBehaviourTest, AFullQueueAtTheFirstStoreEndsTheSearchAndTheTurnExpiresThePurchase) {
     Store& near = MakeStore("b00000000000000000000001", {"drink"}, 0, 500, world::Cell::GetCell(20, 12));
     Store& other = MakeStore("b00000000000000000000002", {"drink"}, 0, 500, world::Cell::GetCell(30, 12));

@@ -142,8 +142,8 @@ CommandOutcome CollectStore(const json& entry, Session& session, ServerState& st
     return CommandOutcome{true, "", nullptr};
 }
 
-// A purchase value on the server's clock: what the park record held at its last simulation
-// report, plus each store type's "purchase_type_<type>_per_second_per_visitor" times the most
+// A purchase value on the server's clock: what the park record held when first seen, plus each
+// store type's "purchase_type_<type>_per_second_per_visitor" times the most
 // visitors any level brings for every second since, less the units paid or expired. The client's
 // caps only lower its figure, so a claim above this bound is forged.
 struct PurchaseAccrual {
@@ -182,11 +182,9 @@ PurchaseAccrual KeptPurchase(json& account, json& park, const ServerState& state
                 }
             }
         }
-        std::int64_t since = now - MaxAbsentSeconds;
-        if (park.contains("last_sim_update") && park["last_sim_update"].is_number()) {
-            since = std::clamp(park["last_sim_update"].get<std::int64_t>(), now - MaxAbsentSeconds, now);
-        }
-        purchases[type] = {{"value", value}, {"since", since}};
+        // As of the longest absence one catch-up covers, as the tills: the record's value is as old
+        // as the client's first tick may claim.
+        purchases[type] = {{"value", value}, {"since", now - MaxAbsentSeconds}};
     }
     const std::string rate = "purchase_type_" + type + "_per_second_per_visitor";
     return PurchaseAccrual{purchases[type], ConstantOf(state, "constants", rate.c_str()) *

@@ -3,7 +3,9 @@
 #include "features/buildings/waste/IWasteManager.h"
 #include "features/visitors/InfluenceMap.h"
 #include "features/visitors/ParkVisitorBehaviour.h"
+#include "features/visitors/VisitorManager.h"
 #include "features/visitors/VisitorPurchaseBehaviour.h"
+#include "features/visitors/VisitorWishBubble.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IUpdater.h"
@@ -63,6 +65,10 @@ std::shared_ptr<world::IAgentModule> ParkVisitorModules::MakeVisitor(world::Game
     auto wasteModule = std::make_shared<VisitorWasteModule>(*waste);
     visitor.AddModule(wasteModule);
     visitor.AddModule(std::make_shared<VisitorMoodModule>(_services.bus));
+    if (VisitorManager* visitors = _services.visitors.Get()) {
+        visitor.AddModule(std::make_shared<VisitorWishModule>(
+            *visitors, pin, VisitorWishModule::Services{_services.bus, _services.loca}));
+    }
     std::shared_ptr<VisitorPurchaseModule> purchaseModule;
     if (IVisitorPurchaseManager* purchases = _services.purchases.Get()) {
         purchaseModule = std::make_shared<VisitorPurchaseModule>(
@@ -118,7 +124,8 @@ void AddVisitorModuleServices(kernel::ServiceCatalog& catalog) {
             kernel::Later<IInfluenceMap>(services), kernel::Later<movement::IJobProviderRegistry>(services),
             kernel::Later<world::IPinUIRenderManager>(services),
             kernel::Later<IVisitorPurchaseManager>(services), kernel::Later<kernel::ILoca>(services),
-            kernel::Later<server::ISoundManager>(services), kernel::Later<platform::RoutineHost>(services)});
+            kernel::Later<server::ISoundManager>(services), kernel::Later<platform::RoutineHost>(services),
+            kernel::Later<VisitorManager>(services)});
         services.RegisterInstance<park::IVisitorModules>(std::nullopt, modules.get());
         return modules;
     });

@@ -36,6 +36,7 @@ namespace mirelon::features {
 
 class IInfluenceMap;
 class IVisitorPurchaseManager;
+class VisitorManager;
 
 // A module of a visitor that follows its mood changes (the purchases take a token on HAPPY).
 class IMoodChangedListener : public virtual world::EntityModule {
@@ -72,6 +73,7 @@ public:
         kernel::Later<kernel::ILoca> loca;
         kernel::Later<server::ISoundManager> sound;
         kernel::Later<platform::RoutineHost> routines;
+        kernel::Later<VisitorManager> visitors;
     };
     explicit ParkVisitorModules(Services services);
 

@@ -34,6 +34,7 @@
 #include "features/products/warehouse/WarehouseWindow.h"
 #include "features/staff/StaffServices.h"
 #include "features/videoads/VideoAdServices.h"
+#include "features/visitors/MoodSmiley.h"
 #include "features/visitors/VisitorManager.h"
 #include "features/visitors/VisitorModules.h"
 #include "guidance/GuidanceServices.h"
@@ -342,6 +343,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterEnclosureViews(p.scene->Components());
     features::RegisterEnclosureInfoViews(p.scene->Components());
     features::RegisterDecorationViews(p.scene->Components());
+    features::RegisterVisitorViews(p.scene->Components());
+    features::RegisterMoodSmileyTemplate(*p.scene);
     RegisterParkBodies(*p.scene, [&p] { return p.root ? &p.root->Services() : nullptr; });
     p.agentsLog =
         std::make_unique<AgentsLog>(p.loop, [&p] { return p.root ? &p.root->Services() : nullptr; });

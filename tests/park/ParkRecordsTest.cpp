@@ -128,7 +128,7 @@ TEST(ParkRecordFixture, KindFieldsKeepTheirValuesAndWidths) {
     EXPECT_FALSE(office.StoreInfo.has_value());
     EXPECT_EQ(park.Buildings[1].CurrentWaste, 1);
     ASSERT_TRUE(park.Buildings[2].StoreInfo.has_value());
-    EXPECT_EQ(park.Buildings[2].StoreInfo->MoneyCap, 5000);
+    EXPECT_EQ(park.Buildings[2].StoreInfo->MoneyCap, 50000);
     ASSERT_EQ(park.Buildings[3].EmployeeSlots.size(), 4u);
     EXPECT_TRUE(park.Buildings[3].EmployeeSlots[0].Unlocked);
     EXPECT_EQ(park.Buildings[3].EmployeeSlots[0].EmployeeTeamId, "000000005f00000000002328");

@@ -119,19 +119,27 @@ void InfluenceProbe::Sample(IInfluenceMap& map, world::Cell cell, IInfluenceData
 
 // --- ProbedInfluenceMap ---
 
+void ProbedInfluenceMap::DropCache() {
+    // clear() wipes the whole bucket array even when the map is empty; an object's change
+    // reaches here once per cell, so an empty cache must cost nothing.
+    if (!_cachedMap.empty()) {
+        _cachedMap.clear();
+    }
+}
+
 void ProbedInfluenceMap::AddInfluence(const world::CellSet& cells, const IInfluenceData& value) {
     _rawMap.AddInfluence(cells, value);
-    _cachedMap.clear();
+    DropCache();
 }
 
 void ProbedInfluenceMap::AddInfluence(world::Cell cell, const IInfluenceData& value) {
     _rawMap.AddInfluence(cell, value);
-    _cachedMap.clear();
+    DropCache();
 }
 
 void ProbedInfluenceMap::RemoveInfluence(world::Cell cell, const IInfluenceData& value) {
     _rawMap.RemoveInfluence(cell, value);
-    _cachedMap.clear();
+    DropCache();
 }
 
 const IInfluenceData* ProbedInfluenceMap::GetInfluence(world::Cell cell) {

@@ -113,6 +113,8 @@ public:
     InfluenceMap& Raw() { return _rawMap; }
 
 private:
+    void DropCache();
+
     InfluenceMap _rawMap;
     std::unordered_map<world::Cell, InfluenceData> _cachedMap;
     InfluenceData _uncached;

@@ -1,5 +1,7 @@
 #include "features/visitors/VisitorManager.h"
 
+#include "features/products/ProductManager.h"
+#include "features/products/VOProduct.h"
 #include "features/visitors/VisitorBodies.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/services/IGameConstants.h"
@@ -8,15 +10,22 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/instances/ParkSwitchedMessage.h"
+#include "park/objects/ParkObjectDataProvider.h"
 #include "park/popularity/IPopularityManager.h"
 #include "park/simulation/ParkSimulationResponse.h"
 #include "park/simulation/ParkSimulator.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/core/Log.h"
+#include "server/account/IUser.h"
+#include "server/account/IUserManager.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
+#include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
+#include "world/entities/IEntityManager.h"
 #include "world/entities/ISpatialModule.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mirelon::features {
@@ -25,15 +34,41 @@ namespace {
 
 constexpr const char* Tag = "[Visitors] ";
 
+bool IsConvertible(const VOProduct& product) {
+    const auto& categories = product.Categories();
+    return std::find(categories.begin(), categories.end(), ProductCategory::convertible) != categories.end();
+}
+
+WishShopPair PairOf(const ShopInfo& shop) {
+    return WishShopPair{static_cast<std::int32_t>(shop.ShopCategory()),
+                        static_cast<std::int32_t>(shop.ShopSubCategory())};
+}
+
+// The entity kind whose objects a wish kind counts.
+const world::GameEntityType& KindOf(VisitorWishType type) {
+    switch (type) {
+    case VisitorWishType::Animals:
+        return world::GameEntityTypes::ANIMALS();
+    case VisitorWishType::Stores:
+        return world::GameEntityTypes::BUILDINGS();
+    case VisitorWishType::Toilets:
+    case VisitorWishType::Decorations:
+        break;
+    }
+    return world::GameEntityTypes::DECORATIONS();
+}
+
 } // namespace
 
 VisitorManager::VisitorManager(kernel::IMessageBus& bus, kernel::Later<park::IPopularityManager> popularity,
                                kernel::Later<park::IInstanceManager> instances,
                                kernel::Later<kernel::IGameConstants> constants,
-                               park::ParkSimulator* simulator, kernel::Later<IVisitorBodies> bodies)
+                               park::ParkSimulator* simulator, kernel::Later<IVisitorBodies> bodies,
+                               kernel::Later<server::IProductManager> products,
+                               kernel::Later<server::IUserManager> users)
     : InitializableService(bus), _popularity(std::move(popularity)), _instances(std::move(instances)),
       _constants(std::move(constants)), _simulator(simulator), _bodies(std::move(bodies)),
-      _random(_generator.AsRange()) {
+      _products(std::move(products)), _users(std::move(users)), _random(_generator.AsRange()) {
     if (_simulator != nullptr) {
         _simulator->RegisterSimulationListener(*this);
     }
@@ -66,6 +101,20 @@ void VisitorManager::InitializeSelf() {
     _currentVisitorCount = 0;
     _initialVisitorsSpawned = false;
     _entranceVisitorSpawnQueue.clear();
+    AddSubscribtionForCleanup(_bus->Subscribe<kernel::AllCoresInitializedMessage>(
+        [this](const kernel::AllCoresInitializedMessage&) { RefreshAllWishPercentages(); }));
+    AddSubscribtionForCleanup(
+        _bus->Subscribe<world::EntityBuiltMessage>([this](const world::EntityBuiltMessage& m) {
+            if (m.Entity() != nullptr) {
+                CorrectWishCount(*m.Entity(), 1);
+            }
+        }));
+    AddSubscribtionForCleanup(
+        _bus->Subscribe<world::EntityRemovingMessage>([this](const world::EntityRemovingMessage& m) {
+            if (m.Entity() != nullptr) {
+                CorrectWishCount(*m.Entity(), -1);
+            }
+        }));
     IsInitializedSelf(true);
 }
 
@@ -105,6 +154,10 @@ void VisitorManager::AdvanceSimulation(world::ParkState& state) {
 
 void VisitorManager::OnParkReceived() {
     _parkReady = true;
+    // The start-up count ran before any park was loaded: the loaded park's objects count now.
+    if (IsOwnPark()) {
+        RefreshAllWishPercentages();
+    }
 }
 
 bool VisitorManager::IsOwnPark() const {
@@ -174,6 +227,7 @@ void VisitorManager::SpawnInitialVisitors() {
                       : std::string(", no visible maximum")) +
         ")" + (where.empty() ? "" : " at" + where));
     _bus->Publish(park::VisitorCountChangedMessage(_sender));
+    RefreshVisitorWishes();
 }
 
 void VisitorManager::OnPopularityChanged(const park::PopularityChangedMessage& message) {
@@ -202,6 +256,7 @@ void VisitorManager::OnParkSwitched(const park::ParkSwitchedMessage& message) {
     // with the counter (entries of a disposed park would otherwise be sent away as if present).
     _visitorEntities.clear();
     SpawnInitialVisitors();
+    RefreshVisitorWishes();
 }
 
 void VisitorManager::UpdateSimulation() {
@@ -210,6 +265,11 @@ void VisitorManager::UpdateSimulation() {
         SpawnEntranceVisitor();
         _gameTickDelay = TicksBetweenEntrances;
     }
+    TrimVisitors();
+    RefreshVisitorWishes();
+}
+
+void VisitorManager::TrimVisitors() {
     const std::int32_t max = _currentMaxVisitorCount;
     const std::optional<float> visible = MaxVisible();
     if (_currentVisitorCount <= max &&
@@ -317,6 +377,73 @@ void AddVisitorManagerServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSeam<park::IParkVisitors, VisitorManager>();
     catalog.AddSeam<IEntranceVisitors, VisitorManager>();
     AddVisitorBodyServices(catalog);
+}
+
+void VisitorManager::RefreshAllWishPercentages() {
+    auto* products = dynamic_cast<ProductManager*>(_products.Get());
+    server::IUserManager* users = _users.Get();
+    park::IInstanceManager* instances = _instances.Get();
+    const server::IUser* user = users != nullptr ? users->User() : nullptr;
+    if (products == nullptr || user == nullptr || instances == nullptr) {
+        return;
+    }
+    const std::int32_t level = user->CurrentLevel();
+    const world::IEntityManager& entities = instances->Current().EntityManager();
+    auto builtOf = [&entities](const world::GameEntityType& kind, const std::string& objectId) {
+        std::int32_t built = 0;
+        for (const world::GameEntityPtr& entity : entities.GetEntitiesOfType(kind)) {
+            const auto* data =
+                entity != nullptr ? entity->GetModule<park::ParkObjectDataProvider>() : nullptr;
+            built += data != nullptr && data->TemplateId() == objectId ? 1 : 0;
+        }
+        return built;
+    };
+    for (VisitorWishTemplate& wishTemplate : _wishes.Templates()) {
+        wishTemplate.BuiltItems = 0;
+        wishTemplate.AvailableItems = 0;
+    }
+    for (const auto& product : products->Products()) {
+        if (product == nullptr || !product->Shop() || product->Shop()->MinLevel > level ||
+            IsConvertible(*product)) {
+            continue;
+        }
+        const ShopInfo& shop = *product->Shop();
+        const std::int32_t step = std::max(shop.buy_limit_increase, 1);
+        const std::int32_t available =
+            shop.buy_limit_start + shop.buy_limit_increase_amount * ((level - shop.MinLevel) / step);
+        for (VisitorWishTemplate& wishTemplate : _wishes.Templates()) {
+            if (!wishTemplate.MatchesForRecount(PairOf(shop))) {
+                continue;
+            }
+            wishTemplate.AvailableItems += available;
+            if (product->ConstructionData()) {
+                wishTemplate.BuiltItems +=
+                    builtOf(KindOf(wishTemplate.WishType), product->ConstructionData()->ObjectId);
+            }
+        }
+    }
+    std::string shares;
+    for (VisitorWishTemplate& wishTemplate : _wishes.Templates()) {
+        wishTemplate.UpdatePercentage();
+        shares += " " + VisitorWishIcon(wishTemplate.WishType) + " " +
+                  std::to_string(wishTemplate.BuiltItems) + "/" + std::to_string(wishTemplate.AvailableItems);
+    }
+    platform::EngineLog::Info(std::string(Tag) + "wishes counted: built of buyable" + shares);
+}
+
+void VisitorManager::CorrectWishCount(const world::GameEntity& entity, std::int32_t change) {
+    const auto* data = entity.GetModule<park::ParkObjectDataProvider>();
+    auto* products = dynamic_cast<ProductManager*>(_products.Get());
+    if (data == nullptr || products == nullptr) {
+        return;
+    }
+    const VOProduct* product = products->GetProductByObjectTemplateId(data->TemplateId());
+    if (product == nullptr || !product->Shop() || IsConvertible(*product)) {
+        return;
+    }
+    if (_wishes.CorrectCount(PairOf(*product->Shop()), change)) {
+        RefreshVisitorWishes();
+    }
 }
 
 } // namespace mirelon::features

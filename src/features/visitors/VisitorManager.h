@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/buildings/money/TicketOfficeModule.h"
+#include "features/visitors/VisitorWishes.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
@@ -31,6 +32,10 @@ class PopularityChangedMessage;
 namespace mirelon::world {
 class GameEntity;
 }
+namespace mirelon::server {
+class IProductManager;
+class IUserManager;
+} // namespace mirelon::server
 
 namespace mirelon::features {
 
@@ -90,11 +95,13 @@ public:
     using Inject =
         kernel::Inject<kernel::IMessageBus, kernel::Later<park::IPopularityManager>,
                        kernel::Later<park::IInstanceManager>, kernel::Later<kernel::IGameConstants>,
-                       kernel::Optional<park::ParkSimulator>, kernel::Later<IVisitorBodies>>;
+                       kernel::Optional<park::ParkSimulator>, kernel::Later<IVisitorBodies>,
+                       kernel::Later<server::IProductManager>, kernel::Later<server::IUserManager>>;
     VisitorManager(kernel::IMessageBus& bus, kernel::Later<park::IPopularityManager> popularity,
                    kernel::Later<park::IInstanceManager> instances,
                    kernel::Later<kernel::IGameConstants> constants, park::ParkSimulator* simulator,
-                   kernel::Later<IVisitorBodies> bodies);
+                   kernel::Later<IVisitorBodies> bodies, kernel::Later<server::IProductManager> products = {},
+                   kernel::Later<server::IUserManager> users = {});
     ~VisitorManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit2; }
@@ -112,8 +119,25 @@ public:
 
     // world::ISimulationListener
     void AdvanceSimulation(world::ParkState& state) override;
-    // The game tick: one entrance visitor every second tick, then the trim to the cap.
+    // The game tick: one entrance visitor every second tick, then the trim to the cap and the
+    // wish pool's resize.
     void UpdateSimulation() override;
+
+    // The wish pool.
+    std::shared_ptr<VisitorWish> AssignWish(world::GameEntity& visitor) {
+        return _wishes.AssignWish(visitor);
+    }
+    void UnassignWish(const world::GameEntity& visitor) { _wishes.UnassignWish(visitor); }
+    std::vector<std::shared_ptr<VisitorWish>> GetAssignedWishes() const {
+        return _wishes.GetAssignedWishes();
+    }
+    void RefreshVisitorWishes() { _wishes.RefreshVisitorWishes(_currentMaxVisitorCount); }
+    // Counts every kind's buyable and built items afresh from the catalogue at the player's level
+    // and the current park's objects; the pool follows at the next tick.
+    void RefreshAllWishPercentages();
+    // An object was built (+1) or is being removed (-1): its product's kind is corrected.
+    void CorrectWishCount(const world::GameEntity& entity, std::int32_t change);
+    VisitorWishPool& WishPool() { return _wishes; }
 
     std::int32_t CurrentVisitorCount() const { return _currentVisitorCount; }
     const std::vector<std::shared_ptr<world::GameEntity>>& VisitorEntities() const {
@@ -144,6 +168,7 @@ private:
     void SpawnInitialVisitors();
     void SpawnEntranceVisitor();
     void DeSpawnVisitor();
+    void TrimVisitors();
     bool IsOwnPark() const;
     // V, when the constant exists.
     std::optional<float> MaxVisible() const;
@@ -153,6 +178,9 @@ private:
     kernel::Later<kernel::IGameConstants> _constants;
     park::ParkSimulator* _simulator;
     kernel::Later<IVisitorBodies> _bodies;
+    kernel::Later<server::IProductManager> _products;
+    kernel::Later<server::IUserManager> _users;
+    VisitorWishPool _wishes;
     kernel::RandomGenerator _generator;
     kernel::RandomRange _random;
 

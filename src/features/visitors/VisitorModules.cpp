@@ -3,6 +3,10 @@
 #include "features/buildings/waste/IWasteManager.h"
 #include "features/visitors/InfluenceMap.h"
 #include "features/visitors/ParkVisitorBehaviour.h"
+#include "features/visitors/VisitorManager.h"
+#include "features/visitors/VisitorPurchaseBehaviour.h"
+#include "features/visitors/VisitorWishBubble.h"
+#include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IUpdater.h"
 #include "kernel/startup/ServiceCatalog.h"
@@ -14,8 +18,10 @@
 #include "movement/strolls/HumanStrollBehaviour.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
+#include "platform/loop/RoutineHost.h"
 #include "presentation/effects/AnimalEffects.h"
 #include "presentation/effects/IEffect.h"
+#include "server/seams/ISoundManager.h"
 #include "ui/pins/PinUIRenderManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/PinModule.h"
@@ -45,7 +51,7 @@ ParkVisitorModules::ParkVisitorModules(Services services)
 
 std::shared_ptr<world::IAgentModule> ParkVisitorModules::MakeVisitor(world::GameEntity& visitor,
                                                                      world::IPathNetwork* pathNetwork,
-                                                                     world::PinModule& /*pin*/) const {
+                                                                     world::PinModule& pin) const {
     park::IInstanceManager* instances = _services.instances.Get();
     IWasteManager* waste = _services.waste.Get();
     world::IEntityManager* entities = instances != nullptr ? instances->CurrentEntityManager() : nullptr;
@@ -59,9 +65,19 @@ std::shared_ptr<world::IAgentModule> ParkVisitorModules::MakeVisitor(world::Game
     auto wasteModule = std::make_shared<VisitorWasteModule>(*waste);
     visitor.AddModule(wasteModule);
     visitor.AddModule(std::make_shared<VisitorMoodModule>(_services.bus));
-    // Purchases are not built yet; the stand-in keeps them listed as missing.
-    visitor.AddModule(
-        std::make_shared<world::PendingModule>("VisitorPurchaseModule", "with this visitor's mood module"));
+    if (VisitorManager* visitors = _services.visitors.Get()) {
+        visitor.AddModule(std::make_shared<VisitorWishModule>(
+            *visitors, pin, VisitorWishModule::Services{_services.bus, _services.loca}));
+    }
+    std::shared_ptr<VisitorPurchaseModule> purchaseModule;
+    if (IVisitorPurchaseManager* purchases = _services.purchases.Get()) {
+        purchaseModule = std::make_shared<VisitorPurchaseModule>(
+            *purchases, pin, VisitorPurchaseModule::Services{_services.bus, _services.loca, _services.sound});
+        visitor.AddModule(purchaseModule);
+    } else {
+        visitor.AddModule(
+            std::make_shared<world::PendingModule>("VisitorPurchaseModule", "with the purchase manager"));
+    }
     std::vector<std::unique_ptr<movement::IAgentBehaviour>> behaviours;
     movement::IJobProviderRegistry* registry = _services.jobProviders.Get();
     IInfluenceMap* influence = _services.influence.Get();
@@ -79,6 +95,10 @@ std::shared_ptr<world::IAgentModule> ParkVisitorModules::MakeVisitor(world::Game
     }
     behaviours.push_back(std::make_unique<VisitorWasteBehaviour>(*network, movement::PathGroups::ParkPaths,
                                                                  *wasteModule, *entities, instances));
+    if (purchaseModule != nullptr) {
+        behaviours.push_back(std::make_unique<VisitorPurchaseBehaviour>(*network, *purchaseModule, *entities,
+                                                                        _services.routines));
+    }
     behaviours.push_back(
         std::make_unique<movement::HumanStrollBehaviour>(*network, movement::PathGroups::ParkPaths));
     return std::make_shared<movement::AgentModule>(std::move(behaviours), _services.updater.Get());
@@ -96,12 +116,16 @@ std::shared_ptr<world::EntityModule> ParkVisitorModules::MakeInfluenceModule(boo
 
 void AddVisitorModuleServices(kernel::ServiceCatalog& catalog) {
     AddInfluenceMapServices(catalog);
+    AddVisitorPurchaseServices(catalog);
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto modules = std::make_shared<ParkVisitorModules>(ParkVisitorModules::Services{
             kernel::Later<kernel::IMessageBus>(services), kernel::Later<park::IInstanceManager>(services),
             kernel::Later<IWasteManager>(services), kernel::Later<kernel::IUpdater>(services),
             kernel::Later<IInfluenceMap>(services), kernel::Later<movement::IJobProviderRegistry>(services),
-            kernel::Later<world::IPinUIRenderManager>(services)});
+            kernel::Later<world::IPinUIRenderManager>(services),
+            kernel::Later<IVisitorPurchaseManager>(services), kernel::Later<kernel::ILoca>(services),
+            kernel::Later<server::ISoundManager>(services), kernel::Later<platform::RoutineHost>(services),
+            kernel::Later<VisitorManager>(services)});
         services.RegisterInstance<park::IVisitorModules>(std::nullopt, modules.get());
         return modules;
     });

@@ -22,10 +22,21 @@ class IInstanceManager;
 namespace mirelon::world {
 class IPinUIRenderManager;
 }
+namespace mirelon::platform {
+class RoutineHost;
+}
+namespace mirelon::server {
+class ISoundManager;
+}
+namespace mirelon::kernel {
+class ILoca;
+}
 
 namespace mirelon::features {
 
 class IInfluenceMap;
+class IVisitorPurchaseManager;
+class VisitorManager;
 
 // A module of a visitor that follows its mood changes (the purchases take a token on HAPPY).
 class IMoodChangedListener : public virtual world::EntityModule {
@@ -45,8 +56,9 @@ private:
     kernel::MessageSender _sender{this};
 };
 
-// The visitor factory's modules: waste and mood, and the agent that looks at what it passes,
-// carries waste to the bins (or drops it) and otherwise strolls along the park's paths.
+// The visitor factory's modules: waste, mood and purchases, and the agent that looks at what it
+// passes, carries waste to the bins (or drops it), buys at the stores and otherwise strolls along
+// the park's paths.
 class ParkVisitorModules : public park::IVisitorModules {
 public:
     struct Services {
@@ -57,6 +69,11 @@ public:
         kernel::Later<IInfluenceMap> influence;
         kernel::Later<movement::IJobProviderRegistry> jobProviders;
         kernel::Later<world::IPinUIRenderManager> pins;
+        kernel::Later<IVisitorPurchaseManager> purchases;
+        kernel::Later<kernel::ILoca> loca;
+        kernel::Later<server::ISoundManager> sound;
+        kernel::Later<platform::RoutineHost> routines;
+        kernel::Later<VisitorManager> visitors;
     };
     explicit ParkVisitorModules(Services services);
 

@@ -142,6 +142,116 @@ CommandOutcome CollectStore(const json& entry, Session& session, ServerState& st
     return CommandOutcome{true, "", nullptr};
 }
 
+// A purchase value on the server's clock: what the park record held when first seen, plus each
+// store type's "purchase_type_<type>_per_second_per_visitor" times the most
+// visitors any level brings for every second since, less the units paid or expired. The client's
+// caps only lower its figure, so a claim above this bound is forged.
+struct PurchaseAccrual {
+    json& kept;
+    double perSecond;
+    double Holds(std::int64_t now) const {
+        const double base = NumberOr(kept, "value", 0.0, "purchase");
+        const auto since =
+            static_cast<std::int64_t>(NumberOr(kept, "since", static_cast<double>(now), "purchase"));
+        return base + perSecond * static_cast<double>(std::max<std::int64_t>(now - since, 0));
+    }
+    void TakeUnit(std::int64_t now) {
+        kept["value"] = Holds(now) - 1.0;
+        kept["since"] = now;
+    }
+};
+
+bool IsStoreType(const std::string& type) {
+    return type == "drink" || type == "ice" || type == "snack" || type == "souvenir";
+}
+
+PurchaseAccrual KeptPurchase(json& account, json& park, const ServerState& state, const std::string& type,
+                             std::int64_t now) {
+    json& purchases = account["purchases"];
+    if (!purchases.is_object()) {
+        purchases = json::object();
+    }
+    if (!purchases.contains(type)) {
+        double value = 0;
+        const json& info = park.contains("purchase_info") ? park["purchase_info"] : json();
+        if (info.is_object() && info.contains("purchase_types") && info["purchase_types"].is_array()) {
+            for (const json& entry : info["purchase_types"]) {
+                if (entry.is_object() && entry.value("type", "") == type) {
+                    value = NumberOr(entry, "value", 0.0, "purchase_info");
+                    break;
+                }
+            }
+        }
+        // As of the longest absence one catch-up covers, as the tills: the record's value is as old
+        // as the client's first tick may claim.
+        purchases[type] = {{"value", value}, {"since", now - MaxAbsentSeconds}};
+    }
+    const std::string rate = "purchase_type_" + type + "_per_second_per_visitor";
+    return PurchaseAccrual{purchases[type], ConstantOf(state, "constants", rate.c_str()) *
+                                                static_cast<double>(ParkVisitorCap(state))};
+}
+
+std::string PurchaseType(const json& entry) {
+    const json& typeValue = Member(entry, "purchase_type");
+    if (!typeValue.is_string() || !IsStoreType(typeValue.get<std::string>())) {
+        throw RpcFault(RpcFault::InvalidParams, "purchase_type must be drink, ice, snack or souvenir");
+    }
+    return typeValue.get<std::string>();
+}
+
+CommandOutcome PerformPurchase(const json& entry, Session& session, ServerState& state, std::int64_t now) {
+    const std::string type = PurchaseType(entry);
+    const double claimed = Number(Member(entry, "purchase_value"), "purchase_value");
+    const json& idValue = Member(entry, "building_instance_id");
+    if (!idValue.is_string()) {
+        throw RpcFault(RpcFault::InvalidParams, "building_instance_id must be a string");
+    }
+    const std::string id = idValue.get<std::string>();
+    json& account = SessionAccount(session, state);
+    ParkStore park = ParkStore::ForSession(session, state);
+    const ParkStore::Found found = park.FindObject(id);
+    if (found.record == nullptr || std::string(found.kind->parkList) != "Buildings" ||
+        !(*found.record).contains("store_info") || !(*found.record)["store_info"].is_object()) {
+        return Refused(id + " is no store of the park");
+    }
+    json& record = *found.record;
+    const json* prototype = park.Prototype(*found.kind, record.value("building_id", ""));
+    const json templ =
+        prototype != nullptr && prototype->contains("store_info") ? (*prototype)["store_info"] : json();
+    const json types = templ.is_object() && templ.contains("store_types") ? templ["store_types"] : json();
+    if (!types.is_array() || std::find(types.begin(), types.end(), json(type)) == types.end()) {
+        return Refused(id + " sells no " + type);
+    }
+    PurchaseAccrual accrual = KeptPurchase(account, park.Park(), state, type, now);
+    const double holds = accrual.Holds(now);
+    // A float sent as text: allow its rounding.
+    if (!(claimed >= 1.0) || claimed > holds + 1e-3) {
+        return Refused("purchase_value " + std::to_string(claimed) + " but " + type + " accrued " +
+                       std::to_string(holds));
+    }
+    accrual.TakeUnit(now);
+    // The sale's income reaches the server's till as it does the client's.
+    json& recordTill = record["store_info"];
+    const double increase = NumberOr(templ, "money_increase", 0.0, "store template");
+    const double duration = NumberOr(templ, "buy_duration", 0.0, "store template");
+    Till till{KeptTill(account, "store/" + id, recordTill, now),
+              NumberOr(recordTill, "money_cap", 0.0, "store"), duration > 0 ? increase / duration : 0.0};
+    till.Keep(std::min(till.cap, till.Holds(now) + increase), now);
+    return CommandOutcome{true, "", nullptr};
+}
+
+CommandOutcome PurchaseExpired(const json& entry, Session& session, ServerState& state, std::int64_t now) {
+    const std::string type = PurchaseType(entry);
+    json& account = SessionAccount(session, state);
+    ParkStore park = ParkStore::ForSession(session, state);
+    PurchaseAccrual accrual = KeptPurchase(account, park.Park(), state, type, now);
+    if (!(accrual.Holds(now) >= 1.0)) {
+        return Refused(type + " accrued less than one unit");
+    }
+    accrual.TakeUnit(now);
+    return CommandOutcome{true, "", nullptr};
+}
+
 bool BooleanMember(const json& entry, const char* key) {
     const json& value = Member(entry, key);
     if (!value.is_boolean()) {
@@ -345,6 +455,12 @@ void RegisterMoneyHandlers(RpcDispatcher& rpc, ServerClock clock) {
     rpc.RegisterCommand("addWasteToBin", AddWasteToBin);
     rpc.RegisterCommand("collectWasteBin", CollectWasteBin);
     rpc.RegisterCommand("collectWaste", CollectWaste);
+    rpc.RegisterCommand("performPurchase", [clock](const json& entry, Session& session, ServerState& state) {
+        return PerformPurchase(entry, session, state, clock());
+    });
+    rpc.RegisterCommand("purchaseExpired", [clock](const json& entry, Session& session, ServerState& state) {
+        return PurchaseExpired(entry, session, state, clock());
+    });
     rpc.RegisterCommand("collectTicketOffice",
                         [clock](const json& entry, Session& session, ServerState& state) {
                             return CollectTicketOffice(entry, session, state, clock());

@@ -16,7 +16,12 @@ class RpcDispatcher;
 // collected) only with a valid video proof), is refused; an accepted one is credited to the
 // player's coins. The waste bins' "addWasteToBin" and "collectWasteBin": the server keeps each
 // bin's fill, refuses units beyond its cap and experience other than its units times
-// "xp_per_collected_waste". Without a clock, the system clock.
+// "xp_per_collected_waste". The visitors' "performPurchase" and "purchaseExpired": the server
+// accrues each store type's purchase value itself (from the park record's "purchase_info" as of a
+// day before it first sees the type, at the rate constant times the most visitors a level brings), refuses a
+// "purchase_value" above that or a building that is no store of the type, and takes a unit off
+// each accepted one; a sale's "money_increase" goes into the server's till of that store. Without
+// a clock, the system clock.
 void RegisterMoneyHandlers(RpcDispatcher& rpc, ServerClock clock = {});
 
 } // namespace mirelon::localserver

@@ -47,24 +47,6 @@ double Rule(const ServerState& state, const char* document, const char* key, dou
     return Number(value, std::string(document) + ": " + key, RpcFault::InternalError);
 }
 
-// The most visitors any popularity level brings: no park reports more. Without a level table the
-// simulation document's fixed figure stands in.
-std::int64_t VisitorCap(const ServerState& state) {
-    const auto levels = state.documents.find("popularity_levels");
-    if (levels == state.documents.end() || !levels->is_array() || levels->empty()) {
-        return static_cast<std::int64_t>(Rule(state, "park_simulation", "max_visitors", 0));
-    }
-    std::int64_t cap = 0;
-    for (const json& level : *levels) {
-        if (!level.is_object() || !level.contains("visitors")) {
-            throw RpcFault(RpcFault::InternalError, "popularity_levels: a level without visitors");
-        }
-        cap = std::max(cap, WholeNumber(level["visitors"], "popularity_levels visitors", 0, INT32_MAX,
-                                        RpcFault::InternalError));
-    }
-    return cap;
-}
-
 std::int32_t ClaimedWhole(const json& entry, const char* key) {
     return static_cast<std::int32_t>(WholeNumber(Member(entry, key), key, INT32_MIN, INT32_MAX));
 }
@@ -152,7 +134,7 @@ CommandOutcome UpdateParkSimulation(const json& entry, Session& session, ServerS
         return Refused("absent_seconds " + std::to_string(absent) + " but only " +
                        std::to_string(serverAbsent) + " s passed since the last report");
     }
-    const std::int64_t maxVisitors = VisitorCap(state);
+    const std::int64_t maxVisitors = ParkVisitorCap(state);
     if (visitors < 0 || visitors > maxVisitors) {
         return Refused("visitors " + std::to_string(visitors) + " outside 0.." + std::to_string(maxVisitors));
     }
@@ -220,6 +202,24 @@ std::int64_t SystemNow() {
 }
 
 } // namespace
+
+// The most visitors any popularity level brings: no park reports more. Without a level table the
+// simulation document's fixed figure stands in.
+std::int64_t ParkVisitorCap(const ServerState& state) {
+    const auto levels = state.documents.find("popularity_levels");
+    if (levels == state.documents.end() || !levels->is_array() || levels->empty()) {
+        return static_cast<std::int64_t>(Rule(state, "park_simulation", "max_visitors", 0));
+    }
+    std::int64_t cap = 0;
+    for (const json& level : *levels) {
+        if (!level.is_object() || !level.contains("visitors")) {
+            throw RpcFault(RpcFault::InternalError, "popularity_levels: a level without visitors");
+        }
+        cap = std::max(cap, WholeNumber(level["visitors"], "popularity_levels visitors", 0, INT32_MAX,
+                                        RpcFault::InternalError));
+    }
+    return cap;
+}
 
 void RegisterSimulationHandlers(RpcDispatcher& rpc, ServerClock clock) {
     if (!clock) {

@@ -6,9 +6,14 @@
 namespace mirelon::localserver {
 
 class RpcDispatcher;
+struct ServerState;
 
 // Unix seconds of the server's clock.
 using ServerClock = std::function<std::int64_t()>;
+
+// The most visitors any popularity level brings (the simulation document's "max_visitors"
+// without a level table); no park reports more.
+std::int64_t ParkVisitorCap(const ServerState& state);
 
 // The batch command "updateParkSimulation": the client's report of its park, checked against the
 // server's own clock and park (the time since the last report, the visitor maximum, the waste the

@@ -5,6 +5,7 @@
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/values/StringUtils.h"
+#include "movement/jobs/WorldActionSpot.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/records/SeamRecords.h"
 #include "platform/core/Log.h"
@@ -73,6 +74,18 @@ StoreModule::StoreModule(park::BuildingDataProvider& building, world::PinModule&
 park::StoreInfo* StoreModule::StoreData() const {
     auto& record = _building.Data();
     return record.StoreInfo ? &*record.StoreInfo : nullptr;
+}
+
+std::vector<movement::IActionSpot*> StoreModule::ActionSpots() const {
+    std::vector<movement::IActionSpot*> spots;
+    world::GameEntity* owner = Owner();
+    if (platform::SceneObject* view = SceneObjectOf(owner)) {
+        for (movement::WorldActionSpot* spot : view->GetComponentsInChildren<movement::WorldActionSpot>()) {
+            spot->OwnerEntity(owner);
+            spots.push_back(spot);
+        }
+    }
+    return spots;
 }
 
 void StoreModule::CommitPinAction(world::PinConfig& pin) {

@@ -21,13 +21,17 @@ struct StoreInfo;
 namespace mirelon::world {
 class PinModule;
 }
+namespace mirelon::movement {
+class IActionSpot;
+}
 
 namespace mirelon::features {
 
 // A store's behaviour: the coin pin above a share of the till's cap, collecting the till (pin
 // tap, context button, a coin pin dragged over it), the Money_Cap upgrade bonus and the context
 // menu. The till is the building record's store_info; the module keeps none of it. A store
-// offers no jobs: the job calls answer none instead of failing a stray search.
+// offers no employee jobs (the job calls answer none instead of failing a stray search); visitors
+// queue at the spots of its view to buy.
 class StoreModule : public world::GameEntityModule,
                     public world::IPinActionHandler,
                     public world::ISimulationListener,
@@ -74,6 +78,10 @@ public:
     world::Cell GetJobDirection(world::Cell) const override { return world::Cell(); }
     world::Cell ClosestCell(world::Cell from) const override { return from; }
     std::optional<std::vector<world::Cell>> ActionSpotCells() const override { return std::nullopt; }
+
+    // The visitors' queue spots in the store's current view; empty without a view. Looked up at
+    // each call: a view swapped on construction or upgrade brings new spots.
+    std::vector<movement::IActionSpot*> ActionSpots() const;
 
 private:
     void PlaySound() const;

@@ -20,6 +20,8 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
@@ -35,6 +37,7 @@
 #include "server/wallet/PaymentNotificationData.h"
 #include "ui/windows/WindowActions.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -119,8 +122,98 @@ void ProductViewModel::UseBanner(bool on) {
 }
 
 void ProductViewModel::OnClicked() {
+    OnPointerClick();
+}
+
+void ProductViewModel::OnPointerClick() {
+    Squash();
     if (CallBackAction && _product != nullptr) {
         CallBackAction(*_product);
+    }
+}
+
+void ProductViewModel::Squash() {
+    auto* tweens = ServiceOf<platform::TweenManager>(_serviceLocator);
+    if (tweens == nullptr) {
+        return;
+    }
+    platform::SceneObject& card = Owner();
+    auto squash = tweens->MakeSequence();
+    for (const platform::Vector3 scale :
+         {platform::Vector3{1.0f, 1.15f, 1.0f}, platform::Vector3{1.1f, 1.0f, 1.0f},
+          platform::Vector3{1.0f, 1.0f, 1.0f}}) {
+        auto step = tweens->Scale(card, scale, 0.08f);
+        step->SetEase(platform::Ease::InOutBounce);
+        squash->Append(step);
+    }
+    squash->SetTarget(&card, card.AliveToken());
+}
+
+void ProductViewModel::SetImageManually(const std::string& sprite) {
+    if (_productImage != nullptr) {
+        _productImage->SetSprite(sprite);
+    }
+    Owner().SetActive(!sprite.empty());
+    _isSetManually = true;
+}
+
+void ProductViewModel::SetOptionalImageElement(bool active) {
+    Show(_optionalImageElement, active);
+}
+
+void ProductViewModel::LateInit() {
+    if (_bus != nullptr && !_stopHighlightToken.Active()) {
+        _stopHighlightToken = _bus->Subscribe<StopProductHighlightMessage>(
+            [this](const StopProductHighlightMessage&) { HighlightProduct(false, false); });
+    }
+    Refresh();
+}
+
+void ProductViewModel::OnDisable() {
+    ViewModelBehavior::OnDisable();
+    if (_isHighlightet) {
+        StopHighlight();
+    }
+}
+
+void ProductViewModel::HighlightProduct(bool start, bool dontDisable) {
+    if (start && !_isHighlightet) {
+        _isHighlightet = true;
+        TweenToBig();
+    } else if (_isHighlightet && (!start || !dontDisable)) {
+        StopHighlight();
+    }
+}
+
+void ProductViewModel::TweenToBig() {
+    auto* tweens = ServiceOf<platform::TweenManager>(_serviceLocator);
+    if (tweens == nullptr || !_isHighlightet) {
+        return;
+    }
+    tweens->Scale(Owner(), 1.1f, 0.6f)->OnComplete([self = platform::RefTo(*this)] {
+        if (ProductViewModel* card = self.Get()) {
+            card->TweenBack();
+        }
+    });
+}
+
+void ProductViewModel::TweenBack() {
+    auto* tweens = ServiceOf<platform::TweenManager>(_serviceLocator);
+    if (tweens == nullptr || !_isHighlightet) {
+        return;
+    }
+    tweens->Scale(Owner(), 1.0f, 1.0f)->OnComplete([self = platform::RefTo(*this)] {
+        if (ProductViewModel* card = self.Get()) {
+            card->TweenToBig();
+        }
+    });
+}
+
+void ProductViewModel::StopHighlight() {
+    _isHighlightet = false;
+    if (auto* tweens = ServiceOf<platform::TweenManager>(_serviceLocator)) {
+        tweens->KillAll(Owner());
+        tweens->Scale(Owner(), 1.0f, 1.0f);
     }
 }
 
@@ -204,7 +297,7 @@ void ProductViewModel::ConfirmExtendBuyLimit() {
 
 void ProductViewModel::Refresh() {
     if (_product == nullptr) {
-        Owner().SetActive(false);
+        Owner().SetActive(_isSetManually);
         return;
     }
     Owner().SetActive(true);
@@ -287,6 +380,91 @@ void ProductViewModel::Refresh() {
         Show(_buyCountDisplay, false);
         showPriceArea(false);
         Show(_discountBanner, false);
+    }
+}
+
+// --- gift and variant cards ---------------------------------------------------------------------
+
+std::string GiftTargetId(const VOProduct& product) {
+    const auto& categories = product.Categories();
+    if (std::find(categories.begin(), categories.end(), ProductCategory::construction) != categories.end()) {
+        return product.Id().ToString();
+    }
+    return product.ConvertibleData() ? product.ConvertibleData()->Result : std::string();
+}
+
+std::optional<std::string> GiftPartCount(std::int32_t owned, const std::vector<const VOProduct*>& catalogue,
+                                         const std::string& targetId) {
+    for (const VOProduct* part : catalogue) {
+        if (part == nullptr || !part->ConvertibleData() || part->ConvertibleData()->Result != targetId) {
+            continue;
+        }
+        const auto& categories = part->Categories();
+        if (std::find(categories.begin(), categories.end(), ProductCategory::convertible) !=
+            categories.end()) {
+            return std::to_string(owned) + "/" + std::to_string(part->ConvertibleData()->RequiredAmount);
+        }
+    }
+    return std::nullopt;
+}
+
+void GiftProductViewModel::Refresh() {
+    ProductViewModel::Refresh();
+    if (_product == nullptr) {
+        return;
+    }
+    const ProductViewServices services = Services();
+    const std::string targetId = GiftTargetId(*_product);
+    const VOProduct* target =
+        services.Products != nullptr ? services.Products->FindProduct(targetId) : nullptr;
+    const auto* factories = ServiceOf<park::IFactoryManager>(_serviceLocator);
+    const park::VOParkObjectTemplate* objectTemplate =
+        factories != nullptr && target != nullptr ? factories->GetTemplateByProduct(target) : nullptr;
+    std::optional<std::int32_t> popularity;
+    if (const auto* decoration = dynamic_cast<const park::VODecorationTemplate*>(objectTemplate)) {
+        popularity = decoration->popularity;
+    } else if (const auto* enclosureDeco =
+                   dynamic_cast<const park::VOEnclosureDecorationTemplate*>(objectTemplate)) {
+        popularity = enclosureDeco->popularity;
+    }
+    Show(_infoCount, popularity.has_value());
+    Show(_infoImage, popularity.has_value());
+    if (popularity && _infoCount != nullptr) {
+        _infoCount->SetText(std::to_string(*popularity));
+    }
+    if (_productName != nullptr) {
+        _productName->SetText(_product->LocalizedName());
+    }
+    if (_itemCount != nullptr) {
+        _itemCount->SetText("1x");
+    }
+    if (_partCount != nullptr) {
+        std::vector<const VOProduct*> catalogue;
+        if (services.Products != nullptr) {
+            for (const auto& product : services.Products->Products()) {
+                catalogue.push_back(product.get());
+            }
+        }
+        const std::int32_t owned =
+            services.Products != nullptr ? services.Products->GetProductCount(_product->Id().ToString()) : 0;
+        // Without a part that completes the target there is nothing to count.
+        const std::optional<std::string> count = GiftPartCount(owned, catalogue, targetId);
+        Show(_partCount, count.has_value());
+        if (count) {
+            _partCount->SetText(*count);
+        }
+    }
+}
+
+void AnimalVariantViewModel::Refresh() {
+    if (_product == nullptr) {
+        Owner().SetActive(false);
+        return;
+    }
+    Owner().SetActive(true);
+    ProductViewModel::Refresh();
+    if (_productName != nullptr) {
+        _productName->SetText(_product->LocalizedName());
     }
 }
 
@@ -670,6 +848,8 @@ void BuyProductNotification::ShowInsufficientCurrency(const server::VOPrice& pri
 void RegisterProductViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<ProductViewModel>(registry, "ProductViewModel");
     platform::RegisterComponent<WarehouseProductViewModel>(registry, "WarehouseProductViewModel");
+    platform::RegisterComponent<GiftProductViewModel>(registry, "GiftProductViewModel");
+    platform::RegisterComponent<AnimalVariantViewModel>(registry, "AnimalVariantViewModel");
     platform::RegisterComponent<ProductDetailViewModel>(registry, "ProductDetailViewModel");
     platform::RegisterComponent<BuyProductNotification>(registry, "BuyProductNotification");
 }

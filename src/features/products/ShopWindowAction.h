@@ -4,7 +4,9 @@
 #include "kernel/messages/Navigate.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace mirelon::features {
 
@@ -23,6 +25,8 @@ public:
     // Opened from an entity's Buy button: owned animal variants join a fixed list.
     bool IsContextMenuBuyAction = false;
     OrderOverride ShopOrderOverride = OrderOverride::none;
+    // Object templates whose cards pulse once the list shows; needs the filter's categories.
+    std::vector<std::string> ProductTemplateIdsforHighlight;
 };
 
 } // namespace mirelon::features

@@ -5,6 +5,7 @@
 #include "features/products/ProductViews.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
+#include "input/hints/AdvisorHintMessages.h"
 #include "input/modes/InputManager.h"
 #include "input/terrain/EditTerrainInputMode.h"
 #include "kernel/messages/HudMessages.h"
@@ -665,6 +666,16 @@ void WarehouseWindow::WindowActionInit() {
     platform::EngineLog::Info(
         "[Warehouse] window: " + std::to_string(_bar != nullptr ? _bar->Shown().size() : 0) + " cards" +
         (_windowAction != nullptr ? " (a task's filter)" : ""));
+}
+
+void WarehouseWindow::LateInit() {
+    BaseWindow::LateInit();
+    if (_bus != nullptr) {
+        _bus->Publish(input::ShowAdvisorHintMessage(
+            _sender, input::AdvisorHintConfig("advisor_hint_warehouse",
+                                              server::LocaText(ServiceOf<kernel::ILoca>(_serviceLocator),
+                                                               "advisor_hint_warehouse"))));
+    }
 }
 
 void WarehouseWindow::DeInit() {

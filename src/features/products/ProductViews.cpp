@@ -5,6 +5,7 @@
 #include "features/products/ProductManagerSeams.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
+#include "input/hints/AdvisorHintMessages.h"
 #include "input/placement/ProductPlacementSeams.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
@@ -15,9 +16,12 @@
 #include "kernel/values/DateUtils.h"
 #include "park/factories/IFactoryManager.h"
 #include "park/objects/BuyAgainFlow.h"
+#include "park/records/AllParksManager.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "park/records/VOParkTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
 #include "platform/tween/Tween.h"
@@ -35,6 +39,7 @@
 #include "server/wallet/ExtendBuyLimitCommand.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/PaymentNotificationData.h"
+#include "ui/menus/ContextMenuViews.h"
 #include "ui/windows/WindowActions.h"
 
 #include <algorithm>
@@ -571,6 +576,10 @@ void ProductDetailViewModel::Refresh() {
     if (_product == nullptr) {
         return;
     }
+    if (_nativeParksContainer != nullptr) {
+        _nativeParksContainer->SetActive(false);
+        _nativeParksContainer->DestroyChildren();
+    }
     if (_productImage != nullptr) {
         _productImage->SetSprite(_product->Skin());
     }
@@ -635,6 +644,21 @@ void ProductDetailViewModel::Refresh() {
     ShowSlot(_topRightIcon, _topRightText, slots.TopRight);
     ShowSlot(_bottomLeftIcon, _bottomLeftText, slots.BottomLeft);
     ShowSlot(_bottomRightIcon, _bottomRightText, slots.BottomRight);
+    const auto* animal = dynamic_cast<const park::VOAnimalTemplate*>(_template);
+    if (animal != nullptr && _nativeParkViewModelTemplate != nullptr && _nativeParksContainer != nullptr) {
+        const auto* parks = ServiceOf<park::IAllParksManager>(_serviceLocator);
+        const std::vector<park::ParkType> badges =
+            NativeParkBadges(animal->BuffedParks, parks != nullptr ? parks->ParkTemplates() : nullptr);
+        for (const park::ParkType type : badges) {
+            platform::SceneObject& badge =
+                Owner().Graph().Instantiate(_nativeParkViewModelTemplate->Owner(), _nativeParksContainer);
+            badge.SetActive(true);
+            if (auto* mark = badge.GetComponent<ui::NativeParkMark>()) {
+                mark->SetParkType(type);
+            }
+        }
+        _nativeParksContainer->SetActive(!badges.empty());
+    }
 }
 
 // --- the buy popup ----------------------------------------------------------------------------
@@ -685,10 +709,18 @@ void BuyProductNotification::ProcessData(const ui::PopupFields& fields) {
     }
     _buyCount = 1;
     ReCalculatePrice();
+    if (_bus != nullptr) {
+        input::AdvisorHintConfig hint("advisor_hint_buy", Text("advisor_hint_buy"));
+        hint.OverrideSorting = true;
+        _bus->Publish(input::ShowAdvisorHintMessage(_sender, std::move(hint)));
+    }
 }
 
 void BuyProductNotification::OnDisable() {
     BaseNotification::OnDisable();
+    if (_bus != nullptr && _product != nullptr) {
+        _bus->Publish(input::HideAdvisorHintMessage(_sender, std::string("advisor_hint_buy"), false));
+    }
     _product = nullptr;
 }
 

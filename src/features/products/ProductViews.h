@@ -25,6 +25,9 @@ class TextLabel;
 namespace mirelon::park {
 class VOParkObjectTemplate;
 }
+namespace mirelon::ui {
+class NativeParkMark;
+}
 
 namespace mirelon::features {
 
@@ -246,8 +249,12 @@ public:
     platform::SceneObject* _iceblockOverlay = nullptr;
     platform::Image* _DnaIcon = nullptr;
     platform::Image* _discountBanner = nullptr;
+    ui::NativeParkMark* _nativeParkViewModelTemplate = nullptr;
+    platform::SceneObject* _nativeParksContainer = nullptr;
 
     template <class V> void Visit(V& v) {
+        v("_nativeParkViewModelTemplate", _nativeParkViewModelTemplate);
+        v("_nativeParksContainer", _nativeParksContainer);
         v("_productName", _productName);
         v("_productImage", _productImage);
         v("_enclosureTypeDisplay", _enclosureTypeDisplay);

@@ -11,6 +11,7 @@
 #include "input/hints/AdvisorHintMessages.h"
 #include "input/placement/ProductPlacementSeams.h"
 #include "kernel/messages/HudMessages.h"
+#include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/messages/WindowMessages.h"
@@ -19,6 +20,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "park/factories/IFactoryManager.h"
+#include "park/instances/ParkSwitchedMessage.h"
 #include "park/objects/BuyAgainFlow.h"
 #include "park/objects/BuyAgainSeams.h"
 #include "park/records/VOParkObjectTemplate.h"
@@ -299,6 +301,25 @@ void ProductBar::OnAwake() {
         _delayToken = _bus->Subscribe<input::DelayWarehouseSelectionMessage>(
             [this](const input::DelayWarehouseSelectionMessage& message) { DelaySelection(message.Delay); });
     }
+}
+
+void ProductBar::Init() {
+    if (_bus == nullptr) {
+        return;
+    }
+    // Only the own park has a shop bar.
+    AddSubscribtionForCleanup(_bus->Subscribe<park::ParkSwitchedMessage>(
+        [this](const park::ParkSwitchedMessage& message) { Owner().SetActive(message.IsOwn()); }));
+    // A window shown over the bar ends a placement the bar started.
+    AddSubscribtionForCleanup(_bus->Subscribe<kernel::Navigate>([this](const kernel::Navigate& message) {
+        if (message.Action != kernel::NavigateAction::Show) {
+            return;
+        }
+        if (auto* inputs = ServiceOf<kernel::IInputManager>(_serviceLocator);
+            inputs != nullptr && inputs->GetCurrentInputMode() != nullptr) {
+            inputs->StopInputMode(kernel::InputModeStop::Cancel);
+        }
+    }));
 }
 
 void ProductBar::UpdateSwipeList() {

@@ -179,6 +179,7 @@ public:
 protected:
     void RegisterServices() override;
     void OnAwake() override;
+    void Init() override;
 
 private:
     platform::Routine Delay(float seconds);

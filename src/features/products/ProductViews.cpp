@@ -40,6 +40,8 @@
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/PaymentNotificationData.h"
 #include "ui/menus/ContextMenuViews.h"
+#include "ui/widgets/WorldGUIUtils.h"
+#include "ui/windows/StartHighlightMessage.h"
 #include "ui/windows/WindowActions.h"
 
 #include <algorithm>
@@ -485,8 +487,44 @@ std::int32_t WarehouseProductViewModel::OwnedCount() const {
     return _stack != nullptr ? _stack->StackCount : 0;
 }
 
+void WarehouseProductViewModel::Init() {
+    ProductViewModel::Init();
+    _invoke = true;
+}
+
+void WarehouseProductViewModel::DeInit() {
+    StopTutorialPointer();
+    _invoke = false;
+    ProductViewModel::DeInit();
+}
+
+void WarehouseProductViewModel::StopTutorialPointer() {
+    if (_pointerStarted) {
+        StopTimer();
+        _pointerStarted = false;
+    }
+}
+
+void WarehouseProductViewModel::OnTimerTick() {
+    ProductViewModel::OnTimerTick();
+    InvokeTutorialPointer();
+}
+
+void WarehouseProductViewModel::InvokeTutorialPointer() {
+    if (_stack == nullptr || !Owner().ActiveInHierarchy() || _bus == nullptr) {
+        return;
+    }
+    const platform::Vector3 at = Owner().Position();
+    std::vector<platform::Vector2> positions{
+        ui::WorldGUIUtils::WorldToScreenPosition(Owner().Graph(), at, "UI_Ingame"),
+        ui::WorldGUIUtils::WorldToScreenPosition(Owner().Graph(), {at.x, at.y + 3.0f, at.z}, "UI_Ingame")};
+    _bus->Publish(ui::StartHighlightMessage(_sender, Owner().Ref(), true, std::move(positions),
+                                            ui::PositionTweenType::ForwardLoop, 2.5f, std::nullopt));
+}
+
 void WarehouseProductViewModel::Refresh() {
     if (_stack == nullptr || _product == nullptr) {
+        StopTutorialPointer();
         ProductViewModel::Refresh();
         return;
     }
@@ -520,6 +558,11 @@ void WarehouseProductViewModel::Refresh() {
         if (_icedCardImage != nullptr) {
             _icedCardImage->SetSprite(_product->Skin());
         }
+    }
+    if (_invoke && ShowTutorialPointer && Owner().ActiveInHierarchy()) {
+        _invoke = false;
+        _pointerStarted = true;
+        StartTimer(5.0f);
     }
     ProductViewModel::Refresh();
     if (_banner != nullptr) {

@@ -183,6 +183,11 @@ public:
     void WarehouseProduct(VOWarehouseProduct* stack);
     void Refresh() override;
     const WarehouseCardLook& Look() const { return _look; }
+    // Set by the warehouse bar on the first card of each page while selling is locked: the card
+    // then points the tutorial finger at itself every 5 s, once started per enable.
+    bool ShowTutorialPointer = false;
+    void InvokeTutorialPointer();
+    bool TutorialPointerRunning() const { return _pointerStarted; }
 
     platform::SceneObject* _iceblockMask = nullptr;
     platform::SceneObject* _iceblockOverlay = nullptr;
@@ -214,10 +219,17 @@ public:
 protected:
     bool IsWarehouseCard() const override { return true; }
     std::int32_t OwnedCount() const override;
+    void Init() override;
+    void DeInit() override;
+    void OnTimerTick() override;
 
 private:
+    void StopTutorialPointer();
+
     VOWarehouseProduct* _stack = nullptr;
     WarehouseCardLook _look;
+    bool _invoke = false;
+    bool _pointerStarted = false;
 };
 
 // The large description of one product: name, picture, price, enclosure type, buy counter and

@@ -35,6 +35,7 @@
 #include "platform/ui/Selectables.h"
 #include "server/account/LocaText.h"
 #include "server/seams/FeaturePurchase.h"
+#include "server/seams/IUnlockManager.h"
 #include "server/seams/UnlockMessages.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/swipe/SwipeListContentProvider.h"
@@ -416,9 +417,13 @@ void WarehouseProductBarViewModel::UpdateSwipeList() {
             std::make_unique<ui::SwipeListContentProvider<WarehouseBarCard, const VOWarehouseProduct*>>(
                 *ProductScrollViewConfig);
         _provider->UpdateDelegate = [this](WarehouseBarCard& card, const VOWarehouseProduct* const& stack,
-                                           std::int32_t, std::int32_t) {
+                                           std::int32_t, std::int32_t index) {
             card.Bar = this;
             if (WarehouseProductViewModel* view = card.CardVM(); view != nullptr && _manager != nullptr) {
+                // The first card of each page shows the way while selling is still locked.
+                const auto* unlocks = ServiceOf<server::IUnlockManager>(_serviceLocator);
+                view->ShowTutorialPointer = index == 0 && unlocks != nullptr &&
+                                            !unlocks->IsFeatureUnlocked(server::UnlockFeature::sell);
                 view->WarehouseProduct(_manager->GetWarehouseProductByMongoId(stack->StackId.ToString()));
             }
         };

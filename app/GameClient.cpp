@@ -30,6 +30,7 @@
 #include "features/products/ProductViews.h"
 #include "features/products/ShopPlacement.h"
 #include "features/products/ShopWindow.h"
+#include "features/products/collections/ProductCollectionWindow.h"
 #include "features/products/dna/DnaWindow.h"
 #include "features/products/warehouse/WarehouseWindow.h"
 #include "features/staff/StaffServices.h"
@@ -340,6 +341,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterShopViews(p.scene->Components());
     features::RegisterWarehouseViews(p.scene->Components());
     features::RegisterDnaViews(p.scene->Components());
+    features::RegisterCollectionViews(p.scene->Components());
     features::RegisterEnclosureViews(p.scene->Components());
     features::RegisterEnclosureInfoViews(p.scene->Components());
     features::RegisterDecorationViews(p.scene->Components());

@@ -3,6 +3,7 @@
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "park/records/VOParkTemplate.h"
 #include "server/seams/BuyLimit.h"
 
 #include <algorithm>
@@ -241,6 +242,21 @@ std::string CurrencyKeyName(server::Currency currency) {
 
 bool CanTrade(const server::VOPrice& price, std::int64_t premiumBalance) {
     return price.Currency() == server::Currency::Premium || premiumBalance > 0;
+}
+
+std::vector<park::ParkType> NativeParkBadges(const std::vector<park::ParkType>& buffedParks,
+                                             const std::vector<park::VOParkTemplate>* parkTemplates) {
+    std::vector<park::ParkType> badges;
+    if (parkTemplates == nullptr) {
+        return badges;
+    }
+    for (const park::ParkType type : buffedParks) {
+        if (std::any_of(parkTemplates->begin(), parkTemplates->end(),
+                        [type](const park::VOParkTemplate& park) { return park.Type() == type; })) {
+            badges.push_back(type);
+        }
+    }
+    return badges;
 }
 
 } // namespace mirelon::features

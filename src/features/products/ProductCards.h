@@ -7,10 +7,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace mirelon::park {
 class VOParkObjectTemplate;
-}
+class VOParkTemplate;
+enum class ParkType : std::int32_t;
+} // namespace mirelon::park
 
 namespace mirelon::features {
 
@@ -108,6 +111,11 @@ struct DetailEvent {
 // its drops while its event runs (event given) and is hidden otherwise.
 DetailSlots DetailSlotsOf(const park::VOParkObjectTemplate* objectTemplate, const DetailTexts& texts,
                           const std::optional<DetailEvent>& event);
+
+// The native parks an animal's badges show, in its list's order: only those some park template
+// has (none without templates).
+std::vector<park::ParkType> NativeParkBadges(const std::vector<park::ParkType>& buffedParks,
+                                             const std::vector<park::VOParkTemplate>* parkTemplates);
 
 // --- the buy popup's count --------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "features/products/ProductManagerSeams.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
+#include "input/hints/AdvisorHintMessages.h"
 #include "input/placement/ProductPlacementSeams.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
@@ -15,11 +16,16 @@
 #include "kernel/values/DateUtils.h"
 #include "park/factories/IFactoryManager.h"
 #include "park/objects/BuyAgainFlow.h"
+#include "park/records/AllParksManager.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "park/records/VOParkTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
@@ -33,8 +39,12 @@
 #include "server/wallet/ExtendBuyLimitCommand.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/PaymentNotificationData.h"
+#include "ui/menus/ContextMenuViews.h"
+#include "ui/widgets/WorldGUIUtils.h"
+#include "ui/windows/StartHighlightMessage.h"
 #include "ui/windows/WindowActions.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -119,8 +129,98 @@ void ProductViewModel::UseBanner(bool on) {
 }
 
 void ProductViewModel::OnClicked() {
+    OnPointerClick();
+}
+
+void ProductViewModel::OnPointerClick() {
+    Squash();
     if (CallBackAction && _product != nullptr) {
         CallBackAction(*_product);
+    }
+}
+
+void ProductViewModel::Squash() {
+    auto* tweens = ServiceOf<platform::TweenManager>(_serviceLocator);
+    if (tweens == nullptr) {
+        return;
+    }
+    platform::SceneObject& card = Owner();
+    auto squash = tweens->MakeSequence();
+    for (const platform::Vector3 scale :
+         {platform::Vector3{1.0f, 1.15f, 1.0f}, platform::Vector3{1.1f, 1.0f, 1.0f},
+          platform::Vector3{1.0f, 1.0f, 1.0f}}) {
+        auto step = tweens->Scale(card, scale, 0.08f);
+        step->SetEase(platform::Ease::InOutBounce);
+        squash->Append(step);
+    }
+    squash->SetTarget(&card, card.AliveToken());
+}
+
+void ProductViewModel::SetImageManually(const std::string& sprite) {
+    if (_productImage != nullptr) {
+        _productImage->SetSprite(sprite);
+    }
+    Owner().SetActive(!sprite.empty());
+    _isSetManually = true;
+}
+
+void ProductViewModel::SetOptionalImageElement(bool active) {
+    Show(_optionalImageElement, active);
+}
+
+void ProductViewModel::LateInit() {
+    if (_bus != nullptr && !_stopHighlightToken.Active()) {
+        _stopHighlightToken = _bus->Subscribe<StopProductHighlightMessage>(
+            [this](const StopProductHighlightMessage&) { HighlightProduct(false, false); });
+    }
+    Refresh();
+}
+
+void ProductViewModel::OnDisable() {
+    ViewModelBehavior::OnDisable();
+    if (_isHighlightet) {
+        StopHighlight();
+    }
+}
+
+void ProductViewModel::HighlightProduct(bool start, bool dontDisable) {
+    if (start && !_isHighlightet) {
+        _isHighlightet = true;
+        TweenToBig();
+    } else if (_isHighlightet && (!start || !dontDisable)) {
+        StopHighlight();
+    }
+}
+
+void ProductViewModel::TweenToBig() {
+    auto* tweens = ServiceOf<platform::TweenManager>(_serviceLocator);
+    if (tweens == nullptr || !_isHighlightet) {
+        return;
+    }
+    tweens->Scale(Owner(), 1.1f, 0.6f)->OnComplete([self = platform::RefTo(*this)] {
+        if (ProductViewModel* card = self.Get()) {
+            card->TweenBack();
+        }
+    });
+}
+
+void ProductViewModel::TweenBack() {
+    auto* tweens = ServiceOf<platform::TweenManager>(_serviceLocator);
+    if (tweens == nullptr || !_isHighlightet) {
+        return;
+    }
+    tweens->Scale(Owner(), 1.0f, 1.0f)->OnComplete([self = platform::RefTo(*this)] {
+        if (ProductViewModel* card = self.Get()) {
+            card->TweenToBig();
+        }
+    });
+}
+
+void ProductViewModel::StopHighlight() {
+    _isHighlightet = false;
+    if (auto* tweens = ServiceOf<platform::TweenManager>(_serviceLocator)) {
+        tweens->KillAll(Owner());
+        tweens->Scale(Owner(), 1.0f, 1.0f);
     }
 }
 
@@ -204,7 +304,7 @@ void ProductViewModel::ConfirmExtendBuyLimit() {
 
 void ProductViewModel::Refresh() {
     if (_product == nullptr) {
-        Owner().SetActive(false);
+        Owner().SetActive(_isSetManually);
         return;
     }
     Owner().SetActive(true);
@@ -290,6 +390,91 @@ void ProductViewModel::Refresh() {
     }
 }
 
+// --- gift and variant cards ---------------------------------------------------------------------
+
+std::string GiftTargetId(const VOProduct& product) {
+    const auto& categories = product.Categories();
+    if (std::find(categories.begin(), categories.end(), ProductCategory::construction) != categories.end()) {
+        return product.Id().ToString();
+    }
+    return product.ConvertibleData() ? product.ConvertibleData()->Result : std::string();
+}
+
+std::optional<std::string> GiftPartCount(std::int32_t owned, const std::vector<const VOProduct*>& catalogue,
+                                         const std::string& targetId) {
+    for (const VOProduct* part : catalogue) {
+        if (part == nullptr || !part->ConvertibleData() || part->ConvertibleData()->Result != targetId) {
+            continue;
+        }
+        const auto& categories = part->Categories();
+        if (std::find(categories.begin(), categories.end(), ProductCategory::convertible) !=
+            categories.end()) {
+            return std::to_string(owned) + "/" + std::to_string(part->ConvertibleData()->RequiredAmount);
+        }
+    }
+    return std::nullopt;
+}
+
+void GiftProductViewModel::Refresh() {
+    ProductViewModel::Refresh();
+    if (_product == nullptr) {
+        return;
+    }
+    const ProductViewServices services = Services();
+    const std::string targetId = GiftTargetId(*_product);
+    const VOProduct* target =
+        services.Products != nullptr ? services.Products->FindProduct(targetId) : nullptr;
+    const auto* factories = ServiceOf<park::IFactoryManager>(_serviceLocator);
+    const park::VOParkObjectTemplate* objectTemplate =
+        factories != nullptr && target != nullptr ? factories->GetTemplateByProduct(target) : nullptr;
+    std::optional<std::int32_t> popularity;
+    if (const auto* decoration = dynamic_cast<const park::VODecorationTemplate*>(objectTemplate)) {
+        popularity = decoration->popularity;
+    } else if (const auto* enclosureDeco =
+                   dynamic_cast<const park::VOEnclosureDecorationTemplate*>(objectTemplate)) {
+        popularity = enclosureDeco->popularity;
+    }
+    Show(_infoCount, popularity.has_value());
+    Show(_infoImage, popularity.has_value());
+    if (popularity && _infoCount != nullptr) {
+        _infoCount->SetText(std::to_string(*popularity));
+    }
+    if (_productName != nullptr) {
+        _productName->SetText(_product->LocalizedName());
+    }
+    if (_itemCount != nullptr) {
+        _itemCount->SetText("1x");
+    }
+    if (_partCount != nullptr) {
+        std::vector<const VOProduct*> catalogue;
+        if (services.Products != nullptr) {
+            for (const auto& product : services.Products->Products()) {
+                catalogue.push_back(product.get());
+            }
+        }
+        const std::int32_t owned =
+            services.Products != nullptr ? services.Products->GetProductCount(_product->Id().ToString()) : 0;
+        // Without a part that completes the target there is nothing to count.
+        const std::optional<std::string> count = GiftPartCount(owned, catalogue, targetId);
+        Show(_partCount, count.has_value());
+        if (count) {
+            _partCount->SetText(*count);
+        }
+    }
+}
+
+void AnimalVariantViewModel::Refresh() {
+    if (_product == nullptr) {
+        Owner().SetActive(false);
+        return;
+    }
+    Owner().SetActive(true);
+    ProductViewModel::Refresh();
+    if (_productName != nullptr) {
+        _productName->SetText(_product->LocalizedName());
+    }
+}
+
 // --- the warehouse card --------------------------------------------------------------------------
 
 void WarehouseProductViewModel::WarehouseProduct(VOWarehouseProduct* stack) {
@@ -302,8 +487,44 @@ std::int32_t WarehouseProductViewModel::OwnedCount() const {
     return _stack != nullptr ? _stack->StackCount : 0;
 }
 
+void WarehouseProductViewModel::Init() {
+    ProductViewModel::Init();
+    _invoke = true;
+}
+
+void WarehouseProductViewModel::DeInit() {
+    StopTutorialPointer();
+    _invoke = false;
+    ProductViewModel::DeInit();
+}
+
+void WarehouseProductViewModel::StopTutorialPointer() {
+    if (_pointerStarted) {
+        StopTimer();
+        _pointerStarted = false;
+    }
+}
+
+void WarehouseProductViewModel::OnTimerTick() {
+    ProductViewModel::OnTimerTick();
+    InvokeTutorialPointer();
+}
+
+void WarehouseProductViewModel::InvokeTutorialPointer() {
+    if (_stack == nullptr || !Owner().ActiveInHierarchy() || _bus == nullptr) {
+        return;
+    }
+    const platform::Vector3 at = Owner().Position();
+    std::vector<platform::Vector2> positions{
+        ui::WorldGUIUtils::WorldToScreenPosition(Owner().Graph(), at, "UI_Ingame"),
+        ui::WorldGUIUtils::WorldToScreenPosition(Owner().Graph(), {at.x, at.y + 3.0f, at.z}, "UI_Ingame")};
+    _bus->Publish(ui::StartHighlightMessage(_sender, Owner().Ref(), true, std::move(positions),
+                                            ui::PositionTweenType::ForwardLoop, 2.5f, std::nullopt));
+}
+
 void WarehouseProductViewModel::Refresh() {
     if (_stack == nullptr || _product == nullptr) {
+        StopTutorialPointer();
         ProductViewModel::Refresh();
         return;
     }
@@ -337,6 +558,11 @@ void WarehouseProductViewModel::Refresh() {
         if (_icedCardImage != nullptr) {
             _icedCardImage->SetSprite(_product->Skin());
         }
+    }
+    if (_invoke && ShowTutorialPointer && Owner().ActiveInHierarchy()) {
+        _invoke = false;
+        _pointerStarted = true;
+        StartTimer(5.0f);
     }
     ProductViewModel::Refresh();
     if (_banner != nullptr) {
@@ -392,6 +618,10 @@ void ProductDetailViewModel::ShowSlot(platform::Image* icon, platform::TextLabel
 void ProductDetailViewModel::Refresh() {
     if (_product == nullptr) {
         return;
+    }
+    if (_nativeParksContainer != nullptr) {
+        _nativeParksContainer->SetActive(false);
+        _nativeParksContainer->DestroyChildren();
     }
     if (_productImage != nullptr) {
         _productImage->SetSprite(_product->Skin());
@@ -457,6 +687,21 @@ void ProductDetailViewModel::Refresh() {
     ShowSlot(_topRightIcon, _topRightText, slots.TopRight);
     ShowSlot(_bottomLeftIcon, _bottomLeftText, slots.BottomLeft);
     ShowSlot(_bottomRightIcon, _bottomRightText, slots.BottomRight);
+    const auto* animal = dynamic_cast<const park::VOAnimalTemplate*>(_template);
+    if (animal != nullptr && _nativeParkViewModelTemplate != nullptr && _nativeParksContainer != nullptr) {
+        const auto* parks = ServiceOf<park::IAllParksManager>(_serviceLocator);
+        const std::vector<park::ParkType> badges =
+            NativeParkBadges(animal->BuffedParks, parks != nullptr ? parks->ParkTemplates() : nullptr);
+        for (const park::ParkType type : badges) {
+            platform::SceneObject& badge =
+                Owner().Graph().Instantiate(_nativeParkViewModelTemplate->Owner(), _nativeParksContainer);
+            badge.SetActive(true);
+            if (auto* mark = badge.GetComponent<ui::NativeParkMark>()) {
+                mark->SetParkType(type);
+            }
+        }
+        _nativeParksContainer->SetActive(!badges.empty());
+    }
 }
 
 // --- the buy popup ----------------------------------------------------------------------------
@@ -507,10 +752,18 @@ void BuyProductNotification::ProcessData(const ui::PopupFields& fields) {
     }
     _buyCount = 1;
     ReCalculatePrice();
+    if (_bus != nullptr) {
+        input::AdvisorHintConfig hint("advisor_hint_buy", Text("advisor_hint_buy"));
+        hint.OverrideSorting = true;
+        _bus->Publish(input::ShowAdvisorHintMessage(_sender, std::move(hint)));
+    }
 }
 
 void BuyProductNotification::OnDisable() {
     BaseNotification::OnDisable();
+    if (_bus != nullptr && _product != nullptr) {
+        _bus->Publish(input::HideAdvisorHintMessage(_sender, std::string("advisor_hint_buy"), false));
+    }
     _product = nullptr;
 }
 
@@ -670,6 +923,8 @@ void BuyProductNotification::ShowInsufficientCurrency(const server::VOPrice& pri
 void RegisterProductViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<ProductViewModel>(registry, "ProductViewModel");
     platform::RegisterComponent<WarehouseProductViewModel>(registry, "WarehouseProductViewModel");
+    platform::RegisterComponent<GiftProductViewModel>(registry, "GiftProductViewModel");
+    platform::RegisterComponent<AnimalVariantViewModel>(registry, "AnimalVariantViewModel");
     platform::RegisterComponent<ProductDetailViewModel>(registry, "ProductDetailViewModel");
     platform::RegisterComponent<BuyProductNotification>(registry, "BuyProductNotification");
 }

@@ -2,6 +2,7 @@
 
 #include "features/products/ProductCards.h"
 #include "kernel/messages/MessageBase.h"
+#include "kernel/services/MessageSubscriptionToken.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/widgets/Displays.h"
@@ -10,6 +11,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace mirelon::platform {
 class Button;
@@ -22,12 +25,29 @@ class TextLabel;
 namespace mirelon::park {
 class VOParkObjectTemplate;
 }
+namespace mirelon::ui {
+class NativeParkMark;
+}
 
 namespace mirelon::features {
 
 class ProductManager;
 class VOProduct;
 class VOWarehouseProduct;
+
+// Every product card stops its highlight pulse.
+class StopProductHighlightMessage : public kernel::MessageBase {
+public:
+    explicit StopProductHighlightMessage(kernel::SenderRef sender) : MessageBase(std::move(sender)) {}
+};
+
+// The gift card's target: the product itself when it is a construction, else the product its
+// DNA parts complete.
+std::string GiftTargetId(const VOProduct& product);
+// "owned/required" with the required amount of the first DNA part completing the target; none
+// when the catalogue has no such part.
+std::optional<std::string> GiftPartCount(std::int32_t owned, const std::vector<const VOProduct*>& catalogue,
+                                         const std::string& targetId);
 
 // The services the product views read; any may be missing.
 struct ProductViewServices {
@@ -51,6 +71,15 @@ public:
     std::function<void(const VOProduct&)> CallBackAction;
 
     virtual void Refresh();
+    // Sets the picture by hand; the card stays visible without a product while one is set.
+    void SetImageManually(const std::string& sprite);
+    void SetOptionalImageElement(bool active);
+    // The pulse: starting it again switches it off unless dontDisable; stopping scales back.
+    void HighlightProduct(bool start, bool dontDisable);
+    bool IsHighlighted() const { return _isHighlightet; }
+    // The squash of a tap, then the host's callback.
+    void OnPointerClick();
+    void Squash();
     bool CheckExtendability() const;
     server::VOPrice CalculateExtendPrice() const;
     // The extension button: too little premium opens the payment window, else the offer popup.
@@ -73,8 +102,10 @@ public:
     platform::Button* _extendBuyLimit = nullptr;
     platform::TextLabel* _nonDiscountedPrice = nullptr;
     platform::Button* _button = nullptr;
+    platform::Image* _optionalImageElement = nullptr;
 
     template <class V> void Visit(V& v) {
+        v("_optionalImageElement", _optionalImageElement);
         v("_priceDisplay", _priceDisplay);
         v("_priceDisplayBackground", _priceDisplayBackground);
         v("_productImage", _productImage);
@@ -92,15 +123,57 @@ public:
 
 protected:
     void OnAwake() override;
-    void LateInit() override { Refresh(); }
+    void LateInit() override;
+    void OnDisable() override;
     virtual bool IsWarehouseCard() const { return false; }
+    void TweenToBig();
+    void TweenBack();
+    void StopHighlight();
     virtual std::int32_t OwnedCount() const;
     ProductViewServices Services() const { return ProductViewServices::FromLocator(_serviceLocator); }
     ExtensionQuery Extension(const ProductViewServices& services) const;
 
     const VOProduct* _product = nullptr;
     std::string _defaultMaterial;
+    bool _isSetManually = false;
+    bool _isHighlightet = false;
+    kernel::MessageSubscriptionToken _stopHighlightToken;
     kernel::MessageSender _sender{this};
+};
+
+// The card of a gift or reward: name, "1x", popularity of decorations, and the DNA parts owned
+// against those a completion needs.
+class GiftProductViewModel : public ProductViewModel {
+public:
+    void Refresh() override;
+
+    platform::TextLabel* _productName = nullptr;
+    platform::TextLabel* _itemCount = nullptr;
+    platform::TextLabel* _partCount = nullptr;
+    platform::TextLabel* _infoCount = nullptr;
+    platform::Image* _infoImage = nullptr;
+
+    template <class V> void Visit(V& v) {
+        ProductViewModel::Visit(v);
+        v("_productName", _productName);
+        v("_itemCount", _itemCount);
+        v("_partCount", _partCount);
+        v("_infoCount", _infoCount);
+        v("_infoImage", _infoImage);
+    }
+};
+
+// The card of one animal variant, with its name.
+class AnimalVariantViewModel : public ProductViewModel {
+public:
+    void Refresh() override;
+
+    platform::TextLabel* _productName = nullptr;
+
+    template <class V> void Visit(V& v) {
+        ProductViewModel::Visit(v);
+        v("_productName", _productName);
+    }
 };
 
 // The card of one warehouse stack: ice block for frozen animals, clock, level and baby icons.
@@ -110,6 +183,11 @@ public:
     void WarehouseProduct(VOWarehouseProduct* stack);
     void Refresh() override;
     const WarehouseCardLook& Look() const { return _look; }
+    // Set by the warehouse bar on the first card of each page while selling is locked: the card
+    // then points the tutorial finger at itself every 5 s, once started per enable.
+    bool ShowTutorialPointer = false;
+    void InvokeTutorialPointer();
+    bool TutorialPointerRunning() const { return _pointerStarted; }
 
     platform::SceneObject* _iceblockMask = nullptr;
     platform::SceneObject* _iceblockOverlay = nullptr;
@@ -141,10 +219,17 @@ public:
 protected:
     bool IsWarehouseCard() const override { return true; }
     std::int32_t OwnedCount() const override;
+    void Init() override;
+    void DeInit() override;
+    void OnTimerTick() override;
 
 private:
+    void StopTutorialPointer();
+
     VOWarehouseProduct* _stack = nullptr;
     WarehouseCardLook _look;
+    bool _invoke = false;
+    bool _pointerStarted = false;
 };
 
 // The large description of one product: name, picture, price, enclosure type, buy counter and
@@ -176,8 +261,12 @@ public:
     platform::SceneObject* _iceblockOverlay = nullptr;
     platform::Image* _DnaIcon = nullptr;
     platform::Image* _discountBanner = nullptr;
+    ui::NativeParkMark* _nativeParkViewModelTemplate = nullptr;
+    platform::SceneObject* _nativeParksContainer = nullptr;
 
     template <class V> void Visit(V& v) {
+        v("_nativeParkViewModelTemplate", _nativeParkViewModelTemplate);
+        v("_nativeParksContainer", _nativeParksContainer);
         v("_productName", _productName);
         v("_productImage", _productImage);
         v("_enclosureTypeDisplay", _enclosureTypeDisplay);

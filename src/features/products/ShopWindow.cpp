@@ -3,22 +3,34 @@
 #include "features/products/ProductCards.h"
 #include "features/products/ProductManager.h"
 #include "features/products/ProductViews.h"
+#include "features/products/ShopCategoryTabs.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
+#include "features/products/dna/DnaWindow.h"
+#include "input/dragdrop/DragDropInputModes.h"
+#include "input/hints/AdvisorHintMessages.h"
 #include "input/placement/ProductPlacementSeams.h"
 #include "kernel/messages/HudMessages.h"
+#include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/messages/WindowMessages.h"
+#include "kernel/seams/IInputManager.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
+#include "park/factories/IFactoryManager.h"
+#include "park/instances/ParkSwitchedMessage.h"
 #include "park/objects/BuyAgainFlow.h"
 #include "park/objects/BuyAgainSeams.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "platform/core/Log.h"
+#include "platform/loop/RoutineHost.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/UiEnumNames.h"
@@ -26,10 +38,14 @@
 #include "server/account/LocaText.h"
 #include "server/seams/BuyLimit.h"
 #include "server/seams/BuyProductNotificationData.h"
+#include "server/seams/IEventManager.h"
+#include "server/seams/IUnlockManager.h"
+#include "ui/binding/RootRoutines.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/swipe/SwipeListContentProvider.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace mirelon::features {
 
@@ -211,10 +227,16 @@ void ProductBarCard::OnClicked() {
     if (Bar != nullptr && Bar->IsDelayActive()) {
         return;
     }
+    auto* inputs = ServiceOf<kernel::IInputManager>(_serviceLocator);
+    if (inputs != nullptr &&
+        dynamic_cast<input::DragProductInputMode*>(inputs->GetCurrentInputMode()) != nullptr) {
+        return;
+    }
     const VOProduct* product = _productVM != nullptr ? _productVM->Product() : nullptr;
     if (product == nullptr) {
         return;
     }
+    _productVM->Squash();
     if (HasFlag(product->IncludeFlags(), IncludeCategory::include_unsellable)) {
         return;
     }
@@ -281,6 +303,25 @@ void ProductBar::OnAwake() {
     }
 }
 
+void ProductBar::Init() {
+    if (_bus == nullptr) {
+        return;
+    }
+    // Only the own park has a shop bar.
+    AddSubscribtionForCleanup(_bus->Subscribe<park::ParkSwitchedMessage>(
+        [this](const park::ParkSwitchedMessage& message) { Owner().SetActive(message.IsOwn()); }));
+    // A window shown over the bar ends a placement the bar started.
+    AddSubscribtionForCleanup(_bus->Subscribe<kernel::Navigate>([this](const kernel::Navigate& message) {
+        if (message.Action != kernel::NavigateAction::Show) {
+            return;
+        }
+        if (auto* inputs = ServiceOf<kernel::IInputManager>(_serviceLocator);
+            inputs != nullptr && inputs->GetCurrentInputMode() != nullptr) {
+            inputs->StopInputMode(kernel::InputModeStop::Cancel);
+        }
+    }));
+}
+
 void ProductBar::UpdateSwipeList() {
     if (_manager == nullptr) {
         _manager = ManagerOf(_serviceLocator);
@@ -296,6 +337,12 @@ void ProductBar::UpdateSwipeList() {
         allowed = _productFilter->Filter(allowed);
     }
     _shown = OrderForBar(allowed, BarKeyReader(_manager));
+    std::string listed;
+    for (std::size_t i = 0; i < _shown.size() && i < 6; ++i) {
+        listed += (i == 0 ? ": " : ", ") + _shown[i]->Id().ToString();
+    }
+    platform::EngineLog::Info("[Shop] bar: " + std::to_string(_shown.size()) + " cards" + listed +
+                              (_shown.size() > 6 ? ", ..." : ""));
     if (ProductScrollViewConfig == nullptr) {
         platform::EngineLog::Error("ProductBar: no product list");
         return;
@@ -340,9 +387,33 @@ platform::Routine ProductBar::Delay(float seconds) {
 }
 
 void ProductBar::JumpToPageWithProduct(const VOProduct& product) {
+    if (!Owner().ActiveInHierarchy()) {
+        platform::EngineLog::Warning("Coroutine could not be startet cause the gameobject is inaktiv!");
+        return;
+    }
+    StartRoutine(JumpLater(product.Id().ToString()));
+}
+
+platform::Routine ProductBar::JumpLater(std::string productId) {
+    co_await platform::WaitSeconds(0.35f);
     if (_provider) {
-        const std::string id = product.Id().ToString();
-        _provider->JumpToItem([&id](const VOProduct* const& shown) { return shown->Id().ToString() == id; });
+        _provider->JumpToItem(
+            [&productId](const VOProduct* const& shown) { return shown->Id().ToString() == productId; });
+    }
+}
+
+void ProductBar::HighlightProducts(const std::vector<std::string>& templateIds) {
+    const auto* factories = ServiceOf<park::IFactoryManager>(_serviceLocator);
+    if (factories == nullptr) {
+        return;
+    }
+    for (ProductViewModel* card : Owner().GetComponentsInChildren<ProductViewModel>(true)) {
+        const park::VOParkObjectTemplate* objectTemplate =
+            card->Product() != nullptr ? factories->GetTemplateByProduct(card->Product()) : nullptr;
+        if (objectTemplate != nullptr &&
+            std::find(templateIds.begin(), templateIds.end(), objectTemplate->Id) != templateIds.end()) {
+            card->HighlightProduct(true, true);
+        }
     }
 }
 
@@ -423,7 +494,10 @@ void ProductBar::StartPlacement(const VOProduct& product, bool buying) {
     const std::string id = product.Id().ToString();
     VOWarehouseProduct* stack = _manager->FindStack(id, nullptr, true, false);
     if (stack != nullptr && stack->StackCount >= 1) {
-        start.RestartWithBuyAllowed = buying;
+        // A purchase placed from a stack may buy more only while the shop is open to the player.
+        const auto* unlocks = ServiceOf<server::IUnlockManager>(_serviceLocator);
+        start.RestartWithBuyAllowed =
+            buying && unlocks != nullptr && unlocks->IsFeatureUnlocked(server::UnlockFeature::shop);
         starter->StartWarehousePlacement(product, *stack, start);
     } else {
         start.AskForPremiumConfirmation = true;
@@ -470,8 +544,22 @@ void ShopWindow::OnAwake() {
         ShopInMainCategory(static_cast<ShopCategories>(static_cast<std::int32_t>(argument.number)));
     });
     RegisterMethod("BackToMainMenu", [this](const platform::MethodArgument&) { BackToMainMenu(); });
+    RegisterMethod("ShopInDiscountCategory",
+                   [this](const platform::MethodArgument&) { ShopInDiscountCategory(); });
     if (_backButton != nullptr) {
         _backButton->OnClick().AddListener([this] { BackToMainMenu(); });
+    }
+    if (_discountButton != nullptr) {
+        _discountButton->OnClick().AddListener([this] { ShopInDiscountCategory(); });
+    }
+    if (_scrollLeft != nullptr) {
+        _scrollLeft->OnClick().AddListener([this] { OnScrollLeft(); });
+    }
+    if (_scrollRight != nullptr) {
+        _scrollRight->OnClick().AddListener([this] { OnScrollRight(); });
+    }
+    if (_mainScroll != nullptr) {
+        _mainScroll->OnValueChanged().AddListener([this](platform::Vector2) { OnScrollValueChanged(); });
     }
     BackToMainMenu();
 }
@@ -507,17 +595,108 @@ void ShopWindow::ShowList(View view) {
     }
 }
 
+void ShopWindow::ShowTabs(bool on) {
+    if (_subCategoryTabManager != nullptr) {
+        _subCategoryTabManager->Owner().SetActive(on);
+    }
+}
+
+void ShopWindow::StopHighlights() {
+    if (_bus != nullptr) {
+        _bus->Publish(StopProductHighlightMessage(_sender));
+    }
+}
+
 void ShopWindow::BackToMainMenu() {
+    if (_subCategoryTabManager != nullptr) {
+        _subCategoryTabManager->DisableTabs();
+    }
     ShowList(View::MainMenu);
+    ShowTabs(false);
+    ForcedSubCategory = -1;
     if (_productBar != nullptr) {
         _productBar->Filter(ProductFilter(ProductCategory::construction, std::nullopt));
+    }
+    if (_guildButton != nullptr) {
+        const auto* guild = ServiceOf<input::IGuildManager>(_serviceLocator);
+        const bool inGuild = guild != nullptr && guild->InGuild();
+        _guildButton->SetActive(inGuild && !ProductFilter(ProductCategory::construction,
+                                                          ShopCategories::guild, ProductFilter::Ids{})
+                                                .Filter(ShopProducts())
+                                                .empty());
+    }
+    if (_discountButton != nullptr) {
+        const auto* events = ServiceOf<server::IEventManager>(_serviceLocator);
+        _discountButton->Owner().SetActive(events != nullptr &&
+                                           !events->GetActiveShopCategoryDiscounts().empty());
+    }
+    OnScrollValueChanged();
+    StopHighlights();
+}
+
+void ShopWindow::OnScrollValueChanged() {
+    if (_scrollLeft == nullptr || _scrollRight == nullptr) {
+        return;
+    }
+    bool wider = false;
+    float position = 0.0f;
+    if (_mainScroll != nullptr && _mainScroll->Content() != nullptr && _mainScroll->Viewport() != nullptr) {
+        wider = _mainScroll->Content()->GetRect().width > _mainScroll->Viewport()->GetRect().width;
+        position = _mainScroll->HorizontalNormalizedPosition();
+    }
+    int active = 0;
+    if (_mainButtons != nullptr) {
+        for (const platform::SceneObject* button : _mainButtons->Children()) {
+            active += button->ActiveSelf() ? 1 : 0;
+        }
+    }
+    const ShopPagers pagers = ShopPagersOf(wider, position, active);
+    _scrollLeft->Owner().SetActive(pagers.Left);
+    _scrollRight->Owner().SetActive(pagers.Right);
+}
+
+void ShopWindow::OnScrollLeft() {
+    if (_mainScroll != nullptr) {
+        _mainScroll->SetHorizontalNormalizedPosition(_mainScroll->HorizontalNormalizedPosition() + 0.01f);
+        _mainScroll->SetVelocity({1000.0f, 0.0f});
+    }
+}
+
+void ShopWindow::OnScrollRight() {
+    if (_mainScroll != nullptr) {
+        _mainScroll->SetHorizontalNormalizedPosition(_mainScroll->HorizontalNormalizedPosition() - 0.01f);
+        _mainScroll->SetVelocity({-1000.0f, 0.0f});
     }
 }
 
 void ShopWindow::ShopInMainCategory(ShopCategories category) {
     _currentShopCategory = category;
-    // The category's tabs are not built: its list shows every sub-category.
-    ShopInCategory(category, std::nullopt);
+    if (_productBar != nullptr) {
+        // No tab chosen yet: nothing passes until the strip switches one on.
+        _productBar->Filter(ProductFilter(ProductCategory::construction, category, ShopSubCategories::none,
+                                          ProductFilter::Ids{}));
+    }
+    ShowList(View::Category);
+    ShowTabs(true);
+    if (_subCategoryTabManager != nullptr) {
+        _subCategoryTabManager->ChangeShopCategory(static_cast<std::int32_t>(category));
+    }
+}
+
+void ShopWindow::ShopInSubCategory(ShopSubCategories subCategory) {
+    if (_productBar == nullptr || !_productBar->Filter()) {
+        return;
+    }
+    StopHighlights();
+    const ShopTabStep step =
+        ShopTabStepOf(static_cast<std::int32_t>(_productBar->Filter()->ProductShopSubCategories()),
+                      static_cast<std::int32_t>(subCategory), ForcedSubCategory);
+    if (step.Rebuild) {
+        ShopInCategory(_currentShopCategory, subCategory);
+    }
+    if (step.ClearForced) {
+        ForcedSubCategory = -1;
+    }
 }
 
 void ShopWindow::ShopInCategory(ShopCategories category, std::optional<ShopSubCategories> subCategory) {
@@ -525,14 +704,123 @@ void ShopWindow::ShopInCategory(ShopCategories category, std::optional<ShopSubCa
     if (_productBar == nullptr) {
         return;
     }
-    _productBar->Products(ShopProducts());
-    if (subCategory) {
-        _productBar->Filter(
-            ProductFilter(ProductCategory::construction, category, *subCategory, std::nullopt));
-    } else {
+    const std::vector<const VOProduct*> shop = ShopProducts();
+    _productBar->Products(shop);
+    if (!subCategory) {
         _productBar->Filter(ProductFilter(ProductCategory::construction, category, std::nullopt));
+        _productBar->UpdateSwipeList();
+        return;
     }
+    ProductFilter filter(ProductCategory::construction, category, *subCategory, std::nullopt);
+    if (*subCategory == ShopSubCategories::event) {
+        // Only the decorations of the running decoration event.
+        const auto* events = ServiceOf<server::IEventManager>(_serviceLocator);
+        std::optional<std::string> eventId;
+        if (events != nullptr) {
+            for (const server::ActiveEvent& event : events->ActiveEvents()) {
+                if (event.Kind == server::EventKind::DecoEvent) {
+                    eventId = event.Id;
+                    break;
+                }
+            }
+        }
+        const auto* factories = ServiceOf<park::IFactoryManager>(_serviceLocator);
+        std::vector<std::string> excluded;
+        for (const VOProduct* product : shop) {
+            const auto* decoration = dynamic_cast<const park::VODecorationTemplate*>(
+                factories != nullptr ? factories->GetTemplateByProduct(product) : nullptr);
+            if (decoration == nullptr) {
+                continue;
+            }
+            std::optional<std::string> own;
+            if (decoration->EventInfo && decoration->EventInfo->Data.is_object() &&
+                decoration->EventInfo->Data.value("event_id", nlohmann::json()).is_string()) {
+                own = decoration->EventInfo->Data["event_id"].get<std::string>();
+            }
+            if (!eventId || own != eventId) {
+                excluded.push_back(product->Id().ToString());
+            }
+        }
+        if (!excluded.empty()) {
+            filter = ProductFilter(ProductCategory::construction, category, ShopSubCategories::event,
+                                   std::move(excluded));
+        }
+    }
+    _productBar->Filter(std::move(filter));
     _productBar->UpdateSwipeList();
+}
+
+void ShopWindow::ShopInDiscountCategory() {
+    ShowList(View::FixedList);
+    if (_productBar == nullptr) {
+        return;
+    }
+    _productBar->Products(DiscountedShopProducts(ShopProducts()));
+    ProductFilter filter(ProductCategory::construction, std::nullopt);
+    filter.OnlyDiscount(true);
+    if (const auto* events = ServiceOf<server::IEventManager>(_serviceLocator)) {
+        for (const server::ActiveEvent& event : events->ActiveEvents()) {
+            if (event.Kind == server::EventKind::DecoEvent) {
+                filter.EventId(event.Id);
+                break;
+            }
+        }
+    }
+    _productBar->Filter(std::move(filter));
+    _productBar->UpdateSwipeList();
+}
+
+void ShopWindow::FakeOnCategoryClick(const ProductFilter& filter) {
+    const std::int32_t main = TabStripCategory(static_cast<std::int32_t>(filter.ProductShopCategories()));
+    const std::int32_t sub = static_cast<std::int32_t>(filter.ProductShopSubCategories());
+    platform::SceneRef<ShopWindow> self = platform::RefTo(*this);
+    Owner().Graph().GlobalRoutines().WaitTillNextFrame([self, main, sub] {
+        ShopWindow* window = self.Get();
+        SubCategoryTabManager* tabs = window != nullptr ? window->_subCategoryTabManager : nullptr;
+        CategoryProvider* provider = tabs != nullptr ? tabs->ProviderOf(main) : nullptr;
+        if (provider == nullptr) {
+            return;
+        }
+        provider->Owner().SetActive(true);
+        SubCategoryProvider* found = nullptr;
+        for (SubCategoryProvider* tab : provider->Tabs()) {
+            if (tab->SubCategory == sub) {
+                found = tab;
+                break;
+            }
+        }
+        platform::Toggle* toggle = found != nullptr ? found->Owner().GetComponent<platform::Toggle>()
+                                                    : provider->StartCategoryToggle;
+        if (toggle != nullptr) {
+            toggle->SetIsOn(true);
+        }
+        if (found != nullptr) {
+            window->ShopInSubCategory(static_cast<ShopSubCategories>(found->SubCategory));
+        }
+    });
+}
+
+void ShopWindow::JumpToProduct(const VOProduct& product) {
+    if (_productBar != nullptr) {
+        _productBar->JumpToPageWithProduct(product);
+    }
+}
+
+platform::Routine ShopWindow::HighlightLater(std::vector<std::string> templateIds) {
+    co_await platform::WaitSeconds(0.5f);
+    if (_productBar != nullptr) {
+        _productBar->HighlightProducts(templateIds);
+    }
+}
+
+void ShopWindow::LateInit() {
+    BaseWindow::LateInit();
+    if (_bus != nullptr) {
+        _bus->Publish(input::ShowAdvisorHintMessage(
+            _sender, input::AdvisorHintConfig(
+                         "advisor_hint_shop",
+                         server::LocaText(ServiceOf<kernel::ILoca>(_serviceLocator), "advisor_hint_shop"))));
+    }
 }
 
 std::vector<const VOProduct*> ShopWindow::FixedListProducts() const {
@@ -581,24 +869,33 @@ void ShopWindow::WindowActionInit() {
             });
     }
     if (_windowAction == nullptr || _productBar == nullptr) {
+        ForcedSubCategory = -1;
         return;
     }
     const ProductFilter& filter = _windowAction->Filter;
     if (_windowAction->UseCategories) {
-        // The lair, enclosure object, enclosure decoration and enclosure-only bits have no strip.
-        const auto main = static_cast<ShopCategories>(
-            static_cast<std::int32_t>(filter.ProductShopCategories()) & ~(32 | 64 | 128 | 256));
-        _currentShopCategory = main;
-        ShopInCategory(main, filter.IgnoreSubCategory() ||
-                                     filter.ProductShopSubCategories() == ShopSubCategories::all
-                                 ? std::nullopt
-                                 : std::optional<ShopSubCategories>(filter.ProductShopSubCategories()));
-        return;
+        ShowTabs(true);
+        ForcedSubCategory = static_cast<std::int32_t>(filter.ProductShopSubCategories());
+        ShopInMainCategory(static_cast<ShopCategories>(
+            TabStripCategory(static_cast<std::int32_t>(filter.ProductShopCategories()))));
+        FakeOnCategoryClick(filter);
+    } else {
+        ShowList(View::FixedList);
+        _productBar->Filter(filter);
+        _productBar->Products(OrderFixedList(FixedListProducts(), _windowAction->ShopOrderOverride));
+        _productBar->UpdateSwipeList();
+        ShowTabs(true);
+        ForcedSubCategory = -1;
     }
-    ShowList(View::FixedList);
-    _productBar->Filter(filter);
-    _productBar->Products(OrderFixedList(FixedListProducts(), _windowAction->ShopOrderOverride));
-    _productBar->UpdateSwipeList();
+    if (!_windowAction->ProductTemplateIdsforHighlight.empty()) {
+        const std::vector<std::string> ids = _windowAction->ProductTemplateIdsforHighlight;
+        if (_manager != nullptr) {
+            if (const VOProduct* product = _manager->GetProductByObjectTemplateId(ids.front())) {
+                JumpToProduct(*product);
+            }
+        }
+        ui::StartRootRoutine(Owner().Graph(), HighlightLater(ids));
+    }
 }
 
 void ShopWindow::DeInit() {
@@ -625,7 +922,12 @@ void ShopWindow::Close(CloseType closeType, bool deleteHistory) {
 
 void ShopWindow::OnReopenMessage(const kernel::ReopenWindowMessage& message) {
     _reopenToken = {};
+    if (_windowAction != nullptr) {
+        // A reopening never highlights or jumps again.
+        _windowAction->ProductTemplateIdsforHighlight.clear();
+    }
     WindowActionInit();
+    StopHighlights();
     if (message.OnlyResetSubToken()) {
         return;
     }
@@ -633,23 +935,34 @@ void ShopWindow::OnReopenMessage(const kernel::ReopenWindowMessage& message) {
     const ShopCategories main = _reopenFilter ? _reopenFilter->ProductShopCategories() : ShopCategories::None;
     const ShopSubCategories sub =
         _reopenFilter ? _reopenFilter->ProductShopSubCategories() : ShopSubCategories::none;
+    if (_reopenFilter && _reopenFilter->OnlyDiscount()) {
+        ShopInDiscountCategory();
+    } else if (_reopenUseCategories) {
+        _currentShopCategory = main;
+        ShopInCategory(main, _reopenFilter && _reopenFilter->IgnoreSubCategory()
+                                 ? std::nullopt
+                                 : std::optional<ShopSubCategories>(sub));
+    }
     if (_reopenUseCategories) {
+        ShowTabs(true);
+        if (_subCategoryTabManager != nullptr) {
+            _subCategoryTabManager->ChangeShopCategory(static_cast<std::int32_t>(main),
+                                                       static_cast<std::int32_t>(sub));
+        }
         if (main == ShopCategories::None && sub == ShopSubCategories::none) {
             BackToMainMenu();
-        } else {
-            _currentShopCategory = main;
-            ShopInCategory(main, _reopenFilter->IgnoreSubCategory() ? std::nullopt
-                                                                    : std::optional<ShopSubCategories>(sub));
         }
     }
-    if (message.ProductId() && _reopenUseCategories && _manager != nullptr && _productBar != nullptr) {
+    if (message.ProductId() && _reopenUseCategories && _manager != nullptr) {
         if (const VOProduct* product = _manager->FindProduct(*message.ProductId())) {
-            _productBar->JumpToPageWithProduct(*product);
+            JumpToProduct(*product);
         }
     }
 }
 
 void ShopWindow::OnCloseClicked() {
+    StopHighlights();
+    PlayCloseSound();
     Close(CloseType::AlwaysAnimate, true);
 }
 
@@ -658,6 +971,7 @@ void RegisterShopViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<ProductBar>(registry, "ProductBar");
     platform::RegisterComponent<ShopMainCategoryViewModel>(registry, "ShopMainCategoryViewModel");
     platform::RegisterComponent<ShopWindow>(registry, "ShopWindow");
+    RegisterShopCategoryTabs(registry);
 }
 
 } // namespace mirelon::features

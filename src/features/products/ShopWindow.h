@@ -25,6 +25,7 @@ class Button;
 class ComponentRegistry;
 class Image;
 class SceneObject;
+class ScrollRect;
 class TextLabel;
 } // namespace mirelon::platform
 namespace mirelon::ui {
@@ -36,6 +37,7 @@ namespace mirelon::features {
 
 class ProductManager;
 class ProductViewModel;
+class SubCategoryTabManager;
 class VOProduct;
 class VOWarehouseProduct;
 
@@ -165,7 +167,10 @@ public:
     bool IsDelayActive() const { return _delay.Running(); }
     // Blocks selection for that long; a newer delay replaces the running one.
     void DelaySelection(float seconds);
+    // After 0.35 s, on the page of the product; an inactive bar only logs.
     void JumpToPageWithProduct(const VOProduct& product);
+    // Starts the pulse of every built card whose product's object template is listed.
+    void HighlightProducts(const std::vector<std::string>& templateIds);
 
     ui::SwipeListConfig* ProductScrollViewConfig = nullptr;
 
@@ -174,9 +179,11 @@ public:
 protected:
     void RegisterServices() override;
     void OnAwake() override;
+    void Init() override;
 
 private:
     platform::Routine Delay(float seconds);
+    platform::Routine JumpLater(std::string productId);
     void StartPlacement(const VOProduct& product, bool buying);
     void ShowCannotBuyMore();
 
@@ -214,6 +221,20 @@ public:
     enum class View { MainMenu, Category, FixedList };
 
     void ShopInMainCategory(ShopCategories category);
+    // A tab switched on: its list, unless the bar shows it already; another tab than the forced
+    // one uses the forced tab up.
+    void ShopInSubCategory(ShopSubCategories subCategory);
+    // The shop products with a discount price.
+    void ShopInDiscountCategory();
+    // At the end of the frame: the filter's tab strip, under its main categories without the
+    // lair and enclosure bits, and its sub-category's tab (else the start tab) switched on.
+    void FakeOnCategoryClick(const ProductFilter& filter);
+    void OnScrollValueChanged();
+    void OnScrollLeft();
+    void OnScrollRight();
+    void JumpToProduct(const VOProduct& product);
+    // The tab a category's strip selects when it appears; -1: its start tab.
+    std::int32_t ForcedSubCategory = -1;
     // A closed window that comes back after a reusable close.
     void OnCloseMessage(const kernel::CloseCurrentWindowMessage& message) override;
     void OnReopenMessage(const kernel::ReopenWindowMessage& message) override;
@@ -229,6 +250,12 @@ public:
     platform::SceneObject* _mainButtons = nullptr;
     platform::Button* _backButton = nullptr;
     ProductBar* _productBar = nullptr;
+    SubCategoryTabManager* _subCategoryTabManager = nullptr;
+    platform::SceneObject* _guildButton = nullptr;
+    platform::Button* _discountButton = nullptr;
+    platform::ScrollRect* _mainScroll = nullptr;
+    platform::Button* _scrollLeft = nullptr;
+    platform::Button* _scrollRight = nullptr;
 
     template <class V> void Visit(V& v) {
         BaseWindow::Visit(v);
@@ -236,17 +263,27 @@ public:
         v("_mainButtons", _mainButtons);
         v("_backButton", _backButton);
         v("_productBar", _productBar);
+        v("_subCategoryTabManager", _subCategoryTabManager);
+        v("_guildButton", _guildButton);
+        v("_discountButton", _discountButton);
+        v("_mainScroll", _mainScroll);
+        v("_scrollLeft", _scrollLeft);
+        v("_scrollRight", _scrollRight);
     }
 
 protected:
     void OnAwake() override;
     void RegisterServices() override;
     void WindowActionInit() override;
+    void LateInit() override;
     void DeInit() override;
     void OnCloseClicked() override;
 
 private:
     void ShowList(View view);
+    void ShowTabs(bool on);
+    void StopHighlights();
+    platform::Routine HighlightLater(std::vector<std::string> templateIds);
     // The shop products, and with a context menu's action the owned animal variants.
     std::vector<const VOProduct*> FixedListProducts() const;
 

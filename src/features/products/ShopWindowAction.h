@@ -27,6 +27,8 @@ public:
     // Opened from an entity's Buy button: owned animal variants join a fixed list.
     bool IsContextMenuBuyAction = false;
     OrderOverride ShopOrderOverride = OrderOverride::none;
+    // Object templates whose cards pulse once the list shows; needs the filter's categories.
+    std::vector<std::string> ProductTemplateIdsforHighlight;
 };
 
 } // namespace mirelon::features

@@ -2,7 +2,9 @@
 
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
+#include "park/records/ParkType.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "park/records/VOParkTemplate.h"
 #include "platform/json/Reader.h"
 
 #include <gtest/gtest.h>
@@ -339,6 +341,17 @@ TEST(ProductCardsTest, AShortBalanceLeadsToTheStoreOrTheBank) {
     EXPECT_TRUE(CanTrade(coins, 3)) << "some premium: the popup names the coins and opens the bank";
     EXPECT_EQ(CurrencyKeyName(server::Currency::Default), "default");
     EXPECT_EQ(CurrencyKeyName(server::Currency::Friend_point), "friend_point");
+}
+
+// A badge only for a native park some park template has, in the animal's order.
+TEST(ProductCardsTest, NativeParkBadgesNeedAParkTemplate) {
+    using P = park::ParkType;
+    std::vector<park::VOParkTemplate> templates(2);
+    templates[0].Type(P::jurassic);
+    templates[1].Type(P::main);
+    EXPECT_EQ(NativeParkBadges({P::triassic, P::main, P::jurassic}, &templates),
+              (std::vector<P>{P::main, P::jurassic}));
+    EXPECT_TRUE(NativeParkBadges({P::main}, nullptr).empty()) << "no park templates known";
 }
 
 } // namespace

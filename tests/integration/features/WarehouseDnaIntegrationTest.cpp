@@ -1,5 +1,6 @@
 #include "app/GameClient.h"
 #include "features/products/ProductManager.h"
+#include "features/products/ProductViews.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "features/products/dna/DnaParts.h"
 #include "features/products/dna/DnaWindow.h"
@@ -11,6 +12,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/scene/SceneObject.h"
+#include "server/seams/IUnlockManager.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "support/ClientFixture.h"
@@ -88,6 +90,30 @@ TEST_F(WarehouseDnaIntegrationTest, TheWarehouseListsTheStoredObjectsWithoutPart
         EXPECT_NE(stack->Product_id, "dna_animal_trex") << "DNA parts live in the DNA lab";
     }
     EXPECT_EQ(warehouse->BulldozerUnlockLevel() > 0, true);
+}
+
+// While selling is locked the first card of the page points the tutorial finger at itself, and
+// only that card.
+TEST_F(WarehouseDnaIntegrationTest, TheFirstCardPointsTheWayWhileSellingIsLocked) {
+    auto* warehouse = Open<features::WarehouseWindow>("WarehouseWindow");
+    ASSERT_NE(warehouse, nullptr);
+    auto* unlocks = client->Root().Services().GetService<server::IUnlockManager>();
+    ASSERT_NE(unlocks, nullptr);
+    const bool sellLocked = !unlocks->IsFeatureUnlocked(server::UnlockFeature::sell);
+    std::vector<features::WarehouseProductViewModel*> cards;
+    for (auto* card :
+         warehouse->Bar()->Owner().GetComponentsInChildren<features::WarehouseProductViewModel>()) {
+        if (card->WarehouseProduct() != nullptr) {
+            cards.push_back(card);
+        }
+    }
+    ASSERT_GE(cards.size(), 2u);
+    int pointing = 0;
+    for (const auto* card : cards) {
+        pointing += card->ShowTutorialPointer ? 1 : 0;
+        EXPECT_EQ(card->TutorialPointerRunning(), card->ShowTutorialPointer);
+    }
+    EXPECT_EQ(pointing, sellLocked ? 1 : 0);
 }
 
 TEST_F(WarehouseDnaIntegrationTest, TheDnaLabListsThePartAndCompletingItReachesTheServer) {

@@ -104,8 +104,11 @@ protected:
     void InitializeSelf() override;
     void DeInitializeSelf() override;
 
-private:
+public:
+    // The player's park records the counts go over; none before a park is known.
     const park::VOParkHolder* Parks() const;
+
+private:
     void LogProgress() const;
 
     ProductService& _service;

@@ -22,6 +22,8 @@ public:
     virtual ~IDnaBoosterEvent() = default;
     virtual server::VOPrice GetDiscountedCompletionPrice(const server::VOPrice& price) const = 0;
     virtual server::VOPrice GetBonussedAmberGain(const server::VOPrice& gain) const = 0;
+    // The advisor's text in the DNA window while the event runs.
+    virtual std::string GetDnaAdvisorDescription() const { return {}; }
 };
 
 // Where the DNA area finds the first running booster event; none registered means none runs.

@@ -3,7 +3,9 @@
 #include "features/products/ProductManager.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
+#include "features/products/dna/DnaNotification.h"
 #include "features/products/dna/DnaParts.h"
+#include "input/hints/AdvisorHintMessages.h"
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
@@ -138,10 +140,9 @@ void DNAViewModel::OnPointerClick() {
         }
         if (_bus != nullptr) {
             const auto* loca = ServiceOf<kernel::ILoca>(_serviceLocator);
-            auto data = std::make_shared<kernel::StandardNotificationData>(
+            auto data = std::make_shared<DNANotificationData>(
                 kernel::NotificationConfig("DNANotification", {}),
-                server::LocaText(loca, "dna_notification_title"), _product->StackId.ToString(), true,
-                std::string(), 0, false);
+                server::LocaText(loca, "dna_notification_title"), _product->StackId.ToString());
             _bus->Publish(kernel::ShowPopupMessage(_sender, "DNANotification", std::move(data),
                                                    kernel::ShowPopupOptions{0.0f, true, false}));
         }
@@ -246,6 +247,20 @@ void DNAWindow::Init() {
 
 void DNAWindow::LateInit() {
     BaseWindow::LateInit();
+    if (_bus == nullptr) {
+        return;
+    }
+    const auto* events = ServiceOf<IDnaBoosterEvents>(_serviceLocator);
+    const IDnaBoosterEvent* event = events != nullptr ? events->ActiveBoosterEvent() : nullptr;
+    input::AdvisorHintConfig hint =
+        event != nullptr
+            ? input::AdvisorHintConfig("advisor_hint_dna_window_booster_event",
+                                       event->GetDnaAdvisorDescription())
+            : input::AdvisorHintConfig(
+                  "advisor_hint_dna_window",
+                  server::LocaText(ServiceOf<kernel::ILoca>(_serviceLocator), "advisor_hint_dna_window"));
+    hint.OverrideSorting = true;
+    _bus->Publish(input::ShowAdvisorHintMessage(_sender, std::move(hint)));
 }
 
 void DNAWindow::DeInit() {
@@ -426,6 +441,7 @@ void RegisterDnaViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<SubCategoryProvider>(registry, "SubCategoryProvider");
     platform::RegisterComponent<DNAViewModel>(registry, "DNAViewModel");
     platform::RegisterComponent<DNAWindow>(registry, "DNAWindow");
+    RegisterDnaNotification(registry);
 }
 
 } // namespace mirelon::features

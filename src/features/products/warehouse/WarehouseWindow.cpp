@@ -5,6 +5,7 @@
 #include "features/products/ProductViews.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
+#include "input/hints/AdvisorHintMessages.h"
 #include "input/modes/InputManager.h"
 #include "input/terrain/EditTerrainInputMode.h"
 #include "kernel/messages/HudMessages.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/Selectables.h"
 #include "server/account/LocaText.h"
 #include "server/seams/FeaturePurchase.h"
+#include "server/seams/IUnlockManager.h"
 #include "server/seams/UnlockMessages.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/swipe/SwipeListContentProvider.h"
@@ -415,9 +417,13 @@ void WarehouseProductBarViewModel::UpdateSwipeList() {
             std::make_unique<ui::SwipeListContentProvider<WarehouseBarCard, const VOWarehouseProduct*>>(
                 *ProductScrollViewConfig);
         _provider->UpdateDelegate = [this](WarehouseBarCard& card, const VOWarehouseProduct* const& stack,
-                                           std::int32_t, std::int32_t) {
+                                           std::int32_t, std::int32_t index) {
             card.Bar = this;
             if (WarehouseProductViewModel* view = card.CardVM(); view != nullptr && _manager != nullptr) {
+                // The first card of each page shows the way while selling is still locked.
+                const auto* unlocks = ServiceOf<server::IUnlockManager>(_serviceLocator);
+                view->ShowTutorialPointer = index == 0 && unlocks != nullptr &&
+                                            !unlocks->IsFeatureUnlocked(server::UnlockFeature::sell);
                 view->WarehouseProduct(_manager->GetWarehouseProductByMongoId(stack->StackId.ToString()));
             }
         };
@@ -665,6 +671,16 @@ void WarehouseWindow::WindowActionInit() {
     platform::EngineLog::Info(
         "[Warehouse] window: " + std::to_string(_bar != nullptr ? _bar->Shown().size() : 0) + " cards" +
         (_windowAction != nullptr ? " (a task's filter)" : ""));
+}
+
+void WarehouseWindow::LateInit() {
+    BaseWindow::LateInit();
+    if (_bus != nullptr) {
+        _bus->Publish(input::ShowAdvisorHintMessage(
+            _sender, input::AdvisorHintConfig("advisor_hint_warehouse",
+                                              server::LocaText(ServiceOf<kernel::ILoca>(_serviceLocator),
+                                                               "advisor_hint_warehouse"))));
+    }
 }
 
 void WarehouseWindow::DeInit() {

@@ -277,6 +277,7 @@ protected:
     void OnAwake() override;
     void RegisterServices() override;
     void WindowActionInit() override;
+    void LateInit() override;
     void DeInit() override;
     void OnCloseClicked() override;
 

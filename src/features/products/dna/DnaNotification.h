@@ -1,0 +1,90 @@
+#pragma once
+
+#include "kernel/messages/StandardNotificationData.h"
+#include "ui/popups/BaseNotification.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace mirelon::platform {
+class Button;
+class ComponentRegistry;
+class TextLabel;
+} // namespace mirelon::platform
+namespace mirelon::ui {
+class PriceDisplay;
+}
+
+namespace mirelon::features {
+
+class ProductDetailViewModel;
+class VOWarehouseProduct;
+
+// The popup of one DNA part stack, named by its stack id: the stack is looked up when the popup
+// opens, so a stack gone meanwhile opens nothing.
+class DNANotificationData : public kernel::StandardNotificationData {
+public:
+    DNANotificationData(kernel::NotificationConfig config, std::string title, std::string stackId)
+        : StandardNotificationData(std::move(config), std::move(title), std::string(), true, std::string(), 0,
+                                   false),
+          StackId(std::move(stackId)) {}
+    std::string StackId;
+};
+
+// What the popup offers for a stack: milling one part needs a part; completing is offered in
+// amber and in premium at their prices.
+struct DnaOffer {
+    bool Trade = false;
+    std::int64_t TradeAmber = 0;
+    std::string PartCount; // "owned/required"
+};
+DnaOffer DnaOfferOf(std::int32_t count, std::int32_t required, std::int64_t amberForOne);
+
+// One DNA part stack: the part's detail, its count against the completion's need, milling one
+// part into amber, and completing the missing parts with amber or premium.
+class DNANotification : public ui::BaseNotification {
+public:
+    std::optional<std::string> MissingRequirement(const kernel::INotificationData& data) const override;
+
+    void TradeForAmber();
+    void CompleteWithAmber();
+    void CompleteWithPremium();
+    const DnaOffer& Offer() const { return _offer; }
+
+    ProductDetailViewModel* _productDetailViewModel = nullptr;
+    platform::TextLabel* _partCount = nullptr;
+    platform::Button* _btnTrade = nullptr;
+    platform::TextLabel* _tradeAmber = nullptr;
+    platform::Button* _btnCompleteAmber = nullptr;
+    ui::PriceDisplay* _amberPrice = nullptr;
+    platform::Button* _btnCompletePremium = nullptr;
+    ui::PriceDisplay* _premiumPrice = nullptr;
+
+    template <class V> void Visit(V& v) {
+        BaseNotification::Visit(v);
+        v("_productDetailViewModel", _productDetailViewModel);
+        v("_partCount", _partCount);
+        v("_btnTrade", _btnTrade);
+        v("_tradeAmber", _tradeAmber);
+        v("_btnCompleteAmber", _btnCompleteAmber);
+        v("_amberPrice", _amberPrice);
+        v("_btnCompletePremium", _btnCompletePremium);
+        v("_premiumPrice", _premiumPrice);
+    }
+
+protected:
+    void OnAwake() override;
+    void ProcessData(const ui::PopupFields& fields) override;
+
+private:
+    VOWarehouseProduct* Stack() const;
+    void Complete(bool premium);
+
+    std::string _stackId;
+    DnaOffer _offer;
+};
+
+void RegisterDnaNotification(platform::ComponentRegistry& registry);
+
+} // namespace mirelon::features

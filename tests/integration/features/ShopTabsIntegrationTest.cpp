@@ -1,0 +1,197 @@
+#include "app/GameClient.h"
+#include "features/products/ProductManager.h"
+#include "features/products/ProductViews.h"
+#include "features/products/ShopCategoryTabs.h"
+#include "features/products/ShopWindow.h"
+#include "features/products/VOProduct.h"
+#include "features/products/dna/DnaWindow.h"
+#include "kernel/messages/LoadingScreenMessages.h"
+#include "kernel/messages/Navigate.h"
+#include "kernel/messages/WindowMessages.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/startup/Bootstrap.h"
+#include "park/spawning/ParkMessages.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Selectables.h"
+#include "support/ClientFixture.h"
+#include "ui/windows/Navigator.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace mirelon::app {
+namespace {
+
+// The shop over the player fixture's catalogue: its category strips, tabs, forced tab and the
+// reopening after a reusable close, built from the window's template.
+class ShopTabsIntegrationTest : public testing::ClientFixture {
+protected:
+    ShopTabsIntegrationTest() {
+        pace.pause = std::chrono::microseconds(200);
+        navigator = ui::Navigator::Instance(StartClient().Graph());
+        tokens.push_back(
+            Bus().Subscribe<kernel::LoadingScreenHiddenMessage>([this](const auto&) { hidden = true; }));
+        tokens.push_back(
+            Bus().Subscribe<park::CompleteParkHandledMessage>([this](const auto&) { parkComplete = true; }));
+        EXPECT_TRUE(StepUntil([&] { return hidden && parkComplete; }));
+    }
+
+    features::ShopWindow* Open(std::shared_ptr<features::ShopWindowAction> action = nullptr) {
+        kernel::NavigateOptions options;
+        options.TypedWindowAction = std::move(action);
+        Bus().Publish(
+            kernel::Navigate(sender, "ShopWindow", kernel::NavigateAction::Show, std::move(options)));
+        features::ShopWindow* found = nullptr;
+        EXPECT_TRUE(StepUntil([&] {
+            for (platform::SceneObject* child : navigator->Owner().Children()) {
+                if (auto* window = child->GetComponent<features::ShopWindow>();
+                    window != nullptr && child->ActiveInHierarchy()) {
+                    found = window;
+                }
+            }
+            return found != nullptr;
+        }));
+        return found;
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            client->Loop().Step(pace.frame);
+        }
+    }
+
+    static std::set<std::string> Shown(const features::ShopWindow& window) {
+        std::set<std::string> ids;
+        for (const features::VOProduct* product : window.Bar()->Shown()) {
+            ids.insert(product->Id().ToString());
+        }
+        return ids;
+    }
+
+    // The tab of the sub-category in the shown strip, on or not.
+    static platform::Toggle* Tab(const features::ShopWindow& window, std::int32_t category,
+                                 std::int32_t sub) {
+        features::CategoryProvider* strip = window._subCategoryTabManager->ProviderOf(category);
+        for (features::SubCategoryProvider* tab : strip->Tabs()) {
+            if (tab->SubCategory == sub) {
+                return tab->Owner().GetComponent<platform::Toggle>();
+            }
+        }
+        return nullptr;
+    }
+
+    ui::Navigator* navigator = nullptr;
+    kernel::MessageSender sender{this};
+    std::vector<kernel::MessageSubscriptionToken> tokens;
+    bool hidden = false;
+    bool parkComplete = false;
+};
+
+constexpr std::int32_t Decoration = 8;
+constexpr std::int32_t Special = 16384;
+constexpr std::int32_t Flower = 1024;
+constexpr std::int32_t Tree = 4096;
+
+TEST_F(ShopTabsIntegrationTest, AMainCategoryShowsItsStripWithTheStartTabAndATabSwitchesTheList) {
+    features::ShopWindow* shop = Open();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_NE(shop->_subCategoryTabManager, nullptr);
+    EXPECT_EQ(shop->CurrentView(), features::ShopWindow::View::MainMenu);
+    EXPECT_FALSE(shop->_subCategoryTabManager->Owner().ActiveSelf());
+
+    shop->ShopInMainCategory(features::ShopCategories::decoration);
+    Frames(2);
+    features::CategoryProvider* strip = shop->_subCategoryTabManager->ProviderOf(Decoration);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->Owner().ActiveInHierarchy());
+    EXPECT_FALSE(shop->_subCategoryTabManager->ProviderOf(1)->Owner().ActiveSelf()) << "one strip at a time";
+    EXPECT_TRUE(Tab(*shop, Decoration, Special)->IsOn()) << "the start tab";
+    EXPECT_FALSE(Tab(*shop, 8, 2048)->Owner().ActiveSelf()) << "no bush in the catalogue";
+    EXPECT_EQ(Shown(*shop), (std::set<std::string>{"product_deco_bench", "product_deco_bench_gold"}));
+
+    Tab(*shop, Decoration, Flower)->SetIsOn(true);
+    EXPECT_EQ(Shown(*shop), (std::set<std::string>{"product_deco_flower_red"}));
+    EXPECT_EQ(shop->ForcedSubCategory, -1);
+
+    shop->BackToMainMenu();
+    EXPECT_FALSE(strip->Owner().ActiveSelf());
+    EXPECT_EQ(shop->CurrentView(), features::ShopWindow::View::MainMenu);
+}
+
+// An action's filter with the enclosure-decoration bit still finds the decoration strip and
+// selects its tab; the forced tab lasts until another tab is chosen.
+TEST_F(ShopTabsIntegrationTest, AnActionSelectsItsTabOnceThenTheStartTabReturns) {
+    auto action = std::make_shared<features::ShopWindowAction>(
+        true, features::ProductFilter(features::ProductCategory::construction,
+                                      static_cast<features::ShopCategories>(Decoration | 128),
+                                      features::ShopSubCategories::flower, std::nullopt));
+    features::ShopWindow* shop = Open(action);
+    ASSERT_NE(shop, nullptr);
+    Frames(3);
+    EXPECT_TRUE(Tab(*shop, Decoration, Flower)->IsOn());
+    EXPECT_FALSE(Tab(*shop, Decoration, Special)->IsOn());
+    EXPECT_EQ(Shown(*shop), (std::set<std::string>{"product_deco_flower_red"}));
+    EXPECT_EQ(shop->ForcedSubCategory, Flower);
+
+    Tab(*shop, Decoration, Tree)->SetIsOn(true);
+    EXPECT_EQ(shop->ForcedSubCategory, -1);
+    shop->BackToMainMenu();
+    shop->ShopInMainCategory(features::ShopCategories::decoration);
+    Frames(2);
+    EXPECT_TRUE(Tab(*shop, Decoration, Special)->IsOn()) << "the next opening starts on the start tab";
+}
+
+TEST_F(ShopTabsIntegrationTest, AReusableCloseAndReopenRestoreTheTabShown) {
+    features::ShopWindow* shop = Open();
+    ASSERT_NE(shop, nullptr);
+    shop->ShopInMainCategory(features::ShopCategories::decoration);
+    Frames(2);
+    Tab(*shop, Decoration, Flower)->SetIsOn(true);
+    ASSERT_EQ(Shown(*shop), (std::set<std::string>{"product_deco_flower_red"}));
+
+    Bus().Publish(kernel::CloseCurrentWindowMessage(sender, true));
+    Frames(3);
+    EXPECT_FALSE(shop->Owner().ActiveSelf());
+    Bus().Publish(kernel::ReopenWindowMessage(sender, false, false, std::string("product_deco_flower_red")));
+    EXPECT_TRUE(StepUntil([&] { return shop->Owner().ActiveInHierarchy(); }));
+    Frames(3);
+    EXPECT_EQ(shop->CurrentView(), features::ShopWindow::View::Category);
+    EXPECT_TRUE(Tab(*shop, Decoration, Flower)->IsOn());
+    EXPECT_FALSE(Tab(*shop, Decoration, Special)->IsOn()) << "the strip kept the reopening's tab";
+    EXPECT_EQ(Shown(*shop), (std::set<std::string>{"product_deco_flower_red"}));
+}
+
+// The pulse of a card: a second start switches it off unless told not to; the stop message ends
+// it on every card.
+TEST_F(ShopTabsIntegrationTest, CardsPulseOnRequestAndStopOnTheMessage) {
+    features::ShopWindow* shop = Open();
+    ASSERT_NE(shop, nullptr);
+    shop->ShopInMainCategory(features::ShopCategories::decoration);
+    features::ProductViewModel* card = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+        for (auto* view : shop->Bar()->Owner().GetComponentsInChildren<features::ProductViewModel>()) {
+            if (view->Product() != nullptr) {
+                card = view;
+            }
+        }
+        return card != nullptr;
+    }));
+    Frames(40); // past the card's late start, when it listens for the stop
+    card->HighlightProduct(true, false);
+    EXPECT_TRUE(card->IsHighlighted());
+    card->HighlightProduct(true, true);
+    EXPECT_TRUE(card->IsHighlighted()) << "dontDisable keeps it";
+    card->HighlightProduct(true, false);
+    EXPECT_FALSE(card->IsHighlighted());
+
+    card->HighlightProduct(true, false);
+    Bus().Publish(features::StopProductHighlightMessage(sender));
+    EXPECT_FALSE(card->IsHighlighted());
+}
+
+} // namespace
+} // namespace mirelon::app

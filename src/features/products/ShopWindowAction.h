@@ -22,8 +22,6 @@ public:
         : UseCategories(useCategories), Filter(std::move(filter)) {}
     bool UseCategories = false;
     ProductFilter Filter;
-    // Template ids of the cards the window marks on opening.
-    std::vector<std::string> ProductTemplateIdsforHighlight;
     // Opened from an entity's Buy button: owned animal variants join a fixed list.
     bool IsContextMenuBuyAction = false;
     OrderOverride ShopOrderOverride = OrderOverride::none;

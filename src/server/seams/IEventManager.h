@@ -9,8 +9,8 @@
 
 namespace mirelon::server {
 
-// The kinds of running event the wallet tells apart.
-enum class EventKind { Other, PiggyBankEvent, DecoEvent };
+// The kinds of running event the wallet and the breeding views tell apart.
+enum class EventKind { Other, PiggyBankEvent, DecoEvent, BreedingEvent };
 
 // One running event as the wallet sees it.
 struct ActiveEvent {

@@ -63,6 +63,22 @@ struct PremiumAccountXpBonus {
     }
 };
 
+// The kinds of a premium account's breeding bonuses (their numbers are the server's).
+enum class PremiumBreedingBonusType : std::int32_t { Enclosure = 0, Twins = 1, Triplets = 2, Park = 3 };
+
+// A premium account's active breeding bonus: ChancePercent percent more of a base chance, for one
+// enclosure type (empty: every type).
+struct PremiumAccountBreedingBonus {
+    std::int32_t ChancePercent = 0;
+    PremiumBreedingBonusType ChanceSource = PremiumBreedingBonusType::Enclosure;
+    std::string EnclosureType;
+    // The extra chance in percent points: base × (percent + 100) / 100 − base, truncated.
+    std::int32_t GetBonusAmount(std::int32_t baseChance) const {
+        return static_cast<std::int32_t>(static_cast<std::int64_t>(baseChance) * (ChancePercent + 100) / 100 -
+                                         baseChance);
+    }
+};
+
 // The premium account's bonuses (store and premium account area).
 class IPremiumAccountBonusManager {
 public:
@@ -78,6 +94,14 @@ public:
     virtual std::optional<PremiumAccountXpBonus> GetActiveXpBonus(PremiumXpBonusType) const {
         return std::nullopt;
     }
+    // The first active breeding bonus of that kind for the enclosure type; none while the account
+    // has no such bonus.
+    virtual std::optional<PremiumAccountBreedingBonus>
+    GetActiveBreedingBonus(PremiumBreedingBonusType, const std::string& /*enclosureType*/) const {
+        return std::nullopt;
+    }
+    // An active breeding bonus, or an active duration bonus on breeding or its cooldown.
+    virtual bool HasBreedingRelatedBoni() const { return false; }
 };
 
 // Shows a premium bonus's percentage above a cell; the source text names what it applied to.

@@ -253,7 +253,7 @@ TEST_F(EmployeeManagerTest, HiringIntoAFreeSlotMakesATeamWithFreshIdsAndRehiring
     ASSERT_NE(slot, nullptr);
     const park::VOEmployeeTeamTemplate& templ = *manager.FindTeamTemplate("team_gardeners");
 
-    manager.HireEmployee(*slot, templ, server::VOPrice(270, server::Currency::Default), 30);
+    manager.ExecuteHire(*slot, templ, server::VOPrice(270, server::Currency::Default), 30);
     ASSERT_EQ(park->EmployeeTeams.size(), 1u) << "the hired team joins the park record";
     const park::VOEmployeeTeam& team = *park->EmployeeTeams[0];
     EXPECT_EQ(manager.EmployeeTeams().size(), 1u);
@@ -266,8 +266,8 @@ TEST_F(EmployeeManagerTest, HiringIntoAFreeSlotMakesATeamWithFreshIdsAndRehiring
     EXPECT_EQ(stats.GetStatValue(AllEmployeesDaysHired), 30);
     EXPECT_EQ(hired, 1);
 
-    manager.HireEmployee(buildingRecord.EmployeeSlots[0], templ,
-                         server::VOPrice(70, server::Currency::Default), 7);
+    manager.ExecuteHire(buildingRecord.EmployeeSlots[0], templ,
+                        server::VOPrice(70, server::Currency::Default), 7);
     EXPECT_EQ(park->EmployeeTeams.size(), 1u);
     EXPECT_EQ(park->EmployeeTeams[0]->ContractTime->ToLong(), kNow + 7 * kDay);
     EXPECT_EQ(hired, 1) << "a renewal hires nobody new";
@@ -291,10 +291,10 @@ TEST_F(EmployeeManagerTest, AHireIntoALockedSlotOrBeyondTheBalanceSendsNothing) 
     LoadOwnPark({});
     AddEmployeeBuilding();
     const park::VOEmployeeTeamTemplate& templ = *manager.FindTeamTemplate("team_gardeners");
-    manager.HireEmployee(buildingRecord.EmployeeSlots[1], templ,
-                         server::VOPrice(70, server::Currency::Default), 7);
-    manager.HireEmployee(buildingRecord.EmployeeSlots[0], templ,
-                         server::VOPrice(5000, server::Currency::Default), 7);
+    manager.ExecuteHire(buildingRecord.EmployeeSlots[1], templ,
+                        server::VOPrice(70, server::Currency::Default), 7);
+    manager.ExecuteHire(buildingRecord.EmployeeSlots[0], templ,
+                        server::VOPrice(5000, server::Currency::Default), 7);
     EXPECT_TRUE(park->EmployeeTeams.empty());
     EXPECT_EQ(wallet.Balance().BalanceDefault(), 1000);
     EXPECT_EQ(Flush(), json());

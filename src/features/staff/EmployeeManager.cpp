@@ -277,6 +277,19 @@ std::int32_t EmployeeManager::GetXpByEmployeeType(EmployeeType type, bool team, 
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
+std::string EmployeeManager::FirstTeamTemplateWithWork(EmployeeType type, bool team) const {
+    for (const park::VOEmployeeTeam* selected : Selected(team)) {
+        for (const park::VOEmployee& employee : selected->Employees) {
+            for (const park::VOEmployeeWork& line : employee.WorkLog) {
+                if (BelongsTo(type, line.WorkType)) {
+                    return selected->EmployeesTeamId;
+                }
+            }
+        }
+    }
+    return {};
+}
+
 std::int32_t EmployeeManager::GetEmployeeCount() const {
     return static_cast<std::int32_t>(GetEmployees().size());
 }

@@ -85,6 +85,9 @@ public:
 
     std::int32_t GetXpByEmployeeType(server::EmployeeType type, bool team, bool reset) override;
     std::int32_t GetEmployeeCount() const override;
+    // The team template id of the first team of the selection with work of that kind logged
+    // (collected lines included); empty without one.
+    std::string FirstTeamTemplateWithWork(server::EmployeeType type, bool team) const;
     std::int32_t GetActiveEmployeesOfType(server::EmployeeType type, bool team) const;
     std::int32_t GetWorkTypeAmount(park::EmployeeWorkType workType, bool team) const;
     // Null for an id no employee of the own park has.

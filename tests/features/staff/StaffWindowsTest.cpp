@@ -30,7 +30,10 @@
 #include "ui/popups/PopupManager.h"
 #include "ui/testing/WindowRig.h"
 #include "ui/widgets/Displays.h"
+#include "world/entities/EntityModule.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
+#include "world/entities/ITemplateNameProviderModule.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -53,7 +56,7 @@ struct TokenLoca : kernel::ILoca {
         static const std::map<std::string, std::string, std::less<>> texts = {
             {"employee_slot_free", "free $amount$"},
             {"fire_employee_notification_description", "fire $amount$"},
-            {"employee_alert_text_employee_gardener", "short of $amount$"}};
+            {"employee_alert_text_employee_zookeeper", "short of $amount$"}};
         const auto found = texts.find(key);
         return found != texts.end() ? found->second : std::string(key);
     }
@@ -101,6 +104,12 @@ struct Players : mirelon::testing::FakeUserManager {
     server::UserService& GetUserService() override { return service; }
     mirelon::testing::RecordingRemote remote;
     server::UserService service{remote, nullptr};
+};
+
+// Makes its entity count as an enclosure.
+struct EnclosureKind : world::GameEntityModule, world::ITemplateNameProviderModule {
+    std::string TemplateName() const override { return world::GameEntityTypes::ENCLOSURES().TypeString(); }
+    world::GameEntityType GameEntityType() const override { return world::GameEntityTypes::ENCLOSURES(); }
 };
 
 // The real staff templates on a navigator and a popup canvas, the staff manager with an employee
@@ -517,6 +526,52 @@ TEST_F(StaffWindowsTest, TheExpiryRequestOpensTheExpiredWindowWithTheWeekPriceAn
     bus.Publish(EmployeesChangedMessage(sender));
     Advance(0.5f);
     EXPECT_FALSE(window->Owner().ActiveSelf()) << "an empty list closes the window";
+}
+
+// Four enclosures need two keepers; the park has none. No plants need no gardener.
+TEST_F(StaffWindowsTest, AnInfoCardShortOfItsNeedOpensTheAlertWithTheShortfallElseTheInfo) {
+    Load({}, {});
+    std::vector<world::GameEntityPtr> enclosures;
+    for (int i = 0; i < 4; ++i) {
+        enclosures.push_back(world::GameEntity::Create());
+        enclosures.back()->AddModule(std::make_shared<EnclosureKind>());
+        parks.own->EntityManager().AddEntity(enclosures.back(), false);
+    }
+    std::vector<std::shared_ptr<kernel::INotificationData>> shown;
+    tokens.push_back(bus.Subscribe<kernel::ShowPopupMessage>(
+        [&](const kernel::ShowPopupMessage& m) { shown.push_back(m.Data()); }));
+    struct Case {
+        const char* id;
+        server::EmployeeType type;
+        std::int32_t need;
+        const char* title;
+        const char* text;
+        const char* image;
+    };
+    const Case cases[] = {
+        {"employee_zookeeper", server::EmployeeType::Zookeeper, 2, "employee_alert_title_employee_zookeeper",
+         "short of 2", ""},
+        {"employee_gardener", server::EmployeeType::Gardener, 0, "employee_info_title_employee_gardener",
+         "employee_info_text_employee_gardener", "icon_team_gardeners"},
+    };
+    for (const Case& c : cases) {
+        park::VOEmployeeTemplate templ;
+        templ.Id = c.id;
+        templ.employee_type = c.type;
+        auto& card = graph.CreateObject(c.id).AddComponent<EmployeeInfoViewModel>();
+        card.SetData(&templ, &manager);
+        EXPECT_EQ(card.Need(), c.need) << c.id;
+        EXPECT_EQ(card.Count(), 0) << c.id;
+        shown.clear();
+        card.OnInfoClicked();
+        ASSERT_EQ(shown.size(), 1u) << c.id;
+        const auto* data = dynamic_cast<const kernel::StandardNotificationData*>(shown[0].get());
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->Title, c.title);
+        EXPECT_EQ(data->Text, c.text);
+        EXPECT_EQ(data->ImageName, c.image);
+        card.SetData(nullptr, nullptr);
+    }
 }
 
 } // namespace

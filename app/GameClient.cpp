@@ -335,6 +335,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     ui::RegisterUiViews(p.scene->Components());
     features::RegisterBuildingViews(p.scene->Components());
     features::RegisterVideoAdViews(p.scene->Components());
+    features::RegisterStaffViews(p.scene->Components());
     features::RegisterHelpViews(p.scene->Components());
     features::RegisterProductSourceViews(p.scene->Components());
     features::RegisterFootPrintTemplate(*p.scene);

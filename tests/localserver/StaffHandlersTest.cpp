@@ -187,3 +187,46 @@ TEST_F(StaffHandlersTest, ASlotIsBoughtOnlyAtThePlayersLevelAndOnlyWhileLocked) 
 
 } // namespace
 } // namespace mirelon::localserver
+
+namespace mirelon::localserver {
+namespace {
+
+// The keeper's log holds 4 + 3 XP of zookeeping and 9 XP of watering.
+TEST_F(StaffHandlersTest, CollectingAKindsXpTakesExactlyWhatItsWorkLogsHold) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["game_prototypes"]["employees"] =
+            json::parse(R"([{"_id":"employee_zookeeper","employee_type":2},
+                            {"_id":"employee_gardener","employee_type":"Gardener"}])");
+        json& employee = ParkStore::ForAccount("acc-1", s)->Park()["employee_teams"][0]["employees"][0];
+        employee["work_log"] = json::parse(R"([{"work_type":"satisfyneedfood","amount":2,"xp_collected":4},
+            {"work_type":"SatisfyNeedCare","amount":1,"xp_collected":3},
+            {"work_type":"water","amount":1,"xp_collected":9}])");
+    });
+    const auto grant = [&](const char* type, int xp) {
+        return session.Run(
+            {{"command_name", "grantEmployeeTypeXP"}, {"employee_type", type}, {"client_xp", xp}});
+    };
+    struct Case {
+        const char* what;
+        const char* type;
+        int xp;
+    };
+    for (const Case& c :
+         {Case{"more than the logs hold", "team_keepers", 8},
+          Case{"a team the player does not have", "team_gardeners", 9}, Case{"XP without a team", "", 5}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(grant(c.type, c.xp)["success"], true);
+    }
+    EXPECT_EQ(grant("", 0)["success"], true) << "nothing to collect";
+    ASSERT_EQ(grant("team_keepers", 7)["success"], true);
+    const json log = Park()["employee_teams"][0]["employees"][0]["work_log"];
+    EXPECT_EQ(log[0]["xp_collected"], 0);
+    EXPECT_EQ(log[1]["xp_collected"], 0);
+    EXPECT_EQ(log[2]["xp_collected"], 9) << "watering is another kind";
+    rpc.WithState(
+        [](ServerState& s) { EXPECT_EQ(s.documents["accounts"]["acc-1"]["record"]["current_xp"], 7); });
+    EXPECT_NE(grant("team_keepers", 7)["success"], true) << "collected once";
+}
+
+} // namespace
+} // namespace mirelon::localserver

@@ -7,6 +7,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/GameHandlers.h"
 #include "platform/loop/FrameLoop.h"
+#include "support/RunningContracts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +37,9 @@ protected:
         std::filesystem::remove_all(folder); // a run that was killed may have left its folder
         kernel::ServiceLocator::ResetForTests();
         localserver::RegisterGameHandlers(server.Rpc());
+        // The fixture's run-out contract would open the expired-contracts window over whatever a
+        // test taps; the staff tests bring it back.
+        server.Rpc().WithState(KeepFixtureContractsRunning);
         server.Start();
     }
     ~ClientFixture() override {

@@ -92,6 +92,13 @@ CommandResult HireEmployeeRequest::ValidatePaidCommand() const {
     return CommandResult::Passed();
 }
 
+void HireEmployeeRequest::AskForConfirmation(const std::string& title, const std::string& content,
+                                             const std::string& icon, const std::string& confirmText,
+                                             std::function<void()> onConfirmed) {
+    ShowConfirmationPopup(title, content, std::move(onConfirmed), icon, icon, "", nullptr, confirmText, false,
+                          false, "", "", true);
+}
+
 void HireEmployeeRequest::ExecutePaidCommand() {
     park::VOBuilding* building = _manager.EmployeeBuildingRecord();
     park::VOEmployeeSlot* slot = FindSlot(building, _slotId);

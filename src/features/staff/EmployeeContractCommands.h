@@ -6,6 +6,7 @@
 #include "server/wallet/VOPrice.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ public:
     }
 
     bool MadeNewTeam() const { return _newTeam; }
+    // Asks the player with the payment confirmation; onConfirmed runs on its yes button.
+    void AskForConfirmation(const std::string& title, const std::string& content, const std::string& icon,
+                            const std::string& confirmText, std::function<void()> onConfirmed);
     const std::string& ForcedTeamId() const { return _forcedTeamId; }
     const std::vector<std::string>& ForcedEmployeeIds() const { return _forcedEmployeeIds; }
 

@@ -3,7 +3,10 @@
 #include "features/buildings/waste/WasteBinModule.h"
 #include "features/staff/EmployeeContractCommands.h"
 #include "features/staff/StaffMessages.h"
+#include "features/staff/ui/EmployeePopupData.h"
+#include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/WindowMessages.h"
+#include "kernel/seams/ILoca.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
@@ -23,6 +26,8 @@
 #include "park/records/BuildingType.h"
 #include "park/records/VOPark.h"
 #include "park/spawning/ParkMessages.h"
+#include "platform/core/Log.h"
+#include "server/account/LocaText.h"
 #include "server/seams/IPremiumAccountBonuses.h"
 #include "server/wallet/IPaymentManager.h"
 #include "world/entities/GameEntity.h"
@@ -88,9 +93,10 @@ EmployeeManager::EmployeeManager(kernel::IMessageBus& bus, park::ParkService& se
                                  const kernel::DateUtils* clock, kernel::MongoIdGenerator* ids,
                                  kernel::Later<park::IFactoryManager> factories,
                                  kernel::Later<server::IPaymentManager> payment,
-                                 kernel::Later<server::IPremiumAccountBonusManager> bonuses)
+                                 kernel::Later<server::IPremiumAccountBonusManager> bonuses,
+                                 kernel::Later<kernel::ILoca> loca)
     : InitializableService(bus), _service(service), _instances(instances), _constants(constants),
-      _clock(clock), _ids(ids), _factories(factories), _payment(payment), _bonuses(bonuses) {}
+      _clock(clock), _ids(ids), _factories(factories), _payment(payment), _bonuses(bonuses), _loca(loca) {}
 
 EmployeeManager::~EmployeeManager() = default;
 
@@ -269,6 +275,19 @@ std::int32_t EmployeeManager::GetXpByEmployeeType(EmployeeType type, bool team, 
         }
     }
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+std::string EmployeeManager::FirstTeamTemplateWithWork(EmployeeType type, bool team) const {
+    for (const park::VOEmployeeTeam* selected : Selected(team)) {
+        for (const park::VOEmployee& employee : selected->Employees) {
+            for (const park::VOEmployeeWork& line : employee.WorkLog) {
+                if (BelongsTo(type, line.WorkType)) {
+                    return selected->EmployeesTeamId;
+                }
+            }
+        }
+    }
+    return {};
 }
 
 std::int32_t EmployeeManager::GetEmployeeCount() const {
@@ -468,11 +487,75 @@ void EmployeeManager::HireEmployee(const park::VOEmployeeSlot& slot,
                                    const park::VOEmployeeTeamTemplate& templ, const server::VOPrice& price,
                                    std::int32_t days) {
     auto request = std::make_shared<HireEmployeeRequest>(*this, slot, templ, price, days);
+    const kernel::ILoca* loca = _loca.Get();
+    const std::string content = server::LocaText(loca, "hire_employee_notification_text", "templateName",
+                                                 server::LocaText(loca, templ.Id + "_name"));
+    platform::EngineLog::Info("[Staff] asking to hire " + templ.Id + " for " + std::to_string(days) +
+                              " days at " + std::to_string(price.Price()));
+    request->AskForConfirmation(server::LocaText(loca, "hire_employee_notification_title"), content,
+                                templ.Icon, "alert_button_yes", [this, request] {
+                                    if (request->ValidatePrice(false)) {
+                                        if (server::IPaymentManager* payment = _payment.Get()) {
+                                            payment->ExecuteRequest(*request);
+                                        }
+                                    }
+                                });
+}
+
+void EmployeeManager::ExecuteHire(const park::VOEmployeeSlot& slot, const park::VOEmployeeTeamTemplate& templ,
+                                  const server::VOPrice& price, std::int32_t days) {
+    auto request = std::make_shared<HireEmployeeRequest>(*this, slot, templ, price, days);
     if (request->ValidatePrice(false)) {
         if (server::IPaymentManager* payment = _payment.Get()) {
             payment->ExecuteRequest(*request);
         }
     }
+}
+
+std::vector<const park::VOEmployeeTemplate*> EmployeeManager::GetEmployeeTemplates() const {
+    std::vector<const park::VOEmployeeTemplate*> templates;
+    park::IFactoryManager* factories = _factories.Get();
+    auto* factory = factories != nullptr ? factories->GetFactory<park::EmployeeFactory>() : nullptr;
+    if (factory == nullptr || !factory->Templates().GetTemplates()) {
+        return templates;
+    }
+    for (const park::VOEmployeeTemplate& templ : *factory->Templates().GetTemplates()) {
+        templates.push_back(&templ);
+    }
+    return templates;
+}
+
+void EmployeeManager::ShowHireEmployeeNotification(const park::VOEmployeeSlot* slot,
+                                                   const std::optional<std::string>& hireEmployeeTemplateId) {
+    if (slot == nullptr) {
+        slot = GetFreeEmployeeSlot();
+    }
+    const kernel::ILoca* loca = _loca.Get();
+    if (slot != nullptr) {
+        auto data = std::make_shared<HireEmployeeNotificationData>(
+            kernel::NotificationConfig(StaffPopups::Hire, {}),
+            server::LocaText(loca, "hire_employee_notification_title"),
+            server::LocaText(loca, "hire_employee_notification_description"), true, "",
+            kernel::PopupPriority::PRIORITY_STANDARD, false);
+        data->EmployeeSlot = *slot;
+        data->HireEmployeeTemplateId = hireEmployeeTemplateId;
+        _bus->Publish(kernel::ShowPopupMessage(_sender, StaffPopups::Hire, std::move(data)));
+        return;
+    }
+    kernel::NotificationButton button(
+        server::LocaText(loca, "no_more_employee_slots_button"),
+        [this](kernel::INotification& popup) { ShowEmployeeWindowFromNotification(popup); });
+    auto data = std::make_shared<kernel::StandardNotificationData>(
+        kernel::NotificationConfig("StandardNotification", {std::move(button)}),
+        server::LocaText(loca, "no_more_employee_slots_title"),
+        server::LocaText(loca, "no_more_employee_slots_text"), true, "",
+        kernel::PopupPriority::PRIORITY_STANDARD, false);
+    _bus->Publish(kernel::ShowPopupMessage(_sender, "StandardNotification", std::move(data)));
+}
+
+void EmployeeManager::ShowEmployeeWindowFromNotification(kernel::INotification& notification) {
+    notification.Close();
+    _bus->Publish(RefreshEmployeesWindowMessage(_sender));
 }
 
 void EmployeeManager::ExtendEmployeeContract(park::VOEmployeeTeam& team, const server::VOPrice& price,

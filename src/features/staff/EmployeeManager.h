@@ -20,6 +20,8 @@
 namespace mirelon::kernel {
 class DateUtils;
 class IGameConstants;
+class ILoca;
+class INotification;
 class MongoIdGenerator;
 } // namespace mirelon::kernel
 namespace mirelon::server {
@@ -59,12 +61,13 @@ public:
                        kernel::Optional<kernel::IGameConstants>, kernel::Optional<kernel::DateUtils>,
                        kernel::Optional<kernel::MongoIdGenerator>, kernel::Later<park::IFactoryManager>,
                        kernel::Later<server::IPaymentManager>,
-                       kernel::Later<server::IPremiumAccountBonusManager>>;
+                       kernel::Later<server::IPremiumAccountBonusManager>, kernel::Later<kernel::ILoca>>;
     EmployeeManager(kernel::IMessageBus& bus, park::ParkService& service, park::IInstanceManager& instances,
                     const kernel::IGameConstants* constants, const kernel::DateUtils* clock,
                     kernel::MongoIdGenerator* ids, kernel::Later<park::IFactoryManager> factories,
                     kernel::Later<server::IPaymentManager> payment,
-                    kernel::Later<server::IPremiumAccountBonusManager> bonuses);
+                    kernel::Later<server::IPremiumAccountBonusManager> bonuses,
+                    kernel::Later<kernel::ILoca> loca = {});
     ~EmployeeManager() override;
 
     // The own park's employee building; searched again on every use while none is found.
@@ -77,9 +80,14 @@ public:
     }
     const park::VOEmployeeTeamTemplate* FindTeamTemplate(const std::string& id) const;
     std::vector<park::VOEmployee*> GetEmployees() const;
+    // The employee kinds the park knows (the employee factory's templates); empty before they load.
+    std::vector<const park::VOEmployeeTemplate*> GetEmployeeTemplates() const;
 
     std::int32_t GetXpByEmployeeType(server::EmployeeType type, bool team, bool reset) override;
     std::int32_t GetEmployeeCount() const override;
+    // The team template id of the first team of the selection with work of that kind logged
+    // (collected lines included); empty without one.
+    std::string FirstTeamTemplateWithWork(server::EmployeeType type, bool team) const;
     std::int32_t GetActiveEmployeesOfType(server::EmployeeType type, bool team) const;
     std::int32_t GetWorkTypeAmount(park::EmployeeWorkType workType, bool team) const;
     // Null for an id no employee of the own park has.
@@ -102,9 +110,18 @@ public:
     park::VOEmployeeTeam* AddHiredTeam(std::unique_ptr<park::VOEmployeeTeam> team);
     park::VOEmployeeTeam* FindTeam(const std::string& teamId) const;
 
-    // The paid entry points; each checks the price first and sends nothing when it fails.
+    // The hire popup for a slot (none: the first free one), its teams narrowed to those an
+    // employee template starts; without a free slot the no-more-slots popup.
+    void ShowHireEmployeeNotification(const park::VOEmployeeSlot* slot,
+                                      const std::optional<std::string>& hireEmployeeTemplateId);
+    // The no-more-slots popup's button: closes it and starts an open employees window afresh.
+    void ShowEmployeeWindowFromNotification(kernel::INotification& notification);
+    // Asks for the payment confirmation, then hires as ExecuteHire does.
     void HireEmployee(const park::VOEmployeeSlot& slot, const park::VOEmployeeTeamTemplate& templ,
                       const server::VOPrice& price, std::int32_t days);
+    // The paid entry points; each checks the price first and sends nothing when it fails.
+    void ExecuteHire(const park::VOEmployeeSlot& slot, const park::VOEmployeeTeamTemplate& templ,
+                     const server::VOPrice& price, std::int32_t days);
     void ExtendEmployeeContract(park::VOEmployeeTeam& team, const server::VOPrice& price, std::int32_t days);
     void ExtendAllEmployeeContracts(const std::vector<park::VOEmployeeTeam*>& teams,
                                     const server::VOPrice& price, std::int32_t days);
@@ -146,6 +163,7 @@ private:
     kernel::Later<park::IFactoryManager> _factories;
     kernel::Later<server::IPaymentManager> _payment;
     kernel::Later<server::IPremiumAccountBonusManager> _bonuses;
+    kernel::Later<kernel::ILoca> _loca;
 
     std::optional<std::vector<park::VOEmployeeTeamTemplate>> _templates;
     std::vector<park::VOEmployeeTeam*> _teams;

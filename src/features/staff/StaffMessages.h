@@ -29,4 +29,10 @@ public:
     using MessageBase::MessageBase;
 };
 
+// The no-more-slots popup was confirmed: an open employees window starts again on its slot tab.
+class RefreshEmployeesWindowMessage : public kernel::MessageBase {
+public:
+    using MessageBase::MessageBase;
+};
+
 } // namespace mirelon::features

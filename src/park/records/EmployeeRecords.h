@@ -99,6 +99,11 @@ struct VOEmployeeSlot {
     std::string EmployeeTeamId;
     bool Unlocked = false;
     std::string TemplateId;
+    // Lists of slots look entries up by value.
+    bool operator==(const VOEmployeeSlot& other) const {
+        return Id == other.Id && EmployeeTeamId == other.EmployeeTeamId && Unlocked == other.Unlocked &&
+               TemplateId == other.TemplateId;
+    }
     template <class V> void Visit(V& v) {
         v("_id", Id);
         v("employee_team_id", EmployeeTeamId);

@@ -3,6 +3,7 @@
 #include "features/buildings/money/MoneyServices.h"
 #include "features/buildings/waste/WasteBinModule.h"
 #include "features/staff/EmployeeContractCommands.h"
+#include "features/staff/EmployeeWorkCommands.h"
 #include "features/staff/StaffMessages.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
@@ -221,6 +222,40 @@ TEST_F(EmployeeManagerTest, WorkLogsAreReadBackPerKindFromSingleHiresOrFromTeams
     EXPECT_THROW(manager.GetXpByEmployeeType(static_cast<EmployeeType>(7), false, false), std::out_of_range);
 }
 
+TEST_F(EmployeeManagerTest, CollectingAKindsXpSendsWhatItResetAndNamesTheFirstTeamWithSuchWork) {
+    using W = EmployeeWorkType;
+    LoadOwnPark({Team("000000005f00000000002328", {{{W::Waste, 1, 5}}}),
+                 Team("000000005f00000000002330", {{{W::Water, 3, 4}}, {{W::Water, 1, 2}}})});
+    park->EmployeeTeams[1]->EmployeesTeamId = "team_gardeners_two";
+    const int before = changed;
+    struct Case {
+        EmployeeType type;
+        bool team;
+        std::int32_t xp;
+        const char* employeeType;
+    };
+    // The second gardener collection finds the reset lines still there, so the team is named.
+    const Case cases[] = {{EmployeeType::Gardener, true, 6, "team_gardeners_two"},
+                          {EmployeeType::Gardener, true, 0, "team_gardeners_two"},
+                          {EmployeeType::Gardener, false, 0, ""},
+                          {EmployeeType::Garbageman, false, 5, "team_gardeners"}};
+    for (const Case& c : cases) {
+        auto command = std::make_shared<GrantEmployeeTypeXPCommand>(manager, c.type, c.team);
+        command->Execute();
+        EXPECT_EQ(command->GrantedXp(), c.xp);
+    }
+    EXPECT_EQ(park->EmployeeTeams[1]->Employees[0].WorkLog[0].XPCollected, 0);
+    EXPECT_EQ(stats.GetStatValue(GrantEmployeeTypeXPCommand::StatisticName), 4);
+    EXPECT_EQ(changed - before, 4);
+    const json sent = Flush();
+    ASSERT_EQ(sent.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(sent[i], (json{{"command_name", "grantEmployeeTypeXP"},
+                                 {"employee_type", cases[i].employeeType},
+                                 {"client_xp", cases[i].xp}}));
+    }
+}
+
 TEST_F(EmployeeManagerTest, AnEmployeeIsExpiredOnlyThroughAKnownTeamWhoseEndIsNotInTheFuture) {
     LoadOwnPark(
         {Team("000000005f00000000002328", {{}}, kNow), Team("000000005f00000000002330", {{}}, kNow + 1)});
@@ -253,7 +288,7 @@ TEST_F(EmployeeManagerTest, HiringIntoAFreeSlotMakesATeamWithFreshIdsAndRehiring
     ASSERT_NE(slot, nullptr);
     const park::VOEmployeeTeamTemplate& templ = *manager.FindTeamTemplate("team_gardeners");
 
-    manager.HireEmployee(*slot, templ, server::VOPrice(270, server::Currency::Default), 30);
+    manager.ExecuteHire(*slot, templ, server::VOPrice(270, server::Currency::Default), 30);
     ASSERT_EQ(park->EmployeeTeams.size(), 1u) << "the hired team joins the park record";
     const park::VOEmployeeTeam& team = *park->EmployeeTeams[0];
     EXPECT_EQ(manager.EmployeeTeams().size(), 1u);
@@ -266,8 +301,8 @@ TEST_F(EmployeeManagerTest, HiringIntoAFreeSlotMakesATeamWithFreshIdsAndRehiring
     EXPECT_EQ(stats.GetStatValue(AllEmployeesDaysHired), 30);
     EXPECT_EQ(hired, 1);
 
-    manager.HireEmployee(buildingRecord.EmployeeSlots[0], templ,
-                         server::VOPrice(70, server::Currency::Default), 7);
+    manager.ExecuteHire(buildingRecord.EmployeeSlots[0], templ,
+                        server::VOPrice(70, server::Currency::Default), 7);
     EXPECT_EQ(park->EmployeeTeams.size(), 1u);
     EXPECT_EQ(park->EmployeeTeams[0]->ContractTime->ToLong(), kNow + 7 * kDay);
     EXPECT_EQ(hired, 1) << "a renewal hires nobody new";
@@ -291,10 +326,10 @@ TEST_F(EmployeeManagerTest, AHireIntoALockedSlotOrBeyondTheBalanceSendsNothing) 
     LoadOwnPark({});
     AddEmployeeBuilding();
     const park::VOEmployeeTeamTemplate& templ = *manager.FindTeamTemplate("team_gardeners");
-    manager.HireEmployee(buildingRecord.EmployeeSlots[1], templ,
-                         server::VOPrice(70, server::Currency::Default), 7);
-    manager.HireEmployee(buildingRecord.EmployeeSlots[0], templ,
-                         server::VOPrice(5000, server::Currency::Default), 7);
+    manager.ExecuteHire(buildingRecord.EmployeeSlots[1], templ,
+                        server::VOPrice(70, server::Currency::Default), 7);
+    manager.ExecuteHire(buildingRecord.EmployeeSlots[0], templ,
+                        server::VOPrice(5000, server::Currency::Default), 7);
     EXPECT_TRUE(park->EmployeeTeams.empty());
     EXPECT_EQ(wallet.Balance().BalanceDefault(), 1000);
     EXPECT_EQ(Flush(), json());

@@ -8,6 +8,7 @@
 #include "server/commands/ExecutionBatch.h"
 #include "server/commands/IBatchManager.h"
 #include "support/ClientFixture.h"
+#include "support/RunningContracts.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IEntityManager.h"
 
@@ -22,10 +23,14 @@ using nlohmann::json;
 
 // The fixture park's gardener team and its garbage man, whose contract ran out before the run.
 constexpr const char* GarbageTeam = "000000005f0000000000232a";
+constexpr std::int64_t FixtureGarbageContractEnd = 1'798'000'000;
 
 class StaffIntegrationTest : public testing::ClientFixture {
 protected:
     StaffIntegrationTest() {
+        server.Rpc().WithState([](localserver::ServerState& state) {
+            testing::SetFixtureContract(state, GarbageTeam, FixtureGarbageContractEnd);
+        });
         StartClient();
         _handled = Bus().Subscribe<park::CompleteParkHandledMessage>([this](const auto&) { handled = true; });
     }
@@ -63,7 +68,7 @@ TEST_F(StaffIntegrationTest, TheFixtureTeamsSpawnAHireIsAcceptedAndRunOutContrac
     const park::VOEmployeeTeamTemplate* gardeners = manager.FindTeamTemplate("team_gardeners");
     ASSERT_NE(gardeners, nullptr);
     const std::string slotId = slot->Id.ToString();
-    manager.HireEmployee(*slot, *gardeners, server::VOPrice(1, server::Currency::Default), 7);
+    manager.ExecuteHire(*slot, *gardeners, server::VOPrice(1, server::Currency::Default), 7);
     ASSERT_EQ(manager.EmployeeTeams().size(), 3u);
     const std::string forged = manager.EmployeeTeams().back()->Id.ToString();
     Send();
@@ -77,7 +82,7 @@ TEST_F(StaffIntegrationTest, TheFixtureTeamsSpawnAHireIsAcceptedAndRunOutContrac
     park::VOEmployeeSlot* free = manager.GetFreeEmployeeSlot();
     ASSERT_NE(free, nullptr);
     EXPECT_EQ(free->Id.ToString(), slotId);
-    manager.HireEmployee(*free, *gardeners, server::VOPrice(350, server::Currency::Default), 7);
+    manager.ExecuteHire(*free, *gardeners, server::VOPrice(350, server::Currency::Default), 7);
     park::VOEmployeeTeam* hired = manager.EmployeeTeams().back();
     Send();
     ASSERT_TRUE(StepUntil([&] { return !ServerTeam(hired->Id.ToString()).is_null(); }));

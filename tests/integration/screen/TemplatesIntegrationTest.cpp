@@ -11,7 +11,9 @@
 #include "ui/popups/PopupManager.h"
 #include "ui/windows/BaseWindow.h"
 #include "ui/windows/Navigator.h"
+#include "ui/windows/WindowMessages.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
@@ -67,10 +69,19 @@ TEST_F(TemplatesIntegrationTest, EveryWindowClassOpensThroughTheNavigator) {
     ASSERT_GE(windows.size(), 5u);
     ui::Navigator* navigator = ui::Navigator::Instance(client->Graph());
     ASSERT_NE(navigator, nullptr);
+    std::vector<std::string> opened;
+    const kernel::MessageSubscriptionToken openings = Bus().Subscribe<ui::WindowOpenedMessage>(
+        [&](const ui::WindowOpenedMessage& m) { opened.push_back(m.WindowType()); });
     for (const std::string& type : windows) {
         SCOPED_TRACE(type);
         EXPECT_NO_THROW(navigator->GetWindowPrefab(type));
         Bus().Publish(kernel::Navigate(sender, type, kernel::NavigateAction::Show, {}));
+        if (type == "EmployeesExpiredWindow") {
+            // No fixture contract has run out: with nothing to list it closes itself once opened.
+            EXPECT_TRUE(StepUntil([&] { return std::count(opened.begin(), opened.end(), type) > 0; }));
+            EXPECT_TRUE(StepUntil([&] { return !navigator->IsWindowOpen(type); }));
+            continue;
+        }
         EXPECT_TRUE(StepUntil([&] { return navigator->IsWindowOpen(type); }));
         EXPECT_EQ(navigator->CurrentBaseWindowType(), type);
     }

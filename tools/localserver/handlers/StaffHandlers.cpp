@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -458,6 +459,132 @@ CommandOutcome BuyEmployeeSlot(const json& entry, Session& session, ServerState&
     return Paid();
 }
 
+// The kind of work of a work-log line or of an employee type: 0 garbage, 1 gardening,
+// 2 zookeeping, -1 none. Names in any letter case, or numbers.
+int KindOfWorkType(const json& workType) {
+    if (workType.is_number_integer()) {
+        const std::int64_t n = workType.get<std::int64_t>();
+        return n <= 1 && n >= 0 ? 0 : n == 2 ? 1 : n >= 3 && n <= 5 ? 2 : -1;
+    }
+    std::string name = workType.is_string() ? workType.get<std::string>() : "";
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (name == "waste" || name == "wastebin") {
+        return 0;
+    }
+    if (name == "water") {
+        return 1;
+    }
+    return name == "satisfyneedfood" || name == "satisfyneedcare" || name == "satisfyneedplay" ? 2 : -1;
+}
+
+int KindOfEmployee(const ServerState& state, const std::string& employeeTemplateId) {
+    const json& documents = state.documents;
+    const json* employees =
+        documents.contains("game_prototypes") && documents.at("game_prototypes").contains("employees")
+            ? &documents.at("game_prototypes").at("employees")
+            : nullptr;
+    for (const json& templ : employees != nullptr && employees->is_array() ? *employees : json::array()) {
+        if (!templ.is_object() || templ.value("_id", "") != employeeTemplateId ||
+            !templ.contains("employee_type")) {
+            continue;
+        }
+        const json& type = templ["employee_type"];
+        std::string name = type.is_string() ? type.get<std::string>() : "";
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        const std::int64_t n = type.is_number_integer() ? type.get<std::int64_t>() : -1;
+        if (name == "gardener" || n == 0) {
+            return 1;
+        }
+        if (name == "garbageman" || n == 1) {
+            return 0;
+        }
+        if (name == "zookeeper" || n == 2) {
+            return 2;
+        }
+    }
+    return -1;
+}
+
+std::int64_t LineXpOf(const json& line) {
+    return line.is_object() && line.contains("xp_collected") && !line["xp_collected"].is_null()
+               ? WholeNumber(line["xp_collected"], "xp_collected", 0, INT32_MAX, RpcFault::InternalError)
+               : 0;
+}
+
+// "grantEmployeeTypeXP": the XP of one kind of work across the player's single hires or teams of
+// several (the selection of the named team template's team), exactly as the work logs hold it;
+// those lines are reset and the player gains the XP. No team named grants nothing.
+CommandOutcome GrantEmployeeTypeXp(const json& entry, Session& session, ServerState& state) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::string teamTemplateId = ExpectString(Member(entry, "employee_type"), "employee_type");
+    const std::int64_t granted = WholeNumber(Member(entry, "client_xp"), "client_xp", 0, INT32_MAX);
+    if (teamTemplateId.empty()) {
+        return granted == 0 ? CommandOutcome{true, "", nullptr} : Refused("XP without a team of the kind");
+    }
+    const json* templ = TeamTemplate(state, teamTemplateId);
+    const json* members =
+        templ != nullptr && templ->contains("employees") ? &templ->at("employees") : nullptr;
+    if (members == nullptr || !members->is_array() || members->empty() || !members->front().is_string()) {
+        return Refused("no team template " + teamTemplateId);
+    }
+    const int kind = KindOfEmployee(state, members->front().get<std::string>());
+    json& teams = park.Park()["employee_teams"];
+    std::optional<bool> several;
+    for (const json& team : teams.is_array() ? teams : json::array()) {
+        if (team.is_object() && team.value("employee_team_id", "") == teamTemplateId &&
+            team.contains("employees")) {
+            several = team["employees"].size() != 1;
+            break;
+        }
+    }
+    if (kind < 0 || !several) {
+        return Refused("the player has no team " + teamTemplateId);
+    }
+    const auto selected = [&](const json& team) {
+        const std::size_t size =
+            team.contains("employees") && team["employees"].is_array() ? team["employees"].size() : 0;
+        return *several ? size != 1 : size < 2;
+    };
+    std::int64_t held = 0;
+    for (const json& team : teams) {
+        if (!team.is_object() || !selected(team)) {
+            continue;
+        }
+        for (const json& employee : team["employees"]) {
+            for (const json& line : employee.value("work_log", json::array())) {
+                if (line.is_object() && KindOfWorkType(line.value("work_type", json())) == kind) {
+                    held += LineXpOf(line);
+                }
+            }
+        }
+    }
+    if (granted != held) {
+        return Refused("client_xp " + std::to_string(granted) + " is not the " + std::to_string(held) +
+                       " XP the work logs of the kind hold");
+    }
+    for (json& team : teams) {
+        if (!team.is_object() || !selected(team)) {
+            continue;
+        }
+        for (json& employee : team["employees"]) {
+            if (!employee.contains("work_log") || !employee["work_log"].is_array()) {
+                continue;
+            }
+            for (json& line : employee["work_log"]) {
+                if (line.is_object() && KindOfWorkType(line.value("work_type", json())) == kind &&
+                    LineXpOf(line) != 0) {
+                    line["xp_collected"] = 0;
+                    line["amount"] = 0;
+                }
+            }
+        }
+    }
+    json& record = park.Record();
+    record["current_xp"] = FixtureNumber(record, "current_xp") + granted;
+    return CommandOutcome{true, "", nullptr};
+}
+
 } // namespace
 
 void RegisterStaffHandlers(RpcDispatcher& rpc, ServerClock clock) {
@@ -479,6 +606,7 @@ void RegisterStaffHandlers(RpcDispatcher& rpc, ServerClock clock) {
     rpc.RegisterCommand("fireEmployee", FireEmployee);
     rpc.RegisterCommand("expireEmployee", timed(ExpireEmployee));
     rpc.RegisterCommand("buyEmployeeSlot", BuyEmployeeSlot);
+    rpc.RegisterCommand("grantEmployeeTypeXP", GrantEmployeeTypeXp);
 }
 
 } // namespace mirelon::localserver

@@ -2,9 +2,16 @@
 
 #include "guidance/events/EventManager.h"
 #include "guidance/events/EventNeedXpBonuses.h"
+#include "features/products/ProductViews.h"
+#include "guidance/popups/LevelUpNotification.h"
+#include "guidance/popups/RewardCalenderNotification.h"
 #include "guidance/story/UnlockManager.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/TemplateFields.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Selectables.h"
 #include "server/account/UserService.h"
 #include "server/wallet/IPaymentManager.h"
 
@@ -26,6 +33,12 @@ void AddGuidanceServices(kernel::ServiceCatalog& catalog) {
         services.RegisterInstance<features::INeedXpBonuses>(std::nullopt, bonuses.get());
         return bonuses;
     });
+}
+
+void RegisterGuidanceViews(platform::ComponentRegistry& registry) {
+    platform::RegisterComponent<LevelUpNotification>(registry, "LevelUpNotification");
+    platform::RegisterComponent<RewardCalenderNotification>(registry, "RewardCalenderNotification");
+    platform::RegisterComponent<CalendarDayCell>(registry, "CalendarDayCell");
 }
 
 } // namespace mirelon::guidance

@@ -2,6 +2,8 @@
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/messages/WindowMessages.h"
+#include "kernel/seams/ILoadingScreen.h"
+#include "server/account/BackendNotifications.h"
 #include "support/LogCapture.h"
 #include "ui/testing/PopupRig.h"
 
@@ -122,6 +124,50 @@ TEST(PopupQueue, LowestPrioritiesWaitWhileAWindowIsOpen) {
     rig.windows.open = false;
     rig.bus.Publish(kernel::Navigate(rig.sender, "AWindow", kernel::NavigateAction::Close));
     EXPECT_EQ(rig.Open(), "A");
+}
+
+// The login calendar shares the news' lowest priority but comes after the loading screen and
+// after every news item, also one released after it was requested.
+TEST(PopupQueue, TheLowestPopupsWaitForTheLoadingScreenAndTheNews) {
+    struct Loading : kernel::ILoadingScreen {
+        bool IsVisible() const override { return visible; }
+        void ParkSwitchLoadingScreen() override {}
+        void SessionReloadLoadingScreen() override {}
+        bool visible = true;
+    };
+    struct News : server::IBackendNotificationManager {
+        void SetNotificationFetched(const kernel::MongoId&) override {}
+        void SetNotificationFetched(const kernel::MongoId&,
+                                    const std::optional<std::map<std::string, nlohmann::json>>&) override {}
+        void SetNotificationFetched(const kernel::MongoId&,
+                                    const std::optional<std::map<std::string, nlohmann::json>>&,
+                                    server::NotificationFetchedHandler) override {}
+        void SetNotificationFetched_OnComplete(const kernel::MongoId&) override {}
+        bool HasNewsToShow() const override { return pending > 0; }
+        int pending = 1;
+    };
+    PopupRig rig;
+    Loading loading;
+    News news;
+    rig.locator.Provide<kernel::ILoadingScreen>(&loading);
+    rig.locator.Provide<server::IBackendNotificationManager>(&news);
+    auto newsItem = [] {
+        auto data = std::make_shared<testing::NewsData>(kernel::NotificationConfig("ANotification", {}));
+        data->Priority = kernel::PopupPriority::PRIORITY_LOWEST;
+        return data;
+    };
+    rig.Show("B", kernel::PopupPriority::PRIORITY_LOWEST);
+    rig.Advance(0.1f);
+    EXPECT_EQ(rig.Open(), "") << "behind the loading screen";
+    loading.visible = false;
+    rig.Advance(0.1f);
+    EXPECT_EQ(rig.Open(), "") << "news still to come";
+    news.pending = 0; // the last news item leaves the news manager and joins the queue
+    rig.Show("A", newsItem());
+    EXPECT_EQ(rig.Open(), "A");
+    rig.CloseTop();
+    rig.Advance(0.1f);
+    EXPECT_EQ(rig.Open(), "B");
 }
 
 TEST(PopupQueue, DelayedRequestsAllJoinInTheFrameTheirTimeEnds) {

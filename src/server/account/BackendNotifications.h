@@ -47,6 +47,9 @@ public:
                                         const std::optional<std::map<std::string, nlohmann::json>>& param,
                                         NotificationFetchedHandler onFetched) = 0;
     virtual void SetNotificationFetched_OnComplete(const kernel::MongoId& id) = 0;
+    // Whether received news still wait to be shown; the lowest popups (the login calendar) queue
+    // behind them.
+    virtual bool HasNewsToShow() const { return false; }
 };
 
 // "getNotifications": no payload, no local effect; the answer goes to the user service's

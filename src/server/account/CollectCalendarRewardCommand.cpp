@@ -6,15 +6,10 @@
 #include "server/account/IUserManager.h"
 #include "server/account/LoginCalendar.h"
 
-#include <stdexcept>
-
 namespace mirelon::server {
 
 CollectCalendarRewardCommand::CollectCalendarRewardCommand(std::shared_ptr<IAction> action)
     : _action(std::move(action)) {
-    if (!_action) {
-        throw std::invalid_argument("CollectCalendarRewardCommand needs today's action");
-    }
     if (auto* locator = kernel::ServiceLocator::Instance()) {
         _userManager = locator->GetService<IUserManager>();
     }
@@ -33,9 +28,14 @@ void CollectCalendarRewardCommand::OnRefused(const CommandResult& result) {
 }
 
 void CollectCalendarRewardCommand::ExecuteCommand() {
-    GlobalActionParams globalParams;
-    _action->Execute(globalParams);
-    _actionParams = _action->GetParams();
+    // A day whose reward could not be read grants nothing; the day is still collected.
+    if (_action != nullptr) {
+        GlobalActionParams globalParams;
+        _action->Execute(globalParams);
+        _actionParams = _action->GetParams();
+    } else {
+        _actionParams = nlohmann::json::object();
+    }
     _userManager->User()->Calendar()->Collectable(false);
 }
 

@@ -12,7 +12,8 @@ namespace mirelon::server {
 class IUserManager;
 
 // Grants today's calendar reward and queues "collectCalendarReward" (lazy). Refused, with a
-// warning, when the player's state has nothing collectable.
+// warning, when the player's state has nothing collectable. A null action (a day whose reward
+// could not be read) grants nothing and sends empty parameters.
 class CollectCalendarRewardCommand : public Command<CollectCalendarRewardCommand> {
 public:
     explicit CollectCalendarRewardCommand(std::shared_ptr<IAction> action);

@@ -88,6 +88,13 @@ public:
     virtual ScreenPoint ProductDropTarget() const = 0;
     // Where a park cell shows on the in-game canvas ("UI_Ingame").
     virtual ScreenPoint CellToScreenPosition(std::int32_t x, std::int32_t y) const = 0;
+    // The HUD's XP counter; a HUD without one takes its coin counter.
+    virtual ScreenPoint XpCounterTarget() const { return DefaultCurrencyTarget(); }
+    // The menu's target of DNA parts and amber while its drop-down is open, else none (the
+    // product target serves).
+    virtual std::optional<ScreenPoint> ProductPartDropTarget() const { return std::nullopt; }
+    // The menu's booster target; without one the product target.
+    virtual ScreenPoint BoosterDropTarget() const { return ProductDropTarget(); }
     // Where a world point shows on the in-game canvas; without a scene, the canvas centre.
     virtual ScreenPoint WorldToScreenPosition(float /*x*/, float /*y*/, float /*z*/) const {
         const ScreenPoint size = CanvasMainSize();

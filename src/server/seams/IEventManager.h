@@ -18,6 +18,12 @@ struct ActiveEvent {
     EventKind Kind = EventKind::Other;
 };
 
+// The face of a decoration event's currency: its icon name and its localised name.
+struct EventCurrencyLook {
+    std::string IconName;
+    std::string Name;
+};
+
 // A running discount on the shop products of one main or sub shop category.
 class IShopCategoryDiscount {
 public:
@@ -53,6 +59,10 @@ class IEventManager {
 public:
     virtual ~IEventManager() = default;
     virtual std::vector<ActiveEvent> ActiveEvents() const = 0;
+    // The currency of a running decoration event; none for another event or while none is known.
+    virtual std::optional<EventCurrencyLook> EventCurrency(const ActiveEvent& /*event*/) const {
+        return std::nullopt;
+    }
     // The active shop-category discounts, in the manager's order.
     virtual std::vector<const IShopCategoryDiscount*> GetActiveShopCategoryDiscounts() const { return {}; }
     // The purchase counts of the event shop's rewards; null while the manager keeps none.

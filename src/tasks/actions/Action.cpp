@@ -1,6 +1,10 @@
 #include "tasks/actions/Action.h"
 
 #include "kernel/services/IMessageBus.h"
+#include "kernel/startup/Bootstrap.h"
+#include "platform/core/Log.h"
+#include "platform/loop/RoutineHost.h"
+#include "tasks/conditions/ConditionServices.h"
 
 #include <utility>
 
@@ -13,6 +17,28 @@ nlohmann::json VOAction::GetParams() const {
 }
 
 bool VisualizableAction::PlayExecuteEffect(std::shared_ptr<server::EffectCompletion>, std::int32_t) {
+    return false;
+}
+
+bool VisualizableAction::FlyIn(const RewardFlyIn& flyIn, std::int64_t amount,
+                               std::shared_ptr<server::EffectCompletion> effectDone,
+                               std::int32_t sortingOrder) const {
+    const server::ScreenPoint start =
+        FlyInStart(_screenPosition, _worldPosition, Service<server::IEffectAnchors>());
+    return PublishRewardFlyIn(flyIn, amount, start, sortingOrder, std::move(effectDone), _sender,
+                              Service<kernel::IMessageBus>());
+}
+
+bool StartActionRoutine(platform::Routine routine) {
+    if (auto* root = Service<kernel::Bootstrap>()) {
+        root->GetNewCoroutine(std::move(routine));
+        return true;
+    }
+    if (auto* host = Service<platform::RoutineHost>()) {
+        host->Start(std::move(routine));
+        return true;
+    }
+    platform::EngineLog::Warning("[Actions] no routine host: a deferred action does not run");
     return false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kernel/messages/MessageBase.h"
+#include "platform/loop/Routine.h"
 #include "platform/scene/Vector3.h"
 #include "server/seams/EffectMessage.h"
 #include "server/seams/IAction.h"
@@ -66,6 +68,15 @@ private:
     std::string _recordType;
 };
 
+// What a member's fly-in shows and where it goes.
+struct RewardFlyIn {
+    std::string Sprite;
+    server::ScreenPoint Target;
+    std::string EffectName;
+    float Duration = 0;
+    std::optional<std::int32_t> DropType;
+};
+
 // An action shown as a reward cell: icon, amount and the reward fly-in. Positions of (0, 0) and
 // (0, 0, 0) are unset.
 class VisualizableAction : public VOAction,
@@ -84,6 +95,8 @@ public:
     virtual std::string GetIconName() const = 0;
     std::string GetIcon() const override { return GetIconName(); }
     std::string GetSubIcon() const override { return {}; }
+    // The material of the reward particles; empty for none.
+    virtual std::string GetParticleMaterial() const { return {}; }
     virtual std::string GetAmountText() const { return std::to_string(Amount()); }
     virtual std::string GetDescription() const = 0;
     virtual std::string GetAmountWithName() const = 0;
@@ -98,8 +111,12 @@ public:
 
 protected:
     explicit VisualizableAction(bool playEffect) : _playEffect(playEffect) {}
+    // Publishes the member's fly-in from the start point of the positions.
+    bool FlyIn(const RewardFlyIn& flyIn, std::int64_t amount,
+               std::shared_ptr<server::EffectCompletion> effectDone, std::int32_t sortingOrder) const;
 
     std::int32_t _amount = 0;
+    kernel::MessageSender _sender{this};
 
 private:
     platform::Vector3 _worldPosition{};
@@ -107,19 +124,13 @@ private:
     bool _playEffect;
 };
 
-// What a member's fly-in shows and where it goes.
-struct RewardFlyIn {
-    std::string Sprite;
-    server::ScreenPoint Target;
-    std::string EffectName;
-    float Duration = 0;
-    std::optional<std::int32_t> DropType;
-};
-
 // Where a fly-in starts, in canvas pixels: the screen position when set, else the world position
 // on the in-game canvas, else the middle of the main canvas; (0, 0) without anchors.
 server::ScreenPoint FlyInStart(server::ScreenPoint screenPosition, platform::Vector3 worldPosition,
                                const server::IEffectAnchors* anchors);
+// Runs a routine at the application root (the scene root, else the locator's routine host);
+// false, with the routine dropped, when neither exists.
+bool StartActionRoutine(platform::Routine routine);
 // Publishes the fly-in of amount from start; false without a bus.
 bool PublishRewardFlyIn(const RewardFlyIn& flyIn, std::int64_t amount, server::ScreenPoint start,
                         std::int32_t sortingOrder, std::shared_ptr<server::EffectCompletion> effectDone,

@@ -5,6 +5,8 @@
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
 #include "tasks/actions/EffectActions.h"
+#include "tasks/actions/GrantActions.h"
+#include "tasks/actions/ItemGrantActions.h"
 #include "tasks/actions/UnlockActions.h"
 
 #include <algorithm>
@@ -51,7 +53,16 @@ constexpr std::array<std::string_view, 32> AllTypeNames = {"GrantBalanceAction",
 } // namespace
 
 IActionConverter::IActionConverter() : JsonCreationConverter("VOAction") {
-    Add<UnlockParkAction>("UnlockParkAction")
+    Add<GrantBalanceAction>("GrantBalanceAction")
+        .Add<GrantXpAction>("GrantXpAction")
+        .Add<GrantPmaXpAction>("GrantPmaXpAction")
+        .Add<GrantReferrerRewardAction>("GrantReferrerRewardAction")
+        .Add<AddProductAction>("AddProductAction")
+        .Add<AddRandomProductOfCategoryAction>("AddRandomProductOfCategoryAction")
+        .Add<AddAnimalBabyAction>("AddAnimalBabyAction")
+        .Add<AddFrozenAnimalAction>("AddFrozenAnimalAction")
+        .Add<AddBoosterAction>("AddBoosterAction")
+        .Add<UnlockParkAction>("UnlockParkAction")
         .Add<UnlockParkExtensionAction>("UnlockParkExtensionAction")
         .Add<UnlockProductAction>("UnlockProductAction")
         .Add<UnlockProductCollectionAction>("UnlockProductCollectionAction")

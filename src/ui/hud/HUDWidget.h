@@ -143,6 +143,7 @@ public:
     server::ScreenPoint CellToScreenPosition(std::int32_t x, std::int32_t y) const override;
     server::ScreenPoint WorldToScreenPosition(float x, float y, float z) const override;
     server::ScreenPoint XpTargetPosition() const;
+    server::ScreenPoint XpCounterTarget() const override { return XpTargetPosition(); }
     server::ScreenPoint PremiumCurrencyTarget() const override;
 
     void ToggleCheatDisplay(int index, bool show, DisplayAction action, float timerTickInterval) override;

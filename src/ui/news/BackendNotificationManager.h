@@ -71,6 +71,7 @@ public:
                                 const std::optional<std::map<std::string, nlohmann::json>>& param,
                                 server::NotificationFetchedHandler onFetched) override;
     void SetNotificationFetched_OnComplete(const kernel::MongoId& id) override;
+    bool HasNewsToShow() const override { return !_messagesToPublish.empty(); }
 
     // Asks the server for the list (the park simulator's refresh).
     void GetNotifications() override;

@@ -66,6 +66,9 @@ std::optional<PopupFields> ReadPopupFields(const kernel::INotificationData* data
         fields.TitleText = levelUp->TitleText;
         fields.DescriptionText = levelUp->DescriptionText;
         fields.ImageName = levelUp->ImageName;
+        // Only the close button ends it; the rewards' drop needs a second before the view goes.
+        fields.AllowOverlayClose = false;
+        fields.CloseAnimDelay = levelUp->ShowCollectEffect ? 1.0f : 0.0f;
     } else if (const auto* reward = dynamic_cast<const server::RewardNotificationData*>(data)) {
         fields.Config = &reward->Config;
         fields.TitleText = reward->Title;

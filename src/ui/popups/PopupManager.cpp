@@ -7,6 +7,7 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/seams/IInputManager.h"
+#include "kernel/seams/ILoadingScreen.h"
 #include "kernel/seams/INavigator.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "server/account/BackendNotifications.h"
 #include "ui/binding/RootRoutines.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupFields.h"
@@ -170,13 +172,34 @@ void PopupManager::ShowPopup(const kernel::ShowPopupMessage& message) {
     }
 }
 
+bool PopupManager::WaitsForTheNews(const Request& request) const {
+    // The lowest popups (the login calendar) come after the loading screen and the server's news,
+    // which share their priority but not their place.
+    if (request.Priority > kernel::PopupPriority::PRIORITY_LOWEST || IsNeverDuplicate(request.Data.get()) ||
+        _serviceLocator == nullptr) {
+        return false;
+    }
+    const auto* loading = _serviceLocator->GetService<kernel::ILoadingScreen>();
+    const auto* news = _serviceLocator->GetService<server::IBackendNotificationManager>();
+    const bool newsQueued = std::any_of(_popupQueue.begin(), _popupQueue.end(), [](const Request& queued) {
+        return IsNeverDuplicate(queued.Data.get());
+    });
+    return newsQueued || (loading != nullptr && loading->IsVisible()) ||
+           (news != nullptr && news->HasNewsToShow());
+}
+
 void PopupManager::ShowNextFromQueue() {
     if (_popupQueue.empty() || IsPopupOpen()) {
         return;
     }
     std::stable_sort(_popupQueue.begin(), _popupQueue.end(),
                      [](const Request& a, const Request& b) { return a.Priority > b.Priority; });
-    const Request& next = _popupQueue.front();
+    const auto nextIt = std::find_if(_popupQueue.begin(), _popupQueue.end(),
+                                     [this](const Request& request) { return !WaitsForTheNews(request); });
+    if (nextIt == _popupQueue.end()) {
+        return;
+    }
+    const Request& next = *nextIt;
     if (next.Priority < kernel::PopupPriority::PRIORITY_MOVE_ENTITY && _input != nullptr &&
         HoldsLowPopupsBack(_input->GetCurrentInputMode())) {
         return;
@@ -193,8 +216,8 @@ void PopupManager::ShowNextFromQueue() {
     if (windowOpen) {
         return;
     }
-    Request request = std::move(_popupQueue.front());
-    _popupQueue.erase(_popupQueue.begin());
+    Request request = std::move(*nextIt);
+    _popupQueue.erase(nextIt);
     BuildFrontendPopup(request.PopupType, std::move(request.Data), request.Priority);
 }
 

@@ -101,6 +101,7 @@ private:
     bool IsPopupOpen() const;
     bool CheckIfPopupIsOpen(const kernel::ShowPopupMessage& message, std::int32_t priority) const;
     bool IsTypeWaiting(const std::string& type) const;
+    bool WaitsForTheNews(const Request& request) const;
     void ShowNextFromQueue();
     void BuildFrontendPopup(const std::string& type, std::shared_ptr<kernel::INotificationData> data,
                             std::int32_t priority);

@@ -33,6 +33,8 @@ protected:
         pace.pause = std::chrono::microseconds(200);
         server.Rpc().WithState([](localserver::ServerState& state) {
             state.documents["notifications"] = nlohmann::json::array();
+            // Nor the login calendar's reward of the day, whose popup would be in the way as well.
+            state.documents["player"]["calendar"]["reward_collectible"] = false;
             nlohmann::json& player = state.documents["player"];
             player["current_level"] = 30;
             player["balance"]["balance_premium"] = 300;

@@ -48,6 +48,8 @@ protected:
         pace.pause = std::chrono::microseconds(200);
         server.Rpc().WithState([](localserver::ServerState& state) {
             state.documents["notifications"] = nlohmann::json::array();
+            // Nor the login calendar's reward of the day, whose popup would be in the way as well.
+            state.documents["player"]["calendar"]["reward_collectible"] = false;
         });
         StartClient();
         token = Bus().Subscribe<kernel::LoadingScreenHiddenMessage>([this](const auto&) { hidden = true; });

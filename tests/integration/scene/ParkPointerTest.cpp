@@ -77,6 +77,8 @@ protected:
         // the park; these tests play a player without news.
         server.Rpc().WithState([](localserver::ServerState& state) {
             state.documents["notifications"] = nlohmann::json::array();
+            // Nor the login calendar's reward of the day, whose popup would be in the way as well.
+            state.documents["player"]["calendar"]["reward_collectible"] = false;
         });
         StartClient();
         bus = &Bus();

@@ -24,6 +24,8 @@ protected:
     SettingsLinksIntegrationTest() {
         server.Rpc().WithState([](localserver::ServerState& state) {
             state.documents["notifications"] = nlohmann::json::array();
+            // Nor the login calendar's reward of the day, whose popup would be in the way as well.
+            state.documents["player"]["calendar"]["reward_collectible"] = false;
             state.documents["important_links"] = nlohmann::json::array(
                 {"javascript:alert(document.cookie)//support", "https://legal.example.org/imprint"});
         });

@@ -68,8 +68,20 @@ TEST(ActionReaderTest, EveryBuiltTypeReadsToItsClassWithItsParametersBeforeExecu
     struct Case {
         const char* type;
         json paramsBefore;
+        const char* debug = nullptr; // the type name unless given
     };
+    const json noStack = {{"user_product_id", nullptr}};
     const Case cases[] = {
+        {"GrantBalanceAction", json::object()},
+        {"GrantXpAction", json::object()},
+        {"GrantPmaXpAction", json::object()},
+        {"GrantReferrerRewardAction", {{"user_product_ids", json::array()}}},
+        {"AddProductAction", noStack, "AddProductAction: 0x "},
+        {"AddRandomProductOfCategoryAction", noStack},
+        {"AddAnimalBabyAction", noStack, "AddAnimalBabyAction: 0x "},
+        {"AddFrozenAnimalAction", noStack, "AddFrozenAnimalAction: 0x "},
+        {"AddBoosterAction",
+         {{"booster_id", ""}, {"amount", 0}, {"booster_ids", json::array()}, {"booster_level", 0}}},
         {"UnlockParkAction", json::object()},
         {"UnlockParkExtensionAction", json::object()},
         {"UnlockProductAction", {{"user_product_id", nullptr}}},
@@ -89,7 +101,7 @@ TEST(ActionReaderTest, EveryBuiltTypeReadsToItsClassWithItsParametersBeforeExecu
         ASSERT_NE(action, nullptr) << c.type;
         EXPECT_EQ(action->TypeName(), c.type);
         EXPECT_EQ(action->ToString(), c.type);
-        EXPECT_EQ(action->GetDebugString(), c.type);
+        EXPECT_EQ(action->GetDebugString(), c.debug != nullptr ? c.debug : c.type);
         EXPECT_EQ(action->GetParams(), c.paramsBefore) << c.type;
         std::string reason = "stale";
         EXPECT_TRUE(action->MayExecute(reason));

@@ -1,8 +1,8 @@
 #include "guidance/GuidanceServices.h"
 
+#include "features/products/ProductViews.h"
 #include "guidance/events/EventManager.h"
 #include "guidance/events/EventNeedXpBonuses.h"
-#include "features/products/ProductViews.h"
 #include "guidance/popups/LevelUpNotification.h"
 #include "guidance/popups/RewardCalenderNotification.h"
 #include "guidance/story/UnlockManager.h"

@@ -18,6 +18,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiSystem.h"
 #include "ui/pins/PinComponent.h"
+#include "ui/pins/PinFollower.h"
 #include "ui/pins/PinUIRenderManager.h"
 #include "ui/popups/PopupMessages.h"
 #include "ui/windows/WindowMessages.h"
@@ -202,20 +203,23 @@ std::variant<platform::Vector2, std::string> TouchScreen::LocatePin(const std::s
     for (const ui::PinComponent* view : pins->VisiblePinViews()) {
         const world::PinConfig* config = view->Config();
         if (config == nullptr || config->PinProvider == nullptr ||
-            config->PinProvider->Entity() != entity.get() || !view->Owner().ActiveInHierarchy()) {
+            config->PinProvider->Entity() != entity.get()) {
             continue;
         }
         if (config->PinType != type) {
             shown += (shown.empty() ? "" : ", ") + config->PinType;
             continue;
         }
-        const auto* rect = view->Owner().GetComponent<platform::RectTransform>();
-        if (rect == nullptr) {
-            continue;
+        // Where the park camera shows the pin's anchor, which is where the pin stands.
+        platform::Camera* camera = platform::Camera::Main(_graph);
+        if (camera == nullptr || view->MoveToGameObject == nullptr) {
+            return std::string("there is no park camera or anchor to aim at a pin");
         }
-        _graph.Extension<platform::UiSystem>().ForceUpdateCanvases();
-        const platform::UiRect r = rect->WorldRect();
-        return platform::Vector2{r.x + r.width / 2.0f, r.y + r.height / 2.0f};
+        const platform::Vector3 screen = camera->WorldToScreenPoint(view->MoveToGameObject->WorldPosition());
+        if (screen.z <= 0.0f) {
+            return "the pin '" + type + "' of entity '" + id + "' is behind the camera";
+        }
+        return platform::Vector2{screen.x, screen.y};
     }
     return "entity '" + id + "' shows no pin '" + type + "' (" + (shown.empty() ? "none" : shown) + " shown)";
 }

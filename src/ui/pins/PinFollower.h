@@ -9,8 +9,10 @@ class IPinProvider;
 
 namespace mirelon::ui {
 
-// Keeps a pin view over its entity: the view's middle object carries it, and it places that
-// object at the provider's pin anchor whenever the pin is given out or refreshed.
+// Keeps a pin view over its entity: the view's middle object carries it, and it takes the
+// provider's pin anchor whenever the pin is given out or refreshed. On the screen-space pin layer
+// the object stands where the park camera shows that anchor, followed every frame as the camera
+// moves, so a finger on the pin meets its picture.
 class PinFollower : public platform::Component {
 public:
     PinFollower();
@@ -32,7 +34,12 @@ public:
     bool Visible() const { return _visible; }
     platform::Vector3 WorldPosition() const;
 
+    void OnLateUpdate(float dt) override;
+
 private:
+    void Place();
+
+    platform::Vector3 _worldPosition;
     world::EntityInfoComponent _info;
     bool _visible = false;
     bool _placed = false;

@@ -13,7 +13,8 @@ PinUIRenderManager& CreatePinLayer(platform::SceneGraph& graph) {
     platform::SceneObject& root = graph.CreateObject("PinCanvas");
     graph.SetKeepAcrossScenes(root);
     root.AddComponent<platform::RectTransform>();
-    root.AddComponent<platform::Canvas>();
+    // Beneath the interface: a window or the HUD takes a finger before a pin behind it.
+    root.AddComponent<platform::Canvas>().SetSortingOrder(-2);
     root.AddComponent<platform::GraphicRaycaster>();
     platform::SceneObject& container = graph.CreateObject("PinContainer", &root);
     container.AddComponent<platform::RectTransform>();

@@ -5,6 +5,7 @@
 #include "kernel/services/ServiceLocator.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "platform/core/Log.h"
+#include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
@@ -48,6 +49,8 @@ platform::SceneObject& MakeTemplate(platform::SceneGraph& graph, platform::Scene
     auto& view = object.AddComponent<View>();
     object.AddComponent<presentation::AppearingEffects>();
     platform::SceneObject& icon = graph.CreateObject("Icon", &object);
+    // The picture is what a finger meets: 64 pixels square about the pin's place.
+    icon.AddComponent<platform::RectTransform>().SetSizeDelta({64.0f, 64.0f});
     view.IconImage = &icon.AddComponent<platform::Image>();
     if constexpr (std::is_base_of_v<CountdownPinComponent, View>) {
         view._timeLabel = &graph.CreateObject("Time", &object).template AddComponent<platform::TextLabel>();

@@ -36,6 +36,7 @@
 #include "world/factories/placement/IPlaceableModule.h"
 #include "world/factories/placement/PlacementMessages.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
@@ -145,6 +146,22 @@ protected:
     // An object whose collider is what the main camera's ray meets first at its centre, the camera
     // looking at it; its entity and the screen point.
     // movable: only an object the move mode takes (the park's billboard, for one, is not).
+    // Whether an interface element there (a pin standing over an entity) takes the finger first.
+    bool UnderInterface(Vector2 screen) {
+        auto& ui = client->Graph().Extension<platform::UiSystem>();
+        platform::EventSystem* events = ui.CurrentEventSystem();
+        if (events == nullptr) {
+            return false;
+        }
+        ui.ForceUpdateCanvases();
+        platform::PointerEventData data;
+        data.position = screen;
+        std::vector<platform::RaycastResult> hits;
+        events->RaycastAll(data, hits);
+        return std::any_of(hits.begin(), hits.end(), [](const platform::RaycastResult& hit) {
+            return hit.IsValid() && hit.graphic != nullptr;
+        });
+    }
     std::pair<world::GameEntity*, Vector2> TappableObject(bool movable = false) {
         for (auto* view : park->GetComponentsInChildren<world::GameEntityComponent>()) {
             auto* collider = view->Owner().GetComponent<platform::BoxCollider>();
@@ -157,7 +174,7 @@ protected:
             LookAt(centre);
             const Vector2 screen = ScreenPointOf(centre);
             const auto hit = platform::Raycast(client->Graph(), MainCamera().ScreenPointToRay(screen));
-            if (hit && hit->object == &view->Owner()) {
+            if (hit && hit->object == &view->Owner() && !UnderInterface(screen)) {
                 return {entity, screen};
             }
         }
@@ -212,7 +229,16 @@ TEST_F(ParkPointerTest, ADragOnTheGroundKeepsTheGrabbedPointUnderThePointer) {
     const world::Rectangle2D bounds = extensions->Bounds();
     LookAt({static_cast<float>(bounds.X) + static_cast<float>(bounds.Width) / 2.0f, 0.0f,
             static_cast<float>(bounds.Y) + static_cast<float>(bounds.Height) / 2.0f});
-    const Vector2 start = client->Graph().Extension<platform::Screen>().Size() * 0.5f;
+    // A point of open ground near the middle: a drag pressed on a pin would be the pin's.
+    const Vector2 middle = client->Graph().Extension<platform::Screen>().Size() * 0.5f;
+    Vector2 start = middle;
+    for (const Vector2 offset : {Vector2{0, 0}, Vector2{-160, -160}, Vector2{160, -160}, Vector2{-160, 160},
+                                 Vector2{160, 160}, Vector2{0, -320}}) {
+        if (!UnderInterface(middle + offset)) {
+            start = middle + offset;
+            break;
+        }
+    }
     // The drag begins on the first move past the threshold: that point is grabbed.
     const Vector2 step{20.0f, 12.0f};
     const std::optional<Vector3> grabbed = GroundUnder(start + step);

@@ -6,6 +6,9 @@
 #include "kernel/values/EpochTime.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "platform/loop/FrameLoop.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Quaternion.h"
+#include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/TweenManager.h"
@@ -342,6 +345,37 @@ TEST_F(PinRig, ARefreshReplacesTheShownPinAndKeepsIt) {
     EXPECT_TRUE(pins->IsPinVisible(config));
     ASSERT_NE(ViewOf("xp"), nullptr);
     EXPECT_EQ(ViewOf("xp")->MoveToGameObject->WorldPosition().x, 7.0f);
+}
+
+// A straight-down orthographic camera: 1000 x 1000 pixels over 100 x 100 units centred on (50, 50).
+TEST_F(PinRig, APinStandsWhereTheCameraShowsItsAnchorAndFollowsTheCamera) {
+    platform::SceneObject& cameraObject = graph.CreateObject("Main Camera");
+    auto& camera = cameraObject.AddComponent<platform::Camera>();
+    cameraObject.SetPosition({50, 10, 50});
+    cameraObject.SetRotation(platform::Quaternion::Euler(90, 0, 0));
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(50);
+    camera.SetMain(true);
+    FakeProvider provider;
+    provider.entity = reinterpret_cast<world::GameEntity*>(&provider); // identity only
+    provider.anchor = {60, 0, 40};
+    pins->ShowPin(Config(provider, "xp"));
+    Frame();
+    Frame();
+    PinComponent* view = ViewOf("xp");
+    ASSERT_NE(view, nullptr);
+    const platform::Vector3 expected = camera.WorldToScreenPoint({60, 0, 40});
+    EXPECT_NEAR(view->Owner().Position().x, expected.x, 0.01f);
+    EXPECT_NEAR(view->Owner().Position().y, expected.y, 0.01f);
+    EXPECT_EQ(view->MoveToGameObject->WorldPosition().x, 60.0f) << "the anchor stays a park point";
+    ASSERT_NE(view->IconImage->Owner().GetComponent<platform::RectTransform>(), nullptr)
+        << "a finger needs a picture to meet";
+
+    cameraObject.SetPosition({40, 10, 50});
+    Frame();
+    EXPECT_NEAR(view->Owner().Position().x, camera.WorldToScreenPoint({60, 0, 40}).x, 0.01f)
+        << "moved with the camera";
+    EXPECT_NE(view->Owner().Position().x, expected.x);
 }
 
 TEST_F(PinRig, ThePinLayerFollowsTheFeatureAndContextMenusUnlessAPlacementRuns) {

@@ -888,6 +888,12 @@ void ShopWindow::WindowActionInit() {
         ForcedSubCategory = -1;
     }
     if (!_windowAction->ProductTemplateIdsforHighlight.empty()) {
+        if (!_windowAction->UseCategories) {
+            // The cards to mark stand in their category's strip, not in the fixed list.
+            ShopInMainCategory(static_cast<ShopCategories>(
+                TabStripCategory(static_cast<std::int32_t>(filter.ProductShopCategories()))));
+            FakeOnCategoryClick(filter);
+        }
         const std::vector<std::string> ids = _windowAction->ProductTemplateIdsforHighlight;
         if (_manager != nullptr) {
             if (const VOProduct* product = _manager->GetProductByObjectTemplateId(ids.front())) {

@@ -22,11 +22,11 @@ public:
         : UseCategories(useCategories), Filter(std::move(filter)) {}
     bool UseCategories = false;
     ProductFilter Filter;
+    // Object templates whose cards pulse once the list shows; needs the filter's categories.
+    std::vector<std::string> ProductTemplateIdsforHighlight;
     // Opened from an entity's Buy button: owned animal variants join a fixed list.
     bool IsContextMenuBuyAction = false;
     OrderOverride ShopOrderOverride = OrderOverride::none;
-    // Object templates whose cards pulse once the list shows; needs the filter's categories.
-    std::vector<std::string> ProductTemplateIdsforHighlight;
 };
 
 } // namespace mirelon::features

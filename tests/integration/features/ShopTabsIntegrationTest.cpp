@@ -193,5 +193,33 @@ TEST_F(ShopTabsIntegrationTest, CardsPulseOnRequestAndStopOnTheMessage) {
     EXPECT_FALSE(card->IsHighlighted());
 }
 
+// A task's action names object templates: the shop shows their strip and tab and pulses their
+// cards.
+TEST_F(ShopTabsIntegrationTest, AnActionsHighlightIdsPulseTheirCardsInTheirStrip) {
+    auto action = std::make_shared<features::ShopWindowAction>(
+        false,
+        features::ProductFilter(features::ProductCategory::construction, features::ShopCategories::decoration,
+                                features::ShopSubCategories::special, std::nullopt));
+    action->ProductTemplateIdsforHighlight = {"deco_bench"};
+    features::ShopWindow* shop = Open(action);
+    ASSERT_NE(shop, nullptr);
+    std::vector<features::ProductViewModel*> pulsing;
+    ASSERT_TRUE(StepUntil([&] {
+        pulsing.clear();
+        for (auto* card : shop->Bar()->Owner().GetComponentsInChildren<features::ProductViewModel>()) {
+            if (card->IsHighlighted()) {
+                pulsing.push_back(card);
+            }
+        }
+        return !pulsing.empty();
+    }));
+    EXPECT_EQ(shop->CurrentView(), features::ShopWindow::View::Category);
+    EXPECT_TRUE(Tab(*shop, Decoration, Special)->IsOn());
+    for (const auto* card : pulsing) {
+        EXPECT_EQ(card->Product()->Id().ToString().rfind("product_deco_bench", 0), 0u)
+            << "only benches pulse";
+    }
+}
+
 } // namespace
 } // namespace mirelon::app

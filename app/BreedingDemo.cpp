@@ -11,6 +11,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "platform/core/Log.h"
 #include "platform/loop/FrameLoop.h"
+#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/wallet/IPaymentManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
@@ -183,8 +184,9 @@ void BreedingDemo::StartPair() {
             continue;
         }
         _slot = slot->BreedingSlotID;
-        auto command =
-            features::StartBreedingCommand::ForPair(*breeding, *slot, *father, *mother, id, *clock);
+        auto command = features::StartBreedingCommand::ForPair(
+            *breeding, *slot, *father, *mother, id, *clock,
+            services->GetService<server::IPremiumAccountBonusManager>());
         platform::EngineLog::Info(std::string(Tag) + "starting a breeding of " + father->AnimalTemplateId() +
                                   " in enclosure " + id.ToString() + ", slot " + _slot.ToString());
         payment->ExecuteRequest(*command);

@@ -4,6 +4,7 @@
 #include "features/breeding/BreedingCommands.h"
 #include "features/breeding/IBreedingManager.h"
 #include "features/enclosures/AnimalDataProvider.h"
+#include "features/petting/PettingModes.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "platform/core/Log.h"
 #include "server/wallet/IPaymentManager.h"
@@ -47,9 +48,12 @@ bool BreedingAnimalActions::IsAnimalBusy(const AnimalDataProvider& animal) const
     return breeding != nullptr && breeding->IsAnimalBusy(animal);
 }
 
-void BreedingAnimalActions::StartPetting(AnimalDataProvider& animal, bool /*setLastZoom*/) {
-    platform::EngineLog::Info("[Animals] petting animal " + animal.Id() +
-                              " needs the pet mode, which is not built");
+void BreedingAnimalActions::StartPetting(AnimalDataProvider& animal, bool setLastZoom) {
+    if (IPettingStarter* petting = _petting.Get()) {
+        petting->StartPetting(animal, setLastZoom);
+        return;
+    }
+    platform::EngineLog::Warning("[Animals] petting animal " + animal.Id() + ": no pet mode is registered");
 }
 
 } // namespace mirelon::features

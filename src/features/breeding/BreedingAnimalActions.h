@@ -11,15 +11,16 @@ class IPaymentManager;
 namespace mirelon::features {
 
 class IBreedingManager;
+class IPettingStarter;
 
 // The animal menu's and the enclosure information's commands on one animal: gender switch,
-// freeing, the paid growing-up, the breeding state. Petting waits for its input mode, which is
-// not built: the request is logged.
+// freeing, the paid growing-up, the breeding state and the start of a petting.
 class BreedingAnimalActions final : public IAnimalActions, public IAnimalGenderSwitch {
 public:
     BreedingAnimalActions(kernel::Later<IBreedingManager> breeding,
-                          kernel::Later<server::IPaymentManager> payment)
-        : _breeding(breeding), _payment(payment) {}
+                          kernel::Later<server::IPaymentManager> payment,
+                          kernel::Later<IPettingStarter> petting = {})
+        : _breeding(breeding), _payment(payment), _petting(petting) {}
 
     void TransgenderAnimal(AnimalDataProvider& animal) override;
     // Only stacks of the warehouse can be freed; another kind of stack is logged.
@@ -38,6 +39,7 @@ public:
 private:
     kernel::Later<IBreedingManager> _breeding;
     kernel::Later<server::IPaymentManager> _payment;
+    kernel::Later<IPettingStarter> _petting;
 };
 
 } // namespace mirelon::features

@@ -23,6 +23,7 @@
 #include "platform/json/Reader.h"
 #include "server/account/IStatistics.h"
 #include "server/commands/ExecutionBatchResult.h"
+#include "server/seams/IPremiumAccountBonuses.h"
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/PaymentFailure.h"
 #include "world/entities/EntityMessages.h"
@@ -124,13 +125,25 @@ StartBreedingCommand::StartBreedingCommand(IBreedingManager& manager, kernel::Mo
 std::shared_ptr<StartBreedingCommand>
 StartBreedingCommand::ForPair(IBreedingManager& manager, const park::VOBreedingSlot& slot,
                               AnimalDataProvider& father, AnimalDataProvider& mother,
-                              const kernel::MongoId& enclosureId, const kernel::DateUtils& clock) {
+                              const kernel::MongoId& enclosureId, const kernel::DateUtils& clock,
+                              const server::IPremiumAccountBonusManager* premium) {
     const park::VOAnimalTemplate& species = father.Template();
-    const kernel::EpochTime end(kernel::EpochTime::NOW(clock).ToLong() + species.BreedingDuration);
+    std::int32_t duration = species.BreedingDuration;
     std::int32_t bonus = manager.GetEventBonusBreedingChance(father);
     if (father.IsInNativePark()) {
         bonus += father.GetParkBreedingBonus(species.BreedingChance);
     }
+    if (premium != nullptr) {
+        if (const auto shorter =
+                premium->GetActiveDurationBonus(server::PremiumDurationBonusType::Breeding)) {
+            duration -= shorter->GetBonusDuration(species.BreedingDuration);
+        }
+        if (const auto chance = premium->GetActiveBreedingBonus(server::PremiumBreedingBonusType::Enclosure,
+                                                                species.AllowedEnclosureType)) {
+            bonus += chance->GetBonusAmount(species.BreedingChance);
+        }
+    }
+    const kernel::EpochTime end(kernel::EpochTime::NOW(clock).ToLong() + duration);
     return std::make_shared<StartBreedingCommand>(
         manager, slot.BreedingSlotID, father.GetAnimalData().InstanceId, mother.GetAnimalData().InstanceId,
         enclosureId, end, species.BreedingPrice, 1, bonus);

@@ -19,8 +19,9 @@ class DateUtils;
 class IGameConstants;
 } // namespace mirelon::kernel
 namespace mirelon::server {
+class IPremiumAccountBonusManager;
 class IPaymentManager;
-}
+} // namespace mirelon::server
 namespace mirelon::park {
 class VOAnimalTemplate;
 }
@@ -42,11 +43,13 @@ public:
                          kernel::EpochTime breedingTime, const server::VOPrice& price, std::uint32_t amount,
                          std::int32_t bonusChance);
     // The command as the start-breeding choice makes it for a pair: the father's "breeding_price",
-    // the end now + his "breeding_duration", the bonus of a running breeding-chance event plus,
-    // in his native park, the native-park share of his base chance.
+    // the end now + his "breeding_duration" less an active premium breeding-duration bonus, the
+    // bonus of a running breeding-chance event plus, in his native park, the native-park share of
+    // his base chance, plus an active premium breeding bonus for his enclosure type.
     static std::shared_ptr<StartBreedingCommand>
     ForPair(IBreedingManager& manager, const park::VOBreedingSlot& slot, AnimalDataProvider& father,
-            AnimalDataProvider& mother, const kernel::MongoId& enclosureId, const kernel::DateUtils& clock);
+            AnimalDataProvider& mother, const kernel::MongoId& enclosureId, const kernel::DateUtils& clock,
+            const server::IPremiumAccountBonusManager* premium = nullptr);
 
     std::string CommandName() const override { return "startBreeding"; }
     template <class V> void Visit(V& v) {

@@ -2,10 +2,12 @@
 
 #include "features/breeding/BreedingCommands.h"
 #include "features/breeding/BreedingService.h"
+#include "features/breeding/ui/BreedingInfoPopups.h"
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureObjectDataProvider.h"
+#include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/DateUtils.h"
@@ -609,6 +611,11 @@ bool BreedingManager::IsBreedingPossible(const AnimalDataProvider& animal) const
     }
     const std::int32_t required = animal.Template().RequiredLairLevel;
     return lair == nullptr || required <= 0 || lair->Data().UpgradeStage >= required;
+}
+
+void BreedingManager::OpenBreedingImpossibleNotification(AnimalDataProvider& animal) {
+    _bus->Publish(kernel::ShowPopupMessage(_sender, BreedingImpossibleNotificationData::PopupType,
+                                           std::make_shared<BreedingImpossibleNotificationData>(animal)));
 }
 
 bool BreedingManager::CheckIfEnclosureIsBreedable(const EnclosureContainerModule* enclosure) const {

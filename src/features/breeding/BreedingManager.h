@@ -101,6 +101,7 @@ public:
     bool IsEnclosureBusyByMongoId(const kernel::MongoId& enclosureId) const override;
     world::GameEntity* BreedingBuildingEntity() override;
     bool IsBreedingPossible(const AnimalDataProvider& animal) const override;
+    void OpenBreedingImpossibleNotification(AnimalDataProvider& animal) override;
     std::optional<std::vector<AnimalDataProvider*>>
     GetAnimalsOfType(const std::optional<std::string>& animalId) const override;
     AnimalDataProvider* GetHighestLevelAnimal(const std::vector<AnimalDataProvider*>* animals) const override;

@@ -4,6 +4,7 @@
 #include "features/breeding/BreedingBuildingSlots.h"
 #include "features/breeding/BreedingManager.h"
 #include "features/breeding/BreedingService.h"
+#include "features/petting/PettingModes.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
@@ -27,11 +28,13 @@ void AddBreedingServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSeam<IEnclosureBreeding, server::IBreedingManager>();
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto actions = std::make_shared<BreedingAnimalActions>(
-            kernel::Later<IBreedingManager>(services), kernel::Later<server::IPaymentManager>(services));
+            kernel::Later<IBreedingManager>(services), kernel::Later<server::IPaymentManager>(services),
+            kernel::Later<IPettingStarter>(services));
         services.RegisterInstance<IAnimalActions>(std::nullopt, actions.get());
         services.RegisterInstance<IAnimalGenderSwitch>(std::nullopt, actions.get());
         return actions;
     });
+    AddPettingServices(catalog);
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto slots = std::make_shared<BreedingBuildingSlots>(kernel::Later<IBreedingManager>(services));
         services.RegisterInstance<IBreedingBuildingSlots>(std::nullopt, slots.get());

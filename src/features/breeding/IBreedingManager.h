@@ -62,6 +62,8 @@ public:
     virtual bool IsEnclosureBusyByMongoId(const kernel::MongoId& enclosureId) const = 0;
     virtual world::GameEntity* BreedingBuildingEntity() = 0;
     virtual bool IsBreedingPossible(const AnimalDataProvider& animal) const = 0;
+    // Asks for the popup that tells why the animal cannot breed.
+    virtual void OpenBreedingImpossibleNotification(AnimalDataProvider& animal) = 0;
     // No id: every animal of the current park; an id: that species' animals, none when there are
     // none.
     virtual std::optional<std::vector<AnimalDataProvider*>>

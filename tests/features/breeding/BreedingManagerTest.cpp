@@ -15,6 +15,7 @@
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/IEventManager.h"
+#include "server/seams/IPremiumAccountBonuses.h"
 #include "support/FakeServiceLocator.h"
 #include "support/LogCapture.h"
 #include "support/RecordedStatistics.h"
@@ -25,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace mirelon::features {
@@ -47,6 +49,39 @@ public:
 
 private:
     std::string _empty;
+};
+
+class PremiumBonuses : public server::IPremiumAccountBonusManager {
+public:
+    std::optional<server::PremiumAccountDurationBonus>
+    GetActiveDurationBonus(server::PremiumDurationBonusType type) const override {
+        return type == server::PremiumDurationBonusType::Breeding ? duration : std::nullopt;
+    }
+    std::optional<server::PremiumAccountBreedingBonus>
+    GetActiveBreedingBonus(server::PremiumBreedingBonusType type,
+                           const std::string& enclosureType) const override {
+        return type == server::PremiumBreedingBonusType::Enclosure && enclosureType == "grass" ? chance
+                                                                                               : std::nullopt;
+    }
+    std::optional<server::PremiumAccountDurationBonus> duration;
+    std::optional<server::PremiumAccountBreedingBonus> chance;
+};
+
+// The wire values of a start command.
+struct StartValues {
+    std::int64_t end = 0;
+    std::int32_t bonus = 0;
+    template <class T> void operator()(const char* key, const T& value) {
+        if constexpr (std::is_same_v<T, kernel::EpochTime>) {
+            if (std::string(key) == "client_breeding_time") {
+                end = value.ToLong();
+            }
+        } else if constexpr (std::is_same_v<T, std::int32_t>) {
+            if (std::string(key) == "client_bonus_chance") {
+                bonus = value;
+            }
+        }
+    }
 };
 
 class Events : public server::IEventManager {
@@ -72,6 +107,7 @@ protected:
         stego.BreedingChance = 30;
         stego.RequiredLairLevel = 1;
         stego.BreedingCooldown = 600;
+        stego.BreedingDuration = 3600;
         park::VOEnclosureObjectTemplate lair;
         lair.Id = "lair";
         lair.AllowedEnclosureType = "grass";
@@ -411,6 +447,45 @@ TEST_F(BreedingManagerTest, AnAnswerWhoseFatherIsGoneStillClearsTheSlot) {
     EXPECT_FLOAT_EQ(stats.GetStatValue("animals_bred"), 1.0f);
     EXPECT_FALSE(female.GetAnimalData().BreedingCooldown) << "no species, no cooldown";
     EXPECT_TRUE(log.Contains("is gone"));
+}
+
+TEST_F(BreedingManagerTest, AStartForAPairTakesThePremiumBonusesOfTheFather) {
+    const world::GameEntityPtr enclosure = Pen("65a0000000000000000000e7");
+    AnimalDataProvider& male = Animal(enclosure, "male");
+    AnimalDataProvider& female = Animal(enclosure, "female");
+    park::VOBreedingSlot& slot = Slot();
+    PremiumBonuses premium;
+    struct Case {
+        const char* name;
+        std::optional<std::int32_t> durationPercent;
+        std::optional<std::int32_t> chancePercent;
+        std::int64_t end;
+        std::int32_t bonus;
+    };
+    const Case cases[] = {
+        {"no premium account", std::nullopt, std::nullopt, kNow + 3600, 0},
+        {"a quarter shorter", 25, std::nullopt, kNow + 3600 - 900, 0},
+        {"a fifth more chance of 30", std::nullopt, 20, kNow + 3600, 6},
+        {"both", 50, 50, kNow + 1800, 15},
+    };
+    for (const Case& c : cases) {
+        premium.duration.reset();
+        premium.chance.reset();
+        if (c.durationPercent) {
+            premium.duration = server::PremiumAccountDurationBonus{*c.durationPercent};
+        }
+        if (c.chancePercent) {
+            premium.chance = server::PremiumAccountBreedingBonus{};
+            premium.chance->ChancePercent = *c.chancePercent;
+        }
+        const auto command = StartBreedingCommand::ForPair(
+            manager, slot, male, female, kernel::MongoId(Container(enclosure).DataProvider().Id()), clock,
+            &premium);
+        StartValues values;
+        command->Visit(values);
+        EXPECT_EQ(values.end, c.end) << c.name;
+        EXPECT_EQ(values.bonus, c.bonus) << c.name;
+    }
 }
 
 } // namespace

@@ -29,11 +29,8 @@ void SetSprite(platform::Image* image, const std::string& sprite) {
 
 } // namespace
 
-BreedingImpossibleNotificationData::BreedingImpossibleNotificationData(std::string title,
-                                                                       AnimalDataProvider& animal)
-    : NotificationData(kernel::NotificationConfig(PopupType, {})), Animal(&animal) {
-    TitleText = std::move(title);
-}
+BreedingImpossibleNotificationData::BreedingImpossibleNotificationData(AnimalDataProvider& animal)
+    : NotificationData(kernel::NotificationConfig(PopupType, {})), Animal(&animal) {}
 
 LairStageReason DecideLairStageReason(std::optional<std::int32_t> lairStage, std::int32_t requiredStage,
                                       const std::vector<park::VOUpgradeTemplate>& lairUpgrades,
@@ -70,6 +67,9 @@ void BreedingImpossibleNotification::ProcessData(const ui::PopupFields& fields) 
     BaseNotification::ProcessData(fields);
     const auto* data = dynamic_cast<const BreedingImpossibleNotificationData*>(_data.get());
     _animal = data != nullptr ? data->Animal : nullptr;
+    if (_titel != nullptr) {
+        _titel->SetText(_services.Text(BreedingImpossibleNotificationData::TitleKey));
+    }
     UpdateReasons();
 }
 

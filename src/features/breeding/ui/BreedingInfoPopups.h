@@ -22,11 +22,13 @@ namespace mirelon::features {
 
 class AnimalDataProvider;
 
-// The impossible-breeding popup's data: the animal that cannot breed.
+// The impossible-breeding popup's data: the animal that cannot breed. The popup writes its own
+// title ("start_breeding_impossible_notification_title").
 class BreedingImpossibleNotificationData : public ui::NotificationData {
 public:
     static constexpr const char* PopupType = "BreedingImpossibleNotification";
-    BreedingImpossibleNotificationData(std::string title, AnimalDataProvider& animal);
+    static constexpr const char* TitleKey = "start_breeding_impossible_notification_title";
+    explicit BreedingImpossibleNotificationData(AnimalDataProvider& animal);
     AnimalDataProvider* Animal = nullptr;
 };
 

@@ -350,10 +350,9 @@ void BreedingSelectionView::OpenBreedingImpossibleNotificationByTemplate(AnimalD
                                                    "", kernel::PopupPriority::PRIORITY_STANDARD, false)));
         return;
     }
-    _bus->Publish(kernel::ShowPopupMessage(
-        _sender, BreedingImpossibleNotificationData::PopupType,
-        std::make_shared<BreedingImpossibleNotificationData>(
-            _services.Text("start_breeding_impossible_notification_title"), *animal)));
+    if (_services.Breeding != nullptr) {
+        _services.Breeding->OpenBreedingImpossibleNotification(*animal);
+    }
 }
 
 } // namespace mirelon::features

@@ -412,7 +412,9 @@ void StartBreedingNotification::RequestBreedingWindow(EnclosureContainerModule* 
 }
 
 void StartBreedingNotification::BreedingInformationButtonClicked() {
-    // The variants popup comes with the breeding information popups.
+    platform::EngineLog::Warning(
+        "[Breeding] the breeding-variants popup is not built: no variants shown for " +
+        (_male != nullptr ? _male->AnimalTemplateId() : std::string("no father")));
 }
 
 void StartBreedingNotification::ShowShinyChainHelp() {

@@ -1,6 +1,8 @@
 #include "guidance/GuidanceServices.h"
 
 #include "features/products/ProductViews.h"
+#include "guidance/events/EventManager.h"
+#include "guidance/events/EventNeedXpBonuses.h"
 #include "guidance/popups/LevelUpNotification.h"
 #include "guidance/popups/RewardCalenderNotification.h"
 #include "guidance/story/UnlockManager.h"
@@ -13,11 +15,24 @@
 #include "server/account/UserService.h"
 #include "server/wallet/IPaymentManager.h"
 
+#include <memory>
+
 namespace mirelon::guidance {
 
 void AddGuidanceServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSingleton<server::IUnlockManager, UnlockManager>("IUnlockManager");
     catalog.AddSeam<server::IFeaturePurchase, server::IUnlockManager>();
+    catalog.AddSingleton<server::IEventManager, EventManager>("IEventManager");
+    catalog.AddSeam<park::IParkUnlockDiscounts, server::IEventManager>();
+    catalog.AddSeam<park::IShopUpgradeDiscounts, server::IEventManager>();
+    catalog.AddSeam<park::IParkExtensionDiscounts, server::IEventManager>();
+    catalog.AddSeam<park::IDecorationEvents, server::IEventManager>();
+    catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
+        auto bonuses = std::make_shared<EventNeedXpBonuses>(kernel::Later<kernel::IMessageBus>(services),
+                                                            kernel::Later<server::IEventManager>(services));
+        services.RegisterInstance<features::INeedXpBonuses>(std::nullopt, bonuses.get());
+        return bonuses;
+    });
 }
 
 void RegisterGuidanceViews(platform::ComponentRegistry& registry) {

@@ -160,3 +160,50 @@ TEST_F(NativeNeedHandlersTest, ANativeParkAddsItsBonusToNeedsMetByHand) {
 
 } // namespace
 } // namespace mirelon::localserver
+
+namespace mirelon::localserver {
+namespace {
+
+// A running XP event raises the XP of the needs it covers, as the client adds it: two trex fed
+// normal food make 20, and a 150 % food bonus adds 10; a bonus for another species, a
+// past event and another need add nothing.
+TEST_F(EnclosureNeedHandlersTest, RunningXpEventsRaiseTheXpOfTheNeedsTheyCover) {
+    const std::int64_t now = Now();
+    const auto bonus = [](json need, json ids = nullptr) {
+        json entry = {
+            {"type", "AnimalNeedXpBonus"}, {"xp_percent", 150}, {"need", need}, {"enclosure_type", "null"}};
+        if (!ids.is_null()) {
+            entry["animal_ids"] = ids;
+        }
+        return entry;
+    };
+    rpc.WithState([&](ServerState& s) {
+        s.documents["user_events"] = json::array(
+            {{{"type", "XpEvent"},
+              {"start_date", now - 60},
+              {"end_date", now + 3600},
+              {"xp_bonuses", {bonus("Food"), bonus("Food", json::array({"animal_raptor"})), bonus("Play")}}},
+             {{"type", "XpEvent"},
+              {"start_date", now - 600},
+              {"end_date", now - 60},
+              {"xp_bonuses", {bonus("Food")}}}});
+    });
+    const json feed = {{"command_name", "feedEnclosure"},
+                       {"price_payed", 1000},
+                       {"instance_id", Pen},
+                       {"food_type", "normal"}};
+    json without = feed;
+    without["client_xp"] = 20;
+    EXPECT_EQ(Run(without)["data"]["error_reason"], 4) << "the bonus is owed";
+    json with = feed;
+    with["client_xp"] = 30;
+    const json fed = Run(with);
+    ASSERT_EQ(fed["data"]["Result"], 0) << fed.dump();
+    EXPECT_EQ(Account()["record"]["current_xp"], 130);
+    EXPECT_EQ(Run({{"command_name", "cleanEnclosure"}, {"instance_id", Pen}, {"client_xp", 6}})["success"],
+              true)
+        << "no bonus covers care";
+}
+
+} // namespace
+} // namespace mirelon::localserver

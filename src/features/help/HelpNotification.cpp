@@ -21,11 +21,7 @@
 
 namespace mirelon::features {
 
-namespace {
-
-// The first tip of that id among the player's tips; none when there is none or the list is
-// unreadable (logged).
-std::optional<server::VOHelp> FindTip(const server::IUserManager* users, const std::string& tipId) {
+std::optional<server::VOHelp> FindPlayerTip(const server::IUserManager* users, const std::string& tipId) {
     if (users == nullptr) {
         return std::nullopt;
     }
@@ -40,8 +36,6 @@ std::optional<server::VOHelp> FindTip(const server::IUserManager* users, const s
     }
     return std::nullopt;
 }
-
-} // namespace
 
 HelpNotificationData::HelpNotificationData(kernel::NotificationConfig config, std::string title,
                                            std::int32_t priority)
@@ -85,7 +79,7 @@ void HelpNotifications::Initialize(const std::string& tipId, bool animatePopup, 
     auto data = std::make_shared<HelpNotificationData>(
         kernel::NotificationConfig(HelpNotificationData::PopupType, {}),
         server::LocaText(_loca.Get(), "popup_tip_title"), kernel::PopupPriority::PRIORITY_STANDARD);
-    data->HelpData = FindTip(_users.Get(), tipId);
+    data->HelpData = FindPlayerTip(_users.Get(), tipId);
     data->ImageName = "char_advisor_big";
     data->AnimatePopup = animatePopup;
     if (!data->HelpData) {

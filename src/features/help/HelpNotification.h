@@ -55,6 +55,10 @@ protected:
     void ProcessData(const ui::PopupFields& fields) override;
 };
 
+// The first tip of that id among the player's tips; none when there is none or the list is
+// unreadable (logged).
+std::optional<server::VOHelp> FindPlayerTip(const server::IUserManager* users, const std::string& tipId);
+
 // Opens the tip popup for one of the player's tips: title "popup_tip_title", the advisor's image,
 // standard priority, closed only by its close button.
 class HelpNotifications : public kernel::IHelpNotification {

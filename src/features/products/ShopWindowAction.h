@@ -4,7 +4,9 @@
 #include "kernel/messages/Navigate.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace mirelon::features {
 
@@ -20,6 +22,8 @@ public:
         : UseCategories(useCategories), Filter(std::move(filter)) {}
     bool UseCategories = false;
     ProductFilter Filter;
+    // Template ids of the cards the window marks on opening.
+    std::vector<std::string> ProductTemplateIdsforHighlight;
     // Opened from an entity's Buy button: owned animal variants join a fixed list.
     bool IsContextMenuBuyAction = false;
     OrderOverride ShopOrderOverride = OrderOverride::none;

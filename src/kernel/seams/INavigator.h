@@ -20,6 +20,8 @@ public:
     virtual bool IsWindowOfTypeInQueue(const std::string& windowType) const = 0;
     // Whether the client has a window of that type to show at all; a request for any other fails.
     virtual bool HasWindowType(std::string_view /*windowType*/) const { return true; }
+    // Forgets the windows a close would return to; a navigator that keeps none has nothing to do.
+    virtual void ClearWindowHistory() {}
 };
 
 } // namespace mirelon::kernel

@@ -20,14 +20,6 @@
 namespace mirelon::tasks {
 namespace {
 
-std::string Amount(const VOCondition& condition) {
-    return std::to_string(condition.Target());
-}
-
-std::string StartCountSuffix(const VOCondition& condition) {
-    return condition.CalcStartCount() ? "_startcount" : "";
-}
-
 std::string NeedName(park::AnimalNeedType need) {
     switch (need) {
     case park::AnimalNeedType::Care:

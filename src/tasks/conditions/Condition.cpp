@@ -2,19 +2,28 @@
 
 #include "content/localisation/ILocalization.h"
 #include "features/products/ProductManager.h"
+#include "features/products/ShopWindowAction.h"
 #include "features/products/VOProduct.h"
+#include "features/products/VOWarehouseProduct.h"
+#include "kernel/messages/WindowMessages.h"
 #include "kernel/services/IMessageBus.h"
+#include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"
+#include "platform/scene/SceneObject.h"
+#include "presentation/camera/CameraComponent.h"
 #include "server/account/IStatistics.h"
 #include "server/account/StatisticsMessages.h"
 #include "tasks/conditions/ConditionServices.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityComponent.h"
 #include "world/entities/IEntityManager.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/placement/PlacementMessages.h"
+#include "world/grid/CellExtensions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace mirelon::tasks {
@@ -199,6 +208,123 @@ VOTaskCondition::FirstInCurrentPark(const std::function<bool(const world::GameEn
         }
     }
     return nullptr;
+}
+
+std::string Amount(const VOCondition& condition) {
+    return std::to_string(condition.Target());
+}
+
+std::string StartCountSuffix(const VOCondition& condition) {
+    return condition.CalcStartCount() ? "_startcount" : "";
+}
+
+void VOTaskCondition::CloseWindows() const {
+    if (auto* bus = Service<kernel::IMessageBus>()) {
+        bus->Publish(kernel::CloseCurrentWindowMessage(_sender, false));
+    }
+}
+
+namespace {
+
+void PublishProductWindow(const kernel::MessageSender& sender, const char* windowType,
+                          std::shared_ptr<features::ShopWindowAction> action, bool showAdvisor,
+                          bool deleteHistory, bool tracking) {
+    auto* bus = Service<kernel::IMessageBus>();
+    if (bus == nullptr) {
+        return;
+    }
+    kernel::NavigateOptions options;
+    options.Mode = kernel::WindowMode::NonModal;
+    options.TypedWindowAction = std::move(action);
+    options.ShowFadeIn = true;
+    options.ShowAdvisor = showAdvisor;
+    options.StartNewTracking = false;
+    options.Tracking = tracking;
+    options.DeleteHistory = deleteHistory;
+    options.ShowNextWindowInHistory = true;
+    options.ForceWindowClose = true;
+    bus->Publish(kernel::Navigate(sender, windowType, kernel::NavigateAction::Show, std::move(options)));
+}
+
+// Where an entity stands in the scene: its scene object, else its cell.
+std::optional<platform::Vector3> ScenePosition(const world::GameEntity& entity) {
+    if (const auto* view = dynamic_cast<const world::GameEntityComponent*>(entity.EntityComponent())) {
+        return view->Owner().Position();
+    }
+    if (const world::ISpatialModule* spatial = entity.Spatial()) {
+        return world::CellExtensions::ToWorldPos(spatial->GetCell());
+    }
+    return std::nullopt;
+}
+
+float DistanceSquared(const platform::Vector3& a, const platform::Vector3& b) {
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    const float dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+} // namespace
+
+void VOTaskCondition::WarehouseRequest(std::shared_ptr<features::ShopWindowAction> action, bool showAdvisor,
+                                       bool deleteHistory, bool tracking) const {
+    PublishProductWindow(_sender, "WarehouseWindow", std::move(action), showAdvisor, deleteHistory, tracking);
+}
+
+void VOTaskCondition::ShopRequest(std::shared_ptr<features::ShopWindowAction> action) const {
+    PublishProductWindow(_sender, "ShopWindow", std::move(action), true, true, true);
+}
+
+std::vector<features::VOWarehouseProduct*> VOTaskCondition::StoredStacks(park::ConstructionType type) {
+    const auto* products = dynamic_cast<const features::ProductManager*>(Service<server::IProductManager>());
+    std::vector<features::VOWarehouseProduct*> stacks;
+    if (products == nullptr) {
+        return stacks;
+    }
+    for (features::VOWarehouseProduct* stack : products->GetWarehouseProductsByConstructionType(type)) {
+        if (stack->StackCount >= 1) {
+            stacks.push_back(stack);
+        }
+    }
+    return stacks;
+}
+
+const park::VOParkObjectTemplate*
+VOTaskCondition::TemplateOfStack(const features::VOWarehouseProduct& stack) {
+    const auto* factories = Service<park::IFactoryManager>();
+    return factories != nullptr && stack.Product != nullptr ? factories->GetTemplateByProduct(stack.Product)
+                                                            : nullptr;
+}
+
+void VOTaskCondition::FocusClosest(const std::vector<const world::GameEntity*>& candidates) const {
+    // The park's one camera, found through the scene the candidates stand in.
+    platform::Vector3 focus{};
+    for (const world::GameEntity* candidate : candidates) {
+        const auto* view = candidate != nullptr
+                               ? dynamic_cast<const world::GameEntityComponent*>(candidate->EntityComponent())
+                               : nullptr;
+        if (presentation::CameraComponent* camera =
+                view != nullptr ? presentation::CameraComponent::Find(view->Owner().Graph()) : nullptr) {
+            focus = camera->GetVisualFocuspoint();
+            break;
+        }
+    }
+    const world::GameEntity* closest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (const world::GameEntity* candidate : candidates) {
+        const auto position = candidate != nullptr ? ScenePosition(*candidate) : std::nullopt;
+        if (!position.has_value()) {
+            continue;
+        }
+        const float distance = DistanceSquared(*position, focus);
+        if (closest == nullptr || distance < best) {
+            closest = candidate;
+            best = distance;
+        }
+    }
+    if (closest != nullptr) {
+        FocusOn(*closest);
+    }
 }
 
 StatisticChangedCondition::StatisticChangedCondition() : _statistics(Service<server::IStatistics>()) {}

@@ -23,8 +23,14 @@ namespace mirelon::server {
 class IStatistics;
 }
 namespace mirelon::features {
+class ShopWindowAction;
 class VOProduct;
-}
+class VOWarehouseProduct;
+} // namespace mirelon::features
+namespace mirelon::park {
+enum class ConstructionType : std::int32_t;
+class VOParkObjectTemplate;
+} // namespace mirelon::park
 namespace mirelon::world {
 class GameEntity;
 }
@@ -136,8 +142,30 @@ protected:
     static std::shared_ptr<world::GameEntity>
     FirstInCurrentPark(const std::function<bool(const world::GameEntity&)>& accept);
 
+    // --- the taps that lead to the warehouse or the shop -------------------------------------
+    // The close step: the current window closes, not reusable.
+    void CloseWindows() const;
+    // The warehouse, non-modal, advisor off and history kept unless asked; a null action opens
+    // it unfiltered.
+    void WarehouseRequest(std::shared_ptr<features::ShopWindowAction> action, bool showAdvisor = false,
+                          bool deleteHistory = false, bool tracking = true) const;
+    // The shop, non-modal, with the standard flags (advisor on, history deleted).
+    void ShopRequest(std::shared_ptr<features::ShopWindowAction> action) const;
+    // The warehouse stacks with at least one unit whose product builds the type.
+    static std::vector<features::VOWarehouseProduct*> StoredStacks(park::ConstructionType type);
+    // The park-object template a stack's product builds; null when none.
+    static const park::VOParkObjectTemplate* TemplateOfStack(const features::VOWarehouseProduct& stack);
+    // Moves the camera to the candidate whose scene object lies nearest the point under the screen
+    // centre (the earlier on a tie); nothing without a candidate.
+    void FocusClosest(const std::vector<const world::GameEntity*>& candidates) const;
+
     kernel::MessageSender _sender{this};
 };
+
+// The target, as the texts' "amount" token.
+std::string Amount(const VOCondition& condition);
+// "_startcount" for a member that counts from its start (the texts' start-count variant).
+std::string StartCountSuffix(const VOCondition& condition);
 
 // Counts one statistics value: the value of StatisticField, truncated, refreshed whenever a
 // StatisticChangedMessage names exactly that key.

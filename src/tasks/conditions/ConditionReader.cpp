@@ -7,6 +7,7 @@
 #include "platform/json/Writer.h"
 #include "tasks/conditions/AnimalConditions.h"
 #include "tasks/conditions/ContentConditions.h"
+#include "tasks/conditions/EnclosureConditions.h"
 #include "tasks/conditions/FurtherConditions.h"
 #include "tasks/conditions/PlayerConditions.h"
 #include "tasks/conditions/StatisticConditions.h"
@@ -137,7 +138,14 @@ IConditionConverter::IConditionConverter() : JsonCreationConverter("VOCondition"
         .Add<FriendsInvitedCondition>("FriendsInvitedCondition")
         .Add<GuildContestCardsDonatedCondition>("GuildContestCardsDonatedCondition")
         .Add<GuildJoinedCondition>("GuildJoinedCondition")
-        .Add<ItemSoldCondition>("ItemSoldCondition");
+        .Add<ItemSoldCondition>("ItemSoldCondition")
+        .Add<VisitorCountCondition>("VisitorCountCondition")
+        .Add<PmaLevelReachedCondition>("PmaLevelReachedCondition")
+        .Add<EnclosureConcernCondition>("EnclosureConcernCondition")
+        .Add<EnclosureDecoBuiltCondition>("EnclosureDecoBuiltCondition")
+        .Add<EnclosureExtendedCondition>("EnclosureExtendedCondition")
+        .Add<EnclosureObjectBuiltCondition>("EnclosureObjectBuiltCondition")
+        .Add<EnclosureObjectVarietyInParkCondition>("EnclosureObjectVarietyInParkCondition");
 }
 
 std::unique_ptr<VOCondition> IConditionConverter::Create(std::string_view type,

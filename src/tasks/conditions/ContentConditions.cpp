@@ -1,13 +1,23 @@
 #include "tasks/conditions/ContentConditions.h"
 
 #include "content/resources/SpriteCache.h"
+#include "features/products/ProductFilter.h"
+#include "features/products/ProductManager.h"
+#include "features/products/ProductSourcePopups.h"
+#include "features/products/ShopWindowAction.h"
 #include "features/products/VOProduct.h"
+#include "features/products/VOWarehouseProduct.h"
+#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/IMessageBus.h"
+#include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
+#include "park/offline/ParkVisitorSeams.h"
+#include "park/popularity/IPopularityManager.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/loop/IFrameLoop.h"
+#include "server/seams/IEventManager.h"
 #include "tasks/conditions/ConditionServices.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
@@ -20,14 +30,6 @@
 
 namespace mirelon::tasks {
 namespace {
-
-std::string Amount(const VOCondition& condition) {
-    return std::to_string(condition.Target());
-}
-
-std::string StartCountSuffix(const VOCondition& condition) {
-    return condition.CalcStartCount() ? "_startcount" : "";
-}
 
 // The construction object id of a product; empty without one.
 std::string ObjectIdOf(const features::VOProduct* product) {
@@ -337,6 +339,318 @@ std::string DecorationVarietyInParkCondition::GetTaskText() const {
     }
     return Text("task_decoration_distinct_in_park_text" + StartCountSuffix(*this),
                 {{"amount", Amount(*this)}});
+}
+
+// --- the taps -------------------------------------------------------------------------------
+
+features::ShopSubCategories EnclosureShopSubCategory(const std::optional<park::EnclosureType>& type) {
+    using features::ShopSubCategories;
+    if (!type.has_value()) {
+        return ShopSubCategories::all;
+    }
+    switch (*type) {
+    case park::EnclosureType::Grass:
+        return ShopSubCategories::grass;
+    case park::EnclosureType::Forest_Steppe:
+        return ShopSubCategories::forest_steppe;
+    case park::EnclosureType::Sand:
+        return ShopSubCategories::sand;
+    case park::EnclosureType::Tropical:
+        return ShopSubCategories::tropical;
+    case park::EnclosureType::Fire:
+        return ShopSubCategories::fire;
+    default:
+        return ShopSubCategories::all;
+    }
+}
+
+namespace {
+
+using features::ProductCategory;
+using features::ProductFilter;
+using features::ShopCategories;
+using features::ShopSubCategories;
+using features::ShopWindowAction;
+
+const features::ProductManager* Products() {
+    return dynamic_cast<const features::ProductManager*>(Service<server::IProductManager>());
+}
+
+std::shared_ptr<ShopWindowAction> MakeAction(bool useCategories, ProductFilter filter) {
+    return std::make_shared<ShopWindowAction>(useCategories, std::move(filter));
+}
+
+// The construction products of the product's own shop category and sub-category.
+ProductFilter ShelfOf(const features::VOProduct& product) {
+    return ProductFilter(ProductCategory::construction, static_cast<ShopCategories>(product.ShopCategory()),
+                         static_cast<ShopSubCategories>(product.ShopSubCategory()), std::nullopt);
+}
+
+std::optional<park::ConstructionType> ConstructionTypeOf(const features::VOProduct* product) {
+    const auto construction = product != nullptr ? product->Construction() : std::nullopt;
+    return construction.has_value() ? std::optional(construction->ConstructionType) : std::nullopt;
+}
+
+std::string ProductIdOf(const features::VOWarehouseProduct& stack) {
+    return stack.Product_id;
+}
+
+// The decorations' shelf: the sub type's sub-category, flowers without one.
+ProductFilter DecorationShelf(const std::optional<park::DecorationSubType>& subType) {
+    const ShopSubCategories sub =
+        subType.has_value()
+            ? features::ProductShopCategories::GetCategory(static_cast<std::int32_t>(*subType))
+            : ShopSubCategories::flower;
+    ProductFilter filter(ProductCategory::construction, ShopCategories::decoration, sub, std::nullopt);
+    filter.ConstructionType(park::ConstructionType::Decoration);
+    return filter;
+}
+
+template <class T> const T* StackTemplate(const features::VOWarehouseProduct& stack) {
+    const auto* factories = Service<park::IFactoryManager>();
+    return factories != nullptr && stack.Product != nullptr
+               ? dynamic_cast<const T*>(factories->GetTemplateByProduct(stack.Product))
+               : nullptr;
+}
+
+// The first running decoration event, when there is one.
+std::optional<std::string> ActiveDecoEvent() {
+    const auto* events = Service<server::IEventManager>();
+    if (events == nullptr) {
+        return std::nullopt;
+    }
+    for (const server::ActiveEvent& event : events->ActiveEvents()) {
+        if (event.Kind == server::EventKind::DecoEvent) {
+            return event.Id;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void AnimalBuiltCondition::OnClick() {
+    CloseWindows();
+    const features::VOWarehouseProduct* found = nullptr;
+    for (const features::VOWarehouseProduct* stack : StoredStacks(park::ConstructionType::Animal)) {
+        const auto* templ = StackTemplate<park::VOAnimalTemplate>(*stack);
+        const bool fits = HasAnimal() ? templ != nullptr && templ->Id == *_animalTemplateId
+                                      : !_enclosureType.has_value() ||
+                                            (templ != nullptr &&
+                                             templ->AllowedEnclosureType == MemberName(*_enclosureType));
+        if (fits) {
+            found = stack;
+            break;
+        }
+    }
+    if (_isFrozen || (found != nullptr && found->StackCount > 0)) {
+        WarehouseRequest(nullptr);
+        return;
+    }
+    const features::VOProduct* product = Product();
+    if (product == nullptr) {
+        // No species to show: the animal shelf of the enclosure type.
+        ShopRequest(MakeAction(true, ProductFilter(ProductCategory::construction, ShopCategories::animal,
+                                                   EnclosureShopSubCategory(_enclosureType), std::nullopt)));
+        return;
+    }
+    const auto* products = Products();
+    if (products != nullptr &&
+        (products->CheckProductLocked(*product) || !products->IsProductInShop(*product))) {
+        if (auto* sources = Service<features::ProductSourcePopups>()) {
+            sources->ShowSourceNotification(*product);
+        }
+        return;
+    }
+    auto action = MakeAction(true, ShelfOf(*product));
+    action->ProductTemplateIdsforHighlight.push_back(ObjectIdOf(product));
+    ShopRequest(std::move(action));
+}
+
+void EnclosureBuiltCondition::OnClick() {
+    CloseWindows();
+    ProductFilter filter(ProductCategory::construction, ShopCategories::enclosure,
+                         EnclosureShopSubCategory(_subType), park::ConstructionType::Enclosure);
+    for (const features::VOWarehouseProduct* stack : StoredStacks(park::ConstructionType::Enclosure)) {
+        const auto* templ = StackTemplate<park::VOEnclosureTemplate>(*stack);
+        if (!_subType.has_value() || (templ != nullptr && templ->Type == MemberName(*_subType))) {
+            filter.IncludeIds(std::vector<std::string>{ProductIdOf(*stack)});
+            WarehouseRequest(MakeAction(false, std::move(filter)));
+            return;
+        }
+    }
+    ShopRequest(MakeAction(true, std::move(filter)));
+}
+
+void ConstructionFinishedCondition::OnClick() {
+    CloseWindows();
+    const features::VOProduct* product =
+        ProductByTemplateOrId(_objectId, &ProductByObjectTemplateId, &ProductById);
+    const auto type = ConstructionTypeOf(product);
+    const auto* products = Products();
+    if (product == nullptr || !type.has_value() || products == nullptr) {
+        ShopRequest(nullptr);
+        return;
+    }
+    // Used-up stacks count here too: they show which construction the player already had.
+    const auto* factories = Service<park::IFactoryManager>();
+    for (const features::VOWarehouseProduct* stack :
+         products->GetWarehouseProductsByConstructionType(*type)) {
+        const park::VOParkObjectTemplate* templ = factories != nullptr && stack->Product != nullptr
+                                                      ? factories->GetTemplateByProduct(stack->Product)
+                                                      : nullptr;
+        if (templ != nullptr && templ->Id == _objectId) {
+            if (stack->StackCount > 0) {
+                WarehouseRequest(nullptr);
+                return;
+            }
+            break;
+        }
+    }
+    ShopRequest(MakeAction(true, ShelfOf(*product)));
+}
+
+void DecorationBuiltCondition::OnClick() {
+    CloseWindows();
+    const std::optional<std::string> event =
+        _subType == park::DecorationSubType::Event ? ActiveDecoEvent() : std::nullopt;
+    const auto action = [this, &event](bool useCategories) {
+        ProductFilter filter = event.has_value() ? ProductFilter(*event) : DecorationShelf(_subType);
+        if (!_subType.has_value()) {
+            filter.IgnoreSubCategory(true);
+        }
+        return MakeAction(useCategories, std::move(filter));
+    };
+    const auto stacks = StoredStacks(park::ConstructionType::Decoration);
+    const features::VOWarehouseProduct* picked = nullptr;
+    if (event.has_value()) {
+        std::vector<const features::VOProduct*> stored;
+        for (const features::VOWarehouseProduct* stack : stacks) {
+            if (const auto* product = dynamic_cast<const features::VOProduct*>(stack->Product)) {
+                stored.push_back(product);
+            }
+        }
+        const auto passed = ProductFilter(*event).Filter(stored);
+        for (const features::VOWarehouseProduct* stack : passed.empty() ? decltype(stacks){} : stacks) {
+            if (stack->Product_id == passed.front()->Id().ToString()) {
+                picked = stack;
+                break;
+            }
+        }
+    } else {
+        for (const features::VOWarehouseProduct* stack : stacks) {
+            const auto* templ = StackTemplate<park::VODecorationTemplate>(*stack);
+            if (!_subType.has_value() || (templ != nullptr && templ->subtype == *_subType)) {
+                picked = stack;
+                break;
+            }
+        }
+    }
+    if (picked != nullptr && picked->StackCount > 0) {
+        auto narrowed = action(false);
+        narrowed->Filter.IncludeIds(std::vector<std::string>{ProductIdOf(*picked)});
+        WarehouseRequest(std::move(narrowed));
+        return;
+    }
+    ShopRequest(action(true));
+}
+
+void DecorationVarietyInParkCondition::OnClick() {
+    CloseWindows();
+    for (const features::VOWarehouseProduct* stack : StoredStacks(park::ConstructionType::Decoration)) {
+        const auto* templ = StackTemplate<park::VODecorationTemplate>(*stack);
+        if (!_subType.has_value() || (templ != nullptr && templ->subtype == *_subType)) {
+            auto narrowed = MakeAction(false, DecorationShelf(_subType));
+            narrowed->Filter.IncludeIds(std::vector<std::string>{ProductIdOf(*stack)});
+            WarehouseRequest(std::move(narrowed));
+            return;
+        }
+    }
+    ShopRequest(MakeAction(true, DecorationShelf(_subType)));
+}
+
+void EntityBuiltCondition::OnClick() {
+    CloseWindows();
+    const features::VOProduct* product =
+        ProductByTemplateOrId(_templateId, &ProductByObjectTemplateId, &ProductById);
+    const auto type = ConstructionTypeOf(product);
+    if (product == nullptr || !type.has_value()) {
+        ShopRequest(nullptr);
+        return;
+    }
+    auto action = MakeAction(true, ShelfOf(*product));
+    action->Filter.IncludeIds(std::vector<std::string>{product->Id().ToString()});
+    action->ProductTemplateIdsforHighlight.push_back(_templateId);
+    for (const features::VOWarehouseProduct* stack : StoredStacks(*type)) {
+        const park::VOParkObjectTemplate* templ = TemplateOfStack(*stack);
+        if (templ != nullptr && templ->Id == _templateId) {
+            WarehouseRequest(std::move(action));
+            return;
+        }
+    }
+    ShopRequest(std::move(action));
+}
+
+void EntityInParkCondition::OnClick() {
+    const features::VOProduct* product = Product();
+    const auto type = ConstructionTypeOf(product);
+    if (product == nullptr || !type.has_value()) {
+        ShopRequest(nullptr);
+        return;
+    }
+    const std::string productId = product->Id().ToString();
+    for (const features::VOWarehouseProduct* stack : StoredStacks(*type)) {
+        if (stack->Product_id == productId) {
+            ProductFilter filter(ProductCategory::construction, ShopCategories::None, ShopSubCategories::none,
+                                 std::nullopt);
+            filter.IncludeIds(std::vector<std::string>{productId});
+            WarehouseRequest(MakeAction(false, std::move(filter)), true, true);
+            return;
+        }
+    }
+    auto action = MakeAction(true, ShelfOf(*product));
+    action->ProductTemplateIdsforHighlight.push_back(ObjectIdOf(product));
+    ShopRequest(std::move(action));
+}
+
+void GroundBuiltCondition::OnClick() {
+    const ProductFilter shelf(ProductCategory::construction, ShopCategories::building,
+                              ShopSubCategories::path, std::nullopt);
+    if (!StoredStacks(park::ConstructionType::Ground).empty()) {
+        WarehouseRequest(MakeAction(false, shelf));
+        return;
+    }
+    ShopRequest(MakeAction(true, shelf));
+}
+
+// --- VisitorCountCondition ------------------------------------------------------------------
+
+void VisitorCountCondition::Init() {
+    if (auto* bus = Bus()) {
+        Subscribe(
+            bus->Subscribe<park::VisitorCountChangedMessage>([this](const park::VisitorCountChangedMessage&) {
+                // A friend's park has visitors of its own.
+                const auto* instances = Service<park::IInstanceManager>();
+                if (instances != nullptr && instances->IsOwn()) {
+                    RefreshProgress();
+                }
+            }));
+    }
+}
+
+std::int32_t VisitorCountCondition::CalcProgress() const {
+    const auto* visitors = Service<park::IParkVisitors>();
+    return visitors != nullptr ? visitors->CurrentMaxVisitorCount() : 0;
+}
+
+std::string VisitorCountCondition::GetTaskText() const {
+    return Text("task_visitor_count_text" + StartCountSuffix(*this), {{"amount", Amount(*this)}});
+}
+
+void VisitorCountCondition::OnClick() {
+    if (auto* tips = Service<kernel::IHelpNotification>()) {
+        tips->Initialize(TipId, true, false);
+    }
 }
 
 } // namespace mirelon::tasks

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/products/ProductRecords.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/json/EnumNames.h"
 #include "tasks/conditions/Condition.h"
@@ -28,7 +29,7 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override;
     bool IsProductCondition() const override;
-    void OnClick() override {}
+    void OnClick() override;
 
 protected:
     void AddParams(nlohmann::json& params) const override;
@@ -53,7 +54,7 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override;
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    void OnClick() override;
 
 private:
     std::optional<park::EnclosureType> _subType;
@@ -71,7 +72,7 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override;
     bool IsProductCondition() const override;
-    void OnClick() override {}
+    void OnClick() override;
 
 private:
     std::string _objectId;
@@ -88,7 +89,7 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override;
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    void OnClick() override;
 
 protected:
     void AddParams(nlohmann::json& params) const override;
@@ -109,7 +110,7 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override;
     bool IsProductCondition() const override;
-    void OnClick() override {}
+    void OnClick() override;
 
 protected:
     void AddParams(nlohmann::json& params) const override;
@@ -125,7 +126,7 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override { return "deco"; }
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    void OnClick() override;
 };
 
 // Objects of one template standing in the own park.
@@ -139,7 +140,7 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override;
     bool IsProductCondition() const override;
-    void OnClick() override {}
+    void OnClick() override;
 
 protected:
     bool CheckEntityMatch(const world::GameEntity& entity) const override;
@@ -185,7 +186,7 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override { return "deco"; }
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    void OnClick() override;
 
 protected:
     const world::GameEntityType& FittingEntityType() const override;
@@ -193,6 +194,23 @@ protected:
 
 private:
     std::optional<park::DecorationSubType> _subType;
+};
+
+// The own park's visitor capacity: the visitor manager's current maximum.
+class VisitorCountCondition : public VOTaskCondition {
+public:
+    static constexpr const char* TipId = "tip_visitors";
+
+    std::string Type() const override { return "VisitorCountCondition"; }
+    std::string GetTaskText() const override;
+    std::string GetIcon() const override { return "visitor"; }
+    bool IsProductCondition() const override { return false; }
+    // The visitors' tip.
+    void OnClick() override;
+
+protected:
+    void Init() override;
+    std::int32_t CalcProgress() const override;
 };
 
 // An enumeration member's name in lower case, as keys and sprite names use it.
@@ -208,5 +226,19 @@ template <class E> std::string LowerName(E value) {
     }
     return std::to_string(static_cast<std::int64_t>(value));
 }
+
+// An enumeration member's name as written (templates compare it with letter case).
+template <class E> std::string MemberName(E value) {
+    for (const auto& member : platform::json::EnumNames<E>::Members) {
+        if (member.value == value) {
+            return std::string(member.name);
+        }
+    }
+    return {};
+}
+
+// The shop's sub-category of an enclosure type; the types without their own, and no type, show
+// all.
+features::ShopSubCategories EnclosureShopSubCategory(const std::optional<park::EnclosureType>& type);
 
 } // namespace mirelon::tasks

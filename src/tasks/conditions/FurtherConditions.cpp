@@ -16,10 +16,6 @@
 namespace mirelon::tasks {
 namespace {
 
-std::string Amount(const VOCondition& condition) {
-    return std::to_string(condition.Target());
-}
-
 std::string Lower(std::string text) {
     for (char& c : text) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

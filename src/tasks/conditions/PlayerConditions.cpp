@@ -1,7 +1,15 @@
 #include "tasks/conditions/PlayerConditions.h"
 
+#include "features/enclosures/EnclosureContainerModule.h"
+#include "features/enclosures/EnclosureNeedModule.h"
 #include "kernel/messages/Navigate.h"
+#include "kernel/messages/WindowMessages.h"
+#include "kernel/seams/INavigator.h"
 #include "kernel/services/IMessageBus.h"
+#include "park/employees/EmployeeDataProvider.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/instances/Instance.h"
+#include "park/records/EmployeeRecords.h"
 #include "platform/json/EnumNames.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
@@ -9,14 +17,22 @@
 #include "server/account/User.h"
 #include "server/account/UserMessages.h"
 #include "server/account/VOLevelTemplate.h"
+#include "server/seams/IPremiumAccountManager.h"
 #include "server/seams/Settings.h"
 #include "server/seams/UnlockMessages.h"
 #include "server/wallet/BalanceChangedMessage.h"
 #include "tasks/conditions/ConditionServices.h"
+#include "ui/windows/WindowActions.h"
 #include "ui/windows/WindowMessages.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
+#include "world/entities/IEntityManager.h"
 #include "world/seams/PinMessages.h"
 
 #include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <utility>
 
 namespace mirelon::tasks {
 namespace {
@@ -122,6 +138,90 @@ std::string XpCollectedCondition::GetTaskText() const {
     return Text("task_xp_collected_condition_text", {{"amount", std::to_string(Target())}});
 }
 
+namespace {
+
+// An enclosure whose objects hold XP ready to collect.
+bool HoldsNeedXp(const world::GameEntity& enclosure) {
+    const auto* container = enclosure.GetModule<features::EnclosureContainerModule>();
+    if (container == nullptr) {
+        return false;
+    }
+    for (const auto& object : container->ContainedEntities()) {
+        if (object == nullptr) {
+            continue;
+        }
+        for (const auto* holder : object->GetModules<features::IEnclosureNeedXpHolder>()) {
+            if (holder->Xp() > 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// An employee whose log shows a job that collected little still has XP to give.
+bool MayCollectXp(const world::GameEntity& employee) {
+    const auto* data = employee.GetModule<park::EmployeeDataProvider>();
+    if (data == nullptr) {
+        return false;
+    }
+    for (const park::VOEmployeeWork& work : data->Data().WorkLog) {
+        if (work.XPCollected < 11) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void XpCollectedCondition::OnClick() {
+    const auto* instances = Service<park::IInstanceManager>();
+    park::Instance* own = nullptr;
+    try {
+        own = instances != nullptr ? &instances->Own() : nullptr;
+    } catch (const std::logic_error&) {
+        own = nullptr;
+    }
+    if (own == nullptr) {
+        return;
+    }
+    world::IEntityManager& entities = own->EntityManager();
+    for (const auto& enclosure : entities.GetEntitiesOfType(world::GameEntityTypes::ENCLOSURES())) {
+        if (enclosure != nullptr && HoldsNeedXp(*enclosure)) {
+            FocusOn(*enclosure);
+            return;
+        }
+    }
+    for (const auto& employee : entities.GetEntitiesOfType(world::GameEntityTypes::EMPLOYEES())) {
+        if (employee != nullptr && MayCollectXp(*employee)) {
+            FocusOn(*employee);
+            return;
+        }
+    }
+}
+
+// --- PmaLevelReachedCondition ---------------------------------------------------------------
+
+void PmaLevelReachedCondition::Init() {
+    _manager = Service<server::IPremiumAccountManager>();
+    if (auto* bus = Bus()) {
+        Subscribe(bus->Subscribe<server::PremiumAccountLevelUpMessage>(
+            [this](const server::PremiumAccountLevelUpMessage& m) { Progress(m.NewLevel); }));
+    }
+}
+
+std::int32_t PmaLevelReachedCondition::CalcProgress() const {
+    const server::IPremiumAccount* account = _manager != nullptr ? _manager->GetPremiumAccount() : nullptr;
+    return account != nullptr ? static_cast<std::int32_t>(account->CurrentLevel()) : 0;
+}
+
+void PmaLevelReachedCondition::OnClick() {
+    if (_manager != nullptr) {
+        _manager->GetLevelManager().ShowOverviewWindow();
+    }
+}
+
 // --- NotEnoughMoneyCondition ----------------------------------------------------------------
 
 void NotEnoughMoneyCondition::Init() {
@@ -182,6 +282,20 @@ void PortalAccountConnectedCondition::OnClick() {
 
 // --- ProfilePictureChangedCondition ---------------------------------------------------------
 
+void ProfilePictureChangedCondition::OnClick() {
+    auto* bus = Service<kernel::IMessageBus>();
+    if (bus == nullptr) {
+        return;
+    }
+    kernel::NavigateOptions options;
+    options.Mode = kernel::WindowMode::FullyModal;
+    options.TypedWindowAction = std::make_shared<ui::SettingsMenuWindowAction>();
+    options.ShowFadeIn = true;
+    options.ShowAdvisor = true;
+    bus->Publish(
+        kernel::Navigate(_sender, "SettingsMenuWindow", kernel::NavigateAction::Show, std::move(options)));
+}
+
 void ProfilePictureChangedCondition::Init() {
     if (auto* bus = Bus()) {
         Subscribe(bus->Subscribe<ui::WindowClosedMessage>([this](const ui::WindowClosedMessage& m) {
@@ -236,6 +350,30 @@ std::string FeatureUnlockedCondition::GetTooltip() const {
 
 std::string FeatureUnlockedCondition::GetIcon() const {
     return "icon_" + FeatureName();
+}
+
+void FeatureUnlockedCondition::OnClick() {
+    if (_feature != server::UnlockFeature::bulldozer && _feature != server::UnlockFeature::terrain) {
+        return;
+    }
+    auto* bus = Service<kernel::IMessageBus>();
+    if (bus == nullptr) {
+        return;
+    }
+    kernel::NavigateOptions options;
+    options.Mode = kernel::WindowMode::NonModal;
+    options.ShowFadeIn = true;
+    options.ShowAdvisor = true;
+    options.StartNewTracking = true;
+    options.Tracking = true;
+    options.DeleteHistory = true;
+    options.ShowNextWindowInHistory = true;
+    options.ForceWindowClose = true;
+    bus->Publish(
+        kernel::Navigate(_sender, "WarehouseWindow", kernel::NavigateAction::Show, std::move(options)));
+    if (auto* navigator = Service<kernel::INavigator>()) {
+        navigator->ClearWindowHistory();
+    }
 }
 
 } // namespace mirelon::tasks

@@ -8,8 +8,9 @@
 #include <string>
 
 namespace mirelon::server {
+class IPremiumAccountManager;
 class IUser;
-}
+} // namespace mirelon::server
 
 namespace mirelon::tasks {
 
@@ -54,11 +55,31 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override { return "xp_big"; }
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    // Focuses the first enclosure whose objects hold XP, else the first employee that may still
+    // collect some.
+    void OnClick() override;
 
 protected:
     void Init() override;
     std::int32_t CalcProgress() const override;
+};
+
+// The premium account's level: the level now, then each level reached.
+class PmaLevelReachedCondition : public VOTaskCondition {
+public:
+    std::string Type() const override { return "PmaLevelReachedCondition"; }
+    std::string GetTaskText() const override { return Text("pma_level_reached_condition_text"); }
+    std::string GetIcon() const override { return "icon_premium_account_quest_conditions"; }
+    bool IsProductCondition() const override { return false; }
+    // The account's level overview; nothing before a registration found the account.
+    void OnClick() override;
+
+protected:
+    void Init() override;
+    std::int32_t CalcProgress() const override;
+
+private:
+    server::IPremiumAccountManager* _manager = nullptr;
 };
 
 // Counts the balance changes that leave "currency" at or below "amount".
@@ -120,7 +141,8 @@ public:
     std::string GetIcon() const override { return "icon_change_profile_picture"; }
     std::string GetTooltip() const override { return "tt_profile_picture_changed_condition_text"; }
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    // The settings window on its profile tab.
+    void OnClick() override;
 
 protected:
     void Init() override;
@@ -138,7 +160,9 @@ public:
     std::string GetIcon() const override;
     std::string GetTooltip() const override;
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    // The warehouse, whose tool tabs start the bulldozer and the terrain tool; other features
+    // open nothing.
+    void OnClick() override;
 
 protected:
     void Init() override;

@@ -13,14 +13,6 @@
 #include <nlohmann/json.hpp>
 
 namespace mirelon::tasks {
-namespace {
-
-std::string Amount(const VOCondition& condition) {
-    return std::to_string(condition.Target());
-}
-
-} // namespace
-
 void AllEmployeesDaysHiredCondition::OnClick() {
     OpenWindow("EmployeesWindow", kernel::WindowMode::FullyModal, false);
 }

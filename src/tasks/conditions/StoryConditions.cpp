@@ -33,10 +33,6 @@
 namespace mirelon::tasks {
 namespace {
 
-std::string Amount(const VOCondition& condition) {
-    return std::to_string(condition.Target());
-}
-
 // Guild windows open without fade-in or advisor.
 void OpenGuildWindow(const kernel::MessageSender& sender, const std::string& windowType) {
     auto* bus = Service<kernel::IMessageBus>();

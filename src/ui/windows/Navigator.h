@@ -64,7 +64,7 @@ public:
     const std::vector<WindowHistoryEntry>& WindowHistory() const { return _windowHistoryEntries; }
 
     void CloseCurrentWindow(bool deleteHistory);
-    void ClearWindowHistory() { _windowHistoryEntries.clear(); }
+    void ClearWindowHistory() override { _windowHistoryEntries.clear(); }
     void RemoveWindowTypeFromQueue(const std::string& windowType);
     bool IsWindowOfTypeInQueue(const std::string& windowType) const override;
     // A window template of that class was added.

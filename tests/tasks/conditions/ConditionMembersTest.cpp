@@ -106,7 +106,14 @@ TEST(ConditionReader, KnowsEveryTypeAndMarksWhatIsBuilt) {
                                          "FriendsInvitedCondition",
                                          "GuildContestCardsDonatedCondition",
                                          "GuildJoinedCondition",
-                                         "ItemSoldCondition"};
+                                         "ItemSoldCondition",
+                                         "VisitorCountCondition",
+                                         "PmaLevelReachedCondition",
+                                         "EnclosureConcernCondition",
+                                         "EnclosureDecoBuiltCondition",
+                                         "EnclosureExtendedCondition",
+                                         "EnclosureObjectBuiltCondition",
+                                         "EnclosureObjectVarietyInParkCondition"};
     EXPECT_EQ(registered, built);
     // Each registered name builds its own class.
     for (const auto& name : built) {

@@ -176,6 +176,9 @@ struct NeedState {
     std::int64_t duration = 0;
     std::int64_t basePrice = 0;
     bool native = false;
+    // The first animal's species, which the events' XP bonuses are limited to.
+    std::string speciesId;
+    std::optional<std::string> allowedEnclosureType;
 };
 
 std::optional<NeedState> ReadNeed(ParkStore& park, const std::string& id, const NeedCommand& command,
@@ -224,6 +227,11 @@ std::optional<NeedState> ReadNeed(ParkStore& park, const std::string& id, const 
         refusal = std::string("the ") + command.timeKey + " of enclosure " + id + " has not come";
         return std::nullopt;
     }
+    state.speciesId = species->value("_id", "");
+    if (const auto allowed = species->find("allowed_enclosure_type");
+        allowed != species->end() && allowed->is_string() && !allowed->get<std::string>().empty()) {
+        state.allowedEnclosureType = allowed->get<std::string>();
+    }
     state.xp = FixtureWhole(AnyCaseMember(*info, "Xp"), "Xp", 0);
     state.duration = FixtureWhole(AnyCaseMember(*info, "Duration"), "Duration", 0);
     state.basePrice = FixtureWhole(AnyCaseMember(*info, "base_price"), "base_price", 0);
@@ -239,10 +247,55 @@ std::optional<NeedState> ReadNeed(ParkStore& park, const std::string& id, const 
 }
 
 // The XP the client must have granted, in its 32-bit arithmetic.
+// The running XP events' bonus part for a need met by hand: (base × percent) / 100 − base for each
+// animal-need bonus of the "user_events" fixture that covers the species and its ground, as the
+// client adds it.
+std::int32_t EventBonusXp(const NeedState& need, const NeedCommand& command, std::int32_t base,
+                          const ServerState& state, std::int64_t now) {
+    const auto events = state.documents.find("user_events");
+    if (events == state.documents.end() || !events->is_array()) {
+        return 0;
+    }
+    std::int32_t bonus = 0;
+    for (const json& event : *events) {
+        if (!event.is_object() || event.value("type", "") != "XpEvent" || !event.contains("xp_bonuses") ||
+            FixtureWhole(AnyCaseMember(event, "start_date"), "start_date", 0) > now ||
+            FixtureWhole(AnyCaseMember(event, "end_date"), "end_date", 0) < now) {
+            continue;
+        }
+        for (const json& entry : ListOr(&event["xp_bonuses"])) {
+            if (!entry.is_object() || entry.value("type", "") != "AnimalNeedXpBonus" ||
+                !entry.contains("need") || NeedOf(json{{"need_type", entry["need"]}}) != command.need) {
+                continue;
+            }
+            const json ids = entry.value("animal_ids", json::array());
+            if (ids.is_array() && !ids.empty() &&
+                std::find(ids.begin(), ids.end(), json(need.speciesId)) == ids.end()) {
+                continue;
+            }
+            const auto type = entry.find("enclosure_type");
+            const std::optional<std::string> ground = type != entry.end() && type->is_string()
+                                                          ? std::optional(type->get<std::string>())
+                                                          : std::nullopt;
+            if (ground != std::optional<std::string>("null") && ground != need.allowedEnclosureType) {
+                continue;
+            }
+            const auto percent = static_cast<std::int32_t>(
+                FixtureWhole(AnyCaseMember(entry, "xp_percent"), "xp_percent", 100));
+            bonus += static_cast<std::int32_t>(static_cast<std::int64_t>(base) * percent / 100) - base;
+        }
+    }
+    return bonus;
+}
+
 std::int64_t ExpectedXp(const NeedState& need, const NeedCommand& command, std::int64_t foodFactor,
-                        const ServerState& state) {
-    const auto base = static_cast<std::int32_t>(need.animals * need.xp * foodFactor);
-    if (command.accelerated || !need.native) {
+                        const ServerState& state, std::int64_t now) {
+    auto base = static_cast<std::int32_t>(need.animals * need.xp * foodFactor);
+    if (command.accelerated) {
+        return base;
+    }
+    base += EventBonusXp(need, command, base, state, now);
+    if (!need.native) {
         return base;
     }
     const auto percent = static_cast<std::int32_t>(Constant(state, "park_xp_bonus_percentage"));
@@ -313,7 +366,7 @@ CommandHandler NeedHandler(NeedCommand command, ServerClock clock) {
         if (!need) {
             return paid ? PaymentFault(FailureInvalid, refusal) : Refused(refusal);
         }
-        const std::int64_t xp = ExpectedXp(*need, command, foodFactor, state);
+        const std::int64_t xp = ExpectedXp(*need, command, foodFactor, state, now);
         if (clientXp && *clientXp != xp) {
             const std::string reason =
                 "client_xp " + std::to_string(*clientXp) + " is not " + std::to_string(xp);

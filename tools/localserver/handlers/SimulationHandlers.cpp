@@ -199,6 +199,17 @@ CommandOutcome UpdateParkSimulation(const json& entry, Session& session, ServerS
     reply["pending_friend_gifts"] = json::array();
     reply["daily_tasks"] = json::array();
     reply["pending_support_rewards"] = PendingSupportRewards(session, state);
+    // The player's timed events ("user_events"), with the event shop's counts and the piggy bank
+    // kept in the player's record.
+    const auto events = state.documents.find("user_events");
+    reply["events"] = events != state.documents.end() && events->is_array() ? *events : json::array();
+    const json& record = store.Record();
+    reply["event_shop"] = record.contains("event_shop") && record["event_shop"].is_array()
+                              ? record["event_shop"]
+                              : json::array();
+    if (record.contains("piggybank") && record["piggybank"].is_object()) {
+        reply["piggy_bank"] = record["piggybank"];
+    }
     return CommandOutcome{true, "", std::move(reply)};
 }
 

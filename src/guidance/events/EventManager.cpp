@@ -1,0 +1,379 @@
+#include "guidance/events/EventManager.h"
+
+#include "content/localisation/Loca.h"
+#include "features/products/ProductManager.h"
+#include "kernel/messages/NotificationConfig.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/StandardNotificationData.h"
+#include "kernel/services/IGameConstants.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/values/DateUtils.h"
+#include "park/simulation/ParkSimulationResponse.h"
+#include "platform/core/Log.h"
+#include "platform/json/Reader.h"
+#include "server/account/IStatistics.h"
+#include "server/account/IUser.h"
+#include "server/account/IUserManager.h"
+#include "server/wallet/BalanceChange.h"
+#include "server/wallet/IBalanceProvider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace mirelon::guidance {
+namespace {
+
+bool IsDiscountOrBreeding(const VOEventTemplate& templ) {
+    return templ.Type() == EventType::DiscountEvent || templ.Type() == EventType::BreedingEvent;
+}
+
+bool AnyDiscountOrBreeding(const EventManager::Templates& templates) {
+    return std::any_of(templates.begin(), templates.end(),
+                       [](const auto& templ) { return IsDiscountOrBreeding(*templ); });
+}
+
+bool AnyCashback(const EventManager::Templates& templates) {
+    return std::any_of(templates.begin(), templates.end(),
+                       [](const auto& templ) { return templ->Type() == EventType::CashbackEvent; });
+}
+
+// ceil(spent × percent / 100): the product in integers, the rest in single precision.
+std::int32_t Payback(std::int32_t spent, std::int32_t percent) {
+    const std::int64_t product = static_cast<std::int64_t>(spent) * percent;
+    return static_cast<std::int32_t>(std::ceil(static_cast<float>(product) / 100.0f));
+}
+
+server::ActiveEvent Projected(const VOEventTemplate& templ) {
+    server::EventKind kind = server::EventKind::Other;
+    if (templ.Type() == EventType::PiggyBankEvent) {
+        kind = server::EventKind::PiggyBankEvent;
+    } else if (templ.Type() == EventType::DecoEvent && dynamic_cast<const DecoEvent*>(&templ) != nullptr) {
+        kind = server::EventKind::DecoEvent;
+    }
+    return server::ActiveEvent{templ.Id, kind};
+}
+
+} // namespace
+
+EventManager::EventManager(kernel::IMessageBus& bus, kernel::Later<server::IUserManager> users,
+                           kernel::Later<server::IStatistics> statistics,
+                           kernel::Later<server::IBalanceProvider> balance,
+                           kernel::Later<server::IProductManager> products,
+                           kernel::Later<kernel::DateUtils> clock,
+                           kernel::Later<kernel::IGameConstants> constants)
+    : InitializableService(bus), _bus(bus), _users(users), _statistics(statistics), _balance(balance),
+      _products(products), _clock(clock), _constants(constants) {}
+
+EventManager::~EventManager() = default;
+
+void EventManager::InitializeSelf() {
+    IsInitializedSelf(true);
+    _active = Templates{};
+    _simulation = _bus.Subscribe<park::ParkBackendSimulationMessage>(
+        [this](const park::ParkBackendSimulationMessage& m) {
+            if (m.HasSimulation()) {
+                OnParkSimulation(m.Simulation());
+            }
+        });
+}
+
+void EventManager::DeInitializeSelf() {
+    IsInitializedSelf(false);
+    // The next answer after a reload is a first answer again.
+    _firstUpdateDone = false;
+    _simulation.Dispose();
+}
+
+kernel::EpochTime EventManager::Now() const {
+    const kernel::DateUtils* clock = _clock.Get();
+    return clock != nullptr ? kernel::EpochTime::NOW(*clock) : kernel::EpochTime(0);
+}
+
+std::int32_t EventManager::SpentPremium() const {
+    const server::IStatistics* statistics = _statistics.Get();
+    return statistics != nullptr ? static_cast<std::int32_t>(statistics->GetStatValue(CashbackStatistic)) : 0;
+}
+
+void EventManager::UpdateShopDiscounts(bool reset) {
+    if (auto* products = dynamic_cast<features::ProductManager*>(_products.Get())) {
+        products->UpdateDiscounts(reset);
+    }
+}
+
+void EventManager::OnParkSimulation(const park::ParkSimulationResponse& answer) {
+    const server::IUserManager* users = _users.Get();
+    server::IUser* player = users != nullptr ? users->User() : nullptr;
+    const kernel::IGameConstants* constants = _constants.Get();
+    if (constants != nullptr && constants->HasConstant("event_min_level") && player != nullptr &&
+        constants->GetNumber("event_min_level") > static_cast<float>(player->CurrentLevel())) {
+        return;
+    }
+    const kernel::EpochTime now = Now();
+    std::optional<Templates> incoming;
+    if (answer.Events().has_value()) {
+        incoming = ReadEventTemplates(*answer.Events(), now);
+    }
+    server::IStatistics* statistics = _statistics.Get();
+    if (_firstUpdateDone) {
+        const bool hadCashback = _active.has_value() && AnyCashback(*_active);
+        if (!hadCashback && incoming.has_value() && AnyCashback(*incoming) && statistics != nullptr) {
+            // A new cashback period starts.
+            statistics->SetStat(CashbackStatistic, 0);
+        }
+        const bool hadDiscounts = _active.has_value() && AnyDiscountOrBreeding(*_active);
+        if (!hadDiscounts && incoming.has_value() && AnyDiscountOrBreeding(*incoming)) {
+            UpdateShopDiscounts(false);
+        }
+    } else {
+        if (statistics != nullptr) {
+            statistics->GetStatisticFieldFromServer(CashbackStatistic);
+        }
+        if (incoming.has_value() && AnyDiscountOrBreeding(*incoming)) {
+            UpdateShopDiscounts(false);
+        }
+    }
+    if (player != nullptr && answer.PiggyBank().has_value()) {
+        player->PiggyBank(*answer.PiggyBank());
+    }
+    if (incoming.has_value()) {
+        CheckCashbackEvent(*incoming);
+        for (const auto& templ : *incoming) {
+            if (IsDiscountOrBreeding(*templ) && templ->EndDate <= now) {
+                UpdateShopDiscounts(true);
+            }
+        }
+    }
+    _eventRewards.clear();
+    if (answer.EventRewards().has_value()) {
+        for (const nlohmann::json& record : *answer.EventRewards()) {
+            try {
+                _eventRewards.push_back(platform::json::ReadText<server::VOEventReward>(record.dump()));
+            } catch (const std::exception& error) {
+                platform::EngineLog::Warning(std::string("[Events] event-shop entry not read: ") +
+                                             error.what());
+            }
+        }
+    }
+    if (incoming.has_value()) {
+        // Decoration and calendar events stay until the server stops sending them.
+        std::erase_if(*incoming, [now](const std::unique_ptr<VOEventTemplate>& templ) {
+            const bool kept =
+                templ->Type() == EventType::DecoEvent || templ->Type() == EventType::CalendarEvent;
+            return !(templ->StartDate <= now && (templ->EndDate >= now || kept));
+        });
+    }
+    const std::size_t sent = answer.Events().has_value() ? answer.Events()->size() : 0;
+    _active = std::move(incoming);
+    LogActive(sent);
+    _bus.Publish(EventsChangedMessage(_sender));
+    _firstUpdateDone = true;
+}
+
+void EventManager::LogActive(std::size_t sent) {
+    std::string ids;
+    if (_active.has_value()) {
+        for (const auto& templ : *_active) {
+            ids += (ids.empty() ? "" : ", ") + templ->Id;
+        }
+    }
+    const std::string line = _active.has_value()
+                                 ? std::to_string(_active->size()) + " active of " + std::to_string(sent) +
+                                       " sent" + (ids.empty() ? "" : ": " + ids)
+                                 : "no events list";
+    // Every answer brings the list again; only a change is worth a line.
+    if (line != _lastLogged) {
+        platform::EngineLog::Info("[Events] " + line);
+        _lastLogged = line;
+    }
+}
+
+void EventManager::CheckCashbackEvent(Templates& templates) {
+    const auto found = std::find_if(templates.begin(), templates.end(), [](const auto& templ) {
+        return templ->Type() == EventType::CashbackEvent;
+    });
+    auto* cashback = found != templates.end() ? dynamic_cast<CashbackEvent*>(found->get()) : nullptr;
+    if (cashback == nullptr) {
+        return;
+    }
+    // Every answer brings a fresh template whose "reward_given" the server may not have set yet;
+    // the payout is credited locally, so it must not be credited again this run.
+    if (_paidCashbacks.contains(cashback->Id)) {
+        cashback->RewardGiven = true;
+    }
+    if (cashback->RewardGiven) {
+        return;
+    }
+    const kernel::EpochTime now = Now();
+    if (cashback->RewardBeginDate > now || cashback->RemoveDate <= now) {
+        return;
+    }
+    if (const auto threshold = GetCurrentThreshold(*cashback)) {
+        const std::int32_t spent = SpentPremium();
+        const std::int32_t payout = Payback(spent, threshold->Percent);
+        if (payout > 0) {
+            auto data = std::make_shared<kernel::StandardNotificationData>(
+                kernel::NotificationConfig("CashbackRewardNotification", {}),
+                content::Loca::Get("cashback_event_finished_title"),
+                content::Loca::Get("cashback_event_finished_text",
+                                   content::TokenDictionary{{"spent", std::to_string(spent)},
+                                                            {"cashback", std::to_string(payout)}}),
+                true, "ammonit_big", kernel::PopupPriority::PRIORITY_STANDARD, false);
+            data->AdditionalTexts.push_back("+ " + std::to_string(payout));
+            kernel::ShowPopupOptions options;
+            options.DoublicatsOfTypeAllowed = true;
+            _bus.Publish(
+                kernel::ShowPopupMessage(_sender, "CashbackRewardNotification", std::move(data), options));
+            if (server::IBalanceProvider* balance = _balance.Get()) {
+                balance->UpdateBalance(server::BalanceChange(0, payout));
+            }
+            platform::EngineLog::Info("[Events] cashback of " + cashback->Id + ": " + std::to_string(payout) +
+                                      " premium for " + std::to_string(spent) + " spent");
+        }
+    }
+    cashback->RewardGiven = true;
+    _paidCashbacks.insert(cashback->Id);
+}
+
+std::optional<VOCashbackThreshold> EventManager::GetCurrentThreshold(const CashbackEvent& event) const {
+    const std::int32_t spent = SpentPremium();
+    std::optional<VOCashbackThreshold> current;
+    for (const VOCashbackThreshold& threshold : event.CashbackThresholds) {
+        if (threshold.Threshold <= spent &&
+            (!current.has_value() || threshold.Threshold > current->Threshold)) {
+            current = threshold;
+        }
+    }
+    return current;
+}
+
+std::int32_t EventManager::GetCurrentPremiumGain(const CashbackEvent& event) const {
+    const auto threshold = GetCurrentThreshold(event);
+    return threshold.has_value() ? Payback(SpentPremium(), threshold->Percent) : 0;
+}
+
+std::optional<VOPiggyBankTier> EventManager::GetCurrentTier(const std::vector<VOPiggyBankTier>& tiers,
+                                                            std::int32_t coinProgress) {
+    std::optional<VOPiggyBankTier> current;
+    for (const VOPiggyBankTier& tier : tiers) {
+        if (tier.MinValue <= coinProgress) {
+            current = tier;
+        }
+    }
+    return current;
+}
+
+std::int32_t EventManager::GetCurrentPayout(const PiggyBankEvent& event) const {
+    const server::IUserManager* users = _users.Get();
+    const server::IUser* player = users != nullptr ? users->User() : nullptr;
+    if (player == nullptr) {
+        return 0;
+    }
+    const auto tier = GetCurrentTier(event.SortedTiers(), player->PiggyBank().SpendCoins());
+    return tier.has_value() ? tier->GetPayout() : 0;
+}
+
+std::int32_t EventManager::GetAnimalNeedBonusXp(std::int32_t baseXp, const park::VOAnimalTemplate& animal,
+                                                park::AnimalNeedType need) const {
+    std::int32_t bonus = 0;
+    for (const AnimalNeedXpBonus* entry : GetActiveXpBonusOfType<AnimalNeedXpBonus>()) {
+        if (entry->Need == need && entry->AppliesTo(animal)) {
+            bonus += entry->GetBonusXp(baseXp);
+        }
+    }
+    return bonus;
+}
+
+std::int32_t EventManager::GetAnimalNeedBonusPercent(const park::VOAnimalTemplate& animal,
+                                                     park::AnimalNeedType need) const {
+    std::int32_t percent = 0;
+    for (const AnimalNeedXpBonus* entry : GetActiveXpBonusOfType<AnimalNeedXpBonus>()) {
+        if (entry->Need == need && entry->AppliesTo(animal)) {
+            percent += entry->XpPercent() - 100;
+        }
+    }
+    return percent;
+}
+
+bool EventManager::IsEventActive(const std::string& templateId) const {
+    return _active.has_value() && std::any_of(_active->begin(), _active->end(),
+                                              [&](const auto& templ) { return templ->Id == templateId; });
+}
+
+const VOEventTemplate* EventManager::GetGuildEvent() const {
+    if (!_active.has_value()) {
+        return nullptr;
+    }
+    for (const auto& templ : *_active) {
+        if (templ->GuildEventId.has_value()) {
+            return templ.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<server::ActiveEvent> EventManager::ActiveEvents() const {
+    std::vector<server::ActiveEvent> events;
+    if (_active.has_value()) {
+        for (const auto& templ : *_active) {
+            events.push_back(Projected(*templ));
+        }
+    }
+    return events;
+}
+
+std::vector<const server::IShopCategoryDiscount*> EventManager::GetActiveShopCategoryDiscounts() const {
+    std::vector<const server::IShopCategoryDiscount*> discounts;
+    for (const ShopCategoryDiscount* discount : GetActiveDiscountsOfType<ShopCategoryDiscount>()) {
+        discounts.push_back(discount);
+    }
+    return discounts;
+}
+
+std::optional<server::BreedingChanceEvent> EventManager::FirstBreedingChanceEvent() const {
+    if (!_active.has_value()) {
+        return std::nullopt;
+    }
+    for (const auto& templ : *_active) {
+        if (const auto* chance = dynamic_cast<const AddBreedingChanceEvent*>(templ.get())) {
+            return server::BreedingChanceEvent{chance->CoveredEnclosureType(), chance->AnimalIds,
+                                               chance->Chance};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int32_t> EventManager::BreedingFodderDiscountPercent() const {
+    const auto discounts = GetActiveDiscountsOfType<BreedingFodderDiscount>();
+    return discounts.empty() ? std::nullopt : std::optional(discounts.front()->DiscountPercent());
+}
+
+std::vector<const park::IParkUnlockDiscount*> EventManager::ActiveParkUnlockDiscounts() const {
+    std::vector<const park::IParkUnlockDiscount*> discounts;
+    for (const ParkUnlockDiscount* discount : GetActiveDiscountsOfType<ParkUnlockDiscount>()) {
+        discounts.push_back(discount);
+    }
+    return discounts;
+}
+
+std::optional<server::VOPrice> EventManager::DiscountedShopUpgradePrice(const server::VOPrice& price) const {
+    const auto discounts = GetActiveDiscountsOfType<ShopUpgradeDiscount>();
+    return discounts.empty() ? std::nullopt : std::optional(discounts.front()->GetDiscountedPrice(price));
+}
+
+std::optional<server::VOPrice>
+EventManager::DiscountedParkExtensionPrice(const server::VOPrice& price) const {
+    const auto discounts = GetActiveDiscountsOfType<ParkExtensionDiscount>();
+    return discounts.empty() ? std::nullopt : std::optional(discounts.front()->GetDiscountedPrice(price));
+}
+
+bool EventManager::EventRunning(const std::string& eventId) const {
+    if (!_active.has_value()) {
+        return false;
+    }
+    const kernel::EpochTime now = Now();
+    return std::any_of(_active->begin(), _active->end(),
+                       [&](const auto& templ) { return templ->Id == eventId && templ->EndDate > now; });
+}
+
+} // namespace mirelon::guidance

@@ -1,0 +1,308 @@
+#include "guidance/events/EventManager.h"
+
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/StandardNotificationData.h"
+#include "kernel/services/MessageBus.h"
+#include "kernel/values/DateUtils.h"
+#include "park/simulation/ParkSimulationResponse.h"
+#include "server/account/AccountFakes.h"
+#include "server/account/User.h"
+#include "server/wallet/IBalanceChange.h"
+#include "server/wallet/IBalanceProvider.h"
+#include "support/FakeGameConstants.h"
+#include "support/RecordedStatistics.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace mirelon::guidance {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr std::int64_t Now = 1'900'000'000;
+
+class Wallet : public server::IBalanceProvider {
+public:
+    const server::Balance& Balance() const override { return balance; }
+    void Balance(server::Balance value) override { balance = value; }
+    void UpdateBalance(const server::IBalanceChange& change) override {
+        premiumAdded += change.GetBalanceChange(server::Currency::Premium);
+    }
+    void RegisterValidator(server::IPriceValidator&, server::PriceType) override {}
+    void DeregisterValidator(server::IPriceValidator&, server::PriceType) override {}
+    bool ValidatorsReady() const override { return true; }
+    server::PaymentFailure HasSufficientBalance(const server::IBasePrice&, std::uint32_t) override {
+        return server::PaymentFailure::None;
+    }
+    std::int64_t Pay(const server::IBasePrice& price, std::uint32_t amount) override {
+        return price.Price() * amount;
+    }
+    std::unique_ptr<kernel::ShowPopupMessage> ShowInsufficientAlert(const server::IBasePrice&, std::uint32_t,
+                                                                    server::PaymentFailure) override {
+        return nullptr;
+    }
+    std::int32_t GetMaxPossibleBuyAmount(const server::IBasePrice&) override { return 0; }
+    server::Balance balance{0, 0, 0, 0, 0, 0};
+    std::int64_t premiumAdded = 0;
+};
+
+class Statistics : public mirelon::testing::RecordedStatistics {
+public:
+    void GetStatisticFieldFromServer(const std::string& name) override { asked.push_back(name); }
+    std::vector<std::string> asked;
+};
+
+json Template(const std::string& id, const std::string& type, std::int64_t start, std::int64_t end) {
+    return {{"_id", id}, {"type", type}, {"start_date", start}, {"end_date", end}, {"remove_date", end}};
+}
+
+json Cashback(std::int64_t rewardBegin, std::vector<std::pair<int, int>> thresholds) {
+    json event = Template("cashback", "CashbackEvent", Now - 100, Now + 100);
+    event["reward_begin_date"] = rewardBegin;
+    event["thresholds"] = json::array();
+    for (const auto& [threshold, percent] : thresholds) {
+        event["thresholds"].push_back({{"threshold", threshold}, {"percent", percent}});
+    }
+    return event;
+}
+
+json FoodBonus(int percent, json animalIds = nullptr, json enclosure = "null") {
+    json bonus = {{"type", "AnimalNeedXpBonus"}, {"xp_percent", percent}, {"need", "Food"}};
+    if (!animalIds.is_null()) {
+        bonus["animal_ids"] = animalIds;
+    }
+    if (!enclosure.is_null()) {
+        bonus["enclosure_type"] = enclosure;
+    }
+    return bonus;
+}
+
+class EventManagerTest : public ::testing::Test {
+protected:
+    EventManagerTest() {
+        constants.factor = 0; // "event_min_level"
+        manager.Initialize();
+        tokens.push_back(
+            bus.Subscribe<EventsChangedMessage>([this](const EventsChangedMessage&) { ++changes; }));
+        tokens.push_back(bus.Subscribe<kernel::ShowPopupMessage>(
+            [this](const kernel::ShowPopupMessage& m) { popups.push_back(m); }));
+    }
+
+    void Answer(std::optional<std::vector<json>> events) {
+        park::ParkSimulationResponse answer;
+        answer.Events(std::move(events));
+        manager.OnParkSimulation(answer);
+    }
+    std::vector<std::string> ActiveIds() const {
+        std::vector<std::string> ids;
+        for (const auto& event : manager.ActiveEvents()) {
+            ids.push_back(event.Id);
+        }
+        return ids;
+    }
+
+    kernel::MessageBus bus;
+    mirelon::testing::FakeUserManager users;
+    Statistics statistics;
+    Wallet wallet;
+    mirelon::testing::FakeGameConstants constants;
+    kernel::DateUtils clock{[] { return kernel::DateUtils::FromUnixTime(Now); },
+                            [] { return kernel::TimeSpan{}; }};
+    EventManager manager{bus,
+                         kernel::Later<server::IUserManager>(users),
+                         kernel::Later<server::IStatistics>(statistics),
+                         kernel::Later<server::IBalanceProvider>(wallet),
+                         kernel::Later<server::IProductManager>(),
+                         kernel::Later<kernel::DateUtils>(clock),
+                         kernel::Later<kernel::IGameConstants>(constants)};
+    std::vector<kernel::MessageSubscriptionToken> tokens;
+    std::vector<kernel::ShowPopupMessage> popups;
+    int changes = 0;
+};
+
+TEST_F(EventManagerTest, ActiveTemplatesAreStartedAndNotEndedExceptDecorationAndCalendarEvents) {
+    Answer(std::vector<json>{Template("xp_now", "XpEvent", Now - 10, Now + 10),
+                             Template("xp_over", "XpEvent", Now - 20, Now - 10),
+                             Template("xp_later", "XpEvent", Now + 10, Now + 20),
+                             Template("deco_over", "DecoEvent", Now - 20, Now - 10),
+                             Template("mini_over", "DecoMiniEvent", Now - 20, Now - 10),
+                             Template("calendar_over", "CalendarEvent", Now - 20, Now - 10),
+                             Template("unknown", "TreasureHuntEvent", Now - 10, Now + 10)});
+    EXPECT_EQ(ActiveIds(),
+              (std::vector<std::string>{"xp_now", "deco_over", "mini_over", "calendar_over", "unknown"}));
+    ASSERT_TRUE(manager.Active().has_value());
+    const auto& mini = *(*manager.Active())[2];
+    EXPECT_NE(dynamic_cast<const DecoEvent*>(&mini), nullptr)
+        << "a mini decoration event is a decoration event";
+    EXPECT_EQ(mini.Type(), EventType::DecoEvent);
+    EXPECT_EQ((*manager.Active())[4]->ButtonType(), EventButtonType::None)
+        << "an unknown kind hides its button";
+    EXPECT_TRUE(manager.IsEventActive("deco_over"));
+    EXPECT_FALSE(manager.IsEventActive("xp_over"));
+    EXPECT_FALSE(manager.EventRunning("deco_over")) << "its end has passed";
+    EXPECT_EQ(changes, 1);
+
+    Answer(std::nullopt);
+    EXPECT_FALSE(manager.Active().has_value()) << "no list is not an empty list";
+    EXPECT_TRUE(manager.ActiveEvents().empty());
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(EventManagerTest, APlayerBelowTheEventLevelKeepsTheOldListAndHearsNothing) {
+    Answer(std::vector<json>{Template("xp_now", "XpEvent", Now - 10, Now + 10)});
+    constants.factor = 50; // above the player's level
+    Answer(std::vector<json>{Template("other", "XpEvent", Now - 10, Now + 10)});
+    EXPECT_EQ(ActiveIds(), std::vector<std::string>{"xp_now"});
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(EventManagerTest, AnimalNeedBonusesSumOverEventsForTheAnimalsTheyCover) {
+    json first = Template("xp_a", "XpEvent", Now - 10, Now + 10);
+    first["xp_bonuses"] = json::array({FoodBonus(150)});
+    json second = Template("xp_b", "XpEvent", Now - 10, Now + 10);
+    second["xp_bonuses"] = json::array(
+        {FoodBonus(150), FoodBonus(300, json::array({"raptor"})), FoodBonus(200, nullptr, "Sand")});
+    Answer(std::vector<json>{first, second});
+
+    park::VOAnimalTemplate trex;
+    trex.Id = "trex";
+    trex.AllowedEnclosureType = "Grass";
+    EXPECT_EQ(manager.GetAnimalNeedBonusXp(10, trex, park::AnimalNeedType::Food), 10);
+    EXPECT_EQ(manager.GetAnimalNeedBonusPercent(trex, park::AnimalNeedType::Food), 100);
+    EXPECT_EQ(manager.GetAnimalNeedBonusXp(10, trex, park::AnimalNeedType::Care), 0);
+    park::VOAnimalTemplate raptor;
+    raptor.Id = "raptor";
+    raptor.AllowedEnclosureType = "Sand";
+    EXPECT_EQ(manager.GetAnimalNeedBonusXp(10, raptor, park::AnimalNeedType::Food), 5 + 5 + 20 + 10);
+
+    Answer(std::nullopt);
+    EXPECT_EQ(manager.GetAnimalNeedBonusXp(10, trex, park::AnimalNeedType::Food), 0);
+}
+
+TEST_F(EventManagerTest, CashbackThresholdsAndTheOneTimePayout) {
+    statistics.stats[EventManager::CashbackStatistic] = 260;
+    Answer(std::vector<json>{Cashback(Now + 1000, {{0, 5}, {500, 15}, {100, 10}})});
+    const auto* event = dynamic_cast<const CashbackEvent*>((*manager.Active())[0].get());
+    ASSERT_NE(event, nullptr);
+    ASSERT_TRUE(manager.GetCurrentThreshold(*event).has_value());
+    EXPECT_EQ(manager.GetCurrentThreshold(*event)->Threshold, 100);
+    EXPECT_EQ(manager.GetCurrentPremiumGain(*event), 26);
+    EXPECT_FALSE(event->RewardGiven) << "the payout time has not come";
+    EXPECT_TRUE(popups.empty());
+    EXPECT_EQ(statistics.asked, std::vector<std::string>{EventManager::CashbackStatistic})
+        << "the first answer reloads the count instead of resetting it";
+
+    Answer(std::vector<json>{Cashback(Now - 1, {{0, 5}, {500, 15}, {100, 10}})});
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].Type(), "CashbackRewardNotification");
+    const auto* data = dynamic_cast<const kernel::StandardNotificationData*>(popups[0].Data().get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->AdditionalTexts, std::vector<std::string>{"+ 26"});
+    EXPECT_EQ(wallet.premiumAdded, 26);
+
+    // The next answer brings the template again without "reward_given": paid once per run.
+    Answer(std::vector<json>{Cashback(Now - 1, {{0, 5}, {500, 15}, {100, 10}})});
+    EXPECT_EQ(popups.size(), 1u);
+    EXPECT_EQ(wallet.premiumAdded, 26);
+    EXPECT_TRUE((*manager.Active())[0]->RewardGiven);
+}
+
+TEST_F(EventManagerTest, ACashbackBelowEveryStepPaysNothingButIsMarked) {
+    statistics.stats[EventManager::CashbackStatistic] = 99;
+    Answer(std::vector<json>{Cashback(Now - 1, {{100, 10}, {500, 15}})});
+    EXPECT_TRUE(popups.empty());
+    const auto* below = dynamic_cast<const CashbackEvent*>((*manager.Active())[0].get());
+    ASSERT_NE(below, nullptr);
+    EXPECT_TRUE(below->RewardGiven);
+    EXPECT_EQ(manager.GetCurrentPremiumGain(*below), 0);
+    EXPECT_EQ(wallet.premiumAdded, 0);
+}
+
+TEST_F(EventManagerTest, ALaterFirstCashbackStartsTheCountAgain) {
+    statistics.stats[EventManager::CashbackStatistic] = 40;
+    Answer(std::vector<json>{Template("xp", "XpEvent", Now - 10, Now + 10)});
+    EXPECT_EQ(statistics.stats[EventManager::CashbackStatistic], 40);
+    Answer(std::vector<json>{Cashback(Now + 1000, {{0, 5}})});
+    EXPECT_EQ(statistics.stats[EventManager::CashbackStatistic], 0);
+    statistics.stats[EventManager::CashbackStatistic] = 7;
+    Answer(std::vector<json>{Cashback(Now + 1000, {{0, 5}})});
+    EXPECT_EQ(statistics.stats[EventManager::CashbackStatistic], 7) << "the same period goes on";
+}
+
+TEST_F(EventManagerTest, DiscountsOfAKindComeFromDiscountEventsThenBreedingEvents) {
+    json breeding = Template("twins", "BreedingEvent", Now - 10, Now + 10);
+    breeding["discounts"] = json::array({{{"type", "BreedingFodderDiscount"}, {"percent", 50}}});
+    breeding["enclosure_type"] = "NULL";
+    json chance = Template("chance", "AddBreedingChanceEvent", Now - 10, Now + 10);
+    chance["chance"] = 15;
+    chance["enclosure_type"] = "Sand";
+    json sale = Template("sale", "DiscountEvent", Now - 10, Now + 10);
+    sale["discounts"] =
+        json::array({{{"type", "BreedingFodderDiscount"}, {"percent", 80}},
+                     {{"type", "ShopUpgradeDiscount"}, {"percent", 80}},
+                     {{"type", "ShopCategoryDiscount"}, {"percent", 70}, {"shop_category", "decoration"}},
+                     {{"type", "NoSuchDiscount"}, {"percent", 1}}});
+    Answer(std::vector<json>{breeding, chance, sale});
+
+    EXPECT_EQ(manager.BreedingFodderDiscountPercent(), 80) << "the discount event comes first";
+    EXPECT_EQ(manager.GetActiveDiscountsOfType<BreedingFodderDiscount>().size(), 2u);
+    const auto upgrade = manager.DiscountedShopUpgradePrice(server::VOPrice(1000, server::Currency::Default));
+    ASSERT_TRUE(upgrade.has_value());
+    EXPECT_EQ(upgrade->Price(), 800u);
+    EXPECT_TRUE(upgrade->Discounted());
+    EXPECT_FALSE(
+        manager.DiscountedParkExtensionPrice(server::VOPrice(1000, server::Currency::Default)).has_value());
+    ASSERT_EQ(manager.GetActiveShopCategoryDiscounts().size(), 1u);
+    EXPECT_EQ(manager.GetActiveShopCategoryDiscounts()[0]->ShopCategory(), "decoration");
+    const auto odds = manager.FirstBreedingChanceEvent();
+    ASSERT_TRUE(odds.has_value());
+    EXPECT_EQ(odds->Chance, 15);
+    EXPECT_EQ(odds->EnclosureType, std::optional<std::string>("Sand"));
+}
+
+TEST_F(EventManagerTest, DiscountedPricesRoundDownButNeverToNothing) {
+    struct Case {
+        int percent;
+        std::uint32_t price;
+        std::uint32_t expected;
+        bool discounted;
+    };
+    for (const Case& c : {Case{80, 1000, 800, true}, Case{80, 3, 2, true}, Case{80, 1, 1, true},
+                          Case{0, 1000, 1, true}, Case{100, 1000, 1000, false}}) {
+        json sale = Template("sale", "DiscountEvent", Now - 10, Now + 10);
+        sale["discounts"] = json::array({{{"type", "ParkExtensionDiscount"}, {"percent", c.percent}}});
+        Answer(std::vector<json>{sale});
+        const auto price =
+            manager.DiscountedParkExtensionPrice(server::VOPrice(c.price, server::Currency::Premium));
+        ASSERT_TRUE(price.has_value());
+        EXPECT_EQ(price->Price(), c.expected) << c.percent << "% of " << c.price;
+        EXPECT_EQ(price->Discounted(), c.discounted);
+        EXPECT_EQ(price->Currency(), server::Currency::Premium);
+    }
+}
+
+TEST_F(EventManagerTest, PiggyBankTiersAndPayout) {
+    const auto tier = [](int min, int payout) {
+        VOPiggyBankTier made;
+        made.MinValue = min;
+        made.Actions = json::array({{{"type", "GrantBalanceAction"}, {"amount", payout}}});
+        return made;
+    };
+    const std::vector<VOPiggyBankTier> tiers = {tier(0, 10), tier(1000, 20), tier(5000, 30)};
+    EXPECT_EQ(EventManager::GetCurrentTier(tiers, 4999)->MinValue, 1000);
+    EXPECT_FALSE(EventManager::GetCurrentTier(tiers, -1).has_value());
+
+    PiggyBankEvent piggy;
+    piggy.Tiers = {tier(5000, 30), tier(0, 10), tier(1000, 20)};
+    server::PiggyBank bank;
+    bank.SpendCoins(1200);
+    users.User()->PiggyBank(bank);
+    EXPECT_EQ(manager.GetCurrentPayout(piggy), 20) << "the tiers are taken in order of their minimum";
+}
+
+} // namespace
+} // namespace mirelon::guidance

@@ -1,0 +1,623 @@
+#include "features/enclosures/EnclosureNeedSeams.h"
+#include "features/products/ProductManager.h"
+#include "features/products/ProductService.h"
+#include "features/products/ShopWindowAction.h"
+#include "kernel/messages/Navigate.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/WindowMessages.h"
+#include "kernel/seams/IHelpNotification.h"
+#include "kernel/services/MessageBus.h"
+#include "park/factories/IFactoryManager.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/instances/Instance.h"
+#include "park/objects/ParkObjectDataProvider.h"
+#include "park/offline/ParkVisitorSeams.h"
+#include "park/popularity/IPopularityManager.h"
+#include "park/records/VOParkObject.h"
+#include "park/records/VOParkObjectTemplate.h"
+#include "platform/json/Reader.h"
+#include "platform/loop/FrameLoop.h"
+#include "server/account/StatisticsMessages.h"
+#include "server/seams/IPremiumAccountManager.h"
+#include "support/FakeServiceLocator.h"
+#include "support/IdleParkManager.h"
+#include "support/RecordedStatistics.h"
+#include "support/RecordingRemote.h"
+#include "tasks/conditions/ConditionReader.h"
+#include "world/entities/EntityManager.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/SpatialModule.h"
+#include "world/factories/placement/PlacementMessages.h"
+#include "world/seams/IPathNetwork.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace mirelon::tasks {
+namespace {
+
+using json = nlohmann::json;
+
+struct NoPaths : world::IPathNetwork {
+    void Init() override {}
+    void DeInit() override {}
+    void Dispose() override {}
+};
+
+class Parks : public park::IInstanceManager {
+public:
+    explicit Parks(kernel::IMessageBus& bus) : own(Make(bus, true)), foreign(Make(bus, false)) {}
+    park::Instance& Own() const override { return *own; }
+    park::Instance* Friend() const override { return foreign.get(); }
+    park::Instance& Current() const override { return showForeign ? *foreign : *own; }
+    bool IsOwn() const override { return !showForeign; }
+    bool Switching() const override { return false; }
+    world::IEntityManager* CurrentEntityManager() const override { return &Current().EntityManager(); }
+
+    std::unique_ptr<park::Instance> own;
+    std::unique_ptr<park::Instance> foreign;
+    bool showForeign = false;
+
+private:
+    std::unique_ptr<park::Instance> Make(kernel::IMessageBus& bus, bool isOwn) {
+        return std::make_unique<park::Instance>(std::make_unique<world::EntityManager>(bus, this),
+                                                std::make_unique<mirelon::testing::IdleParkManager>(),
+                                                std::make_unique<NoPaths>(), isOwn,
+                                                isOwn ? park::InstanceType::Own : park::InstanceType::Friend);
+    }
+};
+
+class Need : public world::GameEntityModule, public features::IEnclosureNeed {
+public:
+    Need(park::AnimalNeedType type, bool due) : type(type), due(due) {}
+    park::AnimalNeedType NeedType() const override { return type; }
+    bool HasNeed() const override { return due; }
+    bool NeedActive() const override { return due; }
+    void ResetNeed(world::GameEntity&) override { due = false; }
+    void UpdateSimulation() override {}
+    park::AnimalNeedType type;
+    bool due;
+};
+
+// Templates by product id, as the factories would answer.
+class Templates : public park::IFactoryManager {
+public:
+    std::shared_ptr<world::GameEntity> CreateNewEntityFromProduct(const server::IProduct*, bool,
+                                                                  const park::DataParams&) override {
+        return nullptr;
+    }
+    park::IGameEntityFactory* GetFactoryByProduct(const server::IProduct*) const override { return nullptr; }
+    const park::VOParkObjectTemplate* GetTemplateByProduct(const server::IProduct* product) const override {
+        const auto it = product != nullptr ? byProduct.find(product->Id().ToString()) : byProduct.end();
+        return it == byProduct.end() ? nullptr : it->second.get();
+    }
+    std::shared_ptr<world::GameEntity> CreateEntity(park::VOParkObject&) override { return nullptr; }
+    std::shared_ptr<world::GameEntity> CreateEntityAndAdd(park::VOParkObject&) override { return nullptr; }
+    std::shared_ptr<world::GameObjectDefinition> GetGameObjectDefinition(const std::string&,
+                                                                         const std::string&) const override {
+        return nullptr;
+    }
+    std::vector<park::IGameEntityFactory*> TemplateFactories() const override { return {}; }
+    std::vector<world::IGameObjectDefinitionRepository*> CharacterFactories() const override { return {}; }
+
+    std::map<std::string, std::shared_ptr<park::VOParkObjectTemplate>> byProduct;
+};
+
+class Tips : public kernel::IHelpNotification {
+public:
+    void Initialize(const std::string& tipId, bool animate, bool force) override {
+        shown.push_back(tipId + (animate ? " animated" : "") + (force ? " forced" : ""));
+    }
+    std::vector<std::string> shown;
+};
+
+struct Taps {
+    explicit Taps(kernel::IMessageBus& bus)
+        : windows(
+              bus.Subscribe<kernel::Navigate>([this](const kernel::Navigate& m) { opened.push_back(m); })),
+          closes(bus.Subscribe<kernel::CloseCurrentWindowMessage>(
+              [this](const kernel::CloseCurrentWindowMessage&) { ++closed; })),
+          popups(bus.Subscribe<kernel::ShowPopupMessage>(
+              [this](const kernel::ShowPopupMessage& m) { shown.push_back(m); })),
+          focus(bus.Subscribe<world::FocusTransformMessage>(
+              [this](const world::FocusTransformMessage& m) { focused.push_back(m.Position); })) {}
+    const features::ShopWindowAction* Action(std::size_t i) const {
+        return dynamic_cast<const features::ShopWindowAction*>(opened.at(i).TypedWindowAction.get());
+    }
+    std::vector<kernel::Navigate> opened;
+    std::vector<kernel::ShowPopupMessage> shown;
+    std::vector<platform::Vector3> focused;
+    int closed = 0;
+    kernel::MessageSubscriptionToken windows, closes, popups, focus;
+};
+
+class ConditionTaps : public ::testing::Test {
+protected:
+    ConditionTaps() {
+        locator.Provide<kernel::IMessageBus>(&bus);
+        locator.Provide<park::IInstanceManager>(&parks);
+        locator.Provide<platform::IFrameLoop>(&loop);
+        locator.Provide<server::IStatistics>(&stats);
+        locator.Provide<server::IProductManager>(&products);
+        locator.Provide<park::IFactoryManager>(&templates);
+        locator.Provide<kernel::IHelpNotification>(&tips);
+    }
+
+    // A catalogue product of the construction type, building the template.
+    static json Product(const std::string& id, const std::string& constructionType,
+                        const std::string& objectId, std::vector<std::string> shopCategories = {}) {
+        return {{"_id", id},
+                {"Categories", {"construction"}},
+                {"construction_info", {{"construction_type", constructionType}, {"object_id", objectId}}},
+                {"shop_categories", shopCategories},
+                {"shop_info", {{"min_level", 0}}}};
+    }
+    void Catalogue(const json& templates_) {
+        products.GetProducts_OnComplete(
+            platform::json::ReadText<features::GetProductsResponse>(json{{"templates", templates_}}.dump()));
+    }
+    void Stock(const json& stacks) { products.RefreshWarehouseProducts(stacks); }
+
+    // An entity of the kind standing on the cell, in the own park unless told.
+    world::GameEntityPtr Placed(const world::GameEntityType& kind,
+                                std::unique_ptr<park::VOParkObjectTemplate> templ, std::int32_t x,
+                                std::int32_t y, bool own = true) {
+        auto record = std::make_unique<park::VODecoration>();
+        auto entity = world::GameEntity::Create();
+        entity->AddModule(std::make_shared<park::ParkObjectDataProvider>(
+            *templ, *record, kind, park::ParkObjectDataProvider::Actions{}));
+        auto spatial = std::make_shared<world::SpatialModule>(entity.get());
+        entity->SetSpatial(spatial);
+        spatial->Init(static_cast<float>(x), static_cast<float>(y), world::CellSet(0, 0, 1, 1));
+        (own ? parks.own : parks.foreign)->EntityManager().AddEntity(entity, false);
+        held.push_back(std::move(templ));
+        records.push_back(std::move(record));
+        return entity;
+    }
+    world::GameEntityPtr Enclosure(std::int32_t x, std::int32_t y,
+                                   std::vector<std::pair<park::AnimalNeedType, bool>> needs) {
+        auto templ = std::make_unique<park::VOEnclosureTemplate>();
+        templ->Id = "pen";
+        auto entity = Placed(world::GameEntityTypes::ENCLOSURES(), std::move(templ), x, y);
+        for (const auto& [type, due] : needs) {
+            entity->AddModule(std::make_shared<Need>(type, due));
+        }
+        return entity;
+    }
+
+    std::unique_ptr<VOCondition> Register(const json& record) {
+        auto condition = ReadCondition(record);
+        EXPECT_NE(condition, nullptr) << record.dump();
+        if (condition != nullptr) {
+            condition->Register();
+        }
+        return condition;
+    }
+    static ui::ITaskCondition& Shown(VOCondition& condition) {
+        return dynamic_cast<ui::ITaskCondition&>(condition);
+    }
+
+    mirelon::testing::FakeServiceLocator locator;
+    kernel::MessageBus bus;
+    Parks parks{bus};
+    platform::FrameLoop loop;
+    mirelon::testing::RecordedStatistics stats;
+    mirelon::testing::RecordingRemote remote;
+    features::ProductService service{remote};
+    features::ProductManager products{service, bus};
+    Templates templates;
+    Tips tips;
+    kernel::MessageSender sender{this};
+    std::vector<std::unique_ptr<park::VOParkObjectTemplate>> held;
+    std::vector<std::unique_ptr<park::VODecoration>> records;
+};
+
+TEST_F(ConditionTaps, EnclosureMembersCountTheirStatisticsKeysAndShowTheirIcons) {
+    struct Case {
+        json record;
+        const char* key;
+        const char* icon;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {{{"type", "EnclosureConcernCondition"}, {"concern_type", "care"}},
+         "animal_need_care_complete",
+         "icon_need_care",
+         "task_enclosure_concern_care_text"},
+        {{{"type", "EnclosureConcernCondition"}},
+         "animal_need_food_complete",
+         "icon_need_food",
+         "task_enclosure_concern_food_text"},
+        {{{"type", "EnclosureConcernCondition"}, {"concern_type", "pet"}},
+         "animal_need_pet_complete",
+         "pet",
+         "task_enclosure_concern_pet_text"},
+        {{{"type", "EnclosureDecoBuiltCondition"}, {"enclosure_type", "Ice"}},
+         "enclosure_deco_ice_built",
+         "enclosure_deco_tropical",
+         "task_build_enclosure_decoration_for_type"},
+        {{{"type", "EnclosureDecoBuiltCondition"}, {"enclosure_type", "Sand"}, {"calc_start_count", true}},
+         "enclosure_deco_sand_built",
+         "enclosure_deco_desert",
+         "task_build_enclosure_decoration_for_type_startcount"},
+        {{{"type", "EnclosureDecoBuiltCondition"}},
+         "enclosure_deco_built",
+         "achievements_enclosure_deco",
+         "task_build_enclosure_decoration_text"},
+        {{{"type", "EnclosureExtendedCondition"}},
+         "enclosure_extensions_used",
+         "extend_park",
+         "task_extend_enclosures"},
+        {{{"type", "EnclosureObjectBuiltCondition"},
+          {"enclosure_type", "Sand"},
+          {"enclosure_object_type", "Toy"}},
+         "enclosure_object_sand_toy_built",
+         "achievements_toy",
+         "task_build_enclosure_object_of_enclosure_and_object_type_text"},
+        {{{"type", "EnclosureObjectBuiltCondition"}, {"enclosure_object_type", "Lair"}},
+         "enclosure_object_lair_built",
+         "achievements_nesting",
+         "task_build_enclosure_object_of_object_type_text"},
+        {{{"type", "EnclosureObjectBuiltCondition"}, {"enclosure_type", "Ice"}},
+         "enclosure_object_ice_built",
+         "enclosure_deco_fire",
+         "task_build_enclosure_object_of_object_type_text"},
+        {{{"type", "EnclosureObjectBuiltCondition"}, {"enclosure_type", "Forest_Steppe"}},
+         "enclosure_object_forest_steppe_built",
+         "enclosure_deco_forest",
+         "task_build_enclosure_object_of_object_type_text"},
+        {{{"type", "EnclosureObjectBuiltCondition"}},
+         "enclosure_object_built",
+         "enclosure_v2",
+         "task_build_enclosure_object_text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record.dump());
+        stats.stats.clear();
+        stats.stats[c.key] = 3;
+        json record = c.record;
+        record["target"] = 5;
+        auto condition = Register(record);
+        ASSERT_NE(condition, nullptr);
+        // With a start count the count runs from the registration.
+        EXPECT_EQ(condition->RawProgress(), 3);
+        stats.stats[c.key] = 4;
+        bus.Publish(server::StatisticChangedMessage(sender, c.key, 4, 3));
+        EXPECT_EQ(condition->RawProgress(), 4);
+        EXPECT_EQ(Shown(*condition).GetIcon(), c.icon);
+        EXPECT_EQ(condition->GetTaskText(), c.text);
+    }
+}
+
+TEST_F(ConditionTaps, EnclosureMembersSendTheirTypesBack) {
+    auto both = Register({{"type", "EnclosureObjectBuiltCondition"},
+                          {"target", 1},
+                          {"enclosure_type", "Sand"},
+                          {"enclosure_object_type", "Toy"}});
+    EXPECT_EQ(both->GetParams(), (json{{"enclosure_type", "sand"}, {"enclosure_object_type", "toy"}}));
+    auto none = Register({{"type", "EnclosureDecoBuiltCondition"}, {"target", 1}});
+    EXPECT_EQ(none->GetParams(), (json{{"enclosure_type", nullptr}}));
+    auto concern = Register({{"type", "EnclosureConcernCondition"}, {"target", 1}, {"concern_type", "play"}});
+    EXPECT_EQ(concern->GetParams(), (json{{"sub_type", "play"}}));
+}
+
+TEST_F(ConditionTaps, ObjectVarietyCountsDistinctTemplatesOfTheObjectTypeInTheOwnPark) {
+    const auto object = [this](const std::string& id, park::EnclosureObjectTypes type, bool own = true) {
+        auto templ = std::make_unique<park::VOEnclosureObjectTemplate>();
+        templ->Id = id;
+        templ->Type = type;
+        return Placed(world::GameEntityTypes::ENCLOSURE_OBJECTS(), std::move(templ), 1, 1, own);
+    };
+    object("ball", park::EnclosureObjectTypes::Toy);
+    object("ball", park::EnclosureObjectTypes::Toy);
+    object("swing", park::EnclosureObjectTypes::Toy);
+    object("trough", park::EnclosureObjectTypes::Feeding);
+    object("rope", park::EnclosureObjectTypes::Toy, false);
+    auto toys = Register(
+        {{"type", "EnclosureObjectVarietyInParkCondition"}, {"target", 3}, {"enclosure_object_type", "Toy"}});
+    EXPECT_EQ(toys->Progress(), 2);
+    auto any = Register({{"type", "EnclosureObjectVarietyInParkCondition"}, {"target", 3}});
+    EXPECT_EQ(any->Progress(), 3);
+    EXPECT_EQ(Shown(*toys).GetIcon(), "achievements_toy");
+    EXPECT_EQ(Shown(*any).GetIcon(), "enclosure_v2");
+}
+
+TEST_F(ConditionTaps, ConcernTapPrefersEnclosuresInNeedAndPetTakesTheNearestWithAnyNeed) {
+    using T = park::AnimalNeedType;
+    Enclosure(2, 2, {{T::Food, false}});
+    Enclosure(10, 10, {{T::Food, true}, {T::Care, false}});
+    Enclosure(1, 1, {}); // no need module: never a candidate
+    Taps taps(bus);
+
+    auto food = Register({{"type", "EnclosureConcernCondition"}, {"target", 1}, {"concern_type", "food"}});
+    Shown(*food).OnClick();
+    auto care = Register({{"type", "EnclosureConcernCondition"}, {"target", 1}, {"concern_type", "care"}});
+    Shown(*care).OnClick(); // nobody needs care: the nearest with a need module
+    auto pet = Register({{"type", "EnclosureConcernCondition"}, {"target", 1}, {"concern_type", "pet"}});
+    Shown(*pet).OnClick();
+    ASSERT_EQ(taps.focused.size(), 3u);
+    EXPECT_EQ(taps.focused[0].x, 10.0f);
+    EXPECT_EQ(taps.focused[1].x, 2.0f);
+    EXPECT_EQ(taps.focused[2].x, 2.0f);
+    EXPECT_EQ(taps.closed, 0);
+    EXPECT_TRUE(taps.opened.empty());
+}
+
+TEST_F(ConditionTaps, ExtendedTapShowsTheTipEvenWithoutEnclosures) {
+    Taps taps(bus);
+    auto extended = Register({{"type", "EnclosureExtendedCondition"}, {"target", 1}});
+    Shown(*extended).OnClick();
+    EXPECT_TRUE(taps.focused.empty());
+    ASSERT_EQ(taps.shown.size(), 1u);
+    EXPECT_EQ(taps.shown[0].Type(), "HelpNotification");
+    EXPECT_TRUE(taps.shown[0].DoublicatsOfTypeAllowed());
+    EXPECT_EQ(Shown(*extended).GetTooltip(), extended->GetTaskText());
+
+    Enclosure(4, 4, {});
+    Shown(*extended).OnClick();
+    ASSERT_EQ(taps.focused.size(), 1u);
+    EXPECT_EQ(taps.focused[0].x, 4.0f);
+    EXPECT_EQ(taps.shown.size(), 2u);
+}
+
+TEST_F(ConditionTaps, ObjectBuiltTapOpensTheWarehouseOnAFittingStackElseTheShopShelf) {
+    auto toy = std::make_shared<park::VOEnclosureObjectTemplate>();
+    toy->Id = "ball";
+    toy->Type = park::EnclosureObjectTypes::Toy;
+    toy->AllowedEnclosureType = "Grass";
+    auto trough = std::make_shared<park::VOEnclosureObjectTemplate>();
+    trough->Id = "trough";
+    trough->Type = park::EnclosureObjectTypes::Feeding;
+    trough->AllowedEnclosureType = "Sand";
+    templates.byProduct = {{"p_ball", toy}, {"p_trough", trough}};
+    Catalogue(json::array(
+        {Product("p_ball", "Enclosure_Object", "ball"), Product("p_trough", "Enclosure_Object", "trough")}));
+    Taps taps(bus);
+
+    // A toy for grass is stored, but the task asks for sand toys: the sand shelf opens.
+    Stock(json::array({{{"_id", "s1"}, {"product_id", "p_ball"}, {"count", 1}}}));
+    auto sandToys = Register({{"type", "EnclosureObjectBuiltCondition"},
+                              {"target", 1},
+                              {"enclosure_type", "Sand"},
+                              {"enclosure_object_type", "Toy"}});
+    Shown(*sandToys).OnClick();
+    ASSERT_EQ(taps.opened.size(), 1u);
+    EXPECT_EQ(taps.opened[0].WindowType, "ShopWindow");
+    ASSERT_NE(taps.Action(0), nullptr);
+    EXPECT_FALSE(taps.Action(0)->UseCategories);
+    EXPECT_EQ(taps.Action(0)->Filter.ProductShopSubCategories(), features::ShopSubCategories::sand);
+    EXPECT_EQ(taps.Action(0)->Filter.ConstructionType(), park::ConstructionType::Enclosure_Object);
+
+    // Only an object type and nothing of it stored: the shop lists exactly the products of it.
+    auto troughs = Register(
+        {{"type", "EnclosureObjectBuiltCondition"}, {"target", 1}, {"enclosure_object_type", "Feeding"}});
+    Shown(*troughs).OnClick();
+    ASSERT_EQ(taps.opened.size(), 2u);
+    EXPECT_EQ(taps.opened[1].WindowType, "ShopWindow");
+    EXPECT_EQ(taps.Action(1)->Filter.IncludeIds(), std::optional(std::vector<std::string>{"p_trough"}));
+
+    // A stored toy serves the toy task: the warehouse opens on it alone.
+    auto anyToy = Register(
+        {{"type", "EnclosureObjectBuiltCondition"}, {"target", 1}, {"enclosure_object_type", "Toy"}});
+    Shown(*anyToy).OnClick();
+    ASSERT_EQ(taps.opened.size(), 3u);
+    EXPECT_EQ(taps.opened[2].WindowType, "WarehouseWindow");
+    EXPECT_FALSE(taps.opened[2].ShowAdvisor);
+    EXPECT_FALSE(taps.opened[2].DeleteHistory);
+    EXPECT_EQ(taps.Action(2)->Filter.IncludeIds(), std::optional(std::vector<std::string>{"p_ball"}));
+    EXPECT_EQ(taps.closed, 0);
+}
+
+TEST_F(ConditionTaps, VarietyTapExcludesTheOtherObjectTypesFromTheShop) {
+    auto toy = std::make_shared<park::VOEnclosureObjectTemplate>();
+    toy->Id = "ball";
+    toy->Type = park::EnclosureObjectTypes::Toy;
+    auto trough = std::make_shared<park::VOEnclosureObjectTemplate>();
+    trough->Id = "trough";
+    trough->Type = park::EnclosureObjectTypes::Feeding;
+    templates.byProduct = {{"p_ball", toy}, {"p_trough", trough}};
+    Catalogue(json::array(
+        {Product("p_ball", "Enclosure_Object", "ball"), Product("p_trough", "Enclosure_Object", "trough")}));
+    Taps taps(bus);
+    auto toys = Register(
+        {{"type", "EnclosureObjectVarietyInParkCondition"}, {"target", 1}, {"enclosure_object_type", "Toy"}});
+    Shown(*toys).OnClick();
+    ASSERT_EQ(taps.opened.size(), 1u);
+    EXPECT_EQ(taps.opened[0].WindowType, "ShopWindow");
+    EXPECT_EQ(taps.Action(0)->Filter.ExcludeIds(), std::optional(std::vector<std::string>{"p_trough"}));
+
+    Stock(json::array({{{"_id", "s1"}, {"product_id", "p_ball"}, {"count", 2}}}));
+    Shown(*toys).OnClick();
+    ASSERT_EQ(taps.opened.size(), 2u);
+    EXPECT_EQ(taps.opened[1].WindowType, "WarehouseWindow");
+    EXPECT_FALSE(taps.opened[1].Tracking);
+}
+
+TEST_F(ConditionTaps, BuiltObjectTapsCloseTheWindowAndPreferTheWarehouse) {
+    auto bench = std::make_shared<park::VODecorationTemplate>();
+    bench->Id = "bench";
+    bench->subtype = park::DecorationSubType::Special;
+    auto rose = std::make_shared<park::VODecorationTemplate>();
+    rose->Id = "rose";
+    rose->subtype = park::DecorationSubType::Flower;
+    auto grass = std::make_shared<park::VOEnclosureTemplate>();
+    grass->Id = "pen_grass";
+    grass->Type = "Grass";
+    templates.byProduct = {{"p_bench", bench}, {"p_rose", rose}, {"p_pen", grass}};
+    Catalogue(json::array({Product("p_bench", "Decoration", "bench", {"decoration", "special"}),
+                           Product("p_rose", "Decoration", "rose", {"decoration", "flower"}),
+                           Product("p_pen", "Enclosure", "pen_grass", {"enclosure", "grass"})}));
+    Stock(json::array({{{"_id", "s1"}, {"product_id", "p_bench"}, {"count", 1}},
+                       {{"_id", "s2"}, {"product_id", "p_pen"}, {"count", 1}}}));
+    Taps taps(bus);
+
+    struct Case {
+        json record;
+        const char* window;
+        std::optional<std::vector<std::string>> include;
+        bool useCategories;
+    };
+    const std::vector<Case> cases = {
+        {{{"type", "DecorationBuiltCondition"}, {"sub_type", "Special"}},
+         "WarehouseWindow",
+         std::vector<std::string>{"p_bench"},
+         false},
+        {{{"type", "DecorationBuiltCondition"}, {"sub_type", "Flower"}}, "ShopWindow", std::nullopt, true},
+        {{{"type", "DecorationVarietyInParkCondition"}, {"sub_type", "Special"}},
+         "WarehouseWindow",
+         std::vector<std::string>{"p_bench"},
+         false},
+        {{{"type", "EntityBuiltCondition"}, {"template_id", "rose"}},
+         "ShopWindow",
+         std::vector<std::string>{"p_rose"},
+         true},
+        {{{"type", "EntityBuiltCondition"}, {"template_id", "bench"}},
+         "WarehouseWindow",
+         std::vector<std::string>{"p_bench"},
+         true},
+        {{{"type", "EnclosureBuiltCondition"}, {"sub_type", "Grass"}},
+         "WarehouseWindow",
+         std::vector<std::string>{"p_pen"},
+         false},
+        {{{"type", "EnclosureBuiltCondition"}, {"sub_type", "Sand"}}, "ShopWindow", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record.dump());
+        taps.opened.clear();
+        taps.closed = 0;
+        json record = c.record;
+        record["target"] = 1;
+        auto condition = Register(record);
+        Shown(*condition).OnClick();
+        EXPECT_EQ(taps.closed, 1);
+        ASSERT_EQ(taps.opened.size(), 1u);
+        EXPECT_EQ(taps.opened[0].WindowType, c.window);
+        EXPECT_EQ(taps.opened[0].Mode, kernel::WindowMode::NonModal);
+        ASSERT_NE(taps.Action(0), nullptr);
+        EXPECT_EQ(taps.Action(0)->Filter.IncludeIds(), c.include);
+        EXPECT_EQ(taps.Action(0)->UseCategories, c.useCategories);
+    }
+}
+
+TEST_F(ConditionTaps, DecorationTapsMarkTheSubCategoryRules) {
+    Taps taps(bus);
+    auto anyDecoration = Register({{"type", "DecorationBuiltCondition"}, {"target", 1}});
+    Shown(*anyDecoration).OnClick();
+    auto anyVariety = Register({{"type", "DecorationVarietyInParkCondition"}, {"target", 1}});
+    Shown(*anyVariety).OnClick();
+    ASSERT_EQ(taps.opened.size(), 2u);
+    EXPECT_TRUE(taps.Action(0)->Filter.IgnoreSubCategory());
+    EXPECT_FALSE(taps.Action(1)->Filter.IgnoreSubCategory());
+    EXPECT_EQ(taps.Action(1)->Filter.ProductShopSubCategories(), features::ShopSubCategories::flower);
+}
+
+TEST_F(ConditionTaps, AnimalTapsOpenTheWarehouseForFrozenAnimalsAndHighlightTheSpeciesInTheShop) {
+    auto trex = std::make_shared<park::VOAnimalTemplate>();
+    trex->Id = "trex";
+    trex->AllowedEnclosureType = "Sand";
+    json trexProduct = Product("p_trex", "Animal", "trex", {"animal", "sand"});
+    trexProduct["include_category"] = "include_shop";
+    auto raptor = std::make_shared<park::VOAnimalTemplate>();
+    raptor->Id = "raptor";
+    templates.byProduct = {{"p_trex", trex}, {"p_raptor", raptor}};
+    Catalogue(json::array({trexProduct, Product("p_raptor", "Animal", "raptor", {"animal", "sand"})}));
+    Taps taps(bus);
+
+    // Not sold in the shop: only its source popup may answer, never the shop.
+    auto unsold =
+        Register({{"type", "AnimalBuiltCondition"}, {"target", 1}, {"animal_template_id", "raptor"}});
+    Shown(*unsold).OnClick();
+    EXPECT_TRUE(taps.opened.empty());
+
+    auto frozen = Register({{"type", "AnimalBuiltCondition"}, {"target", 1}, {"is_frozen", true}});
+    Shown(*frozen).OnClick();
+    ASSERT_EQ(taps.opened.size(), 1u);
+    EXPECT_EQ(taps.opened[0].WindowType, "WarehouseWindow");
+    EXPECT_EQ(taps.opened[0].TypedWindowAction, nullptr);
+
+    auto species =
+        Register({{"type", "AnimalBuiltCondition"}, {"target", 1}, {"animal_template_id", "trex"}});
+    Shown(*species).OnClick();
+    ASSERT_EQ(taps.opened.size(), 2u);
+    EXPECT_EQ(taps.opened[1].WindowType, "ShopWindow");
+    EXPECT_TRUE(taps.opened[1].ShowAdvisor);
+    EXPECT_TRUE(taps.opened[1].DeleteHistory);
+    EXPECT_EQ(taps.Action(1)->ProductTemplateIdsforHighlight, std::vector<std::string>{"trex"});
+
+    Stock(json::array({{{"_id", "s1"}, {"product_id", "p_trex"}, {"count", 1}}}));
+    auto sand = Register({{"type", "AnimalBuiltCondition"}, {"target", 1}, {"enclosure_type", "Sand"}});
+    Shown(*sand).OnClick();
+    ASSERT_EQ(taps.opened.size(), 3u);
+    EXPECT_EQ(taps.opened[2].WindowType, "WarehouseWindow");
+}
+
+class Visitors : public park::IParkVisitors {
+public:
+    std::int32_t CurrentMaxVisitorCount() const override { return max; }
+    void CurrentMaxVisitorCount(std::int32_t value) override { max = value; }
+    std::int32_t CalcMaxVisitors(bool) override { return max; }
+    std::int32_t OnFriendVisitorCount() const override { return 0; }
+    std::int32_t max = 0;
+};
+
+TEST_F(ConditionTaps, VisitorCountFollowsTheOwnParksCapacityAndItsTapShowsTheTip) {
+    Visitors visitors;
+    locator.Provide<park::IParkVisitors>(&visitors);
+    visitors.max = 40;
+    auto count = Register({{"type", "VisitorCountCondition"}, {"target", 100}});
+    EXPECT_EQ(count->Progress(), 40);
+    visitors.max = 60;
+    parks.showForeign = true;
+    bus.Publish(park::VisitorCountChangedMessage(sender));
+    EXPECT_EQ(count->Progress(), 40) << "a friend's park is shown";
+    parks.showForeign = false;
+    bus.Publish(park::VisitorCountChangedMessage(sender));
+    EXPECT_EQ(count->Progress(), 60);
+    EXPECT_EQ(Shown(*count).GetIcon(), "visitor");
+    Shown(*count).OnClick();
+    EXPECT_EQ(tips.shown, std::vector<std::string>{"tip_visitors animated"});
+}
+
+class Premium : public server::IPremiumAccountManager,
+                public server::IPremiumAccountLevelManager,
+                public server::IPremiumAccount {
+public:
+    const IPremiumAccount* GetPremiumAccount() const override { return hasAccount ? this : nullptr; }
+    bool IsFeatureUnlocked() const override { return hasAccount; }
+    bool IsAccountEnabled() const override { return hasAccount; }
+    void SetQuestTimeStamp() override {}
+    IPremiumAccountLevelManager& GetLevelManager() override { return *this; }
+    void GrantXp(std::int32_t) override {}
+    void ShowOverviewWindow() override { ++overviews; }
+    const std::optional<kernel::EpochTime>& NextQuestTime() const override { return none; }
+    const std::optional<kernel::EpochTime>& ExpireTime() const override { return none; }
+    std::uint32_t CurrentLevel() const override { return level; }
+    bool DailyBonusCollectable() const override { return false; }
+
+    bool hasAccount = true;
+    std::uint32_t level = 2;
+    int overviews = 0;
+    std::optional<kernel::EpochTime> none;
+};
+
+TEST_F(ConditionTaps, PremiumLevelStartsAtTheAccountsLevelAndFollowsItsLevelUps) {
+    Premium premium;
+    locator.Provide<server::IPremiumAccountManager>(&premium);
+    auto level = Register({{"type", "PmaLevelReachedCondition"}, {"target", 4}});
+    EXPECT_EQ(level->Progress(), 2);
+    bus.Publish(server::PremiumAccountLevelUpMessage(sender, 4));
+    EXPECT_TRUE(level->Fulfilled());
+    Shown(*level).OnClick();
+    EXPECT_EQ(premium.overviews, 1);
+
+    premium.hasAccount = false;
+    auto noAccount = Register({{"type", "PmaLevelReachedCondition"}, {"target", 1}});
+    EXPECT_EQ(noAccount->Progress(), 0);
+}
+
+} // namespace
+} // namespace mirelon::tasks

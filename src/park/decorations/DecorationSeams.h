@@ -32,7 +32,9 @@ public:
 // tutorial's end hide meanwhile.
 class StartCutsceneMessage : public kernel::MessageBase {
 public:
-    using MessageBase::MessageBase;
+    explicit StartCutsceneMessage(kernel::SenderRef sender, std::string cutsceneId = {})
+        : MessageBase(std::move(sender)), CutsceneId(std::move(cutsceneId)) {}
+    std::string CutsceneId;
 };
 
 class CutsceneFinishedMessage : public kernel::MessageBase {

@@ -16,6 +16,7 @@
 #include "server/account/LevelMessages.h"
 #include "server/account/LocaText.h"
 #include "server/account/LoginData.h"
+#include "server/account/RewardCalenderNotificationData.h"
 #include "server/account/UpdateLoginRewardCommand.h"
 #include "server/account/User.h"
 #include "server/account/UserMessages.h"
@@ -555,9 +556,8 @@ void UserManager::OpenRewardCalender() {
         return;
     }
     kernel::NotificationConfig config("RewardCalenderNotification", {});
-    auto data = std::make_shared<kernel::StandardNotificationData>(
-        std::move(config), Loca("notification_reward_calender_title_text"), "", true, "",
-        kernel::PopupPriority::PRIORITY_LOWEST, false);
+    auto data = std::make_shared<RewardCalenderNotificationData>(
+        std::move(config), Loca("notification_reward_calender_title_text"), "");
     _bus->Publish(kernel::ShowPopupMessage(_sender, "RewardCalenderNotification", std::move(data),
                                            {.DoublicatsOfTypeAllowed = false}));
 }

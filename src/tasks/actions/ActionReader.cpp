@@ -5,6 +5,7 @@
 #include "platform/json/Reader.h"
 #include "platform/json/Writer.h"
 #include "tasks/actions/EffectActions.h"
+#include "tasks/actions/FlowActions.h"
 #include "tasks/actions/GrantActions.h"
 #include "tasks/actions/ItemGrantActions.h"
 #include "tasks/actions/UnlockActions.h"
@@ -68,6 +69,15 @@ IActionConverter::IActionConverter() : JsonCreationConverter("VOAction") {
         .Add<UnlockProductCollectionAction>("UnlockProductCollectionAction")
         .Add<UnlockFeatureAction>("UnlockFeatureAction")
         .Add<LockFeatureAction>("LockFeatureAction")
+        .Add<CreateTaskAction>("CreateTaskAction")
+        .Add<CreateTaskAndAcceptAction>("CreateTaskAndAcceptAction")
+        .Add<EndPmaQuestAction>("EndPmaQuestAction")
+        .Add<PlayDialogueAction>("PlayDialogueAction")
+        .Add<StartCutsceneAction>("StartCutsceneAction")
+        .Add<MoveCameraAction>("MoveCameraAction")
+        .Add<ZoomCameraAction>("ZoomCameraAction")
+        .Add<ShowHelpNotificationAction>("ShowHelpNotificationAction")
+        .Add<TutorialFinishedAction>("TutorialFinishedAction")
         .Add<ActivateNeedAction>("ActivateNeedAction")
         .Add<ChangeToBabyAction>("ChangeToBabyAction")
         .Add<IncreaseZooLevelAction>("IncreaseZooLevelAction")

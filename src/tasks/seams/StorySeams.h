@@ -19,6 +19,8 @@ class IDialogueManager {
 public:
     virtual ~IDialogueManager() = default;
     virtual bool HasFinishedDialogue(const std::string& dialogueId) const = 0;
+    // Queues the dialogue, with no task; an unknown id is the manager's to log.
+    virtual void QueueDialogue(const std::string& dialogueId) = 0;
 };
 
 // Published by the dialogue-finished command.

@@ -2,6 +2,7 @@
 
 #include "kernel/messages/ErrorNotificationData.h"
 #include "kernel/messages/StandardNotificationData.h"
+#include "server/account/RewardCalenderNotificationData.h"
 #include "server/seams/BuyProductNotificationData.h"
 #include "server/seams/LevelUpNotificationData.h"
 #include "server/seams/RewardNotificationData.h"
@@ -40,6 +41,9 @@ std::optional<PopupFields> ReadPopupFields(const kernel::INotificationData* data
         fields.AdditionalTexts = standard->AdditionalTexts;
         fields.OnClose = standard->OnClose;
         fields.HideCloseButton = standard->HideCloseButton;
+        if (dynamic_cast<const server::RewardCalenderNotificationData*>(standard) != nullptr) {
+            fields.AllowOverlayClose = false;
+        }
         if (const auto* payment = dynamic_cast<const server::PaymentNotificationData*>(standard)) {
             if (payment->Price.has_value()) {
                 fields.Price = std::make_shared<server::VOPrice>(*payment->Price);

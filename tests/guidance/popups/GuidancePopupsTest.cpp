@@ -6,6 +6,7 @@
 #include "kernel/values/MongoIdGenerator.h"
 #include "server/account/AccountFakes.h"
 #include "server/account/LevelMessages.h"
+#include "server/account/RewardCalenderNotificationData.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/LevelUpNotificationData.h"
@@ -71,9 +72,8 @@ struct CalendarRig : GuidanceRig {
         locator.Provide<server::IBatchManager>(&batches);
         batches.Initialize();
         Show("RewardCalenderNotification",
-             std::make_shared<kernel::StandardNotificationData>(
-                 kernel::NotificationConfig("RewardCalenderNotification", {}), "Daily reward", "", true, "",
-                 kernel::PopupPriority::PRIORITY_LOWEST, false));
+             std::make_shared<server::RewardCalenderNotificationData>(
+                 kernel::NotificationConfig("RewardCalenderNotification", {}), "Daily reward", ""));
         Advance(0.1f);
     }
     RewardCalenderNotification& Popup() const {
@@ -136,6 +136,9 @@ TEST(RewardCalenderNotificationTest, FiveLoginDaysShowFourCollectedAndTheFifthTo
 
 TEST(RewardCalenderNotificationTest, ClosingTheCalendarCollectsTodaysReward) {
     CalendarRig rig(2);
+    rig.manager->OnOverlayCloseClicked();
+    rig.Advance(1.0f);
+    EXPECT_EQ(rig.Open(), "RewardCalender") << "a tap beside it does not close it";
     const auto today = std::dynamic_pointer_cast<testing::FakeAction>(rig.Popup().CurrentRewardAction());
     ASSERT_NE(today, nullptr);
     EXPECT_EQ(today->amount, 20);

@@ -152,6 +152,7 @@ class Story : public ICutscenesManager, public IDialogueManager {
 public:
     bool IsCutsceneFinished(const std::string& id) const override { return finished.count(id) > 0; }
     bool HasFinishedDialogue(const std::string& id) const override { return finished.count(id) > 0; }
+    void QueueDialogue(const std::string&) override {}
     std::set<std::string> finished;
 };
 

@@ -1,0 +1,182 @@
+#include "tasks/actions/FlowActions.h"
+
+#include "kernel/messages/WindowMessages.h"
+#include "kernel/seams/IHelpNotification.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/values/DateUtils.h"
+#include "kernel/values/EpochTime.h"
+#include "park/decorations/DecorationSeams.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/instances/Instance.h"
+#include "platform/core/Log.h"
+#include "presentation/camera/CameraMessages.h"
+#include "server/account/IUser.h"
+#include "server/account/IUserManager.h"
+#include "tasks/conditions/ConditionServices.h"
+#include "tasks/seams/StorySeams.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/IEntityManager.h"
+#include "world/entities/ISpatialModule.h"
+#include "world/factories/placement/PlacementMessages.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace mirelon::tasks {
+
+namespace {
+
+nlohmann::json IdOrNull(const std::optional<kernel::MongoId>& id) {
+    return id ? nlohmann::json(id->ToString()) : nlohmann::json();
+}
+
+platform::Routine AcceptAtEndOfFrame(kernel::MongoId task) {
+    co_await platform::EndOfFrame();
+    if (auto* tasks = Service<ITaskCreation>()) {
+        tasks->AcceptAndFollow(task);
+    }
+}
+
+platform::Routine ShowTipAtEndOfFrame(std::string tipId) {
+    co_await platform::EndOfFrame();
+    if (auto* tips = Service<kernel::IHelpNotification>()) {
+        tips->Initialize(tipId, true, false);
+        platform::EngineLog::Info("<color=#ffd000><b>[HELP]</b></color> enqueued help popup " + tipId);
+    } else {
+        platform::EngineLog::Warning("[Actions] no tip popup to show " + tipId);
+    }
+}
+
+} // namespace
+
+void CreateTaskAction::Execute(server::GlobalActionParams&) {
+    _task.reset();
+    if (auto* tasks = Service<ITaskCreation>()) {
+        _task = tasks->AddTask(task_template_id);
+    } else {
+        platform::EngineLog::Warning("[Actions] no task service to create " + task_template_id);
+    }
+}
+
+void CreateTaskAction::AddParams(nlohmann::json& params) const {
+    params["instance_id"] = IdOrNull(_task);
+}
+
+void CreateTaskAndAcceptAction::Execute(server::GlobalActionParams&) {
+    _task.reset();
+    _existed = false;
+    auto* tasks = Service<ITaskCreation>();
+    if (tasks == nullptr) {
+        platform::EngineLog::Warning("[Actions] no task service to create " + task_template_id);
+        return;
+    }
+    if (tasks->HasTaskOfTemplate(task_template_id)) {
+        _existed = true;
+        return;
+    }
+    _task = tasks->AddTask(task_template_id);
+    if (_task) {
+        StartActionRoutine(AcceptAtEndOfFrame(*_task));
+    }
+}
+
+void CreateTaskAndAcceptAction::AddParams(nlohmann::json& params) const {
+    params["instance_id"] = _existed ? nlohmann::json(task_template_id) : IdOrNull(_task);
+}
+
+void EndPmaQuestAction::Execute(server::GlobalActionParams&) {
+    if (auto* quests = Service<IPremiumAccountQuests>()) {
+        quests->StampQuestTime();
+    } else {
+        platform::EngineLog::Warning("[Actions] no premium account to end its quest in");
+    }
+}
+
+void EndPmaQuestAction::AddParams(nlohmann::json& params) const {
+    const auto* clock = Service<kernel::DateUtils>();
+    params["client_time"] = clock != nullptr ? kernel::EpochTime::NOW(*clock).ToJson() : nlohmann::json();
+}
+
+void PlayDialogueAction::Execute(server::GlobalActionParams&) {
+    if (auto* dialogues = Service<IDialogueManager>()) {
+        dialogues->QueueDialogue(DialogueId);
+    } else {
+        platform::EngineLog::Warning("[Actions] no dialogue service to play " + DialogueId);
+    }
+}
+
+void PlayDialogueAction::AddParams(nlohmann::json& params) const {
+    params["dialogue_id"] = DialogueId;
+}
+
+void StartCutsceneAction::Execute(server::GlobalActionParams&) {
+    auto* bus = Service<kernel::IMessageBus>();
+    if (bus == nullptr) {
+        return;
+    }
+    const int owner = 0;
+    kernel::MessageSender sender(&owner);
+    bus->Publish(kernel::ReopenWindowMessage(sender, true, false));
+    bus->Publish(kernel::CloseCurrentWindowMessage(sender, false));
+    bus->Publish(park::StartCutsceneMessage(sender, cutscene_name));
+}
+
+std::optional<platform::Vector3> MoveCameraAction::FocusPoint() const {
+    auto* instances = Service<park::IInstanceManager>();
+    if (instances == nullptr) {
+        return std::nullopt;
+    }
+    const world::GameEntityPtr entity =
+        instances->Current().EntityManager().GetGameEntityWithId(ParkObjectId);
+    const auto* spatial = entity != nullptr ? entity->GetModule<world::ISpatialModule>() : nullptr;
+    if (spatial == nullptr || spatial->OccupiedCells().Count() == 0) {
+        return std::nullopt;
+    }
+    float x = 0;
+    float y = 0;
+    for (const world::Cell& cell : spatial->OccupiedCells()) {
+        x += static_cast<float>(cell.X()) + 0.5f;
+        y += static_cast<float>(cell.Y()) + 0.5f;
+    }
+    const auto count = static_cast<float>(spatial->OccupiedCells().Count());
+    return platform::Vector3{x / count, 0.0f, y / count};
+}
+
+float MoveCameraAction::VerticalOffset(float zoom) {
+    return 2.0f * std::max(1.0f - zoom, 0.01f);
+}
+
+void MoveCameraAction::Execute(server::GlobalActionParams&) {
+    auto* bus = Service<kernel::IMessageBus>();
+    const auto point = FocusPoint();
+    if (bus == nullptr || !point) {
+        platform::EngineLog::Warning("[Actions] no park object " + ParkObjectId + " to move the camera to");
+        return;
+    }
+    const int owner = 0;
+    kernel::MessageSender sender(&owner);
+    // The camera's zoom is not offered to the actions; the closest zoom is assumed.
+    bus->Publish(world::FocusTransformMessage(sender, *point, VerticalOffset(1.0f), false, Tween, false));
+}
+
+void ZoomCameraAction::Execute(server::GlobalActionParams&) {
+    if (auto* bus = Service<kernel::IMessageBus>()) {
+        const int owner = 0;
+        kernel::MessageSender sender(&owner);
+        bus->Publish(presentation::ZoomCameraMessage(sender, presentation::ZoomType::FIXEDVALUE, ZoomFactor,
+                                                     true, platform::Vector3{0, 0, 0}, true));
+    }
+}
+
+void ShowHelpNotificationAction::Execute(server::GlobalActionParams&) {
+    StartActionRoutine(ShowTipAtEndOfFrame(Id));
+}
+
+void TutorialFinishedAction::Execute(server::GlobalActionParams&) {
+    auto* users = Service<server::IUserManager>();
+    if (server::IUser* user = users != nullptr ? users->User() : nullptr) {
+        user->TutorialFinished(true);
+    }
+}
+
+} // namespace mirelon::tasks

@@ -160,6 +160,18 @@ TEST_F(GameHandlersTest, LevelUpReadsItsNumbersRangeChecked) {
         {"xp as text", levelUp(2, "10")},
         {"no level",
          json{{"command_name", "levelUp"}, {"client_xp", 10}, {"gift_selection_ids", {"a", "b"}}}},
+        {"a stack id that is null",
+         [&] {
+             json entry = levelUp(2, 10);
+             entry["productIds"] = json::array({"s1", nullptr});
+             return entry;
+         }()},
+        {"stack ids not in a list",
+         [&] {
+             json entry = levelUp(2, 10);
+             entry["productIds"] = "s1";
+             return entry;
+         }()},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);

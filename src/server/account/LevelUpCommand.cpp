@@ -100,9 +100,11 @@ void LevelUpCommand::ExecuteCommand() {
             levelParams.push_back(action->GetParams());
         }
         // Each level without actions books its own product grants once, on the stacks they went to.
+        // A grant that added nothing (a product the catalogue lacks) names no stack.
         if (!level.HasActions()) {
             for (const auto& params : levelParams) {
-                if (params.is_object() && params.contains("user_product_id")) {
+                if (params.is_object() && params.contains("user_product_id") &&
+                    params["user_product_id"].is_string()) {
                     _productIds.push_back(params["user_product_id"]);
                 }
             }

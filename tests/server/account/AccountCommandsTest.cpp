@@ -199,6 +199,18 @@ TEST_F(AccountCommandsTest, LevelUpFromFourToSixGrantsBothLevelsAndBooksEachStac
                                         "actions_params", "productIds"}));
 }
 
+TEST_F(AccountCommandsTest, AProductGrantThatAddedNothingBooksNoStack) {
+    const auto level = Level(
+        {{"_id", "l5"},
+         {"level", 5},
+         {"needed_xp", 100},
+         {"Products", {{{"product_id", "unknown"}, {"Amount", 1}}, {{"product_id", "p5"}, {"Amount", 1}}}}});
+    std::make_shared<LevelUpCommand>(std::vector<VOLevelTemplate>{level}, 100.0)->Execute();
+    const nlohmann::json payloads = Flush();
+    ASSERT_EQ(payloads.size(), 1u);
+    EXPECT_EQ(payloads[0]["productIds"], nlohmann::json::parse(R"(["stack-p5"])")) << payloads[0].dump();
+}
+
 TEST_F(AccountCommandsTest, LevelActionsReplaceTheDefaultGrantsAndMilestonesSendTheirOwnEvent) {
     const struct {
         std::int32_t level;

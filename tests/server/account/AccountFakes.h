@@ -29,7 +29,9 @@ public:
     }
     nlohmann::json GetParams() const override {
         if (type == server::ActionType::AddProduct && executions > 0) {
-            return {{"user_product_id", "stack-" + what}};
+            // A product the catalogue lacks is added nowhere, as the real grant does.
+            return what == "unknown" ? nlohmann::json{{"user_product_id", nullptr}}
+                                     : nlohmann::json{{"user_product_id", "stack-" + what}};
         }
         return nlohmann::json::object();
     }

@@ -271,7 +271,13 @@ CommandOutcome LevelUp(const json& entry, Session& session, ServerState& state) 
     }
     if (const auto products = entry.find("productIds"); products != entry.end()) {
         std::set<std::string> seen;
+        if (!products->is_array()) {
+            throw RpcFault(-32602, "levelUp's productIds must be a list of stack ids");
+        }
         for (const auto& id : *products) {
+            if (!id.is_string()) {
+                throw RpcFault(-32602, "levelUp's productIds hold " + id.dump() + ", not a stack id");
+            }
             if (!seen.insert(id.get<std::string>()).second) {
                 throw RpcFault(-32602, "levelUp books a warehouse stack twice: " + id.get<std::string>());
             }

@@ -7,12 +7,15 @@
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/MessageBus.h"
+#include "park/employees/EmployeeDataProvider.h"
+#include "park/employees/EmployeeSeams.h"
 #include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/offline/ParkVisitorSeams.h"
 #include "park/popularity/IPopularityManager.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "platform/json/Reader.h"
@@ -24,8 +27,10 @@
 #include "support/RecordedStatistics.h"
 #include "support/RecordingRemote.h"
 #include "tasks/conditions/ConditionReader.h"
+#include "ui/windows/WindowActions.h"
 #include "world/entities/EntityManager.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/ITemplateNameProviderModule.h"
 #include "world/entities/SpatialModule.h"
 #include "world/factories/placement/PlacementMessages.h"
 #include "world/seams/IPathNetwork.h"
@@ -617,6 +622,68 @@ TEST_F(ConditionTaps, PremiumLevelStartsAtTheAccountsLevelAndFollowsItsLevelUps)
     premium.hasAccount = false;
     auto noAccount = Register({{"type", "PmaLevelReachedCondition"}, {"target", 1}});
     EXPECT_EQ(noAccount->Progress(), 0);
+}
+
+// Files a character under the employees' kind, as its character factory does.
+class EmployeeKind : public world::GameEntityModule, public world::ITemplateNameProviderModule {
+public:
+    std::string TemplateName() const override { return world::GameEntityTypes::EMPLOYEES().TypeString(); }
+    world::GameEntityType GameEntityType() const override { return world::GameEntityTypes::EMPLOYEES(); }
+};
+
+struct NoTeams : park::IEmployeeTeams {
+    const std::vector<park::VOEmployeeTeam*>& EmployeeTeams() const override { return teams; }
+    std::vector<park::VOEmployeeTeam*> teams;
+};
+
+TEST_F(ConditionTaps, XpTapSkipsEmployeesWhoseLogShowsLittleCollected) {
+    NoTeams teams;
+    park::VOEmployeeTemplate keeper;
+    keeper.Id = "zookeeper";
+    std::vector<std::unique_ptr<park::VOEmployee>> staff;
+    const auto employee = [&](std::int32_t x, std::vector<park::VOEmployeeWork> log) {
+        staff.push_back(std::make_unique<park::VOEmployee>());
+        staff.back()->WorkLog = std::move(log);
+        auto entity = world::GameEntity::Create();
+        entity->AddModule(std::make_shared<park::EmployeeDataProvider>(
+            keeper, *staff.back(), teams, world::GameEntityTypes::EMPLOYEES(), true,
+            park::EmployeeDataProvider::Services{}));
+        entity->AddModule(std::make_shared<EmployeeKind>());
+        auto spatial = std::make_shared<world::SpatialModule>(entity.get());
+        entity->SetSpatial(spatial);
+        spatial->Init(static_cast<float>(x), 0.0f, world::CellSet(0, 0, 1, 1));
+        parks.own->EntityManager().AddEntity(entity, false);
+    };
+    park::VOEmployeeWork little;
+    little.XPCollected = 5;
+    park::VOEmployeeWork plenty;
+    plenty.XPCollected = 30;
+    employee(3, {little, plenty});
+    employee(8, {plenty});
+    Taps taps(bus);
+    auto xp = Register({{"type", "XpCollectedCondition"}, {"target", 1000}});
+    Shown(*xp).OnClick();
+    ASSERT_EQ(taps.focused.size(), 1u);
+    EXPECT_EQ(taps.focused[0].x, 8.0f);
+}
+
+TEST_F(ConditionTaps, PlayerTapsOpenTheSettingsProfileAndTheWarehouseForTheTools) {
+    Taps taps(bus);
+    auto bulldozer =
+        Register({{"type", "FeatureUnlockedCondition"}, {"target", 1}, {"feature", "bulldozer"}});
+    Shown(*bulldozer).OnClick();
+    auto shop = Register({{"type", "FeatureUnlockedCondition"}, {"target", 1}, {"feature", "shop"}});
+    Shown(*shop).OnClick(); // no window for other features
+    auto profile = Register({{"type", "ProfilePictureChangedCondition"}, {"target", 1}});
+    Shown(*profile).OnClick();
+    ASSERT_EQ(taps.opened.size(), 2u);
+    EXPECT_EQ(taps.opened[0].WindowType, "WarehouseWindow");
+    EXPECT_EQ(taps.opened[0].Mode, kernel::WindowMode::NonModal);
+    EXPECT_TRUE(taps.opened[0].DeleteHistory);
+    EXPECT_EQ(taps.opened[1].WindowType, "SettingsMenuWindow");
+    EXPECT_EQ(taps.opened[1].Mode, kernel::WindowMode::FullyModal);
+    EXPECT_NE(dynamic_cast<const ui::SettingsMenuWindowAction*>(taps.opened[1].TypedWindowAction.get()),
+              nullptr);
 }
 
 } // namespace

@@ -355,10 +355,11 @@ CommandHandler NeedHandler(NeedCommand command, ServerClock clock) {
                                "food_type " + foodType + " is none of free, normal, premium");
             }
         }
-        const std::optional<std::int64_t> clientXp =
-            command.accelerated ? std::nullopt
-                                : std::optional<std::int64_t>(WholeNumber(Member(entry, "client_xp"),
-                                                                          "client_xp", INT32_MIN, INT32_MAX));
+        // Accelerations carry no XP of their own; a plain flag and value keep the optimiser from
+        // reading an optional's payload as uninitialised.
+        const bool checksXp = !command.accelerated;
+        const std::int64_t clientXp =
+            checksXp ? WholeNumber(Member(entry, "client_xp"), "client_xp", INT32_MIN, INT32_MAX) : 0;
 
         const std::int64_t now = clock();
         std::string refusal;
@@ -367,9 +368,9 @@ CommandHandler NeedHandler(NeedCommand command, ServerClock clock) {
             return paid ? PaymentFault(FailureInvalid, refusal) : Refused(refusal);
         }
         const std::int64_t xp = ExpectedXp(*need, command, foodFactor, state, now);
-        if (clientXp && *clientXp != xp) {
+        if (checksXp && clientXp != xp) {
             const std::string reason =
-                "client_xp " + std::to_string(*clientXp) + " is not " + std::to_string(xp);
+                "client_xp " + std::to_string(clientXp) + " is not " + std::to_string(xp);
             return paid ? PaymentFault(FailureInvalid, reason) : Refused(reason);
         }
         Price price;

@@ -186,12 +186,12 @@ void VOTaskCondition::OpenWindow(const std::string& windowType, kernel::WindowMo
 }
 
 const features::VOProduct* VOTaskCondition::ProductByObjectTemplateId(const std::string& templateId) {
-    const auto* products = dynamic_cast<const features::ProductManager*>(Service<server::IProductManager>());
+    const auto* products = Products();
     return products != nullptr ? products->GetProductByObjectTemplateId(templateId) : nullptr;
 }
 
 const features::VOProduct* VOTaskCondition::ProductById(const std::string& id) {
-    const auto* products = dynamic_cast<const features::ProductManager*>(Service<server::IProductManager>());
+    const auto* products = Products();
     return products != nullptr ? products->FindProduct(id) : nullptr;
 }
 
@@ -275,8 +275,17 @@ void VOTaskCondition::ShopRequest(std::shared_ptr<features::ShopWindowAction> ac
     PublishProductWindow(_sender, "ShopWindow", std::move(action), true, true, true);
 }
 
+const features::ProductManager* VOTaskCondition::Products() {
+    return dynamic_cast<const features::ProductManager*>(Service<server::IProductManager>());
+}
+
+std::shared_ptr<features::ShopWindowAction> VOTaskCondition::ShopAction(bool useCategories,
+                                                                        features::ProductFilter filter) {
+    return std::make_shared<features::ShopWindowAction>(useCategories, std::move(filter));
+}
+
 std::vector<features::VOWarehouseProduct*> VOTaskCondition::StoredStacks(park::ConstructionType type) {
-    const auto* products = dynamic_cast<const features::ProductManager*>(Service<server::IProductManager>());
+    const auto* products = Products();
     std::vector<features::VOWarehouseProduct*> stacks;
     if (products == nullptr) {
         return stacks;

@@ -23,6 +23,8 @@ namespace mirelon::server {
 class IStatistics;
 }
 namespace mirelon::features {
+class ProductFilter;
+class ProductManager;
 class ShopWindowAction;
 class VOProduct;
 class VOWarehouseProduct;
@@ -151,10 +153,18 @@ protected:
                           bool deleteHistory = false, bool tracking = true) const;
     // The shop, non-modal, with the standard flags (advisor on, history deleted).
     void ShopRequest(std::shared_ptr<features::ShopWindowAction> action) const;
+    // The catalogue; null without one.
+    static const features::ProductManager* Products();
+    // A window action over the filter.
+    static std::shared_ptr<features::ShopWindowAction> ShopAction(bool useCategories,
+                                                                  features::ProductFilter filter);
     // The warehouse stacks with at least one unit whose product builds the type.
     static std::vector<features::VOWarehouseProduct*> StoredStacks(park::ConstructionType type);
     // The park-object template a stack's product builds; null when none.
     static const park::VOParkObjectTemplate* TemplateOfStack(const features::VOWarehouseProduct& stack);
+    template <class T> static const T* TemplateOfStackAs(const features::VOWarehouseProduct& stack) {
+        return dynamic_cast<const T*>(TemplateOfStack(stack));
+    }
     // Moves the camera to the candidate whose scene object lies nearest the point under the screen
     // centre (the earlier on a tie); nothing without a candidate.
     void FocusClosest(const std::vector<const world::GameEntity*>& candidates) const;

@@ -372,14 +372,6 @@ using features::ShopCategories;
 using features::ShopSubCategories;
 using features::ShopWindowAction;
 
-const features::ProductManager* Products() {
-    return dynamic_cast<const features::ProductManager*>(Service<server::IProductManager>());
-}
-
-std::shared_ptr<ShopWindowAction> MakeAction(bool useCategories, ProductFilter filter) {
-    return std::make_shared<ShopWindowAction>(useCategories, std::move(filter));
-}
-
 // The construction products of the product's own shop category and sub-category.
 ProductFilter ShelfOf(const features::VOProduct& product) {
     return ProductFilter(ProductCategory::construction, static_cast<ShopCategories>(product.ShopCategory()),
@@ -406,13 +398,6 @@ ProductFilter DecorationShelf(const std::optional<park::DecorationSubType>& subT
     return filter;
 }
 
-template <class T> const T* StackTemplate(const features::VOWarehouseProduct& stack) {
-    const auto* factories = Service<park::IFactoryManager>();
-    return factories != nullptr && stack.Product != nullptr
-               ? dynamic_cast<const T*>(factories->GetTemplateByProduct(stack.Product))
-               : nullptr;
-}
-
 // The first running decoration event, when there is one.
 std::optional<std::string> ActiveDecoEvent() {
     const auto* events = Service<server::IEventManager>();
@@ -433,7 +418,7 @@ void AnimalBuiltCondition::OnClick() {
     CloseWindows();
     const features::VOWarehouseProduct* found = nullptr;
     for (const features::VOWarehouseProduct* stack : StoredStacks(park::ConstructionType::Animal)) {
-        const auto* templ = StackTemplate<park::VOAnimalTemplate>(*stack);
+        const auto* templ = TemplateOfStackAs<park::VOAnimalTemplate>(*stack);
         const bool fits = HasAnimal() ? templ != nullptr && templ->Id == *_animalTemplateId
                                       : !_enclosureType.has_value() ||
                                             (templ != nullptr &&
@@ -450,7 +435,7 @@ void AnimalBuiltCondition::OnClick() {
     const features::VOProduct* product = Product();
     if (product == nullptr) {
         // No species to show: the animal shelf of the enclosure type.
-        ShopRequest(MakeAction(true, ProductFilter(ProductCategory::construction, ShopCategories::animal,
+        ShopRequest(ShopAction(true, ProductFilter(ProductCategory::construction, ShopCategories::animal,
                                                    EnclosureShopSubCategory(_enclosureType), std::nullopt)));
         return;
     }
@@ -462,7 +447,7 @@ void AnimalBuiltCondition::OnClick() {
         }
         return;
     }
-    auto action = MakeAction(true, ShelfOf(*product));
+    auto action = ShopAction(true, ShelfOf(*product));
     action->ProductTemplateIdsforHighlight.push_back(ObjectIdOf(product));
     ShopRequest(std::move(action));
 }
@@ -472,14 +457,14 @@ void EnclosureBuiltCondition::OnClick() {
     ProductFilter filter(ProductCategory::construction, ShopCategories::enclosure,
                          EnclosureShopSubCategory(_subType), park::ConstructionType::Enclosure);
     for (const features::VOWarehouseProduct* stack : StoredStacks(park::ConstructionType::Enclosure)) {
-        const auto* templ = StackTemplate<park::VOEnclosureTemplate>(*stack);
+        const auto* templ = TemplateOfStackAs<park::VOEnclosureTemplate>(*stack);
         if (!_subType.has_value() || (templ != nullptr && templ->Type == MemberName(*_subType))) {
             filter.IncludeIds(std::vector<std::string>{ProductIdOf(*stack)});
-            WarehouseRequest(MakeAction(false, std::move(filter)));
+            WarehouseRequest(ShopAction(false, std::move(filter)));
             return;
         }
     }
-    ShopRequest(MakeAction(true, std::move(filter)));
+    ShopRequest(ShopAction(true, std::move(filter)));
 }
 
 void ConstructionFinishedCondition::OnClick() {
@@ -507,7 +492,7 @@ void ConstructionFinishedCondition::OnClick() {
             break;
         }
     }
-    ShopRequest(MakeAction(true, ShelfOf(*product)));
+    ShopRequest(ShopAction(true, ShelfOf(*product)));
 }
 
 void DecorationBuiltCondition::OnClick() {
@@ -519,7 +504,7 @@ void DecorationBuiltCondition::OnClick() {
         if (!_subType.has_value()) {
             filter.IgnoreSubCategory(true);
         }
-        return MakeAction(useCategories, std::move(filter));
+        return ShopAction(useCategories, std::move(filter));
     };
     const auto stacks = StoredStacks(park::ConstructionType::Decoration);
     const features::VOWarehouseProduct* picked = nullptr;
@@ -539,7 +524,7 @@ void DecorationBuiltCondition::OnClick() {
         }
     } else {
         for (const features::VOWarehouseProduct* stack : stacks) {
-            const auto* templ = StackTemplate<park::VODecorationTemplate>(*stack);
+            const auto* templ = TemplateOfStackAs<park::VODecorationTemplate>(*stack);
             if (!_subType.has_value() || (templ != nullptr && templ->subtype == *_subType)) {
                 picked = stack;
                 break;
@@ -558,15 +543,15 @@ void DecorationBuiltCondition::OnClick() {
 void DecorationVarietyInParkCondition::OnClick() {
     CloseWindows();
     for (const features::VOWarehouseProduct* stack : StoredStacks(park::ConstructionType::Decoration)) {
-        const auto* templ = StackTemplate<park::VODecorationTemplate>(*stack);
+        const auto* templ = TemplateOfStackAs<park::VODecorationTemplate>(*stack);
         if (!_subType.has_value() || (templ != nullptr && templ->subtype == *_subType)) {
-            auto narrowed = MakeAction(false, DecorationShelf(_subType));
+            auto narrowed = ShopAction(false, DecorationShelf(_subType));
             narrowed->Filter.IncludeIds(std::vector<std::string>{ProductIdOf(*stack)});
             WarehouseRequest(std::move(narrowed));
             return;
         }
     }
-    ShopRequest(MakeAction(true, DecorationShelf(_subType)));
+    ShopRequest(ShopAction(true, DecorationShelf(_subType)));
 }
 
 void EntityBuiltCondition::OnClick() {
@@ -578,7 +563,7 @@ void EntityBuiltCondition::OnClick() {
         ShopRequest(nullptr);
         return;
     }
-    auto action = MakeAction(true, ShelfOf(*product));
+    auto action = ShopAction(true, ShelfOf(*product));
     action->Filter.IncludeIds(std::vector<std::string>{product->Id().ToString()});
     action->ProductTemplateIdsforHighlight.push_back(_templateId);
     for (const features::VOWarehouseProduct* stack : StoredStacks(*type)) {
@@ -604,11 +589,11 @@ void EntityInParkCondition::OnClick() {
             ProductFilter filter(ProductCategory::construction, ShopCategories::None, ShopSubCategories::none,
                                  std::nullopt);
             filter.IncludeIds(std::vector<std::string>{productId});
-            WarehouseRequest(MakeAction(false, std::move(filter)), true, true);
+            WarehouseRequest(ShopAction(false, std::move(filter)), true, true);
             return;
         }
     }
-    auto action = MakeAction(true, ShelfOf(*product));
+    auto action = ShopAction(true, ShelfOf(*product));
     action->ProductTemplateIdsforHighlight.push_back(ObjectIdOf(product));
     ShopRequest(std::move(action));
 }
@@ -617,10 +602,10 @@ void GroundBuiltCondition::OnClick() {
     const ProductFilter shelf(ProductCategory::construction, ShopCategories::building,
                               ShopSubCategories::path, std::nullopt);
     if (!StoredStacks(park::ConstructionType::Ground).empty()) {
-        WarehouseRequest(MakeAction(false, shelf));
+        WarehouseRequest(ShopAction(false, shelf));
         return;
     }
-    ShopRequest(MakeAction(true, shelf));
+    ShopRequest(ShopAction(true, shelf));
 }
 
 // --- VisitorCountCondition ------------------------------------------------------------------

@@ -34,10 +34,6 @@ using features::ShopCategories;
 using features::ShopSubCategories;
 using features::ShopWindowAction;
 
-std::shared_ptr<ShopWindowAction> Action(bool useCategories, ProductFilter filter) {
-    return std::make_shared<ShopWindowAction>(useCategories, std::move(filter));
-}
-
 // Narrows the action to the one stored product.
 std::shared_ptr<ShopWindowAction> OnlyStack(std::shared_ptr<ShopWindowAction> action,
                                             const features::VOWarehouseProduct& stack) {
@@ -169,11 +165,11 @@ void EnclosureDecoBuiltCondition::OnClick() {
         if (!useCategories) {
             filter.ConstructionType(park::ConstructionType::Enclosure_Deco);
         }
-        return Action(useCategories, std::move(filter));
+        return ShopAction(useCategories, std::move(filter));
     };
     const features::VOWarehouseProduct* picked = nullptr;
     for (const features::VOWarehouseProduct* stack : StoredStacks(park::ConstructionType::Enclosure_Deco)) {
-        const auto* templ = dynamic_cast<const park::VOEnclosureDecorationTemplate*>(TemplateOfStack(*stack));
+        const auto* templ = TemplateOfStackAs<park::VOEnclosureDecorationTemplate>(*stack);
         if (!_enclosureType.has_value() ||
             (templ != nullptr && templ->allowed_enclosure_type == MemberName(*_enclosureType))) {
             picked = stack;
@@ -302,13 +298,12 @@ std::string EnclosureObjectBuiltCondition::GetIcon() const {
 void EnclosureObjectBuiltCondition::OnClick() {
     std::shared_ptr<ShopWindowAction> action;
     if (_enclosureType.has_value()) {
-        action = Action(false, ProductFilter(ProductCategory::construction, ShopCategories::enclosure,
-                                             EnclosureShopSubCategory(_enclosureType),
-                                             park::ConstructionType::Enclosure_Object));
+        action = ShopAction(false, ProductFilter(ProductCategory::construction, ShopCategories::enclosure,
+                                                 EnclosureShopSubCategory(_enclosureType),
+                                                 park::ConstructionType::Enclosure_Object));
     } else if (_objectType.has_value()) {
         std::vector<std::string> ids;
-        const auto* products =
-            dynamic_cast<const features::ProductManager*>(Service<server::IProductManager>());
+        const auto* products = Products();
         const auto* factories = Service<park::IFactoryManager>();
         if (products != nullptr && factories != nullptr) {
             for (const features::VOProduct* product :
@@ -323,15 +318,15 @@ void EnclosureObjectBuiltCondition::OnClick() {
                 }
             }
         }
-        action = Action(false, ProductFilter(ProductCategory::construction, ShopCategories::None,
-                                             ShopSubCategories::none, std::nullopt, std::move(ids)));
+        action = ShopAction(false, ProductFilter(ProductCategory::construction, ShopCategories::None,
+                                                 ShopSubCategories::none, std::nullopt, std::move(ids)));
     } else {
-        action =
-            Action(false, ProductFilter(ProductCategory::construction, ShopCategories::enclosure,
-                                        ShopSubCategories::all, park::ConstructionType::Enclosure_Object));
+        action = ShopAction(false,
+                            ProductFilter(ProductCategory::construction, ShopCategories::enclosure,
+                                          ShopSubCategories::all, park::ConstructionType::Enclosure_Object));
     }
     for (const features::VOWarehouseProduct* stack : StoredStacks(park::ConstructionType::Enclosure_Object)) {
-        const auto* templ = dynamic_cast<const park::VOEnclosureObjectTemplate*>(TemplateOfStack(*stack));
+        const auto* templ = TemplateOfStackAs<park::VOEnclosureObjectTemplate>(*stack);
         const bool typeFits = !_objectType.has_value() || (templ != nullptr && templ->Type == *_objectType);
         const bool enclosureFits =
             !_enclosureType.has_value() ||
@@ -379,8 +374,7 @@ void EnclosureObjectVarietyInParkCondition::OnClick() {
                          park::ConstructionType::Enclosure_Object);
     if (_objectType.has_value()) {
         std::vector<std::string> excluded;
-        const auto* products =
-            dynamic_cast<const features::ProductManager*>(Service<server::IProductManager>());
+        const auto* products = Products();
         const auto* factories = Service<park::IFactoryManager>();
         if (products != nullptr && factories != nullptr) {
             for (const features::VOProduct* product :
@@ -397,9 +391,9 @@ void EnclosureObjectVarietyInParkCondition::OnClick() {
         }
         filter.ExcludeIds(std::move(excluded));
     }
-    auto action = Action(false, std::move(filter));
+    auto action = ShopAction(false, std::move(filter));
     for (const features::VOWarehouseProduct* stack : StoredStacks(park::ConstructionType::Enclosure_Object)) {
-        const auto* templ = dynamic_cast<const park::VOEnclosureObjectTemplate*>(TemplateOfStack(*stack));
+        const auto* templ = TemplateOfStackAs<park::VOEnclosureObjectTemplate>(*stack);
         if (!_objectType.has_value() || (templ != nullptr && templ->Type == *_objectType)) {
             WarehouseRequest(OnlyStack(std::move(action), *stack), false, false, false);
             return;

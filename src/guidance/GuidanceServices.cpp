@@ -1,8 +1,10 @@
 #include "guidance/GuidanceServices.h"
 
 #include "features/products/ProductViews.h"
+#include "guidance/events/EventButtons.h"
 #include "guidance/events/EventManager.h"
 #include "guidance/events/EventNeedXpBonuses.h"
+#include "guidance/events/EventWindows.h"
 #include "guidance/popups/LevelUpNotification.h"
 #include "guidance/popups/RewardCalenderNotification.h"
 #include "guidance/story/UnlockManager.h"
@@ -10,10 +12,12 @@
 #include "kernel/startup/ServiceCatalog.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/TemplateFields.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/account/UserService.h"
 #include "server/wallet/IPaymentManager.h"
+#include "ui/lists/ListBinders.h"
 
 #include <memory>
 
@@ -39,6 +43,18 @@ void RegisterGuidanceViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<LevelUpNotification>(registry, "LevelUpNotification");
     platform::RegisterComponent<RewardCalenderNotification>(registry, "RewardCalenderNotification");
     platform::RegisterComponent<CalendarDayCell>(registry, "CalendarDayCell");
+    platform::RegisterComponent<EventButtonTemplatePair>(registry, "EventButtonTemplatePair");
+    platform::RegisterComponent<EventButtonsWidget>(registry, "EventButtonsWidget");
+    platform::RegisterComponent<NoEventButton>(registry, "NoEventButton");
+    platform::RegisterComponent<XpEventButton>(registry, "XpEventButton");
+    platform::RegisterComponent<DiscountEventButton>(registry, "DiscountEventButton");
+    platform::RegisterComponent<BreedingEventButton>(registry, "BreedingEventButton");
+    platform::RegisterComponent<XpEventWindow>(registry, XpEventWindow::Type);
+    platform::RegisterComponent<XpBonusViewModel>(registry, "XpBonusViewModel");
+    platform::RegisterComponent<DiscountEventWindow>(registry, DiscountEventWindow::Type);
+    platform::RegisterComponent<EventDiscountViewModel>(registry, "EventDiscountViewModel");
+    platform::RegisterComponent<BreedingEventWindow>(registry, BreedingEventWindow::Type);
+    platform::RegisterComponent<EventBreedingViewModel>(registry, "EventBreedingViewModel");
 }
 
 } // namespace mirelon::guidance

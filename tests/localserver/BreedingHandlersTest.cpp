@@ -202,5 +202,48 @@ TEST_F(BreedingHandlersTest, PettingCountsTheTimedCounterOnlyWhenAsked) {
         Run({{"command_name", "petAnimal"}, {"instance_id", "65a0000000000000000000aa"}})["success"]);
 }
 
+TEST_F(BreedingHandlersTest, FodderCostsWhatTheFirstRunningFodderDiscountLeaves) {
+    // The discount event comes before the breeding event; an ended one counts for nothing.
+    rpc.WithState([](ServerState& s) {
+        s.documents["user_events"] =
+            json::array({{{"_id", "event_sale_over"},
+                          {"type", "DiscountEvent"},
+                          {"start_date", Now - 100},
+                          {"end_date", Now - 1},
+                          {"discounts", {{{"type", "BreedingFodderDiscount"}, {"percent", 10}}}}},
+                         {{"_id", "event_breeding_fodder"},
+                          {"type", "BreedingEvent"},
+                          {"start_date", Now - 100},
+                          {"end_date", Now + 3600},
+                          {"discounts", {{{"type", "BreedingFodderDiscount"}, {"percent", 50}}}}},
+                         {{"_id", "event_sale"},
+                          {"type", "DiscountEvent"},
+                          {"start_date", Now - 100},
+                          {"end_date", Now + 3600},
+                          {"discounts",
+                           {{{"type", "ShopUpgradeDiscount"}, {"percent", 20}},
+                            {{"type", "BreedingFodderDiscount"}, {"percent", 80}}}}}});
+    });
+    roll = 0;
+    ASSERT_EQ(Start(Male, Female)["data"]["Result"], 0);
+    const auto fodder = [this](const char* slot, bool premium, std::int64_t price) {
+        const json reply = Run({{"command_name", "useBreedingFodder"},
+                                {"slot_id", slot},
+                                {"premium", premium},
+                                {"price_payed", price}});
+        EXPECT_TRUE(reply.contains("data")) << reply.dump();
+        return reply.value("data", json::object()).value("Result", -1);
+    };
+    // The stego's 100 coins at 80 %; one portion of fodder lifts the chance to 100, so each
+    // price is tried on its own running breeding.
+    EXPECT_EQ(fodder(DoneSlot, false, 100), 1) << "the full price is refused while the sale runs";
+    EXPECT_EQ(fodder(DoneSlot, false, 80), 0);
+    EXPECT_EQ(Account()["record"]["balance"]["balance_default"], 2500 - 100 - 80);
+    // The premium portion (2) at 80 %: floor(1.6).
+    EXPECT_EQ(fodder(FreeSlot, true, 2), 1);
+    EXPECT_EQ(fodder(FreeSlot, true, 1), 0);
+    EXPECT_EQ(Account()["record"]["balance"]["balance_premium"], 40 - 1);
+}
+
 } // namespace
 } // namespace mirelon::localserver

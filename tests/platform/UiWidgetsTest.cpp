@@ -211,6 +211,44 @@ TEST_F(UiWidgetsTest, ScrollViewMovesItsContentWithinBoundsAndMasksWhatIsOutside
     EXPECT_TRUE(hits.empty());
 }
 
+TEST_F(UiWidgetsTest, AFittedListGrowsWithItsRowsAndAShortOneStaysAtTheTopWhenScrolled) {
+    SceneObject& view = MakeBox("View", canvas, 0, 0, 100, 100);
+    auto& scroll = view.AddComponent<platform::ScrollRect>();
+    SceneObject& content = graph.CreateObject("Content", &view);
+    auto& rect = content.AddComponent<RectTransform>();
+    rect.SetAnchorMin({0, 1}); // along the view's top edge, growing downwards
+    rect.SetAnchorMax({1, 1});
+    rect.SetPivot({0.5f, 1});
+    rect.SetSizeDelta({0, 0});
+    auto& list = content.AddComponent<platform::VerticalLayoutGroup>();
+    list.SetSpacing(10);
+    list.SetPadding({0, 0, 5, 5});
+    auto& fitter = content.AddComponent<platform::ContentSizeFitter>();
+    fitter.SetVerticalFit(platform::ContentSizeFitter::FitMode::PreferredSize);
+    scroll.SetContent(&rect);
+    scroll.SetHorizontal(false);
+    MakeBox("a", content, 0, 0, 100, 20);
+    MakeBox("b", content, 0, 0, 100, 20);
+    loop.Step(0.02f);
+    EXPECT_FLOAT_EQ(rect.Size().y, 60.0f) << "5 + 20 + 10 + 20 + 5";
+    EXPECT_FLOAT_EQ(rect.Size().x, 100.0f) << "the width is not fitted";
+
+    // Shorter than the view: a push keeps it where its pivot puts it, at the top.
+    scroll.SetVelocity({0, -10});
+    loop.Step(0.02f);
+    EXPECT_FLOAT_EQ(Corner(content).y, 40.0f);
+    scroll.SetVerticalNormalizedPosition(0.0f);
+    EXPECT_FLOAT_EQ(Corner(content).y, 40.0f);
+
+    for (int i = 0; i < 3; ++i) {
+        MakeBox("more" + std::to_string(i), content, 0, 0, 100, 20);
+    }
+    loop.Step(0.02f);
+    EXPECT_FLOAT_EQ(rect.Size().y, 150.0f);
+    scroll.SetVerticalNormalizedPosition(0.0f); // longer than the view: the bottom can be reached
+    EXPECT_FLOAT_EQ(Corner(content).y, 0.0f);
+}
+
 TEST_F(UiWidgetsTest, LabelsKeepMarkupReportLinesAndNoticeChangesOncePerFrame) {
     struct Limited : platform::TextLabel {
         int changes = 0;

@@ -2,6 +2,7 @@
 
 #include "content/localisation/Loca.h"
 #include "features/products/ProductManager.h"
+#include "guidance/events/BuyPiggyBankCommand.h"
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
@@ -11,6 +12,7 @@
 #include "park/simulation/ParkSimulationResponse.h"
 #include "platform/core/Log.h"
 #include "platform/json/Reader.h"
+#include "server/account/FetchUserEventsCommand.h"
 #include "server/account/IStatistics.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
@@ -61,9 +63,10 @@ EventManager::EventManager(kernel::IMessageBus& bus, kernel::Later<server::IUser
                            kernel::Later<server::IBalanceProvider> balance,
                            kernel::Later<server::IProductManager> products,
                            kernel::Later<kernel::DateUtils> clock,
-                           kernel::Later<kernel::IGameConstants> constants)
+                           kernel::Later<kernel::IGameConstants> constants,
+                           kernel::Later<server::IStorePurchases> store)
     : InitializableService(bus), _bus(bus), _users(users), _statistics(statistics), _balance(balance),
-      _products(products), _clock(clock), _constants(constants) {}
+      _products(products), _clock(clock), _constants(constants), _store(store) {}
 
 EventManager::~EventManager() = default;
 
@@ -83,6 +86,9 @@ void EventManager::DeInitializeSelf() {
     // The next answer after a reload is a first answer again.
     _firstUpdateDone = false;
     _simulation.Dispose();
+    // A purchase still waiting at a restart is not waited for again.
+    _piggyBankPurchase.Dispose();
+    _piggyBankPaymentPending = false;
 }
 
 kernel::EpochTime EventManager::Now() const {
@@ -112,7 +118,10 @@ void EventManager::OnParkSimulation(const park::ParkSimulationResponse& answer) 
     const kernel::EpochTime now = Now();
     std::optional<Templates> incoming;
     if (answer.Events().has_value()) {
-        incoming = ReadEventTemplates(*answer.Events(), now);
+        incoming.emplace();
+        for (auto& templ : ReadEventTemplates(*answer.Events(), now)) {
+            incoming->push_back(std::move(templ));
+        }
     }
     server::IStatistics* statistics = _statistics.Get();
     if (_firstUpdateDone) {
@@ -157,7 +166,7 @@ void EventManager::OnParkSimulation(const park::ParkSimulationResponse& answer) 
     }
     if (incoming.has_value()) {
         // Decoration and calendar events stay until the server stops sending them.
-        std::erase_if(*incoming, [now](const std::unique_ptr<VOEventTemplate>& templ) {
+        std::erase_if(*incoming, [now](const std::shared_ptr<VOEventTemplate>& templ) {
             const bool kept =
                 templ->Type() == EventType::DecoEvent || templ->Type() == EventType::CalendarEvent;
             return !(templ->StartDate <= now && (templ->EndDate >= now || kept));
@@ -186,6 +195,56 @@ void EventManager::LogActive(std::size_t sent) {
         platform::EngineLog::Info("[Events] " + line);
         _lastLogged = line;
     }
+}
+
+void EventManager::FetchEvents() {
+    std::weak_ptr<bool> alive = _alive;
+    auto command =
+        std::make_shared<server::FetchUserEventsCommand>([this, alive](const nlohmann::json& events) {
+            if (alive.expired()) {
+                return;
+            }
+            park::ParkSimulationResponse answer;
+            answer.Events(events.is_array() ? std::vector<nlohmann::json>(events.begin(), events.end())
+                                            : std::vector<nlohmann::json>{});
+            OnParkSimulation(answer);
+        });
+    command->Execute();
+}
+
+void EventManager::OnClickBuyPiggyBank(const std::string& piggyBankIdentifier) {
+    server::IStorePurchases* store = _store.Get();
+    if (store == nullptr) {
+        platform::EngineLog::Warning("[Events] no store to buy the piggy bank " + piggyBankIdentifier +
+                                     " in");
+        return;
+    }
+    _piggyBankPaymentPending = true;
+    // Only the piggy bank's own package ends the wait: another purchase completing meanwhile
+    // neither books the bank nor clears the pending mark.
+    _piggyBankPurchase = store->SubscribePurchases(
+        [this, piggyBankIdentifier](const std::string& packageId) {
+            if (packageId == piggyBankIdentifier) {
+                EndPiggyBankPurchase(true);
+            }
+        },
+        [this, piggyBankIdentifier](const std::string& packageId) {
+            if (packageId == piggyBankIdentifier) {
+                EndPiggyBankPurchase(false);
+            }
+        });
+    store->BuyPaymentItem(piggyBankIdentifier);
+}
+
+void EventManager::EndPiggyBankPurchase(bool bought) {
+    if (bought) {
+        if (server::IUserManager* users = _users.Get()) {
+            std::make_shared<BuyPiggyBankCommand>(*users)->Execute();
+        }
+    }
+    _piggyBankPaymentPending = false;
+    // Last: it releases the handler that called this.
+    _piggyBankPurchase.Dispose();
 }
 
 void EventManager::CheckCashbackEvent(Templates& templates) {

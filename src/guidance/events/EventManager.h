@@ -10,6 +10,7 @@
 #include "park/decorations/DecorationSeams.h"
 #include "park/land/ExtensionSignPurchase.h"
 #include "server/seams/IEventManager.h"
+#include "server/seams/IStorePurchases.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,11 +52,13 @@ class EventManager : public kernel::InitializableService,
                      public park::IParkExtensionDiscounts,
                      public park::IDecorationEvents {
 public:
-    using Inject = kernel::Inject<kernel::IMessageBus, kernel::Later<server::IUserManager>,
-                                  kernel::Later<server::IStatistics>, kernel::Later<server::IBalanceProvider>,
-                                  kernel::Later<server::IProductManager>, kernel::Later<kernel::DateUtils>,
-                                  kernel::Later<kernel::IGameConstants>>;
-    using Templates = std::vector<std::unique_ptr<VOEventTemplate>>;
+    using Inject =
+        kernel::Inject<kernel::IMessageBus, kernel::Later<server::IUserManager>,
+                       kernel::Later<server::IStatistics>, kernel::Later<server::IBalanceProvider>,
+                       kernel::Later<server::IProductManager>, kernel::Later<kernel::DateUtils>,
+                       kernel::Later<kernel::IGameConstants>, kernel::Later<server::IStorePurchases>>;
+    // Shared: an open event window keeps its template past the next answer.
+    using Templates = std::vector<std::shared_ptr<VOEventTemplate>>;
 
     static constexpr const char* CashbackStatistic = "cashback_premium_count";
 
@@ -63,11 +66,18 @@ public:
                  kernel::Later<server::IStatistics> statistics,
                  kernel::Later<server::IBalanceProvider> balance,
                  kernel::Later<server::IProductManager> products, kernel::Later<kernel::DateUtils> clock,
-                 kernel::Later<kernel::IGameConstants> constants);
+                 kernel::Later<kernel::IGameConstants> constants,
+                 kernel::Later<server::IStorePurchases> store = {});
     ~EventManager() override;
 
     // A simulation answer's events, event-shop counts and piggy-bank state.
     void OnParkSimulation(const park::ParkSimulationResponse& answer);
+    // Asks the server for the templates now ("fetchUserEvents") and handles a successful answer as
+    // a simulation answer that carries only them.
+    void FetchEvents();
+    // Buys the piggy bank's store package: pending until the store reports that package bought
+    // (then "buyPiggyBank" books it) or cancelled or failed.
+    void OnClickBuyPiggyBank(const std::string& piggyBankIdentifier);
 
     // None after an answer without an events list: no event runs then.
     const std::optional<Templates>& Active() const { return _active; }
@@ -116,6 +126,7 @@ private:
     // Pays the cashback of the first cashback template once its reward time has come.
     void CheckCashbackEvent(Templates& templates);
     void UpdateShopDiscounts(bool reset);
+    void EndPiggyBankPurchase(bool bought);
     void LogActive(std::size_t sent);
 
     kernel::IMessageBus& _bus;
@@ -125,6 +136,8 @@ private:
     kernel::Later<server::IProductManager> _products;
     kernel::Later<kernel::DateUtils> _clock;
     kernel::Later<kernel::IGameConstants> _constants;
+    kernel::Later<server::IStorePurchases> _store;
+    platform::Subscription _piggyBankPurchase;
     kernel::MessageSender _sender{this};
     kernel::MessageSubscriptionToken _simulation;
 
@@ -135,6 +148,8 @@ private:
     std::string _lastLogged;
     // The cashback events checked this run (paid, or nothing to pay).
     std::set<std::string> _paidCashbacks;
+    // A fetch answered after the manager is gone does nothing.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 template <class T> std::vector<const T*> EventManager::GetActiveXpBonusOfType() const {

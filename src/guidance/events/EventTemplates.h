@@ -417,6 +417,18 @@ template <> struct EnumNames<guidance::EventType> {
                                                 {E::AddBreedingChanceEvent, "AddBreedingChanceEvent"},
                                                 {E::PiggyBankEvent, "PiggyBankEvent"}};
 };
+template <> struct EnumNames<guidance::EventButtonType> {
+    using E = guidance::EventButtonType;
+    static constexpr EnumMember<E> Members[] = {{E::None, "None"},
+                                                {E::XpEvent, "XpEvent"},
+                                                {E::CashbackEvent, "CashbackEvent"},
+                                                {E::DiscountEvent, "DiscountEvent"},
+                                                {E::DecoEvent, "DecoEvent"},
+                                                {E::BreedingEvent, "BreedingEvent"},
+                                                {E::BoosterEvent, "BoosterEvent"},
+                                                {E::CalendarEvent, "CalendarEvent"},
+                                                {E::PiggyBankEvent, "PiggyBankEvent"}};
+};
 template <> struct EnumNames<guidance::XpBonusType> {
     using E = guidance::XpBonusType;
     static constexpr EnumMember<E> Members[] = {{E::None, "None"},

@@ -380,8 +380,9 @@ void ScrollRect::SetHorizontalNormalizedPosition(float value) {
     }
     const UiRect content = _content->WorldRect();
     const UiRect view = viewport->WorldRect();
-    const float room = std::max(0.0f, content.width - view.width);
-    const float wantedMin = view.x - Clamp01(value) * room;
+    const float room = content.width - view.width;
+    const float wantedMin =
+        room < 0.0f ? view.x - room * _content->Pivot().x : view.x - Clamp01(value) * room;
     const Vector2 p = _content->AnchoredPosition();
     _content->SetAnchoredPosition({p.x + (wantedMin - content.x), p.y});
     UpdateScrollbars();
@@ -394,8 +395,9 @@ void ScrollRect::SetVerticalNormalizedPosition(float value) {
     }
     const UiRect content = _content->WorldRect();
     const UiRect view = viewport->WorldRect();
-    const float room = std::max(0.0f, content.height - view.height);
-    const float wantedMin = view.y - Clamp01(value) * room;
+    const float room = content.height - view.height;
+    const float wantedMin =
+        room < 0.0f ? view.y - room * _content->Pivot().y : view.y - Clamp01(value) * room;
     const Vector2 p = _content->AnchoredPosition();
     _content->SetAnchoredPosition({p.x, p.y + (wantedMin - content.y)});
     UpdateScrollbars();
@@ -414,14 +416,20 @@ bool ScrollRect::MoveContent(Vector2 delta) {
     }
     const UiRect content = _content->WorldRect();
     const UiRect view = viewport->WorldRect();
-    // Keep the viewport covered: the content's edges stay outside the viewport's.
-    const auto clampAxis = [](float d, float contentMin, float contentSize, float viewMin, float viewSize) {
-        const float low = viewMin + viewSize - std::max(contentSize, viewSize) - contentMin;
+    // Keep the viewport covered: the content's edges stay outside the viewport's. Content smaller
+    // than the viewport rests where its pivot puts it (a list pivoted at its top stays at the top).
+    const auto clampAxis = [](float d, float contentMin, float contentSize, float viewMin, float viewSize,
+                              float pivot) {
+        if (contentSize < viewSize) {
+            return viewMin + (viewSize - contentSize) * pivot - contentMin;
+        }
+        const float low = viewMin + viewSize - contentSize - contentMin;
         const float high = viewMin - contentMin;
         return std::clamp(d, std::min(low, high), std::max(low, high));
     };
-    delta = {clampAxis(delta.x, content.x, content.width, view.x, view.width),
-             clampAxis(delta.y, content.y, content.height, view.y, view.height)};
+    const Vector2 pivot = _content->Pivot();
+    delta = {clampAxis(delta.x, content.x, content.width, view.x, view.width, pivot.x),
+             clampAxis(delta.y, content.y, content.height, view.y, view.height, pivot.y)};
     if (delta.x == 0.0f && delta.y == 0.0f) {
         return false;
     }

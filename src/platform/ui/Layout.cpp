@@ -130,6 +130,53 @@ void HorizontalOrVerticalLayoutGroup::Arrange(bool horizontal) {
     }
 }
 
+Vector2 LayoutGroup::PreferredSize() const {
+    const auto* rect = Owner().GetComponent<RectTransform>();
+    return rect ? rect->Size() : Vector2{};
+}
+
+Vector2 HorizontalOrVerticalLayoutGroup::Preferred(bool horizontal) const {
+    const auto children = LayoutChildren(_childControlWidth, _childControlHeight);
+    float main = children.empty() ? 0.0f : _spacing * static_cast<float>(children.size() - 1);
+    float cross = 0.0f;
+    for (const Child& child : children) {
+        main += horizontal ? child.size.x : child.size.y;
+        cross = std::max(cross, horizontal ? child.size.y : child.size.x);
+    }
+    const RectOffset padding = Padding();
+    const auto width = static_cast<float>(padding.left + padding.right);
+    const auto height = static_cast<float>(padding.top + padding.bottom);
+    return horizontal ? Vector2{main + width, cross + height} : Vector2{cross + width, main + height};
+}
+
+void ContentSizeFitter::Fit() {
+    auto* rect = Owner().GetComponent<RectTransform>();
+    const LayoutGroup* group = nullptr;
+    for (const LayoutGroup* candidate : Owner().GetComponents<LayoutGroup>()) {
+        if (candidate->Enabled()) {
+            group = candidate;
+            break;
+        }
+    }
+    if (rect == nullptr || group == nullptr) {
+        return;
+    }
+    const Vector2 wanted = group->PreferredSize();
+    const Vector2 size = rect->Size();
+    Vector2 delta = rect->SizeDelta();
+    // The size delta moves the size one for one, also for a stretched rectangle.
+    if (_horizontalFit == FitMode::PreferredSize) {
+        delta.x += wanted.x - size.x;
+    }
+    if (_verticalFit == FitMode::PreferredSize) {
+        delta.y += wanted.y - size.y;
+    }
+    const Vector2 current = rect->SizeDelta();
+    if (std::abs(delta.x - current.x) > 0.01f || std::abs(delta.y - current.y) > 0.01f) {
+        rect->SetSizeDelta(delta);
+    }
+}
+
 void GridLayoutGroup::SetLayout() {
     const auto children = LayoutChildren();
     if (children.empty()) {

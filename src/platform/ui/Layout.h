@@ -68,6 +68,8 @@ public:
 
     // Places the children now.
     virtual void SetLayout() = 0;
+    // The size that holds every child with the padding; the rectangle's own size by default.
+    virtual Vector2 PreferredSize() const;
 
     template <class V> void Visit(V& v) {
         v("padding", _padding);
@@ -119,6 +121,7 @@ public:
 
 protected:
     void Arrange(bool horizontal);
+    Vector2 Preferred(bool horizontal) const;
 
 private:
     float _spacing = 0.0f;
@@ -131,11 +134,37 @@ private:
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
     void SetLayout() override { Arrange(true); }
+    Vector2 PreferredSize() const override { return Preferred(true); }
 };
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
 public:
     void SetLayout() override { Arrange(false); }
+    Vector2 PreferredSize() const override { return Preferred(false); }
+};
+
+// Sizes its rectangle to the preferred size of the layout group on the same object, along the
+// axes it fits, right after the group placed its children: a scroll view's content then grows
+// with its list.
+class ContentSizeFitter : public Component {
+public:
+    enum class FitMode { Unconstrained = 0, PreferredSize = 1 };
+
+    FitMode HorizontalFit() const { return _horizontalFit; }
+    void SetHorizontalFit(FitMode mode) { ChangeField(_horizontalFit, mode); }
+    FitMode VerticalFit() const { return _verticalFit; }
+    void SetVerticalFit(FitMode mode) { ChangeField(_verticalFit, mode); }
+    // Resizes the rectangle now; nothing without an enabled layout group.
+    void Fit();
+
+    template <class V> void Visit(V& v) {
+        v("horizontalFit", _horizontalFit);
+        v("verticalFit", _verticalFit);
+    }
+
+private:
+    FitMode _horizontalFit = FitMode::Unconstrained;
+    FitMode _verticalFit = FitMode::Unconstrained;
 };
 
 enum class GridCorner { UpperLeft, UpperRight, LowerLeft, LowerRight };

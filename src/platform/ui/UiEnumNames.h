@@ -22,6 +22,11 @@ template <> struct EnumNames<TextAnchor> {
         {TextAnchor::LowerRight, "LowerRight"},
     };
 };
+template <> struct EnumNames<ContentSizeFitter::FitMode> {
+    static constexpr EnumMember<ContentSizeFitter::FitMode> Members[] = {
+        {ContentSizeFitter::FitMode::Unconstrained, "Unconstrained"},
+        {ContentSizeFitter::FitMode::PreferredSize, "PreferredSize"}};
+};
 template <> struct EnumNames<ImageType> {
     static constexpr EnumMember<ImageType> Members[] = {{ImageType::Simple, "Simple"},
                                                         {ImageType::Sliced, "Sliced"},

@@ -38,6 +38,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     RegisterComponent<ScrollRect>(registry, "ScrollRect");
     RegisterComponent<LayoutElement>(registry, "LayoutElement");
     RegisterComponent<HorizontalLayoutGroup>(registry, "HorizontalLayoutGroup");
+    RegisterComponent<ContentSizeFitter>(registry, "ContentSizeFitter");
     RegisterComponent<VerticalLayoutGroup>(registry, "VerticalLayoutGroup");
     RegisterComponent<GridLayoutGroup>(registry, "GridLayoutGroup");
     RegisterComponent<Mask>(registry, "Mask");

@@ -69,7 +69,7 @@ void UiSystem::UnregisterCanvasElement(ICanvasElement& element) {
 
 namespace {
 
-enum LayoutRole : std::uint8_t { NoRole = 0, HasRect = 1, HasLayoutGroup = 2, HasLabel = 4 };
+enum LayoutRole : std::uint8_t { NoRole = 0, HasRect = 1, HasLayoutGroup = 2, HasLabel = 4, HasFitter = 8 };
 
 // What the layout pass does with a component, by its class: worked out once per class, so the
 // pass over thousands of objects that take no part in layout (pin views, effects) costs a table
@@ -85,6 +85,7 @@ std::uint8_t RolesOf(const Component& component) {
     role |= dynamic_cast<const RectTransform*>(&component) != nullptr ? HasRect : NoRole;
     role |= dynamic_cast<const LayoutGroup*>(&component) != nullptr ? HasLayoutGroup : NoRole;
     role |= dynamic_cast<const TextLabel*>(&component) != nullptr ? HasLabel : NoRole;
+    role |= dynamic_cast<const ContentSizeFitter*>(&component) != nullptr ? HasFitter : NoRole;
     roles.emplace(&type, role);
     return role;
 }
@@ -111,6 +112,13 @@ void UiSystem::LayoutSubtree(SceneObject& object) {
         for (LayoutGroup* group : object.GetComponents<LayoutGroup>()) {
             if (group->Enabled()) {
                 GuardedCall("layout", [&] { group->SetLayout(); });
+            }
+        }
+    }
+    if ((roles & HasFitter) != 0) {
+        for (ContentSizeFitter* fitter : object.GetComponents<ContentSizeFitter>()) {
+            if (fitter->Enabled()) {
+                GuardedCall("content size fit", [&] { fitter->Fit(); });
             }
         }
     }

@@ -7,9 +7,12 @@
 #include "park/simulation/ParkSimulationResponse.h"
 #include "server/account/AccountFakes.h"
 #include "server/account/User.h"
+#include "server/commands/BatchFakes.h"
+#include "server/commands/BatchManager.h"
 #include "server/wallet/IBalanceChange.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "support/FakeGameConstants.h"
+#include "support/FakeServiceLocator.h"
 #include "support/RecordedStatistics.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +305,87 @@ TEST_F(EventManagerTest, PiggyBankTiersAndPayout) {
     bank.SpendCoins(1200);
     users.User()->PiggyBank(bank);
     EXPECT_EQ(manager.GetCurrentPayout(piggy), 20) << "the tiers are taken in order of their minimum";
+}
+
+TEST_F(EventManagerTest, FetchedEventsAreHandledAsASimulationAnswerOnlyWhenTheFetchSucceeds) {
+    mirelon::testing::FakeServiceLocator locator;
+    mirelon::testing::FakeBatchService service;
+    server::BatchManager batches{bus, &service};
+    locator.Provide<kernel::IMessageBus>(&bus);
+    locator.Provide<server::IBatchManager>(&batches);
+    batches.Initialize();
+    Answer(std::vector<json>{Template("xp_old", "XpEvent", Now - 10, Now + 10)});
+
+    manager.FetchEvents();
+    ASSERT_EQ(service.sent.size(), 1u);
+    service.ReplyJson({{"batch", {{{"action", "fetchUserEvents"}, {"success", false}, {"data", "no"}}}},
+                       {"batch_id", "batch_lazy"}});
+    EXPECT_EQ(ActiveIds(), std::vector<std::string>{"xp_old"}) << "a failed fetch changes nothing";
+
+    manager.FetchEvents();
+    ASSERT_EQ(service.sent.size(), 2u);
+    const int before = changes;
+    service.ReplyJson({{"batch",
+                        {{{"action", "fetchUserEvents"},
+                          {"success", true},
+                          {"data", {{"events", {Template("xp_new", "XpEvent", Now - 10, Now + 10)}}}}}}},
+                       {"batch_id", "batch_lazy"}});
+    EXPECT_EQ(ActiveIds(), std::vector<std::string>{"xp_new"});
+    EXPECT_EQ(changes, before + 1);
+}
+
+TEST_F(EventManagerTest, ThePiggyBankWaitsForItsOwnPackageAndIsBookedOnlyWhenBought) {
+    struct Store : server::IStorePurchases {
+        void BuyPaymentItem(const std::string& packageId) override { bought.push_back(packageId); }
+        platform::Subscription SubscribePurchases(PackageHandler done, PackageHandler ended) override {
+            completed = std::move(done);
+            cancelled = std::move(ended);
+            listening = true;
+            return platform::Subscription([this] { listening = false; });
+        }
+        std::vector<std::string> bought;
+        PackageHandler completed;
+        PackageHandler cancelled;
+        bool listening = false;
+    } store;
+    mirelon::testing::FakeServiceLocator locator;
+    mirelon::testing::FakeBatchService service;
+    server::BatchManager batches{bus, &service};
+    locator.Provide<kernel::IMessageBus>(&bus);
+    locator.Provide<server::IBatchManager>(&batches);
+    batches.Initialize();
+    EventManager piggy{bus,
+                       kernel::Later<server::IUserManager>(users),
+                       kernel::Later<server::IStatistics>(statistics),
+                       kernel::Later<server::IBalanceProvider>(wallet),
+                       kernel::Later<server::IProductManager>(),
+                       kernel::Later<kernel::DateUtils>(clock),
+                       kernel::Later<kernel::IGameConstants>(constants),
+                       kernel::Later<server::IStorePurchases>(store)};
+    server::PiggyBank bank;
+    bank.SpendCoins(420);
+    users.User()->PiggyBank(bank);
+
+    piggy.OnClickBuyPiggyBank("piggy_small");
+    EXPECT_EQ(store.bought, std::vector<std::string>{"piggy_small"});
+    EXPECT_TRUE(piggy.IsPiggyBankPaymentPending());
+    store.completed("coins_big"); // another package bought meanwhile
+    store.cancelled("coins_big");
+    EXPECT_TRUE(piggy.IsPiggyBankPaymentPending());
+    EXPECT_TRUE(service.sent.empty());
+
+    store.completed("piggy_small");
+    EXPECT_FALSE(piggy.IsPiggyBankPaymentPending());
+    ASSERT_EQ(service.sent.size(), 1u);
+    EXPECT_EQ(service.sent[0].texts,
+              std::vector<std::string>{R"({"command_name":"buyPiggyBank","spend_coins":420})"});
+    EXPECT_TRUE(users.User()->PiggyBank().Collected());
+    EXPECT_FALSE(store.listening);
+
+    piggy.OnClickBuyPiggyBank("piggy_small");
+    store.cancelled("piggy_small");
+    EXPECT_FALSE(piggy.IsPiggyBankPaymentPending());
+    EXPECT_EQ(service.sent.size(), 1u) << "a cancelled purchase books nothing";
 }
 
 } // namespace

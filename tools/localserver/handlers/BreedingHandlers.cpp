@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/EventDiscounts.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -494,6 +495,8 @@ CommandHandler UseFodder(ServerClock clock) {
             100) {
             return PaymentFault(FailureInvalid, "the chance of slot " + slotId + " is 100");
         }
+        const std::optional<std::int32_t> discount =
+            RunningDiscountPercent(state, "BreedingFodderDiscount", clock());
         Price price;
         if (premium) {
             const std::int64_t used = Whole(breeding, "used_premium_fodder_amount");
@@ -505,6 +508,7 @@ CommandHandler UseFodder(ServerClock clock) {
         } else {
             price = PriceOf(species->contains("breeding_price") ? (*species)["breeding_price"] : json());
         }
+        price.amount = DiscountedAmount(price.amount, discount);
         CommandOutcome outcome = Charge(park, entry, price);
         if (Paid(outcome)) {
             if (premium) {
@@ -513,7 +517,6 @@ CommandHandler UseFodder(ServerClock clock) {
                 breeding["default_fodder_used"] = true;
             }
         }
-        (void)clock;
         return outcome;
     };
 }

@@ -9,6 +9,7 @@
 #include "localserver/handlers/EnclosureHandlers.h"
 #include "localserver/handlers/EnclosureNeedHandlers.h"
 #include "localserver/handlers/EnclosureObjectHandlers.h"
+#include "localserver/handlers/EventHandlers.h"
 #include "localserver/handlers/FeatureHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
@@ -55,6 +56,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterVideoAdHandlers(rpc);
     RegisterBreedingHandlers(rpc);
     RegisterDecorationHandlers(rpc);
+    RegisterEventHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/core/Event.h"
+
+#include <functional>
+#include <string>
+
+namespace mirelon::server {
+
+// The phone store's purchase of one package and how it ended (the store area implements it).
+class IStorePurchases {
+public:
+    using PackageHandler = std::function<void(const std::string& packageId)>;
+
+    virtual ~IStorePurchases() = default;
+    // Starts the store purchase of the package.
+    virtual void BuyPaymentItem(const std::string& packageId) = 0;
+    // Calls `completed` with the package of every purchase that completed and `ended` with the
+    // package of every one cancelled or failed, while the subscription is kept.
+    virtual platform::Subscription SubscribePurchases(PackageHandler completed, PackageHandler ended) = 0;
+};
+
+} // namespace mirelon::server

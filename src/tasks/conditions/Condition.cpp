@@ -246,6 +246,15 @@ void PublishProductWindow(const kernel::MessageSender& sender, const char* windo
     bus->Publish(kernel::Navigate(sender, windowType, kernel::NavigateAction::Show, std::move(options)));
 }
 
+float DistanceSquared(const platform::Vector3& a, const platform::Vector3& b) {
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    const float dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+} // namespace
+
 // Where an entity stands in the scene: its scene object, else its cell.
 std::optional<platform::Vector3> ScenePosition(const world::GameEntity& entity) {
     if (const auto* view = dynamic_cast<const world::GameEntityComponent*>(entity.EntityComponent())) {
@@ -256,15 +265,6 @@ std::optional<platform::Vector3> ScenePosition(const world::GameEntity& entity) 
     }
     return std::nullopt;
 }
-
-float DistanceSquared(const platform::Vector3& a, const platform::Vector3& b) {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
-
-} // namespace
 
 void VOTaskCondition::WarehouseRequest(std::shared_ptr<features::ShopWindowAction> action, bool showAdvisor,
                                        bool deleteHistory, bool tracking) const {
@@ -305,7 +305,8 @@ VOTaskCondition::TemplateOfStack(const features::VOWarehouseProduct& stack) {
                                                             : nullptr;
 }
 
-void VOTaskCondition::FocusClosest(const std::vector<const world::GameEntity*>& candidates) const {
+const world::GameEntity*
+VOTaskCondition::ClosestToCameraFocus(const std::vector<const world::GameEntity*>& candidates) {
     // The park's one camera, found through the scene the candidates stand in.
     platform::Vector3 focus{};
     for (const world::GameEntity* candidate : candidates) {
@@ -331,7 +332,11 @@ void VOTaskCondition::FocusClosest(const std::vector<const world::GameEntity*>& 
             best = distance;
         }
     }
-    if (closest != nullptr) {
+    return closest;
+}
+
+void VOTaskCondition::FocusClosest(const std::vector<const world::GameEntity*>& candidates) const {
+    if (const world::GameEntity* closest = ClosestToCameraFocus(candidates)) {
         FocusOn(*closest);
     }
 }

@@ -4,12 +4,14 @@
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "platform/core/Event.h"
+#include "platform/scene/Vector3.h"
 #include "ui/tasks/ConditionRoles.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,9 +170,15 @@ protected:
     // Moves the camera to the candidate whose scene object lies nearest the point under the screen
     // centre (the earlier on a tie); nothing without a candidate.
     void FocusClosest(const std::vector<const world::GameEntity*>& candidates) const;
+    // The candidate nearest the camera's focus point by that rule; null without one.
+    static const world::GameEntity*
+    ClosestToCameraFocus(const std::vector<const world::GameEntity*>& candidates);
 
     kernel::MessageSender _sender{this};
 };
+
+// Where an entity stands in the scene: its scene object, else its cell.
+std::optional<platform::Vector3> ScenePosition(const world::GameEntity& entity);
 
 // The target, as the texts' "amount" token.
 std::string Amount(const VOCondition& condition);

@@ -1,16 +1,34 @@
 #include "tasks/conditions/StatisticConditions.h"
 
 #include "content/localisation/ILocalization.h"
+#include "features/buildings/waste/IWasteManager.h"
+#include "features/buildings/waste/WasteModule.h"
+#include "features/products/ProductFilter.h"
+#include "features/products/ProductManager.h"
 #include "features/products/VOProduct.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/EpochTime.h"
+#include "park/buildings/BuildingDataProvider.h"
+#include "park/decorations/DecorationDataProvider.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/instances/Instance.h"
+#include "park/land/IExtensionManager.h"
+#include "park/land/VOParkExtension.h"
+#include "park/records/BuildingType.h"
+#include "presentation/land/VisualParkExtension.h"
+#include "presentation/land/VisualParkExtensionSpawner.h"
 #include "presentation/photo/PhotoModeMessages.h"
 #include "tasks/conditions/ConditionServices.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
+#include "world/entities/IEntityManager.h"
+#include "world/factories/placement/PlacementMessages.h"
 #include "world/factories/placement/PlacementRoles.h"
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <vector>
 
 namespace mirelon::tasks {
 void AllEmployeesDaysHiredCondition::OnClick() {
@@ -19,6 +37,164 @@ void AllEmployeesDaysHiredCondition::OnClick() {
 
 std::string MoneyCollectedFromStoreCondition::GetTaskText() const {
     return Text("task_collect_money_from_store_text", {{"amount", Amount(*this)}});
+}
+
+namespace {
+
+// The buildings of the own park, also while a friend's park is shown.
+std::vector<world::GameEntityPtr> OwnBuildings() {
+    const auto* instances = Service<park::IInstanceManager>();
+    if (instances == nullptr) {
+        return {};
+    }
+    try {
+        world::IEntityManager& entities = instances->Own().EntityManager();
+        std::vector<world::GameEntityPtr> buildings;
+        for (const auto& entity : entities.GetEntitiesOfType(world::GameEntityTypes::BUILDINGS())) {
+            buildings.push_back(entity);
+        }
+        return buildings;
+    } catch (const std::logic_error&) {
+        return {};
+    }
+}
+
+// A till worth emptying: at least a fifth of its cap (the cap divided as a whole number).
+bool TillWorthEmptying(double money, std::int64_t cap) {
+    return money >= static_cast<double>(cap / 5);
+}
+
+} // namespace
+
+void MoneyCollectedFromStoreCondition::OnClick() {
+    const std::vector<world::GameEntityPtr> buildings = OwnBuildings();
+    for (const auto& entity : buildings) {
+        auto* building = entity != nullptr ? entity->GetModule<park::BuildingDataProvider>() : nullptr;
+        const auto& store = building != nullptr ? building->Data().StoreInfo : std::nullopt;
+        if (building != nullptr && building->BuildingTyp() == park::BuildingType::STORE() &&
+            store.has_value() && TillWorthEmptying(store->Money, store->MoneyCap)) {
+            FocusOn(*entity);
+            return;
+        }
+    }
+    for (const auto& entity : buildings) {
+        auto* building = entity != nullptr ? entity->GetModule<park::BuildingDataProvider>() : nullptr;
+        if (building == nullptr || building->BuildingTyp() != park::BuildingType::TICKETOFFICE()) {
+            continue;
+        }
+        const auto& office = building->Data().TicketOfficeInfo;
+        if (office.has_value() && TillWorthEmptying(office->Money, office->MaxMoney)) {
+            FocusOn(*entity);
+        }
+        return;
+    }
+}
+
+void ParkExtendedCondition::OnClick() {
+    auto* extensions = Service<park::IExtensionManager>();
+    auto* spawner = extensions != nullptr ? dynamic_cast<presentation::VisualParkExtensionSpawner*>(
+                                                extensions->VisualParkExtensionSpawner())
+                                          : nullptr;
+    if (spawner == nullptr) {
+        return;
+    }
+    presentation::VisualParkExtension* extension = spawner->GetLowestLevelReadyExtension();
+    if (extension == nullptr) {
+        extension = spawner->GetClosestAvailableExtension();
+    }
+    const park::IParkExtension* area = extension != nullptr ? extension->ParkExtension() : nullptr;
+    auto* bus = Bus();
+    if (area == nullptr || bus == nullptr) {
+        return;
+    }
+    // The centre cell of the extension's rectangle, in whole cells.
+    const platform::Vector3 centre{static_cast<float>(extension->CellX + area->Width() / 2), 0.0f,
+                                   static_cast<float>(extension->CellY + area->Height() / 2)};
+    bus->Publish(world::FocusTransformMessage(_sender, centre, 0.0f, false, true, false));
+    extension->OnExtensionSignClicked();
+}
+
+void PlantsWateredCondition::OnClick() {
+    const auto* instances = Service<park::IInstanceManager>();
+    world::IEntityManager* entities = instances != nullptr ? instances->CurrentEntityManager() : nullptr;
+    if (entities == nullptr) {
+        return;
+    }
+    std::vector<const world::GameEntity*> thirsty;
+    for (const auto& entity : entities->GetEntitiesOfType(world::GameEntityTypes::DECORATIONS())) {
+        const auto* decoration =
+            entity != nullptr ? entity->GetModule<park::DecorationDataProvider>() : nullptr;
+        if (decoration != nullptr && decoration->Template().type == world::DecorationType::PLANT() &&
+            decoration->NeedsWater()) {
+            thirsty.push_back(entity.get());
+        }
+    }
+    FocusClosest(thirsty);
+}
+
+void UpgradeBuildingTypeFinishedCondition::OnClick() {
+    const auto upgradable = FirstInCurrentPark([this](const world::GameEntity& entity) {
+        auto* building = const_cast<world::GameEntity&>(entity).GetModule<park::BuildingDataProvider>();
+        return building != nullptr && building->BuildingTyp().TypeString() == _buildingType &&
+               building->GetNextPossibleUpgrade() != nullptr;
+    });
+    if (upgradable != nullptr) {
+        FocusOn(*upgradable);
+        return;
+    }
+    if (_buildingType == "ticket_office") {
+        return;
+    }
+    for (const features::VOWarehouseProduct* stack : StoredStacks(park::ConstructionType::Building)) {
+        const auto* templ = TemplateOfStackAs<park::VOBuildingTemplate>(*stack);
+        if (templ == nullptr || templ->BuildingType.TypeString() != _buildingType ||
+            stack->Product == nullptr) {
+            continue;
+        }
+        if (stack->StackCount > 0) {
+            features::ProductFilter filter(
+                features::ProductCategory::construction,
+                static_cast<features::ShopCategories>(stack->Product->ShopCategory()),
+                static_cast<features::ShopSubCategories>(stack->Product->ShopSubCategory()), std::nullopt,
+                std::vector<std::string>{stack->Product_id});
+            WarehouseRequest(ShopAction(false, std::move(filter)));
+            return;
+        }
+        break;
+    }
+    ShopRequest(ShopAction(true, features::ProductFilter(features::ProductCategory::construction,
+                                                         features::ShopCategories::building,
+                                                         features::ShopSubCategories::shop, std::nullopt)));
+}
+
+void UpgradesStartedCondition::OnClick() {
+    const auto upgradable = FirstInCurrentPark([](const world::GameEntity& entity) {
+        auto* building = const_cast<world::GameEntity&>(entity).GetModule<park::BuildingDataProvider>();
+        return building != nullptr && building->GetNextPossibleUpgrade() != nullptr;
+    });
+    if (upgradable != nullptr) {
+        FocusOn(*upgradable);
+    }
+}
+
+void WasteCollectedCondition::OnClick() {
+    auto* waste = Service<features::IWasteManager>();
+    auto* bus = Bus();
+    if (waste == nullptr || bus == nullptr) {
+        return;
+    }
+    std::vector<const world::GameEntity*> items;
+    for (features::WasteModule* module : waste->WasteModules()) {
+        if (module != nullptr) {
+            items.push_back(module->Owner());
+        }
+    }
+    // The waste itself, not the centre of its cell.
+    if (const world::GameEntity* nearest = ClosestToCameraFocus(items)) {
+        if (const auto position = ScenePosition(*nearest)) {
+            bus->Publish(world::FocusTransformMessage(_sender, *position, 0.0f, false, true, false));
+        }
+    }
 }
 
 std::string ParkExtendedCondition::GetTaskText() const {

@@ -27,7 +27,7 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override { return "coin_big"; }
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    void OnClick() override;
 };
 
 class ParkExtendedCondition : public StatisticChangedCondition {
@@ -38,7 +38,7 @@ public:
     std::string GetIcon() const override { return "icon_extend_park"; }
     std::string GetTooltip() const override { return GetTaskText(); }
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    void OnClick() override;
 };
 
 // Petting of all animals ("total_pet") or of one species.
@@ -110,7 +110,7 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override { return "water"; }
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    void OnClick() override;
 };
 
 // Completing the DNA parts of one product: "<product>_converted".
@@ -149,7 +149,7 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override { return "quest_upgrades"; }
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    void OnClick() override;
 
 private:
     std::string _buildingType;
@@ -163,7 +163,7 @@ public:
     std::string GetIcon() const override { return "quest_upgrades_big"; }
     std::string GetTooltip() const override { return GetProgressNumberText(); }
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    void OnClick() override;
 };
 
 class WasteCollectedCondition : public StatisticChangedCondition {
@@ -173,7 +173,7 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override { return "clean"; }
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    void OnClick() override;
 };
 
 } // namespace mirelon::tasks

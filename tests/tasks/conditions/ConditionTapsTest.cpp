@@ -7,6 +7,7 @@
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/MessageBus.h"
+#include "park/buildings/BuildingDataProvider.h"
 #include "park/employees/EmployeeDataProvider.h"
 #include "park/employees/EmployeeSeams.h"
 #include "park/factories/IFactoryManager.h"
@@ -15,6 +16,7 @@
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/offline/ParkVisitorSeams.h"
 #include "park/popularity/IPopularityManager.h"
+#include "park/records/BuildingType.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
@@ -684,6 +686,69 @@ TEST_F(ConditionTaps, PlayerTapsOpenTheSettingsProfileAndTheWarehouseForTheTools
     EXPECT_EQ(taps.opened[1].Mode, kernel::WindowMode::FullyModal);
     EXPECT_NE(dynamic_cast<const ui::SettingsMenuWindowAction*>(taps.opened[1].TypedWindowAction.get()),
               nullptr);
+}
+
+// Buildings of the own park with their tills and upgrades, for the money and upgrade taps.
+struct Building {
+    park::VOBuildingTemplate templ;
+    park::VOBuilding record;
+};
+
+TEST_F(ConditionTaps,
+       MoneyTapFocusesAStoreWithAFifthOfItsCapElseTheTicketOfficeAndUpgradeTapsFallBackToTheShop) {
+    std::vector<std::unique_ptr<Building>> buildings;
+    const auto build = [&](const park::BuildingType& type, std::int32_t x, double money, std::int64_t cap) {
+        auto b = std::make_unique<Building>();
+        b->templ.Id = type.TypeString() + std::to_string(x);
+        b->templ.BuildingType = type;
+        if (type == park::BuildingType::STORE()) {
+            b->record.StoreInfo = park::StoreInfo{money, cap};
+        } else {
+            b->record.TicketOfficeInfo = park::TicketOfficeInfo{money, cap};
+        }
+        auto entity = world::GameEntity::Create();
+        entity->AddModule(std::make_shared<park::BuildingDataProvider>(
+            b->templ, b->record, nullptr, park::BuildingDataProvider::Services{}));
+        auto spatial = std::make_shared<world::SpatialModule>(entity.get());
+        entity->SetSpatial(spatial);
+        spatial->Init(static_cast<float>(x), 0.0f, world::CellSet(0, 0, 1, 1));
+        parks.own->EntityManager().AddEntity(entity, false);
+        buildings.push_back(std::move(b));
+    };
+    build(park::BuildingType::STORE(), 10, 1.0, 12);        // 12 / 5 = 2: not yet
+    build(park::BuildingType::TICKETOFFICE(), 20, 4.0, 20); // 20 / 5 = 4: worth it
+    build(park::BuildingType::STORE(), 30, 2.0, 12);        // worth it
+    Taps taps(bus);
+    auto money = Register({{"type", "MoneyCollectedFromStoreCondition"}, {"target", 1}});
+    Shown(*money).OnClick();
+    ASSERT_EQ(taps.focused.size(), 1u);
+    EXPECT_FLOAT_EQ(taps.focused[0].x, 30.0f) << "a store comes before the ticket office";
+    buildings[2]->record.StoreInfo->Money = 0.0;
+    parks.showForeign = true; // the own park's tills, whatever is shown
+    Shown(*money).OnClick();
+    ASSERT_EQ(taps.focused.size(), 2u);
+    EXPECT_FLOAT_EQ(taps.focused[1].x, 20.0f);
+    buildings[1]->record.TicketOfficeInfo->Money = 3.0;
+    Shown(*money).OnClick();
+    EXPECT_EQ(taps.focused.size(), 2u) << "nothing worth emptying";
+    parks.showForeign = false;
+
+    // No building can be upgraded: a ticket office gives nothing, a store type the shop's shops.
+    auto office = Register({{"type", "UpgradeBuildingTypeFinishedCondition"},
+                            {"target", 1},
+                            {"building_type", "ticket_office"}});
+    Shown(*office).OnClick();
+    EXPECT_TRUE(taps.opened.empty());
+    auto store = Register(
+        {{"type", "UpgradeBuildingTypeFinishedCondition"}, {"target", 1}, {"building_type", "store"}});
+    Shown(*store).OnClick();
+    ASSERT_EQ(taps.opened.size(), 1u);
+    EXPECT_EQ(taps.opened[0].WindowType, "ShopWindow");
+    ASSERT_NE(taps.Action(0), nullptr);
+    EXPECT_TRUE(taps.Action(0)->UseCategories);
+    auto started = Register({{"type", "UpgradesStartedCondition"}, {"target", 1}});
+    Shown(*started).OnClick();
+    EXPECT_EQ(taps.focused.size(), 2u) << "no upgradable building to show";
 }
 
 } // namespace

@@ -1,8 +1,18 @@
 #include "tasks/conditions/AnimalConditions.h"
 
+#include "features/breeding/IBreedingManager.h"
+#include "features/buildings/WindowBuildingModules.h"
+#include "features/enclosures/EnclosureContainerModule.h"
+#include "features/enclosures/EnclosureNeedSeams.h"
+#include "features/products/ProductFilter.h"
+#include "features/products/ProductManager.h"
+#include "features/products/ShopWindowAction.h"
 #include "features/products/VOProduct.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/services/IMessageBus.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
@@ -12,10 +22,13 @@
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
+#include "world/entities/IEntityManager.h"
 #include "world/factories/placement/PlacementRoles.h"
 
 #include <cmath>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace mirelon::tasks {
 namespace {
@@ -227,7 +240,68 @@ void AnimalsFreedCondition::OnClick() {
     }
 }
 
+void AnimalDefrostedCondition::OnClick() {
+    for (const features::VOWarehouseProduct* stack : StoredStacks(park::ConstructionType::Animal)) {
+        if (stack->ProductInfo.has_value() && stack->ProductInfo->Frozen) {
+            if (stack->StackCount > 0) {
+                WarehouseRequest(
+                    ShopAction(false, features::ProductFilter(features::ProductCategory::construction,
+                                                              features::ShopCategories::animal, true)));
+            }
+            return;
+        }
+    }
+}
+
+void AnimalNeedFulfilledCondition::OnClick() {
+    const auto* instances = Service<park::IInstanceManager>();
+    if (instances == nullptr) {
+        return;
+    }
+    const auto wanted = [this](park::AnimalNeedType need) { return !_need.has_value() || *_need == need; };
+    try {
+        for (const auto& entity :
+             instances->Own().EntityManager().GetEntitiesOfType(world::GameEntityTypes::ENCLOSURES())) {
+            if (entity == nullptr) {
+                continue;
+            }
+            const auto* container = entity->GetModule<features::EnclosureContainerModule>();
+            bool fits = false;
+            for (const features::IEnclosureNeed* need : entity->GetModules<features::IEnclosureNeed>()) {
+                if (!need->HasNeed() || !wanted(need->NeedType())) {
+                    continue;
+                }
+                // A care need counts only where animals live.
+                fits = fits || need->NeedType() != park::AnimalNeedType::Care ||
+                       (container != nullptr && container->ContainsAnimals());
+            }
+            if (fits) {
+                FocusOn(*entity);
+                return;
+            }
+        }
+    } catch (const std::logic_error&) {
+        return;
+    }
+}
+
 // --- AnimalSpeciesBredCondition -------------------------------------------------------------
+
+void AnimalSpeciesBredCondition::OnClick() {
+    auto* breeding = Service<features::IBreedingManager>();
+    if (breeding == nullptr || !breeding->IsBreedingBuildingReady(true)) {
+        return;
+    }
+    kernel::NavigateOptions options;
+    options.Mode = kernel::WindowMode::RessourcesUsable;
+    options.TypedWindowAction = std::make_shared<features::BreedingWindowAction>();
+    options.ShowFadeIn = true;
+    options.ShowAdvisor = true;
+    if (auto* bus = Bus()) {
+        bus->Publish(kernel::Navigate(_sender, features::WindowBuildingWindows::Breeding,
+                                      kernel::NavigateAction::Show, std::move(options)));
+    }
+}
 
 void AnimalSpeciesBredCondition::Init() {
     if (auto* bus = Bus()) {
@@ -327,6 +401,27 @@ std::string AnimalSpeciesInParkCondition::GetTaskText() const {
     }
     return Text("task_species_rarity_in_park_text" + suffix,
                 {{"amount", Amount(*this)}, {"rarity", RarityName(_rarity)}});
+}
+
+void AnimalSpeciesInParkCondition::OnClick() {
+    CloseWindows();
+    const auto action = [] {
+        auto shop =
+            ShopAction(false, features::ProductFilter(features::ProductCategory::construction,
+                                                      features::ShopCategories::animal,
+                                                      features::ShopSubCategories::all, std::nullopt));
+        shop->ShopOrderOverride = features::ShopWindowAction::OrderOverride::ascending;
+        return shop;
+    };
+    const features::ProductManager* products = Products();
+    const std::vector<features::VOWarehouseProduct*> stacks =
+        products != nullptr ? products->GetWarehouseProductsByConstructionType(park::ConstructionType::Animal)
+                            : std::vector<features::VOWarehouseProduct*>{};
+    if (!stacks.empty() && stacks.front()->StackCount >= 1) {
+        WarehouseRequest(action());
+    } else {
+        ShopRequest(action());
+    }
 }
 
 } // namespace mirelon::tasks

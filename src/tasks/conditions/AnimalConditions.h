@@ -23,7 +23,7 @@ public:
     std::string GetTaskText() const override { return Text("task_defrost_animal"); }
     std::string GetIcon() const override { return "ice_block"; }
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    void OnClick() override;
 };
 
 // Animals in the own park, of one species and of at least a level when those are set.
@@ -67,7 +67,7 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override;
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    void OnClick() override;
 
 protected:
     std::int32_t CalcProgress() const override;
@@ -134,7 +134,7 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override { return "icon_breeding"; }
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    void OnClick() override;
 
 protected:
     void Init() override;
@@ -152,7 +152,7 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override { return "quest_dinos"; }
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    void OnClick() override;
 
 protected:
     std::int32_t CalcProgress() const override;

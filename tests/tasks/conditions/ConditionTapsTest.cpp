@@ -751,5 +751,34 @@ TEST_F(ConditionTaps,
     EXPECT_EQ(taps.focused.size(), 2u) << "no upgradable building to show";
 }
 
+TEST_F(ConditionTaps, AnimalMemberTapsFocusTheEnclosureInNeedAndOpenTheAnimalShelf) {
+    Enclosure(5, 5, {{park::AnimalNeedType::Food, false}, {park::AnimalNeedType::Play, true}});
+    Enclosure(9, 9, {{park::AnimalNeedType::Food, true}});
+    Taps taps(bus);
+    const auto tap = [&](const json& record) {
+        auto condition = Register(record);
+        Shown(*condition).OnClick();
+    };
+    tap({{"type", "AnimalNeedFulfilledCondition"}, {"target", 1}, {"need", "Food"}});
+    ASSERT_EQ(taps.focused.size(), 1u);
+    EXPECT_FLOAT_EQ(taps.focused[0].x, 9.0f) << "the first enclosure whose food is due";
+    tap({{"type", "AnimalNeedFulfilledCondition"}, {"target", 1}});
+    ASSERT_EQ(taps.focused.size(), 2u);
+    EXPECT_FLOAT_EQ(taps.focused[1].x, 5.0f) << "any need: the first with one due";
+    // A care need counts only where animals live; these pens hold none.
+    Enclosure(1, 1, {{park::AnimalNeedType::Care, true}});
+    tap({{"type", "AnimalNeedFulfilledCondition"}, {"target", 1}, {"need", "Care"}});
+    EXPECT_EQ(taps.focused.size(), 2u);
+
+    tap({{"type", "AnimalDefrostedCondition"}, {"target", 1}});
+    EXPECT_TRUE(taps.opened.empty()) << "no frozen animal stored";
+    tap({{"type", "AnimalSpeciesInParkCondition"}, {"target", 3}});
+    ASSERT_EQ(taps.opened.size(), 1u);
+    EXPECT_EQ(taps.opened[0].WindowType, "ShopWindow");
+    ASSERT_NE(taps.Action(0), nullptr);
+    EXPECT_EQ(taps.Action(0)->ShopOrderOverride, features::ShopWindowAction::OrderOverride::ascending);
+    EXPECT_FALSE(taps.Action(0)->UseCategories);
+}
+
 } // namespace
 } // namespace mirelon::tasks

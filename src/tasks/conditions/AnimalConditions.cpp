@@ -1,7 +1,10 @@
 #include "tasks/conditions/AnimalConditions.h"
 
+#include "features/breeding/BreedingCommands.h"
 #include "features/breeding/IBreedingManager.h"
+#include "features/breeding/ui/StartBreedingNotification.h"
 #include "features/buildings/WindowBuildingModules.h"
+#include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureNeedSeams.h"
 #include "features/products/ProductFilter.h"
@@ -9,16 +12,25 @@
 #include "features/products/ShopWindowAction.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
+#include "kernel/messages/NotificationConfig.h"
+#include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/WindowMessages.h"
+#include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/values/MongoIdGenerator.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/objects/ParkObjectDataProvider.h"
+#include "park/records/BreedingRecords.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "server/account/IStatistics.h"
+#include "server/account/IUser.h"
+#include "server/account/IUserManager.h"
 #include "server/account/StatisticsMessages.h"
+#include "server/wallet/IPaymentManager.h"
 #include "tasks/conditions/ConditionServices.h"
+#include "ui/popups/SharedPopups.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
@@ -26,6 +38,7 @@
 #include "world/factories/placement/PlacementRoles.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -282,6 +295,178 @@ void AnimalNeedFulfilledCondition::OnClick() {
         }
     } catch (const std::logic_error&) {
         return;
+    }
+}
+
+namespace {
+
+// The breeding window over the park, the camera on the animal, then the start popup for a free
+// slot (or why the animal cannot breed); without a free slot the offer to unlock the first locked
+// one, after which `again` runs the tap once more.
+using Texts = std::string (*)(const std::string&, const std::vector<std::pair<std::string, std::string>>&);
+
+void BreedingRoute(const kernel::MessageSender& sender, Texts Text, features::AnimalDataProvider& animal,
+                   const std::function<void(const world::GameEntity&)>& focus,
+                   const std::function<void()>& again) {
+    auto* bus = Service<kernel::IMessageBus>();
+    auto* breeding = Service<features::IBreedingManager>();
+    if (bus == nullptr || breeding == nullptr) {
+        return;
+    }
+    bus->Publish(kernel::CloseCurrentWindowMessage(sender, false));
+    kernel::NavigateOptions options;
+    options.Mode = kernel::WindowMode::RessourcesUsable;
+    options.TypedWindowAction = std::make_shared<features::BreedingWindowAction>();
+    options.ShowFadeIn = true;
+    options.ShowAdvisor = true;
+    bus->Publish(kernel::Navigate(sender, features::WindowBuildingWindows::Breeding,
+                                  kernel::NavigateAction::Show, std::move(options)));
+    if (const world::GameEntity* entity = animal.Owner()) {
+        focus(*entity);
+    }
+    park::VOBreedingSlot* slot = breeding->CheckForAvailabelBreedinSlot();
+    if (slot == nullptr) {
+        const park::VOBreedingSlotTemplate* locked = breeding->GetFirstLockedSlot();
+        const auto* constants = Service<kernel::IGameConstants>();
+        const auto* users = Service<server::IUserManager>();
+        const server::IUser* user = users != nullptr ? users->User() : nullptr;
+        const auto price = locked != nullptr && constants != nullptr && user != nullptr
+                               ? locked->GetLevelAdjustetPrice(user->CurrentLevel(), *constants)
+                               : std::nullopt;
+        if (!price) {
+            return;
+        }
+        const std::string text =
+            Text("purchase_premium_confirm_text",
+                 {{"object", Text("breeding_slot", {})},
+                  {"price", std::to_string(price->Price()) + " " + Text("currency_premium", {})}});
+        auto data = std::make_shared<ui::ConfirmPremiumBuyNotificationData>(
+            kernel::NotificationConfig("ConfirmPremiumBuyNotification", {}),
+            Text("purchase_premium_confirm_title", {}), text, *price, "breeding",
+            [again](kernel::INotification& popup) {
+                popup.Close();
+                auto* manager = Service<features::IBreedingManager>();
+                auto* payments = Service<server::IPaymentManager>();
+                auto* ids = Service<kernel::MongoIdGenerator>();
+                const auto* gameConstants = Service<kernel::IGameConstants>();
+                const auto* players = Service<server::IUserManager>();
+                const park::VOBreedingSlotTemplate* first =
+                    manager != nullptr ? manager->GetFirstLockedSlot() : nullptr;
+                const server::IUser* player = players != nullptr ? players->User() : nullptr;
+                const auto cost = first != nullptr && gameConstants != nullptr && player != nullptr
+                                      ? first->GetLevelAdjustetPrice(player->CurrentLevel(), *gameConstants)
+                                      : std::nullopt;
+                if (first == nullptr || payments == nullptr || ids == nullptr || !cost) {
+                    return;
+                }
+                park::VOBreedingSlot unlocked;
+                unlocked.TemplateId = first->Id;
+                unlocked.BreedingSlotID = ids->CreateNew();
+                auto command = std::make_shared<features::UnlockBreedingSlotCommand>(*manager, unlocked,
+                                                                                     first->Id, *cost, 1);
+                payments->ExecuteRequest(*command);
+                if (again) {
+                    again();
+                }
+            },
+            [](kernel::INotification& popup) { popup.Close(); });
+        bus->Publish(kernel::ShowPopupMessage(sender, "ConfirmPremiumBuyNotification", std::move(data)));
+        return;
+    }
+    if (!breeding->IsBreedingPossible(animal)) {
+        breeding->OpenBreedingImpossibleNotification(animal);
+        return;
+    }
+    const auto enclosure = animal.EnclosureEntity();
+    auto* container =
+        enclosure != nullptr ? enclosure->GetModule<features::EnclosureContainerModule>() : nullptr;
+    auto data = std::make_shared<features::StartBreedingNotificationData>(
+        Text("start_breeding_notification_title", {}), *slot, container, false);
+    bus->Publish(kernel::ShowPopupMessage(sender, features::StartBreedingNotificationData::PopupType,
+                                          std::move(data)));
+}
+
+// The player's highest-level animal of the species (any species without one); null when none.
+features::AnimalDataProvider* HighestLevelAnimal(features::IBreedingManager& breeding,
+                                                 const std::optional<std::string>& species) {
+    const auto animals = breeding.GetAnimalsOfType(species);
+    return animals.has_value() && !animals->empty() ? breeding.GetHighestLevelAnimal(&*animals) : nullptr;
+}
+
+} // namespace
+
+void AnimalInParkCondition::OnClick() {
+    const features::VOProduct* product = Product();
+    if (product == nullptr && _level == 0) {
+        ShopRequest(
+            ShopAction(false, features::ProductFilter(features::ProductCategory::construction,
+                                                      features::ShopCategories::animal,
+                                                      features::ShopSubCategories::all, std::nullopt)));
+        return;
+    }
+    auto* breeding = Service<features::IBreedingManager>();
+    if (_level > 1 && breeding != nullptr && breeding->IsBreedingBuildingReady(true)) {
+        if (features::AnimalDataProvider* animal =
+                HighestLevelAnimal(*breeding, HasSpecies() ? _objectId : std::nullopt)) {
+            BreedingRoute(
+                _sender, &AnimalInParkCondition::Text, *animal,
+                [this](const world::GameEntity& entity) { FocusOn(entity); }, [this] { OnClick(); });
+            return;
+        }
+    }
+    CloseWindows();
+    if (product == nullptr) {
+        ShopRequest(
+            ShopAction(false, features::ProductFilter(features::ProductCategory::construction,
+                                                      features::ShopCategories::animal,
+                                                      features::ShopSubCategories::all, std::nullopt)));
+        return;
+    }
+    const std::string productId = product->Id().ToString();
+    for (const features::VOWarehouseProduct* stack : StoredStacks(park::ConstructionType::Animal)) {
+        if (stack->Product_id == productId) {
+            features::ProductFilter filter(features::ProductCategory::construction,
+                                           features::ShopCategories::None, features::ShopSubCategories::none,
+                                           std::nullopt);
+            filter.IncludeIds(std::vector<std::string>{productId});
+            WarehouseRequest(ShopAction(false, std::move(filter)));
+            return;
+        }
+    }
+    ShopOrSource(*product);
+}
+
+void AnimalsBredCondition::OnClick() {
+    auto* breeding = Service<features::IBreedingManager>();
+    if (breeding == nullptr || !breeding->IsBreedingBuildingReady(true)) {
+        return;
+    }
+    if (HasAnimal()) {
+        if (const park::VOBreedingSlot* busy = breeding->IsAnimalTypeBreeding(*_animalId);
+            busy != nullptr && busy->CurrentBreeding.has_value()) {
+            auto action = std::make_shared<features::BreedingWindowAction>();
+            action->EnclosureId = busy->CurrentBreeding->EnclosureID.ToString();
+            kernel::NavigateOptions options;
+            options.Mode = kernel::WindowMode::RessourcesUsable;
+            options.TypedWindowAction = std::move(action);
+            options.ShowFadeIn = true;
+            options.ShowAdvisor = true;
+            if (auto* bus = Bus()) {
+                bus->Publish(kernel::Navigate(_sender, features::WindowBuildingWindows::Breeding,
+                                              kernel::NavigateAction::Show, std::move(options)));
+            }
+            return;
+        }
+    }
+    if (features::AnimalDataProvider* animal =
+            HighestLevelAnimal(*breeding, HasAnimal() ? _animalId : std::nullopt)) {
+        BreedingRoute(
+            _sender, &AnimalsBredCondition::Text, *animal,
+            [this](const world::GameEntity& entity) { FocusOn(entity); }, [this] { OnClick(); });
+        return;
+    }
+    if (const features::VOProduct* product = Product()) {
+        ShopOrSource(*product);
     }
 }
 

@@ -38,7 +38,7 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override;
     bool IsProductCondition() const override { return Product() != nullptr; }
-    void OnClick() override {}
+    void OnClick() override;
 
 protected:
     bool CheckEntityMatch(const world::GameEntity& entity) const override;
@@ -92,7 +92,7 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override;
     bool IsProductCondition() const override { return Product() != nullptr; }
-    void OnClick() override {}
+    void OnClick() override;
 
 protected:
     void AddParams(nlohmann::json& params) const override;

@@ -2,6 +2,7 @@
 
 #include "content/localisation/ILocalization.h"
 #include "features/products/ProductManager.h"
+#include "features/products/ProductSourcePopups.h"
 #include "features/products/ShopWindowAction.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
@@ -333,6 +334,32 @@ VOTaskCondition::ClosestToCameraFocus(const std::vector<const world::GameEntity*
         }
     }
     return closest;
+}
+
+void VOTaskCondition::ShopOrSource(const features::VOProduct& product) const {
+    const auto* products = Products();
+    if (products != nullptr &&
+        (products->CheckProductLocked(product) || !products->IsProductInShop(product))) {
+        if (auto* sources = Service<features::ProductSourcePopups>()) {
+            sources->ShowSourceNotification(product);
+        }
+        return;
+    }
+    auto action = ShopAction(true, ShelfOf(product));
+    action->ProductTemplateIdsforHighlight.push_back(ObjectIdOf(&product));
+    ShopRequest(std::move(action));
+}
+
+std::string ObjectIdOf(const features::VOProduct* product) {
+    const auto construction = product != nullptr ? product->Construction() : std::nullopt;
+    return construction.has_value() ? construction->ObjectId : std::string();
+}
+
+features::ProductFilter ShelfOf(const features::VOProduct& product) {
+    return features::ProductFilter(features::ProductCategory::construction,
+                                   static_cast<features::ShopCategories>(product.ShopCategory()),
+                                   static_cast<features::ShopSubCategories>(product.ShopSubCategory()),
+                                   std::nullopt);
 }
 
 void VOTaskCondition::FocusClosest(const std::vector<const world::GameEntity*>& candidates) const {

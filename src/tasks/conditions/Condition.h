@@ -167,6 +167,9 @@ protected:
     template <class T> static const T* TemplateOfStackAs(const features::VOWarehouseProduct& stack) {
         return dynamic_cast<const T*>(TemplateOfStack(stack));
     }
+    // The shop on the product's shelf with the product highlighted; its source popup instead when
+    // it is locked or not sold in the shop.
+    void ShopOrSource(const features::VOProduct& product) const;
     // Moves the camera to the candidate whose scene object lies nearest the point under the screen
     // centre (the earlier on a tie); nothing without a candidate.
     void FocusClosest(const std::vector<const world::GameEntity*>& candidates) const;
@@ -176,6 +179,11 @@ protected:
 
     kernel::MessageSender _sender{this};
 };
+
+// The construction object a product builds; empty for none.
+std::string ObjectIdOf(const features::VOProduct* product);
+// The product's shop shelf: its category and sub-category among the constructions.
+features::ProductFilter ShelfOf(const features::VOProduct& product);
 
 // Where an entity stands in the scene: its scene object, else its cell.
 std::optional<platform::Vector3> ScenePosition(const world::GameEntity& entity);

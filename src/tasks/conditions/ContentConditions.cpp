@@ -32,11 +32,6 @@ namespace mirelon::tasks {
 namespace {
 
 // The construction object id of a product; empty without one.
-std::string ObjectIdOf(const features::VOProduct* product) {
-    const auto construction = product != nullptr ? product->Construction() : std::nullopt;
-    return construction.has_value() ? construction->ObjectId : std::string();
-}
-
 bool HasSkin(const features::VOProduct* product) {
     return product != nullptr && !product->Skin().empty();
 }
@@ -373,11 +368,6 @@ using features::ShopSubCategories;
 using features::ShopWindowAction;
 
 // The construction products of the product's own shop category and sub-category.
-ProductFilter ShelfOf(const features::VOProduct& product) {
-    return ProductFilter(ProductCategory::construction, static_cast<ShopCategories>(product.ShopCategory()),
-                         static_cast<ShopSubCategories>(product.ShopSubCategory()), std::nullopt);
-}
-
 std::optional<park::ConstructionType> ConstructionTypeOf(const features::VOProduct* product) {
     const auto construction = product != nullptr ? product->Construction() : std::nullopt;
     return construction.has_value() ? std::optional(construction->ConstructionType) : std::nullopt;
@@ -439,17 +429,7 @@ void AnimalBuiltCondition::OnClick() {
                                                    EnclosureShopSubCategory(_enclosureType), std::nullopt)));
         return;
     }
-    const auto* products = Products();
-    if (products != nullptr &&
-        (products->CheckProductLocked(*product) || !products->IsProductInShop(*product))) {
-        if (auto* sources = Service<features::ProductSourcePopups>()) {
-            sources->ShowSourceNotification(*product);
-        }
-        return;
-    }
-    auto action = ShopAction(true, ShelfOf(*product));
-    action->ProductTemplateIdsforHighlight.push_back(ObjectIdOf(product));
-    ShopRequest(std::move(action));
+    ShopOrSource(*product);
 }
 
 void EnclosureBuiltCondition::OnClick() {

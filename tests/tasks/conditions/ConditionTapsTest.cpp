@@ -1,3 +1,7 @@
+#include "features/breeding/IBreedingManager.h"
+#include "features/breeding/ui/StartBreedingNotification.h"
+#include "features/buildings/WindowBuildingModules.h"
+#include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureNeedSeams.h"
 #include "features/products/ProductManager.h"
 #include "features/products/ProductService.h"
@@ -16,6 +20,7 @@
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/offline/ParkVisitorSeams.h"
 #include "park/popularity/IPopularityManager.h"
+#include "park/records/BreedingRecords.h"
 #include "park/records/BuildingType.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/records/VOParkObject.h"
@@ -778,6 +783,109 @@ TEST_F(ConditionTaps, AnimalMemberTapsFocusTheEnclosureInNeedAndOpenTheAnimalShe
     ASSERT_NE(taps.Action(0), nullptr);
     EXPECT_EQ(taps.Action(0)->ShopOrderOverride, features::ShopWindowAction::OrderOverride::ascending);
     EXPECT_FALSE(taps.Action(0)->UseCategories);
+}
+
+// The breeding service as the bred taps ask it: a ready building, the test's animals and slots.
+class BreedingFake : public features::IBreedingManager {
+public:
+    std::size_t DoneSlotCount() const override { return 0; }
+    bool IsBreedingBuildingReady(bool) override { return ready; }
+    const park::VOBreedingSlotTemplate* GetTemplateBySlotID(const std::string&) const override {
+        return nullptr;
+    }
+    park::VOBreedingSlot* GetSlotByTemplateID(const std::string&) override { return nullptr; }
+    park::VOBreedingSlot* GetSlotById(const kernel::MongoId&) override { return nullptr; }
+    std::vector<park::VOBreedingSlot>& GetCurrentBreedingSlots() override { return slots; }
+    const std::vector<park::VOBreedingSlotTemplate>& GetSlotTemplates() const override { return templates_; }
+    park::VOBreedingSlot* GetBreedingSlotForEnclosure(const features::EnclosureContainerModule*) override {
+        return nullptr;
+    }
+    park::VOBreedingSlot* CheckForAvailabelBreedinSlot() override { return free ? &slots.front() : nullptr; }
+    const park::VOBreedingSlotTemplate* GetFirstLockedSlot() const override { return nullptr; }
+    void StartBreedingInSlot(const kernel::MongoId&, const kernel::MongoId&, const kernel::MongoId&,
+                             const kernel::MongoId&, kernel::EpochTime, std::int32_t) override {}
+    bool IsAnimalBusy(const features::AnimalDataProvider&) const override { return false; }
+    void UnlockSlot(park::VOBreedingSlot) override {}
+    park::VOBreedingSlot* GetNextDoneSlot() override { return nullptr; }
+    std::vector<park::VOBreedingSlot*> GetDoneSlots() override { return {}; }
+    void FinishBreeding(park::VOBreedingSlot&) override {}
+    bool CheckIfEnclosureIsBreedable(const features::EnclosureContainerModule*) const override {
+        return false;
+    }
+    std::int32_t GetBreedingChance(const park::VOBreedingProcess&, bool, bool) const override { return 0; }
+    std::int32_t GetEventBonusBreedingChance(const features::AnimalDataProvider&) const override { return 0; }
+    std::int32_t GetBaseBreedingChance(const park::VOBreedingProcess&) const override { return 0; }
+    std::vector<features::AnimalDataProvider*> GetBussyAnimals() const override { return {}; }
+    park::VOBreedingSlot* IsAnimalTypeBreeding(const std::string& id) override {
+        return id == breedingSpecies ? &slots.front() : nullptr;
+    }
+    std::vector<features::EnclosureContainerModule*> GetBussyEnclosures() const override { return {}; }
+    bool IsEnclosureBusyByMongoId(const kernel::MongoId&) const override { return false; }
+    world::GameEntity* BreedingBuildingEntity() override { return nullptr; }
+    bool IsBreedingPossible(const features::AnimalDataProvider&) const override { return possible; }
+    void OpenBreedingImpossibleNotification(features::AnimalDataProvider&) override { ++impossible; }
+    std::optional<std::vector<features::AnimalDataProvider*>>
+    GetAnimalsOfType(const std::optional<std::string>&) const override {
+        return animals;
+    }
+    features::AnimalDataProvider*
+    GetHighestLevelAnimal(const std::vector<features::AnimalDataProvider*>* list) const override {
+        return list != nullptr && !list->empty() ? list->front() : nullptr;
+    }
+    features::AnimalDataProvider* FindOwnAnimal(const kernel::MongoId&) const override { return nullptr; }
+    features::EnclosureContainerModule* FindOwnEnclosure(const kernel::MongoId&) const override {
+        return nullptr;
+    }
+
+    bool ready = true;
+    bool free = true;
+    bool possible = true;
+    int impossible = 0;
+    std::string breedingSpecies;
+    std::vector<features::AnimalDataProvider*> animals;
+    std::vector<park::VOBreedingSlot> slots = std::vector<park::VOBreedingSlot>(1);
+    std::vector<park::VOBreedingSlotTemplate> templates_;
+};
+
+TEST_F(ConditionTaps, BredTapsOpenTheRunningBreedingOrLeadAnAnimalToAFreeSlot) {
+    BreedingFake breeding;
+    locator.Provide<features::IBreedingManager>(&breeding);
+    Taps taps(bus);
+    auto bred = Register({{"type", "AnimalsBredCondition"}, {"target", 1}, {"animal_id", "animal_stego"}});
+
+    // A stego breeding runs: its enclosure's page of the breeding window.
+    breeding.breedingSpecies = "animal_stego";
+    breeding.slots.front().CurrentBreeding = park::VOBreedingProcess{};
+    breeding.slots.front().CurrentBreeding->EnclosureID = kernel::MongoId("000000005f0000000000008a");
+    Shown(*bred).OnClick();
+    ASSERT_EQ(taps.opened.size(), 1u);
+    EXPECT_EQ(taps.opened[0].WindowType, "BreedingWindow");
+    const auto* page =
+        dynamic_cast<const features::BreedingWindowAction*>(taps.opened[0].TypedWindowAction.get());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->EnclosureId, std::optional<std::string>("000000005f0000000000008a"));
+
+    // Nothing breeding, one animal: the window, then the start popup on the free slot.
+    breeding.breedingSpecies.clear();
+    park::VOAnimalTemplate species;
+    species.Id = "animal_stego";
+    park::VOAnimal record;
+    features::AnimalDataProvider animal{species, record, features::AnimalDataProvider::Services{}};
+    breeding.animals = {&animal};
+    Shown(*bred).OnClick();
+    ASSERT_EQ(taps.opened.size(), 2u);
+    EXPECT_EQ(taps.opened[1].WindowType, "BreedingWindow");
+    ASSERT_EQ(taps.shown.size(), 1u);
+    EXPECT_EQ(taps.shown[0].Type(), "StartBreedingNotification");
+
+    breeding.possible = false;
+    Shown(*bred).OnClick();
+    EXPECT_EQ(breeding.impossible, 1) << "the breeding service tells why";
+    EXPECT_EQ(taps.shown.size(), 1u);
+
+    breeding.ready = false;
+    Shown(*bred).OnClick();
+    EXPECT_EQ(taps.opened.size(), 3u) << "a building not ready opens nothing";
 }
 
 } // namespace

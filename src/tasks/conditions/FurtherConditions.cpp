@@ -1,17 +1,27 @@
 #include "tasks/conditions/FurtherConditions.h"
 
+#include "features/products/ProductFilter.h"
+#include "features/products/ProductRecords.h"
+#include "features/products/ShopWindowAction.h"
+#include "features/products/VOProduct.h"
+#include "features/products/VOWarehouseProduct.h"
+#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/IMessageBus.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/instances/ParkSwitchedMessage.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "park/records/VOParkTemplate.h"
 #include "server/wallet/BalanceChangedMessage.h"
 #include "tasks/conditions/ConditionServices.h"
+#include "tasks/conditions/PlayerConditions.h"
 #include "world/seams/PinMessages.h"
 
 #include <cctype>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace mirelon::tasks {
 namespace {
@@ -106,6 +116,42 @@ void CollectXpPinsCondition::Init() {
 
 std::string CollectXpPinsCondition::GetTaskText() const {
     return Text("task_collect_xp_pins_text", {{"amount", Amount(*this)}});
+}
+
+void BeInParkCondition::OnClick() {
+    if (auto* tips = Service<kernel::IHelpNotification>()) {
+        tips->Initialize("tip_transport_01", true, false);
+    }
+}
+
+void BuildingBuiltCondition::OnClick() {
+    const bool anyType = !_buildingType.has_value() || _buildingType->empty();
+    for (const features::VOWarehouseProduct* stack : StoredStacks(park::ConstructionType::Building)) {
+        const auto* templ = TemplateOfStackAs<park::VOBuildingTemplate>(*stack);
+        if (!anyType && (templ == nullptr || templ->BuildingType.TypeString() != *_buildingType)) {
+            continue;
+        }
+        const auto* product = dynamic_cast<const features::VOProduct*>(stack->Product);
+        if (stack->StackCount > 0 && product != nullptr) {
+            features::ProductFilter filter = ShelfOf(*product);
+            filter.IncludeIds(std::vector<std::string>{stack->Product_id});
+            auto action = ShopAction(false, std::move(filter));
+            action->ProductTemplateIdsforHighlight.push_back(ObjectIdOf(product));
+            WarehouseRequest(std::move(action));
+            return;
+        }
+        break;
+    }
+    ShopRequest(ShopAction(
+        true, features::ProductFilter(
+                  features::ProductCategory::construction, features::ShopCategories::building,
+                  features::ProductShopCategories::GetCategory(_buildingType.value_or("")), std::nullopt)));
+}
+
+void CollectXpPinsCondition::OnClick() {
+    if (const world::GameEntity* target = EntityWithXpToCollect()) {
+        FocusOn(*target);
+    }
 }
 
 } // namespace mirelon::tasks

@@ -19,7 +19,7 @@ public:
     std::string GetIcon() const override { return "icon_" + _parkId; }
     std::string GetTooltip() const override { return Text("be_in_park_condition_tooltip"); }
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    void OnClick() override;
 
 protected:
     void Init() override;
@@ -61,7 +61,7 @@ public:
     std::string GetTaskText() const override;
     std::string GetIcon() const override { return "buildings_v2"; }
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    void OnClick() override;
 
 protected:
     void AddParams(nlohmann::json& params) const override;
@@ -96,7 +96,7 @@ public:
     std::string GetIcon() const override { return "xp_big"; }
     std::string GetTooltip() const override { return Text("task_collect_xp_pins_tt"); }
     bool IsProductCondition() const override { return false; }
-    void OnClick() override {}
+    void OnClick() override;
 
 protected:
     void Init() override;

@@ -175,7 +175,7 @@ bool MayCollectXp(const world::GameEntity& employee) {
 
 } // namespace
 
-void XpCollectedCondition::OnClick() {
+const world::GameEntity* EntityWithXpToCollect() {
     const auto* instances = Service<park::IInstanceManager>();
     park::Instance* own = nullptr;
     try {
@@ -184,20 +184,25 @@ void XpCollectedCondition::OnClick() {
         own = nullptr;
     }
     if (own == nullptr) {
-        return;
+        return nullptr;
     }
     world::IEntityManager& entities = own->EntityManager();
     for (const auto& enclosure : entities.GetEntitiesOfType(world::GameEntityTypes::ENCLOSURES())) {
         if (enclosure != nullptr && HoldsNeedXp(*enclosure)) {
-            FocusOn(*enclosure);
-            return;
+            return enclosure.get();
         }
     }
     for (const auto& employee : entities.GetEntitiesOfType(world::GameEntityTypes::EMPLOYEES())) {
         if (employee != nullptr && MayCollectXp(*employee)) {
-            FocusOn(*employee);
-            return;
+            return employee.get();
         }
+    }
+    return nullptr;
+}
+
+void XpCollectedCondition::OnClick() {
+    if (const world::GameEntity* target = EntityWithXpToCollect()) {
+        FocusOn(*target);
     }
 }
 

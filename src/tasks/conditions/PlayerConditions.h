@@ -174,4 +174,8 @@ private:
     server::UnlockFeature _feature = server::UnlockFeature::advisorui;
 };
 
+// Where XP waits to be collected: the first own enclosure whose objects hold XP, else the first
+// employee whose work log shows no collection below 11 XP; null when neither.
+const world::GameEntity* EntityWithXpToCollect();
+
 } // namespace mirelon::tasks

@@ -888,5 +888,23 @@ TEST_F(ConditionTaps, BredTapsOpenTheRunningBreedingOrLeadAnAnimalToAFreeSlot) {
     EXPECT_EQ(taps.opened.size(), 3u) << "a building not ready opens nothing";
 }
 
+TEST_F(ConditionTaps, FurtherMemberTapsShowTheTransportTipAndTheBuildingShelf) {
+    Taps taps(bus);
+    auto park = Register({{"type", "BeInParkCondition"}, {"target", 1}, {"park_id", "park_jurassic"}});
+    Shown(*park).OnClick();
+    EXPECT_EQ(tips.shown, std::vector<std::string>{"tip_transport_01 animated"});
+
+    auto building = Register({{"type", "BuildingBuiltCondition"}, {"target", 1}, {"building_type", "store"}});
+    Shown(*building).OnClick();
+    ASSERT_EQ(taps.opened.size(), 1u) << "nothing stored: the shop";
+    EXPECT_EQ(taps.opened[0].WindowType, "ShopWindow");
+    ASSERT_NE(taps.Action(0), nullptr);
+    EXPECT_TRUE(taps.Action(0)->UseCategories);
+
+    auto pins = Register({{"type", "CollectXpPinsCondition"}, {"target", 1}});
+    Shown(*pins).OnClick();
+    EXPECT_TRUE(taps.focused.empty()) << "no XP waits anywhere";
+}
+
 } // namespace
 } // namespace mirelon::tasks

@@ -70,10 +70,6 @@ void DialogueNotification::OnAwake() {
     }
 }
 
-const VODialogue* DialogueNotification::Dialogue() const {
-    return _dialogue.get();
-}
-
 void DialogueNotification::ProcessData(const ui::PopupFields& fields) {
     BaseNotification::ProcessData(fields);
     const auto* data = dynamic_cast<const DialogueNotificationData*>(_data.get());
@@ -103,10 +99,6 @@ void DialogueNotification::LateInit() {
         self->_playedOpenSound = false;
         self->TriggerNextText();
     }(this));
-}
-
-void DialogueNotification::DeInit() {
-    BaseNotification::DeInit();
 }
 
 void DialogueNotification::TriggerNextText() {

@@ -87,7 +87,6 @@ protected:
     void OnAwake() override;
     void Init() override;
     void LateInit() override;
-    void DeInit() override;
     void ProcessData(const ui::PopupFields& fields) override;
     void OnUpdate(float dt) override;
 
@@ -106,7 +105,6 @@ private:
     void TintBubble();
     void ShowVisibleText();
     bool BubbleIdle() const;
-    const VODialogue* Dialogue() const;
 
     DialogueManager* _diaManager = nullptr;
     std::shared_ptr<VODialogue> _dialogue;

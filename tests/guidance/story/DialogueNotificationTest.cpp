@@ -159,7 +159,7 @@ TEST(DialogueNotificationTest, LeftThenRightWithATapWhileTypingAHiddenSpeakerAnd
     EXPECT_EQ(popup.CurrentLine()->ID, kShort);
     EXPECT_GE(popup._characterRight->LocalPosition().x, 1000.0f) << "slid out to the right";
 
-    popup.OnSkipDialogue();
+    popup._skipButton->OnClick().Invoke();
     EXPECT_EQ(rig.finished, (std::vector<std::string>{"dia"}));
     EXPECT_EQ(rig.Sent(),
               (std::vector<std::string>{R"({"command_name":"dialogueFinished","dialogue_id":"dia"})"}));

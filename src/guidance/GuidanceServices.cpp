@@ -7,6 +7,11 @@
 #include "guidance/events/EventWindows.h"
 #include "guidance/popups/LevelUpNotification.h"
 #include "guidance/popups/RewardCalenderNotification.h"
+#include "guidance/story/DialogueNotification.h"
+#include "guidance/story/Dialogues.h"
+#include "guidance/story/StoryServices.h"
+#include "guidance/story/TriggerManager.h"
+#include "guidance/story/TutorialManager.h"
 #include "guidance/story/UnlockManager.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
@@ -16,6 +21,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/account/UserService.h"
+#include "server/transport/IRemoteServices.h"
 #include "server/wallet/IPaymentManager.h"
 #include "ui/lists/ListBinders.h"
 
@@ -26,6 +32,12 @@ namespace mirelon::guidance {
 void AddGuidanceServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSingleton<server::IUnlockManager, UnlockManager>("IUnlockManager");
     catalog.AddSeam<server::IFeaturePurchase, server::IUnlockManager>();
+    catalog.AddSingleton<TriggerService>("TriggerService");
+    catalog.AddSingleton<ui::ITriggerManager, TriggerManager>("ITriggerManager");
+    catalog.AddSingleton<CharacterRepository>("CharacterRepository");
+    catalog.AddSingleton<CharacterLoader>("CharacterLoader");
+    catalog.AddSingleton<DialogueService>("DialogueService");
+    catalog.AddSingleton<tasks::IDialogueManager, DialogueManager>("IDialogueManager");
     catalog.AddSingleton<server::IEventManager, EventManager>("IEventManager");
     catalog.AddSeam<park::IParkUnlockDiscounts, server::IEventManager>();
     catalog.AddSeam<park::IShopUpgradeDiscounts, server::IEventManager>();
@@ -55,6 +67,8 @@ void RegisterGuidanceViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<EventDiscountViewModel>(registry, "EventDiscountViewModel");
     platform::RegisterComponent<BreedingEventWindow>(registry, BreedingEventWindow::Type);
     platform::RegisterComponent<EventBreedingViewModel>(registry, "EventBreedingViewModel");
+    RegisterDialogueViews(registry);
+    platform::RegisterComponent<TutorialManager>(registry, "TutorialManager");
 }
 
 } // namespace mirelon::guidance

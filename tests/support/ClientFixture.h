@@ -7,6 +7,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/GameHandlers.h"
 #include "platform/loop/FrameLoop.h"
+#include "support/QuietStory.h"
 #include "support/RunningContracts.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ protected:
         // The fixture's run-out contract would open the expired-contracts window over whatever a
         // test taps; the staff tests bring it back.
         server.Rpc().WithState(KeepFixtureContractsRunning);
+        server.Rpc().WithState(HoldFixtureTriggers);
         server.Start();
     }
     ~ClientFixture() override {

@@ -1,6 +1,7 @@
 #include "platform/ui/UiRegistry.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/anim/SkeletonFigure.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/RectTransform.h"
@@ -49,6 +50,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     RegisterComponent<StandaloneInputModule>(registry, "StandaloneInputModule");
     RegisterComponent<Animator>(registry, "Animator");
     RegisterComponent<Animation>(registry, "Animation");
+    RegisterComponent<SkeletonFigure>(registry, "SkeletonFigure");
     RegisterComponent<BoxCollider>(registry, "BoxCollider");
     RegisterComponent<Renderer>(registry, "Renderer");
 }

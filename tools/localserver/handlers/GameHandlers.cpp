@@ -22,6 +22,7 @@
 #include "localserver/handlers/ShopHandlers.h"
 #include "localserver/handlers/SimulationHandlers.h"
 #include "localserver/handlers/StaffHandlers.h"
+#include "localserver/handlers/StoryHandlers.h"
 #include "localserver/handlers/UpkeepHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 #include "localserver/handlers/UtilHandlers.h"
@@ -57,6 +58,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterBreedingHandlers(rpc);
     RegisterDecorationHandlers(rpc);
     RegisterEventHandlers(rpc);
+    RegisterStoryHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

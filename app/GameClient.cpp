@@ -92,6 +92,7 @@
 #include "server/ServerServices.h"
 #include "store/premium/PremiumAccountBonusManager.h"
 #include "tasks/actions/ActionServices.h"
+#include "tasks/engine/TaskEngineServices.h"
 #include "ui/UiViews.h"
 #include "ui/effects/PopupEffectsBridge.h"
 #include "ui/hud/HUDManager.h"
@@ -209,6 +210,7 @@ struct GameClient::Parts {
         features::AddHelpServices(catalog);
         guidance::AddGuidanceServices(catalog);
         tasks::AddTaskActionServices(catalog);
+        tasks::AddTaskEngineServices(catalog);
         store::AddPremiumBonusServices(catalog);
         features::AddVisitorManagerServices(catalog);
         features::AddVisitorModuleServices(catalog);

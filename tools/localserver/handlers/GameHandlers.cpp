@@ -21,6 +21,7 @@
 #include "localserver/handlers/ShopHandlers.h"
 #include "localserver/handlers/SimulationHandlers.h"
 #include "localserver/handlers/StaffHandlers.h"
+#include "localserver/handlers/TaskHandlers.h"
 #include "localserver/handlers/UpkeepHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 #include "localserver/handlers/UtilHandlers.h"
@@ -55,6 +56,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterVideoAdHandlers(rpc);
     RegisterBreedingHandlers(rpc);
     RegisterDecorationHandlers(rpc);
+    RegisterTaskHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

@@ -93,6 +93,7 @@
 #include "store/premium/PremiumAccountBonusManager.h"
 #include "tasks/actions/ActionServices.h"
 #include "tasks/engine/TaskEngineServices.h"
+#include "tasks/engine/ui/TaskNotifications.h"
 #include "ui/UiViews.h"
 #include "ui/effects/PopupEffectsBridge.h"
 #include "ui/hud/HUDManager.h"
@@ -340,6 +341,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterStaffViews(p.scene->Components());
     features::RegisterHelpViews(p.scene->Components());
     guidance::RegisterGuidanceViews(p.scene->Components());
+    tasks::RegisterTaskViews(p.scene->Components());
     features::RegisterProductSourceViews(p.scene->Components());
     features::RegisterFootPrintTemplate(*p.scene);
     features::RegisterProductViews(p.scene->Components());

@@ -8,6 +8,7 @@
 #include "localserver/handlers/GameHandlers.h"
 #include "platform/loop/FrameLoop.h"
 #include "support/RunningContracts.h"
+#include "support/TaskFixtures.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,6 +41,7 @@ protected:
         // The fixture's run-out contract would open the expired-contracts window over whatever a
         // test taps; the staff tests bring it back.
         server.Rpc().WithState(KeepFixtureContractsRunning);
+        server.Rpc().WithState(KeepFixtureChallengeOpen);
         server.Start();
     }
     ~ClientFixture() override {

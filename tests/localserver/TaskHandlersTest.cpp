@@ -1,3 +1,5 @@
+#include "localserver/handlers/TaskHandlers.h"
+
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/RpcSession.h"
@@ -142,6 +144,18 @@ TEST_F(TaskHandlersTest, FailingAndFollowing) {
                            {"task_instance_id", "5f00000000000000000000a2"},
                            {"toggle_follow_to", "yes"}})["success"],
               false);
+}
+
+// Held-back daily tasks go out once and stay as the player's tasks, so they can be declined.
+TEST(TaskDailyTasks, AreDeliveredOnceAndJoinThePlayersTasks) {
+    json record = {{"Tasks", json::array({{{"_id", "a"}}})},
+                   {"pending_daily_tasks", json::array({{{"_id", "d1"}}, nullptr, {{"_id", "d2"}}})}};
+    const json first = TakeDailyTasks(record);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[1]["_id"], "d2");
+    EXPECT_EQ(record["Tasks"].size(), 3u);
+    EXPECT_FALSE(record.contains("pending_daily_tasks"));
+    EXPECT_TRUE(TakeDailyTasks(record).empty());
 }
 
 } // namespace

@@ -25,8 +25,10 @@ inline void SetFixtureChallengeTarget(localserver::ServerState& state, int targe
     }
 }
 
+// Also holds back the fixture's daily task, whose popup would wait over the park as well.
 inline void KeepFixtureChallengeOpen(localserver::ServerState& state) {
     SetFixtureChallengeTarget(state, 1000);
+    state.documents["player"].erase("pending_daily_tasks");
 }
 
 inline void MeetFixtureChallenge(localserver::ServerState& state) {

@@ -421,6 +421,23 @@ CommandOutcome BuyChallengeTime(const json& entry, Session& session, ServerState
 
 } // namespace
 
+nlohmann::json TakeDailyTasks(nlohmann::json& record) {
+    json daily = json::array();
+    if (!record.is_object() || !record.contains("pending_daily_tasks") ||
+        !record["pending_daily_tasks"].is_array()) {
+        return daily;
+    }
+    json& tasks = ListOf(record, "Tasks");
+    for (const json& task : record["pending_daily_tasks"]) {
+        if (task.is_object()) {
+            tasks.push_back(task);
+            daily.push_back(task);
+        }
+    }
+    record.erase("pending_daily_tasks");
+    return daily;
+}
+
 void RegisterTaskHandlers(RpcDispatcher& rpc) {
     rpc.Register("Tasks", "getTaskData", GetTaskData);
     rpc.RegisterCommand("acceptTask", AcceptTask);

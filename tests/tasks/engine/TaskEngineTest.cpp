@@ -3,6 +3,9 @@
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MongoIdGenerator.h"
+#include "park/managers/ParkService.h"
+#include "park/records/AllParksManager.h"
+#include "park/records/VOPark.h"
 #include "park/simulation/SimulationMessages.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/loop/FrameLoop.h"
@@ -486,6 +489,73 @@ TEST_F(TaskEngineTest, PremiumAndEventTaskRules) {
         EXPECT_EQ(manager.GetTasks(false).size(), c.kept ? 2u : 1u) << c.name;
     }
     EXPECT_TRUE(popups.empty()) << "dropped without a popup";
+}
+
+// Park types by template id, for the park on screen.
+class Parks : public park::IAllParksManager {
+public:
+    void InitializeTemplatesAndParks() override {}
+    const std::vector<park::VOParkTemplate>* ParkTemplates() const override { return nullptr; }
+    const std::vector<std::string>* AvailableParks() const override { return nullptr; }
+    const std::vector<std::string>* UnlockedParks() const override { return nullptr; }
+    bool UserHasParkType(park::ParkType) const override { return true; }
+    const park::VOParkTemplate* DefaultParkTemplate() const override { return nullptr; }
+    void MakeParkAvailable(const std::string&) override {}
+    void UnlockPark(const std::string&) override {}
+    void RelockPark(const std::string&) override {}
+    park::ParkType GetParkTypeById(const std::string& templateId) const override {
+        if (templateId == "5f00000000000000000000p1") {
+            return park::ParkType::neogene;
+        }
+        if (templateId == "5f00000000000000000000p0") {
+            return park::ParkType::main;
+        }
+        throw std::out_of_range(templateId);
+    }
+    std::string GetTemplateIdByParkType(park::ParkType) const override { return {}; }
+};
+
+// The current park's tasks: no park types means every park; a switch and back shows a task again.
+TEST_F(TaskEngineTest, TasksOfTheCurrentParkFollowAParkSwitchAndBack) {
+    testing::RecordingRemote parkRemote;
+    park::ParkService parkService{parkRemote};
+    Parks parks;
+    TaskManager engine{bus,
+                       service,
+                       {},
+                       kernel::Later<kernel::DateUtils>(clock),
+                       {},
+                       {},
+                       kernel::Later<park::ParkService>(parkService),
+                       kernel::Later<park::IAllParksManager>(parks),
+                       {}};
+    engine.Initialize();
+    remote.Reply("getTaskData", {{"templates", json::array()}});
+    json neogene = Record("5f00000000000000000000a1", "t1", "task", json::array());
+    neogene["park_types"] = {"neogene"};
+    json anywhere = Record("5f00000000000000000000a2", "t2", "task", json::array());
+    anywhere["park_types"] = json::array();
+    Receive(json::array({neogene, anywhere}));
+    auto shown = [&] {
+        std::vector<std::string> ids;
+        for (const auto& task : engine.GetTasks(true)) {
+            ids.push_back(task->Id().ToString());
+        }
+        return ids;
+    };
+    auto visit = [&](const char* templateId) {
+        auto vo = std::make_shared<park::VOPark>();
+        vo->TemplateId(kernel::MongoId(templateId));
+        parkService.VoParkHolder().SetCurrentVoPark(vo);
+    };
+    EXPECT_EQ(shown(), std::vector<std::string>{"5f00000000000000000000a2"}) << "no park yet counts as main";
+    visit("5f00000000000000000000p1");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"5f00000000000000000000a1", "5f00000000000000000000a2"}));
+    visit("5f00000000000000000000p0");
+    EXPECT_EQ(shown(), std::vector<std::string>{"5f00000000000000000000a2"});
+    visit("5f00000000000000000000p1");
+    EXPECT_EQ(shown().size(), 2u);
+    EXPECT_EQ(engine.GetTasks(false).size(), 2u);
 }
 
 // A failing "getTaskData" is asked a bounded number of times, then the engine starts without

@@ -92,6 +92,8 @@
 #include "server/ServerServices.h"
 #include "store/premium/PremiumAccountBonusManager.h"
 #include "tasks/actions/ActionServices.h"
+#include "tasks/engine/TaskEngineServices.h"
+#include "tasks/engine/ui/TaskNotifications.h"
 #include "ui/UiViews.h"
 #include "ui/effects/PopupEffectsBridge.h"
 #include "ui/hud/HUDManager.h"
@@ -209,6 +211,7 @@ struct GameClient::Parts {
         features::AddHelpServices(catalog);
         guidance::AddGuidanceServices(catalog);
         tasks::AddTaskActionServices(catalog);
+        tasks::AddTaskEngineServices(catalog);
         store::AddPremiumBonusServices(catalog);
         features::AddVisitorManagerServices(catalog);
         features::AddVisitorModuleServices(catalog);
@@ -338,6 +341,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterStaffViews(p.scene->Components());
     features::RegisterHelpViews(p.scene->Components());
     guidance::RegisterGuidanceViews(p.scene->Components());
+    tasks::RegisterTaskViews(p.scene->Components());
     features::RegisterProductSourceViews(p.scene->Components());
     features::RegisterFootPrintTemplate(*p.scene);
     features::RegisterProductViews(p.scene->Components());

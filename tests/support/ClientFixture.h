@@ -9,6 +9,7 @@
 #include "platform/loop/FrameLoop.h"
 #include "support/QuietStory.h"
 #include "support/RunningContracts.h"
+#include "support/TaskFixtures.h"
 
 #include <algorithm>
 #include <chrono>
@@ -42,6 +43,7 @@ protected:
         // test taps; the staff tests bring it back.
         server.Rpc().WithState(KeepFixtureContractsRunning);
         server.Rpc().WithState(HoldFixtureTriggers);
+        server.Rpc().WithState(KeepFixtureChallengeOpen);
         server.Start();
     }
     ~ClientFixture() override {

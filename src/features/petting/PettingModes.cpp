@@ -17,7 +17,8 @@
 namespace mirelon::features {
 
 PettingModes::PettingModes(kernel::IServiceLocator& locator)
-    : _bus(locator), _input(locator), _routines(locator), _simulator(locator), _instances(locator) {}
+    : _bus(locator), _input(locator), _routines(locator), _simulator(locator), _instances(locator),
+      _timedTasks(locator) {}
 
 PettingModes::~PettingModes() = default;
 
@@ -34,8 +35,11 @@ PetModeServices PettingModes::Services(AnimalDataProvider& animal) const {
     }
     park::IInstanceManager* instances = _instances.Get();
     services.IsOwnPark = [instances] { return instances == nullptr || instances->IsOwn(); };
-    // No task manager answers timed petting tasks yet.
-    services.TimedPettingDue = [](const std::string&) { return false; };
+    // Without a task engine no timed petting task is due.
+    const ITimedPettingTasks* timed = _timedTasks.Get();
+    services.TimedPettingDue = [timed](const std::string& speciesId) {
+        return timed != nullptr && timed->TimedPettingDue(speciesId);
+    };
     services.SendPetting = [](AnimalDataProvider& petted, bool byTime) {
         std::make_shared<PetAnimalCommand>(petted, byTime)->Execute();
     };

@@ -4,6 +4,7 @@
 #include "kernel/services/ServiceManager.h"
 
 #include <memory>
+#include <string>
 
 namespace mirelon::kernel {
 class IInputManager;
@@ -30,6 +31,14 @@ public:
     virtual void StartPetting(AnimalDataProvider& animal, bool setLastZoom) = 0;
 };
 
+// The task engine's answer whether a started timed-petting task of the species is due
+// (unfulfilled and not cooling down); the pet mode then sends its petting "by_time".
+class ITimedPettingTasks {
+public:
+    virtual ~ITimedPettingTasks() = default;
+    virtual bool TimedPettingDue(const std::string& speciesId) const = 0;
+};
+
 // Owns the pet modes it starts: the input manager only borrows a mode, so a mode lives here until
 // the next petting replaces it (by then the manager has let it go). It goes at shutdown with
 // the input manager, so it tells the manager nothing then.
@@ -49,6 +58,7 @@ private:
     kernel::Later<platform::RoutineHost> _routines;
     kernel::Later<park::ParkSimulator> _simulator;
     kernel::Later<park::IInstanceManager> _instances;
+    kernel::Later<ITimedPettingTasks> _timedTasks;
     std::unique_ptr<PetInputMode> _current;
     std::unique_ptr<PetInputMode> _previous;
 };

@@ -381,6 +381,13 @@ std::vector<server::ActiveEvent> EventManager::ActiveEvents() const {
     return events;
 }
 
+std::optional<std::vector<server::ActiveEvent>> EventManager::ActiveEventList() const {
+    if (!_active.has_value()) {
+        return std::nullopt;
+    }
+    return ActiveEvents();
+}
+
 std::vector<const server::IShopCategoryDiscount*> EventManager::GetActiveShopCategoryDiscounts() const {
     std::vector<const server::IShopCategoryDiscount*> discounts;
     for (const ShopCategoryDiscount* discount : GetActiveDiscountsOfType<ShopCategoryDiscount>()) {

@@ -36,11 +36,9 @@ class ParkSimulationResponse;
 
 namespace mirelon::guidance {
 
-// The active events were rebuilt from a server answer.
-class EventsChangedMessage : public kernel::MessageBase {
-public:
-    using MessageBase::MessageBase;
-};
+// The active events were rebuilt from a server answer (owned by the server seams, where the task
+// engine hears it too).
+using EventsChangedMessage = server::EventsChangedMessage;
 
 // The player's timed events: every simulation answer brings the full template list, from which the
 // manager keeps the active ones, pays a cashback event's reward once, switches the shop's
@@ -104,6 +102,7 @@ public:
 
     // server::IEventManager
     std::vector<server::ActiveEvent> ActiveEvents() const override;
+    std::optional<std::vector<server::ActiveEvent>> ActiveEventList() const override;
     std::vector<const server::IShopCategoryDiscount*> GetActiveShopCategoryDiscounts() const override;
     std::vector<server::VOEventReward>* EventRewards() override { return &_eventRewards; }
     std::optional<server::BreedingChanceEvent> FirstBreedingChanceEvent() const override;

@@ -162,6 +162,9 @@ public:
     const nlohmann::json& Tasks() const { return _tasks; }
     const std::vector<std::string>& RedeemedTasks() const { return _redeemedTasks; }
     const std::vector<std::string>& FailedTasks() const { return _failedTasks; }
+    // The task engine keeps these very lists, so its changes show in the record.
+    std::vector<std::string>& RedeemedTasks() { return _redeemedTasks; }
+    std::vector<std::string>& FailedTasks() { return _failedTasks; }
     const std::vector<std::string>& FinishedCutscenes() const { return _finishedCutscenes; }
     const nlohmann::json& PremiumAccount() const { return _premiumAccount; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/messages/MessageBase.h"
 #include "server/wallet/VOPrice.h"
 
 #include <cstdint>
@@ -54,11 +55,19 @@ struct BreedingChanceEvent {
     std::int32_t Chance = 0;
 };
 
+// The active events were rebuilt from a server answer.
+class EventsChangedMessage : public kernel::MessageBase {
+public:
+    using MessageBase::MessageBase;
+};
+
 // The event manager (guidance and events area).
 class IEventManager {
 public:
     virtual ~IEventManager() = default;
     virtual std::vector<ActiveEvent> ActiveEvents() const = 0;
+    // The active events, or none while the last answer carried no event list at all.
+    virtual std::optional<std::vector<ActiveEvent>> ActiveEventList() const { return ActiveEvents(); }
     // The currency of a running decoration event; none for another event or while none is known.
     virtual std::optional<EventCurrencyLook> EventCurrency(const ActiveEvent& /*event*/) const {
         return std::nullopt;

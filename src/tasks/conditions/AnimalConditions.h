@@ -35,6 +35,7 @@ public:
         v("level", _level);
     }
     std::string Type() const override { return "AnimalInParkCondition"; }
+    std::int32_t Level() const { return _level; }
     std::string GetTaskText() const override;
     std::string GetIcon() const override;
     bool IsProductCondition() const override { return Product() != nullptr; }

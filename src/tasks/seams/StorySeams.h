@@ -7,6 +7,8 @@
 
 namespace mirelon::tasks {
 
+class ITask;
+
 // The story services the task conditions ask; the guidance layer above implements them.
 
 class ICutscenesManager {
@@ -21,6 +23,13 @@ public:
     virtual bool HasFinishedDialogue(const std::string& dialogueId) const = 0;
     // Queues the dialogue, with no task; an unknown id is the manager's to log.
     virtual void QueueDialogue(const std::string& dialogueId) = 0;
+    // Queues the dialogue on behalf of a task; whether it was queued. A manager that keeps no task
+    // queues it as a plain dialogue and cannot tell.
+    virtual bool EnqueueDialogueNotification(const std::string& dialogueId, ITask* task) {
+        (void)task;
+        QueueDialogue(dialogueId);
+        return false;
+    }
 };
 
 // Published by the dialogue-finished command.

@@ -94,7 +94,8 @@ TEST_F(AccountWindowsIntegrationTest, TheStatisticsWindowEventLogAndHelpWindowAr
     EXPECT_EQ(shown.Waterplaces + shown.Toys + shown.Troughs + shown.Lairs,
               static_cast<int>(park["enclosure_objects"].size()))
         << "each enclosure object has one of the four modules";
-    EXPECT_EQ(stats._doneStoryTasks->Text(), "0/0") << "no task service in this client yet";
+    EXPECT_EQ(stats._doneStoryTasks->Text(), "0/1")
+        << "one story template among the server's, and only a park-level task redeemed";
     stats.OnCloseClicked();
     ASSERT_TRUE(StepUntil([&] { return !stats.Owner().ActiveSelf(); }));
 

@@ -64,7 +64,8 @@ TEST_F(CalendarIntegrationTest, TodaysRewardIsCollectedFromTheOpenCalendarOnTheS
     EXPECT_EQ(products->GetProductCount(kernel::MongoId("hay")), hay + 3);
     ASSERT_TRUE(StepUntil([&] { return ServerCalendar().value("reward_collectible", true) == false; }))
         << ServerCalendar().dump();
-    EXPECT_FALSE(log.Contains("No prefab found")) << "the calendar has its template";
+    EXPECT_FALSE(log.Contains("No prefab found for notification RewardCalenderNotification"))
+        << "the calendar has its template";
     EXPECT_FALSE(calendar.CurrentCell().has_value());
 }
 

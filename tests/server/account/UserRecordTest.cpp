@@ -69,8 +69,8 @@ TEST(UserRecord, FullSampleFillsEveryMember) {
     EXPECT_EQ(user.MaxFriendSlots(), 30);
     EXPECT_FALSE(user.IsIntern());
     EXPECT_TRUE(user.TutorialFinished());
-    EXPECT_EQ(user.Tasks().size(), 1u);
-    EXPECT_EQ(user.RedeemedTasks(), std::vector<std::string>{"task_0"});
+    EXPECT_EQ(user.Tasks().size(), 2u);
+    EXPECT_EQ(user.RedeemedTasks(), std::vector<std::string>{"5f1a2b3c4d5e6f7a8b9c0e03"});
     EXPECT_TRUE(user.FailedTasks().empty());
     EXPECT_EQ(user.ActiveTriggers().size(), 1u);
     EXPECT_EQ(user.ExecutedTriggers(), std::vector<std::string>{"trigger_0"});

@@ -23,6 +23,7 @@
 #include "localserver/handlers/SimulationHandlers.h"
 #include "localserver/handlers/StaffHandlers.h"
 #include "localserver/handlers/StoryHandlers.h"
+#include "localserver/handlers/TaskHandlers.h"
 #include "localserver/handlers/UpkeepHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 #include "localserver/handlers/UtilHandlers.h"
@@ -59,6 +60,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterDecorationHandlers(rpc);
     RegisterEventHandlers(rpc);
     RegisterStoryHandlers(rpc);
+    RegisterTaskHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

@@ -3,6 +3,7 @@
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/TaskHandlers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -179,7 +180,7 @@ CommandOutcome UpdateParkSimulation(const json& entry, Session& session, ServerS
     reply["day_changed"] = lastUpdate / SecondsPerDay != now / SecondsPerDay;
     reply["pending_payments"] = json::array();
     reply["pending_friend_gifts"] = json::array();
-    reply["daily_tasks"] = json::array();
+    reply["daily_tasks"] = TakeDailyTasks(store.Record());
     reply["pending_support_rewards"] = PendingSupportRewards(session, state);
     // The player's timed events ("user_events"), with the event shop's counts and the piggy bank
     // kept in the player's record.

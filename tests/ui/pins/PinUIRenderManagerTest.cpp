@@ -29,6 +29,7 @@
 #include "world/seams/PinConfig.h"
 #include "world/seams/PinMessages.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <list>
 #include <string>
@@ -292,6 +293,52 @@ TEST_F(PinRig, AParkSwitchHidesEveryPin) {
     EXPECT_TRUE(OnScreen().empty());
     for (const PinConfig& config : configs) {
         EXPECT_FALSE(pins->IsPinVisible(config));
+    }
+}
+
+// Pin providers skip their look-ups while the revision holds, so every way a pin leaves the
+// shown set must move it, and a pin that merely stands must not.
+TEST_F(PinRig, EveryWayAPinLeavesMovesTheShownRevision) {
+    struct Case {
+        const char* name;
+        float lifeTime;
+        std::function<void(PinRig&, FakeProvider&, PinConfig&)> leave;
+    };
+    const float forever = PinConfig::Forever;
+    const std::vector<Case> cases{
+        {"a hide", forever, [](PinRig& r, FakeProvider&, PinConfig& c) { r.pins->HidePin(c); }},
+        {"a replacement", forever,
+         [](PinRig& r, FakeProvider& p, PinConfig&) {
+             r.pins->ShowPin(r.Config(p, "new", PinBaseType::StandardPin, 0));
+         }},
+        {"a park switch", forever,
+         [](PinRig& r, FakeProvider&, PinConfig&) {
+             r.bus.Publish(park::ParkSwitchedMessage(r.sender, nullptr, nullptr, true));
+         }},
+        {"the provider's removal", forever,
+         [](PinRig& r, FakeProvider& p, PinConfig&) {
+             r.bus.Publish(world::PinProviderRemovedMessage(r.sender, &p));
+         }},
+        {"its life time ends", 1.0f, [](PinRig&, FakeProvider&, PinConfig&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeProvider provider;
+        PinConfig& config = Config(provider, "xp", PinBaseType::StandardPin, 1, c.lifeTime);
+        pins->ShowPin(config);
+        Frame();
+        const auto standing = pins->ShownRevision();
+        ASSERT_TRUE(standing.has_value());
+        Frame();
+        EXPECT_EQ(pins->ShownRevision(), standing) << "a standing pin leaves the revision alone";
+        c.leave(*this, provider, config);
+        for (int i = 0; i < 40; ++i) {
+            Frame(0.1f);
+        }
+        EXPECT_FALSE(pins->IsPinVisible(config));
+        EXPECT_NE(pins->ShownRevision(), standing);
+        bus.Publish(world::PinProviderRemovedMessage(sender, &provider));
+        Frame();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Screen.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Graphics.h"
 #include "presentation/camera/CameraMessages.h"
@@ -423,6 +424,36 @@ TEST_F(PinRig, APinStandsWhereTheCameraShowsItsAnchorAndFollowsTheCamera) {
     EXPECT_NEAR(view->Owner().Position().x, camera.WorldToScreenPoint({60, 0, 40}).x, 0.01f)
         << "moved with the camera";
     EXPECT_NE(view->Owner().Position().x, expected.x);
+
+    // A pin that stood still is placed anew by whatever changes what the camera shows, also
+    // without anything moving in the scene.
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    auto& screen = graph.Extension<platform::Screen>();
+    const std::vector<Change> changes{
+        {"a zoom", [&] { camera.SetOrthographicSize(25); }},
+        {"a perspective view", [&] { camera.SetOrthographic(false); }},
+        {"another screen size",
+         [&] {
+             screen.SetSize({screen.Width() * 2, screen.Height()});
+         }},
+        {"the pin layer moved",
+         [&] {
+             pins->PinContainer->SetPosition({5, 5, 0});
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        Frame();
+        change.apply();
+        Frame();
+        Frame(); // a new screen size lays the pin layer's canvas out anew during the first
+        const platform::Vector3 shown = camera.WorldToScreenPoint(view->MoveToGameObject->WorldPosition());
+        EXPECT_NEAR(view->Owner().Position().x, shown.x, 0.01f);
+        EXPECT_NEAR(view->Owner().Position().y, shown.y, 0.01f);
+    }
 }
 
 TEST_F(PinRig, ThePinLayerFollowsTheFeatureAndContextMenusUnlessAPlacementRuns) {

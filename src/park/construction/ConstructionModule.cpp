@@ -158,9 +158,13 @@ void ConstructionModule::UpdateRendererState() {
         }
     }
     SetRendererState(std::move(state));
+    if (!UnderConstruction() && Owner() != nullptr && Owner()->Renderer() != nullptr) {
+        _finishedLookAt = Owner()->ModuleListVersion();
+    }
 }
 
 void ConstructionModule::SetRendererState(std::optional<std::string> state) {
+    _finishedLookAt.reset();
     world::IRenderModule* renderer = Owner() != nullptr ? Owner()->Renderer() : nullptr;
     if (renderer != nullptr && renderer->State() != state) {
         renderer->SetState(std::move(state));
@@ -174,7 +178,11 @@ void ConstructionModule::UpdateSimulation() {
     if (owner == nullptr) {
         return;
     }
-    if (owner->CurrentState() == world::GameEntityState::Default && !_waitForFinishAnimation) {
+    // Only a site's look follows the clock; a finished object's look changes with its state, its
+    // finishing or its modules (the animal that names its look), and the first two set it.
+    const bool finishedLookStands = !UnderConstruction() && _finishedLookAt == owner->ModuleListVersion();
+    if (owner->CurrentState() == world::GameEntityState::Default && !_waitForFinishAnimation &&
+        !finishedLookStands) {
         UpdateRendererState();
     }
     if (!UnderConstruction() || _waitForFinishAnimation) {

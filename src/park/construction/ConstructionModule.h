@@ -165,6 +165,9 @@ private:
     world::PinConfig _acceleratePin = MakeAcceleratePin();
     bool _waitForFinishAnimation = false;
     bool _readyLogged = false;
+    // The owner's module list version when UpdateRendererState last gave the finished object its
+    // look; none since any other look was set. While it holds, the game tick leaves the look.
+    std::optional<std::uint64_t> _finishedLookAt;
     // Counts the breaks, so a bounded wait of an earlier break ends nothing.
     std::uint32_t _breakSerial = 0;
     platform::Subscription _breakFinished;

@@ -31,18 +31,39 @@ void PinFollower::Place() {
     if (canvas == nullptr || canvas->EffectiveRenderMode() != platform::RenderMode::ScreenSpaceOverlay ||
         camera == nullptr) {
         Owner().SetPosition(_worldPosition);
-        return;
+    } else {
+        const platform::Vector3 screen = camera->WorldToScreenPoint(_worldPosition);
+        // Behind the camera the pin has no place on the screen.
+        Owner().SetPosition(screen.z > 0.0f ? platform::Vector3{screen.x, screen.y, 0.0f}
+                                            : platform::Vector3{-100000.0f, -100000.0f, 0.0f});
     }
-    const platform::Vector3 screen = camera->WorldToScreenPoint(_worldPosition);
-    // Behind the camera the pin has no place on the screen.
-    Owner().SetPosition(screen.z > 0.0f ? platform::Vector3{screen.x, screen.y, 0.0f}
-                                        : platform::Vector3{-100000.0f, -100000.0f, 0.0f});
+    _lastPlacing = Seen(camera);
+    _lastPlacing->transformCount = Owner().Graph().TransformCount();
+}
+
+PinFollower::Placing PinFollower::Seen(const platform::Camera* camera) {
+    Placing seen;
+    seen.camera = camera;
+    if (camera != nullptr) {
+        seen.view = camera->View();
+        seen.pixelWidth = camera->PixelWidth();
+        seen.pixelHeight = camera->PixelHeight();
+    }
+    return seen;
 }
 
 void PinFollower::OnLateUpdate(float /*dt*/) {
-    if (_placed) {
-        Place();
+    if (!_placed) {
+        return;
     }
+    if (_lastPlacing && !Owner().MovedSince(_lastPlacing->transformCount)) {
+        const Placing seen = Seen(platform::Camera::Main(Owner().Graph()));
+        if (seen.camera == _lastPlacing->camera && seen.view == _lastPlacing->view &&
+            seen.pixelWidth == _lastPlacing->pixelWidth && seen.pixelHeight == _lastPlacing->pixelHeight) {
+            return;
+        }
+    }
+    Place();
 }
 
 platform::Vector3 PinFollower::WorldPosition() const {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/scene/Camera.h"
 #include "platform/scene/Component.h"
 #include "world/entities/EntityInfoComponent.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace mirelon::world {
 class IPinProvider;
@@ -38,6 +42,19 @@ public:
 
 private:
     void Place();
+
+    // What the last placing saw. While neither the pin's object nor a parent has moved or been
+    // re-parented since and the camera sees as it did, the place still stands: a still park costs
+    // no projection per pin and frame.
+    struct Placing {
+        std::uint64_t transformCount = 0;
+        const platform::Camera* camera = nullptr;
+        platform::CameraView view;
+        float pixelWidth = 0.0f;
+        float pixelHeight = 0.0f;
+    };
+    std::optional<Placing> _lastPlacing;
+    static Placing Seen(const platform::Camera* camera);
 
     platform::Vector3 _worldPosition;
     world::EntityInfoComponent _info;

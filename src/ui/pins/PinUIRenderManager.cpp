@@ -242,6 +242,7 @@ platform::Routine PinUIRenderManager::HideRoutine(world::IPinProvider* provider,
     }
     const auto again = _providers.find(provider);
     if (again != _providers.end()) {
+        ++_shownRevision;
         EraseValue(again->second.shown, config);
     }
 }
@@ -252,6 +253,7 @@ platform::Routine PinUIRenderManager::HideAllRoutine(world::IPinProvider* provid
     if (found == _providers.end()) {
         co_return;
     }
+    ++_shownRevision;
     found->second.shown.clear();
     const std::vector<PinComponent*> views = found->second.views;
     for (PinComponent* view : views) {
@@ -264,6 +266,7 @@ platform::Routine PinUIRenderManager::HideAllRoutine(world::IPinProvider* provid
 }
 
 void PinUIRenderManager::RemoveShown(ProviderPins& pins, const world::PinConfig& config) {
+    ++_shownRevision;
     EraseValue(pins.shown, const_cast<world::PinConfig*>(&config));
 }
 
@@ -311,6 +314,7 @@ void PinUIRenderManager::RemoveProvider(world::IPinProvider* provider) {
             Owner().Graph().Destroy(*root);
         }
     }
+    ++_shownRevision;
     _providers.erase(found);
 }
 

@@ -79,6 +79,7 @@ public:
     platform::TweenManager* Tweens = nullptr;
 
     bool IsPinVisible(const world::PinConfig& config) const override;
+    std::optional<std::uint64_t> ShownRevision() const override { return _shownRevision; }
     void ShowPin(world::PinConfig& config) override;
     void HidePin(world::PinConfig& config) override;
     void RefreshPinComponent(world::GameEntity& entity) override;
@@ -119,6 +120,8 @@ private:
     void FollowFeatureUnlock();
 
     std::unordered_map<world::IPinProvider*, ProviderPins> _providers;
+    // Moved by every removal from a provider's shown pins.
+    std::uint64_t _shownRevision = 0;
     std::unordered_map<const PinComponent*, world::IPinProvider*> _viewProvider;
     std::deque<world::PinConfig*> _queuedPins;
     std::vector<PinComponent*> _visiblePinPins;

@@ -66,36 +66,60 @@ void EntityCollection::NoteChange() {
     _revision = ++sequence;
 }
 
-void EntityCollection::Register(const GameEntityPtr& entity) {
-    NoteChange();
-    Registration registration;
-    const auto* named = entity->GetModule<ITemplateNameProviderModule>();
-    registration.kind = KindSlot(named != nullptr ? named->TemplateName() : std::string(UnknownKind));
-    _kinds[registration.kind].entities.push_back(entity);
+std::string EntityCollection::KindKey(const GameEntity& entity) {
+    const auto* named = entity.GetModule<ITemplateNameProviderModule>();
+    return named != nullptr ? named->TemplateName() : std::string(UnknownKind);
+}
 
-    if (const auto* data = entity->Data()) {
+EntitySequence& EntityCollection::LayerList(const GameEntity& entity) {
+    return _entitiesByLayer[entity.Renderer() != nullptr ? entity.Renderer()->Layer() : std::string()];
+}
+
+void EntityCollection::NoteTemplateId(const GameEntity& entity) {
+    if (const auto* data = entity.Data()) {
         std::string templateId = data->TemplateId();
         if (_knownTemplateIds.insert(templateId).second) {
             _templateIds.push_back(std::move(templateId));
         }
     }
+}
 
-    registration.layer =
-        &_entitiesByLayer[entity->Renderer() != nullptr ? entity->Renderer()->Layer() : std::string()];
-    registration.layer->push_back(entity);
-
-    const ISpatialModule* spatial = entity->Spatial();
+std::vector<std::int32_t> EntityCollection::BucketsOf(const GameEntity& entity) {
+    std::vector<std::int32_t> buckets;
+    const ISpatialModule* spatial = entity.Spatial();
     if (spatial != nullptr && !spatial->IgnorePlacement()) {
         for (const Cell& cell : spatial->OccupiedCells()) {
             const std::int32_t key = CellHash(cell.X(), cell.Y());
-            if (std::find(registration.buckets.begin(), registration.buckets.end(), key) ==
-                registration.buckets.end()) {
-                registration.buckets.push_back(key);
-                _entitiesByHashValue[key].push_back(entity);
+            if (std::find(buckets.begin(), buckets.end(), key) == buckets.end()) {
+                buckets.push_back(key);
             }
         }
     }
+    return buckets;
+}
+
+void EntityCollection::Register(const GameEntityPtr& entity) {
+    NoteChange();
+    Registration registration;
+    registration.kind = KindSlot(KindKey(*entity));
+    _kinds[registration.kind].entities.push_back(entity);
+    NoteTemplateId(*entity);
+    registration.layer = &LayerList(*entity);
+    registration.layer->push_back(entity);
+    registration.buckets = BucketsOf(*entity);
+    for (const std::int32_t key : registration.buckets) {
+        _entitiesByHashValue[key].push_back(entity);
+    }
     _registrations.emplace(entity.get(), std::move(registration));
+}
+
+void EntityCollection::EraseFromBucket(std::int32_t key, const GameEntity& entity) {
+    if (const auto bucket = _entitiesByHashValue.find(key); bucket != _entitiesByHashValue.end()) {
+        EraseEntity(bucket->second, entity);
+        if (bucket->second.empty()) {
+            _entitiesByHashValue.erase(bucket);
+        }
+    }
 }
 
 void EntityCollection::Unregister(const GameEntity& entity) {
@@ -107,12 +131,7 @@ void EntityCollection::Unregister(const GameEntity& entity) {
     const Registration& registration = it->second;
     EraseEntity(_kinds[registration.kind].entities, entity);
     for (const std::int32_t key : registration.buckets) {
-        if (const auto bucket = _entitiesByHashValue.find(key); bucket != _entitiesByHashValue.end()) {
-            EraseEntity(bucket->second, entity);
-            if (bucket->second.empty()) {
-                _entitiesByHashValue.erase(bucket);
-            }
-        }
+        EraseFromBucket(key, entity);
     }
     EraseEntity(*registration.layer, entity);
     _registrations.erase(it);
@@ -174,8 +193,31 @@ void EntityCollection::ReRegisterEntity(const GameEntityPtr& entity) {
     if (!entity || !Contains(*entity)) {
         throw std::logic_error("ReRegisterEntity: the entity is not in the collection");
     }
-    Unregister(*entity);
-    Register(entity);
+    Registration& registration = _registrations.find(entity.get())->second;
+    // Erasing from the middle of the long kind and layer lists is what a moved group of many
+    // entities would pay for; while both keys stay, only the cell buckets change.
+    if (_kinds[registration.kind].key != KindKey(*entity) || registration.layer != &LayerList(*entity)) {
+        Unregister(*entity);
+        Register(entity);
+        return;
+    }
+    NoteChange();
+    NoteTemplateId(*entity);
+    std::vector<std::int32_t> buckets = BucketsOf(*entity);
+    auto held = [](const std::vector<std::int32_t>& keys, std::int32_t key) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    };
+    for (const std::int32_t key : registration.buckets) {
+        if (!held(buckets, key)) {
+            EraseFromBucket(key, *entity);
+        }
+    }
+    for (const std::int32_t key : buckets) {
+        if (!held(registration.buckets, key)) {
+            _entitiesByHashValue[key].push_back(entity);
+        }
+    }
+    registration.buckets = std::move(buckets);
 }
 
 void EntityCollection::OnEntityChanged(const GameEntityPtr& entity) {

@@ -57,7 +57,10 @@ public:
     const std::vector<std::string>& GetTemplateIds() const { return _templateIds; }
     // The entities whose occupied cells hold (x, y), in bucket order.
     EntitySequence GetEntitiesOccupying(std::int32_t x, std::int32_t y) const;
-    // Unregisters and registers again; throws std::logic_error for an entity not held.
+    // Files the entity anew after a change of its cells, modules or layer. While its kind and
+    // layer stay, it keeps its place in their lists and only its cell buckets are re-filed;
+    // otherwise it is unregistered and registered again (last in its new lists). Throws
+    // std::logic_error for an entity not held.
     void ReRegisterEntity(const GameEntityPtr& entity);
 
     // Every entity: the kind sets one after another, in the order the kinds first appeared.
@@ -91,6 +94,11 @@ private:
     void NoteChange();
     void Register(const GameEntityPtr& entity);
     void Unregister(const GameEntity& entity);
+    static std::string KindKey(const GameEntity& entity);
+    EntitySequence& LayerList(const GameEntity& entity);
+    void NoteTemplateId(const GameEntity& entity);
+    static std::vector<std::int32_t> BucketsOf(const GameEntity& entity);
+    void EraseFromBucket(std::int32_t key, const GameEntity& entity);
     void OnEntityChanged(const GameEntityPtr& entity);
     std::size_t KindSlot(const std::string& key);
 

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,11 +67,24 @@ void PinModule::ShowPin(PinConfig& config) {
         return;
     }
     config.PinProvider = this;
-    if (std::none_of(_handedOut.begin(), _handedOut.end(),
-                     [&](const HandedOutPin& pin) { return pin.config == &config; })) {
-        _handedOut.push_back({&config, config.BaseType, config.PinType, config.IconName});
+    auto pin = std::find_if(_handedOut.begin(), _handedOut.end(),
+                            [&](const HandedOutPin& handed) { return handed.config == &config; });
+    if (pin == _handedOut.end()) {
+        _handedOut.push_back({&config, config.BaseType, config.PinType, config.IconName, std::nullopt});
+        pin = std::prev(_handedOut.end());
+    } else if (pin->baseType != config.BaseType || pin->pinType != config.PinType ||
+               pin->iconName != config.IconName) {
+        *pin = {&config, config.BaseType, config.PinType, config.IconName, std::nullopt};
     }
-    if (!_pinManager.IsPinVisible(config)) {
+    // The game tick re-shows every pin that should stand; while nothing has left the manager's
+    // shown set since this one was last found there, it still stands and the look-up is spared.
+    const std::optional<std::uint64_t> revision = _pinManager.ShownRevision();
+    if (revision && pin->visibleAt == revision) {
+        return;
+    }
+    if (_pinManager.IsPinVisible(config)) {
+        pin->visibleAt = revision;
+    } else {
         _pinManager.ShowPin(config);
     }
 }

@@ -8,6 +8,8 @@
 #include "world/seams/IPinProvider.h"
 #include "world/seams/PinConfig.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,8 @@ private:
         PinBaseType baseType;
         std::string pinType;
         std::string iconName;
+        // The manager's shown revision at which this pin, of this kind, was last found visible.
+        std::optional<std::uint64_t> visibleAt;
     };
     std::vector<HandedOutPin> _handedOut;
     Vector3 _defaultPosition;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 namespace mirelon::world {
 
 class GameEntity;
@@ -10,6 +13,10 @@ class IPinUIRenderManager {
 public:
     virtual ~IPinUIRenderManager() = default;
     virtual bool IsPinVisible(const PinConfig& config) const = 0;
+    // Moves whenever a pin may have left the shown set (a hide, a hide-all, a replacement, a
+    // provider's removal), so a pin found visible stays visible while it holds. None: the
+    // manager keeps no such count and IsPinVisible must be asked every time.
+    virtual std::optional<std::uint64_t> ShownRevision() const { return std::nullopt; }
     virtual void ShowPin(PinConfig& config) = 0;
     virtual void HidePin(PinConfig& config) = 0;
     // Re-places the visible pins of the entity at its current anchor.

@@ -12,6 +12,7 @@
 #include "park/construction/AccelerateConstructionRequest.h"
 #include "park/construction/ConstructionSeams.h"
 #include "park/factories/FactoryEnvironment.h"
+#include "park/factories/IKindDataProviders.h"
 #include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/BuildingType.h"
 #include "park/records/VOParkObject.h"
@@ -272,6 +273,40 @@ TEST_F(ConstructionTest, AFrozenAnimalMeltsBelowHalfItsThawTime) {
         site->module->UpdateSimulation();
         EXPECT_EQ(site->look->state, c.look);
     }
+}
+
+// A site's look follows its clock on every tick (above); a finished animal's look is asked for
+// again only when its state, its modules or another look could have changed it.
+TEST_F(ConstructionTest, AFinishedAnimalsLookIsAskedForAgainOnlyAfterAChange) {
+    struct Source : world::GameEntityModule, IAnimalRenderSource {
+        bool IsBaby() const override { return false; }
+        std::optional<std::string> GetRenderState() const override {
+            ++asked;
+            return state;
+        }
+        std::optional<std::string> state = "trex_adult";
+        mutable int asked = 0;
+    };
+    auto site = Animal(std::nullopt);
+    auto source = std::make_shared<Source>();
+    site->entity->AddModule(source); // after the entity's state was set, as a late provider is
+    for (int tick = 0; tick < 3; ++tick) {
+        site->module->UpdateSimulation();
+    }
+    EXPECT_EQ(site->look->state, "trex_adult");
+    EXPECT_EQ(source->asked, 1);
+
+    source->state = "trex_variant";
+    site->module->SetRendererState(std::nullopt); // another look set in between
+    site->module->UpdateSimulation();
+    EXPECT_EQ(site->look->state, "trex_variant");
+
+    source->state = "trex_baby";
+    site->entity->SetCurrentState(world::GameEntityState::Placing);
+    site->entity->SetCurrentState(world::GameEntityState::Default);
+    site->module->UpdateSimulation();
+    EXPECT_EQ(site->look->state, "trex_baby");
+    EXPECT_EQ(source->asked, 4) << "the two state changes and the tick after the other look";
 }
 
 TEST_F(ConstructionTest, TheFinishPinShowsOnceLessThanAWholeSecondIsLeftAndNothingFinishesWithoutAClick) {

@@ -11,6 +11,7 @@
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Screen.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Graphics.h"
 #include "presentation/camera/CameraMessages.h"
@@ -29,6 +30,7 @@
 #include "world/seams/PinConfig.h"
 #include "world/seams/PinMessages.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <list>
 #include <string>
@@ -295,6 +297,52 @@ TEST_F(PinRig, AParkSwitchHidesEveryPin) {
     }
 }
 
+// Pin providers skip their look-ups while the revision holds, so every way a pin leaves the
+// shown set must move it, and a pin that merely stands must not.
+TEST_F(PinRig, EveryWayAPinLeavesMovesTheShownRevision) {
+    struct Case {
+        const char* name;
+        float lifeTime;
+        std::function<void(PinRig&, FakeProvider&, PinConfig&)> leave;
+    };
+    const float forever = PinConfig::Forever;
+    const std::vector<Case> cases{
+        {"a hide", forever, [](PinRig& r, FakeProvider&, PinConfig& c) { r.pins->HidePin(c); }},
+        {"a replacement", forever,
+         [](PinRig& r, FakeProvider& p, PinConfig&) {
+             r.pins->ShowPin(r.Config(p, "new", PinBaseType::StandardPin, 0));
+         }},
+        {"a park switch", forever,
+         [](PinRig& r, FakeProvider&, PinConfig&) {
+             r.bus.Publish(park::ParkSwitchedMessage(r.sender, nullptr, nullptr, true));
+         }},
+        {"the provider's removal", forever,
+         [](PinRig& r, FakeProvider& p, PinConfig&) {
+             r.bus.Publish(world::PinProviderRemovedMessage(r.sender, &p));
+         }},
+        {"its life time ends", 1.0f, [](PinRig&, FakeProvider&, PinConfig&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeProvider provider;
+        PinConfig& config = Config(provider, "xp", PinBaseType::StandardPin, 1, c.lifeTime);
+        pins->ShowPin(config);
+        Frame();
+        const auto standing = pins->ShownRevision();
+        ASSERT_TRUE(standing.has_value());
+        Frame();
+        EXPECT_EQ(pins->ShownRevision(), standing) << "a standing pin leaves the revision alone";
+        c.leave(*this, provider, config);
+        for (int i = 0; i < 40; ++i) {
+            Frame(0.1f);
+        }
+        EXPECT_FALSE(pins->IsPinVisible(config));
+        EXPECT_NE(pins->ShownRevision(), standing);
+        bus.Publish(world::PinProviderRemovedMessage(sender, &provider));
+        Frame();
+    }
+}
+
 TEST_F(PinRig, ARemovedProvidersViewsAndQueuedPinsGoAtOnce) {
     FakeProvider shown;
     FakeProvider waiting;
@@ -376,6 +424,36 @@ TEST_F(PinRig, APinStandsWhereTheCameraShowsItsAnchorAndFollowsTheCamera) {
     EXPECT_NEAR(view->Owner().Position().x, camera.WorldToScreenPoint({60, 0, 40}).x, 0.01f)
         << "moved with the camera";
     EXPECT_NE(view->Owner().Position().x, expected.x);
+
+    // A pin that stood still is placed anew by whatever changes what the camera shows, also
+    // without anything moving in the scene.
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    auto& screen = graph.Extension<platform::Screen>();
+    const std::vector<Change> changes{
+        {"a zoom", [&] { camera.SetOrthographicSize(25); }},
+        {"a perspective view", [&] { camera.SetOrthographic(false); }},
+        {"another screen size",
+         [&] {
+             screen.SetSize({screen.Width() * 2, screen.Height()});
+         }},
+        {"the pin layer moved",
+         [&] {
+             pins->PinContainer->SetPosition({5, 5, 0});
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        Frame();
+        change.apply();
+        Frame();
+        Frame(); // a new screen size lays the pin layer's canvas out anew during the first
+        const platform::Vector3 shown = camera.WorldToScreenPoint(view->MoveToGameObject->WorldPosition());
+        EXPECT_NEAR(view->Owner().Position().x, shown.x, 0.01f);
+        EXPECT_NEAR(view->Owner().Position().y, shown.y, 0.01f);
+    }
 }
 
 TEST_F(PinRig, ThePinLayerFollowsTheFeatureAndContextMenusUnlessAPlacementRuns) {

@@ -118,6 +118,43 @@ TEST_F(IndexFixture, MovesFlipsAndDeformationsReindexButRotationsAloneDoNot) {
         << "an entity nobody holds is not indexed";
 }
 
+TEST_F(IndexFixture, AMovedEntityKeepsItsPlaceUnlessItsLayerChanged) {
+    // Buckets 12 and 0; the move keeps bucket 0, drops 12 and adds 15.
+    auto moved = make.Object(GameEntityTypes::DECORATIONS(), "d1", "palm", {{3, 4}, {0, 7}});
+    auto second = make.Object(GameEntityTypes::DECORATIONS(), "d2", "palm", {{6, 2}});
+    auto third = make.Object(GameEntityTypes::DECORATIONS(), "d3", "rock", {{9, 0}});
+    manager.AddEntities({moved, second, third}, "GameObject", false);
+    kernel::MessageSender sender(this);
+    const std::uint64_t before = manager.Collection().Revision();
+
+    moved->Spatial()->MoveTo(At(0, 1)); // footprint (3, 5) and (0, 8)
+    bus.Publish(EntityMovedMessage(sender, moved, At(0, 0), At(0, 1)));
+
+    EXPECT_NE(manager.Collection().Revision(), before);
+    const EntitySequence inOrder{moved, second, third};
+    EXPECT_EQ(manager.GetEntitiesOfType(GameEntityTypes::DECORATIONS()), inOrder);
+    EXPECT_EQ(manager.GetEntitiesOfRendererLayer("GameObject"), inOrder);
+    EXPECT_EQ(manager.GetNonGroundEntitiesAt(At(3, 5), true), EntitySequence{moved});
+    EXPECT_EQ(manager.GetNonGroundEntitiesAt(At(0, 8), true), EntitySequence{moved}) << "filed once";
+    EXPECT_TRUE(manager.GetNonGroundEntitiesAt(At(3, 4), true).empty());
+    EXPECT_TRUE(manager.GetNonGroundEntitiesAt(At(0, 7), true).empty());
+    EXPECT_EQ(manager.GetNonGroundEntitiesAt(At(6, 2), true), EntitySequence{second});
+    EXPECT_EQ(manager.GetNonGroundEntitiesAt(At(9, 0), true), EntitySequence{third});
+
+    moved->Renderer()->SetLayer("Ground");
+    bus.Publish(EntityMovedMessage(sender, moved, At(0, 1), At(0, 1)));
+    EXPECT_EQ(manager.GetEntitiesOfRendererLayer("GameObject"), (EntitySequence{second, third}));
+    EXPECT_EQ(manager.GetEntitiesOfRendererLayer("Ground"), EntitySequence{moved});
+    EXPECT_EQ(manager.GetEntitiesOfType(GameEntityTypes::DECORATIONS()),
+              (EntitySequence{second, third, moved}))
+        << "filed anew, last";
+    EXPECT_EQ(manager.GetGroundEntities(At(0, 8)), EntitySequence{moved});
+
+    manager.RemoveEntity(moved, false);
+    EXPECT_TRUE(manager.GetGroundEntities(At(0, 8)).empty());
+    EXPECT_EQ(manager.GetEntities(), (EntitySequence{second, third}));
+}
+
 TEST_F(IndexFixture, NoIndexKeepsARemovedEntityWhateverHappenedToItsCells) {
     auto stale = make.Footprint({{3, 4}, {4, 3}});
     auto other = make.Footprint({{6, 2}});

@@ -12,9 +12,11 @@
 #include "world/seams/PinMessages.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,10 +49,19 @@ public:
     void HidePin(PinConfig& config) override {
         journal.push_back("hide");
         std::erase(visible, &config);
+        DropOnItsOwn();
     }
     void RefreshPinComponent(GameEntity&) override { journal.push_back("refresh"); }
+    std::optional<std::uint64_t> ShownRevision() const override { return revision; }
+    // What a removal does to the revision, whether the module asked for it or not.
+    void DropOnItsOwn() {
+        if (revision) {
+            ++*revision;
+        }
+    }
 
     std::vector<const PinConfig*> visible;
+    std::optional<std::uint64_t> revision;
     std::vector<std::string> journal;
     bool byKind = false;
     mutable int lookups = 0;
@@ -262,6 +273,52 @@ TEST_F(PinModuleTest, HidesReachTheManagerExactlyForPinsItMayStillShow) {
         EXPECT_EQ(std::count(pins.journal.begin(), pins.journal.end(), "hide") > hides, c.asksManager);
         EXPECT_EQ(pins.IsPinVisible(hidden), c.visibleAfter);
         EXPECT_EQ(hidden.PinProvider, module.get()) << "the provider is set on every hide";
+    }
+}
+
+// The game tick re-shows every standing pin. After a pin was found visible, a re-show asks the
+// manager nothing until a pin may have left its shown set or the pin's kind changed.
+TEST_F(PinModuleTest, AReShownPinIsLookedUpAgainOnlyOnceSomethingMayHaveLeftTheManager) {
+    struct Case {
+        const char* name;
+        std::function<void(PinModule&, FakePinManager&, PinConfig&)> between;
+        bool counted; // the manager keeps a shown revision
+        bool asks;
+        bool shows;
+    };
+    const std::vector<Case> cases{
+        {"nothing happened", [](PinModule&, FakePinManager&, PinConfig&) {}, true, false, false},
+        {"the manager dropped it",
+         [](PinModule&, FakePinManager& m, PinConfig& c) {
+             std::erase(m.visible, &c);
+             m.DropOnItsOwn();
+         },
+         true, true, true},
+        {"another pin left the manager", [](PinModule&, FakePinManager& m, PinConfig&) { m.DropOnItsOwn(); },
+         true, true, false},
+        {"its icon changed", [](PinModule&, FakePinManager&, PinConfig& c) { c.IconName = "other"; }, true,
+         true, false},
+        {"hidden through the module", [](PinModule& p, FakePinManager&, PinConfig& c) { p.HidePin(c); }, true,
+         true, true},
+        {"a manager without a revision", [](PinModule&, FakePinManager&, PinConfig&) {}, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePinManager pins;
+        if (c.counted) {
+            pins.revision = 7;
+        }
+        auto module = std::make_shared<PinModule>(bus, instances, pins);
+        PinConfig config{"water", PinBaseType::StandardPin};
+        module->ShowPin(config); // handed to the manager
+        module->ShowPin(config); // found visible
+        c.between(*module, pins, config);
+        const int lookups = pins.lookups;
+        const auto shows = std::count(pins.journal.begin(), pins.journal.end(), "show");
+        module->ShowPin(config);
+        EXPECT_EQ(pins.lookups > lookups, c.asks);
+        EXPECT_EQ(std::count(pins.journal.begin(), pins.journal.end(), "show") > shows, c.shows);
+        EXPECT_TRUE(pins.IsPinVisible(config));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "features/enclosures/EnclosureFeedWidget.h"
 #include "features/enclosures/FootPrintsSpawner.h"
 #include "features/enclosures/care/EnclosureCareWidget.h"
+#include "features/enclosures/lair/NestingSite.h"
 #include "features/enclosures/play/EnclosurePlayWidget.h"
 #include "features/enclosures/play/SheepToy.h"
 #include "platform/anim/Animator.h"
@@ -21,6 +22,7 @@ void RegisterEnclosureViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<EnclosureCareWidget>(registry, "EnclosureCareWidget");
     platform::RegisterComponent<EnclosurePlayWidget>(registry, "EnclosurePlayWidget");
     platform::RegisterComponent<SheepToyComponent>(registry, "SheepToyComponent");
+    platform::RegisterComponent<NestingSiteComponent>(registry, "NestingSiteComponent");
     RegisterFootPrintViews(registry);
 }
 

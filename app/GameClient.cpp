@@ -25,6 +25,7 @@
 #include "features/enclosures/FootPrintsSpawner.h"
 #include "features/enclosures/extension/EnclosureExtensions.h"
 #include "features/enclosures/info/EnclosureInfoViews.h"
+#include "features/enclosures/play/SheepToy.h"
 #include "features/help/HelpNotification.h"
 #include "features/products/DinoInfoNotification.h"
 #include "features/products/ProductManagerSeams.h"
@@ -43,6 +44,7 @@
 #include "input/InputServices.h"
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/ParkDragReceiver.h"
+#include "input/modes/InputManager.h"
 #include "input/modes/ParkInputComponent.h"
 #include "input/modes/ParkInputScene.h"
 #include "kernel/messages/InitializationMessages.h"
@@ -87,6 +89,7 @@
 #include "platform/ui/UiRegistry.h"
 #include "presentation/ParkScene.h"
 #include "presentation/PresentationServices.h"
+#include "presentation/effects/EffectComponents.h"
 #include "presentation/effects/EffectManager.h"
 #include "presentation/sound/SoundScene.h"
 #include "server/ServerServices.h"
@@ -344,6 +347,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     tasks::RegisterTaskViews(p.scene->Components());
     features::RegisterProductSourceViews(p.scene->Components());
     features::RegisterFootPrintTemplate(*p.scene);
+    features::RegisterPlayToyTemplates(*p.scene);
+    presentation::RegisterCollectEffectTemplate(*p.scene);
     features::RegisterProductViews(p.scene->Components());
     features::RegisterShopViews(p.scene->Components());
     features::RegisterWarehouseViews(p.scene->Components());
@@ -469,6 +474,15 @@ GameClient::~GameClient() {
         if (auto* menus = _parts->scene->FindComponent<ui::ContextMenuManager>(true)) {
             menus->Hide(std::nullopt);
             menus->ReleaseMoveMode();
+        }
+    }
+    // A mode still running (a drag, a need panel's play) ends while the services it reports to
+    // exist; its owner would otherwise make the switchboard announce its end on a gone bus.
+    if (_parts->root != nullptr) {
+        if (auto* input = dynamic_cast<input::InputManager*>(
+                _parts->root->Services().GetService<kernel::IInputManager>());
+            input != nullptr && !input->IsDefaultInputMode()) {
+            input->StopInputMode(kernel::InputModeStop::Cancel);
         }
     }
     _parts->shopPlacement.reset();

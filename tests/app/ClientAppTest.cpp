@@ -205,6 +205,28 @@ TEST(ClientAppTest, ARunEndingOnATerminationNoReloadRecoveredExitsNonZero) {
     }
 }
 
+// The run ends while the cleaning cursor's drag still runs: the drag ends before the services go,
+// and the client exits cleanly instead of announcing the drag's end on a gone bus.
+TEST(ClientAppTest, ARunEndingDuringADragExitsCleanly) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("mirelon-app-drag-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    kernel::ServiceLocator::ResetForTests();
+    ClientOptions options;
+    options.local = true;
+    options.seconds = 27; // the cleaning panel opens at about 24.5 s, its wipe starts at 27 s
+    options.speed = 0;
+    options.dataDir = folder.string();
+    options.input = std::string(MIRELON_DATA_DIR) + "/cleaning-tour.txt";
+    options.logLevel = LogLevel::Error;
+    testing::LogCapture logs;
+    EXPECT_EQ(RunClient(options), 0);
+    EXPECT_TRUE(logs.Contains("[Cleaning] panel open")) << "the drag never started";
+    EXPECT_FALSE(logs.Contains("footprints wiped: cleanEnclosure")) << "the drag ended before the run";
+    kernel::ServiceLocator::ResetForTests();
+    std::filesystem::remove_all(folder);
+}
+
 // The keys of the localisation's miss lines: "Loca-key '<key>' ..." for a key the table lacks.
 std::set<std::string> MissingTexts(const testing::LogCapture& logs) {
     static const std::regex miss("Loca-key '([^']*)' (not cached|was asked for while loading)");

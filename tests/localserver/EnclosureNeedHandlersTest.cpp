@@ -70,6 +70,8 @@ protected:
 
 TEST_F(EnclosureNeedHandlersTest, AMetNeedIsPaidGrantsItsXpAndIsDueAgainAfterItsDuration) {
     const std::int64_t before = Now();
+    // A fractional XP record keeps its fraction.
+    rpc.WithState([](ServerState& s) { s.documents["accounts"]["acc-1"]["record"]["current_xp"] = 100.5; });
     const json fed = Run({{"command_name", "feedEnclosure"},
                           {"price_payed", 1000},
                           {"instance_id", Pen},
@@ -77,12 +79,12 @@ TEST_F(EnclosureNeedHandlersTest, AMetNeedIsPaidGrantsItsXpAndIsDueAgainAfterIts
                           {"client_xp", 20}});
     ASSERT_EQ(fed["data"]["Result"], 0) << fed.dump();
     EXPECT_EQ(Account()["record"]["balance"]["balance_default"], 4000);
-    EXPECT_EQ(Account()["record"]["current_xp"], 120);
+    EXPECT_EQ(Account()["record"]["current_xp"], 120.5);
     EXPECT_GE(PenRecord()["food_time"].get<std::int64_t>(), before + 3600);
 
     const json cleaned = Run({{"command_name", "cleanEnclosure"}, {"instance_id", Pen}, {"client_xp", 6}});
     EXPECT_EQ(cleaned["success"], true) << cleaned.dump();
-    EXPECT_EQ(Account()["record"]["current_xp"], 126);
+    EXPECT_EQ(Account()["record"]["current_xp"], 126.5);
     EXPECT_GE(PenRecord()["care_time"].get<std::int64_t>(), before + 7200);
 }
 
@@ -166,7 +168,7 @@ namespace {
 
 // A running XP event raises the XP of the needs it covers, as the client adds it: two trex fed
 // normal food make 20, and a 150 % food bonus adds 10; a bonus for another species, a
-// past event and another need add nothing.
+// past event, another need and a long event for another species add nothing.
 TEST_F(EnclosureNeedHandlersTest, RunningXpEventsRaiseTheXpOfTheNeedsTheyCover) {
     const std::int64_t now = Now();
     const auto bonus = [](json need, json ids = nullptr) {
@@ -186,7 +188,12 @@ TEST_F(EnclosureNeedHandlersTest, RunningXpEventsRaiseTheXpOfTheNeedsTheyCover) 
              {{"type", "XpEvent"},
               {"start_date", now - 600},
               {"end_date", now - 60},
-              {"xp_bonuses", {bonus("Food")}}}});
+              {"xp_bonuses", {bonus("Food")}}},
+             // Dates past 2038 are read whole, not refused.
+             {{"type", "XpEvent"},
+              {"start_date", now - 60},
+              {"end_date", 4102444800},
+              {"xp_bonuses", {bonus("Care", json::array({"animal_raptor"}))}}}});
     });
     const json feed = {{"command_name", "feedEnclosure"},
                        {"price_payed", 1000},

@@ -52,13 +52,8 @@ struct EffectRig : ::testing::Test {
     EffectRig() {
         manager.Configure({bus, tweens, &root});
         manager.SetUniform([] { return 0.0; });
-        graph.RegisterTemplate("CollectEffect", [](platform::SceneObject& icon) {
-            icon.AddComponent<platform::RectTransform>();
-            auto& component = icon.AddComponent<presentation::CollectEffectComponent>();
-            auto& image = icon.Graph().CreateObject("Icon", &icon).AddComponent<platform::Image>();
-            component._icon = &image;
-            icon.Graph().CreateObject("Amount", &icon).AddComponent<platform::TextLabel>();
-        });
+        // The client's own icon template.
+        presentation::RegisterCollectEffectTemplate(graph);
         graph.RegisterTemplate("Dust", [](platform::SceneObject& dust) {
             auto& particles = dust.AddComponent<platform::ParticleSystem>();
             particles.SetDuration(1.0f);

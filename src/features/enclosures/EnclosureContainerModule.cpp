@@ -276,6 +276,12 @@ void EnclosureContainerModule::UnregisterContainedEntity(const world::GameEntity
         record.FoodTime.reset();
         record.PlayTime.reset();
         SetContainsAnimals(false);
+        // A need panel open on the enclosure has no one left to care for.
+        for (EnclosureNeedModule* need : _entity.GetModules<EnclosureNeedModule>()) {
+            if (need->IsHandlingNeed) {
+                need->ClosePanel();
+            }
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "features/enclosures/EnclosureObjectCommands.h"
 #include "features/enclosures/EnclosureObjectDataProvider.h"
 #include "features/enclosures/EnclosureObjectNeedKinds.h"
+#include "features/petting/PetInputMode.h"
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/DragDropManager.h"
 #include "input/hints/AdvisorHintMessages.h"
@@ -21,9 +22,15 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/services/ServiceLocator.h"
+#include "movement/IActorController.h"
+#include "movement/IAnimator.h"
+#include "movement/agents/AgentModule.h"
+#include "movement/agents/IBehaviourJob.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Layers.h"
+#include "platform/scene/Quaternion.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Selectables.h"
@@ -345,6 +352,7 @@ void EnclosureFeedWidget::OnAwake() {
     // The panel's buttons reach it through bubbling actions.
     PublishOperation("OnCancel", [this](const ui::BinderParameters&) { OnCancel(); });
     PublishOperation("Accelerate", [this](const ui::BinderParameters&) { Accelerate(); });
+    PublishOperation("OnFinish", [this](const ui::BinderParameters&) { OnFinish(); });
 }
 
 void EnclosureFeedWidget::Init() {
@@ -408,6 +416,7 @@ void EnclosureFeedWidget::InitPrices(const std::array<BucketPrice, 3>& prices, b
 
 void EnclosureFeedWidget::ToggleVisible(bool visible) {
     EnclosureNeedWidget::ToggleVisible(visible);
+    PoseAnimals(visible);
     if (visible && _finishBtn != nullptr) {
         const auto* unlocks = _serviceLocator->GetService<server::IUnlockManager>();
         _finishBtn->SetInteractable(unlocks != nullptr &&
@@ -435,6 +444,68 @@ void EnclosureFeedWidget::ToggleVisible(bool visible) {
             _bus->Publish(presentation::ZoomCameraMessage(_sender, presentation::ZoomType::REVERT, 0.7f, true,
                                                           platform::Vector3{}, true));
         }
+    }
+}
+
+void EnclosureFeedWidget::PoseAnimals(bool visible) {
+    float cameraYaw = 0.0f;
+    if (const platform::Camera* camera = platform::Camera::Main(Owner().Graph())) {
+        cameraYaw = camera->Owner().Rotation().EulerAngles().y;
+    }
+    const platform::Quaternion facing = platform::Quaternion::Euler(0.0f, PetTargetYaw(cameraYaw), 0.0f);
+    for (AnimalDataProvider* animal : AnimalDataProviders()) {
+        world::GameEntity* entity = animal->Owner();
+        auto* agent = entity != nullptr ? entity->GetModule<movement::AgentModule>() : nullptr;
+        movement::IActorController* actor = agent != nullptr ? agent->Controller() : nullptr;
+        if (actor == nullptr) {
+            continue;
+        }
+        movement::IAnimator* animator = actor->Animator();
+        if (!visible) {
+            if (animator != nullptr && animal->HasActiveNeed()) {
+                animator->SetBool("Sad", true);
+                animator->SetTrigger("TriggerSad");
+            }
+            entity->SetCurrentState(world::GameEntityState::Default);
+            actor->ResetTargetRotation();
+            if (animator != nullptr) {
+                animator->SetBool("Pet", false);
+            }
+            agent->CancelCurrentJob();
+            continue;
+        }
+        if (animator != nullptr) {
+            animator->SetBool("Sad", false);
+        }
+        entity->SetCurrentState(world::GameEntityState::Pet);
+        agent->CancelCurrentJob();
+        if (const std::shared_ptr<movement::IBehaviourJob> job = agent->CurrentJob()) {
+            job->Stop(entity, actor);
+        }
+        std::weak_ptr<world::GameEntity> weak = entity->weak_from_this();
+        actor->SetTargetRotation(facing, 5.0f, [weak] {
+            const std::shared_ptr<world::GameEntity> posed = weak.lock();
+            auto* posedAgent = posed != nullptr ? posed->GetModule<movement::AgentModule>() : nullptr;
+            if (posedAgent == nullptr) {
+                return;
+            }
+            posed->SetCurrentState(world::GameEntityState::Default);
+            movement::IActorController* controller = posedAgent->Controller();
+            if (movement::IAnimator* pose = controller != nullptr ? controller->Animator() : nullptr) {
+                pose->SetBool("Pet", true);
+                pose->SetTrigger("TriggerPet");
+            }
+        });
+    }
+}
+
+void EnclosureFeedWidget::OnFinish() {
+    if (_inputManager != nullptr &&
+        dynamic_cast<EnclosureFeedInputMode*>(_inputManager->GetCurrentInputMode()) != nullptr) {
+        _inputManager->StopInputMode(kernel::InputModeStop::Commit);
+    }
+    if (IsVisible()) {
+        ToggleVisible(false);
     }
 }
 

@@ -176,6 +176,9 @@ public:
     void OnCharged(const EnclosureObjectFoodChargedMessage& message);
     void FeedModeStarted(FoodBucket& bucket);
     void OnCancel();
+    // The finish button: a running bucket drag commits (it pays and sends for the animals it
+    // reached), else the panel just closes.
+    void OnFinish();
     // The paid acceleration of the enclosure's feeding, after a confirmation; none for a trough.
     void Accelerate();
 
@@ -188,6 +191,9 @@ private:
     void InitPrices(const std::array<BucketPrice, 3>& prices, bool isEnclosureObject);
     void FocusCamera();
     void ShowAdvisorHint(const char* hint, bool evenWhenHidden);
+    // While the panel shows, the animals turn to the viewer and pose; hidden, the ones with a need
+    // still due look sad again.
+    void PoseAnimals(bool visible);
 
     bool _isEnclosureObject = false;
     FoodBucket* _activeBucket = nullptr;

@@ -1,5 +1,7 @@
 #include "features/enclosures/EnclosureServices.h"
 
+#include "content/localisation/Loca.h"
+#include "features/breeding/IBreedingManager.h"
 #include "features/enclosures/AnimalContextMenu.h"
 #include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureContextMenu.h"
@@ -11,6 +13,7 @@
 #include "features/enclosures/extension/EnclosureExtensions.h"
 #include "features/enclosures/jobs/EnclosureJobSite.h"
 #include "features/enclosures/lair/EnclosureObjectLairModule.h"
+#include "features/enclosures/lair/LairBreedingAdapter.h"
 #include "kernel/seams/IInputManager.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/seams/INavigator.h"
@@ -30,6 +33,7 @@
 #include "server/account/IStatistics.h"
 #include "server/account/IUserManager.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEventManager.h"
 #include "server/seams/IProductManager.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/ISoundManager.h"
@@ -218,6 +222,14 @@ void AddEnclosureServices(kernel::ServiceCatalog& catalog) {
             kernel::Later<platform::RoutineHost>(services), kernel::Later<server::IEffectAnchors>(services)});
         services.RegisterInstance<INeedXpGrant>(std::nullopt, grant.get());
         return grant;
+    });
+    catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
+        auto lair = std::make_shared<LairBreedingAdapter>(LairBreedingAdapter::Services{
+            kernel::Later<IBreedingManager>(services), kernel::Later<server::IEventManager>(services),
+            kernel::Later<kernel::DateUtils>(services), kernel::Later<kernel::IMessageBus>(services),
+            [](const std::string& key) { return content::Loca::Get(key); }});
+        services.RegisterInstance<ILairBreeding>(std::nullopt, lair.get());
+        return lair;
     });
 }
 

@@ -3,6 +3,9 @@
 #include "features/enclosures/EnclosureFeedWidget.h"
 #include "features/enclosures/FootPrintsSpawner.h"
 #include "features/enclosures/care/EnclosureCareWidget.h"
+#include "features/enclosures/lair/NestingSite.h"
+#include "features/enclosures/play/EnclosurePlayWidget.h"
+#include "features/enclosures/play/SheepToy.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/TemplateFields.h"
@@ -17,6 +20,9 @@ void RegisterEnclosureViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<EnclosureFeedWidget>(registry, "EnclosureFeedWidget");
     platform::RegisterComponent<FoodBucket>(registry, "FoodBucket");
     platform::RegisterComponent<EnclosureCareWidget>(registry, "EnclosureCareWidget");
+    platform::RegisterComponent<EnclosurePlayWidget>(registry, "EnclosurePlayWidget");
+    platform::RegisterComponent<SheepToyComponent>(registry, "SheepToyComponent");
+    platform::RegisterComponent<NestingSiteComponent>(registry, "NestingSiteComponent");
     RegisterFootPrintViews(registry);
 }
 

@@ -267,4 +267,13 @@ void AppearingEffects::Disappear(bool destroy) {
     }
 }
 
+void RegisterCollectEffectTemplate(platform::SceneGraph& graph) {
+    graph.RegisterTemplate("CollectEffect", [](platform::SceneObject& icon) {
+        icon.AddComponent<platform::RectTransform>();
+        auto& component = icon.AddComponent<CollectEffectComponent>();
+        component._icon = &icon.Graph().CreateObject("Icon", &icon).AddComponent<platform::Image>();
+        icon.Graph().CreateObject("Amount", &icon).AddComponent<platform::TextLabel>();
+    });
+}
+
 } // namespace mirelon::presentation

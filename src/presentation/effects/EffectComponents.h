@@ -13,6 +13,7 @@ namespace mirelon::platform {
 class CanvasGroup;
 class Image;
 class ParticleSystem;
+class SceneGraph;
 class SceneObject;
 class TweenManager;
 } // namespace mirelon::platform
@@ -137,5 +138,9 @@ private:
     platform::CanvasGroup* _canvasGroup = nullptr;
     float _timeLeft = -1.0f;
 };
+
+// The icon the collect effects fly ("CollectEffect"): without it no fly-in starts, and none
+// reports its landing to whoever waits for it.
+void RegisterCollectEffectTemplate(platform::SceneGraph& graph);
 
 } // namespace mirelon::presentation

@@ -13,6 +13,8 @@
 #include "features/enclosures/EnclosureObjectNeedKinds.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "features/enclosures/care/EnclosureCareWidget.h"
+#include "features/enclosures/play/EnclosurePlayWidget.h"
+#include "features/enclosures/play/SheepToy.h"
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/DragDropManager.h"
 #include "kernel/messages/EnclosureInterfaceMessages.h"
@@ -39,11 +41,14 @@
 #include "presentation/effects/IEffect.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
+#include "server/seams/ISoundManager.h"
 #include "server/wallet/PaymentNotificationData.h"
 #include "support/FakeServiceLocator.h"
 #include "ui/testing/FakeTexts.h"
 #include "ui/widgets/ProgressBar.h"
+#include "ui/windows/StartHighlightMessage.h"
 #include "world/entities/GameEntity.h"
+#include "world/grid/CellExtensions.h"
 #include "world/seams/IGameEntityView.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +77,8 @@ public:
     world::IActorController* Actor() override { return nullptr; }
 };
 struct Input : kernel::IInputManager {
-    kernel::IInputMode* GetCurrentInputMode() override { return nullptr; }
+    kernel::IInputMode* GetCurrentInputMode() override { return current; }
+    kernel::IInputMode* current = nullptr;
     void StopInputMode(kernel::InputModeStop stop) override { stops.push_back(stop); }
     std::vector<kernel::InputModeStop> stops;
 };
@@ -112,9 +118,15 @@ public:
         trex.AllowedEnclosureType = "grass";
         trex.NeededSpace = 1;
         trex.MaxMates = 10;
-        trex.NeedsInfo = {{AnimalNeedType::Care, 600, 15, ""}, {AnimalNeedType::Food, 900, 20, "", 120}};
-        enclosures.Templates().SetTemplates(std::vector<park::VOEnclosureTemplate>{pen});
+        trex.NeedsInfo = {{AnimalNeedType::Care, 600, 15, ""},
+                          {AnimalNeedType::Food, 900, 20, "", 120},
+                          {AnimalNeedType::Play, 700, 50, ""}};
+        pond = pen;
+        pond.Id = "pond";
+        pond.Type = "water";
+        enclosures.Templates().SetTemplates(std::vector<park::VOEnclosureTemplate>{pen, pond});
         enclosures.ConditionallyAddGameObjectDefinition(testing::MakeDefinition("pen", 10, 10));
+        enclosures.ConditionallyAddGameObjectDefinition(testing::MakeDefinition("pond", 10, 10));
         animals.Templates().SetTemplates(std::vector<park::VOAnimalTemplate>{trex});
         animals.ConditionallyAddGameObjectDefinition(testing::MakeDefinition("animal_trex", 1, 1));
         locator.Provide<kernel::IMessageBus>(&rig.bus);
@@ -239,6 +251,7 @@ public:
         {},
         EnclosureObjectSources{{}, kernel::Later<server::IPaymentManager>(wallet), {}, {}, {}}};
     park::VOEnclosureTemplate pen;
+    park::VOEnclosureTemplate pond;
     park::VOAnimalTemplate trex;
     park::EnclosureFactory enclosures{Services()};
     park::AnimalFactory animals{Services(), false};
@@ -660,6 +673,80 @@ TEST_F(FeedingTest, AnEmptyTroughFillsFromABucketOfItsOwnEnclosureDraggedOverIt)
     }
 }
 
+// An actor that remembers the turn it was asked for and finishes it when told.
+struct PosingActor : testing::FakeActorController {
+    void SetTargetRotation(platform::Quaternion, float tolerance, RotationCallback callback) override {
+        turnTolerance = tolerance;
+        turned = std::move(callback);
+    }
+    void ResetTargetRotation() override { ++resets; }
+    float turnTolerance = 0.0f;
+    RotationCallback turned;
+    int resets = 0;
+};
+
+TEST_F(FeedingTest, ShownTheAnimalsTurnToTheViewerAndPoseAndHiddenTheHungryOnesLookSadAgain) {
+    Module(AnimalNeedType::Food).SetNeed(kernel::EpochTime(kNow - 10));
+    AnimalDataProvider* hungry = &AddAnimal(true);
+    AnimalDataProvider* fed = &AddAnimal(false);
+    std::vector<std::unique_ptr<PosingActor>> actors;
+    std::vector<std::unique_ptr<testing::FakeAnimator>> animators;
+    std::vector<std::shared_ptr<movement::AgentModule>> agents;
+    for (AnimalDataProvider* animal : {hungry, fed}) {
+        auto agent = std::make_shared<movement::AgentModule>(
+            std::vector<std::unique_ptr<movement::IAgentBehaviour>>{}, nullptr);
+        actors.push_back(std::make_unique<PosingActor>());
+        animators.push_back(std::make_unique<testing::FakeAnimator>());
+        actors.back()->animator = animators.back().get();
+        agent->Controller(actors.back().get());
+        animal->Owner()->AddModule(agent);
+        agents.push_back(agent);
+    }
+    animators[0]->bools["Sad"] = true;
+    Open();
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ((i == 0 ? hungry : fed)->Owner()->CurrentState(), world::GameEntityState::Pet) << i;
+        EXPECT_FALSE(animators[i]->Bool("Sad")) << i;
+        EXPECT_FLOAT_EQ(actors[i]->turnTolerance, 5.0f) << i;
+        ASSERT_TRUE(actors[i]->turned) << i;
+    }
+    actors[0]->turned();
+    EXPECT_EQ(hungry->Owner()->CurrentState(), world::GameEntityState::Default);
+    EXPECT_TRUE(animators[0]->Bool("Pet"));
+    EXPECT_EQ(animators[0]->triggers, std::vector<std::string>{"TriggerPet"});
+    EXPECT_FALSE(animators[1]->Bool("Pet")) << "still turning";
+
+    feed->OnCancel();
+    EXPECT_TRUE(animators[0]->Bool("Sad")) << "still hungry";
+    EXPECT_EQ(animators[0]->triggers.back(), "TriggerSad");
+    EXPECT_FALSE(animators[1]->Bool("Sad"));
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_FALSE(animators[i]->Bool("Pet")) << i;
+        EXPECT_EQ(actors[i]->resets, 1) << i;
+    }
+    EXPECT_EQ(fed->Owner()->CurrentState(), world::GameEntityState::Default);
+    for (const auto& agent : agents) {
+        agent->Controller(nullptr); // the actors go before the animals
+    }
+}
+
+TEST_F(FeedingTest, TheFinishButtonCommitsARunningBucketDragAndOtherwiseOnlyCloses) {
+    Module(AnimalNeedType::Food).SetNeed(kernel::EpochTime(kNow - 10));
+    AddAnimal(true);
+    Open();
+    feed->OnFinish();
+    EXPECT_FALSE(feed->IsVisible());
+    EXPECT_TRUE(input.stops.empty()) << "no drag ran: nothing to commit";
+
+    Open();
+    auto mode = Drag(*feed->_defaultBucket);
+    input.current = mode.get();
+    feed->OnFinish();
+    EXPECT_EQ(input.stops, std::vector<kernel::InputModeStop>{kernel::InputModeStop::Commit});
+    EXPECT_FALSE(feed->IsVisible());
+    input.current = nullptr;
+}
+
 // Cleaning
 
 class CleaningTest : public EnclosureNeedWidgetTest {
@@ -800,6 +887,219 @@ TEST_F(CleaningTest, AWipeSurvivesALiftedFingerAndACancelSendsTheCleaningOnlyOnc
     EXPECT_EQ(Sent(), std::vector<std::string>{"cleanEnclosure"});
     EXPECT_FALSE(CareModule().HasNeed());
     EXPECT_FALSE(care->IsVisible()) << "the mode's hide message closed the panel";
+}
+
+TEST_F(CleaningTest, TheLastAnimalLeavingClosesTheOpenPanel) {
+    Due(2);
+    Toggle(true);
+    auto* container = enclosure->GetModule<EnclosureContainerModule>();
+    const std::vector<AnimalDataProvider*> held = care->AnimalDataProviders();
+    container->UnregisterContainedEntity(held[0]->Owner()->shared_from_this());
+    EXPECT_TRUE(care->IsVisible()) << "one animal is left";
+    container->UnregisterContainedEntity(held[1]->Owner()->shared_from_this());
+    EXPECT_FALSE(care->IsVisible());
+    EXPECT_EQ(input.stops, std::vector<kernel::InputModeStop>{kernel::InputModeStop::Cancel});
+    EXPECT_FALSE(CareModule().IsHandlingNeed);
+}
+
+// Playing
+
+TEST(ToyCellChoiceTest, TheFarthestFreeCellWithinFiveAndWithinTheSwipesAngleFirstOnTies) {
+    const world::Cell from = world::Cell::GetCell(10, 10);
+    const auto cell = [](int x, int y) { return world::Cell::GetCell(x, y); };
+    struct Case {
+        const char* what;
+        std::vector<world::Cell> free;
+        std::optional<platform::Vector3> direction;
+        std::optional<world::Cell> chosen;
+    };
+    const Case cases[] = {
+        {"farthest within 5", {cell(11, 10), cell(14, 13), cell(16, 10)}, std::nullopt, cell(14, 13)},
+        {"the first on equal distances", {cell(13, 14), cell(14, 13)}, std::nullopt, cell(13, 14)},
+        {"its own cell never", {cell(10, 10)}, std::nullopt, std::nullopt},
+        {"a swipe along +x",
+         {cell(14, 10), cell(10, 15), cell(14, 11)},
+         platform::Vector3{3, 0, 0},
+         cell(14, 11)},
+        {"nothing within 25.8 degrees",
+         {cell(10, 14), cell(12, 13)},
+         platform::Vector3{1, 0, 0},
+         std::nullopt},
+        {"a zero swipe points nowhere", {cell(12, 10)}, platform::Vector3{0, 0, 0}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ToyCellChoice::Farthest(c.free, from, c.direction), c.chosen) << c.what;
+    }
+}
+
+struct KickSounds : server::ISoundManager {
+    void PlaySound(const std::string& name, server::SoundType) override { played.push_back(name); }
+    std::vector<std::string> played;
+};
+
+class PlayingTest : public EnclosureNeedWidgetTest {
+public:
+    PlayingTest() {
+        RegisterPlayToyTemplates(graph);
+        locator.Provide<server::ISoundManager>(&sounds);
+        platform::SceneObject& root = graph.CreateObject("Play");
+        root.SetActive(false);
+        play = &root.AddComponent<EnclosurePlayWidget>();
+        play->ProgressBar = &graph.CreateObject("Bar", &root).AddComponent<ui::ProgressBar>();
+        play->_xpLabel = &graph.CreateObject("Xp", &root).AddComponent<platform::TextLabel>();
+        root.SetActive(true);
+        highlights = rig.bus.Subscribe<ui::StartHighlightMessage>(
+            [this](const ui::StartHighlightMessage&) { ++pointers; });
+    }
+    EnclosureNeedModule& PlayNeed() { return Module(AnimalNeedType::Play); }
+    // Two trex (50 XP each) with their play due, and the panel open on a free 10 x 10 interior.
+    void Open(world::GameEntityPtr on = nullptr) {
+        on = on != nullptr ? on : enclosure;
+        while (animalRecords.size() < 2) {
+            AddAnimal(false).ToggleNeed(AnimalNeedType::Play, true, false);
+        }
+        PlayNeed().SetNeed(kernel::EpochTime(kNow - 10));
+        rig.bus.Publish(kernel::TogglePlayInterfaceMessage(sender, on.get(), true));
+        ASSERT_TRUE(play->IsVisible());
+        ASSERT_NE(play->CurrentSheepToy(), nullptr);
+        Toy().IsCellFree = [](world::Cell) { return true; };
+        Toy().Draw = [](std::int32_t) { return 0; };
+        loop.Step(0.01f); // the toy starts: no target yet
+    }
+    SheepToyComponent& Toy() { return *play->CurrentSheepToy(); }
+    std::vector<std::int64_t> CollectAmounts() const {
+        std::vector<std::int64_t> amounts;
+        for (const auto* collect : Collects()) {
+            amounts.push_back(collect->Amount());
+        }
+        return amounts;
+    }
+    std::vector<std::string> Sent() {
+        batches.LazyBatch().Execute();
+        std::vector<std::string> names;
+        for (const auto& batch : service.sent) {
+            for (const auto& payload : batch.payloads) {
+                names.push_back(payload.value("command_name", ""));
+            }
+        }
+        return names;
+    }
+    bool PlayActive(const AnimalDataProvider& animal) const {
+        const auto it = animal.ActiveNeeds().find(AnimalNeedType::Play);
+        return it != animal.ActiveNeeds().end() && it->second;
+    }
+
+    KickSounds sounds;
+    EnclosurePlayWidget* play = nullptr;
+    int pointers = 0;
+    kernel::MessageSubscriptionToken highlights;
+    kernel::MessageSender sender{this};
+};
+
+TEST_F(PlayingTest, ThreeKicksGiveAThirdEachWithTheRestLastAndTheFinishSendsThePlaying) {
+    Open();
+    EXPECT_FLOAT_EQ(play->ProgressBar->MaxAmount(), 3.0f);
+    const world::Cell far = world::Cell::GetCell(0, 0); // outside the hot zone: a tap kicks at random
+    for (int kick = 1; kick <= 4; ++kick) {
+        play->PlayMode()->OnClicked(far);
+        EXPECT_TRUE(Toy().TargetCell.has_value()) << kick;
+    }
+    EXPECT_EQ(CollectAmounts(), (std::vector<std::int64_t>{33, 33, 34})) << "a fourth kick adds nothing";
+    EXPECT_EQ(play->ClicksDone(), 3);
+    EXPECT_EQ(play->_xpLabel->Text(), "100/100");
+    EXPECT_EQ(sounds.played, std::vector<std::string>(4, EnclosurePlayInputMode::KickSound));
+
+    EffectEnd::Land(static_cast<presentation::AbstractEffect&>(
+        const_cast<presentation::CollectEffect&>(*Collects().back())));
+    Run(0.1f);
+    EXPECT_EQ(input.stops, std::vector<kernel::InputModeStop>{kernel::InputModeStop::Commit});
+    play->PlayMode()->CommitInternal(); // what the switchboard does with that stop
+    EXPECT_EQ(Sent(), std::vector<std::string>{"playWithAnimals"});
+    EXPECT_FALSE(PlayNeed().HasNeed());
+    EXPECT_FALSE(play->IsVisible()) << "the command's hide closed the panel";
+    EXPECT_EQ(play->CurrentSheepToy(), nullptr);
+    for (const AnimalDataProvider* animal : play->AnimalDataProviders()) {
+        EXPECT_FALSE(PlayActive(*animal));
+    }
+}
+
+TEST_F(PlayingTest, ClosingShortOfThreeKicksLeavesThePlayDueAndSendsNothing) {
+    for (const int kicks : {2, 3}) {
+        Open();
+        for (int i = 0; i < kicks; ++i) {
+            play->PlayMode()->ClickSheepToy({});
+        }
+        play->OnCancel();
+        EXPECT_FALSE(play->IsVisible());
+        for (const AnimalDataProvider* animal : play->AnimalDataProviders()) {
+            EXPECT_EQ(PlayActive(*animal), kicks < 3) << kicks << " kicks";
+        }
+    }
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(PlayNeed().HasNeed());
+}
+
+TEST_F(PlayingTest, ASwipeFromNearTheToyKicksItAlongTheSwipeAndATapNearItKicksOnceOnRelease) {
+    Open();
+    play->PlayMode()->ClickSheepToy({}); // the first kick draws cell 0 of the interior
+    ASSERT_TRUE(Toy().TargetCell.has_value());
+    const world::Cell at = *Toy().TargetCell;
+    Toy().Owner().SetPosition(world::CellExtensions::ToWorldPos(at));
+    sounds.played.clear();
+
+    // A swipe: pressed on the toy, released three cells along +x, and no click after a drag.
+    input::InputMode& mode = *play->PlayMode();
+    ASSERT_TRUE(mode.IsHotZone(at));
+    mode.SetDown(true, at, false, false);
+    mode.SetDown(false, at.Translated(3, 0), false, false);
+    ASSERT_TRUE(Toy().TargetCell.has_value());
+    const world::Cell swiped = *Toy().TargetCell;
+    EXPECT_EQ(swiped, ToyCellChoice::Farthest(Toy().FreeCells(), at, platform::Vector3{3, 0, 0}));
+    EXPECT_GT(swiped.X(), at.X());
+    EXPECT_TRUE(sounds.played.empty());
+    EXPECT_EQ(play->ClicksDone(), 2);
+
+    // A tap near the toy: the release kicks, the click only sounds.
+    Toy().Owner().SetPosition(world::CellExtensions::ToWorldPos(swiped));
+    mode.SetDown(true, swiped, false, false);
+    mode.SetDown(false, swiped, false, false);
+    mode.OnClicked(swiped);
+    EXPECT_EQ(play->ClicksDone(), 3);
+    EXPECT_EQ(sounds.played, std::vector<std::string>{EnclosurePlayInputMode::KickSound});
+    const world::Cell now = Toy().CurrentCell();
+    EXPECT_FALSE(mode.IsHotZone(now.Translated(4, 0))) << "16 > 12";
+    EXPECT_TRUE(mode.IsHotZone(now.Translated(2, 2))) << "8 <= 12";
+}
+
+TEST_F(PlayingTest, WaterGetsTheDuckAtAFifthOfTheWobbleAndAnIdleToyGetsThePointerAfterFiveSeconds) {
+    Open();
+    EXPECT_FLOAT_EQ(Toy().WobbleAmplitude(), 15.0f);
+    Run(5.1f);
+    EXPECT_EQ(pointers, 1);
+    play->OnCancel();
+
+    park::VOEnclosure water = record;
+    water.enclosure_id = "pond";
+    water.InstanceId = kernel::MongoId("e2");
+    const world::GameEntityPtr pondEntity = enclosures.CreateEntity(water, {});
+    rig.parks.own->EntityManager().AddEntity(pondEntity, false);
+    Open(pondEntity);
+    EXPECT_EQ(Toy().Owner().Name(), SheepToyComponent::DuckTemplate);
+    EXPECT_FLOAT_EQ(Toy().WobbleAmplitude(), 3.0f);
+    play->PlayMode()->ClickSheepToy({});
+    Run(5.1f);
+    EXPECT_EQ(pointers, 1) << "a kick before five seconds keeps the pointer away";
+}
+
+TEST_F(PlayingTest, TheLastAnimalLeavingClosesTheOpenPanelAndTakesTheToyAway) {
+    Open();
+    auto* container = enclosure->GetModule<EnclosureContainerModule>();
+    for (AnimalDataProvider* animal : play->AnimalDataProviders()) {
+        container->UnregisterContainedEntity(animal->Owner()->shared_from_this());
+    }
+    EXPECT_FALSE(play->IsVisible());
+    EXPECT_EQ(play->CurrentSheepToy(), nullptr);
+    EXPECT_EQ(input.stops, std::vector<kernel::InputModeStop>{kernel::InputModeStop::Cancel});
 }
 
 struct Actions : IAnimalActions {

@@ -64,6 +64,12 @@ std::int64_t FixtureWhole(const json* value, const char* what, std::int64_t fall
                             : fallback;
 }
 
+// Event dates are epoch seconds and reach past 2038.
+std::int64_t FixtureTime(const json* value, const char* what, std::int64_t fallback) {
+    return value != nullptr ? WholeNumber(*value, what, INT64_MIN, INT64_MAX, RpcFault::InternalError)
+                            : fallback;
+}
+
 std::optional<Need> NeedOf(const json& info) {
     const json* type = AnyCaseMember(info, "need_type");
     if (type == nullptr) {
@@ -259,8 +265,8 @@ std::int32_t EventBonusXp(const NeedState& need, const NeedCommand& command, std
     std::int32_t bonus = 0;
     for (const json& event : *events) {
         if (!event.is_object() || event.value("type", "") != "XpEvent" || !event.contains("xp_bonuses") ||
-            FixtureWhole(AnyCaseMember(event, "start_date"), "start_date", 0) > now ||
-            FixtureWhole(AnyCaseMember(event, "end_date"), "end_date", 0) < now) {
+            FixtureTime(AnyCaseMember(event, "start_date"), "start_date", 0) > now ||
+            FixtureTime(AnyCaseMember(event, "end_date"), "end_date", 0) < now) {
             continue;
         }
         for (const json& entry : ListOr(&event["xp_bonuses"])) {
@@ -326,6 +332,11 @@ void Meet(ParkStore& park, const NeedState& need, const NeedCommand& command, st
           std::int64_t now) {
     (*need.enclosure)[command.timeKey] = now + need.duration;
     json& player = park.Record();
+    // The record may hold fractional XP (other grants are scaled); it keeps its fraction.
+    if (player.contains("current_xp") && player["current_xp"].is_number_float()) {
+        player["current_xp"] = player["current_xp"].get<double>() + static_cast<double>(xp);
+        return;
+    }
     const std::int64_t held =
         player.contains("current_xp")
             ? WholeNumber(player["current_xp"], "current_xp", 0, INT64_MAX, RpcFault::InternalError)

@@ -1,15 +1,19 @@
 #include "features/enclosures/lair/EnclosureObjectLairModule.h"
 
 #include "features/enclosures/EnclosureObjectDataProvider.h"
+#include "features/enclosures/lair/NestingSite.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "platform/core/Log.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
 #include "server/account/LocaText.h"
 #include "server/seams/ISoundManager.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityComponent.h"
 #include "world/entities/PinModule.h"
 
 #include <memory>
@@ -99,17 +103,42 @@ void EnclosureObjectLairModule::UpdateSimulation() {
     if (!slot || !slot->BreedingEnd) {
         pins->HidePin(_breedingPin);
         pins->HidePin(_finishBreedingPin);
+        UpdateNest(false, false);
         return;
     }
     // Without a clock the countdown shows: only a known end may finish.
     if (_services.Clock != nullptr && slot->BreedingEnd->GetRemainingSeconds(*_services.Clock) < 1) {
         pins->HidePin(_breedingPin);
         pins->ShowPin(_finishBreedingPin);
+        UpdateNest(true, true);
         return;
     }
     _breedingPin.AdditionalData = *slot->BreedingEnd;
     pins->HidePin(_finishBreedingPin);
     pins->ShowPin(_breedingPin);
+    UpdateNest(true, false);
+}
+
+void EnclosureObjectLairModule::UpdateNest(bool active, bool finished) {
+    NestingSiteComponent* nest = _nest.Get();
+    if (nest == nullptr) {
+        world::GameEntity* owner = Owner();
+        auto* view =
+            owner != nullptr ? dynamic_cast<world::GameEntityComponent*>(owner->EntityComponent()) : nullptr;
+        if (view == nullptr) {
+            return;
+        }
+        nest = view->Owner().GetComponentInChildren<NestingSiteComponent>(true);
+        if (nest == nullptr) {
+            // A view without a modelled nest gets a plain one: eggs under the lair.
+            platform::SceneObject& site = view->Owner().Graph().CreateObject("NestingSite", &view->Owner());
+            nest = &site.AddComponent<NestingSiteComponent>();
+            nest->Eggs = &site.Graph().CreateObject("Eggs", &site);
+            nest->Eggs->SetActive(false);
+        }
+        _nest = platform::RefTo(*nest);
+    }
+    nest->SetEggs(active, finished);
 }
 
 void EnclosureObjectLairModule::CommitPinAction(world::PinConfig& pin) {

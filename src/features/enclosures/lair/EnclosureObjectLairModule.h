@@ -2,6 +2,7 @@
 
 #include "features/enclosures/lair/LairBreedingSeams.h"
 #include "kernel/messages/MessageBase.h"
+#include "platform/scene/SceneRef.h"
 #include "ui/menus/ContextMenuConfigs.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/entities/IGameEntityModule.h"
@@ -28,6 +29,8 @@ class PinModule;
 }
 
 namespace mirelon::features {
+
+class NestingSiteComponent;
 
 class EnclosureObjectDataProvider;
 
@@ -87,11 +90,14 @@ private:
     void PlayClick() const;
     void OpenBreedingWindow(bool forThisEnclosure, bool isImpossible);
     void ShowNoSlotPopup();
+    // The nest of the lair's view, found once the view exists; its eggs follow the breeding.
+    void UpdateNest(bool active, bool finished);
 
     EnclosureObjectDataProvider& _dataProvider;
     Services _services;
     world::PinConfig _breedingPin;
     world::PinConfig _finishBreedingPin;
+    platform::SceneRef<NestingSiteComponent> _nest;
     kernel::MessageSender _sender{this};
 };
 

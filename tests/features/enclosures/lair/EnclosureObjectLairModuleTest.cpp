@@ -3,6 +3,7 @@
 #include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureObjectDataProvider.h"
 #include "features/enclosures/EnclosureServices.h"
+#include "features/enclosures/lair/NestingSite.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
@@ -10,8 +11,12 @@
 #include "park/factories/FactoryRig.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
 #include "support/FakeServiceLocator.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityComponent.h"
 #include "world/seams/IPinUIRenderManager.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +185,40 @@ TEST_F(EnclosureObjectLairModuleTest, ThePinsFollowTheEnclosuresBreeding) {
         }
     }
     EXPECT_EQ(Lair().GetEnclosureContaining(), enclosure.get());
+}
+
+TEST_F(EnclosureObjectLairModuleTest, TheNestsEggsShowWhileTheEnclosureBreedsAndShakeOnceTheBabiesAreReady) {
+    platform::FrameLoop loop;
+    platform::SceneGraph graph{loop};
+    platform::SceneObject& lairView = graph.CreateObject("LairView");
+    auto& view = lairView.AddComponent<world::GameEntityComponent>();
+    view.SetGameEntity(object);
+    object->SetEntityComponent(&view);
+    struct Case {
+        const char* what;
+        std::optional<std::int64_t> endIn;
+        bool eggs;
+        bool shaking;
+    };
+    const Case cases[] = {{"no breeding", std::nullopt, false, false},
+                          {"an hour to go", 3600, true, false},
+                          {"the babies are ready", 0, true, true},
+                          {"an hour to go again", 3600, true, false},
+                          {"collected", std::nullopt, false, false}};
+    for (const Case& c : cases) {
+        breeding.slot.reset();
+        if (c.endIn) {
+            Breeding(c.endIn);
+        }
+        Lair().UpdateSimulation();
+        const auto nests = lairView.GetComponentsInChildren<NestingSiteComponent>(true);
+        ASSERT_EQ(nests.size(), 1u) << c.what << ": one nest, found again on every tick";
+        EXPECT_EQ(nests[0]->EggsShown(), c.eggs) << c.what;
+        ASSERT_NE(nests[0]->Eggs, nullptr);
+        EXPECT_EQ(nests[0]->Eggs->ActiveSelf(), c.eggs) << c.what;
+        EXPECT_EQ(nests[0]->Shaking(), c.shaking) << c.what;
+    }
+    object->SetEntityComponent(nullptr); // the view goes before the lair
 }
 
 TEST_F(EnclosureObjectLairModuleTest, ClickedPinsOpenTheWindowOrFinishTheBreeding) {

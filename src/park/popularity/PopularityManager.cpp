@@ -328,6 +328,11 @@ void PopularityManager::CorrectForEnclosureNeed(const world::IEnclosureContainer
     }
     const std::int64_t loss = NeedLoss(GetPopularityForEnclosure(enclosure, true), ENCLOSURE_NEED_FACTOR);
     _total += needActive ? -loss : loss;
+    kernel::Logger::Log(std::string("[Popularity] an enclosure's ") +
+                            (needActive ? "unmet need takes " : "met needs give back ") +
+                            std::to_string(loss) + (silent ? " (silently)" : "") + ": total " +
+                            std::to_string(_total),
+                        kernel::LogLevel::Log);
     Refresh(silent);
 }
 

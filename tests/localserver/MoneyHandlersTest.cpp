@@ -161,6 +161,25 @@ TEST_F(MoneyHandlersTest, TheServerKeepsTheBinsFillAndGrantsOnlyItsOwnExperience
     });
 }
 
+TEST_F(MoneyHandlersTest, WasteExperienceAddsToAFractionalExperience) {
+    // A need bonus of 150 % leaves the player with half points.
+    rpc.WithState([](ServerState& s) { s.documents["accounts"]["acc-1"]["record"]["current_xp"] = 139.5; });
+    const json item = {{"command_name", "collectWaste"}, {"collected_waste", 1.0}, {"client_xp", 2}};
+    EXPECT_EQ(session.Run(item)["success"], true);
+    const json bin = {{"command_name", "collectWasteBin"}, {"instance_id", BinId}, {"client_xp", 2}};
+    const json result = session.Run(bin);
+    EXPECT_EQ(result["success"], true) << "the bin's one unit: " << result.dump();
+    rpc.WithState([](ServerState& s) {
+        EXPECT_EQ(s.documents["accounts"]["acc-1"]["record"]["current_xp"].get<double>(), 143.5);
+        s.documents["accounts"]["acc-1"]["record"]["current_xp"] = "lots";
+    });
+    EXPECT_NE(session.Run(item)["success"], true) << "a broken record fails the entry";
+    rpc.WithState([](ServerState& s) {
+        EXPECT_EQ(s.documents["accounts"]["acc-1"]["park"]["pending_waste"].get<double>(), 150.0)
+            << "and changes nothing";
+    });
+}
+
 TEST_F(MoneyHandlersTest, CollectedPathWasteIsCountedAgainstThePendingWasteAndItsExperience) {
     const auto collect = [](double items, std::int64_t xp) {
         return json{{"command_name", "collectWaste"}, {"collected_waste", items}, {"client_xp", xp}};

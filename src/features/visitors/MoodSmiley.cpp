@@ -1,5 +1,6 @@
 #include "features/visitors/MoodSmiley.h"
 
+#include "features/visitors/PopularityPopups.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Layers.h"
@@ -92,6 +93,7 @@ void MoodChangedComponent::OnMoodAnimationFinished() {
 
 void RegisterVisitorViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<MoodChangedComponent>(registry, "MoodChangedComponent");
+    RegisterPopularityPopupViews(registry);
 }
 
 void RegisterMoodSmileyTemplate(platform::SceneGraph& graph) {

@@ -1,7 +1,9 @@
 #include "features/visitors/VisitorManager.h"
 
+#include "features/enclosures/EnclosureNeedMessages.h"
 #include "features/products/ProductManager.h"
 #include "features/products/VOProduct.h"
+#include "features/visitors/PopularityNeeds.h"
 #include "features/visitors/VisitorBodies.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/services/IGameConstants.h"
@@ -113,6 +115,12 @@ void VisitorManager::InitializeSelf() {
         _bus->Subscribe<world::EntityRemovingMessage>([this](const world::EntityRemovingMessage& m) {
             if (m.Entity() != nullptr) {
                 CorrectWishCount(*m.Entity(), -1);
+            }
+        }));
+    AddSubscribtionForCleanup(
+        _bus->Subscribe<EnclosureNeedChangedMessage>([this](const EnclosureNeedChangedMessage& m) {
+            if (park::IPopularityManager* popularity = _popularity.Get()) {
+                CorrectPopularityForNeed(*popularity, m);
             }
         }));
     IsInitializedSelf(true);

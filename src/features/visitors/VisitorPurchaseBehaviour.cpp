@@ -3,6 +3,7 @@
 #include "features/buildings/money/StoreModule.h"
 #include "features/products/ProductFilter.h"
 #include "features/products/ShopWindowAction.h"
+#include "features/visitors/VisitorQueueWalk.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
@@ -41,15 +42,6 @@ world::PinConfig MakePurchasePin(const char* name, world::PinBaseType type, std:
     pin.AnimatePopOut = true;
     pin.Depth = -1;
     return pin;
-}
-
-platform::Routine LeaveStoreQueueLater(std::weak_ptr<world::GameEntity> visitor,
-                                       platform::SceneRef<movement::QueueActionSpot> spot) {
-    co_await platform::WaitRealSeconds(VisitorPurchaseBehaviour::WaitAfterGiveAway);
-    const std::shared_ptr<world::GameEntity> held = visitor.lock();
-    if (movement::QueueActionSpot* queue = spot.Get(); queue != nullptr && held != nullptr) {
-        queue->Dequeue(held);
-    }
 }
 
 bool BelowCap(StoreModule& store) {
@@ -247,72 +239,20 @@ VisitorPurchaseBehaviour::FindStoreInArea(world::GameEntity& visitor, world::Cel
             _lastMiss = "the queue at " + store->Building().Id() + " is full";
             return nullptr;
         }
-        spot.Occupied(true);
-        const world::Vector3 remembered = spot.Position();
-        const std::shared_ptr<world::GameEntity> held = visitor.shared_from_this();
-        const std::weak_ptr<world::GameEntity> weakVisitor = held;
-        const std::weak_ptr<int> alive = _alive;
-        const auto spotRef = platform::RefTo(spot);
-        auto arrived = [this, alive, weakVisitor, spotRef, remembered] {
-            const std::shared_ptr<world::GameEntity> who = weakVisitor.lock();
-            movement::QueueActionSpot* at = spotRef.Get();
-            if (alive.expired() || who == nullptr || at == nullptr) {
-                return;
-            }
-            ArriveAtStore(who, *at, remembered);
+        VisitorQueueVisit visit;
+        visit.atHead = [](world::GameEntity&, world::GameEntity& counter) {
+            // Gone or full meanwhile: the visitor keeps its purchase and looks again on its next turn.
+            auto* target = counter.GetModule<StoreModule>();
+            return target != nullptr && BelowCap(*target);
         };
-        // A walk that ends before the head leaves the line too: a visitor gone elsewhere would
-        // otherwise hold its place, and four such fill the queue for good.
-        auto aborted = [weakVisitor, spotRef] {
-            const std::shared_ptr<world::GameEntity> who = weakVisitor.lock();
-            if (movement::QueueActionSpot* at = spotRef.Get(); at != nullptr && who != nullptr) {
-                at->Dequeue(who);
+        visit.handOver = [this](world::GameEntity& who, world::GameEntity& counter) {
+            if (auto* target = counter.GetModule<StoreModule>(); target != nullptr && BelowCap(*target)) {
+                _visitorPurchaseModule.Manager().PerformPurchase(who, *target);
             }
         };
-        return std::make_shared<movement::WaitInQueueJob>(
-            platform::SceneRef<movement::IQueueSpot>(&spot, spot.Owner().AliveToken()), held, &_pathNetwork,
-            std::move(arrived), std::move(aborted));
+        return MakeVisitorQueueWalk(spot, visitor, _pathNetwork, _routines, _alive, std::move(visit));
     }
     return nullptr;
-}
-
-void VisitorPurchaseBehaviour::ArriveAtStore(const std::shared_ptr<world::GameEntity>& visitor,
-                                             movement::QueueActionSpot& spot, world::Vector3 remembered) {
-    const world::Vector3 moved = spot.Position() - remembered;
-    world::GameEntity* owner = spot.OwnerEntity();
-    StoreModule* store = owner != nullptr ? owner->GetModule<StoreModule>() : nullptr;
-    auto* agent = visitor->GetModule<movement::AgentModule>();
-    if (moved.x * moved.x + moved.y * moved.y + moved.z * moved.z >= 1e-10f || store == nullptr ||
-        !BelowCap(*store) || agent == nullptr) {
-        // Moved, gone or full: the visitor keeps its purchase and looks again on its next turn.
-        spot.Dequeue(visitor);
-        spot.Occupied(false);
-        return;
-    }
-    const std::weak_ptr<world::GameEntity> weakVisitor = visitor;
-    const std::weak_ptr<world::GameEntity> weakStore = owner->shared_from_this();
-    const std::weak_ptr<int> alive = _alive;
-    const auto spotRef = platform::RefTo(spot);
-    auto finished = [this, alive, weakVisitor, weakStore, spotRef] {
-        const std::shared_ptr<world::GameEntity> who = weakVisitor.lock();
-        const std::shared_ptr<world::GameEntity> storeEntity = weakStore.lock();
-        if (!alive.expired() && who != nullptr && storeEntity != nullptr) {
-            if (auto* target = storeEntity->GetModule<StoreModule>();
-                target != nullptr && BelowCap(*target)) {
-                _visitorPurchaseModule.Manager().PerformPurchase(*who, *target);
-            }
-        }
-        platform::RoutineHost* host = alive.expired() ? nullptr : _routines.Get();
-        if (host != nullptr) {
-            host->Start(LeaveStoreQueueLater(weakVisitor, spotRef));
-        } else if (movement::QueueActionSpot* at = spotRef.Get(); at != nullptr && who != nullptr) {
-            at->Dequeue(who);
-        }
-    };
-    agent->AddBehaviourJob(std::make_shared<movement::SpecialAnimationJob>(GiveAwayAnimation, spot.Forward(),
-                                                                           spot.Position(), &spot, nullptr,
-                                                                           std::move(finished), nullptr),
-                           false);
 }
 
 } // namespace mirelon::features

@@ -90,8 +90,6 @@ private:
 class VisitorPurchaseBehaviour : public movement::HumanStrollBehaviour {
 public:
     static constexpr float StoreReach = 32.0f;
-    static constexpr float WaitAfterGiveAway = 2.0f; // real seconds
-    static constexpr const char* GiveAwayAnimation = "GiveAway";
 
     // The network and the entities are borrowed; the entities are those of the park current when
     // the visitor was made.
@@ -108,9 +106,6 @@ public:
                                                              StoreType type);
 
 private:
-    void ArriveAtStore(const std::shared_ptr<world::GameEntity>& visitor, movement::QueueActionSpot& spot,
-                       world::Vector3 remembered);
-
     VisitorPurchaseModule& _visitorPurchaseModule;
     world::IEntityManager& _entityManager;
     kernel::Later<platform::RoutineHost> _routines;

@@ -2,6 +2,7 @@
 
 #include "features/buildings/waste/IWasteManager.h"
 #include "features/buildings/waste/WasteBinModule.h"
+#include "features/visitors/VisitorQueueWalk.h"
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/services/ServiceLocator.h"
 #include "movement/PathNetwork.h"
@@ -31,15 +32,6 @@ constexpr movement::PathGroups VisitorGround =
 void ChangeMood(world::GameEntity& visitor, Mood mood) {
     if (auto* moods = visitor.GetModule<IVisitorMood>()) {
         moods->ChangeMood(mood);
-    }
-}
-
-platform::Routine LeaveQueueLater(std::weak_ptr<world::GameEntity> visitor,
-                                  platform::SceneRef<movement::QueueActionSpot> spot) {
-    co_await platform::WaitRealSeconds(VisitorWasteBehaviour::WaitAfterGiveAway);
-    const std::shared_ptr<world::GameEntity> held = visitor.lock();
-    if (movement::QueueActionSpot* queue = spot.Get(); queue != nullptr && held != nullptr) {
-        queue->Dequeue(held);
     }
 }
 
@@ -126,78 +118,27 @@ std::shared_ptr<movement::IBehaviourJob> VisitorWasteBehaviour::FindWasteBinInAr
                 !_pathNetwork.IsCellFree(spot->Cell(), VisitorGround)) {
                 continue;
             }
-            const world::Vector3 remembered = spot->Position();
-            spot->Occupied(true);
-            const std::shared_ptr<world::GameEntity> held = visitor.shared_from_this();
-            const std::weak_ptr<int> alive = _alive;
-            const std::weak_ptr<world::GameEntity> weakVisitor = held;
-            const auto spotRef = platform::RefTo(*spot);
-            auto arrived = [this, alive, weakVisitor, spotRef, remembered] {
-                const std::shared_ptr<world::GameEntity> who = weakVisitor.lock();
-                movement::QueueActionSpot* at = spotRef.Get();
-                if (alive.expired() || who == nullptr || at == nullptr) {
-                    return;
-                }
-                ArriveAtBin(who, *at, remembered);
+            VisitorQueueVisit visit;
+            visit.atHead = [this](world::GameEntity&, world::GameEntity& counter) {
+                // A full or missing bin: the visitor keeps its unit and decides again next turn.
+                const auto* target = counter.GetModule<WasteBinModule>();
+                return _visitorWasteModule.HasWaste() && target != nullptr && target->HasJob("wastebins");
             };
-            auto aborted = [this, alive, spotRef] {
-                if (movement::QueueActionSpot* at = spotRef.Get()) {
-                    at->Occupied(false);
-                }
-                if (!alive.expired()) {
-                    _visitorWasteModule.WasteDropped();
+            visit.handOver = [this](world::GameEntity& who, world::GameEntity& counter) {
+                if (auto* target = counter.GetModule<WasteBinModule>()) {
+                    AddWasteToBin(*target, who);
                 }
             };
-            return std::make_shared<movement::WaitInQueueJob>(
-                platform::SceneRef<movement::IQueueSpot>(spot, spot->Owner().AliveToken()), held,
-                &_pathNetwork, std::move(arrived), std::move(aborted));
+            // Given up or moved: the unit stays pending for someone else.
+            visit.gaveUp = [this] { _visitorWasteModule.WasteDropped(); };
+            kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+            return MakeVisitorQueueWalk(*spot, visitor, _pathNetwork,
+                                        locator != nullptr ? kernel::Later<platform::RoutineHost>(*locator)
+                                                           : kernel::Later<platform::RoutineHost>(),
+                                        _alive, std::move(visit));
         }
     }
     return nullptr;
-}
-
-void VisitorWasteBehaviour::ArriveAtBin(const std::shared_ptr<world::GameEntity>& visitor,
-                                        movement::QueueActionSpot& spot, world::Vector3 remembered) {
-    const world::Vector3 moved = spot.Position() - remembered;
-    if (moved.x * moved.x + moved.y * moved.y + moved.z * moved.z >= 1e-10f) {
-        // The bin was moved meanwhile: the unit stays pending for someone else.
-        spot.Occupied(false);
-        _visitorWasteModule.WasteDropped();
-        spot.Dequeue(visitor);
-        return;
-    }
-    world::GameEntity* owner = spot.OwnerEntity();
-    WasteBinModule* bin = owner != nullptr ? owner->GetModule<WasteBinModule>() : nullptr;
-    auto* agent = visitor->GetModule<movement::AgentModule>();
-    if (!_visitorWasteModule.HasWaste() || bin == nullptr || !bin->HasJob("wastebins") || agent == nullptr) {
-        spot.Occupied(false);
-        spot.Dequeue(visitor);
-        return;
-    }
-    const std::weak_ptr<world::GameEntity> weakVisitor = visitor;
-    const std::weak_ptr<world::GameEntity> weakBin = owner->shared_from_this();
-    const std::weak_ptr<int> alive = _alive;
-    const auto spotRef = platform::RefTo(spot);
-    auto finished = [this, alive, weakVisitor, weakBin, spotRef] {
-        const std::shared_ptr<world::GameEntity> who = weakVisitor.lock();
-        const std::shared_ptr<world::GameEntity> binEntity = weakBin.lock();
-        if (!alive.expired() && who != nullptr && binEntity != nullptr) {
-            if (auto* target = binEntity->GetModule<WasteBinModule>()) {
-                AddWasteToBin(*target, *who);
-            }
-        }
-        kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-        auto* host = locator != nullptr ? locator->GetService<platform::RoutineHost>() : nullptr;
-        if (host != nullptr) {
-            host->Start(LeaveQueueLater(weakVisitor, spotRef));
-        } else if (movement::QueueActionSpot* at = spotRef.Get(); at != nullptr && who != nullptr) {
-            at->Dequeue(who);
-        }
-    };
-    agent->AddBehaviourJob(std::make_shared<movement::SpecialAnimationJob>(GiveAwayAnimation, spot.Forward(),
-                                                                           spot.Position(), &spot, nullptr,
-                                                                           std::move(finished), nullptr),
-                           false);
 }
 
 std::shared_ptr<movement::IBehaviourJob>

@@ -55,7 +55,6 @@ private:
 class VisitorWasteBehaviour : public movement::HumanStrollBehaviour {
 public:
     static constexpr float BinReach = 24.0f;
-    static constexpr float WaitAfterGiveAway = 2.0f; // real seconds
     static constexpr const char* GiveAwayAnimation = "GiveAway";
 
     // The network, the entities and the instances are borrowed; the entities are those of the
@@ -75,9 +74,6 @@ public:
     void AddWasteToBin(WasteBinModule& bin, world::GameEntity& visitor);
 
 private:
-    void ArriveAtBin(const std::shared_ptr<world::GameEntity>& visitor, movement::QueueActionSpot& spot,
-                     world::Vector3 remembered);
-
     VisitorWasteModule& _visitorWasteModule;
     world::IEntityManager& _entityManager;
     const world::IParkInstanceView* _instances;

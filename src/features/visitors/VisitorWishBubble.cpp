@@ -110,15 +110,21 @@ void VisitorWishModule::OpenShop(const VisitorWishTemplate& wishTemplate) const 
     if (bus == nullptr) {
         return;
     }
-    std::int32_t categories = 0;
-    std::int32_t subcategories = 0;
+    WishShopPair all;
     for (const WishShopPair pair : wishTemplate.ShopCategories) {
-        categories |= pair.ShopCategory;
-        subcategories |= pair.ShopSubCategory;
+        all.ShopCategory |= pair.ShopCategory;
+        all.ShopSubCategory |= pair.ShopSubCategory;
     }
+    ShowShopForWish(*bus, _sender, all, false);
+}
+
+void ShowShopForWish(kernel::IMessageBus& bus, const kernel::MessageSender& sender, WishShopPair filter,
+                     bool useCategories) {
     auto action = std::make_shared<ShopWindowAction>();
-    action->Filter = ProductFilter(ProductCategory::construction, static_cast<ShopCategories>(categories),
-                                   static_cast<ShopSubCategories>(subcategories), std::nullopt);
+    action->UseCategories = useCategories;
+    action->Filter =
+        ProductFilter(ProductCategory::construction, static_cast<ShopCategories>(filter.ShopCategory),
+                      static_cast<ShopSubCategories>(filter.ShopSubCategory), std::nullopt);
     kernel::NavigateOptions options;
     options.Mode = kernel::WindowMode::NonModal;
     options.TypedWindowAction = std::move(action);
@@ -129,7 +135,7 @@ void VisitorWishModule::OpenShop(const VisitorWishTemplate& wishTemplate) const 
     options.DeleteHistory = false;
     options.ShowNextWindowInHistory = true;
     options.ForceWindowClose = true;
-    bus->Publish(kernel::Navigate(_sender, "ShopWindow", kernel::NavigateAction::Show, options));
+    bus.Publish(kernel::Navigate(sender, "ShopWindow", kernel::NavigateAction::Show, options));
 }
 
 } // namespace mirelon::features

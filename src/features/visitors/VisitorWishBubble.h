@@ -23,6 +23,10 @@ namespace mirelon::features {
 
 class VisitorManager;
 
+// Opens the shop beside the park on the construction products of the filter's categories.
+void ShowShopForWish(kernel::IMessageBus& bus, const kernel::MessageSender& sender, WishShopPair filter,
+                     bool useCategories);
+
 // A visitor's wish: an idle visitor takes one from the pool at a game tick and shows it as a
 // bubble; one that starts leaving gives it back, and one whose wish left the pool because enough
 // was built turns happy. Tapping the bubble explains it and offers the shop.

@@ -29,6 +29,8 @@ public:
     bool HideCloseButton;
     // Further paragraphs shown below the text.
     std::vector<std::string> AdditionalTexts;
+    // False: the popup shows without the dimming overlay behind it.
+    bool ShowPopupOverlay = true;
     // Called with the popup when it closes; may be empty.
     std::function<void(INotification&)> OnClose;
 };

@@ -71,6 +71,15 @@ public:
     virtual std::int32_t GetPopularity(const ParkObjectDataProvider& dataProvider, bool ignoreNeed) const = 0;
     virtual void AddPopularityOfEntity(world::GameEntity& entity) = 0;
     virtual void RemovePopularityForEntity(world::GameEntity& entity) = 0;
+    // The enclosure's last unmet need was raised (needActive) or met: its contents lose or regain
+    // the share an unmet need takes. The caller has checked that no need of another type is
+    // active. Silent: a change caught up on the way back from another park, announcing no new
+    // level. A manager without a running total has nothing to correct.
+    virtual void CorrectForEnclosureNeed(const world::IEnclosureContainerModule& /*enclosure*/,
+                                         bool /*needActive*/, bool /*silent*/) {}
+    // Shows the new-visitor popup when the visitors feature is unlocked and the player wants it;
+    // a manager without popups shows nothing.
+    virtual void ShowNewVisitorNotification() {}
     // Recomputes the current park's total, without any announcement of a new level.
     virtual void SetNewPopularity() = 0;
     // Null before the first computation.

@@ -1,6 +1,12 @@
 #include "park/popularity/PopularityManager.h"
 
+#include "content/localisation/Loca.h"
+#include "kernel/messages/LoadingScreenMessages.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/StandardNotificationData.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/Logger.h"
+#include "kernel/values/StringUtils.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/decorations/DecorationSeams.h"
 #include "park/instances/IInstanceManager.h"
@@ -13,6 +19,8 @@
 #include "park/simulation/SimulationMessages.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/loop/IFrameLoop.h"
+#include "server/seams/ISettingsManager.h"
+#include "server/seams/IUnlockManager.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
@@ -43,9 +51,11 @@ std::int64_t NeedLoss(std::int32_t full, float factor) {
 
 PopularityManager::PopularityManager(kernel::IMessageBus& bus, PopularityService& service,
                                      world::IParkInstanceView& instances,
-                                     const kernel::IGameConstants* constants, platform::IFrameLoop* loop)
+                                     const kernel::IGameConstants* constants, platform::IFrameLoop* loop,
+                                     kernel::Later<server::IUnlockManager> unlocks,
+                                     kernel::Later<server::ISettingsManager> settings)
     : InitializableService(bus), _messageBus(bus), _service(service), _instances(instances),
-      _constants(constants), _loop(loop) {}
+      _constants(constants), _loop(loop), _unlocks(unlocks), _settings(settings) {}
 
 PopularityManager::~PopularityManager() {
     *_alive = false;
@@ -110,7 +120,10 @@ void PopularityManager::InitializeSelf() {
         }));
     AddSubscribtionForCleanup(_messageBus.Subscribe<PreSimTickMessage>([this](const PreSimTickMessage&) {
         if (!_level) {
-            SetNewPopularity();
+            _level = VOPopularityLevel{};
+            const world::IEntityManager* entities = _instances.CurrentEntityManager();
+            _total = entities != nullptr ? GetTotalPopularityForInstance(*entities, false) : 0;
+            Refresh(false);
         }
     }));
     AddSubscribtionForCleanup(
@@ -119,16 +132,40 @@ void PopularityManager::InitializeSelf() {
                 SetNewPopularity();
             }
         }));
+    AddSubscribtionForCleanup(_messageBus.Subscribe<kernel::LoadingScreenHiddenMessage>(
+        [this](const kernel::LoadingScreenHiddenMessage&) { _started = true; }));
+    _failedTemplateCalls = 0;
     _templatesReceived = _service.getPopularityTemplates.OnComplete(
         [this](const std::vector<VOPopularityLevelTemplate>& table) {
             _table = table;
             IsInitializedSelf(true);
         });
+    // A lost table would leave every level at 0 for the whole session: it is asked again a few
+    // times, then the connection fault takes over.
+    _templatesFailed = _service.getPopularityTemplates.OnError([this](const kernel::WebError& error) {
+        if (IsInitialized()) {
+            return;
+        }
+        if (++_failedTemplateCalls <= TemplateRetries) {
+            kernel::Logger::Log("[Popularity] getPopularityTemplates failed (" + error.message +
+                                    "), asking again",
+                                kernel::LogLevel::Warning);
+            RequestTemplates();
+            return;
+        }
+        kernel::Logger::Log(error);
+        InitFailed(error);
+    });
+    RequestTemplates();
+}
+
+void PopularityManager::RequestTemplates() {
     _service.GetPopularityTemplates();
 }
 
 void PopularityManager::DeInitializeSelf() {
     _templatesReceived.Dispose();
+    _templatesFailed.Dispose();
     IsInitializedSelf(false);
 }
 
@@ -246,26 +283,35 @@ std::int32_t PopularityManager::PopularityOfEntity(const world::GameEntity& enti
     return provider != nullptr ? GetPopularity(*provider, false) : 0;
 }
 
-void PopularityManager::AddPopularityOfEntity(world::GameEntity& entity) {
+std::int32_t PopularityManager::ConnectedPopularityOfEntity(const world::GameEntity& entity) const {
     if (CutOffFromEntrance(entity)) {
-        return;
+        return 0;
     }
     const std::int32_t popularity = PopularityOfEntity(entity);
     if (popularity == 0) {
-        return;
+        return 0;
     }
     if (const auto* member = entity.GetModule<world::IObjectInEnclosureModule>()) {
         const world::GameEntityPtr enclosure = member->EnclosureEntity();
         if (enclosure != nullptr && CutOffFromEntrance(*enclosure)) {
-            return;
+            return 0;
         }
+    }
+    return popularity;
+}
+
+void PopularityManager::AddPopularityOfEntity(world::GameEntity& entity) {
+    const std::int32_t popularity = ConnectedPopularityOfEntity(entity);
+    if (popularity == 0) {
+        return;
     }
     _total += popularity;
     Refresh();
 }
 
 void PopularityManager::RemovePopularityForEntity(world::GameEntity& entity) {
-    const std::int32_t popularity = PopularityOfEntity(entity);
+    // What a cut-off object never added is not taken off either: the total stays a recount's.
+    const std::int32_t popularity = ConnectedPopularityOfEntity(entity);
     if (popularity == 0) {
         return;
     }
@@ -273,19 +319,64 @@ void PopularityManager::RemovePopularityForEntity(world::GameEntity& entity) {
     Refresh();
 }
 
+void PopularityManager::CorrectForEnclosureNeed(const world::IEnclosureContainerModule& enclosure,
+                                                bool needActive, bool silent) {
+    const auto* module = dynamic_cast<const world::IGameEntityModule*>(&enclosure);
+    const world::GameEntity* owner = module != nullptr ? module->Owner() : nullptr;
+    if (owner != nullptr && CutOffFromEntrance(*owner)) {
+        return;
+    }
+    const std::int64_t loss = NeedLoss(GetPopularityForEnclosure(enclosure, true), ENCLOSURE_NEED_FACTOR);
+    _total += needActive ? -loss : loss;
+    kernel::Logger::Log(std::string("[Popularity] an enclosure's ") +
+                            (needActive ? "unmet need takes " : "met needs give back ") +
+                            std::to_string(loss) + (silent ? " (silently)" : "") + ": total " +
+                            std::to_string(_total),
+                        kernel::LogLevel::Log);
+    Refresh(silent);
+}
+
+void PopularityManager::ShowNewVisitorNotification() {
+    const server::IUnlockManager* unlocks = _unlocks.Get();
+    const server::ISettingsManager* settingsManager = _settings.Get();
+    const std::shared_ptr<server::Settings> settings =
+        settingsManager != nullptr ? settingsManager->Settings() : nullptr;
+    if (unlocks == nullptr || !unlocks->IsFeatureUnlocked(server::UnlockFeature::visitors) ||
+        settings == nullptr || !settings->ShowVisitorNotification()) {
+        return;
+    }
+    const std::int32_t level = _level ? _level->CurrentLevel : 0;
+    const std::string number = kernel::StringUtils::FormatNumber(
+        level, [] { return content::Loca::Get("string_format_separator_thousand"); });
+    const std::string title =
+        number + " " + content::Loca::Get(level < 2 ? "visitor_new_popup" : "visitors_new_popup");
+    auto data = std::make_shared<kernel::StandardNotificationData>(
+        kernel::NotificationConfig(NewVisitorPopup, {}), title, "", true, "char_visitorboy_big",
+        kernel::PopupPriority::PRIORITY_STANDARD, false);
+    data->ShowPopupOverlay = false;
+    kernel::Logger::Log("[Popularity] the park reached " + std::to_string(level) + " visitors: " + title,
+                        kernel::LogLevel::Log);
+    _messageBus.Publish(kernel::ShowPopupMessage(_sender, NewVisitorPopup, std::move(data),
+                                                 kernel::ShowPopupOptions{0.0f, true, false}));
+}
+
 void PopularityManager::SetNewPopularity() {
     _level = VOPopularityLevel{};
     const world::IEntityManager* entities = _instances.CurrentEntityManager();
     _total = entities != nullptr ? GetTotalPopularityForInstance(*entities, false) : 0;
-    Refresh();
+    Refresh(true);
 }
 
-void PopularityManager::Refresh() {
+void PopularityManager::Refresh(bool silent) {
     // The corrections may come before the first full count; they then start from a zeroed record.
     if (!_level) {
         _level.emplace();
     }
+    const std::int32_t oldLevel = _level->CurrentLevel;
     _level->CurrentLevel = LevelFor(_total);
+    if (!silent && _started && _level->CurrentLevel > oldLevel && _instances.IsOwn()) {
+        ShowNewVisitorNotification();
+    }
     _level->CurrentLevelPopularity = GetPopularityForLevel(_level->CurrentLevel);
     _level->NextLevelPopularity = GetPopularityForLevel(_level->CurrentLevel + 1);
     _level->Popularity = _total;

@@ -20,6 +20,10 @@ class IMessageBus;
 namespace mirelon::platform {
 class IFrameLoop;
 }
+namespace mirelon::server {
+class ISettingsManager;
+class IUnlockManager;
+} // namespace mirelon::server
 namespace mirelon::world {
 class GameEntity;
 class IParkInstanceView;
@@ -41,15 +45,22 @@ class PopularityManager : public kernel::InitializableService,
 public:
     static constexpr float ENCLOSURE_NEED_FACTOR = 0.8f;
     static constexpr float DECORATION_NEED_FACTOR = 0.8f;
+    // Failed "getPopularityTemplates" calls asked again before the fault is reported.
+    static constexpr int TemplateRetries = 3;
+    static constexpr const char* NewVisitorPopup = "NewVisitorNotification";
 
     using Inject =
         kernel::Inject<kernel::IMessageBus, PopularityService, IInstanceManager,
-                       kernel::Optional<kernel::IGameConstants>, kernel::Optional<platform::IFrameLoop>>;
+                       kernel::Optional<kernel::IGameConstants>, kernel::Optional<platform::IFrameLoop>,
+                       kernel::Later<server::IUnlockManager>, kernel::Later<server::ISettingsManager>>;
     // Without constants an animal's popularity cannot be computed (std::logic_error); without a
-    // frame loop a built entity is counted at once instead of at the end of its frame.
+    // frame loop a built entity is counted at once instead of at the end of its frame; without the
+    // unlocks or the settings no new-visitor popup is shown.
     PopularityManager(kernel::IMessageBus& bus, PopularityService& service,
                       world::IParkInstanceView& instances, const kernel::IGameConstants* constants = nullptr,
-                      platform::IFrameLoop* loop = nullptr);
+                      platform::IFrameLoop* loop = nullptr,
+                      kernel::Later<server::IUnlockManager> unlocks = {},
+                      kernel::Later<server::ISettingsManager> settings = {});
     ~PopularityManager() override;
 
     VOPopularityLevel GetPopularityLevelForValue(std::int64_t value) const override;
@@ -60,12 +71,19 @@ public:
                                            bool ignoreNeed) const override;
     std::int32_t GetPopularity(const ParkObjectDataProvider& dataProvider, bool ignoreNeed) const override;
     void AddPopularityOfEntity(world::GameEntity& entity) override;
+    // Makes the connection test of AddPopularityOfEntity, so that the running total stays what a
+    // recount gives when an object of a cut-off enclosure goes.
     void RemovePopularityForEntity(world::GameEntity& entity) override;
+    void CorrectForEnclosureNeed(const world::IEnclosureContainerModule& enclosure, bool needActive,
+                                 bool silent) override;
+    void ShowNewVisitorNotification() override;
     void SetNewPopularity() override;
     const VOPopularityLevel* PopularityLevel() const override { return _level ? &*_level : nullptr; }
 
     std::int32_t CurrentPopularityLevel() const override { return _level ? _level->CurrentLevel : 0; }
     std::int64_t RunningTotal() const { return _total; }
+    // Set once the start-up loading screen was left: level rises announce themselves from then on.
+    bool Started() const { return _started; }
     const std::vector<VOPopularityLevelTemplate>& LevelTable() const { return _table; }
 
 protected:
@@ -75,8 +93,12 @@ protected:
 
 private:
     std::int32_t LevelFor(std::int64_t total) const;
-    // Sets the level from the running total and announces it.
-    void Refresh();
+    // Sets the level from the running total and announces it; a rise in the own park shows the
+    // new-visitor popup unless silent or still loading.
+    void Refresh(bool silent = false);
+    // Counts the entity when neither it nor its enclosure is cut off from the entrance; 0 else.
+    std::int32_t ConnectedPopularityOfEntity(const world::GameEntity& entity) const;
+    void RequestTemplates();
     // What an entity gives through its data provider, needs counted; 0 without a provider.
     std::int32_t PopularityOfEntity(const world::GameEntity& entity) const;
     // A module that loses the connection to the entrance says so; objects without one count.
@@ -87,6 +109,11 @@ private:
     world::IParkInstanceView& _instances;
     const kernel::IGameConstants* _constants;
     platform::IFrameLoop* _loop;
+    kernel::Later<server::IUnlockManager> _unlocks;
+    kernel::Later<server::ISettingsManager> _settings;
+    bool _started = false;
+    int _failedTemplateCalls = 0;
+    platform::Subscription _templatesFailed;
     std::vector<VOPopularityLevelTemplate> _table;
     std::int64_t _total = 0;
     std::optional<VOPopularityLevel> _level;

@@ -41,6 +41,7 @@ std::optional<PopupFields> ReadPopupFields(const kernel::INotificationData* data
         fields.AdditionalTexts = standard->AdditionalTexts;
         fields.OnClose = standard->OnClose;
         fields.HideCloseButton = standard->HideCloseButton;
+        fields.ShowPopupOverlay = standard->ShowPopupOverlay;
         if (dynamic_cast<const server::RewardCalenderNotificationData*>(standard) != nullptr) {
             fields.AllowOverlayClose = false;
         }

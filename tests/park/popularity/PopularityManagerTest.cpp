@@ -1,5 +1,8 @@
 #include "park/popularity/PopularityManager.h"
 
+#include "kernel/messages/LoadingScreenMessages.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/StandardNotificationData.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
@@ -14,6 +17,8 @@
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/loop/FrameLoop.h"
+#include "server/seams/ISettingsManager.h"
+#include "server/seams/IUnlockManager.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/SilentEntityManager.h"
@@ -92,11 +97,36 @@ public:
     bool connected = true;
 };
 
+class Unlocks : public server::IUnlockManager {
+public:
+    bool IsFeatureUnlocked(server::UnlockFeature feature) const override {
+        return visitors && feature == server::UnlockFeature::visitors;
+    }
+    bool UnlockFeature(server::UnlockFeature) override { return false; }
+    void LockFeature(server::UnlockFeature) override {}
+    bool visitors = true;
+};
+
+class SettingsService : public server::ISettingsManager {
+public:
+    std::shared_ptr<server::Settings> Settings() const override { return settings; }
+    void Settings(std::shared_ptr<server::Settings> value) override { settings = std::move(value); }
+    void SaveSettings(std::shared_ptr<server::Settings>) override {}
+    std::shared_ptr<server::Settings> settings = std::make_shared<server::Settings>();
+};
+
 struct PopularityTest : ::testing::Test {
     PopularityTest() {
         park.entities = &entities;
+        settings.settings->ShowVisitorNotification(true);
         token = bus.Subscribe<PopularityChangedMessage>(
             [this](const PopularityChangedMessage& m) { announced.push_back(m.PopularityInfo.Popularity); });
+        popupToken = bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
+            const auto* data = dynamic_cast<const kernel::StandardNotificationData*>(m.Data().get());
+            popups.push_back(m.Type() + ": " + (data != nullptr ? data->Title : "?"));
+            EXPECT_TRUE(data != nullptr && !data->ShowPopupOverlay &&
+                        data->ImageName == "char_visitorboy_big");
+        });
     }
 
     // A plant of `popularity`; thirsty when its water time has passed, never watered without one.
@@ -167,7 +197,15 @@ struct PopularityTest : ::testing::Test {
     Park park;
     Constants constants;
     platform::FrameLoop loop;
-    PopularityManager manager{bus, service, park, &constants, &loop};
+    Unlocks unlocks;
+    SettingsService settings;
+    PopularityManager manager{bus,
+                              service,
+                              park,
+                              &constants,
+                              &loop,
+                              kernel::Later<server::IUnlockManager>(unlocks),
+                              kernel::Later<server::ISettingsManager>(settings)};
     world::SilentEntityManager entities{bus};
     std::int64_t now = 1'900'000'000;
     kernel::DateUtils clock{[this] { return kernel::DateUtils::FromUnixTime(now); },
@@ -184,7 +222,9 @@ struct PopularityTest : ::testing::Test {
     VOEnclosure enclosureRecord;
     std::vector<GameEntityPtr> held;
     std::vector<std::int64_t> announced;
+    std::vector<std::string> popups;
     kernel::MessageSubscriptionToken token;
+    kernel::MessageSubscriptionToken popupToken;
     kernel::MessageSender sender{this};
 };
 
@@ -266,6 +306,30 @@ TEST_F(PopularityTest, WithoutTheTableEveryLevelIsZero) {
     EXPECT_EQ(level.NextLevelPopularity, 0);
 }
 
+TEST_F(PopularityTest, ALostTableIsAskedForAFewTimesThenGivenUp) {
+    manager.Initialize();
+    for (int failure = 0; failure < PopularityManager::TemplateRetries; ++failure) {
+        ASSERT_TRUE(remote.Pending("getPopularityTemplates")) << "asked again after failure " << failure;
+        remote.Fail("getPopularityTemplates", "down");
+    }
+    ASSERT_TRUE(remote.Pending("getPopularityTemplates"));
+    remote.Reply("getPopularityTemplates",
+                 nlohmann::json::parse(R"([{"visitors":3,"needed_popularity":0}])"));
+    EXPECT_TRUE(manager.IsInitialized()) << "the last retry's answer is taken";
+    EXPECT_EQ(manager.GetPopularityLevelForValue(1).CurrentLevel, 3);
+
+    PopularityManager second{bus, service, park, &constants, &loop};
+    remote.sent.clear();
+    second.Initialize();
+    for (int failure = 0; failure <= PopularityManager::TemplateRetries; ++failure) {
+        remote.Fail("getPopularityTemplates", "down");
+    }
+    EXPECT_FALSE(remote.Pending("getPopularityTemplates")) << "no endless asking";
+    EXPECT_EQ(remote.Params("getPopularityTemplates").size(),
+              static_cast<std::size_t>(PopularityManager::TemplateRetries + 1));
+    EXPECT_FALSE(second.IsInitialized());
+}
+
 TEST_F(PopularityTest, AnEnclosureGivesItsContentsLessWhileANeedIsActive) {
     Animal& animal = MakeAnimal(40, 1, false);
     EnclosureDecorationDataProvider& rock = MakeEnclosureDecoration(13);
@@ -342,6 +406,99 @@ TEST_F(PopularityTest, ABuiltObjectCountsAtTheEndOfItsFrameUnlessItsEnclosureIsC
     EXPECT_EQ(manager.RunningTotal(), 0);
     loop.Step(0.1f);
     EXPECT_EQ(manager.RunningTotal(), 12 + 15);
+}
+
+TEST_F(PopularityTest, ARiseInPlayAtHomeShowsTheNewVisitorPopup) {
+    // Levels 1 at 5 and 2 at 10; the enclosure's decoration regains 25 - 20 = 5 or 50 - 40 = 10
+    // when its need is met, from a total of 0.
+    struct Case {
+        const char* what;
+        std::int32_t decoration;
+        bool started, own, silent, unlocked, wanted, needActive;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"rise to 2",
+         50,
+         true,
+         true,
+         false,
+         true,
+         true,
+         false,
+         {"NewVisitorNotification: 2 visitors_new_popup"}},
+        {"rise to 1: the singular",
+         25,
+         true,
+         true,
+         false,
+         true,
+         true,
+         false,
+         {"NewVisitorNotification: 1 visitor_new_popup"}},
+        {"still loading", 50, false, true, false, true, true, false, {}},
+        {"silent change", 50, true, true, true, true, true, false, {}},
+        {"a friend's park", 50, true, false, false, true, true, false, {}},
+        {"visitors locked", 50, true, true, false, false, true, false, {}},
+        {"the player turned it off", 50, true, true, false, true, false, false, {}},
+        {"a fall", 50, true, true, false, true, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        popups.clear();
+        PopularityManager local{bus,
+                                service,
+                                park,
+                                &constants,
+                                &loop,
+                                kernel::Later<server::IUnlockManager>(unlocks),
+                                kernel::Later<server::ISettingsManager>(settings)};
+        local.Initialize();
+        remote.Reply("getPopularityTemplates", nlohmann::json::parse(
+                                                   R"([{"visitors":1,"needed_popularity":5},
+                                                       {"visitors":2,"needed_popularity":10}])"));
+        park.own = c.own;
+        unlocks.visitors = c.unlocked;
+        settings.settings->ShowVisitorNotification(c.wanted);
+        if (c.started) {
+            bus.Publish(kernel::LoadingScreenHiddenMessage(sender));
+        }
+        local.SetNewPopularity();
+        EnclosureDecorationDataProvider& rock = MakeEnclosureDecoration(c.decoration);
+        world::GameEntity& enclosure = Enclosure({&rock}, true);
+        local.CorrectForEnclosureNeed(*enclosure.GetModule<world::IEnclosureContainerModule>(), c.needActive,
+                                      c.silent);
+        EXPECT_EQ(local.RunningTotal(), c.needActive ? -c.decoration / 5 : c.decoration / 5);
+        EXPECT_EQ(popups, c.expected);
+        local.DeInitialize();
+    }
+    park.own = true;
+}
+
+TEST_F(PopularityTest, ACutOffEnclosureIgnoresNeedsAndRemovalsLikeARecount) {
+    Start(nlohmann::json::array());
+    EnclosureDecorationDataProvider& inCutOff = MakeEnclosureDecoration(20);
+    world::GameEntity& cutOff = Enclosure({&inCutOff}, false);
+    inCutOff.SetEnclosureEntity(cutOff.shared_from_this());
+    EnclosureDecorationDataProvider& inLinked = MakeEnclosureDecoration(30);
+    world::GameEntity& linked = Enclosure({&inLinked}, true);
+    inLinked.SetEnclosureEntity(linked.shared_from_this());
+    entities.AddEntity(cutOff.shared_from_this(), false);
+    entities.AddEntity(linked.shared_from_this(), false);
+    bus.Publish(CompleteParkHandledMessage(sender));
+    ASSERT_EQ(manager.RunningTotal(), 30);
+
+    manager.CorrectForEnclosureNeed(*cutOff.GetModule<world::IEnclosureContainerModule>(), true, false);
+    EXPECT_EQ(manager.RunningTotal(), 30) << "what was never counted loses nothing";
+    manager.CorrectForEnclosureNeed(*linked.GetModule<world::IEnclosureContainerModule>(), true, false);
+    EXPECT_EQ(manager.RunningTotal(), 24);
+    manager.CorrectForEnclosureNeed(*linked.GetModule<world::IEnclosureContainerModule>(), false, false);
+    EXPECT_EQ(manager.RunningTotal(), 30);
+
+    bus.Publish(world::EntityRemovingMessage(sender, inCutOff.Owner()->shared_from_this()));
+    EXPECT_EQ(manager.RunningTotal(), 30) << "a removal in a cut-off enclosure takes nothing off";
+    bus.Publish(world::EntityRemovingMessage(sender, inLinked.Owner()->shared_from_this()));
+    EXPECT_EQ(manager.RunningTotal(), 0);
 }
 
 } // namespace

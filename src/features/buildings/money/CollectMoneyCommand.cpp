@@ -73,6 +73,8 @@ void CollectMoneyCommand::ExecuteCommand() {
     if (_statistics != nullptr) {
         _statistics->IncrementStat(CollectedStatistic, 1);
     }
+    platform::EngineLog::Info("[Store] collected " + std::to_string(_collectMoney) + " coins from " +
+                              _store.Building().TemplateId() + " " + _buildingInstanceId);
 }
 
 void CollectMoneyCommand::PublishExecutionMessages() {

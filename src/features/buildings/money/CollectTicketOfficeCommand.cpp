@@ -75,6 +75,8 @@ void CollectTicketOfficeCommand::ExecuteCommand() {
         _collectedVideoBonusMoney = static_cast<std::int64_t>(
             std::floor(multiplier * static_cast<float>(_collectedMoney + _collectedPremiumBonusMoney)));
     }
+    platform::EngineLog::Info("[TicketOffice] collected " + std::to_string(_collectedMoney) + " coins" +
+                              (_videoWatched ? " with the video bonus" : ""));
     till.Money = 0;
     if (_videoWatched) {
         if (_videoAdsManager != nullptr) {

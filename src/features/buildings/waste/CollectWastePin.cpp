@@ -4,6 +4,7 @@
 #include "input/dragdrop/DragDropManager.h"
 #include "input/dragdrop/DragObject.h"
 #include "kernel/services/IMessageBus.h"
+#include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
@@ -108,16 +109,24 @@ ui::PinComponent* CollectWasteInputMode::PinUnder(platform::SceneObject& element
     return FindPinOfKind<CollectWastePinComponent>(element);
 }
 
+namespace {
+constexpr float WastePinSize = 90.0f;
+}
+
 platform::SceneObject& MakeWastePinView(platform::SceneGraph& graph, platform::SceneObject& parent) {
     platform::SceneObject& root = graph.CreateObject("CollectWastePin", &parent);
     platform::SceneObject& middle = graph.CreateObject("Follower", &root);
     middle.AddComponent<ui::PinFollower>();
     platform::SceneObject& object = graph.CreateObject("Pin", &middle);
     object.SetActive(false);
+    // Rectangles of their own, so that a finger (and the scripted touch screen) finds the pin.
+    object.AddComponent<platform::RectTransform>().SetSizeDelta({WastePinSize, WastePinSize});
     auto& view = object.AddComponent<CollectWastePinComponent>();
     object.AddComponent<presentation::AppearingEffects>();
     object.AddComponent<input::DragObject>();
-    view.IconImage = &graph.CreateObject("Icon", &object).AddComponent<platform::Image>();
+    platform::SceneObject& icon = graph.CreateObject("Icon", &object);
+    icon.AddComponent<platform::RectTransform>().SetSizeDelta({WastePinSize, WastePinSize});
+    view.IconImage = &icon.AddComponent<platform::Image>();
     return root;
 }
 

@@ -15,8 +15,10 @@
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/values/DateUtils.h"
 #include "park/factories/IFactoryManager.h"
+#include "park/managers/ParkService.h"
 #include "park/objects/BuyAgainFlow.h"
 #include "park/records/AllParksManager.h"
+#include "park/records/VOPark.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/records/VOParkTemplate.h"
 #include "platform/core/Log.h"
@@ -90,6 +92,20 @@ std::string Thousands(std::uint64_t value) {
 const kernel::ShowPopupOptions PopupOptions{0.0f, true, false};
 
 } // namespace
+
+std::optional<std::int32_t> CurrentParkTypeOf(kernel::IServiceLocator* locator) {
+    const auto* parks = ServiceOf<park::ParkService>(locator);
+    const auto* all = ServiceOf<park::IAllParksManager>(locator);
+    const auto& current = parks != nullptr ? parks->VoParkHolder().GetCurrentVoPark() : nullptr;
+    if (all == nullptr || current == nullptr) {
+        return std::nullopt;
+    }
+    try {
+        return static_cast<std::int32_t>(all->GetParkTypeById(current->TemplateId().ToString()));
+    } catch (const std::out_of_range&) {
+        return std::nullopt;
+    }
+}
 
 ProductViewServices ProductViewServices::FromLocator(kernel::IServiceLocator* locator) {
     ProductViewServices services;

@@ -345,7 +345,7 @@ void ProductBar::RefreshSelectedCard() {
         return;
     }
     _selectedProduct = {};
-    for (ProductBarCard* card : Owner().GetComponentsInChildren<ProductBarCard>(false)) {
+    for (ProductBarCard* card : Owner().GetComponentsInChildren<ProductBarCard>(true)) {
         const VOProduct* product = card->ProductVM() != nullptr ? card->ProductVM()->Product() : nullptr;
         if (product != nullptr && product->Id().ToString() == *id) {
             _selectedProduct = platform::RefTo(*card);

@@ -36,6 +36,7 @@
 #include "server/account/IUserManager.h"
 #include "server/account/LocaText.h"
 #include "server/seams/BuyProductNotificationData.h"
+#include "server/seams/IEventManager.h"
 #include "server/seams/IStorePaymentManager.h"
 #include "server/wallet/Balance.h"
 #include "server/wallet/ExtendBuyLimitCommand.h"
@@ -92,6 +93,26 @@ std::string Thousands(std::uint64_t value) {
 const kernel::ShowPopupOptions PopupOptions{0.0f, true, false};
 
 } // namespace
+
+std::optional<DetailEvent> DropEventOf(const park::VOParkObjectTemplate* objectTemplate,
+                                       kernel::IServiceLocator* locator) {
+    const auto* decoration = dynamic_cast<const park::VODecorationTemplate*>(objectTemplate);
+    const auto* events = ServiceOf<server::IEventManager>(locator);
+    if (decoration == nullptr || !decoration->EventInfo || events == nullptr ||
+        !decoration->EventInfo->Data.is_object()) {
+        return std::nullopt;
+    }
+    const auto id = decoration->EventInfo->Data.find("event_id");
+    if (id == decoration->EventInfo->Data.end() || !id->is_string()) {
+        return std::nullopt;
+    }
+    for (const server::ActiveEvent& event : events->ActiveEvents()) {
+        if (event.Id == id->get<std::string>()) {
+            return DetailEvent{events->EventIcon(event.Id)};
+        }
+    }
+    return std::nullopt;
+}
 
 std::optional<std::int32_t> CurrentParkTypeOf(kernel::IServiceLocator* locator) {
     const auto* parks = ServiceOf<park::ParkService>(locator);
@@ -698,8 +719,7 @@ void ProductDetailViewModel::Refresh() {
         return kernel::DateUtils::TimeSpanString(static_cast<double>(seconds), V::Auto, V::Auto, V::Auto,
                                                  V::Auto, 0);
     };
-    // No events service answers yet: an event decoration's drop slot stays hidden.
-    const DetailSlots slots = DetailSlotsOf(_template, texts, std::nullopt);
+    const DetailSlots slots = DetailSlotsOf(_template, texts, DropEventOf(_template, _serviceLocator));
     ShowSlot(_topRightIcon, _topRightText, slots.TopRight);
     ShowSlot(_bottomLeftIcon, _bottomLeftText, slots.BottomLeft);
     ShowSlot(_bottomRightIcon, _bottomRightText, slots.BottomRight);

@@ -59,6 +59,8 @@ class IEventManager {
 public:
     virtual ~IEventManager() = default;
     virtual std::vector<ActiveEvent> ActiveEvents() const = 0;
+    // The icon of a running event; empty for an event that is not running or has none.
+    virtual std::string EventIcon(const std::string& /*eventId*/) const { return {}; }
     // The currency of a running decoration event; none for another event or while none is known.
     virtual std::optional<EventCurrencyLook> EventCurrency(const ActiveEvent& /*event*/) const {
         return std::nullopt;

@@ -15,8 +15,10 @@
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/values/DateUtils.h"
 #include "park/factories/IFactoryManager.h"
+#include "park/managers/ParkService.h"
 #include "park/objects/BuyAgainFlow.h"
 #include "park/records/AllParksManager.h"
+#include "park/records/VOPark.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/records/VOParkTemplate.h"
 #include "platform/core/Log.h"
@@ -34,6 +36,7 @@
 #include "server/account/IUserManager.h"
 #include "server/account/LocaText.h"
 #include "server/seams/BuyProductNotificationData.h"
+#include "server/seams/IEventManager.h"
 #include "server/seams/IStorePaymentManager.h"
 #include "server/wallet/Balance.h"
 #include "server/wallet/ExtendBuyLimitCommand.h"
@@ -90,6 +93,40 @@ std::string Thousands(std::uint64_t value) {
 const kernel::ShowPopupOptions PopupOptions{0.0f, true, false};
 
 } // namespace
+
+std::optional<DetailEvent> DropEventOf(const park::VOParkObjectTemplate* objectTemplate,
+                                       kernel::IServiceLocator* locator) {
+    const auto* decoration = dynamic_cast<const park::VODecorationTemplate*>(objectTemplate);
+    const auto* events = ServiceOf<server::IEventManager>(locator);
+    if (decoration == nullptr || !decoration->EventInfo || events == nullptr ||
+        !decoration->EventInfo->Data.is_object()) {
+        return std::nullopt;
+    }
+    const auto id = decoration->EventInfo->Data.find("event_id");
+    if (id == decoration->EventInfo->Data.end() || !id->is_string()) {
+        return std::nullopt;
+    }
+    for (const server::ActiveEvent& event : events->ActiveEvents()) {
+        if (event.Id == id->get<std::string>()) {
+            return DetailEvent{events->EventIcon(event.Id)};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int32_t> CurrentParkTypeOf(kernel::IServiceLocator* locator) {
+    const auto* parks = ServiceOf<park::ParkService>(locator);
+    const auto* all = ServiceOf<park::IAllParksManager>(locator);
+    const auto& current = parks != nullptr ? parks->VoParkHolder().GetCurrentVoPark() : nullptr;
+    if (all == nullptr || current == nullptr) {
+        return std::nullopt;
+    }
+    try {
+        return static_cast<std::int32_t>(all->GetParkTypeById(current->TemplateId().ToString()));
+    } catch (const std::out_of_range&) {
+        return std::nullopt;
+    }
+}
 
 ProductViewServices ProductViewServices::FromLocator(kernel::IServiceLocator* locator) {
     ProductViewServices services;
@@ -682,8 +719,7 @@ void ProductDetailViewModel::Refresh() {
         return kernel::DateUtils::TimeSpanString(static_cast<double>(seconds), V::Auto, V::Auto, V::Auto,
                                                  V::Auto, 0);
     };
-    // No events service answers yet: an event decoration's drop slot stays hidden.
-    const DetailSlots slots = DetailSlotsOf(_template, texts, std::nullopt);
+    const DetailSlots slots = DetailSlotsOf(_template, texts, DropEventOf(_template, _serviceLocator));
     ShowSlot(_topRightIcon, _topRightText, slots.TopRight);
     ShowSlot(_bottomLeftIcon, _bottomLeftText, slots.BottomLeft);
     ShowSlot(_bottomRightIcon, _bottomRightText, slots.BottomRight);

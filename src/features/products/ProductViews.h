@@ -49,6 +49,15 @@ std::string GiftTargetId(const VOProduct& product);
 std::optional<std::string> GiftPartCount(std::int32_t owned, const std::vector<const VOProduct*>& catalogue,
                                          const std::string& targetId);
 
+// The running event whose drops an event decoration's detail shows, with the event's icon; none
+// for another product, or while the decoration's event is not running.
+std::optional<DetailEvent> DropEventOf(const park::VOParkObjectTemplate* objectTemplate,
+                                       kernel::IServiceLocator* locator);
+
+// The park type of the park the player is in, which decides what its bars may list; none while
+// the park or its template is not known.
+std::optional<std::int32_t> CurrentParkTypeOf(kernel::IServiceLocator* locator);
+
 // The services the product views read; any may be missing.
 struct ProductViewServices {
     ProductManager* Products = nullptr;

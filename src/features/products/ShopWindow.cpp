@@ -9,6 +9,7 @@
 #include "features/products/dna/DnaWindow.h"
 #include "input/dragdrop/DragDropInputModes.h"
 #include "input/hints/AdvisorHintMessages.h"
+#include "input/modes/InputManager.h"
 #include "input/placement/ProductPlacementSeams.h"
 #include "kernel/messages/HudMessages.h"
 #include "kernel/messages/Navigate.h"
@@ -190,6 +191,9 @@ void ShowOkPopup(kernel::IMessageBus& bus, const kernel::SenderRef& sender, cons
 
 void ProductBarCard::OnAwake() {
     _productVM = Owner().GetComponent<ProductViewModel>();
+    // What the card's animation events call.
+    RegisterMethod("AnimationOpenStarts", [this](const platform::MethodArgument&) { AnimationOpenStarts(); });
+    RegisterMethod("AnimationCloseEnds", [this](const platform::MethodArgument&) { AnimationCloseEnds(); });
     if (auto* button = Owner().GetComponent<platform::Button>()) {
         button->OnClick().AddListener([this] { OnClicked(); });
     }
@@ -220,6 +224,18 @@ input::DragDropControl* ProductBarCard::DragControl() {
 void ProductBarCard::SelectProduct() {
     if (Bar != nullptr) {
         Bar->SelectProduct(*this);
+    }
+}
+
+void ProductBarCard::AnimationOpenStarts() {
+    if (_bus != nullptr) {
+        _bus->Publish(ProductBarAnimateMessage(_sender, true));
+    }
+}
+
+void ProductBarCard::AnimationCloseEnds() {
+    if (_bus != nullptr) {
+        _bus->Publish(ProductBarAnimateMessage(_sender, false));
     }
 }
 
@@ -301,6 +317,41 @@ void ProductBar::OnAwake() {
         _delayToken = _bus->Subscribe<input::DelayWarehouseSelectionMessage>(
             [this](const input::DelayWarehouseSelectionMessage& message) { DelaySelection(message.Delay); });
     }
+    if (auto* inputs =
+            dynamic_cast<input::InputManager*>(ServiceOf<kernel::IInputManager>(_serviceLocator))) {
+        _modeChanged =
+            inputs->OnInputModeChanged().Subscribe([this](input::IInputMode*, input::IInputMode* mode) {
+                if (dynamic_cast<kernel::IParkInputComponent*>(mode) != nullptr) {
+                    RefreshSelectedCard();
+                }
+            });
+    }
+}
+
+std::optional<std::string> ProductBar::GetCardIdFromInputMode() const {
+    return _selectedProductId;
+}
+
+void ProductBar::RefreshSelectedCard() {
+    if (_products.empty()) {
+        return;
+    }
+    const ProductBarCard* selected = _selectedProduct.Get();
+    const VOProduct* shown =
+        selected != nullptr && selected->ProductVM() != nullptr ? selected->ProductVM()->Product() : nullptr;
+    const std::optional<std::string> id = GetCardIdFromInputMode();
+    // A card still showing the remembered product stays; a destroyed or reused one is replaced.
+    if (!id || (shown != nullptr && shown->Id().ToString() == *id)) {
+        return;
+    }
+    _selectedProduct = {};
+    for (ProductBarCard* card : Owner().GetComponentsInChildren<ProductBarCard>(true)) {
+        const VOProduct* product = card->ProductVM() != nullptr ? card->ProductVM()->Product() : nullptr;
+        if (product != nullptr && product->Id().ToString() == *id) {
+            _selectedProduct = platform::RefTo(*card);
+            return;
+        }
+    }
 }
 
 void ProductBar::Init() {
@@ -327,9 +378,10 @@ void ProductBar::UpdateSwipeList() {
         _manager = ManagerOf(_serviceLocator);
     }
     std::vector<const VOProduct*> allowed;
-    // Every park kind counts as allowed while the park instances name none here.
+    // Only what the current park's kind allows; every kind while the park is not known.
+    const std::optional<std::int32_t> parkType = CurrentParkTypeOf(_serviceLocator);
     for (const VOProduct* product : _products) {
-        if (product != nullptr) {
+        if (product != nullptr && (!parkType || product->IsAllowedInPark(*parkType))) {
             allowed.push_back(product);
         }
     }
@@ -434,6 +486,8 @@ void ProductBar::SelectProduct(ProductBarCard& card) {
     if (product == nullptr) {
         return;
     }
+    _selectedProduct = platform::RefTo(card);
+    _selectedProductId = product->Id().ToString();
     UpdateNewTag(*product);
     const std::string id = product->Id().ToString();
     const VOWarehouseProduct* stack = _manager->FindStack(id, nullptr, true, true);

@@ -7,7 +7,9 @@
 #include "input/dragdrop/DragDropTypes.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/services/MessageSubscriptionToken.h"
+#include "platform/core/Event.h"
 #include "platform/loop/Routine.h"
+#include "platform/scene/SceneRef.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/windows/BaseWindow.h"
 
@@ -115,6 +117,14 @@ std::vector<const VOProduct*> OrderFixedList(std::vector<const VOProduct*> produ
 
 class ProductBar;
 
+// A bar card's opening animation has started (true) or its closing animation has ended (false).
+class ProductBarAnimateMessage : public kernel::MessageBase {
+public:
+    ProductBarAnimateMessage(kernel::SenderRef sender, bool animationStarts)
+        : MessageBase(std::move(sender)), AnimationStarts(animationStarts) {}
+    bool AnimationStarts;
+};
+
 // The input side of one bar card: a tap opens the fitting popup; dragged onto the park (the drag
 // mode hands it over once the pointer is over the park with a cell) it is selected in its bar.
 class ProductBarCard : public ui::ViewModelBehavior,
@@ -126,6 +136,9 @@ public:
 
     void OnClicked();
     void ShowProductNotification();
+    // The card's animation events.
+    void AnimationOpenStarts();
+    void AnimationCloseEnds();
 
     // input::IDragObjectDataProvider
     std::string Sprite() const override;
@@ -171,6 +184,11 @@ public:
     void JumpToPageWithProduct(const VOProduct& product);
     // Starts the pulse of every built card whose product's object template is listed.
     void HighlightProducts(const std::vector<std::string>& templateIds);
+    // The card selected last; after the list rebuilt its cards, the built card showing the same
+    // product, found again when the park's pointer input is back.
+    ProductBarCard* SelectedCard() const { return _selectedProduct.Get(); }
+    void RefreshSelectedCard();
+    std::optional<std::string> GetCardIdFromInputMode() const;
 
     ui::SwipeListConfig* ProductScrollViewConfig = nullptr;
 
@@ -194,6 +212,9 @@ private:
     std::unique_ptr<ui::SwipeListContentProvider<ProductBarCard, const VOProduct*>> _provider;
     platform::RoutineHandle _delay;
     kernel::MessageSubscriptionToken _delayToken;
+    platform::SceneRef<ProductBarCard> _selectedProduct;
+    std::optional<std::string> _selectedProductId;
+    platform::Subscription _modeChanged;
     kernel::MessageSender _sender{this};
 };
 

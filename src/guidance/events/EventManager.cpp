@@ -388,6 +388,17 @@ std::optional<std::vector<server::ActiveEvent>> EventManager::ActiveEventList() 
     return ActiveEvents();
 }
 
+std::string EventManager::EventIcon(const std::string& eventId) const {
+    if (_active.has_value()) {
+        for (const auto& templ : *_active) {
+            if (templ->Id == eventId) {
+                return templ->GetIcon();
+            }
+        }
+    }
+    return {};
+}
+
 std::vector<const server::IShopCategoryDiscount*> EventManager::GetActiveShopCategoryDiscounts() const {
     std::vector<const server::IShopCategoryDiscount*> discounts;
     for (const ShopCategoryDiscount* discount : GetActiveDiscountsOfType<ShopCategoryDiscount>()) {

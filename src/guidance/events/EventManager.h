@@ -103,6 +103,7 @@ public:
     // server::IEventManager
     std::vector<server::ActiveEvent> ActiveEvents() const override;
     std::optional<std::vector<server::ActiveEvent>> ActiveEventList() const override;
+    std::string EventIcon(const std::string& eventId) const override;
     std::vector<const server::IShopCategoryDiscount*> GetActiveShopCategoryDiscounts() const override;
     std::vector<server::VOEventReward>* EventRewards() override { return &_eventRewards; }
     std::optional<server::BreedingChanceEvent> FirstBreedingChanceEvent() const override;

@@ -68,6 +68,8 @@ public:
     virtual std::vector<ActiveEvent> ActiveEvents() const = 0;
     // The active events, or none while the last answer carried no event list at all.
     virtual std::optional<std::vector<ActiveEvent>> ActiveEventList() const { return ActiveEvents(); }
+    // The icon of a running event; empty for an event that is not running or has none.
+    virtual std::string EventIcon(const std::string& /*eventId*/) const { return {}; }
     // The currency of a running decoration event; none for another event or while none is known.
     virtual std::optional<EventCurrencyLook> EventCurrency(const ActiveEvent& /*event*/) const {
         return std::nullopt;

@@ -1,11 +1,14 @@
 #include "features/products/ProductCards.h"
 
+#include "features/products/ProductViews.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "park/records/ParkType.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "park/records/VOParkTemplate.h"
 #include "platform/json/Reader.h"
+#include "server/seams/IEventManager.h"
+#include "support/FakeServiceLocator.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -263,6 +266,37 @@ TEST(ProductCardsTest, DetailSlotsFollowTheTemplatesKind) {
     EXPECT_EQ(running.BottomLeft.Icon, "event_icon");
     EXPECT_FALSE(DetailSlotsOf(&eventDeco, texts, std::nullopt).BottomLeft.Shown)
         << "its event is not running";
+}
+
+class RunningEvents : public server::IEventManager {
+public:
+    std::vector<server::ActiveEvent> ActiveEvents() const override { return active; }
+    std::string EventIcon(const std::string& eventId) const override { return "icon_" + eventId; }
+    bool IsPiggyBankPaymentPending() const override { return false; }
+    std::vector<server::ActiveEvent> active;
+};
+
+// The detail panel's drop slot follows the decoration's own event: shown with that event's icon
+// while it runs, hidden while only others run, for other decorations and without the events.
+TEST(ProductDetailDropEvent, OnlyTheDecorationsOwnRunningEventShowsItsDrops) {
+    park::VODecorationTemplate eventDeco;
+    eventDeco.EventInfo = park::VOEventDecorationInfo{{{"event_id", "e1"}, {"drop_amount", 3}}};
+    park::VODecorationTemplate plainDeco;
+    park::VODecorationTemplate badDeco;
+    badDeco.EventInfo = park::VOEventDecorationInfo{{{"event_id", 7}}};
+    testing::FakeServiceLocator locator;
+    EXPECT_FALSE(DropEventOf(&eventDeco, &locator).has_value()) << "no events service";
+
+    RunningEvents events;
+    locator.Provide<server::IEventManager>(&events);
+    events.active = {{"e2", server::EventKind::DecoEvent}};
+    EXPECT_FALSE(DropEventOf(&eventDeco, &locator).has_value()) << "another event runs";
+    events.active = {{"e2", server::EventKind::DecoEvent}, {"e1", server::EventKind::DecoEvent}};
+    const std::optional<DetailEvent> running = DropEventOf(&eventDeco, &locator);
+    ASSERT_TRUE(running.has_value());
+    EXPECT_EQ(running->Icon, "icon_e1");
+    EXPECT_FALSE(DropEventOf(&plainDeco, &locator).has_value()) << "no event data";
+    EXPECT_FALSE(DropEventOf(&badDeco, &locator).has_value()) << "an event id that is no text";
 }
 
 BuyCountInputs Inputs(std::int64_t available, std::int64_t balance = 1000) {

@@ -132,6 +132,11 @@ TEST_F(ProductCollectionsTest, ProductsCountOverEveryParkByLevelVariantAndTempla
             parks.AddVOPark(park);
         }
         EXPECT_EQ(CheckCollectionProduct(rexes, *products.FindProduct(c.product), &parks), c.count) << c.what;
+        // The parks' index answers the same, whether or not anything counts.
+        const bool inCollection = std::string(c.product) != "bench";
+        EXPECT_EQ(inCollection && CollectionParkIndex(&parks).Holds(*products.FindProduct(c.product), 3),
+                  c.count > 0)
+            << c.what << " (index)";
     }
     // Two identical decorations count once toward progress.
     parks.ClearAllParks();
@@ -141,6 +146,10 @@ TEST_F(ProductCollectionsTest, ProductsCountOverEveryParkByLevelVariantAndTempla
     EXPECT_EQ(progress.Found, 1);
     EXPECT_EQ(progress.Total, 2);
     EXPECT_FALSE(progress.IsDone());
+    const CollectionProgress indexed =
+        GetCollectionProgress(Collection("f", {"flower", "rex"}, 0), &products, CollectionParkIndex(&parks));
+    EXPECT_EQ(indexed.Found, 1);
+    EXPECT_EQ(indexed.Total, 2);
 }
 
 class CollectionManagerTest : public ProductCollectionsTest {

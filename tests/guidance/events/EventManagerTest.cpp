@@ -147,6 +147,8 @@ TEST_F(EventManagerTest, ActiveTemplatesAreStartedAndNotEndedExceptDecorationAnd
     EXPECT_TRUE(manager.IsEventActive("deco_over"));
     EXPECT_FALSE(manager.IsEventActive("xp_over"));
     EXPECT_FALSE(manager.EventRunning("deco_over")) << "its end has passed";
+    EXPECT_EQ(manager.EventIcon("deco_over"), "icon_deco_over") << "a decoration event's icon";
+    EXPECT_EQ(manager.EventIcon("xp_over"), "") << "not among the active";
     EXPECT_EQ(changes, 1);
 
     Answer(std::nullopt);

@@ -8,8 +8,10 @@
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/WindowMessages.h"
+#include "kernel/seams/IInputManager.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
+#include "park/records/ParkType.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Selectables.h"
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -219,6 +222,72 @@ TEST_F(ShopTabsIntegrationTest, AnActionsHighlightIdsPulseTheirCardsInTheirStrip
         EXPECT_EQ(card->Product()->Id().ToString().rfind("product_deco_bench", 0), 0u)
             << "only benches pulse";
     }
+}
+
+// The bar keeps only what the current park's type allows; a product of no listed type is
+// allowed everywhere.
+TEST_F(ShopTabsIntegrationTest, TheBarListsOnlyProductsTheCurrentParkAllows) {
+    features::ShopWindow* shop = Open();
+    ASSERT_NE(shop, nullptr);
+    const std::optional<std::int32_t> parkType = features::CurrentParkTypeOf(&client->Root().Services());
+    ASSERT_TRUE(parkType.has_value());
+    auto* products = dynamic_cast<features::ProductManager*>(
+        client->Root().Services().GetService<server::IProductManager>());
+    ASSERT_NE(products, nullptr);
+    features::VOProduct* bench = products->FindProduct("product_deco_bench");
+    ASSERT_NE(bench, nullptr);
+    const auto own = static_cast<park::ParkType>(*parkType);
+    const auto other = own == park::ParkType::main ? park::ParkType::jurassic : park::ParkType::main;
+
+    shop->ShopInMainCategory(features::ShopCategories::decoration);
+    Frames(2);
+    ASSERT_EQ(Shown(*shop).count("product_deco_bench"), 1u);
+    bench->ParkTypes({other});
+    shop->Bar()->UpdateSwipeList();
+    EXPECT_EQ(Shown(*shop), (std::set<std::string>{"product_deco_bench_gold"})) << "another park's bench";
+    bench->ParkTypes({other, own});
+    shop->Bar()->UpdateSwipeList();
+    EXPECT_EQ(Shown(*shop).count("product_deco_bench"), 1u);
+}
+
+// The selected card is found again by its product after the list has put other products on its
+// card objects.
+TEST_F(ShopTabsIntegrationTest, TheSelectedCardIsFoundAgainByItsProductAfterTheCardsWereReused) {
+    features::ShopWindow* shop = Open();
+    ASSERT_NE(shop, nullptr);
+    shop->ShopInMainCategory(features::ShopCategories::decoration);
+    Frames(2);
+    features::ProductBarCard* benchCard = nullptr;
+    features::ProductBarCard* goldCard = nullptr;
+    for (auto* card : shop->Bar()->Owner().GetComponentsInChildren<features::ProductBarCard>()) {
+        const features::VOProduct* product =
+            card->ProductVM() != nullptr ? card->ProductVM()->Product() : nullptr;
+        if (product != nullptr && product->Id().ToString() == "product_deco_bench") {
+            benchCard = card;
+        } else if (product != nullptr && product->Id().ToString() == "product_deco_bench_gold") {
+            goldCard = card;
+        }
+    }
+    ASSERT_NE(benchCard, nullptr);
+    ASSERT_NE(goldCard, nullptr);
+    const features::VOProduct* bench = benchCard->ProductVM()->Product();
+    const features::VOProduct* gold = goldCard->ProductVM()->Product();
+
+    shop->Bar()->SelectProduct(*benchCard); // the owned bench is placed from the warehouse
+    EXPECT_EQ(shop->Bar()->SelectedCard(), benchCard);
+    auto* input = client->Root().Services().GetService<kernel::IInputManager>();
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(input->GetCurrentInputMode(), nullptr);
+    ASSERT_EQ(dynamic_cast<kernel::IParkInputComponent*>(input->GetCurrentInputMode()), nullptr)
+        << "the placement runs";
+    input->StopInputMode(kernel::InputModeStop::Cancel);
+    Frames(2);
+    EXPECT_EQ(shop->Bar()->SelectedCard(), benchCard) << "a card still showing its product stays";
+    // The list reuses the two card objects the other way round.
+    benchCard->ProductVM()->Product(gold);
+    goldCard->ProductVM()->Product(bench);
+    shop->Bar()->RefreshSelectedCard();
+    EXPECT_EQ(shop->Bar()->SelectedCard(), goldCard) << "the card now showing the bench";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "features/products/VOWarehouseProduct.h"
 #include "features/products/dna/DnaParts.h"
 #include "features/products/dna/DnaWindow.h"
+#include "features/products/warehouse/SellWarehouseProductNotification.h"
 #include "features/products/warehouse/WarehouseWindow.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/Navigate.h"
@@ -71,6 +72,39 @@ protected:
         return found;
     }
 
+    features::WarehouseBarCard* CardOf(features::WarehouseWindow& warehouse, const std::string& stackId) {
+        for (auto* card : warehouse.Bar()->Owner().GetComponentsInChildren<features::WarehouseBarCard>()) {
+            const features::VOWarehouseProduct* stack =
+                card->CardVM() != nullptr ? card->CardVM()->WarehouseProduct() : nullptr;
+            if (stack != nullptr && stack->StackId.ToString() == stackId) {
+                return card;
+            }
+        }
+        return nullptr;
+    }
+
+    features::SellWarehouseProductNotification* SellPopup() {
+        platform::SceneObject* canvas = client->Graph().Find("PopupCanvas");
+        for (auto* shown : canvas != nullptr
+                               ? canvas->GetComponentsInChildren<features::SellWarehouseProductNotification>()
+                               : std::vector<features::SellWarehouseProductNotification*>{}) {
+            if (shown->Owner().ActiveInHierarchy()) {
+                return shown;
+            }
+        }
+        return nullptr;
+    }
+
+    std::int64_t ServerCoins() {
+        std::int64_t coins = -1;
+        server.Rpc().WithState([&](localserver::ServerState& state) {
+            for (const auto& [id, account] : state.documents["accounts"].items()) {
+                coins = account["record"]["balance"].value("balance_default", std::int64_t{-1});
+            }
+        });
+        return coins;
+    }
+
     ui::Navigator* navigator = nullptr;
     features::ProductManager* products = nullptr;
     kernel::MessageSender sender{this};
@@ -114,6 +148,45 @@ TEST_F(WarehouseDnaIntegrationTest, TheFirstCardPointsTheWayWhileSellingIsLocked
         EXPECT_EQ(card->TutorialPointerRunning(), card->ShowTutorialPointer);
     }
     EXPECT_EQ(pointing, sellLocked ? 1 : 0);
+}
+
+// A tap on a card opens the sale of its stack: the count runs from 1 to the units held, and the
+// confirmed sale reaches the server, which pays what the popup showed. A frozen animal opens none.
+TEST_F(WarehouseDnaIntegrationTest, ACardTapSellsItsStackAndAFrozenAnimalOpensNoSale) {
+    auto* warehouse = Open<features::WarehouseWindow>("WarehouseWindow");
+    ASSERT_NE(warehouse, nullptr);
+    const std::string frozen = "5f1a2b3c4d5e6f7a8b9c0d33";
+    const std::string pair = "5f1a2b3c4d5e6f7a8b9c0d34"; // two level-2 animals
+    features::WarehouseBarCard* frozenCard = CardOf(*warehouse, frozen);
+    features::WarehouseBarCard* pairCard = CardOf(*warehouse, pair);
+    ASSERT_NE(frozenCard, nullptr);
+    ASSERT_NE(pairCard, nullptr);
+
+    frozenCard->OnClicked();
+    int frames = 0;
+    StepUntil([&] { return ++frames > 30; });
+    EXPECT_EQ(SellPopup(), nullptr) << "a frozen animal is not for sale";
+
+    pairCard->OnClicked();
+    features::SellWarehouseProductNotification* popup = nullptr;
+    ASSERT_TRUE(StepUntil([&] { return (popup = SellPopup()) != nullptr; }));
+    EXPECT_EQ(popup->State().Count, 1);
+    EXPECT_FALSE(popup->State().MinusInteractable);
+    ASSERT_TRUE(popup->State().PlusInteractable);
+    popup->IncreaseCount();
+    popup->IncreaseCount();
+    EXPECT_EQ(popup->State().Count, 2) << "no more than the stack holds";
+    popup->OnChangedCount("x");
+    EXPECT_EQ(popup->State().Count, 2);
+    ASSERT_GT(popup->UnitPrice(), 0);
+    const std::int64_t paid = popup->State().Total;
+    EXPECT_EQ(paid, 2 * popup->UnitPrice());
+
+    const std::int64_t before = ServerCoins();
+    popup->SellProduct();
+    EXPECT_TRUE(StepUntil([&] { return ServerStack(pair).value("count", 2) == 0; }))
+        << "the server sold both";
+    EXPECT_EQ(ServerCoins(), before + paid) << "the server paid what the popup showed";
 }
 
 TEST_F(WarehouseDnaIntegrationTest, TheDnaLabListsThePartAndCompletingItReachesTheServer) {

@@ -99,6 +99,70 @@ CollectionProgress GetCollectionProgress(const ProductCollectionTemplate& collec
     return progress;
 }
 
+CollectionParkIndex::CollectionParkIndex(const park::VOParkHolder* parks) {
+    if (parks == nullptr) {
+        return;
+    }
+    for (const auto& park : parks->AllParksData()) {
+        if (park == nullptr) {
+            continue;
+        }
+        for (const auto& animal : park->Animals) {
+            Raise(_anyAnimalLevels, animal.VariantId, animal.Level);
+            Raise(_animalLevels[animal.animal_id], animal.VariantId, animal.Level);
+        }
+        for (const auto& decoration : park->Decorations) {
+            _anyDecoration = true;
+            _decorations.insert(decoration.decoration_id);
+        }
+    }
+}
+
+void CollectionParkIndex::Raise(VariantLevels& levels, const std::optional<std::string>& variant,
+                                std::int32_t level) {
+    for (auto& [known, highest] : levels) {
+        if (known == variant) {
+            highest = std::max(highest, level);
+            return;
+        }
+    }
+    levels.emplace_back(variant, level);
+}
+
+bool CollectionParkIndex::Reaches(const VariantLevels& levels, const std::optional<std::string>& variant,
+                                  std::int32_t level) {
+    return std::any_of(levels.begin(), levels.end(),
+                       [&](const auto& entry) { return entry.first == variant && entry.second >= level; });
+}
+
+bool CollectionParkIndex::Holds(const VOProduct& product, std::int32_t animalLevel) const {
+    const auto& construction = product.ConstructionData();
+    const std::optional<std::string> variant = construction ? construction->VariantId : std::nullopt;
+    // An empty object id matches every record, as in CheckCollectionProduct.
+    if (!construction || construction->ObjectId.empty()) {
+        return Reaches(_anyAnimalLevels, variant, animalLevel) || _anyDecoration;
+    }
+    const auto animals = _animalLevels.find(construction->ObjectId);
+    return (animals != _animalLevels.end() && Reaches(animals->second, variant, animalLevel)) ||
+           _decorations.count(construction->ObjectId) > 0;
+}
+
+CollectionProgress GetCollectionProgress(const ProductCollectionTemplate& collection,
+                                         const ProductManager* products, const CollectionParkIndex& parks) {
+    CollectionProgress progress;
+    progress.Total = static_cast<std::int32_t>(collection.ProductIds.size());
+    if (products == nullptr) {
+        return progress;
+    }
+    for (const std::string& id : collection.ProductIds) {
+        const VOProduct* product = products->FindProduct(id);
+        if (product != nullptr && parks.Holds(*product, collection.AnimalLevel)) {
+            ++progress.Found;
+        }
+    }
+    return progress;
+}
+
 // --- the manager --------------------------------------------------------------------------------
 
 ProductCollectionManager::ProductCollectionManager(ProductService& service, kernel::IMessageBus& bus,
@@ -164,8 +228,9 @@ void ProductCollectionManager::OnGetProductCollections(const ProductCollectionRe
         }
     }
     _doneCollections.clear();
+    const CollectionParkIndex parks = ParkIndex();
     for (const ProductCollectionTemplate& collection : *_productCollections) {
-        if (Progress(collection).IsDone()) {
+        if (Progress(collection, parks).IsDone()) {
             _doneCollections.push_back(collection.Identifier);
         }
     }
@@ -183,8 +248,9 @@ void ProductCollectionManager::OnGetProductCollectionsError(const server::WebErr
 
 void ProductCollectionManager::LogProgress() const {
     std::string line = "[Collections] " + std::to_string(_productCollections->size()) + " collections";
+    const CollectionParkIndex parks = ParkIndex();
     for (const ProductCollectionTemplate& collection : *_productCollections) {
-        const CollectionProgress progress = Progress(collection);
+        const CollectionProgress progress = Progress(collection, parks);
         line += "; " + collection.Identifier + " " + std::to_string(progress.Found) + "/" +
                 std::to_string(progress.Total) +
                 (CollectionIsRedeemed(collection.Identifier)    ? " redeemed"
@@ -204,6 +270,11 @@ const park::VOParkHolder* ProductCollectionManager::Parks() const {
 
 CollectionProgress ProductCollectionManager::Progress(const ProductCollectionTemplate& collection) const {
     return GetCollectionProgress(collection, _products.Get(), Parks());
+}
+
+CollectionProgress ProductCollectionManager::Progress(const ProductCollectionTemplate& collection,
+                                                      const CollectionParkIndex& parks) const {
+    return GetCollectionProgress(collection, _products.Get(), parks);
 }
 
 std::int32_t ProductCollectionManager::CheckProduct(const ProductCollectionTemplate& collection,
@@ -270,8 +341,9 @@ bool ProductCollectionManager::CollectionIsAvailable(const std::string& collecti
 }
 
 const ProductCollectionTemplate* ProductCollectionManager::GetReadyCollection() const {
+    const CollectionParkIndex parks = ParkIndex();
     for (const ProductCollectionTemplate* collection : GetCurrentlyCollections(false)) {
-        if (Progress(*collection).IsDone() && !CollectionIsRedeemed(collection->Identifier)) {
+        if (Progress(*collection, parks).IsDone() && !CollectionIsRedeemed(collection->Identifier)) {
             return collection;
         }
     }

@@ -12,6 +12,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace mirelon::kernel {
@@ -50,6 +53,29 @@ std::int32_t CheckCollectionProduct(const ProductCollectionTemplate& collection,
 CollectionProgress GetCollectionProgress(const ProductCollectionTemplate& collection,
                                          const ProductManager* products, const park::VOParkHolder* parks);
 
+// What the player's parks hold, read in one pass: per object template the highest animal level of
+// each variant and whether a decoration uses it. It answers whether any record counts for a
+// collection's product (as CheckCollectionProduct above zero) without scanning every park object
+// again, so a window's worth of collections costs one pass over the parks.
+class CollectionParkIndex {
+public:
+    explicit CollectionParkIndex(const park::VOParkHolder* parks);
+    bool Holds(const VOProduct& product, std::int32_t animalLevel) const;
+
+private:
+    using VariantLevels = std::vector<std::pair<std::optional<std::string>, std::int32_t>>;
+    static void Raise(VariantLevels& levels, const std::optional<std::string>& variant, std::int32_t level);
+    static bool Reaches(const VariantLevels& levels, const std::optional<std::string>& variant,
+                        std::int32_t level);
+
+    std::unordered_map<std::string, VariantLevels> _animalLevels;
+    VariantLevels _anyAnimalLevels;
+    std::unordered_set<std::string> _decorations;
+    bool _anyDecoration = false;
+};
+CollectionProgress GetCollectionProgress(const ProductCollectionTemplate& collection,
+                                         const ProductManager* products, const CollectionParkIndex& parks);
+
 // The product collections: the templates from the server, which the player has unlocked and
 // redeemed (both kept as sets, so a collection is never listed twice nor available and redeemed at
 // once), their progress, the floating progress text over a newly built object and the redeem.
@@ -86,6 +112,10 @@ public:
                                                               bool onlyFirstTimeHit) const;
     bool IsAnimalCollectionReward(const VOProduct& animal) const;
     CollectionProgress Progress(const ProductCollectionTemplate& collection) const;
+    // The same over an index of the parks taken once for many collections.
+    CollectionProgress Progress(const ProductCollectionTemplate& collection,
+                                const CollectionParkIndex& parks) const;
+    CollectionParkIndex ParkIndex() const { return CollectionParkIndex(Parks()); }
     std::int32_t CheckProduct(const ProductCollectionTemplate& collection, const VOProduct& product) const;
 
     // Whether the current park holds an information building (the buildings area answers it).

@@ -243,8 +243,10 @@ void ProductCollectionViewModel::OnAwake() {
     }
 }
 
-void ProductCollectionViewModel::ProductCollection(const ProductCollectionTemplate* collection) {
+void ProductCollectionViewModel::ProductCollection(const ProductCollectionTemplate* collection,
+                                                   std::shared_ptr<const CollectionParkIndex> parks) {
     _productCollection = collection;
+    _parks = std::move(parks);
     if (collection == nullptr) {
         Owner().SetActive(false);
         return;
@@ -278,7 +280,8 @@ void ProductCollectionViewModel::Refresh() {
     }
     Show(_closedImage, manager != nullptr && manager->CollectionIsRedeemed(collection.Identifier));
     if (manager != nullptr) {
-        SetProgress(_slider, manager->Progress(collection));
+        SetProgress(_slider, _parks != nullptr ? manager->Progress(collection, *_parks)
+                                               : manager->Progress(collection));
     }
 }
 
@@ -496,8 +499,8 @@ void ProductCollectionWindow::Init() {
             ui::SwipeListContentProvider<ProductCollectionViewModel, const ProductCollectionTemplate*>>(
             *_productCollectionListConfig);
         _productCollectionListProvider->UpdateDelegate =
-            [](ProductCollectionViewModel& card, const ProductCollectionTemplate* const& collection,
-               std::int32_t, std::int32_t) { card.ProductCollection(collection); };
+            [this](ProductCollectionViewModel& card, const ProductCollectionTemplate* const& collection,
+                   std::int32_t, std::int32_t) { card.ProductCollection(collection, _parkIndex); };
         _productCollectionListProvider->ResetDelegate = [](ProductCollectionViewModel& card, std::int32_t) {
             card.ProductCollection(nullptr);
         };
@@ -543,6 +546,8 @@ void ProductCollectionWindow::SetupCurrentCollectionsOverview() {
             _productCollectionManager->GetCurrentlyCollections(!_hideClosedCollections);
         _listed = FilterCollections(collections, _productCollectionManager->RedeemedCollections(),
                                     _hideClosedCollections, _currentFilter);
+        // One pass over the parks for every card of the listing.
+        _parkIndex = std::make_shared<const CollectionParkIndex>(_productCollectionManager->ParkIndex());
     }
     std::string ids;
     for (const ProductCollectionTemplate* collection : _listed) {

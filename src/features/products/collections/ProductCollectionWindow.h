@@ -33,6 +33,7 @@ template <class Comp, class Type> class SwipeListContentProvider;
 
 namespace mirelon::features {
 
+class CollectionParkIndex;
 class ProductCollectionManager;
 class VOProduct;
 
@@ -98,7 +99,9 @@ CollectionProductTap CollectionProductTapOf(const CollectionProductFacts& facts)
 // One collection of the overview: stars, reward, closed mark and progress; a tap opens its detail.
 class ProductCollectionViewModel : public ui::ViewModelBehavior {
 public:
-    void ProductCollection(const ProductCollectionTemplate* collection);
+    // parks: the window's index of the parks for this listing; without one the card reads the parks.
+    void ProductCollection(const ProductCollectionTemplate* collection,
+                           std::shared_ptr<const CollectionParkIndex> parks = nullptr);
     const ProductCollectionTemplate* ProductCollection() const { return _productCollection; }
     void OnClicked();
 
@@ -122,6 +125,7 @@ protected:
 private:
     void Refresh();
     const ProductCollectionTemplate* _productCollection = nullptr;
+    std::shared_ptr<const CollectionParkIndex> _parks;
 };
 
 // One product of the detail grid: done with a check mark, else greyed with the reason it is
@@ -233,6 +237,7 @@ private:
     bool _hideClosedCollections = false;
     const ProductCollectionTemplate* _selectedCollection = nullptr;
     std::vector<const ProductCollectionTemplate*> _listed;
+    std::shared_ptr<const CollectionParkIndex> _parkIndex;
     kernel::MessageSubscriptionToken _warehouseToken;
 };
 

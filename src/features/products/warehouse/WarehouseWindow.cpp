@@ -5,6 +5,9 @@
 #include "features/products/ProductViews.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
+#include "features/products/warehouse/SellWarehouseProductNotification.h"
+#include "features/staff/EmployeeManager.h"
+#include "input/dragdrop/DragDropInputModes.h"
 #include "input/hints/AdvisorHintMessages.h"
 #include "input/modes/InputManager.h"
 #include "input/terrain/EditTerrainInputMode.h"
@@ -94,6 +97,20 @@ ToolTabTap DecideToolTabTap(std::int32_t level, std::int32_t unlockLevel, bool f
     return tipShown ? ToolTabTap::BuyPopup : ToolTabTap::TipThenBuy;
 }
 
+WarehouseCardTap DecideWarehouseCardTap(const WarehouseCardTapQuery& query) {
+    if (query.Employee) {
+        if (query.FreeEmployeeSlot) {
+            return WarehouseCardTap::HireEmployee;
+        }
+        return query.EmployeeBuilding ? WarehouseCardTap::NoFreeEmployeeSlot
+                                      : WarehouseCardTap::MissingEmployeeBuilding;
+    }
+    if (query.Unsellable || query.Frozen || !query.SellUnlocked) {
+        return WarehouseCardTap::Nothing;
+    }
+    return WarehouseCardTap::SellPopup;
+}
+
 namespace {
 
 template <class T> T* ServiceOf(kernel::IServiceLocator* locator) {
@@ -130,6 +147,118 @@ void PublishOkPopup(kernel::IMessageBus& bus, const kernel::SenderRef& sender, c
 
 void WarehouseBarCard::OnAwake() {
     _cardVM = Owner().GetComponent<WarehouseProductViewModel>();
+    if (auto* button = Owner().GetComponent<platform::Button>()) {
+        button->OnClick().AddListener([this] { OnClicked(); });
+    }
+}
+
+void WarehouseBarCard::OnClicked() {
+    if (Bar != nullptr && Bar->IsDelayActive()) {
+        return;
+    }
+    auto* inputs = ServiceOf<kernel::IInputManager>(_serviceLocator);
+    if (inputs != nullptr &&
+        dynamic_cast<input::DragProductInputMode*>(inputs->GetCurrentInputMode()) != nullptr) {
+        return;
+    }
+    VOWarehouseProduct* stack = _cardVM != nullptr ? _cardVM->WarehouseProduct() : nullptr;
+    const auto* product = stack != nullptr ? dynamic_cast<const VOProduct*>(stack->Product) : nullptr;
+    if (product == nullptr) {
+        return;
+    }
+    _cardVM->Squash();
+    WarehouseCardTapQuery query;
+    query.Employee = !product->EmployeeInfo().is_null();
+    query.Unsellable = HasFlag(product->IncludeFlags(), IncludeCategory::include_unsellable);
+    auto* employees = dynamic_cast<EmployeeManager*>(ServiceOf<server::IEmployeeManager>(_serviceLocator));
+    if (query.Employee) {
+        query.FreeEmployeeSlot = employees != nullptr && employees->GetFreeEmployeeSlot() != nullptr;
+        query.EmployeeBuilding = employees != nullptr && employees->EmployeeBuildingEntity() != nullptr;
+    } else if (!query.Unsellable) {
+        platform::EngineLog::Info("ShowProductNotification");
+        if (Bar != nullptr) {
+            Bar->UpdateNewTag(*stack);
+        }
+        const auto* unlocks = ServiceOf<server::IUnlockManager>(_serviceLocator);
+        query.Frozen = stack->ProductInfo && stack->ProductInfo->Frozen;
+        query.SellUnlocked = unlocks != nullptr && unlocks->IsFeatureUnlocked(server::UnlockFeature::sell);
+    }
+    const WarehouseCardTap tap = DecideWarehouseCardTap(query);
+    switch (tap) {
+    case WarehouseCardTap::Nothing:
+        return;
+    case WarehouseCardTap::SellPopup:
+        ShowSellPopup(*product, *stack);
+        return;
+    case WarehouseCardTap::HireEmployee:
+        // Hiring from a staff voucher needs the employee service's free hire, which it lacks.
+        platform::EngineLog::Warning("[Warehouse] " + product->Id().ToString() +
+                                     ": hiring from a voucher is not available");
+        return;
+    case WarehouseCardTap::NoFreeEmployeeSlot:
+    case WarehouseCardTap::MissingEmployeeBuilding:
+        ShowEmployeePopup(tap);
+        return;
+    }
+}
+
+void WarehouseBarCard::ShowSellPopup(const VOProduct& product, const VOWarehouseProduct& stack) {
+    if (_bus == nullptr) {
+        return;
+    }
+    const auto* loca = ServiceOf<kernel::ILoca>(_serviceLocator);
+    const bool animal = (product.ShopCategory() & static_cast<std::uint32_t>(ShopCategories::animal)) != 0;
+    auto data = std::make_shared<SellWarehouseProductNotificationData>(
+        kernel::NotificationConfig("SellWarehouseProductNotification", {}),
+        server::LocaText(loca, animal ? "sell_animal_popup_title" : "popup_sell_text"),
+        server::LocaText(loca, product.Id().ToString() + "_info_text"), stack.StackId.ToString());
+    _bus->Publish(
+        kernel::ShowPopupMessage(_sender, "SellWarehouseProductNotification", std::move(data), PopupOptions));
+}
+
+void WarehouseBarCard::ShowEmployeePopup(WarehouseCardTap tap) {
+    if (_bus == nullptr) {
+        return;
+    }
+    const auto* loca = ServiceOf<kernel::ILoca>(_serviceLocator);
+    kernel::IMessageBus* bus = _bus;
+    const kernel::SenderRef sender = _sender;
+    std::vector<kernel::NotificationButton> buttons;
+    std::string title;
+    std::string text;
+    if (tap == WarehouseCardTap::NoFreeEmployeeSlot) {
+        title = "no_free_employee_slot_title";
+        text = "no_free_employee_slot_description";
+        buttons.emplace_back(server::LocaText(loca, "alert_button_ok"),
+                             [](kernel::INotification& popup) { popup.Close(); });
+        buttons.emplace_back(
+            server::LocaText(loca, "go_to_employees_window"), [bus, sender](kernel::INotification& popup) {
+                popup.Close();
+                bus->Publish(kernel::CloseCurrentWindowMessage(sender, false));
+                kernel::NavigateOptions show;
+                show.Mode = kernel::WindowMode::FullyModal;
+                bus->Publish(kernel::Navigate(sender, "EmployeesWindow", kernel::NavigateAction::Show, show));
+            });
+    } else {
+        title = "missing_employee_building_title";
+        text = "missing_employee_building_description";
+        buttons.emplace_back(
+            server::LocaText(loca, "button_to_shop"), [bus, sender](kernel::INotification& popup) {
+                popup.Close();
+                kernel::NavigateOptions show;
+                show.Mode = kernel::WindowMode::NonModal;
+                show.TypedWindowAction = std::make_shared<ShopWindowAction>(
+                    true, ProductFilter(ProductCategory::construction, ShopCategories::building,
+                                        ShopSubCategories::feature, std::nullopt));
+                bus->Publish(kernel::Navigate(sender, "ShopWindow", kernel::NavigateAction::Show, show));
+            });
+    }
+    auto data = std::make_shared<kernel::StandardNotificationData>(
+        kernel::NotificationConfig("BigImageStandardNotification", std::move(buttons)),
+        server::LocaText(loca, title), server::LocaText(loca, text), true, "attention_yellow",
+        kernel::PopupPriority::PRIORITY_STANDARD, false);
+    _bus->Publish(
+        kernel::ShowPopupMessage(_sender, "BigImageStandardNotification", std::move(data), PopupOptions));
 }
 
 std::string WarehouseBarCard::Sprite() const {
@@ -399,9 +528,9 @@ void WarehouseProductBarViewModel::UpdateSwipeList() {
     if (_manager == nullptr) {
         _manager = ManagerOf(_serviceLocator);
     }
-    // Every park kind counts as allowed while the park instances name none here.
-    const std::vector<const VOWarehouseProduct*> listed = WarehouseListStacks(
-        _warehouseProducts, _productFilter ? &*_productFilter : nullptr, _categories, std::nullopt);
+    const std::vector<const VOWarehouseProduct*> listed =
+        WarehouseListStacks(_warehouseProducts, _productFilter ? &*_productFilter : nullptr, _categories,
+                            CurrentParkTypeOf(_serviceLocator));
     if (_scrollbarContainer != nullptr) {
         _scrollbarContainer->SetActive(!listed.empty());
     }
@@ -886,6 +1015,7 @@ void RegisterWarehouseViews(platform::ComponentRegistry& registry) {
                                                                   "WarehouseFilterCategoryViewModel");
     platform::RegisterComponent<WarehouseProductBarViewModel>(registry, "WarehouseProductBarViewModel");
     platform::RegisterComponent<WarehouseWindow>(registry, "WarehouseWindow");
+    RegisterSellWarehouseProductNotification(registry);
 }
 
 } // namespace mirelon::features

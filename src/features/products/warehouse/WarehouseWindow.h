@@ -72,13 +72,28 @@ ToolTabTap DecideToolTabTap(std::int32_t level, std::int32_t unlockLevel, bool f
 
 // --- the views ---------------------------------------------------------------------------------------
 
-// A warehouse card's input: dragged onto the park it is selected in its bar.
+// What a tap on a warehouse card opens.
+enum class WarehouseCardTap { Nothing, SellPopup, HireEmployee, NoFreeEmployeeSlot, MissingEmployeeBuilding };
+struct WarehouseCardTapQuery {
+    bool Employee = false;
+    bool Unsellable = false;
+    bool Frozen = false;
+    bool SellUnlocked = false;
+    bool FreeEmployeeSlot = false;
+    bool EmployeeBuilding = false;
+};
+WarehouseCardTap DecideWarehouseCardTap(const WarehouseCardTapQuery& query);
+
+// A warehouse card's input: a tap opens the sell popup of its stack (or, for a staff voucher,
+// the way to hire); dragged onto the park it is selected in its bar.
 class WarehouseBarCard : public ui::ViewModelBehavior,
                          public input::IDragObjectDataProvider,
                          public input::IProductBarCard {
 public:
     WarehouseProductViewModel* CardVM() const { return _cardVM; }
     WarehouseProductBarViewModel* Bar = nullptr;
+
+    void OnClicked();
 
     std::string Sprite() const override;
     std::any DragSource() const override;
@@ -92,8 +107,12 @@ protected:
     void OnAwake() override;
 
 private:
+    void ShowSellPopup(const VOProduct& product, const VOWarehouseProduct& stack);
+    void ShowEmployeePopup(WarehouseCardTap tap);
+
     WarehouseProductViewModel* _cardVM = nullptr;
     std::unique_ptr<input::DragProductControl> _dragControl;
+    kernel::MessageSender _sender{this};
 };
 
 // One option button of a filter category; a tap sends "OnActivateFilterOption" or

@@ -1,5 +1,11 @@
 #include "features/breeding/ui/BreedingBonusPopup.h"
 #include "features/breeding/ui/BreedingVariantsPopup.h"
+#include "features/breeding/ui/RarityPopup.h"
+#include "features/products/VOProduct.h"
+#include "kernel/messages/NotificationConfig.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Graphics.h"
+#include "ui/testing/PopupRig.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -92,6 +98,62 @@ TEST(BreedingBonusRowsTest, PremiumRowsListBreedingBonusesThenDurationThenCooldo
     EXPECT_EQ(rows[0].ChancePercent, 15);
     EXPECT_EQ(rows[1].Type, BreedingBonusType::PremiumAccountDurationBonusBreedingCooldown);
     EXPECT_EQ(rows[1].ChancePercent, 20);
+}
+
+// The card popup with its frame, DNA mark and ice block.
+struct RarityRig : ui::testing::PopupRig {
+    RarityRig() {
+        platform::RegisterComponent<RarityNotification>(graph.Components(), "RarityNotification");
+        AddTemplate("RarityNotification", R"({"active": false, "components": [{"class": "RarityNotification",
+            "fields": {"_btnPrefab": "PopupButton", "_buttonsContainer": "Buttons",
+              "_titel": {"object": "Title", "class": "TextLabel"},
+              "_description": {"object": "Description", "class": "TextLabel"},
+              "_closeButton": {"object": "Close", "class": "Button"},
+              "_image": {"object": "Image", "class": "Image"},
+              "_rarityFrame": {"object": "Frame", "class": "Image"}, "_dnaIcon": "Dna", "_frozenImage": "Frozen"}}],
+            "children": [{"name": "Title", "components": [{"class": "TextLabel"}]},
+                         {"name": "Description", "components": [{"class": "TextLabel"}]},
+                         {"name": "Close", "components": [{"class": "Button"}]}, {"name": "Buttons"},
+                         {"name": "Image", "components": [{"class": "Image"}]},
+                         {"name": "Frame", "components": [{"class": "Image"}]},
+                         {"name": "Dna"}, {"name": "Frozen"}]})");
+    }
+    RarityNotification& ShowCard(const VOProduct& product, bool frozen) {
+        Show("Rarity", std::make_shared<RarityNotificationData>(
+                           kernel::NotificationConfig(RarityNotificationData::PopupType, {}),
+                           "booster_popup_bonus_title", "booster_popup_bonus_text", &product, frozen));
+        return *dynamic_cast<RarityNotification*>(View("Rarity"));
+    }
+};
+
+TEST(RarityPopupTest, TheCardShowsTheRarityFrameTheDnaMarkAndTheIceBlock) {
+    struct Case {
+        const char* name;
+        ProductRarity rarity;
+        bool dna;
+        bool frozen;
+        const char* frame;
+    };
+    const Case cases[] = {
+        {"a legendary DNA part", ProductRarity::Legendary, true, false, "cardimage_parts_bg_legendary"},
+        {"a frozen common animal", ProductRarity::Common, false, true, "cardimage_parts_bg_common"},
+        {"no rarity", ProductRarity::None, false, false, "cardimage_parts_bg_none"},
+    };
+    for (const Case& c : cases) {
+        RarityRig rig;
+        VOProduct product;
+        product.Skin("skin_card");
+        product.Rarity(c.rarity);
+        if (c.dna) {
+            product.ConvertibleData(ConvertibleInfo{});
+        }
+        RarityNotification& card = rig.ShowCard(product, c.frozen);
+        EXPECT_EQ(card._rarityFrame->Sprite(), c.frame) << c.name;
+        EXPECT_EQ(card._image->Sprite(), "skin_card") << c.name;
+        EXPECT_TRUE(card._image->Owner().ActiveSelf()) << c.name;
+        EXPECT_EQ(card._dnaIcon->ActiveSelf(), c.dna) << c.name;
+        EXPECT_EQ(card._frozenImage->ActiveSelf(), c.frozen) << c.name;
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "features/breeding/ui/BreedingInfoPopups.h"
 #include "features/breeding/ui/BreedingSelectionView.h"
 #include "features/breeding/ui/BreedingVariantsPopup.h"
+#include "features/breeding/ui/DinoOverviewWindow.h"
+#include "features/breeding/ui/RarityPopup.h"
 #include "features/breeding/ui/StartBreedingNotification.h"
 #include "features/buildings/WindowBuildingModules.h"
 #include "features/enclosures/AnimalDataProvider.h"
@@ -841,6 +843,8 @@ void RegisterBreedingViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<BreedingVariantsNotification>(registry, "BreedingVariantsNotification");
     platform::RegisterComponent<BreedingBonusViewModel>(registry, "BreedingBonusViewModel");
     platform::RegisterComponent<BreedingBonusNotification>(registry, "BreedingBonusNotification");
+    platform::RegisterComponent<RarityNotification>(registry, "RarityNotification");
+    RegisterDinoOverviewViews(registry);
 }
 
 } // namespace mirelon::features

@@ -2,6 +2,7 @@
 
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureContainerModule.h"
+#include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureNeedModule.h"
 #include "features/enclosures/EnclosureObjectNeedKinds.h"
 #include "features/enclosures/lair/EnclosureObjectLairModule.h"
@@ -328,8 +329,9 @@ void DinoOverviewEnclosureViewModel::Focus() {
         return;
     }
     const world::Cell centre = spatial->OccupiedCells().CenterCell();
-    platform::EngineLog::Info("[Breeding] Dino overview: focus on the enclosure at (" +
-                              std::to_string(centre.X()) + ", " + std::to_string(centre.Y()) + ")");
+    platform::EngineLog::Info("[Breeding] Dino overview: focus on enclosure " +
+                              _element.Enclosure->DataProvider().Id() + " at (" + std::to_string(centre.X()) +
+                              ", " + std::to_string(centre.Y()) + ")");
     _bus->Publish(world::FocusTransformMessage(_sender, world::CellExtensions::ToWorldPos(centre), 0.0f,
                                                false, true, false));
 }

@@ -14,6 +14,11 @@ class RpcDispatcher;
 // locked slot at or below the player's level, for the "employee_slot_base_cost" premium).
 // Prices: the team's day price times the days, less the percentage of the matching
 // "employee_..._discount_..." constant, floored, in single precision as the client computes it.
+// The zookeepers' work, each by a zookeeper of the player's team: "employeeSatisfyAnimalNeed" (a due
+// need at the server's own XP), "employeeRechargeEnclousreObject" (the spelling the client sends;
+// an empty object refilled for free, "work_type" "waste" as nothing is logged) and
+// "zookeeperCollectXp" (an object's stored XP); the XP goes to the zookeeper's work log, which
+// "grantEmployeeXP" and "grantEmployeeTypeXP" later pay out.
 // Without a clock, the system clock.
 void RegisterStaffHandlers(RpcDispatcher& rpc, ServerClock clock = {});
 

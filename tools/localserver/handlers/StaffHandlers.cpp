@@ -243,6 +243,56 @@ std::int64_t Days(const json& entry) {
     return WholeNumber(Member(entry, "days"), "days", 1, MaxDays);
 }
 
+// The ids a new team brings: a fresh 24-digit id for the team and one for each member, none the
+// park uses yet; the refusal otherwise.
+std::optional<std::string> ReadForcedIds(const json& entry, ParkStore& park,
+                                         const std::vector<std::string>& members, std::string& teamId,
+                                         std::vector<std::string>& employeeIds) {
+    if (!entry.contains("forced_team_id") || !entry.contains("forced_employee_ids") ||
+        !entry["forced_employee_ids"].is_array()) {
+        return "a new team needs its forced ids";
+    }
+    teamId = ExpectString(entry["forced_team_id"], "forced_team_id");
+    for (const json& id : entry["forced_employee_ids"]) {
+        employeeIds.push_back(ExpectString(id, "forced_employee_ids"));
+    }
+    if (employeeIds.size() != members.size()) {
+        return "the team has " + std::to_string(members.size()) + " members, not " +
+               std::to_string(employeeIds.size());
+    }
+    std::set<std::string> used = UsedStaffIds(park);
+    std::vector<std::string> all = employeeIds;
+    all.push_back(teamId);
+    for (const std::string& id : all) {
+        if (!IsObjectId(id) || !used.insert(id).second || park.FindObject(id).record != nullptr) {
+            return "forced id " + id + " is not a fresh id";
+        }
+    }
+    return std::nullopt;
+}
+
+// A new team of the template in the slot, or the slot's team renewed, ending at end.
+void PlaceTeam(ParkStore& park, json& slot, json* renewed, const std::string& templateId,
+               const std::vector<std::string>& members, const std::string& teamId,
+               const std::vector<std::string>& employeeIds, std::int64_t end) {
+    if (renewed != nullptr) {
+        (*renewed)["contract_time"] = end;
+        (*renewed)["expired"] = false;
+        return;
+    }
+    json team = {{"_id", teamId},
+                 {"contract_time", end},
+                 {"employees", json::array()},
+                 {"employee_team_id", templateId},
+                 {"expired", false}};
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        team["employees"].push_back(
+            {{"_id", employeeIds[i]}, {"employee_id", members[i]}, {"work_log", json::array()}});
+    }
+    Teams(park).push_back(std::move(team));
+    slot["employee_team_id"] = teamId;
+}
+
 CommandOutcome HireEmployee(const json& entry, Session& session, ServerState& state, std::int64_t now) {
     ParkStore park = ParkStore::ForSession(session, state);
     const std::int64_t paid = WholeNumber(Member(entry, "price_payed"), "price_payed", INT32_MIN, INT32_MAX);
@@ -275,25 +325,8 @@ CommandOutcome HireEmployee(const json& entry, Session& session, ServerState& st
     std::string teamId;
     std::vector<std::string> employeeIds;
     if (renewed == nullptr) {
-        if (!entry.contains("forced_team_id") || !entry.contains("forced_employee_ids") ||
-            !entry["forced_employee_ids"].is_array()) {
-            return PaymentFault(FailureInvalid, "a new team needs its forced ids");
-        }
-        teamId = ExpectString(entry["forced_team_id"], "forced_team_id");
-        for (const json& id : entry["forced_employee_ids"]) {
-            employeeIds.push_back(ExpectString(id, "forced_employee_ids"));
-        }
-        if (employeeIds.size() != members.size()) {
-            return PaymentFault(FailureInvalid, "the team has " + std::to_string(members.size()) +
-                                                    " members, not " + std::to_string(employeeIds.size()));
-        }
-        std::set<std::string> used = UsedStaffIds(park);
-        std::vector<std::string> all = employeeIds;
-        all.push_back(teamId);
-        for (const std::string& id : all) {
-            if (!IsObjectId(id) || !used.insert(id).second || park.FindObject(id).record != nullptr) {
-                return PaymentFault(FailureInvalid, "forced id " + id + " is not a fresh id");
-            }
+        if (std::optional<std::string> forced = ReadForcedIds(entry, park, members, teamId, employeeIds)) {
+            return PaymentFault(FailureInvalid, *forced);
         }
     } else if (entry.contains("forced_team_id")) {
         return PaymentFault(FailureInvalid, "slot " + slotId + " already holds a team");
@@ -301,23 +334,84 @@ CommandOutcome HireEmployee(const json& entry, Session& session, ServerState& st
     if (std::optional<CommandOutcome> fault = Charge(park, Currency(*templ), price)) {
         return *fault;
     }
-    if (renewed != nullptr) {
-        (*renewed)["contract_time"] = now + days * SecondsPerDay;
-        (*renewed)["expired"] = false;
-        return Paid();
-    }
-    json team = {{"_id", teamId},
-                 {"contract_time", now + days * SecondsPerDay},
-                 {"employees", json::array()},
-                 {"employee_team_id", templateId},
-                 {"expired", false}};
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        team["employees"].push_back(
-            {{"_id", employeeIds[i]}, {"employee_id", members[i]}, {"work_log", json::array()}});
-    }
-    Teams(park).push_back(std::move(team));
-    (*place.slot)["employee_team_id"] = teamId;
+    PlaceTeam(park, *place.slot, renewed, templateId, members, teamId, employeeIds,
+              now + days * SecondsPerDay);
     return Paid();
+}
+
+// The days a voucher product hires its team for: its "employee_info" names the team template and
+// a whole "hire_duration" from 1 on; none otherwise.
+std::optional<std::int64_t> VoucherDays(const ServerState& state, const std::string& productId,
+                                        const std::string& templateId) {
+    const auto products = state.documents.find("products");
+    if (products == state.documents.end() || !products->is_array()) {
+        return std::nullopt;
+    }
+    for (const json& product : *products) {
+        if (!product.is_object() || ParkStore::IdText(product.value("_id", json(""))) != productId) {
+            continue;
+        }
+        const json info = product.value("employee_info", json());
+        if (!info.is_object() || info.value("employee_team_id", json()) != json(templateId) ||
+            !info.contains("hire_duration") || !info["hire_duration"].is_number_integer() ||
+            info["hire_duration"].get<std::int64_t>() < 1 ||
+            info["hire_duration"].get<std::int64_t>() > MaxDays) {
+            return std::nullopt;
+        }
+        return info["hire_duration"].get<std::int64_t>();
+    }
+    return std::nullopt;
+}
+
+// "hireFreeEmployee": a team template into an unlocked slot of the player's employee building for
+// free, with one unit of a warehouse stack whose product hires that template; the contract lasts
+// the product's "hire_duration" days from the server's now ("client_time" is read, not trusted). A
+// new team needs fresh forced ids; a slot holding a team renews it.
+CommandOutcome HireFreeEmployee(const json& entry, Session& session, ServerState& state, std::int64_t now) {
+    ParkStore park = ParkStore::ForSession(session, state);
+    const std::string buildingId =
+        ExpectString(Member(entry, "building_instance_id"), "building_instance_id");
+    const std::string slotId = ExpectString(Member(entry, "slot_instance_id"), "slot_instance_id");
+    const std::string templateId = ExpectString(Member(entry, "template_id"), "template_id");
+    const std::string stackId = ExpectString(Member(entry, "user_product_id"), "user_product_id");
+    WholeNumber(Member(entry, "client_time"), "client_time", 0, INT64_MAX);
+    std::string refusal;
+    const SlotPlace place = FindSlot(park, buildingId, slotId, refusal);
+    if (place.slot == nullptr) {
+        return Refused(refusal);
+    }
+    if (!place.slot->value("unlocked", false)) {
+        return Refused("slot " + slotId + " is locked");
+    }
+    const json* templ = TeamTemplate(state, templateId);
+    if (templ == nullptr) {
+        return Refused("no team template " + templateId);
+    }
+    json* stack = park.WarehouseStack(stackId);
+    if (stack == nullptr || park.StackCount(*stack) < 1) {
+        return Refused("no unit in warehouse stack " + stackId);
+    }
+    const std::optional<std::int64_t> days =
+        VoucherDays(state, ParkStore::IdText(stack->value("product_id", json(""))), templateId);
+    if (!days) {
+        return Refused("stack " + stackId + " hires no team " + templateId);
+    }
+    const json held = place.slot->value("employee_team_id", json());
+    json* renewed = held.is_string() ? FindTeam(park, held.get<std::string>()) : nullptr;
+    const std::vector<std::string> members = templ->value("employees", std::vector<std::string>{});
+    std::string teamId;
+    std::vector<std::string> employeeIds;
+    if (renewed == nullptr) {
+        if (std::optional<std::string> forced = ReadForcedIds(entry, park, members, teamId, employeeIds)) {
+            return Refused(*forced);
+        }
+    } else if (entry.contains("forced_team_id")) {
+        return Refused("slot " + slotId + " already holds a team");
+    }
+    park.TakeOneFromStack(*stack);
+    PlaceTeam(park, *place.slot, renewed, templateId, members, teamId, employeeIds,
+              now + *days * SecondsPerDay);
+    return CommandOutcome{true, "", nullptr};
 }
 
 CommandOutcome ExtendEmployeeContract(const json& entry, Session& session, ServerState& state,
@@ -1020,6 +1114,7 @@ void RegisterStaffHandlers(RpcDispatcher& rpc, ServerClock clock) {
         };
     };
     rpc.RegisterCommand("hireEmployee", timed(HireEmployee));
+    rpc.RegisterCommand("hireFreeEmployee", timed(HireFreeEmployee));
     rpc.RegisterCommand("extendEmployeeContract", timed(ExtendEmployeeContract));
     rpc.RegisterCommand("extendAllEmployeeContracts", timed(ExtendAllEmployeeContracts));
     rpc.RegisterCommand("fireEmployee", FireEmployee);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/staff/StaffVouchers.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/records/VOParkObjectTemplate.h"
@@ -19,6 +20,8 @@ namespace mirelon::features {
 // One contract choice of a team card.
 struct ContractData {
     std::int32_t HireDays = 7;
+    // A voucher that hires the team for free for these days; none for a paid contract.
+    std::optional<StaffVoucher> Product;
 };
 
 // The popup type names, which are also the popup classes and their templates.

@@ -1,5 +1,6 @@
 #include "features/staff/ui/EmployeePopups.h"
 
+#include "features/products/ProductManager.h"
 #include "features/staff/ContractPricing.h"
 #include "features/staff/EmployeeContractCommands.h"
 #include "features/staff/EmployeeManager.h"
@@ -25,6 +26,7 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/account/LocaText.h"
+#include "server/seams/IProductManager.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "ui/swipe/SwipeListConfig.h"
@@ -200,7 +202,7 @@ void ContractButtonViewModel::Refresh() {
     }
     Owner().SetActive(true);
     const ContractOffer offer{static_cast<std::int32_t>(_teamTemplates.size()), _contract.HireDays, _extend,
-                              false};
+                              _contract.Product.has_value()};
     try {
         _discountPercent = _constants != nullptr ? ContractDiscountPercent(offer, *_constants) : 0.0f;
     } catch (const std::out_of_range& missing) {
@@ -231,6 +233,7 @@ void ContractButtonViewModel::Refresh() {
 void EmployeeTeamTemplateViewModel::RegisterServices() {
     ViewModelBehavior::RegisterServices();
     _loca = _serviceLocator->GetService<kernel::ILoca>();
+    _productManager = dynamic_cast<ProductManager*>(_serviceLocator->GetService<server::IProductManager>());
 }
 
 void EmployeeTeamTemplateViewModel::Init() {
@@ -272,11 +275,16 @@ void EmployeeTeamTemplateViewModel::Refresh() {
     ShowOwner(_keeperEmployeeTeamIcon, group);
     ShowOwner(_gardnerEmployeeTeamIcon, group);
     ShowOwner(_garbageEmployeeTeamIcon, group);
+    // Vouchers hire one team; a group card offers none.
+    const std::vector<StaffVoucher> vouchers =
+        !group && _productManager != nullptr ? TeamVouchers(*_productManager, _teamTemplates.front()->Id)
+                                             : std::vector<StaffVoucher>();
     const std::pair<ContractButtonViewModel*, std::int32_t> buttons[] = {
         {_contractButton7d, 7}, {_contractButton30d, 30}, {_contractButton90d, 90}};
     for (const auto& [button, days] : buttons) {
         if (button != nullptr) {
-            button->SetData(_teamTemplates, ContractData{days}, ExtendContract);
+            button->SetData(_teamTemplates, ContractData{days, VoucherForDays(vouchers, days)},
+                            ExtendContract);
         }
     }
 }
@@ -351,18 +359,19 @@ void HireEmployeeNotification::ProcessData(const ui::PopupFields& fields) {
 }
 
 void HireEmployeeNotification::OnHandleContractButtonClick(ContractButtonViewModel& button) {
-    if (button.EmployeeTeamTemplates().empty() || !button.Price()) {
+    const std::optional<StaffVoucher> voucher = button.Contract().Product;
+    if (button.EmployeeTeamTemplates().empty() || (!button.Price() && !voucher)) {
         return;
     }
-    const park::VOEmployeeTeamTemplate templ = *button.EmployeeTeamTemplates().front();
-    const server::VOPrice price = *button.Price();
+    const std::string templateId = button.EmployeeTeamTemplates().front()->Id;
+    const std::optional<server::VOPrice> price = button.Price();
     const std::int32_t days = button.Contract().HireDays;
     const park::VOEmployeeSlot slot = _slot;
     EmployeeManager* manager = _employeeManager;
     Close();
     if (manager != nullptr) {
-        if (const park::VOEmployeeTeamTemplate* known = manager->FindTeamTemplate(templ.Id)) {
-            manager->HireEmployee(slot, *known, price, days);
+        if (const park::VOEmployeeTeamTemplate* known = manager->FindTeamTemplate(templateId)) {
+            manager->HireEmployee(slot, known, price, days, voucher);
         }
     }
 }

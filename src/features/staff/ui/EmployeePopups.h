@@ -39,6 +39,7 @@ namespace mirelon::features {
 
 class EmployeeManager;
 class EmployeeSlotViewModel;
+class ProductManager;
 
 using TeamTemplateList = std::vector<const park::VOEmployeeTeamTemplate*>;
 
@@ -146,6 +147,8 @@ private:
     TeamTemplateList _teamTemplates;
     bool _hasTemplates = false;
     const kernel::ILoca* _loca = nullptr;
+    // The warehouse's vouchers; none without the products area.
+    const ProductManager* _productManager = nullptr;
 };
 
 // A fired-team card: the team template's icon and how many of its teams go.

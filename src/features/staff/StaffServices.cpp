@@ -52,6 +52,7 @@ void RegisterStaffViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<ExtendEmployeeContractNotification>(registry, StaffPopups::Extend);
     platform::RegisterComponent<FireEmployeeNotification>(registry, StaffPopups::Fire);
     platform::RegisterComponent<UnlockEmployeeSlotNotification>(registry, StaffPopups::Unlock);
+    platform::RegisterComponent<ExtendOrFireEmployeeNotification>(registry, StaffPopups::ExtendOrFire);
 }
 
 } // namespace mirelon::features

@@ -669,5 +669,53 @@ TEST_F(StaffWindowsTest, AVoucherOfAnUnknownTeamIsRefusedWithoutAPopup) {
     EXPECT_TRUE(Flush().is_null());
 }
 
+// Two gardener teams and the keepers: two cards, the gardeners' "x2". Keeping them fires nobody;
+// firing opens the fire popup for the same teams, and only its yes fires.
+TEST_F(StaffWindowsTest, TheExtendOrFirePopupListsTheTeamsAndHandsFiringToTheFirePopup) {
+    Load({{'o', 1}, {'o', 1}, {'o', 1}}, {Team("000000005f00000000002301", "team_gardeners", kDay, 2),
+                                          Team("000000005f00000000002302", "team_gardeners", kDay, 3),
+                                          Team("000000005f00000000002303", "team_keepers", kDay, 1)});
+    const auto open = [&] {
+        auto data = std::make_shared<ExtendOrFireEmployeeNotificationData>(
+            kernel::NotificationConfig(StaffPopups::ExtendOrFire, {}), "keep them?", "or let them go", true,
+            "", kernel::PopupPriority::PRIORITY_STANDARD, false);
+        for (const auto& team : park->EmployeeTeams) {
+            data->TeamsToFire.push_back(team.get());
+        }
+        bus.Publish(kernel::ShowPopupMessage(sender, StaffPopups::ExtendOrFire, std::move(data)));
+        Advance(0.1f);
+        return Popup<ExtendOrFireEmployeeNotification>(StaffPopups::ExtendOrFire);
+    };
+    auto* choice = open();
+    ASSERT_NE(choice, nullptr);
+    std::vector<std::string> cards;
+    for (const FireEmployeeTeamViewModel* card :
+         choice->Owner().GetComponentsInChildren<FireEmployeeTeamViewModel>()) {
+        if (card->Owner().ActiveInHierarchy()) {
+            cards.push_back(card->Icon->Sprite() + " " + card->Count->Text());
+        }
+    }
+    EXPECT_EQ(cards, (std::vector<std::string>{"icon_team_gardeners x2", "icon_team_keepers x1"}));
+
+    Click(*choice->Owner().FindChild("Window/Choices/Extend"));
+    Advance(0.5f);
+    EXPECT_EQ(Popup<ExtendOrFireEmployeeNotification>(StaffPopups::ExtendOrFire), nullptr);
+    EXPECT_EQ(Popup<FireEmployeeNotification>(StaffPopups::Fire), nullptr);
+    EXPECT_EQ(manager.EmployeeTeams().size(), 3u);
+
+    choice = open();
+    ASSERT_NE(choice, nullptr);
+    Click(*choice->Owner().FindChild("Window/Choices/Fire"));
+    Advance(0.5f);
+    EXPECT_EQ(Popup<ExtendOrFireEmployeeNotification>(StaffPopups::ExtendOrFire), nullptr);
+    auto* fire = Popup<FireEmployeeNotification>(StaffPopups::Fire);
+    ASSERT_NE(fire, nullptr);
+    EXPECT_EQ(fire->_description->Text(), "fire 6");
+    EXPECT_EQ(manager.EmployeeTeams().size(), 3u) << "nobody goes before the fire popup's yes";
+    fire->Buttons().back()->OnClickHandler();
+    Advance(0.5f);
+    EXPECT_TRUE(manager.EmployeeTeams().empty());
+}
+
 } // namespace
 } // namespace mirelon::features

@@ -30,6 +30,7 @@ struct StaffPopups {
     static constexpr const char* Extend = "ExtendEmployeeContractNotification";
     static constexpr const char* Fire = "FireEmployeeNotification";
     static constexpr const char* Unlock = "UnlockEmployeeSlotNotification";
+    static constexpr const char* ExtendOrFire = "ExtendOrFireEmployeeNotification";
 };
 
 class HireEmployeeNotificationData : public kernel::StandardNotificationData {
@@ -50,6 +51,13 @@ public:
 };
 
 class FireEmployeeNotificationData : public kernel::StandardNotificationData {
+public:
+    using StandardNotificationData::StandardNotificationData;
+    std::vector<park::VOEmployeeTeam*> TeamsToFire;
+};
+
+// Its title and text come with the data.
+class ExtendOrFireEmployeeNotificationData : public kernel::StandardNotificationData {
 public:
     using StandardNotificationData::StandardNotificationData;
     std::vector<park::VOEmployeeTeam*> TeamsToFire;

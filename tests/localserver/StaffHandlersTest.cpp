@@ -228,5 +228,72 @@ TEST_F(StaffHandlersTest, CollectingAKindsXpTakesExactlyWhatItsWorkLogsHold) {
     EXPECT_NE(grant("team_keepers", 7)["success"], true) << "collected once";
 }
 
+// A voucher for 30 days of gardeners (2 units) and one of keepers; the hire takes a unit and runs
+// the voucher's days from the server's now, whatever "client_time" says.
+TEST_F(StaffHandlersTest, AVoucherHireTakesAUnitOfAStackWhoseProductHiresThatTeam) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["products"] = json::parse(R"([
+            {"_id":"voucher_gardeners","employee_info":{"employee_team_id":"team_gardeners","hire_duration":30}},
+            {"_id":"voucher_keepers","employee_info":{"employee_team_id":"team_keepers","hire_duration":7}}])");
+        s.documents["accounts"]["acc-1"]["record"]["warehouse"] = json::parse(R"([
+            {"_id":"w1","product_id":"voucher_gardeners","count":2},
+            {"_id":"w2","product_id":"voucher_keepers","count":1},
+            {"_id":"w3","product_id":"voucher_gardeners","count":0}])");
+    });
+    const auto hire = [&](const char* slot, const char* stack, json forced) {
+        json entry = {{"command_name", "hireFreeEmployee"}, {"building_instance_id", "b1"},
+                      {"slot_instance_id", slot},           {"template_id", "team_gardeners"},
+                      {"user_product_id", stack},           {"client_time", 1}};
+        if (!forced.is_null()) {
+            entry["forced_team_id"] = forced[0];
+            entry["forced_employee_ids"] = forced[1];
+        }
+        return session.Run(entry)["success"] == true;
+    };
+    const auto units = [&](std::size_t stack) {
+        json count;
+        rpc.WithState([&](ServerState& s) {
+            count = s.documents["accounts"]["acc-1"]["record"]["warehouse"][stack]["count"];
+        });
+        return count;
+    };
+    struct Case {
+        const char* what;
+        const char* slot;
+        const char* stack;
+        json forced;
+    };
+    const Case refused[] = {
+        {"another team's voucher", "s0", "w2", Fresh()},
+        {"an empty stack", "s0", "w3", Fresh()},
+        {"no such stack", "s0", "w9", Fresh()},
+        {"a locked slot", "s1", "w1", Fresh()},
+        {"no forced ids", "s0", "w1", json()},
+        {"forced ids for a slot that holds a team", "s3", "w1", Fresh()},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(hire(c.slot, c.stack, c.forced));
+    }
+    EXPECT_EQ(units(0), 2);
+    EXPECT_EQ(Park()["employee_teams"].size(), 1u);
+
+    ASSERT_TRUE(hire("s0", "w1", Fresh()));
+    EXPECT_EQ(units(0), 1);
+    EXPECT_EQ(Coins(), 1000) << "a voucher hire is free";
+    json park = Park();
+    ASSERT_EQ(park["employee_teams"].size(), 2u);
+    EXPECT_EQ(park["employee_teams"][1]["contract_time"], kNow + 30 * kDay);
+    EXPECT_EQ(park["Buildings"][0]["employee_slots"][0]["employee_team_id"], "65a000000000000000000001");
+
+    // The keepers' slot renewed with the gardeners' voucher takes no ids and spawns nobody new.
+    ASSERT_TRUE(hire("s3", "w1", json()));
+    EXPECT_EQ(units(0), 0);
+    park = Park();
+    EXPECT_EQ(park["employee_teams"].size(), 2u);
+    EXPECT_EQ(park["employee_teams"][0]["contract_time"], kNow + 30 * kDay);
+    EXPECT_FALSE(hire("s3", "w1", json())) << "the stack is used up";
+}
+
 } // namespace
 } // namespace mirelon::localserver

@@ -10,6 +10,7 @@
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "server/account/IStatistics.h"
+#include "server/seams/IProductManager.h"
 #include "server/seams/IStorePaymentManager.h"
 
 #include <memory>
@@ -62,6 +63,50 @@ bool OpenedStoreFor(server::PaymentFailure failure) {
     return true;
 }
 
+// A new team of the template with fresh ids, ending at end, into the slot of the own park's record;
+// its members appear at the building. The ids go out as the forced ids.
+std::shared_ptr<world::GameEntity> HireNewTeam(EmployeeManager& manager, park::VOEmployeeSlot& slot,
+                                               const std::string& templateId,
+                                               const std::vector<std::string>& members, std::int64_t end,
+                                               std::string& forcedTeamId,
+                                               std::vector<std::string>& forcedEmployeeIds) {
+    auto team = std::make_unique<park::VOEmployeeTeam>();
+    team->Id = manager.Ids()->CreateNew();
+    team->EmployeesTeamId = templateId;
+    team->ContractTime = kernel::EpochTime(end);
+    for (const std::string& member : members) {
+        park::VOEmployee employee;
+        employee.Id = manager.Ids()->CreateNew();
+        employee.employee_id = member;
+        forcedEmployeeIds.push_back(employee.Id.ToString());
+        team->Employees.push_back(std::move(employee));
+    }
+    forcedTeamId = team->Id.ToString();
+    park::VOEmployeeTeam& added = *manager.AddHiredTeam(std::move(team));
+    slot.EmployeeTeamId = forcedTeamId;
+    return manager.SpawnEmployeeTeam(added, true);
+}
+
+// The checks both hires share: a clock and ids, an unlocked slot of the employee building, a
+// known team template.
+CommandResult CheckHire(const EmployeeManager& manager, park::VOBuilding* building, const std::string& slotId,
+                        const std::string& templateId) {
+    if (manager.Clock() == nullptr || manager.Ids() == nullptr) {
+        return CommandResult::Refused("no clock or id source for a hire");
+    }
+    if (building == nullptr) {
+        return CommandResult::Refused("the park has no employee building");
+    }
+    const park::VOEmployeeSlot* slot = FindSlot(building, slotId);
+    if (slot == nullptr || !slot->Unlocked) {
+        return CommandResult::Refused("slot " + slotId + " is not an unlocked slot of the employee building");
+    }
+    if (manager.FindTeamTemplate(templateId) == nullptr) {
+        return CommandResult::Refused("no team template " + templateId);
+    }
+    return CommandResult::Passed();
+}
+
 } // namespace
 
 HireEmployeeRequest::HireEmployeeRequest(EmployeeManager& manager, const park::VOEmployeeSlot& slot,
@@ -74,22 +119,7 @@ CommandResult HireEmployeeRequest::ValidatePaidCommand() const {
     if (_days < 1) {
         return CommandResult::Refused("a contract lasts at least one day");
     }
-    if (_manager.Clock() == nullptr || _manager.Ids() == nullptr) {
-        return CommandResult::Refused("no clock or id source for a hire");
-    }
-    park::VOBuilding* building = _manager.EmployeeBuildingRecord();
-    if (building == nullptr) {
-        return CommandResult::Refused("the park has no employee building");
-    }
-    const park::VOEmployeeSlot* slot = FindSlot(building, _slotId);
-    if (slot == nullptr || !slot->Unlocked) {
-        return CommandResult::Refused("slot " + _slotId +
-                                      " is not an unlocked slot of the employee building");
-    }
-    if (_manager.FindTeamTemplate(_templateId) == nullptr) {
-        return CommandResult::Refused("no team template " + _templateId);
-    }
-    return CommandResult::Passed();
+    return CheckHire(_manager, _manager.EmployeeBuildingRecord(), _slotId, _templateId);
 }
 
 void HireEmployeeRequest::AskForConfirmation(const std::string& title, const std::string& content,
@@ -110,27 +140,69 @@ void HireEmployeeRequest::ExecutePaidCommand() {
         renewed->Expired = false;
         _manager.RespawnMissingMembers(*renewed);
     } else {
-        auto team = std::make_unique<park::VOEmployeeTeam>();
-        team->Id = _manager.Ids()->CreateNew();
-        team->EmployeesTeamId = _templateId;
-        team->ContractTime = kernel::EpochTime(now + std::int64_t{_days} * EmployeeManager::SecondsPerDay);
-        for (const std::string& member : _members) {
-            park::VOEmployee employee;
-            employee.Id = _manager.Ids()->CreateNew();
-            employee.employee_id = member;
-            _forcedEmployeeIds.push_back(employee.Id.ToString());
-            team->Employees.push_back(std::move(employee));
-        }
         _newTeam = true;
-        _forcedTeamId = team->Id.ToString();
-        park::VOEmployeeTeam& added = *_manager.AddHiredTeam(std::move(team));
-        slot->EmployeeTeamId = _forcedTeamId;
-        _hired = _manager.SpawnEmployeeTeam(added, true);
+        _hired = HireNewTeam(_manager, *slot, _templateId, _members,
+                             now + std::int64_t{_days} * EmployeeManager::SecondsPerDay, _forcedTeamId,
+                             _forcedEmployeeIds);
     }
     CountDaysHired(_statistics, _days);
 }
 
 void HireEmployeeRequest::PublishExecutionMessages() {
+    if (_messageBus == nullptr) {
+        return;
+    }
+    if (_newTeam) {
+        _messageBus->Publish(EmployeeHiredMessage(shared_from_this(), _hired));
+    }
+    _messageBus->Publish(EmployeesChangedMessage(shared_from_this()));
+}
+
+HireFreeEmployeeCommand::HireFreeEmployeeCommand(EmployeeManager& manager, const park::VOEmployeeSlot& slot,
+                                                 const park::VOEmployeeTeamTemplate& templ,
+                                                 StaffVoucher voucher, server::IProductManager* products)
+    : _manager(manager), _slotId(slot.Id.ToString()), _templateId(templ.Id), _members(templ.Employees),
+      _voucher(std::move(voucher)), _products(products) {}
+
+CommandResult HireFreeEmployeeCommand::ValidateExecution() const {
+    if (_voucher.Count < 1) {
+        return CommandResult::Refused("the voucher stack " + _voucher.StackId.ToString() + " is empty");
+    }
+    if (_voucher.TeamTemplateId != _templateId || _voucher.HireDuration < 1) {
+        return CommandResult::Refused("the voucher does not hire " + _templateId);
+    }
+    return CheckHire(_manager, _manager.EmployeeBuildingRecord(), _slotId, _templateId);
+}
+
+void HireFreeEmployeeCommand::ExecuteCommand() {
+    park::VOBuilding* building = _manager.EmployeeBuildingRecord();
+    park::VOEmployeeSlot* slot = FindSlot(building, _slotId);
+    _buildingId = building->InstanceId.ToString();
+    _userProductId = _voucher.StackId.ToString();
+    const std::int64_t now = _manager.NowSeconds();
+    _clientTime = now;
+    const std::int64_t end = now + std::int64_t{_voucher.HireDuration} * EmployeeManager::SecondsPerDay;
+    if (park::VOEmployeeTeam* renewed =
+            slot->EmployeeTeamId.empty() ? nullptr : _manager.FindTeam(slot->EmployeeTeamId)) {
+        renewed->ContractTime = kernel::EpochTime(end);
+        renewed->Expired = false;
+    } else {
+        _newTeam = true;
+        _hired = HireNewTeam(_manager, *slot, _templateId, _members, end, _forcedTeamId, _forcedEmployeeIds);
+    }
+    if (_products != nullptr) {
+        _products->RemoveWarehouseProduct(_voucher.StackId, 1, false);
+    } else {
+        kernel::Logger::Log("[Staff] no warehouse: voucher " + _userProductId + " keeps its unit",
+                            kernel::LogLevel::Warning);
+    }
+    CountDaysHired(_statistics, _voucher.HireDuration);
+    kernel::Logger::Log("[Staff] hired " + _templateId + " with voucher " + _userProductId + " for " +
+                            std::to_string(_voucher.HireDuration) + " days",
+                        kernel::LogLevel::Log);
+}
+
+void HireFreeEmployeeCommand::PublishExecutionMessages() {
     if (_messageBus == nullptr) {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/staff/StaffVouchers.h"
 #include "kernel/values/MongoId.h"
 #include "server/commands/Command.h"
 #include "server/wallet/BasePaymentRequest.h"
@@ -11,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace mirelon::server {
+class IProductManager;
+}
 namespace mirelon::world {
 class GameEntity;
 }
@@ -68,6 +72,53 @@ private:
     std::vector<std::string> _members;
     std::int32_t _days;
     std::string _buildingId;
+    bool _newTeam = false;
+    std::string _forcedTeamId;
+    std::vector<std::string> _forcedEmployeeIds;
+    std::shared_ptr<world::GameEntity> _hired;
+};
+
+// Hires a team into a slot of the employee building for free with a voucher from the warehouse
+// ("hireFreeEmployee"), for the voucher's days. A slot that already holds a team renews that
+// team's contract and spawns nobody; otherwise a new team with fresh ids joins the own park's
+// record and appears at the building, and EmployeeHiredMessage follows. The voucher stack loses
+// one unit. Refused, changing nothing, without a usable slot, a known template the voucher hires,
+// or a unit of the voucher.
+class HireFreeEmployeeCommand : public server::Command<HireFreeEmployeeCommand> {
+public:
+    // products takes the used unit; without it (logged) the stack keeps it.
+    HireFreeEmployeeCommand(EmployeeManager& manager, const park::VOEmployeeSlot& slot,
+                            const park::VOEmployeeTeamTemplate& templ, StaffVoucher voucher,
+                            server::IProductManager* products);
+
+    std::string CommandName() const override { return "hireFreeEmployee"; }
+    template <class V> void Visit(V& v) {
+        v("building_instance_id", _buildingId);
+        v("slot_instance_id", _slotId);
+        v("template_id", _templateId);
+        v("user_product_id", _userProductId);
+        v("client_time", _clientTime);
+        if (_newTeam) {
+            v("forced_team_id", _forcedTeamId);
+            v("forced_employee_ids", _forcedEmployeeIds);
+        }
+    }
+
+protected:
+    server::CommandResult ValidateExecution() const override;
+    void ExecuteCommand() override;
+    void PublishExecutionMessages() override;
+
+private:
+    EmployeeManager& _manager;
+    std::string _slotId;
+    std::string _templateId;
+    std::vector<std::string> _members;
+    StaffVoucher _voucher;
+    server::IProductManager* _products;
+    std::string _buildingId;
+    std::string _userProductId;
+    std::int64_t _clientTime = 0;
     bool _newTeam = false;
     std::string _forcedTeamId;
     std::vector<std::string> _forcedEmployeeIds;

@@ -94,9 +94,11 @@ EmployeeManager::EmployeeManager(kernel::IMessageBus& bus, park::ParkService& se
                                  kernel::Later<park::IFactoryManager> factories,
                                  kernel::Later<server::IPaymentManager> payment,
                                  kernel::Later<server::IPremiumAccountBonusManager> bonuses,
-                                 kernel::Later<kernel::ILoca> loca)
+                                 kernel::Later<kernel::ILoca> loca,
+                                 kernel::Later<server::IProductManager> products)
     : InitializableService(bus), _service(service), _instances(instances), _constants(constants),
-      _clock(clock), _ids(ids), _factories(factories), _payment(payment), _bonuses(bonuses), _loca(loca) {}
+      _clock(clock), _ids(ids), _factories(factories), _payment(payment), _bonuses(bonuses), _loca(loca),
+      _products(products) {}
 
 EmployeeManager::~EmployeeManager() = default;
 
@@ -500,6 +502,46 @@ void EmployeeManager::HireEmployee(const park::VOEmployeeSlot& slot,
                                         }
                                     }
                                 });
+}
+
+void EmployeeManager::HireEmployee(const park::VOEmployeeSlot& slot,
+                                   const park::VOEmployeeTeamTemplate* templ,
+                                   const std::optional<server::VOPrice>& price, std::int32_t days,
+                                   const std::optional<StaffVoucher>& voucher) {
+    if (!voucher || voucher->Count < 1) {
+        if (templ != nullptr && price) {
+            HireEmployee(slot, *templ, *price, days);
+        }
+        return;
+    }
+    if (templ == nullptr) {
+        templ = FindTeamTemplate(voucher->TeamTemplateId);
+    }
+    if (templ == nullptr) {
+        kernel::Logger::Log("[Staff] voucher " + voucher->StackId.ToString() +
+                                " hires the unknown team template " + voucher->TeamTemplateId +
+                                "; nothing is hired",
+                            kernel::LogLevel::Error);
+        return;
+    }
+    const kernel::ILoca* loca = _loca.Get();
+    platform::EngineLog::Info("[Staff] asking to hire " + templ->Id + " with voucher " +
+                              voucher->StackId.ToString() + " for " + std::to_string(voucher->HireDuration) +
+                              " days");
+    const park::VOEmployeeTeamTemplate chosen = *templ;
+    kernel::NotificationButton yes(server::LocaText(loca, "alert_button_yes"),
+                                   [this, slot, chosen, voucher = *voucher](kernel::INotification& popup) {
+                                       popup.Close();
+                                       std::make_shared<HireFreeEmployeeCommand>(*this, slot, chosen, voucher,
+                                                                                 _products.Get())
+                                           ->Execute();
+                                   });
+    auto data = std::make_shared<kernel::StandardNotificationData>(
+        kernel::NotificationConfig("BigImageStandardNotification", {std::move(yes)}),
+        server::LocaText(loca, "hire_free_employee_title"),
+        server::LocaText(loca, "hire_free_employee_description"), true, "icon_add_employee",
+        kernel::PopupPriority::PRIORITY_STANDARD, false);
+    _bus->Publish(kernel::ShowPopupMessage(_sender, "BigImageStandardNotification", std::move(data)));
 }
 
 void EmployeeManager::ExecuteHire(const park::VOEmployeeSlot& slot, const park::VOEmployeeTeamTemplate& templ,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/staff/StaffVouchers.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
@@ -27,6 +28,7 @@ class MongoIdGenerator;
 namespace mirelon::server {
 class IPaymentManager;
 class IPremiumAccountBonusManager;
+class IProductManager;
 } // namespace mirelon::server
 namespace mirelon::world {
 class GameEntity;
@@ -61,13 +63,15 @@ public:
                        kernel::Optional<kernel::IGameConstants>, kernel::Optional<kernel::DateUtils>,
                        kernel::Optional<kernel::MongoIdGenerator>, kernel::Later<park::IFactoryManager>,
                        kernel::Later<server::IPaymentManager>,
-                       kernel::Later<server::IPremiumAccountBonusManager>, kernel::Later<kernel::ILoca>>;
+                       kernel::Later<server::IPremiumAccountBonusManager>, kernel::Later<kernel::ILoca>,
+                       kernel::Later<server::IProductManager>>;
     EmployeeManager(kernel::IMessageBus& bus, park::ParkService& service, park::IInstanceManager& instances,
                     const kernel::IGameConstants* constants, const kernel::DateUtils* clock,
                     kernel::MongoIdGenerator* ids, kernel::Later<park::IFactoryManager> factories,
                     kernel::Later<server::IPaymentManager> payment,
                     kernel::Later<server::IPremiumAccountBonusManager> bonuses,
-                    kernel::Later<kernel::ILoca> loca = {});
+                    kernel::Later<kernel::ILoca> loca = {},
+                    kernel::Later<server::IProductManager> products = {});
     ~EmployeeManager() override;
 
     // The own park's employee building; searched again on every use while none is found.
@@ -119,6 +123,12 @@ public:
     // Asks for the payment confirmation, then hires as ExecuteHire does.
     void HireEmployee(const park::VOEmployeeSlot& slot, const park::VOEmployeeTeamTemplate& templ,
                       const server::VOPrice& price, std::int32_t days);
+    // A team card's choice: with a voucher of at least one unit the free-hire popup, whose yes hires
+    // with "hireFreeEmployee" (the template is the voucher's when none is given; a voucher of an
+    // unknown template is logged and nothing is sent); otherwise the paid hire at the price.
+    void HireEmployee(const park::VOEmployeeSlot& slot, const park::VOEmployeeTeamTemplate* templ,
+                      const std::optional<server::VOPrice>& price, std::int32_t days,
+                      const std::optional<StaffVoucher>& voucher);
     // The paid entry points; each checks the price first and sends nothing when it fails.
     void ExecuteHire(const park::VOEmployeeSlot& slot, const park::VOEmployeeTeamTemplate& templ,
                      const server::VOPrice& price, std::int32_t days);
@@ -164,6 +174,7 @@ private:
     kernel::Later<server::IPaymentManager> _payment;
     kernel::Later<server::IPremiumAccountBonusManager> _bonuses;
     kernel::Later<kernel::ILoca> _loca;
+    kernel::Later<server::IProductManager> _products;
 
     std::optional<std::vector<park::VOEmployeeTeamTemplate>> _templates;
     std::vector<park::VOEmployeeTeam*> _teams;

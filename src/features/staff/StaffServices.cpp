@@ -1,6 +1,7 @@
 #include "features/staff/StaffServices.h"
 
 #include "features/staff/EmployeeManager.h"
+#include "features/staff/StaffZookeeperWork.h"
 #include "features/staff/ui/EmployeePopups.h"
 #include "features/staff/ui/EmployeesExpiredWindow.h"
 #include "features/staff/ui/EmployeesWindow.h"
@@ -34,6 +35,7 @@ void AddStaffServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSeam<park::IEmployeeTeams, server::IEmployeeManager>();
     catalog.AddSeam<park::IEmployeeContracts, server::IEmployeeManager>();
     catalog.AddSeam<park::IOfflineEmployees, server::IEmployeeManager>();
+    catalog.AddInstances(StaffZookeeperWork::Register);
 }
 
 void RegisterStaffViews(platform::ComponentRegistry& registry) {
@@ -50,6 +52,7 @@ void RegisterStaffViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<ExtendEmployeeContractNotification>(registry, StaffPopups::Extend);
     platform::RegisterComponent<FireEmployeeNotification>(registry, StaffPopups::Fire);
     platform::RegisterComponent<UnlockEmployeeSlotNotification>(registry, StaffPopups::Unlock);
+    platform::RegisterComponent<ExtendOrFireEmployeeNotification>(registry, StaffPopups::ExtendOrFire);
 }
 
 } // namespace mirelon::features

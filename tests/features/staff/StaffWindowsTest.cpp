@@ -1,3 +1,6 @@
+#include "features/products/ProductManager.h"
+#include "features/products/ProductService.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "features/staff/EmployeeManager.h"
 #include "features/staff/StaffMessages.h"
 #include "features/staff/StaffServices.h"
@@ -246,6 +249,8 @@ struct StaffWindowsTest : ::testing::Test, ui::testing::NavigatorRig {
     park::ParkService parkService{remote};
     kernel::DateUtils clock{[] { return kernel::DateUtils::FromUnixTime(kNow); },
                             [] { return kernel::TimeSpan{}; }};
+    ProductService productService{remote};
+    ProductManager products{productService, bus, &clock, &ids};
     EmployeeManager manager{bus,
                             parkService,
                             parks,
@@ -255,7 +260,8 @@ struct StaffWindowsTest : ::testing::Test, ui::testing::NavigatorRig {
                             kernel::Later<park::IFactoryManager>(),
                             kernel::Later<server::IPaymentManager>(wallet),
                             kernel::Later<server::IPremiumAccountBonusManager>(),
-                            kernel::Later<kernel::ILoca>(loca)};
+                            kernel::Later<kernel::ILoca>(loca),
+                            kernel::Later<server::IProductManager>(products)};
     platform::SceneObject& popupCanvas = graph.CreateObject("Popups");
     ui::PopupManager* popups = nullptr;
     std::shared_ptr<park::VOPark> park;
@@ -572,6 +578,143 @@ TEST_F(StaffWindowsTest, AnInfoCardShortOfItsNeedOpensTheAlertWithTheShortfallEl
         EXPECT_EQ(data->ImageName, c.image);
         card.SetData(nullptr, nullptr);
     }
+}
+
+// The warehouse holds 2 gardener vouchers of 30 days and one of the keepers' team: only the
+// gardeners' 30-day button of a single-template card takes a voucher, shown free; its yes hires
+// with "hireFreeEmployee" and takes a unit. A group card offers no voucher.
+TEST_F(StaffWindowsTest, AVoucherGoesToTheMatchingButtonOfASingleTemplateCardAndHiresForFree) {
+    products.Initialize();
+    remote.Reply("getProducts", {{"templates", json::parse(R"([
+        {"_id":"voucher_gardeners","Categories":["special"],
+         "employee_info":{"employee_team_id":"team_gardeners","hire_duration":30}},
+        {"_id":"voucher_keepers","Categories":["special"],
+         "employee_info":{"employee_team_id":"team_keepers","hire_duration":7}}])")}});
+    products.RefreshWarehouseProducts(json::parse(R"([
+        {"_id":"5f0000000000000000000a01","product_id":"voucher_gardeners","count":2},
+        {"_id":"5f0000000000000000000a02","product_id":"voucher_keepers","count":1}])"));
+    locator.Provide<server::IProductManager>(&products);
+    Load({{'f', 1}, {'o', 1}, {'o', 1}}, {Team("000000005f00000000002301", "team_gardeners", 0),
+                                          Team("000000005f00000000002302", "team_keepers", 0)});
+
+    manager.ShowHireEmployeeNotification(nullptr, std::nullopt);
+    Advance(0.1f);
+    auto* hire = Popup<HireEmployeeNotification>(StaffPopups::Hire);
+    ASSERT_NE(hire, nullptr);
+    EmployeeTeamTemplateViewModel* gardeners = nullptr;
+    for (EmployeeTeamTemplateViewModel* card :
+         hire->Owner().GetComponentsInChildren<EmployeeTeamTemplateViewModel>()) {
+        if (card->Owner().ActiveInHierarchy() && card->TeamTemplates().size() == 1 &&
+            card->TeamTemplates()[0]->Id == "team_gardeners") {
+            gardeners = card;
+        }
+    }
+    ASSERT_NE(gardeners, nullptr);
+    EXPECT_FALSE(gardeners->_contractButton7d->Contract().Product.has_value());
+    EXPECT_FALSE(gardeners->_contractButton90d->Contract().Product.has_value());
+    ASSERT_TRUE(gardeners->_contractButton30d->Contract().Product.has_value());
+    EXPECT_EQ(gardeners->_contractButton30d->Contract().Product->StackId.ToString(),
+              "5f0000000000000000000a01");
+    EXPECT_FALSE(gardeners->_contractButton30d->Price().has_value()) << "a voucher hire shows no price";
+    EXPECT_TRUE(gardeners->_contractButton30d->_freeEmployeeButton->ActiveSelf());
+    EXPECT_FALSE(gardeners->_contractButton30d->_standardButton->ActiveSelf());
+    EXPECT_TRUE(gardeners->_contractButton7d->_standardButton->ActiveSelf());
+
+    Click(gardeners->_contractButton30d->Owner());
+    Advance(0.5f);
+    auto* free = Popup<ui::BaseNotification>("BigImageStandardNotification");
+    ASSERT_NE(free, nullptr);
+    const auto* data = dynamic_cast<const kernel::StandardNotificationData*>(free->GetData().get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->ImageName, "icon_add_employee");
+    const std::size_t teams = park->EmployeeTeams.size();
+    free->Buttons().back()->OnClickHandler();
+    Advance(0.5f);
+    ASSERT_EQ(park->EmployeeTeams.size(), teams + 1);
+    EXPECT_EQ(park->EmployeeTeams.back()->ContractTime->ToLong(), kNow + 30 * kDay);
+    EXPECT_EQ(products.GetWarehouseProductByMongoId("5f0000000000000000000a01")->StackCount, 1);
+    const json sent = Flush();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["command_name"], "hireFreeEmployee");
+    EXPECT_EQ(sent[0]["user_product_id"], "5f0000000000000000000a01");
+    EXPECT_EQ(sent[0]["template_id"], "team_gardeners");
+    EXPECT_EQ(sent[0]["client_time"], kNow);
+    EXPECT_EQ(sent[0]["forced_employee_ids"].size(), 1u);
+    EXPECT_FALSE(sent[0].contains("price_payed"));
+
+    // Both expired teams extended together: a group card, no vouchers.
+    ShowExtendContractPopup(
+        bus, sender, &loca,
+        {manager.FindTeamTemplate("team_gardeners"), manager.FindTeamTemplate("team_keepers")},
+        {buildingRecord.EmployeeSlots[1], buildingRecord.EmployeeSlots[2]}, "employees_expired_window_header",
+        "popup_extend_all_contracts_description");
+    Advance(0.1f);
+    auto* extend = Popup<ExtendEmployeeContractNotification>(StaffPopups::Extend);
+    ASSERT_NE(extend, nullptr);
+    for (ContractButtonViewModel* button :
+         extend->Owner().GetComponentsInChildren<ContractButtonViewModel>()) {
+        EXPECT_FALSE(button->Contract().Product.has_value()) << button->Contract().HireDays;
+    }
+}
+
+// A voucher of a team template the server did not send hires nobody and sends nothing.
+TEST_F(StaffWindowsTest, AVoucherOfAnUnknownTeamIsRefusedWithoutAPopup) {
+    Load({{'f', 1}}, {});
+    requested.clear();
+    manager.HireEmployee(buildingRecord.EmployeeSlots[0], nullptr, std::nullopt, 7,
+                         StaffVoucher{kernel::MongoId("5f0000000000000000000a09"), "team_unknown", 7, 1});
+    Advance(0.5f);
+    EXPECT_TRUE(requested.empty());
+    EXPECT_TRUE(park->EmployeeTeams.empty());
+    EXPECT_TRUE(Flush().is_null());
+}
+
+// Two gardener teams and the keepers: two cards, the gardeners' "x2". Keeping them fires nobody;
+// firing opens the fire popup for the same teams, and only its yes fires.
+TEST_F(StaffWindowsTest, TheExtendOrFirePopupListsTheTeamsAndHandsFiringToTheFirePopup) {
+    Load({{'o', 1}, {'o', 1}, {'o', 1}}, {Team("000000005f00000000002301", "team_gardeners", kDay, 2),
+                                          Team("000000005f00000000002302", "team_gardeners", kDay, 3),
+                                          Team("000000005f00000000002303", "team_keepers", kDay, 1)});
+    const auto open = [&] {
+        auto data = std::make_shared<ExtendOrFireEmployeeNotificationData>(
+            kernel::NotificationConfig(StaffPopups::ExtendOrFire, {}), "keep them?", "or let them go", true,
+            "", kernel::PopupPriority::PRIORITY_STANDARD, false);
+        for (const auto& team : park->EmployeeTeams) {
+            data->TeamsToFire.push_back(team.get());
+        }
+        bus.Publish(kernel::ShowPopupMessage(sender, StaffPopups::ExtendOrFire, std::move(data)));
+        Advance(0.1f);
+        return Popup<ExtendOrFireEmployeeNotification>(StaffPopups::ExtendOrFire);
+    };
+    auto* choice = open();
+    ASSERT_NE(choice, nullptr);
+    std::vector<std::string> cards;
+    for (const FireEmployeeTeamViewModel* card :
+         choice->Owner().GetComponentsInChildren<FireEmployeeTeamViewModel>()) {
+        if (card->Owner().ActiveInHierarchy()) {
+            cards.push_back(card->Icon->Sprite() + " " + card->Count->Text());
+        }
+    }
+    EXPECT_EQ(cards, (std::vector<std::string>{"icon_team_gardeners x2", "icon_team_keepers x1"}));
+
+    Click(*choice->Owner().FindChild("Window/Choices/Extend"));
+    Advance(0.5f);
+    EXPECT_EQ(Popup<ExtendOrFireEmployeeNotification>(StaffPopups::ExtendOrFire), nullptr);
+    EXPECT_EQ(Popup<FireEmployeeNotification>(StaffPopups::Fire), nullptr);
+    EXPECT_EQ(manager.EmployeeTeams().size(), 3u);
+
+    choice = open();
+    ASSERT_NE(choice, nullptr);
+    Click(*choice->Owner().FindChild("Window/Choices/Fire"));
+    Advance(0.5f);
+    EXPECT_EQ(Popup<ExtendOrFireEmployeeNotification>(StaffPopups::ExtendOrFire), nullptr);
+    auto* fire = Popup<FireEmployeeNotification>(StaffPopups::Fire);
+    ASSERT_NE(fire, nullptr);
+    EXPECT_EQ(fire->_description->Text(), "fire 6");
+    EXPECT_EQ(manager.EmployeeTeams().size(), 3u) << "nobody goes before the fire popup's yes";
+    fire->Buttons().back()->OnClickHandler();
+    Advance(0.5f);
+    EXPECT_TRUE(manager.EmployeeTeams().empty());
 }
 
 } // namespace

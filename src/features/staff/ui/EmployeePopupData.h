@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/staff/StaffVouchers.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "park/records/EmployeeRecords.h"
 #include "park/records/VOParkObjectTemplate.h"
@@ -19,6 +20,8 @@ namespace mirelon::features {
 // One contract choice of a team card.
 struct ContractData {
     std::int32_t HireDays = 7;
+    // A voucher that hires the team for free for these days; none for a paid contract.
+    std::optional<StaffVoucher> Product;
 };
 
 // The popup type names, which are also the popup classes and their templates.
@@ -27,6 +30,7 @@ struct StaffPopups {
     static constexpr const char* Extend = "ExtendEmployeeContractNotification";
     static constexpr const char* Fire = "FireEmployeeNotification";
     static constexpr const char* Unlock = "UnlockEmployeeSlotNotification";
+    static constexpr const char* ExtendOrFire = "ExtendOrFireEmployeeNotification";
 };
 
 class HireEmployeeNotificationData : public kernel::StandardNotificationData {
@@ -47,6 +51,13 @@ public:
 };
 
 class FireEmployeeNotificationData : public kernel::StandardNotificationData {
+public:
+    using StandardNotificationData::StandardNotificationData;
+    std::vector<park::VOEmployeeTeam*> TeamsToFire;
+};
+
+// Its title and text come with the data.
+class ExtendOrFireEmployeeNotificationData : public kernel::StandardNotificationData {
 public:
     using StandardNotificationData::StandardNotificationData;
     std::vector<park::VOEmployeeTeam*> TeamsToFire;

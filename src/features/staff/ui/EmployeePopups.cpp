@@ -1,5 +1,6 @@
 #include "features/staff/ui/EmployeePopups.h"
 
+#include "features/products/ProductManager.h"
 #include "features/staff/ContractPricing.h"
 #include "features/staff/EmployeeContractCommands.h"
 #include "features/staff/EmployeeManager.h"
@@ -25,6 +26,7 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/account/LocaText.h"
+#include "server/seams/IProductManager.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "ui/swipe/SwipeListConfig.h"
@@ -200,7 +202,7 @@ void ContractButtonViewModel::Refresh() {
     }
     Owner().SetActive(true);
     const ContractOffer offer{static_cast<std::int32_t>(_teamTemplates.size()), _contract.HireDays, _extend,
-                              false};
+                              _contract.Product.has_value()};
     try {
         _discountPercent = _constants != nullptr ? ContractDiscountPercent(offer, *_constants) : 0.0f;
     } catch (const std::out_of_range& missing) {
@@ -231,6 +233,7 @@ void ContractButtonViewModel::Refresh() {
 void EmployeeTeamTemplateViewModel::RegisterServices() {
     ViewModelBehavior::RegisterServices();
     _loca = _serviceLocator->GetService<kernel::ILoca>();
+    _productManager = dynamic_cast<ProductManager*>(_serviceLocator->GetService<server::IProductManager>());
 }
 
 void EmployeeTeamTemplateViewModel::Init() {
@@ -272,11 +275,16 @@ void EmployeeTeamTemplateViewModel::Refresh() {
     ShowOwner(_keeperEmployeeTeamIcon, group);
     ShowOwner(_gardnerEmployeeTeamIcon, group);
     ShowOwner(_garbageEmployeeTeamIcon, group);
+    // Vouchers hire one team; a group card offers none.
+    const std::vector<StaffVoucher> vouchers =
+        !group && _productManager != nullptr ? TeamVouchers(*_productManager, _teamTemplates.front()->Id)
+                                             : std::vector<StaffVoucher>();
     const std::pair<ContractButtonViewModel*, std::int32_t> buttons[] = {
         {_contractButton7d, 7}, {_contractButton30d, 30}, {_contractButton90d, 90}};
     for (const auto& [button, days] : buttons) {
         if (button != nullptr) {
-            button->SetData(_teamTemplates, ContractData{days}, ExtendContract);
+            button->SetData(_teamTemplates, ContractData{days, VoucherForDays(vouchers, days)},
+                            ExtendContract);
         }
     }
 }
@@ -351,18 +359,19 @@ void HireEmployeeNotification::ProcessData(const ui::PopupFields& fields) {
 }
 
 void HireEmployeeNotification::OnHandleContractButtonClick(ContractButtonViewModel& button) {
-    if (button.EmployeeTeamTemplates().empty() || !button.Price()) {
+    const std::optional<StaffVoucher> voucher = button.Contract().Product;
+    if (button.EmployeeTeamTemplates().empty() || (!button.Price() && !voucher)) {
         return;
     }
-    const park::VOEmployeeTeamTemplate templ = *button.EmployeeTeamTemplates().front();
-    const server::VOPrice price = *button.Price();
+    const std::string templateId = button.EmployeeTeamTemplates().front()->Id;
+    const std::optional<server::VOPrice> price = button.Price();
     const std::int32_t days = button.Contract().HireDays;
     const park::VOEmployeeSlot slot = _slot;
     EmployeeManager* manager = _employeeManager;
     Close();
     if (manager != nullptr) {
-        if (const park::VOEmployeeTeamTemplate* known = manager->FindTeamTemplate(templ.Id)) {
-            manager->HireEmployee(slot, *known, price, days);
+        if (const park::VOEmployeeTeamTemplate* known = manager->FindTeamTemplate(templateId)) {
+            manager->HireEmployee(slot, known, price, days, voucher);
         }
     }
 }
@@ -433,6 +442,39 @@ void ExtendEmployeeContractNotification::OnHandleContractButtonClick(ContractBut
 
 // --- fire popup ---
 
+namespace {
+
+// The fired-team cards of a list: one per template with its count; an unused card hides.
+template <class Provider>
+void ShowFiredTeamCards(
+    ui::SwipeListConfig* list, std::unique_ptr<Provider>& provider,
+    const std::vector<std::pair<const park::VOEmployeeTeamTemplate*, std::int32_t>>& cards) {
+    if (list == nullptr) {
+        return;
+    }
+    if (!provider) {
+        provider = std::make_unique<Provider>(*list);
+        provider->ResetDelegate = [](FireEmployeeTeamViewModel& card, std::int32_t) {
+            card.SetData(nullptr, 0);
+        };
+    }
+    // The cards are the popup's own member, which outlives its provider.
+    provider->UpdateDelegate = [&cards](FireEmployeeTeamViewModel& card,
+                                        const park::VOEmployeeTeamTemplate* const& templ, std::int32_t,
+                                        std::int32_t index) {
+        const auto at = static_cast<std::size_t>(index);
+        card.SetData(templ, at < cards.size() ? cards[at].second : 0);
+    };
+    std::vector<const park::VOEmployeeTeamTemplate*> templates;
+    for (const auto& [templ, count] : cards) {
+        templates.push_back(templ);
+    }
+    provider->UpdateData(templates);
+    list->UpdateDataProvider(*provider);
+}
+
+} // namespace
+
 std::optional<std::string>
 FireEmployeeNotification::MissingRequirement(const kernel::INotificationData& data) const {
     if (dynamic_cast<const FireEmployeeNotificationData*>(&data) == nullptr) {
@@ -461,27 +503,7 @@ void FireEmployeeNotification::ProcessData(const ui::PopupFields& fields) {
     }
     _cards = _employeeManager != nullptr ? FiredTeamCards(data->TeamsToFire, *_employeeManager)
                                          : decltype(_cards){};
-    if (_employeeList == nullptr) {
-        return;
-    }
-    if (!_employeeProvider) {
-        _employeeProvider = std::make_unique<CardProvider>(*_employeeList);
-        _employeeProvider->UpdateDelegate = [this](FireEmployeeTeamViewModel& card,
-                                                   const park::VOEmployeeTeamTemplate* const& templ,
-                                                   std::int32_t, std::int32_t index) {
-            const auto at = static_cast<std::size_t>(index);
-            card.SetData(templ, at < _cards.size() ? _cards[at].second : 0);
-        };
-        _employeeProvider->ResetDelegate = [](FireEmployeeTeamViewModel& card, std::int32_t) {
-            card.SetData(nullptr, 0);
-        };
-    }
-    std::vector<const park::VOEmployeeTeamTemplate*> templates;
-    for (const auto& [templ, count] : _cards) {
-        templates.push_back(templ);
-    }
-    _employeeProvider->UpdateData(templates);
-    _employeeList->UpdateDataProvider(*_employeeProvider);
+    ShowFiredTeamCards(_employeeList, _employeeProvider, _cards);
 }
 
 void FireEmployeeNotification::Confirm() {
@@ -509,6 +531,58 @@ void FireEmployeeNotification::Confirm() {
         }
         platform::EngineLog::Info("[Staff] firing team " + id + " (" + team->EmployeesTeamId + ")");
         std::make_shared<FireEmployeeCommand>(*manager, *team)->Execute();
+    }
+}
+
+// --- extend-or-fire popup ---
+
+std::optional<std::string>
+ExtendOrFireEmployeeNotification::MissingRequirement(const kernel::INotificationData& data) const {
+    if (dynamic_cast<const ExtendOrFireEmployeeNotificationData*>(&data) == nullptr) {
+        return "its data names no teams";
+    }
+    return BaseNotification::MissingRequirement(data);
+}
+
+void ExtendOrFireEmployeeNotification::RegisterServices() {
+    BaseNotification::RegisterServices();
+    _employeeManager = LocateEmployeeManager(_serviceLocator);
+}
+
+void ExtendOrFireEmployeeNotification::OnAwake() {
+    BaseNotification::OnAwake();
+    PublishOperation("OnExtend", [this](const ui::BinderParameters&) { OnExtend(); });
+    PublishOperation("OnFire", [this](const ui::BinderParameters&) { OnFire(); });
+}
+
+void ExtendOrFireEmployeeNotification::ProcessData(const ui::PopupFields& fields) {
+    BaseNotification::ProcessData(fields);
+    const auto* data = DataOf<ExtendOrFireEmployeeNotificationData>(_data);
+    _employeesToFire.clear();
+    for (const park::VOEmployeeTeam* team : data->TeamsToFire) {
+        _employeesToFire.push_back(team->Id.ToString());
+    }
+    _cards = _employeeManager != nullptr ? FiredTeamCards(data->TeamsToFire, *_employeeManager)
+                                         : decltype(_cards){};
+    ShowFiredTeamCards(_employeeList, _employeeProvider, _cards);
+}
+
+void ExtendOrFireEmployeeNotification::OnExtend() {
+    Close();
+}
+
+void ExtendOrFireEmployeeNotification::OnFire() {
+    EmployeeManager* manager = _employeeManager;
+    std::vector<park::VOEmployeeTeam*> teams;
+    for (const std::string& id : _employeesToFire) {
+        if (park::VOEmployeeTeam* team = manager != nullptr ? manager->FindTeam(id) : nullptr) {
+            teams.push_back(team);
+        }
+    }
+    Close();
+    if (manager != nullptr && !teams.empty()) {
+        ShowFireEmployeePopup(manager->Bus(), _sender, _serviceLocator->GetService<kernel::ILoca>(),
+                              std::move(teams), {});
     }
 }
 

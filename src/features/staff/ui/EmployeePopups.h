@@ -39,6 +39,7 @@ namespace mirelon::features {
 
 class EmployeeManager;
 class EmployeeSlotViewModel;
+class ProductManager;
 
 using TeamTemplateList = std::vector<const park::VOEmployeeTeamTemplate*>;
 
@@ -146,6 +147,8 @@ private:
     TeamTemplateList _teamTemplates;
     bool _hasTemplates = false;
     const kernel::ILoca* _loca = nullptr;
+    // The warehouse's vouchers; none without the products area.
+    const ProductManager* _productManager = nullptr;
 };
 
 // A fired-team card: the team template's icon and how many of its teams go.
@@ -250,6 +253,41 @@ private:
     std::vector<std::string> _employeesToFire;
     std::vector<std::pair<const park::VOEmployeeTeamTemplate*, std::int32_t>> _cards;
     std::int32_t _collectedXp = 0;
+    std::unique_ptr<CardProvider> _employeeProvider;
+    EmployeeManager* _employeeManager = nullptr;
+    kernel::MessageSender _sender{this};
+};
+
+// Teams whose contract is in question, one fired-team card per template, with the choice to keep
+// them (extend: the popup closes) or to fire them (the fire popup for the same teams).
+class ExtendOrFireEmployeeNotification : public ui::BaseNotification {
+public:
+    using CardProvider =
+        ui::SwipeListContentProvider<FireEmployeeTeamViewModel, const park::VOEmployeeTeamTemplate*>;
+
+    std::optional<std::string> MissingRequirement(const kernel::INotificationData& data) const override;
+    void OnExtend();
+    void OnFire();
+    const std::vector<std::pair<const park::VOEmployeeTeamTemplate*, std::int32_t>>& Cards() const {
+        return _cards;
+    }
+
+    ui::SwipeListConfig* _employeeList = nullptr;
+
+    template <class V> void Visit(V& v) {
+        BaseNotification::Visit(v);
+        v("_employeeList", _employeeList);
+    }
+
+protected:
+    void RegisterServices() override;
+    void OnAwake() override;
+    void ProcessData(const ui::PopupFields& fields) override;
+
+private:
+    // Kept by id: a team may leave while the popup is open.
+    std::vector<std::string> _employeesToFire;
+    std::vector<std::pair<const park::VOEmployeeTeamTemplate*, std::int32_t>> _cards;
     std::unique_ptr<CardProvider> _employeeProvider;
     EmployeeManager* _employeeManager = nullptr;
     kernel::MessageSender _sender{this};

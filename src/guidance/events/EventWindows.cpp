@@ -7,6 +7,7 @@
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureNeedSeams.h"
+#include "features/enclosures/EnclosureObjectDataProvider.h"
 #include "features/products/ProductFilter.h"
 #include "features/products/ShopWindowAction.h"
 #include "guidance/events/EventButtons.h"
@@ -526,9 +527,17 @@ void HandleDiscountClick(const IEventDiscount& discount, kernel::IServiceLocator
     } else if (dynamic_cast<const ParkUnlockDiscount*>(&discount) != nullptr) {
         FocusFirst(services, sender, world::GameEntityTypes::BUILDINGS(),
                    BuildingOf(park::BuildingType::TRANSPORT(), std::nullopt));
+    } else if (dynamic_cast<const EnclosureObjectUpgradeDiscount*>(&discount) != nullptr) {
+        const std::int32_t level = PlayerLevel(services);
+        FocusFirst(services, sender, world::GameEntityTypes::ENCLOSURE_OBJECTS(),
+                   [level](const world::GameEntity& entity) {
+                       auto* object = entity.GetModule<features::EnclosureObjectDataProvider>();
+                       return object != nullptr && object->ObjectType() == park::EnclosureObjectTypes::Lair &&
+                              object->NextUpgradeAllowed(level);
+                   });
     }
-    // Lair upgrades and park extensions have no focus target in this client yet: only the window
-    // closes (the row's own close).
+    // Park extensions have no focus target in this client yet: only the window closes (the row's
+    // own close).
 }
 
 void EventDiscountViewModel::OnAwake() {

@@ -10,6 +10,7 @@
 #include "content/localisation/LocalisationServices.h"
 #include "content/resources/WWWResourceLoader.h"
 #include "features/breeding/BreedingServices.h"
+#include "features/breeding/ui/BabyWindow.h"
 #include "features/breeding/ui/BreedingWindow.h"
 #include "features/buildings/BuildingServices.h"
 #include "features/buildings/BuildingViews.h"
@@ -351,6 +352,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterVisitorViews(p.scene->Components());
     features::RegisterMoodSmileyTemplate(*p.scene);
     features::RegisterBreedingViews(p.scene->Components());
+    features::RegisterBabyViews(p.scene->Components());
     RegisterParkBodies(*p.scene, [&p] { return p.root ? &p.root->Services() : nullptr; });
     p.agentsLog =
         std::make_unique<AgentsLog>(p.loop, [&p] { return p.root ? &p.root->Services() : nullptr; });

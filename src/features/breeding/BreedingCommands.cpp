@@ -1,12 +1,14 @@
 #include "features/breeding/BreedingCommands.h"
 
 #include "content/localisation/Loca.h"
+#include "features/breeding/BabyPlacement.h"
 #include "features/breeding/IBreedingManager.h"
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/products/ProductManager.h"
 #include "features/products/VOProduct.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
@@ -19,6 +21,7 @@
 #include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/objects/PlacementSeams.h"
+#include "park/placement/PlacementCommandSeams.h"
 #include "platform/core/Log.h"
 #include "platform/json/Reader.h"
 #include "server/account/IStatistics.h"
@@ -32,10 +35,12 @@
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/placement/PlacementMessages.h"
 #include "world/grid/CellExtensions.h"
+#include "world/seams/IEnclosureObjectNeedModule.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace mirelon::features {
 
@@ -344,7 +349,7 @@ void BreedingFinishedCommand::ApplySuccess(park::VOBreedingSlot& slot,
     auto* products = dynamic_cast<ProductManager*>(Service<server::IProductManager>());
     const kernel::EpochTime adultTime(Now().ToLong() +
                                       (father != nullptr ? father->Template().GrowDuration : 0));
-    auto action = std::make_shared<BabyWindowAction>();
+    auto action = std::make_shared<BreedingBabyWindowAction>();
     std::int32_t placed = 0;
     for (const VOBabyResponse& baby : response.Babies) {
         park::WarehouseProductInfo info;
@@ -363,6 +368,15 @@ void BreedingFinishedCommand::ApplySuccess(park::VOBreedingSlot& slot,
         // An answer without the baby's id cannot name the animal: the baby stays stored.
         const bool named = !baby.BabyAnimalId.IsNull();
         action->NewBabies.push_back(named ? baby.BabyAnimalId.ToString() : std::string());
+        if (father != nullptr) {
+            park::VOAnimal display = father->GetAnimalData().Clone();
+            display.InstanceId = baby.BabyAnimalId;
+            display.VariantId = response.Variant();
+            display.Level = std::max(1, baby.Level);
+            display.Shiny = baby.Shiny;
+            display.AdultTime = adultTime;
+            action->Babies.push_back(std::move(display));
+        }
         if (baby.Placed() && father != nullptr && named) {
             if (AnimalDataProvider* animal = PlaceBaby(breeding, *father, baby, response, adultTime)) {
                 action->Animal = animal;
@@ -445,13 +459,32 @@ AnimalDataProvider* BreedingFinishedCommand::PlaceBaby(const park::VOBreedingPro
     entity->AddModule(std::make_shared<park::OwnedRecord<park::VOAnimal>>(record));
     auto* animal = entity->GetModule<AnimalDataProvider>();
     instances->Own().EntityManager().AddEntity(entity, true);
-    // The placed unit leaves the warehouse again; it lives on as the animal.
+    // The placed unit leaves the warehouse again; it lives on as the animal. A unit that still
+    // counts for placement XP earns the product's reward first.
     if (auto* products = dynamic_cast<ProductManager*>(Service<server::IProductManager>())) {
+        const VOWarehouseProduct* stack = products->GetWarehouseProductByMongoId(baby.UserProductId);
+        const VOProduct* product = products->FindProduct(response.ProductId);
+        auto* grant = Service<park::IPlacementXpGrant>();
+        if (stack != nullptr && stack->XpCount() >= 1 && product != nullptr && grant != nullptr) {
+            grant->GrantXp(product->PlacementXp(), cell);
+        }
         products->RemoveStackUnits(baby.UserProductId, 1, false);
     }
     enclosure->RegisterContainedEntity(entity);
     if (animal != nullptr && !baby.Gender) {
         animal->SetNextGender();
+    }
+    // The enclosure's needs count the newcomer; its feeders, water holes and toys check their
+    // charges again.
+    if (const auto enclosureEntity = mother->EnclosureEntity()) {
+        for (park::IEnclosureNeedModule* need : enclosureEntity->GetModules<park::IEnclosureNeedModule>()) {
+            need->ResetNeed(*entity);
+        }
+    }
+    for (const world::GameEntityPtr& contained : enclosure->ContainedEntities()) {
+        if (auto* need = contained ? contained->GetModule<world::IEnclosureObjectNeedModule>() : nullptr) {
+            need->ValidateCharges();
+        }
     }
     if (_messageBus != nullptr) {
         const world::Vector3 position = world::CellExtensions::ToWorldPos(cell);
@@ -460,6 +493,11 @@ AnimalDataProvider* BreedingFinishedCommand::PlaceBaby(const park::VOBreedingPro
         _messageBus->Publish(world::EntityBuiltMessage(shared_from_this(), entity));
     }
     entity->SetCurrentState(world::GameEntityState::Default);
+    static std::mt19937 spots{std::random_device{}()};
+    MoveBabyToBetterSpot(
+        *entity, *enclosure,
+        [](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(spots); },
+        _messageBus, shared_from_this());
     return animal;
 }
 

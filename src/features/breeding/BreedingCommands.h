@@ -1,10 +1,12 @@
 #pragma once
 
 #include "features/breeding/BreedingAnswers.h"
+#include "features/enclosures/AnimalDataProvider.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
 #include "park/records/BreedingRecords.h"
+#include "park/records/VOParkObject.h"
 #include "server/commands/Command.h"
 #include "server/wallet/BasePaymentRequest.h"
 #include "server/wallet/VOPrice.h"
@@ -13,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace mirelon::kernel {
 class DateUtils;
@@ -115,6 +118,13 @@ protected:
 private:
     IBreedingManager& _manager;
     kernel::MongoId _slotId;
+};
+
+// The baby window's request after a breeding: every baby's display record (the father's record
+// with the baby's variant, level, shiny flag and youth), placed or left in the warehouse.
+class BreedingBabyWindowAction : public BabyWindowAction {
+public:
+    std::vector<park::VOAnimal> Babies;
 };
 
 // Collects a done breeding ("breedingFinished", sent at once). Made only by the manager's

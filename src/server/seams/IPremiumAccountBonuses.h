@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace mirelon::server {
 
@@ -102,6 +103,16 @@ public:
     }
     // An active breeding bonus, or an active duration bonus on breeding or its cooldown.
     virtual bool HasBreedingRelatedBoni() const { return false; }
+    // Every active breeding bonus; the best ones a higher premium level would give; and the best
+    // duration bonus of a kind above the active level. Empty or none without a premium account.
+    virtual std::vector<PremiumAccountBreedingBonus> GetActiveBreedingBonuses() const { return {}; }
+    virtual std::vector<PremiumAccountBreedingBonus> GetMaxPossibleBonusesAboveActiveLevelOfType() const {
+        return {};
+    }
+    virtual std::optional<PremiumAccountDurationBonus>
+    GetMaxPossibleDurationBonusAboveActiveLevel(PremiumDurationBonusType) const {
+        return std::nullopt;
+    }
 };
 
 // Shows a premium bonus's percentage above a cell; the source text names what it applied to.

@@ -10,6 +10,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
+#include "kernel/startup/FrameDriver.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/storage/IKeyValueStore.h"
@@ -21,6 +22,7 @@
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/ISoundManager.h"
 #include "server/seams/Settings.h"
+#include "ui/popups/PopupManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -241,11 +243,17 @@ void SettingsView::DeInit() {
         _store->Save();
     }
     if (_settings->LowMemoryActive() != wasLow && _bus != nullptr) {
+        kernel::NotificationButton restart(
+            content::Loca::Get("button_restart"), [](kernel::INotification& popup) {
+                if (auto* quality = dynamic_cast<QualityChangedNotification*>(&popup)) {
+                    quality->RestartGame();
+                }
+            });
         auto data = std::make_shared<kernel::StandardNotificationData>(
-            kernel::NotificationConfig("QualityChangedNotification", {}),
+            kernel::NotificationConfig("QualityChangedNotification", {std::move(restart)}),
             content::Loca::Get("quality_changed_notification_title"),
             content::Loca::Get("quality_changed_notification_text"), true, "",
-            kernel::PopupPriority::PRIORITY_STANDARD, false);
+            kernel::PopupPriority::PRIORITY_ERROR, false);
         _bus->Publish(kernel::ShowPopupMessage(_sender, "QualityChangedNotification", std::move(data)));
     }
 }
@@ -377,6 +385,31 @@ void PushNotificationsView::DeInit() {
     if (_settingsManager != nullptr) {
         _settingsManager->SaveSettings(_settings);
     }
+}
+
+void QualityChangedNotification::OnAwake() {
+    StandardNotification::OnAwake();
+    RegisterMethod("RestartGame", [this](const platform::MethodArgument&) { RestartGame(); });
+}
+
+void QualityChangedNotification::ProcessData(const PopupFields& fields) {
+    StandardNotification::ProcessData(fields);
+    if (_fields.has_value()) {
+        _fields->AllowOverlayClose = false;
+    }
+}
+
+void QualityChangedNotification::RestartGame() {
+    if (Manager != nullptr) {
+        Manager->ClearCurrentQueue();
+    }
+    auto* root = _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::Bootstrap>() : nullptr;
+    if (root == nullptr) {
+        platform::EngineLog::Warning("[Popup] no scene root to reload the game with");
+        return;
+    }
+    // Next frame: the reload de-initialises the popups, this one among them.
+    root->Frames().WaitTillNextFrame([root] { root->ReloadGame(true); });
 }
 
 } // namespace mirelon::ui

@@ -45,8 +45,19 @@ public:
     virtual bool IsFeatureUnlocked() const = 0;
 };
 
-// Told that the graphics quality changed; a standard popup under its own class.
-class QualityChangedNotification : public StandardNotification {};
+// Told that the graphics quality changed. It outranks every standard popup, a tap on the overlay
+// does not dismiss it, and it stays open when every popup is asked to close; its button restarts
+// the game with the new setting.
+class QualityChangedNotification : public StandardNotification {
+public:
+    // Empties the popup queue and reloads the game with de-initialisation.
+    void RestartGame();
+
+protected:
+    void OnAwake() override;
+    void ProcessData(const PopupFields& fields) override;
+    void OnCloseMessage() override {}
+};
 
 // The settings tab: the volumes, the language, the check boxes and the placement zoom strength.
 // The check boxes are read from the record on every enabling and written back, with a save, on

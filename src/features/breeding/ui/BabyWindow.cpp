@@ -4,8 +4,11 @@
 #include "features/breeding/BreedingCommands.h"
 #include "features/breeding/IBreedingManager.h"
 #include "features/breeding/ui/BabyWindowRules.h"
+#include "features/breeding/ui/ExtendYouthPopup.h"
 #include "features/enclosures/AnimalDataProvider.h"
+#include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IGameConstants.h"
+#include "kernel/services/IMessageBus.h"
 #include "kernel/values/MongoId.h"
 #include "platform/core/Log.h"
 #include "platform/loop/RoutineHost.h"
@@ -100,12 +103,13 @@ void BabyWindow::OnAwake() {
     };
     bind(_clickAnimalButton, [this] { OnAnimalClicked(); });
     bind(_growButton, [this] { OnGrowAnimalClicked(); });
+    bind(_extendYouthButton, [this] { OnExtendYouthClicked(); });
     bind(_closeButton, [this] { CloseAnimalNow(); });
 }
 
 void BabyWindow::RegisterServices() {
     BaseWindow::RegisterServices();
-    _services = BreedingViewServices::From(_serviceLocator);
+    _services.FetchOnce(_serviceLocator);
 }
 
 void BabyWindow::ReadAction() {
@@ -114,7 +118,13 @@ void BabyWindow::ReadAction() {
     _wasFrozen = false;
     _closeAction = nullptr;
     std::vector<std::string> ids;
-    if (const auto* typed = dynamic_cast<const BabyWindowAction*>(_windowAction.get())) {
+    if (const auto* bred = dynamic_cast<const BreedingBabyWindowAction*>(_windowAction.get())) {
+        // The breeding's records: a baby left in the warehouse shows too.
+        _babies = bred->Babies;
+        _provider = bred->Animal;
+        _wasFrozen = bred->WasFrozen;
+        _closeAction = bred->CloseAction;
+    } else if (const auto* typed = dynamic_cast<const BabyWindowAction*>(_windowAction.get())) {
         ids = typed->NewBabies;
         _provider = typed->Animal;
         _wasFrozen = typed->WasFrozen;
@@ -142,46 +152,41 @@ void BabyWindow::ReadAction() {
         if (AnimalDataProvider* baby = _services.Breeding != nullptr
                                            ? _services.Breeding->FindOwnAnimal(kernel::MongoId(id))
                                            : nullptr) {
-            _babies.push_back(baby);
+            _babies.push_back(baby->GetAnimalData());
         }
     }
     // Shiny babies last, the others in their order.
-    std::ranges::stable_partition(
-        _babies, [](const AnimalDataProvider* baby) { return !baby->GetAnimalData().Shiny; });
-    if (!_babies.empty() && _provider == nullptr) {
-        _provider = _babies.back();
-    }
+    std::ranges::stable_partition(_babies, [](const park::VOAnimal& baby) { return !baby.Shiny; });
 }
 
 void BabyWindow::WindowActionInit() {
-    if (_services.Breeding == nullptr) {
-        _services = BreedingViewServices::From(_serviceLocator);
-    }
+    _services.FetchOnce(_serviceLocator);
     _delayedClose.Stop();
     ReadAction();
     Build();
 }
 
 void BabyWindow::Build() {
-    const AnimalDataProvider* source = !_babies.empty() ? _babies.front() : _provider;
+    const park::VOAnimal* source = !_babies.empty()       ? &_babies.front()
+                                   : _provider != nullptr ? &_provider->GetAnimalData()
+                                                          : nullptr;
     if (source == nullptr) {
         platform::EngineLog::Error("No Animal found!");
         Close(CloseType::NeverAnimate, false);
         return;
     }
-    const auto& variant = source->GetAnimalData().VariantId;
-    _templateId = variant && !variant->empty() ? *variant : source->AnimalTemplateId();
+    const auto& variant = source->VariantId;
+    _templateId = variant && !variant->empty() ? *variant : source->animal_id;
     const std::string animalName = _services.Text("product_" + _templateId + "_name");
     SetText(_animalNameText, animalName);
     SetText(_growButtonText, _services.Text("button_grow_up"));
     SetText(_closeButtonText, _services.Text("button_place_baby"));
     _isBaby = true;
-    const bool shiny =
-        std::ranges::any_of(_babies, [](const auto* baby) { return baby->GetAnimalData().Shiny; });
+    const bool shiny = std::ranges::any_of(_babies, [](const park::VOAnimal& baby) { return baby.Shiny; });
     if (_babies.empty()) {
         // The grow window: only for a baby whose youth ends within 3 s.
-        const auto& adult = source->GetAnimalData().AdultTime;
-        if (!source->IsBaby() || !adult || _services.Remaining(adult->ToLong()) > 3) {
+        const auto& adult = source->AdultTime;
+        if (!adult || _services.Remaining(adult->ToLong()) > 3) {
             _isBaby = false;
             Close(CloseType::NeverAnimate, false);
             return;
@@ -191,13 +196,13 @@ void BabyWindow::Build() {
         ShowComponent(_closeButton, false);
         ShowComponent(_photoButton, false);
         SetText(_headerText, server::LocaText(_services.Loca, "grow_animal_popup", "animal_name",
-                                              _services.Text(source->AnimalTemplateId() + "_name")));
+                                              _services.Text(source->animal_id + "_name")));
         if (_subheader != nullptr) {
             _subheader->SetActive(false);
         }
         for (std::size_t i = 0; i < _babyBadges.size(); ++i) {
             if (_babyBadges[i] != nullptr) {
-                _babyBadges[i]->Setup(i == 0 ? &source->GetAnimalData() : nullptr, 0, 1);
+                _babyBadges[i]->Setup(i == 0 ? source : nullptr, 0, 1);
             }
         }
         if (_extendPrice != nullptr) {
@@ -210,7 +215,7 @@ void BabyWindow::Build() {
     if (_wasFrozen) {
         SetText(_headerText,
                 server::LocaText(_services.Loca, "new_baby_unfrozen_popup", "animal_name", animalName));
-        _isBaby = source->IsBaby();
+        _isBaby = source->AdultTime.has_value();
     } else if (_babies.size() == 1) {
         SetText(_headerText,
                 server::LocaText(_services.Loca, "breeding_successful_popup", "animal_name", animalName));
@@ -228,7 +233,7 @@ void BabyWindow::Build() {
     for (std::size_t i = 0; i < _babyBadges.size(); ++i) {
         if (_babyBadges[i] != nullptr) {
             const auto index = static_cast<std::int32_t>(i);
-            _babyBadges[i]->Setup(index < count ? &_babies[i]->GetAnimalData() : nullptr, index, count);
+            _babyBadges[i]->Setup(index < count ? &_babies[i] : nullptr, index, count);
         }
     }
     platform::EngineLog::Info("[Breeding] Baby window: " + std::to_string(count) + " " + _templateId +
@@ -239,7 +244,7 @@ void BabyWindow::LateInit() {
     if (_babies.empty()) {
         return;
     }
-    if (_babies.front()->GetAnimalData().Shiny) {
+    if (_babies.front().Shiny) {
         Play(_shinyStars);
         Play(_shinyFireworks);
     } else {
@@ -250,16 +255,16 @@ void BabyWindow::LateInit() {
     }
 }
 
-void BabyWindow::PlayHappy(const AnimalDataProvider& animal) {
-    const auto sound = BabySpeciesSound(animal.AnimalTemplateId());
+void BabyWindow::PlayHappy(const std::string& templateId) {
+    const auto sound = BabySpeciesSound(templateId);
     if (sound && _soundManager != nullptr) {
         _soundManager->PlaySound(*sound, server::SoundType::Dino);
     }
 }
 
 void BabyWindow::OnAnimalClicked() {
-    for (const AnimalDataProvider* baby : _babies) {
-        PlayHappy(*baby);
+    for (const park::VOAnimal& baby : _babies) {
+        PlayHappy(baby.animal_id);
     }
     const bool growWindow = _extendYouthButton != nullptr && _extendYouthButton->Owner().ActiveInHierarchy();
     if (!growWindow) {
@@ -293,12 +298,22 @@ void BabyWindow::OnGrowAnimalClicked() {
     ShowComponent(_extendYouthButton, false);
     _isBaby = false;
     if (_provider != nullptr) {
-        PlayHappy(*_provider);
+        PlayHappy(_provider->AnimalTemplateId());
     }
     DelayedClose(DelayedCloseSeconds);
     if (_provider != nullptr) {
         std::make_shared<GrowAnimalCommand>(_provider->GetAnimalData().InstanceId, *_provider)->Execute();
     }
+}
+
+void BabyWindow::OnExtendYouthClicked() {
+    if (_provider == nullptr || _bus == nullptr) {
+        return;
+    }
+    auto data = std::make_shared<ExtendYouthNotificationData>(
+        _services.Text("start_breeding_notification_title"), *_provider);
+    _bus->Publish(
+        kernel::ShowPopupMessage(_popupSender, ExtendYouthNotificationData::PopupType, std::move(data)));
 }
 
 std::optional<server::VOPrice> BabyWindow::GetExtendTimePrice() const {
@@ -323,6 +338,7 @@ void BabyWindow::Close(CloseType closeType, bool deleteHistory) {
 void RegisterBabyViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<BabyViewModel>(registry, "BabyViewModel");
     platform::RegisterComponent<BabyWindow>(registry, "BabyWindow");
+    platform::RegisterComponent<ExtendYouthNotification>(registry, "ExtendYouthNotification");
 }
 
 } // namespace mirelon::features

@@ -2,6 +2,7 @@
 
 #include "features/breeding/ui/BreedingViewServices.h"
 #include "kernel/messages/MessageBase.h"
+#include "park/records/VOParkObject.h"
 #include "platform/loop/Routine.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/windows/BaseWindow.h"
@@ -20,9 +21,6 @@ class Image;
 class SceneObject;
 class TextLabel;
 } // namespace mirelon::platform
-namespace mirelon::park {
-class VOAnimal;
-}
 namespace mirelon::ui {
 class PriceDisplay;
 }
@@ -70,11 +68,12 @@ public:
 
     void OnAnimalClicked();
     void OnGrowAnimalClicked();
+    void OnExtendYouthClicked();
     void CloseAnimalNow();
     void Close(CloseType closeType, bool deleteHistory) override;
     std::optional<server::VOPrice> GetExtendTimePrice() const;
 
-    const std::vector<AnimalDataProvider*>& Babies() const { return _babies; }
+    const std::vector<park::VOAnimal>& Babies() const { return _babies; }
     bool IsBaby() const { return _isBaby; }
     bool DelayedCloseRunning() const { return _delayedClose.Running(); }
     const std::string& TemplateId() const { return _templateId; }
@@ -123,23 +122,23 @@ protected:
 private:
     void ReadAction();
     void Build();
-    void PlayHappy(const AnimalDataProvider& animal);
+    void PlayHappy(const std::string& templateId);
     void DelayedClose(float seconds);
     platform::Routine DelayedCloseRoutine(float seconds);
 
     std::shared_ptr<kernel::BaseWindowAction> _windowAction;
     BreedingViewServices _services;
-    std::vector<AnimalDataProvider*> _babies;
+    std::vector<park::VOAnimal> _babies;
     AnimalDataProvider* _provider = nullptr;
     bool _wasFrozen = false;
     std::function<void()> _closeAction;
     std::string _templateId;
     bool _isBaby = true;
     platform::RoutineHandle _delayedClose;
+    kernel::MessageSender _popupSender{this};
 };
 
-// The baby window's views. The running client does not register them yet: the park's grown-up
-// babies would each ask for the grow window at once (see docs/breeding.md).
+// The baby window's views.
 void RegisterBabyViews(platform::ComponentRegistry& registry);
 
 } // namespace mirelon::features

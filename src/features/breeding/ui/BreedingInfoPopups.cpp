@@ -60,7 +60,7 @@ BreedingImpossibleNotification::MissingRequirement(const kernel::INotificationDa
 
 void BreedingImpossibleNotification::RegisterServices() {
     BaseNotification::RegisterServices();
-    _services = BreedingViewServices::From(_serviceLocator);
+    _services.FetchOnce(_serviceLocator);
 }
 
 void BreedingImpossibleNotification::ProcessData(const ui::PopupFields& fields) {

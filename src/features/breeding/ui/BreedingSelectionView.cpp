@@ -166,7 +166,7 @@ BreedingSelectionView::~BreedingSelectionView() = default;
 
 void BreedingSelectionView::RegisterServices() {
     ViewModelBehavior::RegisterServices();
-    _services = BreedingViewServices::From(_serviceLocator);
+    _services.FetchOnce(_serviceLocator);
 }
 
 void BreedingSelectionView::LateInit() {
@@ -186,9 +186,7 @@ void BreedingSelectionView::Slot(park::VOBreedingSlot* slot) {
 }
 
 void BreedingSelectionView::PrepareLists() {
-    if (_services.Breeding == nullptr) {
-        _services = BreedingViewServices::From(_serviceLocator);
-    }
+    _services.FetchOnce(_serviceLocator);
     _animals.clear();
     _rows.clear();
     if (_services.Breeding != nullptr) {

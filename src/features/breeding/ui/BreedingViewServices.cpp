@@ -37,7 +37,14 @@ BreedingViewServices BreedingViewServices::From(kernel::IServiceLocator* locator
     services.Events = locator->GetService<server::IEventManager>();
     services.PremiumBonuses = locator->GetService<server::IPremiumAccountBonusManager>();
     services.Ids = locator->GetService<kernel::MongoIdGenerator>();
+    services.Fetched = true;
     return services;
+}
+
+void BreedingViewServices::FetchOnce(kernel::IServiceLocator* locator) {
+    if (!Fetched && locator != nullptr) {
+        *this = From(locator);
+    }
 }
 
 std::int32_t BreedingViewServices::PlayerLevel() const {

@@ -42,7 +42,12 @@ struct BreedingViewServices {
     server::IPremiumAccountBonusManager* PremiumBonuses = nullptr;
     kernel::MongoIdGenerator* Ids = nullptr;
 
+    bool Fetched = false;
+
     static BreedingViewServices From(kernel::IServiceLocator* locator);
+    // Looks the services up the first time a locator is known; a view refreshed again and again
+    // keeps what it fetched (missing services stay missing).
+    void FetchOnce(kernel::IServiceLocator* locator);
 
     std::int32_t PlayerLevel() const;
     // 0 without the constant (or the constants service).

@@ -3,8 +3,12 @@
 #include "features/breeding/BreedingAnswers.h"
 #include "features/breeding/BreedingCommands.h"
 #include "features/breeding/IBreedingManager.h"
+#include "features/breeding/ui/BreedingBonusPopup.h"
 #include "features/breeding/ui/BreedingInfoPopups.h"
 #include "features/breeding/ui/BreedingSelectionView.h"
+#include "features/breeding/ui/BreedingVariantsPopup.h"
+#include "features/breeding/ui/DinoOverviewWindow.h"
+#include "features/breeding/ui/RarityPopup.h"
 #include "features/breeding/ui/StartBreedingNotification.h"
 #include "features/buildings/WindowBuildingModules.h"
 #include "features/enclosures/AnimalDataProvider.h"
@@ -100,14 +104,12 @@ void BreedingSlotViewModel::OnAwake() {
 
 void BreedingSlotViewModel::RegisterServices() {
     ViewModelBehavior::RegisterServices();
-    _services = BreedingViewServices::From(_serviceLocator);
+    _services.FetchOnce(_serviceLocator);
 }
 
 void BreedingSlotViewModel::BreedingSlotTemplate(const park::VOBreedingSlotTemplate* slotTemplate) {
     _template = slotTemplate;
-    if (_services.Breeding == nullptr) {
-        _services = BreedingViewServices::From(_serviceLocator);
-    }
+    _services.FetchOnce(_serviceLocator);
     _slot = _template != nullptr && _services.Breeding != nullptr && !_template->Id.empty()
                 ? _services.Breeding->GetSlotByTemplateID(_template->Id)
                 : nullptr;
@@ -391,7 +393,7 @@ void DetailBreedingSlotViewModel::OnAwake() {
 
 void DetailBreedingSlotViewModel::RegisterServices() {
     ViewModelBehavior::RegisterServices();
-    _services = BreedingViewServices::From(_serviceLocator);
+    _services.FetchOnce(_serviceLocator);
 }
 
 void DetailBreedingSlotViewModel::Init() {
@@ -424,9 +426,7 @@ std::int32_t DetailBreedingSlotViewModel::FodderGain(bool premium) const {
 }
 
 void DetailBreedingSlotViewModel::Refresh() {
-    if (_services.Breeding == nullptr) {
-        _services = BreedingViewServices::From(_serviceLocator);
-    }
+    _services.FetchOnce(_serviceLocator);
     const park::VOBreedingProcess* process = Process();
     AnimalDataProvider* male = Male();
     if (process == nullptr || male == nullptr || _services.Breeding == nullptr) {
@@ -650,7 +650,7 @@ bool BreedingWindow::Accepts(const kernel::BaseWindowAction* action) const {
 
 void BreedingWindow::RegisterServices() {
     BaseWindow::RegisterServices();
-    _services = BreedingViewServices::From(_serviceLocator);
+    _services.FetchOnce(_serviceLocator);
 }
 
 void BreedingWindow::Init() {
@@ -713,9 +713,7 @@ void BreedingWindow::BuildTemplates() {
 }
 
 void BreedingWindow::WindowActionInit() {
-    if (_services.Breeding == nullptr) {
-        _services = BreedingViewServices::From(_serviceLocator);
-    }
+    _services.FetchOnce(_serviceLocator);
     BuildTemplates();
     _enclosure = EnclosureOfAction();
     _selectedSlot = nullptr;
@@ -841,6 +839,12 @@ void RegisterBreedingViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<BreedingAnimalViewModel>(registry, "BreedingAnimalViewModel");
     platform::RegisterComponent<StartBreedingNotification>(registry, "StartBreedingNotification");
     platform::RegisterComponent<BreedingImpossibleNotification>(registry, "BreedingImpossibleNotification");
+    platform::RegisterComponent<BreedingVariantViewModel>(registry, "BreedingVariantViewModel");
+    platform::RegisterComponent<BreedingVariantsNotification>(registry, "BreedingVariantsNotification");
+    platform::RegisterComponent<BreedingBonusViewModel>(registry, "BreedingBonusViewModel");
+    platform::RegisterComponent<BreedingBonusNotification>(registry, "BreedingBonusNotification");
+    platform::RegisterComponent<RarityNotification>(registry, "RarityNotification");
+    RegisterDinoOverviewViews(registry);
 }
 
 } // namespace mirelon::features

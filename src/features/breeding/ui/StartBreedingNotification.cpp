@@ -3,6 +3,7 @@
 #include "features/breeding/BreedingCommands.h"
 #include "features/breeding/IBreedingManager.h"
 #include "features/breeding/ui/BreedingRules.h"
+#include "features/breeding/ui/BreedingVariantsPopup.h"
 #include "features/buildings/WindowBuildingModules.h"
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureContainerModule.h"
@@ -70,7 +71,7 @@ void BreedingAnimalViewModel::OnAwake() {
 
 void BreedingAnimalViewModel::RegisterServices() {
     ViewModelBehavior::RegisterServices();
-    _services = BreedingViewServices::From(_serviceLocator);
+    _services.FetchOnce(_serviceLocator);
 }
 
 void BreedingAnimalViewModel::Animal(AnimalDataProvider* animal) {
@@ -194,7 +195,7 @@ void StartBreedingNotification::OnAwake() {
 
 void StartBreedingNotification::RegisterServices() {
     BaseNotification::RegisterServices();
-    _services = BreedingViewServices::From(_serviceLocator);
+    _services.FetchOnce(_serviceLocator);
 }
 
 void StartBreedingNotification::Bind(Provider& provider, ui::SwipeListConfig* config,
@@ -412,9 +413,17 @@ void StartBreedingNotification::RequestBreedingWindow(EnclosureContainerModule* 
 }
 
 void StartBreedingNotification::BreedingInformationButtonClicked() {
-    platform::EngineLog::Warning(
-        "[Breeding] the breeding-variants popup is not built: no variants shown for " +
-        (_male != nullptr ? _male->AnimalTemplateId() : std::string("no father")));
+    if (_male == nullptr || _female == nullptr || _bus == nullptr) {
+        return;
+    }
+    auto data = std::make_shared<BreedingVariantsNotificationData>(
+        _services.Text("header_breeding_variants"), BreedingVariantCells(*_male, *_female, _services));
+    platform::EngineLog::Info("[Breeding] Variants popup for " + _male->AnimalTemplateId() + ": " +
+                              std::to_string(data->Variants.size()) + " cells");
+    kernel::ShowPopupOptions options;
+    options.ForceOpen = true;
+    _bus->Publish(kernel::ShowPopupMessage(_notificationSender, BreedingVariantsNotificationData::PopupType,
+                                           std::move(data), options));
 }
 
 void StartBreedingNotification::ShowShinyChainHelp() {

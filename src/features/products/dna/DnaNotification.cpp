@@ -1,20 +1,30 @@
 #include "features/products/dna/DnaNotification.h"
 
+#include "content/localisation/Loca.h"
 #include "features/products/ProductManager.h"
 #include "features/products/ProductViews.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "features/products/dna/DnaParts.h"
+#include "features/products/dna/DnaTradeNotification.h"
+#include "kernel/messages/NotificationConfig.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "server/wallet/Balance.h"
+#include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
+#include "ui/popups/PopupFields.h"
 #include "ui/widgets/Displays.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace mirelon::features {
@@ -45,13 +55,14 @@ std::optional<std::string> DNANotification::MissingRequirement(const kernel::INo
 void DNANotification::OnAwake() {
     BaseNotification::OnAwake();
     if (_btnTrade != nullptr) {
-        _btnTrade->OnClick().AddListener([this] { TradeForAmber(); });
+        _btnTrade->OnClick().AddListener([this] { OnClickTrade(); });
     }
+    // Both completion buttons take the same road: the balance decides amber or premium.
     if (_btnCompleteAmber != nullptr) {
-        _btnCompleteAmber->OnClick().AddListener([this] { CompleteWithAmber(); });
+        _btnCompleteAmber->OnClick().AddListener([this] { OnClickComplete(); });
     }
     if (_btnCompletePremium != nullptr) {
-        _btnCompletePremium->OnClick().AddListener([this] { CompleteWithPremium(); });
+        _btnCompletePremium->OnClick().AddListener([this] { OnClickComplete(); });
     }
 }
 
@@ -127,8 +138,113 @@ void DNANotification::Complete(bool premium) {
     payments->ExecuteRequest(*complete);
 }
 
+void DNANotification::Confirm(const std::string& title, std::string text,
+                              std::shared_ptr<const server::IBasePrice> price, std::function<void()> action) {
+    auto* bus = ServiceOf<kernel::IMessageBus>(_serviceLocator);
+    VOWarehouseProduct* stack = Stack();
+    const auto* part = stack != nullptr ? dynamic_cast<const VOProduct*>(stack->Product) : nullptr;
+    if (bus == nullptr || part == nullptr || !part->ConvertibleData()) {
+        return;
+    }
+    const ConvertibleInfo& info = *part->ConvertibleData();
+    auto data = std::make_shared<ui::NotificationData>(kernel::NotificationConfig(
+        "BigImageStandardNotification", {kernel::NotificationButton(content::Loca::Get("alert_button_ok"),
+                                                                    [action](kernel::INotification& popup) {
+                                                                        popup.Close();
+                                                                        action();
+                                                                    })}));
+    data->TitleText = content::Loca::Get(title);
+    data->DescriptionText = std::move(text);
+    data->ImageName = "icon_" + std::string(info.Type == "booster" ? "product_" : "") + info.Result;
+    data->Price = std::move(price);
+    bus->Publish(kernel::ShowPopupMessage(_confirmSender, "BigImageStandardNotification", std::move(data)));
+}
+
+void DNANotification::OnClickTrade() {
+    VOWarehouseProduct* stack = Stack();
+    if (!IsOpen() || stack == nullptr || stack->StackCount < 1) {
+        return;
+    }
+    const std::string stackId = _stackId;
+    if (stack->StackCount == 1) {
+        Close();
+        Confirm("trade_part_title", content::Loca::Get("trade_one_part_desc"),
+                std::make_shared<server::VOPrice>(static_cast<std::uint32_t>(_offer.TradeAmber),
+                                                  server::Currency::Amber, true),
+                [locator = _serviceLocator, stackId] {
+                    const auto* manager =
+                        dynamic_cast<const ProductManager*>(ServiceOf<server::IProductManager>(locator));
+                    if (VOWarehouseProduct* one =
+                            manager != nullptr ? manager->GetWarehouseProductByMongoId(stackId) : nullptr) {
+                        std::make_shared<ConvertPartToAmberCommand>(*one, 1)->Execute();
+                    }
+                });
+        return;
+    }
+    Close();
+    if (auto* bus = ServiceOf<kernel::IMessageBus>(_serviceLocator)) {
+        bus->Publish(kernel::ShowPopupMessage(
+            _confirmSender, TradeDNANotificationData::PopupType,
+            std::make_shared<TradeDNANotificationData>(
+                kernel::NotificationConfig(TradeDNANotificationData::PopupType, {}),
+                content::Loca::Get("trade_part_title"), content::Loca::Get("trade_part_desc"), stackId)));
+    }
+}
+
+void DNANotification::OnClickComplete() {
+    VOWarehouseProduct* stack = Stack();
+    const auto* part = stack != nullptr ? dynamic_cast<const VOProduct*>(stack->Product) : nullptr;
+    if (!IsOpen() || part == nullptr || !part->ConvertibleData()) {
+        return;
+    }
+    const auto* events = ServiceOf<IDnaBoosterEvents>(_serviceLocator);
+    const IDnaBoosterEvent* event = events != nullptr ? events->ActiveBoosterEvent() : nullptr;
+    const server::VOPrice amber = DnaCompletionPrice(*part, stack->StackCount, false, event);
+    const server::VOPrice premium = DnaCompletionPrice(*part, stack->StackCount, true, event);
+    const auto* wallet = ServiceOf<server::IBalanceProvider>(_serviceLocator);
+    const std::int64_t balance =
+        wallet != nullptr ? wallet->Balance().GetBalance(server::Currency::Amber) : 0;
+    const DnaCompletionChoice choice = ChooseDnaCompletion(amber, premium, balance);
+    const std::string missing =
+        std::to_string(std::max(0, part->ConvertibleData()->RequiredAmount - stack->StackCount));
+    const std::string stackId = _stackId;
+    const auto complete = [locator = _serviceLocator, stackId](bool premiumPaid) {
+        const auto* manager =
+            dynamic_cast<const ProductManager*>(ServiceOf<server::IProductManager>(locator));
+        VOWarehouseProduct* parts =
+            manager != nullptr ? manager->GetWarehouseProductByMongoId(stackId) : nullptr;
+        auto* payments = ServiceOf<server::IPaymentManager>(locator);
+        if (parts != nullptr && payments != nullptr) {
+            auto command = std::make_shared<CompletePartsCommand>(*parts, premiumPaid);
+            payments->ExecuteRequest(*command);
+        }
+    };
+    Close();
+    switch (choice.Path) {
+    case DnaCompletionPath::AllParts:
+        Confirm(
+            "complete_parts_allparts_title",
+            content::Loca::Get("complete_parts_allparts_desc", content::TokenDictionary{{"amount", missing}}),
+            nullptr, [complete] { complete(false); });
+        break;
+    case DnaCompletionPath::Amber:
+        Confirm(
+            "complete_parts_title",
+            content::Loca::Get("complete_parts_desc", content::TokenDictionary{{"dna_part_amount", missing}}),
+            std::make_shared<server::VOPrice>(choice.Price), [complete] { complete(false); });
+        break;
+    case DnaCompletionPath::Premium:
+        Confirm("purchase_error_balance_amber_title",
+                content::Loca::Get("purchase_error_balance_amber_text",
+                                   content::TokenDictionary{{"amount", std::to_string(amber.Price())}}),
+                std::make_shared<server::VOPrice>(choice.Price), [complete] { complete(true); });
+        break;
+    }
+}
+
 void RegisterDnaNotification(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<DNANotification>(registry, "DNANotification");
+    platform::RegisterComponent<TradeDNANotification>(registry, "TradeDNANotification");
 }
 
 } // namespace mirelon::features

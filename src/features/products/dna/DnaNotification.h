@@ -1,9 +1,13 @@
 #pragma once
 
+#include "kernel/messages/MessageBase.h"
 #include "kernel/messages/StandardNotificationData.h"
+#include "server/wallet/IBasePrice.h"
 #include "ui/popups/BaseNotification.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -50,6 +54,11 @@ public:
     void TradeForAmber();
     void CompleteWithAmber();
     void CompleteWithPremium();
+    // The trade button: one part asks to confirm milling it, more open the trade popup. The
+    // complete button: free when every part is there, in amber when the balance covers it, else
+    // in premium; each asks to confirm first. Neither acts while the popup is not open.
+    void OnClickTrade();
+    void OnClickComplete();
     const DnaOffer& Offer() const { return _offer; }
 
     ProductDetailViewModel* _productDetailViewModel = nullptr;
@@ -80,9 +89,12 @@ protected:
 private:
     VOWarehouseProduct* Stack() const;
     void Complete(bool premium);
+    void Confirm(const std::string& title, std::string text, std::shared_ptr<const server::IBasePrice> price,
+                 std::function<void()> action);
 
     std::string _stackId;
     DnaOffer _offer;
+    kernel::MessageSender _confirmSender{this};
 };
 
 void RegisterDnaNotification(platform::ComponentRegistry& registry);

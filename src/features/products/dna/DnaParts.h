@@ -24,6 +24,9 @@ public:
     virtual server::VOPrice GetBonussedAmberGain(const server::VOPrice& gain) const = 0;
     // The advisor's text in the DNA window while the event runs.
     virtual std::string GetDnaAdvisorDescription() const { return {}; }
+    // The amber a milled part gives, in percent of its gain (150: half as much again); none when
+    // the event does not say.
+    virtual std::optional<std::int32_t> AmberBonusPercent() const { return std::nullopt; }
 };
 
 // Where the DNA area finds the first running booster event; none registered means none runs.
@@ -41,6 +44,7 @@ public:
         : _completionDiscount(completionDiscount), _amberBonus(amberBonus) {}
     server::VOPrice GetDiscountedCompletionPrice(const server::VOPrice& price) const override;
     server::VOPrice GetBonussedAmberGain(const server::VOPrice& gain) const override;
+    std::optional<std::int32_t> AmberBonusPercent() const override { return _amberBonus; }
 
 private:
     std::int32_t _completionDiscount;

@@ -1,0 +1,160 @@
+#include "features/breeding/ui/BreedingBonusPopup.h"
+#include "features/breeding/ui/BreedingVariantsPopup.h"
+#include "features/breeding/ui/RarityPopup.h"
+#include "features/products/VOProduct.h"
+#include "kernel/messages/NotificationConfig.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Graphics.h"
+#include "ui/testing/PopupRig.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace mirelon::features {
+namespace {
+
+// Keys stand for their texts, so the test reads which texts were put together.
+std::string Key(const std::string& key) {
+    return key == "breeding_variants_description" ? "a %%RARITY%% baby" : key;
+}
+
+TEST(BreedingVariantCellTest, TheRarityFollowsTheParentsAndTheRandomChance) {
+    struct Case {
+        const char* name;
+        bool variant;
+        const char* male;
+        const char* female;
+        std::int32_t random;
+        ProductRarity rarity;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"the plain species", false, "animal_trex_blue", "animal_trex_blue", 0, ProductRarity::Common,
+         "a <color=#9E9E9E>common</color> baby"},
+        {"both parents carry it", true, "animal_trex_blue", "animal_trex_blue", 10, ProductRarity::Common,
+         "a <color=#9E9E9E>common</color> baby"},
+        {"one parent carries it", true, "animal_trex_blue", "", 10, ProductRarity::Epic,
+         "a <color=#9B59B6>epic</color> baby"},
+        {"neither, a random chance", true, "", "animal_trex_red", 150, ProductRarity::Rare,
+         "a <color=#3498DB>rare</color> baby"},
+        {"neither, no random chance", true, "", "", 0, ProductRarity::Legendary,
+         "a <color=#F39C12>legendary</color> baby<br>breeding_variants_random_chance_description"},
+    };
+    for (const Case& c : cases) {
+        VOBreedingVariantInformation info;
+        if (c.variant) {
+            info.Variant = park::AnimalVariant{"animal_trex_blue", c.random, 5};
+        }
+        info.MaleVariantId = c.male;
+        info.FemaleVariantId = c.female;
+        const BreedingVariantCellLook look = DescribeBreedingVariantCell(info, Key);
+        EXPECT_EQ(look.Rarity, c.rarity) << c.name;
+        EXPECT_EQ(look.Description, c.description) << c.name;
+    }
+    VOBreedingVariantInformation legendary;
+    legendary.Variant = park::AnimalVariant{"animal_trex_blue", 0, 0};
+    EXPECT_EQ(DescribeBreedingVariantCell(legendary, Key).Frame, "cardimage_parts_bg_legendary");
+    EXPECT_EQ(DescribeBreedingVariantCell({}, Key).Frame, "cardimage_parts_bg_common");
+}
+
+BreedingBonusViewmodelData Row(std::int32_t chance) {
+    BreedingBonusViewmodelData row;
+    row.Type = BreedingBonusType::PremiumAccountBreedingBonus;
+    row.ChancePercent = chance;
+    return row;
+}
+
+TEST(BreedingBonusRowsTest, ActiveRowsFillWholePagesAndTheInactiveOnesStartANewPage) {
+    const BreedingBonusRows five =
+        LayOutBreedingBonusRows({Row(1), Row(2), Row(3), Row(4), Row(5)}, {Row(10), Row(11)});
+    ASSERT_EQ(five.Rows.size(), 10u);
+    EXPECT_EQ(five.ActivePages, 2);
+    for (std::size_t i = 5; i < 8; ++i) {
+        EXPECT_TRUE(five.Rows[i].Placeholder) << i;
+    }
+    EXPECT_FALSE(five.Rows[4].Placeholder);
+    EXPECT_EQ(five.Rows[8].ChancePercent, 10) << "the first inactive row opens the third page";
+
+    const BreedingBonusRows four = LayOutBreedingBonusRows({Row(1), Row(2), Row(3), Row(4)}, {Row(10)});
+    EXPECT_EQ(four.ActivePages, 1);
+    EXPECT_EQ(four.Rows.size(), 5u) << "a full page needs no padding";
+
+    const BreedingBonusRows none = LayOutBreedingBonusRows({}, {Row(10)});
+    EXPECT_EQ(none.ActivePages, 0) << "the first page is already the inactive one";
+    ASSERT_EQ(none.Rows.size(), 1u);
+    EXPECT_FALSE(none.Rows[0].Placeholder);
+}
+
+TEST(BreedingBonusRowsTest, PremiumRowsListBreedingBonusesThenDurationThenCooldown) {
+    server::PremiumAccountBreedingBonus twins;
+    twins.ChancePercent = 15;
+    twins.ChanceSource = server::PremiumBreedingBonusType::Twins;
+    server::PremiumAccountDurationBonus cooldown;
+    cooldown.DurationPercent = 20;
+    const auto rows = PremiumBreedingBonusRows({twins}, std::nullopt, cooldown);
+    ASSERT_EQ(rows.size(), 2u) << "an absent duration bonus is skipped";
+    EXPECT_EQ(rows[0].Type, BreedingBonusType::PremiumAccountBreedingBonus);
+    EXPECT_EQ(rows[0].Source, server::PremiumBreedingBonusType::Twins);
+    EXPECT_EQ(rows[0].ChancePercent, 15);
+    EXPECT_EQ(rows[1].Type, BreedingBonusType::PremiumAccountDurationBonusBreedingCooldown);
+    EXPECT_EQ(rows[1].ChancePercent, 20);
+}
+
+// The card popup with its frame, DNA mark and ice block.
+struct RarityRig : ui::testing::PopupRig {
+    RarityRig() {
+        platform::RegisterComponent<RarityNotification>(graph.Components(), "RarityNotification");
+        AddTemplate("RarityNotification", R"({"active": false, "components": [{"class": "RarityNotification",
+            "fields": {"_btnPrefab": "PopupButton", "_buttonsContainer": "Buttons",
+              "_titel": {"object": "Title", "class": "TextLabel"},
+              "_description": {"object": "Description", "class": "TextLabel"},
+              "_closeButton": {"object": "Close", "class": "Button"},
+              "_image": {"object": "Image", "class": "Image"},
+              "_rarityFrame": {"object": "Frame", "class": "Image"}, "_dnaIcon": "Dna", "_frozenImage": "Frozen"}}],
+            "children": [{"name": "Title", "components": [{"class": "TextLabel"}]},
+                         {"name": "Description", "components": [{"class": "TextLabel"}]},
+                         {"name": "Close", "components": [{"class": "Button"}]}, {"name": "Buttons"},
+                         {"name": "Image", "components": [{"class": "Image"}]},
+                         {"name": "Frame", "components": [{"class": "Image"}]},
+                         {"name": "Dna"}, {"name": "Frozen"}]})");
+    }
+    RarityNotification& ShowCard(const VOProduct& product, bool frozen) {
+        Show("Rarity", std::make_shared<RarityNotificationData>(
+                           kernel::NotificationConfig(RarityNotificationData::PopupType, {}),
+                           "booster_popup_bonus_title", "booster_popup_bonus_text", &product, frozen));
+        return *dynamic_cast<RarityNotification*>(View("Rarity"));
+    }
+};
+
+TEST(RarityPopupTest, TheCardShowsTheRarityFrameTheDnaMarkAndTheIceBlock) {
+    struct Case {
+        const char* name;
+        ProductRarity rarity;
+        bool dna;
+        bool frozen;
+        const char* frame;
+    };
+    const Case cases[] = {
+        {"a legendary DNA part", ProductRarity::Legendary, true, false, "cardimage_parts_bg_legendary"},
+        {"a frozen common animal", ProductRarity::Common, false, true, "cardimage_parts_bg_common"},
+        {"no rarity", ProductRarity::None, false, false, "cardimage_parts_bg_none"},
+    };
+    for (const Case& c : cases) {
+        RarityRig rig;
+        VOProduct product;
+        product.Skin("skin_card");
+        product.Rarity(c.rarity);
+        if (c.dna) {
+            product.ConvertibleData(ConvertibleInfo{});
+        }
+        RarityNotification& card = rig.ShowCard(product, c.frozen);
+        EXPECT_EQ(card._rarityFrame->Sprite(), c.frame) << c.name;
+        EXPECT_EQ(card._image->Sprite(), "skin_card") << c.name;
+        EXPECT_TRUE(card._image->Owner().ActiveSelf()) << c.name;
+        EXPECT_EQ(card._dnaIcon->ActiveSelf(), c.dna) << c.name;
+        EXPECT_EQ(card._frozenImage->ActiveSelf(), c.frozen) << c.name;
+    }
+}
+
+} // namespace
+} // namespace mirelon::features

@@ -3,6 +3,7 @@
 #include "content/cache/MirelonTextureCache.h"
 #include "content/localisation/Loca.h"
 #include "features/breeding/IBreedingManager.h"
+#include "features/breeding/ui/BreedingEventVariantsPopup.h"
 #include "features/buildings/WindowBuildingModules.h"
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureContainerModule.h"
@@ -626,21 +627,14 @@ void DiscountEventWindow::OnTimerTick() {
 
 // --- the species popup --------------------------------------------------------------------------
 
-BreedingEventVariantsNotificationData::BreedingEventVariantsNotificationData(
-    std::string title, std::vector<park::AnimalVariant> variants, std::vector<std::string> animalIds)
-    : ui::NotificationData(kernel::NotificationConfig(PopupType, {})), Variants(std::move(variants)),
-      AnimalIds(std::move(animalIds)) {
-    TitleText = std::move(title);
-}
-
 void ShowBreedingEventVariantsPopup(kernel::IMessageBus& bus, const kernel::MessageSender& sender,
                                     const std::string& titleKey, std::vector<park::AnimalVariant> variants,
                                     std::vector<std::string> animalIds) {
-    auto data = std::make_shared<BreedingEventVariantsNotificationData>(
+    auto data = std::make_shared<features::BreedingEventVariantsNotificationData>(
         content::Loca::Get(titleKey), std::move(variants), std::move(animalIds));
-    bus.Publish(
-        kernel::ShowPopupMessage(sender, BreedingEventVariantsNotificationData::PopupType, std::move(data),
-                                 {.Delay = 0.0f, .DoublicatsOfTypeAllowed = true, .ForceOpen = false}));
+    bus.Publish(kernel::ShowPopupMessage(
+        sender, features::BreedingEventVariantsNotificationData::PopupType, std::move(data),
+        {.Delay = 0.0f, .DoublicatsOfTypeAllowed = true, .ForceOpen = false}));
 }
 
 // --- breeding event window ----------------------------------------------------------------------

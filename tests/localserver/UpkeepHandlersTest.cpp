@@ -251,5 +251,30 @@ TEST_F(UpkeepHandlersTest, AGarbageManOfThePlayersTeamIsCreditedForOneItemOrAFul
     EXPECT_EQ(Account()["record"]["current_xp"], 100) << "the XP waits in the work log";
 }
 
+TEST_F(UpkeepHandlersTest, AShopUpgradeSaleLowersTheUpgradesOfStoresOnly) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["user_events"] =
+            json::array({{{"_id", "event_sale"},
+                          {"type", "DiscountEvent"},
+                          {"start_date", 0},
+                          {"end_date", 4102444800},
+                          {"discounts", {{{"type", "ShopUpgradeDiscount"}, {"percent", 80}}}}}});
+    });
+    const auto start = [&](int paid) {
+        const json result = session.Run({{"command_name", "startUpgrade"},
+                                         {"instance_id", "b1"},
+                                         {"upgrade_target_type", "building"},
+                                         {"upgrade_id", "shop_up_1"},
+                                         {"price_payed", paid}});
+        return result["success"] == true && result["data"].value("Result", 0) == 0;
+    };
+    EXPECT_FALSE(start(80)) << "the shop's template is no store: the full 100";
+    rpc.WithState(
+        [](ServerState& s) { s.documents["game_prototypes"]["buildings"][1]["building_type"] = "store"; });
+    EXPECT_FALSE(start(100)) << "a store's upgrade costs 80 while the sale runs";
+    EXPECT_TRUE(start(80));
+    EXPECT_EQ(Account()["record"]["balance"]["balance_default"], 150 - 80);
+}
+
 } // namespace
 } // namespace mirelon::localserver

@@ -3,10 +3,12 @@
 #include "content/cache/MirelonTextureCache.h"
 #include "content/localisation/Loca.h"
 #include "features/breeding/IBreedingManager.h"
+#include "features/breeding/ui/BreedingEventVariantsPopup.h"
 #include "features/buildings/WindowBuildingModules.h"
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureNeedSeams.h"
+#include "features/enclosures/EnclosureObjectDataProvider.h"
 #include "features/products/ProductFilter.h"
 #include "features/products/ShopWindowAction.h"
 #include "guidance/events/EventButtons.h"
@@ -526,9 +528,17 @@ void HandleDiscountClick(const IEventDiscount& discount, kernel::IServiceLocator
     } else if (dynamic_cast<const ParkUnlockDiscount*>(&discount) != nullptr) {
         FocusFirst(services, sender, world::GameEntityTypes::BUILDINGS(),
                    BuildingOf(park::BuildingType::TRANSPORT(), std::nullopt));
+    } else if (dynamic_cast<const EnclosureObjectUpgradeDiscount*>(&discount) != nullptr) {
+        const std::int32_t level = PlayerLevel(services);
+        FocusFirst(services, sender, world::GameEntityTypes::ENCLOSURE_OBJECTS(),
+                   [level](const world::GameEntity& entity) {
+                       auto* object = entity.GetModule<features::EnclosureObjectDataProvider>();
+                       return object != nullptr && object->ObjectType() == park::EnclosureObjectTypes::Lair &&
+                              object->NextUpgradeAllowed(level);
+                   });
     }
-    // Lair upgrades and park extensions have no focus target in this client yet: only the window
-    // closes (the row's own close).
+    // Park extensions have no focus target in this client yet: only the window closes (the row's
+    // own close).
 }
 
 void EventDiscountViewModel::OnAwake() {
@@ -617,21 +627,14 @@ void DiscountEventWindow::OnTimerTick() {
 
 // --- the species popup --------------------------------------------------------------------------
 
-BreedingEventVariantsNotificationData::BreedingEventVariantsNotificationData(
-    std::string title, std::vector<park::AnimalVariant> variants, std::vector<std::string> animalIds)
-    : ui::NotificationData(kernel::NotificationConfig(PopupType, {})), Variants(std::move(variants)),
-      AnimalIds(std::move(animalIds)) {
-    TitleText = std::move(title);
-}
-
 void ShowBreedingEventVariantsPopup(kernel::IMessageBus& bus, const kernel::MessageSender& sender,
                                     const std::string& titleKey, std::vector<park::AnimalVariant> variants,
                                     std::vector<std::string> animalIds) {
-    auto data = std::make_shared<BreedingEventVariantsNotificationData>(
+    auto data = std::make_shared<features::BreedingEventVariantsNotificationData>(
         content::Loca::Get(titleKey), std::move(variants), std::move(animalIds));
-    bus.Publish(
-        kernel::ShowPopupMessage(sender, BreedingEventVariantsNotificationData::PopupType, std::move(data),
-                                 {.Delay = 0.0f, .DoublicatsOfTypeAllowed = true, .ForceOpen = false}));
+    bus.Publish(kernel::ShowPopupMessage(
+        sender, features::BreedingEventVariantsNotificationData::PopupType, std::move(data),
+        {.Delay = 0.0f, .DoublicatsOfTypeAllowed = true, .ForceOpen = false}));
 }
 
 // --- breeding event window ----------------------------------------------------------------------

@@ -348,16 +348,7 @@ private:
     std::vector<std::string> _slotUrls;
 };
 
-// The species or variants popup of a breeding event (shown by the breeding area's popup).
-class BreedingEventVariantsNotificationData : public ui::NotificationData {
-public:
-    static constexpr const char* PopupType = "BreedingEventVariantsNotification";
-    BreedingEventVariantsNotificationData(std::string title, std::vector<park::AnimalVariant> variants,
-                                          std::vector<std::string> animalIds);
-    std::vector<park::AnimalVariant> Variants;
-    std::vector<std::string> AnimalIds;
-};
-
+// The breeding area's popup of a breeding event's species or variants.
 void ShowBreedingEventVariantsPopup(kernel::IMessageBus& bus, const kernel::MessageSender& sender,
                                     const std::string& titleKey, std::vector<park::AnimalVariant> variants,
                                     std::vector<std::string> animalIds);

@@ -6,6 +6,8 @@
 #include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureServices.h"
+#include "kernel/messages/Navigate.h"
+#include "kernel/seams/INavigator.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MirelontasticRandomNumbers.h"
@@ -447,6 +449,50 @@ TEST_F(BreedingManagerTest, AnAnswerWhoseFatherIsGoneStillClearsTheSlot) {
     EXPECT_FLOAT_EQ(stats.GetStatValue("animals_bred"), 1.0f);
     EXPECT_FALSE(female.GetAnimalData().BreedingCooldown) << "no species, no cooldown";
     EXPECT_TRUE(log.Contains("is gone"));
+}
+
+// A navigator that knows every window and has none open.
+struct AnyWindow : kernel::INavigator {
+    bool IsAnyWindowOpen() const override { return false; }
+    std::optional<std::string> CurrentBaseWindowType() const override { return std::nullopt; }
+    bool IsWindowOpen(std::string_view) const override { return false; }
+    bool IsWindowOfTypeInQueue(const std::string&) const override { return false; }
+};
+
+TEST_F(BreedingManagerTest, BabiesLeftInTheWarehouseStillShowInTheBabyWindow) {
+    AnyWindow navigator;
+    locator.Provide<kernel::INavigator>(&navigator);
+    std::shared_ptr<kernel::BaseWindowAction> shown;
+    auto token = rig.bus.Subscribe<kernel::Navigate>([&](const kernel::Navigate& m) {
+        if (m.WindowType == AnimalDataProvider::BabyWindow) {
+            shown = m.TypedWindowAction;
+        }
+    });
+    const world::GameEntityPtr enclosure = Pen("65a0000000000000000000e1");
+    AnimalDataProvider& male = Animal(enclosure, "male");
+    AnimalDataProvider& female = Animal(enclosure, "female");
+    park::VOBreedingSlot& slot = Slot();
+    Breed(slot, male, female, enclosure);
+    BreedingFinishedResponse success;
+    success.Succeeded = true;
+    success.Babies.resize(2);
+    success.Babies[0].EnclosureMessage = "not enough space";
+    success.Babies[0].Level = 0;
+    success.Babies[1].EnclosureMessage = "has needs";
+    success.Babies[1].Level = 3;
+    success.Babies[1].Shiny = true;
+    std::make_shared<BreedingFinishedCommand>(manager, slot)->ApplyAnswer(success);
+
+    const auto* action = dynamic_cast<const BreedingBabyWindowAction*>(shown.get());
+    ASSERT_NE(action, nullptr) << "the baby window is asked for with the babies' records";
+    ASSERT_EQ(action->Babies.size(), 2u) << "neither baby was placed, both are shown";
+    EXPECT_EQ(action->Babies[0].animal_id, male.AnimalTemplateId());
+    EXPECT_EQ(action->Babies[0].Level, 1) << "a level below 1 shows as 1";
+    EXPECT_FALSE(action->Babies[0].Shiny);
+    EXPECT_EQ(action->Babies[1].Level, 3);
+    EXPECT_TRUE(action->Babies[1].Shiny);
+    EXPECT_TRUE(action->Babies[1].AdultTime.has_value()) << "shown as a baby";
+    EXPECT_EQ(action->Animal, nullptr) << "no baby was placed";
 }
 
 TEST_F(BreedingManagerTest, AStartForAPairTakesThePremiumBonusesOfTheFather) {

@@ -1,4 +1,5 @@
 #include "features/breeding/ui/BreedingBonusPopup.h"
+#include "features/breeding/ui/BreedingEventVariantsPopup.h"
 #include "features/breeding/ui/BreedingVariantsPopup.h"
 #include "features/breeding/ui/RarityPopup.h"
 #include "features/products/VOProduct.h"
@@ -154,6 +155,16 @@ TEST(RarityPopupTest, TheCardShowsTheRarityFrameTheDnaMarkAndTheIceBlock) {
         EXPECT_EQ(card._dnaIcon->ActiveSelf(), c.dna) << c.name;
         EXPECT_EQ(card._frozenImage->ActiveSelf(), c.frozen) << c.name;
     }
+}
+
+TEST(BreedingEventVariantsPopupTest, CardsAreTheVariantsWhenGivenElseTheSpecies) {
+    park::AnimalVariant blue;
+    blue.VariantId = "animal_stego_blue";
+    const BreedingEventVariantsNotificationData variants("t", {blue}, {"animal_trex"});
+    EXPECT_EQ(BreedingEventProductIds(variants), std::vector<std::string>{"product_animal_stego_blue"});
+    const BreedingEventVariantsNotificationData species("t", {}, {"animal_trex", "animal_stego"});
+    EXPECT_EQ(BreedingEventProductIds(species),
+              (std::vector<std::string>{"product_animal_trex", "product_animal_stego"}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/DecorationHandlers.h"
+#include "localserver/handlers/EventDiscounts.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <charconv>
@@ -181,7 +182,12 @@ CommandOutcome StartUpgrade(const json& entry, Session& session, ServerState& st
         return PaymentFault(FailureLevel, "level below " + std::to_string(Number(*stage, "min_level")));
     }
     const json price = stage->contains("Price") ? (*stage)["Price"] : json::object();
-    const std::int64_t expected = Number(price, "price");
+    std::int64_t expected = Number(price, "price");
+    // A running shop-upgrade sale lowers the upgrades of stores only, as the client prices them.
+    if (StringMember(entry, "upgrade_target_type") == "building" &&
+        target.prototype->value("building_type", "") == "store") {
+        expected = DiscountedAmount(expected, RunningDiscountPercent(state, "ShopUpgradeDiscount", now));
+    }
     if (paid != expected) {
         return PaymentFault(FailureInvalid, "price_payed " + std::to_string(paid) + " is not the price " +
                                                 std::to_string(expected));

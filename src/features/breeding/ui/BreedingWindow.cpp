@@ -4,6 +4,7 @@
 #include "features/breeding/BreedingCommands.h"
 #include "features/breeding/IBreedingManager.h"
 #include "features/breeding/ui/BreedingBonusPopup.h"
+#include "features/breeding/ui/BreedingEventVariantsPopup.h"
 #include "features/breeding/ui/BreedingInfoPopups.h"
 #include "features/breeding/ui/BreedingSelectionView.h"
 #include "features/breeding/ui/BreedingVariantsPopup.h"
@@ -841,6 +842,8 @@ void RegisterBreedingViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<BreedingImpossibleNotification>(registry, "BreedingImpossibleNotification");
     platform::RegisterComponent<BreedingVariantViewModel>(registry, "BreedingVariantViewModel");
     platform::RegisterComponent<BreedingVariantsNotification>(registry, "BreedingVariantsNotification");
+    platform::RegisterComponent<BreedingEventVariantsNotification>(registry,
+                                                                   "BreedingEventVariantsNotification");
     platform::RegisterComponent<BreedingBonusViewModel>(registry, "BreedingBonusViewModel");
     platform::RegisterComponent<BreedingBonusNotification>(registry, "BreedingBonusNotification");
     platform::RegisterComponent<RarityNotification>(registry, "RarityNotification");

@@ -210,7 +210,8 @@ void Task::ShowAcceptPopup() {
     _acceptAnnounced = true;
     if (!_acceptInfo->DialogueId.empty()) {
         if (auto* dialogues = Service<IDialogueManager>();
-            dialogues != nullptr && dialogues->EnqueueDialogueNotification(_acceptInfo->DialogueId, this)) {
+            dialogues != nullptr &&
+            dialogues->EnqueueDialogueNotification(_acceptInfo->DialogueId, _id.ToString())) {
             platform::EngineLog::Info(DialogueLogPrefix + _acceptInfo->DialogueId);
         }
     }

@@ -409,7 +409,7 @@ void TaskManager::ShowFailedPopup(const std::shared_ptr<Task>& task) {
 
 void TaskManager::QueueDialogue(const std::string& dialogueId, ITask& task) {
     auto* dialogues = Service<IDialogueManager>();
-    if (dialogues != nullptr && dialogues->EnqueueDialogueNotification(dialogueId, &task)) {
+    if (dialogues != nullptr && dialogues->EnqueueDialogueNotification(dialogueId, task.Id().ToString())) {
         platform::EngineLog::Info(DialogueLogPrefix + dialogueId);
     }
 }

@@ -65,7 +65,7 @@ class Dialogues : public IDialogueManager {
 public:
     bool HasFinishedDialogue(const std::string&) const override { return false; }
     void QueueDialogue(const std::string& id) override { queued.push_back(id); }
-    bool EnqueueDialogueNotification(const std::string& id, ITask*) override {
+    bool EnqueueDialogueNotification(const std::string& id, const std::string&) override {
         queued.push_back(id);
         return true;
     }

@@ -7,6 +7,14 @@
 
 namespace mirelon::ui {
 
+// The main camera's view for one frame, shared by the pins of a scene: each pin compares its last
+// placing with it instead of walking the camera's chain and the screen on its own.
+struct PinFollower::FrameSight {
+    explicit FrameSight(platform::SceneGraph&) {}
+    std::optional<std::uint64_t> frame;
+    Placing seen;
+};
+
 PinFollower::PinFollower() : _info([] { return 1.0f; }) {}
 
 void PinFollower::Init() {
@@ -52,12 +60,25 @@ PinFollower::Placing PinFollower::Seen(const platform::Camera* camera) {
     return seen;
 }
 
+const PinFollower::Placing& PinFollower::SeenThisFrame() {
+    platform::SceneGraph& graph = Owner().Graph();
+    if (_sight == nullptr) {
+        _sight = &graph.Extension<FrameSight>();
+    }
+    const std::uint64_t frame = graph.Loop().FrameCount();
+    if (_sight->frame != frame) {
+        _sight->frame = frame;
+        _sight->seen = Seen(platform::Camera::Main(graph));
+    }
+    return _sight->seen;
+}
+
 void PinFollower::OnLateUpdate(float /*dt*/) {
     if (!_placed) {
         return;
     }
     if (_lastPlacing && !Owner().MovedSince(_lastPlacing->transformCount)) {
-        const Placing seen = Seen(platform::Camera::Main(Owner().Graph()));
+        const Placing& seen = SeenThisFrame();
         if (seen.camera == _lastPlacing->camera && seen.view == _lastPlacing->view &&
             seen.pixelWidth == _lastPlacing->pixelWidth && seen.pixelHeight == _lastPlacing->pixelHeight) {
             return;

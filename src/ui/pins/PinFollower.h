@@ -54,7 +54,11 @@ private:
         float pixelHeight = 0.0f;
     };
     std::optional<Placing> _lastPlacing;
+    struct FrameSight;
+    FrameSight* _sight = nullptr;
     static Placing Seen(const platform::Camera* camera);
+    // What the main camera shows this frame, taken by the first pin that asks.
+    const Placing& SeenThisFrame();
 
     platform::Vector3 _worldPosition;
     world::EntityInfoComponent _info;

@@ -15,6 +15,9 @@ class IEntityManager;
 namespace mirelon::park {
 
 class ParkObjectDataProvider;
+class VOAnimal;
+class VODecoration;
+class VOEnclosureDecoration;
 
 // The popularity level a total reaches. The manager's own record is shared by reference with its
 // readers and changed in place.
@@ -84,6 +87,14 @@ public:
     virtual void SetNewPopularity() = 0;
     // Null before the first computation.
     virtual const VOPopularityLevel* PopularityLevel() const = 0;
+    // The "popularity" of the record's template, without level, baby or need factors; 0 for an
+    // unknown template (and from a manager that knows no templates).
+    virtual std::int32_t GetPopularityForVOAnimal(const VOAnimal& /*animal*/) const { return 0; }
+    virtual std::int32_t GetPopularityForVODecoration(const VODecoration& /*decoration*/) const { return 0; }
+    virtual std::int32_t
+    GetPopularityForVOEnclosureDecoration(const VOEnclosureDecoration& /*decoration*/) const {
+        return 0;
+    }
 };
 
 } // namespace mirelon::park

@@ -9,6 +9,8 @@
 #include "kernel/values/StringUtils.h"
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/decorations/DecorationSeams.h"
+#include "park/factories/IFactoryManager.h"
+#include "park/factories/IGameEntityFactory.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/managers/PopularityService.h"
 #include "park/objects/ParkObjectDataProvider.h"
@@ -47,15 +49,31 @@ std::int64_t NeedLoss(std::int32_t full, float factor) {
     return static_cast<std::int64_t>(full) - Floor(static_cast<float>(full) * factor);
 }
 
+// The template of that id among the factories' templates of the kind; null when none has it.
+template <class Template>
+const Template* FindTemplate(const IFactoryManager* factories, const std::optional<std::string>& id) {
+    if (factories == nullptr || !id) {
+        return nullptr;
+    }
+    for (const IGameEntityFactory* factory : factories->TemplateFactories()) {
+        if (const auto* found =
+                factory != nullptr ? dynamic_cast<const Template*>(factory->GetTemplate(*id)) : nullptr) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 PopularityManager::PopularityManager(kernel::IMessageBus& bus, PopularityService& service,
                                      world::IParkInstanceView& instances,
                                      const kernel::IGameConstants* constants, platform::IFrameLoop* loop,
                                      kernel::Later<server::IUnlockManager> unlocks,
-                                     kernel::Later<server::ISettingsManager> settings)
+                                     kernel::Later<server::ISettingsManager> settings,
+                                     kernel::Later<IFactoryManager> factories)
     : InitializableService(bus), _messageBus(bus), _service(service), _instances(instances),
-      _constants(constants), _loop(loop), _unlocks(unlocks), _settings(settings) {}
+      _constants(constants), _loop(loop), _unlocks(unlocks), _settings(settings), _factories(factories) {}
 
 PopularityManager::~PopularityManager() {
     *_alive = false;
@@ -358,6 +376,23 @@ void PopularityManager::ShowNewVisitorNotification() {
                         kernel::LogLevel::Log);
     _messageBus.Publish(kernel::ShowPopupMessage(_sender, NewVisitorPopup, std::move(data),
                                                  kernel::ShowPopupOptions{0.0f, true, false}));
+}
+
+std::int32_t PopularityManager::GetPopularityForVOAnimal(const VOAnimal& animal) const {
+    const auto* templ = FindTemplate<VOAnimalTemplate>(_factories.Get(), animal.TemplateId());
+    return templ != nullptr ? templ->Popularity : 0;
+}
+
+std::int32_t PopularityManager::GetPopularityForVODecoration(const VODecoration& decoration) const {
+    const auto* templ = FindTemplate<VODecorationTemplate>(_factories.Get(), decoration.TemplateId());
+    return templ != nullptr ? templ->popularity : 0;
+}
+
+std::int32_t
+PopularityManager::GetPopularityForVOEnclosureDecoration(const VOEnclosureDecoration& decoration) const {
+    const auto* templ =
+        FindTemplate<VOEnclosureDecorationTemplate>(_factories.Get(), decoration.TemplateId());
+    return templ != nullptr ? templ->popularity : 0;
 }
 
 void PopularityManager::SetNewPopularity() {

@@ -31,6 +31,7 @@ class IParkInstanceView;
 
 namespace mirelon::park {
 
+class IFactoryManager;
 class IInstanceManager;
 class PopularityService;
 
@@ -52,7 +53,8 @@ public:
     using Inject =
         kernel::Inject<kernel::IMessageBus, PopularityService, IInstanceManager,
                        kernel::Optional<kernel::IGameConstants>, kernel::Optional<platform::IFrameLoop>,
-                       kernel::Later<server::IUnlockManager>, kernel::Later<server::ISettingsManager>>;
+                       kernel::Later<server::IUnlockManager>, kernel::Later<server::ISettingsManager>,
+                       kernel::Later<IFactoryManager>>;
     // Without constants an animal's popularity cannot be computed (std::logic_error); without a
     // frame loop a built entity is counted at once instead of at the end of its frame; without the
     // unlocks or the settings no new-visitor popup is shown.
@@ -60,7 +62,8 @@ public:
                       world::IParkInstanceView& instances, const kernel::IGameConstants* constants = nullptr,
                       platform::IFrameLoop* loop = nullptr,
                       kernel::Later<server::IUnlockManager> unlocks = {},
-                      kernel::Later<server::ISettingsManager> settings = {});
+                      kernel::Later<server::ISettingsManager> settings = {},
+                      kernel::Later<IFactoryManager> factories = {});
     ~PopularityManager() override;
 
     VOPopularityLevel GetPopularityLevelForValue(std::int64_t value) const override;
@@ -79,6 +82,10 @@ public:
     void ShowNewVisitorNotification() override;
     void SetNewPopularity() override;
     const VOPopularityLevel* PopularityLevel() const override { return _level ? &*_level : nullptr; }
+    std::int32_t GetPopularityForVOAnimal(const VOAnimal& animal) const override;
+    std::int32_t GetPopularityForVODecoration(const VODecoration& decoration) const override;
+    std::int32_t
+    GetPopularityForVOEnclosureDecoration(const VOEnclosureDecoration& decoration) const override;
 
     std::int32_t CurrentPopularityLevel() const override { return _level ? _level->CurrentLevel : 0; }
     std::int64_t RunningTotal() const { return _total; }
@@ -111,6 +118,7 @@ private:
     platform::IFrameLoop* _loop;
     kernel::Later<server::IUnlockManager> _unlocks;
     kernel::Later<server::ISettingsManager> _settings;
+    kernel::Later<IFactoryManager> _factories;
     bool _started = false;
     int _failedTemplateCalls = 0;
     platform::Subscription _templatesFailed;

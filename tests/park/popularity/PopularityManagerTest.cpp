@@ -501,5 +501,65 @@ TEST_F(PopularityTest, ACutOffEnclosureIgnoresNeedsAndRemovalsLikeARecount) {
     EXPECT_EQ(manager.RunningTotal(), 0);
 }
 
+// One kind's templates by id, as a factory holds them.
+class TemplateKind : public IGameEntityFactory {
+public:
+    std::shared_ptr<world::GameEntity> CreateNewEntityByTemplateId(const std::string&,
+                                                                   const DataParams&) override {
+        return nullptr;
+    }
+    std::shared_ptr<world::GameEntity> CreateEntity(VOParkObject&, const DataParams&) override {
+        return nullptr;
+    }
+    std::shared_ptr<world::GameObjectDefinition> GetGameObjectDefinition(const std::string&) const override {
+        return nullptr;
+    }
+    const VOParkObjectTemplate* GetTemplate(const std::string& id) const override {
+        const auto found = templates.find(id);
+        return found != templates.end() ? found->second : nullptr;
+    }
+    std::map<std::string, const VOParkObjectTemplate*> templates;
+};
+
+class FactoriesWithTemplates : public testing::RecordingFactory {
+public:
+    std::vector<IGameEntityFactory*> TemplateFactories() const override { return kinds; }
+    std::vector<IGameEntityFactory*> kinds;
+};
+
+TEST_F(PopularityTest, ARecordsPopularityIsItsTemplatesWithoutFactors) {
+    VOAnimalTemplate trex;
+    trex.Popularity = 40;
+    VODecorationTemplate palm;
+    palm.popularity = 25;
+    VOEnclosureDecorationTemplate rock;
+    rock.popularity = 12;
+    TemplateKind animalKind, decorationKind;
+    animalKind.templates = {{"animal_trex", &trex}};
+    // A decoration template of the animal's id must not answer for the animal.
+    decorationKind.templates = {{"palm", &palm}, {"rock", &rock}, {"animal_x", &palm}};
+    FactoriesWithTemplates factories;
+    factories.kinds = {&decorationKind, &animalKind};
+    PopularityManager local{bus,   service, park, &constants,
+                            &loop, {},      {},   kernel::Later<IFactoryManager>(factories)};
+
+    VOAnimal baby;
+    baby.animal_id = "animal_trex";
+    baby.Level = 3;
+    baby.AdultTime = kernel::EpochTime(now + 3600);
+    EXPECT_EQ(local.GetPopularityForVOAnimal(baby), 40) << "no level or baby factor";
+    VOAnimal unknown;
+    unknown.animal_id = "animal_x";
+    EXPECT_EQ(local.GetPopularityForVOAnimal(unknown), 0);
+    VODecoration plant;
+    plant.decoration_id = "palm";
+    plant.WaterTime = kernel::EpochTime(now - 10);
+    EXPECT_EQ(local.GetPopularityForVODecoration(plant), 25) << "a thirsty plant's template counts in full";
+    VOEnclosureDecoration stone;
+    stone.EnclosureDecorationId = "rock";
+    EXPECT_EQ(local.GetPopularityForVOEnclosureDecoration(stone), 12);
+    EXPECT_EQ(manager.GetPopularityForVODecoration(plant), 0) << "without factories nothing is known";
+}
+
 } // namespace
 } // namespace mirelon::park

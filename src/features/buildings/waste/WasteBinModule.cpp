@@ -247,6 +247,9 @@ void CollectWasteBinCommand::ExecuteCommand() {
         _statistics->IncrementStat("waste_collected", static_cast<float>(units));
     }
     _bin.CurrentWaste(0);
+    platform::EngineLog::Info("[WasteBin] emptied " + _bin.Building().TemplateId() + " " +
+                              _bin.Building().Id() + ": " + std::to_string(units) + " units for " +
+                              std::to_string(_xp) + " XP");
 }
 
 AddWasteToBinCommand::AddWasteToBinCommand(WasteBinModule& bin, VisitorWasteModule* wasteProvider,

@@ -153,6 +153,8 @@ void SellWarehouseProductNotification::SellProduct() {
     if (product == nullptr || count < 1) {
         return;
     }
+    platform::EngineLog::Info("[Warehouse] selling " + std::to_string(count) + " of " +
+                              product->Id().ToString() + " for " + std::to_string(_state.Total) + " coins");
     // The command checks the count against the stack again and refuses a sale past it.
     std::make_shared<SellItemCommand>(*stack, *product, _shopSellPrice, count, std::nullopt)->Execute();
 }

@@ -159,7 +159,7 @@ public:
     std::shared_ptr<VODialogue> GetDialogue(const std::string& id) const;
     bool HasFinishedDialogue(const std::string& dialogueId) const override;
     // Whether a popup was requested.
-    bool EnqueueDialogueNotification(const std::string& id, const std::string& taskId);
+    bool EnqueueDialogueNotification(const std::string& id, const std::string& taskId) override;
     void QueueDialogue(const std::string& dialogueId) override {
         EnqueueDialogueNotification(dialogueId, {});
     }

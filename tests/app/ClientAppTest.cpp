@@ -214,7 +214,7 @@ TEST(ClientAppTest, ARunEndingDuringADragExitsCleanly) {
     kernel::ServiceLocator::ResetForTests();
     ClientOptions options;
     options.local = true;
-    options.seconds = 27; // the cleaning panel opens at about 24.5 s, its wipe starts at 27 s
+    options.seconds = 31; // the cleaning panel opens at about 28.5 s, its wipe starts at 30.5 s
     options.speed = 0;
     options.dataDir = folder.string();
     options.input = std::string(MIRELON_DATA_DIR) + "/cleaning-tour.txt";

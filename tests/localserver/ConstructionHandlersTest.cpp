@@ -286,5 +286,27 @@ TEST_F(ConstructionHandlersTest, AVideoProofIsCheckedUsedOnceAndCountedAgainstTh
     EXPECT_EQ(Object(Shop)["completion_time"], now + 3000);
 }
 
+TEST_F(ConstructionHandlersTest, AParkSaleOfThatParksTypeOrOfNoTypeLowersItsPrice) {
+    const auto sale = [this](json discount) {
+        rpc.WithState([&discount](ServerState& s) {
+            s.documents["user_events"] = json::array({{{"_id", "event_parks"},
+                                                       {"type", "DiscountEvent"},
+                                                       {"start_date", 0},
+                                                       {"end_date", 4102444800},
+                                                       {"discounts", json::array({discount})}}});
+        });
+    };
+    const auto buy = [this](int paid) {
+        return Run({{"command_name", "buyPark"},
+                    {"price_payed", paid},
+                    {"template_id", "park_island"}})["data"]["Result"];
+    };
+    sale({{"type", "ParkUnlockDiscount"}, {"percent", 50}, {"park_type", "jurassic"}});
+    EXPECT_EQ(buy(450), 1) << "a sale of another park type leaves the island at 900";
+    sale({{"type", "ParkUnlockDiscount"}, {"percent", 50}});
+    EXPECT_EQ(buy(900), 1) << "a sale of every park";
+    EXPECT_EQ(buy(450), 0);
+}
+
 } // namespace
 } // namespace mirelon::localserver

@@ -227,5 +227,19 @@ TEST_F(ChangeTerrainHandlerTest, EditsAnAuthoritativeServerRefusesChangeNothing)
     }
 }
 
+TEST_F(LandHandlersTest, AnExtensionSaleLowersThePriceTheServerAsks) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["user_events"] =
+            json::array({{{"_id", "event_land"},
+                          {"type", "DiscountEvent"},
+                          {"start_date", 0},
+                          {"end_date", 4102444800},
+                          {"discounts", {{{"type", "ParkExtensionDiscount"}, {"percent", 50}}}}}});
+    });
+    EXPECT_EQ(Buy("ext_coins", 300)["data"]["error_reason"], 4) << "the full price is refused";
+    EXPECT_EQ(Buy("ext_coins", 150)["data"], (json{{"Result", 0}}));
+    EXPECT_EQ(Account()["record"]["balance"]["balance_default"], 500 - 150);
+}
+
 } // namespace
 } // namespace mirelon::localserver

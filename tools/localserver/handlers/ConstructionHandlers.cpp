@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/EventDiscounts.h"
 #include "localserver/handlers/Numbers.h"
 #include "localserver/handlers/VideoProofCheck.h"
 
@@ -299,9 +300,17 @@ CommandOutcome BuyPark(const json& entry, Session& session, ServerState& state) 
     if (std::find(unlocked.begin(), unlocked.end(), json(templateId)) != unlocked.end()) {
         return PaymentFault(FailureInvalid, templateId + " is already unlocked");
     }
-    const auto price = park->contains("price")
-                           ? WholeNumber((*park)["price"], "price", 0, INT32_MAX, RpcFault::InternalError)
-                           : 0;
+    const json parkType = park->contains("type") ? (*park)["type"] : json();
+    // A running park-unlock sale of no park type, or of this park's, lowers the price.
+    const auto price = DiscountedAmount(
+        park->contains("price")
+            ? WholeNumber((*park)["price"], "price", 0, INT32_MAX, RpcFault::InternalError)
+            : 0,
+        RunningDiscountPercent(state, "ParkUnlockDiscount", UnixNow(), [&parkType](const json& discount) {
+            const auto type = discount.find("park_type");
+            // Compared as written: a type name with a name, a type number with a number.
+            return type == discount.end() || type->is_null() || *type == parkType;
+        }));
     if (paid != price) {
         return PaymentFault(FailureInvalid, "price_payed " + std::to_string(paid) + " is not the price " +
                                                 std::to_string(price));

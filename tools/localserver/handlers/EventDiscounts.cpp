@@ -38,7 +38,7 @@ bool Running(const json& event, std::int64_t now) {
 }
 
 std::optional<std::int32_t> FirstOfKind(const json& events, std::string_view eventType, std::string_view kind,
-                                        std::int64_t now) {
+                                        std::int64_t now, const std::function<bool(const json&)>& accept) {
     for (const json& event : events) {
         if (!event.is_object() || event.value("type", "") != eventType || !Running(event, now)) {
             continue;
@@ -50,7 +50,7 @@ std::optional<std::int32_t> FirstOfKind(const json& events, std::string_view eve
         for (const json& discount : *discounts) {
             const auto percent = discount.is_object() ? discount.find("percent") : discount.end();
             if (discount.is_object() && discount.value("type", "") == kind && percent != discount.end() &&
-                percent->is_number_integer()) {
+                percent->is_number_integer() && (!accept || accept(discount))) {
                 return static_cast<std::int32_t>(std::clamp<std::int64_t>(
                     percent->get<std::int64_t>(), std::numeric_limits<std::int32_t>::min(),
                     std::numeric_limits<std::int32_t>::max()));
@@ -63,15 +63,16 @@ std::optional<std::int32_t> FirstOfKind(const json& events, std::string_view eve
 } // namespace
 
 std::optional<std::int32_t> RunningDiscountPercent(const ServerState& state, std::string_view kind,
-                                                   std::int64_t now) {
+                                                   std::int64_t now,
+                                                   const std::function<bool(const json&)>& accept) {
     const auto events = state.documents.find("user_events");
     if (events == state.documents.end() || !events->is_array()) {
         return std::nullopt;
     }
-    if (auto percent = FirstOfKind(*events, "DiscountEvent", kind, now)) {
+    if (auto percent = FirstOfKind(*events, "DiscountEvent", kind, now, accept)) {
         return percent;
     }
-    return FirstOfKind(*events, "BreedingEvent", kind, now);
+    return FirstOfKind(*events, "BreedingEvent", kind, now, accept);
 }
 
 std::int64_t DiscountedAmount(std::int64_t amount, std::optional<std::int32_t> percent) {

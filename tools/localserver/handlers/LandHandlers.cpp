@@ -2,11 +2,13 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/EventDiscounts.h"
 #include "localserver/handlers/Numbers.h"
 #include "platform/codec/Codec.h"
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -98,7 +100,12 @@ CommandOutcome BuyExtension(const json& entry, Session& session, ServerState& st
         return PaymentFault(FailureLevel,
                             "level " + std::to_string(level) + " below " + std::to_string(needed));
     }
-    const std::int64_t price = FixtureNumber(*extension, "price", 0, 0, INT32_MAX);
+    // A running park-extension sale lowers the price, as the client's sign shows it.
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    const std::int64_t price = DiscountedAmount(FixtureNumber(*extension, "price", 0, 0, INT32_MAX),
+                                                RunningDiscountPercent(state, "ParkExtensionDiscount", now));
     if (paid != price) {
         return PaymentFault(FailureInvalid, "price_payed " + std::to_string(paid) + " is not the price " +
                                                 std::to_string(price));

@@ -245,5 +245,24 @@ TEST_F(BreedingHandlersTest, FodderCostsWhatTheFirstRunningFodderDiscountLeaves)
     EXPECT_EQ(Account()["record"]["balance"]["balance_premium"], 40 - 1);
 }
 
+TEST_F(BreedingHandlersTest, AnInstantGrowUpCostsWhatARunningGrowUpSaleLeaves) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["user_events"] =
+            json::array({{{"_id", "event_grow"},
+                          {"type", "DiscountEvent"},
+                          {"start_date", Now - 100},
+                          {"end_date", Now + 3600},
+                          {"discounts", {{{"type", "InstantGrowUpDiscount"}, {"percent", 40}}}}}});
+    });
+    const auto grow = [this](std::int64_t paid) {
+        const json reply =
+            Run({{"command_name", "instantGrowUp"}, {"instance_id", "900363"}, {"price_payed", paid}});
+        return reply.value("data", json::object()).value("Result", -1);
+    };
+    EXPECT_EQ(grow(5), 1) << "the full five premium are refused while the sale runs";
+    EXPECT_EQ(grow(2), 0) << "floor(40 % of 5)";
+    EXPECT_EQ(Account()["record"]["balance"]["balance_premium"], 40 - 2);
+}
+
 } // namespace
 } // namespace mirelon::localserver

@@ -8,7 +8,10 @@
 #include "features/products/VOWarehouseProduct.h"
 #include "platform/core/Log.h"
 #include "server/wallet/IPaymentManager.h"
+#include "server/wallet/VOPrice.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace mirelon::features {
@@ -41,6 +44,19 @@ void BreedingAnimalActions::InstantGrowUp(const std::string& instanceId, const s
     auto command = std::make_shared<InstantGrowUpCommand>(
         kernel::MongoId(instanceId), price, static_cast<std::uint32_t>(std::max(1, amount)), animal);
     payment->ExecuteRequest(*command);
+}
+
+std::optional<server::VOPrice>
+BreedingAnimalActions::DiscountedGrowUpPrice(const server::VOPrice& price) const {
+    const server::IEventManager* events = _events.Get();
+    const std::optional<std::int32_t> percent =
+        events != nullptr ? events->InstantGrowUpDiscountPercent() : std::nullopt;
+    if (!percent) {
+        return std::nullopt;
+    }
+    const double share = std::floor(static_cast<double>(*percent) * price.Price() / 100.0);
+    return server::VOPrice(static_cast<std::uint32_t>(std::max(1.0, share)), price.Currency(),
+                           price.IsPriceGain(), *percent < 100);
 }
 
 bool BreedingAnimalActions::IsAnimalBusy(const AnimalDataProvider& animal) const {

@@ -3,6 +3,7 @@
 #include "features/enclosures/AnimalContextMenu.h"
 #include "features/enclosures/info/EnclosureBreedingCheck.h"
 #include "kernel/services/ServiceManager.h"
+#include "server/seams/IEventManager.h"
 
 namespace mirelon::server {
 class IPaymentManager;
@@ -19,8 +20,9 @@ class BreedingAnimalActions final : public IAnimalActions, public IAnimalGenderS
 public:
     BreedingAnimalActions(kernel::Later<IBreedingManager> breeding,
                           kernel::Later<server::IPaymentManager> payment,
-                          kernel::Later<IPettingStarter> petting = {})
-        : _breeding(breeding), _payment(payment), _petting(petting) {}
+                          kernel::Later<IPettingStarter> petting = {},
+                          kernel::Later<server::IEventManager> events = {})
+        : _breeding(breeding), _payment(payment), _petting(petting), _events(events) {}
 
     void TransgenderAnimal(AnimalDataProvider& animal) override;
     // Only stacks of the warehouse can be freed; another kind of stack is logged.
@@ -29,10 +31,8 @@ public:
                        AnimalDataProvider& animal) override;
     bool IsAnimalBusy(const AnimalDataProvider& animal) const override;
     void StartPetting(AnimalDataProvider& animal, bool setLastZoom) override;
-    // No growing-up discount runs while no event manager is built.
-    std::optional<server::VOPrice> DiscountedGrowUpPrice(const server::VOPrice& /*price*/) const override {
-        return std::nullopt;
-    }
+    // The running instant-grow-up sale's price, max(1, floor(percent × price / 100)); none without one.
+    std::optional<server::VOPrice> DiscountedGrowUpPrice(const server::VOPrice& price) const override;
 
     void SwitchGender(AnimalDataProvider& animal) override { TransgenderAnimal(animal); }
 
@@ -40,6 +40,7 @@ private:
     kernel::Later<IBreedingManager> _breeding;
     kernel::Later<server::IPaymentManager> _payment;
     kernel::Later<IPettingStarter> _petting;
+    kernel::Later<server::IEventManager> _events;
 };
 
 } // namespace mirelon::features

@@ -29,7 +29,7 @@ void AddBreedingServices(kernel::ServiceCatalog& catalog) {
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto actions = std::make_shared<BreedingAnimalActions>(
             kernel::Later<IBreedingManager>(services), kernel::Later<server::IPaymentManager>(services),
-            kernel::Later<IPettingStarter>(services));
+            kernel::Later<IPettingStarter>(services), kernel::Later<server::IEventManager>(services));
         services.RegisterInstance<IAnimalActions>(std::nullopt, actions.get());
         services.RegisterInstance<IAnimalGenderSwitch>(std::nullopt, actions.get());
         return actions;

@@ -23,7 +23,12 @@
 #include "park/factories/ParkObjectFactories.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
+#include "park/land/IExtensionManager.h"
+#include "park/land/VOParkExtension.h"
+#include "park/managers/ParkService.h"
 #include "park/records/BuildingType.h"
+#include "park/records/VOPark.h"
+#include "park/records/VOParkHolder.h"
 #include "platform/assets/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/scene/RectTransform.h"
@@ -167,6 +172,36 @@ auto BuildingOf(const park::BuildingType& type, std::optional<std::int32_t> upgr
         return building != nullptr && building->BuildingTyp() == type &&
                (!upgradeLevel || building->NextUpgradeAllowed(*upgradeLevel));
     };
+}
+
+// The available extension of the lowest level (the first of equal levels) in the current park; the
+// camera goes to the centre cell of its rectangle after the window closed.
+void FocusLowestAvailableExtension(kernel::IServiceLocator& services, const kernel::MessageSender& sender) {
+    auto* bus = ServiceOf<kernel::IMessageBus>(services);
+    const auto* extensions = ServiceOf<park::IExtensionManager>(services);
+    const auto* parks = ServiceOf<park::ParkService>(services);
+    const std::shared_ptr<park::VOPark> park =
+        parks != nullptr ? parks->VoParkHolder().GetCurrentVoPark() : nullptr;
+    if (bus == nullptr || extensions == nullptr || park == nullptr) {
+        return;
+    }
+    const park::VOParkExtension* lowest = nullptr;
+    for (const park::VOParkExtension& extension : extensions->Extensions()) {
+        const bool available = std::find(park->AvailableExtensions.begin(), park->AvailableExtensions.end(),
+                                         extension.id().ToString()) != park->AvailableExtensions.end();
+        if (available && (lowest == nullptr || extension.Level() < lowest->Level())) {
+            lowest = &extension;
+        }
+    }
+    if (lowest == nullptr) {
+        return;
+    }
+    CloseWindows(*bus, sender);
+    bus->Publish(world::FocusTransformMessage(
+        sender,
+        platform::Vector3{static_cast<float>(lowest->CellX() + lowest->Width() / 2), 0.0f,
+                          static_cast<float>(lowest->CellY() + lowest->Height() / 2)},
+        0.0f, false, true, false));
 }
 
 } // namespace
@@ -536,9 +571,9 @@ void HandleDiscountClick(const IEventDiscount& discount, kernel::IServiceLocator
                        return object != nullptr && object->ObjectType() == park::EnclosureObjectTypes::Lair &&
                               object->NextUpgradeAllowed(level);
                    });
+    } else if (dynamic_cast<const ParkExtensionDiscount*>(&discount) != nullptr) {
+        FocusLowestAvailableExtension(services, sender);
     }
-    // Park extensions have no focus target in this client yet: only the window closes (the row's
-    // own close).
 }
 
 void EventDiscountViewModel::OnAwake() {

@@ -82,6 +82,8 @@ public:
     virtual std::optional<BreedingChanceEvent> FirstBreedingChanceEvent() const { return std::nullopt; }
     // The percent of the first active breeding-fodder discount; none while none runs.
     virtual std::optional<std::int32_t> BreedingFodderDiscountPercent() const { return std::nullopt; }
+    // The first running instant-grow-up discount's percent still paid; none without one.
+    virtual std::optional<std::int32_t> InstantGrowUpDiscountPercent() const { return std::nullopt; }
     // True while a piggy-bank purchase awaits its confirmation; coin payments then do not feed it.
     virtual bool IsPiggyBankPaymentPending() const = 0;
 };

@@ -10,6 +10,11 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/values/DateUtils.h"
+#include "park/land/IExtensionManager.h"
+#include "park/land/VOParkExtension.h"
+#include "park/managers/ParkService.h"
+#include "park/records/VOPark.h"
+#include "park/records/VOParkHolder.h"
 #include "park/simulation/ParkSimulationResponse.h"
 #include "platform/assets/Asset.h"
 #include "platform/loop/RoutineHost.h"
@@ -18,8 +23,10 @@
 #include "server/account/AccountFakes.h"
 #include "support/FakeGameConstants.h"
 #include "support/RecordedStatistics.h"
+#include "support/RecordingRemote.h"
 #include "ui/news/NewsHost.h"
 #include "ui/testing/UiRig.h"
+#include "world/factories/placement/PlacementMessages.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -371,6 +378,68 @@ TEST(EventViewsTest, TheBreedingWindowClosesAtItsEventsRemovalAndNamesTheSpecies
     rig.Advance(1.5f); // the late start, then a tick past the removal
     EXPECT_NE(std::find(rig.windowRequests.begin(), rig.windowRequests.end(), "close BreedingEventWindow"),
               rig.windowRequests.end());
+}
+
+// The park's extensions as the extension sale's row reads them.
+class ParkExtensions : public park::IExtensionManager {
+public:
+    void RegisterVisualParkExtensionSpawner(park::IVisualParkExtensionSpawner*) override {}
+    park::IVisualParkExtensionSpawner* VisualParkExtensionSpawner() const override { return nullptr; }
+    const park::IParkExtension* GetExtension(const kernel::MongoId&) const override { return nullptr; }
+    bool HasUserExtension(const std::string&) const override { return false; }
+    std::vector<const park::IParkExtension*> GetUserExtensions() const override { return {}; }
+    const std::vector<park::VOParkExtension>& Extensions() const override { return all; }
+    void GetMaxParkSize(std::int32_t& maxX, std::int32_t& maxY) const override { maxX = maxY = 0; }
+    world::Rectangle2D GetAccessibleBounds(std::int32_t, std::int32_t) const override { return {}; }
+    bool IsPositionUnlocked(std::int32_t, std::int32_t) const override { return false; }
+    const world::Rectangle2D& Bounds() const override { return bounds; }
+    void Bounds(world::Rectangle2D value) override { bounds = value; }
+    void SetPark(const std::shared_ptr<park::VOPark>&, const park::IParkTemplate*) override {}
+    void ExtendPark(const std::string&) override {}
+    void RevokeExtension(const std::string&) override {}
+
+    std::vector<park::VOParkExtension> all;
+    world::Rectangle2D bounds;
+};
+
+TEST(EventViewsTest, AnExtensionSaleLeadsToTheFirstAvailableExtensionOfTheLowestLevel) {
+    EventsRig rig;
+    ParkExtensions extensions;
+    const auto add = [&extensions](const char* id, std::int32_t level, std::int32_t x) {
+        park::VOParkExtension extension;
+        extension.id(kernel::MongoId(id));
+        extension.Level(level);
+        extension.Place(x, 10, 8, 6);
+        extensions.all.push_back(extension);
+    };
+    add("ext_three", 3, 0);
+    add("ext_owned", 0, 100); // lowest, but not offered
+    add("ext_one", 1, 20);
+    add("ext_other_one", 1, 40);
+    mirelon::testing::RecordingRemote remote;
+    park::ParkService parks(remote);
+    auto park = std::make_shared<park::VOPark>();
+    park->AvailableExtensions = {"ext_three", "ext_one", "ext_other_one"};
+    parks.VoParkHolder().SetCurrentVoPark(park);
+    rig.locator.Provide<park::IExtensionManager>(&extensions);
+    rig.locator.Provide<park::ParkService>(&parks);
+    std::vector<platform::Vector3> focused;
+    rig.tokens.push_back(rig.bus.Subscribe<world::FocusTransformMessage>(
+        [&focused](const world::FocusTransformMessage& m) { focused.push_back(m.Position); }));
+
+    json sale = Event("event_land", "DiscountEvent", 3600);
+    sale["discounts"] = {{{"type", "ParkExtensionDiscount"}, {"percent", 50}}};
+    rig.Answer({sale});
+    const auto event = rig.Active<DiscountEvent>(0);
+    kernel::MessageSender sender{&rig};
+    HandleDiscountClick(*(*event->Discounts)[0], rig.locator, sender);
+    ASSERT_EQ(focused.size(), 1u);
+    EXPECT_FLOAT_EQ(focused[0].x, 24.0f) << "ext_one: 20 + 8 / 2";
+    EXPECT_FLOAT_EQ(focused[0].z, 13.0f) << "10 + 6 / 2";
+
+    park->AvailableExtensions.clear();
+    HandleDiscountClick(*(*event->Discounts)[0], rig.locator, sender);
+    EXPECT_EQ(focused.size(), 1u) << "nothing offered: only the window closes";
 }
 
 } // namespace

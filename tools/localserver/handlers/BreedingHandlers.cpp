@@ -798,6 +798,8 @@ CommandHandler InstantGrowUp(ServerClock clock) {
         if (!found) {
             return PaymentFault(FailureInvalid, "no buy option animal_grow_up_instant_price");
         }
+        price.amount =
+            DiscountedAmount(price.amount, RunningDiscountPercent(state, "InstantGrowUpDiscount", clock()));
         CommandOutcome outcome = Charge(park, entry, price);
         if (Paid(outcome)) {
             (*animal)["adult_time"] = clock();

@@ -20,6 +20,8 @@ protected:
         rpc.WithState([](ServerState& s) {
             s.documents["game_prototypes"] =
                 json::parse(R"({"decorations":[{"_id":"deco_palm","water_xp":3,"water_duration":600}],
+                "enclosure_objects":[{"_id":"lair_grass","Upgrades":[
+                {"Id":"lair_up_1","Stage":1,"upgrade_duration":60,"min_level":1,"Price":{"price":50,"Currency":0}}]}],
                 "buildings":[{"_id":"building_bin","building_type":"waste_bin","waste_cap":20},
                 {"_id":"building_shop","Upgrades":[
                 {"Id":"shop_up_1","Stage":1,"upgrade_duration":7200,"min_level":2,"Price":{"price":100,"Currency":0}},
@@ -27,7 +29,10 @@ protected:
             s.documents["buy_options"] =
                 json::parse(R"([{"_id":"finish_upgrade_base","price":{"price":5,"Currency":"premium"}}])");
             s.documents["constants"] = json::parse(R"({"xp_per_collected_waste":2.7})");
-            s.documents["complete_park"] = json::parse(R"({"Buildings":[{"_id":"b1","cell_x":0,"cell_y":0,
+            s.documents["complete_park"] =
+                json::parse(R"({"enclosure_objects":[{"_id":"lair1","cell_x":20,"cell_y":20,
+                "enclosure_object_id":"lair_grass","upgrade_stage":0,"Upgrades":[]}],
+                "Buildings":[{"_id":"b1","cell_x":0,"cell_y":0,
                 "building_id":"building_shop","upgrade_stage":0,"Upgrades":[]},
                 {"_id":"bin1","cell_x":3,"cell_y":0,"building_id":"building_bin","current_waste":20}],
                 "decoration":[{"_id":"d1","cell_x":5,"cell_y":5,"decoration_id":"deco_palm","water_time":100},
@@ -274,6 +279,28 @@ TEST_F(UpkeepHandlersTest, AShopUpgradeSaleLowersTheUpgradesOfStoresOnly) {
     EXPECT_FALSE(start(100)) << "a store's upgrade costs 80 while the sale runs";
     EXPECT_TRUE(start(80));
     EXPECT_EQ(Account()["record"]["balance"]["balance_default"], 150 - 80);
+}
+
+TEST_F(UpkeepHandlersTest, ALairUpgradeSaleLowersTheUpgradesOfEnclosureObjects) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["user_events"] =
+            json::array({{{"_id", "event_lairs"},
+                          {"type", "DiscountEvent"},
+                          {"start_date", 0},
+                          {"end_date", 4102444800},
+                          {"discounts", {{{"type", "EnclosureObjectUpgradeDiscount"}, {"percent", 60}}}}}});
+    });
+    const auto start = [&](int paid) {
+        const json result = session.Run({{"command_name", "startUpgrade"},
+                                         {"instance_id", "lair1"},
+                                         {"upgrade_target_type", "enclosureObject"},
+                                         {"upgrade_id", "lair_up_1"},
+                                         {"price_payed", paid}});
+        return result["success"] == true && result["data"].value("Result", 0) == 0;
+    };
+    EXPECT_FALSE(start(50)) << "the full price is refused while the sale runs";
+    EXPECT_TRUE(start(30));
+    EXPECT_EQ(Account()["record"]["balance"]["balance_default"], 150 - 30);
 }
 
 } // namespace

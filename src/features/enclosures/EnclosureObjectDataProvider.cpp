@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "server/account/LocaText.h"
+#include "server/seams/IEventManager.h"
 #include "server/seams/ISoundManager.h"
 #include "server/wallet/IPaymentManager.h"
 #include "world/entities/GameEntity.h"
@@ -383,8 +384,16 @@ void EnclosureObjectDataProvider::ShowUpgradePopup() {
 }
 
 server::VOPrice EnclosureObjectDataProvider::GetUpgradePrice(const park::VOUpgradeTemplate& stage) const {
-    // The events area, which would discount enclosure-object upgrades, is not built: no discount.
-    return stage.Price;
+    const std::optional<std::int32_t> percent =
+        _services.Events != nullptr ? _services.Events->EnclosureObjectUpgradeDiscountPercent()
+                                    : std::nullopt;
+    if (!percent) {
+        return stage.Price;
+    }
+    // max(1, floor(percent × price / 100)), marked discounted below 100 %.
+    const double share = std::floor(static_cast<double>(*percent) * stage.Price.Price() / 100.0);
+    return server::VOPrice(static_cast<std::uint32_t>(std::max(1.0, share)), stage.Price.Currency(),
+                           stage.Price.IsPriceGain(), *percent < 100);
 }
 
 void EnclosureObjectDataProvider::StartUpgrade(const park::VOUpgradeTemplate& stage,

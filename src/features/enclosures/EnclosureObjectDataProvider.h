@@ -35,6 +35,7 @@ namespace mirelon::world {
 class PinModule;
 }
 namespace mirelon::server {
+class IEventManager;
 class IPaymentManager;
 class ISoundManager;
 } // namespace mirelon::server
@@ -70,6 +71,7 @@ public:
         server::ISoundManager* Sound = nullptr;
         const kernel::ILoca* Loca = nullptr;
         const park::IUpgradePlayer* Player = nullptr;
+        const server::IEventManager* Events = nullptr;
     };
 
     EnclosureObjectDataProvider(park::VOEnclosureObjectTemplate& templ, park::VOEnclosureObject& data,

@@ -138,7 +138,7 @@ KindDataProviders::MakeEnclosureObjectDataProvider(world::GameEntity& /*owner*/,
     return std::make_shared<EnclosureObjectDataProvider>(
         templ, data,
         EnclosureObjectDataProvider::Services{_bus.Get(), _clock.Get(), _objects.Payment.Get(), _sounds.Get(),
-                                              _loca.Get(), _objects.Player.Get()});
+                                              _loca.Get(), _objects.Player.Get(), _objects.Events.Get()});
 }
 
 std::shared_ptr<world::EntityModule>
@@ -210,7 +210,8 @@ void AddEnclosureServices(kernel::ServiceCatalog& catalog) {
                                    kernel::Later<server::IPaymentManager>(services),
                                    kernel::Later<server::ISettingsManager>(services),
                                    kernel::Later<park::IUpgradePlayer>(services),
-                                   kernel::Later<park::IPlacementXpGrant>(services)},
+                                   kernel::Later<park::IPlacementXpGrant>(services),
+                                   kernel::Later<server::IEventManager>(services)},
             kernel::Later<kernel::INavigator>(services), kernel::Later<server::IProductManager>(services),
             kernel::Later<park::IFactoryManager>(services));
         services.RegisterInstance<park::IKindDataProviders>(std::nullopt, providers.get());

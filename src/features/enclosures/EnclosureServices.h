@@ -3,6 +3,7 @@
 #include "features/enclosures/AnimalDataProvider.h"
 #include "kernel/services/ServiceManager.h"
 #include "park/factories/IKindDataProviders.h"
+#include "server/seams/IEventManager.h"
 
 #include <memory>
 
@@ -45,6 +46,8 @@ struct EnclosureObjectSources {
     kernel::Later<server::ISettingsManager> Settings;
     kernel::Later<park::IUpgradePlayer> Player;
     kernel::Later<park::IPlacementXpGrant> XpGrant;
+    // The running events, whose lair-upgrade sale lowers the objects' upgrade prices.
+    kernel::Later<server::IEventManager> Events;
 };
 
 // The enclosure, animal and enclosure object data providers the park's factories build, with the

@@ -430,6 +430,11 @@ std::optional<std::int32_t> EventManager::InstantGrowUpDiscountPercent() const {
     return discounts.empty() ? std::nullopt : std::optional(discounts.front()->DiscountPercent());
 }
 
+std::optional<std::int32_t> EventManager::EnclosureObjectUpgradeDiscountPercent() const {
+    const auto discounts = GetActiveDiscountsOfType<EnclosureObjectUpgradeDiscount>();
+    return discounts.empty() ? std::nullopt : std::optional(discounts.front()->DiscountPercent());
+}
+
 std::vector<const park::IParkUnlockDiscount*> EventManager::ActiveParkUnlockDiscounts() const {
     std::vector<const park::IParkUnlockDiscount*> discounts;
     for (const ParkUnlockDiscount* discount : GetActiveDiscountsOfType<ParkUnlockDiscount>()) {

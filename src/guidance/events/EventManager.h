@@ -109,6 +109,7 @@ public:
     std::optional<server::BreedingChanceEvent> FirstBreedingChanceEvent() const override;
     std::optional<std::int32_t> BreedingFodderDiscountPercent() const override;
     std::optional<std::int32_t> InstantGrowUpDiscountPercent() const override;
+    std::optional<std::int32_t> EnclosureObjectUpgradeDiscountPercent() const override;
     bool IsPiggyBankPaymentPending() const override { return _piggyBankPaymentPending; }
 
     // The park's price roles: the first running discount of each kind.

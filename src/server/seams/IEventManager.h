@@ -84,6 +84,8 @@ public:
     virtual std::optional<std::int32_t> BreedingFodderDiscountPercent() const { return std::nullopt; }
     // The first running instant-grow-up discount's percent still paid; none without one.
     virtual std::optional<std::int32_t> InstantGrowUpDiscountPercent() const { return std::nullopt; }
+    // The first running enclosure-object upgrade discount's percent still paid; none without one.
+    virtual std::optional<std::int32_t> EnclosureObjectUpgradeDiscountPercent() const { return std::nullopt; }
     // True while a piggy-bank purchase awaits its confirmation; coin payments then do not feed it.
     virtual bool IsPiggyBankPaymentPending() const = 0;
 };

@@ -249,7 +249,7 @@ public:
         kernel::Later<platform::RoutineHost>(routines),
         {},
         {},
-        EnclosureObjectSources{{}, kernel::Later<server::IPaymentManager>(wallet), {}, {}, {}}};
+        EnclosureObjectSources{{}, kernel::Later<server::IPaymentManager>(wallet), {}, {}, {}, {}}};
     park::VOEnclosureTemplate pen;
     park::VOEnclosureTemplate pond;
     park::VOAnimalTemplate trex;

@@ -284,7 +284,8 @@ protected:
                                                        {},
                                                        {},
                                                        {},
-                                                       kernel::Later<park::IPlacementXpGrant>(xp)}};
+                                                       kernel::Later<park::IPlacementXpGrant>(xp),
+                                                       {}}};
     park::VOEnclosureTemplate pen;
     park::VOAnimalTemplate trex, stego, shy;
     std::vector<park::VOEnclosureObjectTemplate> objectTemplates;

@@ -184,9 +184,12 @@ CommandOutcome StartUpgrade(const json& entry, Session& session, ServerState& st
     const json price = stage->contains("Price") ? (*stage)["Price"] : json::object();
     std::int64_t expected = Number(price, "price");
     // A running shop-upgrade sale lowers the upgrades of stores only, as the client prices them.
-    if (StringMember(entry, "upgrade_target_type") == "building" &&
-        target.prototype->value("building_type", "") == "store") {
+    const std::string& targetType = StringMember(entry, "upgrade_target_type");
+    if (targetType == "building" && target.prototype->value("building_type", "") == "store") {
         expected = DiscountedAmount(expected, RunningDiscountPercent(state, "ShopUpgradeDiscount", now));
+    } else if (targetType == "enclosureObject") {
+        expected =
+            DiscountedAmount(expected, RunningDiscountPercent(state, "EnclosureObjectUpgradeDiscount", now));
     }
     if (paid != expected) {
         return PaymentFault(FailureInvalid, "price_payed " + std::to_string(paid) + " is not the price " +

@@ -1,6 +1,9 @@
 #include "features/staff/StaffZookeeperWork.h"
 
+#include "features/enclosures/EnclosureNeedCommands.h"
 #include "features/staff/ZookeeperWorkCommands.h"
+#include "kernel/seams/ILoca.h"
+#include "kernel/services/IGameConstants.h"
 #include "kernel/services/Logger.h"
 #include "park/offline/OfflineWorkplace.h"
 
@@ -23,8 +26,9 @@ void Run(const std::shared_ptr<server::AbstractCommand>& command, const char* wh
 
 } // namespace
 
-StaffZookeeperWork::StaffZookeeperWork(std::function<park::IOfflineEmployees*()> workLogs)
-    : _workLogs(std::move(workLogs)) {}
+StaffZookeeperWork::StaffZookeeperWork(std::function<park::IOfflineEmployees*()> workLogs,
+                                       std::function<ZookeeperXpServices()> xpServices)
+    : _workLogs(std::move(workLogs)), _xpServices(std::move(xpServices)) {}
 
 park::IOfflineEmployees* StaffZookeeperWork::WorkLogs(const char* what) const {
     park::IOfflineEmployees* logs = _workLogs ? _workLogs() : nullptr;
@@ -50,7 +54,8 @@ void StaffZookeeperWork::CollectXp(park::VOEmployee* employee, EnclosureObjectNe
         return;
     }
     if (park::IOfflineEmployees* logs = WorkLogs("stored XP")) {
-        Run(std::make_shared<ZookeeperCollectXpWorkLogCommand>(object, *employee, firstAnimal, *logs),
+        Run(std::make_shared<ZookeeperCollectXpWorkLogCommand>(
+                object, *employee, firstAnimal, *logs, _xpServices ? _xpServices() : ZookeeperXpServices{}),
             "stored XP");
     }
 }
@@ -66,7 +71,14 @@ void StaffZookeeperWork::SatisfyAnimalNeed(park::VOEmployee* employee, IEnclosur
 
 std::shared_ptr<void> StaffZookeeperWork::Register(kernel::ServiceManager& services) {
     kernel::Later<park::IOfflineEmployees> logs(services);
-    auto work = std::make_shared<StaffZookeeperWork>([logs] { return logs.Get(); });
+    kernel::Later<INeedXpBonuses> bonuses(services);
+    kernel::Later<kernel::IGameConstants> constants(services);
+    kernel::Later<kernel::ILoca> loca(services);
+    auto work = std::make_shared<StaffZookeeperWork>(
+        [logs] { return logs.Get(); },
+        [bonuses, constants, loca] {
+            return ZookeeperXpServices{bonuses.Get(), constants.Get(), loca.Get()};
+        });
     services.RegisterInstance<IZookeeperWorkLog>(std::nullopt, work.get());
     return work;
 }

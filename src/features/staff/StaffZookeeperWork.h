@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/enclosures/jobs/EnclosureJobSite.h"
+#include "features/staff/ZookeeperWorkCommands.h"
 #include "kernel/services/ServiceManager.h"
 
 #include <functional>
@@ -18,7 +19,8 @@ class StaffZookeeperWork final : public IZookeeperWorkLog {
 public:
     // The work logs; asked at each call, since the enclosures may put zookeepers to work before
     // the employee manager is built. Without them nothing is booked (logged).
-    explicit StaffZookeeperWork(std::function<park::IOfflineEmployees*()> workLogs);
+    StaffZookeeperWork(std::function<park::IOfflineEmployees*()> workLogs,
+                       std::function<ZookeeperXpServices()> xpServices = {});
 
     void RechargeEnclosureObject(park::VOEmployee* employee, EnclosureDataProvider& enclosure,
                                  EnclosureObjectNeedModule& object) override;
@@ -33,6 +35,7 @@ private:
     park::IOfflineEmployees* WorkLogs(const char* what) const;
 
     std::function<park::IOfflineEmployees*()> _workLogs;
+    std::function<ZookeeperXpServices()> _xpServices;
 };
 
 } // namespace mirelon::features

@@ -10,7 +10,6 @@
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/values/InvariantCulture.h"
 #include "park/offline/OfflineWorkplace.h"
 #include "park/placement/PlacementCommandSeams.h"
@@ -29,11 +28,6 @@
 namespace mirelon::features {
 
 namespace {
-
-template <class T> T* FromLocator() {
-    auto* locator = kernel::ServiceLocator::Instance();
-    return locator != nullptr ? locator->GetService<T>() : nullptr;
-}
 
 const char* NeedName(park::AnimalNeedType type) {
     switch (type) {
@@ -194,9 +188,10 @@ void RechargeEnclosureObjectNeedModuleWorkLogCommand::OnCommandAdded() {
 ZookeeperCollectXpWorkLogCommand::ZookeeperCollectXpWorkLogCommand(EnclosureObjectNeedModule& object,
                                                                    park::VOEmployee& employee,
                                                                    AnimalDataProvider* animal,
-                                                                   park::IOfflineEmployees& employees)
-    : _object(object), _employee(employee), _animal(animal), _employees(employees), _base(BaseOf(employee)),
-      _objectId(object.Id()), _entity(Hold(object.Owner())) {}
+                                                                   park::IOfflineEmployees& employees,
+                                                                   ZookeeperXpServices services)
+    : _services(services), _object(object), _employee(employee), _animal(animal), _employees(employees),
+      _base(BaseOf(employee)), _objectId(object.Id()), _entity(Hold(object.Owner())) {}
 
 server::CommandResult ZookeeperCollectXpWorkLogCommand::ValidateExecution() const {
     if (server::CommandResult employee = CheckEmployee(_employee); !employee.Ok()) {
@@ -210,7 +205,7 @@ server::CommandResult ZookeeperCollectXpWorkLogCommand::ValidateExecution() cons
 
 void ZookeeperCollectXpWorkLogCommand::ExecuteCommand() {
     std::int32_t baseXp = _object.Xp();
-    auto* bonuses = FromLocator<INeedXpBonuses>();
+    auto* bonuses = _services.Bonuses;
     if (_animal != nullptr && bonuses != nullptr) {
         baseXp +=
             bonuses->GetAnimalNeedBonusXp(_object.Xp(), _animal->Template(), park::AnimalNeedType::Food);
@@ -240,20 +235,19 @@ void ZookeeperCollectXpWorkLogCommand::ExecuteCommand() {
 void ZookeeperCollectXpWorkLogCommand::PublishExecutionMessages() {
     float offsetY = 30.0f;
     if (_nativeText && _messageBus != nullptr) {
-        const auto* constants = FromLocator<kernel::IGameConstants>();
+        const auto* constants = _services.Constants;
         const float percent =
             constants != nullptr && constants->HasConstant(AnimalDataProvider::ParkXpBonusConstant)
                 ? constants->GetNumber(AnimalDataProvider::ParkXpBonusConstant)
                 : 0.0f;
         _messageBus->Publish(park::ShowTextEffectMessageMessage(
             shared_from_this(),
-            server::ReplaceToken(FromLocator<kernel::ILoca>(), "park_xp_bonus_texteffect", "percent",
-                                 PercentText(percent)),
+            server::ReplaceToken(_services.Loca, "park_xp_bonus_texteffect", "percent", PercentText(percent)),
             {0.47f, 0.95f, 0.53f, 1.0f}, _centre, "", false));
         offsetY = 0.0f;
     }
     if (_premiumPercent) {
-        if (auto* bonuses = FromLocator<INeedXpBonuses>()) {
+        if (auto* bonuses = _services.Bonuses) {
             bonuses->ShowPremiumNeedXpEffect(*_premiumPercent, "xp_bonus_animal_need", _centre, 0.0f,
                                              offsetY);
         }

@@ -10,6 +10,10 @@
 #include <optional>
 #include <string>
 
+namespace mirelon::kernel {
+class IGameConstants;
+class ILoca;
+} // namespace mirelon::kernel
 namespace mirelon::park {
 class IOfflineEmployees;
 }
@@ -24,6 +28,7 @@ class EnclosureDataProvider;
 class EnclosureContainerModule;
 class EnclosureObjectNeedModule;
 class IEnclosureNeed;
+class INeedXpBonuses;
 
 // The keys every employee work command starts with: who worked, at what, in which team. The work
 // type stays Waste until the command logs its work, so a command that logs nothing sends "waste".
@@ -113,12 +118,21 @@ private:
 // with an animal plus the feeding events' bonus, the native-park bonus and the premium account's
 // bonus for the species' ground (each taken from the stored XP with the event bonus); counted as
 // a collected pin, logged by the object's need, and the object's store emptied.
+// What the XP collection asks besides its records: the need bonuses, the native-park bonus's
+// constant and the texts; each may be null.
+struct ZookeeperXpServices {
+    INeedXpBonuses* Bonuses = nullptr;
+    const kernel::IGameConstants* Constants = nullptr;
+    const kernel::ILoca* Loca = nullptr;
+};
+
 class ZookeeperCollectXpWorkLogCommand : public server::Command<ZookeeperCollectXpWorkLogCommand> {
 public:
     static constexpr const char* StatisticName = "xp_pins_collected";
 
     ZookeeperCollectXpWorkLogCommand(EnclosureObjectNeedModule& object, park::VOEmployee& employee,
-                                     AnimalDataProvider* animal, park::IOfflineEmployees& employees);
+                                     AnimalDataProvider* animal, park::IOfflineEmployees& employees,
+                                     ZookeeperXpServices services);
 
     std::string CommandName() const override { return "zookeeperCollectXp"; }
     std::int32_t ClientXp() const { return _clientXp; }
@@ -135,6 +149,7 @@ protected:
     void PublishExecutionMessages() override;
 
 private:
+    ZookeeperXpServices _services;
     EnclosureObjectNeedModule& _object;
     park::VOEmployee& _employee;
     AnimalDataProvider* _animal;

@@ -5,7 +5,6 @@
 #include "guidance/story/StoryServices.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
 #include "platform/core/Log.h"
 #include "server/account/IUser.h"
@@ -128,12 +127,6 @@ std::vector<T> ReadNamedIds(const content::IGraphSerializer& node, const std::st
         entries.push_back(T{*id, child->GetAttribute("name", "")});
     }
     return entries;
-}
-
-bool ManifestsLoadedAtRoot() {
-    auto* locator = kernel::ServiceLocator::Instance();
-    auto* root = locator != nullptr ? locator->GetService<kernel::Bootstrap>() : nullptr;
-    return root == nullptr || root->ManifestLoadingFinished();
 }
 
 } // namespace
@@ -272,9 +265,13 @@ DialogueNotificationData::DialogueNotificationData(std::shared_ptr<VODialogue> d
 }
 
 DialogueManager::DialogueManager(kernel::IMessageBus& bus, CharacterRepository& repository,
-                                 DialogueService& service, kernel::Later<server::IUserManager> users)
+                                 DialogueService& service, kernel::Later<server::IUserManager> users,
+                                 kernel::Later<kernel::Bootstrap> root)
     : InitializableService(bus), _repo(repository), _dioService(service), _users(users),
-      _manifestsLoaded(ManifestsLoadedAtRoot),
+      _manifestsLoaded([root] {
+          const kernel::Bootstrap* application = root.Get();
+          return application == nullptr || application->ManifestLoadingFinished();
+      }),
       _startRoutine([](platform::Routine routine) { return tasks::StartActionRoutine(std::move(routine)); }) {
 }
 

@@ -24,6 +24,7 @@ namespace mirelon::content {
 class IManifestLoader;
 }
 namespace mirelon::kernel {
+class Bootstrap;
 class IMessageBus;
 struct WebError;
 } // namespace mirelon::kernel
@@ -139,9 +140,10 @@ public:
 class DialogueManager : public kernel::InitializableService, public tasks::IDialogueManager {
 public:
     using Inject = kernel::Inject<kernel::IMessageBus, CharacterRepository, DialogueService,
-                                  kernel::Later<server::IUserManager>>;
+                                  kernel::Later<server::IUserManager>, kernel::Later<kernel::Bootstrap>>;
+    // The application root answers whether the manifests are loaded; without one they count as loaded.
     DialogueManager(kernel::IMessageBus& bus, CharacterRepository& repository, DialogueService& service,
-                    kernel::Later<server::IUserManager> users);
+                    kernel::Later<server::IUserManager> users, kernel::Later<kernel::Bootstrap> root = {});
     ~DialogueManager() override;
 
     static constexpr int MaxLoadAttempts = 3;

@@ -390,7 +390,8 @@ TEST_F(ZookeeperWorkCommandsTest, CollectingStoredXpAddsTheAnimalsBonusesCountsT
         bonuses.effects.clear();
         keeper.WorkLog.clear();
         stats.stats.clear();
-        auto command = std::make_shared<ZookeeperCollectXpWorkLogCommand>(water, keeper, animal, logs);
+        auto command = std::make_shared<ZookeeperCollectXpWorkLogCommand>(
+            water, keeper, animal, logs, ZookeeperXpServices{&bonuses, nullptr, nullptr});
         ASSERT_TRUE(command->Execute().Ok()) << c.what;
         EXPECT_EQ(command->ClientXp(), c.xp) << c.what;
         EXPECT_EQ(water.Xp(), 0) << c.what;

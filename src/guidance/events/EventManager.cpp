@@ -410,6 +410,23 @@ std::vector<const server::IShopCategoryDiscount*> EventManager::GetActiveShopCat
     return discounts;
 }
 
+std::optional<server::BreedingBabiesEvent> EventManager::FirstMultipleBabiesEvent() const {
+    if (!_active.has_value()) {
+        return std::nullopt;
+    }
+    for (const auto& templ : *_active) {
+        if (templ->Type() != EventType::BreedingEvent) {
+            continue;
+        }
+        const auto* breeding = dynamic_cast<const BreedingEvent*>(templ.get());
+        if (breeding == nullptr || breeding->BabyAmount <= 1) {
+            return std::nullopt;
+        }
+        return server::BreedingBabiesEvent{breeding->BabyAmount, breeding->Chance};
+    }
+    return std::nullopt;
+}
+
 std::optional<server::BreedingChanceEvent> EventManager::FirstBreedingChanceEvent() const {
     if (!_active.has_value()) {
         return std::nullopt;

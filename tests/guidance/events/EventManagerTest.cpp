@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -313,6 +314,44 @@ TEST_F(EventManagerTest, TheShopIsPricedByTheSalesOfTheAnswerThatBringsThem) {
     catalogue.calls.clear();
     answer({sale("flowers", Now - 1, "flower")});
     EXPECT_EQ(catalogue.calls, std::vector<std::string>{""}) << "every sale over: no discount price stays";
+}
+
+TEST_F(EventManagerTest, TheBonusRowOfTheFirstBreedingEventNeedsTwinsOrTriplets) {
+    const auto breeding = [](const char* id, int babies, int chance) {
+        json event = Template(id, "BreedingEvent", Now - 10, Now + 10);
+        event["baby_amount"] = babies;
+        event["chance"] = chance;
+        return event;
+    };
+    json chance = Template("chance", "AddBreedingChanceEvent", Now - 10, Now + 10);
+    chance["chance"] = 15;
+    struct Case {
+        const char* what;
+        std::vector<json> events;
+        std::optional<std::pair<int, int>> row;
+    };
+    const Case cases[] = {
+        {"twins", {chance, breeding("twins", 2, 30)}, std::pair{2, 30}},
+        {"triplets", {breeding("triplets", 3, 10)}, std::pair{3, 10}},
+        {"one baby", {breeding("single", 1, 50)}, std::nullopt},
+        {"only the first breeding event counts",
+         {breeding("single", 1, 50), breeding("twins", 2, 30)},
+         std::nullopt},
+        {"an ended one", {breeding("old", 2, 30)}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::vector<json> events = c.events;
+        if (std::string(c.what) == "an ended one") {
+            events[0]["end_date"] = Now - 1;
+        }
+        Answer(events);
+        const auto found = manager.FirstMultipleBabiesEvent();
+        ASSERT_EQ(found.has_value(), c.row.has_value()) << c.what;
+        if (found) {
+            EXPECT_EQ(found->BabyAmount, c.row->first) << c.what;
+            EXPECT_EQ(found->Chance, c.row->second) << c.what;
+        }
+    }
 }
 
 TEST_F(EventManagerTest, DiscountedPricesRoundDownButNeverToNothing) {

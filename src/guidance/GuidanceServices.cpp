@@ -7,6 +7,7 @@
 #include "guidance/events/EventManager.h"
 #include "guidance/events/EventNeedXpBonuses.h"
 #include "guidance/events/EventWindows.h"
+#include "guidance/notifications/PushNotificationManager.h"
 #include "guidance/popups/LevelUpNotification.h"
 #include "guidance/popups/RewardCalenderNotification.h"
 #include "guidance/story/DialogueNotification.h"
@@ -47,6 +48,7 @@ void AddGuidanceServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSeam<park::IDecorationEvents, server::IEventManager>();
     catalog.AddSeam<ui::IEventCurrencyIcons, server::IEventManager>();
     AddEventDecorationServices(catalog);
+    AddPushNotificationServices(catalog);
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto bonuses = std::make_shared<EventNeedXpBonuses>(kernel::Later<kernel::IMessageBus>(services),
                                                             kernel::Later<server::IEventManager>(services));

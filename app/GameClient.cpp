@@ -42,6 +42,7 @@
 #include "features/visitors/VisitorManager.h"
 #include "features/visitors/VisitorModules.h"
 #include "guidance/GuidanceServices.h"
+#include "guidance/events/EventDecorations.h"
 #include "input/InputServices.h"
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/ParkDragReceiver.h"
@@ -244,6 +245,7 @@ struct GameClient::Parts {
             features::UseCoinPinView(pins);
             features::UseWastePinView(pins);
             features::UseWaterPinView(pins);
+            guidance::UseCollectEventDecorationPinView(pins);
             pins.Tweens = &tweens;
             services.RegisterInstance<world::IPinUIRenderManager>(std::nullopt, &pins);
             return nullptr;

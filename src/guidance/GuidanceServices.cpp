@@ -1,10 +1,13 @@
 #include "guidance/GuidanceServices.h"
 
 #include "features/products/ProductViews.h"
+#include "guidance/events/DecoEventViews.h"
 #include "guidance/events/EventButtons.h"
+#include "guidance/events/EventDecorations.h"
 #include "guidance/events/EventManager.h"
 #include "guidance/events/EventNeedXpBonuses.h"
 #include "guidance/events/EventWindows.h"
+#include "guidance/notifications/PushNotificationManager.h"
 #include "guidance/popups/LevelUpNotification.h"
 #include "guidance/popups/RewardCalenderNotification.h"
 #include "guidance/story/DialogueNotification.h"
@@ -43,6 +46,9 @@ void AddGuidanceServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSeam<park::IShopUpgradeDiscounts, server::IEventManager>();
     catalog.AddSeam<park::IParkExtensionDiscounts, server::IEventManager>();
     catalog.AddSeam<park::IDecorationEvents, server::IEventManager>();
+    catalog.AddSeam<ui::IEventCurrencyIcons, server::IEventManager>();
+    AddEventDecorationServices(catalog);
+    AddPushNotificationServices(catalog);
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto bonuses = std::make_shared<EventNeedXpBonuses>(kernel::Later<kernel::IMessageBus>(services),
                                                             kernel::Later<server::IEventManager>(services));
@@ -61,6 +67,7 @@ void RegisterGuidanceViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<XpEventButton>(registry, "XpEventButton");
     platform::RegisterComponent<DiscountEventButton>(registry, "DiscountEventButton");
     platform::RegisterComponent<BreedingEventButton>(registry, "BreedingEventButton");
+    platform::RegisterComponent<DecoEventButton>(registry, "DecoEventButton");
     platform::RegisterComponent<XpEventWindow>(registry, XpEventWindow::Type);
     platform::RegisterComponent<XpBonusViewModel>(registry, "XpBonusViewModel");
     platform::RegisterComponent<DiscountEventWindow>(registry, DiscountEventWindow::Type);

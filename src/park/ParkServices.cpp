@@ -193,7 +193,8 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<server::IPremiumAccountBonusManager>(),
         services.GetService<IConstructionMenus>(),
         services.GetService<IBuildingModules>(),
-        services.GetService<IVisitorModules>()};
+        services.GetService<IVisitorModules>(),
+        services.GetService<IEventDecorationModules>()};
 }
 
 // The factory manager over the park's services; the seams are a base so they are made first.

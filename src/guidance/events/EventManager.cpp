@@ -483,4 +483,36 @@ bool EventManager::EventRunning(const std::string& eventId) const {
                        [&](const auto& templ) { return templ->Id == eventId && templ->EndDate > now; });
 }
 
+std::shared_ptr<const DecoEvent> EventManager::ActiveDecoEvent(const std::string& eventId) const {
+    if (_active.has_value()) {
+        for (const auto& templ : *_active) {
+            if (templ->Id == eventId) {
+                if (auto deco = std::dynamic_pointer_cast<const DecoEvent>(templ)) {
+                    return deco;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const DecoEvent> EventManager::FirstActiveDecoEvent() const {
+    if (_active.has_value()) {
+        for (const auto& templ : *_active) {
+            if (auto deco = std::dynamic_pointer_cast<const DecoEvent>(templ)) {
+                return deco;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::optional<server::EventCurrencyLook> EventManager::EventCurrency(const server::ActiveEvent& event) const {
+    const auto deco = event.Kind == server::EventKind::DecoEvent ? ActiveDecoEvent(event.Id) : nullptr;
+    if (deco == nullptr) {
+        return std::nullopt;
+    }
+    return server::EventCurrencyLook{deco->CurrencyIcon, deco->GetCurrencyTranslation()};
+}
+
 } // namespace mirelon::guidance

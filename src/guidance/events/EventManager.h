@@ -11,6 +11,7 @@
 #include "park/land/ExtensionSignPurchase.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IStorePurchases.h"
+#include "ui/widgets/Displays.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,7 +49,9 @@ class EventManager : public kernel::InitializableService,
                      public park::IParkUnlockDiscounts,
                      public park::IShopUpgradeDiscounts,
                      public park::IParkExtensionDiscounts,
-                     public park::IDecorationEvents {
+                     public park::IDecorationEvents,
+                     public IDecoEventTemplates,
+                     public ui::IEventCurrencyIcons {
 public:
     using Inject =
         kernel::Inject<kernel::IMessageBus, kernel::Later<server::IUserManager>,
@@ -118,6 +121,12 @@ public:
     std::optional<server::VOPrice> DiscountedShopUpgradePrice(const server::VOPrice& price) const override;
     std::optional<server::VOPrice> DiscountedParkExtensionPrice(const server::VOPrice& price) const override;
     bool EventRunning(const std::string& eventId) const override;
+
+    // The decoration events' templates and their currency.
+    std::shared_ptr<const DecoEvent> ActiveDecoEvent(const std::string& eventId) const override;
+    std::shared_ptr<const DecoEvent> FirstActiveDecoEvent() const override;
+    std::optional<server::EventCurrencyLook> EventCurrency(const server::ActiveEvent& event) const override;
+    std::string GetIcon(const std::string& eventId) const override { return EventIcon(eventId); }
 
 protected:
     void InitializeSelf() override;

@@ -108,6 +108,10 @@ std::string VOEventTemplate::Name() const {
     return content::Loca::Get(Id + "_name");
 }
 
+std::string DecoEvent::GetCurrencyTranslation() const {
+    return content::Loca::Get(Id + "_currency_name");
+}
+
 std::optional<std::string> BreedingEvent::CoveredEnclosureType() const {
     if (!EnclosureType.has_value() || EnclosureType->empty() || Lower(*EnclosureType) == "null") {
         return std::nullopt;

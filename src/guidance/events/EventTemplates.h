@@ -283,10 +283,58 @@ public:
     std::optional<std::vector<std::unique_ptr<IEventDiscount>>> Discounts;
 };
 
+// A reward of a decoration event, bought with its currency up to a limit.
+struct VOEventRewardTemplate {
+    kernel::MongoId Id;
+    std::uint32_t Price = 0;
+    // Kept as sent: the task area's reader builds the actions when the reward is drawn or bought.
+    nlohmann::json Actions = nlohmann::json::array();
+    std::int32_t BuyLimit = 0;
+    std::string SkinOverride;
+    template <class V> void Visit(V& v) {
+        v("id", Id);
+        v("price", Price);
+        v("actions", Actions);
+        v("buy_limit", BuyLimit);
+        v("skin", SkinOverride);
+    }
+};
+
+// An offer of a decoration event's shop: a package (usually of event currency) for a price.
+struct VOEventShopItem {
+    kernel::MongoId Id;
+    nlohmann::json Actions = nlohmann::json::array();
+    server::VOPrice BasePrice;
+    std::int32_t BonusPercent = 0;
+    template <class V> void Visit(V& v) {
+        v("id", Id);
+        v("rewards", Actions);
+        v("price", BasePrice);
+        v("bonus_percent", BonusPercent);
+    }
+};
+
 class DecoEvent : public VOEventTemplate {
 public:
-    std::string GetIcon() const override { return "icon_" + Id; }
+    template <class V> void Visit(V& v) {
+        VOEventTemplate::Visit(v);
+        v("currency_icon", CurrencyIcon);
+        v("shop_category", ShopCategory);
+        v("rewards", Rewards);
+        v("event_shop_items", EventShopItems);
+        v("char_icon", CharIcon);
+    }
+    // The event currency's sprite.
+    std::string GetIcon() const override { return CurrencyIcon; }
     EventButtonType ButtonType() const override { return EventButtonType::DecoEvent; }
+    // The localised "<id>_currency_name".
+    std::string GetCurrencyTranslation() const;
+
+    std::string CurrencyIcon;
+    std::string ShopCategory;
+    std::vector<VOEventRewardTemplate> Rewards;
+    std::vector<VOEventShopItem> EventShopItems;
+    std::string CharIcon;
 };
 
 class BreedingEvent : public VOEventTemplate {
@@ -360,6 +408,16 @@ public:
     std::vector<VOPiggyBankTier> SortedTiers() const;
 
     std::vector<VOPiggyBankTier> Tiers;
+};
+
+// The running decoration events' templates, as the event decorations and their windows read them.
+class IDecoEventTemplates {
+public:
+    virtual ~IDecoEventTemplates() = default;
+    // The active decoration event with that id; null when none.
+    virtual std::shared_ptr<const DecoEvent> ActiveDecoEvent(const std::string& eventId) const = 0;
+    // The first active decoration event; null when none.
+    virtual std::shared_ptr<const DecoEvent> FirstActiveDecoEvent() const = 0;
 };
 
 // Its "type" text names no event type, so it keeps type None.

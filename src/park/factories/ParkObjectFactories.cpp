@@ -392,7 +392,7 @@ DecorationFactory::DecorationFactory(const FactoryServices& services) : ParkObje
 void DecorationFactory::AddModules(world::GameEntity& entity, VODecorationTemplate& templ, VODecoration& data,
                                    world::GameObjectDefinition& definition) {
     GenericFactory::AddModules(entity, templ, data, definition);
-    AddPin(entity);
+    world::PinModule& pin = AddPin(entity);
     auto provider = std::make_shared<DecorationDataProvider>(
         templ, data,
         DecorationDataProvider::Services{&_services.MessageBus, _services.Clock, _services.SoundManager,
@@ -419,7 +419,14 @@ void DecorationFactory::AddModules(world::GameEntity& entity, VODecorationTempla
         AddPending(entity, "RangedJobProviderModule", "spot range 2");
     }
     if (templ.EventInfo) {
-        AddPending(entity, "EventDecorationModule");
+        auto module = _services.EventDecorationModules != nullptr
+                          ? _services.EventDecorationModules->MakeEventDecorationModule(*provider, pin)
+                          : nullptr;
+        if (module) {
+            entity.AddModule(std::move(module));
+        } else {
+            AddPending(entity, "EventDecorationModule");
+        }
     }
 }
 

@@ -40,6 +40,7 @@ class BuildingDataProvider;
 class IAgentModuleFactory;
 class IBuildingModules;
 class IDecorationEvents;
+class IEventDecorationModules;
 class IConstructionMenus;
 class IDecorationMenus;
 class IDraggedPins;
@@ -115,6 +116,8 @@ struct FactoryServices {
     const IBuildingModules* BuildingModules = nullptr;
     // The visitors' area's modules and agent; pending stand-ins without it.
     const IVisitorModules* VisitorModules = nullptr;
+    // The events area's module of event decorations; a pending stand-in without it.
+    const IEventDecorationModules* EventDecorationModules = nullptr;
 };
 
 // A kind factory: the generic base plus the services the kinds' modules take.

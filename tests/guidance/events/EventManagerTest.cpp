@@ -129,10 +129,11 @@ protected:
 };
 
 TEST_F(EventManagerTest, ActiveTemplatesAreStartedAndNotEndedExceptDecorationAndCalendarEvents) {
+    json decoOver = Template("deco_over", "DecoEvent", Now - 20, Now - 10);
+    decoOver["currency_icon"] = "icon_lantern_coin";
     Answer(std::vector<json>{Template("xp_now", "XpEvent", Now - 10, Now + 10),
                              Template("xp_over", "XpEvent", Now - 20, Now - 10),
-                             Template("xp_later", "XpEvent", Now + 10, Now + 20),
-                             Template("deco_over", "DecoEvent", Now - 20, Now - 10),
+                             Template("xp_later", "XpEvent", Now + 10, Now + 20), decoOver,
                              Template("mini_over", "DecoMiniEvent", Now - 20, Now - 10),
                              Template("calendar_over", "CalendarEvent", Now - 20, Now - 10),
                              Template("unknown", "TreasureHuntEvent", Now - 10, Now + 10)});
@@ -148,7 +149,14 @@ TEST_F(EventManagerTest, ActiveTemplatesAreStartedAndNotEndedExceptDecorationAnd
     EXPECT_TRUE(manager.IsEventActive("deco_over"));
     EXPECT_FALSE(manager.IsEventActive("xp_over"));
     EXPECT_FALSE(manager.EventRunning("deco_over")) << "its end has passed";
-    EXPECT_EQ(manager.EventIcon("deco_over"), "icon_deco_over") << "a decoration event's icon";
+    EXPECT_EQ(manager.EventIcon("deco_over"), "icon_lantern_coin") << "a decoration event's currency icon";
+    const auto currency =
+        manager.EventCurrency(server::ActiveEvent{"deco_over", server::EventKind::DecoEvent});
+    ASSERT_TRUE(currency.has_value());
+    EXPECT_EQ(currency->IconName, "icon_lantern_coin");
+    EXPECT_NE(manager.ActiveDecoEvent("mini_over"), nullptr) << "a mini decoration event counts";
+    EXPECT_EQ(manager.FirstActiveDecoEvent()->Id, "deco_over");
+    EXPECT_EQ(manager.ActiveDecoEvent("xp_now"), nullptr) << "not a decoration event";
     EXPECT_EQ(manager.EventIcon("xp_over"), "") << "not among the active";
     EXPECT_EQ(changes, 1);
 

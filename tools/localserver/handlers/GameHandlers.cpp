@@ -9,6 +9,7 @@
 #include "localserver/handlers/EnclosureHandlers.h"
 #include "localserver/handlers/EnclosureNeedHandlers.h"
 #include "localserver/handlers/EnclosureObjectHandlers.h"
+#include "localserver/handlers/EventDecorationHandlers.h"
 #include "localserver/handlers/EventHandlers.h"
 #include "localserver/handlers/FeatureHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
@@ -59,6 +60,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterBreedingHandlers(rpc);
     RegisterDecorationHandlers(rpc);
     RegisterEventHandlers(rpc);
+    RegisterEventDecorationHandlers(rpc);
     RegisterStoryHandlers(rpc);
     RegisterTaskHandlers(rpc);
 }

@@ -1,0 +1,253 @@
+#include "guidance/notifications/PushNotificationManager.h"
+
+#include "content/localisation/Loca.h"
+#include "kernel/messages/GameStateMessages.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/Logger.h"
+#include "kernel/services/WebError.h"
+#include "kernel/startup/ServiceCatalog.h"
+#include "kernel/values/EpochTime.h"
+#include "platform/core/Log.h"
+#include "platform/device/LocalNotifications.h"
+#include "platform/storage/IKeyValueStore.h"
+#include "server/account/IUser.h"
+#include "server/account/IUserManager.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+namespace mirelon::guidance {
+
+namespace {
+
+using Type = VOPushNotification::PushNotificationType;
+
+constexpr const char* Tag = "[Push Notification] ";
+
+std::string FormatUtc(kernel::UtcTime time) {
+    return std::to_string(kernel::DateUtils::ToUnixTime(time));
+}
+
+} // namespace
+
+std::string_view PushNotificationTypeName(Type type) {
+    static constexpr std::string_view Names[] = {"LoginReminder",           "ConfigReminder",
+                                                 "TaskExpiredReminder",     "UpgradedReminder",
+                                                 "ConstructionReminder",    "TicketOfficeReminder",
+                                                 "BreedingReminder",        "PaymentItemReminder",
+                                                 "BoosterReminder",         "EventCurrencyReminder",
+                                                 "PmaTaskReceivedReminder", "PmaExpiredReminder",
+                                                 "PmaDailyBonusReminder",   "All"};
+    const auto index = static_cast<std::size_t>(type);
+    return index < std::size(Names) ? Names[index] : std::string_view("All");
+}
+
+std::vector<VOPushNotification>
+ScheduleReminders(std::vector<VOPushNotification> reminders, kernel::UtcTime now, std::int32_t badgeOffset,
+                  const std::function<void(const VOPushNotification&)>& send) {
+    std::stable_sort(
+        reminders.begin(), reminders.end(),
+        [](const VOPushNotification& a, const VOPushNotification& b) { return a.FireTime < b.FireTime; });
+    std::vector<VOPushNotification> sent;
+    const std::size_t count = std::min(reminders.size(), MaxScheduledReminders);
+    for (std::size_t i = 0; i < count; ++i) {
+        VOPushNotification& reminder = reminders[i];
+        if (reminder.FireTime < now) {
+            continue;
+        }
+        reminder.Identifier = std::string(PushNotificationTypeName(reminder.Type)) + "_" + std::to_string(i);
+        reminder.BadgeNumber = static_cast<std::int32_t>(i) + badgeOffset;
+        send(reminder);
+        sent.push_back(reminder);
+    }
+    return sent;
+}
+
+std::string WatchedKey(const std::string& templateId) {
+    return "pushnotification_" + templateId + "_watched";
+}
+
+std::vector<VOPushNotification>
+ConfigReminders(const std::vector<server::VOPushNotificationConfigTemplate>& templates,
+                std::int32_t playerLevel, platform::IKeyValueStore& settings, kernel::UtcTime deviceNow,
+                const std::function<std::string(const std::string&)>& localise) {
+    std::vector<VOPushNotification> reminders;
+    for (const auto& templ : templates) {
+        if (templ.MaxLevel < playerLevel) {
+            continue;
+        }
+        kernel::UtcTime fire = deviceNow;
+        if (templ.StartTime.has_value()) {
+            const std::string key = WatchedKey(templ.Id);
+            const bool has = settings.Has(key);
+            const std::int32_t value = settings.GetInt(key, 0);
+            platform::EngineLog::Info("PUSHNOTIFICATION: HAS KEY ALREADY -- " +
+                                      std::string(has ? "True" : "False") + " --- " + std::to_string(value));
+            if (value > 0) {
+                continue;
+            }
+            fire = templ.StartTime->DateTime();
+            // Marked only once its start has passed: a resume cancels every reminder, so one
+            // marked when built would never come back while its start still lies ahead.
+            if (fire <= deviceNow) {
+                settings.SetInt(key, 1);
+                continue;
+            }
+            platform::EngineLog::Info("PUSHNOTIFICATION: START TIME -- " + FormatUtc(fire));
+        } else {
+            fire = deviceNow + std::chrono::hours(templ.HoursAfterLogin);
+            platform::EngineLog::Info("PUSHNOTIFICATION: HOURS AFTER LOGIN -- " + FormatUtc(fire));
+        }
+        reminders.emplace_back(localise(templ.Title), localise(templ.Text), Type::ConfigReminder, fire,
+                               templ.CustomIcon.value_or("push_placeholder"));
+    }
+    return reminders;
+}
+
+std::vector<VOPushNotification> StartReminders(const std::vector<kernel::UtcTime>& starts,
+                                               kernel::UtcTime serverNow, kernel::UtcTime deviceNow,
+                                               Type type, const std::string& title, const std::string& text,
+                                               const std::string& icon) {
+    std::vector<VOPushNotification> reminders;
+    std::set<kernel::UtcTime> used;
+    for (const kernel::UtcTime start : starts) {
+        if (start <= serverNow || !used.insert(start).second) {
+            continue;
+        }
+        reminders.emplace_back(title, text, type, deviceNow + (start - serverNow), icon);
+    }
+    return reminders;
+}
+
+kernel::LocalTime DailyBonusFireTime(kernel::LocalTime localNow, std::int32_t hour, bool collectableNow) {
+    const auto today = std::chrono::floor<std::chrono::days>(localNow);
+    kernel::LocalTime fire = today + std::chrono::hours(hour);
+    if (fire < localNow || !collectableNow) {
+        fire += std::chrono::days(1);
+    }
+    return fire;
+}
+
+PushNotificationManager::PushNotificationManager(kernel::IMessageBus& bus, server::UtilService& util,
+                                                 kernel::Later<platform::ILocalNotifications> phone,
+                                                 kernel::Later<platform::IKeyValueStore> settings,
+                                                 kernel::Later<kernel::DateUtils> clock,
+                                                 kernel::Later<server::IUserManager> users)
+    : InitializableService(bus), _bus(bus), _util(util), _phone(phone), _settings(settings), _clock(clock),
+      _users(users) {
+    _paused = _bus.Subscribe<kernel::GamePausedMessage>(
+        [this](const kernel::GamePausedMessage&) { ScheduleNotifications(); });
+    _resumed = _bus.Subscribe<kernel::GameResumedMessage>(
+        [this](const kernel::GameResumedMessage&) { ClearNotifications(); });
+}
+
+PushNotificationManager::~PushNotificationManager() = default;
+
+void PushNotificationManager::InitializeSelf() {
+    if (platform::ILocalNotifications* phone = _phone.Get()) {
+        if (!phone->HasPermission(Permission)) {
+            phone->RequestPermission(Permission);
+        }
+        phone->RegisterChannel(platform::NotificationChannel{
+            ChannelId, "Mirelon: Default Notification Channel", "Mirelon: Notifications"});
+    }
+    _templates.clear();
+    _boosterStarts.reset();
+    ClearNotifications();
+    _calls.push_back(_util.getPushNotificationConfig.OnComplete(
+        [this](const std::vector<server::VOPushNotificationConfigTemplate>& templates) {
+            _templates = templates;
+            platform::EngineLog::Info(std::string(Tag) + std::to_string(_templates.size()) +
+                                      " reminder templates");
+        }));
+    _calls.push_back(_util.getPushNotificationConfig.OnError([](const kernel::WebError& error) {
+        kernel::Logger::Log(std::string(Tag) + "getPushNotificationConfig failed: " + error.message,
+                            kernel::LogLevel::Error);
+    }));
+    _util.GetPushNotificationConfig();
+    IsInitializedSelf(true);
+}
+
+void PushNotificationManager::DeInitializeSelf() {
+    _templates.clear();
+    _boosterStarts.reset();
+    _calls.clear();
+    IsInitializedSelf(false);
+}
+
+void PushNotificationManager::ClearNotifications() {
+    if (platform::ILocalNotifications* phone = _phone.Get()) {
+        phone->CancelAllDisplayed();
+        phone->CancelAllScheduled();
+        phone->CancelAll();
+    }
+}
+
+std::vector<VOPushNotification> PushNotificationManager::BuildReminders() const {
+    std::vector<VOPushNotification> reminders;
+    const kernel::DateUtils* clock = _clock.Get();
+    if (clock == nullptr) {
+        return reminders;
+    }
+    const kernel::UtcTime deviceNow = clock->DateTimeUtcNow(kernel::TimeSpan{});
+    const server::IUserManager* users = _users.Get();
+    const server::IUser* user = users != nullptr ? users->User() : nullptr;
+    if (platform::IKeyValueStore* settings = _settings.Get(); settings != nullptr && !_templates.empty()) {
+        const std::int32_t level = user != nullptr ? user->CurrentLevel() : 0;
+        auto built = ConfigReminders(_templates, level, *settings, deviceNow,
+                                     [](const std::string& key) { return content::Loca::Get(key); });
+        reminders.insert(reminders.end(), built.begin(), built.end());
+    }
+    if (_boosterStarts.has_value()) {
+        auto built = StartReminders(*_boosterStarts, clock->MirelonDateTimeUtcNow(), deviceNow,
+                                    Type::BoosterReminder, content::Loca::Get("push_not_boosted_item_title"),
+                                    content::Loca::Get("push_not_boosted_item_text"), "push_boosted_item");
+        reminders.insert(reminders.end(), built.begin(), built.end());
+    }
+    return reminders;
+}
+
+std::vector<VOPushNotification> PushNotificationManager::ScheduleNotifications() {
+    platform::EngineLog::Info("[Push Notification] start schedule");
+    ClearNotifications();
+    std::vector<VOPushNotification> reminders = BuildReminders();
+    if (reminders.empty()) {
+        platform::EngineLog::Info("No notifications for scheduling created!");
+        return {};
+    }
+    const kernel::DateUtils* clock = _clock.Get();
+    platform::ILocalNotifications* phone = _phone.Get();
+    return ScheduleReminders(std::move(reminders), clock->DateTimeUtcNow(kernel::TimeSpan{}), 0,
+                             [phone](const VOPushNotification& reminder) {
+                                 if (phone != nullptr) {
+                                     platform::LocalNotification notification;
+                                     notification.Title = reminder.Title;
+                                     notification.Text = reminder.Text;
+                                     notification.SmallIcon = "push_app";
+                                     notification.LargeIcon = reminder.Icon;
+                                     notification.FireTime = kernel::DateUtils::ToUnixTime(reminder.FireTime);
+                                     notification.Number = reminder.BadgeNumber;
+                                     notification.Red = 174;
+                                     notification.Green = 114;
+                                     notification.Blue = 32;
+                                     phone->Schedule(notification, ChannelId);
+                                 }
+                                 platform::EngineLog::Info(
+                                     "[Push Notifications] schedule " + reminder.Identifier + " firing at " +
+                                     FormatUtc(reminder.FireTime) + "(UTC) with badgeNo " +
+                                     std::to_string(reminder.BadgeNumber) + " and localized text " +
+                                     reminder.Title + " / " + reminder.Text);
+                             });
+}
+
+void AddPushNotificationServices(kernel::ServiceCatalog& catalog) {
+    catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
+        auto phone = std::make_shared<platform::LocalNotificationSandbox>();
+        services.RegisterInstance<platform::ILocalNotifications>(std::nullopt, phone.get());
+        return phone;
+    });
+    catalog.AddSingleton<IPushNotificationManager, PushNotificationManager>("IPushNotificationManager");
+}
+
+} // namespace mirelon::guidance

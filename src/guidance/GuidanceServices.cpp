@@ -1,11 +1,13 @@
 #include "guidance/GuidanceServices.h"
 
 #include "features/products/ProductViews.h"
+#include "guidance/achievements/AchievementServices.h"
 #include "guidance/events/EventButtons.h"
 #include "guidance/events/EventManager.h"
 #include "guidance/events/EventNeedXpBonuses.h"
 #include "guidance/events/EventWindows.h"
 #include "guidance/popups/LevelUpNotification.h"
+#include "guidance/popups/PlayerPopupServices.h"
 #include "guidance/popups/RewardCalenderNotification.h"
 #include "guidance/story/DialogueNotification.h"
 #include "guidance/story/Dialogues.h"
@@ -43,6 +45,8 @@ void AddGuidanceServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSeam<park::IShopUpgradeDiscounts, server::IEventManager>();
     catalog.AddSeam<park::IParkExtensionDiscounts, server::IEventManager>();
     catalog.AddSeam<park::IDecorationEvents, server::IEventManager>();
+    AddAchievementServices(catalog);
+    AddPlayerPopupServices(catalog);
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto bonuses = std::make_shared<EventNeedXpBonuses>(kernel::Later<kernel::IMessageBus>(services),
                                                             kernel::Later<server::IEventManager>(services));
@@ -69,6 +73,8 @@ void RegisterGuidanceViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<EventBreedingViewModel>(registry, "EventBreedingViewModel");
     RegisterDialogueViews(registry);
     platform::RegisterComponent<TutorialManager>(registry, "TutorialManager");
+    RegisterPlayerPopupViews(registry);
+    RegisterAchievementViews(registry);
 }
 
 } // namespace mirelon::guidance

@@ -9,6 +9,7 @@
 #include "guidance/popups/LevelUpNotification.h"
 #include "guidance/popups/PlayerPopupServices.h"
 #include "guidance/popups/RewardCalenderNotification.h"
+#include "guidance/story/Cutscenes.h"
 #include "guidance/story/DialogueNotification.h"
 #include "guidance/story/Dialogues.h"
 #include "guidance/story/StoryServices.h"
@@ -75,6 +76,7 @@ void RegisterGuidanceViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<TutorialManager>(registry, "TutorialManager");
     RegisterPlayerPopupViews(registry);
     RegisterAchievementViews(registry);
+    RegisterCutsceneViews(registry);
 }
 
 } // namespace mirelon::guidance

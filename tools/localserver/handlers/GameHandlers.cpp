@@ -6,6 +6,7 @@
 #include "localserver/handlers/BreedingHandlers.h"
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/ConstructionHandlers.h"
+#include "localserver/handlers/CutsceneHandlers.h"
 #include "localserver/handlers/DecorationHandlers.h"
 #include "localserver/handlers/EnclosureHandlers.h"
 #include "localserver/handlers/EnclosureNeedHandlers.h"
@@ -63,6 +64,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterStoryHandlers(rpc);
     RegisterTaskHandlers(rpc);
     RegisterAchievementHandlers(rpc);
+    RegisterCutsceneHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

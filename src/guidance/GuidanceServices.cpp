@@ -1,6 +1,7 @@
 #include "guidance/GuidanceServices.h"
 
 #include "features/products/ProductViews.h"
+#include "guidance/achievements/AchievementServices.h"
 #include "guidance/events/DecoEventViews.h"
 #include "guidance/events/EventButtons.h"
 #include "guidance/events/EventDecorations.h"
@@ -9,7 +10,9 @@
 #include "guidance/events/EventWindows.h"
 #include "guidance/notifications/PushNotificationManager.h"
 #include "guidance/popups/LevelUpNotification.h"
+#include "guidance/popups/PlayerPopupServices.h"
 #include "guidance/popups/RewardCalenderNotification.h"
+#include "guidance/story/Cutscenes.h"
 #include "guidance/story/DialogueNotification.h"
 #include "guidance/story/Dialogues.h"
 #include "guidance/story/StoryServices.h"
@@ -49,6 +52,8 @@ void AddGuidanceServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSeam<ui::IEventCurrencyIcons, server::IEventManager>();
     AddEventDecorationServices(catalog);
     AddPushNotificationServices(catalog);
+    AddAchievementServices(catalog);
+    AddPlayerPopupServices(catalog);
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         auto bonuses = std::make_shared<EventNeedXpBonuses>(kernel::Later<kernel::IMessageBus>(services),
                                                             kernel::Later<server::IEventManager>(services));
@@ -76,6 +81,9 @@ void RegisterGuidanceViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<EventBreedingViewModel>(registry, "EventBreedingViewModel");
     RegisterDialogueViews(registry);
     platform::RegisterComponent<TutorialManager>(registry, "TutorialManager");
+    RegisterPlayerPopupViews(registry);
+    RegisterAchievementViews(registry);
+    RegisterCutsceneViews(registry);
 }
 
 } // namespace mirelon::guidance

@@ -53,7 +53,7 @@ server::ActiveEvent Projected(const VOEventTemplate& templ) {
     } else if (templ.Type() == EventType::DecoEvent && dynamic_cast<const DecoEvent*>(&templ) != nullptr) {
         kind = server::EventKind::DecoEvent;
     }
-    return server::ActiveEvent{templ.Id, kind};
+    return server::ActiveEvent{templ.Id, kind, templ.StartDate.DateTime(), templ.EndDate.DateTime()};
 }
 
 } // namespace

@@ -497,6 +497,10 @@ void Bootstrap::ReportStart() {
     }
 }
 
+void Bootstrap::OpenStorePage() {
+    _env.Urls.OpenURL(StoreURL);
+}
+
 void Bootstrap::OpenLink(const std::string& link) {
     platform::EngineLog::Info("BUTTON: 6 start open link " + link);
     switch (ClassifyLink(link)) {

@@ -124,6 +124,8 @@ public:
     // is initialised again after the login; the service objects are kept.
     void ReloadGame(bool forceDeinitialize);
     void OpenLink(const std::string& link);
+    // The game's page in the phone store: a fixed address, so it needs none of the link rules.
+    void OpenStorePage();
 
     // Called by the park layer on its first park and first simulation tick.
     void OnParkReady() { _parkReady = true; }

@@ -42,7 +42,9 @@ public:
 
 class CutsceneFinishedMessage : public kernel::MessageBase {
 public:
-    using MessageBase::MessageBase;
+    explicit CutsceneFinishedMessage(kernel::SenderRef sender, std::string cutsceneId = {})
+        : MessageBase(std::move(sender)), CutsceneId(std::move(cutsceneId)) {}
+    std::string CutsceneId;
 };
 
 // Hands the context menus (UI layer) of decorations and enclosure decorations to their factories.

@@ -2,6 +2,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/SkeletonFigure.h"
+#include "platform/anim/Timeline.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/RectTransform.h"
@@ -49,6 +50,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     RegisterComponent<EventSystem>(registry, "EventSystem");
     RegisterComponent<StandaloneInputModule>(registry, "StandaloneInputModule");
     RegisterComponent<Animator>(registry, "Animator");
+    RegisterComponent<TimelinePlayer>(registry, "TimelinePlayer");
     RegisterComponent<Animation>(registry, "Animation");
     RegisterComponent<SkeletonFigure>(registry, "SkeletonFigure");
     RegisterComponent<BoxCollider>(registry, "BoxCollider");

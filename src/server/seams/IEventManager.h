@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
+#include "kernel/values/DateUtils.h"
 #include "server/wallet/VOPrice.h"
 
 #include <cstdint>
@@ -17,6 +18,9 @@ enum class EventKind { Other, PiggyBankEvent, DecoEvent, BreedingEvent };
 struct ActiveEvent {
     std::string Id;
     EventKind Kind = EventKind::Other;
+    // The running window; an event listed as active may already have ended. None: not bounded.
+    std::optional<kernel::UtcTime> StartDate = std::nullopt;
+    std::optional<kernel::UtcTime> EndDate = std::nullopt;
 };
 
 // The face of a decoration event's currency: its icon name and its localised name.

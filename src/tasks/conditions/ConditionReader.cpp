@@ -9,6 +9,7 @@
 #include "tasks/conditions/ContentConditions.h"
 #include "tasks/conditions/EnclosureConditions.h"
 #include "tasks/conditions/FurtherConditions.h"
+#include "tasks/conditions/GoalConditions.h"
 #include "tasks/conditions/PlayerConditions.h"
 #include "tasks/conditions/StatisticConditions.h"
 #include "tasks/conditions/StoryConditions.h"
@@ -145,7 +146,12 @@ IConditionConverter::IConditionConverter() : JsonCreationConverter("VOCondition"
         .Add<EnclosureDecoBuiltCondition>("EnclosureDecoBuiltCondition")
         .Add<EnclosureExtendedCondition>("EnclosureExtendedCondition")
         .Add<EnclosureObjectBuiltCondition>("EnclosureObjectBuiltCondition")
-        .Add<EnclosureObjectVarietyInParkCondition>("EnclosureObjectVarietyInParkCondition");
+        .Add<EnclosureObjectVarietyInParkCondition>("EnclosureObjectVarietyInParkCondition")
+        .Add<EventActiveCondition>("EventActiveCondition")
+        .Add<EventRewardBoughtCondition>("EventRewardBoughtCondition")
+        .Add<AchievementLevelCompletedCondition>("AchievementLevelCompletedCondition")
+        .Add<TaskFinishedCondition>("TaskFinishedCondition")
+        .Add<TaskFailedCondition>("TaskFailedCondition");
 }
 
 std::unique_ptr<VOCondition> IConditionConverter::Create(std::string_view type,

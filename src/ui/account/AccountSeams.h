@@ -37,7 +37,7 @@ public:
 class IAchievementManager {
 public:
     virtual ~IAchievementManager() = default;
-    virtual std::int32_t FinishedAchievementLevels() const = 0;
+    virtual std::int32_t FinishedAchievementLevelCount() const = 0;
 };
 
 // The tip popup, which the park's warnings open too.

@@ -109,7 +109,7 @@ ParkStatistics CountParkStatistics(const ParkStatisticsSources& sources) {
     }
     stats.AnimalSpecies = static_cast<std::int32_t>(species.size());
     if (sources.Achievements != nullptr) {
-        stats.Achievements = sources.Achievements->FinishedAchievementLevels();
+        stats.Achievements = sources.Achievements->FinishedAchievementLevelCount();
     }
     if (sources.CurrentPark != nullptr) {
         stats.ParkExtensions = BoughtParkExtensions(*sources.CurrentPark, sources.ParkTemplates);

@@ -64,7 +64,7 @@ std::int32_t AchievementsCounterWidget::Count(const IAchievementLevels* achievem
         !unlocks->IsFeatureUnlocked(server::UnlockFeature::achievements)) {
         return 0;
     }
-    const auto levels = achievements->CurrentAchievementLevels();
+    const auto levels = achievements->CurrentAchievementLevelStates();
     return static_cast<std::int32_t>(
         std::count_if(levels.begin(), levels.end(), [](const AchievementLevelState& level) {
             return !level.ConditionsAlmostFulfilled.empty() && level.ConditionsAlmostFulfilled.front();

@@ -47,7 +47,7 @@ struct AchievementLevelState {
 class IAchievementLevels {
 public:
     virtual ~IAchievementLevels() = default;
-    virtual std::vector<AchievementLevelState> CurrentAchievementLevels() const = 0;
+    virtual std::vector<AchievementLevelState> CurrentAchievementLevelStates() const = 0;
 };
 
 struct BoosterState {

@@ -113,7 +113,12 @@ TEST(ConditionReader, KnowsEveryTypeAndMarksWhatIsBuilt) {
                                          "EnclosureDecoBuiltCondition",
                                          "EnclosureExtendedCondition",
                                          "EnclosureObjectBuiltCondition",
-                                         "EnclosureObjectVarietyInParkCondition"};
+                                         "EnclosureObjectVarietyInParkCondition",
+                                         "EventActiveCondition",
+                                         "EventRewardBoughtCondition",
+                                         "AchievementLevelCompletedCondition",
+                                         "TaskFinishedCondition",
+                                         "TaskFailedCondition"};
     EXPECT_EQ(registered, built);
     // Each registered name builds its own class.
     for (const auto& name : built) {

@@ -49,7 +49,7 @@ struct FakeTasks : ITaskManager {
 };
 
 struct FakeAchievements : IAchievementManager {
-    std::int32_t FinishedAchievementLevels() const override { return finished; }
+    std::int32_t FinishedAchievementLevelCount() const override { return finished; }
     std::int32_t finished = 0;
 };
 

@@ -53,7 +53,7 @@ public:
 };
 
 struct Achievements : IAchievementLevels {
-    std::vector<AchievementLevelState> CurrentAchievementLevels() const override { return levels; }
+    std::vector<AchievementLevelState> CurrentAchievementLevelStates() const override { return levels; }
     std::vector<AchievementLevelState> levels;
 };
 struct Boosters : IUserBoosters {

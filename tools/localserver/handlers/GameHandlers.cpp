@@ -2,9 +2,11 @@
 
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/AccountInfoHandlers.h"
+#include "localserver/handlers/AchievementHandlers.h"
 #include "localserver/handlers/BreedingHandlers.h"
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/ConstructionHandlers.h"
+#include "localserver/handlers/CutsceneHandlers.h"
 #include "localserver/handlers/DecorationHandlers.h"
 #include "localserver/handlers/EnclosureHandlers.h"
 #include "localserver/handlers/EnclosureNeedHandlers.h"
@@ -63,6 +65,8 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterEventDecorationHandlers(rpc);
     RegisterStoryHandlers(rpc);
     RegisterTaskHandlers(rpc);
+    RegisterAchievementHandlers(rpc);
+    RegisterCutsceneHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

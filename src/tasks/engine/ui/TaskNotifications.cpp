@@ -20,6 +20,7 @@
 #include "tasks/engine/ITaskManager.h"
 #include "tasks/engine/TaskMessages.h"
 #include "tasks/engine/ui/ConditionViewModel.h"
+#include "tasks/engine/ui/ParkLevelOverview.h"
 #include "tasks/engine/ui/TaskBarViewModel.h"
 #include "ui/lists/ListBinders.h"
 #include "ui/lists/ListConfig.h"
@@ -261,6 +262,7 @@ void RegisterTaskViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<TaskBarViewModel>(registry, "TaskBarViewModel");
     platform::RegisterComponent<TaskNotification>(registry, "TaskNotification");
     platform::RegisterComponent<TaskRewardNotification>(registry, "TaskRewardNotification");
+    RegisterParkLevelViews(registry);
 }
 
 } // namespace mirelon::tasks

@@ -1,0 +1,196 @@
+#include "guidance/story/Cutscenes.h"
+
+#include "kernel/seams/INavigator.h"
+#include "park/decorations/DecorationSeams.h"
+#include "platform/anim/Timeline.h"
+#include "platform/scene/Camera.h"
+#include "server/commands/BatchFakes.h"
+#include "server/commands/BatchManager.h"
+#include "support/LogCapture.h"
+#include "tasks/seams/StorySeams.h"
+#include "ui/popups/PopupMessages.h"
+#include "ui/testing/UiRig.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace mirelon::guidance {
+namespace {
+
+using json = nlohmann::json;
+
+class FakeDialogues : public tasks::IDialogueManager {
+public:
+    bool HasFinishedDialogue(const std::string&) const override { return false; }
+    void QueueDialogue(const std::string& id) override { queued.push_back(id); }
+    std::vector<std::string> queued;
+};
+
+struct Windows : kernel::INavigator {
+    bool IsAnyWindowOpen() const override { return open; }
+    std::optional<std::string> CurrentBaseWindowType() const override { return std::nullopt; }
+    bool IsWindowOpen(std::string_view) const override { return false; }
+    bool IsWindowOfTypeInQueue(const std::string&) const override { return false; }
+    bool open = false;
+};
+
+// A cutscene: hides the interface at 0.1 s, plays its dialogue at 0.5 s (pausing), hands the
+// camera back at 2 s and removes itself at 2.1 s.
+const char* kCutscene = R"({"components": [
+    {"class": "TimelinePlayer", "fields": {"duration": 2.2, "cameraTrack": true, "signals": [
+        {"time": 0.1, "method": "OnHideObjects"}, {"time": 0.5, "method": "PlayDialogue"},
+        {"time": 2.0, "method": "ResetCamera"}, {"time": 2.1, "method": "OnCutsceneFinished"}]}},
+    {"class": "CutsceneComponent", "fields": {"_virtualCamera": "VirtualCamera", "_iceBlock": "IceBlock",
+        "_timeline": {"object": "", "class": "TimelinePlayer"}}}],
+  "children": [{"name": "VirtualCamera"}, {"name": "IceBlock"}]})";
+
+struct CutsceneRig : ui::testing::UiRig {
+    CutsceneRig() {
+        RegisterCutsceneViews(graph.Components());
+        graph.AddTemplate(std::string(CutscenesManager::CutsceneFolder) + "new_dino", kCutscene);
+        graph.AddTemplate(std::string(CutscenesManager::CutsceneFolder) + "second", kCutscene);
+        locator.Provide<tasks::IDialogueManager>(&dialogues);
+        locator.Provide<kernel::INavigator>(&windows);
+        locator.Provide<server::IBatchManager>(&batches);
+        batches.Initialize();
+        camera.SetMain(true);
+        manager._knownCutscenes = {"new_dino", "second", "no_template"};
+        manager._objectsToHide = {&hud};
+        tokens.push_back(bus.Subscribe<park::CutsceneFinishedMessage>(
+            [this](const park::CutsceneFinishedMessage& m) { finished.push_back(m.CutsceneId); }));
+    }
+    void Request(const std::string& id) { bus.Publish(park::StartCutsceneMessage(sender, id)); }
+    // Plays the current cutscene through: its dialogue ends and the ice block is tapped.
+    void PlayThrough() {
+        Advance(0.6f);
+        ASSERT_NE(manager.CurrentCutscene(), nullptr);
+        bus.Publish(
+            tasks::FinishedDialogueMessage(sender, "dialogue_" + manager.CurrentCutscene()->CutsceneId));
+        manager.CurrentCutscene()->OnIceblockClicked();
+        Advance(2.0f);
+    }
+    std::vector<std::string> Sent() {
+        batches.LazyBatch().Execute();
+        std::vector<std::string> ids;
+        for (const auto& batch : service.sent) {
+            for (const json& payload : batch.payloads) {
+                EXPECT_EQ(payload.at("command_name"), "cutsceneFinished");
+                ids.push_back(payload.at("cutscene_id"));
+            }
+        }
+        service.sent.clear();
+        return ids;
+    }
+
+    FakeDialogues dialogues;
+    Windows windows;
+    mirelon::testing::FakeBatchService service;
+    server::BatchManager batches{bus, &service};
+    platform::SceneObject& cameraObject = graph.CreateObject("Main Camera");
+    platform::Camera& camera = cameraObject.AddComponent<platform::Camera>();
+    platform::SceneObject& hud = graph.CreateObject("HUD");
+    platform::SceneObject& root = graph.CreateObject("Cutscenes");
+    CutscenesManager& manager = root.AddComponent<CutscenesManager>();
+    std::vector<std::string> finished;
+    std::vector<kernel::MessageSubscriptionToken> tokens;
+    kernel::MessageSender sender{this};
+};
+
+TEST(CutscenesTest, ARequestBehindAPopupStartsAfterItClosesAndIsReportedOnce) {
+    CutsceneRig rig;
+    rig.bus.Publish(ui::PopupOpenedMessage(rig.sender, "NewsNotification"));
+    rig.Request("new_dino");
+    rig.Advance(0.5f);
+    EXPECT_TRUE(rig.manager.IsCutsceneFinished("new_dino")) << "finished for the conditions at the request";
+    EXPECT_FALSE(rig.manager.IsCutscenePlaying());
+    EXPECT_EQ(rig.manager.QueuedCount(), 1u);
+    EXPECT_TRUE(rig.Sent().empty()) << "nothing is reported before it played";
+
+    rig.bus.Publish(ui::PopupClosedMessage(rig.sender, "NewsNotification"));
+    rig.Advance(0.05f);
+    ASSERT_TRUE(rig.manager.IsCutscenePlaying());
+    rig.Advance(0.2f);
+    EXPECT_FALSE(rig.hud.ActiveSelf()) << "the interface hides";
+    rig.Advance(0.4f);
+    EXPECT_EQ(rig.dialogues.queued, std::vector<std::string>{"dialogue_new_dino"});
+    EXPECT_TRUE(rig.manager.CurrentCutscene()->_timeline->Paused()) << "the dialogue pauses the timeline";
+
+    rig.bus.Publish(tasks::FinishedDialogueMessage(rig.sender, "dialogue_new_dino"));
+    rig.manager.CurrentCutscene()->OnIceblockClicked();
+    EXPECT_FALSE(rig.manager.CurrentCutscene()->_timeline->Paused())
+        << "nothing to animate: it resumes at once";
+    rig.Advance(2.0f);
+    EXPECT_FALSE(rig.manager.IsCutscenePlaying());
+    EXPECT_TRUE(rig.hud.ActiveSelf());
+    EXPECT_EQ(rig.finished, std::vector<std::string>{"new_dino"});
+    EXPECT_EQ(rig.Sent(), std::vector<std::string>{"new_dino"});
+
+    // The park camera afterwards.
+    const platform::Vector3 position = rig.cameraObject.LocalPosition();
+    EXPECT_FLOAT_EQ(position.x, 0.0f);
+    EXPECT_FLOAT_EQ(position.y, 0.0f);
+    EXPECT_FLOAT_EQ(position.z, 6.0f);
+    EXPECT_NEAR(rig.cameraObject.LocalRotation().EulerAngles().x, -3.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(rig.camera.FieldOfView(), 22.0f);
+    EXPECT_FLOAT_EQ(rig.camera.NearClipPlane(), 0.01f);
+    EXPECT_FLOAT_EQ(rig.camera.FarClipPlane(), 72.0f);
+}
+
+TEST(CutscenesTest, TwoBlockedRequestsPlayOneAfterTheOther) {
+    CutsceneRig rig;
+    rig.windows.open = true;
+    rig.Request("new_dino");
+    rig.Request("second");
+    rig.Advance(0.1f);
+    EXPECT_EQ(rig.manager.QueuedCount(), 2u);
+    rig.windows.open = false;
+    rig.Advance(0.05f);
+    ASSERT_EQ(rig.manager.CurrentCutscene()->CutsceneId, "new_dino");
+    EXPECT_EQ(rig.manager.QueuedCount(), 1u) << "the second waits for the first";
+    rig.PlayThrough();
+    rig.Advance(0.1f);
+    ASSERT_NE(rig.manager.CurrentCutscene(), nullptr);
+    EXPECT_EQ(rig.manager.CurrentCutscene()->CutsceneId, "second");
+    rig.PlayThrough();
+    EXPECT_EQ(rig.finished, (std::vector<std::string>{"new_dino", "second"}));
+    EXPECT_EQ(rig.Sent(), (std::vector<std::string>{"new_dino", "second"}));
+}
+
+TEST(CutscenesTest, NamesWithoutATemplateEndAtOnceAndLeaveTheManagerIdle) {
+    for (const std::string id : {"no_template", "unknown", "../new_dino", "Prefabs/Cutscenes/new_dino"}) {
+        SCOPED_TRACE(id);
+        CutsceneRig rig;
+        mirelon::testing::LogCapture log;
+        rig.Request(id);
+        rig.Advance(0.1f);
+        EXPECT_FALSE(rig.manager.IsCutscenePlaying());
+        EXPECT_EQ(rig.finished, std::vector<std::string>{id}) << "what waits for it is released";
+        EXPECT_TRUE(rig.Sent().empty());
+        rig.Request("new_dino");
+        rig.Advance(0.05f);
+        EXPECT_TRUE(rig.manager.IsCutscenePlaying()) << "the next request plays";
+    }
+}
+
+TEST(CutscenesTest, TheIceBlockAnswersOnlyAfterTheDialogueAndOnlyOnce) {
+    CutsceneRig rig;
+    rig.Request("new_dino");
+    rig.Advance(0.6f);
+    CutsceneComponent* cutscene = rig.manager.CurrentCutscene();
+    ASSERT_NE(cutscene, nullptr);
+    cutscene->OnIceblockClicked();
+    EXPECT_FALSE(cutscene->IceblockClicked()) << "before the dialogue ended";
+    EXPECT_TRUE(cutscene->_timeline->Paused());
+    rig.bus.Publish(tasks::FinishedDialogueMessage(rig.sender, "dialogue_new_dino"));
+    cutscene->OnIceblockClicked();
+    EXPECT_TRUE(cutscene->IceblockClicked());
+    cutscene->_timeline->Pause();
+    cutscene->OnIceblockClicked();
+    EXPECT_TRUE(cutscene->_timeline->Paused()) << "a second tap does nothing";
+}
+
+} // namespace
+} // namespace mirelon::guidance

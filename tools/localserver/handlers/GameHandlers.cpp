@@ -22,6 +22,7 @@
 #include "localserver/handlers/ShopHandlers.h"
 #include "localserver/handlers/SimulationHandlers.h"
 #include "localserver/handlers/StaffHandlers.h"
+#include "localserver/handlers/StorePaymentHandlers.h"
 #include "localserver/handlers/StoryHandlers.h"
 #include "localserver/handlers/TaskHandlers.h"
 #include "localserver/handlers/UpkeepHandlers.h"
@@ -61,6 +62,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterEventHandlers(rpc);
     RegisterStoryHandlers(rpc);
     RegisterTaskHandlers(rpc);
+    RegisterStorePaymentHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

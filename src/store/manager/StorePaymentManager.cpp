@@ -15,16 +15,24 @@
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "kernel/values/DateUtils.h"
+#include "kernel/values/json/MongoIdJson.h"
+#include "park/simulation/ParkSimulationResponse.h"
 #include "platform/core/Log.h"
+#include "platform/json/Reader.h"
 #include "platform/storage/IKeyValueStore.h"
 #include "server/account/IStatistics.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
+#include "server/seams/IAction.h"
+#include "server/seams/RewardNotificationData.h"
 #include "server/transport/IRemoteServices.h"
 #include "server/transport/WebError.h"
+#include "server/wallet/VOUserPayment.h"
+#include "store/manager/FetchPayedPremiumCommand.h"
 #include "store/manager/StorePaymentService.h"
 #include "store/payment/MirelonPaymentService.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace mirelon::store {
@@ -57,6 +65,8 @@ StorePaymentManager::StorePaymentManager(StorePaymentService& paymentService, ke
     };
     _allCores =
         _bus.Subscribe<kernel::AllCoresInitializedMessage>([this](const auto&) { EverythingInitialized(); });
+    _simulation = _bus.Subscribe<park::ParkBackendSimulationMessage>(
+        [this](const auto& message) { OnSimTick(message); });
 }
 
 StorePaymentManager::~StorePaymentManager() {
@@ -328,6 +338,82 @@ StorePaymentManager::GetVideoAdRewards(std::int32_t pmAmount) const {
         }
     }
     return std::nullopt;
+}
+
+void StorePaymentManager::OnSimTick(const park::ParkBackendSimulationMessage& message) {
+    if (!message.HasSimulation() || !message.Simulation().PendingPayments()) {
+        return;
+    }
+    for (const nlohmann::json& record : *message.Simulation().PendingPayments()) {
+        EngineLog::Info("[Payment] sim tick! user has pending payments to fetch");
+        OfferPayment(record);
+    }
+}
+
+void StorePaymentManager::OfferPayment(const nlohmann::json& record) {
+    auto payment = std::make_shared<server::VOUserPayment>();
+    try {
+        platform::json::Read(record, *payment);
+    } catch (const std::exception& e) {
+        EngineLog::Warning(std::string("[Payment] unreadable pending payment skipped: ") + e.what());
+        return;
+    }
+    const std::string id = payment->Id().ToString();
+    if (id.empty() ||
+        std::find(_paymentsInSession.begin(), _paymentsInSession.end(), id) != _paymentsInSession.end()) {
+        return;
+    }
+    _paymentsInSession.push_back(id);
+    if (!payment->Choices().empty()) {
+        EngineLog::Warning("[Payment] payment " + id +
+                           " offers item choices, which this client cannot show yet");
+        return;
+    }
+    server::IActionFactory* factory = nullptr;
+    if (auto* locator = kernel::ServiceLocator::Instance()) {
+        factory = locator->GetService<server::IActionFactory>();
+    }
+    std::vector<std::shared_ptr<server::IVisualizableAction>> shown;
+    bool referrer = false;
+    if (factory != nullptr && payment->Amount() != 0) {
+        shown.push_back(factory->CreateGrantBalance(server::Currency::Premium, payment->Amount()));
+    }
+    for (const nlohmann::json& reward : payment->Rewards()) {
+        // The referrer reward shows its own popup when it runs.
+        if (reward.is_object() && reward.value("type", "") == "GrantReferrerRewardAction") {
+            referrer = true;
+            continue;
+        }
+        if (factory != nullptr) {
+            if (auto action = factory->CreateAction(reward)) {
+                shown.push_back(std::move(action));
+            }
+        }
+    }
+    auto collect = [payment] {
+        std::make_shared<FetchPayedPremiumCommand>(payment->Id().ToString(), payment->Amount(),
+                                                   payment->Rewards())
+            ->Execute();
+    };
+    if (shown.empty()) {
+        // Nothing to show: collected at once, so that the server stops listing it.
+        EngineLog::Info(std::string("[Payment] payment ") + id +
+                        (referrer ? " grants a referrer reward" : " is empty") + ": collected at once");
+        collect();
+        return;
+    }
+    auto data = std::make_shared<server::RewardNotificationData>(
+        kernel::NotificationConfig("RewardNotification", {}), Text("payment_reward_title"),
+        Text("payment_reward_desc"), std::move(shown), 1.0f);
+    data->OnClose = [alive = std::weak_ptr<bool>(_alive), collected = std::make_shared<bool>(false),
+                     collect] {
+        if (alive.expired() || *collected) {
+            return;
+        }
+        *collected = true;
+        collect();
+    };
+    _bus.Publish(kernel::ShowPopupMessage(_sender, "RewardNotification", std::move(data)));
 }
 
 void AddStorePaymentServices(kernel::ServiceCatalog& catalog) {

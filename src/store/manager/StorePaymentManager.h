@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ class IUserManager;
 
 namespace corvane::payment {
 struct AbstractPaymentEventPackage;
+}
+
+namespace mirelon::park {
+class ParkBackendSimulationMessage;
 }
 
 namespace mirelon::store {
@@ -112,6 +117,10 @@ private:
     void PaymentModuleOnError(const std::string& message);
     void
     PaymentModuleOnPaymentSuccessfully(const corvane::payment::PaymentStorePackageDefinition& definition);
+    // Offers each pending payment of a simulation answer once per run, and collects it when its
+    // popup closes.
+    void OnSimTick(const park::ParkBackendSimulationMessage& message);
+    void OfferPayment(const nlohmann::json& record);
     // The purchase this run started ended without completing: its waiting views are told.
     void EndPurchase();
     void ShowThankYouPopup();
@@ -143,6 +152,10 @@ private:
     std::vector<platform::Subscription> _serviceSubscriptions;
     platform::Subscription _initializedHandler;
     kernel::MessageSubscriptionToken _allCores;
+    kernel::MessageSubscriptionToken _simulation;
+    // Payments handled in this run, by "_id": two payments without a transaction id stay apart,
+    // and a re-initialisation does not offer one again.
+    std::vector<std::string> _paymentsInSession;
     platform::Event<const std::string&> _purchaseCompleted;
     platform::Event<const std::string&> _purchaseEnded;
 };

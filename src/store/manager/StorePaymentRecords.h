@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/values/MongoId.h"
+#include "kernel/values/json/MongoIdJson.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>

@@ -101,7 +101,7 @@ json& Section(ServerState& state) {
     return section;
 }
 
-std::string Transaction(json& section, const std::map<std::string, std::string>& form) {
+std::string Transaction(ServerState& state, json& section, const std::map<std::string, std::string>& form) {
     const std::string prefix = section.value("signing_prefix", "");
     const std::string user = Field(form, "user");
     const std::string package = Field(form, "packageId", "packid");
@@ -140,7 +140,19 @@ std::string Transaction(json& section, const std::map<std::string, std::string>&
     const auto now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    bookings.push_back({{"transaction", receipt->transactionId},
+    std::int32_t amount = 0;
+    const auto prototypes = state.documents.find("payment_prototypes");
+    if (prototypes != state.documents.end() && prototypes->is_object() &&
+        prototypes->value("payment_configs", json::array()).is_array()) {
+        for (const json& config : (*prototypes)["payment_configs"]) {
+            if (config.value("package_name", "") == package) {
+                amount = config.value("coins", 0);
+            }
+        }
+    }
+    bookings.push_back({{"_id", platform::codec::HexLower(platform::crypto::RandomBytes(12))},
+                        {"amount", amount},
+                        {"transaction", receipt->transactionId},
                         {"user", user},
                         {"package", package},
                         {"price", receipt->price},
@@ -181,7 +193,88 @@ std::string RedeemCode(json& section, const std::map<std::string, std::string>& 
     return json{{"Result", true}, {"Message", codes[code].value("message", "")}, {"ErrorCode", ""}}.dump();
 }
 
+// The record of the session's player, or null.
+json* AccountRecord(const Session& session, ServerState& state) {
+    const auto account = session.data.find("account");
+    json& accounts = state.documents["accounts"];
+    if (account == session.data.end() || !account->is_string() || !accounts.is_object()) {
+        return nullptr;
+    }
+    const auto holder = accounts.find(account->get<std::string>());
+    if (holder == accounts.end() || !holder->is_object() || !holder->contains("record")) {
+        return nullptr;
+    }
+    json& record = (*holder)["record"];
+    return record.is_object() ? &record : nullptr;
+}
+
+std::string PaymentUser(const json& record) {
+    const auto id = record.find("portal_game_unr");
+    if (id == record.end()) {
+        return {};
+    }
+    return id->is_string() ? id->get<std::string>() : id->dump();
+}
+
+CommandOutcome Refused(const std::string& reason) {
+    return CommandOutcome{false, "", json{{"message", reason}}};
+}
+
+CommandOutcome FetchPayedPremium(const json& entry, Session& session, ServerState& state) {
+    json* record = AccountRecord(session, state);
+    const auto id = entry.find("payment_id");
+    if (record == nullptr || id == entry.end() || !id->is_string() || !entry.contains("action_params") ||
+        !entry["action_params"].is_array()) {
+        throw RpcFault(RpcFault::InvalidParams, "fetchPayedPremium takes payment_id and action_params");
+    }
+    json& bookings = Section(state)["bookings"];
+    if (bookings.is_array()) {
+        for (json& booking : bookings) {
+            if (booking.value("_id", "") != id->get<std::string>() ||
+                booking.value("user", "") != PaymentUser(*record)) {
+                continue;
+            }
+            if (booking.value("collected", false)) {
+                return Refused("payment " + id->get<std::string>() + " was collected already");
+            }
+            booking["collected"] = true;
+            json& balance = (*record)["balance"];
+            balance["balance_premium"] = balance.value("balance_premium", 0LL) + booking.value("amount", 0LL);
+            return CommandOutcome{true, "", nullptr};
+        }
+    }
+    return Refused("no payment " + id->get<std::string>() + " for this player");
+}
+
 } // namespace
+
+json PendingPaymentsFor(const Session& session, ServerState& state) {
+    json pending = json::array();
+    const json* record = AccountRecord(session, state);
+    const auto section = state.documents.find(Document);
+    if (record == nullptr || section == state.documents.end() || !section->is_object() ||
+        !section->value("bookings", json()).is_array()) {
+        return pending;
+    }
+    const std::string user = PaymentUser(*record);
+    for (const json& booking : (*section)["bookings"]) {
+        if (booking.value("user", "") != user || booking.value("collected", false)) {
+            continue;
+        }
+        pending.push_back({{"_id", booking.value("_id", "")},
+                           {"Amount", booking.value("amount", 0)},
+                           {"has_payed_premium", false},
+                           {"granted_rewards", json::array()},
+                           {"trans_id", booking.value("transaction", "")},
+                           {"package", booking.value("package", "")},
+                           {"time", booking.value("time", 0)}});
+    }
+    return pending;
+}
+
+void RegisterPaymentCollection(RpcDispatcher& rpc) {
+    rpc.RegisterCommand("fetchPayedPremium", FetchPayedPremium);
+}
 
 PaymentServerReply HandlePaymentServerPost(RpcDispatcher& rpc, const std::string& path,
                                            const std::string& body) {
@@ -203,7 +296,7 @@ PaymentServerReply HandlePaymentServerPost(RpcDispatcher& rpc, const std::string
             return;
         }
         if (path == "mobile/" || path == "mobile") {
-            reply.body = Transaction(section, *form);
+            reply.body = Transaction(state, section, *form);
         } else if (path == "API/packageAvailable") {
             reply.body = EventQuery(section, *form);
         } else if (path == "API/codes/redeem") {

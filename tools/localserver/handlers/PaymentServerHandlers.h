@@ -1,10 +1,13 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace mirelon::localserver {
 
 class RpcDispatcher;
+struct ServerState;
+struct Session;
 
 struct PaymentServerReply {
     int status = 200;
@@ -19,6 +22,13 @@ struct PaymentServerReply {
 //   "API/codes/redeem"    the bonus codes of "payment_server"."codes", each once per player.
 // Replies queued in "payment_server"."script" (each {"status", "body"}) answer the next requests
 // of any kind first, so tests can script failures.
+// The player's booked and not yet collected payments, as the simulation answer lists them in
+// "pending_payments".
+nlohmann::json PendingPaymentsFor(const Session& session, ServerState& state);
+
+// "fetchPayedPremium": collects one of the player's booked payments once, granting its premium.
+void RegisterPaymentCollection(RpcDispatcher& rpc);
+
 PaymentServerReply HandlePaymentServerPost(RpcDispatcher& rpc, const std::string& path,
                                            const std::string& body);
 

@@ -1,6 +1,7 @@
 #include "localserver/handlers/StorePaymentHandlers.h"
 
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/PaymentServerHandlers.h"
 
 #include <string>
 
@@ -47,6 +48,7 @@ json GetStarterpack(const json& params, Session&, ServerState& state) {
 void RegisterStorePaymentHandlers(RpcDispatcher& rpc) {
     rpc.Register("Payment", "getPaymentPrototypes", GetPaymentPrototypes);
     rpc.Register("Payment", "getStarterpack", GetStarterpack);
+    RegisterPaymentCollection(rpc);
 }
 
 } // namespace mirelon::localserver

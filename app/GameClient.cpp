@@ -79,6 +79,7 @@
 #include "platform/device/AppLifecycle.h"
 #include "platform/device/Clock.h"
 #include "platform/device/DeviceInfo.h"
+#include "platform/device/InAppStore.h"
 #include "platform/input/Input.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/net/HttpClient.h"
@@ -95,6 +96,8 @@
 #include "presentation/effects/EffectManager.h"
 #include "presentation/sound/SoundScene.h"
 #include "server/ServerServices.h"
+#include "store/manager/StorePaymentManager.h"
+#include "store/payment/MirelonPaymentService.h"
 #include "store/premium/PremiumAccountBonusManager.h"
 #include "tasks/actions/ActionServices.h"
 #include "tasks/engine/TaskEngineServices.h"
@@ -172,6 +175,12 @@ std::string Deployment(const std::string& endpoint, const std::string& cdnUrl) {
     if (!cdnUrl.empty()) {
         deployment["cdn"]["baseurl"] = cdnUrl;
     }
+    // A loopback game server (the local one) also plays the payment server.
+    if (endpoint.rfind("http://127.0.0.1:", 0) == 0) {
+        const std::string host = endpoint + (endpoint.back() == '/' ? "payment" : "/payment");
+        deployment["payment"]["live_host"] = host;
+        deployment["payment"]["test_host"] = host;
+    }
     return deployment.dump();
 }
 
@@ -218,6 +227,10 @@ struct GameClient::Parts {
         tasks::AddTaskActionServices(catalog);
         tasks::AddTaskEngineServices(catalog);
         store::AddPremiumBonusServices(catalog);
+        storeSandbox.SetCatalogue(
+            platform::InAppStoreSandbox::CatalogueFromJson(ReadTextAsset("store_sandbox")));
+        store::AddStorePaymentPackage(catalog, store::StorePaymentPlatform{storeSandbox, http, store, loop});
+        store::AddStorePaymentServices(catalog);
         features::AddVisitorManagerServices(catalog);
         features::AddVisitorModuleServices(catalog);
         features::AddWasteServices(catalog);
@@ -307,6 +320,7 @@ struct GameClient::Parts {
     platform::AppLifecycle lifecycle;
     platform::DataFolder data;
     platform::KeyValueStore store;
+    platform::InAppStoreSandbox storeSandbox{loop, store};
     HeadlessHost host;
     LoggingUrlOpener urls;
     platform::DeviceInfo device;

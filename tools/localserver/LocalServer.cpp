@@ -2,6 +2,7 @@
 
 #include "localserver/CdnFiles.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/PaymentServerHandlers.h"
 #include "localserver/store/StateStore.h"
 
 #include <algorithm>
@@ -220,6 +221,13 @@ int LocalServer::Start() {
     http->set_keep_alive_max_count(1000);
     http->set_keep_alive_timeout(_impl->options.keepAliveSeconds);
     http->set_payload_max_length(64u << 20);
+    // The store's payment server shares the port, on a path of its own.
+    http->Post("/payment/(.*)", [this](const httplib::Request& request, httplib::Response& response) {
+        const PaymentServerReply reply =
+            HandlePaymentServerPost(_impl->dispatcher, request.matches[1], request.body);
+        response.status = reply.status;
+        response.set_content(reply.body, "text/plain; charset=utf-8");
+    });
     http->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
         _impl->Serve(request, response);
     });

@@ -239,6 +239,9 @@ void Bootstrap::RegisterCorvaneCoreServices() {
     } else {
         _languageService = &_packages.Register<StandInLanguageService>();
     }
+    for (const auto& registration : _env.Catalog.PackageServices()) {
+        registration(_packages, *_serviceLocator, *_remoteConfig);
+    }
     _serialization =
         &_packages.Register<SerializationService>(_packages, _env.Data, _env.Device.appVersion, &_env.Loop);
     GetNewCoroutine(WaitForLanguageServiceInit());

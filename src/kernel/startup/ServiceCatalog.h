@@ -22,6 +22,8 @@ struct DeviceInfo;
 
 namespace mirelon::kernel {
 
+class IConfig;
+
 // Registration functions of the entries of the game's fixed registration list, by entry name
 // ("IUserManager", "ConfigVersionService"). Each layer adds the entries whose types it owns
 // (kernel::AddKernelServices, server::AddServerServices, ...); the executable fills one catalogue
@@ -105,6 +107,17 @@ public:
     }
     const LanguageServiceRegistration& LanguageService() const { return _languageService; }
 
+    // Package services of higher layers (the payment service): registered with the package
+    // registry after the language service and before the serialisation service, so that the
+    // loading sequence runs them by their priority. The game container is not loaded yet when
+    // they register; they resolve what they need from it later.
+    using PackageServiceRegistration =
+        std::function<void(corvane::services::core::ServiceManager&, ServiceManager&, const IConfig&)>;
+    void AddPackageService(PackageServiceRegistration registration) {
+        _packageServices.push_back(std::move(registration));
+    }
+    const std::vector<PackageServiceRegistration>& PackageServices() const { return _packageServices; }
+
     // The registration of an entry, or nullptr when no layer provides it (yet).
     const Registration* Find(std::string_view entryName) const;
     const std::vector<Registration>& Seams() const { return _seams; }
@@ -114,6 +127,7 @@ private:
     std::vector<Registration> _seams;
     std::vector<InstanceRegistration> _instances;
     LanguageServiceRegistration _languageService;
+    std::vector<PackageServiceRegistration> _packageServices;
 };
 
 } // namespace mirelon::kernel

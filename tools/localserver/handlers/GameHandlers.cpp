@@ -25,6 +25,7 @@
 #include "localserver/handlers/ShopHandlers.h"
 #include "localserver/handlers/SimulationHandlers.h"
 #include "localserver/handlers/StaffHandlers.h"
+#include "localserver/handlers/StorePaymentHandlers.h"
 #include "localserver/handlers/StoryHandlers.h"
 #include "localserver/handlers/TaskHandlers.h"
 #include "localserver/handlers/UpkeepHandlers.h"
@@ -67,6 +68,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterTaskHandlers(rpc);
     RegisterAchievementHandlers(rpc);
     RegisterCutsceneHandlers(rpc);
+    RegisterStorePaymentHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

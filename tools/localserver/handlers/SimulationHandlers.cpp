@@ -3,6 +3,7 @@
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PaymentServerHandlers.h"
 #include "localserver/handlers/TaskHandlers.h"
 
 #include <algorithm>
@@ -178,7 +179,7 @@ CommandOutcome UpdateParkSimulation(const json& entry, Session& session, ServerS
     json reply = json::object();
     reply["max_visitors"] = maxVisitors;
     reply["day_changed"] = lastUpdate / SecondsPerDay != now / SecondsPerDay;
-    reply["pending_payments"] = json::array();
+    reply["pending_payments"] = PendingPaymentsFor(session, state);
     reply["pending_friend_gifts"] = json::array();
     reply["daily_tasks"] = TakeDailyTasks(store.Record());
     reply["pending_support_rewards"] = PendingSupportRewards(session, state);

@@ -1,0 +1,50 @@
+#include "store/manager/FetchPayedPremiumCommand.h"
+
+#include "kernel/services/ServiceLocator.h"
+#include "platform/core/Log.h"
+#include "server/seams/IAction.h"
+
+#include <utility>
+
+namespace mirelon::store {
+
+FetchPayedPremiumCommand::FetchPayedPremiumCommand(std::string paymentId, std::int32_t amount,
+                                                   std::vector<nlohmann::json> rewards,
+                                                   std::int32_t chosenRewardIndex)
+    : _paymentId(std::move(paymentId)), _chosenRewardIndex(chosenRewardIndex) {
+    server::IActionFactory* factory = nullptr;
+    if (auto* locator = kernel::ServiceLocator::Instance()) {
+        factory = locator->GetService<server::IActionFactory>();
+    }
+    // The premium grant comes last, also for an amount of 0, so the server reads the parameters in
+    // the order the rewards ran.
+    for (const nlohmann::json& record : rewards) {
+        _actions.push_back(factory != nullptr ? factory->CreateAction(record) : nullptr);
+    }
+    _actions.push_back(factory != nullptr ? factory->CreateGrantBalance(server::Currency::Premium, amount)
+                                          : nullptr);
+    _batchType = BatchType::Instant;
+}
+
+server::CommandResult FetchPayedPremiumCommand::ValidateExecution() const {
+    for (const auto& action : _actions) {
+        if (!action) {
+            return server::CommandResult::Refused("a reward of the payment cannot be made");
+        }
+    }
+    return server::CommandResult::Passed();
+}
+
+void FetchPayedPremiumCommand::OnRefused(const server::CommandResult& result) {
+    platform::EngineLog::Error("[Payment] payment " + _paymentId + " not collected: " + result.Reason());
+}
+
+void FetchPayedPremiumCommand::ExecuteCommand() {
+    server::GlobalActionParams globalParams;
+    for (const auto& action : _actions) {
+        action->Execute(globalParams);
+        _actionParams.push_back(action->GetParams());
+    }
+}
+
+} // namespace mirelon::store

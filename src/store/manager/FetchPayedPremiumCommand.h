@@ -1,0 +1,43 @@
+#pragma once
+
+#include "server/commands/Command.h"
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace mirelon::server {
+class IVisualizableAction;
+}
+
+namespace mirelon::store {
+
+// Collects a paid purchase ("fetchPayedPremium", instant): runs the payment's rewards and then
+// its premium grant, also of 0, and sends what each reported in that order.
+class FetchPayedPremiumCommand : public server::Command<FetchPayedPremiumCommand> {
+public:
+    FetchPayedPremiumCommand(std::string paymentId, std::int32_t amount, std::vector<nlohmann::json> rewards,
+                             std::int32_t chosenRewardIndex = 0);
+
+    std::string CommandName() const override { return "fetchPayedPremium"; }
+    template <class V> void Visit(V& v) {
+        v("payment_id", _paymentId);
+        v("chosen_reward_index", _chosenRewardIndex);
+        v("action_params", _actionParams);
+    }
+
+protected:
+    server::CommandResult ValidateExecution() const override;
+    void OnRefused(const server::CommandResult& result) override;
+    void ExecuteCommand() override;
+
+private:
+    std::string _paymentId;
+    std::int32_t _chosenRewardIndex;
+    std::vector<std::shared_ptr<server::IVisualizableAction>> _actions;
+    nlohmann::json _actionParams = nlohmann::json::array();
+};
+
+} // namespace mirelon::store

@@ -1,0 +1,427 @@
+#include "store/manager/StorePaymentManager.h"
+
+#include "kernel/messages/ErrorNotificationData.h"
+#include "kernel/messages/InitializationMessages.h"
+#include "kernel/messages/Navigate.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/StandardNotificationData.h"
+#include "kernel/messages/WindowMessages.h"
+#include "kernel/packages/ServiceManager.h"
+#include "kernel/seams/IGameReloader.h"
+#include "kernel/seams/ILoca.h"
+#include "kernel/services/ErrorLogger.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
+#include "kernel/startup/Bootstrap.h"
+#include "kernel/startup/ServiceCatalog.h"
+#include "kernel/values/DateUtils.h"
+#include "kernel/values/json/MongoIdJson.h"
+#include "park/simulation/ParkSimulationResponse.h"
+#include "platform/core/Log.h"
+#include "platform/json/Reader.h"
+#include "platform/storage/IKeyValueStore.h"
+#include "server/account/IStatistics.h"
+#include "server/account/IUser.h"
+#include "server/account/IUserManager.h"
+#include "server/seams/IAction.h"
+#include "server/seams/RewardNotificationData.h"
+#include "server/transport/IRemoteServices.h"
+#include "server/transport/WebError.h"
+#include "server/wallet/VOUserPayment.h"
+#include "store/manager/FetchPayedPremiumCommand.h"
+#include "store/manager/StorePaymentService.h"
+#include "store/payment/MirelonPaymentService.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace mirelon::store {
+
+namespace {
+
+using platform::EngineLog;
+
+bool IsStoreInitialisationFailure(const std::string& message) {
+    return message == "AppNotKnown" || message == "PurchasingUnavailable" || message == "NoProductsAvailable";
+}
+
+} // namespace
+
+StorePaymentManager::StorePaymentManager(StorePaymentService& paymentService, kernel::IMessageBus& bus,
+                                         server::IStatistics* statistics,
+                                         kernel::Later<server::IUserManager> users,
+                                         kernel::Later<kernel::Bootstrap> root,
+                                         kernel::Later<kernel::ILoca> loca,
+                                         kernel::Later<kernel::DateUtils> clock,
+                                         kernel::Later<platform::IKeyValueStore> settings)
+    : InitializableService(bus), _paymentService(paymentService), _bus(bus), _statistics(statistics),
+      _userManager(users), _root(root), _loca(loca), _clock(clock), _settings(settings) {
+    _paymentSource = [this]() -> MirelonPaymentService* {
+        kernel::Bootstrap* bootstrap = _root.Get();
+        if (bootstrap == nullptr || !bootstrap->Packages().HasService<MirelonPaymentService>()) {
+            return nullptr;
+        }
+        return &bootstrap->Packages().GetService<MirelonPaymentService>();
+    };
+    _allCores =
+        _bus.Subscribe<kernel::AllCoresInitializedMessage>([this](const auto&) { EverythingInitialized(); });
+    _simulation = _bus.Subscribe<park::ParkBackendSimulationMessage>(
+        [this](const auto& message) { OnSimTick(message); });
+}
+
+StorePaymentManager::~StorePaymentManager() {
+    *_alive = false;
+}
+
+bool StorePaymentManager::PaymentModuleInitialized() const {
+    return _dPaymentService != nullptr && _dPaymentService->IsInitialized();
+}
+
+void StorePaymentManager::InitializeSelf() {
+    _dPaymentService = _paymentSource ? _paymentSource() : nullptr;
+    _paymentModuleItems.clear();
+    _paymentValueObjects.clear();
+    // One subscription each: a re-initialisation replaces them.
+    _serviceSubscriptions.clear();
+    _initializedHandler = {};
+    if (_dPaymentService != nullptr) {
+        MirelonPaymentService& service = *_dPaymentService;
+        _initializedHandler = service.EventPaymentInitializedSuccessfully().Subscribe([this] {
+            _initializedHandler = {};
+            PaymentModuleOnPaymentInitialized();
+        });
+        _serviceSubscriptions.push_back(service.EventPaymentError().Subscribe(
+            [this](const std::string& message) { PaymentModuleOnError(message); }));
+        _serviceSubscriptions.push_back(service.EventOnGetPaymentEvent().Subscribe(
+            [this](const std::shared_ptr<const corvane::payment::AbstractPaymentEventPackage>& package) {
+                _currentPaymentEvent = package;
+            }));
+        _serviceSubscriptions.push_back(service.EventPurchaseComplete().Subscribe(
+            [this](const corvane::payment::PaymentStorePackageDefinition& definition,
+                   const corvane::payment::PaymentItem*) {
+                PaymentModuleOnPaymentSuccessfully(definition);
+            }));
+        _serviceSubscriptions.push_back(service.EventPurchaseCanceled().Subscribe([this] { EndPurchase(); }));
+    } else {
+        EngineLog::Warning("[Payment] no payment service registered: purchases are not possible");
+    }
+    _configAttempts = 0;
+    RequestConfig();
+}
+
+void StorePaymentManager::RequestConfig() {
+    ++_configAttempts;
+    std::weak_ptr<bool> alive = _alive;
+    _paymentService.GetPaymentPrototypes(
+        std::nullopt,
+        [this, alive](const GetPaymentPrototypesResponse& response) {
+            if (!alive.expired()) {
+                GetPaymentConfigOnComplete(response);
+            }
+        },
+        [this, alive](const server::WebError& error) {
+            if (alive.expired()) {
+                return;
+            }
+            EngineLog::Info("[Payment] error when requesting payment config: " + error.message);
+            if (_configAttempts < ConfigAttempts) {
+                RequestConfig();
+                return;
+            }
+            // Given up: the store starts empty and says so, so that the start-up is not held.
+            EngineLog::Error("[Payment] payment config unavailable after " + std::to_string(_configAttempts) +
+                             " attempts: the store starts without packages");
+            GetPaymentConfigOnComplete(GetPaymentPrototypesResponse{});
+        });
+}
+
+void StorePaymentManager::GetPaymentConfigOnComplete(const GetPaymentPrototypesResponse& response) {
+    EngineLog::Info("[Payment] payment config received");
+    _paymentItems = response.PaymentItems;
+    _paymentItemsConfigs = response.PaymentItemsConfig;
+    for (const VOPaymentConfig& config : response.PaymentConfigs) {
+        if (config.ProductIdentifier.empty()) {
+            continue;
+        }
+        _paymentValueObjects.push_back(config);
+        corvane::payment::PaymentItem item;
+        item.PackageId = config.ProductIdentifier;
+        item.Value = config.CoinsWithoutDiscount();
+        item.BonusValue = config.Coins;
+        _paymentModuleItems.push_back(std::move(item));
+    }
+    if (_dPaymentService != nullptr) {
+        _dPaymentService->SetPaymentItems(_paymentModuleItems);
+    }
+    EngineLog::Info("[Payment] " + std::to_string(_paymentModuleItems.size()) + " packages for the store");
+    IsInitializedSelf(true);
+}
+
+void StorePaymentManager::DeInitializeSelf() {
+    EngineLog::Info("[Payment] deinitialing");
+    IsInitializedSelf(false);
+}
+
+void StorePaymentManager::EverythingInitialized() {
+    EngineLog::Info("[Payment] everything initialized, setting up payment module data");
+    if (_dPaymentService != nullptr) {
+        _dPaymentService->SetPlayerID();
+    }
+    EngineLog::Info("[Payment] initialize payment module, set ");
+}
+
+void StorePaymentManager::PaymentModuleOnPaymentInitialized() {
+    EngineLog::Info("[Payment] payment module has successfully initialized");
+    if (_dPaymentService == nullptr) {
+        return;
+    }
+    const corvane::payment::PaymentServiceSettings& settings = _dPaymentService->Settings();
+    const std::string& url = settings.LiveServerUrl;
+    // The event query goes to the payment server's host beside the transaction path.
+    const std::size_t mobile = url.rfind("/mobile/");
+    if (mobile != std::string::npos && _dPaymentService->Module() != nullptr) {
+        _dPaymentService->CheckForPaymentEvents(url.substr(0, mobile) + "/API/packageAvailable");
+    }
+}
+
+void StorePaymentManager::BuyPaymentItem(const std::string& identifier,
+                                         const std::optional<std::string>& option) {
+    EngineLog::Info("[Payment] start purchasing " + identifier);
+    if (_dPaymentService == nullptr || !_dPaymentService->Purchase(identifier, option)) {
+        // A refused purchase ends at once, so that the view that asked can be pressed again.
+        _purchaseEnded.Raise(identifier);
+        return;
+    }
+    _purchasing = identifier;
+}
+
+void StorePaymentManager::EndPurchase() {
+    if (_purchasing) {
+        const std::string identifier = *_purchasing;
+        _purchasing.reset();
+        _purchaseEnded.Raise(identifier);
+    }
+}
+
+platform::Subscription StorePaymentManager::SubscribePurchases(PackageHandler completed,
+                                                               PackageHandler ended) {
+    auto first = _purchaseCompleted.Subscribe([completed](const std::string& id) {
+        if (completed) {
+            completed(id);
+        }
+    });
+    auto second = _purchaseEnded.Subscribe([ended](const std::string& id) {
+        if (ended) {
+            ended(id);
+        }
+    });
+    auto both = std::make_shared<std::pair<platform::Subscription, platform::Subscription>>(
+        std::move(first), std::move(second));
+    return platform::Subscription([both] {
+        both->first = {};
+        both->second = {};
+    });
+}
+
+void StorePaymentManager::PaymentModuleOnPaymentSuccessfully(
+    const corvane::payment::PaymentStorePackageDefinition& definition) {
+    EngineLog::Info("[Payment] payment purchase was successfull for " + definition.Identifier +
+                    " as transaction " + definition.TransactionID);
+    if (definition.Identifier.find("starter") != std::string::npos) {
+        _currentStarterpack.reset();
+    }
+    server::IUserManager* users = _userManager.Get();
+    const server::IUser* user = users != nullptr ? users->User() : nullptr;
+    if (user != nullptr) {
+        if (platform::IKeyValueStore* settings = _settings.Get()) {
+            settings->SetString(PaymentUserKey, std::to_string(user->PaymentId()));
+            settings->Save();
+        }
+    }
+    if (_purchasing == definition.Identifier) {
+        _purchasing.reset();
+    }
+    _purchaseCompleted.Raise(definition.Identifier);
+    if (definition.Identifier == "com.corvane.mirelongame.package2" && user != nullptr &&
+        user->CurrentLevel() < 3) {
+        return;
+    }
+    ShowThankYouPopup();
+}
+
+std::string StorePaymentManager::Text(const std::string& key) const {
+    const kernel::ILoca* loca = _loca.Get();
+    return loca != nullptr ? loca->Get(key) : key;
+}
+
+void StorePaymentManager::ShowThankYouPopup() {
+    kernel::IMessageBus* bus = &_bus;
+    std::shared_ptr<int> sender = _sender;
+    kernel::NotificationButton ok(Text("alert_button_ok"), [bus, sender](kernel::INotification&) {
+        bus->Publish(kernel::CloseCurrentWindowMessage(sender, false));
+        bus->Publish(kernel::CloseCurrentPopupMessage(sender));
+    });
+    auto data = std::make_shared<kernel::StandardNotificationData>(
+        kernel::NotificationConfig("StandardNotification", {std::move(ok)}),
+        Text("popup_thank_you_for_your_purchase_title"), Text("popup_thank_you_for_your_purchase_desc"), true,
+        "", kernel::PopupPriority::PRIORITY_STANDARD, false);
+    _bus.Publish(kernel::ShowPopupMessage(_sender, "StandardNotification", std::move(data)));
+}
+
+void StorePaymentManager::PaymentModuleOnError(const std::string& message) {
+    EngineLog::Info("[Payment] payment module invoked error: " + message);
+    EndPurchase();
+    if (IsStoreInitialisationFailure(message)) {
+        return;
+    }
+    ShowPaymentErrorPopup();
+    if (kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance()) {
+        if (auto* logger = locator->GetService<kernel::ErrorLogger>()) {
+            logger->LogError(platform::LogType::Error, "Purchase Failed", message);
+        }
+    }
+}
+
+void StorePaymentManager::ShowPaymentErrorPopup() {
+    kernel::NotificationButton restart(Text("btn_restart"), [](kernel::INotification&) {
+        kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+        if (auto* reloader = locator != nullptr ? locator->GetService<kernel::IGameReloader>() : nullptr) {
+            reloader->ReloadGame(true);
+        }
+    });
+    auto data = std::make_shared<kernel::ErrorNotificationData>(
+        kernel::NotificationConfig("ErrorNotification", {std::move(restart)}), Text("popup_error_title"),
+        Text("popup_payment_error_description"));
+    _bus.Publish(kernel::ShowPopupMessage(_sender, "ErrorNotification", std::move(data)));
+}
+
+void StorePaymentManager::OpenPaymentWindow() {
+    kernel::NavigateOptions options;
+    options.Mode = kernel::WindowMode::FullyModal;
+    options.ShowFadeIn = true;
+    options.ShowAdvisor = true;
+    options.Tracking = true;
+    options.ShowNextWindowInHistory = true;
+    options.ForceWindowClose = true;
+    options.StartNewTracking = false;
+    options.DeleteHistory = false;
+    _bus.Publish(kernel::Navigate(_sender, "PaymentWindow", kernel::NavigateAction::Show, options));
+}
+
+void StorePaymentManager::OpenPaymentWindow(const kernel::Navigate& navigate) {
+    _bus.Publish(navigate);
+}
+
+const VOPaymentItem* StorePaymentManager::GetPaymentItem(const std::string& id) const {
+    for (const VOPaymentItem& item : _paymentItems) {
+        if (item.Id.ToString() == id) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<std::vector<VOPaymentItemRef>>
+StorePaymentManager::GetVideoAdRewards(std::int32_t pmAmount) const {
+    const kernel::DateUtils* clock = _clock.Get();
+    if (clock == nullptr) {
+        return std::nullopt;
+    }
+    const std::int64_t now = kernel::DateUtils::ToUnixTime(clock->MirelonDateTimeUtcNow());
+    for (const VOPaymentItemsConfig& rule : _paymentItemsConfigs) {
+        const bool inRange = rule.MinCoins <= pmAmount && (rule.MaxCoins == 0 || pmAmount <= rule.MaxCoins);
+        if (inRange && rule.StartUnix <= now && now < rule.EndUnix) {
+            if (rule.PaymentItemOptions.empty()) {
+                return std::nullopt;
+            }
+            return rule.PaymentItemOptions.front();
+        }
+    }
+    return std::nullopt;
+}
+
+void StorePaymentManager::OnSimTick(const park::ParkBackendSimulationMessage& message) {
+    if (!message.HasSimulation() || !message.Simulation().PendingPayments()) {
+        return;
+    }
+    for (const nlohmann::json& record : *message.Simulation().PendingPayments()) {
+        EngineLog::Info("[Payment] sim tick! user has pending payments to fetch");
+        OfferPayment(record);
+    }
+}
+
+void StorePaymentManager::OfferPayment(const nlohmann::json& record) {
+    auto payment = std::make_shared<server::VOUserPayment>();
+    try {
+        platform::json::Read(record, *payment);
+    } catch (const std::exception& e) {
+        EngineLog::Warning(std::string("[Payment] unreadable pending payment skipped: ") + e.what());
+        return;
+    }
+    const std::string id = payment->Id().ToString();
+    if (id.empty() ||
+        std::find(_paymentsInSession.begin(), _paymentsInSession.end(), id) != _paymentsInSession.end()) {
+        return;
+    }
+    _paymentsInSession.push_back(id);
+    if (!payment->Choices().empty()) {
+        EngineLog::Warning("[Payment] payment " + id +
+                           " offers item choices, which this client cannot show yet");
+        return;
+    }
+    server::IActionFactory* factory = nullptr;
+    if (auto* locator = kernel::ServiceLocator::Instance()) {
+        factory = locator->GetService<server::IActionFactory>();
+    }
+    std::vector<std::shared_ptr<server::IVisualizableAction>> shown;
+    bool referrer = false;
+    if (factory != nullptr && payment->Amount() != 0) {
+        shown.push_back(factory->CreateGrantBalance(server::Currency::Premium, payment->Amount()));
+    }
+    for (const nlohmann::json& reward : payment->Rewards()) {
+        // The referrer reward shows its own popup when it runs.
+        if (reward.is_object() && reward.value("type", "") == "GrantReferrerRewardAction") {
+            referrer = true;
+            continue;
+        }
+        if (factory != nullptr) {
+            if (auto action = factory->CreateAction(reward)) {
+                shown.push_back(std::move(action));
+            }
+        }
+    }
+    auto collect = [payment] {
+        std::make_shared<FetchPayedPremiumCommand>(payment->Id().ToString(), payment->Amount(),
+                                                   payment->Rewards())
+            ->Execute();
+    };
+    if (shown.empty()) {
+        // Nothing to show: collected at once, so that the server stops listing it.
+        EngineLog::Info(std::string("[Payment] payment ") + id +
+                        (referrer ? " grants a referrer reward" : " is empty") + ": collected at once");
+        collect();
+        return;
+    }
+    auto data = std::make_shared<server::RewardNotificationData>(
+        kernel::NotificationConfig("RewardNotification", {}), Text("payment_reward_title"),
+        Text("payment_reward_desc"), std::move(shown), 1.0f);
+    data->OnClose = [alive = std::weak_ptr<bool>(_alive), collected = std::make_shared<bool>(false),
+                     collect] {
+        if (alive.expired() || *collected) {
+            return;
+        }
+        *collected = true;
+        collect();
+    };
+    _bus.Publish(kernel::ShowPopupMessage(_sender, "RewardNotification", std::move(data)));
+}
+
+void AddStorePaymentServices(kernel::ServiceCatalog& catalog) {
+    catalog.AddSingleton<StorePaymentService>("StorePaymentService");
+    catalog.AddSingleton<StorePaymentManager>("StorePaymentManager");
+    catalog.AddSeam<server::IStorePaymentManager, StorePaymentManager>();
+    catalog.AddSeam<server::IStorePurchases, StorePaymentManager>();
+    catalog.AddSeam<kernel::IStorePaymentWindow, StorePaymentManager>();
+}
+
+} // namespace mirelon::store

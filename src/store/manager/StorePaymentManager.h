@@ -1,0 +1,167 @@
+#pragma once
+
+#include "kernel/seams/IStartupServices.h"
+#include "kernel/services/InitializableService.h"
+#include "kernel/services/MessageSubscriptionToken.h"
+#include "kernel/services/ServiceManager.h"
+#include "platform/core/Event.h"
+#include "server/seams/IStorePaymentManager.h"
+#include "server/seams/IStorePurchases.h"
+#include "store/manager/StorePaymentRecords.h"
+#include "store/payment/PaymentItem.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelon::kernel {
+class Bootstrap;
+class DateUtils;
+class ILoca;
+class IMessageBus;
+class ServiceCatalog;
+} // namespace mirelon::kernel
+
+namespace mirelon::platform {
+class IKeyValueStore;
+}
+
+namespace mirelon::server {
+class IStatistics;
+class IUserManager;
+} // namespace mirelon::server
+
+namespace corvane::payment {
+struct AbstractPaymentEventPackage;
+}
+
+namespace mirelon::park {
+class ParkBackendSimulationMessage;
+}
+
+namespace mirelon::store {
+
+class MirelonPaymentService;
+class StorePaymentService;
+
+// The real-money store: loads the packages of the game server's "Payment" service, hands them to
+// the payment service, starts purchases and answers their outcome with the thank-you or the
+// error popup. The currency itself arrives later with the simulation reply.
+class StorePaymentManager : public kernel::InitializableService,
+                            public server::IStorePaymentManager,
+                            public server::IStorePurchases,
+                            public kernel::IStorePaymentWindow {
+public:
+    static constexpr const char* PaymentUserKey = "payment_last_payment_user";
+    // A configuration request that keeps failing is given up after this many attempts; the store
+    // then starts empty so that the start-up goes on.
+    static constexpr int ConfigAttempts = 3;
+
+    using Inject = kernel::Inject<StorePaymentService, kernel::IMessageBus,
+                                  kernel::Optional<server::IStatistics>, kernel::Later<server::IUserManager>,
+                                  kernel::Later<kernel::Bootstrap>, kernel::Later<kernel::ILoca>,
+                                  kernel::Later<kernel::DateUtils>, kernel::Later<platform::IKeyValueStore>>;
+    // `paymentService` may be null (no package registry): purchases are then impossible.
+    using PaymentServiceSource = std::function<MirelonPaymentService*()>;
+
+    StorePaymentManager(StorePaymentService& paymentService, kernel::IMessageBus& bus,
+                        server::IStatistics* statistics, kernel::Later<server::IUserManager> users,
+                        kernel::Later<kernel::Bootstrap> root, kernel::Later<kernel::ILoca> loca,
+                        kernel::Later<kernel::DateUtils> clock,
+                        kernel::Later<platform::IKeyValueStore> settings);
+    ~StorePaymentManager() override;
+
+    kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit2; }
+
+    // Tests hand the payment service over directly.
+    void UsePaymentService(PaymentServiceSource source) { _paymentSource = std::move(source); }
+
+    // IStorePaymentManager, IStorePaymentWindow
+    bool PaymentModuleInitialized() const override;
+    void OpenPaymentWindow() override;
+    void OpenPaymentWindow(const kernel::Navigate& navigate) override;
+
+    // IStorePurchases
+    void BuyPaymentItem(const std::string& packageId) override { BuyPaymentItem(packageId, std::nullopt); }
+    platform::Subscription SubscribePurchases(PackageHandler completed, PackageHandler ended) override;
+
+    void BuyPaymentItem(const std::string& identifier, const std::optional<std::string>& option);
+    const VOPaymentItem* GetPaymentItem(const std::string& id) const;
+    // The first option of the first rule running now whose range holds the amount.
+    std::optional<std::vector<VOPaymentItemRef>> GetVideoAdRewards(std::int32_t pmAmount) const;
+
+    const std::vector<VOPaymentConfig>& PaymentValueObjects() const { return _paymentValueObjects; }
+    const std::vector<corvane::payment::PaymentItem>& PaymentModuleItems() const {
+        return _paymentModuleItems;
+    }
+    const std::vector<VOPaymentItemsConfig>& PaymentItemsConfigs() const { return _paymentItemsConfigs; }
+    const std::optional<VOPaymentConfig>& CurrentStarterpack() const { return _currentStarterpack; }
+    const std::shared_ptr<const corvane::payment::AbstractPaymentEventPackage>& CurrentPaymentEvent() const {
+        return _currentPaymentEvent;
+    }
+    MirelonPaymentService* DPaymentService() const { return _dPaymentService; }
+
+protected:
+    void InitializeSelf() override;
+    void DeInitializeSelf() override;
+
+private:
+    void RequestConfig();
+    void GetPaymentConfigOnComplete(const GetPaymentPrototypesResponse& response);
+    void EverythingInitialized();
+    void PaymentModuleOnPaymentInitialized();
+    void PaymentModuleOnError(const std::string& message);
+    void
+    PaymentModuleOnPaymentSuccessfully(const corvane::payment::PaymentStorePackageDefinition& definition);
+    // Offers each pending payment of a simulation answer once per run, and collects it when its
+    // popup closes.
+    void OnSimTick(const park::ParkBackendSimulationMessage& message);
+    void OfferPayment(const nlohmann::json& record);
+    // The purchase this run started ended without completing: its waiting views are told.
+    void EndPurchase();
+    void ShowThankYouPopup();
+    void ShowPaymentErrorPopup();
+    std::string Text(const std::string& key) const;
+
+    StorePaymentService& _paymentService;
+    kernel::IMessageBus& _bus;
+    server::IStatistics* _statistics;
+    kernel::Later<server::IUserManager> _userManager;
+    kernel::Later<kernel::Bootstrap> _root;
+    kernel::Later<kernel::ILoca> _loca;
+    kernel::Later<kernel::DateUtils> _clock;
+    kernel::Later<platform::IKeyValueStore> _settings;
+    PaymentServiceSource _paymentSource;
+    std::shared_ptr<int> _sender = std::make_shared<int>(0);
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+
+    MirelonPaymentService* _dPaymentService = nullptr;
+    std::vector<corvane::payment::PaymentItem> _paymentModuleItems;
+    std::vector<VOPaymentConfig> _paymentValueObjects;
+    std::vector<VOPaymentItem> _paymentItems;
+    std::vector<VOPaymentItemsConfig> _paymentItemsConfigs;
+    std::optional<VOPaymentConfig> _currentStarterpack;
+    std::shared_ptr<const corvane::payment::AbstractPaymentEventPackage> _currentPaymentEvent;
+    int _configAttempts = 0;
+    std::optional<std::string> _purchasing;
+
+    std::vector<platform::Subscription> _serviceSubscriptions;
+    platform::Subscription _initializedHandler;
+    kernel::MessageSubscriptionToken _allCores;
+    kernel::MessageSubscriptionToken _simulation;
+    // Payments handled in this run, by "_id": two payments without a transaction id stay apart,
+    // and a re-initialisation does not offer one again.
+    std::vector<std::string> _paymentsInSession;
+    platform::Event<const std::string&> _purchaseCompleted;
+    platform::Event<const std::string&> _purchaseEnded;
+};
+
+// The store's entries of the registration list ("StorePaymentService", "StorePaymentManager")
+// and its seams.
+void AddStorePaymentServices(kernel::ServiceCatalog& catalog);
+
+} // namespace mirelon::store

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "kernel/values/MongoId.h"
+#include "kernel/values/json/MongoIdJson.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelon::store {
+
+// One store package of the game server's payment configuration.
+class VOPaymentConfig {
+public:
+    template <class V> void Visit(V& v) {
+        v("package_name", ProductIdentifier);
+        v("replaced_package_name", ReplacedPackageName);
+        v("tier", Tier);
+        v("coins", Coins);
+        v("bonus", Bonus);
+        v("isBestPrice", IsBestPrice);
+        v("hide_in_shop", HideInShop);
+        v("type", Type);
+        v("rewards", Rewards);
+        v("icon", Icon);
+        v("duration", Duration);
+    }
+
+    // Coins × 100 / (Bonus + 100) in single precision, halves to even; 0 when Bonus is -100.
+    std::int32_t CoinsWithoutDiscount() const;
+
+    std::string ProductIdentifier;
+    std::optional<std::string> ReplacedPackageName;
+    std::string Tier;
+    std::int32_t Coins = 0;
+    std::int32_t Bonus = 0;
+    bool IsBestPrice = false;
+    bool HideInShop = false;
+    std::string Type;
+    std::vector<nlohmann::json> Rewards; // displayable reward actions of the task area
+    std::string Icon;
+    std::optional<std::int64_t> Duration; // Unix seconds: the end of the offer
+};
+
+// An item a package or a video reward can grant.
+class VOPaymentItem {
+public:
+    template <class V> void Visit(V& v) {
+        v("_id", Id);
+        v("reward", RewardAction);
+        v("first_payment", FirstPayment);
+    }
+    kernel::MongoId Id;
+    nlohmann::json RewardAction; // an action record of the task area
+    bool FirstPayment = false;
+};
+
+class VOPaymentItemRef {
+public:
+    template <class V> void Visit(V& v) {
+        v("id", PaymentItemId);
+        v("amount", Amount);
+    }
+    std::string PaymentItemId;
+    std::int32_t Amount = 0;
+};
+
+// A timed rule attaching bonus items to packages by their premium amount.
+class VOPaymentItemsConfig {
+public:
+    template <class V> void Visit(V& v) {
+        v("_id", Id);
+        v("start", StartUnix);
+        v("end", EndUnix);
+        v("coins_min", MinCoins);
+        v("coins_max", MaxCoins);
+        v("items", PaymentItemOptions);
+    }
+    kernel::MongoId Id;
+    std::int64_t StartUnix = 0;
+    std::int64_t EndUnix = 0;
+    std::int32_t MinCoins = 0;
+    std::int32_t MaxCoins = 0; // 0: no upper bound
+    std::vector<std::vector<VOPaymentItemRef>> PaymentItemOptions;
+};
+
+class GetPaymentPrototypesResponse {
+public:
+    template <class V> void Visit(V& v) {
+        v("payment_configs", PaymentConfigs);
+        v("payment_items", PaymentItems);
+        v("payment_item_configs", PaymentItemsConfig);
+    }
+    std::vector<VOPaymentConfig> PaymentConfigs;
+    std::vector<VOPaymentItem> PaymentItems;
+    std::vector<VOPaymentItemsConfig> PaymentItemsConfig;
+};
+
+} // namespace mirelon::store

@@ -1,0 +1,172 @@
+#include "store/manager/StorePaymentManager.h"
+
+#include "../payment/PaymentFakes.h"
+#include "kernel/packages/ServiceManager.h"
+#include "kernel/services/MessageBus.h"
+#include "kernel/values/DateUtils.h"
+#include "platform/scene/SceneGraph.h"
+#include "store/manager/StorePaymentService.h"
+#include "store/payment/MirelonPaymentService.h"
+#include "support/PopupRequests.h"
+#include "support/RecordingRemote.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace mirelon::store::testing {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::int64_t Now = 1'700'000'000;
+
+struct ManagerRig : PaymentRig {
+    platform::SceneGraph graph{loop};
+    corvane::services::core::ServiceManager packages{&graph};
+    kernel::MessageBus bus;
+    mirelon::testing::RecordingRemote remote;
+    StorePaymentService service{remote};
+    kernel::DateUtils clock{[] { return kernel::UtcTime(std::chrono::seconds(Now)); },
+                            [] { return kernel::TimeSpan(0); }};
+    MirelonPaymentService* payment = nullptr;
+    StorePaymentManager manager{service,
+                                bus,
+                                nullptr,
+                                {},
+                                {},
+                                {},
+                                kernel::Later<kernel::DateUtils>(clock),
+                                kernel::Later<platform::IKeyValueStore>(settings)};
+    mirelon::testing::PopupRequests popups{bus};
+
+    ManagerRig() {
+        corvane::payment::PaymentServiceSettings paymentSettings;
+        paymentSettings.LiveServerUrl = "https://pay.example/mobile/";
+        payment = &packages.Register<MirelonPaymentService>(Environment(), paymentSettings,
+                                                            [] { return std::optional<std::int64_t>(7); });
+        manager.UsePaymentService([this] { return payment; });
+        manager.Initialize();
+    }
+};
+
+json Config(const std::string& id, int coins, int bonus) {
+    return {{"package_name", id}, {"coins", coins}, {"bonus", bonus}};
+}
+
+TEST(StorePaymentManagerTest, PackagesBecomeStoreItems) {
+    ManagerRig rig;
+    ASSERT_EQ(rig.remote.Params("getPaymentPrototypes"), (std::vector<json>{json::array({nullptr})}));
+    EXPECT_FALSE(rig.manager.IsInitialized());
+    rig.remote.Reply(
+        "getPaymentPrototypes",
+        {{"payment_configs", {Config("p.small", 1100, 10), Config("p.big", 9, -1), Config("", 5, 0)}}});
+    ASSERT_TRUE(rig.manager.IsInitialized());
+    const auto& items = rig.manager.PaymentModuleItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].PackageId, "p.small");
+    EXPECT_EQ(items[0].Value, 1000);
+    EXPECT_EQ(items[0].BonusValue, 1100);
+    EXPECT_EQ(items[1].Value, 9); // 100/99 × 9 = 9.09
+    ASSERT_NE(rig.payment->Module()->GetPaymentItems(), nullptr);
+    EXPECT_EQ(rig.payment->Module()->GetPaymentItems()->size(), 2u) << "handed to the payment service";
+}
+
+TEST(StorePaymentManagerTest, FailingConfigIsRetriedThenGivenUpEmpty) {
+    ManagerRig rig;
+    for (int i = 0; i < StorePaymentManager::ConfigAttempts; ++i) {
+        ASSERT_FALSE(rig.manager.IsInitialized());
+        rig.remote.Fail("getPaymentPrototypes", "down");
+    }
+    EXPECT_EQ(rig.remote.Params("getPaymentPrototypes").size(),
+              static_cast<std::size_t>(StorePaymentManager::ConfigAttempts));
+    EXPECT_TRUE(rig.manager.IsInitialized()) << "start-up goes on";
+    EXPECT_TRUE(rig.manager.PaymentModuleItems().empty());
+}
+
+TEST(StorePaymentManagerTest, PurchaseOutcomesShowOnePopupEach) {
+    ManagerRig rig;
+    rig.remote.Reply("getPaymentPrototypes", {{"payment_configs", {Config("p.small", 100, 0)}}});
+    rig.payment->SetPaymentItems(rig.manager.PaymentModuleItems());
+    rig.store.SetCatalogue({Priced("p.small", "4.99")});
+    rig.loop.Step(0.1f);
+    auto run = std::make_unique<platform::RoutineHost>(rig.loop);
+    run->Start(rig.payment->Initialize());
+    rig.Frames(6);
+    ASSERT_TRUE(rig.manager.PaymentModuleInitialized());
+    ASSERT_EQ(rig.http.open.size(), 1u) << "the event query once the store is ready";
+    EXPECT_EQ(rig.http.open.front().url, "https://pay.example/API/packageAvailable");
+    rig.http.Answer("0");
+
+    std::vector<std::string> outcomes;
+    auto sub =
+        rig.manager.SubscribePurchases([&](const std::string& id) { outcomes.push_back("done:" + id); },
+                                       [&](const std::string& id) { outcomes.push_back("ended:" + id); });
+    rig.manager.BuyPaymentItem("p.small");
+    rig.Frames(2);
+    rig.http.Answer(R"({"Result":"OK"})");
+    rig.Frames(2);
+    ASSERT_EQ(rig.popups.size(), 1u);
+    EXPECT_EQ(rig.popups[0].data->Title, "popup_thank_you_for_your_purchase_title");
+
+    rig.manager.BuyPaymentItem("p.small");
+    rig.Frames(2);
+    rig.http.Answer(R"({"ErrorCode":"X","Message":"no"})");
+    rig.Frames(2);
+    ASSERT_EQ(rig.popups.size(), 2u);
+    EXPECT_EQ(rig.popups[1].type, "ErrorNotification");
+
+    rig.manager.BuyPaymentItem("p.none");
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"done:p.small", "ended:p.small", "ended:p.none"}));
+    EXPECT_EQ(rig.popups.size(), 2u) << "a refusal shows nothing";
+}
+
+TEST(StorePaymentManagerTest, StoreInitialisationErrorsAreSilent) {
+    ManagerRig rig;
+    rig.remote.Reply("getPaymentPrototypes", {{"payment_configs", json::array()}});
+    rig.store.NextInitAnswer = platform::InAppStoreSandbox::InitAnswer::Failed;
+    rig.store.NextInitFailure = platform::StoreInitFailure::NoProductsAvailable;
+    rig.payment->SetPaymentItems({Item("p.small", 1, 1)});
+    auto run = std::make_unique<platform::RoutineHost>(rig.loop);
+    run->Start(rig.payment->Initialize());
+    rig.Frames(6);
+    EXPECT_TRUE(rig.popups.empty());
+}
+
+TEST(StorePaymentManagerTest, VideoAdRewardsMatchRunningRules) {
+    struct Case {
+        std::int64_t start;
+        std::int64_t end;
+        int min;
+        int max;
+        int amount;
+        bool matches;
+    };
+    const std::vector<Case> cases = {
+        {Now, Now + 10, 10, 0, 100000, true},   // starts now, no upper bound
+        {Now - 10, Now, 10, 0, 50, false},      // ended now
+        {Now - 10, Now + 10, 10, 20, 20, true}, // upper bound holds
+        {Now - 10, Now + 10, 10, 20, 21, false}, {Now - 10, Now + 10, 10, 20, 9, false},
+    };
+    for (const Case& c : cases) {
+        ManagerRig rig;
+        rig.remote.Reply("getPaymentPrototypes",
+                         {{"payment_item_configs",
+                           {{{"_id", "aaaaaaaaaaaaaaaaaaaaaaaa"},
+                             {"start", c.start},
+                             {"end", c.end},
+                             {"coins_min", c.min},
+                             {"coins_max", c.max},
+                             {"items", {{{{"id", "bbbbbbbbbbbbbbbbbbbbbbbb"}, {"amount", 3}}}}}}}}});
+        const auto rewards = rig.manager.GetVideoAdRewards(c.amount);
+        EXPECT_EQ(rewards.has_value(), c.matches) << c.start - Now << " " << c.end - Now << " " << c.amount;
+        if (rewards) {
+            ASSERT_EQ(rewards->size(), 1u);
+            EXPECT_EQ(rewards->front().Amount, 3);
+        }
+    }
+}
+
+} // namespace
+} // namespace mirelon::store::testing

@@ -1,0 +1,54 @@
+#include "localserver/handlers/StorePaymentHandlers.h"
+
+#include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/PaymentServerHandlers.h"
+
+#include <string>
+
+namespace mirelon::localserver {
+
+namespace {
+
+using json = nlohmann::json;
+
+// [option|null]: the store takes no option.
+void ExpectOption(const json& params, const char* method) {
+    if (!params.is_array() || params.size() != 1 || (!params[0].is_null() && !params[0].is_string())) {
+        throw RpcFault(RpcFault::InvalidParams, std::string(method) + " takes [option or null]");
+    }
+}
+
+json GetPaymentPrototypes(const json& params, Session&, ServerState& state) {
+    ExpectOption(params, "getPaymentPrototypes");
+    const auto doc = state.documents.find("payment_prototypes");
+    json reply = {{"payment_configs", json::array()},
+                  {"payment_items", json::array()},
+                  {"payment_item_configs", json::array()}};
+    if (doc != state.documents.end() && doc->is_object()) {
+        for (const char* key : {"payment_configs", "payment_items", "payment_item_configs"}) {
+            if (doc->contains(key) && (*doc)[key].is_array()) {
+                reply[key] = (*doc)[key];
+            }
+        }
+    }
+    return reply;
+}
+
+json GetStarterpack(const json& params, Session&, ServerState& state) {
+    ExpectOption(params, "getStarterpack");
+    const auto doc = state.documents.find("payment_prototypes");
+    if (doc == state.documents.end() || !doc->is_object() || !doc->contains("starterpack")) {
+        return json();
+    }
+    return (*doc)["starterpack"];
+}
+
+} // namespace
+
+void RegisterStorePaymentHandlers(RpcDispatcher& rpc) {
+    rpc.Register("Payment", "getPaymentPrototypes", GetPaymentPrototypes);
+    rpc.Register("Payment", "getStarterpack", GetStarterpack);
+    RegisterPaymentCollection(rpc);
+}
+
+} // namespace mirelon::localserver

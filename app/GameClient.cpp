@@ -216,7 +216,7 @@ struct GameClient::Parts {
         guidance::AddGuidanceServices(catalog);
         tasks::AddTaskActionServices(catalog);
         tasks::AddTaskEngineServices(catalog);
-        store::AddPremiumBonusServices(catalog);
+        store::AddPremiumAccountServices(catalog);
         features::AddVisitorManagerServices(catalog);
         features::AddVisitorModuleServices(catalog);
         features::AddWasteServices(catalog);

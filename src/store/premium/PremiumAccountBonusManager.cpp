@@ -1,15 +1,23 @@
 #include "store/premium/PremiumAccountBonusManager.h"
 
 #include "kernel/seams/ILoca.h"
+#include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
+#include "kernel/values/DateUtils.h"
 #include "platform/core/Log.h"
 #include "platform/json/JsonError.h"
+#include "platform/loop/RoutineHost.h"
 #include "presentation/texts/TextEffectMessages.h"
 #include "server/account/IUserManager.h"
 #include "server/account/LocaText.h"
 #include "server/account/User.h"
 #include "server/seams/IUnlockManager.h"
+#include "server/transport/IRemoteServices.h"
+#include "store/premium/PremiumAccountLevelManager.h"
+#include "store/premium/PremiumAccountManager.h"
+#include "store/premium/PremiumAccountService.h"
+#include "tasks/engine/ITaskManager.h"
 #include "world/grid/Cell.h"
 
 #include <algorithm>
@@ -229,6 +237,12 @@ PremiumAccountBonusManager::PremiumAccountBonusManager(kernel::IMessageBus* bus,
     }
 }
 
+PremiumAccountBonusManager::PremiumAccountBonusManager(PremiumAccountManager& owner, kernel::IMessageBus* bus,
+                                                       kernel::Later<kernel::ILoca> loca)
+    : PremiumAccountBonusManager(bus, {}, {}, loca) {
+    _owner = &owner;
+}
+
 PremiumAccountBonusManager::~PremiumAccountBonusManager() = default;
 
 void PremiumAccountBonusManager::InitializeTemplates(const json& response) {
@@ -299,6 +313,9 @@ std::optional<PremiumAccountBonusManager::Record> PremiumAccountBonusManager::Re
 }
 
 bool PremiumAccountBonusManager::IsAccountEnabled() const {
+    if (_owner != nullptr) {
+        return _owner->IsAccountEnabled();
+    }
     const std::optional<Record> record = ReadRecord();
     if (!record || record->CurrentTier.empty()) {
         return false;
@@ -308,6 +325,9 @@ bool PremiumAccountBonusManager::IsAccountEnabled() const {
 }
 
 std::uint32_t PremiumAccountBonusManager::GetActiveLevel() const {
+    if (_owner != nullptr) {
+        return _owner->LevelManager().GetActiveLevel();
+    }
     const std::optional<Record> record = ReadRecord();
     return record ? ActiveLevel(record->CurrentTier, record->CurrentLevel, _tiers, _maxLevel) : 0;
 }
@@ -358,21 +378,19 @@ void PremiumAccountBonusManager::TriggerPremiumAccountEffect(
         platform::Vector2{message.OffsetX, message.OffsetY}, "", false, nullptr));
 }
 
-void AddPremiumBonusServices(kernel::ServiceCatalog& catalog) {
+void AddPremiumAccountServices(kernel::ServiceCatalog& catalog) {
+    catalog.AddSingleton<PremiumAccountService>("PremiumAccountService");
+    catalog.AddSingleton<server::IPremiumAccountManager, PremiumAccountManager>("IPremiumAccountManager");
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
-        auto slot = std::make_shared<std::unique_ptr<PremiumAccountBonusManager>>();
-        // Made on first use, once the bus is registered; the slot outlives the container's users.
+        // Resolved when first asked for, once the list has registered the manager.
         services.RegisterHandler<server::IPremiumAccountBonusManager>(
-            std::nullopt, [slot](kernel::ServiceManager& s) -> server::IPremiumAccountBonusManager* {
-                if (!*slot) {
-                    *slot = std::make_unique<PremiumAccountBonusManager>(
-                        s.GetService<kernel::IMessageBus>(), kernel::Later<server::IUserManager>(s),
-                        kernel::Later<server::IUnlockManager>(s), kernel::Later<kernel::ILoca>(s));
-                }
-                return slot->get();
+            std::nullopt, [](kernel::ServiceManager& s) -> server::IPremiumAccountBonusManager* {
+                auto* manager = s.GetService<server::IPremiumAccountManager>();
+                return manager != nullptr ? manager->GetBonusManager() : nullptr;
             });
-        return slot;
+        return nullptr;
     });
+    catalog.AddSeam<tasks::IPremiumAccountQuests, server::IPremiumAccountManager>();
 }
 
 } // namespace mirelon::store

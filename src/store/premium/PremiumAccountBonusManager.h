@@ -23,6 +23,8 @@ class IUserManager;
 
 namespace mirelon::store {
 
+class PremiumAccountManager;
+
 // One bonus of a level step, of the classes this client applies: more of a collected balance,
 // more experience, or a shorter duration. Source and enclosure type are the server's values.
 struct PremiumAccountBonus {
@@ -85,6 +87,10 @@ public:
     PremiumAccountBonusManager(kernel::IMessageBus* bus, kernel::Later<server::IUserManager> users,
                                kernel::Later<server::IUnlockManager> unlocks,
                                kernel::Later<kernel::ILoca> loca);
+    // The premium-account manager's own: the record, whether it is enabled and the active level
+    // come from the manager and its level manager.
+    PremiumAccountBonusManager(PremiumAccountManager& owner, kernel::IMessageBus* bus,
+                               kernel::Later<kernel::ILoca> loca);
     ~PremiumAccountBonusManager() override;
 
     // The template answer ("bonus_templates", "tier_templates", "level_templates"). An answer
@@ -117,6 +123,7 @@ private:
     std::optional<PremiumAccountBonus> FirstActive(PremiumAccountBonus::Class kind,
                                                    std::int32_t source) const;
 
+    PremiumAccountManager* _owner = nullptr;
     kernel::IMessageBus* _bus;
     kernel::Later<server::IUserManager> _users;
     kernel::Later<server::IUnlockManager> _unlocks;
@@ -128,7 +135,9 @@ private:
     kernel::MessageSender _sender{this};
 };
 
-// The bonus manager under server::IPremiumAccountBonusManager, made when first asked for.
-void AddPremiumBonusServices(kernel::ServiceCatalog& catalog);
+// The premium account's entries ("IPremiumAccountManager", "PremiumAccountService"), with the
+// manager's bonus manager under server::IPremiumAccountBonusManager and its quests and level
+// manager as the task area's seams.
+void AddPremiumAccountServices(kernel::ServiceCatalog& catalog);
 
 } // namespace mirelon::store

@@ -18,6 +18,7 @@
 #include "localserver/handlers/ParkHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
 #include "localserver/handlers/PlacementHandlers.h"
+#include "localserver/handlers/PremiumAccountHandlers.h"
 #include "localserver/handlers/SettingsHandlers.h"
 #include "localserver/handlers/ShopHandlers.h"
 #include "localserver/handlers/SimulationHandlers.h"
@@ -61,6 +62,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterEventHandlers(rpc);
     RegisterStoryHandlers(rpc);
     RegisterTaskHandlers(rpc);
+    RegisterPremiumAccountHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

@@ -3,6 +3,7 @@
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/Numbers.h"
+#include "localserver/handlers/PremiumAccountHandlers.h"
 #include "localserver/handlers/TaskHandlers.h"
 
 #include <algorithm>
@@ -181,6 +182,9 @@ CommandOutcome UpdateParkSimulation(const json& entry, Session& session, ServerS
     reply["pending_payments"] = json::array();
     reply["pending_friend_gifts"] = json::array();
     reply["daily_tasks"] = TakeDailyTasks(store.Record());
+    if (json task = TakePremiumAccountTask(store.Record(), state, now); !task.is_null()) {
+        reply["premium_account_task"] = std::move(task);
+    }
     reply["pending_support_rewards"] = PendingSupportRewards(session, state);
     // The player's timed events ("user_events"), with the event shop's counts and the piggy bank
     // kept in the player's record.

@@ -95,6 +95,7 @@
 #include "presentation/sound/SoundScene.h"
 #include "server/ServerServices.h"
 #include "store/premium/PremiumAccountBonusManager.h"
+#include "store/premium/ui/PremiumAccountViews.h"
 #include "tasks/actions/ActionServices.h"
 #include "tasks/engine/TaskEngineServices.h"
 #include "tasks/engine/ui/TaskNotifications.h"
@@ -346,6 +347,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterHelpViews(p.scene->Components());
     guidance::RegisterGuidanceViews(p.scene->Components());
     tasks::RegisterTaskViews(p.scene->Components());
+    store::RegisterPremiumAccountViews(p.scene->Components());
     features::RegisterProductSourceViews(p.scene->Components());
     features::RegisterFootPrintTemplate(*p.scene);
     features::RegisterPlayToyTemplates(*p.scene);

@@ -14,6 +14,7 @@
 #include "server/account/User.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/transport/IRemoteServices.h"
+#include "server/wallet/IPaymentManager.h"
 #include "store/premium/PremiumAccountLevelManager.h"
 #include "store/premium/PremiumAccountManager.h"
 #include "store/premium/PremiumAccountService.h"
@@ -468,6 +469,7 @@ void AddPremiumAccountServices(kernel::ServiceCatalog& catalog) {
         return nullptr;
     });
     catalog.AddSeam<tasks::IPremiumAccountQuests, server::IPremiumAccountManager>();
+    catalog.AddSeam<tasks::IPremiumAccountXp, server::IPremiumAccountManager>();
 }
 
 } // namespace mirelon::store

@@ -4,6 +4,7 @@
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
+#include "kernel/seams/ILoca.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/values/DateUtils.h"
@@ -18,8 +19,12 @@
 #include "server/account/UserMessages.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/seams/UnlockMessages.h"
+#include "server/wallet/IBasePrice.h"
+#include "server/wallet/IPaymentManager.h"
+#include "store/premium/ExtendPremiumAccountRequest.h"
 #include "store/premium/PremiumAccountBonusManager.h"
 #include "store/premium/PremiumAccountCommands.h"
+#include "store/premium/PremiumAccountDailyBonusManager.h"
 #include "store/premium/PremiumAccountLevelManager.h"
 #include "store/premium/PremiumAccountMessages.h"
 #include "store/premium/PremiumAccountService.h"
@@ -53,16 +58,16 @@ kernel::NavigateOptions PremiumWindowOptions() {
 
 } // namespace
 
-PremiumAccountManager::PremiumAccountManager(kernel::IMessageBus& bus, PremiumAccountService& service,
-                                             kernel::Later<tasks::ITaskManager> tasks,
-                                             kernel::Later<server::IUnlockManager> unlocks,
-                                             const kernel::DateUtils* clock,
-                                             const kernel::IGameConstants* constants,
-                                             kernel::Later<platform::RoutineHost> routines,
-                                             kernel::Later<kernel::ILoca> loca)
+PremiumAccountManager::PremiumAccountManager(
+    kernel::IMessageBus& bus, PremiumAccountService& service, kernel::Later<tasks::ITaskManager> tasks,
+    kernel::Later<server::IUnlockManager> unlocks, const kernel::DateUtils* clock,
+    const kernel::IGameConstants* constants, kernel::Later<platform::RoutineHost> routines,
+    kernel::Later<kernel::ILoca> loca, kernel::Later<server::IPaymentManager> payments)
     : InitializableService(bus), _bus(bus), _service(service), _tasks(tasks), _unlocks(unlocks),
       _ownClock(clock == nullptr ? std::make_unique<kernel::DateUtils>() : nullptr),
-      _clock(clock != nullptr ? *clock : *_ownClock), _constants(constants), _routines(routines) {
+      _clock(clock != nullptr ? *clock : *_ownClock), _constants(constants), _routines(routines), _loca(loca),
+      _payments(payments) {
+    _dailyBonusManager = std::make_unique<PremiumAccountDailyBonusManager>(_bus, *this);
     _levelManager = std::make_unique<PremiumAccountLevelManager>(&_bus, *this);
     _bonusManager = std::make_unique<PremiumAccountBonusManager>(*this, &_bus, loca);
     _userData =
@@ -104,6 +109,18 @@ server::IPremiumAccountBonusManager* PremiumAccountManager::GetBonusManager() {
     return _bonusManager.get();
 }
 
+const kernel::ILoca* PremiumAccountManager::Loca() const {
+    return _loca.Get();
+}
+
+server::IPaymentManager* PremiumAccountManager::Payments() const {
+    return _payments.Get();
+}
+
+void PremiumAccountManager::GrantXp(std::int32_t amount) {
+    _levelManager->GrantXp(amount);
+}
+
 std::int32_t PremiumAccountManager::GetExtensionCount() const {
     return _account != nullptr ? _account->ExtendedCount() : 0;
 }
@@ -142,6 +159,8 @@ void PremiumAccountManager::InitializeSelf() {
                 [this](std::shared_ptr<tasks::Task> task) { OnNewDailyQuest(std::move(task)); });
             command->Execute();
         }));
+    AddSubscribtionForCleanup(_bus.Subscribe<kernel::AllCoresInitializedMessage>(
+        [this](const kernel::AllCoresInitializedMessage&) { _levelManager->CheckLevelUp(); }));
     AddSubscribtionForCleanup(
         _bus.Subscribe<ExtensionRewardChosenMessage>([this](const ExtensionRewardChosenMessage&) {
             if (_account != nullptr) {
@@ -171,6 +190,7 @@ void PremiumAccountManager::OnTemplates(const nlohmann::json& result) {
         return;
     }
     _levelManager->Initialize(_templates->LevelTemplates, _templates->AccountTiers);
+    _dailyBonusManager->Initialize();
     _bonusManager->Initialize(_templates->BonusTemplates);
     _stampTemplates = _templates->StampTemplates;
     platform::EngineLog::Info("[Premium] templates: " + std::to_string(_templates->AccountTiers.size()) +
@@ -341,6 +361,25 @@ std::int32_t PremiumAccountManager::GetConvertedExtraDays(const VOPremiumAccount
         return 0;
     }
     return static_cast<std::int32_t>(static_cast<float>(excess) / static_cast<float>(dailyPrice));
+}
+
+std::unique_ptr<server::IBasePrice>
+PremiumAccountManager::GetBalancePriceForOption(const VOPremiumAccountTierTemplate& tier,
+                                                std::int32_t durationDays) const {
+    if (_account == nullptr) {
+        return nullptr;
+    }
+    return ExtendPremiumAccountRequest::CalcPrice(durationDays, tier, false, *_account, *this);
+}
+
+void PremiumAccountManager::ExtendPremiumAccount(const VOPremiumAccountTierTemplate& tier, std::int32_t days,
+                                                 bool useProduct) {
+    if (_account == nullptr) {
+        platform::EngineLog::Warning("[Premium] no premium-account record to extend");
+        return;
+    }
+    std::make_shared<ExtendPremiumAccountRequest>(days, tier, useProduct, *_account, *this)
+        ->ShowConfirmationMessage();
 }
 
 void PremiumAccountManager::ShowMainWindow() {

@@ -7,6 +7,7 @@
 #include "server/seams/IPremiumAccountManager.h"
 #include "store/premium/PremiumAccountRecords.h"
 #include "tasks/actions/FlowActions.h"
+#include "tasks/actions/GrantActions.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,8 @@ namespace mirelon::platform {
 class RoutineHost;
 }
 namespace mirelon::server {
+class IBasePrice;
+class IPaymentManager;
 class IUnlockManager;
 class IUserManager;
 } // namespace mirelon::server
@@ -35,6 +38,7 @@ class Task;
 namespace mirelon::store {
 
 class PremiumAccountBonusManager;
+class PremiumAccountDailyBonusManager;
 class PremiumAccountLevelManager;
 class PremiumAccountService;
 
@@ -44,7 +48,8 @@ class PremiumAccountService;
 // and bonus managers.
 class PremiumAccountManager : public kernel::InitializableService,
                               public server::IPremiumAccountManager,
-                              public tasks::IPremiumAccountQuests {
+                              public tasks::IPremiumAccountQuests,
+                              public tasks::IPremiumAccountXp {
 public:
     static constexpr std::int32_t StampsPerReward = 10;
     static constexpr float RewardPopupDelaySeconds = 3.0f;
@@ -53,16 +58,14 @@ public:
         kernel::Inject<kernel::IMessageBus, PremiumAccountService, kernel::Later<tasks::ITaskManager>,
                        kernel::Later<server::IUnlockManager>, kernel::Optional<kernel::DateUtils>,
                        kernel::Optional<kernel::IGameConstants>, kernel::Later<platform::RoutineHost>,
-                       kernel::Later<kernel::ILoca>>;
+                       kernel::Later<kernel::ILoca>, kernel::Later<server::IPaymentManager>>;
     // Without a clock the system clock serves; without constants the task cooldown is 0; without
     // a routine host the reward popup opens at once.
-    PremiumAccountManager(kernel::IMessageBus& bus, PremiumAccountService& service,
-                          kernel::Later<tasks::ITaskManager> tasks,
-                          kernel::Later<server::IUnlockManager> unlocks,
-                          const kernel::DateUtils* clock = nullptr,
-                          const kernel::IGameConstants* constants = nullptr,
-                          kernel::Later<platform::RoutineHost> routines = {},
-                          kernel::Later<kernel::ILoca> loca = {});
+    PremiumAccountManager(
+        kernel::IMessageBus& bus, PremiumAccountService& service, kernel::Later<tasks::ITaskManager> tasks,
+        kernel::Later<server::IUnlockManager> unlocks, const kernel::DateUtils* clock = nullptr,
+        const kernel::IGameConstants* constants = nullptr, kernel::Later<platform::RoutineHost> routines = {},
+        kernel::Later<kernel::ILoca> loca = {}, kernel::Later<server::IPaymentManager> payments = {});
     ~PremiumAccountManager() override;
 
     // server::IPremiumAccountManager
@@ -78,11 +81,19 @@ public:
 
     // tasks::IPremiumAccountQuests
     void StampQuestTime() override { SetQuestTimeStamp(); }
+    // tasks::IPremiumAccountXp: the level manager takes the XP and checks for a level-up.
+    void GrantXp(std::int32_t amount) override;
 
     // The record the commands change; null before the player record arrived.
     VOPremiumAccount* Account() { return _account.get(); }
     PremiumAccountLevelManager& LevelManager() { return *_levelManager; }
     PremiumAccountBonusManager& BonusManager() { return *_bonusManager; }
+    PremiumAccountDailyBonusManager& GetDailyBonusManager() { return *_dailyBonusManager; }
+    // What the sub-managers and commands share; each may be null but the clock.
+    const kernel::ILoca* Loca() const;
+    server::IPaymentManager* Payments() const;
+    const kernel::IGameConstants* Constants() const { return _constants; }
+    const kernel::DateUtils& Clock() const { return _clock; }
     // Null before the templates arrived.
     const GetPremiumAccountTemplatesResponse* Templates() const {
         return _templates ? &*_templates : nullptr;
@@ -100,6 +111,13 @@ public:
     // new period now and ends any grace period.
     void ApplyPremiumAccountExtension(const VOPremiumAccountTierTemplate& activeTier,
                                       std::int32_t addedDurationDays);
+
+    // The currency price of a tier option for this account; null when the tier sells no option of
+    // that many days.
+    std::unique_ptr<server::IBasePrice> GetBalancePriceForOption(const VOPremiumAccountTierTemplate& tier,
+                                                                 std::int32_t durationDays) const;
+    // Builds the purchase and shows its confirmation; it runs only when the player confirms.
+    void ExtendPremiumAccount(const VOPremiumAccountTierTemplate& tier, std::int32_t days, bool useProduct);
 
     // A null callback leads back to the main window when the extension window closes.
     void ShowExtensionWindow(std::function<void()> onClosed);
@@ -130,9 +148,12 @@ private:
     const kernel::DateUtils& _clock;
     const kernel::IGameConstants* _constants;
     kernel::Later<platform::RoutineHost> _routines;
+    kernel::Later<kernel::ILoca> _loca;
+    kernel::Later<server::IPaymentManager> _payments;
     std::shared_ptr<VOPremiumAccount> _account;
     std::optional<GetPremiumAccountTemplatesResponse> _templates;
     std::vector<VOPremiumAccountStampTemplate> _stampTemplates;
+    std::unique_ptr<PremiumAccountDailyBonusManager> _dailyBonusManager;
     std::unique_ptr<PremiumAccountLevelManager> _levelManager;
     std::unique_ptr<PremiumAccountBonusManager> _bonusManager;
     platform::Subscription _templatesReceived;

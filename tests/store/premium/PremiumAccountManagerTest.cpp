@@ -2,8 +2,10 @@
 
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
+#include "kernel/seams/ILoca.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
+#include "park/PaymentFakes.h"
 #include "park/simulation/ParkSimulationResponse.h"
 #include "park/simulation/ParkState.h"
 #include "park/simulation/SimulationMessages.h"
@@ -16,6 +18,9 @@
 #include "server/commands/ExecutionBatchResult.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/seams/UnlockMessages.h"
+#include "server/wallet/VOPrice.h"
+#include "server/wallet/VOProductPrice.h"
+#include "store/premium/ExtendPremiumAccountRequest.h"
 #include "store/premium/PremiumAccountCommands.h"
 #include "store/premium/PremiumAccountLevelManager.h"
 #include "store/premium/PremiumAccountMessages.h"
@@ -48,6 +53,14 @@ public:
     bool UnlockFeature(server::UnlockFeature) override { return false; }
     void LockFeature(server::UnlockFeature) override {}
     bool unlocked = true;
+};
+
+class WarningLoca : public kernel::ILoca {
+public:
+    std::string Get(std::string_view key) const override {
+        return key == "premium_account_extension_confirmation_warning" ? "$old$ loses $lost_premium$"
+                                                                       : std::string(key);
+    }
 };
 
 // Records what the premium account hands to the task engine.
@@ -206,13 +219,16 @@ protected:
     testing::FakeGameConstants constants;
     platform::FrameLoop loop;
     platform::RoutineHost routines{loop};
+    WarningLoca loca;
     PremiumAccountManager manager{bus,
                                   premiumService,
                                   kernel::Later<tasks::ITaskManager>(tasks),
                                   kernel::Later<server::IUnlockManager>(unlocks),
                                   &clock,
                                   &constants,
-                                  kernel::Later<platform::RoutineHost>(routines)};
+                                  kernel::Later<platform::RoutineHost>(routines),
+                                  kernel::Later<kernel::ILoca>(loca)};
+    testing::Wallet wallet;
     kernel::MessageSender sender{this};
     std::vector<std::string> windows;
     std::function<void()> onExtensionClosed;
@@ -449,6 +465,107 @@ TEST_F(PremiumAccountManagerTest, TheQuestTimeIsTheCooldownAfterNow) {
     manager.SetQuestTimeStamp();
     ASSERT_TRUE(manager.GetPremiumAccount()->NextQuestTime().has_value());
     EXPECT_EQ(manager.GetPremiumAccount()->NextQuestTime()->ToLong(), T0 + 3600);
+}
+
+// Gold sells 30 days at 10 a day (10 % off, 20 % off as an extension, 3 stamps); platinum 30 and
+// 60 days. Silver credits 250 hundredths a day left, bronze 1000.
+json ExtensionTemplates() {
+    return json::parse(R"({
+      "level_templates": [{"_id":"l0","level":0,"needed_xp":0}],
+      "tier_templates": [
+        {"_id":"pma_tier_bronze","price_per_day":5,"discount_per_day":1000,"min_level":0,"extend_option":[]},
+        {"_id":"pma_tier_silver","price_per_day":8,"discount_per_day":250,"min_level":10,"extend_option":[]},
+        {"_id":"pma_tier_gold","price_per_day":10,"discount_per_day":0,"min_level":20,
+         "extend_option":[{"days":30,"discount":10,"extension_discount":20,"stamps":3,"product_id":"voucher_gold"}]},
+        {"_id":"pma_tier_platinum","price_per_day":10,"discount_per_day":0,"min_level":30,
+         "extend_option":[{"days":30,"discount":10,"extension_discount":20,"stamps":3,"product_id":"v"},
+                          {"days":60,"discount":10,"extension_discount":20,"stamps":6,"product_id":"v"}]}]})");
+}
+
+TEST_F(PremiumAccountManagerTest, ExtensionPricesAndTheirConfirmations) {
+    struct Case {
+        const char* what;
+        json account;
+        const char* tier;
+        std::uint32_t price;
+        const char* popup;
+        std::int32_t extraDays;
+        bool warning;
+        bool lastTierLine;
+        std::int32_t stamps;
+    };
+    const std::int64_t day = 86400;
+    const Case cases[] = {
+        {"first purchase", Account({{"current_tier", nullptr}, {"expire_time", nullptr}}), "pma_tier_gold",
+         270, "PremiumAccountConfirmationNotification", 0, false, false, 0},
+        {"extending gold", Account({{"current_tier", "pma_tier_gold"}, {"expire_time", T0 + day}}),
+         "pma_tier_gold", 240, "StandardNotification", 0, false, false, 3},
+        {"gold over silver, 7 days left",
+         Account({{"current_tier", "pma_tier_silver"}, {"expire_time", T0 + 7 * day + 9}}), "pma_tier_gold",
+         223, "PremiumAccountConfirmationNotification", 0, false, true, 3},
+        {"credit 300", Account({{"current_tier", "pma_tier_bronze"}, {"expire_time", T0 + 30 * day + 9}}),
+         "pma_tier_gold", 1, "PremiumAccountConfirmationNotification", 7, false, true, 3},
+        {"credit 260 against a longer option",
+         Account({{"current_tier", "pma_tier_bronze"}, {"expire_time", T0 + 26 * day + 9}}),
+         "pma_tier_platinum", 1, "PremiumAccountConfirmationNotification", 0, true, true, 3},
+        {"gold in silver's grace period",
+         Account(
+             {{"current_tier", "pma_tier_silver"}, {"expire_time", nullptr}, {"extend_time_limit", T0 + 60}}),
+         "pma_tier_gold", 240, "PremiumAccountConfirmationNotification", 0, false, false, 3},
+    };
+    std::vector<std::shared_ptr<PremiumAccountConfirmationNotificationData>> shown;
+    auto token = bus.Subscribe<kernel::ShowPopupMessage>([&](const kernel::ShowPopupMessage& m) {
+        if (auto data = std::dynamic_pointer_cast<PremiumAccountConfirmationNotificationData>(m.Data())) {
+            shown.push_back(data);
+        }
+    });
+    std::vector<std::int32_t> stamps;
+    auto extended = bus.Subscribe<PremiumAccountExtendedMessage>(
+        [&](const PremiumAccountExtendedMessage& m) { stamps.push_back(m.NewStamps); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(c.account, false);
+        remote.Reply("getPremiumAccountTemplates", ExtensionTemplates());
+        popups.clear();
+        shown.clear();
+        stamps.clear();
+        auto request = std::make_shared<ExtendPremiumAccountRequest>(30, Tier(c.tier), false,
+                                                                     *manager.Account(), manager);
+        const auto* price = dynamic_cast<const server::VOPrice*>(request->SelectedPrice());
+        ASSERT_NE(price, nullptr);
+        EXPECT_EQ(price->Price(), c.price);
+        request->ShowConfirmationMessage();
+        EXPECT_EQ(popups, std::vector<std::string>{c.popup});
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0]->Price, std::optional<std::uint32_t>(c.price));
+        EXPECT_EQ(request->ExtraDays(), c.extraDays);
+        EXPECT_EQ(!shown[0]->Warning.empty(), c.warning) << shown[0]->Warning;
+        if (c.warning) {
+            EXPECT_EQ(shown[0]->Warning, "pma_tier_bronze_name loses 20");
+        }
+        EXPECT_EQ(shown[0]->Text.find("extend_premium_account_cofirmation_last_tier") != std::string::npos,
+                  c.lastTierLine);
+        wallet.ExecuteRequest(*request);
+        EXPECT_EQ(stamps, std::vector<std::int32_t>{c.stamps});
+        EXPECT_EQ(manager.GetPremiumAccount()->CurrentTier(), c.tier);
+        manager.DeInitialize();
+    }
+}
+
+TEST_F(PremiumAccountManagerTest, AProductPaysInsteadOfCurrencyAndAMissingOptionIsRefused) {
+    Start(Account({{"current_tier", nullptr}, {"expire_time", nullptr}}), false);
+    remote.Reply("getPremiumAccountTemplates", ExtensionTemplates());
+    ExtendPremiumAccountRequest byProduct(30, Tier("pma_tier_gold"), true, *manager.Account(), manager);
+    const auto* price = dynamic_cast<const server::VOProductPrice*>(byProduct.SelectedPrice());
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->ProductId().ToString(), "voucher_gold");
+
+    auto missing = std::make_shared<ExtendPremiumAccountRequest>(7, Tier("pma_tier_gold"), false,
+                                                                 *manager.Account(), manager);
+    EXPECT_EQ(missing->SelectedPrice(), nullptr);
+    EXPECT_FALSE(missing->Validate().Ok());
+    missing->ShowConfirmationMessage();
+    EXPECT_TRUE(popups.empty());
 }
 
 } // namespace

@@ -16,7 +16,11 @@ struct ServerState;
 // period of two hours starts), "disablePremiumAccount" once "extend_time_limit" has passed (the
 // tier goes). "generatePmaTask" answers a task of the fixture "premium_account_tasks" as its data
 // when the feature is unlocked, the player holds no premium-account task and "next_quest_time" has
-// passed; otherwise no data. Without a clock, the system clock.
+// passed; otherwise no data. "levelUpPremiumAccount" takes a level above the record's that
+// "client_xp" reaches under the templates, one action list per level gained, and credits the
+// levels' currency rewards; "buyPMALevel" sells the XP missing to the next level for exactly
+// "premium_account_levelup_price_factor" × that XP; "collectPremiumDailyBonus" is taken once per
+// server day by an account with a tier, at its own level. Without a clock, the system clock.
 void RegisterPremiumAccountHandlers(RpcDispatcher& rpc, ServerClock clock = {});
 
 // The task of "generatePmaTask" for the simulation reply's "premium_account_task", or null; a

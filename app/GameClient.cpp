@@ -99,6 +99,7 @@
 #include "store/manager/StorePaymentManager.h"
 #include "store/payment/MirelonPaymentService.h"
 #include "store/premium/PremiumAccountBonusManager.h"
+#include "store/premium/ui/PremiumAccountViews.h"
 #include "tasks/actions/ActionServices.h"
 #include "tasks/engine/TaskEngineServices.h"
 #include "tasks/engine/ui/TaskNotifications.h"
@@ -226,7 +227,7 @@ struct GameClient::Parts {
         guidance::AddGuidanceServices(catalog);
         tasks::AddTaskActionServices(catalog);
         tasks::AddTaskEngineServices(catalog);
-        store::AddPremiumBonusServices(catalog);
+        store::AddPremiumAccountServices(catalog);
         storeSandbox.SetCatalogue(
             platform::InAppStoreSandbox::CatalogueFromJson(ReadTextAsset("store_sandbox")));
         store::AddStorePaymentPackage(catalog, store::StorePaymentPlatform{storeSandbox, http, store, loop});
@@ -362,6 +363,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterHelpViews(p.scene->Components());
     guidance::RegisterGuidanceViews(p.scene->Components());
     tasks::RegisterTaskViews(p.scene->Components());
+    store::RegisterPremiumAccountViews(p.scene->Components());
     features::RegisterProductSourceViews(p.scene->Components());
     features::RegisterFootPrintTemplate(*p.scene);
     features::RegisterPlayToyTemplates(*p.scene);

@@ -1,23 +1,30 @@
 #include "store/premium/PremiumAccountBonusManager.h"
 
 #include "kernel/seams/ILoca.h"
+#include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
+#include "kernel/values/DateUtils.h"
 #include "platform/core/Log.h"
 #include "platform/json/JsonError.h"
+#include "platform/loop/RoutineHost.h"
 #include "presentation/texts/TextEffectMessages.h"
 #include "server/account/IUserManager.h"
 #include "server/account/LocaText.h"
 #include "server/account/User.h"
 #include "server/seams/IUnlockManager.h"
+#include "server/transport/IRemoteServices.h"
+#include "server/wallet/IPaymentManager.h"
+#include "store/premium/PremiumAccountLevelManager.h"
+#include "store/premium/PremiumAccountManager.h"
+#include "store/premium/PremiumAccountService.h"
+#include "tasks/engine/ITaskManager.h"
 #include "world/grid/Cell.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <limits>
 #include <memory>
-#include <string_view>
 #include <utility>
 
 namespace mirelon::store {
@@ -27,20 +34,8 @@ namespace {
 using nlohmann::json;
 using platform::json::JsonError;
 
-constexpr std::array<std::string_view, 3> BalanceSources{"Store", "TicketOffice", "HelpAllFriends"};
-constexpr std::array<std::string_view, 6> XpSources{"PlayCareFood", "WaterPlant", "CollectWaste",
-                                                    "Zookeeper",    "Gardener",   "Garbageman"};
-constexpr std::array<std::string_view, 3> DurationSources{"Breeding", "BreedingCooldown", "ConstructionTime"};
-
 // The colour of the premium account's floating texts.
 constexpr platform::HtmlColor EffectColour{1.0f, 0.58f, 0.9f, 1.0f};
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::int32_t Int32(const json& value, const std::string& path) {
     if (!value.is_number_integer() || value.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
@@ -50,68 +45,44 @@ std::int32_t Int32(const json& value, const std::string& path) {
     return value.get<std::int32_t>();
 }
 
-template <std::size_t N>
-std::int32_t Source(const json& bonus, const std::array<std::string_view, N>& names,
-                    const std::string& path) {
-    const auto it = bonus.find("source");
-    if (it == bonus.end()) {
-        throw JsonError(path + ".source", "is missing");
+std::string LowerEnclosure(const std::optional<park::EnclosureType>& type) {
+    if (!type) {
+        return {};
     }
-    if (it->is_string()) {
-        const std::string& text = it->get_ref<const std::string&>();
-        for (std::size_t i = 0; i < N; ++i) {
-            if (SameName(names[i], text)) {
-                return static_cast<std::int32_t>(i);
+    for (const auto& member : platform::json::EnumNames<park::EnclosureType>::Members) {
+        if (member.value == *type) {
+            std::string name(member.name);
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            return name;
+        }
+    }
+    return {};
+}
+
+// Appends each line's steps, ordered by level descending (stable), of one kind once.
+template <class Reached>
+std::vector<BonusPtr> Strongest(const std::vector<PremiumAccountBonusLine>& lines, Reached reached) {
+    std::vector<BonusPtr> result;
+    for (const PremiumAccountBonusLine& line : lines) {
+        std::vector<const PremiumAccountBonusStep*> steps;
+        for (const PremiumAccountBonusStep& step : line.Steps) {
+            if (reached(step.Level)) {
+                steps.push_back(&step);
             }
         }
-        throw JsonError(path + ".source", "names no source: " + text);
-    }
-    const std::int32_t number = Int32(*it, path + ".source");
-    if (number < 0 || number >= static_cast<std::int32_t>(N)) {
-        throw JsonError(path + ".source", "names no source: " + std::to_string(number));
-    }
-    return number;
-}
-
-std::int32_t Percent(const json& bonus, const char* key, const std::string& path) {
-    const auto it = bonus.find(key);
-    if (it == bonus.end()) {
-        throw JsonError(path + "." + key, "is missing");
-    }
-    return Int32(*it, path + "." + key);
-}
-
-// The bonus of a step; none for a class this client does not apply.
-std::optional<PremiumAccountBonus> ReadBonus(const json& bonus, const std::string& path) {
-    if (!bonus.is_object() || !bonus.contains("type") || !bonus["type"].is_string()) {
-        throw JsonError(path, "is not a bonus with a type");
-    }
-    const std::string& type = bonus["type"].get_ref<const std::string&>();
-    PremiumAccountBonus read;
-    if (type == "PremiumAccountBalanceBonus") {
-        read.Kind = PremiumAccountBonus::Class::Balance;
-        read.Source = Source(bonus, BalanceSources, path);
-        read.Percent = Percent(bonus, "balance_percent", path);
-    } else if (type == "PremiumAccountXpBonus") {
-        read.Kind = PremiumAccountBonus::Class::Xp;
-        read.Source = Source(bonus, XpSources, path);
-        read.Percent = Percent(bonus, "xp_percent", path);
-        if (const auto habitat = bonus.find("enclosure_type");
-            habitat != bonus.end() && !habitat->is_null()) {
-            read.EnclosureType = *habitat;
+        std::stable_sort(steps.begin(), steps.end(),
+                         [](const auto* a, const auto* b) { return a->Level > b->Level; });
+        for (const PremiumAccountBonusStep* step : steps) {
+            const bool known = std::any_of(result.begin(), result.end(), [&](const BonusPtr& bonus) {
+                return bonus->Equals(*step->Bonus);
+            });
+            if (!known) {
+                result.push_back(step->Bonus);
+            }
         }
-    } else if (type == "PremiumAccountDurationBonus") {
-        read.Kind = PremiumAccountBonus::Class::Duration;
-        read.Source = Source(bonus, DurationSources, path);
-        read.Percent = Percent(bonus, "duration_percent", path);
-    } else if (type == "PremiumAccountBreedingBonus" || type == "DailyActionBonus") {
-        return std::nullopt; // applied by the breeding and the daily bonus, not read here
-    } else {
-        platform::EngineLog::Warning("[Premium] " + path + ": no bonus class " + type +
-                                     "; the step is left out");
-        return std::nullopt;
     }
-    return read;
+    return result;
 }
 
 std::string EffectText(const server::TriggerPremiumAccountEffectMessage& message, const kernel::ILoca* loca) {
@@ -127,14 +98,18 @@ std::string EffectText(const server::TriggerPremiumAccountEffectMessage& message
                             std::to_string(message.Bonus.DurationPercent));
 }
 
-} // namespace
-
-bool PremiumAccountBonus::SameKind(const PremiumAccountBonus& other) const {
-    return Kind == other.Kind && Source == other.Source &&
-           (Kind != Class::Xp || EnclosureType == other.EnclosureType);
+server::PremiumAccountBreedingBonus ToSeam(const PremiumAccountBreedingBonus& bonus) {
+    server::PremiumAccountBreedingBonus seam;
+    seam.ChancePercent = bonus.ChancePercent;
+    seam.ChanceSource = static_cast<server::PremiumBreedingBonusType>(bonus.ChanceSource);
+    seam.EnclosureType = LowerEnclosure(bonus.EnclosureType);
+    return seam;
 }
 
-std::vector<PremiumAccountBonusLine> ReadBonusLines(const json& lines) {
+} // namespace
+
+std::vector<PremiumAccountBonusLine> ReadBonusLines(const json& lines,
+                                                    const DailyActionBonus::CraftingPrice& prices) {
     if (!lines.is_array()) {
         throw JsonError("bonus_templates", "is not a list");
     }
@@ -155,8 +130,8 @@ std::vector<PremiumAccountBonusLine> ReadBonusLines(const json& lines) {
                 throw JsonError(stepPath, "is not a step with level and bonus");
             }
             const std::int32_t level = Int32(step["level"], stepPath + ".level");
-            if (auto bonus = ReadBonus(step["bonus"], stepPath + ".bonus")) {
-                out.Steps.push_back({level, std::move(*bonus)});
+            if (BonusPtr bonus = ReadPremiumAccountBonus(step["bonus"], stepPath + ".bonus", prices)) {
+                out.Steps.push_back({level, std::move(bonus)});
             }
         }
         read.push_back(std::move(out));
@@ -192,28 +167,18 @@ std::uint32_t ActiveLevel(const std::string& currentTier, std::uint32_t currentL
     return std::min(currentLevel, top);
 }
 
-std::vector<PremiumAccountBonus> BonusesUpToLevel(const std::vector<PremiumAccountBonusLine>& lines,
-                                                  std::uint32_t level) {
-    std::vector<PremiumAccountBonus> result;
-    for (const PremiumAccountBonusLine& line : lines) {
-        std::vector<const PremiumAccountBonusStep*> reached;
-        for (const PremiumAccountBonusStep& step : line.Steps) {
-            if (step.Level <= 0 || static_cast<std::uint32_t>(step.Level) <= level) {
-                reached.push_back(&step);
-            }
-        }
-        std::stable_sort(reached.begin(), reached.end(),
-                         [](const auto* a, const auto* b) { return a->Level > b->Level; });
-        for (const PremiumAccountBonusStep* step : reached) {
-            const bool known =
-                std::any_of(result.begin(), result.end(),
-                            [&](const PremiumAccountBonus& bonus) { return bonus.SameKind(step->Bonus); });
-            if (!known) {
-                result.push_back(step->Bonus);
-            }
-        }
-    }
-    return result;
+std::vector<BonusPtr> BonusesUpToLevel(const std::vector<PremiumAccountBonusLine>& lines,
+                                       std::uint32_t level) {
+    return Strongest(lines, [level](std::int32_t stepLevel) {
+        return stepLevel <= 0 || static_cast<std::uint32_t>(stepLevel) <= level;
+    });
+}
+
+std::vector<BonusPtr> BonusesFromLevel(const std::vector<PremiumAccountBonusLine>& lines,
+                                       std::uint32_t level) {
+    return Strongest(lines, [level](std::int32_t stepLevel) {
+        return stepLevel >= 0 && static_cast<std::uint32_t>(stepLevel) >= level;
+    });
 }
 
 PremiumAccountBonusManager::PremiumAccountBonusManager(kernel::IMessageBus* bus,
@@ -227,6 +192,12 @@ PremiumAccountBonusManager::PremiumAccountBonusManager(kernel::IMessageBus* bus,
                 TriggerPremiumAccountEffect(message);
             });
     }
+}
+
+PremiumAccountBonusManager::PremiumAccountBonusManager(PremiumAccountManager& owner, kernel::IMessageBus* bus,
+                                                       kernel::Later<kernel::ILoca> loca)
+    : PremiumAccountBonusManager(bus, {}, {}, loca) {
+    _owner = &owner;
 }
 
 PremiumAccountBonusManager::~PremiumAccountBonusManager() = default;
@@ -276,6 +247,13 @@ void PremiumAccountBonusManager::InitializeLevels(std::vector<PremiumAccountTier
 }
 
 std::optional<PremiumAccountBonusManager::Record> PremiumAccountBonusManager::ReadRecord() const {
+    if (_owner != nullptr) {
+        const server::IPremiumAccount* account = _owner->GetPremiumAccount();
+        if (account == nullptr) {
+            return std::nullopt;
+        }
+        return Record{account->CurrentTier(), account->CurrentLevel()};
+    }
     const server::IUserManager* users = _users.Get();
     const auto* user = users != nullptr ? dynamic_cast<const server::User*>(users->User()) : nullptr;
     if (user == nullptr || !user->PremiumAccount().is_object()) {
@@ -299,6 +277,9 @@ std::optional<PremiumAccountBonusManager::Record> PremiumAccountBonusManager::Re
 }
 
 bool PremiumAccountBonusManager::IsAccountEnabled() const {
+    if (_owner != nullptr) {
+        return _owner->IsAccountEnabled();
+    }
     const std::optional<Record> record = ReadRecord();
     if (!record || record->CurrentTier.empty()) {
         return false;
@@ -308,43 +289,160 @@ bool PremiumAccountBonusManager::IsAccountEnabled() const {
 }
 
 std::uint32_t PremiumAccountBonusManager::GetActiveLevel() const {
+    if (_owner != nullptr) {
+        return _owner->LevelManager().GetActiveLevel();
+    }
     const std::optional<Record> record = ReadRecord();
     return record ? ActiveLevel(record->CurrentTier, record->CurrentLevel, _tiers, _maxLevel) : 0;
 }
 
-std::vector<PremiumAccountBonus> PremiumAccountBonusManager::GetActiveBonuses() const {
-    if (!IsAccountEnabled()) {
-        return {};
-    }
-    return BonusesUpToLevel(_lines, GetActiveLevel());
+std::vector<BonusPtr> PremiumAccountBonusManager::GetAllBonusesUpToLevel(std::uint32_t level) const {
+    return BonusesUpToLevel(_lines, level);
 }
 
-std::optional<PremiumAccountBonus> PremiumAccountBonusManager::FirstActive(PremiumAccountBonus::Class kind,
-                                                                           std::int32_t source) const {
-    for (const PremiumAccountBonus& bonus : GetActiveBonuses()) {
-        if (bonus.Kind == kind && bonus.Source == source) {
+std::vector<BonusPtr> PremiumAccountBonusManager::GetActiveBonuses() const {
+    return IsAccountEnabled() ? GetAllBonusesUpToLevel(GetActiveLevel()) : std::vector<BonusPtr>{};
+}
+
+std::vector<BonusPtr> PremiumAccountBonusManager::GetAllBonusesUpToCurrentLevel() const {
+    const std::optional<Record> record = ReadRecord();
+    return GetAllBonusesUpToLevel(record ? record->CurrentLevel : 0);
+}
+
+std::vector<BonusPtr>
+PremiumAccountBonusManager::GetBonusOfTier(const VOPremiumAccountTierTemplate& tier) const {
+    return _owner != nullptr ? GetAllBonusesUpToLevel(_owner->LevelManager().GetMaxLevelOfTier(tier))
+                             : std::vector<BonusPtr>{};
+}
+
+std::vector<BonusPtr> PremiumAccountBonusManager::GetBonusesForLevelOnly(std::int32_t level) const {
+    std::vector<BonusPtr> found;
+    for (const PremiumAccountBonusLine& line : _lines) {
+        for (const PremiumAccountBonusStep& step : line.Steps) {
+            if (step.Level == level) {
+                found.push_back(step.Bonus);
+            }
+        }
+    }
+    return found;
+}
+
+std::vector<BonusPtr> PremiumAccountBonusManager::GetMaxPossibleBonusesAboveActiveLevel() const {
+    return BonusesFromLevel(_lines, GetActiveLevel() + 1);
+}
+
+std::shared_ptr<const PremiumAccountXpBonus>
+PremiumAccountBonusManager::GetActiveXpBonus(PremiumAccountXpBonus::BonusType type,
+                                             const std::optional<std::string>& enclosureType) const {
+    for (const auto& bonus : GetActiveBonusesOfType<PremiumAccountXpBonus>()) {
+        if (bonus->XpSource == type &&
+            (!enclosureType || LowerEnclosure(bonus->EnclosureType) == *enclosureType)) {
             return bonus;
         }
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+std::shared_ptr<const PremiumAccountBreedingBonus>
+PremiumAccountBonusManager::GetActiveBreedingBonus(PremiumAccountBreedingBonus::BonusType type,
+                                                   const std::optional<std::string>& enclosureType) const {
+    for (const auto& bonus : GetActiveBonusesOfType<PremiumAccountBreedingBonus>()) {
+        if (bonus->ChanceSource == type &&
+            (!enclosureType || LowerEnclosure(bonus->EnclosureType) == *enclosureType)) {
+            return bonus;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const PremiumAccountDurationBonus>
+PremiumAccountBonusManager::GetActiveDurationBonus(PremiumAccountDurationBonus::BonusType type) const {
+    for (const auto& bonus : GetActiveBonusesOfType<PremiumAccountDurationBonus>()) {
+        if (bonus->DurationSource == type) {
+            return bonus;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const PremiumAccountBalanceBonus>
+PremiumAccountBonusManager::GetActiveBalanceBonus(PremiumAccountBalanceBonus::BonusType type) const {
+    for (const auto& bonus : GetActiveBonusesOfType<PremiumAccountBalanceBonus>()) {
+        if (bonus->BalanceSource == type) {
+            return bonus;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const PremiumAccountDurationBonus>
+PremiumAccountBonusManager::GetMaxPossibleDurationBonusesAboveActiveLevel(
+    PremiumAccountDurationBonus::BonusType type) const {
+    for (const auto& bonus : GetMaxPossibleBonusesAboveActiveLevelOfType<PremiumAccountDurationBonus>()) {
+        if (bonus->DurationSource == type) {
+            return bonus;
+        }
+    }
+    return nullptr;
 }
 
 std::optional<server::PremiumAccountDurationBonus>
 PremiumAccountBonusManager::GetActiveDurationBonus(server::PremiumDurationBonusType type) const {
-    const auto bonus = FirstActive(PremiumAccountBonus::Class::Duration, static_cast<std::int32_t>(type));
-    return bonus ? std::optional(server::PremiumAccountDurationBonus{bonus->Percent}) : std::nullopt;
+    const auto bonus = GetActiveDurationBonus(static_cast<PremiumAccountDurationBonus::BonusType>(type));
+    return bonus ? std::optional(server::PremiumAccountDurationBonus{bonus->DurationPercent}) : std::nullopt;
 }
 
 std::optional<server::PremiumAccountBalanceBonus>
 PremiumAccountBonusManager::GetActiveBalanceBonus(server::PremiumBalanceBonusType type) const {
-    const auto bonus = FirstActive(PremiumAccountBonus::Class::Balance, static_cast<std::int32_t>(type));
-    return bonus ? std::optional(server::PremiumAccountBalanceBonus{bonus->Percent}) : std::nullopt;
+    const auto bonus = GetActiveBalanceBonus(static_cast<PremiumAccountBalanceBonus::BonusType>(type));
+    return bonus ? std::optional(server::PremiumAccountBalanceBonus{bonus->BalancePercent}) : std::nullopt;
 }
 
 std::optional<server::PremiumAccountXpBonus>
 PremiumAccountBonusManager::GetActiveXpBonus(server::PremiumXpBonusType type) const {
-    const auto bonus = FirstActive(PremiumAccountBonus::Class::Xp, static_cast<std::int32_t>(type));
-    return bonus ? std::optional(server::PremiumAccountXpBonus{bonus->Percent}) : std::nullopt;
+    const auto bonus = GetActiveXpBonus(static_cast<PremiumAccountXpBonus::BonusType>(type), std::nullopt);
+    return bonus ? std::optional(server::PremiumAccountXpBonus{bonus->XpPercent}) : std::nullopt;
+}
+
+std::optional<server::PremiumAccountBreedingBonus>
+PremiumAccountBonusManager::GetActiveBreedingBonus(server::PremiumBreedingBonusType type,
+                                                   const std::string& enclosureType) const {
+    const auto bonus =
+        GetActiveBreedingBonus(static_cast<PremiumAccountBreedingBonus::BonusType>(type),
+                               enclosureType.empty() ? std::nullopt : std::optional(enclosureType));
+    return bonus ? std::optional(ToSeam(*bonus)) : std::nullopt;
+}
+
+bool PremiumAccountBonusManager::HasBreedingRelatedBoni() const {
+    return !GetActiveBonusesOfType<PremiumAccountBreedingBonus>().empty() ||
+           GetActiveDurationBonus(PremiumAccountDurationBonus::BonusType::Breeding) != nullptr ||
+           GetActiveDurationBonus(PremiumAccountDurationBonus::BonusType::BreedingCooldown) != nullptr;
+}
+
+std::vector<server::PremiumAccountBreedingBonus>
+PremiumAccountBonusManager::GetActiveBreedingBonuses() const {
+    std::vector<server::PremiumAccountBreedingBonus> seams;
+    for (const auto& bonus : GetActiveBonusesOfType<PremiumAccountBreedingBonus>()) {
+        seams.push_back(ToSeam(*bonus));
+    }
+    return seams;
+}
+
+std::vector<server::PremiumAccountBreedingBonus>
+PremiumAccountBonusManager::GetMaxPossibleBonusesAboveActiveLevelOfType() const {
+    std::vector<server::PremiumAccountBreedingBonus> seams;
+    for (const auto& bonus : GetMaxPossibleBonusesAboveActiveLevelOfType<PremiumAccountBreedingBonus>()) {
+        seams.push_back(ToSeam(*bonus));
+    }
+    return seams;
+}
+
+std::optional<server::PremiumAccountDurationBonus>
+PremiumAccountBonusManager::GetMaxPossibleDurationBonusAboveActiveLevel(
+    server::PremiumDurationBonusType type) const {
+    const auto bonus = GetMaxPossibleDurationBonusesAboveActiveLevel(
+        static_cast<PremiumAccountDurationBonus::BonusType>(type));
+    return bonus ? std::optional(server::PremiumAccountDurationBonus{bonus->DurationPercent}) : std::nullopt;
 }
 
 void PremiumAccountBonusManager::TriggerPremiumAccountEffect(
@@ -358,21 +456,20 @@ void PremiumAccountBonusManager::TriggerPremiumAccountEffect(
         platform::Vector2{message.OffsetX, message.OffsetY}, "", false, nullptr));
 }
 
-void AddPremiumBonusServices(kernel::ServiceCatalog& catalog) {
+void AddPremiumAccountServices(kernel::ServiceCatalog& catalog) {
+    catalog.AddSingleton<PremiumAccountService>("PremiumAccountService");
+    catalog.AddSingleton<server::IPremiumAccountManager, PremiumAccountManager>("IPremiumAccountManager");
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
-        auto slot = std::make_shared<std::unique_ptr<PremiumAccountBonusManager>>();
-        // Made on first use, once the bus is registered; the slot outlives the container's users.
+        // Resolved when first asked for, once the list has registered the manager.
         services.RegisterHandler<server::IPremiumAccountBonusManager>(
-            std::nullopt, [slot](kernel::ServiceManager& s) -> server::IPremiumAccountBonusManager* {
-                if (!*slot) {
-                    *slot = std::make_unique<PremiumAccountBonusManager>(
-                        s.GetService<kernel::IMessageBus>(), kernel::Later<server::IUserManager>(s),
-                        kernel::Later<server::IUnlockManager>(s), kernel::Later<kernel::ILoca>(s));
-                }
-                return slot->get();
+            std::nullopt, [](kernel::ServiceManager& s) -> server::IPremiumAccountBonusManager* {
+                auto* manager = s.GetService<server::IPremiumAccountManager>();
+                return manager != nullptr ? manager->GetBonusManager() : nullptr;
             });
-        return slot;
+        return nullptr;
     });
+    catalog.AddSeam<tasks::IPremiumAccountQuests, server::IPremiumAccountManager>();
+    catalog.AddSeam<tasks::IPremiumAccountXp, server::IPremiumAccountManager>();
 }
 
 } // namespace mirelon::store

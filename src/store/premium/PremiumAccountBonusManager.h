@@ -4,6 +4,7 @@
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceManager.h"
 #include "server/seams/IPremiumAccountBonuses.h"
+#include "store/premium/PremiumAccountBonuses.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -23,27 +24,13 @@ class IUserManager;
 
 namespace mirelon::store {
 
-// One bonus of a level step, of the classes this client applies: more of a collected balance,
-// more experience, or a shorter duration. Source and enclosure type are the server's values.
-struct PremiumAccountBonus {
-    // In the classes' sorting order.
-    enum class Class : std::int32_t { Balance = 1, Xp = 2, Duration = 4 };
-
-    Class Kind = Class::Balance;
-    std::int32_t Source = 0;
-    std::int32_t Percent = 0;
-    // Experience bonuses only: the habitat it is limited to, as the server wrote it; none: all.
-    std::optional<nlohmann::json> EnclosureType;
-
-    // The same kind of bonus: the same class and source, and for experience the same habitat
-    // (both absent or both equal). One level's bonus of a kind replaces a lower one.
-    bool SameKind(const PremiumAccountBonus& other) const;
-};
+class PremiumAccountManager;
+class VOPremiumAccountTierTemplate;
 
 // One step of a bonus line: the bonus from that premium-account level on.
 struct PremiumAccountBonusStep {
     std::int32_t Level = 0;
-    PremiumAccountBonus Bonus;
+    BonusPtr Bonus;
 };
 
 // A bonus line ("bonus_templates"), its steps in the server's order.
@@ -58,10 +45,11 @@ struct PremiumAccountTier {
     std::uint32_t MinLevel = 0;
 };
 
-// The bonus lines of a template answer. A step whose bonus names a class this client does not
-// apply is left out (a breeding or daily bonus) or, for a class nobody knows, left out with a
-// warning; a line or step that is not what the server sends throws platform::json::JsonError.
-std::vector<PremiumAccountBonusLine> ReadBonusLines(const nlohmann::json& lines);
+// The bonus lines of a template answer. A step whose bonus "type" names none of the five bonus
+// classes is left out with a warning; a line or step that is not what the server sends throws
+// platform::json::JsonError.
+std::vector<PremiumAccountBonusLine> ReadBonusLines(const nlohmann::json& lines,
+                                                    const DailyActionBonus::CraftingPrice& prices = {});
 
 // The level up to which bonuses count: the record's level, capped at the top level of its tier
 // unless the tier is the highest one; 0 without a tier of that id.
@@ -70,20 +58,26 @@ std::uint32_t ActiveLevel(const std::string& currentTier, std::uint32_t currentL
 
 // Per kind the strongest step at or below the level: the lines in order, each line's steps by
 // level descending, a kind taken once, from the first line that reaches it.
-std::vector<PremiumAccountBonus> BonusesUpToLevel(const std::vector<PremiumAccountBonusLine>& lines,
-                                                  std::uint32_t level);
+std::vector<BonusPtr> BonusesUpToLevel(const std::vector<PremiumAccountBonusLine>& lines,
+                                       std::uint32_t level);
+// The same with the steps at or above the level: each kind's highest step, when it lies there.
+std::vector<BonusPtr> BonusesFromLevel(const std::vector<PremiumAccountBonusLine>& lines,
+                                       std::uint32_t level);
 
-// The premium account's bonuses now: the lines' steps up to the active level of the player's
-// record ("premium_account": "current_level", "current_tier"), while the account has a tier and
-// the feature is unlocked. It floats each applied bonus's percentage above its cell. Without
-// templates (they arrive with the premium account's start-up, InitializeTemplates) no bonus
-// applies.
+// The premium account's bonuses: which it grants now (the lines' strongest steps up to the active
+// level while the account is enabled), which a higher level or another tier would give, and which
+// belong to one level. It floats each applied bonus's percentage above its cell.
 class PremiumAccountBonusManager : public server::IPremiumAccountBonusManager {
 public:
-    // Without a locator entry the record is none; without an unlock manager the feature counts as
-    // unlocked; without the bus nothing floats.
+    // Reads the record from the player record itself (no premium-account manager): without a
+    // locator entry the record is none; without an unlock manager the feature counts as unlocked;
+    // without the bus nothing floats.
     PremiumAccountBonusManager(kernel::IMessageBus* bus, kernel::Later<server::IUserManager> users,
                                kernel::Later<server::IUnlockManager> unlocks,
+                               kernel::Later<kernel::ILoca> loca);
+    // The premium-account manager's own: the record, whether it is enabled and the active level
+    // come from the manager and its level manager.
+    PremiumAccountBonusManager(PremiumAccountManager& owner, kernel::IMessageBus* bus,
                                kernel::Later<kernel::ILoca> loca);
     ~PremiumAccountBonusManager() override;
 
@@ -95,15 +89,58 @@ public:
 
     bool IsAccountEnabled() const;
     std::uint32_t GetActiveLevel() const;
-    // Empty while the account is not enabled.
-    std::vector<PremiumAccountBonus> GetActiveBonuses() const;
 
+    std::vector<BonusPtr> GetAllBonusesUpToLevel(std::uint32_t level) const;
+    // Empty while the account is not enabled.
+    std::vector<BonusPtr> GetActiveBonuses() const;
+    // The record's level, whether or not a tier is active.
+    std::vector<BonusPtr> GetAllBonusesUpToCurrentLevel() const;
+    // What the tier gives at its top level; empty without a premium-account manager.
+    std::vector<BonusPtr> GetBonusOfTier(const VOPremiumAccountTierTemplate& tier) const;
+    // The bonuses of the steps at exactly that level, line by line; kinds are not merged.
+    std::vector<BonusPtr> GetBonusesForLevelOnly(std::int32_t level) const;
+    // The strongest steps from the active level plus one on.
+    std::vector<BonusPtr> GetMaxPossibleBonusesAboveActiveLevel() const;
+
+    template <class T> std::vector<std::shared_ptr<const T>> GetActiveBonusesOfType() const {
+        return OfType<T>(GetActiveBonuses());
+    }
+    template <class T>
+    std::vector<std::shared_ptr<const T>> GetMaxPossibleBonusesAboveActiveLevelOfType() const {
+        return OfType<T>(GetMaxPossibleBonusesAboveActiveLevel());
+    }
+
+    // The first active XP bonus of that source; with an enclosure text the first whose enclosure
+    // type, as its lower-case member name (empty without one), equals it.
+    std::shared_ptr<const PremiumAccountXpBonus>
+    GetActiveXpBonus(PremiumAccountXpBonus::BonusType type,
+                     const std::optional<std::string>& enclosureType) const;
+    std::shared_ptr<const PremiumAccountBreedingBonus>
+    GetActiveBreedingBonus(PremiumAccountBreedingBonus::BonusType type,
+                           const std::optional<std::string>& enclosureType) const;
+    std::shared_ptr<const PremiumAccountDurationBonus>
+    GetActiveDurationBonus(PremiumAccountDurationBonus::BonusType type) const;
+    std::shared_ptr<const PremiumAccountBalanceBonus>
+    GetActiveBalanceBonus(PremiumAccountBalanceBonus::BonusType type) const;
+    std::shared_ptr<const PremiumAccountDurationBonus>
+    GetMaxPossibleDurationBonusesAboveActiveLevel(PremiumAccountDurationBonus::BonusType type) const;
+
+    // server::IPremiumAccountBonusManager, as the lower layers apply the bonuses.
     std::optional<server::PremiumAccountDurationBonus>
     GetActiveDurationBonus(server::PremiumDurationBonusType type) const override;
     std::optional<server::PremiumAccountBalanceBonus>
     GetActiveBalanceBonus(server::PremiumBalanceBonusType type) const override;
     std::optional<server::PremiumAccountXpBonus>
     GetActiveXpBonus(server::PremiumXpBonusType type) const override;
+    std::optional<server::PremiumAccountBreedingBonus>
+    GetActiveBreedingBonus(server::PremiumBreedingBonusType type,
+                           const std::string& enclosureType) const override;
+    bool HasBreedingRelatedBoni() const override;
+    std::vector<server::PremiumAccountBreedingBonus> GetActiveBreedingBonuses() const override;
+    std::vector<server::PremiumAccountBreedingBonus>
+    GetMaxPossibleBonusesAboveActiveLevelOfType() const override;
+    std::optional<server::PremiumAccountDurationBonus>
+    GetMaxPossibleDurationBonusAboveActiveLevel(server::PremiumDurationBonusType type) const override;
 
     // The floating text of a bonus: its percentage in the class's text, over the cell.
     void TriggerPremiumAccountEffect(const server::TriggerPremiumAccountEffectMessage& message);
@@ -114,9 +151,18 @@ private:
         std::uint32_t CurrentLevel = 0;
     };
     std::optional<Record> ReadRecord() const;
-    std::optional<PremiumAccountBonus> FirstActive(PremiumAccountBonus::Class kind,
-                                                   std::int32_t source) const;
+    template <class T>
+    static std::vector<std::shared_ptr<const T>> OfType(const std::vector<BonusPtr>& bonuses) {
+        std::vector<std::shared_ptr<const T>> found;
+        for (const BonusPtr& bonus : bonuses) {
+            if (auto typed = std::dynamic_pointer_cast<const T>(bonus)) {
+                found.push_back(std::move(typed));
+            }
+        }
+        return found;
+    }
 
+    PremiumAccountManager* _owner = nullptr;
     kernel::IMessageBus* _bus;
     kernel::Later<server::IUserManager> _users;
     kernel::Later<server::IUnlockManager> _unlocks;
@@ -128,7 +174,9 @@ private:
     kernel::MessageSender _sender{this};
 };
 
-// The bonus manager under server::IPremiumAccountBonusManager, made when first asked for.
-void AddPremiumBonusServices(kernel::ServiceCatalog& catalog);
+// The premium account's entries ("IPremiumAccountManager", "PremiumAccountService"), with the
+// manager's bonus manager under server::IPremiumAccountBonusManager and its quests as the task
+// area's seam.
+void AddPremiumAccountServices(kernel::ServiceCatalog& catalog);
 
 } // namespace mirelon::store

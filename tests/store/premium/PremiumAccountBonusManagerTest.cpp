@@ -34,11 +34,23 @@ json Xp(int percent, json source, json habitat = nullptr) {
     return bonus;
 }
 
-std::optional<std::int32_t> Percent(const std::vector<PremiumAccountBonus>& bonuses,
-                                    PremiumAccountBonus::Class kind, std::int32_t source) {
-    for (const PremiumAccountBonus& bonus : bonuses) {
-        if (bonus.Kind == kind && bonus.Source == source) {
-            return bonus.Percent;
+enum class Class { Balance, Xp, Duration };
+
+// The percent of the first bonus of that class and source.
+std::optional<std::int32_t> Percent(const std::vector<BonusPtr>& bonuses, Class kind, std::int32_t source) {
+    for (const BonusPtr& bonus : bonuses) {
+        if (const auto* b = dynamic_cast<const PremiumAccountBalanceBonus*>(bonus.get());
+            b != nullptr && kind == Class::Balance && static_cast<std::int32_t>(b->BalanceSource) == source) {
+            return b->BalancePercent;
+        }
+        if (const auto* x = dynamic_cast<const PremiumAccountXpBonus*>(bonus.get());
+            x != nullptr && kind == Class::Xp && static_cast<std::int32_t>(x->XpSource) == source) {
+            return x->XpPercent;
+        }
+        if (const auto* d = dynamic_cast<const PremiumAccountDurationBonus*>(bonus.get());
+            d != nullptr && kind == Class::Duration &&
+            static_cast<std::int32_t>(d->DurationSource) == source) {
+            return d->DurationPercent;
         }
     }
     return std::nullopt;
@@ -60,26 +72,49 @@ TEST(PremiumAccountBonusesTest, EachKindTakesItsStrongestStepReachedFromTheFirst
                           Case{5, 10, 7}, Case{7, 10, 7}, Case{12, 15, 7}}) {
         SCOPED_TRACE(c.level);
         const auto bonuses = BonusesUpToLevel(lines, c.level);
-        EXPECT_EQ(Percent(bonuses, PremiumAccountBonus::Class::Duration, 2), c.construction)
+        EXPECT_EQ(Percent(bonuses, Class::Duration, 2), c.construction)
             << "the second line's 50 % is the same kind and never wins";
-        EXPECT_EQ(Percent(bonuses, PremiumAccountBonus::Class::Xp, 1), c.water);
+        EXPECT_EQ(Percent(bonuses, Class::Xp, 1), c.water);
     }
 }
 
-TEST(PremiumAccountBonusesTest, HabitatsMakeKindsAndUnappliedOrUnknownClassesAreLeftOut) {
+// Steps at 1 (+5 %), 5 (+10 %) and 10 (+15 %) of one kind.
+TEST(PremiumAccountBonusesTest, StepsUpToFromAndAtALevel) {
+    const auto lines = ReadBonusLines(json::array(
+        {{{"definitions", {Step(1, Duration(5)), Step(5, Duration(10)), Step(10, Duration(15))}}}}));
+    struct Case {
+        const char* what;
+        std::vector<BonusPtr> bonuses;
+        std::optional<std::int32_t> percent;
+    };
+    const Case cases[] = {
+        {"up to 7", BonusesUpToLevel(lines, 7), 10},
+        {"from 8", BonusesFromLevel(lines, 8), 15},
+        {"from 10", BonusesFromLevel(lines, 10), 15},
+        {"from 11", BonusesFromLevel(lines, 11), std::nullopt},
+        {"up to 0", BonusesUpToLevel(lines, 0), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Percent(c.bonuses, Class::Duration, 2), c.percent);
+    }
+}
+
+TEST(PremiumAccountBonusesTest, HabitatsMakeKindsAndUnknownClassesAreLeftOut) {
     const auto lines = ReadBonusLines(json::array(
         {{{"definitions",
            {Step(1, Xp(10, 0, "sand")), Step(1, Xp(20, 0, "ice")), Step(1, Xp(30, 0, "ice")),
-            Step(1, {{"type", "PremiumAccountBreedingBonus"}}), Step(1, {{"type", "MysteryBonus"}}),
+            Step(1, {{"type", "PremiumAccountBreedingBonus"}, {"source", "twins"}, {"chance_percent", 5}}),
+            Step(1, {{"type", "MysteryBonus"}}),
             Step(1, {{"type", "PremiumAccountBalanceBonus"},
                      {"source", "TicketOffice"},
                      {"balance_percent", 5}})}}}}));
     ASSERT_EQ(lines.size(), 1u);
-    ASSERT_EQ(lines[0].Steps.size(), 4u) << "the breeding and the unknown step are not read";
+    ASSERT_EQ(lines[0].Steps.size(), 5u) << "the unknown step is not read";
     const auto bonuses = BonusesUpToLevel(lines, 1);
-    ASSERT_EQ(bonuses.size(), 3u) << "sand, ice (the first ice step) and the ticket office";
-    EXPECT_EQ(bonuses[1].Percent, 20);
-    EXPECT_EQ(Percent(bonuses, PremiumAccountBonus::Class::Balance, 1), 5);
+    ASSERT_EQ(bonuses.size(), 4u) << "sand, ice (the first ice step), twins and the ticket office";
+    EXPECT_EQ(dynamic_cast<const PremiumAccountXpBonus&>(*bonuses[1]).XpPercent, 20);
+    EXPECT_EQ(Percent(bonuses, Class::Balance, 1), 5);
 }
 
 TEST(PremiumAccountBonusesTest, MalformedLinesAreRefusedWhole) {

@@ -21,6 +21,7 @@
 #include "localserver/handlers/ParkHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
 #include "localserver/handlers/PlacementHandlers.h"
+#include "localserver/handlers/PremiumAccountHandlers.h"
 #include "localserver/handlers/SettingsHandlers.h"
 #include "localserver/handlers/ShopHandlers.h"
 #include "localserver/handlers/SimulationHandlers.h"
@@ -69,6 +70,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterAchievementHandlers(rpc);
     RegisterCutsceneHandlers(rpc);
     RegisterStorePaymentHandlers(rpc);
+    RegisterPremiumAccountHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

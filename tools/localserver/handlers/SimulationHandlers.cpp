@@ -4,6 +4,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/Numbers.h"
 #include "localserver/handlers/PaymentServerHandlers.h"
+#include "localserver/handlers/PremiumAccountHandlers.h"
 #include "localserver/handlers/TaskHandlers.h"
 
 #include <algorithm>
@@ -182,6 +183,9 @@ CommandOutcome UpdateParkSimulation(const json& entry, Session& session, ServerS
     reply["pending_payments"] = PendingPaymentsFor(session, state);
     reply["pending_friend_gifts"] = json::array();
     reply["daily_tasks"] = TakeDailyTasks(store.Record());
+    if (json task = TakePremiumAccountTask(store.Record(), state, now); !task.is_null()) {
+        reply["premium_account_task"] = std::move(task);
+    }
     reply["pending_support_rewards"] = PendingSupportRewards(session, state);
     // The player's timed events ("user_events"), with the event shop's counts and the piggy bank
     // kept in the player's record.

@@ -1,0 +1,87 @@
+#include "store/premium/PremiumAccountRecords.h"
+
+#include "platform/json/JsonError.h"
+#include "platform/json/Reader.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+namespace mirelon::store {
+
+namespace {
+
+using nlohmann::json;
+using Tiers = server::PremiumAccountTiers;
+
+// Both id forms of each tier, exactly as the server writes them.
+constexpr std::array<std::pair<std::string_view, Tiers>, 6> TierNames{{
+    {"pma_tier_bronze", Tiers::bronze},
+    {"premium_account_tier_bronze", Tiers::bronze},
+    {"pma_tier_silver", Tiers::silver},
+    {"premium_account_tier_silver", Tiers::silver},
+    {"pma_tier_gold", Tiers::gold},
+    {"premium_account_tier_gold", Tiers::gold},
+}};
+
+template <class T> std::vector<T> ReadList(const json& result, const char* key) {
+    const auto it = result.find(key);
+    if (it == result.end() || it->is_null()) {
+        return {};
+    }
+    if (!it->is_array()) {
+        throw platform::json::JsonError(key, "is not a list");
+    }
+    std::vector<T> read;
+    read.reserve(it->size());
+    for (const json& item : *it) {
+        read.push_back(platform::json::Read<T>(item));
+    }
+    return read;
+}
+
+} // namespace
+
+const std::string& VOPremiumAccount::CurrentTier() const {
+    static const std::string none;
+    return _currentTier ? *_currentTier : none;
+}
+
+server::PremiumAccountTiers VOPremiumAccount::Tier() const {
+    return VOPremiumAccountTierTemplate::ParseTier(CurrentTier());
+}
+
+server::PremiumAccountTiers VOPremiumAccountTierTemplate::ParseTier(std::string_view text) {
+    for (const auto& [name, tier] : TierNames) {
+        if (name == text) {
+            return tier;
+        }
+    }
+    return Tiers::none;
+}
+
+const PremiumAccountExtendData* VOPremiumAccountTierTemplate::FindOption(std::int32_t days) const {
+    for (const PremiumAccountExtendData& option : _extendData) {
+        if (option.Days == days) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+GetPremiumAccountTemplatesResponse ReadPremiumAccountTemplates(const json& result) {
+    if (!result.is_object()) {
+        throw platform::json::JsonError("", "is not a template answer");
+    }
+    GetPremiumAccountTemplatesResponse read;
+    read.LevelTemplates = ReadList<server::VOLevelTemplate>(result, "level_templates");
+    read.AccountTiers = ReadList<VOPremiumAccountTierTemplate>(result, "tier_templates");
+    read.StampTemplates = ReadList<VOPremiumAccountStampTemplate>(result, "stamp_templates");
+    const auto lines = result.find("bonus_templates");
+    if (lines != result.end() && !lines->is_null()) {
+        read.BonusTemplates = ReadBonusLines(*lines);
+    }
+    return read;
+}
+
+} // namespace mirelon::store

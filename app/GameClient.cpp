@@ -3,6 +3,7 @@
 #include "DebugDisplays.h"
 #include "ParkLife.h"
 #include "UiRoot.h"
+#include "boosters/BoosterManager.h"
 #include "content/ContentServices.h"
 #include "content/cache/AssetHostPolicy.h"
 #include "content/cache/HttpDownloader.h"
@@ -217,6 +218,7 @@ struct GameClient::Parts {
         tasks::AddTaskActionServices(catalog);
         tasks::AddTaskEngineServices(catalog);
         store::AddPremiumBonusServices(catalog);
+        boosters::AddBoosterServices(catalog);
         features::AddVisitorManagerServices(catalog);
         features::AddVisitorModuleServices(catalog);
         features::AddWasteServices(catalog);

@@ -2,6 +2,7 @@
 
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/AccountInfoHandlers.h"
+#include "localserver/handlers/BoosterHandlers.h"
 #include "localserver/handlers/BreedingHandlers.h"
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/ConstructionHandlers.h"
@@ -61,6 +62,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterEventHandlers(rpc);
     RegisterStoryHandlers(rpc);
     RegisterTaskHandlers(rpc);
+    RegisterBoosterHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

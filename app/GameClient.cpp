@@ -3,6 +3,7 @@
 #include "DebugDisplays.h"
 #include "ParkLife.h"
 #include "UiRoot.h"
+#include "boosters/BoosterManager.h"
 #include "content/ContentServices.h"
 #include "content/cache/AssetHostPolicy.h"
 #include "content/cache/HttpDownloader.h"
@@ -232,6 +233,7 @@ struct GameClient::Parts {
             platform::InAppStoreSandbox::CatalogueFromJson(ReadTextAsset("store_sandbox")));
         store::AddStorePaymentPackage(catalog, store::StorePaymentPlatform{storeSandbox, http, store, loop});
         store::AddStorePaymentServices(catalog);
+        boosters::AddBoosterServices(catalog);
         features::AddVisitorManagerServices(catalog);
         features::AddVisitorModuleServices(catalog);
         features::AddWasteServices(catalog);

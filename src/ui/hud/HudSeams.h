@@ -1,6 +1,7 @@
 #pragma once
 
 #include "park/records/ParkType.h"
+#include "server/seams/IBoosterManager.h"
 
 #include <cstdint>
 #include <optional>
@@ -50,11 +51,7 @@ public:
     virtual std::vector<AchievementLevelState> CurrentAchievementLevelStates() const = 0;
 };
 
-struct BoosterState {
-    std::string TemplateID;
-    bool Opened = false;
-    bool Redeemed = false;
-};
+using BoosterState = server::BoosterState;
 
 class IUserBoosters {
 public:

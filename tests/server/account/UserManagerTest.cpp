@@ -554,6 +554,8 @@ TEST(UserManagerServices, NewsWaitWhenAnyAreaHasSomething) {
     };
     struct Boosters : server::IBoosterManager {
         std::size_t AvailableFriendBoosterCount() const override { return count; }
+        std::optional<kernel::MongoId> AddBooster(const std::string&) override { return std::nullopt; }
+        std::vector<server::BoosterState> GetCurrentUserBooster() const override { return {}; }
         std::size_t count = 0;
     };
     struct Friends : server::IFriendManager {

@@ -53,7 +53,7 @@ TEST(UserRecord, FullSampleFillsEveryMember) {
     EXPECT_EQ(user.Balance().BalanceAmber(), 3);
     EXPECT_EQ(user.Balance().BalanceFriendPoint(), 12);
     EXPECT_EQ(user.Balance().BalanceFuel(), 5);
-    EXPECT_EQ(user.Boosters().at(0).at("booster_id"), "booster_speed");
+    EXPECT_EQ(user.Boosters().at(0).at("template_id"), "booster_ingame");
     EXPECT_EQ(user.AchievementProgress().size(), 1u);
     ASSERT_NE(user.Settings(), nullptr);
     EXPECT_EQ(user.Settings()->AutoZoomStrength(), mirelon::server::AutomaticZoomStrength::Disabled);

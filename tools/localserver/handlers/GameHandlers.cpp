@@ -3,6 +3,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/AccountInfoHandlers.h"
 #include "localserver/handlers/AchievementHandlers.h"
+#include "localserver/handlers/BoosterHandlers.h"
 #include "localserver/handlers/BreedingHandlers.h"
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/ConstructionHandlers.h"
@@ -71,6 +72,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterCutsceneHandlers(rpc);
     RegisterStorePaymentHandlers(rpc);
     RegisterPremiumAccountHandlers(rpc);
+    RegisterBoosterHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

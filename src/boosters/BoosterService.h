@@ -1,0 +1,29 @@
+#pragma once
+
+#include "boosters/BoosterRecords.h"
+#include "kernel/services/ServiceManager.h"
+#include "server/transport/BaseService.h"
+#include "server/transport/CorvaneJsonCall.h"
+
+#include <vector>
+
+namespace mirelon::server {
+class IRemoteServices;
+}
+
+namespace mirelon::boosters {
+
+// The remote service "booster". Each call shows the waiting cursor.
+class BoosterService : public server::BaseService {
+public:
+    using Inject = kernel::Inject<server::IRemoteServices>;
+    explicit BoosterService(server::IRemoteServices& remoting);
+    ~BoosterService() override;
+
+    // Queues "getBoosterTemplates" without parameters; the reply lists every template.
+    void GetBoosterTemplates();
+
+    server::CorvaneJsonCall<std::vector<VOBoosterTemplate>> getBoosterTemplates;
+};
+
+} // namespace mirelon::boosters

@@ -3,12 +3,16 @@
 #include "park/records/ParkType.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace mirelon::input {
 class IGroundInputMode;
+}
+namespace mirelon::server {
+class IVisitedFriend;
 }
 
 namespace mirelon::ui {
@@ -20,8 +24,8 @@ namespace mirelon::ui {
 class IFriendHud {
 public:
     virtual ~IFriendHud() = default;
-    // The visited friend's user id.
-    virtual void SetFriend(const std::string& friendId) = 0;
+    // The visited friend; none for a visit without a friend record.
+    virtual void SetFriend(std::shared_ptr<const server::IVisitedFriend> friendRecord) = 0;
 };
 
 // The enclosure feeding widget.

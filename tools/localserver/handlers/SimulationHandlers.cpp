@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/FriendHandlers.h"
 #include "localserver/handlers/Numbers.h"
 #include "localserver/handlers/TaskHandlers.h"
 
@@ -179,7 +180,8 @@ CommandOutcome UpdateParkSimulation(const json& entry, Session& session, ServerS
     reply["max_visitors"] = maxVisitors;
     reply["day_changed"] = lastUpdate / SecondsPerDay != now / SecondsPerDay;
     reply["pending_payments"] = json::array();
-    reply["pending_friend_gifts"] = json::array();
+    reply["pending_friend_gifts"] = PendingFriendGifts(store.Record());
+    reply["friend_news"] = FriendNews(store.Record(), state, now);
     reply["daily_tasks"] = TakeDailyTasks(store.Record());
     reply["pending_support_rewards"] = PendingSupportRewards(session, state);
     // The player's timed events ("user_events"), with the event shop's counts and the piggy bank

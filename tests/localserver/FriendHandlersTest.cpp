@@ -153,5 +153,48 @@ TEST_F(FriendHandlersTest, HelpDaysAndWaitingHeartsFromTheFixture) {
     });
 }
 
+TEST_F(FriendHandlersTest, AHelpIsBookedOnBothSidesOncePerFriendAndServerDay) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["constants"] = {{"friend_points_cap", 2}};
+        s.documents["buy_options"] = json::array(
+            {{{"_id", "complete_friend_jobs"}, {"price", {{"price", 10}, {"Currency", "premium"}}}},
+             {{"_id", "complete_all_friend_jobs"}, {"price", {{"price", 3}, {"Currency", "premium"}}}}});
+        s.documents["accounts"]["acc-ann"]["record"]["balance"] = {{"balance_premium", 20},
+                                                                   {"balance_friend_point", 1}};
+    });
+    EXPECT_EQ(Result(ann.Call("friends", "createInvite", {Ben, "id"})), "ok");
+    const std::string relation = Relation(ann);
+    const json help = {
+        {"command_name", "friendJobDone"}, {"invite_id", relation}, {"count", 1}, {"game_type", "fossils"}};
+    EXPECT_FALSE(ann.Run(help)["success"].get<bool>()) << "an invitation is no friend yet";
+    EXPECT_EQ(Result(ben.Call("friends", "acceptInvite", {relation})), "ok");
+    EXPECT_TRUE(ann.Run(help)["success"].get<bool>());
+    EXPECT_FALSE(ann.Run(help)["success"].get<bool>()) << "once a day";
+    const json annSide = Friends(ann)[0]["relation"]["Friends"];
+    const json& mine = annSide[0]["user_id"] == Ann ? annSide[0] : annSide[1];
+    const json& bens = annSide[0]["user_id"] == Ann ? annSide[1] : annSide[0];
+    EXPECT_EQ(mine["collected_points"], 1);
+    EXPECT_EQ(mine["job_done_date"], kNow);
+    EXPECT_EQ(bens["received_points"], 1.0) << "Ben's heart waits for his fetch";
+    // A new server day lets Ann help again, her friend point now at its cap.
+    json annRecord;
+    rpc.ReadState([&](const ServerState& st) { annRecord = st.documents["accounts"]["acc-ann"]["record"]; });
+    EXPECT_EQ(annRecord["balance"]["balance_friend_point"], 2);
+    now += 86400;
+    EXPECT_TRUE(ann.Run(help)["success"].get<bool>());
+    rpc.ReadState([&](const ServerState& st) { annRecord = st.documents["accounts"]["acc-ann"]["record"]; });
+    EXPECT_EQ(annRecord["balance"]["balance_friend_point"], 2) << "capped by friend_points_cap";
+    EXPECT_EQ(annRecord["statistics"]["friends_helped"], 2);
+
+    // Help-all: the server counts the friends and refuses another price.
+    now += 86400;
+    const json all = {{"command_name", "completeAllFriendJobs"}, {"price_payed", 6}};
+    EXPECT_EQ(ann.Run(all)["data"]["Result"], 1) << "one friend to help: 3, not 6";
+    EXPECT_EQ(ann.Run({{"command_name", "completeAllFriendJobs"}, {"price_payed", 3}})["data"]["Result"], 0);
+    EXPECT_FALSE(ann.Run(help)["success"].get<bool>()) << "helped for today by help-all";
+    rpc.ReadState([&](const ServerState& st) { annRecord = st.documents["accounts"]["acc-ann"]["record"]; });
+    EXPECT_EQ(annRecord["balance"]["balance_premium"], 17);
+}
+
 } // namespace
 } // namespace mirelon::localserver

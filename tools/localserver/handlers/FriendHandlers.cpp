@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mirelon::localserver {
@@ -524,6 +526,192 @@ CommandOutcome FetchReceivedPoints(const json& entry, Session& session, ServerSt
     return CommandOutcome{true, "", nullptr};
 }
 
+constexpr int FailureBalance = 2;
+constexpr int FailureBalancePremium = 3;
+constexpr int FailureInvalid = 4;
+
+CommandOutcome Refused(const std::string& reason) {
+    return CommandOutcome{false, "", json{{"message", reason}}};
+}
+
+CommandOutcome PaymentFault(int reason, const std::string& detail) {
+    return CommandOutcome{true, "", json{{"Result", 1}, {"error_reason", reason}, {"Exception", detail}}};
+}
+
+std::int64_t RecordWhole(const json& object, const char* key) {
+    return object.is_object() && object.contains(key) && object[key].is_number()
+               ? static_cast<std::int64_t>(std::floor(object[key].get<double>()))
+               : 0;
+}
+
+double Constant(const ServerState& state, const char* key, double fallback) {
+    const auto constants = state.documents.find("constants");
+    return constants != state.documents.end() && constants->is_object() && constants->contains(key) &&
+                   (*constants)[key].is_number()
+               ? (*constants)[key].get<double>()
+               : fallback;
+}
+
+// The buy option's price: its amount and whether it is premium; none without the option.
+std::optional<std::pair<std::int64_t, bool>> BuyOption(const ServerState& state, const std::string& name) {
+    const auto options = state.documents.find("buy_options");
+    if (options == state.documents.end() || !options->is_array()) {
+        return std::nullopt;
+    }
+    for (const json& option : *options) {
+        if (option.is_object() && option.value("_id", "") == name && option.contains("price")) {
+            const json& price = option["price"];
+            const json currency = price.value("Currency", json(0));
+            const bool premium =
+                currency.is_number_integer()
+                    ? currency.get<std::int64_t>() == 1
+                    : currency.is_string() && Lower(currency.get<std::string>()) == "premium";
+            return std::pair{RecordWhole(price, "price"), premium};
+        }
+    }
+    return std::nullopt;
+}
+
+// "price_payed" against the server's price, then the payment from the record's balance.
+CommandOutcome Charge(json& record, const json& entry, std::int64_t amount, bool premium) {
+    const std::int64_t payed = WholeNumber(Member(entry, "price_payed"), "price_payed", 0, INT32_MAX);
+    if (payed != amount) {
+        return PaymentFault(FailureInvalid, "price_payed " + std::to_string(payed) + " is not the price " +
+                                                std::to_string(amount));
+    }
+    const char* key = premium ? "balance_premium" : "balance_default";
+    json& balance = record["balance"];
+    if (!balance.is_object()) {
+        balance = json::object();
+    }
+    const std::int64_t held = RecordWhole(balance, key);
+    if (held < amount) {
+        return PaymentFault(premium ? FailureBalancePremium : FailureBalance,
+                            std::string(key) + " " + std::to_string(held) + " below " +
+                                std::to_string(amount));
+    }
+    balance[key] = held - amount;
+    return CommandOutcome{true, "", json{{"Result", 0}}};
+}
+
+bool HelpedToday(const json& info, std::int64_t now) {
+    return info.is_object() && info.contains("job_done_date") && info["job_done_date"].is_number() &&
+           static_cast<std::int64_t>(info["job_done_date"].get<double>()) / SecondsPerDay ==
+               now / SecondsPerDay;
+}
+
+// One help of the player for the friend of this accepted relation: the day's stamp, a heart
+// collected by the player and received by the friend, and one friend point under the cap.
+void BookHelp(json& relation, json& record, const std::string& player, ServerState& state, std::int64_t now) {
+    const Sides sides = SidesOf(relation, player);
+    (*sides.own)["job_done_date"] = now;
+    (*sides.own)["collected_points"] = RecordWhole(*sides.own, "collected_points") + 1;
+    const double received =
+        sides.other->contains("received_points") && (*sides.other)["received_points"].is_number()
+            ? (*sides.other)["received_points"].get<double>()
+            : 0.0;
+    (*sides.other)["received_points"] = received + 1;
+    json& balance = record["balance"];
+    if (!balance.is_object()) {
+        balance = json::object();
+    }
+    const std::int64_t points = RecordWhole(balance, "balance_friend_point");
+    if (static_cast<double>(points) < Constant(state, "friend_points_cap", 1e9)) {
+        balance["balance_friend_point"] = points + 1;
+    }
+}
+
+void CountHelps(json& record, std::int64_t helps) {
+    json& statistics = record["statistics"];
+    if (!statistics.is_object()) {
+        statistics = json::object();
+    }
+    statistics["friends_helped"] = RecordWhole(statistics, "friends_helped") + helps;
+}
+
+CommandOutcome FriendJobDone(const json& entry, Session& session, ServerState& state, std::int64_t now) {
+    const std::string relationId = ExpectString(Member(entry, "invite_id"), "invite_id");
+    WholeNumber(Member(entry, "count"), "count", 1, 1);
+    if (entry.contains("game_type")) {
+        const std::string game = ExpectString(entry["game_type"], "game_type");
+        if (game != "balloons" && game != "catch_dinos" && game != "fossils" && game != "chase_intruder") {
+            throw RpcFault(RpcFault::InvalidParams, "unknown game_type");
+        }
+    }
+    json& record = PlayerRecord(session, state);
+    const std::string player = PlayerId(record);
+    json& relation = OwnRelation(state, now, relationId, player);
+    if (DerivedState(relation, player) != Accepted) {
+        return Refused("not an accepted friend");
+    }
+    if (HelpedToday(*SidesOf(relation, player).own, now)) {
+        return Refused("this friend was helped today already");
+    }
+    BookHelp(relation, record, player, state, now);
+    CountHelps(record, 1);
+    return CommandOutcome{true, "", nullptr};
+}
+
+CommandOutcome CompleteFriendJobs(const json& entry, Session& session, ServerState& state, std::int64_t now) {
+    const std::string friendId = ExpectString(Member(entry, "friend_id"), "friend_id");
+    WholeNumber(Member(entry, "jobs_done"), "jobs_done", 1, 1);
+    json& record = PlayerRecord(session, state);
+    const std::string player = PlayerId(record);
+    json* relation = nullptr;
+    for (json& candidate : Relations(state, now)) {
+        if (SidesOf(candidate, player).own != nullptr && OtherUser(candidate, player) == friendId &&
+            DerivedState(candidate, player) == Accepted) {
+            relation = &candidate;
+        }
+    }
+    if (relation == nullptr) {
+        return Refused("not an accepted friend");
+    }
+    if (HelpedToday(*SidesOf(*relation, player).own, now)) {
+        return Refused("this friend was helped today already");
+    }
+    const auto option = BuyOption(state, "complete_friend_jobs");
+    if (!option) {
+        throw RpcFault(RpcFault::InternalError, "no buy option complete_friend_jobs");
+    }
+    CommandOutcome paid = Charge(record, entry, option->first, option->second);
+    if (paid.data.value("Result", 1) != 0) {
+        return paid;
+    }
+    BookHelp(*relation, record, player, state, now);
+    CountHelps(record, 1);
+    return paid;
+}
+
+// Every accepted friend not helped today, at n times the option's price; this server knows no
+// premium-account bonus, so the price is the full one.
+CommandOutcome CompleteAllFriendJobs(const json& entry, Session& session, ServerState& state,
+                                     std::int64_t now) {
+    json& record = PlayerRecord(session, state);
+    const std::string player = PlayerId(record);
+    std::vector<json*> helpable;
+    for (json& relation : Relations(state, now)) {
+        if (SidesOf(relation, player).own != nullptr && DerivedState(relation, player) == Accepted &&
+            !HelpedToday(*SidesOf(relation, player).own, now)) {
+            helpable.push_back(&relation);
+        }
+    }
+    const auto option = BuyOption(state, "complete_all_friend_jobs");
+    if (!option) {
+        throw RpcFault(RpcFault::InternalError, "no buy option complete_all_friend_jobs");
+    }
+    CommandOutcome paid =
+        Charge(record, entry, static_cast<std::int64_t>(helpable.size()) * option->first, option->second);
+    if (paid.data.value("Result", 1) != 0) {
+        return paid;
+    }
+    for (json* relation : helpable) {
+        BookHelp(*relation, record, player, state, now);
+    }
+    CountHelps(record, static_cast<std::int64_t>(helpable.size()));
+    return paid;
+}
+
 } // namespace
 
 json FriendNews(const json& record, ServerState& state, std::int64_t now) {
@@ -604,6 +792,17 @@ void RegisterFriendHandlers(RpcDispatcher& rpc, ServerClock clock) {
     rpc.RegisterCommand("fetchReceivedPoints",
                         [clock](const json& entry, Session& session, ServerState& state) {
                             return FetchReceivedPoints(entry, session, state, clock());
+                        });
+    rpc.RegisterCommand("friendJobDone", [clock](const json& entry, Session& session, ServerState& state) {
+        return FriendJobDone(entry, session, state, clock());
+    });
+    rpc.RegisterCommand("completeFriendJobs",
+                        [clock](const json& entry, Session& session, ServerState& state) {
+                            return CompleteFriendJobs(entry, session, state, clock());
+                        });
+    rpc.RegisterCommand("completeAllFriendJobs",
+                        [clock](const json& entry, Session& session, ServerState& state) {
+                            return CompleteAllFriendJobs(entry, session, state, clock());
                         });
 }
 

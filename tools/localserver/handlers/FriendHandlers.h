@@ -17,7 +17,12 @@ struct ServerState;
 // a refused invite answers its error word ("not_found", "self", "exists", "limit",
 // "not_invited"). Fixture entries may give "job_done_days_ago" instead of "job_done_date"; it
 // becomes that UTC day (today: now) on first use. The batch command "fetchReceivedPoints" books
-// exactly the hearts waiting on the player's side. Without a clock, the system clock.
+// exactly the hearts waiting on the player's side. The help commands: "friendJobDone" (an
+// accepted friend, once per friend and server day; the heart is booked on both sides, the
+// friend point under "friend_points_cap"), "completeFriendJobs" (the same for the price of
+// "complete_friend_jobs") and "completeAllFriendJobs" (every accepted friend not helped today, at
+// that many times "complete_all_friend_jobs"; another "price_payed" is refused). Without a clock,
+// the system clock.
 void RegisterFriendHandlers(RpcDispatcher& rpc, ServerClock clock = {});
 
 // The friend part of the simulation reply for the player of `record`: the hearts waiting in each

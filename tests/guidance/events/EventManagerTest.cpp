@@ -269,6 +269,52 @@ TEST_F(EventManagerTest, DiscountsOfAKindComeFromDiscountEventsThenBreedingEvent
     EXPECT_EQ(odds->EnclosureType, std::optional<std::string>("Sand"));
 }
 
+// The catalogue prices the shop from the manager's running sales when it is asked to.
+TEST_F(EventManagerTest, TheShopIsPricedByTheSalesOfTheAnswerThatBringsThem) {
+    struct Catalogue : mirelon::testing::FakeProductManager {
+        void UpdateDiscounts(bool reset) override {
+            std::string seen = reset ? "reset" : "";
+            for (const server::IShopCategoryDiscount* discount : events->GetActiveShopCategoryDiscounts()) {
+                seen += (seen.empty() ? "" : " ") + discount->ShopCategory();
+            }
+            calls.push_back(seen);
+        }
+        EventManager* events = nullptr;
+        std::vector<std::string> calls;
+    } catalogue;
+    EventManager shop{bus,
+                      kernel::Later<server::IUserManager>(users),
+                      kernel::Later<server::IStatistics>(statistics),
+                      kernel::Later<server::IBalanceProvider>(wallet),
+                      kernel::Later<server::IProductManager>(catalogue),
+                      kernel::Later<kernel::DateUtils>(clock),
+                      kernel::Later<kernel::IGameConstants>(constants)};
+    catalogue.events = &shop;
+    const auto sale = [](const char* id, std::int64_t end, const char* category) {
+        json event = Template(id, "DiscountEvent", Now - 100, end);
+        event["discounts"] =
+            json::array({{{"type", "ShopCategoryDiscount"}, {"percent", 50}, {"shop_category", category}}});
+        return event;
+    };
+    const auto answer = [&shop](std::vector<json> events) {
+        park::ParkSimulationResponse reply;
+        reply.Events(std::move(events));
+        shop.OnParkSimulation(reply);
+    };
+
+    answer({sale("flowers", Now + 100, "flower")});
+    EXPECT_EQ(catalogue.calls, std::vector<std::string>{"flower"}) << "the first answer's sale is priced";
+
+    // An ended sale beside a running one: the shop keeps only the running one's prices.
+    catalogue.calls.clear();
+    answer({sale("flowers", Now + 100, "flower"), sale("trees", Now - 1, "tree")});
+    EXPECT_EQ(catalogue.calls, std::vector<std::string>{"flower"});
+
+    catalogue.calls.clear();
+    answer({sale("flowers", Now - 1, "flower")});
+    EXPECT_EQ(catalogue.calls, std::vector<std::string>{""}) << "every sale over: no discount price stays";
+}
+
 TEST_F(EventManagerTest, DiscountedPricesRoundDownButNeverToNothing) {
     struct Case {
         int percent;

@@ -97,6 +97,8 @@
 #include "presentation/effects/EffectManager.h"
 #include "presentation/sound/SoundScene.h"
 #include "server/ServerServices.h"
+#include "social/friends/FriendServices.h"
+#include "social/friends/FriendWindow.h"
 #include "store/manager/StorePaymentManager.h"
 #include "store/payment/MirelonPaymentService.h"
 #include "store/premium/PremiumAccountBonusManager.h"
@@ -254,6 +256,7 @@ struct GameClient::Parts {
         });
         input::AddInputServices(catalog);
         ui::AddNewsServices(catalog);
+        social::AddFriendServices(catalog);
         // The pins' canvas exists before the entity factories, which hand its manager to every
         // entity's pin module.
         catalog.AddInstances([this](kernel::ServiceManager& services) -> std::shared_ptr<void> {
@@ -361,6 +364,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     ui::RegisterUiViews(p.scene->Components());
     features::RegisterBuildingViews(p.scene->Components());
     features::RegisterVideoAdViews(p.scene->Components());
+    social::RegisterFriendViews(p.scene->Components());
     features::RegisterStaffViews(p.scene->Components());
     features::RegisterHelpViews(p.scene->Components());
     guidance::RegisterGuidanceViews(p.scene->Components());

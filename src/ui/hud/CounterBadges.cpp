@@ -192,7 +192,15 @@ void FriendnewsCounterWidget::OnConversationRead() {
 
 void FriendnewsCounterWidget::Refresh() {
     const std::int32_t chests = _friendManager != nullptr ? _friendManager->GetFriendChestCount() : 0;
-    ShowCount(_counterMessages + _counterFriendInvites + chests);
+    const std::int32_t count = _counterMessages + _counterFriendInvites + chests;
+    if (count != _shownCount) {
+        _shownCount = count;
+        platform::EngineLog::Info("[HUD] friend badge " + std::to_string(count) + ": " +
+                                  std::to_string(_counterMessages) + " unread, " +
+                                  std::to_string(_counterFriendInvites) + " invitations, " +
+                                  std::to_string(chests) + " chests");
+    }
+    ShowCount(count);
 }
 
 // New warehouse items

@@ -101,6 +101,8 @@ private:
     IFriendList* _friendManager = nullptr;
     std::int32_t _counterMessages = 0;
     std::int32_t _counterFriendInvites = 0;
+    // The last count logged.
+    std::int32_t _shownCount = 0;
 };
 
 // New warehouse stacks allowed in the park on screen: DNA parts when Parts is set, other items when not.

@@ -71,7 +71,7 @@ void HUDManager::ShowOtherPark(const server::SwitchToOtherUserParkMessage& messa
         break;
     case park::InstanceType::Friend:
         if (IFriendHud* friendHud = GetFriendHud()) {
-            friendHud->SetFriend(message.UserId());
+            friendHud->SetFriend(message.Friend());
         }
         SetActive(_hudFriendPark, true);
         break;

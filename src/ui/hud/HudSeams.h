@@ -4,12 +4,16 @@
 #include "server/seams/IBoosterManager.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace mirelon::input {
 class IGroundInputMode;
+}
+namespace mirelon::server {
+class IVisitedFriend;
 }
 
 namespace mirelon::ui {
@@ -21,8 +25,8 @@ namespace mirelon::ui {
 class IFriendHud {
 public:
     virtual ~IFriendHud() = default;
-    // The visited friend's user id.
-    virtual void SetFriend(const std::string& friendId) = 0;
+    // The visited friend; none for a visit without a friend record.
+    virtual void SetFriend(std::shared_ptr<const server::IVisitedFriend> friendRecord) = 0;
 };
 
 // The enclosure feeding widget.

@@ -71,8 +71,13 @@ struct Warehouse : IWarehouseStacks {
     std::vector<WarehouseStackState> stacks;
 };
 struct FriendHud : platform::Component, IFriendHud {
-    void SetFriend(const std::string& id) override { friendId = id; }
+    void SetFriend(std::shared_ptr<const server::IVisitedFriend> f) override {
+        friendId = f != nullptr ? f->VisitedUserId() : "none";
+    }
     std::string friendId;
+};
+struct Visited : server::IVisitedFriend {
+    std::string VisitedUserId() const override { return "user42"; }
 };
 struct FeedWidget : platform::Component, IFeedWidget {
     bool IsVisible() const override { return visible; }
@@ -223,12 +228,16 @@ TEST_F(HudTest, TheHudFollowsTheInstanceTypeOfTheParkOnScreen) {
     EXPECT_EQ(hud.Active(), "M");
     EXPECT_EQ(HUDManager::Instance(screen.graph), hud.manager);
     for (const Case& c : cases) {
-        bus.Publish(server::SwitchToOtherUserParkMessage(sender, "user42", c.instanceType));
+        bus.Publish(server::SwitchToOtherUserParkMessage(sender, "user42", c.instanceType, nullptr,
+                                                         std::make_shared<Visited>()));
         EXPECT_EQ(hud.Active(), c.active) << "instance type " << c.instanceType;
         bus.Publish(server::SwitchToOwnParkMessage(sender, nullptr));
         EXPECT_EQ(hud.Active(), "M") << "back from instance type " << c.instanceType;
     }
     EXPECT_EQ(hud.friendView->friendId, "user42");
+    // A friend visit without a friend record hands the HUD none.
+    bus.Publish(server::SwitchToOtherUserParkMessage(sender, "user42", 1));
+    EXPECT_EQ(hud.friendView->friendId, "none");
 }
 
 TEST_F(HudTest, DisabledManagerIgnoresSwitchesAndDeInitialisationEndsTheInstance) {

@@ -15,6 +15,7 @@
 #include "localserver/handlers/EventDecorationHandlers.h"
 #include "localserver/handlers/EventHandlers.h"
 #include "localserver/handlers/FeatureHandlers.h"
+#include "localserver/handlers/FriendHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
 #include "localserver/handlers/MoneyHandlers.h"
@@ -73,6 +74,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterStorePaymentHandlers(rpc);
     RegisterPremiumAccountHandlers(rpc);
     RegisterBoosterHandlers(rpc);
+    RegisterFriendHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/FriendHandlers.h"
 #include "localserver/handlers/Numbers.h"
 #include "localserver/handlers/PaymentServerHandlers.h"
 #include "localserver/handlers/PremiumAccountHandlers.h"
@@ -181,7 +182,8 @@ CommandOutcome UpdateParkSimulation(const json& entry, Session& session, ServerS
     reply["max_visitors"] = maxVisitors;
     reply["day_changed"] = lastUpdate / SecondsPerDay != now / SecondsPerDay;
     reply["pending_payments"] = PendingPaymentsFor(session, state);
-    reply["pending_friend_gifts"] = json::array();
+    reply["pending_friend_gifts"] = PendingFriendGifts(store.Record());
+    reply["friend_news"] = FriendNews(store.Record(), state, now);
     reply["daily_tasks"] = TakeDailyTasks(store.Record());
     if (json task = TakePremiumAccountTask(store.Record(), state, now); !task.is_null()) {
         reply["premium_account_task"] = std::move(task);

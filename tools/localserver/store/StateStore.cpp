@@ -180,8 +180,9 @@ struct StateStore::Statements {
 };
 
 const std::vector<std::string>& StateStore::KeptDocuments() {
-    static const std::vector<std::string> names = {"accounts", "devices", "notifications_fetched",
-                                                   "error_reports"};
+    static const std::vector<std::string> names = {
+        "accounts",      "devices",          "notifications_fetched",
+        "error_reports", "friend_relations", "friend_messages"};
     return names;
 }
 

@@ -94,6 +94,7 @@
 #include "presentation/effects/EffectManager.h"
 #include "presentation/sound/SoundScene.h"
 #include "server/ServerServices.h"
+#include "social/guild/GuildServices.h"
 #include "store/premium/PremiumAccountBonusManager.h"
 #include "tasks/actions/ActionServices.h"
 #include "tasks/engine/TaskEngineServices.h"
@@ -223,6 +224,7 @@ struct GameClient::Parts {
         features::AddStaffServices(catalog);
         features::AddWaterPlantServices(catalog);
         features::AddProductServices(catalog);
+        social::AddGuildServices(catalog);
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             auto menus = std::make_shared<ui::PathTileMenus>();
             services.RegisterInstance<park::IPathTileMenus>(std::nullopt, menus.get());

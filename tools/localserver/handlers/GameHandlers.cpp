@@ -11,6 +11,7 @@
 #include "localserver/handlers/EnclosureObjectHandlers.h"
 #include "localserver/handlers/EventHandlers.h"
 #include "localserver/handlers/FeatureHandlers.h"
+#include "localserver/handlers/GuildHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
 #include "localserver/handlers/MoneyHandlers.h"
@@ -61,6 +62,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterEventHandlers(rpc);
     RegisterStoryHandlers(rpc);
     RegisterTaskHandlers(rpc);
+    RegisterGuildHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

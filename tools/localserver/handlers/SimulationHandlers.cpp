@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/GuildHandlers.h"
 #include "localserver/handlers/Numbers.h"
 #include "localserver/handlers/TaskHandlers.h"
 
@@ -192,6 +193,9 @@ CommandOutcome UpdateParkSimulation(const json& entry, Session& session, ServerS
                               : json::array();
     if (record.contains("piggybank") && record["piggybank"].is_object()) {
         reply["piggy_bank"] = record["piggybank"];
+    }
+    if (auto guildNews = GuildNewsOf(session, state)) {
+        reply["guild_news"] = std::move(*guildNews);
     }
     return CommandOutcome{true, "", std::move(reply)};
 }

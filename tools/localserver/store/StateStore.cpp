@@ -181,7 +181,7 @@ struct StateStore::Statements {
 
 const std::vector<std::string>& StateStore::KeptDocuments() {
     static const std::vector<std::string> names = {"accounts", "devices", "notifications_fetched",
-                                                   "error_reports"};
+                                                   "error_reports", "guilds"};
     return names;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "social/guild/GuildInviteRecords.h"
 #include "social/guild/GuildRecords.h"
 
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace mirelon::social {
@@ -19,21 +21,65 @@ public:
     virtual void OnGuildNewsReceived(const GetGuildNewsResponse& news) = 0;
 };
 
-// Applications and invitations.
+// What the guild search asks for.
+struct GuildSearchData {
+    std::string SearchText;
+    std::string LanguageCode;
+    std::int32_t SortXpState = 0;
+    std::int32_t SortFreeSlotsState = 0;
+    bool ShowFull = false;
+    bool ShowNonSearching = false;
+};
+
+// Applications and invitations: the player's own list and the guild's.
 class IGuildInviteManager : public virtual IGuildHelperManager {
 public:
-    // Fetches the player's own applications (the player is in no guild).
+    virtual void GetGuildSuggestions(const GuildSearchData& searchData, std::int32_t startIndex,
+                                     std::int32_t count) = 0;
+    virtual void CreateInvite(const std::string& guildId, const std::string& message) = 0;
+    virtual void RemoveInvite(const std::string& inviteId) = 0;
+    virtual void DeclineInvite(const std::string& inviteId) = 0;
+    virtual void AcceptInvite(const std::string& inviteId) = 0;
+    // Fetches the player's own applications and invitations.
     virtual void GetAllInvitesForApplicant() = 0;
-    // The guild's incoming applications.
-    virtual const std::vector<nlohmann::json>& GuildInvites() const = 0;
+    // Fetches the guild's list unless it is current.
+    virtual void GetAllInvitesForGuild(bool forceRefresh) = 0;
+    virtual void CreateInviteFromGuild(const std::string& supportId) = 0;
+    virtual void DeclineInviteSentByGuild(const std::string& inviteId) = 0;
+    virtual void RemoveInviteSentByGuild(const std::string& inviteId) = 0;
+    virtual void AcceptInviteSentByGuild(const std::string& inviteId) = 0;
+    virtual const std::vector<VOApplicantGuildInvite>& ApplicantInvites() const = 0;
+    virtual std::vector<VOGuildInvite>& GuildInvites() = 0;
+    virtual const std::vector<VOGuildInvite>& GuildInvites() const = 0;
+    virtual bool NewInviteAllowed() const = 0;
+    virtual void GetGuildInfo(const std::string& guildId) = 0;
+    virtual void VisitApplicantZoo(const std::string& userId, const std::string& username) = 0;
+    virtual void ReturnToOwnZoo() = 0;
+    virtual const VOGuildInvite* GetInviteForCurrentVisit() const = 0;
+    virtual void ShowGuildInviteWindow() = 0;
+    virtual bool NewInvitesAvailable() const = 0;
+    virtual void SetSearching(const std::string& guildId, bool searching) = 0;
 };
 
 // The members of the kept guild and the player's own member record.
 class IGuildMemberManager : public virtual IGuildHelperManager {
 public:
-    // Finds the player's own record in the guild; none (no guild) drops it.
-    virtual void SetGuild(const VOGuild* guild) = 0;
+    virtual void DeleteMember(const kernel::MongoId& memberId) = 0;
+    virtual void RefreshMemberList() = 0;
+    virtual void ChangeMemberRole(const IGuildMember& member, GuildMemberRole role) = 0;
+    virtual const IGuildMember* GetMemberByUserId(const std::string& userId) const = 0;
+    virtual const IGuildMember* GetMemberByMemberId(const std::string& memberId) const = 0;
+    virtual const std::optional<std::string>& CurrentlyVisitedUsername() const = 0;
+    virtual void VisitGuildMember(const std::string& userId, const std::string& username) = 0;
+    virtual void ReturnToOwnZoo() = 0;
+    virtual const VOGuildMemberLevelTemplate* GetLevelTemplateByXp(std::int64_t xp) const = 0;
+    virtual const VOGuildMemberLevelTemplate* GetLevelTemplateByLevel(std::int32_t level) const = 0;
+
+    // The guild manager's: the guild it holds (shared, so the members stay readable after leaving),
+    // the rank templates and the player's own record in the guild.
+    virtual void SetGuild(std::shared_ptr<VOGuild> guild) = 0;
     virtual void SetTemplates(const std::vector<VOGuildMemberLevelTemplate>& memberLevelTemplates) = 0;
+    virtual const std::vector<VOGuildMemberLevelTemplate>& GetTemplates() const = 0;
     virtual const IGuildMember* UserMember() const = 0;
 };
 

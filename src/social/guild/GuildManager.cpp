@@ -16,6 +16,8 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/transport/WebError.h"
+#include "server/wallet/IPaymentManager.h"
+#include "social/guild/GuildCreationCommands.h"
 #include "social/guild/GuildHelperManagers.h"
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildService.h"
@@ -67,24 +69,35 @@ GuildManager::GuildManager(kernel::IMessageBus& bus, GuildService& service,
                            kernel::Later<IGuildHistory> history,
                            server::IBackendNotificationManager& notificationManager,
                            kernel::Later<server::IUserManager> users,
-                           kernel::Later<kernel::IGameConstants> constants)
-    : GuildManager(bus, service, history, notificationManager, users, constants,
-                   std::make_unique<DefaultGuildHelperFactory>(users)) {}
-
-GuildManager::GuildManager(kernel::IMessageBus& bus, GuildService& service,
-                           kernel::Later<IGuildHistory> history,
-                           server::IBackendNotificationManager& notificationManager,
-                           kernel::Later<server::IUserManager> users,
                            kernel::Later<kernel::IGameConstants> constants,
-                           std::unique_ptr<IGuildHelperFactory> helpers)
+                           kernel::Later<server::IPaymentManager> payments,
+                           kernel::Later<platform::IKeyValueStore> store)
+    : GuildManager(bus, service, history, notificationManager, users, constants, payments, store,
+                   std::make_unique<DefaultGuildHelperFactory>()) {}
+
+GuildManager::GuildManager(
+    kernel::IMessageBus& bus, GuildService& service, kernel::Later<IGuildHistory> history,
+    server::IBackendNotificationManager& notificationManager, kernel::Later<server::IUserManager> users,
+    kernel::Later<kernel::IGameConstants> constants, kernel::Later<server::IPaymentManager> payments,
+    kernel::Later<platform::IKeyValueStore> store, std::unique_ptr<IGuildHelperFactory> helpers)
     : InitializableService(bus), _service(service), _history(history),
-      _notificationManager(notificationManager), _users(users), _constants(constants),
-      _helperFactory(std::move(helpers)) {
+      _notificationManager(notificationManager), _users(users), _constants(constants), _payments(payments),
+      _store(store), _helperFactory(std::move(helpers)) {
     (void)_notificationManager; // kept for the guild's server notifications, which announce nothing yet
     RegisterWithHistory();
 }
 
 GuildManager::~GuildManager() = default;
+
+server::IUserManager* GuildManager::Users() const {
+    return _users.Get();
+}
+kernel::IGameConstants* GuildManager::Constants() const {
+    return _constants.Get();
+}
+server::IPaymentManager* GuildManager::Payments() const {
+    return _payments.Get();
+}
 
 void GuildManager::RegisterWithHistory() {
     if (_registeredWithHistory) {
@@ -172,8 +185,8 @@ void GuildManager::DeInitializeSelf() {
 }
 
 void GuildManager::OnGuild(const std::optional<VOGuild>& guild) {
-    _currentGuild = guild;
-    _guildMemberManager->SetGuild(_currentGuild ? &*_currentGuild : nullptr);
+    _currentGuild = guild ? std::make_shared<VOGuild>(*guild) : nullptr;
+    _guildMemberManager->SetGuild(_currentGuild);
     if (!_currentGuild) {
         platform::EngineLog::Info("[Guild] In no guild");
         _inviteManager->GetAllInvitesForApplicant();
@@ -190,6 +203,14 @@ void GuildManager::OnGuild(const std::optional<VOGuild>& guild) {
                           "icon_application_accept_big", "alert_button_great", true);
     }
     _bus->Publish(GuildReceivedMessage(_sender));
+    OnGuildForInvites();
+}
+
+void GuildManager::OnGuildForInvites() {
+    // A lead's or co-lead's list of applications follows every arrival of the guild record.
+    if (CanHandleInvites()) {
+        _inviteManager->GetAllInvitesForGuild(true);
+    }
 }
 
 void GuildManager::OnTemplates(const GetGuildTemplatesResponse& templates) {
@@ -248,7 +269,7 @@ void GuildManager::OnSimulation(const park::ParkBackendSimulationMessage& messag
 
 void GuildManager::OnUserLeftGuild() {
     const std::string name = _currentGuild ? _currentGuild->Name() : std::string();
-    _currentGuild.reset();
+    _currentGuild = nullptr;
     platform::EngineLog::Info("[Guild] Left the guild \"" + name + "\"");
     ShowStandardPopup(content::Loca::Get("guild_popup_user_left_guild_title"),
                       content::Loca::Get("guild_popup_user_left_guild_text", "clubname", name),
@@ -342,10 +363,29 @@ void GuildManager::SetGuildData(const kernel::MongoId& guildId, const kernel::Mo
     lead.Role(GuildMemberRole::Lead);
     lead.Level(1);
     guild.GuildMembers().push_back(std::move(lead));
-    _currentGuild = std::move(guild);
-    _guildMemberManager->SetGuild(&*_currentGuild);
+    _currentGuild = std::make_shared<VOGuild>(std::move(guild));
+    _guildMemberManager->SetGuild(_currentGuild);
     const GuildCreatedMessage created(_sender, *_currentGuild);
     _bus->Publish<tasks::GuildCreatedMessage>(created);
+}
+
+void GuildManager::CreateGuild(const std::string& languageCode, const std::string& name,
+                               server::Currency currency) {
+    server::IPaymentManager* payments = _payments.Get();
+    if (payments == nullptr) {
+        platform::EngineLog::Warning("[Guild] no wallet to buy the guild creation");
+        return;
+    }
+    std::shared_ptr<CreateGuildRequest> request;
+    try {
+        request = std::make_shared<CreateGuildRequest>(*this, name, languageCode, currency, *payments);
+    } catch (const std::exception& error) {
+        platform::EngineLog::Warning(std::string("[Guild] no creation price: ") + error.what());
+        return;
+    }
+    request->Confirm(content::Loca::Get("popup_create_guild_confirm_title"),
+                     content::Loca::Get("popup_create_guild_confirm_text", "name", name),
+                     [payments, request] { payments->ExecuteRequest(*request); });
 }
 
 void GuildManager::UpdateGuildData(const std::optional<std::string>& guildName) {
@@ -406,7 +446,7 @@ bool GuildManager::DoesGuildHaveNews() const {
     return CanHandleInvites() && _inviteManager && !_inviteManager->GuildInvites().empty();
 }
 
-std::vector<nlohmann::json> GuildManager::GetGuildInvites() const {
+std::vector<VOGuildInvite> GuildManager::GetGuildInvites() const {
     if (_inviteManager && !_inviteManager->GuildInvites().empty()) {
         return _inviteManager->GuildInvites();
     }

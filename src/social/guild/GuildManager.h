@@ -10,6 +10,7 @@
 #include "social/guild/IGuildHistory.h"
 #include "social/guild/IGuildManager.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,9 +23,14 @@ class IMessageBus;
 namespace mirelon::park {
 class ParkBackendSimulationMessage;
 }
+namespace mirelon::platform {
+class IKeyValueStore;
+}
 namespace mirelon::server {
 class IBackendNotificationManager;
+class IPaymentManager;
 class IUserManager;
+enum class Currency : std::int32_t;
 } // namespace mirelon::server
 
 namespace mirelon::social {
@@ -40,21 +46,26 @@ class GuildManager : public kernel::InitializableService,
                      public IEntryDataProvider,
                      public input::IGuildManager {
 public:
-    using Inject = kernel::Inject<kernel::IMessageBus, GuildService, kernel::Later<IGuildHistory>,
-                                  server::IBackendNotificationManager, kernel::Later<server::IUserManager>,
-                                  kernel::Later<kernel::IGameConstants>>;
+    using Inject =
+        kernel::Inject<kernel::IMessageBus, GuildService, kernel::Later<IGuildHistory>,
+                       server::IBackendNotificationManager, kernel::Later<server::IUserManager>,
+                       kernel::Later<kernel::IGameConstants>, kernel::Later<server::IPaymentManager>,
+                       kernel::Later<platform::IKeyValueStore>>;
     GuildManager(kernel::IMessageBus& bus, GuildService& service, kernel::Later<IGuildHistory> history,
                  server::IBackendNotificationManager& notificationManager,
-                 kernel::Later<server::IUserManager> users, kernel::Later<kernel::IGameConstants> constants);
+                 kernel::Later<server::IUserManager> users, kernel::Later<kernel::IGameConstants> constants,
+                 kernel::Later<server::IPaymentManager> payments,
+                 kernel::Later<platform::IKeyValueStore> store);
     // With the helpers a test builds.
     GuildManager(kernel::IMessageBus& bus, GuildService& service, kernel::Later<IGuildHistory> history,
                  server::IBackendNotificationManager& notificationManager,
                  kernel::Later<server::IUserManager> users, kernel::Later<kernel::IGameConstants> constants,
-                 std::unique_ptr<IGuildHelperFactory> helpers);
+                 kernel::Later<server::IPaymentManager> payments,
+                 kernel::Later<platform::IKeyValueStore> store, std::unique_ptr<IGuildHelperFactory> helpers);
     ~GuildManager() override;
 
     // IGuildManager
-    const IGuild* Guild() const override { return _currentGuild ? &*_currentGuild : nullptr; }
+    const IGuild* Guild() const override { return _currentGuild.get(); }
     const IGuildMember* UserMember() const override;
     IGuildInviteManager& GetInviteManager() override { return *_inviteManager; }
     IGuildDonationManager& GetDonationManager() override { return *_guildDonationManager; }
@@ -77,7 +88,10 @@ public:
     const VOGuildLevelTemplate* GetLevelTemplateByLevel(std::int32_t level) const override;
     void SetSearching(bool searching) override;
     bool DoesGuildHaveNews() const override;
-    std::vector<nlohmann::json> GetGuildInvites() const override;
+    std::vector<VOGuildInvite> GetGuildInvites() const override;
+    // Asks for confirmation, then buys the creation through the wallet.
+    void CreateGuild(const std::string& languageCode, const std::string& name,
+                     server::Currency currency) override;
     bool CanHandleInvites() const override;
 
     // IEntryDataProvider: the guild's own history entries.
@@ -86,13 +100,18 @@ public:
     nlohmann::json PreprocessEntryData(const std::string& subType, const nlohmann::json& data) const override;
 
     // input::IGuildManager (the guild products of the shop)
-    bool InGuild() const override { return _currentGuild.has_value(); }
+    bool InGuild() const override { return _currentGuild != nullptr; }
     std::int32_t UserMemberLevel() const override;
 
     const std::optional<GetGuildTemplatesResponse>& Templates() const { return _templates; }
     GuildService& Service() { return _service; }
     kernel::IMessageBus& Bus() { return *_bus; }
     const kernel::MessageSender& Sender() const { return _sender; }
+    server::IUserManager* Users() const;
+    kernel::IGameConstants* Constants() const;
+    server::IPaymentManager* Payments() const;
+    kernel::Later<platform::IKeyValueStore> Store() const { return _store; }
+    kernel::Later<IGuildHistory> History() const { return _history; }
 
 protected:
     void InitializeSelf() override;
@@ -103,6 +122,8 @@ private:
     void RegisterWithHistory();
     void OnSimulation(const park::ParkBackendSimulationMessage& message);
     void OnGuild(const std::optional<VOGuild>& guild);
+    // The guild answer as the invite manager reads it, after the manager's own handling.
+    void OnGuildForInvites();
     void OnTemplates(const GetGuildTemplatesResponse& templates);
     void OnDescriptionSaved(const std::string& result);
     void OnRequestFailed(const std::string& method, const std::string& reason);
@@ -117,9 +138,11 @@ private:
     server::IBackendNotificationManager& _notificationManager;
     kernel::Later<server::IUserManager> _users;
     kernel::Later<kernel::IGameConstants> _constants;
+    kernel::Later<server::IPaymentManager> _payments;
+    kernel::Later<platform::IKeyValueStore> _store;
     std::unique_ptr<IGuildHelperFactory> _helperFactory;
 
-    std::optional<VOGuild> _currentGuild;
+    std::shared_ptr<VOGuild> _currentGuild;
     std::optional<GetGuildTemplatesResponse> _templates;
     bool _showWelcomePopup = false;
 

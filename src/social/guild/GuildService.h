@@ -3,6 +3,7 @@
 #include "kernel/services/ServiceManager.h"
 #include "server/transport/BaseService.h"
 #include "server/transport/CorvaneJsonCall.h"
+#include "social/guild/GuildInviteRecords.h"
 #include "social/guild/GuildRecords.h"
 
 #include <cstdint>
@@ -96,10 +97,10 @@ public:
     Call<std::string> declineInvite;
     Call<GuildInviteResult> acceptInvite;
     Call<GuildInviteResult> createInviteFromGuild;
-    Call<RawList> getInvitesForApplicant;
-    Call<RawList> getInvitesForGuild;
-    Call<RawList> getDataForApplicantInvites;
-    Call<RawList> getDataForGuildInvites;
+    Call<std::vector<VOApplicantGuildInvite>> getInvitesForApplicant;
+    Call<std::vector<VOGuildInvite>> getInvitesForGuild;
+    Call<std::vector<VOApplicantGuildInvite>> getDataForApplicantInvites;
+    Call<std::vector<VOGuildInvite>> getDataForGuildInvites;
     Call<std::string> declineInviteSentByGuild;
     Call<std::string> removeInviteSentByGuild;
     Call<GuildInviteResult> acceptInviteSentByGuild;

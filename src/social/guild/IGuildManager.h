@@ -1,5 +1,6 @@
 #pragma once
 
+#include "social/guild/GuildInviteRecords.h"
 #include "social/guild/GuildRecords.h"
 
 #include <cstdint>
@@ -7,6 +8,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace mirelon::server {
+enum class Currency : std::int32_t;
+}
 
 namespace mirelon::social {
 
@@ -49,7 +54,9 @@ public:
     virtual const VOGuildLevelTemplate* GetLevelTemplateByLevel(std::int32_t level) const = 0;
     virtual void SetSearching(bool searching) = 0;
     virtual bool DoesGuildHaveNews() const = 0;
-    virtual std::vector<nlohmann::json> GetGuildInvites() const = 0;
+    virtual std::vector<VOGuildInvite> GetGuildInvites() const = 0;
+    virtual void CreateGuild(const std::string& languageCode, const std::string& name,
+                             server::Currency currency) = 0;
     virtual bool CanHandleInvites() const = 0;
 };
 

@@ -5,6 +5,8 @@
 #include "kernel/services/MessageBus.h"
 #include "park/simulation/ParkSimulationResponse.h"
 #include "server/account/BackendNotifications.h"
+#include "social/guild/GuildInviteManager.h"
+#include "social/guild/GuildMemberManager.h"
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildService.h"
 #include "support/PopupRequests.h"
@@ -40,27 +42,41 @@ protected:
     Journal& _journal;
 };
 
-class FakeInvites : public FakeHelper<IGuildInviteManager> {
+// The real invite manager with its entry points the guild manager calls written to the journal.
+class FakeInvites : public GuildInviteManager {
 public:
-    using FakeHelper::FakeHelper;
+    FakeInvites(GuildManager& manager, Journal& journal) : GuildInviteManager(manager), _journal(journal) {}
+    void Initialize(const GetGuildTemplatesResponse&) override { _journal.push_back("invites.init"); }
+    void DeInitialize() override { _journal.push_back("invites.deinit"); }
+    void OnGuildNewsReceived(const GetGuildNewsResponse&) override { _journal.push_back("invites.news"); }
     void GetAllInvitesForApplicant() override { _journal.push_back("invites.applicant"); }
-    const std::vector<json>& GuildInvites() const override { return invites; }
-    std::vector<json> invites;
+    void GetAllInvitesForGuild(bool) override { _journal.push_back("invites.guild"); }
+
+private:
+    Journal& _journal;
 };
 
-// Takes the guild's first member as the player's own record and keeps it until the next guild.
-class FakeMembers : public FakeHelper<IGuildMemberManager> {
+// The real member manager, which takes the guild's first member as the player's own record.
+class FakeMembers : public GuildMemberManager {
 public:
-    using FakeHelper::FakeHelper;
-    void SetGuild(const VOGuild* guild) override {
-        own.reset();
-        if (guild != nullptr && !guild->GuildMembers().empty()) {
-            own = guild->GuildMembers().front();
+    FakeMembers(GuildManager& manager, Journal& journal) : GuildMemberManager(manager), _journal(journal) {}
+    void Initialize(const GetGuildTemplatesResponse&) override { _journal.push_back("members.init"); }
+    void DeInitialize() override { _journal.push_back("members.deinit"); }
+    void OnGuildNewsReceived(const GetGuildNewsResponse&) override { _journal.push_back("members.news"); }
+    void SetGuild(std::shared_ptr<VOGuild> guild) override {
+        if (guild != nullptr) {
+            _guild = guild;
         }
+        GuildMemberManager::SetGuild(std::move(guild));
     }
-    void SetTemplates(const std::vector<VOGuildMemberLevelTemplate>&) override {}
-    const IGuildMember* UserMember() const override { return own ? &*own : nullptr; }
-    std::optional<VOGuildMember> own;
+    const IGuildMember* UserMember() const override {
+        return _guild != nullptr && !_guild->GuildMembers().empty() ? &_guild->GuildMembers().front()
+                                                                    : nullptr;
+    }
+
+private:
+    Journal& _journal;
+    std::shared_ptr<VOGuild> _guild;
 };
 
 class FakeFactory : public IGuildHelperFactory {
@@ -70,13 +86,15 @@ public:
         _journal.push_back("build." + name);
         return std::make_unique<T>(name, _journal);
     }
-    std::unique_ptr<IGuildInviteManager> CreateInviteManager(GuildManager&) override {
-        auto made = Build<FakeInvites>("invites");
+    std::unique_ptr<IGuildInviteManager> CreateInviteManager(GuildManager& manager) override {
+        _journal.push_back("build.invites");
+        auto made = std::make_unique<FakeInvites>(manager, _journal);
         invites = made.get();
         return made;
     }
-    std::unique_ptr<IGuildMemberManager> CreateMemberManager(GuildManager&) override {
-        auto made = Build<FakeMembers>("members");
+    std::unique_ptr<IGuildMemberManager> CreateMemberManager(GuildManager& manager) override {
+        _journal.push_back("build.members");
+        auto made = std::make_unique<FakeMembers>(manager, _journal);
         members = made.get();
         return made;
     }
@@ -143,10 +161,11 @@ protected:
     GuildManagerTest() {
         auto factory = std::make_unique<FakeFactory>(journal);
         helpers = factory.get();
-        manager = std::make_unique<GuildManager>(bus, service, kernel::Later<IGuildHistory>(history),
-                                                 notifications, kernel::Later<server::IUserManager>(),
-                                                 kernel::Later<kernel::IGameConstants>(constants),
-                                                 std::move(factory));
+        manager = std::make_unique<GuildManager>(
+            bus, service, kernel::Later<IGuildHistory>(history), notifications,
+            kernel::Later<server::IUserManager>(), kernel::Later<kernel::IGameConstants>(constants),
+            kernel::Later<server::IPaymentManager>(), kernel::Later<platform::IKeyValueStore>(),
+            std::move(factory));
         tokens.push_back(bus.Subscribe<kernel::ShowPopupMessage>(
             [this](const kernel::ShowPopupMessage&) { journal.push_back("popup"); }));
         tokens.push_back(
@@ -204,15 +223,16 @@ TEST_F(GuildManagerTest, StartUpBuildsTheHelpersAsksForGuildAndTemplatesAndCount
                                 "members.init", "event.init", "ranking.init"}));
     EXPECT_EQ(remote.Methods(), (std::vector<std::string>{"getGuild", "getGuildTemplates"}));
     EXPECT_TRUE(manager->IsInitialized());
-    ASSERT_EQ(history.providers.size(), 1u);
+    ASSERT_EQ(history.providers.size(), 2u);
     EXPECT_EQ(history.providers[0]->Category(), "guild");
+    EXPECT_EQ(history.providers[1]->Category(), "invites");
 
     journal.clear();
     remote.Reply("getGuildTemplates", {{"level_templates", {{{"level", 1}, {"needed_xp", 0}}}}});
     remote.Reply("getGuild", Guild);
-    EXPECT_EQ(journal,
-              (Journal{"donations.init+templates", "chat.init+templates", "contests.init+templates"}))
-        << "no welcome popup at start-up, also in a guild";
+    EXPECT_EQ(journal, (Journal{"donations.init+templates", "chat.init+templates", "contests.init+templates",
+                                "invites.guild"}))
+        << "no welcome popup at start-up, also in a guild; a lead's applications follow the guild";
     EXPECT_EQ(received, 2);
     EXPECT_EQ(manager->Guild()->Name(), "Rangers");
     EXPECT_EQ(manager->UserMemberLevel(), 0);
@@ -268,10 +288,11 @@ TEST_F(GuildManagerTest, TheNewsDispatch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        manager = std::make_unique<GuildManager>(bus, service, kernel::Later<IGuildHistory>(history),
-                                                 notifications, kernel::Later<server::IUserManager>(),
-                                                 kernel::Later<kernel::IGameConstants>(constants),
-                                                 std::make_unique<FakeFactory>(journal));
+        manager = std::make_unique<GuildManager>(
+            bus, service, kernel::Later<IGuildHistory>(history), notifications,
+            kernel::Later<server::IUserManager>(), kernel::Later<kernel::IGameConstants>(constants),
+            kernel::Later<server::IPaymentManager>(), kernel::Later<platform::IKeyValueStore>(),
+            std::make_unique<FakeFactory>(journal));
         remote.sent.clear();
         manager->Initialize();
         remote.Reply("getGuild", c.inGuild ? Guild : json(nullptr));
@@ -318,7 +339,7 @@ TEST_F(GuildManagerTest, LeavingDropsTheGuildButNotTheLastMemberRecord) {
     EXPECT_EQ(manager->Guild(), nullptr);
     ASSERT_NE(manager->UserMember(), nullptr);
     EXPECT_FALSE(manager->CanHandleInvites());
-    helpers->invites->invites = {json{{"_id", "i1"}}};
+    helpers->invites->GuildInvites().emplace_back();
     EXPECT_FALSE(manager->DoesGuildHaveNews());
     EXPECT_EQ(manager->GetGuildInvites().size(), 1u);
     // Before the templates arrived the helpers start again with empty templates.

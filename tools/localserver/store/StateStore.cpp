@@ -180,8 +180,8 @@ struct StateStore::Statements {
 };
 
 const std::vector<std::string>& StateStore::KeptDocuments() {
-    static const std::vector<std::string> names = {"accounts", "devices", "notifications_fetched",
-                                                   "error_reports", "guilds"};
+    static const std::vector<std::string> names = {"accounts",      "devices", "notifications_fetched",
+                                                   "error_reports", "guilds",  "guild_invites"};
     return names;
 }
 

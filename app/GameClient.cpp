@@ -99,6 +99,7 @@
 #include "server/ServerServices.h"
 #include "social/friends/FriendServices.h"
 #include "social/friends/FriendWindow.h"
+#include "social/guild/GuildServices.h"
 #include "store/manager/StorePaymentManager.h"
 #include "store/payment/MirelonPaymentService.h"
 #include "store/premium/PremiumAccountBonusManager.h"
@@ -242,6 +243,7 @@ struct GameClient::Parts {
         features::AddStaffServices(catalog);
         features::AddWaterPlantServices(catalog);
         features::AddProductServices(catalog);
+        social::AddGuildServices(catalog);
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             auto menus = std::make_shared<ui::PathTileMenus>();
             services.RegisterInstance<park::IPathTileMenus>(std::nullopt, menus.get());

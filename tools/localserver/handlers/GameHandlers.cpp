@@ -16,6 +16,7 @@
 #include "localserver/handlers/EventHandlers.h"
 #include "localserver/handlers/FeatureHandlers.h"
 #include "localserver/handlers/FriendHandlers.h"
+#include "localserver/handlers/GuildHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
 #include "localserver/handlers/MoneyHandlers.h"
@@ -75,6 +76,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterPremiumAccountHandlers(rpc);
     RegisterBoosterHandlers(rpc);
     RegisterFriendHandlers(rpc);
+    RegisterGuildHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

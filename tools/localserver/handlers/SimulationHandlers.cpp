@@ -3,6 +3,7 @@
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/FriendHandlers.h"
+#include "localserver/handlers/GuildHandlers.h"
 #include "localserver/handlers/Numbers.h"
 #include "localserver/handlers/PaymentServerHandlers.h"
 #include "localserver/handlers/PremiumAccountHandlers.h"
@@ -199,6 +200,9 @@ CommandOutcome UpdateParkSimulation(const json& entry, Session& session, ServerS
                               : json::array();
     if (record.contains("piggybank") && record["piggybank"].is_object()) {
         reply["piggy_bank"] = record["piggybank"];
+    }
+    if (auto guildNews = GuildNewsOf(session, state)) {
+        reply["guild_news"] = std::move(*guildNews);
     }
     return CommandOutcome{true, "", std::move(reply)};
 }

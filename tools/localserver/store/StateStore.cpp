@@ -181,8 +181,8 @@ struct StateStore::Statements {
 
 const std::vector<std::string>& StateStore::KeptDocuments() {
     static const std::vector<std::string> names = {
-        "accounts",      "devices",          "notifications_fetched",
-        "error_reports", "friend_relations", "friend_messages"};
+        "accounts",        "devices", "notifications_fetched", "error_reports", "friend_relations",
+        "friend_messages", "guilds",  "guild_invites"};
     return names;
 }
 

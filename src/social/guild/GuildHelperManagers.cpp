@@ -1,0 +1,32 @@
+#include "social/guild/GuildHelperManagers.h"
+
+#include "social/guild/GuildInviteManager.h"
+#include "social/guild/GuildManager.h"
+#include "social/guild/GuildMemberManager.h"
+
+namespace mirelon::social {
+
+std::unique_ptr<IGuildInviteManager> DefaultGuildHelperFactory::CreateInviteManager(GuildManager& manager) {
+    return std::make_unique<GuildInviteManager>(manager);
+}
+std::unique_ptr<IGuildMemberManager> DefaultGuildHelperFactory::CreateMemberManager(GuildManager& manager) {
+    return std::make_unique<GuildMemberManager>(manager);
+}
+std::unique_ptr<IGuildDonationManager> DefaultGuildHelperFactory::CreateDonationManager(GuildManager&) {
+    return std::make_unique<PendingGuildHelper<IGuildDonationManager>>();
+}
+std::unique_ptr<IGuildEventManager> DefaultGuildHelperFactory::CreateEventManager(GuildManager&) {
+    return std::make_unique<PendingGuildHelper<IGuildEventManager>>();
+}
+std::unique_ptr<IGuildNotificationManager>
+DefaultGuildHelperFactory::CreateNotificationManager(GuildManager&) {
+    return std::make_unique<PendingGuildHelper<IGuildNotificationManager>>();
+}
+std::unique_ptr<IGuildRankingManager> DefaultGuildHelperFactory::CreateRankingManager(GuildManager&) {
+    return std::make_unique<PendingGuildHelper<IGuildRankingManager>>();
+}
+std::unique_ptr<IGuildContestManager> DefaultGuildHelperFactory::CreateContestManager(GuildManager&) {
+    return std::make_unique<PendingGuildHelper<IGuildContestManager>>();
+}
+
+} // namespace mirelon::social

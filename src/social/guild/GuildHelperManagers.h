@@ -1,0 +1,31 @@
+#pragma once
+
+#include "social/guild/GuildHelpers.h"
+
+#include <memory>
+
+namespace mirelon::social {
+
+class GuildManager;
+
+// A helper whose feature is not built yet: it takes part in the manager's order and does nothing.
+template <class I> class PendingGuildHelper : public I {
+public:
+    void Initialize(const GetGuildTemplatesResponse&) override {}
+    void DeInitialize() override {}
+    void OnGuildNewsReceived(const GetGuildNewsResponse&) override {}
+};
+
+// The helpers of the running client.
+class DefaultGuildHelperFactory : public IGuildHelperFactory {
+public:
+    std::unique_ptr<IGuildInviteManager> CreateInviteManager(GuildManager& manager) override;
+    std::unique_ptr<IGuildMemberManager> CreateMemberManager(GuildManager& manager) override;
+    std::unique_ptr<IGuildDonationManager> CreateDonationManager(GuildManager& manager) override;
+    std::unique_ptr<IGuildEventManager> CreateEventManager(GuildManager& manager) override;
+    std::unique_ptr<IGuildNotificationManager> CreateNotificationManager(GuildManager& manager) override;
+    std::unique_ptr<IGuildRankingManager> CreateRankingManager(GuildManager& manager) override;
+    std::unique_ptr<IGuildContestManager> CreateContestManager(GuildManager& manager) override;
+};
+
+} // namespace mirelon::social

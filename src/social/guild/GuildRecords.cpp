@@ -1,0 +1,96 @@
+#include "social/guild/GuildRecords.h"
+
+#include <array>
+#include <cctype>
+#include <stdexcept>
+#include <utility>
+
+namespace mirelon::social {
+namespace {
+
+constexpr std::array<std::pair<GuildMemberRole, std::string_view>, 3> kRoleNames{{
+    {GuildMemberRole::Member, "Member"},
+    {GuildMemberRole::CoLead, "CoLead"},
+    {GuildMemberRole::Lead, "Lead"},
+}};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string_view GuildMemberRoleName(GuildMemberRole role) {
+    for (const auto& [value, name] : kRoleNames) {
+        if (value == role) {
+            return name;
+        }
+    }
+    return kRoleNames[0].second;
+}
+
+std::optional<GuildMemberRole> ParseGuildMemberRole(std::string_view name) {
+    for (const auto& [value, text] : kRoleNames) {
+        if (SameLetters(text, name)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+void GuildMemberRoleByName::Read(const nlohmann::json& j, GuildMemberRole& out) const {
+    if (!j.is_string()) {
+        throw std::invalid_argument("expected a guild role name");
+    }
+    const auto role = ParseGuildMemberRole(j.get_ref<const std::string&>());
+    if (!role) {
+        throw std::invalid_argument("expected Member, CoLead or Lead");
+    }
+    out = *role;
+}
+
+void GuildMemberRoleByName::Write(nlohmann::json& j, const GuildMemberRole& in) const {
+    j = std::string(GuildMemberRoleName(in));
+}
+
+std::string GuildMemberRoleExtensions::GetIconName(GuildMemberRole role) {
+    switch (role) {
+    case GuildMemberRole::CoLead:
+        return ICON_COLEAD;
+    case GuildMemberRole::Lead:
+        return ICON_LEAD;
+    default:
+        return ICON_MEMBER;
+    }
+}
+
+std::string GuildMemberRoleExtensions::GetBackgroundImageName(GuildMemberRole role) {
+    switch (role) {
+    case GuildMemberRole::CoLead:
+        return BG_COLEAD;
+    case GuildMemberRole::Lead:
+        return BG_LEAD;
+    default:
+        return BG_MEMBER;
+    }
+}
+
+std::vector<const IGuildMember*> VOGuild::Members() const {
+    std::vector<const IGuildMember*> members;
+    members.reserve(_guildMembers.size());
+    for (const VOGuildMember& member : _guildMembers) {
+        members.push_back(&member);
+    }
+    return members;
+}
+
+} // namespace mirelon::social

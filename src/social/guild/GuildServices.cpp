@@ -1,0 +1,20 @@
+#include "social/guild/GuildServices.h"
+
+#include "kernel/services/IGameConstants.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/startup/ServiceCatalog.h"
+#include "server/account/BackendNotifications.h"
+#include "server/account/IUserManager.h"
+#include "server/transport/IRemoteServices.h"
+#include "social/guild/GuildManager.h"
+#include "social/guild/GuildService.h"
+
+namespace mirelon::social {
+
+void AddGuildServices(kernel::ServiceCatalog& catalog) {
+    catalog.AddSingleton<GuildService>("GuildService");
+    catalog.AddSingleton<IGuildManager, GuildManager>("IGuildManager");
+    catalog.AddSeam<input::IGuildManager, IGuildManager>();
+}
+
+} // namespace mirelon::social

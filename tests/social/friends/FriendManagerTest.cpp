@@ -63,6 +63,8 @@ public:
 class Boosters : public server::IBoosterManager {
 public:
     std::size_t AvailableFriendBoosterCount() const override { return chests; }
+    std::optional<kernel::MongoId> AddBooster(const std::string&) override { return std::nullopt; }
+    std::vector<server::BoosterState> GetCurrentUserBooster() const override { return {}; }
     std::size_t chests = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "tasks/conditions/ConditionServices.h"
+#include "tasks/engine/TaskMessages.h"
 #include "tasks/seams/StorySeams.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/IEntityManager.h"
@@ -34,6 +35,12 @@ platform::Routine AcceptAtEndOfFrame(kernel::MongoId task) {
     co_await platform::EndOfFrame();
     if (auto* tasks = Service<ITaskCreation>()) {
         tasks->AcceptAndFollow(task);
+        // The park-level views follow the chain, which the accepted task may have moved on.
+        if (auto* bus = Service<kernel::IMessageBus>()) {
+            const int owner = 0;
+            kernel::MessageSender sender(&owner);
+            bus->Publish(ParkLevelTaskChangedMessage(sender, tasks->CurrentParkLevelTask()));
+        }
     }
 }
 

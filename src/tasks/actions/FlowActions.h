@@ -5,10 +5,13 @@
 #include "tasks/actions/Action.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace mirelon::tasks {
+
+class ITask;
 
 // The task service as the task-creating actions see it (the task engine implements it).
 class ITaskCreation {
@@ -20,6 +23,8 @@ public:
     virtual bool HasTaskOfTemplate(const std::string& templateId) const = 0;
     // Accepts the task and follows it in the task bar.
     virtual void AcceptAndFollow(const kernel::MongoId& taskId) = 0;
+    // The current link of the park-level chain; none without one.
+    virtual std::shared_ptr<ITask> CurrentParkLevelTask() { return nullptr; }
 };
 
 // The premium account's quests (the store area implements it).

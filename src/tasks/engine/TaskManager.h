@@ -93,6 +93,7 @@ public:
     std::optional<kernel::MongoId> AddTask(const std::string& templateId) override;
     bool HasTaskOfTemplate(const std::string& templateId) const override;
     void AcceptAndFollow(const kernel::MongoId& taskId) override;
+    std::shared_ptr<ITask> CurrentParkLevelTask() override { return GetCurrentParkLevelTask(); }
 
     // A new task of the template: a fresh id, state Active, its own conditions.
     std::shared_ptr<Task> CreateTask(const ITaskTemplate& taskTemplate, std::vector<TaskFlag> flags) const;

@@ -11,6 +11,7 @@
 #include "server/account/AccountFakes.h"
 #include "support/FakeServiceLocator.h"
 #include "tasks/actions/ActionReader.h"
+#include "tasks/engine/TaskMessages.h"
 #include "tasks/seams/StorySeams.h"
 #include "world/factories/placement/PlacementMessages.h"
 
@@ -95,12 +96,16 @@ TEST_F(FlowActionsTest, TaskCreationTwiceMakesTwoTasksButCreateAndAcceptOnlyOne)
     EXPECT_NE(create->GetParams()["instance_id"], first["instance_id"]);
     EXPECT_TRUE(tasks.accepted.empty());
 
+    int chainChanges = 0;
+    auto chain = bus.Subscribe<ParkLevelTaskChangedMessage>(
+        [&](const ParkLevelTaskChangedMessage&) { ++chainChanges; });
     auto accept = Read({{"type", "CreateTaskAndAcceptAction"}, {"task_template_id", "feed_rex"}});
     accept->Execute(globals);
     EXPECT_EQ(accept->GetParams()["instance_id"], "5f00000000000000000000c3") << "valid at once";
     EXPECT_TRUE(tasks.accepted.empty()) << "accepted at the end of the frame";
     loop.Step(0.02f);
     EXPECT_EQ(tasks.accepted, std::vector<std::string>{"5f00000000000000000000c3"});
+    EXPECT_EQ(chainChanges, 1) << "the park-level views hear of the chain after the accept";
     accept->Execute(globals);
     EXPECT_EQ(tasks.created.size(), 3u);
     EXPECT_EQ(accept->GetParams()["instance_id"], "feed_rex");

@@ -3,10 +3,13 @@
 #include "kernel/values/DateUtils.h"
 #include "park/simulation/ParkSimulationResponse.h"
 #include "park/simulation/ParkState.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/loop/RoutineHost.h"
 #include "server/account/AccountFakes.h"
 #include "server/account/UserMessages.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
+#include "server/seams/EffectMessage.h"
 #include "server/seams/IUnlockManager.h"
 #include "store/premium/PremiumAccountDailyBonusManager.h"
 #include "store/premium/PremiumAccountLevelCommands.h"
@@ -28,6 +31,15 @@ namespace mirelon::store {
 namespace {
 
 using nlohmann::json;
+
+class Anchors : public server::IEffectAnchors {
+public:
+    server::ScreenPoint CanvasMainSize() const override { return {1080, 1920}; }
+    server::ScreenPoint DefaultCurrencyTarget() const override { return {10, 10}; }
+    server::ScreenPoint PopularityTarget() const override { return {20, 20}; }
+    server::ScreenPoint ProductDropTarget() const override { return {30, 30}; }
+    server::ScreenPoint CellToScreenPosition(std::int32_t, std::int32_t) const override { return {0, 0}; }
+};
 
 class Unlocks : public server::IUnlockManager {
 public:
@@ -73,6 +85,8 @@ protected:
     PremiumAccountLevelsTest() {
         locator.Provide<kernel::IMessageBus>(&bus);
         locator.Provide<server::IBatchManager>(&batches);
+        locator.Provide<platform::RoutineHost>(&routines);
+        locator.Provide<server::IEffectAnchors>(&anchors);
         batches.Initialize();
         popupRequests = bus.Subscribe<kernel::ShowPopupMessage>(
             [this](const kernel::ShowPopupMessage& m) { popups.push_back(m.Type()); });
@@ -100,6 +114,9 @@ protected:
         return entries;
     }
 
+    platform::FrameLoop loop;
+    platform::RoutineHost routines{loop};
+    Anchors anchors;
     kernel::DateUtils clock{[] { return kernel::UtcTime(std::chrono::seconds(1'800'000'000)); },
                             [] { return kernel::TimeSpan{0}; }};
     testing::FakeServiceLocator locator;
@@ -226,6 +243,28 @@ TEST_F(PremiumAccountLevelsTest, TheDailyBonusIsCollectedOncePerDay) {
     EXPECT_EQ(sent[0]["account_level"], 5);
     EXPECT_EQ(sent[0]["client_time"], 1'800'000'000);
     EXPECT_EQ(sent[0]["action_params"].size(), 1u);
+}
+
+// Two pieces of hay fly in one by one, 0.125 s apart, and the reward keeps its amount.
+TEST_F(PremiumAccountLevelsTest, EachCollectedPieceFliesInOnItsOwn) {
+    Start({{"current_tier", "pma_tier_bronze"},
+           {"current_level", 5},
+           {"current_xp", 1000},
+           {"daily_bonus_collectable", true}});
+    std::vector<std::int64_t> flights;
+    auto token = bus.Subscribe<server::EffectMessage>(
+        [&](const server::EffectMessage& m) { flights.push_back(m.Effect.Amount); });
+    const auto rewards = manager.GetDailyBonusManager().GetCollectibleRewards();
+    ASSERT_EQ(rewards.size(), 1u);
+    std::make_shared<CollectPremiumAccountDailyBonusCommand>(*manager.Account(), rewards, clock)->Execute();
+    EXPECT_EQ(flights, std::vector<std::int64_t>{1}) << "the first piece at once, the grant itself silent";
+    loop.Step(0.1f);
+    EXPECT_EQ(flights.size(), 1u);
+    loop.Step(0.05f);
+    EXPECT_EQ(flights, (std::vector<std::int64_t>{1, 1}));
+    loop.Step(0.2f);
+    EXPECT_EQ(flights.size(), 2u);
+    EXPECT_EQ(rewards[0]->Amount(), 2);
 }
 
 } // namespace

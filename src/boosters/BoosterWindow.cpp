@@ -361,6 +361,7 @@ void BoosterRewardRevealViewModel::Reveal() {
     Show(_iconLocked, false);
     Show(_sparkleImage, _product != nullptr && Strong(_product->Rarity()));
     _boosterWindow->ScheduleTwinFlip(*_boosterItem);
+    _boosterWindow->PlayRaritySounds(_product);
 }
 
 void BoosterRewardRevealViewModel::Redeem() {
@@ -771,6 +772,25 @@ void BoosterWindow::RedeemProducts() {
     _boosterOpened = false;
     _boosterManager->RedeemItems(booster);
     Close(CloseType::NeverAnimate, false);
+}
+
+void BoosterWindow::PlayRaritySounds(const features::VOProduct* product) const {
+    switch (product != nullptr ? product->Rarity() : features::ProductRarity::None) {
+    case features::ProductRarity::Rare:
+        PlaySfx("3rd-level-win-swoosh-hit-collect");
+        break;
+    case features::ProductRarity::Epic:
+        PlaySfx("4th-level-epic-winning-collect");
+        break;
+    case features::ProductRarity::Legendary:
+        PlaySfx("4th-level-epic-winning-collect");
+        PlaySfx("family-group-yeah");
+        break;
+    case features::ProductRarity::None:
+    case features::ProductRarity::Common:
+        PlaySfx("1st-level-soft-magical-winning");
+        break;
+    }
 }
 
 void BoosterWindow::PlaySfx(const std::string& name) const {

@@ -217,6 +217,8 @@ public:
     void RedeemProducts();
     // Starts the twin's flip after the turn's delay.
     void ScheduleTwinFlip(const VOBoosterItem& card);
+    // The turn's rarity sounds: one for None to Epic, two for Legendary.
+    void PlayRaritySounds(const features::VOProduct* product) const;
     // A server seed for the shared generator; a booster on display without cards is rolled here.
     void GetRandomSeed_OnComplete(std::int32_t seed);
     std::vector<VOBoosterItem> OpenCurrentBooster();

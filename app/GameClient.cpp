@@ -4,6 +4,7 @@
 #include "ParkLife.h"
 #include "UiRoot.h"
 #include "boosters/BoosterManager.h"
+#include "boosters/BoosterWindow.h"
 #include "content/ContentServices.h"
 #include "content/cache/AssetHostPolicy.h"
 #include "content/cache/HttpDownloader.h"
@@ -388,6 +389,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterMoodSmileyTemplate(*p.scene);
     features::RegisterBreedingViews(p.scene->Components());
     features::RegisterBabyViews(p.scene->Components());
+    boosters::RegisterBoosterViews(p.scene->Components());
     RegisterParkBodies(*p.scene, [&p] { return p.root ? &p.root->Services() : nullptr; });
     p.agentsLog =
         std::make_unique<AgentsLog>(p.loop, [&p] { return p.root ? &p.root->Services() : nullptr; });

@@ -66,6 +66,11 @@ struct VOBoosterTemplate {
     std::int32_t Order = 0;
     std::vector<VOBoostedItem> BoostedItems;
 
+    // Templates are one kind each: the id names the template.
+    friend bool operator==(const VOBoosterTemplate& a, const VOBoosterTemplate& b) {
+        return a.TemplateID == b.TemplateID;
+    }
+
     template <class V> void Visit(V& v) {
         v("_id", TemplateID);
         v("base_price", Price);

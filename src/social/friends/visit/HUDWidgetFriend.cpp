@@ -60,9 +60,9 @@ void HUDWidgetFriend::InitGame(const park::ParkSwitchedMessage& message) {
         return;
     }
     // No mini game is built for the visit yet.
-    platform::EngineLog::Info("[Friends] visit of " +
-                              (_friend ? _friend->Id.ToString() : std::string("a park")) +
-                              ": no mini game to start");
+    platform::EngineLog::Info(
+        "[Friends] visit of " + (_friend ? _friend->Id.ToString() : std::string("a park")) + ", titled \"" +
+        (_parkTitleText != nullptr ? _parkTitleText->Text() : std::string()) + "\": no mini game to start");
 }
 
 void HUDWidgetFriend::OnExitParkClick() {

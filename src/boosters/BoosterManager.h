@@ -1,6 +1,7 @@
 #pragma once
 
 #include "boosters/BoosterRecords.h"
+#include "features/products/ProductSourcePopups.h"
 #include "features/products/dna/DnaParts.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/messages/Navigate.h"
@@ -42,8 +43,9 @@ namespace mirelon::boosters {
 
 class BoosterService;
 
-// The window request that shows a booster (none: the buy view).
-class BoosterWindowAction : public kernel::BaseWindowAction {
+// The window request that shows a booster (none: the buy view). It is the products area's booster
+// request with the booster added, so the window takes both.
+class BoosterWindowAction : public features::BoosterWindowAction {
 public:
     explicit BoosterWindowAction(std::shared_ptr<VOBooster> booster) : Booster(std::move(booster)) {}
     std::shared_ptr<VOBooster> Booster;

@@ -473,7 +473,9 @@ std::vector<VOBoosterItem> BoosterWindow::OpenCurrentBooster() {
 
 void BoosterWindow::WindowActionInit() {
     _boosterOpened = false;
-    CurrentBoosterToUnpack(_windowAction != nullptr ? _windowAction->Booster : nullptr);
+    // The products area's request names no booster: the buy view.
+    const auto* shown = dynamic_cast<const BoosterWindowAction*>(_windowAction.get());
+    CurrentBoosterToUnpack(shown != nullptr ? shown->Booster : nullptr);
     HandleMainView();
     ResetKeyImage();
     if (_soundManager != nullptr) {

@@ -173,7 +173,7 @@ private:
 // The booster window: the buy view lists the templates (never the friend chest); the open view
 // opens one booster, lays its cards out face down in a new random order over the result row in the
 // server's order, turns them (free, then with a flying key) and redeems the turned ones.
-class BoosterWindow : public ui::WindowWithAction<BoosterWindowAction> {
+class BoosterWindow : public ui::WindowWithAction<features::BoosterWindowAction> {
 public:
     static constexpr const char* WindowName = "BoosterWindow";
     static constexpr float KeyScaleSeconds = 0.5f;

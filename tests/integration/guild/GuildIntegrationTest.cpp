@@ -9,7 +9,9 @@
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/Currency.h"
+#include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "social/guild/GuildBaseWindow.h"
 #include "social/guild/GuildCreationCommands.h"
@@ -135,6 +137,20 @@ TEST_F(GuildIntegrationTest, AGuildFoundedForPremiumIsRenamedAndAcceptsAnApplica
     }));
     EXPECT_EQ(guilds->Guild(), nullptr);
 
+    // A name another guild holds is refused, and the price comes back in premium.
+    auto* wallet = client->Root().Services().GetService<server::IBalanceProvider>();
+    std::vector<std::string> refusals;
+    tokens.push_back(Bus().Subscribe<social::GuildCreationFailedMessage>(
+        [&](const social::GuildCreationFailedMessage& m) { refusals.push_back(m.Reason()); }));
+    const auto premium = wallet->Balance().GetBalance(server::Currency::Premium);
+    auto taken = std::make_shared<social::CreateGuildRequest>(*manager, "Raptor Rangers", "EN",
+                                                              server::Currency::Premium, *payments);
+    payments->ExecuteRequest(*taken);
+    ASSERT_TRUE(StepUntil([&] { return !refusals.empty(); }));
+    EXPECT_EQ(refusals, (std::vector<std::string>{"name_taken"}));
+    EXPECT_EQ(wallet->Balance().GetBalance(server::Currency::Premium), premium);
+    EXPECT_EQ(guilds->Guild(), nullptr);
+
     bool waited = false;
     tokens.push_back(Bus().Subscribe<social::GuildWaitingForServerMessage>(
         [&](const social::GuildWaitingForServerMessage&) { waited = true; }));
@@ -241,6 +257,18 @@ TEST_F(GuildIntegrationTest, TheLeadStartsAProjectDonatesAndBothRankingsShowIt) 
     ASSERT_TRUE(StepUntil([&] { return donated.size() == 2; }));
     std::sort(donated.begin(), donated.end());
     EXPECT_EQ(donated, (std::vector<std::string>{"10", "300"}));
+    // A gift beyond what the project lacks is refused; its price comes back.
+    auto* wallet = client->Root().Services().GetService<server::IBalanceProvider>();
+    ASSERT_NE(wallet, nullptr);
+    const auto coins = wallet->Balance().GetBalance(server::Currency::Default);
+    const auto fountain =
+        std::find_if(projects.begin(), projects.end(),
+                     [](const social::VOGuildDonation& p) { return p.TemplateId == "donation_fountain_1"; });
+    donations.Donate(*fountain, 800);
+    ASSERT_TRUE(StepUntil([&] { return donated.size() == 3; }));
+    EXPECT_EQ(donated.back(), "800 failed exceeds_price");
+    EXPECT_EQ(wallet->Balance().GetBalance(server::Currency::Default), coins);
+
     donations.RefreshRanking();
     donations.RefreshRankingForDonation(projects[0].Id.ToString());
     ASSERT_TRUE(StepUntil([&] { return overall.size() == 2 && !perProject.empty(); }));

@@ -274,6 +274,60 @@ TEST_F(GuildHandlersTest, AtMostTheAllowedNumberOfApplicationsAndInvitationsByTh
     EXPECT_EQ(Guild()["guild_members"].size(), 4u);
 }
 
+TEST_F(GuildHandlersTest, ProjectsAreStartedByTheLeadsFilledByMembersAndRanked) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["accounts"][MemberId]["record"]["balance"] = {{"balance_default", 2000}};
+    });
+    EXPECT_EQ(As(MemberId).Call("guild", "startDonation",
+                                json::array({"donation_fountain_1", GuildId}))["result"]["Result"],
+              "insufficient_permissions");
+    EXPECT_EQ(As(OutsiderId)
+                  .Call("guild", "startDonation",
+                        json::array({"donation_fountain_1", GuildId}))["result"]["Result"],
+              "no_member");
+    EXPECT_EQ(As(LeadId).Call("guild", "startDonation",
+                              json::array({"donation_statue_1", GuildId}))["result"]["Result"],
+              "failed")
+        << "the guild is below the template's level";
+    const json started =
+        As(CoLeadId).Call("guild", "startDonation", json::array({"donation_fountain_1", GuildId}))["result"];
+    ASSERT_EQ(started["Result"], "success");
+    EXPECT_EQ(As(LeadId).Call("guild", "startDonation",
+                              json::array({"donation_fountain_1", GuildId}))["result"]["Result"],
+              "already_started");
+    const std::string id = started["donation_id"];
+
+    RpcSession& member = As(MemberId);
+    const auto donate = [&](int paid, const char* memberId) {
+        return member.Run({{"command_name", "donate"},
+                           {"member_id", memberId},
+                           {"donation_id", id},
+                           {"donation_donated", 0},
+                           {"price_payed", paid}});
+    };
+    EXPECT_EQ(donate(300, "5f1a2b3c4d5e6f7a8b9c1b01")["data"]["reason"], "no_member")
+        << "another member's id";
+    EXPECT_EQ(donate(1001, "5f1a2b3c4d5e6f7a8b9c1b03")["data"]["reason"], "exceeds_price");
+    EXPECT_EQ(donate(300, "5f1a2b3c4d5e6f7a8b9c1b03")["success"], true);
+    EXPECT_EQ(As(LeadId).Call("guild", "redeemDonation", json::array({id, GuildId}))["result"]["Result"],
+              "failed")
+        << "not full yet";
+
+    const json overall = member.Call("guild", "getGuildDonationRanking", json::array({GuildId}))["result"];
+    ASSERT_EQ(overall.size(), 1u);
+    EXPECT_EQ(overall[0], (json{{"member_id", "5f1a2b3c4d5e6f7a8b9c1b03"},
+                                {"Name", "Fern"},
+                                {"Currency", "default"},
+                                {"Amount", 300}}));
+    const json one =
+        member.Call("guild", "getGuildDonationRankingForDonation", json::array({GuildId, id}))["result"];
+    EXPECT_EQ(one["Entries"], overall);
+    EXPECT_EQ(member.Call("guild", "refreshDonations", json::array({GuildId}))["result"][0]["donated"], 300);
+    rpc.WithState([](ServerState& s) {
+        EXPECT_EQ(s.documents["accounts"][MemberId]["record"]["balance"]["balance_default"], 1700);
+    });
+}
+
 TEST_F(GuildHandlersTest, MalformedParametersAreRefused) {
     RpcSession& lead = As(LeadId);
     EXPECT_EQ(lead.Call("guild", "setDescriptionAndLanguage", json::array({"only one"}))["error"]["code"],

@@ -1,5 +1,6 @@
 #include "social/guild/GuildHelperManagers.h"
 
+#include "social/guild/GuildDonationManager.h"
 #include "social/guild/GuildInviteManager.h"
 #include "social/guild/GuildManager.h"
 #include "social/guild/GuildMemberManager.h"
@@ -12,8 +13,9 @@ std::unique_ptr<IGuildInviteManager> DefaultGuildHelperFactory::CreateInviteMana
 std::unique_ptr<IGuildMemberManager> DefaultGuildHelperFactory::CreateMemberManager(GuildManager& manager) {
     return std::make_unique<GuildMemberManager>(manager);
 }
-std::unique_ptr<IGuildDonationManager> DefaultGuildHelperFactory::CreateDonationManager(GuildManager&) {
-    return std::make_unique<PendingGuildHelper<IGuildDonationManager>>();
+std::unique_ptr<IGuildDonationManager>
+DefaultGuildHelperFactory::CreateDonationManager(GuildManager& manager) {
+    return std::make_unique<GuildDonationManager>(manager);
 }
 std::unique_ptr<IGuildEventManager> DefaultGuildHelperFactory::CreateEventManager(GuildManager&) {
     return std::make_unique<PendingGuildHelper<IGuildEventManager>>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "social/guild/GuildDonationRecords.h"
 #include "social/guild/GuildInviteRecords.h"
 #include "social/guild/GuildRecords.h"
 
@@ -83,7 +84,28 @@ public:
     virtual const IGuildMember* UserMember() const = 0;
 };
 
-class IGuildDonationManager : public virtual IGuildHelperManager {};
+// The guild's donation projects, their templates and rankings.
+class IGuildDonationManager : public virtual IGuildHelperManager {
+public:
+    virtual bool DonationsOutdated() const = 0;
+    virtual void DonationsOutdated(bool value) = 0;
+    virtual void ShowWindow() = 0;
+    virtual void ShowHistoryWindow() = 0;
+    virtual const std::vector<VOGuildDonationTemplate>& GetGuildDonationTemplates() const = 0;
+    virtual const std::optional<std::vector<VOGuildDonation>>& GetActiveDonations() const = 0;
+    virtual const VOGuildDonationTemplate* GetDonationTemplate(const std::string& templateId) const = 0;
+    // The held project that keeps the template from being started, none when it may be started.
+    virtual const VOGuildDonation*
+    GetActiveDonationForTemplate(const VOGuildDonationTemplate& donationTemplate) const = 0;
+    // Empty when none was fetched or after de-initialisation.
+    virtual const std::vector<GuildDonationRankingEntry>& DonationRankingEntries() const = 0;
+    virtual void RefreshDonations() = 0;
+    virtual void RefreshRanking() = 0;
+    virtual void RefreshRankingForDonation(const std::string& donationId) = 0;
+    virtual void Donate(const VOGuildDonation& donation, std::int32_t amount) = 0;
+    virtual void StartDonation(const VOGuildDonationTemplate& donationTemplate) = 0;
+    virtual void RedeemDonation(const VOGuildDonation& donation) = 0;
+};
 class IGuildContestManager : public virtual IGuildHelperManager {};
 class IGuildNotificationManager : public virtual IGuildHelperManager {};
 class IGuildRankingManager : public virtual IGuildHelperManager {};

@@ -4,6 +4,7 @@
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
 #include "server/commands/ExecutionBatchResult.h"
+#include "social/guild/GuildDonationRecords.h"
 #include "social/guild/GuildRecords.h"
 #include "tasks/seams/StorySeams.h"
 
@@ -208,6 +209,31 @@ private:
     std::string _contestId;
     const std::vector<VOGuildScore>* _scoreList;
     std::optional<kernel::EpochTime> _validUntil;
+};
+
+class DonationRankingChangedMessage : public kernel::MessageBase {
+public:
+    DonationRankingChangedMessage(kernel::SenderRef sender,
+                                  const std::vector<GuildDonationRankingEntry>& entries)
+        : MessageBase(std::move(sender)), _entries(&entries) {}
+    const std::vector<GuildDonationRankingEntry>& Entries() const { return *_entries; }
+
+private:
+    const std::vector<GuildDonationRankingEntry>* _entries;
+};
+
+class DonationRankingForDonationChangedMessage : public kernel::MessageBase {
+public:
+    DonationRankingForDonationChangedMessage(kernel::SenderRef sender,
+                                             const std::vector<GuildDonationRankingEntry>& entries,
+                                             std::string donationId)
+        : MessageBase(std::move(sender)), _entries(&entries), _donationId(std::move(donationId)) {}
+    const std::vector<GuildDonationRankingEntry>& Entries() const { return *_entries; }
+    const std::string& DonationId() const { return _donationId; }
+
+private:
+    const std::vector<GuildDonationRankingEntry>* _entries;
+    std::string _donationId;
 };
 
 class GuildNotificationsReadyForUpdateMessage : public kernel::MessageBase {

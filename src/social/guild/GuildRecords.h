@@ -2,6 +2,7 @@
 
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
+#include "social/guild/GuildDonationRecords.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -249,8 +250,8 @@ public:
     std::vector<GuildContestRewardInfo> RewardInfos;
 };
 
-// The answer of "getGuildTemplates". The donation and sticker templates belong to their features
-// and are kept as the server sent them until those read them.
+// The answer of "getGuildTemplates". The sticker templates stay as the server sent them until the
+// chat reads them.
 class GetGuildTemplatesResponse {
 public:
     template <class V> void Visit(V& v) {
@@ -260,7 +261,7 @@ public:
         v("level_templates", LevelTemplates);
         v("member_level_templates", MemberLevelTemplates);
     }
-    std::vector<nlohmann::json> DonationTemplates;
+    std::vector<VOGuildDonationTemplate> DonationTemplates;
     std::vector<VOGuildContestTemplate> ContestTemplates;
     std::vector<nlohmann::json> StickerTemplates;
     std::vector<VOGuildLevelTemplate> LevelTemplates;

@@ -104,11 +104,11 @@ public:
     Call<std::string> declineInviteSentByGuild;
     Call<std::string> removeInviteSentByGuild;
     Call<GuildInviteResult> acceptInviteSentByGuild;
-    Call<RawList> refreshDonations;
+    Call<std::vector<VOGuildDonation>> refreshDonations;
     Call<GuildDonationResult> startDonation;
     Call<GuildDonationResult> redeemDonation;
-    Call<RawList> getGuildDonationRanking;
-    Call<Raw> getGuildDonationRankingForDonation;
+    Call<std::vector<GuildDonationRankingEntry>> getGuildDonationRanking;
+    Call<DonationRankingForDonationResponse> getGuildDonationRankingForDonation;
     Call<Raw> getGuildHistory;
     Call<Raw> getGuildDonationHistory;
     Call<RawList> getAllActiveContests;

@@ -9,7 +9,9 @@
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
+#include "server/wallet/Balance.h"
 #include "server/wallet/Currency.h"
+#include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "social/guild/GuildBaseWindow.h"
 #include "social/guild/GuildCreationCommands.h"
@@ -135,6 +137,20 @@ TEST_F(GuildIntegrationTest, AGuildFoundedForPremiumIsRenamedAndAcceptsAnApplica
     }));
     EXPECT_EQ(guilds->Guild(), nullptr);
 
+    // A name another guild holds is refused, and the price comes back in premium.
+    auto* wallet = client->Root().Services().GetService<server::IBalanceProvider>();
+    std::vector<std::string> refusals;
+    tokens.push_back(Bus().Subscribe<social::GuildCreationFailedMessage>(
+        [&](const social::GuildCreationFailedMessage& m) { refusals.push_back(m.Reason()); }));
+    const auto premium = wallet->Balance().GetBalance(server::Currency::Premium);
+    auto taken = std::make_shared<social::CreateGuildRequest>(*manager, "Raptor Rangers", "EN",
+                                                              server::Currency::Premium, *payments);
+    payments->ExecuteRequest(*taken);
+    ASSERT_TRUE(StepUntil([&] { return !refusals.empty(); }));
+    EXPECT_EQ(refusals, (std::vector<std::string>{"name_taken"}));
+    EXPECT_EQ(wallet->Balance().GetBalance(server::Currency::Premium), premium);
+    EXPECT_EQ(guilds->Guild(), nullptr);
+
     bool waited = false;
     tokens.push_back(Bus().Subscribe<social::GuildWaitingForServerMessage>(
         [&](const social::GuildWaitingForServerMessage&) { waited = true; }));
@@ -197,6 +213,72 @@ TEST_F(GuildIntegrationTest, AGuildFoundedForPremiumIsRenamedAndAcceptsAnApplica
         });
         return joined && invites.GuildInvites().empty();
     }));
+}
+
+// The fixture lead starts a project and gives coins to it and premium to a premium project; both
+// rankings show the gifts.
+TEST_F(GuildIntegrationTest, TheLeadStartsAProjectDonatesAndBothRankingsShowIt) {
+    auto* manager = dynamic_cast<social::GuildManager*>(guilds);
+    ASSERT_NE(manager, nullptr);
+    auto& donations = guilds->GetDonationManager();
+    ASSERT_TRUE(StepUntil([&] {
+        return guilds->UserMember() != nullptr &&
+               donations.GetDonationTemplate("donation_fountain_1") != nullptr;
+    }));
+    std::vector<std::string> started;
+    std::vector<std::string> donated;
+    std::vector<social::GuildDonationRankingEntry> overall;
+    std::vector<social::GuildDonationRankingEntry> perProject;
+    tokens.push_back(
+        Bus().Subscribe<social::DonationStartedMessage>([&](const social::DonationStartedMessage& m) {
+            started.push_back(m.DonationId() + ":" + m.Result());
+        }));
+    tokens.push_back(
+        Bus().Subscribe<social::DonationDonatedMessage>([&](const social::DonationDonatedMessage& m) {
+            donated.push_back(std::to_string(m.Amount()) + (m.Failed() ? " failed " + m.FailedReason() : ""));
+        }));
+    tokens.push_back(Bus().Subscribe<social::DonationRankingChangedMessage>(
+        [&](const social::DonationRankingChangedMessage& m) { overall = m.Entries(); }));
+    tokens.push_back(Bus().Subscribe<social::DonationRankingForDonationChangedMessage>(
+        [&](const social::DonationRankingForDonationChangedMessage& m) { perProject = m.Entries(); }));
+
+    for (const char* id : {"donation_fountain_1", "donation_stickers_1"}) {
+        donations.StartDonation(*donations.GetDonationTemplate(id));
+    }
+    ASSERT_TRUE(StepUntil([&] { return started.size() == 2; }));
+    donations.RefreshDonations();
+    ASSERT_TRUE(StepUntil([&] {
+        return donations.GetActiveDonations().has_value() && donations.GetActiveDonations()->size() == 2;
+    }));
+    const auto projects = *donations.GetActiveDonations();
+    for (const social::VOGuildDonation& project : projects) {
+        donations.Donate(project, project.TemplateId == "donation_fountain_1" ? 300 : 10);
+    }
+    ASSERT_TRUE(StepUntil([&] { return donated.size() == 2; }));
+    std::sort(donated.begin(), donated.end());
+    EXPECT_EQ(donated, (std::vector<std::string>{"10", "300"}));
+    // A gift beyond what the project lacks is refused; its price comes back.
+    auto* wallet = client->Root().Services().GetService<server::IBalanceProvider>();
+    ASSERT_NE(wallet, nullptr);
+    const auto coins = wallet->Balance().GetBalance(server::Currency::Default);
+    const auto fountain =
+        std::find_if(projects.begin(), projects.end(),
+                     [](const social::VOGuildDonation& p) { return p.TemplateId == "donation_fountain_1"; });
+    donations.Donate(*fountain, 800);
+    ASSERT_TRUE(StepUntil([&] { return donated.size() == 3; }));
+    EXPECT_EQ(donated.back(), "800 failed exceeds_price");
+    EXPECT_EQ(wallet->Balance().GetBalance(server::Currency::Default), coins);
+
+    donations.RefreshRanking();
+    donations.RefreshRankingForDonation(projects[0].Id.ToString());
+    ASSERT_TRUE(StepUntil([&] { return overall.size() == 2 && !perProject.empty(); }));
+    std::vector<std::string> lines;
+    for (const auto& entry : overall) {
+        lines.push_back(entry.Name + " " + entry.Currency + " " + std::to_string(entry.Amount));
+    }
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Ranger default 300", "Ranger premium 10"}));
+    EXPECT_EQ(perProject.size(), 1u);
 }
 
 } // namespace

@@ -331,5 +331,103 @@ TEST_F(GuildHelpersTest, AcceptingIntoAFullGuildShowsTheReasonAndRefetches) {
     EXPECT_EQ(remote.Params("getInvitesForGuild").size(), fetches + 1);
 }
 
+json DonationTemplates() {
+    return {{"donation_templates",
+             {{{"_id", "once"}, {"reusable", false}, {"price", 100}, {"currency", "premium"}},
+              {{"_id", "again"}, {"reusable", true}, {"price", 1000}, {"currency", "default"}}}}};
+}
+json Donation(const char* id, const char* templateId, std::optional<int> redeemed, int donated = 0) {
+    json donation = {{"_id", id}, {"template_id", templateId}, {"donated", donated}};
+    if (redeemed) {
+        donation["redeemed"] = *redeemed;
+    }
+    return donation;
+}
+
+// A one-time template is blocked by any run of it, a reusable one only by a run not redeemed.
+TEST_F(GuildHelpersTest, DonationTemplatesAreBlockedByTheirRuns) {
+    struct Case {
+        const char* templateId;
+        json donations;
+        const char* blocker;
+    };
+    const Case cases[] = {
+        {"once", json::array(), nullptr},
+        {"once", json::array({Donation("d1", "once", std::nullopt)}), "d1"},
+        {"once", json::array({Donation("d1", "once", 1767000000)}), "d1"},
+        {"again", json::array({Donation("d1", "again", 1767000000)}), nullptr},
+        {"again", json::array({Donation("d1", "again", 1767000000), Donation("d2", "again", std::nullopt)}),
+         "d2"},
+        {"again", json::array({Donation("d1", "once", std::nullopt)}), nullptr},
+    };
+    for (const Case& c : cases) {
+        Start(GuildWith("Lead"));
+        remote.Reply("getGuildTemplates", DonationTemplates());
+        auto& donations = manager->GetDonationManager();
+        donations.RefreshDonations();
+        remote.Reply("refreshDonations", c.donations);
+        const VOGuildDonation* blocker =
+            donations.GetActiveDonationForTemplate(*donations.GetDonationTemplate(c.templateId));
+        EXPECT_EQ(blocker != nullptr ? blocker->Id.ToString() : std::string("none"),
+                  c.blocker != nullptr ? c.blocker : "none")
+            << c.templateId << " " << c.donations.dump();
+    }
+}
+
+TEST_F(GuildHelpersTest, TheDonationListIsFetchedOnlyWhenOutdated) {
+    Start(GuildWith("Lead"));
+    remote.Reply("getGuildTemplates", DonationTemplates());
+    auto& donations = manager->GetDonationManager();
+    std::vector<std::string> changed;
+    tokens.push_back(bus.Subscribe<DonationsChangedMessage>(
+        [&](const DonationsChangedMessage&) { changed.push_back("changed"); }));
+    const auto fetches = [&] { return remote.Params("refreshDonations").size(); };
+    const auto guildCalls = [&] { return remote.Params("getGuild").size(); };
+
+    donations.RefreshDonations();
+    EXPECT_EQ(fetches(), 1u) << "outdated from the start";
+    const auto before = guildCalls();
+    remote.Reply("refreshDonations", json::array({Donation("d1", "again", std::nullopt)}));
+    EXPECT_EQ(guildCalls(), before + 1) << "the first list always refetches the guild";
+    donations.RefreshDonations();
+    EXPECT_EQ(fetches(), 1u) << "current: published without a call";
+    EXPECT_EQ(changed.size(), 2u);
+
+    donations.StartDonation(*donations.GetDonationTemplate("once"));
+    EXPECT_EQ(remote.Params("startDonation").back(), json::array({"once", "g1"}));
+    remote.Reply("startDonation", {{"Result", "success"}, {"donation_id", "d2"}});
+    donations.RefreshDonations();
+    EXPECT_EQ(fetches(), 2u);
+    remote.Reply("refreshDonations",
+                 json::array({Donation("d1", "again", std::nullopt), Donation("d2", "once", std::nullopt)}));
+    EXPECT_EQ(guildCalls(), before + 1) << "the same count of redeemed projects";
+
+    News({{"current_guild_id", "g1"}, {"last_donations_update", 500}});
+    EXPECT_TRUE(donations.DonationsOutdated());
+    donations.RefreshDonations();
+    remote.Reply("refreshDonations",
+                 json::array({Donation("d1", "again", 1767000000), Donation("d2", "once", std::nullopt)}));
+    EXPECT_EQ(guildCalls(), before + 2) << "a project was redeemed";
+
+    manager->OnUserLeftGuild();
+    EXPECT_TRUE(donations.DonationRankingEntries().empty());
+    EXPECT_FALSE(donations.GetActiveDonations().has_value());
+}
+
+// The donate popup's example: price 1000 holding 400, 10 coins a premium unit, 5000 coins and 100
+// premium in the wallet.
+TEST(DonationPickerTest, TheLimitsFollowEachOther) {
+    const DonationPicker picker{1000, 400, 10.0, 5000, 100};
+    EXPECT_EQ(picker.Remaining(), 600);
+    EXPECT_EQ(picker.PremiumMaximum(0), 60);
+    EXPECT_EQ(picker.CoinMaximum(20), 400);
+    EXPECT_EQ(picker.Total(350, 20), 550);
+    EXPECT_EQ(picker.PremiumMaximum(350), 25);
+    EXPECT_EQ(picker.Total(5000, 100), 1000) << "never beyond the price";
+    const DonationPicker poor{1000, 400, 10.0, 50, 3};
+    EXPECT_EQ(poor.PremiumMaximum(0), 3);
+    EXPECT_EQ(poor.CoinMaximum(3), 50);
+}
+
 } // namespace
 } // namespace mirelon::social

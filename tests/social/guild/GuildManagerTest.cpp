@@ -5,6 +5,7 @@
 #include "kernel/services/MessageBus.h"
 #include "park/simulation/ParkSimulationResponse.h"
 #include "server/account/BackendNotifications.h"
+#include "social/guild/GuildDonationManager.h"
 #include "social/guild/GuildInviteManager.h"
 #include "social/guild/GuildMemberManager.h"
 #include "social/guild/GuildMessages.h"
@@ -79,6 +80,21 @@ private:
     std::shared_ptr<VOGuild> _guild;
 };
 
+class FakeDonations : public GuildDonationManager {
+public:
+    FakeDonations(GuildManager& manager, Journal& journal)
+        : GuildDonationManager(manager), _journal(journal) {}
+    void Initialize(const GetGuildTemplatesResponse& templates) override {
+        _journal.push_back(std::string("donations.init") +
+                           (templates.LevelTemplates.empty() ? "" : "+templates"));
+    }
+    void DeInitialize() override { _journal.push_back("donations.deinit"); }
+    void OnGuildNewsReceived(const GetGuildNewsResponse&) override { _journal.push_back("donations.news"); }
+
+private:
+    Journal& _journal;
+};
+
 class FakeFactory : public IGuildHelperFactory {
 public:
     explicit FakeFactory(Journal& journal) : _journal(journal) {}
@@ -98,8 +114,9 @@ public:
         members = made.get();
         return made;
     }
-    std::unique_ptr<IGuildDonationManager> CreateDonationManager(GuildManager&) override {
-        return Build<FakeHelper<IGuildDonationManager>>("donations");
+    std::unique_ptr<IGuildDonationManager> CreateDonationManager(GuildManager& manager) override {
+        _journal.push_back("build.donations");
+        return std::make_unique<FakeDonations>(manager, _journal);
     }
     std::unique_ptr<IGuildEventManager> CreateEventManager(GuildManager&) override {
         return Build<FakeHelper<IGuildEventManager>>("event");

@@ -862,6 +862,227 @@ json SetSearching(const json& params, Session& session, ServerState& state) {
     return true;
 }
 
+json& Donations(ServerState& state) {
+    json& donations = state.documents["guild_donations"];
+    if (!donations.is_object()) {
+        donations = json::object();
+    }
+    return donations;
+}
+
+const json* DonationTemplate(const ServerState& state, const std::string& templateId) {
+    const auto templates = state.documents.find("guild_templates");
+    if (templates == state.documents.end() || !templates->contains("donation_templates")) {
+        return nullptr;
+    }
+    for (const json& candidate : (*templates)["donation_templates"]) {
+        if (candidate.value("_id", std::string()) == templateId) {
+            return &candidate;
+        }
+    }
+    return nullptr;
+}
+
+// The project as the client reads it; who gave what stays on the server.
+json DonationAnswer(const json& donation) {
+    json answer = donation;
+    answer.erase("donors");
+    answer.erase("guild_id");
+    return answer;
+}
+
+std::optional<Membership> MemberOfGuild(Session& session, ServerState& state, const std::string& guildId) {
+    auto membership = MembershipOf(CallerUserId(session, state), state);
+    if (!membership || membership->guildId != guildId) {
+        return std::nullopt;
+    }
+    return membership;
+}
+
+json RefreshDonations(const json& params, Session& session, ServerState& state) {
+    ExpectParams(params, 1, "refreshDonations");
+    const std::string guildId = ExpectString(params[0], "guildId");
+    if (!MemberOfGuild(session, state, guildId)) {
+        throw RpcFault(Refused, "no_member");
+    }
+    json list = json::array();
+    for (const json& donation : Donations(state)) {
+        if (donation.value("guild_id", std::string()) == guildId) {
+            list.push_back(DonationAnswer(donation));
+        }
+    }
+    return list;
+}
+
+json DonationResult(const std::string& result, const std::string& donationId) {
+    return {{"Result", result}, {"donation_id", donationId}};
+}
+
+// [templateId, guildId]: the lead or a co-lead, from the template's guild level; a one-time
+// template only once, a reusable one again after its last run was redeemed.
+json StartDonation(const json& params, Session& session, ServerState& state) {
+    ExpectParams(params, 2, "startDonation");
+    const std::string templateId = ExpectString(params[0], "donationTemplateId");
+    const std::string guildId = ExpectString(params[1], "guildId");
+    const auto membership = MemberOfGuild(session, state, guildId);
+    if (!membership) {
+        return DonationResult("no_member", "");
+    }
+    if (!Handles(*membership)) {
+        return DonationResult("insufficient_permissions", "");
+    }
+    const json* donationTemplate = DonationTemplate(state, templateId);
+    if (donationTemplate == nullptr ||
+        membership->guild->value("current_level", 0) < donationTemplate->value("min_level", 0)) {
+        return DonationResult("failed", "");
+    }
+    const bool reusable = donationTemplate->value("reusable", false);
+    for (const json& donation : Donations(state)) {
+        if (donation.value("guild_id", std::string()) != guildId ||
+            donation.value("template_id", std::string()) != templateId) {
+            continue;
+        }
+        if (!reusable) {
+            return DonationResult("already_used", "");
+        }
+        if (!donation.contains("redeemed")) {
+            return DonationResult("already_started", "");
+        }
+    }
+    const std::string id = NewId();
+    Donations(state)[id] = {{"_id", id},    {"guild_id", guildId},     {"template_id", templateId},
+                            {"donated", 0}, {"created", NowSeconds()}, {"donors", json::array()}};
+    Touch(*membership->guild, "last_donations_update");
+    return DonationResult("success", id);
+}
+
+json RedeemDonation(const json& params, Session& session, ServerState& state) {
+    ExpectParams(params, 2, "redeemDonation");
+    const std::string donationId = ExpectString(params[0], "donationId");
+    const std::string guildId = ExpectString(params[1], "guildId");
+    const auto membership = MemberOfGuild(session, state, guildId);
+    if (!membership) {
+        return DonationResult("no_member", donationId);
+    }
+    if (!Handles(*membership)) {
+        return DonationResult("insufficient_permissions", donationId);
+    }
+    json& donations = Donations(state);
+    if (!donations.contains(donationId) ||
+        donations[donationId].value("guild_id", std::string()) != guildId) {
+        return DonationResult("failed", donationId);
+    }
+    json& donation = donations[donationId];
+    if (donation.contains("redeemed")) {
+        return DonationResult("already_redeemed", donationId);
+    }
+    const json* donationTemplate = DonationTemplate(state, donation.value("template_id", std::string()));
+    if (donationTemplate == nullptr || donation.value("donated", 0) < donationTemplate->value("price", 0)) {
+        return DonationResult("failed", donationId);
+    }
+    donation["redeemed"] = NowSeconds();
+    Touch(*membership->guild, "last_donations_update");
+    return DonationResult("success", donationId);
+}
+
+// "donate": a member gives to an open project of their guild, at most what it still lacks, from the
+// balance of the project's currency.
+CommandOutcome Donate(const json& entry, Session& session, ServerState& state) {
+    const std::string memberId = ExpectString(Member(entry, "member_id"), "member_id");
+    const std::string donationId = ExpectString(Member(entry, "donation_id"), "donation_id");
+    WholeNumber(Member(entry, "donation_donated"), "donation_donated", 0, INT32_MAX);
+    const std::int64_t paid = WholeNumber(Member(entry, "price_payed"), "price_payed", 0, INT32_MAX);
+    ParkStore store = ParkStore::ForSession(session, state);
+    json& record = store.Record();
+    json& donations = Donations(state);
+    if (!donations.contains(donationId)) {
+        return Refusal("failed");
+    }
+    json& donation = donations[donationId];
+    const auto membership =
+        MembershipOf(record.contains("_id") ? ParkStore::IdText(record["_id"]) : std::string(), state);
+    if (!membership || membership->guildId != donation.value("guild_id", std::string()) ||
+        membership->member->value("_id", std::string()) != memberId) {
+        return Refusal("no_member");
+    }
+    if (donation.contains("redeemed")) {
+        return Refusal("already_redeemed");
+    }
+    const json* donationTemplate = DonationTemplate(state, donation.value("template_id", std::string()));
+    if (donationTemplate == nullptr) {
+        return Refusal("failed");
+    }
+    const std::int64_t price = donationTemplate->value("price", 0);
+    const std::int64_t donated = donation.value("donated", 0);
+    if (paid < 1 || paid > price - donated) {
+        return Refusal("exceeds_price");
+    }
+    const std::string currency = donationTemplate->value("currency", std::string("default"));
+    if (auto refused = Charge(record, entry, OptionPrice{paid, "balance_" + currency})) {
+        return Refusal(*refused);
+    }
+    donation["donated"] = donated + paid;
+    json& donors = donation["donors"];
+    bool counted = false;
+    for (json& donor : donors) {
+        if (donor.value("member_id", std::string()) == memberId && donor.value("Currency", "") == currency) {
+            donor["Amount"] = donor.value("Amount", 0) + paid;
+            counted = true;
+        }
+    }
+    if (!counted) {
+        donors.push_back({{"member_id", memberId},
+                          {"Name", membership->member->value("user_name", std::string())},
+                          {"Currency", currency},
+                          {"Amount", paid}});
+    }
+    Touch(*membership->guild, "last_donations_update");
+    return CommandOutcome{true, "", {{"Result", 0}}};
+}
+
+// Each member's total per currency over the guild's projects (or one project).
+json RankingOf(ServerState& state, const std::string& guildId, const std::optional<std::string>& donationId) {
+    std::vector<json> lines;
+    for (const auto& [id, donation] : Donations(state).items()) {
+        if (donation.value("guild_id", std::string()) != guildId || (donationId && id != *donationId)) {
+            continue;
+        }
+        for (const json& donor : donation.value("donors", json::array())) {
+            auto line = std::find_if(lines.begin(), lines.end(), [&](const json& l) {
+                return l["member_id"] == donor["member_id"] && l["Currency"] == donor["Currency"];
+            });
+            if (line == lines.end()) {
+                lines.push_back(donor);
+            } else {
+                (*line)["Amount"] = (*line).value("Amount", 0) + donor.value("Amount", 0);
+            }
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const json& a, const json& b) {
+        return a.value("Amount", 0) > b.value("Amount", 0);
+    });
+    return lines;
+}
+
+json GetGuildDonationRanking(const json& params, Session& session, ServerState& state) {
+    ExpectParams(params, 1, "getGuildDonationRanking");
+    const std::string guildId = ExpectString(params[0], "guildId");
+    if (!MemberOfGuild(session, state, guildId)) {
+        throw RpcFault(Refused, "no_member");
+    }
+    return RankingOf(state, guildId, std::nullopt);
+}
+
+json GetGuildDonationRankingForDonation(const json& params, Session& session, ServerState& state) {
+    ExpectParams(params, 2, "getGuildDonationRankingForDonation");
+    const std::string guildId = ExpectString(params[0], "guildId");
+    const std::string donationId = ExpectString(params[1], "donationId");
+    if (!MemberOfGuild(session, state, guildId)) {
+        throw RpcFault(Refused, "no_member");
+    }
+    return {{"Entries", RankingOf(state, guildId, donationId)}, {"donation_id", donationId}};
+}
+
 } // namespace
 
 std::optional<json> GuildNewsOf(Session& session, ServerState& state) {
@@ -901,6 +1122,12 @@ void RegisterGuildHandlers(RpcDispatcher& rpc) {
     rpc.Register("guild", "removeInviteSentByGuild", RemoveInviteSentByGuild);
     rpc.Register("guild", "acceptInviteSentByGuild", AcceptInviteSentByGuild);
     rpc.Register("guild", "setSearching", SetSearching);
+    rpc.Register("guild", "refreshDonations", RefreshDonations);
+    rpc.Register("guild", "startDonation", StartDonation);
+    rpc.Register("guild", "redeemDonation", RedeemDonation);
+    rpc.Register("guild", "getGuildDonationRanking", GetGuildDonationRanking);
+    rpc.Register("guild", "getGuildDonationRankingForDonation", GetGuildDonationRankingForDonation);
+    rpc.RegisterCommand("donate", Donate);
 }
 
 } // namespace mirelon::localserver

@@ -53,7 +53,8 @@ protected:
         }
         BoosterWindow& window = *root->GetComponent<BoosterWindow>();
         window.Random = [this] { return next++ * 2654435761u; };
-        window.SetWindowAction(std::make_shared<BoosterWindowAction>(std::move(booster)));
+        window.SetWindowAction(std::shared_ptr<features::BoosterWindowAction>(
+            std::make_shared<BoosterWindowAction>(std::move(booster))));
         return window;
     }
     // Steps the clock in frames of 1/50 s.
@@ -119,6 +120,19 @@ TEST_F(BoosterWindowTest, TheBuyViewListsTheTemplatesButNeverTheFriendChest) {
     const auto* action = dynamic_cast<const BoosterWindowAction*>(lastAction.get());
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->Booster->BoosterID.ToString(), "5f1a2b3c4d5e6f7a8b9c0f02");
+}
+
+// A product's source popup asks for the window with the products area's plain request.
+TEST_F(BoosterWindowTest, TheProductsAreasRequestOpensTheBuyView) {
+    Start(json::array({{{"_id", "5f1a2b3c4d5e6f7a8b9c0f02"}, {"template_id", "booster_ingame"}}}));
+    BoosterWindow& window = Open(nullptr);
+    ui::IWindowActionProvider& provider = window;
+    const auto request = std::make_shared<features::BoosterWindowAction>();
+    ASSERT_TRUE(provider.Accepts(request.get()));
+    provider.SetWindowAction(request);
+    Wait(0.1f);
+    EXPECT_TRUE(window.buyBoosterMenu->ActiveSelf());
+    EXPECT_FALSE(window.openBoosterMenu->ActiveSelf());
 }
 
 // A player whose only booster of a template is opened and unredeemed opens that one.

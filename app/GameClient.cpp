@@ -3,6 +3,8 @@
 #include "DebugDisplays.h"
 #include "ParkLife.h"
 #include "UiRoot.h"
+#include "boosters/lottery/LotteryServices.h"
+#include "boosters/offers/SpecialOfferServices.h"
 #include "content/ContentServices.h"
 #include "content/cache/AssetHostPolicy.h"
 #include "content/cache/HttpDownloader.h"
@@ -217,6 +219,8 @@ struct GameClient::Parts {
         tasks::AddTaskActionServices(catalog);
         tasks::AddTaskEngineServices(catalog);
         store::AddPremiumBonusServices(catalog);
+        boosters::AddSpecialOfferServices(catalog);
+        boosters::AddLotteryServices(catalog);
         features::AddVisitorManagerServices(catalog);
         features::AddVisitorModuleServices(catalog);
         features::AddWasteServices(catalog);
@@ -342,6 +346,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     ui::RegisterUiViews(p.scene->Components());
     features::RegisterBuildingViews(p.scene->Components());
     features::RegisterVideoAdViews(p.scene->Components());
+    boosters::RegisterLotteryViews(p.scene->Components());
+    boosters::RegisterSpecialOfferViews(p.scene->Components());
     features::RegisterStaffViews(p.scene->Components());
     features::RegisterHelpViews(p.scene->Components());
     guidance::RegisterGuidanceViews(p.scene->Components());

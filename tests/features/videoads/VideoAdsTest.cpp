@@ -74,8 +74,9 @@ TEST(VideoAdServiceTest, ConsentIsAskedUntilGivenAndThenKept) {
         VideoAdService ads(network, NoPreload(), consent.Prompt(), &store);
         ads.Initialize();
         EXPECT_TRUE(ads.RequestVideoAd(outcome.Success(), outcome.Failure()));
-        // A declined question ends the request without either callback, and asks again next time.
-        EXPECT_EQ(outcome.succeeded + outcome.failed, 0);
+        // A declined question ends the request as a failure, and asks again next time.
+        EXPECT_EQ(outcome.succeeded, 0);
+        EXPECT_EQ(outcome.failed, 1);
         EXPECT_TRUE(network.Requests.empty());
         consent.answer = Consent::Accept;
         EXPECT_TRUE(ads.RequestVideoAd(outcome.Success(), outcome.Failure()));

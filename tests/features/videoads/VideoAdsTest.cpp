@@ -208,6 +208,11 @@ TEST_F(VideoAdsManagerTest, FiveVideosOfTheLastDayLeaveNoneAndTheBillboardCounts
     ASSERT_TRUE(Shown(billboard.WaitingPin()));
     EXPECT_EQ(std::any_cast<kernel::EpochTime>(billboard.WaitingPin().AdditionalData).ToLong(),
               kNow - 5000 + kDay);
+    unlocks.unlocked = false;
+    billboard.UpdatePin();
+    EXPECT_FALSE(Shown(billboard.WaitingPin())) << "a locked feature counts down to nothing";
+    unlocks.unlocked = true;
+    billboard.UpdatePin();
 
     // A day after the first one it leaves the window at the next tick, and the ad pin returns.
     now = kNow - 5000 + kDay + 1;

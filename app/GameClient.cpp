@@ -5,6 +5,8 @@
 #include "UiRoot.h"
 #include "boosters/BoosterManager.h"
 #include "boosters/BoosterWindow.h"
+#include "boosters/lottery/LotteryServices.h"
+#include "boosters/offers/SpecialOfferServices.h"
 #include "content/ContentServices.h"
 #include "content/cache/AssetHostPolicy.h"
 #include "content/cache/HttpDownloader.h"
@@ -238,6 +240,8 @@ struct GameClient::Parts {
         store::AddStorePaymentPackage(catalog, store::StorePaymentPlatform{storeSandbox, http, store, loop});
         store::AddStorePaymentServices(catalog);
         boosters::AddBoosterServices(catalog);
+        boosters::AddSpecialOfferServices(catalog);
+        boosters::AddLotteryServices(catalog);
         features::AddVisitorManagerServices(catalog);
         features::AddVisitorModuleServices(catalog);
         features::AddWasteServices(catalog);
@@ -368,6 +372,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterBuildingViews(p.scene->Components());
     features::RegisterVideoAdViews(p.scene->Components());
     social::RegisterFriendViews(p.scene->Components());
+    boosters::RegisterLotteryViews(p.scene->Components());
+    boosters::RegisterSpecialOfferViews(p.scene->Components());
     features::RegisterStaffViews(p.scene->Components());
     features::RegisterHelpViews(p.scene->Components());
     guidance::RegisterGuidanceViews(p.scene->Components());

@@ -43,6 +43,7 @@ protected:
         // test taps; the staff tests bring it back.
         server.Rpc().WithState(KeepFixtureContractsRunning);
         server.Rpc().WithState(HoldFixtureTriggers);
+        server.Rpc().WithState(HoldFixtureOffers);
         server.Rpc().WithState(KeepFixtureChallengeOpen);
         server.Start();
     }

@@ -17,4 +17,13 @@ inline void HoldFixtureTriggers(localserver::ServerState& state) {
     }
 }
 
+// The fixture player has no special offers, so no offer popup opens over what a test taps; the
+// offer tests hand them out.
+inline void HoldFixtureOffers(localserver::ServerState& state) {
+    nlohmann::json& player = state.documents["player"];
+    if (player.is_object()) {
+        player["special_offers"] = nlohmann::json::array();
+    }
+}
+
 } // namespace mirelon::testing

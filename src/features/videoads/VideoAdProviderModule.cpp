@@ -31,9 +31,10 @@ VideoAdProviderModule::VideoAdProviderModule(VideoAdsManager& manager, world::Pi
 }
 
 void VideoAdProviderModule::UpdatePin() {
-    if (_unlocks != nullptr && !_unlocks->IsFeatureUnlocked(server::UnlockFeature::videoads)) {
-        _pinModule.HidePin(_adPin);
-    } else if (_manager.AdsDisabled()) {
+    // A locked feature shows neither pin: the waiting pin would count down to videos the player
+    // cannot watch.
+    const bool locked = _unlocks != nullptr && !_unlocks->IsFeatureUnlocked(server::UnlockFeature::videoads);
+    if (locked || _manager.AdsDisabled()) {
         _pinModule.HidePin(_adPin);
         _pinModule.HidePin(_waitingPin);
     } else if (_manager.UserVideosLeft() < 1) {

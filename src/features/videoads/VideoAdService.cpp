@@ -74,9 +74,13 @@ void VideoAdService::OnConsent(bool accepted) {
     }
     _showingConsent = false;
     if (!accepted) {
+        // The caller hears of it: a declined question is a failed request, not a pending one.
         _onSuccess = nullptr;
-        _onFailure = nullptr;
+        std::function<void()> onFailure = std::exchange(_onFailure, nullptr);
         _autoShow = false;
+        if (onFailure) {
+            onFailure();
+        }
         return;
     }
     _consentGiven = true;

@@ -27,7 +27,7 @@ public:
         bool AutoPreloadAfterAd = true;
     };
     // Asks the player for consent; exactly one of the two is called (or none, when the question
-    // goes away unanswered).
+    // goes away unanswered). A declined question ends the request through its failure callback.
     using ConsentPrompt = std::function<void(std::function<void()> accept, std::function<void()> decline)>;
 
     // The store keeps the consent record; without one it lasts as long as the service.

@@ -209,7 +209,8 @@ private:
     std::int32_t _randomSeed = 0;
     nlohmann::json _starterpack;
     std::optional<VOUserCalendar> _calendar;
-    nlohmann::json _specialOffers = nlohmann::json::array();
+    // Null when the record has no "special_offers": the offers are then fetched.
+    nlohmann::json _specialOffers;
     std::vector<kernel::EpochTime> _videoAds;
     std::int32_t _videoAdPoints = 0;
     std::vector<kernel::EpochTime> _bonusVideoAds;

@@ -74,8 +74,9 @@ TEST(VideoAdServiceTest, ConsentIsAskedUntilGivenAndThenKept) {
         VideoAdService ads(network, NoPreload(), consent.Prompt(), &store);
         ads.Initialize();
         EXPECT_TRUE(ads.RequestVideoAd(outcome.Success(), outcome.Failure()));
-        // A declined question ends the request without either callback, and asks again next time.
-        EXPECT_EQ(outcome.succeeded + outcome.failed, 0);
+        // A declined question ends the request as a failure, and asks again next time.
+        EXPECT_EQ(outcome.succeeded, 0);
+        EXPECT_EQ(outcome.failed, 1);
         EXPECT_TRUE(network.Requests.empty());
         consent.answer = Consent::Accept;
         EXPECT_TRUE(ads.RequestVideoAd(outcome.Success(), outcome.Failure()));
@@ -207,6 +208,11 @@ TEST_F(VideoAdsManagerTest, FiveVideosOfTheLastDayLeaveNoneAndTheBillboardCounts
     ASSERT_TRUE(Shown(billboard.WaitingPin()));
     EXPECT_EQ(std::any_cast<kernel::EpochTime>(billboard.WaitingPin().AdditionalData).ToLong(),
               kNow - 5000 + kDay);
+    unlocks.unlocked = false;
+    billboard.UpdatePin();
+    EXPECT_FALSE(Shown(billboard.WaitingPin())) << "a locked feature counts down to nothing";
+    unlocks.unlocked = true;
+    billboard.UpdatePin();
 
     // A day after the first one it leaves the window at the next tick, and the ad pin returns.
     now = kNow - 5000 + kDay + 1;

@@ -28,10 +28,12 @@
 #include "localserver/handlers/SettingsHandlers.h"
 #include "localserver/handlers/ShopHandlers.h"
 #include "localserver/handlers/SimulationHandlers.h"
+#include "localserver/handlers/SpecialOfferHandlers.h"
 #include "localserver/handlers/StaffHandlers.h"
 #include "localserver/handlers/StorePaymentHandlers.h"
 #include "localserver/handlers/StoryHandlers.h"
 #include "localserver/handlers/TaskHandlers.h"
+#include "localserver/handlers/TreasureChestHandlers.h"
 #include "localserver/handlers/UpkeepHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 #include "localserver/handlers/UtilHandlers.h"
@@ -64,6 +66,8 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterSettingsHandlers(rpc);
     RegisterMoneyHandlers(rpc);
     RegisterVideoAdHandlers(rpc);
+    RegisterSpecialOfferHandlers(rpc);
+    RegisterTreasureChestHandlers(rpc);
     RegisterBreedingHandlers(rpc);
     RegisterDecorationHandlers(rpc);
     RegisterEventHandlers(rpc);

@@ -360,7 +360,7 @@ void RegisterUserHandlers(RpcDispatcher& rpc) {
     });
     rpc.Register("user", "getTreasureChestTemplates", [](const json&, Session& session, ServerState& state) {
         (void)SessionAccount(session, state);
-        return json{{"templates", json::array()}};
+        return json{{"templates", DocumentOr(state, "treasure_chest_templates", json::array())}};
     });
     rpc.Register("user", "getStatisticField", [](const json& params, Session& session, ServerState& state) {
         if (!params.is_array() || params.size() != 1 || !params[0].is_string()) {

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "kernel/messages/MessageBase.h"
+#include "kernel/values/EpochTime.h"
+#include "park/records/SeamRecords.h"
+#include "server/commands/Command.h"
+#include "server/wallet/BasePaymentRequest.h"
+#include "server/wallet/VOPrice.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace mirelon::park {
+class BuildingDataProvider;
+}
+
+namespace mirelon::boosters {
+
+class LotteryManager;
+
+// A chest command came back: the command and whether the server took it.
+class LotteryMessage : public kernel::MessageBase {
+public:
+    LotteryMessage(kernel::SenderRef sender, std::shared_ptr<server::AbstractCommand> command, bool success)
+        : MessageBase(std::move(sender)), Command(std::move(command)), CommandSuccess(success) {}
+    std::shared_ptr<server::AbstractCommand> Command;
+    bool CommandSuccess;
+};
+
+// Opens the ready chest of the treasure-chest building ("openTreasureChest", lazy). The server
+// draws the reward; its answer is the reward's action record. A failure puts the chest's counter
+// and time stamp back as they were, since no chest was opened.
+class OpenTreasureChestCommand : public server::Command<OpenTreasureChestCommand> {
+public:
+    OpenTreasureChestCommand(LotteryManager& manager, park::BuildingDataProvider& building);
+
+    std::string CommandName() const override { return "openTreasureChest"; }
+    template <class V> void Visit(V& v) {
+        v("instance_id", _instanceId);
+        v("client_time", _clientTime);
+    }
+
+    // The drawn reward's record; null until the answer came.
+    const nlohmann::json& ActionRecord() const { return _action; }
+    void ActionDone(const server::ExecutionBatchResult& result) override;
+    void ActionFailed(const server::ExecutionBatchResult& result) override;
+
+protected:
+    server::CommandResult ValidateExecution() const override;
+    void ExecuteCommand() override;
+
+private:
+    LotteryManager& _manager;
+    park::BuildingDataProvider& _building;
+    park::LotteryInfo _before;
+    std::string _instanceId;
+    kernel::EpochTime _clientTime{0};
+    nlohmann::json _action;
+};
+
+// Pays premium to make the next chest ready at once ("resetChestTimer", paid, lazy): the counter
+// starts again from zero. A failure restores the chest and re-reads the player record, which
+// holds the balance the server kept.
+class ResetChestTimerCommand : public server::BasePaymentRequest<ResetChestTimerCommand> {
+public:
+    ResetChestTimerCommand(LotteryManager& manager, park::BuildingDataProvider& building,
+                           const server::VOPrice& price);
+
+    std::string CommandName() const override { return "resetChestTimer"; }
+    template <class V> void Visit(V& v) {
+        v("instance_id", _instanceId);
+        v("client_time", _clientTime);
+    }
+
+    void ActionDone(const server::ExecutionBatchResult& result) override;
+    void ActionFailed(const server::ExecutionBatchResult& result) override;
+
+protected:
+    server::CommandResult ValidatePaidCommand() const override;
+    void ExecutePaidCommand() override;
+
+private:
+    void Restore();
+
+    LotteryManager& _manager;
+    park::BuildingDataProvider& _building;
+    park::LotteryInfo _before;
+    std::string _instanceId;
+    kernel::EpochTime _clientTime{0};
+};
+
+} // namespace mirelon::boosters

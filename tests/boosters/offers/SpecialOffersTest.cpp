@@ -1,0 +1,289 @@
+#include "boosters/offers/SpecialOfferCommands.h"
+#include "boosters/offers/SpecialOfferNotificationData.h"
+#include "boosters/offers/SpecialOffersManager.h"
+#include "kernel/messages/InitializationMessages.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/services/MessageBus.h"
+#include "kernel/values/DateUtils.h"
+#include "server/commands/BatchFakes.h"
+#include "server/commands/BatchManager.h"
+#include "server/seams/IUnlockManager.h"
+#include "server/wallet/PaymentManager.h"
+#include "support/FakeServiceLocator.h"
+#include "tasks/actions/ActionFactory.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace mirelon::boosters {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::int64_t kNow = 1'900'000'000;
+constexpr const char* kOfferA = "5f0c0ffe5e1ec7ab1e000001";
+constexpr const char* kOfferB = "5f0c0ffe5e1ec7ab1e000002";
+
+class Unlocks : public server::IUnlockManager {
+public:
+    bool IsFeatureUnlocked(server::UnlockFeature feature) const override {
+        return feature == server::UnlockFeature::specialoffers && unlocked;
+    }
+    bool UnlockFeature(server::UnlockFeature) override { return false; }
+    void LockFeature(server::UnlockFeature) override {}
+    bool unlocked = true;
+};
+
+class Starterpack : public IOfferStarterpackGate {
+public:
+    bool HasCurrentStarterpack() const override { return current; }
+    bool current = false;
+};
+
+json Offer(const char* id, std::int64_t endsIn, bool isNew = false) {
+    return json{{"_id", id}, {"offer_expiration_time", kNow + endsIn}, {"is_new", isNew}};
+}
+
+json Template(const char* id, bool unique) {
+    return json{
+        {"_id", id},
+        {"duration", 3600},
+        {"rewards",
+         json::array({json{{"type", "GrantBalanceAction"}, {"amount", 500}, {"currency", "Default"}}})},
+        {"price", {{"price", 20}, {"Currency", "Premium"}}},
+        {"unique", unique},
+        {"original_price", 40},
+        {"deco", "Sand"}};
+}
+
+std::vector<std::string> Ids(const SpecialOfferList& offers) {
+    std::vector<std::string> ids;
+    for (const auto& offer : offers) {
+        ids.push_back(offer->Id.ToString());
+    }
+    return ids;
+}
+
+struct SpecialOffersTest : ::testing::Test {
+    SpecialOffersTest() {
+        locator.Provide<kernel::IMessageBus>(&bus);
+        locator.Provide<server::IBatchManager>(&batches);
+        batches.Initialize();
+        wallet.Initialize();
+        wallet.OnUserDataReceived(server::Balance(0, 100, 0, 0, 0, 0));
+        locator.Provide<server::IBalanceProvider>(&wallet);
+        tokens.push_back(bus.Subscribe<SpecialOffersChangedMessage>(
+            [this](const SpecialOffersChangedMessage& m) { published.push_back(Ids(m.ActiveOffers)); }));
+        tokens.push_back(bus.Subscribe<kernel::ShowPopupMessage>(
+            [this](const kernel::ShowPopupMessage& m) { popups.push_back(m.Type()); }));
+        manager.OnTemplates({Template(kOfferA, true), Template(kOfferB, false)});
+    }
+    void AllCoresInitialized() { manager.OnAllInitialized(); }
+    // The entries sent by a flush of the lazy and the instant batch.
+    std::vector<json> Sent() {
+        batches.TimedUpdate(2.0f, false);
+        std::vector<json> entries;
+        for (std::size_t i = _flushed; i < service.sent.size(); ++i) {
+            for (const json& entry : service.sent[i].payloads) {
+                entries.push_back(entry.is_string() ? json::parse(entry.get<std::string>()) : entry);
+            }
+        }
+        _flushed = service.sent.size();
+        return entries;
+    }
+    void Answer(bool success, json data) {
+        service.ReplyJson({{"batch", json::array({{{"action", "x"},
+                                                   {"success", success},
+                                                   {"created_object_id", ""},
+                                                   {"data", std::move(data)}}})},
+                           {"batch_id", service.sent.back().batchId},
+                           {"exception", nullptr}});
+    }
+
+    testing::FakeServiceLocator locator;
+    kernel::MessageBus bus;
+    testing::FakeBatchService service;
+    server::BatchManager batches{bus, &service};
+    server::PaymentManager wallet{nullptr, bus, nullptr};
+    Unlocks unlocks;
+    Starterpack starterpack;
+    tasks::TaskActionFactory actions;
+    std::int64_t now = kNow;
+    kernel::DateUtils clock{[this] { return kernel::UtcTime(std::chrono::seconds(now)); },
+                            [] { return kernel::TimeSpan{}; }};
+    SpecialOffersManager manager{bus,    kernel::Later<server::IPaymentManager>(wallet),
+                                 {},     kernel::Later<server::IUnlockManager>(unlocks),
+                                 &clock, kernel::Later<server::IActionFactory>(actions),
+                                 {},     kernel::Later<IOfferStarterpackGate>(starterpack)};
+    std::vector<std::vector<std::string>> published;
+    std::vector<std::string> popups;
+    std::vector<kernel::MessageSubscriptionToken> tokens;
+    std::size_t _flushed = 0;
+};
+
+TEST(SpecialOfferRecordsTest, DecoNamesColoursAndUrlTokens) {
+    struct Case {
+        json value;
+        std::optional<SpecialOfferDeco> deco;
+    };
+    for (const Case& c :
+         {Case{"sand", SpecialOfferDeco::Sand}, Case{"FOREST_STEPPE", SpecialOfferDeco::Forest_Steppe},
+          Case{7, SpecialOfferDeco::Water}, Case{9, std::nullopt}, Case{"lava", std::nullopt},
+          Case{true, std::nullopt}}) {
+        SCOPED_TRACE(c.value.dump());
+        EXPECT_EQ(ParseSpecialOfferDeco(c.value), c.deco);
+    }
+    EXPECT_EQ(BackgroundColorOf(SpecialOfferDeco::Sand), (OfferColor{1.0f, 230.0f / 255, 76.0f / 255, 1.0f}));
+    EXPECT_EQ(DecoName(SpecialOfferDeco::Forest_Steppe), "forest_steppe");
+    EXPECT_EQ(ReadSpecialOfferTemplate(json{{"_id", "x"}, {"deco", "nonsense"}}).Deco,
+              SpecialOfferDeco::Other);
+    EXPECT_THROW(ReadSpecialOfferTemplate(json{{"deco", "sand"}}), std::runtime_error);
+
+    for (const char* safe : {"5f0c0ffe5e1ec7ab1e000001", "forest_steppe", "a-b"}) {
+        EXPECT_TRUE(IsSafeUrlToken(safe)) << safe;
+    }
+    for (const char* unsafe : {"", "../etc", "a/b", "a b", "a?b", "%2e"}) {
+        EXPECT_FALSE(IsSafeUrlToken(unsafe)) << unsafe;
+    }
+}
+
+TEST(SpecialOfferRecordsTest, ExpiryOrderPutsEndedOffersFirstAndKeepsTheirOrder) {
+    const kernel::DateUtils clock{[] { return kernel::UtcTime(std::chrono::seconds(kNow)); },
+                                  [] { return kernel::TimeSpan{}; }};
+    SpecialOfferList offers = ReadSpecialOffers(
+        json::array({Offer("c", 50), Offer("a", -10), Offer("d", 5), Offer("b", -500), Offer("e", 0)}));
+    SortInExpiryOrder(offers, &clock);
+    EXPECT_EQ(Ids(offers), (std::vector<std::string>{"a", "b", "e", "d", "c"}));
+}
+
+TEST_F(SpecialOffersTest, TheRecordSetsTheOffersUpOnlyBehindTheGate) {
+    struct Case {
+        const char* name;
+        bool unlocked, pack;
+        std::optional<json> record; // none: the key is absent
+        std::vector<std::vector<std::string>> published;
+        std::vector<std::string> commands;
+        std::size_t popups;
+    };
+    const json someOffers = json::array({Offer(kOfferB, 600, false), Offer(kOfferA, 60, true),
+                                         json{{"_id", "5f0c0ffe5e1ec7ab1e000003"}, {"is_new", true}}});
+    for (const Case& c : {
+             Case{"locked: nothing", false, false, someOffers, {}, {}, 0},
+             Case{"a starter pack: nothing", true, true, someOffers, {}, {}, 0},
+             Case{"no key: the server is asked", true, false, std::nullopt, {{}}, {"getCurrentOffers"}, 0},
+             Case{"an empty list: announced, no popup", true, false, json::array(), {{}}, {}, 0},
+             Case{"sorted, the endless one dropped, the first new: popup",
+                  true,
+                  false,
+                  someOffers,
+                  {{kOfferA, kOfferB}},
+                  {},
+                  1},
+             Case{"the first not new: no popup",
+                  true,
+                  false,
+                  json::array({Offer(kOfferA, 60, false), Offer(kOfferB, 600, true)}),
+                  {{kOfferA, kOfferB}},
+                  {},
+                  0},
+         }) {
+        SCOPED_TRACE(c.name);
+        published.clear();
+        popups.clear();
+        unlocks.unlocked = c.unlocked;
+        starterpack.current = c.pack;
+        AllCoresInitialized();
+        manager.SetupOffers(c.record.value_or(json()), c.record.has_value());
+        EXPECT_EQ(published, c.published);
+        std::vector<std::string> names;
+        for (const json& entry : Sent()) {
+            names.push_back(entry["command_name"]);
+        }
+        EXPECT_EQ(names, c.commands);
+        EXPECT_EQ(popups.size(), c.popups);
+    }
+}
+
+TEST_F(SpecialOffersTest, APopupAskedForBeforeAllCoresAreUpOpensOnceAfterwards) {
+    manager.SetupOffers(json::array({Offer(kOfferA, 60, true)}), true);
+    manager.ShowSpecialOfferNotification();
+    EXPECT_TRUE(popups.empty());
+    AllCoresInitialized();
+    EXPECT_EQ(popups, std::vector<std::string>{SpecialOffersManager::PopupType});
+    AllCoresInitialized();
+    EXPECT_EQ(popups.size(), 1u) << "served once";
+}
+
+TEST_F(SpecialOffersTest, ExpiredOffersAreReportedOnceAndRepliesKeepTheExpiryOrder) {
+    AllCoresInitialized();
+    manager.SetupOffers(
+        json::array({Offer(kOfferA, 0), Offer(kOfferB, 0), Offer("5f0c0ffe5e1ec7ab1e000003", 90)}), true);
+    SpecialOfferList ended{manager.ActiveOffers()[0], manager.ActiveOffers()[1]};
+    published.clear();
+    manager.ReportExpired(ended);
+    EXPECT_TRUE(ended[0]->Expiring && ended[1]->Expiring);
+    EXPECT_EQ(Ids(manager.ActiveOffers()), std::vector<std::string>{"5f0c0ffe5e1ec7ab1e000003"});
+    const std::vector<json> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u) << "both in one command";
+    EXPECT_EQ(sent[0], (json{{"command_name", "specialOfferExpired"}, {"offers", {kOfferA, kOfferB}}}));
+
+    popups.clear();
+    Answer(true, json{{"new_offers", json::array({Offer(kOfferB, 900), Offer(kOfferA, 30)})}});
+    EXPECT_EQ(Ids(manager.ActiveOffers()), (std::vector<std::string>{kOfferA, kOfferB}))
+        << "sorted on arrival";
+    EXPECT_EQ(popups.size(), 1u) << "a reply with offers opens the popup whatever IsNew says";
+
+    manager.FetchCurrentOffers();
+    EXPECT_TRUE(manager.ActiveOffers().empty()) << "the fetch empties the list at once";
+    ASSERT_EQ(Sent().size(), 1u);
+    Answer(true, json::object());
+    EXPECT_TRUE(manager.ActiveOffers().empty()) << "no new_offers: an empty list";
+}
+
+TEST_F(SpecialOffersTest, BuyingAUniqueOfferPaysGrantsAndRemovesItBeforeTheReply) {
+    AllCoresInitialized();
+    manager.SetupOffers(json::array({Offer(kOfferA, 60, true), Offer(kOfferB, 600)}), true);
+    std::vector<std::shared_ptr<kernel::INotificationData>> data;
+    tokens.push_back(bus.Subscribe<kernel::ShowPopupMessage>([&data](const kernel::ShowPopupMessage& m) {
+        if (m.Type() == SpecialOffersManager::ConfirmationPopupType) {
+            data.push_back(m.Data());
+        }
+    }));
+    const std::shared_ptr<VOSpecialOffer> offer = manager.ActiveOffers()[0];
+    manager.BuySpecialOffer(offer, {});
+    ASSERT_EQ(data.size(), 1u);
+    auto& yes = dynamic_cast<kernel::StandardNotificationData&>(*data[0]).Config.NotificationButtons.at(0);
+    struct Popup : kernel::INotification {
+        void Close() override { ++closed; }
+        int closed = 0;
+    } popup;
+    yes.OnClick(popup);
+    EXPECT_EQ(popup.closed, 1);
+    EXPECT_EQ(wallet.Balance().BalancePremium(), 80);
+    EXPECT_EQ(wallet.Balance().BalanceDefault(), 500);
+    EXPECT_EQ(Ids(manager.ActiveOffers()), std::vector<std::string>{kOfferB});
+    EXPECT_FALSE(offer->IsNew);
+    const std::vector<json> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["command_name"], "buySpecialOffer");
+    EXPECT_EQ(sent[0]["id"], kOfferA);
+    EXPECT_EQ(sent[0]["price_payed"], 20);
+    EXPECT_EQ(sent[0]["action_params"].size(), 1u);
+}
+
+TEST_F(SpecialOffersTest, AnOfferWithoutATemplateIsNeitherShownNorSold) {
+    AllCoresInitialized();
+    manager.SetupOffers(json::array({Offer("5f0c0ffe5e1ec7ab1e0000ff", 60, true)}), true);
+    EXPECT_TRUE(popups.empty());
+    manager.BuySpecialOffer(manager.ActiveOffers()[0], {});
+    EXPECT_TRUE(popups.empty());
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(wallet.Balance().BalancePremium(), 100);
+}
+
+} // namespace
+} // namespace mirelon::boosters

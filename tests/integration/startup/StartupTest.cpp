@@ -6,6 +6,7 @@
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/values/UniqueIdentifier.h"
 #include "localserver/RpcDispatcher.h"
+#include "park/simulation/SimulationMessages.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/KeyValueStore.h"
@@ -54,6 +55,7 @@ protected:
             [this](const auto&) { journal.push_back("all cores"); }));
         tokens.push_back(bus.Subscribe<kernel::DeInitializeApplicationMessage>(
             [this](const auto&) { journal.push_back("deinit"); }));
+        tokens.push_back(bus.Subscribe<park::SimTickMessage>([this](const auto&) { ++simTicks; }));
     }
 
     bool StepUntilAllCores(int count) {
@@ -106,6 +108,8 @@ protected:
 
     std::vector<kernel::MessageSubscriptionToken> tokens;
     std::vector<std::string> journal;
+    // Every park simulation tick asks for the asset hash again, after the start-up's one call.
+    std::size_t simTicks = 0;
 };
 
 TEST_F(StartupTest, FirstStartLogsInWithTheHashedIdentityAndWalksEveryPhaseToAllCores) {
@@ -142,7 +146,9 @@ TEST_F(StartupTest, FirstStartLogsInWithTheHashedIdentityAndWalksEveryPhaseToAll
     for (const char* method : userCalls) {
         EXPECT_EQ(server.Rpc().Calls("user", method).size(), 1u) << method << "\n" << LogTail(log);
     }
-    EXPECT_EQ(server.Rpc().Calls("configversion", "getAssetHash").size(), 1u);
+    const std::size_t hashCalls = server.Rpc().Calls("configversion", "getAssetHash").size();
+    EXPECT_GE(hashCalls, 1u);
+    EXPECT_LE(hashCalls, 1u + simTicks) << "one start-up call besides the ticks' own";
     EXPECT_EQ(server.Rpc().Calls("Util", "throwException").size(), 1u) << "the start report";
     EXPECT_EQ(log.Count(platform::LogType::Error), 0u) << LogTail(log);
     EXPECT_EQ(log.Count(platform::LogType::Exception), 0u) << LogTail(log);

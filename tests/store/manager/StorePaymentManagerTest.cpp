@@ -5,6 +5,7 @@
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "platform/scene/SceneGraph.h"
+#include "server/account/AccountFakes.h"
 #include "store/manager/StorePaymentService.h"
 #include "store/payment/MirelonPaymentService.h"
 #include "support/PopupRequests.h"
@@ -31,10 +32,11 @@ struct ManagerRig : PaymentRig {
     kernel::DateUtils clock{[] { return kernel::UtcTime(std::chrono::seconds(Now)); },
                             [] { return kernel::TimeSpan(0); }};
     MirelonPaymentService* payment = nullptr;
+    mirelon::testing::FakeUserManager users;
     StorePaymentManager manager{service,
                                 bus,
                                 nullptr,
-                                {},
+                                kernel::Later<server::IUserManager>(users),
                                 {},
                                 {},
                                 kernel::Later<kernel::DateUtils>(clock),
@@ -120,6 +122,28 @@ TEST(StorePaymentManagerTest, PurchaseOutcomesShowOnePopupEach) {
     rig.manager.BuyPaymentItem("p.none");
     EXPECT_EQ(outcomes, (std::vector<std::string>{"done:p.small", "ended:p.small", "ended:p.none"}));
     EXPECT_EQ(rig.popups.size(), 2u) << "a refusal shows nothing";
+}
+
+TEST(StorePaymentManagerTest, TheSecondPackageThanksOnlyFromLevelThree) {
+    const std::string package2 = "com.corvane.mirelongame.package2";
+    for (const int level : {2, 3}) {
+        ManagerRig rig;
+        rig.users.User()->CurrentLevel(level);
+        rig.remote.Reply("getPaymentPrototypes", {{"payment_configs", {Config(package2, 550, 10)}}});
+        rig.store.SetCatalogue({Priced(package2, "4.99")});
+        auto run = std::make_unique<platform::RoutineHost>(rig.loop);
+        run->Start(rig.payment->Initialize());
+        rig.Frames(6);
+        rig.http.Answer("0");
+        rig.manager.BuyPaymentItem(package2);
+        rig.Frames(2);
+        rig.http.Answer(R"({"Result":"OK"})");
+        rig.Frames(2);
+        EXPECT_EQ(rig.popups.size(), level < 3 ? 0u : 1u) << "level " << level;
+        EXPECT_EQ(rig.settings.GetString(StorePaymentManager::PaymentUserKey),
+                  std::to_string(rig.users.User()->PaymentId()))
+            << "the paying player is kept either way";
+    }
 }
 
 TEST(StorePaymentManagerTest, StoreInitialisationErrorsAreSilent) {

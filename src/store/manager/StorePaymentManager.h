@@ -32,6 +32,7 @@ class IKeyValueStore;
 
 namespace mirelon::server {
 class IStatistics;
+class IUnlockManager;
 class IUserManager;
 } // namespace mirelon::server
 
@@ -61,10 +62,11 @@ public:
     // then starts empty so that the start-up goes on.
     static constexpr int ConfigAttempts = 3;
 
-    using Inject = kernel::Inject<StorePaymentService, kernel::IMessageBus,
-                                  kernel::Optional<server::IStatistics>, kernel::Later<server::IUserManager>,
-                                  kernel::Later<kernel::Bootstrap>, kernel::Later<kernel::ILoca>,
-                                  kernel::Later<kernel::DateUtils>, kernel::Later<platform::IKeyValueStore>>;
+    using Inject =
+        kernel::Inject<StorePaymentService, kernel::IMessageBus, kernel::Optional<server::IStatistics>,
+                       kernel::Later<server::IUserManager>, kernel::Later<kernel::Bootstrap>,
+                       kernel::Later<kernel::ILoca>, kernel::Later<kernel::DateUtils>,
+                       kernel::Later<platform::IKeyValueStore>, kernel::Later<server::IUnlockManager>>;
     // `paymentService` may be null (no package registry): purchases are then impossible.
     using PaymentServiceSource = std::function<MirelonPaymentService*()>;
 
@@ -72,7 +74,8 @@ public:
                         server::IStatistics* statistics, kernel::Later<server::IUserManager> users,
                         kernel::Later<kernel::Bootstrap> root, kernel::Later<kernel::ILoca> loca,
                         kernel::Later<kernel::DateUtils> clock,
-                        kernel::Later<platform::IKeyValueStore> settings);
+                        kernel::Later<platform::IKeyValueStore> settings,
+                        kernel::Later<server::IUnlockManager> unlocks = {});
     ~StorePaymentManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit2; }
@@ -105,6 +108,11 @@ public:
     }
     MirelonPaymentService* DPaymentService() const { return _dPaymentService; }
 
+    // Asks the server for the starter pack while the feature is unlocked and the pack not bought.
+    void CheckStarterPack();
+    // Shows the current starter pack's popup, if there is one.
+    void ShowStarterPackNotification();
+
 protected:
     void InitializeSelf() override;
     void DeInitializeSelf() override;
@@ -121,6 +129,8 @@ private:
     // popup closes.
     void OnSimTick(const park::ParkBackendSimulationMessage& message);
     void OfferPayment(const nlohmann::json& record);
+    void GetStarterPackOnComplete(const VOPaymentConfig& pack);
+    void GetStarterpackOnError(const kernel::WebError& error);
     // The purchase this run started ended without completing: its waiting views are told.
     void EndPurchase();
     void ShowThankYouPopup();
@@ -135,6 +145,7 @@ private:
     kernel::Later<kernel::ILoca> _loca;
     kernel::Later<kernel::DateUtils> _clock;
     kernel::Later<platform::IKeyValueStore> _settings;
+    kernel::Later<server::IUnlockManager> _unlocks;
     PaymentServiceSource _paymentSource;
     std::shared_ptr<int> _sender = std::make_shared<int>(0);
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
@@ -153,6 +164,9 @@ private:
     platform::Subscription _initializedHandler;
     kernel::MessageSubscriptionToken _allCores;
     kernel::MessageSubscriptionToken _simulation;
+    kernel::MessageSubscriptionToken _setupFeatures;
+    kernel::MessageSubscriptionToken _levelReached;
+    kernel::MessageSubscriptionToken _featureUnlocked;
     // Payments handled in this run, by "_id": two payments without a transaction id stay apart,
     // and a re-initialisation does not offer one again.
     std::vector<std::string> _paymentsInSession;

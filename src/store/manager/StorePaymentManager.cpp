@@ -34,6 +34,7 @@
 #include "store/manager/StarterpackMessages.h"
 #include "store/manager/StorePaymentService.h"
 #include "store/payment/MirelonPaymentService.h"
+#include "tasks/conditions/StarterPackageBoughtCondition.h"
 
 #include <algorithm>
 #include <chrono>
@@ -81,6 +82,9 @@ StorePaymentManager::StorePaymentManager(
 
 StorePaymentManager::~StorePaymentManager() {
     *_alive = false;
+    if (_starterPackCondition) {
+        _starterPackCondition->DeRegister();
+    }
 }
 
 bool StorePaymentManager::PaymentModuleInitialized() const {
@@ -447,7 +451,7 @@ void StorePaymentManager::CheckStarterPack() {
         const auto flag = state.find("bought");
         bought = flag != state.end() && flag->is_boolean() && flag->get<bool>();
     }
-    if (unlocked && user != nullptr && !bought) {
+    if (unlocked && !bought) {
         EngineLog::Info("[Payment] request starter pack from server");
         std::weak_ptr<bool> alive = _alive;
         _paymentService.GetStarterPackage(
@@ -498,7 +502,39 @@ void StorePaymentManager::GetStarterpackOnError(const kernel::WebError& error) {
     _bus.Publish(StarterpackUpdatedMessage(_sender, std::nullopt));
 }
 
-void StorePaymentManager::ShowStarterPackNotification() {
+std::optional<std::int64_t> StorePaymentManager::StarterPackOfferEnd() const {
+    return _currentStarterpack ? _currentStarterpack->Duration : std::nullopt;
+}
+
+std::vector<nlohmann::json> StorePaymentManager::StarterPackRewards() const {
+    return _currentStarterpack ? _currentStarterpack->Rewards : std::vector<nlohmann::json>{};
+}
+
+ui::ICondition* StorePaymentManager::StarterPackCondition() {
+    const kernel::DateUtils* clock = _clock.Get();
+    const bool running =
+        _currentStarterpack && _currentStarterpack->Duration && clock != nullptr &&
+        *_currentStarterpack->Duration > kernel::DateUtils::ToUnixTime(clock->MirelonDateTimeUtcNow());
+    if (!running) {
+        if (_starterPackCondition) {
+            _starterPackCondition->DeRegister();
+            _starterPackCondition.reset();
+        }
+        return nullptr;
+    }
+    if (!_starterPackCondition ||
+        _starterPackCondition->ProductIdentifier() != _currentStarterpack->ProductIdentifier) {
+        if (_starterPackCondition) {
+            _starterPackCondition->DeRegister();
+        }
+        _starterPackCondition = std::make_unique<tasks::StarterPackageBoughtCondition>(
+            *this, _currentStarterpack->ProductIdentifier);
+        _starterPackCondition->Register();
+    }
+    return _starterPackCondition.get();
+}
+
+void StorePaymentManager::ShowStarterPackPopup(float delaySeconds) {
     if (!_currentStarterpack) {
         return;
     }
@@ -506,7 +542,7 @@ void StorePaymentManager::ShowStarterPackNotification() {
         kernel::NotificationConfig("StarterpackNotification", {}), Text("starterpack_title"),
         Text("starterpack_desc_" + _currentStarterpack->ProductIdentifier), *_currentStarterpack);
     kernel::ShowPopupOptions options;
-    options.Delay = 5.0f;
+    options.Delay = delaySeconds;
     options.DoublicatsOfTypeAllowed = true;
     options.ForceOpen = false;
     _bus.Publish(kernel::ShowPopupMessage(_sender, "StarterpackNotification", std::move(data), options));
@@ -518,6 +554,8 @@ void AddStorePaymentServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSeam<server::IStorePaymentManager, StorePaymentManager>();
     catalog.AddSeam<server::IStorePurchases, StorePaymentManager>();
     catalog.AddSeam<kernel::IStorePaymentWindow, StorePaymentManager>();
+    catalog.AddSeam<server::IStarterPackOffer, StorePaymentManager>();
+    catalog.AddSeam<tasks::ITaskBarStarterPack, StorePaymentManager>();
 }
 
 } // namespace mirelon::store

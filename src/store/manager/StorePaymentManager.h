@@ -5,10 +5,12 @@
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceManager.h"
 #include "platform/core/Event.h"
+#include "server/seams/IStarterPackOffer.h"
 #include "server/seams/IStorePaymentManager.h"
 #include "server/seams/IStorePurchases.h"
 #include "store/manager/StorePaymentRecords.h"
 #include "store/payment/PaymentItem.h"
+#include "tasks/engine/ui/TaskBarViewModel.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,6 +46,10 @@ namespace mirelon::park {
 class ParkBackendSimulationMessage;
 }
 
+namespace mirelon::tasks {
+class StarterPackageBoughtCondition;
+}
+
 namespace mirelon::store {
 
 class MirelonPaymentService;
@@ -55,7 +61,9 @@ class StorePaymentService;
 class StorePaymentManager : public kernel::InitializableService,
                             public server::IStorePaymentManager,
                             public server::IStorePurchases,
-                            public kernel::IStorePaymentWindow {
+                            public kernel::IStorePaymentWindow,
+                            public server::IStarterPackOffer,
+                            public tasks::ITaskBarStarterPack {
 public:
     static constexpr const char* PaymentUserKey = "payment_last_payment_user";
     // A configuration request that keeps failing is given up after this many attempts; the store
@@ -111,7 +119,14 @@ public:
     // Asks the server for the starter pack while the feature is unlocked and the pack not bought.
     void CheckStarterPack();
     // Shows the current starter pack's popup, if there is one.
-    void ShowStarterPackNotification();
+    void ShowStarterPackNotification() { ShowStarterPackPopup(5.0f); }
+
+    // IStarterPackOffer
+    std::optional<std::int64_t> StarterPackOfferEnd() const override;
+    std::vector<nlohmann::json> StarterPackRewards() const override;
+    void ShowStarterPackPopup(float delaySeconds) override;
+    // ITaskBarStarterPack: the offer's row while its time runs, else none.
+    ui::ICondition* StarterPackCondition() override;
 
 protected:
     void InitializeSelf() override;
@@ -156,6 +171,7 @@ private:
     std::vector<VOPaymentItem> _paymentItems;
     std::vector<VOPaymentItemsConfig> _paymentItemsConfigs;
     std::optional<VOPaymentConfig> _currentStarterpack;
+    std::unique_ptr<tasks::StarterPackageBoughtCondition> _starterPackCondition;
     std::shared_ptr<const corvane::payment::AbstractPaymentEventPackage> _currentPaymentEvent;
     int _configAttempts = 0;
     std::optional<std::string> _purchasing;

@@ -14,6 +14,7 @@
 #include "store/payment/MirelonPaymentService.h"
 #include "support/PopupRequests.h"
 #include "support/RecordingRemote.h"
+#include "tasks/conditions/StarterPackageBoughtCondition.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -336,6 +337,54 @@ TEST(StorePaymentManagerTest, StarterPackPopupWaitsForThePaymentServiceAndAPurch
     EXPECT_FALSE(rig.manager.CurrentStarterpack().has_value()) << "bought";
     rig.manager.ShowStarterPackNotification();
     EXPECT_EQ(packs.size(), 1u) << "nothing to show once bought";
+}
+
+TEST(StorePaymentManagerTest, TaskBarRowFollowsTheRunningOffer) {
+    ManagerRig rig;
+    rig.unlocks.starterpack = true;
+    EXPECT_EQ(rig.manager.StarterPackCondition(), nullptr) << "no offer";
+    rig.manager.CheckStarterPack();
+    rig.remote.Reply("getStarterpack", Starter("p.starter", Now + 60));
+    auto* row = dynamic_cast<tasks::StarterPackageBoughtCondition*>(rig.manager.StarterPackCondition());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->StatisticField(), "starterpack_bought");
+    EXPECT_EQ(row->Target(), 1);
+    EXPECT_EQ(row->GetIcon(), "quest_dinos") << "no animal among the rewards";
+    EXPECT_EQ(rig.manager.StarterPackCondition(), row) << "kept while the offer is the same";
+
+    std::vector<float> delays;
+    auto token = rig.bus.Subscribe<kernel::ShowPopupMessage>(
+        [&](const kernel::ShowPopupMessage& m) { delays.push_back(m.Delay()); });
+    row->OnClick();
+    EXPECT_EQ(delays, std::vector<float>{0.0f}) << "a tap shows the popup at once";
+
+    rig.manager.CheckStarterPack();
+    rig.remote.Reply("getStarterpack", Starter("p.starter2", Now + 60));
+    auto* next = dynamic_cast<tasks::StarterPackageBoughtCondition*>(rig.manager.StarterPackCondition());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->ProductIdentifier(), "p.starter2");
+}
+
+TEST(StorePaymentManagerTest, TaskBarRowEndsWithTheOffersTime) {
+    std::int64_t now = Now;
+    ManagerRig rig;
+    kernel::DateUtils moving{[&now] { return kernel::UtcTime(std::chrono::seconds(now)); },
+                             [] { return kernel::TimeSpan(0); }};
+    StorePaymentManager manager{rig.service,
+                                rig.bus,
+                                nullptr,
+                                kernel::Later<server::IUserManager>(rig.users),
+                                {},
+                                {},
+                                kernel::Later<kernel::DateUtils>(moving),
+                                kernel::Later<platform::IKeyValueStore>(rig.settings),
+                                kernel::Later<server::IUnlockManager>(rig.unlocks)};
+    rig.unlocks.starterpack = true;
+    manager.CheckStarterPack();
+    rig.remote.Reply("getStarterpack", Starter("p.starter", Now + 60));
+    EXPECT_NE(manager.StarterPackCondition(), nullptr);
+    now = Now + 60;
+    EXPECT_EQ(manager.StarterPackCondition(), nullptr) << "the offer's time is up";
 }
 
 } // namespace

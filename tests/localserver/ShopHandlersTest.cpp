@@ -2,6 +2,8 @@
 #include "localserver/RpcSession.h"
 #include "localserver/handlers/GameHandlers.h"
 
+#include <chrono>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -117,6 +119,53 @@ TEST_F(ShopHandlersTest, RefusalsChangeNothing) {
         EXPECT_EQ(reply["data"]["Result"], 1) << c.what;
         EXPECT_EQ(reply["data"]["error_reason"], c.reason) << c.what;
         EXPECT_EQ(Record(), before) << c.what;
+    }
+}
+
+TEST_F(ShopHandlersTest, ARunningCategorySaleLowersTheUnitPriceOfTheShopsProductsInIt) {
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    const auto sale = [now](std::int64_t end, const char* category, int percent) {
+        return json{
+            {"type", "DiscountEvent"},
+            {"start_date", now - 60},
+            {"end_date", end},
+            {"discounts",
+             {{{"type", "ShopCategoryDiscount"}, {"shop_category", category}, {"percent", percent}}}}};
+    };
+    struct Case {
+        const char* what;
+        json events;
+        const char* include;
+        std::int64_t unit;
+    };
+    const Case cases[] = {
+        {"the category in another letter case", {sale(now + 600, "DECORATION", 70)}, "include_shop", 70},
+        {"the first running sale of the category wins",
+         {sale(now - 1, "decoration", 10), sale(now + 600, "decoration", 50),
+          sale(now + 600, "decoration", 20)},
+         "include_shop",
+         50},
+        {"a sale of another category", {sale(now + 600, "statue", 50)}, "include_shop", 100},
+        {"a product the shop does not list",
+         {sale(now + 600, "decoration", 50)},
+         "include_booster_ingame",
+         100},
+    };
+    for (const Case& c : cases) {
+        rpc.WithState([&](ServerState& s) {
+            s.documents["user_events"] = c.events;
+            s.documents["products"][0]["include_category"] = c.include;
+            s.documents["accounts"]["acc-1"]["record"]["warehouse"][0]["buy_count"] = 0;
+        });
+        const std::int64_t before = Record()["balance"]["balance_default"];
+        if (c.unit != 100) {
+            EXPECT_EQ(Buy("product_bench", 100, 1)["data"]["error_reason"], 4) << c.what;
+        }
+        const json bought = Buy("product_bench", c.unit * 2, 2);
+        EXPECT_EQ(bought["data"]["Result"], 0) << c.what << ": " << bought.dump();
+        EXPECT_EQ(Record()["balance"]["balance_default"], before - c.unit * 2) << c.what;
     }
 }
 

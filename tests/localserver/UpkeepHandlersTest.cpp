@@ -175,6 +175,29 @@ TEST_F(UpkeepHandlersTest, OnlyAThirstyPlantIsWateredAndForItsOwnXp) {
     EXPECT_GT(Park()["decoration"][2]["water_time"].get<std::int64_t>(), 100);
 }
 
+// Percentage bonuses leave fractions in the stored XP: a grant keeps them, and a record whose XP
+// is no number fails the command before the plant changes.
+TEST_F(UpkeepHandlersTest, WateringKeepsAFractionalXpAndABrokenOneChangesNothing) {
+    const auto setXp = [this](json xp) {
+        rpc.WithState([&](ServerState& s) { s.documents["accounts"]["acc-1"]["record"]["current_xp"] = xp; });
+    };
+    const auto water = [this](const char* plant) {
+        return session.Run({{"command_name", "waterPlant"}, {"instance_id", plant}, {"client_xp", 3}});
+    };
+    setXp("lots");
+    const json broken = water("d1");
+    EXPECT_NE(broken["success"], true) << broken.dump();
+    EXPECT_EQ(Park()["decoration"][0]["water_time"], 100) << "the plant is still thirsty";
+
+    setXp(160.5);
+    EXPECT_EQ(water("d1")["success"], true);
+    EXPECT_EQ(Account()["record"]["current_xp"], 163.5);
+    setXp(160);
+    EXPECT_EQ(water("d3")["success"], true);
+    EXPECT_TRUE(Account()["record"]["current_xp"].is_number_integer()) << "whole XP stays whole";
+    EXPECT_EQ(Account()["record"]["current_xp"], 163);
+}
+
 TEST_F(UpkeepHandlersTest, AGardenerOfThePlayersTeamWatersOnlyAThirstyPlantIntoItsWorkLog) {
     struct Case {
         const char* employee;

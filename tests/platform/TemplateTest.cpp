@@ -123,6 +123,16 @@ TEST_F(TemplateFixture, TemplatesLoadByPathFromTheFolderOnFirstUse) {
     std::filesystem::create_directories(folder / "Prefabs/UI/Notifications");
     std::ofstream(folder / "Prefabs/UI/Notifications/ErrorNotification.json") << kPopup;
     graph.SetTemplateFolder(folder);
+    {
+        // Asking whether a file is there neither loads it nor logs.
+        mirelon::testing::LogCapture quiet;
+        EXPECT_TRUE(graph.HasTemplateFile("Prefabs/UI/Notifications/ErrorNotification"));
+        EXPECT_FALSE(graph.HasTemplate("Prefabs/UI/Notifications/ErrorNotification"));
+        EXPECT_FALSE(graph.HasTemplateFile("Prefabs/UI/Notifications/Missing"));
+        EXPECT_FALSE(
+            graph.HasTemplateFile("../mirelon-template-test/Prefabs/UI/Notifications/ErrorNotification"));
+        EXPECT_TRUE(quiet.entries.empty());
+    }
 
     SceneObject* popup = graph.Instantiate("Prefabs/UI/Notifications/ErrorNotification");
     ASSERT_NE(popup, nullptr);

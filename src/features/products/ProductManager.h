@@ -156,7 +156,7 @@ public:
     // Clears every discount price, then gives each shop product the price of the first active
     // shop-category discount that covers it; with reset only the clearing. Clearing first means an
     // expired discount never stays on a product.
-    void UpdateDiscounts(bool reset);
+    void UpdateDiscounts(bool reset) override;
 
     // --- small answers --------------------------------------------------------------------------
     bool CheckProductLocked(const VOProduct& product) const { return product.IsLocked(); }

@@ -1,7 +1,6 @@
 #include "guidance/events/EventManager.h"
 
 #include "content/localisation/Loca.h"
-#include "features/products/ProductManager.h"
 #include "guidance/events/BuyPiggyBankCommand.h"
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
@@ -16,6 +15,7 @@
 #include "server/account/IStatistics.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
+#include "server/seams/IProductManager.h"
 #include "server/wallet/BalanceChange.h"
 #include "server/wallet/IBalanceProvider.h"
 
@@ -102,7 +102,7 @@ std::int32_t EventManager::SpentPremium() const {
 }
 
 void EventManager::UpdateShopDiscounts(bool reset) {
-    if (auto* products = dynamic_cast<features::ProductManager*>(_products.Get())) {
+    if (server::IProductManager* products = _products.Get()) {
         products->UpdateDiscounts(reset);
     }
 }
@@ -124,6 +124,9 @@ void EventManager::OnParkSimulation(const park::ParkSimulationResponse& answer) 
         }
     }
     server::IStatistics* statistics = _statistics.Get();
+    // The catalogue reads the sales from the active list, so it is asked only once the new list
+    // is in place; asked earlier it would price the shop by the previous answer's sales.
+    bool refreshDiscounts = false;
     if (_firstUpdateDone) {
         const bool hadCashback = _active.has_value() && AnyCashback(*_active);
         if (!hadCashback && incoming.has_value() && AnyCashback(*incoming) && statistics != nullptr) {
@@ -131,27 +134,22 @@ void EventManager::OnParkSimulation(const park::ParkSimulationResponse& answer) 
             statistics->SetStat(CashbackStatistic, 0);
         }
         const bool hadDiscounts = _active.has_value() && AnyDiscountOrBreeding(*_active);
-        if (!hadDiscounts && incoming.has_value() && AnyDiscountOrBreeding(*incoming)) {
-            UpdateShopDiscounts(false);
-        }
+        refreshDiscounts = !hadDiscounts && incoming.has_value() && AnyDiscountOrBreeding(*incoming);
     } else {
         if (statistics != nullptr) {
             statistics->GetStatisticFieldFromServer(CashbackStatistic);
         }
-        if (incoming.has_value() && AnyDiscountOrBreeding(*incoming)) {
-            UpdateShopDiscounts(false);
-        }
+        refreshDiscounts = incoming.has_value() && AnyDiscountOrBreeding(*incoming);
     }
     if (player != nullptr && answer.PiggyBank().has_value()) {
         player->PiggyBank(*answer.PiggyBank());
     }
+    bool endedDiscounts = false;
     if (incoming.has_value()) {
         CheckCashbackEvent(*incoming);
-        for (const auto& templ : *incoming) {
-            if (IsDiscountOrBreeding(*templ) && templ->EndDate <= now) {
-                UpdateShopDiscounts(true);
-            }
-        }
+        endedDiscounts = std::any_of(incoming->begin(), incoming->end(), [now](const auto& templ) {
+            return IsDiscountOrBreeding(*templ) && templ->EndDate <= now;
+        });
     }
     _eventRewards.clear();
     if (answer.EventRewards().has_value()) {
@@ -174,6 +172,11 @@ void EventManager::OnParkSimulation(const park::ParkSimulationResponse& answer) 
     }
     const std::size_t sent = answer.Events().has_value() ? answer.Events()->size() : 0;
     _active = std::move(incoming);
+    if (refreshDiscounts || endedDiscounts) {
+        // The catalogue drops every discount price before it sets those of the running sales, so
+        // an ended sale's prices go and a running one's stay.
+        UpdateShopDiscounts(false);
+    }
     LogActive(sent);
     _bus.Publish(EventsChangedMessage(_sender));
     _firstUpdateDone = true;
@@ -405,6 +408,23 @@ std::vector<const server::IShopCategoryDiscount*> EventManager::GetActiveShopCat
         discounts.push_back(discount);
     }
     return discounts;
+}
+
+std::optional<server::BreedingBabiesEvent> EventManager::FirstMultipleBabiesEvent() const {
+    if (!_active.has_value()) {
+        return std::nullopt;
+    }
+    for (const auto& templ : *_active) {
+        if (templ->Type() != EventType::BreedingEvent) {
+            continue;
+        }
+        const auto* breeding = dynamic_cast<const BreedingEvent*>(templ.get());
+        if (breeding == nullptr || breeding->BabyAmount <= 1) {
+            return std::nullopt;
+        }
+        return server::BreedingBabiesEvent{breeding->BabyAmount, breeding->Chance};
+    }
+    return std::nullopt;
 }
 
 std::optional<server::BreedingChanceEvent> EventManager::FirstBreedingChanceEvent() const {

@@ -107,6 +107,7 @@ public:
     std::vector<const server::IShopCategoryDiscount*> GetActiveShopCategoryDiscounts() const override;
     std::vector<server::VOEventReward>* EventRewards() override { return &_eventRewards; }
     std::optional<server::BreedingChanceEvent> FirstBreedingChanceEvent() const override;
+    std::optional<server::BreedingBabiesEvent> FirstMultipleBabiesEvent() const override;
     std::optional<std::int32_t> BreedingFodderDiscountPercent() const override;
     std::optional<std::int32_t> InstantGrowUpDiscountPercent() const override;
     std::optional<std::int32_t> EnclosureObjectUpgradeDiscountPercent() const override;

@@ -1,6 +1,5 @@
 #include "park/paths/EntranceConnectionModule.h"
 
-#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "park/paths/PathConnectionChangedCommand.h"
@@ -13,6 +12,7 @@
 #include "world/entities/ISpatialModule.h"
 #include "world/entities/PinModule.h"
 #include "world/factories/placement/PlacementMessages.h"
+#include "world/seams/IEntityHelpNotification.h"
 #include "world/seams/IPathRouting.h"
 
 #include <array>
@@ -156,12 +156,14 @@ void EntranceConnectionModule::CommitPinAction(world::PinConfig& pin) {
     if (auto* sound = locator != nullptr ? locator->GetService<server::ISoundManager>() : nullptr) {
         sound->PlaySound("back-button-03", server::SoundType::SFX);
     }
-    auto* tips = locator != nullptr ? locator->GetService<kernel::IHelpNotification>() : nullptr;
+    auto* tips = locator != nullptr ? locator->GetService<world::IEntityHelpNotification>() : nullptr;
     if (tips == nullptr) {
         platform::EngineLog::Warning(std::string("[Entrance] no tip popup for ") + TipId);
         return;
     }
-    tips->Initialize(TipId, true, false);
+    // The object raises the tip: closing it puts the object back into its move.
+    tips->InitializeFromEntity(Owner() != nullptr ? Owner()->shared_from_this() : nullptr, TipId, true,
+                               false);
 }
 
 void EntranceConnectionModule::Dispose() {

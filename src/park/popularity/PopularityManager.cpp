@@ -30,6 +30,7 @@
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/seams/IParkInstanceView.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <stdexcept>
@@ -249,17 +250,10 @@ std::int32_t PopularityManager::GetPopularity(const ParkObjectDataProvider& data
 
 std::int32_t PopularityManager::GetPopularityForEnclosure(const world::IEnclosureContainerModule& enclosure,
                                                           bool ignoreNeed) const {
-    float factor = 1.0f;
     const auto* module = dynamic_cast<const world::IGameEntityModule*>(&enclosure);
     const world::GameEntity* owner = module != nullptr ? module->Owner() : nullptr;
-    if (!ignoreNeed && owner != nullptr) {
-        for (const IEnclosureNeedState* need : owner->GetModules<IEnclosureNeedState>()) {
-            if (need->NeedActive()) {
-                factor = ENCLOSURE_NEED_FACTOR;
-                break;
-            }
-        }
-    }
+    const float factor =
+        !ignoreNeed && owner != nullptr && NeedActiveIn(*owner) ? ENCLOSURE_NEED_FACTOR : 1.0f;
     std::int32_t sum = 0;
     for (const world::GameEntityPtr& item : enclosure.ContainedEntities()) {
         if (item == nullptr) {
@@ -270,6 +264,12 @@ std::int32_t PopularityManager::GetPopularityForEnclosure(const world::IEnclosur
         }
     }
     return Floor(factor * static_cast<float>(sum));
+}
+
+bool PopularityManager::NeedActiveIn(const world::GameEntity& enclosure) {
+    const auto needs = enclosure.GetModules<IEnclosureNeedState>();
+    return std::any_of(needs.begin(), needs.end(),
+                       [](const IEnclosureNeedState* need) { return need->NeedActive(); });
 }
 
 bool PopularityManager::CutOffFromEntrance(const world::GameEntity& entity) {
@@ -313,6 +313,21 @@ std::int32_t PopularityManager::ConnectedPopularityOfEntity(const world::GameEnt
         const world::GameEntityPtr enclosure = member->EnclosureEntity();
         if (enclosure != nullptr && CutOffFromEntrance(*enclosure)) {
             return 0;
+        }
+        // Under an unmet need the enclosure gives only part of its contents, rounded down over
+        // the whole sum: the object's share is what the enclosure gives with it less without it,
+        // so the running total stays the recount.
+        const auto* container =
+            enclosure != nullptr ? enclosure->GetModule<world::IEnclosureContainerModule>() : nullptr;
+        if (container != nullptr && NeedActiveIn(*enclosure)) {
+            const auto& contained = container->ContainedEntities();
+            const bool inside =
+                std::any_of(contained.begin(), contained.end(),
+                            [&entity](const world::GameEntityPtr& item) { return item.get() == &entity; });
+            const std::int32_t full = GetPopularityForEnclosure(*container, true);
+            const std::int32_t with = inside ? full : full + popularity;
+            return Floor(ENCLOSURE_NEED_FACTOR * static_cast<float>(with)) -
+                   Floor(ENCLOSURE_NEED_FACTOR * static_cast<float>(with - popularity));
         }
     }
     return popularity;

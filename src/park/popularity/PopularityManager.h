@@ -110,6 +110,8 @@ private:
     std::int32_t PopularityOfEntity(const world::GameEntity& entity) const;
     // A module that loses the connection to the entrance says so; objects without one count.
     static bool CutOffFromEntrance(const world::GameEntity& entity);
+    // Any of the enclosure's needs is unmet.
+    static bool NeedActiveIn(const world::GameEntity& enclosure);
 
     kernel::IMessageBus& _messageBus;
     PopularityService& _service;

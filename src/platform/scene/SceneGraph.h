@@ -105,6 +105,9 @@ public:
     // give null.
     void RegisterTemplate(std::string name, TemplateFactory factory);
     bool HasTemplate(std::string_view name) const;
+    // A stored template of that name is in the template folder, loaded or not; asks without the
+    // error an unknown name logs when it is loaded.
+    bool HasTemplateFile(std::string_view name) const;
     SceneObject* Instantiate(std::string_view templateName, SceneObject* parent = nullptr);
     // A copy of a live object or a stored template's object, with its subtree and fields;
     // references inside the copied tree point into the copy. Throws TemplateError for a component

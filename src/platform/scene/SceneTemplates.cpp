@@ -241,6 +241,17 @@ SceneObject& SceneGraph::AddTemplate(std::string name, std::string_view jsonText
     return root;
 }
 
+bool SceneGraph::HasTemplateFile(std::string_view name) const {
+    if (FindStoredTemplate(name) != nullptr) {
+        return true;
+    }
+    if (!IsSafeTemplateName(name) || _templateFolder.empty()) {
+        return false;
+    }
+    std::error_code error;
+    return std::filesystem::is_regular_file(_templateFolder / (std::string(name) + ".json"), error);
+}
+
 SceneObject* SceneGraph::LoadTemplate(std::string_view name) {
     if (SceneObject* stored = FindStoredTemplate(name)) {
         return stored;

@@ -29,6 +29,8 @@ struct VOHelpStep {
     std::string StepId;
     std::string Image;
 
+    bool operator==(const VOHelpStep&) const = default;
+
     template <class V> void Visit(V& v) {
         v("step_id", StepId);
         v("image", Image);

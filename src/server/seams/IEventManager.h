@@ -55,6 +55,12 @@ struct BreedingChanceEvent {
     std::int32_t Chance = 0;
 };
 
+// A running breeding event that gives more than one baby: its baby amount and chance.
+struct BreedingBabiesEvent {
+    std::int32_t BabyAmount = 0;
+    std::int32_t Chance = 0;
+};
+
 // The active events were rebuilt from a server answer.
 class EventsChangedMessage : public kernel::MessageBase {
 public:
@@ -80,6 +86,9 @@ public:
     virtual std::vector<VOEventReward>* EventRewards() { return nullptr; }
     // The first active breeding-chance event; none while none runs.
     virtual std::optional<BreedingChanceEvent> FirstBreedingChanceEvent() const { return std::nullopt; }
+    // The first active event of the breeding type when it gives twins or triplets; none when
+    // there is none, it gives one baby, or it is not a breeding event record.
+    virtual std::optional<BreedingBabiesEvent> FirstMultipleBabiesEvent() const { return std::nullopt; }
     // The percent of the first active breeding-fodder discount; none while none runs.
     virtual std::optional<std::int32_t> BreedingFodderDiscountPercent() const { return std::nullopt; }
     // The first running instant-grow-up discount's percent still paid; none without one.

@@ -80,6 +80,8 @@ public:
     virtual void LoadNewWarehouseProductsList() = 0;
     // Stores which shop products are marked new.
     virtual void SaveNewShopProductsList() = 0;
+    // Sets the shop's discount prices from the running category sales; reset removes them all.
+    virtual void UpdateDiscounts(bool /*reset*/) {}
 };
 
 } // namespace mirelon::server

@@ -3,7 +3,15 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/MessageBus.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Selectables.h"
 #include "server/account/AccountFakes.h"
+#include "ui/hud/MenuViews.h"
+#include "ui/hud/MenuWidget.h"
+#include "ui/swipe/SwipeListContentProvider.h"
+#include "ui/testing/UiRig.h"
+#include "ui/windows/StartHighlightMessage.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -64,6 +72,127 @@ TEST(HelpNotificationsTest, ATipOpensThePopupOfThePlayersTipOfThatId) {
     EXPECT_FALSE(shown[1]->AnimatePopup);
     EXPECT_EQ(forced, (std::vector<bool>{false, true, false}));
     EXPECT_FALSE(shown[2]->HelpData) << "unreadable tips find none";
+}
+
+// The popup made from its shipped template, as the popup manager makes it.
+struct HelpPopupTest : ::testing::Test, ui::testing::UiRig {
+    HelpPopupTest() {
+        graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
+        RegisterHelpViews(graph.Components());
+        locator.Provide<kernel::ILoca>(&loca);
+        platform::SceneObject* object = graph.Instantiate("Prefabs/UI/Notifications/HelpNotification");
+        EXPECT_NE(object, nullptr);
+        popup = object->GetComponent<HelpNotification>();
+    }
+
+    void Show(std::vector<server::VOHelpStep> steps) {
+        auto data = std::make_shared<HelpNotificationData>(kernel::NotificationConfig("HelpNotification", {}),
+                                                           "<popup_tip_title>", 0);
+        data->HelpData = server::VOHelp{"tip_move", server::HelpCategory::General, "tip", std::move(steps)};
+        popup->SetData(data);
+        popup->Open();
+        loop.Step(0.05f);
+    }
+    std::vector<HelpStepViewModel*> ShownSteps() const {
+        std::vector<HelpStepViewModel*> shown;
+        for (HelpStepViewModel* view : popup->Owner().GetComponentsInChildren<HelpStepViewModel>(false)) {
+            if (view->HelpStep()) {
+                shown.push_back(view);
+            }
+        }
+        return shown;
+    }
+
+    Loca loca;
+    HelpNotification* popup = nullptr;
+};
+
+TEST_F(HelpPopupTest, PicturesPageOneStepAtATimeAndTheDescriptionFollowsThePage) {
+    Show({{"help_general_move_1", "tip_move_1"}, {"help_general_move_2", "tip_move_2"}});
+    ASSERT_NE(popup->ActualListProvider(), nullptr);
+    EXPECT_TRUE(popup->_imagesTextParent->ActiveSelf());
+    EXPECT_FALSE(popup->_onlyTextParent->ActiveSelf());
+    EXPECT_EQ(popup->_headerText->Text(), "<tip_move_name>");
+    EXPECT_EQ(popup->_description->Text(), "<help_general_move_1_description>");
+
+    std::vector<HelpStepViewModel*> shown = ShownSteps();
+    ASSERT_FALSE(shown.empty());
+    HelpStepViewModel& first = *shown.front();
+    EXPECT_EQ(first._image->Sprite(), "tip_move_1");
+    EXPECT_TRUE(first._image->Owner().ActiveSelf());
+    EXPECT_FALSE(first._bubble->ActiveSelf());
+    ASSERT_NE(first.Illustration(), nullptr) << "the step's stored illustration is placed under it";
+    EXPECT_EQ(first.Illustration()->Parent(), &first.Owner());
+
+    popup->ActualListProvider()->NextPage();
+    EXPECT_EQ(popup->PageIndex(), 1);
+    EXPECT_EQ(popup->_description->Text(), "<help_general_move_2_description>");
+
+    // A view given another step drops the earlier step's illustration.
+    first.HelpStep(server::VOHelpStep{"help_general_move_2", "tip_move_2"});
+    EXPECT_EQ(first.Illustration(), nullptr);
+    first.HelpStep(server::VOHelpStep{"../Notifications/HelpNotification", "tip_move_2"});
+    EXPECT_EQ(first.Illustration(), nullptr) << "a step id names a template of the illustrations only";
+}
+
+TEST_F(HelpPopupTest, OneStepWithoutAPictureShowsTheWholeTipAsTextBubbles) {
+    Show({{"help_general_move_1", "tip_move_1"}, {"tip_grounds_1", ""}});
+    EXPECT_TRUE(popup->_onlyTextParent->ActiveSelf());
+    EXPECT_FALSE(popup->_imagesTextParent->ActiveSelf());
+    const std::vector<HelpStepViewModel*> shown = ShownSteps();
+    ASSERT_EQ(shown.size(), 2u) << "the text layout shows both steps on its first page";
+    HelpStepViewModel& text = *shown[1];
+    EXPECT_TRUE(text._bubble->ActiveSelf());
+    EXPECT_FALSE(text._image->Owner().ActiveSelf());
+    EXPECT_EQ(text._bubbleText->Text(), "<tip_grounds_1_description>");
+
+    // Opened again on a picture-only tip, the popup switches back to the picture layout.
+    Show({{"help_general_move_2", "tip_move_2"}});
+    EXPECT_TRUE(popup->_imagesTextParent->ActiveSelf());
+    EXPECT_EQ(popup->_description->Text(), "<help_general_move_2_description>");
+}
+
+// Closing a tip that leads on puts the menu's tutorial pointer on its feature's button.
+TEST_F(HelpPopupTest, ClosingSomeTipsPointsAtTheirMenuButton) {
+    platform::SceneObject& bar = graph.CreateObject("Bar");
+    bar.SetActive(false);
+    auto& menu = bar.AddComponent<ui::MenuWidget>();
+    const std::pair<const char*, ui::MenuButtonViewModel * ui::MenuWidget::*> buttons[] = {
+        {"Shop", &ui::MenuWidget::_shopButton},
+        {"Warehouse", &ui::MenuWidget::_warehouseButton},
+        {"Booster", &ui::MenuWidget::_boosterButton}};
+    for (const auto& [name, member] : buttons) {
+        platform::SceneObject& object = graph.CreateObject(name, &bar);
+        object.AddComponent<platform::Button>();
+        menu.*member = &object.AddComponent<ui::MenuButtonViewModel>();
+    }
+    bar.SetActive(true);
+    std::vector<std::string> pointed;
+    auto token = bus.Subscribe<ui::StartHighlightMessage>([&](const ui::StartHighlightMessage& m) {
+        pointed.push_back(m.Target() != nullptr ? m.Target()->Name() : "none");
+    });
+
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"tip_inventory", {"Warehouse"}},
+        {"tip_visitors", {"Shop"}},
+        {"tip_booster", {"Booster"}},
+        {"tip_grounds", {}}, // no sender: nothing to move
+        {"tip_move", {}}};
+    for (const auto& [tip, expected] : cases) {
+        pointed.clear();
+        auto data = std::make_shared<HelpNotificationData>(kernel::NotificationConfig("HelpNotification", {}),
+                                                           "<popup_tip_title>", 0);
+        data->HelpData = server::VOHelp{tip, server::HelpCategory::General, "tip", {{"step_1", ""}}};
+        popup->SetData(data);
+        popup->Open();
+        Advance(0.1f);
+        EXPECT_TRUE(pointed.empty()) << tip << ": nothing while the tip is open";
+        popup->Close();
+        popup->Owner().SetActive(false); // as the popup manager hides a closed popup
+        Advance(2.0f);
+        EXPECT_EQ(pointed, expected) << tip;
+        popup->Owner().SetActive(true);
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,90 @@ TEST_F(EventManagerTest, DiscountsOfAKindComeFromDiscountEventsThenBreedingEvent
     ASSERT_TRUE(odds.has_value());
     EXPECT_EQ(odds->Chance, 15);
     EXPECT_EQ(odds->EnclosureType, std::optional<std::string>("Sand"));
+}
+
+// The catalogue prices the shop from the manager's running sales when it is asked to.
+TEST_F(EventManagerTest, TheShopIsPricedByTheSalesOfTheAnswerThatBringsThem) {
+    struct Catalogue : mirelon::testing::FakeProductManager {
+        void UpdateDiscounts(bool reset) override {
+            std::string seen = reset ? "reset" : "";
+            for (const server::IShopCategoryDiscount* discount : events->GetActiveShopCategoryDiscounts()) {
+                seen += (seen.empty() ? "" : " ") + discount->ShopCategory();
+            }
+            calls.push_back(seen);
+        }
+        EventManager* events = nullptr;
+        std::vector<std::string> calls;
+    } catalogue;
+    EventManager shop{bus,
+                      kernel::Later<server::IUserManager>(users),
+                      kernel::Later<server::IStatistics>(statistics),
+                      kernel::Later<server::IBalanceProvider>(wallet),
+                      kernel::Later<server::IProductManager>(catalogue),
+                      kernel::Later<kernel::DateUtils>(clock),
+                      kernel::Later<kernel::IGameConstants>(constants)};
+    catalogue.events = &shop;
+    const auto sale = [](const char* id, std::int64_t end, const char* category) {
+        json event = Template(id, "DiscountEvent", Now - 100, end);
+        event["discounts"] =
+            json::array({{{"type", "ShopCategoryDiscount"}, {"percent", 50}, {"shop_category", category}}});
+        return event;
+    };
+    const auto answer = [&shop](std::vector<json> events) {
+        park::ParkSimulationResponse reply;
+        reply.Events(std::move(events));
+        shop.OnParkSimulation(reply);
+    };
+
+    answer({sale("flowers", Now + 100, "flower")});
+    EXPECT_EQ(catalogue.calls, std::vector<std::string>{"flower"}) << "the first answer's sale is priced";
+
+    // An ended sale beside a running one: the shop keeps only the running one's prices.
+    catalogue.calls.clear();
+    answer({sale("flowers", Now + 100, "flower"), sale("trees", Now - 1, "tree")});
+    EXPECT_EQ(catalogue.calls, std::vector<std::string>{"flower"});
+
+    catalogue.calls.clear();
+    answer({sale("flowers", Now - 1, "flower")});
+    EXPECT_EQ(catalogue.calls, std::vector<std::string>{""}) << "every sale over: no discount price stays";
+}
+
+TEST_F(EventManagerTest, TheBonusRowOfTheFirstBreedingEventNeedsTwinsOrTriplets) {
+    const auto breeding = [](const char* id, int babies, int chance) {
+        json event = Template(id, "BreedingEvent", Now - 10, Now + 10);
+        event["baby_amount"] = babies;
+        event["chance"] = chance;
+        return event;
+    };
+    json chance = Template("chance", "AddBreedingChanceEvent", Now - 10, Now + 10);
+    chance["chance"] = 15;
+    struct Case {
+        const char* what;
+        std::vector<json> events;
+        std::optional<std::pair<int, int>> row;
+    };
+    const Case cases[] = {
+        {"twins", {chance, breeding("twins", 2, 30)}, std::pair{2, 30}},
+        {"triplets", {breeding("triplets", 3, 10)}, std::pair{3, 10}},
+        {"one baby", {breeding("single", 1, 50)}, std::nullopt},
+        {"only the first breeding event counts",
+         {breeding("single", 1, 50), breeding("twins", 2, 30)},
+         std::nullopt},
+        {"an ended one", {breeding("old", 2, 30)}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::vector<json> events = c.events;
+        if (std::string(c.what) == "an ended one") {
+            events[0]["end_date"] = Now - 1;
+        }
+        Answer(events);
+        const auto found = manager.FirstMultipleBabiesEvent();
+        ASSERT_EQ(found.has_value(), c.row.has_value()) << c.what;
+        if (found) {
+            EXPECT_EQ(found->BabyAmount, c.row->first) << c.what;
+            EXPECT_EQ(found->Chance, c.row->second) << c.what;
+        }
+    }
 }
 
 TEST_F(EventManagerTest, DiscountedPricesRoundDownButNeverToNothing) {

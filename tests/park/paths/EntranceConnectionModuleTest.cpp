@@ -1,6 +1,5 @@
 #include "park/paths/EntranceConnectionModule.h"
 
-#include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/MessageBus.h"
 #include "park/paths/PathMessages.h"
 #include "park/records/VOParkObject.h"
@@ -13,6 +12,7 @@
 #include "world/entities/PinModule.h"
 #include "world/entities/SpatialModule.h"
 #include "world/factories/placement/PlacementMessages.h"
+#include "world/seams/IEntityHelpNotification.h"
 #include "world/seams/IGameEntityView.h"
 #include "world/seams/IParkInstanceView.h"
 #include "world/seams/IPathRouting.h"
@@ -255,11 +255,14 @@ TEST_F(EntranceConnectionTest, TheCompleteParkChecksAndReports) {
 namespace mirelon::park {
 namespace {
 
-struct Tips : kernel::IHelpNotification {
-    void Initialize(const std::string& tipId, bool animatePopup, bool forceOpen) override {
+struct Tips : world::IEntityHelpNotification {
+    void InitializeFromEntity(const world::GameEntityPtr& from, const std::string& tipId, bool animatePopup,
+                              bool forceOpen) override {
         opened.push_back(tipId + (animatePopup ? " animated" : "") + (forceOpen ? " forced" : ""));
+        sender = from;
     }
     std::vector<std::string> opened;
+    world::GameEntityPtr sender;
 };
 
 struct Sounds : server::ISoundManager {
@@ -272,7 +275,7 @@ struct Sounds : server::ISoundManager {
 TEST_F(EntranceConnectionTest, AnExtendedEnclosureChecksAgainReportsAtTheNextTickAndItsWarningOpensTheTip) {
     Tips tips;
     Sounds sounds;
-    locator.Provide<kernel::IHelpNotification>(&tips);
+    locator.Provide<world::IEntityHelpNotification>(&tips);
     locator.Provide<server::ISoundManager>(&sounds);
     paths.connected = {{12, 10}};
     Module().OnEntityStateChanged(world::GameEntityState::Undefined, world::GameEntityState::Default);
@@ -293,6 +296,7 @@ TEST_F(EntranceConnectionTest, AnExtendedEnclosureChecksAgainReportsAtTheNextTic
 
     pinModule->PinClicked(Module().Pin());
     EXPECT_EQ(tips.opened, std::vector<std::string>{"tip_grounds animated"});
+    EXPECT_EQ(tips.sender, entity) << "the enclosure raises the tip, to be moved once it closes";
     EXPECT_EQ(sounds.played, std::vector<std::string>{"back-button-03 sfx"});
     EXPECT_TRUE(PinShown()) << "the warning stays until a path connects the enclosure";
 }

@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -499,6 +500,123 @@ TEST_F(PopularityTest, ACutOffEnclosureIgnoresNeedsAndRemovalsLikeARecount) {
     EXPECT_EQ(manager.RunningTotal(), 30) << "a removal in a cut-off enclosure takes nothing off";
     bus.Publish(world::EntityRemovingMessage(sender, inLinked.Owner()->shared_from_this()));
     EXPECT_EQ(manager.RunningTotal(), 0);
+}
+
+// Builds, removals (in cut-off enclosures too), thirst, need and connection changes in a seeded
+// order: after every step the running total is what a full recount gives.
+TEST_F(PopularityTest, TheRunningTotalStaysTheRecountThroughAnyOrderOfChanges) {
+    Start(nlohmann::json::array());
+    struct Pen {
+        world::GameEntity* entity;
+        Container* container;
+        Connection* connection;
+        Need* need;
+    };
+    std::vector<Pen> pens;
+    for (bool connected : {true, true, false}) {
+        world::GameEntity& enclosure = Enclosure({}, connected);
+        auto need = std::make_shared<Need>();
+        enclosure.AddModule(need);
+        entities.AddEntity(enclosure.shared_from_this(), false);
+        pens.push_back(
+            {&enclosure, enclosure.GetModule<Container>(), enclosure.GetModule<Connection>(), need.get()});
+    }
+    bus.Publish(CompleteParkHandledMessage(sender));
+    std::vector<DecorationDataProvider*> plants;
+    std::vector<std::pair<EnclosureDecorationDataProvider*, Pen*>> inPens;
+
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&random](std::size_t n) {
+            return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+        };
+        for (int step = 0; step < 60; ++step) {
+            std::string what;
+            switch (pick(7)) {
+            case 0: { // a plant is built
+                const auto thirst = pick(3);
+                DecorationDataProvider& plant =
+                    Plant(static_cast<std::int32_t>(5 + pick(40)),
+                          thirst == 0 ? std::nullopt
+                                      : std::optional<std::int64_t>(thirst == 1 ? now - 5 : now + 500));
+                entities.AddEntity(plant.Owner()->shared_from_this(), false);
+                bus.Publish(world::EntityBuiltMessage(sender, plant.Owner()->shared_from_this()));
+                loop.Step(0.02f);
+                plants.push_back(&plant);
+                what = "plant built";
+                break;
+            }
+            case 1: { // a decoration is built in an enclosure
+                Pen& pen = pens[pick(pens.size())];
+                EnclosureDecorationDataProvider& item =
+                    MakeEnclosureDecoration(static_cast<std::int32_t>(5 + pick(40)));
+                item.SetEnclosureEntity(pen.entity->shared_from_this());
+                pen.container->contained.push_back(item.Owner()->shared_from_this());
+                bus.Publish(world::EntityBuiltMessage(sender, item.Owner()->shared_from_this()));
+                loop.Step(0.02f);
+                inPens.emplace_back(&item, &pen);
+                what = std::string("enclosure decoration built") + (pen.need->active ? " under a need" : "") +
+                       (pen.connection->connected ? "" : " cut off");
+                break;
+            }
+            case 2: { // a plant goes
+                if (plants.empty()) {
+                    continue;
+                }
+                const std::size_t at = pick(plants.size());
+                const GameEntityPtr entity = plants[at]->Owner()->shared_from_this();
+                bus.Publish(world::EntityRemovingMessage(sender, entity));
+                entities.RemoveEntity(entity, false);
+                plants.erase(plants.begin() + static_cast<std::ptrdiff_t>(at));
+                what = "plant removed";
+                break;
+            }
+            case 3: { // a decoration leaves its enclosure
+                if (inPens.empty()) {
+                    continue;
+                }
+                const std::size_t at = pick(inPens.size());
+                auto [item, pen] = inPens[at];
+                const GameEntityPtr entity = item->Owner()->shared_from_this();
+                bus.Publish(world::EntityRemovingMessage(sender, entity));
+                std::erase(pen->container->contained, entity);
+                inPens.erase(inPens.begin() + static_cast<std::ptrdiff_t>(at));
+                what = std::string("enclosure decoration removed") +
+                       (pen->need->active ? " under a need" : "") +
+                       (pen->connection->connected ? "" : " cut off");
+                break;
+            }
+            case 4: { // a plant gets thirsty or is watered
+                if (plants.empty()) {
+                    continue;
+                }
+                DecorationDataProvider& plant = *plants[pick(plants.size())];
+                plant.Data().WaterTime = kernel::EpochTime(plant.NeedsWater() ? now + 500 : now - 5);
+                plant.UpdatePinNeed();
+                what = "thirst changed";
+                break;
+            }
+            case 5: { // an enclosure's need changes
+                Pen& pen = pens[pick(pens.size())];
+                pen.need->active = !pen.need->active;
+                manager.CorrectForEnclosureNeed(*pen.container, pen.need->active, false);
+                what = "need changed";
+                break;
+            }
+            default: { // an enclosure is linked to the entrance or cut off
+                Pen& pen = pens[pick(pens.size())];
+                pen.connection->connected = !pen.connection->connected;
+                ConnectionRecord record;
+                record.connected = pen.connection->connected;
+                bus.Publish(EntranceConnectionChangedMessage(sender, record, pen.entity->shared_from_this()));
+                what = "connection changed";
+                break;
+            }
+            }
+            ASSERT_EQ(manager.RunningTotal(), manager.GetTotalPopularityForInstance(entities, false))
+                << "seed " << seed << ", step " << step << ": " << what;
+        }
+    }
 }
 
 // One kind's templates by id, as a factory holds them.

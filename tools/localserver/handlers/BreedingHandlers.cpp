@@ -870,11 +870,7 @@ CommandOutcome FreeAnimal(const json& entry, Session& session, ServerState& stat
     const float each = base + (levelFactor * static_cast<float>(level - 1) / 100.0f) * base;
     const auto xp = static_cast<std::int64_t>(std::rint(each)) * amount;
     json& record = park.Record();
-    // Stored XP may carry a fraction.
-    const double held = record.contains("current_xp") && record["current_xp"].is_number()
-                            ? record["current_xp"].get<double>()
-                            : 0.0;
-    record["current_xp"] = held + static_cast<double>(xp);
+    AddPlayerXp(record, HeldPlayerXp(record), xp);
     for (json& other : park.Warehouse()) {
         if (other.is_object() && other.value("product_id", "") == productId && !other.contains("info")) {
             other["buy_count"] = std::max<std::int64_t>(0, Whole(other, "buy_count") - amount);

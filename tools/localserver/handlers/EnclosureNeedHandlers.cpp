@@ -330,18 +330,10 @@ CommandOutcome Pay(ParkStore& park, const Price& price) {
 
 void Meet(ParkStore& park, const NeedState& need, const NeedCommand& command, std::int64_t xp,
           std::int64_t now) {
-    (*need.enclosure)[command.timeKey] = now + need.duration;
     json& player = park.Record();
-    // The record may hold fractional XP (other grants are scaled); it keeps its fraction.
-    if (player.contains("current_xp") && player["current_xp"].is_number_float()) {
-        player["current_xp"] = player["current_xp"].get<double>() + static_cast<double>(xp);
-        return;
-    }
-    const std::int64_t held =
-        player.contains("current_xp")
-            ? WholeNumber(player["current_xp"], "current_xp", 0, INT64_MAX, RpcFault::InternalError)
-            : 0;
-    player["current_xp"] = held + xp;
+    const double held = HeldPlayerXp(player);
+    (*need.enclosure)[command.timeKey] = now + need.duration;
+    AddPlayerXp(player, held, xp);
 }
 
 CommandHandler NeedHandler(NeedCommand command, ServerClock clock) {

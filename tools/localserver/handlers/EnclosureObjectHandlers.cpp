@@ -282,9 +282,10 @@ CommandOutcome CollectEnclosureObjectXp(const json& entry, Session& session, Ser
         return Refused("client_xp " + std::to_string(claimed) + " is not the " + std::to_string(expected) +
                        " XP the object holds");
     }
-    object["Xp"] = 0;
     json& player = park.Record();
-    player["current_xp"] = static_cast<std::int64_t>(HeldNumber(player, "current_xp")) + claimed;
+    const double held = HeldPlayerXp(player);
+    object["Xp"] = 0;
+    AddPlayerXp(player, held, claimed);
     return CommandOutcome{true, "", nullptr};
 }
 

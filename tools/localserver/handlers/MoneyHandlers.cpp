@@ -18,22 +18,6 @@ namespace {
 
 using nlohmann::json;
 
-// Experience may hold fractions (percentage bonuses grant them), so the held value is any number.
-// Read before anything changes: a broken record fails the entry with nothing changed.
-double HeldXp(const json& player) {
-    return player.contains("current_xp") ? Number(player["current_xp"], "current_xp", RpcFault::InternalError)
-                                         : 0.0;
-}
-
-// A whole experience stays whole.
-void AddPlayerXp(json& player, double held, std::int64_t claimed) {
-    if (std::trunc(held) == held && std::abs(held) < 4.0e18) {
-        player["current_xp"] = static_cast<std::int64_t>(held) + claimed;
-    } else {
-        player["current_xp"] = held + static_cast<double>(claimed);
-    }
-}
-
 CommandOutcome Refused(const std::string& reason) {
     return CommandOutcome{false, "", json{{"message", reason}}};
 }
@@ -417,7 +401,7 @@ CommandOutcome CollectWasteBin(const json& entry, Session& session, ServerState&
         return Refused("client_xp " + std::to_string(claimed) + " for a bin holding " + std::to_string(fill) +
                        " units of " + std::to_string(perUnit) + " XP");
     }
-    const double held = HeldXp(park.Record());
+    const double held = HeldPlayerXp(park.Record());
     (*bin)["current_waste"] = 0;
     AddPlayerXp(park.Record(), held, claimed);
     return CommandOutcome{true, "", nullptr};
@@ -444,7 +428,7 @@ CommandOutcome CollectWaste(const json& entry, Session& session, ServerState& st
     if (pending < 100.0) {
         return Refused("the park owes no whole unit of waste (" + std::to_string(pending) + " hundredths)");
     }
-    const double held = HeldXp(park.Record());
+    const double held = HeldPlayerXp(park.Record());
     record["pending_waste"] = pending - 100.0;
     AddPlayerXp(park.Record(), held, claimed);
     return CommandOutcome{true, "", nullptr};

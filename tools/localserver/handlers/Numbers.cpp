@@ -59,4 +59,18 @@ std::string ExpectString(const nlohmann::json& value, const char* what) {
     return value.get<std::string>();
 }
 
+double HeldPlayerXp(const nlohmann::json& player) {
+    return player.is_object() && player.contains("current_xp")
+               ? Number(player["current_xp"], "current_xp", RpcFault::InternalError)
+               : 0.0;
+}
+
+void AddPlayerXp(nlohmann::json& player, double held, std::int64_t granted) {
+    if (std::trunc(held) == held && std::abs(held) < 4.0e18) {
+        player["current_xp"] = static_cast<std::int64_t>(held) + granted;
+    } else {
+        player["current_xp"] = held + static_cast<double>(granted);
+    }
+}
+
 } // namespace mirelon::localserver

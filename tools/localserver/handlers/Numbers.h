@@ -24,6 +24,13 @@ std::int64_t WholeNumber(const nlohmann::json& value, std::string_view what, std
 // Any number; the JSON reader already refuses those beyond the double range.
 double Number(const nlohmann::json& value, std::string_view what, int faultCode = RpcFault::InvalidParams);
 
+// The player record's "current_xp" (0 when absent). Experience may hold fractions (percentage
+// bonuses grant them), so any number is read; anything else throws RpcFault(InternalError), so
+// a handler reading it before it changes anything fails with nothing changed.
+double HeldPlayerXp(const nlohmann::json& player);
+// Sets "current_xp" to held + granted; a whole experience stays a whole number, a fraction is kept.
+void AddPlayerXp(nlohmann::json& player, double held, std::int64_t granted);
+
 // Throws RpcFault(InvalidParams) unless the call has exactly `count` parameters.
 void ExpectParams(const nlohmann::json& params, std::size_t count, const char* method);
 // The value as text; throws RpcFault(InvalidParams) naming `what` when it is not a string.

@@ -3,10 +3,12 @@
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CollectionHandlers.h"
+#include "localserver/handlers/EventDiscounts.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -64,6 +66,33 @@ bool IsGuildProduct(const json& shop) {
     }
     return std::any_of(categories.begin(), categories.end(), [](const json& name) {
         return name.is_string() && Lower(name.get<std::string>()) == "guild";
+    });
+}
+
+std::int64_t UnixNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Whether a running "ShopCategoryDiscount" reaches the product: only products the shop sells
+// ("include_category" holds "include_shop"), and only when one of the product's shop category
+// names equals the discount's "shop_category" in any letter case. The client matches main
+// categories before sub-categories, but a product's one list holds both kinds of names, so one
+// comparison gives the same answer.
+bool InDiscountedCategory(const json& product, const json& shop, const json& discount) {
+    const json include = product.value("include_category", json());
+    if (!include.is_string() || Lower(include.get<std::string>()).find("include_shop") == std::string::npos) {
+        return false;
+    }
+    const json wanted = discount.value("shop_category", json());
+    const json categories = shop.value("shop_categories", json::array());
+    if (!wanted.is_string() || !categories.is_array()) {
+        return false;
+    }
+    const std::string name = Lower(wanted.get<std::string>());
+    return std::any_of(categories.begin(), categories.end(), [&name](const json& category) {
+        return category.is_string() && Lower(category.get<std::string>()) == name;
     });
 }
 
@@ -276,7 +305,12 @@ CommandOutcome BuyItem(const json& entry, Session& session, ServerState& state) 
     }
 
     const json priceRecord = shop["price"];
-    const std::int64_t unit = FixtureNumber(priceRecord, "price", 0, 0, UINT32_MAX);
+    // A category sale lowers each unit as the client lowers the shop price it shows.
+    const std::int64_t unit = DiscountedAmount(
+        FixtureNumber(priceRecord, "price", 0, 0, UINT32_MAX),
+        RunningDiscountPercent(state, "ShopCategoryDiscount", UnixNow(), [&](const json& discount) {
+            return InDiscountedCategory(*product, shop, discount);
+        }));
     if (paid != unit * amount) {
         return PaymentFault(FailureInvalid, "price_payed " + std::to_string(paid) + " is not " +
                                                 std::to_string(unit * amount));

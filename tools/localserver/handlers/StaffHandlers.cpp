@@ -675,7 +675,7 @@ CommandOutcome GrantEmployeeTypeXp(const json& entry, Session& session, ServerSt
         }
     }
     json& record = park.Record();
-    record["current_xp"] = FixtureNumber(record, "current_xp") + granted;
+    AddPlayerXp(record, HeldPlayerXp(record), granted);
     return CommandOutcome{true, "", nullptr};
 }
 

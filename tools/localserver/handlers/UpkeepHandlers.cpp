@@ -332,10 +332,7 @@ CommandOutcome GrantEmployeeXp(const json& entry, Session& session, ServerState&
         }
     }
     json& record = park.Record();
-    const std::int64_t xp = record.contains("current_xp") ? WholeNumber(record["current_xp"], "current_xp", 0,
-                                                                        INT64_MAX, RpcFault::InternalError)
-                                                          : 0;
-    record["current_xp"] = xp + granted;
+    AddPlayerXp(record, HeldPlayerXp(record), granted);
     return CommandOutcome{true, "", nullptr};
 }
 
@@ -362,8 +359,9 @@ CommandOutcome WaterPlant(const json& entry, Session& session, ServerState& stat
     if (xp != WateringXp(state, player, Number(*prototype, "water_xp"))) {
         return Refused("client_xp " + std::to_string(xp) + " is not the watering XP");
     }
+    const double held = HeldPlayerXp(player);
     plant["water_time"] = now + Number(*prototype, "water_duration");
-    player["current_xp"] = Number(player, "current_xp") + xp;
+    AddPlayerXp(player, held, xp);
     return CommandOutcome{true, "", nullptr};
 }
 

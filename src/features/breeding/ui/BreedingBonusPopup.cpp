@@ -9,8 +9,10 @@
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
+#include "server/seams/IEventManager.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/swipe/SwipeListContentProvider.h"
+#include "ui/widgets/Icons.h"
 
 namespace mirelon::features {
 
@@ -108,9 +110,17 @@ bool BreedingBonusNotification::InOwnNonMainPark() const {
 }
 
 BreedingBonusRows BreedingBonusNotification::DetermineBonusList() const {
-    // The breeding event's twins and triplets are not told by the event records here, so the
-    // event adds no row.
     std::vector<BreedingBonusViewmodelData> active;
+    if (const server::IEventManager* events = _services.Events) {
+        if (const auto babies = events->FirstMultipleBabiesEvent()) {
+            active.push_back({BreedingBonusType::Event,
+                              babies->BabyAmount == 2 ? server::PremiumBreedingBonusType::Twins
+                                                      : server::PremiumBreedingBonusType::Triplets,
+                              babies->Chance, std::string(),
+                              std::string(babies->BabyAmount == 2 ? ui::Icons::Twins : ui::Icons::Triplets),
+                              std::string(), false});
+        }
+    }
     if (InOwnNonMainPark()) {
         active.push_back(
             {BreedingBonusType::Park, server::PremiumBreedingBonusType::Park,

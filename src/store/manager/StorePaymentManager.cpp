@@ -23,14 +23,18 @@
 #include "server/account/IStatistics.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
+#include "server/account/LevelMessages.h"
 #include "server/seams/IAction.h"
 #include "server/seams/RewardNotificationData.h"
+#include "server/seams/UnlockMessages.h"
 #include "server/transport/IRemoteServices.h"
 #include "server/transport/WebError.h"
 #include "server/wallet/VOUserPayment.h"
 #include "store/manager/FetchPayedPremiumCommand.h"
+#include "store/manager/StarterpackMessages.h"
 #include "store/manager/StorePaymentService.h"
 #include "store/payment/MirelonPaymentService.h"
+#include "tasks/conditions/StarterPackageBoughtCondition.h"
 
 #include <algorithm>
 #include <chrono>
@@ -47,15 +51,13 @@ bool IsStoreInitialisationFailure(const std::string& message) {
 
 } // namespace
 
-StorePaymentManager::StorePaymentManager(StorePaymentService& paymentService, kernel::IMessageBus& bus,
-                                         server::IStatistics* statistics,
-                                         kernel::Later<server::IUserManager> users,
-                                         kernel::Later<kernel::Bootstrap> root,
-                                         kernel::Later<kernel::ILoca> loca,
-                                         kernel::Later<kernel::DateUtils> clock,
-                                         kernel::Later<platform::IKeyValueStore> settings)
+StorePaymentManager::StorePaymentManager(
+    StorePaymentService& paymentService, kernel::IMessageBus& bus, server::IStatistics* statistics,
+    kernel::Later<server::IUserManager> users, kernel::Later<kernel::Bootstrap> root,
+    kernel::Later<kernel::ILoca> loca, kernel::Later<kernel::DateUtils> clock,
+    kernel::Later<platform::IKeyValueStore> settings, kernel::Later<server::IUnlockManager> unlocks)
     : InitializableService(bus), _paymentService(paymentService), _bus(bus), _statistics(statistics),
-      _userManager(users), _root(root), _loca(loca), _clock(clock), _settings(settings) {
+      _userManager(users), _root(root), _loca(loca), _clock(clock), _settings(settings), _unlocks(unlocks) {
     _paymentSource = [this]() -> MirelonPaymentService* {
         kernel::Bootstrap* bootstrap = _root.Get();
         if (bootstrap == nullptr || !bootstrap->Packages().HasService<MirelonPaymentService>()) {
@@ -67,10 +69,22 @@ StorePaymentManager::StorePaymentManager(StorePaymentService& paymentService, ke
         _bus.Subscribe<kernel::AllCoresInitializedMessage>([this](const auto&) { EverythingInitialized(); });
     _simulation = _bus.Subscribe<park::ParkBackendSimulationMessage>(
         [this](const auto& message) { OnSimTick(message); });
+    // The player record arrives after this manager is built: its features are sorted first.
+    _setupFeatures =
+        _bus.Subscribe<server::SetupFeaturesMessage>([this](const auto&) { CheckStarterPack(); });
+    _levelReached = _bus.Subscribe<server::LevelReachedMessage>([this](const auto&) { CheckStarterPack(); });
+    _featureUnlocked = _bus.Subscribe<server::UnlockedNewFeatureMessage>([this](const auto& message) {
+        if (message.Feature == server::UnlockFeature::starterpack) {
+            CheckStarterPack();
+        }
+    });
 }
 
 StorePaymentManager::~StorePaymentManager() {
     *_alive = false;
+    if (_starterPackCondition) {
+        _starterPackCondition->DeRegister();
+    }
 }
 
 bool StorePaymentManager::PaymentModuleInitialized() const {
@@ -172,6 +186,7 @@ void StorePaymentManager::EverythingInitialized() {
 
 void StorePaymentManager::PaymentModuleOnPaymentInitialized() {
     EngineLog::Info("[Payment] payment module has successfully initialized");
+    ShowStarterPackNotification();
     if (_dPaymentService == nullptr) {
         return;
     }
@@ -416,12 +431,131 @@ void StorePaymentManager::OfferPayment(const nlohmann::json& record) {
     _bus.Publish(kernel::ShowPopupMessage(_sender, "RewardNotification", std::move(data)));
 }
 
+void StorePaymentManager::CheckStarterPack() {
+    EngineLog::Info("[Payment] checking starter pack");
+    server::IUserManager* users = _userManager.Get();
+    const server::IUser* user = users != nullptr ? users->User() : nullptr;
+    platform::IKeyValueStore* settings = _settings.Get();
+    if (user != nullptr && settings != nullptr && settings->Has(PaymentUserKey) &&
+        settings->GetString(PaymentUserKey, "") != std::to_string(user->PaymentId())) {
+        // Another player paid last on this device.
+        settings->Delete(PaymentUserKey);
+        settings->Save();
+    }
+    const server::IUnlockManager* unlocks = _unlocks.Get();
+    const bool unlocked =
+        unlocks != nullptr && unlocks->IsFeatureUnlocked(server::UnlockFeature::starterpack);
+    bool bought = false;
+    if (user != nullptr && user->Starterpack().is_object()) {
+        const nlohmann::json& state = user->Starterpack();
+        const auto flag = state.find("bought");
+        bought = flag != state.end() && flag->is_boolean() && flag->get<bool>();
+    }
+    if (unlocked && !bought) {
+        EngineLog::Info("[Payment] request starter pack from server");
+        std::weak_ptr<bool> alive = _alive;
+        _paymentService.GetStarterPackage(
+            std::nullopt,
+            [this, alive](const VOPaymentConfig& pack) {
+                if (!alive.expired()) {
+                    GetStarterPackOnComplete(pack);
+                }
+            },
+            [this, alive](const server::WebError& error) {
+                if (!alive.expired()) {
+                    GetStarterpackOnError(error);
+                }
+            });
+        return;
+    }
+    EngineLog::Info("[Payment] no strater pack for this user yet");
+    _bus.Publish(StarterpackUpdatedMessage(_sender, std::nullopt));
+}
+
+void StorePaymentManager::GetStarterPackOnComplete(const VOPaymentConfig& pack) {
+    EngineLog::Info("[Payment] starter pack recieved");
+    const kernel::DateUtils* clock = _clock.Get();
+    if (pack.ProductIdentifier.empty() || !pack.Duration || clock == nullptr) {
+        return;
+    }
+    const std::int64_t now = kernel::DateUtils::ToUnixTime(clock->MirelonDateTimeUtcNow());
+    if (*pack.Duration <= now) {
+        return;
+    }
+    if (_currentStarterpack && _currentStarterpack->ProductIdentifier == pack.ProductIdentifier) {
+        return;
+    }
+    _currentStarterpack = pack;
+    _bus.Publish(StarterpackUpdatedMessage(_sender, pack));
+    EngineLog::Info("[Payment] starterpack has been updated: its " + pack.ProductIdentifier);
+    if (PaymentModuleInitialized()) {
+        ShowStarterPackNotification();
+    }
+}
+
+void StorePaymentManager::GetStarterpackOnError(const kernel::WebError& error) {
+    std::string line = "Error while trying to get starter pack, but we will ignore that";
+    for (const std::string& entry : error.data) {
+        line += "\n" + entry;
+    }
+    EngineLog::Info(line);
+    _bus.Publish(StarterpackUpdatedMessage(_sender, std::nullopt));
+}
+
+std::optional<std::int64_t> StorePaymentManager::StarterPackOfferEnd() const {
+    return _currentStarterpack ? _currentStarterpack->Duration : std::nullopt;
+}
+
+std::vector<nlohmann::json> StorePaymentManager::StarterPackRewards() const {
+    return _currentStarterpack ? _currentStarterpack->Rewards : std::vector<nlohmann::json>{};
+}
+
+ui::ICondition* StorePaymentManager::StarterPackCondition() {
+    const kernel::DateUtils* clock = _clock.Get();
+    const bool running =
+        _currentStarterpack && _currentStarterpack->Duration && clock != nullptr &&
+        *_currentStarterpack->Duration > kernel::DateUtils::ToUnixTime(clock->MirelonDateTimeUtcNow());
+    if (!running) {
+        if (_starterPackCondition) {
+            _starterPackCondition->DeRegister();
+            _starterPackCondition.reset();
+        }
+        return nullptr;
+    }
+    if (!_starterPackCondition ||
+        _starterPackCondition->ProductIdentifier() != _currentStarterpack->ProductIdentifier) {
+        if (_starterPackCondition) {
+            _starterPackCondition->DeRegister();
+        }
+        _starterPackCondition = std::make_unique<tasks::StarterPackageBoughtCondition>(
+            *this, _currentStarterpack->ProductIdentifier);
+        _starterPackCondition->Register();
+    }
+    return _starterPackCondition.get();
+}
+
+void StorePaymentManager::ShowStarterPackPopup(float delaySeconds) {
+    if (!_currentStarterpack) {
+        return;
+    }
+    auto data = std::make_shared<StarterpackNotificationData>(
+        kernel::NotificationConfig("StarterpackNotification", {}), Text("starterpack_title"),
+        Text("starterpack_desc_" + _currentStarterpack->ProductIdentifier), *_currentStarterpack);
+    kernel::ShowPopupOptions options;
+    options.Delay = delaySeconds;
+    options.DoublicatsOfTypeAllowed = true;
+    options.ForceOpen = false;
+    _bus.Publish(kernel::ShowPopupMessage(_sender, "StarterpackNotification", std::move(data), options));
+}
+
 void AddStorePaymentServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSingleton<StorePaymentService>("StorePaymentService");
     catalog.AddSingleton<StorePaymentManager>("StorePaymentManager");
     catalog.AddSeam<server::IStorePaymentManager, StorePaymentManager>();
     catalog.AddSeam<server::IStorePurchases, StorePaymentManager>();
     catalog.AddSeam<kernel::IStorePaymentWindow, StorePaymentManager>();
+    catalog.AddSeam<server::IStarterPackOffer, StorePaymentManager>();
+    catalog.AddSeam<tasks::ITaskBarStarterPack, StorePaymentManager>();
 }
 
 } // namespace mirelon::store

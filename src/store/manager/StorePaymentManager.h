@@ -5,10 +5,12 @@
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "kernel/services/ServiceManager.h"
 #include "platform/core/Event.h"
+#include "server/seams/IStarterPackOffer.h"
 #include "server/seams/IStorePaymentManager.h"
 #include "server/seams/IStorePurchases.h"
 #include "store/manager/StorePaymentRecords.h"
 #include "store/payment/PaymentItem.h"
+#include "tasks/engine/ui/TaskBarViewModel.h"
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +34,7 @@ class IKeyValueStore;
 
 namespace mirelon::server {
 class IStatistics;
+class IUnlockManager;
 class IUserManager;
 } // namespace mirelon::server
 
@@ -41,6 +44,10 @@ struct AbstractPaymentEventPackage;
 
 namespace mirelon::park {
 class ParkBackendSimulationMessage;
+}
+
+namespace mirelon::tasks {
+class StarterPackageBoughtCondition;
 }
 
 namespace mirelon::store {
@@ -54,17 +61,20 @@ class StorePaymentService;
 class StorePaymentManager : public kernel::InitializableService,
                             public server::IStorePaymentManager,
                             public server::IStorePurchases,
-                            public kernel::IStorePaymentWindow {
+                            public kernel::IStorePaymentWindow,
+                            public server::IStarterPackOffer,
+                            public tasks::ITaskBarStarterPack {
 public:
     static constexpr const char* PaymentUserKey = "payment_last_payment_user";
     // A configuration request that keeps failing is given up after this many attempts; the store
     // then starts empty so that the start-up goes on.
     static constexpr int ConfigAttempts = 3;
 
-    using Inject = kernel::Inject<StorePaymentService, kernel::IMessageBus,
-                                  kernel::Optional<server::IStatistics>, kernel::Later<server::IUserManager>,
-                                  kernel::Later<kernel::Bootstrap>, kernel::Later<kernel::ILoca>,
-                                  kernel::Later<kernel::DateUtils>, kernel::Later<platform::IKeyValueStore>>;
+    using Inject =
+        kernel::Inject<StorePaymentService, kernel::IMessageBus, kernel::Optional<server::IStatistics>,
+                       kernel::Later<server::IUserManager>, kernel::Later<kernel::Bootstrap>,
+                       kernel::Later<kernel::ILoca>, kernel::Later<kernel::DateUtils>,
+                       kernel::Later<platform::IKeyValueStore>, kernel::Later<server::IUnlockManager>>;
     // `paymentService` may be null (no package registry): purchases are then impossible.
     using PaymentServiceSource = std::function<MirelonPaymentService*()>;
 
@@ -72,7 +82,8 @@ public:
                         server::IStatistics* statistics, kernel::Later<server::IUserManager> users,
                         kernel::Later<kernel::Bootstrap> root, kernel::Later<kernel::ILoca> loca,
                         kernel::Later<kernel::DateUtils> clock,
-                        kernel::Later<platform::IKeyValueStore> settings);
+                        kernel::Later<platform::IKeyValueStore> settings,
+                        kernel::Later<server::IUnlockManager> unlocks = {});
     ~StorePaymentManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit2; }
@@ -105,6 +116,18 @@ public:
     }
     MirelonPaymentService* DPaymentService() const { return _dPaymentService; }
 
+    // Asks the server for the starter pack while the feature is unlocked and the pack not bought.
+    void CheckStarterPack();
+    // Shows the current starter pack's popup, if there is one.
+    void ShowStarterPackNotification() { ShowStarterPackPopup(5.0f); }
+
+    // IStarterPackOffer
+    std::optional<std::int64_t> StarterPackOfferEnd() const override;
+    std::vector<nlohmann::json> StarterPackRewards() const override;
+    void ShowStarterPackPopup(float delaySeconds) override;
+    // ITaskBarStarterPack: the offer's row while its time runs, else none.
+    ui::ICondition* StarterPackCondition() override;
+
 protected:
     void InitializeSelf() override;
     void DeInitializeSelf() override;
@@ -121,6 +144,8 @@ private:
     // popup closes.
     void OnSimTick(const park::ParkBackendSimulationMessage& message);
     void OfferPayment(const nlohmann::json& record);
+    void GetStarterPackOnComplete(const VOPaymentConfig& pack);
+    void GetStarterpackOnError(const kernel::WebError& error);
     // The purchase this run started ended without completing: its waiting views are told.
     void EndPurchase();
     void ShowThankYouPopup();
@@ -135,6 +160,7 @@ private:
     kernel::Later<kernel::ILoca> _loca;
     kernel::Later<kernel::DateUtils> _clock;
     kernel::Later<platform::IKeyValueStore> _settings;
+    kernel::Later<server::IUnlockManager> _unlocks;
     PaymentServiceSource _paymentSource;
     std::shared_ptr<int> _sender = std::make_shared<int>(0);
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
@@ -145,6 +171,7 @@ private:
     std::vector<VOPaymentItem> _paymentItems;
     std::vector<VOPaymentItemsConfig> _paymentItemsConfigs;
     std::optional<VOPaymentConfig> _currentStarterpack;
+    std::unique_ptr<tasks::StarterPackageBoughtCondition> _starterPackCondition;
     std::shared_ptr<const corvane::payment::AbstractPaymentEventPackage> _currentPaymentEvent;
     int _configAttempts = 0;
     std::optional<std::string> _purchasing;
@@ -153,6 +180,9 @@ private:
     platform::Subscription _initializedHandler;
     kernel::MessageSubscriptionToken _allCores;
     kernel::MessageSubscriptionToken _simulation;
+    kernel::MessageSubscriptionToken _setupFeatures;
+    kernel::MessageSubscriptionToken _levelReached;
+    kernel::MessageSubscriptionToken _featureUnlocked;
     // Payments handled in this run, by "_id": two payments without a transaction id stay apart,
     // and a re-initialisation does not offer one again.
     std::vector<std::string> _paymentsInSession;

@@ -5,10 +5,16 @@
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "platform/scene/SceneGraph.h"
+#include "server/account/AccountFakes.h"
+#include "server/account/LevelMessages.h"
+#include "server/account/VOLevelTemplate.h"
+#include "server/seams/UnlockMessages.h"
+#include "store/manager/StarterpackMessages.h"
 #include "store/manager/StorePaymentService.h"
 #include "store/payment/MirelonPaymentService.h"
 #include "support/PopupRequests.h"
 #include "support/RecordingRemote.h"
+#include "tasks/conditions/StarterPackageBoughtCondition.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -22,7 +28,17 @@ using nlohmann::json;
 
 constexpr std::int64_t Now = 1'700'000'000;
 
+struct Unlocks : server::IUnlockManager {
+    bool starterpack = false;
+    bool IsFeatureUnlocked(server::UnlockFeature feature) const override {
+        return feature == server::UnlockFeature::starterpack && starterpack;
+    }
+    bool UnlockFeature(server::UnlockFeature) override { return false; }
+    void LockFeature(server::UnlockFeature) override {}
+};
+
 struct ManagerRig : PaymentRig {
+    Unlocks unlocks;
     platform::SceneGraph graph{loop};
     corvane::services::core::ServiceManager packages{&graph};
     kernel::MessageBus bus;
@@ -31,15 +47,24 @@ struct ManagerRig : PaymentRig {
     kernel::DateUtils clock{[] { return kernel::UtcTime(std::chrono::seconds(Now)); },
                             [] { return kernel::TimeSpan(0); }};
     MirelonPaymentService* payment = nullptr;
+    mirelon::testing::FakeUserManager users;
     StorePaymentManager manager{service,
                                 bus,
                                 nullptr,
-                                {},
+                                kernel::Later<server::IUserManager>(users),
                                 {},
                                 {},
                                 kernel::Later<kernel::DateUtils>(clock),
-                                kernel::Later<platform::IKeyValueStore>(settings)};
+                                kernel::Later<platform::IKeyValueStore>(settings),
+                                kernel::Later<server::IUnlockManager>(unlocks)};
     mirelon::testing::PopupRequests popups{bus};
+    std::shared_ptr<int> sender = std::make_shared<int>(0);
+    // Every starter-pack announcement: the pack's product id, or "none".
+    std::vector<std::string> announced;
+    kernel::MessageSubscriptionToken announcements =
+        bus.Subscribe<StarterpackUpdatedMessage>([this](const StarterpackUpdatedMessage& message) {
+            announced.push_back(message.Pack ? message.Pack->ProductIdentifier : "none");
+        });
 
     ManagerRig() {
         corvane::payment::PaymentServiceSettings paymentSettings;
@@ -122,6 +147,28 @@ TEST(StorePaymentManagerTest, PurchaseOutcomesShowOnePopupEach) {
     EXPECT_EQ(rig.popups.size(), 2u) << "a refusal shows nothing";
 }
 
+TEST(StorePaymentManagerTest, TheSecondPackageThanksOnlyFromLevelThree) {
+    const std::string package2 = "com.corvane.mirelongame.package2";
+    for (const int level : {2, 3}) {
+        ManagerRig rig;
+        rig.users.User()->CurrentLevel(level);
+        rig.remote.Reply("getPaymentPrototypes", {{"payment_configs", {Config(package2, 550, 10)}}});
+        rig.store.SetCatalogue({Priced(package2, "4.99")});
+        auto run = std::make_unique<platform::RoutineHost>(rig.loop);
+        run->Start(rig.payment->Initialize());
+        rig.Frames(6);
+        rig.http.Answer("0");
+        rig.manager.BuyPaymentItem(package2);
+        rig.Frames(2);
+        rig.http.Answer(R"({"Result":"OK"})");
+        rig.Frames(2);
+        EXPECT_EQ(rig.popups.size(), level < 3 ? 0u : 1u) << "level " << level;
+        EXPECT_EQ(rig.settings.GetString(StorePaymentManager::PaymentUserKey),
+                  std::to_string(rig.users.User()->PaymentId()))
+            << "the paying player is kept either way";
+    }
+}
+
 TEST(StorePaymentManagerTest, StoreInitialisationErrorsAreSilent) {
     ManagerRig rig;
     rig.remote.Reply("getPaymentPrototypes", {{"payment_configs", json::array()}});
@@ -166,6 +213,178 @@ TEST(StorePaymentManagerTest, VideoAdRewardsMatchRunningRules) {
             EXPECT_EQ(rewards->front().Amount, 3);
         }
     }
+}
+
+json Starter(const std::string& id, std::optional<std::int64_t> end) {
+    json pack = {{"package_name", id}, {"coins", 200}, {"bonus", 100}};
+    if (end) {
+        pack["duration"] = *end;
+    }
+    return pack;
+}
+
+TEST(StorePaymentManagerTest, StarterPackIsAskedForOnlyWhileUnlockedAndNotBought) {
+    struct Case {
+        bool unlocked;
+        json state; // the player record's "starterpack"
+        bool asks;
+    };
+    const std::vector<Case> cases = {
+        {false, json(), false},
+        {true, {{"bought", true}}, false},
+        {true, json(), true}, // no starter-pack entry yet
+        {true, {{"bought", false}, {"active_pack", "p.starter"}}, true},
+    };
+    for (const Case& c : cases) {
+        ManagerRig rig;
+        rig.unlocks.starterpack = c.unlocked;
+        rig.users.User()->Starterpack(c.state);
+        rig.bus.Publish(server::SetupFeaturesMessage(rig.sender));
+        EXPECT_EQ(rig.remote.Params("getStarterpack").size(), c.asks ? 1u : 0u) << c.state.dump();
+        EXPECT_EQ(rig.announced, c.asks ? std::vector<std::string>{} : std::vector<std::string>{"none"})
+            << c.state.dump();
+    }
+}
+
+TEST(StorePaymentManagerTest, StarterPackCheckRunsOnLevelsAndItsOwnUnlockOnly) {
+    ManagerRig rig;
+    rig.bus.Publish(server::LevelReachedMessage(rig.sender, server::VOLevelTemplate{}));
+    rig.bus.Publish(server::LevelReachedMessage(rig.sender, server::VOLevelTemplate{}));
+    EXPECT_EQ(rig.announced, (std::vector<std::string>{"none", "none"})) << "locked: none each level";
+    rig.unlocks.starterpack = true;
+    rig.bus.Publish(server::UnlockedNewFeatureMessage(rig.sender, server::UnlockFeature::shop));
+    EXPECT_TRUE(rig.remote.Params("getStarterpack").empty()) << "another feature's unlock";
+    rig.bus.Publish(server::UnlockedNewFeatureMessage(rig.sender, server::UnlockFeature::starterpack));
+    EXPECT_EQ(rig.remote.Params("getStarterpack"), (std::vector<json>{json::array({nullptr})}));
+}
+
+TEST(StorePaymentManagerTest, LastPayingPlayerIsForgottenForAnotherPlayer) {
+    for (const bool same : {true, false}) {
+        ManagerRig rig;
+        const std::string self = std::to_string(rig.users.User()->PaymentId());
+        rig.settings.SetString(StorePaymentManager::PaymentUserKey, same ? self : self + "1");
+        rig.manager.CheckStarterPack();
+        EXPECT_EQ(rig.settings.Has(StorePaymentManager::PaymentUserKey), same) << same;
+    }
+}
+
+TEST(StorePaymentManagerTest, StarterPackRepliesKeepOnlyANewRunningPack) {
+    ManagerRig rig;
+    rig.unlocks.starterpack = true;
+    struct Step {
+        const char* what;
+        json reply; // null: the request fails
+        std::vector<std::string> announced;
+        std::string current;
+    };
+    const std::vector<Step> steps = {
+        {"a running pack", Starter("p.starter", Now + 60), {"p.starter"}, "p.starter"},
+        {"the same product again", Starter("p.starter", Now + 600), {}, "p.starter"},
+        {"an expired pack", Starter("p.starter2", Now), {}, "p.starter"},
+        {"a pack without end", Starter("p.starter2", std::nullopt), {}, "p.starter"},
+        {"a failed request", json(), {"none"}, "p.starter"},
+        {"another running pack", Starter("p.starter2", Now + 1), {"p.starter2"}, "p.starter2"},
+    };
+    for (const Step& step : steps) {
+        rig.announced.clear();
+        rig.manager.CheckStarterPack();
+        if (step.reply.is_null()) {
+            rig.remote.Fail("getStarterpack", "down");
+        } else {
+            rig.remote.Reply("getStarterpack", step.reply);
+        }
+        EXPECT_EQ(rig.announced, step.announced) << step.what;
+        ASSERT_TRUE(rig.manager.CurrentStarterpack().has_value()) << step.what;
+        EXPECT_EQ(rig.manager.CurrentStarterpack()->ProductIdentifier, step.current) << step.what;
+    }
+    EXPECT_TRUE(rig.popups.empty()) << "no popup before the payment service is ready";
+}
+
+TEST(StorePaymentManagerTest, StarterPackPopupWaitsForThePaymentServiceAndAPurchaseClearsIt) {
+    ManagerRig rig;
+    std::vector<float> delays;
+    std::vector<std::string> packs;
+    auto token = rig.bus.Subscribe<kernel::ShowPopupMessage>([&](const kernel::ShowPopupMessage& m) {
+        if (auto data = std::dynamic_pointer_cast<StarterpackNotificationData>(m.Data())) {
+            delays.push_back(m.Delay());
+            packs.push_back(data->StarterPack.ProductIdentifier);
+            EXPECT_EQ(data->Priority, kernel::PopupPriority::PRIORITY_LOWEST);
+            EXPECT_EQ(data->Text, "starterpack_desc_" + data->StarterPack.ProductIdentifier);
+        }
+    });
+    rig.unlocks.starterpack = true;
+    const std::string pack = "com.corvane.mirelon.starterpack1";
+    rig.remote.Reply("getPaymentPrototypes", {{"payment_configs", {Config(pack, 200, 100)}}});
+    rig.manager.CheckStarterPack();
+    rig.remote.Reply("getStarterpack", Starter(pack, Now + 3600));
+    EXPECT_TRUE(packs.empty()) << "the store is not ready yet";
+
+    rig.store.SetCatalogue({Priced(pack, "1.99")});
+    auto run = std::make_unique<platform::RoutineHost>(rig.loop);
+    run->Start(rig.payment->Initialize());
+    rig.Frames(6);
+    ASSERT_TRUE(rig.manager.PaymentModuleInitialized());
+    EXPECT_EQ(packs, std::vector<std::string>{pack}) << "shown once the store is ready";
+    EXPECT_EQ(delays, std::vector<float>{5.0f});
+    ASSERT_EQ(rig.popups.size(), 1u);
+    EXPECT_EQ(rig.popups[0].type, "StarterpackNotification");
+    rig.http.Answer("0");
+
+    rig.manager.BuyPaymentItem(pack);
+    rig.Frames(2);
+    rig.http.Answer(R"({"Result":"OK"})");
+    rig.Frames(2);
+    EXPECT_FALSE(rig.manager.CurrentStarterpack().has_value()) << "bought";
+    rig.manager.ShowStarterPackNotification();
+    EXPECT_EQ(packs.size(), 1u) << "nothing to show once bought";
+}
+
+TEST(StorePaymentManagerTest, TaskBarRowFollowsTheRunningOffer) {
+    ManagerRig rig;
+    rig.unlocks.starterpack = true;
+    EXPECT_EQ(rig.manager.StarterPackCondition(), nullptr) << "no offer";
+    rig.manager.CheckStarterPack();
+    rig.remote.Reply("getStarterpack", Starter("p.starter", Now + 60));
+    auto* row = dynamic_cast<tasks::StarterPackageBoughtCondition*>(rig.manager.StarterPackCondition());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->StatisticField(), "starterpack_bought");
+    EXPECT_EQ(row->Target(), 1);
+    EXPECT_EQ(row->GetIcon(), "quest_dinos") << "no animal among the rewards";
+    EXPECT_EQ(rig.manager.StarterPackCondition(), row) << "kept while the offer is the same";
+
+    std::vector<float> delays;
+    auto token = rig.bus.Subscribe<kernel::ShowPopupMessage>(
+        [&](const kernel::ShowPopupMessage& m) { delays.push_back(m.Delay()); });
+    row->OnClick();
+    EXPECT_EQ(delays, std::vector<float>{0.0f}) << "a tap shows the popup at once";
+
+    rig.manager.CheckStarterPack();
+    rig.remote.Reply("getStarterpack", Starter("p.starter2", Now + 60));
+    auto* next = dynamic_cast<tasks::StarterPackageBoughtCondition*>(rig.manager.StarterPackCondition());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->ProductIdentifier(), "p.starter2");
+}
+
+TEST(StorePaymentManagerTest, TaskBarRowEndsWithTheOffersTime) {
+    std::int64_t now = Now;
+    ManagerRig rig;
+    kernel::DateUtils moving{[&now] { return kernel::UtcTime(std::chrono::seconds(now)); },
+                             [] { return kernel::TimeSpan(0); }};
+    StorePaymentManager manager{rig.service,
+                                rig.bus,
+                                nullptr,
+                                kernel::Later<server::IUserManager>(rig.users),
+                                {},
+                                {},
+                                kernel::Later<kernel::DateUtils>(moving),
+                                kernel::Later<platform::IKeyValueStore>(rig.settings),
+                                kernel::Later<server::IUnlockManager>(rig.unlocks)};
+    rig.unlocks.starterpack = true;
+    manager.CheckStarterPack();
+    rig.remote.Reply("getStarterpack", Starter("p.starter", Now + 60));
+    EXPECT_NE(manager.StarterPackCondition(), nullptr);
+    now = Now + 60;
+    EXPECT_EQ(manager.StarterPackCondition(), nullptr) << "the offer's time is up";
 }
 
 } // namespace

@@ -29,11 +29,14 @@
 #include "platform/loop/FrameLoop.h"
 #include "server/account/StatisticsMessages.h"
 #include "server/seams/IPremiumAccountManager.h"
+#include "server/seams/IStarterPackOffer.h"
 #include "support/FakeServiceLocator.h"
 #include "support/IdleParkManager.h"
 #include "support/RecordedStatistics.h"
 #include "support/RecordingRemote.h"
+#include "tasks/actions/ActionFactory.h"
 #include "tasks/conditions/ConditionReader.h"
+#include "tasks/conditions/StarterPackageBoughtCondition.h"
 #include "ui/windows/WindowActions.h"
 #include "world/entities/EntityManager.h"
 #include "world/entities/GameEntity.h"
@@ -904,6 +907,49 @@ TEST_F(ConditionTaps, FurtherMemberTapsShowTheTransportTipAndTheBuildingShelf) {
     auto pins = Register({{"type", "CollectXpPinsCondition"}, {"target", 1}});
     Shown(*pins).OnClick();
     EXPECT_TRUE(taps.focused.empty()) << "no XP waits anywhere";
+}
+
+struct StarterOffer : server::IStarterPackOffer {
+    std::vector<json> rewards;
+    std::vector<float> popups;
+    std::optional<std::int64_t> StarterPackOfferEnd() const override { return std::nullopt; }
+    std::vector<json> StarterPackRewards() const override { return rewards; }
+    void ShowStarterPackPopup(float delaySeconds) override { popups.push_back(delaySeconds); }
+};
+
+TEST_F(ConditionTaps, StarterPackRowShowsThePacksFirstAnimalAndOpensItsPopup) {
+    TaskActionFactory actions;
+    locator.Provide<server::IActionFactory>(&actions);
+    const auto product = [](const std::string& id, const std::string& category, const std::string& skin) {
+        return json{
+            {"_id", id}, {"Skin", skin}, {"shop_info", {{"min_level", 0}, {"shop_categories", {category}}}}};
+    };
+    Catalogue(
+        json::array({product("p_bench", "decoration", "bench_skin"), product("p_rex", "animal", "rex_skin"),
+                     product("p_raptor", "animal", "raptor_skin")}));
+    const auto adds = [](const std::string& id) {
+        return json{{"type", "AddProductAction"}, {"product_id", id}, {"amount", 1}};
+    };
+    const json coins = {{"type", "GrantBalanceAction"}, {"currency", "default"}, {"amount", 5}};
+    struct Case {
+        std::vector<json> rewards;
+        std::string icon;
+    };
+    const std::vector<Case> cases = {
+        {{}, "quest_dinos"},
+        {{coins, adds("p_bench")}, "quest_dinos"},
+        {{adds("p_unknown"), coins, adds("p_bench"), adds("p_rex"), adds("p_raptor")}, "rex_skin"},
+    };
+    for (const Case& c : cases) {
+        StarterOffer offer;
+        offer.rewards = c.rewards;
+        StarterPackageBoughtCondition row(offer, "p.starter");
+        EXPECT_EQ(row.GetIcon(), c.icon) << json(c.rewards).dump();
+    }
+    StarterOffer offer;
+    StarterPackageBoughtCondition row(offer, "p.starter");
+    row.OnClick();
+    EXPECT_EQ(offer.popups, std::vector<float>{0.0f});
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/PaymentServerHandlers.h"
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace mirelon::localserver {
@@ -37,10 +39,29 @@ json GetPaymentPrototypes(const json& params, Session&, ServerState& state) {
 json GetStarterpack(const json& params, Session&, ServerState& state) {
     ExpectOption(params, "getStarterpack");
     const auto doc = state.documents.find("payment_prototypes");
-    if (doc == state.documents.end() || !doc->is_object() || !doc->contains("starterpack")) {
+    if (doc == state.documents.end() || !doc->is_object()) {
         return json();
     }
-    return (*doc)["starterpack"];
+    if (doc->contains("starterpack")) {
+        return (*doc)["starterpack"];
+    }
+    // Otherwise the offer is the first starter-pack package, running for the fixture's offer
+    // length from now.
+    const json configs = doc->value("payment_configs", json::array());
+    if (!configs.is_array()) {
+        return json();
+    }
+    for (const json& config : configs) {
+        if (config.is_object() && config.value("type", "") == "starterpack") {
+            const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                         std::chrono::system_clock::now().time_since_epoch())
+                                         .count();
+            json offer = config;
+            offer["duration"] = now + doc->value("starterpack_offer_seconds", std::int64_t{259200});
+            return offer;
+        }
+    }
+    return json();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "park/instances/IParkManager.h"
 #include "park/instances/ParkSwitchedMessage.h"
 #include "park/managers/ParkManager.h"
+#include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/VOPark.h"
 #include "park/spawning/ParkMessages.h"
 #include "park/spawning/ParkSpawner.h"
@@ -147,11 +148,23 @@ TEST_F(ParkStartTest, AReloadSpawnsTheParkWithItsEntitiesAgain) {
               before);
 }
 
+// The entities of an instance that stand for the park's records.
+std::vector<world::GameEntityPtr> ParkObjects(park::Instance& instance) {
+    std::vector<world::GameEntityPtr> objects;
+    for (const world::GameEntityPtr& entity : instance.EntityManager().GetEntities()) {
+        if (entity != nullptr && entity->GetModule<park::ParkObjectDataProvider>() != nullptr) {
+            objects.push_back(entity);
+        }
+    }
+    return objects;
+}
+
 TEST_F(ParkStartTest, VisitingAPlayerAndReturningKeepsTheOwnParkAndDropsTheForeignOne) {
     StartRun();
     ASSERT_TRUE(StepUntil([&] { return !completeFrames.empty(); }));
     park::Instance* own = &Instances().Own();
-    const auto ownEntities = own->EntityManager().GetEntities();
+    // The park's own objects; visitors and other agents come and go while the game runs.
+    const auto ownObjects = ParkObjects(*own);
     int switched = 0;
     tokens.push_back(Bus().Subscribe<park::ParkSwitchedMessage>([&](const auto&) { ++switched; }));
 
@@ -171,7 +184,7 @@ TEST_F(ParkStartTest, VisitingAPlayerAndReturningKeepsTheOwnParkAndDropsTheForei
     ASSERT_TRUE(StepUntil([&] { return switched == 2; }));
     EXPECT_TRUE(Instances().IsOwn());
     EXPECT_EQ(&Instances().Own(), own) << "a return keeps the own instance";
-    EXPECT_EQ(own->EntityManager().GetEntities(), ownEntities) << "with the same entities";
+    EXPECT_EQ(ParkObjects(*own), ownObjects) << "with the same park objects";
     EXPECT_EQ(Instances().Friend(), nullptr);
     EXPECT_EQ(Calls("changeParkOfUser"), 1u) << "the own park is not fetched again";
 }

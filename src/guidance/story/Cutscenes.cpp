@@ -278,6 +278,16 @@ void CutscenesManager::OnUpdate(float) {
 void CutscenesManager::Play(const std::string& cutsceneId) {
     _initialCameraPosition = _cameraPosition;
     _initialCameraRotation = platform::Quaternion::Euler(_cameraPitch, 0.0f, 0.0f);
+    _initialFieldOfView = _cameraFieldOfView;
+    _initialNearClip = _cameraNearClip;
+    _initialFarClip = _cameraFarClip;
+    if (const platform::Camera* camera = platform::Camera::Main(Owner().Graph())) {
+        _initialCameraPosition = camera->Owner().LocalPosition();
+        _initialCameraRotation = camera->Owner().LocalRotation();
+        _initialFieldOfView = camera->FieldOfView();
+        _initialNearClip = camera->NearClipPlane();
+        _initialFarClip = camera->FarClipPlane();
+    }
     platform::SceneObject* made = nullptr;
     if (IsKnownCutscene(cutsceneId)) {
         made = Owner().Graph().Instantiate(std::string(CutsceneFolder) + cutsceneId, &Owner());
@@ -337,9 +347,9 @@ void CutscenesManager::FinishCutscene() {
     if (platform::Camera* camera = platform::Camera::Main(Owner().Graph())) {
         camera->Owner().SetLocalPosition(_initialCameraPosition);
         camera->Owner().SetLocalRotation(_initialCameraRotation);
-        camera->SetFieldOfView(_cameraFieldOfView);
-        camera->SetNearClipPlane(_cameraNearClip);
-        camera->SetFarClipPlane(_cameraFarClip);
+        camera->SetFieldOfView(_initialFieldOfView);
+        camera->SetNearClipPlane(_initialNearClip);
+        camera->SetFarClipPlane(_initialFarClip);
     }
     const std::string id = _currentId;
     _currentCutscene = nullptr;

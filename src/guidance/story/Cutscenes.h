@@ -102,8 +102,9 @@ private:
 class CutscenesManager : public ui::ViewModelBehavior, public tasks::ICutscenesManager {
 public:
     static constexpr const char* CutsceneFolder = "Prefabs/Cutscenes/";
-    // Where the park camera stands after a cutscene: the camera's home pose in its rig. A scene
-    // whose rig differs sets its own, so a cutscene never leaves the park camera displaced.
+    // Where the park camera stands after a cutscene when there was no camera to remember when it
+    // began: the camera's home pose in its rig. With a camera, a cutscene gives back the pose,
+    // the zoom and the clip planes it found, since this client's rig zooms by moving the camera.
     platform::Vector3 _cameraPosition{0.0f, 0.0f, 6.0f};
     float _cameraPitch = -3.0f;
     float _cameraFieldOfView = 22.0f;
@@ -162,6 +163,9 @@ private:
     bool _isAnyPopupOpen = false;
     platform::Vector3 _initialCameraPosition{};
     platform::Quaternion _initialCameraRotation{};
+    float _initialFieldOfView = 0.0f;
+    float _initialNearClip = 0.0f;
+    float _initialFarClip = 0.0f;
     kernel::MessageSender _sender{this};
 };
 

@@ -57,6 +57,12 @@ struct CutsceneRig : ui::testing::UiRig {
         locator.Provide<server::IBatchManager>(&batches);
         batches.Initialize();
         camera.SetMain(true);
+        // The park camera as the player left it: zoomed, turned and clipped its own way.
+        cameraObject.SetLocalPosition({1.0f, 2.0f, -12.0f});
+        cameraObject.SetLocalRotation(platform::Quaternion::Euler(10.0f, 0.0f, 0.0f));
+        camera.SetFieldOfView(35.0f);
+        camera.SetNearClipPlane(0.5f);
+        camera.SetFarClipPlane(300.0f);
         manager._knownCutscenes = {"new_dino", "second", "no_template"};
         manager._objectsToHide = {&hud};
         tokens.push_back(bus.Subscribe<park::CutsceneFinishedMessage>(
@@ -128,15 +134,15 @@ TEST(CutscenesTest, ARequestBehindAPopupStartsAfterItClosesAndIsReportedOnce) {
     EXPECT_EQ(rig.finished, std::vector<std::string>{"new_dino"});
     EXPECT_EQ(rig.Sent(), std::vector<std::string>{"new_dino"});
 
-    // The park camera afterwards.
+    // The park camera afterwards: the pose and zoom it had when the cutscene began.
     const platform::Vector3 position = rig.cameraObject.LocalPosition();
-    EXPECT_FLOAT_EQ(position.x, 0.0f);
-    EXPECT_FLOAT_EQ(position.y, 0.0f);
-    EXPECT_FLOAT_EQ(position.z, 6.0f);
-    EXPECT_NEAR(rig.cameraObject.LocalRotation().EulerAngles().x, -3.0f, 1e-3f);
-    EXPECT_FLOAT_EQ(rig.camera.FieldOfView(), 22.0f);
-    EXPECT_FLOAT_EQ(rig.camera.NearClipPlane(), 0.01f);
-    EXPECT_FLOAT_EQ(rig.camera.FarClipPlane(), 72.0f);
+    EXPECT_FLOAT_EQ(position.x, 1.0f);
+    EXPECT_FLOAT_EQ(position.y, 2.0f);
+    EXPECT_FLOAT_EQ(position.z, -12.0f);
+    EXPECT_NEAR(rig.cameraObject.LocalRotation().EulerAngles().x, 10.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(rig.camera.FieldOfView(), 35.0f);
+    EXPECT_FLOAT_EQ(rig.camera.NearClipPlane(), 0.5f);
+    EXPECT_FLOAT_EQ(rig.camera.FarClipPlane(), 300.0f);
 }
 
 TEST(CutscenesTest, TwoBlockedRequestsPlayOneAfterTheOther) {

@@ -14,7 +14,6 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/services/WebError.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "kernel/values/MirelontasticRandomNumbers.h"
@@ -50,9 +49,11 @@ BoosterManager::BoosterManager(kernel::IMessageBus& bus, BoosterService& service
                                kernel::Later<kernel::IGameConstants> constants,
                                kernel::Later<kernel::MongoIdGenerator> ids,
                                kernel::Later<server::ISoundManager> sounds, platform::IKeyValueStore* store,
-                               kernel::Later<kernel::MirelontasticRandomNumbers> random)
+                               kernel::Later<kernel::MirelontasticRandomNumbers> random,
+                               kernel::Later<features::IPurchaseWarehouse> warehouse)
     : InitializableService(bus), _bus(&bus), _service(service), _users(users), _products(products),
-      _constants(constants), _ids(ids), _sounds(sounds), _store(store), _random(random) {
+      _constants(constants), _ids(ids), _sounds(sounds), _store(store), _random(random),
+      _warehouse(warehouse) {
     _templateAnswer =
         _service.getBoosterTemplates.OnComplete([this](const std::vector<VOBoosterTemplate>& templates) {
             GetBoosterTemplates_OnComplete(templates);
@@ -390,10 +391,8 @@ void BoosterManager::BuyMoreBoosterKeys() {
         platform::EngineLog::Warning("[Boosters] no key product to buy");
         return;
     }
-    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-    auto* warehouse = locator != nullptr ? locator->GetService<features::IPurchaseWarehouse>() : nullptr;
     std::make_shared<features::BuyItemCommand>(*key, key->ShopPrice(), 1, nullptr, std::nullopt, true,
-                                               warehouse)
+                                               _warehouse.Get())
         ->Execute();
 }
 

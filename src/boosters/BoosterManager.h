@@ -30,6 +30,7 @@ namespace mirelon::platform {
 class IKeyValueStore;
 }
 namespace mirelon::features {
+class IPurchaseWarehouse;
 class ProductManager;
 class VOWarehouseProduct;
 } // namespace mirelon::features
@@ -73,13 +74,15 @@ public:
                        kernel::Later<features::ProductManager>, kernel::Later<kernel::IGameConstants>,
                        kernel::Later<kernel::MongoIdGenerator>, kernel::Later<server::ISoundManager>,
                        kernel::Optional<platform::IKeyValueStore>,
-                       kernel::Later<kernel::MirelontasticRandomNumbers>>;
+                       kernel::Later<kernel::MirelontasticRandomNumbers>,
+                       kernel::Later<features::IPurchaseWarehouse>>;
     BoosterManager(kernel::IMessageBus& bus, BoosterService& service,
                    kernel::Later<server::IUserManager> users,
                    kernel::Later<features::ProductManager> products,
                    kernel::Later<kernel::IGameConstants> constants,
                    kernel::Later<kernel::MongoIdGenerator> ids, kernel::Later<server::ISoundManager> sounds,
-                   platform::IKeyValueStore* store, kernel::Later<kernel::MirelontasticRandomNumbers> random);
+                   platform::IKeyValueStore* store, kernel::Later<kernel::MirelontasticRandomNumbers> random,
+                   kernel::Later<features::IPurchaseWarehouse> warehouse = {});
     ~BoosterManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit3; }
@@ -148,6 +151,7 @@ private:
     kernel::Later<server::ISoundManager> _sounds;
     platform::IKeyValueStore* _store;
     kernel::Later<kernel::MirelontasticRandomNumbers> _random;
+    kernel::Later<features::IPurchaseWarehouse> _warehouse;
 
     std::vector<VOBoosterTemplate> _templates;
     std::vector<std::shared_ptr<VOBooster>> _boosters;

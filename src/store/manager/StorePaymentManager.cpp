@@ -11,7 +11,6 @@
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/ErrorLogger.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "kernel/values/DateUtils.h"
@@ -55,9 +54,12 @@ StorePaymentManager::StorePaymentManager(
     StorePaymentService& paymentService, kernel::IMessageBus& bus, server::IStatistics* statistics,
     kernel::Later<server::IUserManager> users, kernel::Later<kernel::Bootstrap> root,
     kernel::Later<kernel::ILoca> loca, kernel::Later<kernel::DateUtils> clock,
-    kernel::Later<platform::IKeyValueStore> settings, kernel::Later<server::IUnlockManager> unlocks)
+    kernel::Later<platform::IKeyValueStore> settings, kernel::Later<server::IUnlockManager> unlocks,
+    kernel::Later<kernel::ErrorLogger> errors, kernel::Later<kernel::IGameReloader> reloader,
+    kernel::Later<server::IActionFactory> actions)
     : InitializableService(bus), _paymentService(paymentService), _bus(bus), _statistics(statistics),
-      _userManager(users), _root(root), _loca(loca), _clock(clock), _settings(settings), _unlocks(unlocks) {
+      _userManager(users), _root(root), _loca(loca), _clock(clock), _settings(settings), _unlocks(unlocks),
+      _errors(errors), _reloader(reloader), _actions(actions) {
     _paymentSource = [this]() -> MirelonPaymentService* {
         kernel::Bootstrap* bootstrap = _root.Get();
         if (bootstrap == nullptr || !bootstrap->Packages().HasService<MirelonPaymentService>()) {
@@ -290,18 +292,15 @@ void StorePaymentManager::PaymentModuleOnError(const std::string& message) {
         return;
     }
     ShowPaymentErrorPopup();
-    if (kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance()) {
-        if (auto* logger = locator->GetService<kernel::ErrorLogger>()) {
-            logger->LogError(platform::LogType::Error, "Purchase Failed", message);
-        }
+    if (kernel::ErrorLogger* logger = _errors.Get()) {
+        logger->LogError(platform::LogType::Error, "Purchase Failed", message);
     }
 }
 
 void StorePaymentManager::ShowPaymentErrorPopup() {
-    kernel::NotificationButton restart(Text("btn_restart"), [](kernel::INotification&) {
-        kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-        if (auto* reloader = locator != nullptr ? locator->GetService<kernel::IGameReloader>() : nullptr) {
-            reloader->ReloadGame(true);
+    kernel::NotificationButton restart(Text("btn_restart"), [reloader = _reloader](kernel::INotification&) {
+        if (kernel::IGameReloader* game = reloader.Get()) {
+            game->ReloadGame(true);
         }
     });
     auto data = std::make_shared<kernel::ErrorNotificationData>(
@@ -384,10 +383,7 @@ void StorePaymentManager::OfferPayment(const nlohmann::json& record) {
                            " offers item choices, which this client cannot show yet");
         return;
     }
-    server::IActionFactory* factory = nullptr;
-    if (auto* locator = kernel::ServiceLocator::Instance()) {
-        factory = locator->GetService<server::IActionFactory>();
-    }
+    server::IActionFactory* factory = _actions.Get();
     std::vector<std::shared_ptr<server::IVisualizableAction>> shown;
     bool referrer = false;
     if (factory != nullptr && payment->Amount() != 0) {

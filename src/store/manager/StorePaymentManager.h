@@ -23,6 +23,8 @@
 namespace mirelon::kernel {
 class Bootstrap;
 class DateUtils;
+class ErrorLogger;
+class IGameReloader;
 class ILoca;
 class IMessageBus;
 class ServiceCatalog;
@@ -33,6 +35,7 @@ class IKeyValueStore;
 }
 
 namespace mirelon::server {
+class IActionFactory;
 class IStatistics;
 class IUnlockManager;
 class IUserManager;
@@ -74,7 +77,9 @@ public:
         kernel::Inject<StorePaymentService, kernel::IMessageBus, kernel::Optional<server::IStatistics>,
                        kernel::Later<server::IUserManager>, kernel::Later<kernel::Bootstrap>,
                        kernel::Later<kernel::ILoca>, kernel::Later<kernel::DateUtils>,
-                       kernel::Later<platform::IKeyValueStore>, kernel::Later<server::IUnlockManager>>;
+                       kernel::Later<platform::IKeyValueStore>, kernel::Later<server::IUnlockManager>,
+                       kernel::Later<kernel::ErrorLogger>, kernel::Later<kernel::IGameReloader>,
+                       kernel::Later<server::IActionFactory>>;
     // `paymentService` may be null (no package registry): purchases are then impossible.
     using PaymentServiceSource = std::function<MirelonPaymentService*()>;
 
@@ -83,7 +88,10 @@ public:
                         kernel::Later<kernel::Bootstrap> root, kernel::Later<kernel::ILoca> loca,
                         kernel::Later<kernel::DateUtils> clock,
                         kernel::Later<platform::IKeyValueStore> settings,
-                        kernel::Later<server::IUnlockManager> unlocks = {});
+                        kernel::Later<server::IUnlockManager> unlocks = {},
+                        kernel::Later<kernel::ErrorLogger> errors = {},
+                        kernel::Later<kernel::IGameReloader> reloader = {},
+                        kernel::Later<server::IActionFactory> actions = {});
     ~StorePaymentManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit2; }
@@ -161,6 +169,9 @@ private:
     kernel::Later<kernel::DateUtils> _clock;
     kernel::Later<platform::IKeyValueStore> _settings;
     kernel::Later<server::IUnlockManager> _unlocks;
+    kernel::Later<kernel::ErrorLogger> _errors;
+    kernel::Later<kernel::IGameReloader> _reloader;
+    kernel::Later<server::IActionFactory> _actions;
     PaymentServiceSource _paymentSource;
     std::shared_ptr<int> _sender = std::make_shared<int>(0);
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

@@ -62,7 +62,18 @@ struct CreditingRig {
     mirelon::testing::FakeActionFactory actions;
     mirelon::testing::RecordingRemote remote;
     StorePaymentService paymentService{remote};
-    StorePaymentManager manager{paymentService, bus, nullptr, {}, {}, {}, {}, {}};
+    StorePaymentManager manager{paymentService,
+                                bus,
+                                nullptr,
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                kernel::Later<server::IActionFactory>(actions)};
     kernel::MessageSubscriptionToken popupToken;
     std::vector<std::shared_ptr<server::RewardNotificationData>> popups;
 };

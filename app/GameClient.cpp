@@ -100,6 +100,7 @@
 #include "presentation/effects/EffectManager.h"
 #include "presentation/sound/SoundScene.h"
 #include "server/ServerServices.h"
+#include "services/health/HealthStatsService.h"
 #include "social/friends/FriendServices.h"
 #include "social/friends/FriendWindow.h"
 #include "social/guild/GuildServices.h"
@@ -249,6 +250,7 @@ struct GameClient::Parts {
         features::AddWaterPlantServices(catalog);
         features::AddProductServices(catalog);
         social::AddGuildServices(catalog);
+        mirelon::services::AddHealthServices(catalog);
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             auto menus = std::make_shared<ui::PathTileMenus>();
             services.RegisterInstance<park::IPathTileMenus>(std::nullopt, menus.get());

@@ -17,6 +17,7 @@
 #include "localserver/handlers/FeatureHandlers.h"
 #include "localserver/handlers/FriendHandlers.h"
 #include "localserver/handlers/GuildHandlers.h"
+#include "localserver/handlers/HealthHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
 #include "localserver/handlers/MoneyHandlers.h"
@@ -46,6 +47,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterUserHandlers(rpc);
     RegisterAccountInfoHandlers(rpc);
     RegisterUtilHandlers(rpc);
+    RegisterHealthHandlers(rpc);
     RegisterLocalisationHandlers(rpc);
     RegisterCommandHandlers(rpc);
     RegisterParkHandlers(rpc);

@@ -12,6 +12,8 @@ using mirelon::platform::codec::HexUpper;
 TEST(CryptoHash, KnownVectors) {
     EXPECT_EQ(HexLower(crypto::Md5("")), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(HexLower(crypto::Md5("abc")), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(HexLower(crypto::Sha1("")), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    EXPECT_EQ(HexLower(crypto::Sha1("abc")), "a9993e364706816aba3e25717850c26c9cd0d89d");
     EXPECT_EQ(HexLower(crypto::Sha256("abc")),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(HexUpper(crypto::Sha512("abc")),

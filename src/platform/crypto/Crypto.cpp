@@ -26,6 +26,9 @@ std::string Digest(const EVP_MD* md, std::string_view data, const char* name) {
 std::string Md5(std::string_view data) {
     return Digest(EVP_md5(), data, "MD5");
 }
+std::string Sha1(std::string_view data) {
+    return Digest(EVP_sha1(), data, "SHA-1");
+}
 std::string Sha256(std::string_view data) {
     return Digest(EVP_sha256(), data, "SHA-256");
 }

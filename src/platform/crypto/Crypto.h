@@ -15,6 +15,7 @@ public:
 };
 
 std::string Md5(std::string_view data);    // 16 bytes
+std::string Sha1(std::string_view data);   // 20 bytes
 std::string Sha256(std::string_view data); // 32 bytes
 std::string Sha512(std::string_view data); // 64 bytes
 

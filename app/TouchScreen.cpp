@@ -28,6 +28,7 @@
 #include "world/seams/IPinProvider.h"
 #include "world/seams/PinConfig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -58,6 +59,7 @@ bool OnMap(double x, double y) {
 // Collects the opened and closed windows, popups and context menus between two questions.
 struct TouchScreen::Tracker {
     std::vector<std::string> changes;
+    int shown = 0; // popups and windows opened minus those closed
     std::vector<kernel::MessageSubscriptionToken> tokens;
 
     explicit Tracker(kernel::IMessageBus* bus) {
@@ -67,14 +69,20 @@ struct TouchScreen::Tracker {
         tokens.push_back(
             bus->Subscribe<kernel::WindowOpenedMessage>([this](const kernel::WindowOpenedMessage& m) {
                 changes.push_back("opened window " + m.WindowType());
+                ++shown;
             }));
         tokens.push_back(bus->Subscribe<ui::WindowClosedMessage>([this](const ui::WindowClosedMessage& m) {
             changes.push_back("closed window " + m.WindowType());
+            shown = std::max(0, shown - 1);
         }));
-        tokens.push_back(bus->Subscribe<ui::PopupOpenedMessage>(
-            [this](const ui::PopupOpenedMessage& m) { changes.push_back("opened popup " + m.PopupType); }));
-        tokens.push_back(bus->Subscribe<ui::PopupClosedMessage>(
-            [this](const ui::PopupClosedMessage& m) { changes.push_back("closed popup " + m.PopupType); }));
+        tokens.push_back(bus->Subscribe<ui::PopupOpenedMessage>([this](const ui::PopupOpenedMessage& m) {
+            changes.push_back("opened popup " + m.PopupType);
+            ++shown;
+        }));
+        tokens.push_back(bus->Subscribe<ui::PopupClosedMessage>([this](const ui::PopupClosedMessage& m) {
+            changes.push_back("closed popup " + m.PopupType);
+            shown = std::max(0, shown - 1);
+        }));
         tokens.push_back(bus->Subscribe<input::ContextMenuOpenedMessage>(
             [this](const input::ContextMenuOpenedMessage&) { changes.push_back("opened context menu"); }));
         tokens.push_back(bus->Subscribe<input::ContextMenuClosedMessage>(
@@ -137,6 +145,7 @@ TouchScreen::TouchScreen(platform::SceneGraph& graph, kernel::IMessageBus* bus)
     };
     hooks.describeHit = [this](platform::Vector2 point) { return DescribeHit(point); };
     hooks.takeChanges = [this] { return _tracker->Take(); };
+    hooks.anythingOpen = [this] { return _tracker->shown > 0; };
     hooks.snapshot = [this](const std::string& path, std::string& error) {
         auto& ui = _graph.Extension<platform::UiSystem>();
         return platform::WriteSceneSnapshotPng(_graph, &ui, path, &error);

@@ -35,6 +35,7 @@ TEST(InputScriptParse, ReadsEveryCommandAndItsTarget) {
         {"drag cell 1 2 cell 3 4", ScriptCommand::Kind::Drag, ScriptTarget::Kind::Cell, 1, 2, 0, 10},
         {"pinch 500 600 2", ScriptCommand::Kind::Pinch, ScriptTarget::Kind::Screen, 500, 600, 2, 10},
         {"back", ScriptCommand::Kind::Back, ScriptTarget::Kind::Screen, 0, 0, 0, 0},
+        {"close all", ScriptCommand::Kind::CloseAll, ScriptTarget::Kind::Screen, 0, 0, 0, 0},
         {"wait 7", ScriptCommand::Kind::WaitFrames, ScriptTarget::Kind::Screen, 0, 0, 0, 7},
         {"wait 3 frames", ScriptCommand::Kind::WaitFrames, ScriptTarget::Kind::Screen, 0, 0, 0, 3},
         {"wait 1.5s", ScriptCommand::Kind::WaitSeconds, ScriptTarget::Kind::Screen, 0, 0, 1.5f, 0},
@@ -77,11 +78,11 @@ TEST(InputScriptParse, SkipsBlankAndCommentLinesAndRefusesBadOnes) {
     for (const char* skipped : {"", "   ", "# tap 1 2", "\t# note"}) {
         EXPECT_TRUE(std::holds_alternative<std::monostate>(platform::ParseScriptLine(skipped, 1))) << skipped;
     }
-    const char* refused[] = {"jump 1 2",       "tap",           "tap 1",           "tap one two",
-                             "tap cell 1.5 2", "tap 1 2 3",     "longpress 1 2 0", "drag 1 2",
-                             "drag 1 2 3 4 0", "pinch 1 2",     "pinch 1 2 0",     "wait",
-                             "wait -1",        "wait 1.5",      "wait 2 hours",    "snapshot",
-                             "back now",       "wait 99999999", "tap entity",      "tap pin e1"};
+    const char* refused[] = {
+        "jump 1 2",        "tap",        "tap 1",          "tap one two",  "tap cell 1.5 2", "tap 1 2 3",
+        "longpress 1 2 0", "drag 1 2",   "drag 1 2 3 4 0", "pinch 1 2",    "pinch 1 2 0",    "wait",
+        "wait -1",         "wait 1.5",   "wait 2 hours",   "snapshot",     "back now",       "wait 99999999",
+        "tap entity",      "tap pin e1", "close",          "close windows"};
     for (const char* line : refused) {
         const auto parsed = platform::ParseScriptLine(line, 4);
         ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << line;
@@ -99,6 +100,7 @@ struct PlayerRig {
     std::vector<std::string> warned;
     std::vector<std::string> changes;   // handed out by takeChanges
     platform::Vector2 entityAt{50, 50}; // where an entity target is now
+    int popups = 0;                     // shown; each back key closes one
     platform::Subscription watch = loop.OnStage(platform::FrameStage::Input, [this] {
         std::string frame;
         for (int i = 0; i < input.TouchCount(); ++i) {
@@ -110,6 +112,9 @@ struct PlayerRig {
         }
         if (input.GetKeyUp(platform::KeyCode::Escape)) {
             frame += "back-up ";
+        }
+        if (input.GetKeyUp(platform::KeyCode::Escape) && popups > 0) {
+            --popups;
         }
         seen.push_back(frame.empty() ? "-" : frame.substr(0, frame.size() - 1));
     });
@@ -138,6 +143,7 @@ struct PlayerRig {
             changes.clear();
             return all;
         };
+        hooks.anythingOpen = [this] { return popups > 0; };
         hooks.log = [this](const std::string& line) { logged.push_back(line); };
         hooks.warn = [this](const std::string& line) { warned.push_back(line); };
         return hooks;
@@ -173,6 +179,40 @@ TEST(InputScriptPlayer, BackKeyIsReleasedInTheFrameAfterItsPress) {
     rig.player.Load(script);
     rig.Run(3);
     EXPECT_EQ(rig.seen, (std::vector<std::string>{"-", "back-up", "-"}));
+}
+
+TEST(InputScriptPlayer, CloseAllPressesBackASecondApartUntilNoneIsLeft) {
+    PlayerRig rig;
+    rig.popups = 3;
+    std::istringstream script("close all\nclose all\nback\n");
+    rig.player.Load(script);
+    rig.Run(40); // frames of 0.1 s
+    std::vector<std::size_t> backs;
+    for (std::size_t i = 0; i < rig.seen.size(); ++i) {
+        if (rig.seen[i] == "back-up") {
+            backs.push_back(i);
+        }
+    }
+    // Three for the popups, none for the second line (nothing left), one for the plain back.
+    ASSERT_EQ(backs.size(), 4u);
+    EXPECT_GE(backs[1] - backs[0], 10u) << "a game second between two looks";
+    EXPECT_GE(backs[2] - backs[1], 10u);
+    EXPECT_EQ(rig.popups, 0);
+    ASSERT_GE(rig.logged.size(), 2u);
+    EXPECT_EQ(rig.logged[0], "[Input] line 1: close all (3 backs); nothing opened or closed");
+    EXPECT_EQ(rig.logged[1], "[Input] line 2: close all (0 backs); nothing opened or closed");
+}
+
+TEST(InputScriptPlayer, CloseAllStopsAfterItsLimitAndSaysAPopupIsStillOpen) {
+    PlayerRig rig;
+    rig.popups = 1000;
+    std::istringstream script("close all\n");
+    rig.player.Load(script);
+    rig.Run(400);
+    EXPECT_EQ(rig.popups, 1000 - platform::InputScriptPlayer::MaxCloseBacks);
+    ASSERT_EQ(rig.logged.size(), 1u);
+    EXPECT_EQ(rig.logged[0],
+              "[Input] line 1: close all (20 backs), something is still open; nothing opened or closed");
 }
 
 TEST(InputScriptPlayer, DragMovesTheFingerInEvenStepsAndPinchSpreadsTwoFingers) {

@@ -222,6 +222,13 @@ ParsedLine ParseScriptLine(std::string_view line, int number) {
         }
     } else if (verb == "back") {
         command.kind = ScriptCommand::Kind::Back;
+    } else if (verb == "close") {
+        if (i < words.size() && words[i] == "all") {
+            command.kind = ScriptCommand::Kind::CloseAll;
+            ++i;
+        } else {
+            error = std::string("close needs what to close: close all");
+        }
     } else if (verb == "wait") {
         if (words.size() < 2) {
             error = std::string("wait needs a count of frames (wait 10) or game seconds (wait 2s)");
@@ -269,7 +276,8 @@ ParsedLine ParseScriptLine(std::string_view line, int number) {
         }
         i = words.size();
     } else {
-        error = "unknown command '" + verb + "' (tap, longpress, drag, pinch, back, wait, snapshot)";
+        error =
+            "unknown command '" + verb + "' (tap, longpress, drag, pinch, back, close all, wait, snapshot)";
     }
     if (!error) {
         error = rest();
@@ -390,6 +398,10 @@ bool InputScriptPlayer::Start(ScriptCommand command) {
             _hooks.takeChanges(); // what changed before this line belongs to the line before
         }
     }
+    if (command.kind == Kind::CloseAll && !_hooks.anythingOpen) {
+        Refuse(command.line, command.text, "nothing here tells whether a popup or a window is open");
+        return false;
+    }
     if (command.kind == Kind::Snapshot && !_hooks.snapshot) {
         Refuse(command.line, command.text, "no picture can be taken here");
         return false;
@@ -480,6 +492,26 @@ bool InputScriptPlayer::Step(Running& run) {
         }
         _input.ReleaseKey(KeyCode::Escape);
         return true;
+    case Kind::CloseAll:
+        // Look, press, release, wait a second; again until no popup is left.
+        switch (step % 3) {
+        case 0:
+            if (run.backs >= MaxCloseBacks || !_hooks.anythingOpen()) {
+                return true;
+            }
+            _input.PressKey(KeyCode::Escape);
+            return false;
+        case 1:
+            _input.ReleaseKey(KeyCode::Escape);
+            ++run.backs;
+            run.until = _loop.GameTime() + CloseBackSeconds;
+            return false;
+        default:
+            if (_loop.GameTime() + 1e-9 < run.until) {
+                --run.step; // stay in the wait
+            }
+            return false;
+        }
     case Kind::WaitFrames:
         return step + 1 >= run.command.frames;
     case Kind::WaitSeconds:
@@ -509,6 +541,12 @@ void InputScriptPlayer::Finish(Running& run) {
     }
     if (!run.hit.empty()) {
         text += " -> hit " + run.hit;
+    }
+    if (run.command.kind == Kind::CloseAll) {
+        text += " (" + std::to_string(run.backs) + (run.backs == 1 ? " back)" : " backs)");
+        if (run.backs >= MaxCloseBacks && _hooks.anythingOpen()) {
+            text += ", something is still open";
+        }
     }
     if (_hooks.takeChanges) {
         const std::string changes = _hooks.takeChanges();

@@ -31,7 +31,7 @@ struct ScriptTarget {
 };
 
 struct ScriptCommand {
-    enum class Kind { Tap, LongPress, Drag, Pinch, Back, WaitFrames, WaitSeconds, Snapshot };
+    enum class Kind { Tap, LongPress, Drag, Pinch, Back, CloseAll, WaitFrames, WaitSeconds, Snapshot };
     Kind kind = Kind::Tap;
     int line = 0;
     std::string text; // the line as written, trimmed
@@ -56,6 +56,8 @@ struct ScriptHooks {
     std::function<std::string(Vector2)> describeHit;
     // What opened and closed since the last call ("opened SettingsMenuWindow"); empty for nothing.
     std::function<std::string()> takeChanges;
+    // Whether a popup or a window is shown, for "close all".
+    std::function<bool()> anythingOpen;
     // Writes the picture; false with the reason in error.
     std::function<bool(const std::string& path, std::string& error)> snapshot;
     // One line of the log.
@@ -91,6 +93,10 @@ public:
     static constexpr int TapFrames = 2;
     static constexpr int DefaultTravelFrames = 10;
     static constexpr float DefaultLongPressSeconds = 1.5f;
+    // "close all": the back key at most this often, a game second apart, so that a popup
+    // queued behind the one closed has come up before the next look.
+    static constexpr int MaxCloseBacks = 20;
+    static constexpr float CloseBackSeconds = 1.0f;
 
 private:
     struct Running {
@@ -99,6 +105,7 @@ private:
         int step = 0;
         double until = 0.0; // game time for time-bound steps
         std::string hit;
+        int backs = 0;     // "close all": back presses so far
         bool done = false; // its last input has been handed over
     };
     bool Start(ScriptCommand command);

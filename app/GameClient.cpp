@@ -108,6 +108,7 @@
 #include "store/payment/MirelonPaymentService.h"
 #include "store/premium/PremiumAccountBonusManager.h"
 #include "store/premium/ui/PremiumAccountViews.h"
+#include "store/views/StorePaymentItemViews.h"
 #include "tasks/actions/ActionServices.h"
 #include "tasks/engine/TaskEngineServices.h"
 #include "tasks/engine/ui/TaskNotifications.h"
@@ -238,7 +239,8 @@ struct GameClient::Parts {
         store::AddPremiumAccountServices(catalog);
         storeSandbox.SetCatalogue(
             platform::InAppStoreSandbox::CatalogueFromJson(ReadTextAsset("store_sandbox")));
-        store::AddStorePaymentPackage(catalog, store::StorePaymentPlatform{storeSandbox, http, store, loop});
+        store::AddStorePaymentPackage(
+            catalog, store::StorePaymentPlatform{storeSandbox, http, store, loop, &lifecycle});
         store::AddStorePaymentServices(catalog);
         boosters::AddBoosterServices(catalog);
         boosters::AddSpecialOfferServices(catalog);
@@ -381,6 +383,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     guidance::RegisterGuidanceViews(p.scene->Components());
     tasks::RegisterTaskViews(p.scene->Components());
     store::RegisterPremiumAccountViews(p.scene->Components());
+    store::RegisterStoreViews(p.scene->Components());
     features::RegisterProductSourceViews(p.scene->Components());
     features::RegisterFootPrintTemplate(*p.scene);
     features::RegisterPlayToyTemplates(*p.scene);

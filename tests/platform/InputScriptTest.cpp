@@ -79,10 +79,10 @@ TEST(InputScriptParse, SkipsBlankAndCommentLinesAndRefusesBadOnes) {
         EXPECT_TRUE(std::holds_alternative<std::monostate>(platform::ParseScriptLine(skipped, 1))) << skipped;
     }
     const char* refused[] = {
-        "jump 1 2",        "tap",        "tap 1",          "tap one two",  "tap cell 1.5 2", "tap 1 2 3",
-        "longpress 1 2 0", "drag 1 2",   "drag 1 2 3 4 0", "pinch 1 2",    "pinch 1 2 0",    "wait",
-        "wait -1",         "wait 1.5",   "wait 2 hours",   "snapshot",     "back now",       "wait 99999999",
-        "tap entity",      "tap pin e1", "close",          "close windows"};
+        "jump 1 2",        "tap",        "tap 1",          "tap one two",   "tap cell 1.5 2", "tap 1 2 3",
+        "longpress 1 2 0", "drag 1 2",   "drag 1 2 3 4 0", "pinch 1 2",     "pinch 1 2 0",    "wait",
+        "wait -1",         "wait 1.5",   "wait 2 hours",   "snapshot",      "back now",       "wait 99999999",
+        "tap entity",      "tap pin e1", "close",          "close windows", "type",           "type   "};
     for (const char* line : refused) {
         const auto parsed = platform::ParseScriptLine(line, 4);
         ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << line;
@@ -115,6 +115,9 @@ struct PlayerRig {
         }
         if (input.GetKeyUp(platform::KeyCode::Escape) && popups > 0) {
             --popups;
+        }
+        if (!input.InputString().empty()) {
+            frame += "typed:" + input.InputString() + " ";
         }
         seen.push_back(frame.empty() ? "-" : frame.substr(0, frame.size() - 1));
     });
@@ -213,6 +216,14 @@ TEST(InputScriptPlayer, CloseAllStopsAfterItsLimitAndSaysAPopupIsStillOpen) {
     ASSERT_EQ(rig.logged.size(), 1u);
     EXPECT_EQ(rig.logged[0],
               "[Input] line 1: close all (20 backs), something is still open; nothing opened or closed");
+}
+
+TEST(InputScriptPlayer, TypedTextReachesOneFrameAsItStands) {
+    PlayerRig rig;
+    std::istringstream script("type  WELCOME 2 you\nwait 1\n");
+    rig.player.Load(script);
+    rig.Run(3);
+    EXPECT_EQ(rig.seen, (std::vector<std::string>{"typed:WELCOME 2 you", "-", "-"}));
 }
 
 TEST(InputScriptPlayer, DragMovesTheFingerInEvenStepsAndPinchSpreadsTwoFingers) {

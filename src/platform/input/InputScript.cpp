@@ -275,9 +275,18 @@ ParsedLine ParseScriptLine(std::string_view line, int number) {
             error = std::string("snapshot needs the path of the PNG");
         }
         i = words.size();
+    } else if (verb == "type") {
+        // The rest of the line, as typed on the keyboard into the focused input field.
+        command.kind = ScriptCommand::Kind::Type;
+        const auto at = text.find_first_of(" \t");
+        command.path = at == std::string::npos ? std::string() : Trim(std::string_view(text).substr(at));
+        if (command.path.empty()) {
+            error = std::string("type needs the text to type");
+        }
+        i = words.size();
     } else {
-        error =
-            "unknown command '" + verb + "' (tap, longpress, drag, pinch, back, close all, wait, snapshot)";
+        error = "unknown command '" + verb +
+                "' (tap, longpress, drag, pinch, back, close all, wait, snapshot, type)";
     }
     if (!error) {
         error = rest();
@@ -520,6 +529,12 @@ bool InputScriptPlayer::Step(Running& run) {
         }
         return _loop.GameTime() + 1e-9 >= run.until;
     case Kind::Snapshot:
+        return true;
+    case Kind::Type:
+        if (step == 0) {
+            _input.TypeText(run.command.path);
+            return false;
+        }
         return true;
     }
     return true;

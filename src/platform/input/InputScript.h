@@ -31,7 +31,7 @@ struct ScriptTarget {
 };
 
 struct ScriptCommand {
-    enum class Kind { Tap, LongPress, Drag, Pinch, Back, CloseAll, WaitFrames, WaitSeconds, Snapshot };
+    enum class Kind { Tap, LongPress, Drag, Pinch, Back, CloseAll, WaitFrames, WaitSeconds, Snapshot, Type };
     Kind kind = Kind::Tap;
     int line = 0;
     std::string text; // the line as written, trimmed
@@ -39,7 +39,7 @@ struct ScriptCommand {
     ScriptTarget to;     // Drag only
     float amount = 0.0f; // LongPress: seconds held; Pinch: the fingers' distance end/start; WaitSeconds
     int frames = 0;      // Drag: frames of travel; WaitFrames
-    std::string path;    // Snapshot
+    std::string path;    // Snapshot: the PNG; Type: the text
 };
 
 // One line of a script: a command, nothing (blank or "#" comment), or the reason it is refused.

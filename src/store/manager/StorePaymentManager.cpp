@@ -1,5 +1,7 @@
 #include "store/manager/StorePaymentManager.h"
 
+#include "content/localisation/Loca.h"
+#include "features/products/VOProduct.h"
 #include "kernel/messages/ErrorNotificationData.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/Navigate.h"
@@ -10,6 +12,7 @@
 #include "kernel/seams/IGameReloader.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/ErrorLogger.h"
+#include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/ServiceCatalog.h"
@@ -24,6 +27,7 @@
 #include "server/account/IUserManager.h"
 #include "server/account/LevelMessages.h"
 #include "server/seams/IAction.h"
+#include "server/seams/IUnlockManager.h"
 #include "server/seams/RewardNotificationData.h"
 #include "server/seams/UnlockMessages.h"
 #include "server/transport/IRemoteServices.h"
@@ -37,6 +41,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace mirelon::store {
 
@@ -56,10 +61,10 @@ StorePaymentManager::StorePaymentManager(
     kernel::Later<kernel::ILoca> loca, kernel::Later<kernel::DateUtils> clock,
     kernel::Later<platform::IKeyValueStore> settings, kernel::Later<server::IUnlockManager> unlocks,
     kernel::Later<kernel::ErrorLogger> errors, kernel::Later<kernel::IGameReloader> reloader,
-    kernel::Later<server::IActionFactory> actions)
+    kernel::Later<server::IActionFactory> actions, kernel::Later<kernel::IGameConstants> constants)
     : InitializableService(bus), _paymentService(paymentService), _bus(bus), _statistics(statistics),
       _userManager(users), _root(root), _loca(loca), _clock(clock), _settings(settings), _unlocks(unlocks),
-      _errors(errors), _reloader(reloader), _actions(actions) {
+      _errors(errors), _reloader(reloader), _actions(actions), _constants(constants) {
     _paymentSource = [this]() -> MirelonPaymentService* {
         kernel::Bootstrap* bootstrap = _root.Get();
         if (bootstrap == nullptr || !bootstrap->Packages().HasService<MirelonPaymentService>()) {
@@ -189,6 +194,9 @@ void StorePaymentManager::EverythingInitialized() {
 void StorePaymentManager::PaymentModuleOnPaymentInitialized() {
     EngineLog::Info("[Payment] payment module has successfully initialized");
     ShowStarterPackNotification();
+    if (FirstpaymentItemMessageReady()) {
+        ShowFirstPaymentItemNotification();
+    }
     if (_dPaymentService == nullptr) {
         return;
     }
@@ -258,12 +266,146 @@ void StorePaymentManager::PaymentModuleOnPaymentSuccessfully(
     if (_purchasing == definition.Identifier) {
         _purchasing.reset();
     }
+    // Counted when the purchase is booked, not when it is tried: a cancelled first purchase
+    // keeps the offer.
+    if (FirstpaymentItemEnabled() && _statistics != nullptr) {
+        _statistics->SetStat(FirstPaymentStatistic, 1.0f);
+    }
     _purchaseCompleted.Raise(definition.Identifier);
     if (definition.Identifier == "com.corvane.mirelongame.package2" && user != nullptr &&
         user->CurrentLevel() < 3) {
         return;
     }
     ShowThankYouPopup();
+}
+
+StoreViewSources StorePaymentManager::ViewSources() const {
+    StoreViewSources sources;
+    sources.Packages = &_paymentValueObjects;
+    sources.Items = &_paymentItems;
+    if (!_paymentItemsConfigs.empty() && !_paymentItems.empty()) {
+        if (const kernel::DateUtils* clock = _clock.Get()) {
+            sources.ActiveRules = ActivePaymentItemRules(
+                _paymentItemsConfigs, kernel::DateUtils::ToUnixTime(clock->MirelonDateTimeUtcNow()));
+        }
+    }
+    MirelonPaymentService* service = _dPaymentService;
+    sources.Store = [service](const std::string& id) { return service->GetStorePackageDefinition(id); };
+    kernel::Later<kernel::ILoca> loca = _loca;
+    sources.Text = [loca](const std::string& key, const content::TokenDictionary& tokens) {
+        const kernel::ILoca* texts = loca.Get();
+        std::string text = texts != nullptr ? texts->Get(key) : key;
+        for (const auto& [name, value] : tokens) {
+            const std::string token = "$" + name + "$";
+            for (std::size_t at = text.find(token); at != std::string::npos;
+                 at = text.find(token, at + value.size())) {
+                text.replace(at, token.size(), value);
+            }
+        }
+        return text;
+    };
+    sources.IsAnimal = [](const std::string& productId) {
+        constexpr std::uint32_t animalCategory = 1;
+        const features::VOProduct* product = StoreCatalogueProduct(productId);
+        return product != nullptr && (product->ShopCategory() & animalCategory) != 0;
+    };
+    sources.FirstPaymentItemReceived = UserHasFirstPaymentItemReceived();
+    sources.CurrentEvent = _currentPaymentEvent;
+    return sources;
+}
+
+void StorePaymentManager::SubscribeInitialisationRetry() {
+    // One subscription however often the rows are built.
+    if (_dPaymentService == nullptr || _retryedInit || _initRetryHandler.Active()) {
+        return;
+    }
+    _initRetryHandler = _dPaymentService->EventPaymentError().Subscribe(
+        [this](const std::string&) { OnEventPaymentInitializingFailed(); });
+}
+
+void StorePaymentManager::OnEventPaymentInitializingFailed() {
+    EngineLog::Info("[Payment] payment module initialization failed!");
+    if (_retryedInit) {
+        return;
+    }
+    _retryedInit = true;
+    _initRetryHandler.Dispose();
+    InitializeSelf();
+}
+
+std::optional<std::vector<StorePaymentItemViewData>> StorePaymentManager::GetStorePaymentViewData() {
+    EngineLog::Info("[Payment] set up payment packages via received configs");
+    if (_dPaymentService == nullptr || !_dPaymentService->IsInitialized()) {
+        return std::nullopt;
+    }
+    SubscribeInitialisationRetry();
+    auto rows = BuildStorePaymentViewData(ViewSources());
+    EngineLog::Info("[Payment] payment packages via received configs are set up!");
+    return rows;
+}
+
+std::optional<StorePaymentItemViewData>
+StorePaymentManager::GetPaymentViewDataById(const std::string& packageId) {
+    EngineLog::Info("[Payment] set up payment package \"" + packageId + "\" via received configs");
+    if (_dPaymentService == nullptr || !_dPaymentService->IsInitialized()) {
+        SubscribeInitialisationRetry();
+        return std::nullopt;
+    }
+    std::string error;
+    auto row = BuildPaymentViewDataById(ViewSources(), packageId, &error);
+    if (!row) {
+        EngineLog::Warning("[Payment] no " + error + " for \"" + packageId + "\"");
+        return std::nullopt;
+    }
+    EngineLog::Info("[Payment] payment package \"" + packageId + "\" via received config is set up!");
+    return row;
+}
+
+bool StorePaymentManager::FirstpaymentItemEnabled() const {
+    const kernel::IGameConstants* constants = _constants.Get();
+    if (constants == nullptr || !constants->HasConstant("first_payment_item_enabled")) {
+        return false;
+    }
+    const float value = constants->GetNumber("first_payment_item_enabled");
+    return std::isfinite(value) && static_cast<std::int64_t>(value) == 1;
+}
+
+bool StorePaymentManager::UserHasFirstPaymentItemReceived() const {
+    if (!FirstpaymentItemEnabled()) {
+        return true;
+    }
+    const server::IUnlockManager* unlocks = _unlocks.Get();
+    if (unlocks == nullptr || !unlocks->IsFeatureUnlocked(server::UnlockFeature::balanceui)) {
+        return false;
+    }
+    if (_statistics == nullptr) {
+        return false;
+    }
+    const auto& stats = _statistics->Stats();
+    const auto found = stats.find(FirstPaymentStatistic);
+    return found != stats.end() && found->second == 1.0f;
+}
+
+bool StorePaymentManager::FirstpaymentItemMessageReady() const {
+    const server::IUnlockManager* unlocks = _unlocks.Get();
+    return FirstpaymentItemEnabled() && !UserHasFirstPaymentItemReceived() && unlocks != nullptr &&
+           unlocks->IsFeatureUnlocked(server::UnlockFeature::starterpack);
+}
+
+const VOPaymentItem* StorePaymentManager::GetFirstPaymentItem() const {
+    const auto found = std::find_if(_paymentItems.begin(), _paymentItems.end(),
+                                    [](const VOPaymentItem& item) { return item.FirstPayment; });
+    return found != _paymentItems.end() ? &*found : nullptr;
+}
+
+void StorePaymentManager::ShowFirstPaymentItemNotification() {
+    if (GetFirstPaymentItem() == nullptr) {
+        return;
+    }
+    auto data = std::make_shared<kernel::StandardNotificationData>(
+        kernel::NotificationConfig("StandardNotification", {}), Text("first_payment_popup_header"),
+        Text("first_payment_popup_description"), true, "", kernel::PopupPriority::PRIORITY_STANDARD, false);
+    _bus.Publish(kernel::ShowPopupMessage(_sender, "StandardNotification", std::move(data)));
 }
 
 std::string StorePaymentManager::Text(const std::string& key) const {

@@ -9,6 +9,7 @@
 #include "server/seams/IStorePaymentManager.h"
 #include "server/seams/IStorePurchases.h"
 #include "store/manager/StorePaymentRecords.h"
+#include "store/manager/StoreViewData.h"
 #include "store/payment/PaymentItem.h"
 #include "tasks/engine/ui/TaskBarViewModel.h"
 
@@ -24,6 +25,7 @@ namespace mirelon::kernel {
 class Bootstrap;
 class DateUtils;
 class ErrorLogger;
+class IGameConstants;
 class IGameReloader;
 class ILoca;
 class IMessageBus;
@@ -79,7 +81,7 @@ public:
                        kernel::Later<kernel::ILoca>, kernel::Later<kernel::DateUtils>,
                        kernel::Later<platform::IKeyValueStore>, kernel::Later<server::IUnlockManager>,
                        kernel::Later<kernel::ErrorLogger>, kernel::Later<kernel::IGameReloader>,
-                       kernel::Later<server::IActionFactory>>;
+                       kernel::Later<server::IActionFactory>, kernel::Later<kernel::IGameConstants>>;
     // `paymentService` may be null (no package registry): purchases are then impossible.
     using PaymentServiceSource = std::function<MirelonPaymentService*()>;
 
@@ -91,7 +93,8 @@ public:
                         kernel::Later<server::IUnlockManager> unlocks = {},
                         kernel::Later<kernel::ErrorLogger> errors = {},
                         kernel::Later<kernel::IGameReloader> reloader = {},
-                        kernel::Later<server::IActionFactory> actions = {});
+                        kernel::Later<server::IActionFactory> actions = {},
+                        kernel::Later<kernel::IGameConstants> constants = {});
     ~StorePaymentManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit2; }
@@ -123,6 +126,20 @@ public:
         return _currentPaymentEvent;
     }
     MirelonPaymentService* DPaymentService() const { return _dPaymentService; }
+
+    // The payment window's rows; none while the payment service is not ready.
+    std::optional<std::vector<StorePaymentItemViewData>> GetStorePaymentViewData();
+    // One package's row; none (with a warning) while the service is not ready, for a package
+    // that is not configured, or one the store does not offer.
+    std::optional<StorePaymentItemViewData> GetPaymentViewDataById(const std::string& packageId);
+
+    // The first-payment item offer.
+    bool FirstpaymentItemEnabled() const;
+    bool UserHasFirstPaymentItemReceived() const;
+    bool FirstpaymentItemMessageReady() const;
+    const VOPaymentItem* GetFirstPaymentItem() const;
+    void ShowFirstPaymentItemNotification();
+    static constexpr const char* FirstPaymentStatistic = "has_received_first_payment_item";
 
     // Asks the server for the starter pack while the feature is unlocked and the pack not bought.
     void CheckStarterPack();
@@ -159,6 +176,10 @@ private:
     void ShowThankYouPopup();
     void ShowPaymentErrorPopup();
     std::string Text(const std::string& key) const;
+    StoreViewSources ViewSources() const;
+    // Once a view has asked for rows, the first payment error re-runs the initialisation once.
+    void SubscribeInitialisationRetry();
+    void OnEventPaymentInitializingFailed();
 
     StorePaymentService& _paymentService;
     kernel::IMessageBus& _bus;
@@ -172,6 +193,7 @@ private:
     kernel::Later<kernel::ErrorLogger> _errors;
     kernel::Later<kernel::IGameReloader> _reloader;
     kernel::Later<server::IActionFactory> _actions;
+    kernel::Later<kernel::IGameConstants> _constants;
     PaymentServiceSource _paymentSource;
     std::shared_ptr<int> _sender = std::make_shared<int>(0);
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
@@ -185,6 +207,8 @@ private:
     std::unique_ptr<tasks::StarterPackageBoughtCondition> _starterPackCondition;
     std::shared_ptr<const corvane::payment::AbstractPaymentEventPackage> _currentPaymentEvent;
     int _configAttempts = 0;
+    bool _retryedInit = false;
+    platform::Subscription _initRetryHandler;
     std::optional<std::string> _purchasing;
 
     std::vector<platform::Subscription> _serviceSubscriptions;

@@ -50,12 +50,12 @@ MirelonPaymentService::MirelonPaymentService(corvane::payment::PaymentModuleEnvi
 
 void MirelonPaymentService::SetPaymentItems(const std::vector<corvane::payment::PaymentItem>& paymentItems) {
     _paymentModuleItems = paymentItems;
-    Module()->SetPaymentItems(paymentItems);
+    Api()->SetPaymentItems(paymentItems);
 }
 
 void MirelonPaymentService::SetPlayerID() {
     if (auto id = PlayerPaymentId()) {
-        Module()->SetPlayerId(*id);
+        Api()->SetPlayerId(*id);
     }
 }
 
@@ -96,6 +96,7 @@ void AddStorePaymentPackage(kernel::ServiceCatalog& catalog, StorePaymentPlatfor
         environment.Http = &platform.Http;
         environment.Settings = &platform.Settings;
         environment.Loop = &platform.Loop;
+        environment.Lifecycle = platform.Lifecycle;
         corvane::payment::PaymentServiceSettings settings;
         try {
             environment.SigningPrefix = PaymentSigningPrefix(config);

@@ -14,6 +14,7 @@ class ServiceCatalog;
 } // namespace mirelon::kernel
 
 namespace mirelon::platform {
+class AppLifecycle;
 class IFrameLoop;
 class IHttpClient;
 class IInAppStore;
@@ -54,6 +55,7 @@ struct StorePaymentPlatform {
     platform::IHttpClient& Http;
     platform::IKeyValueStore& Settings;
     platform::IFrameLoop& Loop;
+    platform::AppLifecycle* Lifecycle = nullptr;
 };
 
 // Registers the game's payment service with the package registry of the running client.

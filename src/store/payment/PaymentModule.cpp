@@ -2,10 +2,12 @@
 
 #include "kernel/values/CryptoHelper.h"
 #include "platform/core/Log.h"
+#include "platform/device/AppLifecycle.h"
 #include "platform/loop/IFrameLoop.h"
 #include "platform/net/IHttpClient.h"
 #include "platform/storage/IKeyValueStore.h"
 #include "store/payment/CurrencyList.h"
+#include "store/payment/SaveGamePackages.h"
 
 #include <algorithm>
 #include <cctype>
@@ -146,6 +148,24 @@ void PaymentModule::Attach(PaymentModuleEnvironment environment) {
         throw std::logic_error("PaymentModule needs a frame loop, a store and an HTTP client");
     }
     _routines = std::make_unique<mirelon::platform::RoutineHost>(*_env.Loop);
+    if (_env.Lifecycle != nullptr) {
+        // Paused time must not count as the store failing to answer.
+        _pauseWatch = _env.Lifecycle->PauseChanged().Subscribe([this](bool) { StopWatchdog(); });
+    }
+}
+
+void PaymentModule::InitializePreloaded() {
+    _routines->Start(ServerPayPackagesRequest(SaveGameUrl, SaveGameApi));
+}
+
+void PaymentModule::SetSaveGameServer(bool usage, std::string url, std::string api) {
+    SaveGameServer = usage;
+    SaveGameUrl = std::move(url);
+    SaveGameApi = std::move(api);
+}
+
+std::string PaymentModule::GetPayloadJson() const {
+    return PaymentPayloadJson({GameId, std::to_string(PlayerId), _env.Store->StoreName()});
 }
 
 void PaymentModule::OnRegister() {
@@ -754,6 +774,34 @@ mirelon::platform::Routine PaymentModule::ServerEventRequest() {
         EngineLog::Warning("[PaymentModule] Exception was thrown " + warning);
     }
     OnPaymentEventReceived(std::move(record));
+}
+
+mirelon::platform::Routine PaymentModule::ServerPayPackagesRequest(std::string url, std::string apiKey) {
+    auto reply = std::make_shared<std::optional<mirelon::platform::HttpResponse>>();
+    mirelon::platform::HttpHeaders headers;
+    headers.Add("apiKey", apiKey);
+    _env.Http->Get(url + "api/payment/mobilepackages", std::move(headers), SaveGameTimeoutSeconds,
+                   [reply](const mirelon::platform::HttpResponse& response) { *reply = response; });
+    auto answered = mirelon::platform::WaitUntil([slot = reply.get()] { return slot->has_value(); });
+    co_await answered;
+    const mirelon::platform::HttpResponse& response = **reply;
+    // An error status still carries a body worth reading; only a failed transfer stops here.
+    if (!response.Ok() && response.failure != mirelon::platform::HttpFailure::HttpStatus) {
+        EngineLog::Error("Got a WWW error (" + response.error + ") when contacting savegame server.");
+        co_return;
+    }
+    std::string error;
+    const std::optional<SaveGameServerResponse> packages = ReadSaveGameServerResponse(response.body, &error);
+    if (!packages) {
+        EngineLog::Error("Unreadable savegame server reply: " + error);
+        co_return;
+    }
+    if (packages->Maintenance) {
+        EngineLog::Info("SaveGameServer is offline...");
+        co_return;
+    }
+    SetPaymentItems(ItemsFromSaveGamePackages(*packages));
+    Initialize();
 }
 
 void PaymentModule::OnPaymentEventReceived(std::shared_ptr<const AbstractPaymentEventPackage> record) {

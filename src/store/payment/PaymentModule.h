@@ -5,6 +5,7 @@
 #include "platform/device/InAppStore.h"
 #include "platform/loop/Routine.h"
 #include "platform/loop/RoutineHost.h"
+#include "store/payment/IPaymentModule.h"
 #include "store/payment/PaymentEventPackage.h"
 #include "store/payment/PaymentItem.h"
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 namespace mirelon::platform {
+class AppLifecycle;
 class IFrameLoop;
 class IHttpClient;
 class IKeyValueStore;
@@ -32,6 +34,8 @@ struct PaymentModuleEnvironment {
     mirelon::platform::IFrameLoop* Loop = nullptr;
     // The 12-character text shared with the payment server; a setting, never logged.
     std::string SigningPrefix;
+    // Optional: a pause or resume of the app stops a running initialisation watchdog.
+    mirelon::platform::AppLifecycle* Lifecycle = nullptr;
 };
 
 // One ordered, URL-encoded form.
@@ -51,11 +55,12 @@ private:
 // Sits between the phone store and the payment server: initialises the store with a watchdog and
 // a retry, starts one purchase at a time, proves every delivered purchase to the payment server
 // and confirms it at the store only once the server has booked it.
-class PaymentModule : public modules::core::IModule {
+class PaymentModule : public IPaymentModule, public modules::core::IModule {
 public:
     static constexpr float WatchdogSeconds = 30.0f;
     static constexpr float RetryDelaySeconds = 60.0f;
     static constexpr float PostRetrySeconds = 5.0f;
+    static constexpr double SaveGameTimeoutSeconds = 3.0;
 
     PaymentModule();
     ~PaymentModule() override;
@@ -70,50 +75,61 @@ public:
     void Dispose() override;
 
     // Callback lists.
-    mirelon::platform::Event<const std::string&>& OnError() { return *_onError; }
-    mirelon::platform::Event<const PaymentStorePackageDefinition&>& OnPurchase() { return *_onPurchase; }
-    mirelon::platform::Event<>& OnPaymentInitialized() { return *_onPaymentInitialized; }
-    mirelon::platform::Event<>& OnPaymentInitialisationFailed() { return *_onPaymentInitialisationFailed; }
-    mirelon::platform::Event<const PaymentStorePackageDefinition&>& OnPaymentSuccessfully() {
+    mirelon::platform::Event<const std::string&>& OnError() override { return *_onError; }
+    mirelon::platform::Event<const PaymentStorePackageDefinition&>& OnPurchase() override {
+        return *_onPurchase;
+    }
+    mirelon::platform::Event<>& OnPaymentInitialized() override { return *_onPaymentInitialized; }
+    mirelon::platform::Event<>& OnPaymentInitialisationFailed() override {
+        return *_onPaymentInitialisationFailed;
+    }
+    mirelon::platform::Event<const PaymentStorePackageDefinition&>& OnPaymentSuccessfully() override {
         return *_onPaymentSuccessfully;
     }
-    mirelon::platform::Event<const PaymentStorePackageDefinition&>& OnProductRestored() {
+    mirelon::platform::Event<const PaymentStorePackageDefinition&>& OnProductRestored() override {
         return *_onProductRestored;
     }
-    mirelon::platform::Event<>& OnUserCanceled() { return *_onUserCanceled; }
-    mirelon::platform::Event<const std::shared_ptr<const AbstractPaymentEventPackage>&>& OnGetPaymentEvent() {
+    mirelon::platform::Event<>& OnUserCanceled() override { return *_onUserCanceled; }
+    mirelon::platform::Event<const std::shared_ptr<const AbstractPaymentEventPackage>&>&
+    OnGetPaymentEvent() override {
         return _onGetPaymentEvent;
     }
 
-    bool IsInitialized() const { return _storeInitialized; }
-    bool IsEngineGameServiceReady() const;
-    std::string PaymentStore() const;
+    bool IsInitialized() const override { return _storeInitialized; }
+    bool IsEngineGameServiceReady() const override;
+    std::string PaymentStore() const override;
     std::int32_t PaymentMethod() const;
     bool RequestIsPending() const { return _requestStarted; }
 
     // The component start: the services layer first.
     void Start();
-    void Initialize();
-    void CheckForPaymentEvents(const std::string& url);
-    void SetPaymentItems(const std::vector<PaymentItem>& items);
-    const std::vector<PaymentItem>* GetPaymentItems() const;
-    const PaymentItem* GetPaymentItem(const std::string& packageId) const;
+    void Initialize() override;
+    // Takes the items from the save-game server's package list, then initialises.
+    void InitializePreloaded() override;
+    void CheckForPaymentEvents(const std::string& url) override;
+    void SetPaymentItems(const std::vector<PaymentItem>& items) override;
+    const std::vector<PaymentItem>* GetPaymentItems() const override;
+    const PaymentItem* GetPaymentItem(const std::string& packageId) const override;
     std::optional<PaymentStorePackageDefinition>
-    GetStorePackageDefinition(const std::string& packageId) const;
+    GetStorePackageDefinition(const std::string& packageId) const override;
     const mirelon::platform::StoreProduct* GetProduct(const std::string& packageId) const;
-    float GetPricePerPremium() const;
-    float GetPricePerCoin() const { return GetPricePerPremium(); }
-    double GetPricePerIngameUnit(const PaymentItem& item) const;
-    double GetPricePer100IngameUnit(const PaymentItem& item) const;
-    bool Purchase(const std::string& packageId, const std::optional<std::string>& paymentEventIdentifier);
-    void RestorePurchases();
-    void SetPlayerId(std::int64_t playerId);
-    void SetPaymentUrl(std::string url) { ServerTransactionUrl = std::move(url); }
-    void SetGameId(std::int32_t id) { GameId = id; }
-    void SetServerId(std::int32_t id) { ServerId = id; }
-    void SetCustomStore(std::int32_t purchaseMethodId) { _customStoreId = purchaseMethodId; }
-    std::string GetLocalizedCurrencySymbol() const;
-    void SetTransactionAsFinished(const PaymentStorePackageDefinition& definition);
+    float GetPricePerPremium() const override;
+    float GetPricePerCoin() const override { return GetPricePerPremium(); }
+    double GetPricePerIngameUnit(const PaymentItem& item) const override;
+    double GetPricePer100IngameUnit(const PaymentItem& item) const override;
+    bool Purchase(const std::string& packageId,
+                  const std::optional<std::string>& paymentEventIdentifier) override;
+    void RestorePurchases() override;
+    void SetPlayerId(std::int64_t playerId) override;
+    void SetPaymentUrl(std::string url) override { ServerTransactionUrl = std::move(url); }
+    void SetGameId(std::int32_t id) override { GameId = id; }
+    void SetServerId(std::int32_t id) override { ServerId = id; }
+    void SetCustomStore(std::int32_t purchaseMethodId) override { _customStoreId = purchaseMethodId; }
+    std::string GetLocalizedCurrencySymbol() const override;
+    void SetSaveGameServer(bool usage, std::string url, std::string api) override;
+    // The game id, the player id as text and the store's name, as JSON.
+    std::string GetPayloadJson() const;
+    void SetTransactionAsFinished(const PaymentStorePackageDefinition& definition) override;
 
     PaymentForm TransactionBuildParams(const std::string& packageId, const std::string& shopReceipt,
                                        const std::string& price, const std::string& priceCurrency,
@@ -128,6 +144,9 @@ public:
     std::string ServerTransactionUrl;
     std::string ServerEventUrl;
     bool DisableErrorLogs = false;
+    bool SaveGameServer = false; // stored only
+    std::string SaveGameUrl;
+    std::string SaveGameApi;
 
     const mirelon::platform::StoreProduct* ProductPurchaseInProgress() const;
     const std::optional<std::string>& PendingPaymentEventOption() const { return _pendingPaymentEventOption; }
@@ -160,6 +179,7 @@ private:
     mirelon::platform::Routine ServerPaymentRequest(mirelon::platform::StoreProduct product,
                                                     std::optional<std::string> option);
     mirelon::platform::Routine ServerEventRequest();
+    mirelon::platform::Routine ServerPayPackagesRequest(std::string url, std::string apiKey);
 
     PaymentModuleEnvironment _env;
     std::unique_ptr<mirelon::platform::RoutineHost> _routines;
@@ -177,6 +197,7 @@ private:
     std::shared_ptr<const AbstractPaymentEventPackage> _currentPaymentEvent;
     mirelon::platform::RoutineHandle _watchdog;
     mirelon::platform::RoutineHandle _retry;
+    mirelon::platform::Subscription _pauseWatch;
 
     std::unique_ptr<mirelon::platform::Event<const std::string&>> _onError;
     std::unique_ptr<mirelon::platform::Event<const PaymentStorePackageDefinition&>> _onPurchase;

@@ -64,7 +64,7 @@ void PaymentService::PreRegisterModule() {
     }));
     _moduleSubscriptions.push_back(
         module.OnPaymentSuccessfully().Subscribe([this](const PaymentStorePackageDefinition& definition) {
-            const PaymentItem* item = Module()->GetPaymentItem(definition.Identifier);
+            const PaymentItem* item = Api()->GetPaymentItem(definition.Identifier);
             _purchasePending = false;
             _eventPurchaseComplete.Raise(definition, item);
             OnPurchaseComplete(definition, item);
@@ -107,7 +107,7 @@ void PaymentService::MarkInitialized() {
     _isInitialized = true;
     _eventPaymentInitializedSuccessfully.Raise();
     if (!_eventReaction.Active()) {
-        _eventReaction = Module()->OnGetPaymentEvent().Subscribe(
+        _eventReaction = Api()->OnGetPaymentEvent().Subscribe(
             [this](const std::shared_ptr<const AbstractPaymentEventPackage>& package) {
                 _eventOnGetPaymentEvent.Raise(package);
             });
@@ -184,10 +184,10 @@ mirelon::platform::Routine PaymentService::Deinitialize() {
 
 bool PaymentService::Purchase(const std::string& packageId,
                               const std::optional<std::string>& paymentEventIdentifier) {
-    const bool started = Module()->Purchase(packageId, paymentEventIdentifier);
+    const bool started = Api()->Purchase(packageId, paymentEventIdentifier);
     if (started) {
         _purchasePending = true;
-        _eventPurchaseInitiated.Raise(Module()->GetStorePackageDefinition(packageId));
+        _eventPurchaseInitiated.Raise(Api()->GetStorePackageDefinition(packageId));
     }
     return started;
 }

@@ -63,21 +63,23 @@ public:
     void OnEverythingInitialized() override {}
 
     bool PurchasePending() const { return _purchasePending; }
+    // The module through its contract; the service reaches it no other way once attached.
+    IPaymentModule* Api() const { return Module(); }
 
     bool Purchase(const std::string& packageId, const std::optional<std::string>& paymentEventIdentifier);
-    void SetPaymentUrl(std::string url) { Module()->SetPaymentUrl(std::move(url)); }
-    void SetCustomStore(std::int32_t purchaseMethodId) { Module()->SetCustomStore(purchaseMethodId); }
-    void CheckForPaymentEvents(const std::string& url) { Module()->CheckForPaymentEvents(url); }
-    void RestorePurchases() { Module()->RestorePurchases(); }
+    void SetPaymentUrl(std::string url) { Api()->SetPaymentUrl(std::move(url)); }
+    void SetCustomStore(std::int32_t purchaseMethodId) { Api()->SetCustomStore(purchaseMethodId); }
+    void CheckForPaymentEvents(const std::string& url) { Api()->CheckForPaymentEvents(url); }
+    void RestorePurchases() { Api()->RestorePurchases(); }
     const PaymentItem* GetPaymentPackage(const std::string& packageId) const {
-        return Module()->GetPaymentItem(packageId);
+        return Api()->GetPaymentItem(packageId);
     }
     std::optional<PaymentStorePackageDefinition>
     GetStorePackageDefinition(const std::string& packageId) const {
-        return Module()->GetStorePackageDefinition(packageId);
+        return Api()->GetStorePackageDefinition(packageId);
     }
-    std::string GetLocalizedCurrencySymbol() const { return Module()->GetLocalizedCurrencySymbol(); }
-    std::string PaymentStore() const { return Module()->PaymentStore(); }
+    std::string GetLocalizedCurrencySymbol() const { return Api()->GetLocalizedCurrencySymbol(); }
+    std::string PaymentStore() const { return Api()->PaymentStore(); }
     // False for an empty code or one tried before in this run; then nothing is sent.
     bool ValidateCode(const std::string& code);
 
@@ -102,7 +104,7 @@ public:
         return _eventStorePurchase;
     }
     mirelon::platform::Event<const PaymentStorePackageDefinition&>& EventProductRestored() {
-        return Module()->OnProductRestored();
+        return Api()->OnProductRestored();
     }
     mirelon::platform::Event<const BonusCodeResponse&>& EventBonusCodesDone() { return _eventBonusCodesDone; }
 

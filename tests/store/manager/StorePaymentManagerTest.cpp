@@ -2,6 +2,7 @@
 
 #include "../payment/PaymentFakes.h"
 #include "kernel/packages/ServiceManager.h"
+#include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
 #include "platform/scene/SceneGraph.h"
@@ -13,11 +14,15 @@
 #include "store/manager/StorePaymentService.h"
 #include "store/payment/MirelonPaymentService.h"
 #include "support/PopupRequests.h"
+#include "support/RecordedStatistics.h"
 #include "support/RecordingRemote.h"
 #include "tasks/conditions/StarterPackageBoughtCondition.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <limits>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +35,10 @@ constexpr std::int64_t Now = 1'700'000'000;
 
 struct Unlocks : server::IUnlockManager {
     bool starterpack = false;
+    bool balanceui = false;
     bool IsFeatureUnlocked(server::UnlockFeature feature) const override {
-        return feature == server::UnlockFeature::starterpack && starterpack;
+        return (feature == server::UnlockFeature::starterpack && starterpack) ||
+               (feature == server::UnlockFeature::balanceui && balanceui);
     }
     bool UnlockFeature(server::UnlockFeature) override { return false; }
     void LockFeature(server::UnlockFeature) override {}
@@ -48,15 +55,28 @@ struct ManagerRig : PaymentRig {
                             [] { return kernel::TimeSpan(0); }};
     MirelonPaymentService* payment = nullptr;
     mirelon::testing::FakeUserManager users;
+    mirelon::testing::RecordedStatistics stats;
+    struct Constants : kernel::IGameConstants {
+        float GetNumber(std::string_view key) const override { return numbers.at(std::string(key)); }
+        const std::string& GetString(std::string_view) const override { return empty; }
+        bool HasConstant(std::string_view key) const override { return numbers.count(std::string(key)) > 0; }
+        bool HasStringConstant(std::string_view) const override { return false; }
+        std::map<std::string, float> numbers;
+        std::string empty;
+    } constants;
     StorePaymentManager manager{service,
                                 bus,
-                                nullptr,
+                                &stats,
                                 kernel::Later<server::IUserManager>(users),
                                 {},
                                 {},
                                 kernel::Later<kernel::DateUtils>(clock),
                                 kernel::Later<platform::IKeyValueStore>(settings),
-                                kernel::Later<server::IUnlockManager>(unlocks)};
+                                kernel::Later<server::IUnlockManager>(unlocks),
+                                {},
+                                {},
+                                {},
+                                kernel::Later<kernel::IGameConstants>(constants)};
     mirelon::testing::PopupRequests popups{bus};
     std::shared_ptr<int> sender = std::make_shared<int>(0);
     // Every starter-pack announcement: the pack's product id, or "none".
@@ -167,6 +187,72 @@ TEST(StorePaymentManagerTest, TheSecondPackageThanksOnlyFromLevelThree) {
                   std::to_string(rig.users.User()->PaymentId()))
             << "the paying player is kept either way";
     }
+}
+
+TEST(StorePaymentManagerTest, FirstPaymentItemCountsAsReceived) {
+    struct Case {
+        std::optional<float> enabled;
+        bool balanceui;
+        std::optional<float> statistic;
+        bool received;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, false, std::nullopt, true}, // not offered: nothing to advertise
+        {0.0f, true, std::nullopt, true},
+        {1.9f, false, 1.0f, false}, // the balance not shown yet: counts as not received
+        {1.0f, true, std::nullopt, false},
+        {1.0f, true, 1.0f, true},
+        {std::numeric_limits<float>::infinity(), true, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        ManagerRig rig;
+        if (c.enabled) {
+            rig.constants.numbers["first_payment_item_enabled"] = *c.enabled;
+        }
+        rig.unlocks.balanceui = c.balanceui;
+        if (c.statistic) {
+            rig.stats.stats[StorePaymentManager::FirstPaymentStatistic] = *c.statistic;
+        }
+        EXPECT_EQ(rig.manager.UserHasFirstPaymentItemReceived(), c.received)
+            << c.enabled.value_or(-1) << " " << c.balanceui << " " << c.statistic.value_or(-1);
+    }
+}
+
+TEST(StorePaymentManagerTest, ACancelledFirstPurchaseKeepsTheOfferAndABookedOneEndsIt) {
+    ManagerRig rig;
+    rig.constants.numbers["first_payment_item_enabled"] = 1;
+    rig.unlocks.balanceui = true;
+    rig.remote.Reply("getPaymentPrototypes", {{"payment_configs", {Config("p.small", 100, 0)}}});
+    rig.store.SetCatalogue({Priced("p.small", "4.99")});
+    auto run = std::make_unique<platform::RoutineHost>(rig.loop);
+    run->Start(rig.payment->Initialize());
+    rig.Frames(6);
+    rig.http.Answer("0");
+    rig.store.NextPurchaseFailure = platform::StorePurchaseFailure::UserCancelled;
+    rig.manager.BuyPaymentItem("p.small");
+    rig.Frames(2);
+    EXPECT_FALSE(rig.manager.UserHasFirstPaymentItemReceived()) << "cancelled";
+    rig.manager.BuyPaymentItem("p.small");
+    rig.Frames(2);
+    rig.http.Answer(R"({"Result":"OK"})");
+    rig.Frames(2);
+    EXPECT_TRUE(rig.manager.UserHasFirstPaymentItemReceived());
+}
+
+TEST(StorePaymentManagerTest, FirstPaymentErrorAfterAViewReinitialisesOnce) {
+    ManagerRig rig;
+    rig.remote.Reply("getPaymentPrototypes", {{"payment_configs", {Config("p.small", 100, 0)}}});
+    rig.store.SetCatalogue({Priced("p.small", "4.99")});
+    auto run = std::make_unique<platform::RoutineHost>(rig.loop);
+    run->Start(rig.payment->Initialize());
+    rig.Frames(6);
+    rig.payment->EventPaymentError().Raise("before any view");
+    ASSERT_EQ(rig.remote.Params("getPaymentPrototypes").size(), 1u);
+    ASSERT_TRUE(rig.manager.GetStorePaymentViewData().has_value());
+    ASSERT_TRUE(rig.manager.GetStorePaymentViewData().has_value());
+    rig.payment->EventPaymentError().Raise("boom");
+    rig.payment->EventPaymentError().Raise("boom again");
+    EXPECT_EQ(rig.remote.Params("getPaymentPrototypes").size(), 2u) << "one re-initialisation";
 }
 
 TEST(StorePaymentManagerTest, StoreInitialisationErrorsAreSilent) {

@@ -3,6 +3,7 @@
 // The payment module's surroundings for tests: a frame loop, the store sandbox with a small
 // catalogue and an HTTP client whose exchanges the test answers by hand.
 
+#include "platform/device/AppLifecycle.h"
 #include "platform/device/InAppStore.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/net/IHttpClient.h"
@@ -22,10 +23,13 @@ public:
         std::string url;
         std::string body;
         platform::HttpCompletion completion;
+        platform::HttpHeaders headers;
+        double timeout = 0;
     };
-    platform::HttpExchangeId Post(std::string url, std::string body, platform::HttpHeaders, double,
-                                  platform::HttpCompletion completion) override {
-        open.push_back({++_lastId, std::move(url), std::move(body), std::move(completion)});
+    platform::HttpExchangeId Post(std::string url, std::string body, platform::HttpHeaders headers,
+                                  double timeout, platform::HttpCompletion completion) override {
+        open.push_back(
+            {++_lastId, std::move(url), std::move(body), std::move(completion), std::move(headers), timeout});
         sent.push_back(open.back());
         return _lastId;
     }
@@ -92,13 +96,14 @@ struct PaymentRig {
     platform::MemoryKeyValueStore settings;
     platform::InAppStoreSandbox store{loop, settings};
     AnsweredHttp http;
+    platform::AppLifecycle lifecycle;
 
     PaymentRig() {
         store.SetCatalogue({Priced("p.small", "4.99"), Priced("p.big", "9.99"), Priced("p.unlock", "1.99")});
     }
 
     corvane::payment::PaymentModuleEnvironment Environment() {
-        return {&store, &http, &settings, &loop, "abcdefghijkl"};
+        return {&store, &http, &settings, &loop, "abcdefghijkl", &lifecycle};
     }
 
     void Frames(int count, float dt = 0.1f) {

@@ -272,6 +272,70 @@ TEST(PaymentModuleTest, WatchdogFailsAfterThirtySecondsAndRetriesAfterSixtyMore)
     EXPECT_EQ(rig.store.InitializeCalls, 2) << "registered again about 90 s after the start";
 }
 
+TEST(PaymentModuleTest, PausingTheAppStopsTheWatchdog) {
+    for (const bool paused : {true, false}) {
+        ModuleRig rig(false);
+        rig.store.NextInitAnswer = platform::InAppStoreSandbox::InitAnswer::Never;
+        rig.module.Start();
+        rig.module.Initialize();
+        rig.Seconds(10.0f);
+        rig.lifecycle.SetPaused(paused); // a resume stops it just as a pause does
+        rig.Seconds(40.0f);
+        EXPECT_TRUE(rig.calls.empty()) << paused;
+        EXPECT_EQ(rig.store.InitializeCalls, 1);
+    }
+}
+
+TEST(PaymentModuleTest, SaveGamePackageListFeedsTheItems) {
+    struct Case {
+        const char* name;
+        bool connectionFails;
+        std::string body;
+        std::size_t items;
+        int storeInits;
+        const char* logLine;
+    };
+    const std::vector<Case> cases{
+        {"packages", false,
+         R"({"success":true,"PACKAGES":[{"base":100,"bonus":120,"bonusPremium":1,"packageName":"p.small","tier":"t1"},)"
+         R"({"Base":200,"Bonus":200,"BonusPremium":0,"PackageName":"p.big","Tier":"t2"}]})",
+         2, 1, "Initialized 2 paymentitems."},
+        {"maintenance", false, R"({"Maintenance":true,"Packages":[{"Base":1,"PackageName":"p.small"}]})", 0,
+         0, "SaveGameServer is offline..."},
+        {"offline", true, "", 0, 0, "Got a WWW error (connection refused) when contacting savegame server."},
+        {"garbage", false, "<html>", 0, 0, "Unreadable savegame server reply"},
+    };
+    for (const Case& c : cases) {
+        mirelon::testing::LogCapture log;
+        ModuleRig rig(false);
+        rig.module.Start();
+        rig.Frames(1);
+        rig.module.SetSaveGameServer(true, "https://save.example/", "key-1");
+        rig.module.InitializePreloaded();
+        rig.Frames(1);
+        ASSERT_EQ(rig.http.open.size(), 1u) << c.name;
+        EXPECT_EQ(rig.http.open.front().url, "https://save.example/api/payment/mobilepackages");
+        ASSERT_NE(rig.http.open.front().headers.Find("apiKey"), nullptr);
+        EXPECT_EQ(*rig.http.open.front().headers.Find("apiKey"), "key-1");
+        EXPECT_DOUBLE_EQ(rig.http.open.front().timeout, 3.0);
+        c.connectionFails ? rig.http.FailConnection() : rig.http.Answer(c.body);
+        rig.Frames(3);
+        EXPECT_TRUE(log.Contains(c.logLine)) << c.name << "\n" << log.Text();
+        EXPECT_EQ(rig.store.InitializeCalls, c.storeInits) << c.name;
+        if (c.items > 0) {
+            const auto* items = rig.module.GetPaymentItems();
+            ASSERT_NE(items, nullptr);
+            ASSERT_EQ(items->size(), c.items);
+            EXPECT_EQ((*items)[0].PackageId, "p.small");
+            EXPECT_EQ((*items)[0].Value, 100);
+            EXPECT_EQ((*items)[0].BonusValue, 120);
+            EXPECT_TRUE((*items)[0].IsBonusOffer);
+            EXPECT_EQ((*items)[0].Tier, "t1");
+            EXPECT_FALSE((*items)[1].IsBonusOffer);
+        }
+    }
+}
+
 TEST(PaymentModuleTest, InitialisationWithoutItemsReportsNoConfig) {
     ModuleRig rig(false);
     rig.module.SetPaymentItems({});
@@ -317,6 +381,8 @@ TEST(PaymentModuleTest, DerivedValuesAndPrices) {
     ModuleRig rig;
     EXPECT_FLOAT_EQ(rig.module.GetPricePerPremium(), 0.05f); // 4.99 / 100
     EXPECT_EQ(rig.module.GetLocalizedCurrencySymbol(), "€");
+    EXPECT_EQ(nlohmann::json::parse(rig.module.GetPayloadJson()),
+              (nlohmann::json{{"GameId", 4711}, {"UserId", "9000000123"}, {"Store", "google"}}));
     rig.module.SetPaymentItems({Item("p.small", 0, 0)});
     EXPECT_EQ(rig.module.GetPricePerPremium(), 0.0f);
     EXPECT_EQ(rig.module.GetPricePerIngameUnit(Item("p.small", 0, 0)), 0.0);

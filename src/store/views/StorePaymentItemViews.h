@@ -1,0 +1,138 @@
+#pragma once
+
+#include "kernel/messages/MessageBase.h"
+#include "platform/core/Event.h"
+#include "store/manager/StoreViewData.h"
+#include "ui/binding/ViewModelBehavior.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirelon::platform {
+class Button;
+class ComponentRegistry;
+class Image;
+class SceneObject;
+class TextLabel;
+} // namespace mirelon::platform
+
+namespace mirelon::store {
+
+class StorePaymentManager;
+
+// The text of one option: the premium currency first, then each bonus item as "amount name".
+std::vector<std::string> StoreOptionLines(const StorePaymentItemViewData& data);
+
+// One layout of a store row: the regular package. The event layouts derive from it.
+class StorePaymentItemSubViewModel : public ui::ViewModelBehavior {
+public:
+    virtual void SetData(const std::optional<StorePaymentItemViewData>& data);
+    virtual void OnClickInfo();
+    virtual void OnClickBuy();
+
+    const std::optional<StorePaymentItemViewData>& Data() const { return _data; }
+    // The options the row offers, one text per option.
+    const std::vector<std::string>& Options() const { return _options; }
+    bool BuyEnabled() const;
+
+    platform::TextLabel* _txtTitle = nullptr;
+    platform::TextLabel* _txtDescription = nullptr;
+    platform::TextLabel* _txtButtonPrice = nullptr;
+    platform::TextLabel* _txtButtonDiscountedPrice = nullptr;
+    platform::TextLabel* _txtButtonOldPrice = nullptr;
+    platform::TextLabel* _txtDiscount = nullptr;
+    platform::TextLabel* _txtOptions = nullptr;
+    platform::Image* _storeItemIcon = nullptr;
+    platform::Image* _discountIconPrice = nullptr;
+    platform::Button* _btnBuy = nullptr;
+    platform::SceneObject* _container = nullptr;
+
+    template <class V> void Visit(V& v) {
+        v("_txtTitle", _txtTitle);
+        v("_txtDescription", _txtDescription);
+        v("_txtButtonPrice", _txtButtonPrice);
+        v("_txtButtonDiscountedPrice", _txtButtonDiscountedPrice);
+        v("_txtButtonOldPrice", _txtButtonOldPrice);
+        v("_txtDiscount", _txtDiscount);
+        v("_txtOptions", _txtOptions);
+        v("_storeItemIcon", _storeItemIcon);
+        v("_discountIconPrice", _discountIconPrice);
+        v("_btnBuy", _btnBuy);
+        v("_container", _container);
+    }
+
+protected:
+    void OnAwake() override;
+    StorePaymentManager* Store() const;
+    std::string CurrencySymbol() const;
+    void ShowContainer(bool shown);
+    void SetText(platform::TextLabel* label, const std::string& text) const;
+    void ShowDiscount(std::int32_t bonus);
+    // Disables buy until the store answers: delivered, cancelled, failed or refused.
+    void StartPurchase(const std::optional<std::string>& option);
+    void EndPurchase();
+    // The name of the store's current payment event type, as the purchase option.
+    std::optional<std::string> CurrentEventOption() const;
+
+    std::optional<StorePaymentItemViewData> _data;
+    std::vector<std::string> _options;
+    bool _waitingForStore = false;
+    kernel::MessageSender _sender{this};
+    std::vector<platform::Subscription> _purchaseHandlers;
+};
+
+class StorePaymentItemFlatrateSubViewModel : public StorePaymentItemSubViewModel {
+public:
+    void SetData(const std::optional<StorePaymentItemViewData>& data) override;
+    void OnClickInfo() override;
+    void OnClickBuy() override { StartPurchase(CurrentEventOption()); }
+
+    platform::TextLabel* _txtHeader = nullptr;
+    platform::TextLabel* _txtDescriptionAdd = nullptr;
+
+    template <class V> void Visit(V& v) {
+        StorePaymentItemSubViewModel::Visit(v);
+        v("_txtHeader", _txtHeader);
+        v("_txtDescriptionAdd", _txtDescriptionAdd);
+    }
+
+private:
+    float _dailyCoins = 0.0f;
+};
+
+class StorePaymentItemLoyaltyFirstPaySubViewModel : public StorePaymentItemSubViewModel {
+public:
+    void SetData(const std::optional<StorePaymentItemViewData>& data) override;
+    void OnClickInfo() override;
+    void OnClickBuy() override { StartPurchase(CurrentEventOption()); }
+};
+
+// One row of the payment window: the layout that fits the row's kind, the others hidden.
+class StorePaymentItemViewModel : public ui::ViewModelBehavior {
+public:
+    void SetData(const std::optional<StorePaymentItemViewData>& data);
+    const std::optional<StorePaymentItemViewData>& Data() const { return _data; }
+
+    StorePaymentItemSubViewModel* _containerBasePackage = nullptr;
+    StorePaymentItemFlatrateSubViewModel* _containerFlatratePackage = nullptr;
+    StorePaymentItemLoyaltyFirstPaySubViewModel* _containerLoyaltyFirstPayPackage = nullptr;
+    platform::SceneObject* _firstpaymentItemDisturber = nullptr;
+
+    template <class V> void Visit(V& v) {
+        v("_containerBasePackage", _containerBasePackage);
+        v("_containerFlatratePackage", _containerFlatratePackage);
+        v("_containerLoyaltyFirstPayPackage", _containerLoyaltyFirstPayPackage);
+        v("_firstpaymentItemDisturber", _firstpaymentItemDisturber);
+    }
+
+protected:
+    void OnAwake() override;
+
+private:
+    std::optional<StorePaymentItemViewData> _data;
+};
+
+void RegisterStoreViews(platform::ComponentRegistry& registry);
+
+} // namespace mirelon::store

@@ -1,0 +1,346 @@
+#include "PaymentFakes.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/StandardNotificationData.h"
+#include "kernel/packages/ServiceManager.h"
+#include "kernel/values/DateUtils.h"
+#include "park/PaymentFakes.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Selectables.h"
+#include "server/account/AccountFakes.h"
+#include "server/commands/BatchFakes.h"
+#include "server/commands/BatchManager.h"
+#include "store/manager/StorePaymentManager.h"
+#include "store/manager/StorePaymentService.h"
+#include "store/payment/BankWindow.h"
+#include "store/payment/BonusCodeWindow.h"
+#include "store/payment/MirelonPaymentService.h"
+#include "store/payment/PaymentWindow.h"
+#include "store/views/StorePaymentItemViews.h"
+#include "support/FakeGameConstants.h"
+#include "support/LogCapture.h"
+#include "support/RecordingRemote.h"
+#include "ui/swipe/SwipeListConfig.h"
+#include "ui/testing/WindowRig.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace mirelon::store {
+namespace {
+
+using nlohmann::json;
+using testing::AnsweredHttp;
+using testing::Priced;
+
+// The store windows from their templates, over the real store manager and payment service with
+// the store sandbox; the payment server's exchanges are answered by hand.
+struct StoreWindowsRig : ui::testing::NavigatorRig {
+    platform::MemoryKeyValueStore settings;
+    platform::InAppStoreSandbox store{loop, settings};
+    AnsweredHttp http;
+    corvane::services::core::ServiceManager packages{&graph};
+    mirelon::testing::RecordingRemote remote;
+    StorePaymentService service{remote};
+    kernel::DateUtils clock{[] { return kernel::UtcTime(std::chrono::seconds(1'700'000'000)); },
+                            [] { return kernel::TimeSpan(0); }};
+    mirelon::testing::FakeUserManager users;
+    mirelon::testing::Wallet wallet;
+    mirelon::testing::FakeGameConstants constants;
+    mirelon::testing::FakeBatchService batchService;
+    server::BatchManager batches{bus, &batchService};
+    StorePaymentManager manager{service,
+                                bus,
+                                nullptr,
+                                kernel::Later<server::IUserManager>(users),
+                                {},
+                                {},
+                                kernel::Later<kernel::DateUtils>(clock),
+                                kernel::Later<platform::IKeyValueStore>(settings),
+                                {},
+                                {},
+                                {},
+                                {},
+                                kernel::Later<kernel::IGameConstants>(constants)};
+    MirelonPaymentService* payment = nullptr;
+    std::unique_ptr<platform::RoutineHost> run = std::make_unique<platform::RoutineHost>(loop);
+    std::vector<std::shared_ptr<kernel::StandardNotificationData>> popups;
+    kernel::MessageSubscriptionToken popupToken =
+        bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
+            popups.push_back(std::dynamic_pointer_cast<kernel::StandardNotificationData>(m.Data()));
+        });
+
+    StoreWindowsRig() {
+        graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
+        RegisterStoreViews(graph.Components());
+        locator.Provide<StorePaymentManager>(&manager);
+        locator.Provide<server::IStorePaymentManager>(&manager);
+        locator.Provide<server::IBalanceProvider>(&wallet);
+        locator.Provide<kernel::IGameConstants>(&constants);
+        locator.Provide<server::IBatchManager>(&batches);
+        batches.Initialize();
+        for (const char* window : {"BankWindow", "PaymentWindow", "BonusCodeWindow"}) {
+            navigator->AddWindowPrefab(std::string("Prefabs/UI/Windows/") + window);
+        }
+        LoadingScreenHidden();
+        corvane::payment::PaymentServiceSettings paymentSettings;
+        paymentSettings.LiveServerUrl = "https://pay.example/mobile/";
+        paymentSettings.LiveBonusCodesUrl = "https://pay.example/API/codes/redeem";
+        payment = &packages.Register<MirelonPaymentService>(
+            corvane::payment::PaymentModuleEnvironment{&store, &http, &settings, &loop, "abcdefghijkl"},
+            paymentSettings, [] { return std::optional<std::int64_t>(7); });
+        manager.UsePaymentService([this] { return payment; });
+        manager.Initialize();
+        json configs = json::array();
+        for (const auto& [id, coins, best] :
+             std::vector<std::tuple<std::string, int, bool>>{{"p.a", 100, false},
+                                                             {"p.b", 550, false},
+                                                             {"p.c", 1200, false},
+                                                             {"p.d", 2600, false},
+                                                             {"p.e", 6000, true}}) {
+            configs.push_back({{"package_name", id},
+                               {"coins", coins},
+                               {"bonus", coins > 100 ? 10 : 0},
+                               {"isBestPrice", best},
+                               {"icon", "icon_" + id}});
+        }
+        remote.Reply("getPaymentPrototypes", {{"payment_configs", configs}});
+        store.SetCatalogue({Priced("p.a", "0.99"), Priced("p.b", "4.99"), Priced("p.c", "9.99"),
+                            Priced("p.d", "19.99"), Priced("p.e", "49.99")});
+    }
+
+    // The payment service starts and the store answers (or, scripted, never does).
+    void StartStore() {
+        run->Start(payment->Initialize());
+        Advance(0.3f);
+    }
+    template <class W>
+    W& Open(const std::string& type, std::shared_ptr<kernel::BaseWindowAction> action = {}) {
+        kernel::NavigateOptions options;
+        options.TypedWindowAction = std::move(action);
+        bus.Publish(kernel::Navigate(sender, type, kernel::NavigateAction::Show, options));
+        auto* window = dynamic_cast<W*>(Window(type));
+        if (window == nullptr) {
+            throw std::logic_error(type + " did not open");
+        }
+        return *window;
+    }
+    void CloseWindow(const std::string& type) {
+        bus.Publish(kernel::Navigate(sender, type, kernel::NavigateAction::Close, {}));
+        Advance(1.0f);
+    }
+    std::vector<StorePaymentItemViewModel*> ShownRows(PaymentWindow& window) {
+        std::vector<StorePaymentItemViewModel*> rows;
+        for (auto* row :
+             window._storeItemListConfig->Owner().GetComponentsInChildren<StorePaymentItemViewModel>()) {
+            if (row->Owner().ActiveSelf() && row->Data()) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    }
+    std::vector<json> SentCommands() const {
+        std::vector<json> sent;
+        for (const auto& batch : batchService.sent) {
+            for (const auto& text : batch.texts) {
+                sent.push_back(json::parse(text));
+            }
+        }
+        return sent;
+    }
+};
+
+TEST(BankWindowTest, CountStaysWithinOneAndTheBalance) {
+    StoreWindowsRig rig;
+    rig.wallet.balance = server::Balance(0, 5, 0, 0, 0, 0);
+    BankWindow& bank = rig.Open<BankWindow>("BankWindow");
+    EXPECT_EQ(bank.ExchangeCount(), 1) << "a bare opening starts at 1";
+    EXPECT_FALSE(bank._minusButton->Interactable());
+    for (int i = 0; i < 6; ++i) {
+        bank.IncreaseExchange();
+    }
+    EXPECT_EQ(bank.ExchangeCount(), 5);
+    EXPECT_FALSE(bank._plusButton->Interactable()) << "plus is off at the balance";
+    EXPECT_TRUE(bank._minusButton->Interactable());
+
+    struct Typed {
+        const char* text;
+        int count;
+        const char* shown;
+    };
+    for (const Typed& t : std::vector<Typed>{{"9", 5, "5"}, {"0", 1, "1"}, {"3", 3, "3"}, {"", 3, ""}}) {
+        bank._inputPremium->SetText(t.text);
+        EXPECT_EQ(bank.ExchangeCount(), t.count) << "typed '" << t.text << "'";
+        EXPECT_EQ(bank._inputPremium->Text(), t.shown) << "typed '" << t.text << "'";
+    }
+    bank._inputPremium->SetText("3");
+    EXPECT_EQ(bank.Price().Price(), 300u) << "100 coins a premium unit";
+    EXPECT_TRUE(bank.Price().IsPriceGain());
+    EXPECT_TRUE(bank._exchangebutton->Interactable());
+}
+
+TEST(BankWindowTest, NeededCoinsProposeTheCoveringPremium) {
+    struct Case {
+        std::int64_t needed;
+        std::int64_t balance;
+        int count;
+    };
+    for (const Case& c : std::vector<Case>{{1000, 50, 10}, {1001, 50, 11}, {1000, 4, 4}, {1000, 0, 0}}) {
+        StoreWindowsRig rig;
+        rig.wallet.balance = server::Balance(0, c.balance, 0, 0, 0, 0);
+        auto action = std::make_shared<ui::BankWindowAction>();
+        action->NeededAmount = c.needed;
+        BankWindow& bank = rig.Open<BankWindow>("BankWindow", action);
+        EXPECT_EQ(bank.ExchangeCount(), c.count) << c.needed << " missing, " << c.balance << " premium";
+        EXPECT_EQ(bank._exchangebutton->Interactable(), c.balance > 0);
+    }
+}
+
+TEST(BankWindowTest, ExchangeSendsTheShownCountOnlyWhenTheBalanceCoversIt) {
+    for (const std::int64_t balance : {5, 0}) {
+        StoreWindowsRig rig;
+        rig.wallet.balance = server::Balance(0, balance, 0, 0, 0, 0);
+        BankWindow& bank = rig.Open<BankWindow>("BankWindow");
+        bank._inputPremium->SetText("3");
+        bank.OnClickExchangePremiumToDefault();
+        rig.batches.LazyBatch().Execute();
+        std::vector<json> exchanges;
+        for (const json& command : rig.SentCommands()) {
+            if (command.dump().find("exchangeDiamonds") != std::string::npos) {
+                exchanges.push_back(command);
+            }
+        }
+        if (balance == 0) {
+            EXPECT_TRUE(exchanges.empty()) << "nothing to exchange";
+            continue;
+        }
+        ASSERT_EQ(exchanges.size(), 1u) << json(rig.SentCommands()).dump();
+        EXPECT_NE(exchanges[0].dump().find(R"("diamond_amount":3)"), std::string::npos)
+            << exchanges[0].dump();
+    }
+}
+
+TEST(PaymentWindowTest, WaitsUpToTenSecondsForTheStore) {
+    enum class StoreAnswer { Ready, After4s, Never };
+    for (const StoreAnswer answer : {StoreAnswer::Ready, StoreAnswer::After4s, StoreAnswer::Never}) {
+        StoreWindowsRig rig;
+        if (answer == StoreAnswer::Ready) {
+            rig.StartStore();
+        }
+        PaymentWindow& window = rig.Open<PaymentWindow>("PaymentWindow");
+        if (answer == StoreAnswer::Ready) {
+            EXPECT_FALSE(window._loadingText->Owner().ActiveSelf());
+            ASSERT_TRUE(window.ViewData().has_value());
+            EXPECT_EQ(window.ViewData()->size(), 5u);
+            EXPECT_EQ(window.CurrentPage(), 1) << "opened on the best price, the fifth row";
+            continue;
+        }
+        EXPECT_EQ(window._loadingText->Text(), "bankwindow_loading");
+        EXPECT_TRUE(window.Waiting());
+        rig.Advance(4.0f);
+        if (answer == StoreAnswer::After4s) {
+            rig.StartStore();
+            rig.Advance(1.0f);
+            EXPECT_FALSE(window.Waiting());
+            EXPECT_FALSE(window._loadingText->Owner().ActiveSelf());
+            EXPECT_EQ(rig.ShownRows(window).size(), 5u);
+            EXPECT_EQ(window.CurrentPage(), 1) << "the best price's page";
+            continue;
+        }
+        rig.Advance(5.5f);
+        EXPECT_TRUE(window.Waiting());
+        rig.Advance(1.0f);
+        EXPECT_FALSE(window.Waiting());
+        EXPECT_EQ(window._loadingText->Text(), "bankwindow_nopaymentavailable");
+        EXPECT_FALSE(window.ViewData().has_value());
+    }
+}
+
+TEST(PaymentWindowTest, BuyIsOffFromThePressUntilTheStoreAnswers) {
+    StoreWindowsRig rig;
+    rig.StartStore();
+    PaymentWindow& window = rig.Open<PaymentWindow>("PaymentWindow");
+    StorePaymentItemViewModel* cell = nullptr;
+    for (auto* shown : rig.ShownRows(window)) {
+        if (shown->Data()->Identifier == "p.c") {
+            cell = shown;
+        }
+    }
+    ASSERT_NE(cell, nullptr);
+    StorePaymentItemSubViewModel& row = *cell->_containerBasePackage;
+    ASSERT_TRUE(row.BuyEnabled());
+    EXPECT_EQ(row._txtButtonPrice->Text(), "9.99€");
+    EXPECT_EQ(row._txtDiscount->Text(), "+10%");
+
+    rig.store.NextPurchaseFailure = platform::StorePurchaseFailure::PaymentDeclined;
+    row.OnClickBuy();
+    row.OnClickBuy();
+    EXPECT_EQ(rig.store.PurchaseCalls, 1) << "one purchase for two presses";
+    EXPECT_FALSE(row.BuyEnabled());
+    rig.Advance(0.5f);
+    EXPECT_TRUE(row.BuyEnabled()) << "a payment error gives buy back";
+
+    row.OnClickBuy();
+    EXPECT_EQ(rig.store.PurchaseCalls, 2);
+    rig.Advance(0.5f);
+    ASSERT_EQ(rig.http.open.size(), 2u) << "the event query and the transaction";
+    EXPECT_TRUE(row.BuyEnabled()) << "the store delivered: the purchase is with the payment server";
+}
+
+TEST(PaymentWindowTest, RowsWithAndWithoutBadge) {
+    StoreWindowsRig rig;
+    rig.StartStore();
+    PaymentWindow& window = rig.Open<PaymentWindow>("PaymentWindow");
+    window._storeItemListConfig->Owner().SetActive(true);
+    ASSERT_TRUE(window.ViewData().has_value());
+    StorePaymentItemViewData plain = window.ViewData()->front();
+    ASSERT_EQ(plain.Identifier, "p.a");
+    auto rows = rig.ShownRows(window);
+    ASSERT_FALSE(rows.empty());
+    StorePaymentItemViewModel& cell = *rows.front();
+    cell.SetData(plain);
+    EXPECT_FALSE(cell._containerBasePackage->_txtDiscount->Owner().Parent()->ActiveSelf())
+        << "bonus 0: no badge";
+    EXPECT_EQ(cell._containerBasePackage->Options(), (std::vector<std::string>{"100 currency_premium"}));
+    plain.Bonus = 15;
+    plain.BonusItems = std::vector<std::vector<StoreBonusItem>>{{{"prod_bench", 2}}, {{"prod_tree", 1}}};
+    cell.SetData(plain);
+    EXPECT_TRUE(cell._containerBasePackage->_txtDiscount->Owner().Parent()->ActiveSelf());
+    EXPECT_EQ(cell._containerBasePackage->_txtDiscount->Text(), "+15%");
+    EXPECT_EQ(cell._containerBasePackage->Options(),
+              (std::vector<std::string>{"100 currency_premium + 2x prod_bench",
+                                        "100 currency_premium + 1x prod_tree"}));
+    plain.PayEventType = corvane::payment::PaymentEventType::flatrate;
+    cell.SetData(plain);
+    EXPECT_FALSE(cell.Owner().ActiveSelf()) << "an event row whose event is not current hides";
+}
+
+TEST(BonusCodeWindowTest, OpenedTwiceOneRedemptionShowsOnePopupWithTheMessageAsText) {
+    StoreWindowsRig rig;
+    rig.StartStore();
+    rig.Open<BonusCodeWindow>("BonusCodeWindow");
+    rig.CloseWindow("BonusCodeWindow");
+    BonusCodeWindow& window = rig.Open<BonusCodeWindow>("BonusCodeWindow");
+    const std::size_t before = rig.http.sent.size();
+    window._codeField->SetText("SPRING24");
+    window.OnClickRedeemCode();
+    window.OnClickRedeemCode(); // tried before: nothing is sent
+    rig.Advance(0.2f);
+    ASSERT_EQ(rig.http.sent.size(), before + 1);
+    EXPECT_EQ(rig.http.open.back().url, "https://pay.example/API/codes/redeem");
+    const std::size_t popupsBefore = rig.popups.size();
+    rig.http.open.erase(rig.http.open.begin(), rig.http.open.end() - 1); // the code's exchange only
+    rig.http.Answer(R"({"Result":true,"Message":"<color=red>Welcome</color>","ErrorCode":""})");
+    rig.Advance(0.2f);
+    ASSERT_EQ(rig.popups.size(), popupsBefore + 1);
+    ASSERT_NE(rig.popups.back(), nullptr);
+    EXPECT_EQ(rig.popups.back()->Title, "bonuscodes_window_header");
+    EXPECT_EQ(rig.popups.back()->Text.find("<color=red>"), std::string::npos) << "markup is shown as text";
+    EXPECT_NE(rig.popups.back()->Text.find("Welcome"), std::string::npos);
+}
+
+} // namespace
+} // namespace mirelon::store

@@ -31,6 +31,7 @@
 #include "kernel/services/IUpdater.h"
 #include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/Bootstrap.h"
+#include "kernel/values/HeldClockReadings.h"
 #include "localserver/LocalServer.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/ServerState.h"
@@ -269,8 +270,11 @@ void BM_GameTick(benchmark::State& state) {
     }
     for (auto _ : state) {
         const double before = ThreadCpuSeconds();
-        for (world::ISimulationListener* listener : listeners) {
-            listener->UpdateSimulation();
+        {
+            const kernel::HeldClockReadings held; // as the simulator holds the clock for its tick
+            for (world::ISimulationListener* listener : listeners) {
+                listener->UpdateSimulation();
+            }
         }
         state.SetIterationTime(ThreadCpuSeconds() - before);
     }

@@ -1,11 +1,14 @@
 #include "kernel/values/DateUtils.h"
 
 #include "kernel/values/EpochTime.h"
+#include "kernel/values/HeldClockReadings.h"
 #include "kernel/values/InvariantCulture.h"
 
 #include <cmath>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace mirelon::kernel {
 
@@ -59,7 +62,54 @@ std::string Clock(std::initializer_list<std::int64_t> fields) {
     return text;
 }
 
+// The readings of the clocks read on this thread while a HeldClockReadings lives, one entry per
+// clock. A clock is known by its address, which no other clock can take while the scope lives
+// (a game tick neither makes nor destroys one).
+struct HeldReading {
+    const DateUtils* clock;
+    std::optional<UtcTime> utcNow;
+    std::optional<TimeSpan> serverDiff;
+};
+struct HeldReadings {
+    int depth = 0;
+    std::vector<HeldReading> readings;
+};
+thread_local HeldReadings t_held;
+
+HeldReading* HeldFor(const DateUtils* clock) {
+    if (t_held.depth == 0) {
+        return nullptr;
+    }
+    for (HeldReading& reading : t_held.readings) {
+        if (reading.clock == clock) {
+            return &reading;
+        }
+    }
+    return &t_held.readings.emplace_back(HeldReading{clock, std::nullopt, std::nullopt});
+}
+
+UtcTime ReadPhoneUtcNow(const DateUtils* clock, const DateUtils::UtcClock& utcNow) {
+    HeldReading* held = HeldFor(clock);
+    if (held == nullptr) {
+        return utcNow();
+    }
+    if (!held->utcNow) {
+        held->utcNow = utcNow();
+    }
+    return *held->utcNow;
+}
+
 } // namespace
+
+HeldClockReadings::HeldClockReadings() {
+    ++t_held.depth;
+}
+
+HeldClockReadings::~HeldClockReadings() {
+    if (--t_held.depth == 0) {
+        t_held.readings.clear();
+    }
+}
 
 DateUtils::DateUtils() : DateUtils(SystemUtcNow, SystemLocalUtcOffset) {}
 
@@ -71,7 +121,17 @@ void DateUtils::SetClientServerTimeDiffProvider(OffsetSource clientServerTimeDif
 }
 
 TimeSpan DateUtils::ClientServerTimeDiff() const {
-    return _clientServerTimeDiff ? _clientServerTimeDiff() : TimeSpan::zero();
+    if (!_clientServerTimeDiff) {
+        return TimeSpan::zero();
+    }
+    HeldReading* held = HeldFor(this);
+    if (held == nullptr) {
+        return _clientServerTimeDiff();
+    }
+    if (!held->serverDiff) {
+        held->serverDiff = _clientServerTimeDiff();
+    }
+    return *held->serverDiff;
 }
 
 std::int64_t DateUtils::GetMirelonUtcUnixTicks() const {
@@ -87,7 +147,7 @@ UtcTime DateUtils::MirelonDateTimeUtcNow() const {
 }
 
 UtcTime DateUtils::DateTimeUtcNow(TimeSpan offset) const {
-    return _utcNow() - offset;
+    return ReadPhoneUtcNow(this, _utcNow) - offset;
 }
 
 std::int64_t DateUtils::GetMirelonLocalUnixTicks() const {
@@ -103,7 +163,7 @@ LocalTime DateUtils::MirelonDateTimeLocalNow() const {
 }
 
 LocalTime DateUtils::DateTimeLocalNow(TimeSpan offset) const {
-    return LocalTime((_utcNow() - offset + _localUtcOffset()).time_since_epoch());
+    return LocalTime((ReadPhoneUtcNow(this, _utcNow) - offset + _localUtcOffset()).time_since_epoch());
 }
 
 std::int64_t DateUtils::GetRemainingSeconds(UtcTime date, TimeSpan offset) const {

@@ -50,6 +50,24 @@ std::int64_t NeedLoss(std::int32_t full, float factor) {
     return static_cast<std::int64_t>(full) - Floor(static_cast<float>(full) * factor);
 }
 
+// The provider as a T. Found among its owner's T modules, a look-up the entity keeps, which spares
+// every count a cross-cast that fails for most objects; a provider its owner does not list is cast.
+template <class T> const T* ProviderAs(const ParkObjectDataProvider& provider) {
+    if (const world::GameEntity* owner = provider.Owner()) {
+        for (const T* module : owner->GetModules<T>()) {
+            if (static_cast<const ParkObjectDataProvider*>(module) == &provider) {
+                return module;
+            }
+        }
+        for (const ParkObjectDataProvider* module : owner->GetModules<ParkObjectDataProvider>()) {
+            if (module == &provider) {
+                return nullptr;
+            }
+        }
+    }
+    return dynamic_cast<const T*>(&provider);
+}
+
 // The template of that id among the factories' templates of the kind; null when none has it.
 template <class Template>
 const Template* FindTemplate(const IFactoryManager* factories, const std::optional<std::string>& id) {
@@ -227,11 +245,11 @@ std::int32_t PopularityManager::GetPopularity(const ParkObjectDataProvider& data
     }
     float base = static_cast<float>(source->Popularity());
     float factor = 1.0f;
-    if (const auto* decoration = dynamic_cast<const DecorationDataProvider*>(&dataProvider)) {
+    if (const auto* decoration = ProviderAs<DecorationDataProvider>(dataProvider)) {
         if (!ignoreNeed && decoration->NeedsWater()) {
             factor = DECORATION_NEED_FACTOR;
         }
-    } else if (const auto* animal = dynamic_cast<const AnimalProvider*>(&dataProvider)) {
+    } else if (const auto* animal = ProviderAs<AnimalProvider>(dataProvider)) {
         if (_constants == nullptr) {
             throw std::logic_error("an animal's popularity needs the game constants");
         }
@@ -251,7 +269,11 @@ std::int32_t PopularityManager::GetPopularity(const ParkObjectDataProvider& data
 std::int32_t PopularityManager::GetPopularityForEnclosure(const world::IEnclosureContainerModule& enclosure,
                                                           bool ignoreNeed) const {
     const auto* module = dynamic_cast<const world::IGameEntityModule*>(&enclosure);
-    const world::GameEntity* owner = module != nullptr ? module->Owner() : nullptr;
+    return PopularityOfEnclosure(enclosure, module != nullptr ? module->Owner() : nullptr, ignoreNeed);
+}
+
+std::int32_t PopularityManager::PopularityOfEnclosure(const world::IEnclosureContainerModule& enclosure,
+                                                      const world::GameEntity* owner, bool ignoreNeed) const {
     const float factor =
         !ignoreNeed && owner != nullptr && NeedActiveIn(*owner) ? ENCLOSURE_NEED_FACTOR : 1.0f;
     std::int32_t sum = 0;
@@ -287,7 +309,8 @@ std::int64_t PopularityManager::GetTotalPopularityForInstance(const world::IEnti
         }
         if (const auto* enclosure = entity->GetModule<world::IEnclosureContainerModule>()) {
             if (!CutOffFromEntrance(*entity)) {
-                total += GetPopularityForEnclosure(*enclosure, ignoreNeed);
+                // The module's owner is the entity it was found on.
+                total += PopularityOfEnclosure(*enclosure, entity.get(), ignoreNeed);
             }
         } else if (const auto* provider = entity->GetModule<ParkObjectDataProvider>()) {
             total += GetPopularity(*provider, ignoreNeed);

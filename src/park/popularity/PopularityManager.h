@@ -112,6 +112,9 @@ private:
     static bool CutOffFromEntrance(const world::GameEntity& entity);
     // Any of the enclosure's needs is unmet.
     static bool NeedActiveIn(const world::GameEntity& enclosure);
+    // GetPopularityForEnclosure with the enclosure's entity already known (null: none).
+    std::int32_t PopularityOfEnclosure(const world::IEnclosureContainerModule& enclosure,
+                                       const world::GameEntity* owner, bool ignoreNeed) const;
 
     kernel::IMessageBus& _messageBus;
     PopularityService& _service;

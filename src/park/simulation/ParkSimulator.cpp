@@ -7,6 +7,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IUpdater.h"
 #include "kernel/services/Logger.h"
+#include "kernel/values/HeldClockReadings.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/offline/UpdateParkSimulationCommand.h"
 #include "park/records/VOPark.h"
@@ -198,6 +199,8 @@ void ParkSimulator::ReportListenerFailure(world::ISimulationListener* listener, 
 }
 
 void ParkSimulator::GameTick() {
+    // Every listener asks the clock what is due; one reading serves the whole tick.
+    const kernel::HeldClockReadings held;
     ForEachListener([](world::ISimulationListener& listener) { listener.UpdateSimulation(); });
     _bus->Publish(GameTickMessage(_sender));
 }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 
 namespace mirelon::world {
@@ -22,11 +23,13 @@ const EntitySequence& EmptyList() {
     return empty;
 }
 
+// An entity is listed once. It is looked for from the back: the entities last added, which are
+// the ones most often removed again (a placement undone, a sale after a purchase), stand there.
 void EraseEntity(EntitySequence& list, const GameEntity& entity) {
     const auto it =
-        std::find_if(list.begin(), list.end(), [&](const GameEntityPtr& e) { return e.get() == &entity; });
-    if (it != list.end()) {
-        list.erase(it);
+        std::find_if(list.rbegin(), list.rend(), [&](const GameEntityPtr& e) { return e.get() == &entity; });
+    if (it != list.rend()) {
+        list.erase(std::next(it).base());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace mirelon::world {
 
@@ -109,9 +110,15 @@ void GameEntity::AddModule(std::shared_ptr<EntityModule> module) {
 }
 
 GameEntity::FoundModules GameEntity::FindModules(const void* key, ModuleCast cast) const {
-    for (const LookupEntry& entry : _lookups) {
-        if (entry.key == key) {
-            return entry.found;
+    for (std::size_t i = 0; i < _lookups.size(); ++i) {
+        if (_lookups[i].key == key) {
+            const FoundModules found = _lookups[i].found;
+            // A hit moves one place forward, so the types asked for again and again (the game
+            // tick's, the frame's) come to stand first among the many asked for once.
+            if (i > 0) {
+                std::swap(_lookups[i], _lookups[i - 1]);
+            }
+            return found;
         }
     }
     FoundModules found{static_cast<std::uint32_t>(_lookupHits.size()), 0};

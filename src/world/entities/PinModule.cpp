@@ -93,10 +93,13 @@ void PinModule::HidePin(PinConfig& config) {
     config.PinProvider = this;
     // Only this module shows pins under its name, so a pin like none it handed out cannot be on
     // screen: the game tick's many hides of pins never shown then cost no look-up in the manager.
-    const bool handedOut = std::any_of(_handedOut.begin(), _handedOut.end(), [&](const HandedOutPin& pin) {
-        return pin.config == &config || (pin.baseType == config.BaseType && pin.pinType == config.PinType &&
-                                         pin.iconName == config.IconName);
-    });
+    // The config itself is looked for first, so that its own hide compares no kind texts.
+    const bool handedOut = std::any_of(_handedOut.begin(), _handedOut.end(),
+                                       [&](const HandedOutPin& pin) { return pin.config == &config; }) ||
+                           std::any_of(_handedOut.begin(), _handedOut.end(), [&](const HandedOutPin& pin) {
+                               return pin.baseType == config.BaseType && pin.pinType == config.PinType &&
+                                      pin.iconName == config.IconName;
+                           });
     if (!handedOut) {
         return;
     }

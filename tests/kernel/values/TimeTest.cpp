@@ -1,6 +1,7 @@
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/EpochTimeTweens.h"
+#include "kernel/values/HeldClockReadings.h"
 #include "kernel/values/json/EpochTimeJson.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/Reader.h"
@@ -12,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace mirelon::kernel {
@@ -184,6 +186,45 @@ TEST_F(ClockFixture, RemainingSecondsTruncateTowardZeroAndClampAtZero) {
     EXPECT_EQ(past.GetRemainingSeconds(clock), 0);
     diff = 20s;
     EXPECT_EQ(future.GetRemainingSeconds(clock), 30);
+}
+
+TEST_F(ClockFixture, HeldReadingsRepeatTheFirstReadingOfEachClockUntilTheOutermostScopeEnds) {
+    int phoneReads = 0;
+    int diffReads = 0;
+    DateUtils counted{[&] {
+                          ++phoneReads;
+                          return phoneNow;
+                      },
+                      [this] { return localOffset; }};
+    counted.SetClientServerTimeDiffProvider([&] {
+        ++diffReads;
+        return diff;
+    });
+    const EpochTime due(1'600'000'010);
+    {
+        const HeldClockReadings held;
+        EXPECT_EQ(due.GetRemainingSeconds(counted), 10);
+        phoneNow += 4s;
+        diff = 2s;
+        EXPECT_EQ(due.GetRemainingSeconds(counted), 10) << "the tick's first instant stands";
+        EXPECT_EQ(counted.GetMirelonLocalUnixTicks(), (1'600'000'000LL + 7200) * 1000);
+        // The other clock is held on its own, at its own first reading (after the move).
+        EXPECT_EQ(due.GetRemainingSeconds(clock), 8);
+        {
+            const HeldClockReadings inner;
+            phoneNow += 1s;
+            EXPECT_EQ(due.GetRemainingSeconds(counted), 10);
+        }
+        EXPECT_EQ(due.GetRemainingSeconds(counted), 10) << "an inner scope's end releases nothing";
+        // Another thread reads the live clock.
+        std::int64_t elsewhere = 0;
+        std::thread([&] { elsewhere = due.GetRemainingSecondsWithNegatives(counted); }).join();
+        EXPECT_EQ(elsewhere, 10 - 5 + 2);
+    }
+    EXPECT_EQ(phoneReads, 2); // the held one and the other thread's
+    EXPECT_EQ(diffReads, 2);
+    EXPECT_EQ(due.GetRemainingSeconds(counted), 7) << "after the scope the clock is live again";
+    EXPECT_EQ(phoneReads, 3);
 }
 
 TEST_F(ClockFixture, IsPastLatchesAgainstLaterCorrections) {

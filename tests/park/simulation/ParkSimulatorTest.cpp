@@ -19,6 +19,8 @@
 #include "world/entities/IGameEntityModule.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -318,6 +320,45 @@ TEST_F(ParkSimulatorTest, AFailingListenerIsLoggedOnceAndTheTicksGoOn) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "healthy.update"), 3);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "healthy.advance"), 1);
     EXPECT_EQ(log.Count(platform::LogType::Error), 1u);
+}
+
+// Reads the game clock as the need modules do, moving it on after every reading.
+class ClockReadingListener : public world::ISimulationListener {
+public:
+    ClockReadingListener(const kernel::DateUtils& clock, std::vector<std::int64_t>& seen)
+        : _clock(clock), _seen(seen) {}
+    void AdvanceSimulation(world::ParkState&) override {}
+    void UpdateSimulation() override { _seen.push_back(_clock.GetMirelonUtcUnixTicks()); }
+
+private:
+    const kernel::DateUtils& _clock;
+    std::vector<std::int64_t>& _seen;
+};
+
+TEST_F(ParkSimulatorTest, AGameTickReadsTheClockOnceForAllItsListeners) {
+    std::int64_t phoneMilliseconds = NowSeconds * 1000;
+    int reads = 0;
+    const kernel::DateUtils moving(
+        [&] {
+            ++reads;
+            return kernel::UtcTime(std::chrono::milliseconds(phoneMilliseconds += 700));
+        },
+        [] { return kernel::TimeSpan{}; });
+    std::vector<std::int64_t> seen;
+    ClockReadingListener first(moving, seen);
+    ClockReadingListener second(moving, seen);
+    Start();
+    simulator.RegisterSimulationListener(first);
+    simulator.RegisterSimulationListener(second);
+    Frame(3);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(reads, 1);
+    Frame(3); // the next tick reads the clock anew
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[2], seen[3]);
+    EXPECT_EQ(seen[2], seen[0] + 700);
+    EXPECT_EQ(moving.GetMirelonUtcUnixTicks(), seen[2] + 700) << "outside a tick the clock is live";
 }
 
 TEST_F(ParkSimulatorTest, OnlyTheOwnParksRecordSetsTheClockState) {

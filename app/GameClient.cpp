@@ -28,6 +28,7 @@
 #include "features/enclosures/EnclosureServices.h"
 #include "features/enclosures/EnclosureViews.h"
 #include "features/enclosures/FootPrintsSpawner.h"
+#include "features/enclosures/care/EnclosureCarePin.h"
 #include "features/enclosures/extension/EnclosureExtensions.h"
 #include "features/enclosures/info/EnclosureInfoViews.h"
 #include "features/enclosures/play/SheepToy.h"
@@ -275,6 +276,7 @@ struct GameClient::Parts {
             features::UseCoinPinView(pins);
             features::UseWastePinView(pins);
             features::UseWaterPinView(pins);
+            features::UseCarePinView(pins);
             guidance::UseCollectEventDecorationPinView(pins);
             pins.Tweens = &tweens;
             services.RegisterInstance<world::IPinUIRenderManager>(std::nullopt, &pins);

@@ -3,6 +3,7 @@
 #include "content/localisation/Loca.h"
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureDataProvider.h"
+#include "features/enclosures/sale/SellAnimalNotification.h"
 #include "input/ground/IGroundInputMode.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/IInputManager.h"
@@ -12,6 +13,7 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/objects/PlacementSeams.h"
 #include "platform/core/Log.h"
+#include "server/commands/AbstractCommand.h"
 #include "server/seams/IProductManager.h"
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/PaymentNotificationData.h"
@@ -126,7 +128,7 @@ std::vector<ui::ContextMenuButtonConfig> AnimalContextMenu::GetContextMenuButton
                          OnProvider(*owner, &AnimalDataProvider::OnBuy), buyable, "",
                          "tt_context_menu_buy_text");
     buttons.emplace_back("button_free", ui::ContextMenuIcons::Free,
-                         OnProvider(*owner, &AnimalDataProvider::OnSell), !building && !busy, "",
+                         OnMenu(*owner, &AnimalContextMenu::OnSell), !building && !busy, "",
                          "tt_context_menu_sell_text");
     buttons.emplace_back("button_toogle_gender",
                          animal->GetGender() == AnimalGender::Female ? "Female_icn_2" : "Male_icn_2",
@@ -224,6 +226,53 @@ void AnimalContextMenu::OnToggleGender() {
         return;
     }
     actions->TransgenderAnimal(*animal);
+}
+
+void AnimalContextMenu::OnSell() {
+    kernel::IMessageBus* bus = _services.Bus.Get();
+    if (Animal() == nullptr || bus == nullptr) {
+        return;
+    }
+    auto data = std::make_shared<SellAnimalNotificationData>(
+        kernel::NotificationConfig("SellAnimalNotification", {}),
+        content::Loca::Get("sell_animal_popup_title"), content::Loca::Get("sell_animal_popup_sell_text"),
+        Owner()->shared_from_this());
+    bus->Publish(
+        kernel::ShowPopupMessage(_sender, "SellAnimalNotification", std::move(data),
+                                 {.Delay = 0.0f, .DoublicatsOfTypeAllowed = true, .ForceOpen = false}));
+}
+
+void AnimalContextMenu::OnSellConfirmed(kernel::INotification& popup, bool free) {
+    AnimalDataProvider* animal = Animal();
+    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+    park::IParkObjectSale* sale = locator != nullptr ? locator->GetService<park::IParkObjectSale>() : nullptr;
+    IAnimalActions* actions = _services.Actions.Get();
+    // Checked before the removal: an animal taken in with nothing to sell or free it would only
+    // land in the warehouse.
+    if (animal == nullptr || (free ? actions == nullptr : sale == nullptr)) {
+        platform::EngineLog::Warning(std::string("[Animals] the animal cannot be ") +
+                                     (free ? "freed" : "sold") + ": no animal or no " +
+                                     (free ? "animal commands" : "sale"));
+        popup.Close();
+        return;
+    }
+    // The callback runs at the end of the frame, after the animal left: it keeps nothing of it.
+    park::ParkObjectDataProvider::RemovalCallback callback;
+    if (free) {
+        callback = [actions](server::IWarehouseProduct& stack, world::Cell cell) {
+            actions->FreeAnimal(stack, 1, cell);
+        };
+    } else {
+        callback = [sale](server::IWarehouseProduct& stack, world::Cell cell) {
+            sale->SellItem(stack, 1, cell);
+        };
+    }
+    platform::EngineLog::Info(std::string("[Animals] ") + (free ? "freeing " : "selling ") +
+                              animal->TemplateId() + " " + animal->Id());
+    if (auto removal = animal->RemoveEntityCommand(std::move(callback), std::nullopt)) {
+        removal->Execute();
+    }
+    popup.Close();
 }
 
 void AnimalContextMenu::OnInstantGrowPressed() {

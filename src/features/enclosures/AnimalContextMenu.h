@@ -95,6 +95,11 @@ public:
 
     void OnToggleGender();
     void OnPet();
+    // The sell-or-free popup.
+    void OnSell();
+    // The popup's choice: the animal goes into the warehouse, and the stack that took it is then
+    // sold, or freed for XP, at the cell it stood on. Closes the popup.
+    void OnSellConfirmed(kernel::INotification& popup, bool free);
     // The growing-up popup with the price now; its confirmation pays exactly the price it showed,
     // and asks again with the new one when the price changed meanwhile.
     void OnInstantGrowPressed();

@@ -4,8 +4,12 @@
 #include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/info/EnclosureInfoWindow.h"
+#include "features/enclosures/jobs/ZookeeperCall.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/IMessageBus.h"
+#include "movement/PathNetwork.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/instances/Instance.h"
 #include "park/popularity/IPopularityManager.h"
 #include "world/entities/GameEntity.h"
 #include "world/factories/placement/PlacementRoles.h"
@@ -112,6 +116,17 @@ std::vector<ui::ContextMenuButtonConfig> EnclosureContextMenu::GetContextMenuBut
                                                       world::GameEntity& owner) { start(owner); }),
                              true, "", "tt_context_menu_expand_text");
     }
+    if (built && ParkHasZookeeper()) {
+        buttons.emplace_back("button_zookeeper", ZookeeperIcon,
+                             OnEnclosure(*entity,
+                                         [](world::GameEntity& owner) {
+                                             if (EnclosureContextMenu* menu =
+                                                     owner.GetModule<EnclosureContextMenu>()) {
+                                                 menu->OnCallZookeeper();
+                                             }
+                                         }),
+                             true, "", "tt_context_menu_zookeeper_text");
+    }
     auto navigate = [](const char* window, kernel::WindowMode mode) {
         return [window, mode](world::GameEntity& owner) {
             if (EnclosureContextMenu* menu = owner.GetModule<EnclosureContextMenu>()) {
@@ -145,6 +160,26 @@ std::vector<ui::ContextMenuButtonConfig> EnclosureContextMenu::GetContextMenuBut
                                      }),
                          sellable, "", "tt_context_menu_sell_text");
     return buttons;
+}
+
+bool EnclosureContextMenu::ParkHasZookeeper() const {
+    const park::IInstanceManager* instances = _services.Instances.Get();
+    const world::IEntityManager* entities =
+        instances != nullptr ? instances->CurrentEntityManager() : nullptr;
+    return entities != nullptr && !EnclosureZookeeperCall::Zookeepers(*entities).empty();
+}
+
+void EnclosureContextMenu::OnCallZookeeper() {
+    park::IInstanceManager* instances = _services.Instances.Get();
+    if (Owner() == nullptr || instances == nullptr) {
+        return;
+    }
+    EnclosureZookeeperCall::Services services;
+    services.Entities = instances->CurrentEntityManager();
+    services.Paths = dynamic_cast<movement::PathNetwork*>(&instances->Current().PathNetwork());
+    services.Bus = _services.Bus.Get();
+    services.Sender = _sender;
+    EnclosureZookeeperCall::Call(*Owner(), services);
 }
 
 void EnclosureContextMenu::OpenWindow(const char* window, kernel::WindowMode mode,

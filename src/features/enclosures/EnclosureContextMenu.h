@@ -18,8 +18,9 @@ namespace mirelon::kernel {
 class IMessageBus;
 }
 namespace mirelon::park {
+class IInstanceManager;
 class IPopularityManager;
-}
+} // namespace mirelon::park
 
 namespace mirelon::features {
 
@@ -27,7 +28,8 @@ class EnclosureDataProvider;
 
 // The enclosure's context menu and its tap: a tap in the own park opens the menu. Two info rows
 // (the animals against the room there is, the popularity now and with needs ignored), the buttons
-// Extend (once built), Buy, Info and Sell, and the base pair Move and Remove, Remove asking first.
+// Extend and Call zookeeper (once built, the latter while the park has a zookeeper), Buy, Info and
+// Sell, and the base pair Move and Remove, Remove asking first.
 // It reads the enclosure's data provider and container when the menu opens and holds neither.
 class EnclosureContextMenu : public world::GameEntityModule,
                              public ui::IContextMenuProvider,
@@ -36,12 +38,15 @@ class EnclosureContextMenu : public world::GameEntityModule,
 public:
     static constexpr const char* AnimalsIcon = "quest_dinos_big";
     static constexpr const char* PopularityIcon = "visitor_big";
+    static constexpr const char* ZookeeperIcon = "icon_call_employee";
 
     struct Services {
         kernel::Later<park::IPopularityManager> Popularity;
         kernel::Later<kernel::IMessageBus> Bus;
         // Starts the extension mode for the enclosure; without one the Extend button is left out.
         std::function<void(world::GameEntity& enclosure)> StartExtension;
+        // The park shown, whose zookeepers answer a call and whose paths they walk.
+        kernel::Later<park::IInstanceManager> Instances;
     };
 
     explicit EnclosureContextMenu(Services services) : _services(std::move(services)) {}
@@ -63,8 +68,12 @@ public:
     static std::int32_t MaxAnimals(std::int32_t animals, std::int32_t space, std::int32_t neededSpace,
                                    std::int32_t maxMates);
 
+    // Sends the nearest zookeeper to care for the enclosure.
+    void OnCallZookeeper();
+
 private:
     EnclosureDataProvider* Enclosure() const;
+    bool ParkHasZookeeper() const;
     // Buy opens the shop, Info the enclosure's information window.
     void OpenWindow(const char* window, kernel::WindowMode mode,
                     std::shared_ptr<kernel::BaseWindowAction> action = nullptr);

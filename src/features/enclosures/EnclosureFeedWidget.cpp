@@ -45,6 +45,8 @@
 #include "ui/widgets/Displays.h"
 #include "ui/widgets/ProgressBar.h"
 #include "ui/widgets/WorldGUIUtils.h"
+#include "ui/windows/EndHighlightMessage.h"
+#include "ui/windows/StartHighlightMessage.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/placement/PlacementMessages.h"
@@ -438,8 +440,10 @@ void EnclosureFeedWidget::ToggleVisible(bool visible) {
         }
         FocusCamera();
         ShowAdvisorHint(_isEnclosureObject ? "advisor_hint_feeding_trough" : "advisor_hint_feeding", false);
+        _pointer = StartRoutine(TutorialPointer());
     } else {
         _activeBucket = nullptr;
+        EndPointer();
         if (_zoomEnabled && _bus != nullptr) {
             _bus->Publish(presentation::ZoomCameraMessage(_sender, presentation::ZoomType::REVERT, 0.7f, true,
                                                           platform::Vector3{}, true));
@@ -592,11 +596,43 @@ void EnclosureFeedWidget::OnCharged(const EnclosureObjectFoodChargedMessage&) {
     WaitAndFinish(0, 0.15f);
 }
 
+platform::Routine EnclosureFeedWidget::TutorialPointer() {
+    for (std::int32_t wait = 0;; ++wait) {
+        if (!IsVisible()) {
+            co_return;
+        }
+        if (wait == PointerWaits) {
+            break;
+        }
+        co_await platform::WaitSeconds(PointerWaitSeconds);
+    }
+    if (_activeBucket != nullptr || _freeBucket == nullptr || _bus == nullptr) {
+        co_return;
+    }
+    // From the free bucket upwards, again and again, until a drag starts or the panel hides.
+    platform::SceneObject& bucket = _freeBucket->Owner();
+    const platform::Vector3 at = bucket.Position();
+    std::vector<platform::Vector2> positions{
+        ui::WorldGUIUtils::WorldToScreenPosition(Owner().Graph(), at, "UI_Ingame", true),
+        ui::WorldGUIUtils::WorldToScreenPosition(Owner().Graph(), {at.x, at.y + 2.5f, at.z}, "UI_Ingame",
+                                                 true)};
+    platform::EngineLog::Info("[Feeding] tutorial pointer on the free bucket");
+    _bus->Publish(ui::StartHighlightMessage(_sender, bucket.Ref(), true, std::move(positions),
+                                            ui::PositionTweenType::ForwardLoop, -1.0f, std::nullopt));
+}
+
+void EnclosureFeedWidget::EndPointer() {
+    if (_freeBucket != nullptr && _bus != nullptr) {
+        _bus->Publish(ui::EndHighlightMessage(_freeBucket->Owner().Ref(), _sender, true, std::nullopt));
+    }
+}
+
 void EnclosureFeedWidget::FeedModeStarted(FoodBucket& bucket) {
     _activeBucket = &bucket;
     if (_bucketContainer != nullptr) {
         _bucketContainer->SetActive(false);
     }
+    EndPointer();
     ShowAdvisorHint(_isEnclosureObject ? "advisor_hint_feeding_trough_input" : "advisor_hint_feeding_input",
                     true);
 }

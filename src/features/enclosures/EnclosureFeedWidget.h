@@ -7,6 +7,7 @@
 #include "input/dragdrop/DragDropTypes.h"
 #include "input/ground/IGroundInputMode.h"
 #include "kernel/services/MessageSubscriptionToken.h"
+#include "platform/loop/Routine.h"
 #include "platform/scene/Component.h"
 #include "server/wallet/VOPrice.h"
 #include "ui/hud/HudSeams.h"
@@ -148,6 +149,9 @@ private:
 // The feeding panel: three buckets over the hungry animals of one enclosure, or over its trough.
 class EnclosureFeedWidget : public EnclosureNeedWidget, public ui::IFeedWidget {
 public:
+    static constexpr float PointerWaitSeconds = 1.0f;
+    static constexpr std::int32_t PointerWaits = 5;
+
     FoodBucket* _freeBucket = nullptr;
     FoodBucket* _defaultBucket = nullptr;
     FoodBucket* _premiumBucket = nullptr;
@@ -194,9 +198,13 @@ private:
     // While the panel shows, the animals turn to the viewer and pose; hidden, the ones with a need
     // still due look sad again.
     void PoseAnimals(bool visible);
+    // After five seconds shown without a drag, the pointer on the free bucket.
+    platform::Routine TutorialPointer();
+    void EndPointer();
 
     bool _isEnclosureObject = false;
     FoodBucket* _activeBucket = nullptr;
+    platform::RoutineHandle _pointer;
 };
 
 } // namespace mirelon::features

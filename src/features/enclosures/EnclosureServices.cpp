@@ -116,7 +116,7 @@ std::shared_ptr<world::EntityModule> KindDataProviders::MakeEnclosureMenu() cons
         };
     }
     return std::make_shared<EnclosureContextMenu>(
-        EnclosureContextMenu::Services{_popularity, _bus, std::move(startExtension)});
+        EnclosureContextMenu::Services{_popularity, _bus, std::move(startExtension), _instances});
 }
 
 std::shared_ptr<world::EntityModule> KindDataProviders::MakeAnimalMenu() const {

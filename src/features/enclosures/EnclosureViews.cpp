@@ -6,6 +6,7 @@
 #include "features/enclosures/lair/NestingSite.h"
 #include "features/enclosures/play/EnclosurePlayWidget.h"
 #include "features/enclosures/play/SheepToy.h"
+#include "features/enclosures/sale/SellAnimalNotification.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/TemplateFields.h"
@@ -23,6 +24,7 @@ void RegisterEnclosureViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<EnclosurePlayWidget>(registry, "EnclosurePlayWidget");
     platform::RegisterComponent<SheepToyComponent>(registry, "SheepToyComponent");
     platform::RegisterComponent<NestingSiteComponent>(registry, "NestingSiteComponent");
+    RegisterSellAnimalNotification(registry);
     RegisterFootPrintViews(registry);
 }
 

@@ -4,14 +4,22 @@
 #include "features/enclosures/EnclosureContainerModule.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureServices.h"
+#include "features/enclosures/jobs/ZookeeperCall.h"
 #include "kernel/messages/Navigate.h"
+#include "park/employees/EmployeeDataProvider.h"
+#include "park/employees/EmployeeSeams.h"
 #include "park/factories/FactoryRig.h"
+#include "park/instances/IInstanceManager.h"
 #include "park/popularity/IPopularityManager.h"
+#include "park/records/EmployeeRecords.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
 #include "ui/menus/ContextMenuViews.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
+#include "world/entities/SpatialModule.h"
 #include "world/factories/placement/PlacementRoles.h"
+#include "world/seams/IParkObjectDataProvider.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -58,6 +66,15 @@ public:
     world::EntitySequence held;
 };
 
+// An employee character's kind, as its factory gives it.
+class EmployeeKind : public world::GameEntityModule, public world::IParkObjectDataProvider {
+public:
+    std::string TemplateName() const override { return world::GameEntityTypes::EMPLOYEES().TypeString(); }
+    world::GameEntityType GameEntityType() const override { return world::GameEntityTypes::EMPLOYEES(); }
+    std::string Id() const override { return "employee"; }
+    std::string TemplateId() const override { return "employee"; }
+};
+
 // An enclosure from the park's factory with this area's providers and menu.
 class EnclosureContextMenuTest : public ::testing::Test {
 protected:
@@ -81,6 +98,7 @@ protected:
         record.enclosure_id = "pen";
         record.InstanceId = kernel::MongoId("e1");
         record.Space = space;
+        record.Completion.reset();
         if (underConstruction) {
             record.Completion = kernel::EpochTime(4'000'000'000);
         }
@@ -138,15 +156,48 @@ TEST_F(EnclosureContextMenuTest, ButtonsFollowTheBuildStateAndBasePairMovesFirst
         const char* what;
         bool underConstruction;
         bool extensionWired;
+        const char* employee;
         std::vector<std::string> icons;
     };
     const Case cases[] = {
-        {"built", false, true, {"icon_extend_enclosure", "icon_to_shop", "icon_info", "icon_sell"}},
-        {"under construction", true, true, {"icon_to_shop", "icon_info", "icon_sell"}},
-        {"no extension mode", false, false, {"icon_to_shop", "icon_info", "icon_sell"}},
+        {"built", false, true, nullptr, {"icon_extend_enclosure", "icon_to_shop", "icon_info", "icon_sell"}},
+        {"under construction", true, true, nullptr, {"icon_to_shop", "icon_info", "icon_sell"}},
+        {"no extension mode", false, false, nullptr, {"icon_to_shop", "icon_info", "icon_sell"}},
+        {"built, with a zookeeper",
+         false,
+         true,
+         EnclosureZookeeperCall::ZookeeperTemplate,
+         {"icon_extend_enclosure", "icon_call_employee", "icon_to_shop", "icon_info", "icon_sell"}},
+        {"built, with a gardener only",
+         false,
+         true,
+         "employee_gardener",
+         {"icon_extend_enclosure", "icon_to_shop", "icon_info", "icon_sell"}},
+        {"under construction, with a zookeeper",
+         true,
+         true,
+         EnclosureZookeeperCall::ZookeeperTemplate,
+         {"icon_to_shop", "icon_info", "icon_sell"}},
     };
+    struct NoTeams : park::IEmployeeTeams {
+        const std::vector<park::VOEmployeeTeam*>& EmployeeTeams() const override { return teams; }
+        std::vector<park::VOEmployeeTeam*> teams;
+    } teams;
+    park::VOEmployeeTemplate employeeTemplate;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        park::VOEmployee employeeRecord;
+        world::GameEntityPtr employee;
+        if (c.employee != nullptr) {
+            employeeRecord.employee_id = c.employee;
+            employee = world::GameEntity::Create();
+            employee->SetSpatial(std::make_shared<world::SimpleSpatialModule>(employee.get()));
+            employee->AddModule(std::make_shared<EmployeeKind>());
+            employee->AddModule(std::make_shared<park::EmployeeDataProvider>(
+                employeeTemplate, employeeRecord, teams, world::GameEntityTypes::EMPLOYEES(), true,
+                park::EmployeeDataProvider::Services{}));
+            rig.parks.own->EntityManager().AddEntity(employee, false);
+        }
         const world::GameEntityPtr entity = Build(10, c.underConstruction);
         ASSERT_NE(entity, nullptr);
         world::GameEntity* extended = nullptr;
@@ -155,7 +206,8 @@ TEST_F(EnclosureContextMenuTest, ButtonsFollowTheBuildStateAndBasePairMovesFirst
             kernel::Later<park::IPopularityManager>(popularity), kernel::Later<kernel::IMessageBus>(rig.bus),
             c.extensionWired ? std::function<void(world::GameEntity&)>(
                                    [&extended](world::GameEntity& e) { extended = &e; })
-                             : nullptr});
+                             : nullptr,
+            kernel::Later<park::IInstanceManager>(rig.parks)});
         entity->AddModule(own);
         menu = own.get();
         EXPECT_EQ(Icons(), c.icons);
@@ -178,6 +230,9 @@ TEST_F(EnclosureContextMenuTest, ButtonsFollowTheBuildStateAndBasePairMovesFirst
         EXPECT_EQ(base[1].ToolTipText, "tt_context_menu_to_warehouse_text");
         EXPECT_TRUE(base[1].ShowConfirm);
         EXPECT_TRUE(base[1].Enabled);
+        if (employee != nullptr) {
+            rig.parks.own->EntityManager().RemoveEntity(employee, false);
+        }
     }
 }
 

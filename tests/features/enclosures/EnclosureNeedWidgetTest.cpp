@@ -12,9 +12,11 @@
 #include "features/enclosures/EnclosureObjectCommands.h"
 #include "features/enclosures/EnclosureObjectNeedKinds.h"
 #include "features/enclosures/EnclosureServices.h"
+#include "features/enclosures/care/EnclosureCarePin.h"
 #include "features/enclosures/care/EnclosureCareWidget.h"
 #include "features/enclosures/play/EnclosurePlayWidget.h"
 #include "features/enclosures/play/SheepToy.h"
+#include "features/enclosures/sale/SellAnimalNotification.h"
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/DragDropManager.h"
 #include "kernel/messages/EnclosureInterfaceMessages.h"
@@ -26,6 +28,7 @@
 #include "movement/MovementFakes.h"
 #include "movement/agents/AgentModule.h"
 #include "park/PaymentFakes.h"
+#include "park/PlacementFakes.h"
 #include "park/factories/FactoryRig.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "park/records/VOParkObject.h"
@@ -39,19 +42,27 @@
 #include "platform/ui/Graphics.h"
 #include "presentation/effects/Effects.h"
 #include "presentation/effects/IEffect.h"
+#include "server/account/AccountFakes.h"
+#include "server/account/IUser.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/ISoundManager.h"
 #include "server/wallet/PaymentNotificationData.h"
 #include "support/FakeServiceLocator.h"
+#include "ui/menus/ContextMenuViews.h"
+#include "ui/pins/PinFollower.h"
 #include "ui/testing/FakeTexts.h"
 #include "ui/widgets/ProgressBar.h"
+#include "ui/windows/EndHighlightMessage.h"
 #include "ui/windows/StartHighlightMessage.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/PinModule.h"
 #include "world/grid/CellExtensions.h"
 #include "world/seams/IGameEntityView.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -749,6 +760,49 @@ TEST_F(FeedingTest, TheFinishButtonCommitsARunningBucketDragAndOtherwiseOnlyClos
 
 // Cleaning
 
+TEST_F(FeedingTest, FiveSecondsWithoutADragPointAtTheFreeBucketUntilADragOrTheHidingEndsIt) {
+    struct Case {
+        const char* name;
+        float dragAfter; // seconds shown before a bucket is taken up; < 0: none
+        float hideAfter; // seconds shown before the panel hides; < 0: stays
+        int started;
+    };
+    const Case cases[] = {
+        {"left alone", -1, -1, 1},
+        {"a drag within the five seconds", 2, -1, 0},
+        {"hidden within the five seconds", -1, 3, 0},
+    };
+    Module(AnimalNeedType::Food).SetNeed(kernel::EpochTime(kNow - 10));
+    AddAnimal(true);
+    std::vector<const platform::SceneObject*> started;
+    std::vector<const platform::SceneObject*> ended;
+    auto starts = rig.bus.Subscribe<ui::StartHighlightMessage>(
+        [&](const ui::StartHighlightMessage& m) { started.push_back(m.Target()); });
+    auto ends = rig.bus.Subscribe<ui::EndHighlightMessage>(
+        [&](const ui::EndHighlightMessage& m) { ended.push_back(m.Target()); });
+    for (const Case& c : cases) {
+        started.clear();
+        Open();
+        std::unique_ptr<input::DragDropInputMode> mode;
+        for (float t = 0; t < 5.5f; t += 0.1f) {
+            if (c.dragAfter >= 0 && !mode && t >= c.dragAfter) {
+                mode = Drag(*feed->_freeBucket);
+            }
+            if (c.hideAfter >= 0 && feed->IsVisible() && t >= c.hideAfter) {
+                feed->OnCancel();
+            }
+            Run(0.1f);
+        }
+        EXPECT_EQ(static_cast<int>(started.size()), c.started) << c.name;
+        if (!started.empty()) {
+            EXPECT_EQ(started[0], &feed->_freeBucket->Owner()) << c.name;
+        }
+        ended.clear();
+        feed->OnCancel();
+        EXPECT_FALSE(ended.empty()) << c.name << ": hiding ends the pointer";
+    }
+}
+
 class CleaningTest : public EnclosureNeedWidgetTest {
 public:
     CleaningTest() {
@@ -937,6 +991,80 @@ struct KickSounds : server::ISoundManager {
     std::vector<std::string> played;
 };
 
+TEST(CarePinPunch, SwingsAboutTheScaleAndDiesAwayToIt) {
+    EXPECT_FLOAT_EQ(CarePinPunch(0.0f, 0.2f, 10), 0.0f);
+    EXPECT_FLOAT_EQ(CarePinPunch(1.0f, 0.2f, 10), 0.0f);
+    EXPECT_NEAR(CarePinPunch(0.05f, 0.2f, 10), 0.19f, 1e-5f) << "the first swing outwards";
+    EXPECT_NEAR(CarePinPunch(0.15f, 0.2f, 10), -0.17f, 1e-5f) << "then inwards";
+    EXPECT_LT(std::abs(CarePinPunch(0.85f, 0.2f, 10)), std::abs(CarePinPunch(0.05f, 0.2f, 10)));
+}
+
+class CarePinTest : public CleaningTest {
+public:
+    CarePinTest() { locator.Provide<server::IUserManager>(&users); }
+    EnclosureCarePinComponent& MakePin() {
+        platform::SceneObject& root = MakeCarePinView(graph, graph.CreateObject("Pins"));
+        auto* pin = root.GetComponentInChildren<EnclosureCarePinComponent>(true);
+        pin->MoveToGameObject->InfoProvider(enclosure->GetModule<world::PinModule>());
+        pin->Owner().SetActive(true);
+        return *pin;
+    }
+    testing::FakeUserManager users;
+};
+
+TEST_F(CarePinTest, BeforeTheTutorialIsDoneThePinWobblesTwoSecondsAfterItAppeared) {
+    // The largest scale the pin reaches within the next seconds.
+    const auto peak = [&](EnclosureCarePinComponent& pin, float seconds) {
+        float most = 0.0f;
+        for (float t = 0; t < seconds; t += 0.01f) {
+            loop.Step(0.01f);
+            most = std::max(most, pin.Owner().LocalScale().x);
+        }
+        return most;
+    };
+    for (bool finished : {false, true}) {
+        users.User()->TutorialFinished(finished);
+        EnclosureCarePinComponent& pin = MakePin();
+        EXPECT_FLOAT_EQ(pin.WobbleTimer(), finished ? 0.0f : 2.0f) << finished;
+        EXPECT_FLOAT_EQ(peak(pin, 1.9f), 1.0f) << finished;
+        EXPECT_FALSE(pin.Wobbling()) << finished;
+        // The wobble starts after 2 s: a 2 s pause, then the punch, again and again.
+        EXPECT_FLOAT_EQ(peak(pin, 2.0f), 1.0f) << finished;
+        EXPECT_EQ(pin.Wobbling(), !finished) << finished;
+        for (int round = 1; round <= 2; ++round) {
+            EXPECT_EQ(peak(pin, 0.5f) > 1.1f, !finished) << finished << ": punch " << round;
+            EXPECT_FLOAT_EQ(peak(pin, 1.8f), 1.0f) << finished << ": pause " << round;
+        }
+    }
+}
+
+TEST_F(CarePinTest, DraggedThePinIsTheCleaningCursorAndTheFingerOverItOpensThePanelOnce) {
+    Due(2);
+    EnclosureCarePinComponent& pin = MakePin();
+    int clicks = 0;
+    pin.Clicked = [&](ui::PinComponent&) {
+        ++clicks;
+        return true;
+    };
+    EXPECT_EQ(pin.CursorType(), input::DragCursorType::EnclosureCareCursor);
+    auto* control = dynamic_cast<EnclosureCareControl*>(pin.DragControl());
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->Enclosure(), enclosure->GetModule<EnclosureDataProvider>());
+    EXPECT_TRUE(control->ShouldScrollAtBorder());
+    auto mode = control->CreateInputMode(*manager, &rig.bus, pin.DragSource(), *cursor);
+    mode->Start();
+    ASSERT_NE(dynamic_cast<EnclosureCareInputMode*>(mode.get()), nullptr);
+    platform::PointerEventData over;
+    over.pointerCurrentRaycast.gameObject = pin.IconImage->Owner().Ref();
+    mode->OnDrag(over);
+    mode->OnDrag(over);
+    EXPECT_EQ(clicks, 1) << "the pin reports its click once per showing";
+    platform::PointerEventData elsewhere;
+    elsewhere.pointerCurrentRaycast.gameObject = cursor->Owner().Ref();
+    mode->OnDrag(elsewhere);
+    EXPECT_EQ(clicks, 1);
+}
+
 class PlayingTest : public EnclosureNeedWidgetTest {
 public:
     PlayingTest() {
@@ -1104,7 +1232,10 @@ TEST_F(PlayingTest, TheLastAnimalLeavingClosesTheOpenPanelAndTakesTheToyAway) {
 
 struct Actions : IAnimalActions {
     void TransgenderAnimal(AnimalDataProvider&) override { ++genderChanges; }
-    void FreeAnimal(server::IWarehouseProduct&, std::int32_t, world::Cell) override {}
+    void FreeAnimal(server::IWarehouseProduct& stack, std::int32_t amount, world::Cell cell) override {
+        freed.push_back(stack.Id().ToString() + " x" + std::to_string(amount) + " at " +
+                        std::to_string(cell.X()) + "," + std::to_string(cell.Y()));
+    }
     void InstantGrowUp(const std::string&, const server::VOPrice& price, std::int32_t,
                        AnimalDataProvider&) override {
         growUps.push_back(price.Price());
@@ -1122,6 +1253,7 @@ struct Actions : IAnimalActions {
     int genderChanges = 0;
     std::vector<std::uint32_t> growUps;
     std::vector<bool> pettings;
+    std::vector<std::string> freed;
 };
 
 class AnimalMenuTest : public EnclosureNeedWidgetTest {
@@ -1241,6 +1373,135 @@ TEST_F(AnimalMenuTest, GrowingUpPaysThePriceShownAndAsksAgainWhenADiscountStarte
     Popup second;
     confirm(second);
     EXPECT_EQ(actions.growUps, std::vector<std::uint32_t>{10});
+}
+
+// Named constants; a missing one is missing.
+struct SaleConstants : kernel::IGameConstants {
+    float GetNumber(std::string_view key) const override { return values.at(std::string(key)); }
+    const std::string& GetString(std::string_view) const override { return empty; }
+    bool HasConstant(std::string_view key) const override { return values.count(std::string(key)) != 0; }
+    bool HasStringConstant(std::string_view) const override { return false; }
+    std::map<std::string, float> values;
+    std::string empty;
+};
+
+TEST(SellAnimalOffer, TheLevelRaisesTheCoinsOnWholeHundredsAndTheFreeXp) {
+    SaleConstants constants;
+    constants.values = {{"animal_level_sell_factor", 10.0f},
+                        {"animal_free_xp_factor", 0.5f},
+                        {"animal_level_free_xp_factor", 10.0f}};
+    SaleConstants none;
+    struct Case {
+        const char* name;
+        std::int32_t price;
+        std::int32_t level;
+        const kernel::IGameConstants* constants;
+        std::int32_t coins;
+        std::int32_t xp;
+    };
+    const Case cases[] = {
+        {"level 1 sells at the shop price", 250, 1, &constants, 250, 12},
+        {"level 3: 10 x 2 x 2 more", 250, 3, &constants, 290, 14},
+        {"199 counts one whole hundred", 199, 2, &constants, 209, 13},
+        {"a level of 0 counts as 1", 250, 0, &constants, 250, 12},
+        {"no constants: the shop price and no XP", 250, 3, &none, 250, 0},
+        {"no constant table at all", 250, 3, nullptr, 250, 0},
+    };
+    for (const Case& c : cases) {
+        const SellAnimalOffer offer = ComputeSellAnimalOffer(c.price, c.level, 25, c.constants);
+        EXPECT_EQ(offer.Coins, c.coins) << c.name;
+        EXPECT_EQ(offer.FreeXp, c.xp) << c.name;
+    }
+}
+
+// The warehouse that takes a removed animal in, and the sale of the stack that took it.
+struct AnimalWarehouse : park::IWarehouseReturns, park::IParkObjectSale {
+    const server::IProduct* GetProductByObjectTemplateId(const std::string&,
+                                                         const std::optional<std::string>&) const override {
+        return &product;
+    }
+    server::IWarehouseProduct* AddWarehouseProduct(const kernel::MongoId&, std::int32_t amount, bool,
+                                                   const park::WarehouseProductInfo*) override {
+        stack.count += amount;
+        return &stack;
+    }
+    const server::IProduct* GetProductByObjectTemplateId(const std::string&) const override {
+        return &product;
+    }
+    std::uint32_t SellPrice(const server::IProduct&) const override { return 250; }
+    void SellItem(server::IWarehouseProduct& sold, std::int32_t amount,
+                  std::optional<world::Cell> cell) override {
+        sales.push_back(sold.Id().ToString() + " x" + std::to_string(amount) + " at " +
+                        (cell ? std::to_string(cell->X()) + "," + std::to_string(cell->Y()) : "-"));
+    }
+    park::fakes::Product product{"product_trex"};
+    park::fakes::Stack stack{"w-trex", 0, 0};
+    std::vector<std::string> sales;
+};
+
+TEST_F(AnimalMenuTest, FreeOpensTheSellOrFreePopupAndEachChoiceStoresTheAnimalThenSellsOrFreesItsStack) {
+    AnimalWarehouse warehouse;
+    locator.Provide<park::IWarehouseReturns>(&warehouse);
+    locator.Provide<park::IParkObjectSale>(&warehouse);
+    std::vector<std::shared_ptr<kernel::INotificationData>> asked;
+    std::vector<std::string> types;
+    auto token = rig.bus.Subscribe<kernel::ShowPopupMessage>([&](const kernel::ShowPopupMessage& m) {
+        asked.push_back(m.Data());
+        types.push_back(m.Type());
+    });
+    struct Case {
+        const char* name;
+        bool free;
+    };
+    const Case cases[] = {{"sell", false}, {"free", true}};
+    for (const Case& c : cases) {
+        asked.clear();
+        types.clear();
+        actions.freed.clear();
+        warehouse.sales.clear();
+        AnimalDataProvider& animal = AddAnimal(false);
+        const world::Cell cell = world::Cell::GetCell(23, 34);
+        animal.Owner()->Spatial()->MoveTo(cell);
+        const std::vector<std::string> atItsCell{"w-trex x1 at 23,34"};
+        auto buttons = Menu(animal).GetContextMenuButtonConfigs();
+        ui::ContextMenuButton view;
+        ASSERT_EQ(buttons.at(1).Label, "button_free");
+        buttons.at(1).ClickDelegate(view);
+        ASSERT_EQ(types, std::vector<std::string>{"SellAnimalNotification"}) << c.name;
+        const auto* data = dynamic_cast<const SellAnimalNotificationData*>(asked[0].get());
+        ASSERT_NE(data, nullptr) << c.name;
+        EXPECT_EQ(data->Animal.lock().get(), animal.Owner()) << c.name;
+
+        Popup popup;
+        Menu(animal).OnSellConfirmed(popup, c.free);
+        EXPECT_EQ(popup.closed, 1) << c.name;
+        EXPECT_TRUE(actions.freed.empty() && warehouse.sales.empty())
+            << c.name << ": waits for the end of the frame";
+        loop.Step(0.016f);
+        EXPECT_EQ(actions.freed, c.free ? atItsCell : std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(warehouse.sales, c.free ? std::vector<std::string>{} : atItsCell) << c.name;
+        EXPECT_TRUE(enclosure->GetModule<EnclosureContainerModule>()
+                        ->GetContainedModules<AnimalDataProvider>()
+                        .empty())
+            << c.name;
+    }
+    EXPECT_EQ(warehouse.stack.count, 2);
+}
+
+TEST_F(AnimalMenuTest, FreeingWithoutTheAnimalCommandsKeepsTheAnimalInThePark) {
+    AnimalWarehouse warehouse;
+    locator.Provide<park::IWarehouseReturns>(&warehouse);
+    locator.Provide<park::IParkObjectSale>(&warehouse);
+    locator.Provide<IAnimalActions>(nullptr);
+    AnimalDataProvider& animal = AddAnimal(false);
+    Popup popup;
+    Menu(animal).OnSellConfirmed(popup, true);
+    loop.Step(0.016f);
+    EXPECT_EQ(popup.closed, 1);
+    EXPECT_EQ(warehouse.stack.count, 0) << "nothing went into the warehouse";
+    EXPECT_EQ(
+        enclosure->GetModule<EnclosureContainerModule>()->GetContainedModules<AnimalDataProvider>().size(),
+        1u);
 }
 
 } // namespace

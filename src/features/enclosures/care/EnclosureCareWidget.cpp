@@ -7,6 +7,8 @@
 #include "features/enclosures/EnclosureNeedCommands.h"
 #include "features/enclosures/EnclosureNeedMessages.h"
 #include "features/enclosures/EnclosureNeedModule.h"
+#include "features/enclosures/FootPrintsSpawner.h"
+#include "features/enclosures/care/EnclosureCarePin.h"
 #include "input/dragdrop/DragDropCursor.h"
 #include "input/dragdrop/DragDropManager.h"
 #include "input/hints/AdvisorHintMessages.h"
@@ -22,6 +24,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Layers.h"
+#include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/EventSystem.h"
 #include "presentation/camera/CameraMessages.h"
@@ -30,7 +33,11 @@
 #include "server/wallet/IPaymentManager.h"
 #include "ui/pins/PinUIRenderManager.h"
 #include "ui/widgets/ProgressBar.h"
+#include "ui/widgets/WorldGUIUtils.h"
+#include "ui/windows/EndHighlightMessage.h"
+#include "ui/windows/StartHighlightMessage.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityComponent.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/placement/PlacementMessages.h"
 
@@ -135,6 +142,18 @@ void EnclosureCareInputMode::OnDrag(platform::PointerEventData& eventData) {
             platform::ExecuteEvents::Execute<platform::IBeginDragHandler>(
                 &cursor->Owner(),
                 [&](platform::IBeginDragHandler& handler) { handler.OnBeginDrag(eventData); });
+        }
+    }
+    // A drag that started on the care pin opens the panel through the pin's click (once per
+    // showing of the pin).
+    if (platform::SceneObject* element = eventData.pointerCurrentRaycast.gameObject.Get();
+        element != nullptr && element->GetComponent<platform::RectTransform>() != nullptr) {
+        EnclosureCarePinComponent* pin = element->GetComponentInChildren<EnclosureCarePinComponent>();
+        if (pin == nullptr && element->Parent() != nullptr) {
+            pin = element->Parent()->GetComponent<EnclosureCarePinComponent>();
+        }
+        if (pin != nullptr) {
+            pin->OnClick();
         }
     }
     // The footprint under the finger wipes itself while the panel is shown.
@@ -270,6 +289,7 @@ void EnclosureCareWidget::ToggleVisible(bool visible) {
             ProgressBar->CurrentAmount(static_cast<float>(care->RemovedFootPrints));
         }
         _showTutorialPointer = true;
+        _pointer = StartRoutine(TutorialPointer());
         ZoomAndHint();
         if (const EnclosureCareModule* care = CareModule()) {
             platform::EngineLog::Info(std::string(Tag) +
@@ -278,7 +298,7 @@ void EnclosureCareWidget::ToggleVisible(bool visible) {
         }
         return;
     }
-    _showTutorialPointer = false;
+    EndPointer();
     for (AnimalDataProvider* animal : AnimalDataProviders()) {
         animal->NeedFulfilledInMinigame = false;
     }
@@ -327,7 +347,57 @@ void EnclosureCareWidget::OnFootPrintRemoved(const FootPrintRemovedMessage& mess
         return;
     }
     UpdateNeedProgress({message.Position.x, message.Position.y, message.Position.z});
+    EndPointer();
+}
+
+platform::SceneObject* EnclosureCareWidget::FirstActiveFootPrint() const {
+    const std::shared_ptr<world::GameEntity> entity = _careEntity.lock();
+    auto* view =
+        entity != nullptr ? dynamic_cast<world::GameEntityComponent*>(entity->EntityComponent()) : nullptr;
+    const FootPrintsSpawner* spawner =
+        view != nullptr ? view->Owner().GetComponentInChildren<FootPrintsSpawner>(true) : nullptr;
+    if (spawner == nullptr) {
+        return nullptr;
+    }
+    for (platform::SceneObject* print : spawner->SpawnedFootPrints()) {
+        if (print != nullptr && print->ActiveInHierarchy()) {
+            return print;
+        }
+    }
+    return nullptr;
+}
+
+platform::Routine EnclosureCareWidget::TutorialPointer() {
+    for (std::int32_t wait = 0;; ++wait) {
+        if (!IsVisible()) {
+            co_return;
+        }
+        if (wait == PointerWaits) {
+            break;
+        }
+        co_await platform::WaitSeconds(PointerWaitSeconds);
+    }
+    input::DragDropCursor* cursor = _dragDropManager != nullptr ? _dragDropManager->Cursor() : nullptr;
+    platform::SceneObject* footPrint = FirstActiveFootPrint();
+    if (!_showTutorialPointer || cursor == nullptr || footPrint == nullptr || _bus == nullptr) {
+        co_return;
+    }
+    // From the cursor to a footprint, again and again, until the first wipe or the panel's hiding.
+    std::vector<platform::Vector2> positions{
+        ui::WorldGUIUtils::WorldToScreenPosition(Owner().Graph(), cursor->Owner().Position(), "UI_Ingame",
+                                                 true),
+        ui::WorldGUIUtils::WorldToScreenPosition(Owner().Graph(), footPrint->Position(), "UI_Ingame")};
+    platform::EngineLog::Info(std::string(Tag) + "tutorial pointer from the cursor to a footprint");
+    _bus->Publish(ui::StartHighlightMessage(_sender, cursor->Owner().Ref(), true, std::move(positions),
+                                            ui::PositionTweenType::ForwardLoop, -1.0f, std::nullopt));
+}
+
+void EnclosureCareWidget::EndPointer() {
     _showTutorialPointer = false;
+    input::DragDropCursor* cursor = _dragDropManager != nullptr ? _dragDropManager->Cursor() : nullptr;
+    if (cursor != nullptr && _bus != nullptr) {
+        _bus->Publish(ui::EndHighlightMessage(cursor->Owner().Ref(), _sender, true, std::nullopt));
+    }
 }
 
 void EnclosureCareWidget::UpdateNeedProgress(platform::Vector3 position) {

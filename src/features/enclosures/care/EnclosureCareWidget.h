@@ -5,6 +5,7 @@
 #include "input/dragdrop/DragDropInputModes.h"
 #include "input/dragdrop/DragDropTypes.h"
 #include "input/ground/IGroundInputMode.h"
+#include "platform/loop/Routine.h"
 
 #include <memory>
 #include <string>
@@ -66,6 +67,8 @@ private:
 class EnclosureCareWidget : public EnclosureNeedWidget {
 public:
     static constexpr const char* CursorSprite = "clean_enclosure_2";
+    static constexpr float PointerWaitSeconds = 1.0f;
+    static constexpr std::int32_t PointerWaits = 5;
 
     park::AnimalNeedType NeedType() const override { return park::AnimalNeedType::Care; }
 
@@ -106,11 +109,16 @@ private:
 
     void ZoomAndHint();
     void StopDrag();
+    // After five seconds shown without a wipe, the pointer from the cursor to a footprint.
+    platform::Routine TutorialPointer();
+    void EndPointer();
+    platform::SceneObject* FirstActiveFootPrint() const;
 
     std::weak_ptr<world::GameEntity> _careEntity;
     input::DragDropManager* _dragDropManager = nullptr;
     CursorSource _cursorSource{*this};
     bool _showTutorialPointer = false;
+    platform::RoutineHandle _pointer;
 };
 
 } // namespace mirelon::features

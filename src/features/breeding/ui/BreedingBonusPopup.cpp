@@ -37,11 +37,11 @@ PremiumBreedingBonusRows(const std::vector<server::PremiumAccountBreedingBonus>&
     std::vector<BreedingBonusViewmodelData> rows;
     for (const server::PremiumAccountBreedingBonus& bonus : breeding) {
         rows.push_back({BreedingBonusType::PremiumAccountBreedingBonus, bonus.ChanceSource,
-                        bonus.ChancePercent, bonus.EnclosureType, std::string(), std::string(), false});
+                        bonus.ChancePercent, bonus.EnclosureType, bonus.Icon, bonus.Description, false});
     }
     const auto durationRow = [&](const server::PremiumAccountDurationBonus& bonus, BreedingBonusType type) {
         rows.push_back({type, server::PremiumBreedingBonusType::Enclosure, bonus.DurationPercent,
-                        std::string(), std::string(), std::string(), false});
+                        std::string(), bonus.Icon, bonus.Description, false});
     };
     if (duration) {
         durationRow(*duration, BreedingBonusType::PremiumAccountDurationBonusBreeding);

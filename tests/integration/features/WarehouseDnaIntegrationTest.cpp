@@ -4,6 +4,7 @@
 #include "features/products/VOWarehouseProduct.h"
 #include "features/products/dna/DnaNotification.h"
 #include "features/products/dna/DnaParts.h"
+#include "features/products/dna/DnaTradeNotification.h"
 #include "features/products/dna/DnaWindow.h"
 #include "features/products/warehouse/SellWarehouseProductNotification.h"
 #include "features/products/warehouse/WarehouseWindow.h"
@@ -317,7 +318,30 @@ TEST_F(WarehouseDnaIntegrationTest, TheDnaPopupShowsThePartsProgressAndTheAdviso
         << "the result's text, not the part's";
     EXPECT_FALSE(popup->_tradeSaleBadge->ActiveSelf()) << "no booster event runs";
 
-    popup->Close();
+    std::vector<std::string> hidden;
+    tokens.push_back(
+        Bus().Subscribe<input::HideAdvisorHintMessage>([&](const input::HideAdvisorHintMessage& message) {
+            hidden.push_back(message.HintType.value_or("") + (message.ForceHide ? " forced" : ""));
+        }));
+    popup->OnClickTrade(); // 7 parts: the trade popup
+    EXPECT_EQ(hints.back(), "advisor_hint_dna_window") << "the lab's hint back once the popup closed";
+    features::TradeDNANotification* trade = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+        platform::SceneObject* canvas = client->Graph().Find("PopupCanvas");
+        for (auto* shown : canvas != nullptr
+                               ? canvas->GetComponentsInChildren<features::TradeDNANotification>()
+                               : std::vector<features::TradeDNANotification*>{}) {
+            if (shown->Owner().ActiveInHierarchy()) {
+                trade = shown;
+            }
+        }
+        return trade != nullptr;
+    }));
+    EXPECT_EQ(hidden, std::vector<std::string>{"advisor_hint_dna_window forced"})
+        << "the trade popup hides the lab's hint";
+    const std::size_t shownBefore = hints.size();
+    trade->Close();
+    ASSERT_EQ(hints.size(), shownBefore + 1);
     EXPECT_EQ(hints.back(), "advisor_hint_dna_window");
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 namespace mirelon::features {
 
@@ -137,6 +138,42 @@ std::int64_t EventNumber(const nlohmann::json& data, const char* key) {
 }
 
 } // namespace
+
+DetailSource
+DetailSourceOf(const VOProduct& product, bool showDetailView,
+               const std::function<const park::VOParkObjectTemplate*(const VOProduct&)>& templateOf,
+               const std::function<const VOProduct*(const std::string&)>& productOf,
+               const std::vector<park::VOEmployeeTeamTemplate>* teamTemplates) {
+    DetailSource source{templateOf ? templateOf(product) : nullptr, &product, false};
+    if (source.Template != nullptr) {
+        return source;
+    }
+    const auto& part = product.ConvertibleData();
+    if (part) {
+        if (part->Type != "booster" && productOf) {
+            if (const VOProduct* result = productOf(part->Result)) {
+                source.Template = templateOf ? templateOf(*result) : nullptr;
+                source.ShopProduct = result;
+            }
+        }
+        return source; // a part without a buildable result shows its DNA mark
+    }
+    const nlohmann::json& employee = product.EmployeeInfo();
+    if (employee.is_object()) {
+        const auto team = employee.find("employee_team_id");
+        if (team != employee.end() && team->is_string() && teamTemplates != nullptr) {
+            for (const park::VOEmployeeTeamTemplate& templ : *teamTemplates) {
+                if (templ.Id == team->get<std::string>()) {
+                    source.Template = &templ;
+                    break;
+                }
+            }
+        }
+        return source;
+    }
+    source.Keep = showDetailView;
+    return source;
+}
 
 DetailSlots DetailSlotsOf(const park::VOParkObjectTemplate* objectTemplate, const DetailTexts& texts,
                           const std::optional<DetailEvent>& event) {

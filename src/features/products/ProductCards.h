@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace mirelon::park {
+class VOEmployeeTeamTemplate;
 class VOParkObjectTemplate;
 class VOParkTemplate;
 enum class ParkType : std::int32_t;
@@ -105,6 +106,21 @@ struct DetailTexts {
 struct DetailEvent {
     std::string Icon;
 };
+
+// What the detail panel shows a product from: the object template and the product whose shop data
+// the price and enclosure type come from. A DNA part (not a booster) shows what it builds, without
+// its own catalogue record being touched; a staff product its team's template. Keep: the panel leaves
+// its previous content (a product with none of these while the detail view is on).
+struct DetailSource {
+    const park::VOParkObjectTemplate* Template = nullptr;
+    const VOProduct* ShopProduct = nullptr;
+    bool Keep = false;
+};
+DetailSource
+DetailSourceOf(const VOProduct& product, bool showDetailView,
+               const std::function<const park::VOParkObjectTemplate*(const VOProduct&)>& templateOf,
+               const std::function<const VOProduct*(const std::string&)>& productOf,
+               const std::vector<park::VOEmployeeTeamTemplate>* teamTemplates);
 
 // The three statistic slots by the template's kind: animal, enclosure, enclosure decoration,
 // building, decoration, anything else (all hidden). An event decoration's bottom-left slot shows

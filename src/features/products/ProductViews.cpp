@@ -1,10 +1,12 @@
 #include "features/products/ProductViews.h"
 
+#include "content/resources/SpriteCache.h"
 #include "features/products/BuyItemCommand.h"
 #include "features/products/ProductManager.h"
 #include "features/products/ProductManagerSeams.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
+#include "features/staff/EmployeeManager.h"
 #include "input/hints/AdvisorHintMessages.h"
 #include "input/placement/ProductPlacementSeams.h"
 #include "kernel/messages/Navigate.h"
@@ -43,6 +45,7 @@
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/PaymentNotificationData.h"
 #include "ui/menus/ContextMenuViews.h"
+#include "ui/sprites/SpriteLoadIndicator.h"
 #include "ui/widgets/WorldGUIUtils.h"
 #include "ui/windows/StartHighlightMessage.h"
 #include "ui/windows/WindowActions.h"
@@ -201,6 +204,26 @@ void ProductViewModel::SetImageManually(const std::string& sprite) {
     _isSetManually = true;
 }
 
+void ProductViewModel::AddLoadingIndicator(const std::string& spriteName) {
+    if (_productImage == nullptr ||
+        Owner().GetComponentInChildren<ui::SpriteLoadIndicator>(true) != nullptr) {
+        return;
+    }
+    platform::SceneGraph& graph = Owner().Graph();
+    if (!graph.HasTemplate(ui::SpriteLoadIndicator::TemplateName) &&
+        graph.LoadTemplate(ui::SpriteLoadIndicator::TemplateName) == nullptr) {
+        platform::EngineLog::Warning(std::string("[Products] no template ") +
+                                     ui::SpriteLoadIndicator::TemplateName);
+        return;
+    }
+    platform::SceneObject* object =
+        graph.Instantiate(ui::SpriteLoadIndicator::TemplateName, &_productImage->Owner());
+    auto* indicator = object != nullptr ? object->GetComponent<ui::SpriteLoadIndicator>() : nullptr;
+    if (indicator != nullptr) {
+        indicator->Setup(spriteName, _productImage);
+    }
+}
+
 void ProductViewModel::SetOptionalImageElement(bool active) {
     Show(_optionalImageElement, active);
 }
@@ -353,6 +376,14 @@ void ProductViewModel::Refresh() {
     }
     if (_productImage != nullptr) {
         _productImage->SetSprite(product.Skin());
+        // Waiting makes sense only while the atlas loads; once it is there a missing sprite stays
+        // missing, and a card refreshed on every swipe would make and drop spinners for nothing.
+        auto* sprites = ServiceOf<content::SpriteUtils>(_serviceLocator);
+        if (sprites != nullptr && !sprites->Ready()) {
+            AddLoadingIndicator(product.Skin());
+        } else if (auto* indicator = Owner().GetComponentInChildren<ui::SpriteLoadIndicator>(true)) {
+            Owner().Graph().Destroy(indicator->Owner());
+        }
     }
     const std::int32_t playerLevel = services.Products != nullptr ? services.Products->PlayerLevel() : 0;
     if (_banner != nullptr) {
@@ -615,25 +646,26 @@ void ProductDetailViewModel::Product(const VOProduct* product) {
         return;
     }
     const auto* factories = ServiceOf<park::IFactoryManager>(_serviceLocator);
-    const park::VOParkObjectTemplate* objectTemplate =
-        factories != nullptr ? factories->GetTemplateByProduct(product) : nullptr;
-    const VOProduct* shopProduct = product;
-    if (objectTemplate == nullptr) {
-        const auto* products =
-            dynamic_cast<ProductManager*>(ServiceOf<server::IProductManager>(_serviceLocator));
-        const auto& part = product->ConvertibleData();
-        if (part && part->Type != "booster" && products != nullptr) {
-            if (const VOProduct* result = products->FindProduct(part->Result)) {
-                objectTemplate = factories != nullptr ? factories->GetTemplateByProduct(result) : nullptr;
-                shopProduct = result;
-            }
-        } else if (ShowDetailView && product->EmployeeInfo().is_null()) {
-            return; // keeps what the panel showed before
-        }
+    const auto* products = dynamic_cast<ProductManager*>(ServiceOf<server::IProductManager>(_serviceLocator));
+    const auto* employees =
+        dynamic_cast<EmployeeManager*>(ServiceOf<server::IEmployeeManager>(_serviceLocator));
+    const auto* teams =
+        employees != nullptr && employees->TeamTemplates() ? &*employees->TeamTemplates() : nullptr;
+    const DetailSource source = DetailSourceOf(
+        *product, ShowDetailView,
+        [factories](const VOProduct& p) {
+            return factories != nullptr ? factories->GetTemplateByProduct(&p) : nullptr;
+        },
+        [products](const std::string& id) {
+            return products != nullptr ? products->FindProduct(id) : nullptr;
+        },
+        teams);
+    if (source.Keep) {
+        return; // keeps what the panel showed before
     }
     _product = product;
-    _shopProduct = shopProduct;
-    _template = objectTemplate;
+    _shopProduct = source.ShopProduct;
+    _template = source.Template;
     Refresh();
 }
 

@@ -83,6 +83,9 @@ public:
     // Sets the picture by hand; the card stays visible without a product while one is set.
     void SetImageManually(const std::string& sprite);
     void SetOptionalImageElement(bool active);
+    // A spinner over the picture that sets the sprite once the product atlas is ready; none when one
+    // is there already.
+    void AddLoadingIndicator(const std::string& spriteName);
     // The pulse: starting it again switches it off unless dontDisable; stopping scales back.
     void HighlightProduct(bool start, bool dontDisable);
     bool IsHighlighted() const { return _isHighlightet; }

@@ -370,7 +370,23 @@ void ProductBar::Init() {
             inputs != nullptr && inputs->GetCurrentInputMode() != nullptr) {
             inputs->StopInputMode(kernel::InputModeStop::Cancel);
         }
+        CancelCardPlacement();
     }));
+}
+
+void ProductBar::DeInit() {
+    // The navigator hides the shop before a window it shows reaches the bar's handler, so the
+    // card is switched off when the bar goes, too.
+    CancelCardPlacement();
+}
+
+void ProductBar::CancelCardPlacement() {
+    platform::Toggle* active = CardToggleGroup != nullptr ? CardToggleGroup->GetFirstActiveToggle() : nullptr;
+    if (active == nullptr) {
+        return;
+    }
+    active->SetIsOn(false);
+    platform::EngineLog::Info("[Shop] card toggle switched off: " + active->Owner().Name());
 }
 
 void ProductBar::UpdateSwipeList() {
@@ -405,6 +421,11 @@ void ProductBar::UpdateSwipeList() {
         _provider->UpdateDelegate = [this](ProductBarCard& card, const VOProduct* const& product,
                                            std::int32_t, std::int32_t) {
             card.Bar = this;
+            // Cards made from the bar's template join its toggle group.
+            if (auto* toggle = card.Owner().GetComponent<platform::Toggle>();
+                toggle != nullptr && CardToggleGroup != nullptr && toggle->Group() != CardToggleGroup) {
+                toggle->SetGroup(CardToggleGroup);
+            }
             if (ProductViewModel* view = card.ProductVM()) {
                 view->Product(product);
             }

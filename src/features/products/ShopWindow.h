@@ -29,6 +29,8 @@ class Image;
 class SceneObject;
 class ScrollRect;
 class TextLabel;
+class Toggle;
+class ToggleGroup;
 } // namespace mirelon::platform
 namespace mirelon::ui {
 class SwipeListConfig;
@@ -190,14 +192,23 @@ public:
     void RefreshSelectedCard();
     std::optional<std::string> GetCardIdFromInputMode() const;
 
-    ui::SwipeListConfig* ProductScrollViewConfig = nullptr;
+    // Switches off the card toggle that is on, so no card stays marked once its placement ended.
+    void CancelCardPlacement();
 
-    template <class V> void Visit(V& v) { v("ProductScrollViewConfig", ProductScrollViewConfig); }
+    ui::SwipeListConfig* ProductScrollViewConfig = nullptr;
+    // The cards' selection toggles; optional.
+    platform::ToggleGroup* CardToggleGroup = nullptr;
+
+    template <class V> void Visit(V& v) {
+        v("ProductScrollViewConfig", ProductScrollViewConfig);
+        v("CardToggleGroup", CardToggleGroup);
+    }
 
 protected:
     void RegisterServices() override;
     void OnAwake() override;
     void Init() override;
+    void DeInit() override;
 
 private:
     platform::Routine Delay(float seconds);

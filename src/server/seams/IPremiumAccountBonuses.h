@@ -20,6 +20,9 @@ enum class PremiumDurationBonusType : std::int32_t {
 // A premium account's active duration bonus: DurationPercent percent off a duration's base.
 struct PremiumAccountDurationBonus {
     std::int32_t DurationPercent = 0;
+    // The bonus's sprite and its localised name with the amount; empty when the source gives none.
+    std::string Icon{};
+    std::string Description{};
     // The bonus part of a base duration: base × (percent + 100) / 100 − base, in 32-bit arithmetic
     // (the product wraps as the server's does; the division truncates toward zero).
     std::int32_t GetBonusDuration(std::int32_t base) const {
@@ -73,6 +76,9 @@ struct PremiumAccountBreedingBonus {
     std::int32_t ChancePercent = 0;
     PremiumBreedingBonusType ChanceSource = PremiumBreedingBonusType::Enclosure;
     std::string EnclosureType;
+    // The bonus's sprite and its localised name with the amount; empty when the source gives none.
+    std::string Icon{};
+    std::string Description{};
     // The extra chance in percent points: base × (percent + 100) / 100 − base, truncated.
     std::int32_t GetBonusAmount(std::int32_t baseChance) const {
         return static_cast<std::int32_t>(static_cast<std::int64_t>(baseChance) * (ChancePercent + 100) / 100 -

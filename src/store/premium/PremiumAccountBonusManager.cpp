@@ -98,11 +98,22 @@ std::string EffectText(const server::TriggerPremiumAccountEffectMessage& message
                             std::to_string(message.Bonus.DurationPercent));
 }
 
-server::PremiumAccountBreedingBonus ToSeam(const PremiumAccountBreedingBonus& bonus) {
+server::PremiumAccountBreedingBonus ToSeam(const PremiumAccountBreedingBonus& bonus,
+                                           const kernel::ILoca* loca) {
     server::PremiumAccountBreedingBonus seam;
     seam.ChancePercent = bonus.ChancePercent;
     seam.ChanceSource = static_cast<server::PremiumBreedingBonusType>(bonus.ChanceSource);
     seam.EnclosureType = LowerEnclosure(bonus.EnclosureType);
+    seam.Icon = bonus.Icon();
+    seam.Description = bonus.DisplayNameAndAmount(loca);
+    return seam;
+}
+
+server::PremiumAccountDurationBonus ToSeam(const PremiumAccountDurationBonus& bonus,
+                                           const kernel::ILoca* loca) {
+    server::PremiumAccountDurationBonus seam{bonus.DurationPercent};
+    seam.Icon = bonus.Icon();
+    seam.Description = bonus.DisplayNameAndAmount(loca);
     return seam;
 }
 
@@ -389,7 +400,7 @@ PremiumAccountBonusManager::GetMaxPossibleDurationBonusesAboveActiveLevel(
 std::optional<server::PremiumAccountDurationBonus>
 PremiumAccountBonusManager::GetActiveDurationBonus(server::PremiumDurationBonusType type) const {
     const auto bonus = GetActiveDurationBonus(static_cast<PremiumAccountDurationBonus::BonusType>(type));
-    return bonus ? std::optional(server::PremiumAccountDurationBonus{bonus->DurationPercent}) : std::nullopt;
+    return bonus ? std::optional(ToSeam(*bonus, _loca.Get())) : std::nullopt;
 }
 
 std::optional<server::PremiumAccountBalanceBonus>
@@ -410,7 +421,7 @@ PremiumAccountBonusManager::GetActiveBreedingBonus(server::PremiumBreedingBonusT
     const auto bonus =
         GetActiveBreedingBonus(static_cast<PremiumAccountBreedingBonus::BonusType>(type),
                                enclosureType.empty() ? std::nullopt : std::optional(enclosureType));
-    return bonus ? std::optional(ToSeam(*bonus)) : std::nullopt;
+    return bonus ? std::optional(ToSeam(*bonus, _loca.Get())) : std::nullopt;
 }
 
 bool PremiumAccountBonusManager::HasBreedingRelatedBoni() const {
@@ -423,7 +434,7 @@ std::vector<server::PremiumAccountBreedingBonus>
 PremiumAccountBonusManager::GetActiveBreedingBonuses() const {
     std::vector<server::PremiumAccountBreedingBonus> seams;
     for (const auto& bonus : GetActiveBonusesOfType<PremiumAccountBreedingBonus>()) {
-        seams.push_back(ToSeam(*bonus));
+        seams.push_back(ToSeam(*bonus, _loca.Get()));
     }
     return seams;
 }
@@ -432,7 +443,7 @@ std::vector<server::PremiumAccountBreedingBonus>
 PremiumAccountBonusManager::GetMaxPossibleBonusesAboveActiveLevelOfType() const {
     std::vector<server::PremiumAccountBreedingBonus> seams;
     for (const auto& bonus : GetMaxPossibleBonusesAboveActiveLevelOfType<PremiumAccountBreedingBonus>()) {
-        seams.push_back(ToSeam(*bonus));
+        seams.push_back(ToSeam(*bonus, _loca.Get()));
     }
     return seams;
 }
@@ -442,7 +453,7 @@ PremiumAccountBonusManager::GetMaxPossibleDurationBonusAboveActiveLevel(
     server::PremiumDurationBonusType type) const {
     const auto bonus = GetMaxPossibleDurationBonusesAboveActiveLevel(
         static_cast<PremiumAccountDurationBonus::BonusType>(type));
-    return bonus ? std::optional(server::PremiumAccountDurationBonus{bonus->DurationPercent}) : std::nullopt;
+    return bonus ? std::optional(ToSeam(*bonus, _loca.Get())) : std::nullopt;
 }
 
 void PremiumAccountBonusManager::TriggerPremiumAccountEffect(

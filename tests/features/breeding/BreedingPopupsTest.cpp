@@ -90,8 +90,12 @@ TEST(BreedingBonusRowsTest, PremiumRowsListBreedingBonusesThenDurationThenCooldo
     server::PremiumAccountBreedingBonus twins;
     twins.ChancePercent = 15;
     twins.ChanceSource = server::PremiumBreedingBonusType::Twins;
+    twins.Icon = "icon_twins";
+    twins.Description = "+15% twins";
     server::PremiumAccountDurationBonus cooldown;
     cooldown.DurationPercent = 20;
+    cooldown.Icon = "icon_cooldown";
+    cooldown.Description = "+20% cooldown";
     const auto rows = PremiumBreedingBonusRows({twins}, std::nullopt, cooldown);
     ASSERT_EQ(rows.size(), 2u) << "an absent duration bonus is skipped";
     EXPECT_EQ(rows[0].Type, BreedingBonusType::PremiumAccountBreedingBonus);
@@ -99,6 +103,10 @@ TEST(BreedingBonusRowsTest, PremiumRowsListBreedingBonusesThenDurationThenCooldo
     EXPECT_EQ(rows[0].ChancePercent, 15);
     EXPECT_EQ(rows[1].Type, BreedingBonusType::PremiumAccountDurationBonusBreedingCooldown);
     EXPECT_EQ(rows[1].ChancePercent, 20);
+    EXPECT_EQ(rows[0].Icon, "icon_twins") << "each row shows its bonus's own icon and text";
+    EXPECT_EQ(rows[0].Description, "+15% twins");
+    EXPECT_EQ(rows[1].Icon, "icon_cooldown");
+    EXPECT_EQ(rows[1].Description, "+20% cooldown");
 }
 
 // The card popup with its frame, DNA mark and ice block.

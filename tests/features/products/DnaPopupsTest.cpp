@@ -1,4 +1,5 @@
 #include "features/products/VOProduct.h"
+#include "features/products/dna/DnaNotification.h"
 #include "features/products/dna/DnaParts.h"
 #include "features/products/dna/DnaTradeNotification.h"
 
@@ -66,6 +67,19 @@ TEST(DnaPopupsTest, TheSaleBadgeNamesTheEventsAmberBonus) {
     const DnaBoosterEventRules event(80, 150);
     EXPECT_EQ(DnaSaleBadgeText(&event), "+ 50%");
     EXPECT_EQ(DnaSaleBadgeText(nullptr), "");
+}
+
+// The full item's amount counts the player's boosters of the result's template for a booster part,
+// else the result product's buy count.
+TEST(DnaPopupsTest, TheFullItemAmountCountsWhatThePartBuilds) {
+    const std::vector<server::BoosterState> boosters{
+        {"booster_gold", false, false}, {"booster_silver", true, false}, {"booster_gold", true, true}};
+    EXPECT_EQ(DnaFullItemAmount(true, "booster_gold", boosters, 7), "2x");
+    EXPECT_EQ(DnaFullItemAmount(true, "booster_bronze", boosters, 7), "0x");
+    EXPECT_EQ(DnaFullItemAmount(false, "booster_gold", boosters, 7), "7x")
+        << "a product part counts purchases";
+    EXPECT_EQ(DnaRarityIndex(ProductRarity::Legendary), 3u);
+    EXPECT_FALSE(DnaRarityIndex(ProductRarity::None).has_value()) << "no rarity keeps the template's look";
 }
 
 } // namespace

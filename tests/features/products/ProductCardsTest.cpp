@@ -299,6 +299,74 @@ TEST(ProductDetailDropEvent, OnlyTheDecorationsOwnRunningEventShowsItsDrops) {
     EXPECT_FALSE(DropEventOf(&badDeco, &locator).has_value()) << "an event id that is no text";
 }
 
+// Where the detail panel takes its statistics and shop data from, by the product's kind; the DNA
+// part's own catalogue record is never the one priced.
+TEST(ProductDetailSource, EachKindOfProductFindsItsTemplateOrKeepsThePanel) {
+    park::VODecorationTemplate deco;
+    park::VOAnimalTemplate rex;
+    park::VOEmployeeTeamTemplate keepers;
+    keepers.Id = "team_keepers";
+    park::VOEmployeeTeamTemplate gardeners;
+    gardeners.Id = "team_gardeners";
+    const std::vector<park::VOEmployeeTeamTemplate> teams{gardeners, keepers};
+    const VOProduct placed = Product();
+    const VOProduct rexProduct = Product({{"_id", "trex"}});
+    // Products of no object: no construction data.
+    const auto bare = [](json fields) {
+        fields["Categories"] = {"special"};
+        return platform::json::ReadText<VOProduct>(fields.dump());
+    };
+    const auto part = [&](const char* result, const char* type) {
+        return bare({{"_id", "dna"},
+                     {"convertible_info", {{"result", result}, {"required_amount", 10}, {"type", type}}}});
+    };
+    const VOProduct rexPart = part("trex", "product");
+    const VOProduct unknownPart = part("nothing", "product");
+    const VOProduct boosterPart = part("trex", "booster");
+    const auto staff = [&](json info) {
+        return bare({{"_id", "voucher"}, {"employee_info", std::move(info)}});
+    };
+    const VOProduct keeperVoucher = staff({{"employee_team_id", "team_keepers"}, {"hire_duration", 7}});
+    const VOProduct strangerVoucher = staff({{"employee_team_id", "team_nobody"}});
+    const VOProduct plain = bare({{"_id", "plain"}});
+
+    const auto templateOf = [&](const VOProduct& p) -> const park::VOParkObjectTemplate* {
+        if (&p == &placed) {
+            return &deco;
+        }
+        return p.Id().ToString() == "trex" ? &rex : nullptr;
+    };
+    const auto productOf = [&](const std::string& id) { return id == "trex" ? &rexProduct : nullptr; };
+
+    struct Case {
+        const char* name;
+        const VOProduct& product;
+        bool detail;
+        const std::vector<park::VOEmployeeTeamTemplate>* teams;
+        const park::VOParkObjectTemplate* expectedTemplate;
+        const VOProduct* expectedShop;
+        bool keep;
+    };
+    const Case cases[] = {
+        {"an object product", placed, true, &teams, &deco, &placed, false},
+        {"a DNA part shows its result", rexPart, true, &teams, &rex, &rexProduct, false},
+        {"a part of an unknown result", unknownPart, true, &teams, nullptr, &unknownPart, false},
+        {"a booster part shows its DNA mark", boosterPart, true, &teams, nullptr, &boosterPart, false},
+        {"a voucher finds its team's template", keeperVoucher, true, &teams, &teams[1], &keeperVoucher,
+         false},
+        {"a team the answer lacks", strangerVoucher, true, &teams, nullptr, &strangerVoucher, false},
+        {"before the teams arrived", keeperVoucher, true, nullptr, nullptr, &keeperVoucher, false},
+        {"nothing to show, detail view on", plain, true, &teams, nullptr, &plain, true},
+        {"nothing to show, detail view off", plain, false, &teams, nullptr, &plain, false},
+    };
+    for (const Case& c : cases) {
+        const DetailSource source = DetailSourceOf(c.product, c.detail, templateOf, productOf, c.teams);
+        EXPECT_EQ(source.Template, c.expectedTemplate) << c.name;
+        EXPECT_EQ(source.ShopProduct, c.expectedShop) << c.name;
+        EXPECT_EQ(source.Keep, c.keep) << c.name;
+    }
+}
+
 BuyCountInputs Inputs(std::int64_t available, std::int64_t balance = 1000) {
     BuyCountInputs inputs;
     inputs.Unit = server::VOPrice(100, server::Currency::Default);

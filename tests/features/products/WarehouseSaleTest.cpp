@@ -10,33 +10,58 @@
 namespace mirelon::features {
 namespace {
 
-TEST(WarehouseSale, TheCountStaysWithinTheUnitsHeldAndTheTotalDoesNotWrap) {
+// Sold and freed units together never pass the stack: each count is clamped to what the other
+// leaves, a product that is no animal frees nothing, and the buttons follow the room left.
+TEST(WarehouseSale, SoldAndFreedUnitsTogetherStayWithinTheStack) {
+    enum Change { Sell, Free };
     struct Case {
         const char* name;
+        SellFreeCounts start;
+        Change change;
         std::int64_t requested;
-        std::int32_t stackCount;
-        std::int32_t unitPrice;
-        SellCountState expected;
+        std::int32_t sell;
+        std::int32_t free;
+        SellFreeButtons buttons; // sell minus, sell plus, free minus, free plus, confirm
     };
-    const std::int32_t big = std::numeric_limits<std::int32_t>::max();
     const Case cases[] = {
-        {"one of three", 1, 3, 250, {1, 250, false, true, true}},
-        {"all three", 3, 3, 250, {3, 750, true, false, true}},
-        {"plus past the stack stops at it", 4, 3, 250, {3, 750, true, false, true}},
-        {"minus below one stops at one", 0, 3, 250, {1, 250, false, true, true}},
-        {"a single unit offers neither button", 1, 1, 250, {1, 250, false, false, true}},
-        {"an empty stack sells nothing", 1, 0, 250, {0, 0, false, false, false}},
-        {"a price below 0 pays nothing", 2, 2, -5, {2, 0, true, false, true}},
-        {"large totals in 64 bits", big, big, big, {big, std::int64_t{big} * big, true, false, true}},
+        {"nothing chosen yet", {3, 0, 0, true}, Sell, 0, 0, 0, {false, true, false, true, false}},
+        {"two sold leave one to free", {3, 0, 0, true}, Sell, 2, 2, 0, {true, true, false, true, true}},
+        {"freeing the last one", {3, 2, 0, true}, Free, 1, 2, 1, {true, false, true, false, true}},
+        {"a second one to free stops at the room",
+         {3, 2, 1, true},
+         Free,
+         2,
+         2,
+         1,
+         {true, false, true, false, true}},
+        {"typed 10 with one freed falls to 2",
+         {3, 0, 1, true},
+         Sell,
+         10,
+         2,
+         1,
+         {true, false, true, false, true}},
+        {"minus below 0 stays at 0", {3, 0, 1, true}, Free, -1, 0, 0, {false, true, false, true, false}},
+        {"freeing alone confirms", {3, 0, 0, true}, Free, 1, 0, 1, {false, true, true, true, true}},
+        {"no animal: nothing to free", {3, 1, 0, false}, Free, 2, 1, 0, {true, true, false, false, true}},
+        {"an empty stack", {0, 0, 0, true}, Sell, 1, 0, 0, {false, false, false, false, false}},
     };
     for (const Case& c : cases) {
-        const SellCountState state = SellCountOf(c.requested, c.stackCount, c.unitPrice);
-        EXPECT_EQ(state.Count, c.expected.Count) << c.name;
-        EXPECT_EQ(state.Total, c.expected.Total) << c.name;
-        EXPECT_EQ(state.MinusInteractable, c.expected.MinusInteractable) << c.name;
-        EXPECT_EQ(state.PlusInteractable, c.expected.PlusInteractable) << c.name;
-        EXPECT_EQ(state.SellInteractable, c.expected.SellInteractable) << c.name;
+        const SellFreeCounts counts =
+            c.change == Sell ? WithSellCount(c.start, c.requested) : WithFreeCount(c.start, c.requested);
+        EXPECT_EQ(counts.Sell, c.sell) << c.name;
+        EXPECT_EQ(counts.Free, c.free) << c.name;
+        EXPECT_LE(counts.Sell + counts.Free, counts.Stack) << c.name;
+        const SellFreeButtons buttons = SellFreeButtonsOf(counts);
+        EXPECT_EQ(buttons.SellMinus, c.buttons.SellMinus) << c.name;
+        EXPECT_EQ(buttons.SellPlus, c.buttons.SellPlus) << c.name;
+        EXPECT_EQ(buttons.FreeMinus, c.buttons.FreeMinus) << c.name;
+        EXPECT_EQ(buttons.FreePlus, c.buttons.FreePlus) << c.name;
+        EXPECT_EQ(buttons.Confirm, c.buttons.Confirm) << c.name;
     }
+    const std::int32_t big = std::numeric_limits<std::int32_t>::max();
+    EXPECT_EQ(SellFreeTotal(big, big), std::int64_t{big} * big) << "large totals in 64 bits";
+    EXPECT_EQ(SellFreeTotal(-5, 2), 0) << "a price below 0 pays nothing";
 }
 
 TEST(WarehouseSale, OnlyWholeNumbersFromZeroUpAreTaken) {

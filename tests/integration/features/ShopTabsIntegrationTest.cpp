@@ -290,5 +290,32 @@ TEST_F(ShopTabsIntegrationTest, TheSelectedCardIsFoundAgainByItsProductAfterTheC
     EXPECT_EQ(shop->Bar()->SelectedCard(), goldCard) << "the card now showing the bench";
 }
 
+// The cards' toggles are one group of the bar: one card on at a time, and a window shown over the
+// bar switches the card off together with the placement it started.
+TEST_F(ShopTabsIntegrationTest, AWindowShownOverTheBarSwitchesTheSelectedCardOff) {
+    features::ShopWindow* shop = Open();
+    ASSERT_NE(shop, nullptr);
+    shop->ShopInMainCategory(features::ShopCategories::decoration);
+    Frames(2);
+    ASSERT_NE(shop->Bar()->CardToggleGroup, nullptr);
+    std::vector<platform::Toggle*> toggles;
+    for (auto* card : shop->Bar()->Owner().GetComponentsInChildren<features::ProductBarCard>()) {
+        auto* toggle = card->Owner().GetComponent<platform::Toggle>();
+        if (card->ProductVM() != nullptr && card->ProductVM()->Product() != nullptr && toggle != nullptr) {
+            EXPECT_EQ(toggle->Group(), shop->Bar()->CardToggleGroup);
+            toggles.push_back(toggle);
+        }
+    }
+    ASSERT_GE(toggles.size(), 2u);
+    toggles[0]->SetIsOn(true);
+    toggles[1]->SetIsOn(true);
+    EXPECT_FALSE(toggles[0]->IsOn()) << "one card of the bar on at a time";
+
+    Bus().Publish(kernel::Navigate(sender, "SettingsMenuWindow", kernel::NavigateAction::Show, {}));
+    Frames(2);
+    EXPECT_FALSE(toggles[1]->IsOn()) << "the shop went and left no card on";
+    EXPECT_EQ(shop->Bar()->CardToggleGroup->GetFirstActiveToggle(), nullptr);
+}
+
 } // namespace
 } // namespace mirelon::app

@@ -2,21 +2,31 @@
 #include "features/products/ProductManager.h"
 #include "features/products/ProductViews.h"
 #include "features/products/VOWarehouseProduct.h"
+#include "features/products/dna/DnaNotification.h"
 #include "features/products/dna/DnaParts.h"
+#include "features/products/dna/DnaTradeNotification.h"
 #include "features/products/dna/DnaWindow.h"
 #include "features/products/warehouse/SellWarehouseProductNotification.h"
 #include "features/products/warehouse/WarehouseWindow.h"
+#include "input/hints/AdvisorHintMessages.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/Navigate.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/Numbers.h"
 #include "park/spawning/ParkMessages.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
+#include "server/account/LocaText.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "support/ClientFixture.h"
+#include "ui/popups/BaseNotification.h"
 #include "ui/windows/Navigator.h"
 
 #include <chrono>
@@ -95,6 +105,46 @@ protected:
         return nullptr;
     }
 
+    ui::BaseNotification* ShownPopup(const std::string& type) {
+        platform::SceneObject* canvas = client->Graph().Find("PopupCanvas");
+        for (auto* shown : canvas != nullptr ? canvas->GetComponentsInChildren<ui::BaseNotification>()
+                                             : std::vector<ui::BaseNotification*>{}) {
+            if (shown->Owner().ActiveInHierarchy() && shown->Owner().Name() == type) {
+                return shown;
+            }
+        }
+        return nullptr;
+    }
+
+    // The ids of the own park's teams of a template, as the server keeps them (the fixture's park
+    // until a call has changed it).
+    std::vector<std::string> ServerTeamIds(const std::string& templateId) {
+        std::vector<std::string> ids;
+        server.Rpc().WithState([&](localserver::ServerState& state) {
+            for (const auto& [id, account] : state.documents["accounts"].items()) {
+                const nlohmann::json& park = account.contains("park") && account["park"].is_object()
+                                                 ? account["park"]
+                                                 : state.documents["complete_park"];
+                for (const auto& team : park.value("employee_teams", nlohmann::json::array())) {
+                    if (team.value("employee_team_id", "") == templateId) {
+                        ids.push_back(team.value("_id", ""));
+                    }
+                }
+            }
+        });
+        return ids;
+    }
+
+    double ServerXp() {
+        double xp = -1;
+        server.Rpc().WithState([&](localserver::ServerState& state) {
+            for (const auto& [id, account] : state.documents["accounts"].items()) {
+                xp = localserver::HeldPlayerXp(account["record"]);
+            }
+        });
+        return xp;
+    }
+
     std::int64_t ServerCoins() {
         std::int64_t coins = -1;
         server.Rpc().WithState([&](localserver::ServerState& state) {
@@ -150,8 +200,9 @@ TEST_F(WarehouseDnaIntegrationTest, TheFirstCardPointsTheWayWhileSellingIsLocked
     EXPECT_EQ(pointing, sellLocked ? 1 : 0);
 }
 
-// A tap on a card opens the sale of its stack: the count runs from 1 to the units held, and the
-// confirmed sale reaches the server, which pays what the popup showed. A frozen animal opens none.
+// A tap on a card opens the sale of its stack: sold and freed units together stay within the units
+// held, and the confirmation reaches the server, which pays the coins and grants the XP the popup
+// showed. A frozen animal opens none.
 TEST_F(WarehouseDnaIntegrationTest, ACardTapSellsItsStackAndAFrozenAnimalOpensNoSale) {
     auto* warehouse = Open<features::WarehouseWindow>("WarehouseWindow");
     ASSERT_NE(warehouse, nullptr);
@@ -170,23 +221,128 @@ TEST_F(WarehouseDnaIntegrationTest, ACardTapSellsItsStackAndAFrozenAnimalOpensNo
     pairCard->OnClicked();
     features::SellWarehouseProductNotification* popup = nullptr;
     ASSERT_TRUE(StepUntil([&] { return (popup = SellPopup()) != nullptr; }));
-    EXPECT_EQ(popup->State().Count, 1);
-    EXPECT_FALSE(popup->State().MinusInteractable);
-    ASSERT_TRUE(popup->State().PlusInteractable);
-    popup->IncreaseCount();
-    popup->IncreaseCount();
-    EXPECT_EQ(popup->State().Count, 2) << "no more than the stack holds";
-    popup->OnChangedCount("x");
-    EXPECT_EQ(popup->State().Count, 2);
+    EXPECT_EQ(popup->Counts().Sell, 0);
+    EXPECT_FALSE(popup->CountButtons().Confirm) << "nothing chosen yet";
+    ASSERT_NE(popup->_freeContainer, nullptr);
+    EXPECT_TRUE(popup->_freeContainer->ActiveSelf()) << "an animal may be set free";
+    popup->IncreaseSellCount();
+    popup->IncreaseFreeCount();
+    popup->IncreaseFreeCount();
+    popup->IncreaseSellCount();
+    EXPECT_EQ(popup->Counts().Sell, 1) << "one sold and one freed use up the pair";
+    EXPECT_EQ(popup->Counts().Free, 1);
+    popup->OnChangedSellCount("x");
+    EXPECT_EQ(popup->Counts().Sell, 1);
     ASSERT_GT(popup->UnitPrice(), 0);
-    const std::int64_t paid = popup->State().Total;
-    EXPECT_EQ(paid, 2 * popup->UnitPrice());
+    const std::int64_t paid = popup->Total();
+    EXPECT_EQ(paid, popup->UnitPrice());
+    const std::int64_t xp = popup->Xp();
+    EXPECT_GT(xp, 0);
 
-    const std::int64_t before = ServerCoins();
-    popup->SellProduct();
+    const std::int64_t coinsBefore = ServerCoins();
+    const double xpBefore = ServerXp();
+    popup->SellAndFree();
     EXPECT_TRUE(StepUntil([&] { return ServerStack(pair).value("count", 2) == 0; }))
-        << "the server sold both";
-    EXPECT_EQ(ServerCoins(), before + paid) << "the server paid what the popup showed";
+        << "the server sold one and freed the other";
+    EXPECT_EQ(ServerCoins(), coinsBefore + paid) << "the server paid what the popup showed";
+    EXPECT_EQ(ServerXp(), xpBefore + static_cast<double>(xp)) << "and granted the XP it showed";
+}
+
+// A staff voucher's card hires its team for its days into the free slot: the free-hire popup's yes
+// reaches the server, which takes the voucher's unit and puts a team into the slot.
+TEST_F(WarehouseDnaIntegrationTest, AVoucherCardHiresItsTeamIntoTheFreeSlotOnTheServer) {
+    auto* warehouse = Open<features::WarehouseWindow>("WarehouseWindow");
+    ASSERT_NE(warehouse, nullptr);
+    const std::string voucher = "5f1a2b3c4d5e6f7a8b9c0d3d"; // 7 days of gardeners
+    features::WarehouseBarCard* card = CardOf(*warehouse, voucher);
+    ASSERT_NE(card, nullptr) << "a voucher not hidden from the warehouse shows as a card";
+    const std::size_t teamsBefore = ServerTeamIds("team_gardeners").size();
+
+    card->OnClicked();
+    ui::BaseNotification* popup = nullptr;
+    ASSERT_TRUE(StepUntil([&] { return (popup = ShownPopup("BigImageStandardNotification")) != nullptr; }));
+    const auto* data = dynamic_cast<const kernel::StandardNotificationData*>(popup->GetData().get());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->ImageName, "icon_add_employee") << "the free hire's confirmation, not a slot warning";
+    EXPECT_EQ(SellPopup(), nullptr) << "a voucher is not sold";
+    ASSERT_FALSE(popup->Buttons().empty());
+    popup->Buttons().back()->OnClickHandler();
+
+    EXPECT_TRUE(StepUntil([&] { return ServerStack(voucher).value("count", 1) == 0; }))
+        << "the server took the voucher's unit";
+    EXPECT_EQ(ServerTeamIds("team_gardeners").size(), teamsBefore + 1) << "one team of gardeners more";
+}
+
+// The DNA card's popup over the fixture's 7 of 10 rare rex parts: the result's text, the slider and
+// its rarity look, how many rexes were bought, and the advisor's hints on opening and closing.
+TEST_F(WarehouseDnaIntegrationTest, TheDnaPopupShowsThePartsProgressAndTheAdvisorsHints) {
+    auto* dna = Open<features::DNAWindow>("DNAWindow");
+    ASSERT_NE(dna, nullptr);
+    ASSERT_EQ(dna->VisibleProducts().size(), 1u);
+    const features::VOWarehouseProduct* part = dna->VisibleProducts()[0];
+    ASSERT_NE(part, nullptr);
+    std::vector<std::string> hints;
+    tokens.push_back(Bus().Subscribe<input::ShowAdvisorHintMessage>(
+        [&](const input::ShowAdvisorHintMessage& message) { hints.push_back(message.Config.HintType); }));
+    Bus().Publish(kernel::ShowPopupMessage(
+        sender, "DNANotification",
+        std::make_shared<features::DNANotificationData>(kernel::NotificationConfig("DNANotification", {}),
+                                                        "dna_notification_title", part->StackId.ToString())));
+    features::DNANotification* popup = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+        platform::SceneObject* canvas = client->Graph().Find("PopupCanvas");
+        for (auto* shown : canvas != nullptr ? canvas->GetComponentsInChildren<features::DNANotification>()
+                                             : std::vector<features::DNANotification*>{}) {
+            if (shown->Owner().ActiveInHierarchy()) {
+                popup = shown;
+            }
+        }
+        return popup != nullptr;
+    }));
+    EXPECT_EQ(hints, std::vector<std::string>{"advisor_hint_dna_notification"});
+    ASSERT_NE(popup->_slider, nullptr);
+    EXPECT_EQ(popup->_slider->MaxValue(), 10.0f);
+    EXPECT_EQ(popup->_slider->Value(), 7.0f);
+    ASSERT_NE(popup->_sliderAmount, nullptr);
+    EXPECT_EQ(popup->_sliderAmount->Text(), "7/10");
+    ASSERT_GE(popup->_fillSprites.size(), 2u);
+    EXPECT_EQ(popup->_sliderFill->Sprite(), popup->_fillSprites[1]) << "the rare look";
+    EXPECT_EQ(popup->_sliderAmount->FontMaterial(), popup->_outlineMaterials[1]);
+    ASSERT_NE(popup->_fullItemAmount, nullptr);
+    EXPECT_EQ(popup->_fullItemAmount->Text(),
+              std::to_string(products->GetWarehouseProductBuyCount("product_animal_trex")) + "x");
+    ASSERT_NE(popup->_description, nullptr);
+    EXPECT_EQ(popup->_description->Text(),
+              server::LocaText(client->Root().Services().GetService<kernel::ILoca>(),
+                               "product_animal_trex_info_text"))
+        << "the result's text, not the part's";
+    EXPECT_FALSE(popup->_tradeSaleBadge->ActiveSelf()) << "no booster event runs";
+
+    std::vector<std::string> hidden;
+    tokens.push_back(
+        Bus().Subscribe<input::HideAdvisorHintMessage>([&](const input::HideAdvisorHintMessage& message) {
+            hidden.push_back(message.HintType.value_or("") + (message.ForceHide ? " forced" : ""));
+        }));
+    popup->OnClickTrade(); // 7 parts: the trade popup
+    EXPECT_EQ(hints.back(), "advisor_hint_dna_window") << "the lab's hint back once the popup closed";
+    features::TradeDNANotification* trade = nullptr;
+    ASSERT_TRUE(StepUntil([&] {
+        platform::SceneObject* canvas = client->Graph().Find("PopupCanvas");
+        for (auto* shown : canvas != nullptr
+                               ? canvas->GetComponentsInChildren<features::TradeDNANotification>()
+                               : std::vector<features::TradeDNANotification*>{}) {
+            if (shown->Owner().ActiveInHierarchy()) {
+                trade = shown;
+            }
+        }
+        return trade != nullptr;
+    }));
+    EXPECT_EQ(hidden, std::vector<std::string>{"advisor_hint_dna_window forced"})
+        << "the trade popup hides the lab's hint";
+    const std::size_t shownBefore = hints.size();
+    trade->Close();
+    ASSERT_EQ(hints.size(), shownBefore + 1);
+    EXPECT_EQ(hints.back(), "advisor_hint_dna_window");
 }
 
 TEST_F(WarehouseDnaIntegrationTest, TheDnaLabListsThePartAndCompletingItReachesTheServer) {

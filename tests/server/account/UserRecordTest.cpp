@@ -59,7 +59,7 @@ TEST(UserRecord, FullSampleFillsEveryMember) {
     EXPECT_EQ(user.Settings()->AutoZoomStrength(), mirelon::server::AutomaticZoomStrength::Disabled);
     EXPECT_FLOAT_EQ(user.Statistics().at("xp_pins_collected"), 7.0f);
     EXPECT_EQ(user.TutorialsToDo(), std::vector<std::string>{"tutorial_shop"});
-    ASSERT_EQ(user.UnlockedObjects().size(), 19u);
+    ASSERT_EQ(user.UnlockedObjects().size(), 20u);
     EXPECT_EQ(user.UnlockedObjects().front(), "advisorui") << "feature names, in the record's order";
     EXPECT_EQ(user.Avatar().at("image"), "avatar_01");
     ASSERT_TRUE(user.LoginReward().has_value());

@@ -229,6 +229,38 @@ TEST(PremiumAccountBonusManagerTest, TheRecordsTierAndLevelChooseTheActiveBonuse
     }
 }
 
+// The breeding rows handed to the breeding views carry the bonus's own icon and its named amount,
+// active ones and those above the player's level alike.
+TEST(PremiumAccountBonusManagerTest, BreedingBonusesCarryTheirIconAndNamedAmount) {
+    kernel::MessageBus bus;
+    Loca loca;
+    Unlocks unlocks;
+    testing::FakeUserManager users(
+        json{{"premium_account", {{"current_tier", "pma_tier_silver"}, {"current_level", 2}}}});
+    PremiumAccountBonusManager manager(&bus, kernel::Later<server::IUserManager>(users),
+                                       kernel::Later<server::IUnlockManager>(unlocks),
+                                       kernel::Later<kernel::ILoca>(loca));
+    json templates = Templates();
+    templates["bonus_templates"][0]["definitions"] = {
+        Step(1, {{"type", "PremiumAccountBreedingBonus"}, {"source", "twins"}, {"chance_percent", 5}}),
+        Step(15, {{"type", "PremiumAccountBreedingBonus"}, {"source", "twins"}, {"chance_percent", 9}}),
+        Step(1, Duration(30, 0))};
+    manager.InitializeTemplates(templates);
+
+    const auto active = manager.GetActiveBreedingBonuses();
+    ASSERT_EQ(active.size(), 1u);
+    EXPECT_EQ(active[0].Icon, "icon_pma_bonus_breeding_twins");
+    EXPECT_EQ(active[0].Description, "pma_bonus_breeding_twins_name");
+    const auto above = manager.GetMaxPossibleBonusesAboveActiveLevelOfType();
+    ASSERT_EQ(above.size(), 1u);
+    EXPECT_EQ(above[0].ChancePercent, 9);
+    EXPECT_EQ(above[0].Icon, "icon_pma_bonus_breeding_twins");
+    const auto duration = manager.GetActiveDurationBonus(server::PremiumDurationBonusType::Breeding);
+    ASSERT_TRUE(duration.has_value());
+    EXPECT_EQ(duration->Icon.rfind("icon_pma_bonus_duration_", 0), 0u) << duration->Icon;
+    EXPECT_EQ(duration->Description.rfind("+30% pma_bonus_duration_", 0), 0u) << duration->Description;
+}
+
 TEST(PremiumAccountBonusManagerTest, AnUnreadableAnswerKeepsTheTemplatesItHad) {
     kernel::MessageBus bus;
     testing::FakeUserManager users(

@@ -37,11 +37,11 @@ PremiumBreedingBonusRows(const std::vector<server::PremiumAccountBreedingBonus>&
     std::vector<BreedingBonusViewmodelData> rows;
     for (const server::PremiumAccountBreedingBonus& bonus : breeding) {
         rows.push_back({BreedingBonusType::PremiumAccountBreedingBonus, bonus.ChanceSource,
-                        bonus.ChancePercent, bonus.EnclosureType, std::string(), std::string(), false});
+                        bonus.ChancePercent, bonus.EnclosureType, bonus.Icon, bonus.Description, false});
     }
     const auto durationRow = [&](const server::PremiumAccountDurationBonus& bonus, BreedingBonusType type) {
         rows.push_back({type, server::PremiumBreedingBonusType::Enclosure, bonus.DurationPercent,
-                        std::string(), std::string(), std::string(), false});
+                        std::string(), bonus.Icon, bonus.Description, false});
     };
     if (duration) {
         durationRow(*duration, BreedingBonusType::PremiumAccountDurationBonusBreeding);
@@ -149,8 +149,14 @@ void BreedingBonusNotification::ProcessData(const ui::PopupFields& fields) {
     BaseNotification::ProcessData(fields);
     _services.FetchOnce(_serviceLocator);
     _rows = DetermineBonusList();
+    std::string premium;
+    for (const BreedingBonusViewmodelData& row : _rows.Rows) {
+        if (row.Type != BreedingBonusType::Event && row.Type != BreedingBonusType::Park && !row.Placeholder) {
+            premium += (premium.empty() ? "; premium: " : ", ") + row.Icon + " \"" + row.Description + "\"";
+        }
+    }
     platform::EngineLog::Info("[Breeding] Bonus popup: " + std::to_string(_rows.Rows.size()) + " cells, " +
-                              std::to_string(_rows.ActivePages) + " active pages");
+                              std::to_string(_rows.ActivePages) + " active pages" + premium);
     if (_listConfig != nullptr) {
         if (!_provider) {
             _provider = std::make_unique<Provider>(*_listConfig);

@@ -7,8 +7,10 @@
 #include "features/products/VOWarehouseProduct.h"
 #include "features/products/dna/DnaParts.h"
 #include "features/products/dna/DnaTradeNotification.h"
+#include "input/hints/AdvisorHintMessages.h"
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
+#include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "platform/core/Log.h"
@@ -18,6 +20,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "server/account/LocaText.h"
+#include "server/seams/ISoundManager.h"
 #include "server/wallet/Balance.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
@@ -37,12 +41,60 @@ template <class T> T* ServiceOf(kernel::IServiceLocator* locator) {
 
 } // namespace
 
+namespace {
+
+constexpr const char* kDnaNotificationHint = "advisor_hint_dna_notification";
+constexpr const char* kDnaWindowHint = "advisor_hint_dna_window";
+
+} // namespace
+
 DnaOffer DnaOfferOf(std::int32_t count, std::int32_t required, std::int64_t amberForOne) {
     DnaOffer offer;
     offer.Trade = count >= 1;
     offer.TradeAmber = amberForOne;
     offer.PartCount = std::to_string(count) + "/" + std::to_string(required);
     return offer;
+}
+
+std::optional<std::size_t> DnaRarityIndex(ProductRarity rarity) {
+    switch (rarity) {
+    case ProductRarity::Common:
+        return 0;
+    case ProductRarity::Rare:
+        return 1;
+    case ProductRarity::Epic:
+        return 2;
+    case ProductRarity::Legendary:
+        return 3;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string DnaFullItemAmount(bool boosterResult, const std::string& result,
+                              const std::vector<server::BoosterState>& boosters,
+                              std::int32_t resultBuyCount) {
+    if (!boosterResult) {
+        return std::to_string(resultBuyCount) + "x";
+    }
+    const auto held =
+        std::count_if(boosters.begin(), boosters.end(),
+                      [&](const server::BoosterState& booster) { return booster.TemplateID == result; });
+    return std::to_string(held) + "x";
+}
+
+void DNANotification::ShowDnaHint(const char* hint) {
+    if (_bus != nullptr) {
+        _bus->Publish(input::ShowAdvisorHintMessage(
+            _confirmSender,
+            input::AdvisorHintConfig(hint, server::LocaText(ServiceOf<kernel::ILoca>(_serviceLocator), hint),
+                                     input::AdvisorHintPriority::Normal, 0.0f, false, true, 10, false)));
+    }
+}
+
+void DNANotification::Close() {
+    BaseNotification::Close();
+    ShowDnaHint(kDnaWindowHint);
 }
 
 std::optional<std::string> DNANotification::MissingRequirement(const kernel::INotificationData& data) const {
@@ -91,6 +143,58 @@ void DNANotification::ProcessData(const ui::PopupFields& fields) {
     }
     const auto* events = ServiceOf<IDnaBoosterEvents>(_serviceLocator);
     const IDnaBoosterEvent* event = events != nullptr ? events->ActiveBoosterEvent() : nullptr;
+    const ConvertibleInfo& convertible = *part->ConvertibleData();
+    ShowDnaHint(kDnaNotificationHint);
+    if (_description != nullptr) {
+        _description->SetText(
+            server::LocaText(ServiceOf<kernel::ILoca>(_serviceLocator), convertible.Result + "_info_text"));
+    }
+    if (_tradeSaleBadge != nullptr) {
+        _tradeSaleBadge->SetActive(event != nullptr);
+    }
+    if (_completeSaleBadge != nullptr) {
+        _completeSaleBadge->SetActive(event != nullptr);
+    }
+    if (const std::optional<std::size_t> look = DnaRarityIndex(part->Rarity())) {
+        if (_sliderFill != nullptr && *look < _fillSprites.size()) {
+            _sliderFill->SetSprite(_fillSprites[*look]);
+        }
+        if (_sliderAmount != nullptr && *look < _outlineMaterials.size()) {
+            _sliderAmount->SetFontMaterial(_outlineMaterials[*look]);
+        }
+    }
+    if (_slider != nullptr) {
+        _slider->SetMinValue(0.0f);
+        _slider->SetMaxValue(static_cast<float>(convertible.RequiredAmount));
+        _slider->SetValueWithoutNotify(static_cast<float>(stack->StackCount));
+    }
+    if (_sliderAmount != nullptr) {
+        _sliderAmount->SetText(std::to_string(stack->StackCount) + "/" +
+                               std::to_string(convertible.RequiredAmount));
+    }
+    if (auto* sounds = ServiceOf<server::ISoundManager>(_serviceLocator)) {
+        sounds->PlaySound("back-button-03", server::SoundType::SFX);
+    }
+    const bool boosterResult = convertible.Type == "booster";
+    const auto* manager =
+        dynamic_cast<const ProductManager*>(ServiceOf<server::IProductManager>(_serviceLocator));
+    const auto* boosters = ServiceOf<server::IBoosterManager>(_serviceLocator);
+    const std::string fullItems = DnaFullItemAmount(
+        boosterResult, convertible.Result,
+        boosters != nullptr ? boosters->GetCurrentUserBooster() : std::vector<server::BoosterState>{},
+        manager != nullptr ? manager->GetWarehouseProductBuyCount(convertible.Result) : 0);
+    if (_fullItemAmount != nullptr) {
+        _fullItemAmount->SetText(fullItems);
+    }
+    if (!boosterResult && _buyCountDisplay != nullptr && manager != nullptr) {
+        _buyCountDisplay->Product(manager->FindProduct(convertible.Result));
+    }
+    platform::EngineLog::Info(
+        "[DNA] popup of " + part->Id().ToString() + ": " + std::to_string(stack->StackCount) + "/" +
+        std::to_string(convertible.RequiredAmount) + ", rarity look " +
+        (DnaRarityIndex(part->Rarity()) ? std::to_string(*DnaRarityIndex(part->Rarity()))
+                                        : std::string("kept")) +
+        ", full items " + fullItems + ", sale badges " + (event != nullptr ? "on" : "off"));
     _offer = DnaOfferOf(stack->StackCount, part->ConvertibleData()->RequiredAmount,
                         DnaMillingAmber(*part, 1, event));
     if (_partCount != nullptr) {

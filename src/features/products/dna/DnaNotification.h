@@ -1,7 +1,9 @@
 #pragma once
 
+#include "features/products/ProductRecords.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/messages/StandardNotificationData.h"
+#include "server/seams/IBoosterManager.h"
 #include "server/wallet/IBasePrice.h"
 #include "ui/popups/BaseNotification.h"
 
@@ -10,15 +12,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace mirelon::platform {
 class Button;
 class ComponentRegistry;
+class Image;
+class SceneObject;
+class Slider;
 class TextLabel;
 } // namespace mirelon::platform
 namespace mirelon::ui {
+class BuyCountDisplay;
 class PriceDisplay;
-}
+} // namespace mirelon::ui
 
 namespace mirelon::features {
 
@@ -45,6 +52,14 @@ struct DnaOffer {
 };
 DnaOffer DnaOfferOf(std::int32_t count, std::int32_t required, std::int64_t amberForOne);
 
+// The rarity look of the part's slider: the index into the four sprites and materials (common,
+// rare, epic, legendary); none keeps the template's look.
+std::optional<std::size_t> DnaRarityIndex(ProductRarity rarity);
+// The full item's amount: the boosters of the result's template the player holds for a booster
+// part, else the result product's warehouse buy count; followed by "x".
+std::string DnaFullItemAmount(bool boosterResult, const std::string& result,
+                              const std::vector<server::BoosterState>& boosters, std::int32_t resultBuyCount);
+
 // One DNA part stack: the part's detail, its count against the completion's need, milling one
 // part into amber, and completing the missing parts with amber or premium.
 class DNANotification : public ui::BaseNotification {
@@ -69,6 +84,18 @@ public:
     ui::PriceDisplay* _amberPrice = nullptr;
     platform::Button* _btnCompletePremium = nullptr;
     ui::PriceDisplay* _premiumPrice = nullptr;
+    platform::Slider* _slider = nullptr;
+    platform::Image* _sliderFill = nullptr;
+    platform::TextLabel* _sliderAmount = nullptr;
+    platform::TextLabel* _fullItemAmount = nullptr;
+    ui::BuyCountDisplay* _buyCountDisplay = nullptr;
+    // Common, rare, epic, legendary.
+    std::vector<std::string> _fillSprites;
+    std::vector<std::string> _outlineMaterials;
+    platform::SceneObject* _tradeSaleBadge = nullptr;
+    platform::SceneObject* _completeSaleBadge = nullptr;
+
+    void Close() override;
 
     template <class V> void Visit(V& v) {
         BaseNotification::Visit(v);
@@ -80,6 +107,15 @@ public:
         v("_amberPrice", _amberPrice);
         v("_btnCompletePremium", _btnCompletePremium);
         v("_premiumPrice", _premiumPrice);
+        v("_slider", _slider);
+        v("_sliderFill", _sliderFill);
+        v("_sliderAmount", _sliderAmount);
+        v("_fullItemAmount", _fullItemAmount);
+        v("_buyCountDisplay", _buyCountDisplay);
+        v("_fillSprites", _fillSprites);
+        v("_outlineMaterials", _outlineMaterials);
+        v("_tradeSaleBadge", _tradeSaleBadge);
+        v("_completeSaleBadge", _completeSaleBadge);
     }
 
 protected:
@@ -89,6 +125,7 @@ protected:
 private:
     VOWarehouseProduct* Stack() const;
     void Complete(bool premium);
+    void ShowDnaHint(const char* hint);
     void Confirm(const std::string& title, std::string text, std::shared_ptr<const server::IBasePrice> price,
                  std::function<void()> action);
 

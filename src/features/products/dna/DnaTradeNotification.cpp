@@ -5,6 +5,8 @@
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "features/products/dna/DnaParts.h"
+#include "input/hints/AdvisorHintMessages.h"
+#include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/values/StringUtils.h"
 #include "platform/core/Log.h"
@@ -23,6 +25,8 @@
 namespace mirelon::features {
 
 namespace {
+
+constexpr const char* DnaWindowHint = "advisor_hint_dna_window";
 
 template <class T> T* ServiceOf(kernel::IServiceLocator* locator) {
     return locator != nullptr ? locator->GetService<T>() : nullptr;
@@ -97,6 +101,9 @@ const IDnaBoosterEvent* TradeDNANotification::Event() const {
 
 void TradeDNANotification::ProcessData(const ui::PopupFields& fields) {
     BaseNotification::ProcessData(fields);
+    if (_bus != nullptr) {
+        _bus->Publish(input::HideAdvisorHintMessage(_hintSender, std::string(DnaWindowHint), true));
+    }
     const auto* data = dynamic_cast<const TradeDNANotificationData*>(_data.get());
     _stackId = data != nullptr ? data->StackId : std::string();
     const VOWarehouseProduct* stack = Stack();
@@ -173,6 +180,16 @@ void TradeDNANotification::OnChangedCount() {
         _count = ClampDnaTradeCount(*typed, Stack() != nullptr ? Stack()->StackCount : 1);
     }
     ReCalculateGain();
+}
+
+void TradeDNANotification::Close() {
+    BaseNotification::Close();
+    if (_bus != nullptr) {
+        _bus->Publish(input::ShowAdvisorHintMessage(
+            _hintSender,
+            input::AdvisorHintConfig(DnaWindowHint, content::Loca::Get(DnaWindowHint),
+                                     input::AdvisorHintPriority::Normal, 0.0f, false, true, 10, false)));
+    }
 }
 
 void TradeDNANotification::TradePart() {

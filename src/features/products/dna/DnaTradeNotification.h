@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/messages/MessageBase.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "server/wallet/VOPrice.h"
 #include "ui/popups/BaseNotification.h"
@@ -66,6 +67,8 @@ public:
     void OnChangedCount();
     void CheckBuyCountButtons();
     void TradePart();
+    // Closes, then brings the DNA lab's advisor hint back.
+    void Close() override;
     std::int32_t Count() const { return _count; }
     const server::VOPrice& CurrentPrice() const { return _currentPrice; }
 
@@ -100,6 +103,7 @@ private:
     std::int32_t _count = 1;
     server::VOPrice _basePrice;
     server::VOPrice _currentPrice;
+    kernel::MessageSender _hintSender{this};
 };
 
 } // namespace mirelon::features

@@ -1,12 +1,15 @@
 #include "features/products/warehouse/SellWarehouseProductNotification.h"
 
+#include "features/breeding/AnimalCommands.h"
 #include "features/products/ProductManager.h"
+#include "features/products/ProductRecords.h"
 #include "features/products/ProductViews.h"
 #include "features/products/SellItemCommand.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IServiceLocator.h"
+#include "park/records/WarehouseProductInfo.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -30,17 +34,30 @@ template <class T> T* ServiceOf(kernel::IServiceLocator* locator) {
 
 } // namespace
 
-SellCountState SellCountOf(std::int64_t requested, std::int32_t stackCount, std::int32_t unitPrice) {
-    SellCountState state;
-    if (stackCount < 1) {
-        return state;
-    }
-    state.Count = static_cast<std::int32_t>(std::clamp<std::int64_t>(requested, 1, stackCount));
-    state.Total = static_cast<std::int64_t>(std::max(unitPrice, 0)) * state.Count;
-    state.MinusInteractable = state.Count > 1;
-    state.PlusInteractable = state.Count < stackCount;
-    state.SellInteractable = true;
-    return state;
+SellFreeCounts WithSellCount(SellFreeCounts counts, std::int64_t requested) {
+    const std::int32_t room = std::max(0, counts.Stack - counts.Free);
+    counts.Sell = static_cast<std::int32_t>(std::clamp<std::int64_t>(requested, 0, room));
+    return counts;
+}
+
+SellFreeCounts WithFreeCount(SellFreeCounts counts, std::int64_t requested) {
+    const std::int32_t room = counts.Animal ? std::max(0, counts.Stack - counts.Sell) : 0;
+    counts.Free = static_cast<std::int32_t>(std::clamp<std::int64_t>(requested, 0, room));
+    return counts;
+}
+
+SellFreeButtons SellFreeButtonsOf(const SellFreeCounts& counts) {
+    SellFreeButtons buttons;
+    buttons.SellPlus = counts.Sell < counts.Stack - counts.Free;
+    buttons.SellMinus = counts.Sell > 0;
+    buttons.FreePlus = counts.Animal && counts.Free < counts.Stack - counts.Sell;
+    buttons.FreeMinus = counts.Free > 0;
+    buttons.Confirm = counts.Sell >= 1 || counts.Free > 0;
+    return buttons;
+}
+
+std::int64_t SellFreeTotal(std::int32_t unit, std::int32_t count) {
+    return static_cast<std::int64_t>(std::max(unit, 0)) * std::max(count, 0);
 }
 
 std::optional<std::int64_t> ParseSellCount(const std::string& text) {
@@ -63,15 +80,16 @@ SellWarehouseProductNotification::MissingRequirement(const kernel::INotification
 
 void SellWarehouseProductNotification::OnAwake() {
     BaseNotification::OnAwake();
-    if (_minusButton != nullptr) {
-        _minusButton->OnClick().AddListener([this] { DecreaseCount(); });
-    }
-    if (_plusButton != nullptr) {
-        _plusButton->OnClick().AddListener([this] { IncreaseCount(); });
-    }
-    if (_btnSell != nullptr) {
-        _btnSell->OnClick().AddListener([this] { SellProduct(); });
-    }
+    const auto bind = [](platform::Button* button, std::function<void()> action) {
+        if (button != nullptr) {
+            button->OnClick().AddListener(std::move(action));
+        }
+    };
+    bind(_minusButton, [this] { DecreaseSellCount(); });
+    bind(_plusButton, [this] { IncreaseSellCount(); });
+    bind(_freeMinusButton, [this] { DecreaseFreeCount(); });
+    bind(_freePlusButton, [this] { IncreaseFreeCount(); });
+    bind(_btnSell, [this] { SellAndFree(); });
 }
 
 VOWarehouseProduct* SellWarehouseProductNotification::Stack() const {
@@ -98,7 +116,7 @@ void SellWarehouseProductNotification::ProcessData(const ui::PopupFields& fields
         _productDetailViewModel->Product(product);
     }
     // The same unit price the sale command charges: the shop's sell price, an animal's raised by
-    // its level.
+    // its level; and the XP the freeing command grants per unit.
     const auto* constants = ServiceOf<kernel::IGameConstants>(_serviceLocator);
     const float factor =
         constants != nullptr && constants->HasConstant(SellItemCommand::LevelSellFactorConstant)
@@ -106,57 +124,108 @@ void SellWarehouseProductNotification::ProcessData(const ui::PopupFields& fields
             : 0.0f;
     _shopSellPrice = product->Shop() ? product->Shop()->SellPrice : 0;
     _unitPrice = CalculateAnimalSellPrice(_shopSellPrice, product->ShopCategory(), stack->Info(), factor);
-    Recalculate(1);
+    const bool animal = (product->ShopCategory() & static_cast<std::uint32_t>(ShopCategories::animal)) != 0;
+    const park::WarehouseProductInfo* info = stack->Info();
+    const std::int32_t level = info != nullptr ? std::max(1, info->Level()) : 1;
+    _unitXp = animal && constants != nullptr ? CalcFreeXp(level, product->PlacementXp(), *constants) : 0;
+    if (_freeContainer != nullptr) {
+        _freeContainer->SetActive(animal);
+    }
+    _confirmed = false;
+    ShowCounts(SellFreeCounts{stack->StackCount, 0, 0, animal});
 }
 
-void SellWarehouseProductNotification::Recalculate(std::int64_t requested) {
-    const VOWarehouseProduct* stack = Stack();
-    _state = SellCountOf(requested, stack != nullptr ? stack->StackCount : 0, _unitPrice);
+void SellWarehouseProductNotification::ShowCounts(SellFreeCounts counts) {
+    _counts = counts;
+    _buttons = SellFreeButtonsOf(_counts);
     if (_countText != nullptr) {
-        _countText->SetText(std::to_string(_state.Count));
+        _countText->SetText(std::to_string(_counts.Sell));
+    }
+    if (_freeCountText != nullptr) {
+        _freeCountText->SetText(std::to_string(_counts.Free));
+    }
+    if (_xpText != nullptr) {
+        _xpText->SetText(std::to_string(Xp()));
     }
     if (_priceDisplay != nullptr) {
         const auto shown = static_cast<std::uint32_t>(
-            std::min<std::int64_t>(_state.Total, std::numeric_limits<std::uint32_t>::max()));
+            std::min<std::int64_t>(Total(), std::numeric_limits<std::uint32_t>::max()));
         _priceDisplay->VoPrice(server::VOPrice(shown, server::Currency::Default, true));
     }
-    if (_minusButton != nullptr) {
-        _minusButton->SetInteractable(_state.MinusInteractable);
-    }
-    if (_plusButton != nullptr) {
-        _plusButton->SetInteractable(_state.PlusInteractable);
-    }
-    if (_btnSell != nullptr) {
-        _btnSell->SetInteractable(_state.SellInteractable);
+    const auto interactable = [](platform::Button* button, bool on) {
+        if (button != nullptr) {
+            button->SetInteractable(on);
+        }
+    };
+    interactable(_minusButton, _buttons.SellMinus);
+    interactable(_plusButton, _buttons.SellPlus);
+    interactable(_freeMinusButton, _buttons.FreeMinus);
+    interactable(_freePlusButton, _buttons.FreePlus);
+    interactable(_btnSell, _buttons.Confirm && !_confirmed);
+}
+
+void SellWarehouseProductNotification::IncreaseSellCount() {
+    ShowCounts(WithSellCount(_counts, static_cast<std::int64_t>(_counts.Sell) + 1));
+}
+
+void SellWarehouseProductNotification::DecreaseSellCount() {
+    ShowCounts(WithSellCount(_counts, static_cast<std::int64_t>(_counts.Sell) - 1));
+}
+
+void SellWarehouseProductNotification::IncreaseFreeCount() {
+    ShowCounts(WithFreeCount(_counts, static_cast<std::int64_t>(_counts.Free) + 1));
+}
+
+void SellWarehouseProductNotification::DecreaseFreeCount() {
+    ShowCounts(WithFreeCount(_counts, static_cast<std::int64_t>(_counts.Free) - 1));
+}
+
+void SellWarehouseProductNotification::OnChangedSellCount(const std::string& text) {
+    if (const std::optional<std::int64_t> typed = ParseSellCount(text); typed && *typed != _counts.Sell) {
+        ShowCounts(WithSellCount(_counts, *typed));
     }
 }
 
-void SellWarehouseProductNotification::IncreaseCount() {
-    Recalculate(static_cast<std::int64_t>(_state.Count) + 1);
-}
-
-void SellWarehouseProductNotification::DecreaseCount() {
-    Recalculate(static_cast<std::int64_t>(_state.Count) - 1);
-}
-
-void SellWarehouseProductNotification::OnChangedCount(const std::string& text) {
-    if (const std::optional<std::int64_t> typed = ParseSellCount(text); typed && *typed != _state.Count) {
-        Recalculate(*typed);
+void SellWarehouseProductNotification::OnChangedFreeCount(const std::string& text) {
+    if (const std::optional<std::int64_t> typed = ParseSellCount(text); typed && *typed != _counts.Free) {
+        ShowCounts(WithFreeCount(_counts, *typed));
     }
 }
 
-void SellWarehouseProductNotification::SellProduct() {
-    VOWarehouseProduct* stack = Stack();
-    const auto* product = stack != nullptr ? dynamic_cast<const VOProduct*>(stack->Product) : nullptr;
-    const std::int32_t count = _state.Count;
-    Close();
-    if (product == nullptr || count < 1) {
+void SellWarehouseProductNotification::SellAndFree() {
+    if (_confirmed || !_buttons.Confirm) {
         return;
     }
-    platform::EngineLog::Info("[Warehouse] selling " + std::to_string(count) + " of " +
-                              product->Id().ToString() + " for " + std::to_string(_state.Total) + " coins");
-    // The command checks the count against the stack again and refuses a sale past it.
-    std::make_shared<SellItemCommand>(*stack, *product, _shopSellPrice, count, std::nullopt)->Execute();
+    _confirmed = true;
+    const SellFreeCounts counts = _counts;
+    const std::int64_t total = Total();
+    const std::int64_t xp = Xp();
+    Close();
+    VOWarehouseProduct* stack = Stack();
+    const auto* product = stack != nullptr ? dynamic_cast<const VOProduct*>(stack->Product) : nullptr;
+    if (product == nullptr) {
+        platform::EngineLog::Warning("[Warehouse] stack " + _stackId + " is gone; nothing sold or freed");
+        return;
+    }
+    const std::string productId = product->Id().ToString();
+    if (counts.Sell > 0) {
+        platform::EngineLog::Info("[Warehouse] selling " + std::to_string(counts.Sell) + " of " + productId +
+                                  " for " + std::to_string(total) + " coins");
+        // The command checks the count against the stack again and refuses a sale past it.
+        std::make_shared<SellItemCommand>(*stack, *product, _shopSellPrice, counts.Sell, std::nullopt)
+            ->Execute();
+    }
+    if (counts.Free > 0) {
+        // The sale may have replaced or emptied the stack record: look it up again.
+        VOWarehouseProduct* left = Stack();
+        if (left == nullptr) {
+            platform::EngineLog::Warning("[Warehouse] stack " + _stackId + " is gone; nothing freed");
+            return;
+        }
+        platform::EngineLog::Info("[Warehouse] freeing " + std::to_string(counts.Free) + " of " + productId +
+                                  " for " + std::to_string(xp) + " XP");
+        std::make_shared<FreeAnimalCommand>(*left, counts.Free, std::nullopt)->Execute();
+    }
 }
 
 void RegisterSellWarehouseProductNotification(platform::ComponentRegistry& registry) {

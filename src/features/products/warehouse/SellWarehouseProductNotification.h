@@ -10,6 +10,7 @@
 namespace mirelon::platform {
 class Button;
 class ComponentRegistry;
+class SceneObject;
 class TextLabel;
 } // namespace mirelon::platform
 namespace mirelon::ui {
@@ -33,36 +34,58 @@ public:
     std::string StackId;
 };
 
-// The count a sale asks for and what it pays: the count stays within 1 and the stack's units
-// (none to sell gives 0), the total is the unit price times the count in 64 bits.
-struct SellCountState {
-    std::int32_t Count = 0;
-    std::int64_t Total = 0;
-    bool MinusInteractable = false;
-    bool PlusInteractable = false;
-    bool SellInteractable = false;
+// How many units of a stack of Stack units are sold and how many (animals only) set free: together
+// never more than the stack. A requested count is clamped to what the other one leaves.
+struct SellFreeCounts {
+    std::int32_t Stack = 0;
+    std::int32_t Sell = 0;
+    std::int32_t Free = 0;
+    bool Animal = false;
 };
-SellCountState SellCountOf(std::int64_t requested, std::int32_t stackCount, std::int32_t unitPrice);
+SellFreeCounts WithSellCount(SellFreeCounts counts, std::int64_t requested);
+SellFreeCounts WithFreeCount(SellFreeCounts counts, std::int64_t requested);
+struct SellFreeButtons {
+    bool SellMinus = false;
+    bool SellPlus = false;
+    bool FreeMinus = false;
+    bool FreePlus = false;
+    bool Confirm = false;
+};
+SellFreeButtons SellFreeButtonsOf(const SellFreeCounts& counts);
+// Unit times count in 64 bits; a negative unit counts as 0.
+std::int64_t SellFreeTotal(std::int32_t unit, std::int32_t count);
 // A typed count: whole numbers from 0 up; anything else is none and leaves the count as it is.
 std::optional<std::int64_t> ParseSellCount(const std::string& text);
 
-// Sells units of one warehouse stack: the stack's detail, a count from 1 to the units held with
-// its plus and minus buttons, the coins the sale pays, and one "sellItem" on confirmation.
+// Sells units of one warehouse stack and, for animals, sets units free: the stack's detail, a sell
+// count and a free count with their plus and minus buttons, the coins the sale pays and the XP the
+// freeing gives; the confirmation sends "sellItem" and "freeAnimal" for the counts above 0.
 class SellWarehouseProductNotification : public ui::BaseNotification {
 public:
     std::optional<std::string> MissingRequirement(const kernel::INotificationData& data) const override;
 
-    void IncreaseCount();
-    void DecreaseCount();
-    void OnChangedCount(const std::string& text);
-    void SellProduct();
-    const SellCountState& State() const { return _state; }
+    void IncreaseSellCount();
+    void DecreaseSellCount();
+    void IncreaseFreeCount();
+    void DecreaseFreeCount();
+    void OnChangedSellCount(const std::string& text);
+    void OnChangedFreeCount(const std::string& text);
+    void SellAndFree();
+    const SellFreeCounts& Counts() const { return _counts; }
+    const SellFreeButtons& CountButtons() const { return _buttons; }
+    std::int64_t Total() const { return SellFreeTotal(_unitPrice, _counts.Sell); }
+    std::int64_t Xp() const { return SellFreeTotal(_unitXp, _counts.Free); }
     std::int32_t UnitPrice() const { return _unitPrice; }
 
     ProductDetailViewModel* _productDetailViewModel = nullptr;
     platform::TextLabel* _countText = nullptr;
     platform::Button* _minusButton = nullptr;
     platform::Button* _plusButton = nullptr;
+    platform::SceneObject* _freeContainer = nullptr;
+    platform::TextLabel* _freeCountText = nullptr;
+    platform::Button* _freeMinusButton = nullptr;
+    platform::Button* _freePlusButton = nullptr;
+    platform::TextLabel* _xpText = nullptr;
     platform::Button* _btnSell = nullptr;
     ui::PriceDisplay* _priceDisplay = nullptr;
 
@@ -72,6 +95,11 @@ public:
         v("_countText", _countText);
         v("_minusButton", _minusButton);
         v("_plusButton", _plusButton);
+        v("_freeContainer", _freeContainer);
+        v("_freeCountText", _freeCountText);
+        v("_freeMinusButton", _freeMinusButton);
+        v("_freePlusButton", _freePlusButton);
+        v("_xpText", _xpText);
         v("_btnSell", _btnSell);
         v("_priceDisplay", _priceDisplay);
     }
@@ -82,12 +110,15 @@ protected:
 
 private:
     VOWarehouseProduct* Stack() const;
-    void Recalculate(std::int64_t requested);
+    void ShowCounts(SellFreeCounts counts);
 
     std::string _stackId;
     std::int32_t _unitPrice = 0;
+    std::int32_t _unitXp = 0;
     std::int32_t _shopSellPrice = 0;
-    SellCountState _state;
+    SellFreeCounts _counts;
+    SellFreeButtons _buttons;
+    bool _confirmed = false;
 };
 
 void RegisterSellWarehouseProductNotification(platform::ComponentRegistry& registry);

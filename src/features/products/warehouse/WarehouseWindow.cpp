@@ -7,6 +7,7 @@
 #include "features/products/VOWarehouseProduct.h"
 #include "features/products/warehouse/SellWarehouseProductNotification.h"
 #include "features/staff/EmployeeManager.h"
+#include "features/staff/StaffVouchers.h"
 #include "input/dragdrop/DragDropInputModes.h"
 #include "input/hints/AdvisorHintMessages.h"
 #include "input/modes/InputManager.h"
@@ -191,15 +192,30 @@ void WarehouseBarCard::OnClicked() {
         ShowSellPopup(*product, *stack);
         return;
     case WarehouseCardTap::HireEmployee:
-        // Hiring from a staff voucher needs the employee service's free hire, which it lacks.
-        platform::EngineLog::Warning("[Warehouse] " + product->Id().ToString() +
-                                     ": hiring from a voucher is not available");
+        HireFromVoucher(*employees, *product, *stack);
         return;
     case WarehouseCardTap::NoFreeEmployeeSlot:
     case WarehouseCardTap::MissingEmployeeBuilding:
         ShowEmployeePopup(tap);
         return;
     }
+}
+
+void WarehouseBarCard::HireFromVoucher(EmployeeManager& employees, const VOProduct& product,
+                                       const VOWarehouseProduct& stack) {
+    park::VOEmployeeSlot* slot = employees.GetFreeEmployeeSlot();
+    const std::optional<StaffVoucher> voucher = StaffVoucherOf(stack);
+    if (slot == nullptr || !voucher) {
+        // A voucher without a team or a whole number of days cannot hire anyone.
+        platform::EngineLog::Warning("[Warehouse] " + product.Id().ToString() +
+                                     " names no team and days to hire; nothing is hired");
+        return;
+    }
+    platform::EngineLog::Info("[Warehouse] voucher " + product.Id().ToString() + " hires " +
+                              voucher->TeamTemplateId + " for " + std::to_string(voucher->HireDuration) +
+                              " days");
+    employees.HireEmployee(*slot, employees.FindTeamTemplate(voucher->TeamTemplateId), std::nullopt,
+                           voucher->HireDuration, voucher);
 }
 
 void WarehouseBarCard::ShowSellPopup(const VOProduct& product, const VOWarehouseProduct& stack) {
@@ -210,7 +226,9 @@ void WarehouseBarCard::ShowSellPopup(const VOProduct& product, const VOWarehouse
     const bool animal = (product.ShopCategory() & static_cast<std::uint32_t>(ShopCategories::animal)) != 0;
     auto data = std::make_shared<SellWarehouseProductNotificationData>(
         kernel::NotificationConfig("SellWarehouseProductNotification", {}),
-        server::LocaText(loca, animal ? "sell_animal_popup_title" : "popup_sell_text"),
+        // The title names the product where its text asks for it ("$product$").
+        server::LocaText(loca, animal ? "sell_animal_popup_title" : "popup_sell_text", "product",
+                         product.LocalizedName()),
         server::LocaText(loca, product.Id().ToString() + "_info_text"), stack.StackId.ToString());
     _bus->Publish(
         kernel::ShowPopupMessage(_sender, "SellWarehouseProductNotification", std::move(data), PopupOptions));

@@ -36,6 +36,7 @@ class IInputMode;
 
 namespace mirelon::features {
 
+class EmployeeManager;
 class ProductManager;
 class VOProduct;
 class VOWarehouseProduct;
@@ -109,6 +110,9 @@ protected:
 private:
     void ShowSellPopup(const VOProduct& product, const VOWarehouseProduct& stack);
     void ShowEmployeePopup(WarehouseCardTap tap);
+    // A staff voucher with a free slot: the free hire of the voucher's team for its days.
+    void HireFromVoucher(EmployeeManager& employees, const VOProduct& product,
+                         const VOWarehouseProduct& stack);
 
     WarehouseProductViewModel* _cardVM = nullptr;
     std::unique_ptr<input::DragProductControl> _dragControl;

@@ -1,6 +1,7 @@
 #include "ui/popups/ActionViewModel.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Log.h"
 #include "platform/scene/ParticleSystem.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/Scene.h"
@@ -258,8 +259,10 @@ void ActionToolTip::ShowTip() {
     if (card != nullptr && IsProductReward()) {
         UpdateOffset(ProductCardOffsetX, 0.0f);
         card->ShowCustomTooltip(LookOf(*_action).ProductId, _offset, &Owner());
+        platform::EngineLog::Info("[Rewards] the product card of " + LookOf(*_action).ProductId + " shows");
     } else if (ActionToolTipBubble* bubble = ActionToolTipBubble::Instance(Owner().Graph())) {
         bubble->ShowActionInfos(_header, _action, _offset, &Owner());
+        platform::EngineLog::Info("[Rewards] the action bubble shows \"" + _header + "\"");
     } else {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "input/dragdrop/DragDropCursor.h"
 #include "platform/anim/Animator.h"
+#include "platform/scene/ParticleSystem.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/TemplateFields.h"
 #include "platform/ui/Canvas.h"
@@ -80,6 +81,12 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<PlaceHolderNotification>(registry, "PlaceHolderNotification");
     platform::RegisterComponent<RewardNotification>(registry, "RewardNotification");
     platform::RegisterComponent<ActionViewModel>(registry, "ActionViewModel");
+    platform::RegisterComponent<ActionToolTip>(registry, "ActionToolTip");
+    platform::RegisterComponent<ActionToolTipBubble>(registry, "ActionToolTipBubble");
+    // The reward cells' particles.
+    if (registry.Find("ParticleSystem") == nullptr) {
+        platform::RegisterComponent<platform::ParticleSystem>(registry, "ParticleSystem");
+    }
     RegisterNewsViews(registry);
     platform::RegisterComponent<BigImageStandardNotification>(registry, "BigImageStandardNotification");
     platform::RegisterComponent<InsufficientCurrencyNotification>(registry,

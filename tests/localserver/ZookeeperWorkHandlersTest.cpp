@@ -157,5 +157,54 @@ TEST_F(ZookeeperWorkHandlersTest, CollectingStoredXpTakesExactlyTheStoreIntoTheO
     EXPECT_EQ(Log()[0]["xp_collected"], 20);
 }
 
+// The premium account's need bonus for the species' ground comes on top of the store, from the
+// highest step the account's level reaches in the first line of that ground; another ground's
+// line, a locked feature or an account without a tier add nothing.
+TEST_F(ZookeeperWorkHandlersTest, CollectingStoredXpCountsThePremiumNeedBonusOfTheSpeciesGround) {
+    rpc.WithState([](ServerState& s) {
+        s.documents["game_prototypes"]["animals"][0]["allowed_enclosure_type"] = "grass";
+        s.documents["premium_account_templates"] = json::parse(R"({
+            "tier_templates":[{"_id":"silver","min_level":0}],
+            "level_templates":[{"level":1},{"level":20}],
+            "bonus_templates":[
+              {"_id":"sand","definitions":[{"level":1,"bonus":{"type":"PremiumAccountXpBonus",
+                "source":"PlayCareFood","xp_percent":90,"enclosure_type":"sand"}}]},
+              {"_id":"grass","definitions":[
+                {"level":1,"bonus":{"type":"PremiumAccountXpBonus","source":"playcarefood","xp_percent":25,
+                 "enclosure_type":"grass"}},
+                {"level":6,"bonus":{"type":"PremiumAccountXpBonus","source":0,"xp_percent":50,
+                 "enclosure_type":"grass"}}]}]})");
+    });
+    struct Case {
+        const char* name;
+        const char* tier;
+        int level;
+        bool unlocked;
+        int accepted;
+        int refused;
+    };
+    const Case cases[] = {
+        {"level 5: 25 % of 8", "silver", 5, true, 10, 8},
+        {"level 6: 50 % of 8", "silver", 6, true, 12, 10},
+        {"the feature locked", "silver", 6, false, 8, 12},
+        {"no tier", "", 6, true, 8, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rpc.WithState([&c](ServerState& s) {
+            json& record = s.documents["accounts"]["acc-1"]["record"];
+            record["premium_account"] = {{"current_tier", c.tier}, {"current_level", c.level}};
+            record["unlocked_objects"] = c.unlocked ? json::array({"premiumaccount"}) : json::array();
+            ParkStore::ForAccount("acc-1", s)->Park()["enclosure_objects"][2]["Xp"] = 8;
+        });
+        const auto collect = [](int xp) {
+            return Work("zookeeperCollectXp", "satisfyneedplay",
+                        {{"object_instance_id", "o3"}, {"client_xp", xp}});
+        };
+        EXPECT_FALSE(Run(collect(c.refused)));
+        EXPECT_TRUE(Run(collect(c.accepted)));
+    }
+}
+
 } // namespace
 } // namespace mirelon::localserver

@@ -62,14 +62,14 @@ struct RewardRig : testing::PopupRig {
     RewardNotification* Popup() const {
         return dynamic_cast<RewardNotification*>(View("RewardNotification"));
     }
-    // The shown cells as "icon amount", in list order.
+    // The shown cells as "card amount", in list order.
     std::vector<std::string> Cells() const {
         std::vector<std::string> cells;
         for (const ActionViewModel* cell : Popup()->Owner().GetComponentsInChildren<ActionViewModel>()) {
             if (cell->Action() == nullptr) {
                 continue;
             }
-            cells.push_back(cell->_icon->Sprite() + " " + cell->_amount->Text());
+            cells.push_back(cell->_actionCardImage->Sprite() + " " + cell->_actionAmount->Text());
         }
         return cells;
     }

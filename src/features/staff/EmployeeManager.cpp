@@ -4,6 +4,7 @@
 #include "features/staff/EmployeeContractCommands.h"
 #include "features/staff/StaffMessages.h"
 #include "features/staff/ui/EmployeePopupData.h"
+#include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/seams/ILoca.h"
@@ -34,6 +35,7 @@
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IEntityManager.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/factories/placement/PlacementMessages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -593,6 +595,30 @@ void EmployeeManager::ShowHireEmployeeNotification(const park::VOEmployeeSlot* s
         server::LocaText(loca, "no_more_employee_slots_text"), true, "",
         kernel::PopupPriority::PRIORITY_STANDARD, false);
     _bus->Publish(kernel::ShowPopupMessage(_sender, "StandardNotification", std::move(data)));
+}
+
+void EmployeeManager::ShowEmployeeWindow() {
+    world::GameEntity* building = EmployeeBuildingEntity();
+    park::BuildingDataProvider* data = building != nullptr ? EmployeeBuildingData(*building) : nullptr;
+    if (data == nullptr) {
+        return;
+    }
+    if (data->UnderConstruction()) {
+        const world::ISpatialModule* spatial = building->Spatial();
+        if (spatial == nullptr || spatial->OccupiedCells().Count() == 0) {
+            return;
+        }
+        const world::Cell centre = spatial->OccupiedCells().CenterCell();
+        platform::EngineLog::Info(
+            "[Staff] the employee building is under construction: the camera moves to (" +
+            std::to_string(centre.X()) + ", " + std::to_string(centre.Y()) + ")");
+        _bus->Publish(world::FocusTransformMessage(
+            _sender, {static_cast<float>(centre.X()), 0.0f, static_cast<float>(centre.Y())}, 0.0f, false,
+            true, false));
+        return;
+    }
+    _bus->Publish(kernel::Navigate(_sender, "EmployeesWindow", kernel::NavigateAction::Show,
+                                   kernel::ModalWithFadeInAndAdvisor()));
 }
 
 void EmployeeManager::ShowEmployeeWindowFromNotification(kernel::INotification& notification) {

@@ -118,6 +118,9 @@ public:
     // employee template starts; without a free slot the no-more-slots popup.
     void ShowHireEmployeeNotification(const park::VOEmployeeSlot* slot,
                                       const std::optional<std::string>& hireEmployeeTemplateId);
+    // Opens the employees window; while the employee building is still being built the camera
+    // moves to it instead. Nothing happens without an employee building.
+    void ShowEmployeeWindow();
     // The no-more-slots popup's button: closes it and starts an open employees window afresh.
     void ShowEmployeeWindowFromNotification(kernel::INotification& notification);
     // Asks for the payment confirmation, then hires as ExecuteHire does.

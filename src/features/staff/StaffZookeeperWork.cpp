@@ -6,6 +6,7 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/Logger.h"
 #include "park/offline/OfflineWorkplace.h"
+#include "server/seams/IPremiumAccountBonuses.h"
 
 #include <memory>
 #include <string>
@@ -74,10 +75,11 @@ std::shared_ptr<void> StaffZookeeperWork::Register(kernel::ServiceManager& servi
     kernel::Later<INeedXpBonuses> bonuses(services);
     kernel::Later<kernel::IGameConstants> constants(services);
     kernel::Later<kernel::ILoca> loca(services);
+    kernel::Later<server::IPremiumAccountBonusManager> premium(services);
     auto work = std::make_shared<StaffZookeeperWork>(
         [logs] { return logs.Get(); },
-        [bonuses, constants, loca] {
-            return ZookeeperXpServices{bonuses.Get(), constants.Get(), loca.Get()};
+        [bonuses, constants, loca, premium] {
+            return ZookeeperXpServices{bonuses.Get(), constants.Get(), loca.Get(), premium.Get()};
         });
     services.RegisterInstance<IZookeeperWorkLog>(std::nullopt, work.get());
     return work;

@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
 #include "server/account/SystemLog.h"
+#include "server/seams/IPremiumAccountBonuses.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/grid/CellSet.h"
@@ -83,14 +84,6 @@ std::string PercentText(float value) {
     std::array<char, 32> text{};
     const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
     return std::string(text.data(), end);
-}
-
-// The bonus part of a percentage bonus, in the 32-bit arithmetic the server checks.
-std::int32_t BonusPart(std::int32_t base, std::int32_t percent) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(base) *
-                                     static_cast<std::uint32_t>(percent + 100)) /
-               100 -
-           base;
 }
 
 } // namespace
@@ -217,10 +210,11 @@ void ZookeeperCollectXpWorkLogCommand::ExecuteCommand() {
             _clientXp += _animal->GetParkXpBonus(baseXp);
             _nativeText = true;
         }
-        if (bonuses != nullptr) {
-            _premiumPercent = bonuses->PremiumNeedXpPercent(_animal->AllowedEnclosureType());
-            if (_premiumPercent) {
-                _clientXp += BonusPart(baseXp, *_premiumPercent);
+        if (const server::IPremiumAccountBonusManager* premium = _services.Premium) {
+            if (const auto bonus = premium->GetActiveEnclosureXpBonus(
+                    server::PremiumXpBonusType::PlayCareFood, _animal->AllowedEnclosureType())) {
+                _premiumPercent = bonus->XpPercent;
+                _clientXp += bonus->GetBonusXp(baseXp);
             }
         }
     }
@@ -228,6 +222,11 @@ void ZookeeperCollectXpWorkLogCommand::ExecuteCommand() {
         _statistics->IncrementStat(StatisticName, 1);
     }
     _base.WorkType = park::WorkTypeOfNeed(_object.NeedType());
+    platform::EngineLog::Info(
+        "[Staff] zookeeper " + _base.EmployeeId + " collected " + std::to_string(_clientXp) +
+        " XP stored in object " + _objectId +
+        (_premiumPercent ? ", the premium need bonus of " + std::to_string(*_premiumPercent) + " % included"
+                         : std::string()));
     _employees.UpdateWorkLog(_employee, _base.WorkType, _clientXp, 1);
     _object.Xp(0);
 }

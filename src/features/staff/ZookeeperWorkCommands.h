@@ -17,6 +17,9 @@ class ILoca;
 namespace mirelon::park {
 class IOfflineEmployees;
 }
+namespace mirelon::server {
+class IPremiumAccountBonusManager;
+}
 namespace mirelon::world {
 class GameEntity;
 }
@@ -124,6 +127,8 @@ struct ZookeeperXpServices {
     INeedXpBonuses* Bonuses = nullptr;
     const kernel::IGameConstants* Constants = nullptr;
     const kernel::ILoca* Loca = nullptr;
+    // The premium account's bonus for needs met in an enclosure of the species' type.
+    const server::IPremiumAccountBonusManager* Premium = nullptr;
 };
 
 class ZookeeperCollectXpWorkLogCommand : public server::Command<ZookeeperCollectXpWorkLogCommand> {

@@ -101,6 +101,12 @@ public:
     virtual std::optional<PremiumAccountXpBonus> GetActiveXpBonus(PremiumXpBonusType) const {
         return std::nullopt;
     }
+    // The first active experience bonus of that source for the enclosure type (lower case, as the
+    // animal templates name it); none while the account has no such bonus.
+    virtual std::optional<PremiumAccountXpBonus>
+    GetActiveEnclosureXpBonus(PremiumXpBonusType, const std::string& /*enclosureType*/) const {
+        return std::nullopt;
+    }
     // The first active breeding bonus of that kind for the enclosure type; none while the account
     // has no such bonus.
     virtual std::optional<PremiumAccountBreedingBonus>

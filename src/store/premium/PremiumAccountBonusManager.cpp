@@ -415,6 +415,13 @@ PremiumAccountBonusManager::GetActiveXpBonus(server::PremiumXpBonusType type) co
     return bonus ? std::optional(server::PremiumAccountXpBonus{bonus->XpPercent}) : std::nullopt;
 }
 
+std::optional<server::PremiumAccountXpBonus>
+PremiumAccountBonusManager::GetActiveEnclosureXpBonus(server::PremiumXpBonusType type,
+                                                      const std::string& enclosureType) const {
+    const auto bonus = GetActiveXpBonus(static_cast<PremiumAccountXpBonus::BonusType>(type), enclosureType);
+    return bonus ? std::optional(server::PremiumAccountXpBonus{bonus->XpPercent}) : std::nullopt;
+}
+
 std::optional<server::PremiumAccountBreedingBonus>
 PremiumAccountBonusManager::GetActiveBreedingBonus(server::PremiumBreedingBonusType type,
                                                    const std::string& enclosureType) const {

@@ -132,6 +132,9 @@ public:
     GetActiveBalanceBonus(server::PremiumBalanceBonusType type) const override;
     std::optional<server::PremiumAccountXpBonus>
     GetActiveXpBonus(server::PremiumXpBonusType type) const override;
+    std::optional<server::PremiumAccountXpBonus>
+    GetActiveEnclosureXpBonus(server::PremiumXpBonusType type,
+                              const std::string& enclosureType) const override;
     std::optional<server::PremiumAccountBreedingBonus>
     GetActiveBreedingBonus(server::PremiumBreedingBonusType type,
                            const std::string& enclosureType) const override;

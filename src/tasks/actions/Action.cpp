@@ -16,6 +16,17 @@ nlohmann::json VOAction::GetParams() const {
     return params;
 }
 
+ui::RewardCellLook VisualizableAction::CellLook() const {
+    ui::RewardCellLook look;
+    look.Icon = GetIcon();
+    look.SubIcon = GetSubIcon();
+    look.AmountText = GetAmountText();
+    look.AmountWithName = GetAmountWithName();
+    look.ParticleMaterial = GetParticleMaterial();
+    DescribeCell(look);
+    return look;
+}
+
 bool VisualizableAction::PlayExecuteEffect(std::shared_ptr<server::EffectCompletion>, std::int32_t) {
     return false;
 }

@@ -5,6 +5,7 @@
 #include "platform/scene/Vector3.h"
 #include "server/seams/EffectMessage.h"
 #include "server/seams/IAction.h"
+#include "ui/popups/RewardCellLook.h"
 #include "ui/sprites/TaskIcons.h"
 
 #include <cstdint>
@@ -81,7 +82,8 @@ struct RewardFlyIn {
 // (0, 0, 0) are unset.
 class VisualizableAction : public VOAction,
                            public server::IVisualizableAction,
-                           public ui::IVisualizableAction {
+                           public ui::IVisualizableAction,
+                           public ui::IRewardCellAction {
 public:
     virtual std::int32_t Amount() const { return _amount; }
     virtual void Amount(std::int32_t value) { _amount = value; }
@@ -109,8 +111,13 @@ public:
     // The sorting order of the fly-in that Execute plays itself.
     static constexpr std::int32_t ExecuteSortingOrder = 8;
 
+    // The reward cell's look: icon, sub-icon, amount, heading and particles, then the family's
+    // own part (DescribeCell).
+    ui::RewardCellLook CellLook() const final;
+
 protected:
     explicit VisualizableAction(bool playEffect) : _playEffect(playEffect) {}
+    virtual void DescribeCell(ui::RewardCellLook& look) const { (void)look; }
     // Publishes the member's fly-in from the start point of the positions.
     bool FlyIn(const RewardFlyIn& flyIn, std::int64_t amount,
                std::shared_ptr<server::EffectCompletion> effectDone, std::int32_t sortingOrder) const;

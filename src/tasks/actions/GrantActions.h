@@ -48,6 +48,11 @@ public:
     server::Currency Currency = server::Currency::Default;
     bool ChangeBalanceOnExecute = true;
 
+protected:
+    void DescribeCell(ui::RewardCellLook& look) const override {
+        look.kind = ui::RewardCellLook::Kind::Currency;
+    }
+
 private:
     // "default", "premium", ... as the sprite and text keys spell the currency.
     std::string CurrencyWord() const;
@@ -78,6 +83,9 @@ public:
     // The deferred step, run at the end of the frame: adds the XP, announces the record and runs
     // one level-up over every level passed above the current one.
     static void ApplyXp(std::int32_t amount, kernel::SenderRef sender);
+
+protected:
+    void DescribeCell(ui::RewardCellLook& look) const override { look.kind = ui::RewardCellLook::Kind::Xp; }
 };
 
 // The premium account's level manager, as the XP grant sees it.

@@ -129,6 +129,17 @@ bool AddProductAction::HasConvertibleProduct() const {
     return product != nullptr && product->HasConvertibleInfo();
 }
 
+void AddProductAction::DescribeCell(ui::RewardCellLook& look) const {
+    look.kind = ui::RewardCellLook::Kind::Product;
+    look.ProductId = product_id;
+    look.Convertible = HasConvertibleProduct();
+    if (Info) {
+        look.Info = ui::RewardCellLook::ProductState{
+            Info->Frozen, Info->Baby, Info->Type == park::ProductInfoType::AnimalUserProductInfo, Info->Shiny,
+            Info->Level()};
+    }
+}
+
 void AddProductAction::AddParams(nlohmann::json& params) const {
     WarehouseGrantAction::AddParams(params);
     if (Info) {

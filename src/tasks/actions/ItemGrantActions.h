@@ -94,6 +94,7 @@ public:
 
 protected:
     void AddParams(nlohmann::json& params) const override;
+    void DescribeCell(ui::RewardCellLook& look) const override;
     std::uint32_t GrantAmount() const override { return static_cast<std::uint32_t>(std::max(_amount, 0)); }
     void GrantAmount(std::uint32_t amount) override { _amount = static_cast<std::int32_t>(amount); }
 };
@@ -131,6 +132,12 @@ public:
     std::string ProductId;
     bool ProductChosen = false;
     bool ShowChosen = false;
+
+protected:
+    void DescribeCell(ui::RewardCellLook& look) const override {
+        look.kind = ui::RewardCellLook::Kind::RandomProduct;
+        look.Convertible = ProductCategory == features::ProductCategory::convertible;
+    }
 };
 
 // Baby animals of a level (and variant) into the warehouse.
@@ -159,6 +166,12 @@ public:
     std::string animal_id;
     std::int32_t Level = 0;
     std::string VariantId;
+
+protected:
+    void DescribeCell(ui::RewardCellLook& look) const override {
+        look.kind = ui::RewardCellLook::Kind::Baby;
+        look.Level = Level;
+    }
 };
 
 // Frozen animals (hatched through a construction timer) into the warehouse.
@@ -183,6 +196,11 @@ public:
 
     std::string product_id;
     bool IsBaby = false;
+
+protected:
+    void DescribeCell(ui::RewardCellLook& look) const override {
+        look.kind = ui::RewardCellLook::Kind::FrozenAnimal;
+    }
 };
 
 // Booster packs of one template; the ids of the boosters added are reported in order.

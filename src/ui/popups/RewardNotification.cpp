@@ -8,52 +8,6 @@
 
 namespace mirelon::ui {
 
-std::string ActionViewModel::IconOf(const server::IVisualizableAction& action) {
-    if (const auto* product = dynamic_cast<const server::IAddProductAction*>(&action)) {
-        return product->ProductId();
-    }
-    return action.GetSubIcon();
-}
-
-std::string ActionViewModel::AmountOf(const server::IVisualizableAction& action, bool showAmount) {
-    const auto* product = dynamic_cast<const server::IAddProductAction*>(&action);
-    if (!showAmount || product == nullptr) {
-        return {};
-    }
-    return "x" + std::to_string(product->Amount());
-}
-
-void ActionViewModel::Action(std::shared_ptr<server::IVisualizableAction> action) {
-    _action = std::move(action);
-    Refresh();
-}
-
-void ActionViewModel::Refresh() {
-    if (_content != nullptr) {
-        _content->SetActive(_action != nullptr);
-    }
-    if (_action == nullptr) {
-        return;
-    }
-    const std::string icon = IconOf(*_action);
-    if (_icon != nullptr) {
-        _icon->Owner().SetActive(!icon.empty());
-        _icon->SetSprite(icon);
-    }
-    if (_amount != nullptr) {
-        // A cell with no icon names its reward in text.
-        const std::string amount = AmountOf(*_action, ShowAmount || ForceText);
-        _amount->SetText(amount);
-        _amount->Owner().SetActive(!amount.empty());
-    }
-}
-
-void ActionViewModel::PlayAnimation() {
-    if (_action != nullptr) {
-        _action->PlayEffect(_dropEffect);
-    }
-}
-
 std::optional<std::string>
 RewardNotification::MissingRequirement(const kernel::INotificationData& data) const {
     if (dynamic_cast<const server::RewardNotificationData*>(&data) == nullptr) {

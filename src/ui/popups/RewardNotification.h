@@ -5,6 +5,7 @@
 #include "server/seams/IAction.h"
 #include "server/seams/IActionViewList.h"
 #include "ui/binding/ViewModelBehavior.h"
+#include "ui/popups/ActionViewModel.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/swipe/SwipeListContentProvider.h"
 
@@ -21,43 +22,6 @@ class TextLabel;
 namespace mirelon::ui {
 
 class SwipeListConfig;
-
-// One reward cell: the granted action's icon and, for a product grant, its amount. A cell without
-// an action shows nothing.
-class ActionViewModel : public ViewModelBehavior, public server::IActionViewModel {
-public:
-    void Action(std::shared_ptr<server::IVisualizableAction> action) override;
-    const std::shared_ptr<server::IVisualizableAction>& Action() const { return _action; }
-    void DropEffect(bool on) override { _dropEffect = on; }
-    bool DropEffect() const { return _dropEffect; }
-    void PlayAnimation() override;
-
-    // Shows the amount as text even where an icon would carry it.
-    bool ForceText = false;
-    bool ShowAmount = true;
-
-    platform::Image* _icon = nullptr;
-    platform::TextLabel* _amount = nullptr;
-    platform::SceneObject* _content = nullptr; // hidden while the cell is empty
-
-    template <class V> void Visit(V& v) {
-        v("ForceText", ForceText);
-        v("ShowAmount", ShowAmount);
-        v("_icon", _icon);
-        v("_amount", _amount);
-        v("_content", _content);
-    }
-
-    // The icon of an action: a product grant's product, else the booster's sprite; empty for none.
-    static std::string IconOf(const server::IVisualizableAction& action);
-    // "x3" for a product grant shown with its amount, else empty.
-    static std::string AmountOf(const server::IVisualizableAction& action, bool showAmount);
-
-private:
-    void Refresh();
-    std::shared_ptr<server::IVisualizableAction> _action;
-    bool _dropEffect = false;
-};
 
 // The reward popup: the standard parts and a swipe list of the merged rewards, one cell each.
 class RewardNotification : public BaseNotification {

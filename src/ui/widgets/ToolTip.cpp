@@ -7,6 +7,7 @@
 #include "kernel/services/ServiceLocator.h"
 #include "platform/input/Input.h"
 #include "platform/scene/RectTransform.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Canvas.h"
@@ -177,7 +178,20 @@ void ToolTip::RefreshText() {
 // --- ToolTipBubble ---
 
 ToolTipBubble* ToolTipBubble::Instance(const platform::SceneGraph& graph) {
-    return graph.FindComponent<ToolTipBubble>(true);
+    ToolTipBubble* first = graph.FindComponent<ToolTipBubble>(true);
+    if (first == nullptr || first->SharedBubble()) {
+        return first;
+    }
+    for (const platform::Scene* scene : graph.LoadedScenes()) {
+        for (const platform::SceneObject* root : scene->RootObjects()) {
+            for (ToolTipBubble* bubble : root->GetComponentsInChildren<ToolTipBubble>(true)) {
+                if (bubble->SharedBubble()) {
+                    return bubble;
+                }
+            }
+        }
+    }
+    return nullptr;
 }
 
 void ToolTipBubble::Awake() {

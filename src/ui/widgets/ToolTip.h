@@ -115,6 +115,8 @@ public:
 
     // The scene's bubble, active or not; null when the scene has none.
     static ToolTipBubble* Instance(const platform::SceneGraph& graph);
+    // Whether every tool tip may use it; the reward cells' bubble is theirs alone.
+    virtual bool SharedBubble() const { return true; }
 
     bool TooltipActive() const { return _tooltipActive; }
     // sender: the element to stand beside; null places the bubble at the pointer.

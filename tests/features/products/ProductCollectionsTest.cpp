@@ -169,7 +169,9 @@ protected:
 };
 
 TEST_F(CollectionManagerTest, UnlocksWaitForTheTemplatesAndTheListsAreSets) {
-    manager.UnlockCollection("done");
+    // The unlock actions reach the manager through its seam.
+    server::IProductCollectionUnlocks& unlocks = manager;
+    unlocks.UnlockCollection("done");
     manager.UnlockCollection("done");
     EXPECT_TRUE(manager.AvailableCollections().empty());
     EXPECT_FALSE(manager.IsInitialized());

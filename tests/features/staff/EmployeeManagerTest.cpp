@@ -5,6 +5,7 @@
 #include "features/staff/EmployeeContractCommands.h"
 #include "features/staff/EmployeeWorkCommands.h"
 #include "features/staff/StaffMessages.h"
+#include "kernel/messages/Navigate.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
@@ -24,6 +25,8 @@
 #include "support/RecordingRemote.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/PinModule.h"
+#include "world/entities/SpatialModule.h"
+#include "world/factories/placement/PlacementMessages.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -424,6 +427,45 @@ TEST_F(EmployeeManagerTest, TheGarbageMenNeededFollowTheDailyWasteAndTheBinsCapa
     for (const world::GameEntityPtr& entity : entities) {
         entity->Dispose();
     }
+}
+
+TEST_F(EmployeeManagerTest, ShowingTheWindowMovesTheCameraToABuildingStillUnderConstruction) {
+    std::vector<world::FocusTransformMessage> focuses;
+    std::vector<kernel::Navigate> requests;
+    tokens.push_back(rig.bus.Subscribe<world::FocusTransformMessage>(
+        [&](const world::FocusTransformMessage& message) { focuses.push_back(message); }));
+    tokens.push_back(rig.bus.Subscribe<kernel::Navigate>(
+        [&](const kernel::Navigate& message) { requests.push_back(message); }));
+
+    // Without an employee building nothing opens and the camera stays.
+    manager.ShowEmployeeWindow();
+    EXPECT_TRUE(focuses.empty());
+    EXPECT_TRUE(requests.empty());
+
+    AddEmployeeBuilding();
+    auto spatial = std::make_shared<world::SpatialModule>(building.get());
+    building->SetSpatial(spatial);
+    spatial->Init(14.0f, 32.0f, world::CellSet(0, 0, 3, 3));
+    buildingRecord.Completion = kernel::EpochTime(kNow + kDay);
+    manager.ShowEmployeeWindow();
+    ASSERT_EQ(focuses.size(), 1u);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_FLOAT_EQ(focuses[0].Position.x, 15.0f);
+    EXPECT_FLOAT_EQ(focuses[0].Position.z, 33.0f);
+    EXPECT_TRUE(focuses[0].Tween);
+    EXPECT_FALSE(focuses[0].LockInput);
+    EXPECT_FALSE(focuses[0].FocusedBounds.has_value());
+
+    buildingRecord.Completion.reset();
+    manager.ShowEmployeeWindow();
+    EXPECT_EQ(focuses.size(), 1u);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].WindowType, "EmployeesWindow");
+    EXPECT_EQ(requests[0].Action, kernel::NavigateAction::Show);
+    EXPECT_EQ(requests[0].Mode, kernel::WindowMode::FullyModal);
+    EXPECT_TRUE(requests[0].ShowFadeIn);
+    EXPECT_TRUE(requests[0].ShowAdvisor);
+    EXPECT_EQ(requests[0].TypedWindowAction, nullptr);
 }
 
 } // namespace

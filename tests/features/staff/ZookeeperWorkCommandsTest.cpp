@@ -19,6 +19,7 @@
 #include "platform/loop/RoutineHost.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
+#include "server/seams/IPremiumAccountBonuses.h"
 #include "support/FakeServiceLocator.h"
 #include "support/RecordedStatistics.h"
 #include "world/entities/GameEntity.h"
@@ -85,17 +86,33 @@ public:
     std::int32_t GetAnimalNeedBonusPercent(const park::VOAnimalTemplate&, AnimalNeedType) const override {
         return 0;
     }
-    std::optional<std::int32_t> PremiumNeedXpPercent(const std::string& ground) const override {
-        return ground == premiumGround ? premiumPercent : std::nullopt;
+    std::optional<std::int32_t> PremiumNeedXpPercent(const std::string&) const override {
+        return std::nullopt;
     }
     void ShowPremiumNeedXpEffect(std::int32_t percent, const std::string& source, world::Cell, float,
                                  float offsetY) override {
         effects.push_back(source + " " + std::to_string(percent) + " at " + std::to_string(offsetY));
     }
     std::int32_t eventBonus = 0;
-    std::string premiumGround;
-    std::optional<std::int32_t> premiumPercent;
     std::vector<std::string> effects;
+};
+
+// A premium account whose need bonus applies to one source and ground only.
+class PremiumBonuses : public server::IPremiumAccountBonusManager {
+public:
+    std::optional<server::PremiumAccountDurationBonus>
+    GetActiveDurationBonus(server::PremiumDurationBonusType) const override {
+        return std::nullopt;
+    }
+    std::optional<server::PremiumAccountXpBonus>
+    GetActiveEnclosureXpBonus(server::PremiumXpBonusType type, const std::string& ground) const override {
+        if (type != server::PremiumXpBonusType::PlayCareFood || ground != this->ground || !percent) {
+            return std::nullopt;
+        }
+        return server::PremiumAccountXpBonus{*percent};
+    }
+    std::string ground;
+    std::optional<std::int32_t> percent;
 };
 
 class FakeNeed : public world::GameEntityModule, public IEnclosureNeed {
@@ -227,6 +244,7 @@ protected:
     testing::RecordedStatistics stats;
     Constants constants;
     Bonuses bonuses;
+    PremiumBonuses premium;
     WorkLogs logs;
     kernel::DateUtils clock{[] { return kernel::DateUtils::FromUnixTime(kNow); },
                             [] { return kernel::TimeSpan{}; }};
@@ -363,20 +381,23 @@ TEST_F(ZookeeperWorkCommandsTest, ARefillGoesOutAsWasteWorkAndFillsTheObjectOnce
 }
 
 // Stored 10; a feeding event adds 4 to it; the premium bonus of the species' ground (50 %) is
-// taken from that 14. Without an animal only the stored XP counts.
+// taken from that 14, a bonus for another ground is not. Without an animal only the stored XP
+// counts.
 TEST_F(ZookeeperWorkCommandsTest, CollectingStoredXpAddsTheAnimalsBonusesCountsThePinAndEmptiesTheStore) {
     struct Case {
         const char* what;
         bool animal;
         std::int32_t event;
         std::optional<std::int32_t> premium;
+        const char* premiumGround;
         std::int32_t xp;
         std::vector<std::string> effects;
     };
     const Case cases[] = {
-        {"no animal", false, 4, 50, 10, {}},
-        {"an animal, no bonus", true, 0, std::nullopt, 10, {}},
-        {"event and premium", true, 4, 50, 21, {"xp_bonus_animal_need 50 at 30.000000"}},
+        {"no animal", false, 4, 50, "grass", 10, {}},
+        {"an animal, no bonus", true, 0, std::nullopt, "grass", 10, {}},
+        {"event and premium", true, 4, 50, "grass", 21, {"xp_bonus_animal_need 50 at 30.000000"}},
+        {"premium for another ground", true, 4, 50, "sand", 14, {}},
     };
     for (const Case& c : cases) {
         for (const world::GameEntityPtr& held : Container().ContainedEntities()) {
@@ -385,13 +406,13 @@ TEST_F(ZookeeperWorkCommandsTest, CollectingStoredXpAddsTheAnimalsBonusesCountsT
         AnimalDataProvider* animal = c.animal ? AddAnimal()->GetModule<AnimalDataProvider>() : nullptr;
         EnclosureObjectNeedModule& water = AddWater(2, 1, 10);
         bonuses.eventBonus = c.event;
-        bonuses.premiumGround = "grass";
-        bonuses.premiumPercent = c.premium;
+        premium.ground = c.premiumGround;
+        premium.percent = c.premium;
         bonuses.effects.clear();
         keeper.WorkLog.clear();
         stats.stats.clear();
         auto command = std::make_shared<ZookeeperCollectXpWorkLogCommand>(
-            water, keeper, animal, logs, ZookeeperXpServices{&bonuses, nullptr, nullptr});
+            water, keeper, animal, logs, ZookeeperXpServices{&bonuses, nullptr, nullptr, &premium});
         ASSERT_TRUE(command->Execute().Ok()) << c.what;
         EXPECT_EQ(command->ClientXp(), c.xp) << c.what;
         EXPECT_EQ(water.Xp(), 0) << c.what;

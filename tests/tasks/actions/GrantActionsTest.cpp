@@ -146,7 +146,10 @@ protected:
             "getProducts",
             {{"templates",
               json::array({{{"_id", "palm"}, {"Skin", "palm_skin"}, {"Categories", {"construction"}}},
-                           {{"_id", "bench"}, {"Categories", {"construction"}}}})}});
+                           {{"_id", "bench"}, {"Categories", {"construction"}}},
+                           {{"_id", "trex"},
+                            {"Categories", {"convertible"}},
+                            {"convertible_info", {{"required_amount", 5}, {"result", "dna_trex"}}}}})}});
         effectToken = bus.Subscribe<server::EffectMessage>(
             [this](const server::EffectMessage& m) { effects.push_back(m.Effect); });
         popupToken = bus.Subscribe<kernel::ShowPopupMessage>(
@@ -472,6 +475,73 @@ TEST_F(GrantActionsTest, BabyAndFrozenAnimalsGoToStacksThatSayWhatTheyAre) {
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_EQ(effects[0].Sprite, "ice_block");
     EXPECT_EQ(effects[0].EffectName, "BigProductCollectEffect");
+}
+
+// --- the reward cell ---------------------------------------------------------------------------
+
+// Each family tells the reward cell what it is: currencies and XP are resources; a product names
+// itself, carries its DNA mark and its stack data; babies carry their level; frozen animals their
+// ice; the rest is plain.
+TEST_F(GrantActionsTest, EachGrantDescribesItsRewardCell) {
+    using Kind = ui::RewardCellLook::Kind;
+    struct Case {
+        json record;
+        Kind kind;
+        bool convertible;
+        std::int32_t level;
+    };
+    const Case cases[] = {
+        {{{"type", "GrantBalanceAction"}, {"amount", 50}, {"currency", "default"}}, Kind::Currency, false, 0},
+        {{{"type", "GrantXpAction"}, {"amount", 10}}, Kind::Xp, false, 0},
+        {{{"type", "AddProductAction"}, {"product_id", "palm"}, {"amount", 2}}, Kind::Product, false, 0},
+        {{{"type", "AddProductAction"}, {"product_id", "trex"}, {"amount", 1}}, Kind::Product, true, 0},
+        {{{"type", "AddRandomProductOfCategoryAction"}, {"product_category", "convertible"}, {"amount", 1}},
+         Kind::RandomProduct,
+         true,
+         0},
+        {{{"type", "AddRandomProductOfCategoryAction"}, {"product_category", "construction"}, {"amount", 1}},
+         Kind::RandomProduct,
+         false,
+         0},
+        {{{"type", "AddAnimalBabyAction"}, {"animal_id", "trex"}, {"amount", 2}, {"level", 4}},
+         Kind::Baby,
+         false,
+         4},
+        {{{"type", "AddFrozenAnimalAction"}, {"product_id", "trex"}, {"amount", 1}},
+         Kind::FrozenAnimal,
+         false,
+         0},
+        {{{"type", "AddBoosterAction"}, {"booster_id", "dino_pack"}, {"amount", 3}}, Kind::Other, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record.dump());
+        auto action = Read(c.record);
+        const auto* shown = dynamic_cast<const VisualizableAction*>(action.get());
+        ASSERT_NE(shown, nullptr);
+        const ui::RewardCellLook look = shown->CellLook();
+        EXPECT_EQ(look.kind, c.kind);
+        EXPECT_EQ(look.Convertible, c.convertible);
+        EXPECT_EQ(look.Level, c.level);
+        EXPECT_EQ(look.Icon, shown->GetIcon());
+        EXPECT_EQ(look.SubIcon, shown->GetSubIcon());
+        EXPECT_EQ(look.AmountText, shown->GetAmountText());
+        EXPECT_EQ(look.AmountWithName, shown->GetAmountWithName());
+        EXPECT_EQ(look.ParticleMaterial, shown->GetParticleMaterial());
+        EXPECT_FALSE(look.Info.has_value());
+    }
+
+    // A product's stack data: a shiny animal of level 0 reads as level 1.
+    auto shiny = Read({{"type", "AddProductAction"},
+                       {"product_id", "trex"},
+                       {"amount", 1},
+                       {"info", {{"type", "AnimalUserProductInfo"}, {"shiny", true}, {"level", 0}}}});
+    const ui::RewardCellLook look = dynamic_cast<const VisualizableAction&>(*shiny).CellLook();
+    EXPECT_EQ(look.ProductId, "trex");
+    ASSERT_TRUE(look.Info.has_value());
+    EXPECT_TRUE(look.Info->Animal);
+    EXPECT_TRUE(look.Info->Shiny);
+    EXPECT_FALSE(look.Info->Frozen);
+    EXPECT_EQ(look.Info->Level, 1);
 }
 
 // --- the factory -------------------------------------------------------------------------------

@@ -1053,10 +1053,100 @@ std::int64_t FeedingEventBonus(const ServerState& state, const json& species, st
     return bonus;
 }
 
+// The level whose bonuses an account with that tier enjoys: its own level in the highest tier, else
+// at most the level below the next tier's first level; 0 for an unknown tier.
+std::int64_t ActivePremiumLevel(const json& tiers, const std::string& tier, std::int64_t level,
+                                std::int64_t maxLevel) {
+    const json* own = nullptr;
+    std::optional<std::int64_t> highest;
+    for (const json& t : tiers.is_array() ? tiers : json::array()) {
+        const auto min = static_cast<std::int64_t>(AnyNumber(t, "min_level"));
+        if (own == nullptr && t.is_object() && t.value("_id", "") == tier) {
+            own = &t;
+        }
+        highest = std::max(highest.value_or(min), min);
+    }
+    if (own == nullptr) {
+        return 0;
+    }
+    const auto ownMin = static_cast<std::int64_t>(AnyNumber(*own, "min_level"));
+    std::optional<std::int64_t> next;
+    for (const json& t : tiers) {
+        const auto min = static_cast<std::int64_t>(AnyNumber(t, "min_level"));
+        if (min > ownMin && (!next || min < *next)) {
+            next = min;
+        }
+    }
+    if (ownMin == *highest && level > ownMin) {
+        return level;
+    }
+    return std::min(level, next ? *next - 1 : std::max<std::int64_t>(maxLevel, 0));
+}
+
+// The premium account's XP percent for needs met in an enclosure of the ground, as the client
+// applies it: an account with a tier and the feature unlocked takes the highest step its active
+// level reaches in the first line holding a "PlayCareFood" XP bonus of that ground; none else.
+std::optional<std::int64_t> PremiumNeedPercent(const ServerState& state, const json& player,
+                                               const std::string& ground) {
+    const auto templates = state.documents.find("premium_account_templates");
+    const json* account = AnyKey(player, "premium_account");
+    const json* unlocked = AnyKey(player, "unlocked_objects");
+    if (templates == state.documents.end() || !templates->is_object() || account == nullptr ||
+        !account->is_object() || unlocked == nullptr || !unlocked->is_array() ||
+        std::find(unlocked->begin(), unlocked->end(), json("premiumaccount")) == unlocked->end()) {
+        return std::nullopt;
+    }
+    const std::string tier = account->value("current_tier", json()).is_string()
+                                 ? (*account)["current_tier"].get<std::string>()
+                                 : std::string();
+    if (tier.empty()) {
+        return std::nullopt;
+    }
+    std::int64_t maxLevel = 0;
+    const json levels = templates->value("level_templates", json::array());
+    for (const json& level : levels.is_array() ? levels : json::array()) {
+        maxLevel = std::max(maxLevel, static_cast<std::int64_t>(AnyNumber(level, "level")));
+    }
+    const std::int64_t active =
+        ActivePremiumLevel(templates->value("tier_templates", json::array()), tier,
+                           static_cast<std::int64_t>(AnyNumber(*account, "current_level")), maxLevel);
+    for (const json& line : templates->value("bonus_templates", json::array())) {
+        const json* steps = AnyKey(line, "definitions");
+        std::optional<std::int64_t> stepLevel;
+        std::int64_t percent = 0;
+        for (const json& step : steps != nullptr && steps->is_array() ? *steps : json::array()) {
+            const json* bonus = AnyKey(step, "bonus");
+            if (bonus == nullptr || !bonus->is_object() ||
+                bonus->value("type", "") != "PremiumAccountXpBonus") {
+                continue;
+            }
+            const json* source = AnyKey(*bonus, "source");
+            const json* type = AnyKey(*bonus, "enclosure_type");
+            const bool needSource =
+                source != nullptr &&
+                ((source->is_number_integer() && source->get<std::int64_t>() == 0) ||
+                 (source->is_string() && LowerText(source->get<std::string>()) == "playcarefood"));
+            const auto level = static_cast<std::int64_t>(AnyNumber(step, "level"));
+            if (!needSource || type == nullptr || !type->is_string() ||
+                LowerText(type->get<std::string>()) != ground || (level > 0 && level > active) ||
+                (stepLevel && level <= *stepLevel)) {
+                continue;
+            }
+            stepLevel = level;
+            percent = static_cast<std::int64_t>(AnyNumber(*bonus, "xp_percent"));
+        }
+        if (stepLevel) {
+            return percent;
+        }
+    }
+    return std::nullopt;
+}
+
 // "zookeeperCollectXp": a zookeeper of the player's team collects the XP an enclosure object has
 // stored. With animals, "client_xp" must be the stored XP plus the running feeding events' bonus
 // for the first species (B), plus, in one of the species' "buffed_parks", the
-// "park_xp_bonus_percentage" bonus part of B; without animals the stored XP. The store empties and
+// "park_xp_bonus_percentage" bonus part of B, plus the premium account's need bonus part of B for
+// the species' ground; without animals the stored XP. The store empties and
 // the XP goes to the zookeeper's line of the object's need.
 CommandOutcome ZookeeperCollectXp(const json& entry, Session& session, ServerState& state, std::int64_t now) {
     ParkStore park = ParkStore::ForSession(session, state);
@@ -1087,6 +1177,16 @@ CommandOutcome ZookeeperCollectXp(const json& entry, Session& session, ServerSta
             const auto percent =
                 static_cast<std::int64_t>(ConstantOf(state, "park_xp_bonus_percentage")) + 100;
             expected += base * percent / 100 - base;
+        }
+        const json* ground = AnyKey(*site->species, "allowed_enclosure_type");
+        if (ground != nullptr && ground->is_string()) {
+            if (const auto premium =
+                    PremiumNeedPercent(state, park.Record(), LowerText(ground->get<std::string>()))) {
+                // The client's 32-bit arithmetic: the product wraps, the division truncates.
+                const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(base) *
+                                                               static_cast<std::uint32_t>(*premium + 100));
+                expected += product / 100 - base;
+            }
         }
     }
     if (claimed != expected) {

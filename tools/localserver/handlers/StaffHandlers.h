@@ -19,7 +19,8 @@ class RpcDispatcher;
 // The zookeepers' work, each by a zookeeper of the player's team: "employeeSatisfyAnimalNeed" (a due
 // need at the server's own XP), "employeeRechargeEnclousreObject" (the spelling the client sends;
 // an empty object refilled for free, "work_type" "waste" as nothing is logged) and
-// "zookeeperCollectXp" (an object's stored XP); the XP goes to the zookeeper's work log, which
+// "zookeeperCollectXp" (an object's stored XP with the events', native-park and premium-account
+// need bonuses); the XP goes to the zookeeper's work log, which
 // "grantEmployeeXP" and "grantEmployeeTypeXP" later pay out.
 // Without a clock, the system clock.
 void RegisterStaffHandlers(RpcDispatcher& rpc, ServerClock clock = {});

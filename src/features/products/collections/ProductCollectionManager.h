@@ -6,6 +6,7 @@
 #include "kernel/services/ServiceManager.h"
 #include "platform/core/Event.h"
 #include "server/commands/Command.h"
+#include "server/seams/IProductCollections.h"
 #include "server/transport/WebError.h"
 
 #include <cstdint>
@@ -79,7 +80,8 @@ CollectionProgress GetCollectionProgress(const ProductCollectionTemplate& collec
 // The product collections: the templates from the server, which the player has unlocked and
 // redeemed (both kept as sets, so a collection is never listed twice nor available and redeemed at
 // once), their progress, the floating progress text over a newly built object and the redeem.
-class ProductCollectionManager : public kernel::InitializableService {
+class ProductCollectionManager : public kernel::InitializableService,
+                                 public server::IProductCollectionUnlocks {
 public:
     using Inject = kernel::Inject<ProductService, kernel::IMessageBus, kernel::Later<ProductManager>,
                                   kernel::Later<server::IUserManager>, kernel::Later<park::ParkService>,
@@ -98,7 +100,8 @@ public:
     const std::vector<std::string>& AvailableCollections() const { return _availableCollections; }
     const std::vector<std::string>& RedeemedCollections() const { return _reemedCollections; }
 
-    void UnlockCollection(const std::string& collectionId);
+    // Before the templates arrive the unlock waits for them; an unknown id is only logged.
+    void UnlockCollection(const std::string& collectionId) override;
     const ProductCollectionTemplate* GetCollectionByID(const std::string& collectionId) const;
     std::vector<const ProductCollectionTemplate*> GetCurrentlyCollections(bool redeemedTo) const;
     void SetCollectionRedeemed(const std::string& collectionId);

@@ -2,7 +2,9 @@
 
 #include "features/products/ProductViews.h"
 #include "guidance/achievements/AchievementServices.h"
+#include "guidance/events/CashbackViews.h"
 #include "guidance/events/DecoEventViews.h"
+#include "guidance/events/DecoEventWindows.h"
 #include "guidance/events/EventButtons.h"
 #include "guidance/events/EventDecorations.h"
 #include "guidance/events/EventManager.h"
@@ -79,6 +81,14 @@ void RegisterGuidanceViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<EventDiscountViewModel>(registry, "EventDiscountViewModel");
     platform::RegisterComponent<BreedingEventWindow>(registry, BreedingEventWindow::Type);
     platform::RegisterComponent<EventBreedingViewModel>(registry, "EventBreedingViewModel");
+    platform::RegisterComponent<DecoEventWindow>(registry, DecoEventWindow::Type);
+    platform::RegisterComponent<DecoEventEndWindow>(registry, DecoEventEndWindow::Type);
+    platform::RegisterComponent<EventRewardViewModel>(registry, "EventRewardViewModel");
+    platform::RegisterComponent<EventShopWindow>(registry, EventShopWindow::Type);
+    platform::RegisterComponent<EventShopItemViewModel>(registry, "EventShopItemViewModel");
+    platform::RegisterComponent<CashbackEventButton>(registry, "CashbackEventButton");
+    platform::RegisterComponent<CashbackEventWindow>(registry, CashbackEventWindow::Type);
+    platform::RegisterComponent<CashbackThresholdViewModel>(registry, "CashbackThresholdViewModel");
     RegisterDialogueViews(registry);
     platform::RegisterComponent<TutorialManager>(registry, "TutorialManager");
     RegisterPlayerPopupViews(registry);

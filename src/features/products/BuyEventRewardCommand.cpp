@@ -36,6 +36,12 @@ server::CommandResult BuyEventRewardCommand::ValidatePaidCommand() const {
     return server::CommandResult::Passed();
 }
 
+void BuyEventRewardCommand::Confirm(const std::string& title, const std::string& content,
+                                    std::function<void()> onConfirmed) {
+    ShowConfirmationPopup(title, content, std::move(onConfirmed), "", "", "", nullptr, "alert_button_yes",
+                          false, false, "", "", true);
+}
+
 void BuyEventRewardCommand::ExecutePaidCommand() {
     server::GlobalActionParams shared;
     _actionParams.clear();

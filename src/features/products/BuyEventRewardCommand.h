@@ -6,6 +6,7 @@
 #include "server/wallet/VOPrice.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -44,6 +45,8 @@ public:
     BuyEventRewardCommand(EventRewardTemplate reward, std::uint32_t amount, const server::VOPrice& price);
 
     std::string CommandName() const override { return "buyItem"; }
+    // The standard confirmation without a product picture; it closes on the confirmation.
+    void Confirm(const std::string& title, const std::string& content, std::function<void()> onConfirmed);
     template <class V> void Visit(V& v) {
         v("id", _rewardId);
         v("amount", _amount);

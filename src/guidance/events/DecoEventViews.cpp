@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
+#include "server/seams/IEventManager.h"
 #include "server/wallet/BalanceChangedMessage.h"
 #include "server/wallet/IBalanceProvider.h"
 
@@ -45,6 +46,8 @@ void DecoEventButton::Setup(std::shared_ptr<const VOEventTemplate> eventTemplate
     if (dynamic_cast<const DecoEvent*>(_event.get()) == nullptr) {
         return;
     }
+    // Named after its event, so a scripted tour can tell two decoration events' buttons apart.
+    Owner().SetName("DecoEventButton_" + _event->Id);
     DecoEventCurrencyTarget::Set(_icon != nullptr ? _icon->Owner() : Owner());
     if (_bus != nullptr) {
         _balanceChanged = _bus->Subscribe<server::BalanceChangedMessage>(
@@ -55,6 +58,14 @@ void DecoEventButton::Setup(std::shared_ptr<const VOEventTemplate> eventTemplate
                     ShowBalance(now);
                 }
             });
+        // An event-reward task condition's tap opens the window, as a tap on the button does.
+        // Only the button set up last answers, as it is also the currency's target.
+        _openRequested = _bus->Subscribe<server::OpenDecoEventWindowMessage>(
+            [this](const server::OpenDecoEventWindowMessage&) {
+                if (DecoEventCurrencyTarget::Current() == (_icon != nullptr ? &_icon->Owner() : &Owner())) {
+                    OpenEventWindow();
+                }
+            });
     }
     platform::EngineLog::Info("[EventDecorations] the " + _event->Id +
                               " button shows the event currency and receives its flights");
@@ -63,6 +74,7 @@ void DecoEventButton::Setup(std::shared_ptr<const VOEventTemplate> eventTemplate
 void DecoEventButton::DeInit() {
     EventButton::DeInit();
     _balanceChanged = {};
+    _openRequested = {};
 }
 
 void DecoEventButton::Refresh() {

@@ -50,6 +50,7 @@ private:
     server::IBalanceProvider* _balance = nullptr;
     const kernel::ILoca* _loca = nullptr;
     kernel::MessageSubscriptionToken _balanceChanged;
+    kernel::MessageSubscriptionToken _openRequested;
 };
 
 } // namespace mirelon::guidance

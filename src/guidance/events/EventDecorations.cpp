@@ -98,6 +98,15 @@ platform::SceneObject* DecoEventCurrencyTarget::Current() {
     return TargetRef().Get();
 }
 
+std::optional<server::ScreenPoint> DecoEventCurrencyTargetSeam::EventCurrencyTarget() const {
+    const platform::SceneObject* target = DecoEventCurrencyTarget::Current();
+    if (target == nullptr) {
+        return std::nullopt;
+    }
+    const platform::Vector3 at = target->Position();
+    return server::ScreenPoint{at.x, at.y};
+}
+
 // --- command ----------------------------------------------------------------------------------
 
 CollectEventDecorationCommand::CollectEventDecorationCommand(park::DecorationDataProvider& decoration,
@@ -397,6 +406,11 @@ void AddEventDecorationServices(kernel::ServiceCatalog& catalog) {
             kernel::Later<kernel::DateUtils>(services), kernel::Later<server::IBalanceProvider>(services));
         services.RegisterInstance<park::IEventDecorationModules>(std::nullopt, modules.get());
         return modules;
+    });
+    catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
+        auto target = std::make_shared<DecoEventCurrencyTargetSeam>();
+        services.RegisterInstance<server::IEventCurrencyTarget>(std::nullopt, target.get());
+        return target;
     });
 }
 

@@ -9,6 +9,7 @@
 #include "kernel/services/ServiceManager.h"
 #include "park/decorations/DecorationSeams.h"
 #include "server/commands/Command.h"
+#include "server/seams/EventCurrencyTarget.h"
 #include "ui/menus/ContextMenuConfigs.h"
 #include "ui/pins/PinComponent.h"
 #include "world/entities/EntityModule.h"
@@ -67,6 +68,12 @@ public:
     static void Clear(const platform::SceneObject& icon);
     // The live target object; null when none was set or it was destroyed.
     static platform::SceneObject* Current();
+};
+
+// The same target for the task area's currency grants.
+class DecoEventCurrencyTargetSeam : public server::IEventCurrencyTarget {
+public:
+    std::optional<server::ScreenPoint> EventCurrencyTarget() const override;
 };
 
 // Collects one event decoration's ready drop ("collectEventDeco"). The currency is credited to

@@ -507,6 +507,20 @@ std::shared_ptr<const DecoEvent> EventManager::FirstActiveDecoEvent() const {
     return nullptr;
 }
 
+std::optional<server::DecoEventRewardRecord>
+EventManager::FirstDecoEventReward(const std::string& rewardId) const {
+    const auto deco = FirstActiveDecoEvent();
+    if (deco == nullptr) {
+        return std::nullopt;
+    }
+    for (const VOEventRewardTemplate& reward : deco->Rewards) {
+        if (reward.Id.ToString() == rewardId) {
+            return server::DecoEventRewardRecord{reward.SkinOverride, reward.Actions};
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<server::EventCurrencyLook> EventManager::EventCurrency(const server::ActiveEvent& event) const {
     const auto deco = event.Kind == server::EventKind::DecoEvent ? ActiveDecoEvent(event.Id) : nullptr;
     if (deco == nullptr) {

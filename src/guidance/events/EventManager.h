@@ -125,6 +125,8 @@ public:
     // The decoration events' templates and their currency.
     std::shared_ptr<const DecoEvent> ActiveDecoEvent(const std::string& eventId) const override;
     std::shared_ptr<const DecoEvent> FirstActiveDecoEvent() const override;
+    std::optional<server::DecoEventRewardRecord>
+    FirstDecoEventReward(const std::string& rewardId) const override;
     std::optional<server::EventCurrencyLook> EventCurrency(const server::ActiveEvent& event) const override;
     std::string GetIcon(const std::string& eventId) const override { return EventIcon(eventId); }
 

@@ -58,6 +58,12 @@ server::CommandResult BuyEventShopItemRequest::ValidatePaidCommand() const {
     return server::CommandResult::Passed();
 }
 
+void BuyEventShopItemRequest::Confirm(const std::string& title, const std::string& content,
+                                      const std::string& picture, std::function<void()> onConfirmed) {
+    ShowConfirmationPopup(title, content, std::move(onConfirmed), picture, "", "", nullptr,
+                          "alert_button_yes", false, false, "", "", true);
+}
+
 void BuyEventShopItemRequest::ExecutePaidCommand() {
     _actionParams.clear();
     for (const auto& action : _actions) {

@@ -5,6 +5,7 @@
 #include "server/wallet/BasePaymentRequest.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -48,6 +49,9 @@ public:
                             std::vector<std::shared_ptr<server::IAction>> actions);
 
     std::string CommandName() const override { return "buyEventShopItem"; }
+    // The big-picture confirmation (the item's picture); it closes on the confirmation.
+    void Confirm(const std::string& title, const std::string& content, const std::string& picture,
+                 std::function<void()> onConfirmed);
     template <class V> void Visit(V& v) {
         v("id", _itemId);
         v("template_id", _templateId);

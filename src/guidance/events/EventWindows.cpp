@@ -11,6 +11,7 @@
 #include "features/enclosures/EnclosureObjectDataProvider.h"
 #include "features/products/ProductFilter.h"
 #include "features/products/ShopWindowAction.h"
+#include "guidance/events/DecoEventViews.h"
 #include "guidance/events/EventButtons.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/WindowMessages.h"
@@ -378,6 +379,7 @@ template <class T> void BaseEventWindow<T>::TickCountdown(const VOEventTemplate*
 
 template class BaseEventWindow<XpEventWindowAction>;
 template class BaseEventWindow<DiscountEventWindowAction>;
+template class BaseEventWindow<DecoEventWindowAction>;
 template class BaseEventWindow<BreedingEventWindowAction>;
 
 // --- XP event window ----------------------------------------------------------------------------

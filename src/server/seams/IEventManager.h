@@ -5,6 +5,7 @@
 #include "server/wallet/VOPrice.h"
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,13 @@ struct ActiveEvent {
 struct EventCurrencyLook {
     std::string IconName;
     std::string Name;
+};
+
+// A reward of a decoration event as its template was sent: the sprite shown instead of its first
+// action's icon (empty: none) and its actions, raw, for the task area's reader.
+struct DecoEventRewardRecord {
+    std::string Skin;
+    nlohmann::json Actions = nlohmann::json::array();
 };
 
 // A running discount on the shop products of one main or sub shop category.
@@ -71,6 +79,12 @@ public:
     using MessageBase::MessageBase;
 };
 
+// Asks the running decoration event's HUD button to open its window.
+class OpenDecoEventWindowMessage : public kernel::MessageBase {
+public:
+    using MessageBase::MessageBase;
+};
+
 // The event manager (guidance and events area).
 class IEventManager {
 public:
@@ -88,6 +102,11 @@ public:
     virtual std::vector<const IShopCategoryDiscount*> GetActiveShopCategoryDiscounts() const { return {}; }
     // The purchase counts of the event shop's rewards; null while the manager keeps none.
     virtual std::vector<VOEventReward>* EventRewards() { return nullptr; }
+    // The reward of that id among the rewards of the first active decoration event; none without
+    // such an event or reward.
+    virtual std::optional<DecoEventRewardRecord> FirstDecoEventReward(const std::string& /*rewardId*/) const {
+        return std::nullopt;
+    }
     // The first active breeding-chance event; none while none runs.
     virtual std::optional<BreedingChanceEvent> FirstBreedingChanceEvent() const { return std::nullopt; }
     // The first active event of the breeding type when it gives twins or triplets; none when

@@ -78,6 +78,7 @@ IActionConverter::IActionConverter() : JsonCreationConverter("VOAction") {
         .Add<ZoomCameraAction>("ZoomCameraAction")
         .Add<ShowHelpNotificationAction>("ShowHelpNotificationAction")
         .Add<TutorialFinishedAction>("TutorialFinishedAction")
+        .Add<OpenPiggyBankAction>("OpenPiggyBankAction")
         .Add<ActivateNeedAction>("ActivateNeedAction")
         .Add<ChangeToBabyAction>("ChangeToBabyAction")
         .Add<IncreaseZooLevelAction>("IncreaseZooLevelAction")

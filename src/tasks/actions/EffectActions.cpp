@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
+#include "tasks/actions/ActionReader.h"
 #include "tasks/conditions/ConditionServices.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
@@ -102,6 +103,37 @@ void IncreaseZooLevelAction::Execute(server::GlobalActionParams&) {
         return;
     }
     user->ParkLevel(NewZooLevel);
+}
+
+std::vector<std::unique_ptr<VOAction>> OpenPiggyBankAction::TierActions() const {
+    std::vector<std::unique_ptr<VOAction>> actions;
+    const auto list = Tier.is_object() ? Tier.find("actions") : Tier.end();
+    if (list == Tier.end() || !list->is_array()) {
+        return actions;
+    }
+    for (const auto& record : *list) {
+        if (auto action = ReadAction(record)) {
+            actions.push_back(std::move(action));
+        }
+    }
+    return actions;
+}
+
+void OpenPiggyBankAction::Execute(server::GlobalActionParams&) {
+    for (const auto& action : TierActions()) {
+        server::GlobalActionParams fresh;
+        action->Execute(fresh);
+    }
+    auto* users = Service<server::IUserManager>();
+    server::IUser* user = users != nullptr ? users->User() : nullptr;
+    if (user == nullptr) {
+        platform::EngineLog::Warning("[Actions] no player record to mark the piggy bank of " + EventId +
+                                     " collected");
+        return;
+    }
+    server::PiggyBank bank = user->PiggyBank();
+    bank.Collected(true);
+    user->PiggyBank(bank);
 }
 
 std::shared_ptr<server::IAction>

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace mirelon::world {
 class GameEntity;
@@ -55,6 +57,25 @@ public:
     ActionSortValue Sort() const { return ActionSortValue::Balance; }
 
     std::int32_t NewZooLevel = 0;
+};
+
+// The payout of a bought piggy bank: runs its tier's actions, each with fresh parameters, and marks
+// the piggy bank collected; a tier without actions only marks it.
+class OpenPiggyBankAction : public VOAction {
+public:
+    template <class V> void Visit(V& v) {
+        v("event_id", EventId);
+        v("collected_coins", CollectedCoins);
+        v("tier", Tier);
+    }
+    std::string TypeName() const override { return "OpenPiggyBankAction"; }
+    void Execute(server::GlobalActionParams&) override;
+    // The tier's actions as read from "tier"."actions"; an unreadable one is left out.
+    std::vector<std::unique_ptr<VOAction>> TierActions() const;
+
+    std::string EventId;
+    std::int32_t CollectedCoins = 0;
+    nlohmann::json Tier = nlohmann::json::object();
 };
 
 // Guild effects, applied by the server alone.

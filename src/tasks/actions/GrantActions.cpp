@@ -10,6 +10,7 @@
 #include "server/account/IUserManager.h"
 #include "server/account/LevelUpCommand.h"
 #include "server/account/UserMessages.h"
+#include "server/seams/EventCurrencyTarget.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IProductManager.h"
 #include "server/wallet/BalanceChange.h"
@@ -186,12 +187,21 @@ void GrantBalanceAction::Execute(server::GlobalActionParams&) {
 bool GrantBalanceAction::PlayExecuteEffect(std::shared_ptr<server::EffectCompletion> effectDone,
                                            std::int32_t sortingOrder) {
     const auto* anchors = Service<server::IEffectAnchors>();
-    // The decoration event's button, the event currency's target, is not built: no flight.
-    if (_amount == 0 || anchors == nullptr || Currency == server::Currency::Event) {
+    if (_amount == 0 || anchors == nullptr) {
         return false;
     }
     server::ScreenPoint target;
     switch (Currency) {
+    case server::Currency::Event: {
+        // The decoration event's button; without one the currency is credited without a flight.
+        const auto* events = Service<server::IEventCurrencyTarget>();
+        const auto button = events != nullptr ? events->EventCurrencyTarget() : std::nullopt;
+        if (!button.has_value()) {
+            return false;
+        }
+        target = *button;
+        break;
+    }
     case server::Currency::Premium:
         target = anchors->PremiumCurrencyTarget();
         break;

@@ -7,6 +7,8 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/seams/IEventManager.h"
+#include "tasks/actions/ActionReader.h"
+#include "tasks/actions/ItemGrantActions.h"
 #include "tasks/conditions/ConditionServices.h"
 #include "tasks/engine/ITaskManager.h"
 #include "tasks/engine/TaskMessages.h"
@@ -44,6 +46,68 @@ std::int32_t EventActiveCondition::CalcProgress() const {
         }
     }
     return 0;
+}
+
+struct EventRewardBoughtCondition::RewardTemplate {
+    std::string Skin;
+    std::vector<std::unique_ptr<VOAction>> Actions;
+};
+
+EventRewardBoughtCondition::EventRewardBoughtCondition() = default;
+EventRewardBoughtCondition::~EventRewardBoughtCondition() = default;
+
+const EventRewardBoughtCondition::RewardTemplate* EventRewardBoughtCondition::Template() const {
+    if (_template == nullptr) {
+        const auto* events = Service<server::IEventManager>();
+        const auto record = events != nullptr ? events->FirstDecoEventReward(_rewardId) : std::nullopt;
+        if (record.has_value()) {
+            _template =
+                std::make_unique<RewardTemplate>(RewardTemplate{record->Skin, ReadActions(record->Actions)});
+        }
+    }
+    return _template.get();
+}
+
+std::string EventRewardBoughtCondition::GetTaskText() const {
+    const RewardTemplate* reward = Template();
+    if (reward == nullptr) {
+        return {};
+    }
+    std::string product;
+    for (const auto& action : reward->Actions) {
+        if (const auto* add = dynamic_cast<const AddProductAction*>(action.get())) {
+            product = Text("product_" + add->ProductId() + "_name");
+            break;
+        }
+    }
+    return Text("task_event_reward_bought_text", {{"reward", product}, {"amount", Amount(*this)}});
+}
+
+std::string EventRewardBoughtCondition::GetIcon() const {
+    const RewardTemplate* reward = Template();
+    if (reward == nullptr) {
+        return {};
+    }
+    if (!reward->Skin.empty()) {
+        return reward->Skin;
+    }
+    const auto* first = reward->Actions.empty()
+                            ? nullptr
+                            : dynamic_cast<const VisualizableAction*>(reward->Actions.front().get());
+    return first != nullptr ? first->GetIcon() : std::string();
+}
+
+void EventRewardBoughtCondition::OnClick() {
+    const auto* events = Service<server::IEventManager>();
+    if (events == nullptr || Bus() == nullptr) {
+        return;
+    }
+    for (const server::ActiveEvent& event : events->ActiveEvents()) {
+        if (event.Kind == server::EventKind::DecoEvent) {
+            Bus()->Publish(server::OpenDecoEventWindowMessage(_sender));
+            return;
+        }
+    }
 }
 
 void EventRewardBoughtCondition::Init() {

@@ -2,6 +2,7 @@
 
 #include "tasks/conditions/Condition.h"
 
+#include <memory>
 #include <string>
 
 namespace mirelon::server {
@@ -39,25 +40,35 @@ private:
 // count kept from the start still reaches its goal.
 class EventRewardBoughtCondition : public VOTaskCondition {
 public:
+    EventRewardBoughtCondition();
+    ~EventRewardBoughtCondition() override;
     template <class V> void Visit(V& v) {
         VOCondition::Visit(v);
         v("reward_id", _rewardId);
     }
     std::string Type() const override { return "EventRewardBoughtCondition"; }
-    // The event rewards' templates are not known to this client yet, so the text stays empty.
-    std::string GetTaskText() const override { return {}; }
-    std::string GetIcon() const override { return {}; }
+    // Empty until the reward's template is known.
+    std::string GetTaskText() const override;
+    // The reward's "skin", else its first action's icon; none until the template is known.
+    std::string GetIcon() const override;
     bool IsProductCondition() const override { return true; }
-    void OnClick() override {}
+    // Opens the running decoration event's window, as its HUD button does.
+    void OnClick() override;
     // Whether the reward's template is known; tasks without one are hidden.
-    bool IsTemplateValide() const { return false; }
+    bool IsTemplateValide() const { return Template() != nullptr; }
 
 protected:
     void Init() override;
     std::int32_t CalcProgress() const override;
 
 private:
+    struct RewardTemplate;
+    // Looked up among the first active decoration event's rewards on each use until found, then
+    // kept, also after its event ends.
+    const RewardTemplate* Template() const;
+
     std::string _rewardId;
+    mutable std::unique_ptr<RewardTemplate> _template;
 };
 
 // The finished levels of one achievement, those of this run included.

@@ -8,6 +8,9 @@
 #include <string>
 #include <utility>
 
+namespace mirelon::platform {
+class SceneObject;
+}
 namespace mirelon::ui {
 class ICondition;
 }
@@ -101,5 +104,20 @@ inline constexpr const char* TaskNotificationType = "TaskNotification";
 inline constexpr const char* TaskRewardNotificationType = "TaskRewardNotification";
 inline constexpr const char* ParkLevelOverviewNotificationType = "ParkLevelOverviewNotification";
 inline constexpr const char* ParkLevelTaskRewardNotificationType = "ParkLevelTaskRewardNotification";
+
+// A followed condition progressed while a friend's park is shown: the visit's display shows it in a
+// bubble made once from the template.
+class ShowQuestProgressInFriendParkMessage : public kernel::MessageBase {
+public:
+    ShowQuestProgressInFriendParkMessage(kernel::SenderRef sender, ui::ICondition& condition,
+                                         platform::SceneObject* bubbleTemplate)
+        : MessageBase(std::move(sender)), _condition(&condition), _bubbleTemplate(bubbleTemplate) {}
+    ui::ICondition& Condition() const { return *_condition; }
+    platform::SceneObject* BubbleTemplate() const { return _bubbleTemplate; }
+
+private:
+    ui::ICondition* _condition;
+    platform::SceneObject* _bubbleTemplate;
+};
 
 } // namespace mirelon::tasks

@@ -97,6 +97,7 @@ TEST(ActionReaderTest, EveryBuiltTypeReadsToItsClassWithItsParametersBeforeExecu
         {"UnlockProductCollectionAction", json::object()},
         {"UnlockFeatureAction", json::object()},
         {"LockFeatureAction", json::object()},
+        {"OpenPiggyBankAction", json::object()},
         {"ActivateNeedAction", json::object()},
         {"ChangeToBabyAction", {{"animal_mongo", nullptr}}},
         {"IncreaseZooLevelAction", json::object()},
@@ -173,6 +174,33 @@ TEST(ActionReaderTest, TheCollectionIdIsReadOnlyUnderItsKeyWithTheTrailingBlank)
     EXPECT_TRUE(collections.unlocked.empty());
     blank->Execute(globals);
     EXPECT_EQ(collections.unlocked, (std::vector<std::string>{"fossils"}));
+}
+
+// A bought piggy bank pays its tier and is collected; an empty tier only marks it collected.
+TEST(ActionReaderTest, APiggyBankPayoutRunsItsTierAndMarksTheBankCollected) {
+    for (const bool withTier : {true, false}) {
+        SCOPED_TRACE(withTier ? "a tier with an action" : "an empty tier");
+        testing::FakeServiceLocator locator;
+        testing::FakeUserManager users(
+            json{{"current_level", 2}, {"piggybank", {{"spend_coins", 250}, {"collected", false}}}});
+        locator.Provide<server::IUserManager>(&users);
+        const json tierActions =
+            withTier ? json::array({{{"type", "IncreaseZooLevelAction"}, {"new_zoo_level", 5}}})
+                     : json::array();
+        auto action =
+            ReadAction({{"type", "OpenPiggyBankAction"},
+                        {"event_id", "piggy_spring"},
+                        {"collected_coins", 250},
+                        {"tier", {{"min_value", 200}, {"max_value", 499}, {"actions", tierActions}}}});
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->TypeName(), "OpenPiggyBankAction");
+        const auto levelBefore = users.User()->ParkLevel();
+        auto globals = NoGlobals();
+        action->Execute(globals);
+        EXPECT_TRUE(users.User()->PiggyBank().Collected());
+        EXPECT_EQ(users.User()->ParkLevel(), withTier ? 5 : levelBefore);
+        EXPECT_EQ(action->GetParams(), json::object());
+    }
 }
 
 // A type without a class grants nothing: it logs the warning, runs nothing and keeps its place

@@ -14,6 +14,7 @@
 #include "server/account/UserMessages.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
+#include "server/seams/EventCurrencyTarget.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/seams/LevelUpNotificationData.h"
@@ -310,7 +311,21 @@ TEST_F(GrantActionsTest, TheEventCurrencyShowsTheRunningDecorationEvent) {
     EXPECT_EQ(grant.GetSubIcon(), "tulip");
     EXPECT_EQ(grant.GetDescription(), "Tulips");
     EXPECT_EQ(grant.GetAmountWithName(), "40x Tulips");
-    EXPECT_FALSE(grant.PlayExecuteEffect(nullptr, 8)) << "the event button is not there to fly to";
+    EXPECT_FALSE(grant.PlayExecuteEffect(nullptr, 8)) << "no event button to fly to";
+    EXPECT_TRUE(effects.empty());
+
+    struct Button : server::IEventCurrencyTarget {
+        std::optional<server::ScreenPoint> EventCurrencyTarget() const override { return at; }
+        std::optional<server::ScreenPoint> at;
+    } button;
+    locator.Provide<server::IEventCurrencyTarget>(&button);
+    EXPECT_FALSE(grant.PlayExecuteEffect(nullptr, 8)) << "the button was destroyed";
+    button.at = server::ScreenPoint{70, 300};
+    EXPECT_TRUE(grant.PlayExecuteEffect(nullptr, 8));
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0].Target.X, 70);
+    EXPECT_EQ(effects[0].Target.Y, 300);
+    EXPECT_EQ(effects[0].Sprite, "tulip");
 }
 
 TEST_F(GrantActionsTest, TheWalletChangesOnlyWhenTheGrantPays) {

@@ -1,3 +1,5 @@
+#include "tasks/conditions/GoalConditions.h"
+
 #include "features/products/BuyEventRewardCommand.h"
 #include "kernel/messages/HudMessages.h"
 #include "kernel/services/MessageBus.h"
@@ -14,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,8 +32,13 @@ public:
     std::vector<server::ActiveEvent> ActiveEvents() const override { return active; }
     std::vector<server::VOEventReward>* EventRewards() override { return &rewards; }
     bool IsPiggyBankPaymentPending() const override { return false; }
+    std::optional<server::DecoEventRewardRecord> FirstDecoEventReward(const std::string& id) const override {
+        const auto it = decoRewards.find(id);
+        return it != decoRewards.end() ? std::optional(it->second) : std::nullopt;
+    }
     std::vector<server::ActiveEvent> active;
     std::vector<server::VOEventReward> rewards;
+    std::map<std::string, server::DecoEventRewardRecord> decoRewards;
 };
 
 // Answers only what the task conditions ask: which templates were redeemed or failed.
@@ -157,6 +165,65 @@ TEST_F(GoalConditionsTest, BoughtRewardsCountFromTheShopAndEachPurchaseAddsItsAm
     bus.Publish(features::EventRewardBoughtMessage(sender, bought, 1));
     EXPECT_EQ(fromStart->Progress(), 1);
     EXPECT_TRUE(fromStart->Fulfilled());
+}
+
+// The reward's template comes from the first running decoration event, looked up until found and
+// kept once found.
+TEST_F(GoalConditionsTest, ABoughtRewardShowsItsTemplateOnceAnEventBringsIt) {
+    const json xp = json::array({{{"type", "GrantXpAction"}, {"amount", 5}}});
+    const json product = json::array({{{"type", "GrantXpAction"}, {"amount", 5}},
+                                      {{"type", "AddProductAction"}, {"product_id", "palm"}, {"amount", 1}}});
+    struct Case {
+        const char* name;
+        std::optional<server::DecoEventRewardRecord> record;
+        bool valid;
+        const char* icon;
+    };
+    const std::vector<Case> cases{
+        {"no event brings it", std::nullopt, false, ""},
+        {"skin", server::DecoEventRewardRecord{"reward_skin", xp}, true, "reward_skin"},
+        {"first action's icon", server::DecoEventRewardRecord{"", product}, true, "cardimage_xp"},
+        {"no actions", server::DecoEventRewardRecord{"", json::array()}, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.decoRewards.clear();
+        if (c.record) {
+            events.decoRewards["5f1a2b3c4d5e6f7a8b9c0d11"] = *c.record;
+        }
+        auto condition =
+            Registered({{"type", "EventRewardBoughtCondition"}, {"reward_id", "5f1a2b3c4d5e6f7a8b9c0d11"}});
+        auto& reward = dynamic_cast<EventRewardBoughtCondition&>(*condition);
+        EXPECT_EQ(reward.IsTemplateValide(), c.valid);
+        EXPECT_EQ(reward.GetIcon(), c.icon);
+        EXPECT_EQ(reward.GetTaskText().empty(), !c.valid);
+    }
+
+    events.decoRewards.clear();
+    auto late =
+        Registered({{"type", "EventRewardBoughtCondition"}, {"reward_id", "5f1a2b3c4d5e6f7a8b9c0d11"}});
+    auto& reward = dynamic_cast<EventRewardBoughtCondition&>(*late);
+    EXPECT_FALSE(reward.IsTemplateValide());
+    events.decoRewards["5f1a2b3c4d5e6f7a8b9c0d11"] = {"reward_skin", xp};
+    EXPECT_EQ(reward.GetIcon(), "reward_skin") << "looked up again until found";
+    events.decoRewards.clear();
+    EXPECT_TRUE(reward.IsTemplateValide()) << "kept after its event ends";
+    EXPECT_EQ(reward.GetIcon(), "reward_skin");
+}
+
+// Its tap opens the decoration event's window only while such an event runs.
+TEST_F(GoalConditionsTest, ABoughtRewardsTapAsksForTheDecorationEventWindow) {
+    int asked = 0;
+    auto token = bus.Subscribe<server::OpenDecoEventWindowMessage>(
+        [&](const server::OpenDecoEventWindowMessage&) { ++asked; });
+    auto condition = Registered({{"type", "EventRewardBoughtCondition"}, {"reward_id", "r"}});
+    auto& reward = dynamic_cast<EventRewardBoughtCondition&>(*condition);
+    events.active = {{"xp", server::EventKind::Other}};
+    reward.OnClick();
+    EXPECT_EQ(asked, 0);
+    events.active.push_back({"deco", server::EventKind::DecoEvent});
+    reward.OnClick();
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(GoalConditionsTest, TaskConditionsFollowTheirTemplateOnly) {

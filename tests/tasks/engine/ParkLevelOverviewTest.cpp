@@ -1,6 +1,8 @@
 #include "tasks/engine/ui/ParkLevelOverview.h"
 
+#include "kernel/messages/PopupMessages.h"
 #include "kernel/services/MessageBus.h"
+#include "platform/scene/ParticleSystem.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
@@ -12,6 +14,7 @@
 #include "support/UiFixture.h"
 #include "tasks/engine/Task.h"
 #include "tasks/engine/TaskMessages.h"
+#include "tasks/engine/ui/ParkLevelViews.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -115,6 +118,85 @@ TEST_F(ParkLevelOverviewTest, NoRunningLinkOrTheTopLevelShowTheUnavailableText) 
         EXPECT_FALSE(popup->_conditionsContainer->ActiveSelf());
         EXPECT_EQ(popup->_unavailableText->Text(), c.text);
     }
+}
+
+std::shared_ptr<Task> Link(std::int32_t newZooLevel) {
+    return Task::FromRecord(
+        {{"_id", "5f1a2b3c4d5e6f7a8b9c0d98"},
+         {"task_template_id", "park_level_link"},
+         {"State", "started"},
+         {"redeem_info",
+          {{"actions", {{{"type", "IncreaseZooLevelAction"}, {"new_zoo_level", newZooLevel}}}}}}});
+}
+
+// The HUD button waits hidden for the chain's current link, shows the park level, opens the
+// overview of its link and hides again when the chain names none.
+TEST_F(ParkLevelOverviewTest, TheHudButtonFollowsTheChainAndOpensTheOverviewOfItsLink) {
+    auto& object = graph.CreateObject("ParkLevels");
+    object.AddComponent<platform::RectTransform>();
+    auto& button = object.AddComponent<ParkLevelsButton>();
+    button._levelText = &graph.CreateObject("Text", &object).AddComponent<platform::TextLabel>();
+    std::vector<kernel::ShowPopupMessage> popups;
+    auto token = bus.Subscribe<kernel::ShowPopupMessage>(
+        [&](const kernel::ShowPopupMessage& m) { popups.push_back(m); });
+    for (int i = 0; i < 30; ++i) {
+        loop.Step(0.02f);
+    }
+    EXPECT_FALSE(object.ActiveSelf()) << "no link known yet";
+
+    kernel::MessageSender sender(this);
+    const auto link = Link(4);
+    bus.Publish(ParkLevelTaskChangedMessage(sender, link));
+    EXPECT_TRUE(object.ActiveSelf()) << "a hidden button still follows the chain";
+    EXPECT_EQ(button._levelText->Text(), "3") << "the player's park level";
+
+    button.OnClick();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].Type(), ParkLevelOverviewNotificationType);
+    auto data = std::dynamic_pointer_cast<TaskNotificationData>(popups[0].Data());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->Task, link);
+    EXPECT_FALSE(data->Redeem);
+
+    bus.Publish(ParkLevelTaskChangedMessage(sender, nullptr));
+    EXPECT_FALSE(object.ActiveSelf());
+
+    locator.Provide<server::IUserManager>(nullptr);
+    bus.Publish(ParkLevelTaskChangedMessage(sender, Link(7)));
+    EXPECT_EQ(button._levelText->Text(), "6") << "without a player record: the link's level minus one";
+}
+
+// The link's reward popup shows the level reached and plays its confetti left, then right.
+TEST_F(ParkLevelOverviewTest, TheRewardPopupShowsTheLevelAndPlaysItsConfettiInTurn) {
+    auto& object = graph.CreateObject("Reward");
+    object.AddComponent<platform::RectTransform>();
+    auto& reward = object.AddComponent<ParkLevelTaskRewardNotification>();
+    reward._levelText = &graph.CreateObject("Level", &object).AddComponent<platform::TextLabel>();
+    reward._confettiLeft = &graph.CreateObject("Left", &object);
+    reward._confettiRight = &graph.CreateObject("Right", &object);
+    auto& left = reward._confettiLeft->AddComponent<platform::ParticleSystem>();
+    auto& right = reward._confettiRight->AddComponent<platform::ParticleSystem>();
+    auto data = std::make_shared<TaskNotificationData>(
+        kernel::NotificationConfig(ParkLevelTaskRewardNotificationType, {}), "Park level", "");
+    data->Task = Link(5);
+    data->Redeem = true;
+    reward.SetData(data);
+    EXPECT_EQ(reward._levelText->Text(), "5");
+    EXPECT_FALSE(reward._confettiLeft->ActiveSelf());
+    EXPECT_FALSE(reward._confettiRight->ActiveSelf());
+
+    reward.PlayDust();
+    for (int i = 0; i < 17; ++i) {
+        loop.Step(0.02f);
+    }
+    EXPECT_TRUE(reward._confettiLeft->ActiveSelf());
+    EXPECT_TRUE(left.IsPlaying());
+    EXPECT_FALSE(reward._confettiRight->ActiveSelf());
+    for (int i = 0; i < 17; ++i) {
+        loop.Step(0.02f);
+    }
+    EXPECT_TRUE(reward._confettiRight->ActiveSelf());
+    EXPECT_TRUE(right.IsPlaying());
 }
 
 } // namespace

@@ -2,20 +2,25 @@
 #include "kernel/seams/ILoadingScreen.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
+#include "park/instances/IInstanceManager.h"
 #include "park/land/WaitForMessage.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Controls.h"
+#include "server/seams/IEventManager.h"
 #include "support/FakeServiceLocator.h"
 #include "support/UiFixture.h"
+#include "tasks/conditions/GoalConditions.h"
 #include "tasks/conditions/StatisticConditions.h"
 #include "tasks/engine/Task.h"
 #include "tasks/engine/TaskMessages.h"
 #include "tasks/engine/ui/ConditionViewModel.h"
 #include "tasks/engine/ui/TaskBarViewModel.h"
 #include "tasks/engine/ui/TaskNotifications.h"
+#include "ui/sprites/SpriteLoadIndicator.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -143,6 +148,28 @@ public:
     bool visible = false;
 };
 
+class RewardEvents : public server::IEventManager {
+public:
+    std::vector<server::ActiveEvent> ActiveEvents() const override { return {}; }
+    bool IsPiggyBankPaymentPending() const override { return false; }
+    std::optional<server::DecoEventRewardRecord> FirstDecoEventReward(const std::string&) const override {
+        return reward;
+    }
+    std::optional<server::DecoEventRewardRecord> reward;
+};
+
+// Answers only which park is shown.
+class ShownPark : public park::IInstanceManager {
+public:
+    park::Instance& Own() const override { throw std::logic_error("no park in this test"); }
+    park::Instance* Friend() const override { return nullptr; }
+    park::Instance& Current() const override { throw std::logic_error("no park in this test"); }
+    bool IsOwn() const override { return own; }
+    bool Switching() const override { return false; }
+    world::IEntityManager* CurrentEntityManager() const override { return nullptr; }
+    bool own = true;
+};
+
 struct ViewServices {
     ViewServices() {
         locator.Provide<kernel::IMessageBus>(&bus);
@@ -246,6 +273,70 @@ TEST_F(TaskViewsTest, NoProgressBubbleWhileLoading) {
     condition.Progress(2);
     ASSERT_NE(row.ProgressInfo(), nullptr);
     EXPECT_EQ(row.ProgressInfo()->Parent(), bubbleHolder);
+}
+
+// In a friend's park the bubble is not made under the row: the visit's display is asked for it.
+TEST_F(TaskViewsTest, AFriendsParkAsksTheVisitDisplayForTheBubble) {
+    ShownPark park;
+    locator.Provide<park::IInstanceManager>(&park);
+    ConditionViewModel& row = Row();
+    WasteCollectedCondition condition;
+    condition.Target(10);
+    row.SetPreviewData(&condition, false, false, bubbleHolder, bubbleTemplate);
+    std::vector<std::pair<ui::ICondition*, platform::SceneObject*>> asked;
+    auto token = bus.Subscribe<ShowQuestProgressInFriendParkMessage>(
+        [&](const ShowQuestProgressInFriendParkMessage& m) {
+            asked.emplace_back(&m.Condition(), m.BubbleTemplate());
+        });
+    park.own = false;
+    condition.Progress(1);
+    EXPECT_EQ(row.ProgressInfo(), nullptr);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, &condition);
+    EXPECT_EQ(asked[0].second, bubbleTemplate);
+    park.own = true;
+    condition.Progress(2);
+    EXPECT_NE(row.ProgressInfo(), nullptr);
+    EXPECT_EQ(asked.size(), 1u) << "the own park makes its own bubble";
+}
+
+// An event reward's icon is unknown until its event arrives: a loading indicator waits over the
+// icon, and the row redraws on the new event list, which removes it.
+TEST_F(TaskViewsTest, AnEventRewardRowWaitsForItsIconUnderTheIndicator) {
+    RewardEvents events;
+    locator.Provide<server::IEventManager>(&events);
+    graph.RegisterTemplate(ui::SpriteLoadIndicator::TemplateName, [](platform::SceneObject& root) {
+        root.AddComponent<platform::RectTransform>();
+        root.AddComponent<ui::SpriteLoadIndicator>();
+    });
+    ConditionViewModel& row = Row();
+    auto& icon = graph.CreateObject("Icon", &row.Owner());
+    icon.AddComponent<platform::RectTransform>();
+    row._conditionIcon = &icon.AddComponent<platform::Image>();
+    const auto indicators = [&] {
+        std::size_t live = 0;
+        for (auto* indicator : icon.GetComponentsInChildren<ui::SpriteLoadIndicator>(true)) {
+            live += indicator->Owner().DestroyRequested() ? 0 : 1;
+        }
+        return live;
+    };
+    EventRewardBoughtCondition condition;
+    condition.Target(2);
+    row.SetPreviewData(&condition, false, false, bubbleHolder, bubbleTemplate);
+    EXPECT_EQ(indicators(), 1u);
+    row.Refresh();
+    EXPECT_EQ(indicators(), 1u) << "one indicator per row";
+
+    events.reward = server::DecoEventRewardRecord{"reward_skin", json::array()};
+    bus.Publish(server::EventsChangedMessage(kernel::MessageSender(this)));
+    EXPECT_EQ(row._conditionIcon->Sprite(), "reward_skin");
+    EXPECT_EQ(indicators(), 0u);
+
+    WasteCollectedCondition plain;
+    row.SetPreviewData(&plain, false, false, bubbleHolder, bubbleTemplate);
+    events.reward = server::DecoEventRewardRecord{"other_skin", json::array()};
+    bus.Publish(server::EventsChangedMessage(kernel::MessageSender(this)));
+    EXPECT_NE(row._conditionIcon->Sprite(), "other_skin") << "another condition no longer listens";
 }
 
 TEST_F(TaskViewsTest, ScrollToKeepsTheStoredTweenUnlessOverridden) {

@@ -5,6 +5,7 @@
 #include "localserver/handlers/AchievementHandlers.h"
 #include "localserver/handlers/BoosterHandlers.h"
 #include "localserver/handlers/BreedingHandlers.h"
+#include "localserver/handlers/CalendarHandlers.h"
 #include "localserver/handlers/CommandHandlers.h"
 #include "localserver/handlers/ConstructionHandlers.h"
 #include "localserver/handlers/CutsceneHandlers.h"
@@ -74,6 +75,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterDecorationHandlers(rpc);
     RegisterEventHandlers(rpc);
     RegisterEventDecorationHandlers(rpc);
+    RegisterCalendarHandlers(rpc);
     RegisterStoryHandlers(rpc);
     RegisterTaskHandlers(rpc);
     RegisterAchievementHandlers(rpc);

@@ -13,10 +13,13 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Graphics.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IEventManager.h"
 #include "tasks/conditions/AnimalConditions.h"
+#include "tasks/conditions/GoalConditions.h"
 #include "tasks/conditions/StatisticConditions.h"
 #include "tasks/conditions/StoryConditions.h"
 #include "tasks/engine/TaskMessages.h"
+#include "ui/sprites/SpriteLoadIndicator.h"
 #include "ui/tasks/ConditionRoles.h"
 #include "ui/widgets/ToolTip.h"
 
@@ -68,6 +71,7 @@ void ConditionViewModel::OnAwake() {
 }
 
 ConditionViewModel::~ConditionViewModel() {
+    _eventsToken = {};
     _progressToken = {};
     _fulfilledToken = {};
 }
@@ -88,6 +92,16 @@ void ConditionViewModel::SetData(ui::ICondition* condition, bool displayAsFinish
         }
     }
     _handleClick = handleClick;
+    // An event reward's icon comes with its event, so such a row redraws when the events change.
+    _eventsToken = {};
+    if (dynamic_cast<EventRewardBoughtCondition*>(_condition) != nullptr && _bus != nullptr) {
+        _eventsToken =
+            _bus->Subscribe<server::EventsChangedMessage>([this](const server::EventsChangedMessage&) {
+                if (_conditionIcon != nullptr) {
+                    Refresh();
+                }
+            });
+    }
     Refresh();
 }
 
@@ -131,6 +145,11 @@ void ConditionViewModel::Refresh() {
     if (_conditionIcon != nullptr) {
         // A plain condition has no icon of its own: the row keeps its text and progress only.
         _conditionIcon->SetSprite(taskCondition != nullptr ? taskCondition->GetIcon() : std::string());
+        if (taskCondition != nullptr && _conditionIcon->Sprite().empty()) {
+            AddLoadingIndicator();
+        } else {
+            RemoveLoadingIndicator();
+        }
         const bool product = taskCondition != nullptr && taskCondition->IsProductCondition();
         const float side = ConditionIconSide(product, special != nullptr, _connection != nullptr);
         if (auto* rect = _conditionIcon->Owner().GetComponent<platform::RectTransform>()) {
@@ -176,6 +195,45 @@ void ConditionViewModel::Refresh() {
         }
     }
     RedrawProgress();
+}
+
+ui::SpriteLoadIndicator* ConditionViewModel::LoadingIndicator() const {
+    for (auto* indicator : Owner().GetComponentsInChildren<ui::SpriteLoadIndicator>(true)) {
+        if (!indicator->Owner().DestroyRequested()) {
+            return indicator;
+        }
+    }
+    return nullptr;
+}
+
+// The icon's sprite atlases are still loading: a spinner waits over the icon and fills it from the
+// condition once they are ready.
+void ConditionViewModel::AddLoadingIndicator() {
+    ui::SpriteLoadIndicator* indicator = LoadingIndicator();
+    if (indicator == nullptr) {
+        platform::SceneGraph& graph = Owner().Graph();
+        const char* name = ui::SpriteLoadIndicator::TemplateName;
+        platform::SceneObject* object = graph.HasTemplate(name) || graph.HasTemplateFile(name)
+                                            ? graph.Instantiate(name, &_conditionIcon->Owner())
+                                            : nullptr;
+        indicator = object != nullptr ? object->GetComponent<ui::SpriteLoadIndicator>() : nullptr;
+        if (indicator == nullptr) {
+            if (object != nullptr) {
+                graph.Destroy(*object);
+            }
+            return;
+        }
+    }
+    // The row owns neither its condition nor the indicator's: the indicator sits under the row's
+    // icon and is set up again whenever the row shows another condition, so it never outlives it.
+    indicator->Setup({}, _conditionIcon,
+                     std::shared_ptr<const ui::ICondition>(std::shared_ptr<void>(), _condition));
+}
+
+void ConditionViewModel::RemoveLoadingIndicator() {
+    if (ui::SpriteLoadIndicator* indicator = LoadingIndicator()) {
+        Owner().Graph().Destroy(indicator->Owner());
+    }
 }
 
 void ConditionViewModel::RedrawProgress() {
@@ -249,7 +307,14 @@ void ConditionViewModel::ShowProgressInfo() {
     const auto* instances =
         _serviceLocator != nullptr ? _serviceLocator->GetService<park::IInstanceManager>() : nullptr;
     const bool own = instances == nullptr || instances->IsOwn();
-    if (_progressHolder == nullptr || _progressTemplate == nullptr || !own) {
+    if (!own) {
+        // A friend's park has no task bar of the player's: the visit's display shows the bubble.
+        if (_bus != nullptr && _condition != nullptr) {
+            _bus->Publish(ShowQuestProgressInFriendParkMessage(_sender, *_condition, _progressTemplate));
+        }
+        return;
+    }
+    if (_progressHolder == nullptr || _progressTemplate == nullptr) {
         return;
     }
     if (_progressinfo == nullptr) {

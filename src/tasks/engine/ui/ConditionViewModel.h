@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
+#include "kernel/services/MessageSubscriptionToken.h"
 #include "platform/core/Event.h"
 #include "ui/binding/ViewModelBehavior.h"
 
@@ -14,6 +15,7 @@ class TextLabel;
 } // namespace mirelon::platform
 namespace mirelon::ui {
 class ICondition;
+class SpriteLoadIndicator;
 class ToolTip;
 } // namespace mirelon::ui
 
@@ -82,6 +84,9 @@ protected:
 
 private:
     void RedrawProgress();
+    ui::SpriteLoadIndicator* LoadingIndicator() const;
+    void AddLoadingIndicator();
+    void RemoveLoadingIndicator();
     void RefreshTimeLabel();
     bool ShowsCooldown() const;
     void OnProgressChanged();
@@ -93,6 +98,7 @@ private:
     ui::ICondition* _condition = nullptr;
     platform::Subscription _progressToken;
     platform::Subscription _fulfilledToken;
+    kernel::MessageSubscriptionToken _eventsToken;
     bool _displayAsFinished = false;
     bool _handleClick = false;
     bool _showProgressInfo = false;

@@ -21,6 +21,7 @@
 #include "tasks/engine/TaskMessages.h"
 #include "tasks/engine/ui/ConditionViewModel.h"
 #include "tasks/engine/ui/ParkLevelOverview.h"
+#include "tasks/engine/ui/ParkLevelViews.h"
 #include "tasks/engine/ui/TaskBarViewModel.h"
 #include "ui/lists/ListBinders.h"
 #include "ui/lists/ListConfig.h"
@@ -263,6 +264,7 @@ void RegisterTaskViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<TaskNotification>(registry, "TaskNotification");
     platform::RegisterComponent<TaskRewardNotification>(registry, "TaskRewardNotification");
     RegisterParkLevelViews(registry);
+    RegisterParkLevelChainViews(registry);
 }
 
 } // namespace mirelon::tasks

@@ -82,7 +82,7 @@ public:
     // A second close does nothing.
     void Close() override;
     void DropRewards();
-    void PlayDust();
+    virtual void PlayDust();
 
     RewardProvider* Rewards() const { return _rewardProvider.get(); }
     bool RewardsCollected() const { return _rewardsCollected; }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "server/seams/EffectMessage.h"
+
+#include <optional>
+
+namespace mirelon::server {
+
+// Where granted event currency flies: the running decoration event's HUD button; none while no
+// such button lives, and then no flight plays.
+class IEventCurrencyTarget {
+public:
+    virtual ~IEventCurrencyTarget() = default;
+    virtual std::optional<ScreenPoint> EventCurrencyTarget() const = 0;
+};
+
+} // namespace mirelon::server

@@ -1,0 +1,104 @@
+#include "localserver/handlers/CalendarHandlers.h"
+
+#include "localserver/RpcDispatcher.h"
+#include "localserver/RpcSession.h"
+#include "localserver/ServerState.h"
+#include "localserver/handlers/CommandHandlers.h"
+#include "localserver/handlers/UserHandlers.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace mirelon::localserver {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::int64_t Start = 2'000'000'000;
+
+// A calendar of three doors started two days and an hour ago (today is day 3), and a removed one.
+class CalendarHandlersTest : public ::testing::Test {
+protected:
+    CalendarHandlersTest() {
+        RegisterUserHandlers(rpc);
+        RegisterCommandHandlers(rpc);
+        RegisterCalendarHandlers(rpc, [this] { return now; });
+        rpc.WithState([](ServerState& s) {
+            s.documents["user_events"] = json::parse(R"([
+                {"_id":"advent","type":"CalendarEvent","start_date":2000000000,"end_date":2000500000,
+                 "remove_date":2000900000,"rewards":[
+                   {"day":1,"actions":[{"type":"GrantBalanceAction","currency":"default","amount":100}]},
+                   {"day":2,"actions":[{"type":"GrantBalanceAction","currency":"premium","amount":2}]},
+                   {"day":3,"actions":[{"type":"GrantBalanceAction","currency":"amber","amount":7}]}]},
+                {"_id":"old","type":"CalendarEvent","start_date":1000,"end_date":2000,"remove_date":3000,
+                 "rewards":[{"day":1,"actions":[]}]}])");
+            s.documents["accounts"]["acc-1"] = {
+                {"record", {{"balance", {{"balance_premium", 20}}}, {"event_calendar_days", {1}}}}};
+        });
+        EXPECT_EQ(session.LogIn("acc-1")["result"]["Auth"], 1);
+    }
+
+    json Redeem(int day, const char* event = "advent") {
+        return session.Run({{"command_name", "redeemCalendarEventReward"},
+                            {"event_id", event},
+                            {"day", day},
+                            {"action_params", json::array({json::object()})}});
+    }
+    json Buy(int day, int paid) {
+        return session.Run({{"command_name", "buyCalendarEventReward"},
+                            {"price_payed", paid},
+                            {"event_id", "advent"},
+                            {"day", day},
+                            {"action_params", json::array({json::object()})}});
+    }
+    json Record() {
+        json found;
+        rpc.WithState([&](ServerState& s) { found = s.documents["accounts"]["acc-1"]["record"]; });
+        return found;
+    }
+    static bool PaymentFailed(const json& result) {
+        return !result["success"] || result["data"].value("Result", 0) != 0;
+    }
+
+    std::int64_t now = Start + 2 * 86400 + 3600;
+    RpcDispatcher rpc{ServerState::FromFixtures(MIRELON_LOCALSERVER_FIXTURES)};
+    RpcSession session{rpc};
+};
+
+TEST_F(CalendarHandlersTest, OnlyTodaysUnopenedDoorOpensForFree) {
+    EXPECT_FALSE(Redeem(2)["success"]) << "a missed door is bought, not redeemed";
+    EXPECT_FALSE(Redeem(4)["success"]) << "tomorrow's door";
+    EXPECT_FALSE(Redeem(1, "old")["success"]) << "a removed event";
+    EXPECT_EQ(Record()["event_calendar_days"], json::array({1}));
+
+    EXPECT_TRUE(Redeem(3)["success"]);
+    EXPECT_EQ(Record()["event_calendar_days"], json::array({1, 3}));
+    EXPECT_EQ(Record()["balance"]["balance_amber"], 7);
+    EXPECT_FALSE(Redeem(3)["success"]) << "open already";
+    EXPECT_EQ(Record()["balance"]["balance_amber"], 7);
+}
+
+TEST_F(CalendarHandlersTest, AMissedDoorSellsForTheBuyOptionOnce) {
+    EXPECT_TRUE(PaymentFailed(Buy(2, 14))) << "not the price";
+    EXPECT_TRUE(PaymentFailed(Buy(3, 15))) << "today's door is free";
+    EXPECT_TRUE(PaymentFailed(Buy(1, 15))) << "open already";
+    EXPECT_EQ(Record()["balance"]["balance_premium"], 20);
+
+    EXPECT_FALSE(PaymentFailed(Buy(2, 15)));
+    EXPECT_EQ(Record()["balance"]["balance_premium"], 7) << "20 - 15 + the door's 2";
+    EXPECT_EQ(Record()["event_calendar_days"], json::array({1, 2}));
+    const json again = Buy(2, 15);
+    EXPECT_TRUE(PaymentFailed(again));
+    EXPECT_EQ(Record()["balance"]["balance_premium"], 7);
+
+    rpc.WithState(
+        [](ServerState& s) { s.documents["accounts"]["acc-1"]["record"]["event_calendar_days"] = {1}; });
+    const json poor = Buy(2, 15);
+    EXPECT_TRUE(PaymentFailed(poor)) << "7 does not pay 15";
+    EXPECT_EQ(poor["data"].value("error_reason", 0), 3);
+}
+
+} // namespace
+} // namespace mirelon::localserver

@@ -1,0 +1,241 @@
+#include "localserver/handlers/CalendarHandlers.h"
+
+#include "localserver/ParkStore.h"
+#include "localserver/RpcDispatcher.h"
+#include "localserver/ServerState.h"
+#include "localserver/handlers/Numbers.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace mirelon::localserver {
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr int FailureBalance = 2;
+constexpr int FailureBalancePremium = 3;
+constexpr int FailureInvalid = 4;
+constexpr std::int64_t SecondsPerDay = 86400;
+
+constexpr std::array<const char*, 6> BalanceKeys = {"balance_default", "balance_premium",
+                                                    "balance_amber",   "balance_friend_point",
+                                                    "balance_event",   "balance_fuel"};
+constexpr std::array<const char*, 6> CurrencyNames = {"default",      "premium", "amber",
+                                                      "friend_point", "event",   "fuel"};
+
+CommandOutcome Refused(const std::string& reason) {
+    return CommandOutcome{false, "", json{{"message", reason}}};
+}
+
+CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
+    return CommandOutcome{true, "",
+                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
+}
+
+std::int64_t Stored(const json& object, const char* key, std::int64_t fallback = 0) {
+    const auto it = object.is_object() ? object.find(key) : object.end();
+    if (it == object.end() || it->is_null()) {
+        return fallback;
+    }
+    return WholeNumber(*it, key, INT64_MIN / 2, INT64_MAX / 2, RpcFault::InternalError);
+}
+
+std::int64_t CurrencyIndex(const json& currency) {
+    if (currency.is_number_integer()) {
+        const auto value = currency.get<std::int64_t>();
+        return value >= 0 && value < static_cast<std::int64_t>(BalanceKeys.size()) ? value : -1;
+    }
+    if (currency.is_string()) {
+        std::string name = currency.get<std::string>();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (std::size_t i = 0; i < CurrencyNames.size(); ++i) {
+            if (name == CurrencyNames[i]) {
+                return static_cast<std::int64_t>(i);
+            }
+        }
+    }
+    return -1;
+}
+
+json& BalanceOf(json& record) {
+    json& balance = record["balance"];
+    if (!balance.is_object()) {
+        balance = json::object();
+    }
+    return balance;
+}
+
+// The listed calendar event of that id that has started and is not removed yet.
+const json* LiveCalendar(const ServerState& state, const std::string& id, std::int64_t now) {
+    const auto events = state.documents.find("user_events");
+    if (events == state.documents.end() || !events->is_array()) {
+        return nullptr;
+    }
+    for (const json& event : *events) {
+        if (event.is_object() && event.value("_id", "") == id && event.value("type", "") == "CalendarEvent" &&
+            Stored(event, "start_date") <= now && now < Stored(event, "remove_date")) {
+            return &event;
+        }
+    }
+    return nullptr;
+}
+
+const json* DoorReward(const json& event, std::int64_t day) {
+    const auto rewards = event.find("rewards");
+    if (rewards == event.end() || !rewards->is_array()) {
+        return nullptr;
+    }
+    for (const json& reward : *rewards) {
+        if (reward.is_object() && Stored(reward, "day") == day) {
+            return &reward;
+        }
+    }
+    return nullptr;
+}
+
+// The door is checked; the error text, or empty when it may open.
+std::string CheckDoor(const json* event, const json& record, std::int64_t day, const std::string& id) {
+    if (event == nullptr) {
+        return "no running calendar event " + id;
+    }
+    if (DoorReward(*event, day) == nullptr) {
+        return "calendar event " + id + " has no door " + std::to_string(day);
+    }
+    const auto opened = record.find("event_calendar_days");
+    if (opened != record.end() && opened->is_array() &&
+        std::any_of(opened->begin(), opened->end(),
+                    [day](const json& d) { return d.is_number_integer() && d.get<std::int64_t>() == day; })) {
+        return "door " + std::to_string(day) + " is open already";
+    }
+    return {};
+}
+
+// Appends the day and books the door's first action when it grants a balance.
+void OpenDoor(const json& event, json& record, std::int64_t day) {
+    json& opened = record["event_calendar_days"];
+    if (!opened.is_array()) {
+        opened = json::array();
+    }
+    opened.push_back(day);
+    const json& actions = DoorReward(event, day)->value("actions", json::array());
+    if (!actions.is_array() || actions.empty() || !actions[0].is_object() ||
+        actions[0].value("type", "") != "GrantBalanceAction") {
+        return;
+    }
+    const std::int64_t currency = CurrencyIndex(actions[0].value("currency", json(0)));
+    if (currency < 0) {
+        throw RpcFault(RpcFault::InternalError, "a calendar door grants an unknown currency");
+    }
+    const std::int64_t amount =
+        WholeNumber(actions[0].value("amount", json(0)), "amount", 0, INT32_MAX, RpcFault::InternalError);
+    json& balance = BalanceOf(record);
+    const char* key = BalanceKeys[static_cast<std::size_t>(currency)];
+    balance[key] = Stored(balance, key) + amount;
+}
+
+std::int64_t Today(const json& event, std::int64_t now) {
+    return (now - Stored(event, "start_date")) / SecondsPerDay + 1;
+}
+
+std::string EventId(const json& entry) {
+    const json& value = Member(entry, "event_id");
+    if (!value.is_string()) {
+        throw RpcFault(RpcFault::InvalidParams, "event_id must be a string");
+    }
+    return value.get<std::string>();
+}
+
+CommandOutcome RedeemDoor(const json& entry, Session& session, ServerState& state, std::int64_t now) {
+    const std::string id = EventId(entry);
+    const std::int64_t day = WholeNumber(Member(entry, "day"), "day", 1, INT32_MAX);
+    const json* event = LiveCalendar(state, id, now);
+    ParkStore park = ParkStore::ForSession(session, state);
+    json& record = park.Record();
+    if (const std::string error = CheckDoor(event, record, day, id); !error.empty()) {
+        return Refused(error);
+    }
+    if (day != Today(*event, now)) {
+        return Refused("door " + std::to_string(day) + " is not today's (" +
+                       std::to_string(Today(*event, now)) + ")");
+    }
+    OpenDoor(*event, record, day);
+    return CommandOutcome{true, "", nullptr};
+}
+
+CommandOutcome BuyDoor(const json& entry, Session& session, ServerState& state, std::int64_t now) {
+    const std::string id = EventId(entry);
+    const std::int64_t day = WholeNumber(Member(entry, "day"), "day", 1, INT32_MAX);
+    const std::int64_t paid = WholeNumber(Member(entry, "price_payed"), "price_payed", INT32_MIN, INT32_MAX);
+    const json* event = LiveCalendar(state, id, now);
+    ParkStore park = ParkStore::ForSession(session, state);
+    json& record = park.Record();
+    if (const std::string error = CheckDoor(event, record, day, id); !error.empty()) {
+        return PaymentFault(FailureInvalid, error);
+    }
+    if (day >= Today(*event, now)) {
+        return PaymentFault(FailureInvalid, "door " + std::to_string(day) + " is not a missed one");
+    }
+    const json* option = nullptr;
+    if (const auto options = state.documents.find("buy_options");
+        options != state.documents.end() && options->is_array()) {
+        for (const json& candidate : *options) {
+            if (candidate.is_object() && candidate.value("_id", "") == "buy_calendar_event_reward_price") {
+                option = &candidate;
+            }
+        }
+    }
+    if (option == nullptr || !option->contains("price") || !(*option)["price"].is_object()) {
+        return PaymentFault(FailureInvalid, "no buy_calendar_event_reward_price buy option");
+    }
+    const json& price = (*option)["price"];
+    const std::int64_t cost =
+        WholeNumber(price.value("price", json(0)), "price", 0, INT32_MAX, RpcFault::InternalError);
+    const std::int64_t currency = CurrencyIndex(price.value("Currency", json(0)));
+    if (currency < 0) {
+        return PaymentFault(FailureInvalid, "the calendar door's price has an unknown currency");
+    }
+    if (paid != cost) {
+        return PaymentFault(FailureInvalid, "price_payed " + std::to_string(paid) + " is not the price " +
+                                                std::to_string(cost));
+    }
+    json& balance = BalanceOf(record);
+    const char* key = BalanceKeys[static_cast<std::size_t>(currency)];
+    const std::int64_t owned = Stored(balance, key);
+    if (owned < cost) {
+        return PaymentFault(currency == 1 ? FailureBalancePremium : FailureBalance,
+                            std::string(key) + " " + std::to_string(owned) + " below " +
+                                std::to_string(cost));
+    }
+    balance[key] = owned - cost;
+    OpenDoor(*event, record, day);
+    return CommandOutcome{true, "", json{{"Result", 0}}};
+}
+
+} // namespace
+
+void RegisterCalendarHandlers(RpcDispatcher& rpc, ServerClock clock) {
+    if (!clock) {
+        clock = [] {
+            return std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        };
+    }
+    auto timed = [clock](auto handler) {
+        return [clock, handler](const json& entry, Session& session, ServerState& state) {
+            return handler(entry, session, state, clock());
+        };
+    };
+    rpc.RegisterCommand("redeemCalendarEventReward", timed(RedeemDoor));
+    rpc.RegisterCommand("buyCalendarEventReward", timed(BuyDoor));
+}
+
+} // namespace mirelon::localserver

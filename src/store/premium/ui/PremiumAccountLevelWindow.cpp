@@ -198,7 +198,12 @@ void PremiumAccountLevelWindow::Refresh(bool animate) {
     Show(_buyLevelButton, enabled && account->CurrentLevel() < levels.GetMaxLevel());
     Show(_extendTimeButton, !enabled);
     Show(_inactiveDisclaimer, !enabled);
+    // A refresh during the opening scroll takes over: the old tween would keep moving the list.
     _scroll.Stop();
+    if (_scrollTween) {
+        _scrollTween->Kill();
+        _scrollTween.reset();
+    }
     _scroll = StartRoutine(ScrollToActiveLevel(animate));
     platform::EngineLog::Info("[Premium] level window: " + std::to_string(sorted.size()) +
                               " levels, active level " + std::to_string(_activeLevel) + ", " +
@@ -248,7 +253,7 @@ platform::Routine PremiumAccountLevelWindow::ScrollToActiveLevel(bool animate) {
     if (animate && tweens != nullptr) {
         _background->SetVerticalNormalizedPosition(0.0f);
         auto scroll = platform::RefTo(*_background);
-        tweens->Float(0.0f, _scrollTarget, ScrollSeconds, [scroll](float p) {
+        _scrollTween = tweens->Float(0.0f, _scrollTarget, ScrollSeconds, [scroll](float p) {
             if (platform::ScrollRect* s = scroll.Get()) {
                 s->SetVerticalNormalizedPosition(p);
             }

@@ -15,6 +15,7 @@ namespace mirelon::platform {
 class ComponentRegistry;
 class Image;
 class LayoutGroup;
+class Tween;
 class RectTransform;
 class ScrollRect;
 class TextLabel;
@@ -146,6 +147,7 @@ private:
     std::uint32_t _activeLevel = 0;
     float _scrollTarget = 0.0f;
     platform::RoutineHandle _scroll;
+    std::shared_ptr<platform::Tween> _scrollTween;
 };
 
 // The daily bonus: what may be collected today, what is missed, collect all, and the way to the

@@ -7,6 +7,10 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "store/premium/ui/ExtendPremiumAccountWindow.h"
+#include "store/premium/ui/PremiumAccountHudButton.h"
+#include "store/premium/ui/PremiumAccountLevelWindow.h"
+#include "store/premium/ui/PremiumAccountWindow.h"
 #include "ui/widgets/Displays.h"
 
 namespace mirelon::store {
@@ -14,6 +18,10 @@ namespace mirelon::store {
 void RegisterPremiumAccountViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<PremiumAccountLevelUpNotification>(registry,
                                                                    "PremiumAccountLevelUpNotification");
+    RegisterPremiumAccountHudViews(registry);
+    RegisterPremiumAccountWindowViews(registry);
+    RegisterExtendPremiumAccountViews(registry);
+    RegisterPremiumAccountLevelViews(registry);
 }
 
 } // namespace mirelon::store

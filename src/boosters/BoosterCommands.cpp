@@ -6,7 +6,6 @@
 #include "features/products/VOWarehouseProduct.h"
 #include "kernel/messages/HudMessages.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
 #include "platform/json/Reader.h"
 #include "server/account/IStatistics.h"
@@ -99,8 +98,7 @@ void BuyBoosterKeys::ExecutePaidCommand() {
 }
 
 void BuyBoosterKeys::PublishExecutionMessages() {
-    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-    const auto* anchors = locator != nullptr ? locator->GetService<server::IEffectAnchors>() : nullptr;
+    const server::IEffectAnchors* anchors = _manager.Anchors();
     const features::ProductManager* products = _manager.Products();
     const features::VOProduct* key = products != nullptr ? products->FindProduct(_keyProductId) : nullptr;
     if (_messageBus == nullptr || anchors == nullptr || key == nullptr) {

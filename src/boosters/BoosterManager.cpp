@@ -1,8 +1,10 @@
 #include "boosters/BoosterManager.h"
 
 #include "boosters/BoosterCommands.h"
+#include "boosters/BoosterConfigReminders.h"
 #include "boosters/BoosterService.h"
 #include "boosters/BuyBoosterKeyNotificationData.h"
+#include "boosters/events/BoosterEventWindow.h"
 #include "content/localisation/Loca.h"
 #include "features/products/BuyItemCommand.h"
 #include "features/products/ProductManager.h"
@@ -10,6 +12,7 @@
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "kernel/messages/HudMessages.h"
+#include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IGameConstants.h"
@@ -43,17 +46,17 @@ bool IsFresh(const VOBooster& booster) {
 
 } // namespace
 
-BoosterManager::BoosterManager(kernel::IMessageBus& bus, BoosterService& service,
-                               kernel::Later<server::IUserManager> users,
-                               kernel::Later<features::ProductManager> products,
-                               kernel::Later<kernel::IGameConstants> constants,
-                               kernel::Later<kernel::MongoIdGenerator> ids,
-                               kernel::Later<server::ISoundManager> sounds, platform::IKeyValueStore* store,
-                               kernel::Later<kernel::MirelontasticRandomNumbers> random,
-                               kernel::Later<features::IPurchaseWarehouse> warehouse)
+BoosterManager::BoosterManager(
+    kernel::IMessageBus& bus, BoosterService& service, kernel::Later<server::IUserManager> users,
+    kernel::Later<features::ProductManager> products, kernel::Later<kernel::IGameConstants> constants,
+    kernel::Later<kernel::MongoIdGenerator> ids, kernel::Later<server::ISoundManager> sounds,
+    platform::IKeyValueStore* store, kernel::Later<kernel::MirelontasticRandomNumbers> random,
+    kernel::Later<features::IPurchaseWarehouse> warehouse, kernel::Later<server::IEffectAnchors> anchors,
+    kernel::Later<guidance::IPushNotificationManager> reminders)
     : InitializableService(bus), _bus(&bus), _service(service), _users(users), _products(products),
       _constants(constants), _ids(ids), _sounds(sounds), _store(store), _random(random),
-      _warehouse(warehouse) {
+      _warehouse(warehouse), _anchors(anchors),
+      _configs(std::make_unique<BoosterConfigReminders>(service, reminders)) {
     _templateAnswer =
         _service.getBoosterTemplates.OnComplete([this](const std::vector<VOBoosterTemplate>& templates) {
             GetBoosterTemplates_OnComplete(templates);
@@ -76,6 +79,8 @@ void BoosterManager::InitializeSelf() {
                 _user = message.UserData();
             }
         }));
+    AddSubscribtionForCleanup(_bus->Subscribe<kernel::AllCoresInitializedMessage>(
+        [this](const kernel::AllCoresInitializedMessage&) { _configs->Request(); }));
     _templatesArrived = false;
     _templateAttempts = 1;
     _service.GetBoosterTemplates();
@@ -573,6 +578,7 @@ void AddBoosterServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSeam<server::IBoosterManager, BoosterManager>();
     catalog.AddSeam<ui::IUserBoosters, BoosterManager>();
     catalog.AddSeam<features::IDnaBoosterGrant, BoosterManager>();
+    AddBoosterEventServices(catalog);
 }
 
 } // namespace mirelon::boosters

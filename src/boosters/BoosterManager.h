@@ -3,11 +3,13 @@
 #include "boosters/BoosterRecords.h"
 #include "features/products/ProductSourcePopups.h"
 #include "features/products/dna/DnaParts.h"
+#include "guidance/notifications/PushNotificationManager.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "platform/core/Event.h"
+#include "server/seams/EffectMessage.h"
 #include "server/seams/IBoosterManager.h"
 #include "ui/hud/HudSeams.h"
 
@@ -34,6 +36,9 @@ class IPurchaseWarehouse;
 class ProductManager;
 class VOWarehouseProduct;
 } // namespace mirelon::features
+namespace mirelon::guidance {
+class IPushNotificationManager;
+}
 namespace mirelon::server {
 class ISoundManager;
 class IUserManager;
@@ -42,6 +47,7 @@ class User;
 
 namespace mirelon::boosters {
 
+class BoosterConfigReminders;
 class BoosterService;
 
 // The window request that shows a booster (none: the buy view). It is the products area's booster
@@ -75,14 +81,17 @@ public:
                        kernel::Later<kernel::MongoIdGenerator>, kernel::Later<server::ISoundManager>,
                        kernel::Optional<platform::IKeyValueStore>,
                        kernel::Later<kernel::MirelontasticRandomNumbers>,
-                       kernel::Later<features::IPurchaseWarehouse>>;
+                       kernel::Later<features::IPurchaseWarehouse>, kernel::Later<server::IEffectAnchors>,
+                       kernel::Later<guidance::IPushNotificationManager>>;
     BoosterManager(kernel::IMessageBus& bus, BoosterService& service,
                    kernel::Later<server::IUserManager> users,
                    kernel::Later<features::ProductManager> products,
                    kernel::Later<kernel::IGameConstants> constants,
                    kernel::Later<kernel::MongoIdGenerator> ids, kernel::Later<server::ISoundManager> sounds,
                    platform::IKeyValueStore* store, kernel::Later<kernel::MirelontasticRandomNumbers> random,
-                   kernel::Later<features::IPurchaseWarehouse> warehouse = {});
+                   kernel::Later<features::IPurchaseWarehouse> warehouse = {},
+                   kernel::Later<server::IEffectAnchors> anchors = {},
+                   kernel::Later<guidance::IPushNotificationManager> reminders = {});
     ~BoosterManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit3; }
@@ -119,6 +128,8 @@ public:
     std::int32_t FreeCardsAmount() const;
     std::int32_t PlayerLevel() const;
     features::ProductManager* Products() const;
+    // Where the fly-ins of keys and redeemed cards start and land; none in a headless test.
+    const server::IEffectAnchors* Anchors() const { return _anchors.Get(); }
     std::shared_ptr<VOBooster> FindBooster(const kernel::MongoId& boosterId) const;
     // Writes the boosters back to the player record and announces the change.
     void PublishChanged();
@@ -152,6 +163,9 @@ private:
     platform::IKeyValueStore* _store;
     kernel::Later<kernel::MirelontasticRandomNumbers> _random;
     kernel::Later<features::IPurchaseWarehouse> _warehouse;
+    kernel::Later<server::IEffectAnchors> _anchors;
+    // "getBoosterConfig" once every core is up, for the phone reminders.
+    std::unique_ptr<BoosterConfigReminders> _configs;
 
     std::vector<VOBoosterTemplate> _templates;
     std::vector<std::shared_ptr<VOBooster>> _boosters;

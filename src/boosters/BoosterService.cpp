@@ -7,12 +7,17 @@ namespace mirelon::boosters {
 
 BoosterService::BoosterService(server::IRemoteServices& remoting)
     : BaseService(remoting, "booster"),
-      getBoosterTemplates(*this, "getBoosterTemplates", {.ShowWaitingCursor = true}) {}
+      getBoosterTemplates(*this, "getBoosterTemplates", {.ShowWaitingCursor = true}),
+      getBoosterConfig(*this, "getBoosterConfig", {.ShowWaitingCursor = true}) {}
 
 BoosterService::~BoosterService() = default;
 
 void BoosterService::GetBoosterTemplates() {
     server::SendRequest(getBoosterTemplates);
+}
+
+void BoosterService::GetBoosterConfig() {
+    server::SendRequest(getBoosterConfig);
 }
 
 } // namespace mirelon::boosters

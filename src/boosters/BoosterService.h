@@ -22,8 +22,11 @@ public:
 
     // Queues "getBoosterTemplates" without parameters; the reply lists every template.
     void GetBoosterTemplates();
+    // Queues "getBoosterConfig" without parameters; the reply lists the timed configurations.
+    void GetBoosterConfig();
 
     server::CorvaneJsonCall<std::vector<VOBoosterTemplate>> getBoosterTemplates;
+    server::CorvaneJsonCall<std::vector<VOBoosterConfigTemplate>> getBoosterConfig;
 };
 
 } // namespace mirelon::boosters

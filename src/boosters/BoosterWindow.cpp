@@ -2,10 +2,13 @@
 
 #include "boosters/BoosterCommands.h"
 #include "boosters/BuyBoosterKeyNotification.h"
+#include "boosters/events/BoosterEventWindow.h"
 #include "content/localisation/Loca.h"
 #include "content/resources/SpriteCache.h"
 #include "features/products/ProductManager.h"
 #include "features/products/VOProduct.h"
+#include "input/hints/AdvisorHintMessages.h"
+#include "kernel/messages/MenuMessages.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
@@ -15,16 +18,21 @@
 #include "kernel/values/MirelontasticRandomNumbers.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/scene/ParticleSystem.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/LegacyAnimation.h"
 #include "platform/ui/Selectables.h"
+#include "server/seams/EffectMessage.h"
+#include "server/seams/IEventManager.h"
 #include "server/seams/ISoundManager.h"
 #include "server/util/UtilService.h"
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/PaymentNotificationData.h"
+#include "ui/binding/RootRoutines.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/swipe/SwipeListContentProvider.h"
 #include "ui/widgets/Displays.h"
@@ -43,6 +51,10 @@ void Show(platform::SceneObject* object, bool shown) {
     if (object != nullptr) {
         object->SetActive(shown);
     }
+}
+
+platform::Color ColourOf(BoosterColour colour) {
+    return platform::Color{colour.R / 255.0f, colour.G / 255.0f, colour.B / 255.0f, 1.0f};
 }
 
 bool Strong(features::ProductRarity rarity) {
@@ -298,6 +310,50 @@ void BoosterCardView::ShowLooks() {
         _rarityFrame->SetSprite("cardimage_parts_bg_" + RarityName(_product->Rarity()));
     }
     Show(_DnaIcon, _product->HasConvertibleInfo());
+    const bool strong = Strong(_product->Rarity());
+    for (auto [system, on] :
+         {std::pair{_glitterParticleSystemWeak, !strong}, std::pair{_glitterParticleSystemStrong, strong}}) {
+        if (system != nullptr) {
+            system->Owner().SetActive(on);
+        }
+    }
+    const bool glows = _glowParticleSystemWeak != nullptr && _glowParticleSystemStrong != nullptr;
+    if (glows) {
+        _glowParticleSystemWeak->Owner().SetActive(!strong);
+        _glowParticleSystemStrong->Owner().SetActive(strong);
+    }
+    const platform::Color colour = ColourOf(RarityColour(_product->Rarity()));
+    for (platform::ParticleSystem* system : {_glitterParticleSystemWeak, _glitterParticleSystemStrong}) {
+        if (system != nullptr) {
+            system->SetStartColor(colour);
+        }
+    }
+    if (glows) {
+        _glowParticleSystemWeak->SetStartColor(colour);
+        _glowParticleSystemStrong->SetStartColor(colour);
+    }
+    for (platform::ParticleSystem* system : _coloredParticleSystems) {
+        if (system != nullptr) {
+            system->SetStartColor(colour);
+        }
+    }
+    if (_shineImage != nullptr) {
+        _shineImage->SetColor(colour);
+    }
+}
+
+void BoosterCardView::PlayGlitterPartikleEffect() {
+    for (platform::ParticleSystem* system : {_glitterParticleSystemWeak, _glitterParticleSystemStrong,
+                                             _glowParticleSystemWeak, _glowParticleSystemStrong}) {
+        if (system != nullptr && system->Owner().ActiveSelf()) {
+            system->Play();
+        }
+    }
+}
+
+void BoosterRewardRevealViewModel::HideCover() {
+    Show(_iconCover, false);
+    Show(_iconLocked, false);
 }
 
 void BoosterRewardRevealViewModel::OnAwake() {
@@ -357,19 +413,23 @@ void BoosterRewardRevealViewModel::Reveal() {
     platform::EngineLog::Info("[Boosters] card " + _boosterItem->BoosterItemId.ToString() + " (" +
                               _boosterItem->ProductId.ToString() + ") turned" +
                               (keyed ? " with a key" : " for free"));
-    Show(_iconCover, false);
-    Show(_iconLocked, false);
+    HideCover();
     Show(_sparkleImage, _product != nullptr && Strong(_product->Rarity()));
+    if (anim != nullptr) {
+        anim->Play();
+    }
+    PlayGlitterPartikleEffect();
     _boosterWindow->ScheduleTwinFlip(*_boosterItem);
     _boosterWindow->PlayRaritySounds(_product);
 }
 
 void BoosterRewardRevealViewModel::Redeem() {
-    // The product's flight to the bottom menu is the effect queue's; the card only asks for it.
-    if (_boosterWindow != nullptr && _product != nullptr) {
-        platform::EngineLog::Info("[Boosters] redeemed card " + _boosterItem->BoosterItemId.ToString() +
-                                  " (" + _product->Id().ToString() + ")");
+    if (_boosterWindow == nullptr || _product == nullptr) {
+        return;
     }
+    platform::EngineLog::Info("[Boosters] redeemed card " + _boosterItem->BoosterItemId.ToString() + " (" +
+                              _product->Id().ToString() + ") flies to the menu");
+    _boosterWindow->FlyToMenu(*_product, Owner().Position());
 }
 
 void BoosterRewardRevealViewModel::Reset() {
@@ -377,6 +437,10 @@ void BoosterRewardRevealViewModel::Reset() {
     Show(_iconCover, true);
     Show(_iconLocked, false);
     Show(_DnaIcon, false);
+    if (anim != nullptr) {
+        anim->Sample(anim->DefaultClip(), 0.0f);
+        anim->Stop();
+    }
 }
 
 void BoosterRewardViewModel::Refresh() {
@@ -384,8 +448,13 @@ void BoosterRewardViewModel::Refresh() {
         return;
     }
     ShowLooks();
+    const bool flipsNow = _boosterItem->Opened && !_flipped;
     _flipped = _boosterItem->Opened;
     Show(_checkmark, _flipped);
+    if (flipsNow && flipAnimation != nullptr && flipAnimation->Owner().ActiveInHierarchy()) {
+        flipAnimation->Play();
+        PlayGlitterPartikleEffect();
+    }
     Show(_sparkleImage, _flipped && _product != nullptr && Strong(_product->Rarity()));
 }
 
@@ -400,6 +469,8 @@ void BoosterWindow::OnAwake() {
     PublishOperation("RedeemProducts", [this](const ui::BinderParameters&) { RedeemProducts(); });
     PublishOperation("ShowBuyKeyNotification",
                      [this](const ui::BinderParameters&) { ShowBuyKeyNotification(); });
+    PublishOperation("OnBoosterEventButtonClick",
+                     [this](const ui::BinderParameters&) { OnBoosterEventButtonClick(); });
     if (_boosterKey != nullptr) {
         _keyHome = _boosterKey->Position();
     }
@@ -410,6 +481,25 @@ void BoosterWindow::RegisterServices() {
     _boosterManager = _serviceLocator->GetService<BoosterManager>();
     _products = _serviceLocator->GetService<features::ProductManager>();
     _tweens = _serviceLocator->GetService<platform::TweenManager>();
+    _events = _serviceLocator->GetService<server::IEventManager>();
+    _clock = _serviceLocator->GetService<kernel::DateUtils>();
+}
+
+std::shared_ptr<guidance::BoosterEvent> BoosterWindow::RunningBoosterEvent() const {
+    return FirstRunningBoosterEvent(_events, _clock);
+}
+
+void BoosterWindow::OnBoosterEventButtonClick() {
+    std::shared_ptr<guidance::BoosterEvent> event = RunningBoosterEvent();
+    if (event == nullptr || _bus == nullptr) {
+        return;
+    }
+    // The event window's forced show closes this one at once; a close request of this window
+    // would reach the navigator after the show and close the event window instead.
+    if (_soundManager != nullptr) {
+        _soundManager->PlaySound("magic_night_orchestral_loop", server::SoundType::Music, 0.5f, true);
+    }
+    OpenBoosterEventWindow(*_bus, _sender, std::move(event));
 }
 
 void BoosterWindow::Init() {
@@ -427,6 +517,10 @@ void BoosterWindow::Init() {
             RefreshBuyView();
         }
     }));
+    AddSubscribtionForCleanup(
+        _bus->Subscribe<kernel::ToggleMenuMessage>([this](const kernel::ToggleMenuMessage& message) {
+            _menuOpen = message.Action == kernel::MenuAction::Open;
+        }));
     AddSubscribtionForCleanup(_bus->Subscribe<kernel::WarehouseProductsChangedMessage>([this](const auto&) {
         if (_currentBoosterToUnpack != nullptr) {
             CheckKeysBuyable();
@@ -492,10 +586,54 @@ void BoosterWindow::Close(CloseType closeType, bool deleteHistory) {
 
 void BoosterWindow::CurrentBoosterToUnpack(std::shared_ptr<VOBooster> booster) {
     _currentBoosterToUnpack = std::move(booster);
+    if (_currentBoosterToUnpack == nullptr) {
+        return;
+    }
+    const platform::Color colour = ColourOf(LooksOfTemplate(_currentBoosterToUnpack->TemplateID).Colour);
+    for (platform::ParticleSystem* system : {_rayParticleSystem, _glitterParticleSystem}) {
+        if (system != nullptr) {
+            system->SetStartColor(colour);
+        }
+    }
+    for (platform::ParticleSystem* system : _coloredParticleSystems) {
+        if (system != nullptr) {
+            system->SetStartColor(colour);
+        }
+    }
+}
+
+void BoosterWindow::ChangeChestImage() {
+    if (_bigChestImage != nullptr && _currentBoosterToUnpack != nullptr) {
+        _bigChestImage->SetSprite("chest_open_" + _currentBoosterToUnpack->TemplateID);
+    }
+}
+
+void BoosterWindow::PlayWhooshSound() {
+    PlaySfx("forward-whoosh-paper-11");
+}
+
+void BoosterWindow::PlayRayPartikleEffect() {
+    if (_rayParticleSystem != nullptr) {
+        _rayParticleSystem->Play();
+    }
+}
+
+void BoosterWindow::StopRayPartikleEffect() {
+    if (_rayParticleSystem != nullptr) {
+        _rayParticleSystem->Stop();
+    }
+}
+
+void BoosterWindow::PlayGlitterPartikleEffect() {
+    if (_glitterParticleSystem != nullptr) {
+        _glitterParticleSystem->Play();
+    }
 }
 
 void BoosterWindow::HandleMainView() {
-    Show(_tipText, true);
+    const bool boosterEvent = RunningBoosterEvent() != nullptr;
+    Show(_boosterEventButton, boosterEvent);
+    Show(_tipText, !boosterEvent);
     if (_currentBoosterToUnpack != nullptr) {
         if (_bigChestImage != nullptr) {
             _bigChestImage->Owner().SetActive(true);
@@ -557,6 +695,7 @@ void BoosterWindow::RefreshBuyView() {
     }
     _boosterListProvider->UpdateData(_buyViewTemplates);
     _boosterListConfig->UpdateDataProvider(*_boosterListProvider);
+    ShowHint("advisor_hint_buy_booster", true);
 }
 
 void BoosterWindow::RefreshOpenView() {
@@ -579,6 +718,7 @@ void BoosterWindow::RefreshOpenView() {
         }
         PlaySfx(ChestOpen);
         PlaySfx("crowdreaction-oh");
+        ShowHint("advisor_hint_open_booster", true);
         return;
     }
     Show(_cardArea, true);
@@ -613,6 +753,14 @@ void BoosterWindow::RefreshOpenView() {
         if (auto* animator = WindowAnimator()) {
             animator->SetTrigger("OpenChest");
         }
+        // The opening clip's hooks; the window's animator carries no events here.
+        ChangeChestImage();
+        PlayRayPartikleEffect();
+        PlayGlitterPartikleEffect();
+        const BoosterColour colour = LooksOfTemplate(_currentBoosterToUnpack->TemplateID).Colour;
+        platform::EngineLog::Info("[Boosters] opening effects of " + _currentBoosterToUnpack->TemplateID +
+                                  " in " + std::to_string(colour.R) + "," + std::to_string(colour.G) + "," +
+                                  std::to_string(colour.B));
         _boosterOpened = true;
         PlaySfx(ChestOpen);
         PlaySfx("family-group-yeah");
@@ -627,6 +775,26 @@ void BoosterWindow::UpdateButtonsAndHint() {
                         _currentBoosterToUnpack->OpenedItemCount() >= _boosterManager->FreeCardsAmount();
     Show(_redeemButton, enough);
     Show(_photoButton, enough);
+    ShowHint(enough ? "advisor_hint_redeem_booster" : "advisor_hint_reveal_items_booster", false);
+}
+
+void BoosterWindow::ShowHint(const std::string& textKey, bool nextFrame) {
+    if (_bus == nullptr) {
+        return;
+    }
+    if (!nextFrame) {
+        _bus->Publish(input::ShowAdvisorHintMessage(
+            _sender, input::AdvisorHintConfig(AdvisorHintType, content::Loca::Get(textKey))));
+        return;
+    }
+    // One frame later, so that the window's own opening has shown first.
+    ui::StartRootRoutine(Owner().Graph(),
+                         [](platform::SceneRef<BoosterWindow> self, std::string key) -> platform::Routine {
+                             co_await platform::EndOfFrame();
+                             if (BoosterWindow* window = self.Get()) {
+                                 window->ShowHint(key, false);
+                             }
+                         }(platform::RefTo(*this), textKey));
 }
 
 void BoosterWindow::OnOpenClicked() {
@@ -795,6 +963,26 @@ void BoosterWindow::PlayRaritySounds(const features::VOProduct* product) const {
     }
 }
 
+void BoosterWindow::FlyToMenu(const features::VOProduct& product, platform::Vector3 from) {
+    if (_bus == nullptr) {
+        return;
+    }
+    if (!_menuOpen) {
+        _bus->Publish(kernel::ToggleMenuMessage(_sender, kernel::MenuAction::Open));
+    }
+    const server::IEffectAnchors* anchors = _boosterManager != nullptr ? _boosterManager->Anchors() : nullptr;
+    if (anchors != nullptr) {
+        server::CollectEffect effect = server::DropCollectEffect(product.Skin(), 1);
+        effect.Drop = false;
+        effect.Start = server::ScreenPoint{from.x, from.y};
+        const std::optional<server::ScreenPoint> partTarget =
+            product.HasConvertibleInfo() ? anchors->ProductPartDropTarget() : std::nullopt;
+        effect.Target = partTarget.value_or(anchors->ProductDropTarget());
+        _bus->Publish(server::EffectMessage(_sender, std::move(effect)));
+    }
+    PlaySfx("forward-whoosh-paper-11");
+}
+
 void BoosterWindow::PlaySfx(const std::string& name) const {
     if (_soundManager != nullptr) {
         _soundManager->PlaySound(name, server::SoundType::SFX);
@@ -807,6 +995,10 @@ void RegisterBoosterViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<BoosterRewardRevealViewModel>(registry, "BoosterRewardRevealViewModel");
     platform::RegisterComponent<BoosterRewardViewModel>(registry, "BoosterRewardViewModel");
     RegisterBoosterKeyViews(registry);
+    RegisterBoosterEventViews(registry);
+    if (registry.Find("ParticleSystem") == nullptr) {
+        platform::RegisterComponent<platform::ParticleSystem>(registry, "ParticleSystem");
+    }
 }
 
 } // namespace mirelon::boosters

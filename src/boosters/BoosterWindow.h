@@ -17,12 +17,23 @@
 #include <vector>
 
 namespace mirelon::platform {
+class Animation;
 class ComponentRegistry;
 class Image;
+class ParticleSystem;
 class SceneObject;
 class TextLabel;
 class TweenManager;
 } // namespace mirelon::platform
+namespace mirelon::guidance {
+class BoosterEvent;
+}
+namespace mirelon::kernel {
+class DateUtils;
+}
+namespace mirelon::server {
+class IEventManager;
+}
 namespace mirelon::features {
 class ProductManager;
 class VOProduct;
@@ -103,6 +114,16 @@ public:
     platform::Image* _rarityFrame = nullptr;
     platform::SceneObject* _DnaIcon = nullptr;
     platform::SceneObject* _sparkleImage = nullptr;
+    platform::Image* _shineImage = nullptr;
+    platform::ParticleSystem* _glitterParticleSystemWeak = nullptr;
+    platform::ParticleSystem* _glitterParticleSystemStrong = nullptr;
+    // The two glow systems may be absent; they are switched only when both exist.
+    platform::ParticleSystem* _glowParticleSystemWeak = nullptr;
+    platform::ParticleSystem* _glowParticleSystemStrong = nullptr;
+    std::vector<platform::ParticleSystem*> _coloredParticleSystems;
+
+    // Plays each of the four glitter and glow systems that exists.
+    void PlayGlitterPartikleEffect();
 
     // The card shown; none shows nothing. The card stays the booster's own record.
     void BoosterItem(VOBoosterItem* item, BoosterWindow* window);
@@ -114,9 +135,17 @@ public:
         v("_rarityFrame", _rarityFrame);
         v("_DnaIcon", _DnaIcon);
         v("_sparkleImage", _sparkleImage);
+        v("_shineImage", _shineImage);
+        v("_glitterParticleSystemWeak", _glitterParticleSystemWeak);
+        v("_glitterParticleSystemStrong", _glitterParticleSystemStrong);
+        v("_glowParticleSystemWeak", _glowParticleSystemWeak);
+        v("_glowParticleSystemStrong", _glowParticleSystemStrong);
+        v("_coloredParticleSystems", _coloredParticleSystems);
     }
 
 protected:
+    // The product's sprite, rarity frame and DNA mark, and the effects' strength and colour by
+    // its rarity: weak systems up to Rare, strong ones for Epic and Legendary.
     void ShowLooks();
     virtual void Refresh() = 0;
 
@@ -130,6 +159,8 @@ class BoosterRewardRevealViewModel : public BoosterCardView {
 public:
     platform::SceneObject* _iconCover = nullptr;
     platform::SceneObject* _iconLocked = nullptr;
+    // The turn's clip.
+    platform::Animation* anim = nullptr;
 
     void Refresh() override;
     void SelectItem();
@@ -144,7 +175,10 @@ public:
         BoosterCardView::Visit(v);
         v("_iconCover", _iconCover);
         v("_iconLocked", _iconLocked);
+        v("anim", anim);
     }
+    // The turn clip's hook: the back and the lock go.
+    void HideCover();
 
 protected:
     void OnAwake() override;
@@ -157,6 +191,7 @@ private:
 class BoosterRewardViewModel : public BoosterCardView {
 public:
     platform::SceneObject* _checkmark = nullptr;
+    platform::Animation* flipAnimation = nullptr;
 
     void Refresh() override;
     bool Flipped() const { return _flipped; }
@@ -164,6 +199,7 @@ public:
     template <class V> void Visit(V& v) {
         BoosterCardView::Visit(v);
         v("_checkmark", _checkmark);
+        v("flipAnimation", flipAnimation);
     }
 
 private:
@@ -180,6 +216,7 @@ public:
     static constexpr float KeyPunchSeconds = 1.0f;
     static constexpr float KeyFlightSeconds = 1.5f;
     static constexpr float TwinFlipDelaySeconds = 0.8f;
+    static constexpr const char* AdvisorHintType = "advisor_hint_booster";
 
     ui::SwipeListConfig* _boosterListConfig = nullptr;
     platform::SceneObject* buyBoosterMenu = nullptr;
@@ -194,6 +231,10 @@ public:
     platform::TextLabel* _boosterKeysText = nullptr;
     platform::SceneObject* _tipText = nullptr;
     platform::SceneObject* _boosterKey = nullptr;
+    platform::SceneObject* _boosterEventButton = nullptr;
+    platform::ParticleSystem* _rayParticleSystem = nullptr;
+    platform::ParticleSystem* _glitterParticleSystem = nullptr;
+    std::vector<platform::ParticleSystem*> _coloredParticleSystems;
 
     BoosterWindow();
     ~BoosterWindow() override;
@@ -215,6 +256,11 @@ public:
     void ResetKeyImage();
     void RevealSAssociatedReward(const VOBoosterItem& card);
     void RedeemProducts();
+    // A redeemed card's product flies from `from` to the bottom menu, which opens first.
+    void FlyToMenu(const features::VOProduct& product, platform::Vector3 from);
+    // The running booster event's window instead of this one.
+    void OnBoosterEventButtonClick();
+    std::shared_ptr<guidance::BoosterEvent> RunningBoosterEvent() const;
     // Starts the twin's flip after the turn's delay.
     void ScheduleTwinFlip(const VOBoosterItem& card);
     // The turn's rarity sounds: one for None to Epic, two for Legendary.
@@ -247,7 +293,17 @@ public:
         v("_boosterKeysText", _boosterKeysText);
         v("_tipText", _tipText);
         v("_boosterKey", _boosterKey);
+        v("_boosterEventButton", _boosterEventButton);
+        v("_rayParticleSystem", _rayParticleSystem);
+        v("_glitterParticleSystem", _glitterParticleSystem);
+        v("_coloredParticleSystems", _coloredParticleSystems);
     }
+    // The opening animation's hooks.
+    void ChangeChestImage();
+    void PlayWhooshSound();
+    void PlayRayPartikleEffect();
+    void StopRayPartikleEffect();
+    void PlayGlitterPartikleEffect();
 
 protected:
     void OnAwake() override;
@@ -257,12 +313,18 @@ protected:
 
 private:
     void UpdateButtonsAndHint();
+    // The advisor's hint of this window, at once or when the frame ends.
+    void ShowHint(const std::string& textKey, bool nextFrame);
     void PlaySfx(const std::string& name) const;
     void KeyEndAnimation();
 
     BoosterManager* _boosterManager = nullptr;
     features::ProductManager* _products = nullptr;
     platform::TweenManager* _tweens = nullptr;
+    const server::IEventManager* _events = nullptr;
+    const kernel::DateUtils* _clock = nullptr;
+    // The bottom menu's drop-down, as its last toggle left it.
+    bool _menuOpen = false;
     std::unique_ptr<ui::SwipeListContentProvider<BoosterViewModel, VOBoosterTemplate>> _boosterListProvider;
     std::vector<VOBoosterTemplate> _buyViewTemplates;
     std::shared_ptr<VOBooster> _currentBoosterToUnpack;

@@ -2,6 +2,7 @@
 #include "localserver/RpcSession.h"
 #include "localserver/handlers/GameHandlers.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -132,6 +133,61 @@ TEST_F(BoosterHandlersTest, AFriendBoosterTakesTenHeartsAndItsIdOnce) {
                            {"booster_instance_id", "0123456789abcdef0123aaaa"}})["success"],
               false)
         << "two hearts are not enough";
+}
+
+} // namespace
+} // namespace mirelon::localserver
+
+namespace mirelon::localserver {
+namespace {
+
+// A running booster event's offer is paid at its own price for its amount of new boosters; an
+// offer of an event that has ended, a wrong price or a wrong count of ids is refused unpaid.
+TEST_F(BoosterHandlersTest, AnEventBoosterOfferIsSoldOnlyWhileItsEventRuns) {
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    rpc.WithState([now](ServerState& s) {
+        const json offer = {{"id", "offer_a"},
+                            {"booster_amount", 2},
+                            {"booster_id", "booster_ingame"},
+                            {"price", {{"price", 15}, {"Currency", "Premium"}}}};
+        s.documents["user_events"] = json::array({{{"_id", "running"},
+                                                   {"type", "BoosterEvent"},
+                                                   {"start_date", now - 60},
+                                                   {"end_date", now + 600},
+                                                   {"boosters", json::array({offer})}},
+                                                  {{"_id", "ended"},
+                                                   {"type", "BoosterEvent"},
+                                                   {"start_date", now - 600},
+                                                   {"end_date", now - 60},
+                                                   {"boosters", json::array({offer})}}});
+        s.documents["booster_configs"] =
+            json::array({{{"_id", "config"}, {"booster_id", "booster_premium"}}});
+    });
+    const auto buy = [this](const char* eventId, int paid, json ids) {
+        return session.Run({{"command_name", "buyEventBooster"},
+                            {"price_payed", paid},
+                            {"booster_item", "offer_a"},
+                            {"event_id", eventId},
+                            {"booster_ids", std::move(ids)}});
+    };
+    const json two = json::array({"0123456789abcdef01234561", "0123456789abcdef01234562"});
+    EXPECT_FALSE(Paid(buy("ended", 15, two)));
+    EXPECT_FALSE(Paid(buy("running", 14, two)));
+    EXPECT_FALSE(Paid(buy("running", 15, json::array({"0123456789abcdef01234561"}))));
+    EXPECT_EQ(Record()["balance"]["balance_premium"], 100);
+    EXPECT_TRUE(Record()["boosters"].empty());
+
+    EXPECT_TRUE(Paid(buy("running", 15, two)));
+    EXPECT_EQ(Record()["balance"]["balance_premium"], 85);
+    ASSERT_EQ(Record()["boosters"].size(), 2u);
+    EXPECT_EQ(Record()["boosters"][1]["template_id"], "booster_ingame");
+    EXPECT_FALSE(Paid(buy("running", 15, two))) << "the ids are taken now";
+
+    const json configs = session.Call("booster", "getBoosterConfig", json::array());
+    ASSERT_EQ(configs["result"].size(), 1u);
+    EXPECT_EQ(configs["result"][0]["booster_id"], "booster_premium");
 }
 
 } // namespace

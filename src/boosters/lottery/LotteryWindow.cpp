@@ -76,6 +76,10 @@ void LotteryWindow::OnAwake() {
     RegisterMethod("OnCollectClicked", [this](const platform::MethodArgument&) { OnCollectClicked(); });
     RegisterMethod("EndCollect", [this](const platform::MethodArgument&) { EndCollect(false); });
     RegisterMethod("EndCollectSlow", [this](const platform::MethodArgument&) { EndCollect(true); });
+    // The buttons' bubbling actions ask the published operations, not the animation methods.
+    PublishOperation("OnCollectClicked", [this](const ui::BinderParameters&) { OnCollectClicked(); });
+    PublishOperation("EndCollect", [this](const ui::BinderParameters&) { EndCollect(false); });
+    PublishOperation("EndCollectSlow", [this](const ui::BinderParameters&) { EndCollect(true); });
 }
 
 void LotteryWindow::HideAll() {

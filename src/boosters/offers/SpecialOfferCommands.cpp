@@ -1,7 +1,6 @@
 #include "boosters/offers/SpecialOfferCommands.h"
 
 #include "boosters/offers/SpecialOffersManager.h"
-#include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
 #include "platform/loop/Routine.h"
 #include "server/commands/ExecutionBatchResult.h"
@@ -9,7 +8,6 @@
 #include "server/seams/IAction.h"
 #include "tasks/actions/Action.h"
 
-#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -44,8 +42,12 @@ SpecialOfferExpiredCommand::SpecialOfferExpiredCommand(SpecialOffersManager& man
 }
 
 void SpecialOfferExpiredCommand::ExecuteCommand() {
+    // All are marked before any leaves the list: each removal announces the rest, and a listener
+    // must not report the others a second time.
     for (const auto& offer : _offers) {
         offer->Expiring = true;
+    }
+    for (const auto& offer : _offers) {
         _manager.RemoveSpecialOffer(offer->Id.ToString());
     }
 }
@@ -98,17 +100,14 @@ platform::Routine BuySpecialOfferRequest::PlayExecutionEffects() {
     // Copied: the routine may outlive nothing but itself.
     std::vector<std::shared_ptr<server::IVisualizableAction>> rewards = _rewards;
     const OfferWorldPosition position = _position;
+    const server::IEffectAnchors* anchors = _manager.Anchors();
     for (const auto& reward : rewards) {
         auto* visual = dynamic_cast<tasks::VisualizableAction*>(reward.get());
         if (visual == nullptr) {
             continue;
         }
-        kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-        if (const auto* anchors =
-                locator != nullptr ? locator->GetService<server::IEffectAnchors>() : nullptr) {
-            const server::ScreenPoint at =
-                anchors->CellToScreenPosition(static_cast<std::int32_t>(std::lround(position.X)),
-                                              static_cast<std::int32_t>(std::lround(position.Z)));
+        if (anchors != nullptr) {
+            const server::ScreenPoint at = anchors->WorldToScreenPosition(position.X, position.Y, position.Z);
             visual->ScreenPosition(at.X, at.Y);
         }
         visual->PlayExecuteEffect(nullptr, kRewardSortingOrder);

@@ -1,6 +1,7 @@
 #include "boosters/offers/SpecialOfferServices.h"
 
 #include "boosters/offers/SpecialOfferNotification.h"
+#include "boosters/offers/SpecialOffersButton.h"
 #include "boosters/offers/SpecialOffersManager.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
@@ -26,6 +27,7 @@ void RegisterSpecialOfferViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<SpecialOfferNotification>(registry, SpecialOffersManager::PopupType);
     platform::RegisterComponent<SpecialOfferConfirmationNotification>(
         registry, SpecialOffersManager::ConfirmationPopupType);
+    platform::RegisterComponent<SpecialOffersButton>(registry, "SpecialOffersButton");
 }
 
 } // namespace mirelon::boosters

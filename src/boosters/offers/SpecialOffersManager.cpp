@@ -7,9 +7,7 @@
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/services/WebError.h"
-#include "kernel/startup/Bootstrap.h"
 #include "platform/core/Log.h"
 #include "platform/loop/Routine.h"
 #include "platform/loop/RoutineHost.h"
@@ -39,34 +37,17 @@ platform::Routine SetupAtEndOfFrame(std::weak_ptr<bool> alive, SpecialOffersMana
     }
 }
 
-bool StartOnSceneRoot(platform::Routine routine) {
-    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-    if (locator == nullptr) {
-        return false;
-    }
-    if (auto* root = locator->GetService<kernel::Bootstrap>()) {
-        root->GetNewCoroutine(std::move(routine));
-        return true;
-    }
-    if (auto* host = locator->GetService<platform::RoutineHost>()) {
-        host->Start(std::move(routine));
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
-SpecialOffersManager::SpecialOffersManager(kernel::IMessageBus& bus,
-                                           kernel::Later<server::IPaymentManager> payment,
-                                           kernel::Later<server::MirelonInternalPaymentService> remote,
-                                           kernel::Later<server::IUnlockManager> unlocks,
-                                           const kernel::DateUtils* clock,
-                                           kernel::Later<server::IActionFactory> actions,
-                                           kernel::Later<kernel::ILoca> loca,
-                                           kernel::Later<IOfferStarterpackGate> starterpack)
+SpecialOffersManager::SpecialOffersManager(
+    kernel::IMessageBus& bus, kernel::Later<server::IPaymentManager> payment,
+    kernel::Later<server::MirelonInternalPaymentService> remote,
+    kernel::Later<server::IUnlockManager> unlocks, const kernel::DateUtils* clock,
+    kernel::Later<server::IActionFactory> actions, kernel::Later<kernel::ILoca> loca,
+    kernel::Later<IOfferStarterpackGate> starterpack, kernel::Later<platform::RoutineHost> routines,
+    kernel::Later<server::IEffectAnchors> anchors)
     : InitializableService(bus), _payment(payment), _remote(remote), _unlocks(unlocks), _clock(clock),
-      _actions(actions), _loca(loca), _starterpack(starterpack) {}
+      _actions(actions), _loca(loca), _starterpack(starterpack), _routines(routines), _anchors(anchors) {}
 
 SpecialOffersManager::~SpecialOffersManager() = default;
 
@@ -158,7 +139,9 @@ void SpecialOffersManager::OnUserReceived(const std::shared_ptr<server::User>& u
     }
     const nlohmann::json& offers = user->SpecialOffers();
     const bool present = !offers.is_null();
-    if (!StartOnSceneRoot(SetupAtEndOfFrame(_alive, this, offers, present))) {
+    if (platform::RoutineHost* routines = _routines.Get()) {
+        routines->Start(SetupAtEndOfFrame(_alive, this, offers, present));
+    } else {
         SetupOffers(offers, present);
     }
 }

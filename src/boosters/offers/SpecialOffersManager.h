@@ -5,6 +5,8 @@
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "platform/core/Event.h"
+#include "platform/loop/RoutineHost.h"
+#include "server/seams/EffectMessage.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -42,13 +44,16 @@ public:
                                   kernel::Later<server::MirelonInternalPaymentService>,
                                   kernel::Later<server::IUnlockManager>, kernel::Optional<kernel::DateUtils>,
                                   kernel::Later<server::IActionFactory>, kernel::Later<kernel::ILoca>,
-                                  kernel::Later<IOfferStarterpackGate>>;
+                                  kernel::Later<IOfferStarterpackGate>, kernel::Later<platform::RoutineHost>,
+                                  kernel::Later<server::IEffectAnchors>>;
     SpecialOffersManager(kernel::IMessageBus& bus, kernel::Later<server::IPaymentManager> payment,
                          kernel::Later<server::MirelonInternalPaymentService> remote,
                          kernel::Later<server::IUnlockManager> unlocks, const kernel::DateUtils* clock,
                          kernel::Later<server::IActionFactory> actions = {},
                          kernel::Later<kernel::ILoca> loca = {},
-                         kernel::Later<IOfferStarterpackGate> starterpack = {});
+                         kernel::Later<IOfferStarterpackGate> starterpack = {},
+                         kernel::Later<platform::RoutineHost> routines = {},
+                         kernel::Later<server::IEffectAnchors> anchors = {});
     ~SpecialOffersManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit1; }
@@ -78,6 +83,11 @@ public:
     void ReportExpired(const SpecialOfferList& offers);
     const kernel::DateUtils* Clock() const { return _clock; }
     server::IActionFactory* Actions() const { return _actions.Get(); }
+    // Where the bought rewards' effects start; none in a headless test.
+    const server::IEffectAnchors* Anchors() const { return _anchors.Get(); }
+    // The host of the set-up one frame late and of the rewards' effects; without one the set-up
+    // runs at once.
+    platform::RoutineHost* Routines() const { return _routines.Get(); }
     bool AllInitialized() const { return _allInitialized; }
 
 protected:
@@ -98,6 +108,8 @@ private:
     kernel::Later<server::IActionFactory> _actions;
     kernel::Later<kernel::ILoca> _loca;
     kernel::Later<IOfferStarterpackGate> _starterpack;
+    kernel::Later<platform::RoutineHost> _routines;
+    kernel::Later<server::IEffectAnchors> _anchors;
     std::optional<std::vector<VOSpecialOfferTemplate>> _specialOffersTemplates;
     SpecialOfferList _activeSpecialOffers;
     bool _allInitialized = false;

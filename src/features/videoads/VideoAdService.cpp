@@ -1,6 +1,7 @@
 #include "features/videoads/VideoAdService.h"
 
 #include "platform/core/Log.h"
+#include "platform/loop/RoutineHost.h"
 #include "platform/storage/IKeyValueStore.h"
 
 #include <nlohmann/json.hpp>
@@ -15,11 +16,44 @@ constexpr const char* kTag = "[VideoAdService] ";
 } // namespace
 
 VideoAdService::VideoAdService(platform::IRewardedVideoNetwork& network, Settings settings,
-                               ConsentPrompt prompt, platform::IKeyValueStore* store)
-    : _network(network), _settings(std::move(settings)), _prompt(std::move(prompt)), _store(store) {
+                               ConsentPrompt prompt, platform::IKeyValueStore* store,
+                               platform::RoutineHost* host)
+    : _network(network), _settings(std::move(settings)), _prompt(std::move(prompt)), _store(store),
+      _host(host) {
     if (_store != nullptr) {
         Deserialize(_store->GetString(SaveKey, "{}"));
     }
+}
+
+VideoAdService::~VideoAdService() {
+    StopTimeout();
+}
+
+void VideoAdService::StopTimeout() {
+    // Through the handle: it knows whether its host is still there.
+    _timeout.Stop();
+    _timeout = {};
+}
+
+void VideoAdService::StartTimeout(std::uint64_t attempt) {
+    StopTimeout();
+    if (_host == nullptr) {
+        return;
+    }
+    _timeout =
+        _host->Start([](VideoAdService* self, std::uint64_t attempt, float seconds) -> platform::Routine {
+            co_await platform::WaitRealSeconds(seconds);
+            if (self->_attempt != attempt || (!self->_loading && !self->_showing)) {
+                co_return;
+            }
+            // The answer, if it still comes, belongs to an attempt that is over.
+            ++self->_attempt;
+            const bool loading = self->_loading;
+            self->_loading = false;
+            self->_showing = false;
+            self->_timeout = {};
+            self->OnComplete(false, loading ? "Ad load timed out" : "Ad show timed out");
+        }(this, attempt, _settings.TimeoutSeconds));
 }
 
 void VideoAdService::Initialize() {
@@ -105,16 +139,28 @@ void VideoAdService::LoadAd() {
         return;
     }
     _loading = true;
+    const std::uint64_t attempt = ++_attempt;
+    StartTimeout(attempt);
     _network.Load(
-        _settings.PlacementId, [this](const std::string& placement) { OnAdLoaded(placement); },
-        [this](const std::string&, const std::string& message) {
+        _settings.PlacementId,
+        [this, attempt](const std::string& placement) {
+            if (attempt == _attempt) {
+                OnAdLoaded(placement);
+            }
+        },
+        [this, attempt](const std::string&, const std::string& message) {
+            if (attempt != _attempt) {
+                return;
+            }
             _loading = false;
+            StopTimeout();
             OnComplete(false, message);
         });
 }
 
 void VideoAdService::OnAdLoaded(const std::string& placement) {
     _loading = false;
+    StopTimeout();
     if (_autoShow) {
         ShowAd(placement);
     } else {
@@ -126,12 +172,22 @@ void VideoAdService::OnAdLoaded(const std::string& placement) {
 void VideoAdService::ShowAd(const std::string& placement) {
     _adReady = false;
     _showing = true;
+    const std::uint64_t attempt = ++_attempt;
+    StartTimeout(attempt);
     _network.Show(
         placement, _settings.ServerId,
-        [this](const std::string&, platform::VideoCompletion completion) {
-            OnComplete(completion == platform::VideoCompletion::Completed, {});
+        [this, attempt](const std::string&, platform::VideoCompletion completion) {
+            if (attempt == _attempt) {
+                StopTimeout();
+                OnComplete(completion == platform::VideoCompletion::Completed, {});
+            }
         },
-        [this](const std::string&, const std::string& message) { OnComplete(false, message); });
+        [this, attempt](const std::string&, const std::string& message) {
+            if (attempt == _attempt) {
+                StopTimeout();
+                OnComplete(false, message);
+            }
+        });
 }
 
 void VideoAdService::OnComplete(bool success, const std::string& message) {

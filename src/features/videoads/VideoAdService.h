@@ -1,13 +1,16 @@
 #pragma once
 
 #include "platform/ads/RewardedVideoNetwork.h"
+#include "platform/loop/Routine.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 namespace mirelon::platform {
 class IKeyValueStore;
-}
+class RoutineHost;
+} // namespace mirelon::platform
 
 namespace mirelon::features {
 
@@ -25,14 +28,20 @@ public:
         std::string ServerId;
         bool AutoPreloadOnInitialize = true;
         bool AutoPreloadAfterAd = true;
+        // Real seconds a load or a show may go unanswered before it counts as failed.
+        float TimeoutSeconds = 30.0f;
     };
     // Asks the player for consent; exactly one of the two is called (or none, when the question
     // goes away unanswered). A declined question ends the request through its failure callback.
     using ConsentPrompt = std::function<void(std::function<void()> accept, std::function<void()> decline)>;
 
-    // The store keeps the consent record; without one it lasts as long as the service.
+    // The store keeps the consent record; without one it lasts as long as the service. The host
+    // runs the time-outs of loads and shows; without one an unanswered network keeps the request.
     VideoAdService(platform::IRewardedVideoNetwork& network, Settings settings, ConsentPrompt prompt,
-                   platform::IKeyValueStore* store = nullptr);
+                   platform::IKeyValueStore* store = nullptr, platform::RoutineHost* host = nullptr);
+    ~VideoAdService();
+    VideoAdService(const VideoAdService&) = delete;
+    VideoAdService& operator=(const VideoAdService&) = delete;
 
     // Sets the privacy metadata and starts the network; the service counts as initialised at once.
     void Initialize();
@@ -61,11 +70,18 @@ private:
     void OnAdLoaded(const std::string& placement);
     void OnComplete(bool success, const std::string& message);
     void OnConsent(bool accepted);
+    // Fails the load or show of that attempt when it is still unanswered after the time-out.
+    void StartTimeout(std::uint64_t attempt);
+    void StopTimeout();
 
     platform::IRewardedVideoNetwork& _network;
     Settings _settings;
     ConsentPrompt _prompt;
     platform::IKeyValueStore* _store;
+    platform::RoutineHost* _host;
+    platform::RoutineHandle _timeout;
+    // Counts loads and shows; an answer for an earlier attempt than the current one is stale.
+    std::uint64_t _attempt = 0;
     bool _initialized = false;
     bool _loading = false;
     bool _showing = false;

@@ -10,6 +10,7 @@
 #include "kernel/startup/ServiceCatalog.h"
 #include "park/instances/IInstanceManager.h"
 #include "platform/ads/RewardedVideoNetwork.h"
+#include "platform/loop/RoutineHost.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
@@ -98,7 +99,7 @@ void AddVideoAdServices(kernel::ServiceCatalog& catalog) {
         objects->service = std::make_unique<VideoAdService>(
             objects->network, VideoAdService::Settings{},
             ConsentThroughPopup(kernel::Later<kernel::IMessageBus>(services)),
-            services.GetService<platform::IKeyValueStore>());
+            services.GetService<platform::IKeyValueStore>(), services.GetService<platform::RoutineHost>());
         objects->service->Initialize();
         services.RegisterInstance<VideoAdService>(std::nullopt, objects->service.get());
         objects->billboard = std::make_unique<VideoAdBillboard>(

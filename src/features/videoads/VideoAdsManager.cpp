@@ -89,11 +89,32 @@ bool VideoAdsManager::AdsDisabled() const {
     return ads == nullptr || ads->AdsDisabled;
 }
 
-void VideoAdsManager::ShowVideoAd(std::function<void()> onSuccess, std::function<void()> onFailed) {
-    if (VideoAdService* ads = _ads.Get()) {
-        ads->RequestVideoAd(std::move(onSuccess), std::move(onFailed));
+bool VideoAdsManager::ShowVideoAd(std::function<void()> onSuccess, std::function<void()> onFailed) {
+    VideoAdService* ads = _ads.Get();
+    const bool requested = ads != nullptr && ads->RequestVideoAd(std::move(onSuccess), std::move(onFailed));
+    kernel::Logger::Log(requested ? "[Video Ads] try showing ad" : "[Video Ads] ad request refused",
+                        kernel::LogLevel::Trace);
+    return requested;
+}
+
+platform::Routine VideoAdsManager::WaitForInitializationAndShowAd(std::function<void()> callback) {
+    kernel::Logger::Log("[Video Ads] start waiting for ads", kernel::LogLevel::Trace);
+    for (int count = 0;; ++count) {
+        const VideoAdService* ads = _ads.Get();
+        const bool ready = ads != nullptr && ads->AdReady();
+        if (ready || count > 9) {
+            _bus->Publish(VideoAdsLoadingMessage(_sender, false));
+            if (ready) {
+                kernel::Logger::Log("[Video Ads] ads ready, show it!", kernel::LogLevel::Trace);
+                ShowVideoAd(std::move(callback), nullptr);
+            } else {
+                kernel::Logger::Log("[Video Ads] waited max, ads still not loaded", kernel::LogLevel::Trace);
+            }
+            co_return;
+        }
+        _bus->Publish(VideoAdsLoadingMessage(_sender, true));
+        co_await platform::WaitRealSeconds(1.0f);
     }
-    kernel::Logger::Log("[Video Ads] try showing ad", kernel::LogLevel::Trace);
 }
 
 void VideoAdsManager::ShowAdsWindow() {

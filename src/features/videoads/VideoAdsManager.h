@@ -4,6 +4,7 @@
 #include "kernel/services/InitializableService.h"
 #include "kernel/services/ServiceManager.h"
 #include "kernel/values/EpochTime.h"
+#include "platform/loop/Routine.h"
 #include "server/seams/IVideoAdsManager.h"
 
 #include <cstdint>
@@ -62,8 +63,12 @@ public:
     // The maximum minus the videos of the last 24 hours; negative when the maximum was lowered.
     std::int32_t UserVideosLeft() const;
     std::int32_t BonusVideosLeft() const override;
-    // A refused request (one pending, an ad showing, ads disabled) calls neither callback.
-    void ShowVideoAd(std::function<void()> onSuccess, std::function<void()> onFailed) override;
+    // A refused request (one pending, an ad showing, ads disabled) calls neither callback and
+    // answers false.
+    bool ShowVideoAd(std::function<void()> onSuccess, std::function<void()> onFailed) override;
+    // For a caller that wants to wait for an ad: announces the loading, checks once a real second
+    // for a loaded ad, at most ten times, then shows it with the callback or gives up.
+    platform::Routine WaitForInitializationAndShowAd(std::function<void()> callback);
     void ShowAdsWindow();
     // Executes RedeemVideoPointsCommand.
     void RedeemVideoPoints();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "guidance/events/BoosterEventRecords.h"
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
 #include "park/construction/ConstructionSeams.h"
@@ -370,10 +371,22 @@ public:
     std::int32_t DurationDays = 0;
 };
 
+// Booster offers for a time, cheaper DNA completions ("completion_discount": percent still paid)
+// and more amber for traded DNA parts ("amber_bonus": percent of the gain).
 class BoosterEvent : public VOEventTemplate {
 public:
-    std::string GetIcon() const override { return "icon_" + Id; }
+    template <class V> void Visit(V& v) {
+        VOEventTemplate::Visit(v);
+        v("completion_discount", CompletionDiscount);
+        v("amber_bonus", AmberBonus);
+        v("boosters", Boosters);
+    }
+    std::string GetIcon() const override { return "chest_closed_booster_legendary"; }
     EventButtonType ButtonType() const override { return EventButtonType::BoosterEvent; }
+
+    std::int32_t CompletionDiscount = 100;
+    std::int32_t AmberBonus = 100;
+    std::vector<EventBooster> Boosters;
 };
 
 class CalendarEvent : public VOEventTemplate {

@@ -18,6 +18,9 @@ void LocalVideoNetwork::Initialize(const std::string& /*gameId*/, bool /*testMod
 void LocalVideoNetwork::Load(const std::string& placement,
                              std::function<void(const std::string& placement)> loaded, Failed failed) {
     Requests.push_back("load " + placement);
+    if (NoAnswer) {
+        return;
+    }
     if (!LoadFailure.empty()) {
         if (failed) {
             failed(placement, LoadFailure);
@@ -31,7 +34,7 @@ void LocalVideoNetwork::Show(const std::string& placement, const std::string& /*
                              std::function<void(const std::string& placement, VideoCompletion)> completed,
                              Failed /*failed*/) {
     Requests.push_back("show " + placement);
-    if (completed) {
+    if (!NoAnswer && completed) {
         completed(placement, NextCompletion);
     }
 }

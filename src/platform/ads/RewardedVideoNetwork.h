@@ -42,6 +42,8 @@ public:
     VideoCompletion NextCompletion = VideoCompletion::Completed;
     // A non-empty text makes loads fail with it.
     std::string LoadFailure;
+    // Loads and shows are recorded and never answered, as a network that hangs.
+    bool NoAnswer = false;
     // Loads and shows in order, "load <placement>" and "show <placement>".
     std::vector<std::string> Requests;
     std::vector<std::string> MetaData;

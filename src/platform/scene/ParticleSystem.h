@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/assets/HtmlColor.h"
 #include "platform/core/Event.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/IParticleSystem.h"
@@ -44,6 +45,9 @@ public:
     void SetSortingOrder(int order) { _sortingOrder = order; }
     const std::string& Material() const { return _material; }
     void SetMaterial(std::string material) { _material = std::move(material); }
+    // The colour new particles start with (a single-colour gradient for glow systems).
+    HtmlColor StartColor() const { return _startColor; }
+    void SetStartColor(HtmlColor color) { _startColor = color; }
 
     std::int32_t MaxParticles() const { return _maxParticles; }
     void SetMaxParticles(std::int32_t count) { _maxParticles = count < 0 ? 0 : count; }
@@ -73,6 +77,7 @@ private:
     ParticleStopAction _stopAction = ParticleStopAction::None;
     int _sortingOrder = 0;
     std::string _material;
+    HtmlColor _startColor{1, 1, 1, 1};
     Event<> _stopped;
 };
 

@@ -57,6 +57,17 @@ void Animation::Stop() {
     _time = 0.0f;
 }
 
+bool Animation::Sample(std::string_view clip, float time) {
+    if (!GetClip(clip)) {
+        EngineLog::Warning("Animation: no clip \"" + std::string(clip) + "\" to sample on \"" +
+                           Owner().Name() + "\"");
+        return false;
+    }
+    _sampledClip = std::string(clip);
+    _sampledTime = time;
+    return true;
+}
+
 void Animation::OnEnable() {
     if (_playAutomatically && GetClip(DefaultClip())) {
         Play();

@@ -42,6 +42,12 @@ public:
     bool Play();
     bool Play(std::string_view clip);
     void Stop();
+    // Poses the object as the clip shows it at that time, without playing it; false (with a
+    // warning) for an unknown clip.
+    bool Sample(std::string_view clip, float time);
+    // The clip and time last sampled; empty before any.
+    const std::string& SampledClip() const { return _sampledClip; }
+    float SampledTime() const { return _sampledTime; }
     bool IsPlaying() const { return !_playing.empty(); }
     bool IsPlaying(std::string_view clip) const { return !_playing.empty() && _playing == clip; }
     // Seconds into the playing clip (0 when none plays).
@@ -63,6 +69,8 @@ private:
     bool _playAutomatically = true;
     std::string _playing;
     float _time = 0.0f;
+    std::string _sampledClip;
+    float _sampledTime = 0.0f;
 };
 
 } // namespace mirelon::platform

@@ -1,16 +1,30 @@
 #include "boosters/offers/SpecialOfferCommands.h"
+#include "boosters/offers/SpecialOfferNotification.h"
 #include "boosters/offers/SpecialOfferNotificationData.h"
+#include "boosters/offers/SpecialOfferServices.h"
+#include "boosters/offers/SpecialOffersButton.h"
 #include "boosters/offers/SpecialOffersManager.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/loop/RoutineHost.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/UiRegistry.h"
+#include "server/account/User.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/wallet/PaymentManager.h"
 #include "support/FakeServiceLocator.h"
 #include "tasks/actions/ActionFactory.h"
+#include "ui/UiViews.h"
+#include "ui/news/NewsHost.h"
+#include "ui/widgets/Displays.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -115,10 +129,17 @@ struct SpecialOffersTest : ::testing::Test {
     std::int64_t now = kNow;
     kernel::DateUtils clock{[this] { return kernel::UtcTime(std::chrono::seconds(now)); },
                             [] { return kernel::TimeSpan{}; }};
-    SpecialOffersManager manager{bus,    kernel::Later<server::IPaymentManager>(wallet),
-                                 {},     kernel::Later<server::IUnlockManager>(unlocks),
-                                 &clock, kernel::Later<server::IActionFactory>(actions),
-                                 {},     kernel::Later<IOfferStarterpackGate>(starterpack)};
+    platform::FrameLoop loop;
+    platform::RoutineHost host{loop};
+    SpecialOffersManager manager{bus,
+                                 kernel::Later<server::IPaymentManager>(wallet),
+                                 {},
+                                 kernel::Later<server::IUnlockManager>(unlocks),
+                                 &clock,
+                                 kernel::Later<server::IActionFactory>(actions),
+                                 {},
+                                 kernel::Later<IOfferStarterpackGate>(starterpack),
+                                 kernel::Later<platform::RoutineHost>(host)};
     std::vector<std::vector<std::string>> published;
     std::vector<std::string> popups;
     std::vector<kernel::MessageSubscriptionToken> tokens;
@@ -208,6 +229,17 @@ TEST_F(SpecialOffersTest, TheRecordSetsTheOffersUpOnlyBehindTheGate) {
     }
 }
 
+// The record's other readers go first: the offers are set up when the frame ends, on the host
+// the manager was given.
+TEST_F(SpecialOffersTest, TheRecordsOffersAreSetUpWhenTheFrameEnds) {
+    auto user = std::make_shared<server::User>();
+    user->SpecialOffers(json::array({Offer(kOfferB, 600), Offer(kOfferA, 60)}));
+    manager.OnUserReceived(user);
+    EXPECT_TRUE(published.empty());
+    loop.Step(0.016f);
+    EXPECT_EQ(published, (std::vector<std::vector<std::string>>{{kOfferA, kOfferB}}));
+}
+
 TEST_F(SpecialOffersTest, APopupAskedForBeforeAllCoresAreUpOpensOnceAfterwards) {
     manager.SetupOffers(json::array({Offer(kOfferA, 60, true)}), true);
     manager.ShowSpecialOfferNotification();
@@ -283,6 +315,119 @@ TEST_F(SpecialOffersTest, AnOfferWithoutATemplateIsNeitherShownNorSold) {
     EXPECT_TRUE(popups.empty());
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(wallet.Balance().BalancePremium(), 100);
+}
+
+} // namespace
+} // namespace mirelon::boosters
+
+namespace mirelon::boosters {
+namespace {
+
+class NewsHost : public ui::INewsHost {
+public:
+    platform::RoutineHandle StartRoutine(platform::Routine) override { return {}; }
+    std::string CdnUrl() const override { return "https://cdn.example.test"; }
+    void OpenLink(const std::string&) override {}
+};
+
+// The offer popup and the HUD button from their templates, over the manager of the fixture.
+class SpecialOfferViewsTest : public SpecialOffersTest {
+protected:
+    SpecialOfferViewsTest() {
+        locator.Provide<ISpecialOffersManager>(&manager);
+        locator.Provide<server::IActionFactory>(&actions);
+        locator.Provide<kernel::DateUtils>(&clock);
+        locator.Provide<ui::INewsHost>(&host);
+        locator.Provide<platform::TweenManager>(&tweens);
+        graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
+        platform::RegisterUiComponents(graph.Components());
+        ui::RegisterUiViews(graph.Components());
+        RegisterSpecialOfferViews(graph.Components());
+        AllCoresInitialized();
+    }
+
+    NewsHost host;
+    platform::TweenManager tweens{loop};
+    platform::SceneGraph graph{loop};
+};
+
+TEST_F(SpecialOfferViewsTest, ThePopupShowsTheOffersRewardsDiscountTimeAndPriceAndItsButtonBuys) {
+    manager.SetupOffers(json::array({Offer(kOfferA, 2 * 3600 + 5 * 60)}), true);
+    platform::SceneObject* root = graph.Instantiate("Prefabs/UI/Notifications/SpecialOfferNotification");
+    ASSERT_NE(root, nullptr);
+    root->SetActive(true);
+    loop.Step(0.02f);
+    auto* popup = root->GetComponent<SpecialOfferNotification>();
+    ASSERT_NE(popup, nullptr);
+    auto data = std::make_shared<SpecialOfferNotificationData>(
+        kernel::NotificationConfig(SpecialOffersManager::PopupType, {}), "Special offer", "", true, "",
+        kernel::PopupPriority::PRIORITY_STANDARD, false);
+    data->ActiveSpecialOffer = manager.ActiveOffers().front();
+    popup->SetData(data);
+
+    EXPECT_EQ(popup->Rewards().size(), 1u);
+    EXPECT_EQ(popup->_discountText->Text(), "-50%") << "20 against 40 before";
+    EXPECT_EQ(popup->_timeText->Text(), "02");
+    EXPECT_EQ(popup->_timeText2->Text(), "05");
+    EXPECT_EQ(popup->_priceDisplay->VoPrice()->Price(), 20u);
+    ASSERT_TRUE(popup->Pictures().has_value());
+    EXPECT_EQ(popup->Pictures()->Frame, "https://cdn.example.test/images/special_offers/frame_sand.png");
+    EXPECT_EQ(popup->Pictures()->Icon,
+              std::string("https://cdn.example.test/images/special_offers/icon_") + kOfferA + ".png");
+    // The sand theme colours the background.
+    EXPECT_EQ(popup->_backgroundImage->GetColor(),
+              (platform::Color{1.0f, 230.0f / 255.0f, 76.0f / 255.0f, 1.0f}));
+
+    // A picture that cannot be had closes the popup; another address changes nothing.
+    popup->Open();
+    popup->ImageCacheOnEventFileDownloaded("https://cdn.example.test/other.png", nullptr);
+    EXPECT_TRUE(popup->IsOpen());
+    popup->ImageCacheOnEventFileDownloaded(popup->Pictures()->Frame, nullptr);
+    EXPECT_FALSE(popup->IsOpen());
+
+    popup->SetData(data);
+    popup->Open();
+    popups.clear();
+    popup->OnBuyClicked();
+    EXPECT_FALSE(popup->IsOpen());
+    EXPECT_EQ(popups, std::vector<std::string>{SpecialOffersManager::ConfirmationPopupType})
+        << "the purchase asks first";
+}
+
+TEST_F(SpecialOfferViewsTest, TheHudButtonFollowsTheListAndReportsEndedOffersInOneCommand) {
+    manager.SetupOffers(json::array({Offer(kOfferA, 5), Offer(kOfferB, 5)}), true);
+    // The button as the HUD lays it out: a normal and a cut-out view and a time label.
+    platform::SceneObject& object = graph.CreateObject("SpecialOffersButton");
+    object.SetActive(false);
+    platform::SceneObject& normal = graph.CreateObject("Normal", &object);
+    platform::SceneObject& cutout = graph.CreateObject("Cutout", &object);
+    auto& time = graph.CreateObject("Time", &object).AddComponent<platform::TextLabel>();
+    auto* button = &object.AddComponent<SpecialOffersButton>();
+    button->_normalView = &normal;
+    button->_cutoutView = &cutout;
+    button->_timeText = &time;
+    object.SetActive(true);
+    loop.Step(0.02f);
+    ASSERT_NE(button->ActiveOffer(), nullptr);
+    EXPECT_TRUE(object.ActiveSelf());
+    // The first reward, a currency grant, has a sub-icon: the cut-out view.
+    EXPECT_TRUE(cutout.ActiveSelf());
+    EXPECT_FALSE(normal.ActiveSelf());
+    EXPECT_FALSE(time.Text().empty());
+
+    manager.ClearAllSpecialOffers();
+    EXPECT_FALSE(object.ActiveSelf());
+    manager.AddSpecialOffers(ReadSpecialOffers(
+        json::array({Offer(kOfferA, 5), Offer(kOfferB, 5), Offer("5f0c0ffe5e1ec7ab1e000003", 90)})));
+    EXPECT_TRUE(object.ActiveSelf()) << "shown again without being made anew";
+
+    // Both end in the same second: one report, also while each removal announces the rest.
+    now += 5;
+    button->RefreshTimeLabel();
+    button->RefreshTimeLabel();
+    const std::vector<json> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], (json{{"command_name", "specialOfferExpired"}, {"offers", {kOfferA, kOfferB}}}));
 }
 
 } // namespace

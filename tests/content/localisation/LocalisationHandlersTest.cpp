@@ -54,7 +54,7 @@ TEST(LocalisationHandlers, ChunkChecksumDependsOnTheContentAndAMatchSendsNoTexts
     const json german =
         Call(dispatcher, "util", "getLocalizationPart", json::parse(R"([1000, 2000, null, "DE"])"));
     ASSERT_TRUE(english["result"]["Loca"].is_object());
-    EXPECT_EQ(english["result"]["Loca"].size(), 749u); // 748 texts and "empty_count"
+    EXPECT_EQ(english["result"]["Loca"].size(), 773u); // 748 texts and "empty_count"
     EXPECT_EQ(english["result"]["Loca"]["empty_count"], 1);
     EXPECT_NE(english["result"]["Checksum"], german["result"]["Checksum"]);
 

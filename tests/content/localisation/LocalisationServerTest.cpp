@@ -70,7 +70,7 @@ TEST_F(LocalisationServerTest, FirstStartFetchesEveryChunkAndTheNextStartReadsTh
     EXPECT_EQ(PartsOfLastStart(), (std::vector<json>{json::parse(R"([1000, 0, null, "EN"])"),
                                                      json::parse(R"([1000, 1000, null, "EN"])"),
                                                      json::parse(R"([1000, 2000, null, "EN"])")}));
-    EXPECT_EQ(loca->Entries(), 2748);
+    EXPECT_EQ(loca->Entries(), 2772);
     EXPECT_EQ(Loca::Get("dino_2320_name"), "Dinosaur 2320");
     EXPECT_EQ(Loca::Get("popup_error_desc"), "Something went wrong.\nPlease reload the game.");
     EXPECT_TRUE(Loca::Has("placeholder_text"));

@@ -42,9 +42,10 @@ class Videos : public server::IVideoAdsManager {
 public:
     bool MayShowAd() const override { return true; }
     std::int32_t BonusVideosLeft() const override { return left; }
-    void ShowVideoAd(std::function<void()> onSuccess, std::function<void()> onFailed) override {
+    bool ShowVideoAd(std::function<void()> onSuccess, std::function<void()> onFailed) override {
         shown = true;
         succeed ? onSuccess() : onFailed();
+        return true;
     }
     void VideoWatched(bool) override { ++watched; }
     std::int32_t left = 2;

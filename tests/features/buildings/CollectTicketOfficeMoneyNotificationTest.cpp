@@ -31,7 +31,10 @@ class Videos : public server::IVideoAdsManager {
 public:
     bool MayShowAd() const override { return true; }
     std::int32_t BonusVideosLeft() const override { return 1; }
-    void ShowVideoAd(std::function<void()>, std::function<void()>) override { ++shown; }
+    bool ShowVideoAd(std::function<void()>, std::function<void()>) override {
+        ++shown;
+        return true;
+    }
     void VideoWatched(bool) override {}
     int shown = 0;
 };

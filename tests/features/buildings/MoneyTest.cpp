@@ -105,8 +105,9 @@ class Videos : public server::IVideoAdsManager {
 public:
     bool MayShowAd() const override { return ready; }
     std::int32_t BonusVideosLeft() const override { return left; }
-    void ShowVideoAd(std::function<void()> onSuccess, std::function<void()> onFailed) override {
+    bool ShowVideoAd(std::function<void()> onSuccess, std::function<void()> onFailed) override {
         (succeed ? onSuccess : onFailed)();
+        return true;
     }
     void VideoWatched(bool isBonus) override { watched += isBonus ? 1 : 0; }
     bool ready = true;

@@ -6,6 +6,8 @@
 #include "kernel/values/EpochTime.h"
 #include "park/simulation/SimulationMessages.h"
 #include "platform/ads/RewardedVideoNetwork.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/loop/RoutineHost.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "server/account/User.h"
 #include "server/seams/IUnlockManager.h"
@@ -129,6 +131,47 @@ TEST(VideoAdServiceTest, ARequestIsRefusedWhileOneIsPendingOrAdsAreDisabled) {
     disabled.PreloadAd();
     EXPECT_FALSE(disabled.AdReady());
     EXPECT_EQ(second.succeeded + second.failed, 0);
+}
+
+// A network that never answers: after the time-out the request fails, a late answer changes
+// nothing, and the next request is served, for a load and for a show alike.
+TEST(VideoAdServiceTest, AnUnansweredLoadOrShowFailsAfterTheTimeOutAndFreesTheService) {
+    platform::FrameLoop loop;
+    platform::RoutineHost host{loop};
+    platform::LocalVideoNetwork network;
+    Consent consent;
+    VideoAdService::Settings settings = NoPreload();
+    settings.TimeoutSeconds = 5.0f;
+    VideoAdService ads(network, settings, consent.Prompt(), nullptr, &host);
+
+    for (const bool hangOnShow : {false, true}) {
+        SCOPED_TRACE(hangOnShow ? "show" : "load");
+        if (hangOnShow) {
+            network.NoAnswer = false;
+            ads.PreloadAd();
+            ASSERT_TRUE(ads.AdReady());
+        }
+        network.NoAnswer = true;
+        Outcome hung;
+        ASSERT_TRUE(ads.RequestVideoAd(hung.Success(), hung.Failure()));
+        EXPECT_TRUE(ads.IsLoadingAd() || ads.IsShowingAd());
+        Outcome refused;
+        EXPECT_FALSE(ads.RequestVideoAd(refused.Success(), refused.Failure()));
+        loop.Step(4.9f);
+        EXPECT_EQ(hung.failed, 0) << "still within the time-out";
+        loop.Step(0.2f);
+        EXPECT_EQ(hung.failed, 1);
+        EXPECT_EQ(hung.succeeded, 0);
+        EXPECT_FALSE(ads.IsLoadingAd());
+        EXPECT_FALSE(ads.IsShowingAd());
+
+        network.NoAnswer = false;
+        Outcome next;
+        EXPECT_TRUE(ads.RequestVideoAd(next.Success(), next.Failure()));
+        EXPECT_EQ(next.succeeded, 1);
+        loop.Step(10.0f);
+        EXPECT_EQ(hung.failed + next.failed, 1) << "a served request's time-out never fires";
+    }
 }
 
 struct Pins : world::IPinUIRenderManager {
@@ -259,9 +302,46 @@ TEST_F(VideoAdsManagerTest, AVideoIsReadyOnlyWhenTheWrapperHasOneLoaded) {
     Record({});
     EXPECT_TRUE(manager.MayShowAd());
     Outcome outcome;
-    manager.ShowVideoAd(outcome.Success(), outcome.Failure());
+    EXPECT_TRUE(manager.ShowVideoAd(outcome.Success(), outcome.Failure()));
     EXPECT_EQ(outcome.succeeded, 1);
     EXPECT_FALSE(manager.MayShowAd());
+    // The wrapper's refusal reaches the caller, and neither callback runs.
+    ads.AdsDisabled = true;
+    EXPECT_FALSE(manager.ShowVideoAd(outcome.Success(), outcome.Failure()));
+    EXPECT_EQ(outcome.succeeded + outcome.failed, 1);
+}
+
+// The wait checks once a real second: an ad that loads meanwhile is shown with the callback;
+// without one it gives up after ten checks. Each check announces the loading, the end its end.
+TEST_F(VideoAdsManagerTest, WaitingForAnAdShowsItOnceLoadedOrGivesUpAfterTenSeconds) {
+    Record({});
+    std::vector<bool> loading;
+    auto watch = bus.Subscribe<VideoAdsLoadingMessage>(
+        [&loading](const VideoAdsLoadingMessage& message) { loading.push_back(message.IsLoading); });
+    platform::FrameLoop loop;
+    platform::RoutineHost host{loop};
+
+    network.NoAnswer = true;
+    VideoAdService slow{network, NoPreload(), consent.Prompt()};
+    slow.PreloadAd(); // loading, and answered by hand below
+    VideoAdsManager waiting{bus, &clock, kernel::Later<kernel::IGameConstants>(constants),
+                            kernel::Later<VideoAdService>(slow)};
+    int shown = 0;
+    host.Start(waiting.WaitForInitializationAndShowAd([&shown] { ++shown; }));
+    for (int i = 0; i < 12; ++i) {
+        loop.Step(1.0f);
+    }
+    EXPECT_EQ(shown, 0);
+    std::vector<bool> tenChecksThenEnd(10, true);
+    tenChecksThenEnd.push_back(false);
+    EXPECT_EQ(loading, tenChecksThenEnd);
+    EXPECT_EQ(host.RunningCount(), 0u);
+
+    loading.clear();
+    network.NoAnswer = false;
+    host.Start(manager.WaitForInitializationAndShowAd([&shown] { ++shown; }));
+    EXPECT_EQ(shown, 1) << "an ad loaded already is shown at once";
+    EXPECT_EQ(loading, std::vector<bool>{false});
 }
 
 } // namespace

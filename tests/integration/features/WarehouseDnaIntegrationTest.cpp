@@ -356,10 +356,11 @@ TEST_F(WarehouseDnaIntegrationTest, TheDnaLabListsThePartAndCompletingItReachesT
     const std::string stackId = part->StackId.ToString();
     const std::int32_t before = part->StackCount;
 
-    // 3 parts missing: the player's 3 amber are short, the premium route pays 3 × 3.
+    // 3 parts missing: the player's 3 amber are short, the premium route pays 3 × 3, of which the
+    // fixture's running booster event leaves 80 %: floor(7.2) = 7, on both sides.
     auto* mutablePart = products->GetWarehouseProductByMongoId(stackId);
     auto complete = std::make_shared<features::CompletePartsCommand>(*mutablePart, true);
-    EXPECT_EQ(complete->Price().Price(), 9u);
+    EXPECT_EQ(complete->Price().Price(), 7u);
     auto* payments = client->Root().Services().GetService<server::IPaymentManager>();
     ASSERT_NE(payments, nullptr);
     payments->ExecuteRequest(*complete);

@@ -91,7 +91,10 @@ class Videos : public server::IVideoAdsManager {
 public:
     bool MayShowAd() const override { return ready; }
     std::int32_t BonusVideosLeft() const override { return left; }
-    void ShowVideoAd(std::function<void()> onSuccess, std::function<void()>) override { onSuccess(); }
+    bool ShowVideoAd(std::function<void()> onSuccess, std::function<void()>) override {
+        onSuccess();
+        return true;
+    }
     void VideoWatched(bool isBonus) override { watched += isBonus ? 1 : 0; }
     bool ready = true;
     std::int32_t left = 3;

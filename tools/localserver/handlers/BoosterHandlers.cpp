@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -415,6 +416,103 @@ CommandOutcome BuyBoosterKeys(const json& entry, Session& session, ServerState& 
     return CommandOutcome{true, "", json{{"Result", 0}}};
 }
 
+// The timed configurations of the "booster_configs" fixture; none without one.
+json GetBoosterConfig(const json& params, Session&, ServerState& state) {
+    ExpectParams(params, 0, "getBoosterConfig");
+    const auto it = state.documents.find("booster_configs");
+    return it != state.documents.end() && it->is_array() ? *it : json::array();
+}
+
+std::int64_t UnixNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The running booster event of that id in the player's events; null when none runs now.
+const json* RunningBoosterEvent(const ServerState& state, const std::string& eventId, std::int64_t now) {
+    const auto events = state.documents.find("user_events");
+    if (events == state.documents.end() || !events->is_array()) {
+        return nullptr;
+    }
+    for (const json& event : *events) {
+        if (!event.is_object() || event.value("type", "") != "BoosterEvent" ||
+            event.value("_id", "") != eventId) {
+            continue;
+        }
+        const json start = event.value("start_date", json());
+        const json end = event.value("end_date", json());
+        if (start.is_number() && end.is_number() && start.get<double>() <= static_cast<double>(now) &&
+            static_cast<double>(now) <= end.get<double>()) {
+            return &event;
+        }
+    }
+    return nullptr;
+}
+
+// "buyEventBooster": an offer of a running booster event, paid at the offer's price, gives its
+// amount of closed boosters of its template under the client's new ids.
+CommandOutcome BuyEventBooster(const json& entry, Session& session, ServerState& state) {
+    const std::string offerId = Text(entry, "booster_item");
+    const std::string eventId = Text(entry, "event_id");
+    const std::int64_t paid = WholeNumber(Member(entry, "price_payed"), "price_payed", 0, INT32_MAX);
+    const json& list = Member(entry, "booster_ids");
+    const json* event = RunningBoosterEvent(state, eventId, UnixNow());
+    if (event == nullptr) {
+        return PaymentFault(FailureInvalid, "no running booster event " + eventId);
+    }
+    const json* offer = nullptr;
+    if (const auto offers = event->find("boosters"); offers != event->end() && offers->is_array()) {
+        for (const json& candidate : *offers) {
+            if (candidate.is_object() && candidate.value("id", "") == offerId) {
+                offer = &candidate;
+                break;
+            }
+        }
+    }
+    if (offer == nullptr || !offer->contains("price") || !(*offer)["price"].is_object()) {
+        return PaymentFault(FailureInvalid, "no offer " + offerId + " in " + eventId);
+    }
+    const std::string templateId = offer->value("booster_id", "");
+    const std::int64_t amount =
+        WholeNumber(offer->value("booster_amount", json(0)), "booster_amount", 1,
+                    static_cast<std::int64_t>(MaxBoostersPerPurchase), RpcFault::InternalError);
+    if (FindTemplate(state, templateId) == nullptr) {
+        return PaymentFault(FailureInvalid, "no booster template " + templateId);
+    }
+    if (!list.is_array() || static_cast<std::int64_t>(list.size()) != amount) {
+        return PaymentFault(FailureInvalid,
+                            "booster_ids must list " + std::to_string(amount) + " new boosters");
+    }
+    ParkStore park = ParkStore::ForSession(session, state);
+    std::vector<std::string> ids;
+    for (const json& id : list) {
+        ids.push_back(ExpectString(id, "booster_ids"));
+    }
+    for (auto it = ids.begin(); it != ids.end(); ++it) {
+        if (!ParkStore::IsClientMadeId(*it) || FindBooster(park, *it) != nullptr ||
+            std::find(ids.begin(), it, *it) != it) {
+            return PaymentFault(FailureInvalid, "\"" + *it + "\" is no new booster id");
+        }
+    }
+    const json& price = (*offer)["price"];
+    const std::string key = BalanceKey(price.value("Currency", json(0)));
+    const std::int64_t cost =
+        WholeNumber(price.value("price", json(0)), "offer price", 0, INT32_MAX, RpcFault::InternalError);
+    if (paid != cost) {
+        return PaymentFault(FailureInvalid, "price_payed " + std::to_string(paid) + " is not the price " +
+                                                std::to_string(cost));
+    }
+    if (auto fault = Charge(park, key, cost)) {
+        return *fault;
+    }
+    for (const std::string& id : ids) {
+        Boosters(park).push_back(
+            json{{"_id", id}, {"template_id", templateId}, {"level", 0}, {"opened", false}});
+    }
+    return CommandOutcome{true, "", json{{"Result", 0}}};
+}
+
 CommandOutcome ClaimFriendBooster(const json& entry, Session& session, ServerState& state) {
     const std::string boosterId = Text(entry, "booster_instance_id");
     ParkStore park = ParkStore::ForSession(session, state);
@@ -433,6 +531,8 @@ CommandOutcome ClaimFriendBooster(const json& entry, Session& session, ServerSta
 
 void RegisterBoosterHandlers(RpcDispatcher& rpc) {
     rpc.Register("booster", "getBoosterTemplates", GetBoosterTemplates);
+    rpc.Register("booster", "getBoosterConfig", GetBoosterConfig);
+    rpc.RegisterCommand("buyEventBooster", BuyEventBooster);
     rpc.RegisterCommand("buyBooster", BuyBooster);
     rpc.RegisterCommand("openBooster", OpenBooster);
     rpc.RegisterCommand("revealBoosterItem", RevealBoosterItem);

@@ -18,6 +18,9 @@ class RpcDispatcher;
 //   allowed); each turned card's product joins that stack, and the booster leaves the record.
 // - "buyBoosterKeys": a pack of the buy option "booster_key_price_<amount>_keys", paid once.
 // - "claimFriendBooster": ten hearts (balance_friend_point) for a friend booster of the new id.
+// - "buyEventBooster": an offer ("booster_item") of a running booster event of "user_events", paid
+//   at the offer's price, for its "booster_amount" closed boosters under the new "booster_ids".
+// "booster"."getBoosterConfig" answers the "booster_configs" fixture.
 void RegisterBoosterHandlers(RpcDispatcher& rpc);
 
 } // namespace mirelon::localserver

@@ -5,6 +5,7 @@
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -179,10 +180,25 @@ std::int64_t Field(const json& object, const char* key, std::int64_t fallback = 
                : fallback;
 }
 
-// The running booster event (the optional "booster_event" document: {"completion_discount": the
-// percent a completion still costs, "amber_bonus": the percent of amber a milled part gives});
-// null when none runs.
+// The running booster event ({"completion_discount": the percent a completion still costs,
+// "amber_bonus": the percent of amber a milled part gives}): the first "BoosterEvent" of the
+// player's "user_events" between its start and end, as the client picks it, else the optional
+// "booster_event" document; null when none runs.
 const json* BoosterEvent(const ServerState& state) {
+    const auto now = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+    if (const auto events = state.documents.find("user_events");
+        events != state.documents.end() && events->is_array()) {
+        for (const json& event : *events) {
+            const json start = event.is_object() ? event.value("start_date", json()) : json();
+            const json end = event.is_object() ? event.value("end_date", json()) : json();
+            if (event.is_object() && event.value("type", "") == "BoosterEvent" && start.is_number() &&
+                end.is_number() && start.get<double>() <= now && now <= end.get<double>()) {
+                return &event;
+            }
+        }
+    }
     const auto event = state.documents.find("booster_event");
     return event != state.documents.end() && event->is_object() ? &*event : nullptr;
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "boosters/BoosterRecords.h"
+#include "kernel/services/ServiceManager.h"
+#include "platform/core/Event.h"
+
+#include <vector>
+
+namespace mirelon::guidance {
+class IPushNotificationManager;
+}
+
+namespace mirelon::boosters {
+
+class BoosterService;
+
+// Asks for the timed booster configurations ("getBoosterConfig") and hands their starts to the
+// phone reminders. The booster manager asks once every core has started, so the reminders' own
+// start-up, which forgets earlier starts, has passed.
+class BoosterConfigReminders {
+public:
+    BoosterConfigReminders(BoosterService& service,
+                           kernel::Later<guidance::IPushNotificationManager> reminders);
+
+    void Request();
+    void OnConfigs(const std::vector<VOBoosterConfigTemplate>& configs);
+    const std::vector<VOBoosterConfigTemplate>& Configs() const { return _configs; }
+
+private:
+    BoosterService& _service;
+    kernel::Later<guidance::IPushNotificationManager> _reminders;
+    std::vector<VOBoosterConfigTemplate> _configs;
+    platform::Subscription _answer;
+    platform::Subscription _failed;
+};
+
+} // namespace mirelon::boosters

@@ -15,6 +15,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Graphics.h"
 #include "server/seams/IAction.h"
+#include "ui/popups/ActionViewModel.h"
 #include "ui/popups/RewardNotification.h"
 
 #include <utility>
@@ -124,7 +125,7 @@ void SpecialOffersButton::DetermineViewVersion() {
         }
         DetermineCutoutBG();
     } else if (_icon != nullptr) {
-        _icon->SetSprite(ui::ActionViewModel::IconOf(*first));
+        _icon->SetSprite(ui::LookOf(*first).Icon);
     }
 }
 

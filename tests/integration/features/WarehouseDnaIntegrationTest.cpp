@@ -316,7 +316,7 @@ TEST_F(WarehouseDnaIntegrationTest, TheDnaPopupShowsThePartsProgressAndTheAdviso
               server::LocaText(client->Root().Services().GetService<kernel::ILoca>(),
                                "product_animal_trex_info_text"))
         << "the result's text, not the part's";
-    EXPECT_FALSE(popup->_tradeSaleBadge->ActiveSelf()) << "no booster event runs";
+    EXPECT_TRUE(popup->_tradeSaleBadge->ActiveSelf()) << "the fixture's booster event runs";
 
     std::vector<std::string> hidden;
     tokens.push_back(

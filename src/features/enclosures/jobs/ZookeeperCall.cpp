@@ -151,8 +151,10 @@ EnclosureZookeeperCall::Outcome EnclosureZookeeperCall::Call(world::GameEntity& 
                                       ? NearestFreeSpot(*work.provider, *start, *services.Paths)
                                       : nullptr;
     if (spot == nullptr) {
-        platform::EngineLog::Info("[Zookeeper] called to the enclosure at " + CellText(centre) +
-                                  ": no free spot");
+        platform::EngineLog::Info(
+            "[Zookeeper] called to the enclosure at " + CellText(centre) + ": no free spot of " +
+            std::to_string(work.provider != nullptr ? work.provider->ActionSpots().size() : 0) +
+            (start ? " from " + CellText(*start) : std::string(", no start")));
         return Outcome::NoSpot;
     }
     movement::Path path = RouteTo(*services.Paths, *start, spot->Cell());

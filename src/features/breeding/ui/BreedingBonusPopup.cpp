@@ -10,6 +10,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "server/seams/IEventManager.h"
+#include "server/seams/IPremiumAccountManager.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/swipe/SwipeListContentProvider.h"
 #include "ui/widgets/Icons.h"
@@ -194,9 +195,13 @@ void BreedingBonusNotification::RefreshPageData() {
 
 void BreedingBonusNotification::OnPremiumAccountButton() {
     Close();
-    // No premium-account main window exists in this client yet.
-    platform::EngineLog::Warning(
-        "[Breeding] the premium account's window is not built: the bonus popup only closed");
+    auto* premium =
+        _serviceLocator != nullptr ? _serviceLocator->GetService<server::IPremiumAccountManager>() : nullptr;
+    if (premium == nullptr) {
+        platform::EngineLog::Warning("[Breeding] no premium account service: the bonus popup only closed");
+        return;
+    }
+    premium->ShowMainWindow();
 }
 
 } // namespace mirelon::features

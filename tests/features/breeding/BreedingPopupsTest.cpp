@@ -4,11 +4,14 @@
 #include "features/breeding/ui/RarityPopup.h"
 #include "features/products/VOProduct.h"
 #include "kernel/messages/NotificationConfig.h"
+#include "kernel/messages/StandardNotificationData.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
+#include "server/seams/IPremiumAccountManager.h"
 #include "ui/testing/PopupRig.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 
 namespace mirelon::features {
@@ -107,6 +110,49 @@ TEST(BreedingBonusRowsTest, PremiumRowsListBreedingBonusesThenDurationThenCooldo
     EXPECT_EQ(rows[0].Description, "+15% twins");
     EXPECT_EQ(rows[1].Icon, "icon_cooldown");
     EXPECT_EQ(rows[1].Description, "+20% cooldown");
+}
+
+// The premium account's manager, counting requests for its main window.
+struct PremiumWindows : server::IPremiumAccountManager {
+    const server::IPremiumAccount* GetPremiumAccount() const override { return nullptr; }
+    bool IsFeatureUnlocked() const override { return true; }
+    bool IsAccountEnabled() const override { return true; }
+    void SetQuestTimeStamp() override {}
+    server::IPremiumAccountLevelManager& GetLevelManager() override { throw std::logic_error("unused"); }
+    void ShowMainWindow() override { ++shown; }
+    int shown = 0;
+};
+
+// The bonus popup's premium button closes it and opens the premium account's main window.
+TEST(BreedingBonusPopupTest, ThePremiumButtonClosesThePopupAndOpensThePremiumAccountWindow) {
+    ui::testing::PopupRig rig;
+    PremiumWindows premium;
+    rig.locator.Provide<server::IPremiumAccountManager>(&premium);
+    platform::RegisterComponent<BreedingBonusNotification>(rig.graph.Components(),
+                                                           "BreedingBonusNotification");
+    rig.AddTemplate("BreedingBonusNotification",
+                    R"({"active": false, "components": [{"class": "BreedingBonusNotification",
+        "fields": {"_btnPrefab": "PopupButton", "_buttonsContainer": "Buttons",
+          "_titel": {"object": "Title", "class": "TextLabel"},
+          "_description": {"object": "Description", "class": "TextLabel"},
+          "_closeButton": {"object": "Close", "class": "Button"}, "_premiumAccountButton": "Premium"}}],
+        "children": [{"name": "Title", "components": [{"class": "TextLabel"}]},
+                     {"name": "Description", "components": [{"class": "TextLabel"}]},
+                     {"name": "Close", "components": [{"class": "Button"}]}, {"name": "Buttons"},
+                     {"name": "Premium"}]})");
+    rig.Show("BreedingBonus", std::make_shared<kernel::StandardNotificationData>(
+                                  kernel::NotificationConfig("BreedingBonusNotification", {}),
+                                  "breeding_bonus_notification_title", "", true, "",
+                                  kernel::PopupPriority::PRIORITY_STANDARD, false));
+    auto* popup = dynamic_cast<BreedingBonusNotification*>(rig.View("BreedingBonus"));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(rig.Open(), "BreedingBonus");
+    EXPECT_TRUE(popup->_premiumAccountButton->ActiveSelf()) << "no active bonus: the first page offers more";
+
+    popup->OnPremiumAccountButton();
+    rig.Advance(1.0f);
+    EXPECT_EQ(premium.shown, 1);
+    EXPECT_EQ(rig.Open(), "");
 }
 
 // The card popup with its frame, DNA mark and ice block.

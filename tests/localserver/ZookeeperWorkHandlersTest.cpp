@@ -158,13 +158,14 @@ TEST_F(ZookeeperWorkHandlersTest, CollectingStoredXpTakesExactlyTheStoreIntoTheO
 }
 
 // The premium account's need bonus for the species' ground comes on top of the store, from the
-// highest step the account's level reaches in the first line of that ground; another ground's
-// line, a locked feature or an account without a tier add nothing.
+// highest step the account's level (capped below the next tier's first level) reaches in the
+// first line of that ground; another ground's line, a locked feature or an account without a
+// tier add nothing.
 TEST_F(ZookeeperWorkHandlersTest, CollectingStoredXpCountsThePremiumNeedBonusOfTheSpeciesGround) {
     rpc.WithState([](ServerState& s) {
         s.documents["game_prototypes"]["animals"][0]["allowed_enclosure_type"] = "grass";
         s.documents["premium_account_templates"] = json::parse(R"({
-            "tier_templates":[{"_id":"silver","min_level":0}],
+            "tier_templates":[{"_id":"bronze","min_level":0},{"_id":"silver","min_level":10}],
             "level_templates":[{"level":1},{"level":20}],
             "bonus_templates":[
               {"_id":"sand","definitions":[{"level":1,"bonus":{"type":"PremiumAccountXpBonus",
@@ -173,6 +174,8 @@ TEST_F(ZookeeperWorkHandlersTest, CollectingStoredXpCountsThePremiumNeedBonusOfT
                 {"level":1,"bonus":{"type":"PremiumAccountXpBonus","source":"playcarefood","xp_percent":25,
                  "enclosure_type":"grass"}},
                 {"level":6,"bonus":{"type":"PremiumAccountXpBonus","source":0,"xp_percent":50,
+                 "enclosure_type":"grass"}},
+                {"level":11,"bonus":{"type":"PremiumAccountXpBonus","source":0,"xp_percent":80,
                  "enclosure_type":"grass"}}]}]})");
     });
     struct Case {
@@ -186,6 +189,8 @@ TEST_F(ZookeeperWorkHandlersTest, CollectingStoredXpCountsThePremiumNeedBonusOfT
     const Case cases[] = {
         {"level 5: 25 % of 8", "silver", 5, true, 10, 8},
         {"level 6: 50 % of 8", "silver", 6, true, 12, 10},
+        {"the top tier at 12: 80 % of 8", "silver", 12, true, 14, 12},
+        {"a lower tier caps 12 at 9: 50 % of 8", "bronze", 12, true, 12, 14},
         {"the feature locked", "silver", 6, false, 8, 12},
         {"no tier", "", 6, true, 8, 12},
     };

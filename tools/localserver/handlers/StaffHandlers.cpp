@@ -1057,9 +1057,12 @@ std::int64_t FeedingEventBonus(const ServerState& state, const json& species, st
 // at most the level below the next tier's first level; 0 for an unknown tier.
 std::int64_t ActivePremiumLevel(const json& tiers, const std::string& tier, std::int64_t level,
                                 std::int64_t maxLevel) {
+    if (!tiers.is_array()) {
+        return 0;
+    }
     const json* own = nullptr;
     std::optional<std::int64_t> highest;
-    for (const json& t : tiers.is_array() ? tiers : json::array()) {
+    for (const json& t : tiers) {
         const auto min = static_cast<std::int64_t>(AnyNumber(t, "min_level"));
         if (own == nullptr && t.is_object() && t.value("_id", "") == tier) {
             own = &t;

@@ -10,6 +10,7 @@
 #include "guidance/events/EventManager.h"
 #include "guidance/events/EventNeedXpBonuses.h"
 #include "guidance/events/EventWindows.h"
+#include "guidance/events/PiggyBankViews.h"
 #include "guidance/notifications/PushNotificationManager.h"
 #include "guidance/popups/LevelUpNotification.h"
 #include "guidance/popups/PlayerPopupServices.h"
@@ -89,6 +90,7 @@ void RegisterGuidanceViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<CashbackEventButton>(registry, "CashbackEventButton");
     platform::RegisterComponent<CashbackEventWindow>(registry, CashbackEventWindow::Type);
     platform::RegisterComponent<CashbackThresholdViewModel>(registry, "CashbackThresholdViewModel");
+    platform::RegisterComponent<PiggyBankEventButton>(registry, "PiggyBankEventButton");
     RegisterDialogueViews(registry);
     platform::RegisterComponent<TutorialManager>(registry, "TutorialManager");
     RegisterPlayerPopupViews(registry);

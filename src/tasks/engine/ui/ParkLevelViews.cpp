@@ -100,6 +100,9 @@ void ParkLevelsButton::Setup() {
     if (_levelText != nullptr) {
         _levelText->SetText(std::to_string(level));
     }
+    platform::EngineLog::Info(
+        "[ParkLevels] the HUD shows park level " + std::to_string(level) +
+        (_activeTask != nullptr ? " on link " + _activeTask->TaskTemplateId() : std::string()));
 }
 
 void ParkLevelsButton::OnClick() {

@@ -1,6 +1,7 @@
 #include "boosters/BoosterFixture.h"
 #include "boosters/events/BoosterEventWindow.h"
 #include "guidance/events/EventTemplates.h"
+#include "kernel/messages/InitializationMessages.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/UiRegistry.h"
 #include "ui/UiViews.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,6 +166,18 @@ TEST_F(BoosterEventWindowTest, AnOfferIsBoughtForItsBoostersAndThenOpensThem) {
     ASSERT_NE(action, nullptr);
     ASSERT_NE(action->Booster, nullptr);
     EXPECT_EQ(action->Booster->BoosterID.ToString(), payload["booster_ids"][0].get<std::string>());
+}
+
+// The timed configurations are asked for once every core is up, after the reminders' own start.
+TEST_F(BoosterEventWindowTest, TheBoosterConfigurationsAreAskedForOnceEveryCoreIsUp) {
+    Start();
+    const auto asked = [this] {
+        const auto methods = remote.Methods();
+        return std::count(methods.begin(), methods.end(), "getBoosterConfig");
+    };
+    EXPECT_EQ(asked(), 0);
+    bus.Publish(kernel::AllCoresInitializedMessage(std::make_shared<int>(0)));
+    EXPECT_EQ(asked(), 1);
 }
 
 } // namespace

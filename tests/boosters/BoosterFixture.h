@@ -84,6 +84,16 @@ inline json OpenedBooster(const std::string& id, int cards, int turned) {
 
 // The booster manager over a real warehouse and batch, with the catalogue and the templates
 // loaded once Start() ran.
+// Fixed screen points for the fly-ins: the product target at (10, 20).
+class Anchors : public server::IEffectAnchors {
+public:
+    server::ScreenPoint CanvasMainSize() const override { return {800, 600}; }
+    server::ScreenPoint DefaultCurrencyTarget() const override { return {1, 1}; }
+    server::ScreenPoint PopularityTarget() const override { return {2, 2}; }
+    server::ScreenPoint ProductDropTarget() const override { return {10, 20}; }
+    server::ScreenPoint CellToScreenPosition(std::int32_t, std::int32_t) const override { return {0, 0}; }
+};
+
 class BoosterFixture : public ::testing::Test {
 protected:
     BoosterFixture() {
@@ -150,6 +160,7 @@ protected:
     BoosterService service{remote};
     Constants constants;
     platform::MemoryKeyValueStore store;
+    Anchors anchors;
     kernel::MirelontasticRandomNumbers random{[] { return std::optional<std::int32_t>(7); }};
     std::unique_ptr<mirelon::testing::FakeUserManager> users;
     BoosterManager manager{bus,
@@ -160,7 +171,9 @@ protected:
                            kernel::Later<kernel::MongoIdGenerator>(ids),
                            {},
                            &store,
-                           kernel::Later<kernel::MirelontasticRandomNumbers>(random)};
+                           kernel::Later<kernel::MirelontasticRandomNumbers>(random),
+                           {},
+                           kernel::Later<server::IEffectAnchors>(anchors)};
 
     std::vector<std::string> popupTypes;
     std::vector<std::string> navigations;

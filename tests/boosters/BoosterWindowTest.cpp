@@ -3,6 +3,7 @@
 #include "boosters/BoosterFixture.h"
 #include "boosters/BuyBoosterKeyNotification.h"
 #include "features/products/VOWarehouseProduct.h"
+#include "kernel/messages/MenuMessages.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -269,7 +270,24 @@ TEST_F(BoosterWindowTest, RedeemingAddsOnlyTheTurnedCardsAndClosesTheWindow) {
     Start(json::array({record}));
     auto booster = manager.GetCurrentUserBoosters().front();
     BoosterWindow& window = Open(booster);
+    std::vector<server::CollectEffect> flights;
+    int menuOpened = 0;
+    auto flown = bus.Subscribe<server::EffectMessage>(
+        [&flights](const server::EffectMessage& message) { flights.push_back(message.Effect); });
+    auto menu =
+        bus.Subscribe<kernel::ToggleMenuMessage>([&menuOpened](const kernel::ToggleMenuMessage& message) {
+            menuOpened += message.Action == kernel::MenuAction::Open ? 1 : 0;
+        });
     window.RedeemProducts();
+    // Each turned card flies to the menu's products, which opens once for them.
+    ASSERT_EQ(flights.size(), 4u);
+    for (const server::CollectEffect& flight : flights) {
+        EXPECT_EQ(flight.Amount, 1);
+        EXPECT_FALSE(flight.Drop);
+        EXPECT_EQ(flight.Target.X, 10);
+        EXPECT_EQ(flight.Target.Y, 20);
+    }
+    EXPECT_EQ(menuOpened, 1);
     const auto* rex = products.FindStack("dna_rex", nullptr, false, true);
     ASSERT_NE(rex, nullptr);
     EXPECT_EQ(rex->StackCount, 4);

@@ -1,6 +1,9 @@
 #include "boosters/lottery/LotteryManager.h"
 
 #include "boosters/lottery/LotteryCommands.h"
+#include "boosters/lottery/LotteryServices.h"
+#include "boosters/lottery/LotteryWindow.h"
+#include "features/buildings/lottery/LotteryModule.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
@@ -10,6 +13,12 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "platform/loop/FrameLoop.h"
+#include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Selectables.h"
+#include "platform/ui/UiRegistry.h"
 #include "server/account/UserService.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
@@ -17,6 +26,9 @@
 #include "server/wallet/PaymentManager.h"
 #include "support/FakeServiceLocator.h"
 #include "support/RecordingRemote.h"
+#include "tasks/actions/ActionFactory.h"
+#include "ui/UiViews.h"
+#include "ui/binding/BubblingAction.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -228,6 +240,63 @@ TEST_F(LotteryManagerTest, TemplateRequestsAreRetriedBoundedlyThenTheChestStaysC
     EXPECT_EQ(remote.Methods(), std::vector<std::string>(3, "getTreasureChestTemplates"));
     EXPECT_TRUE(fresh.IsInitialized()) << "start-up goes on without templates";
     EXPECT_EQ(fresh.FirstTemplate(), nullptr);
+}
+
+} // namespace
+} // namespace mirelon::boosters
+
+namespace mirelon::boosters {
+namespace {
+
+// The wheel from its template: its collect button, pressed as a player presses it, spins the
+// marker to the drawn reward, and the close buttons appear when it stops.
+TEST_F(LotteryManagerTest, TheWheelsButtonsSpinItToTheDrawnRewardAndOfferTheClose) {
+    nlohmann::json actions = nlohmann::json::array();
+    for (int i = 1; i <= 12; ++i) {
+        actions.push_back(
+            {{"action", {{"type", "GrantBalanceAction"}, {"currency", "Default"}, {"amount", i * 10}}},
+             {"chance", 1}});
+    }
+    server::TreasureChestTemplatesResponse response;
+    platform::json::Read(nlohmann::json{{"templates",
+                                         {{{"actions", actions},
+                                           {"spawn_base_time_minutes", 60},
+                                           {"spawn_increase_time_minutes", 30},
+                                           {"max_time_minutes", 120}}}}},
+                         response);
+    manager.OnTemplates(response);
+    tasks::TaskActionFactory factory;
+    platform::FrameLoop loop;
+    platform::TweenManager tweens{loop};
+    platform::SceneGraph graph{loop};
+    locator.Provide<server::ILotteryManager>(&manager);
+    locator.Provide<server::IActionFactory>(&factory);
+    locator.Provide<platform::TweenManager>(&tweens);
+    graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
+    platform::RegisterUiComponents(graph.Components());
+    ui::RegisterUiViews(graph.Components());
+    RegisterLotteryViews(graph.Components());
+    platform::SceneObject* root = graph.Instantiate("Prefabs/UI/Windows/LotteryWindow");
+    ASSERT_NE(root, nullptr);
+    auto* window = root->GetComponent<LotteryWindow>();
+    ASSERT_NE(window, nullptr);
+    window->SetWindowAction(std::make_shared<features::LotteryWindowAction>(*building));
+    root->SetActive(true);
+    loop.Step(0.02f);
+    ASSERT_EQ(Sent()["command_name"], "openTreasureChest");
+    Answer(true, {{"type", "GrantBalanceAction"}, {"currency", "Default"}, {"amount", 70}});
+    loop.Step(0.02f);
+    EXPECT_FALSE(window->_closeButton->Owner().ActiveSelf());
+
+    platform::SceneObject* collect = root->FindChild("Collect");
+    ASSERT_NE(collect, nullptr);
+    auto* press = collect->GetComponent<ui::BubblingAction>();
+    ASSERT_NE(press, nullptr);
+    press->TriggerAction();
+    for (int i = 0; i < 8 * 50; ++i) {
+        loop.Step(0.02f);
+    }
+    EXPECT_TRUE(window->_closeButton->Owner().ActiveSelf()) << "the spin ended on the drawn reward";
 }
 
 } // namespace

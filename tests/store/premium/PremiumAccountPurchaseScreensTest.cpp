@@ -9,6 +9,7 @@
 #include "store/premium/PremiumAccountScreenFixture.h"
 #include "store/premium/ui/ExtendPremiumAccountWindow.h"
 #include "store/premium/ui/PremiumAccountLevelWindow.h"
+#include "store/premium/ui/StampNotification.h"
 #include "tasks/actions/GrantActions.h"
 #include "ui/binding/BubblingAction.h"
 #include "ui/widgets/Displays.h"
@@ -463,6 +464,104 @@ TEST_F(DailyBonusPopupTest, WithoutMissedRewardsTheMissedBlockHidesAndADisabledA
     ASSERT_TRUE(popup.IsOpen());
     bus.Publish(PremiumAccountDisabledMessage(sender));
     EXPECT_FALSE(popup.IsOpen());
+}
+
+} // namespace
+} // namespace mirelon::store
+
+namespace mirelon::store {
+namespace {
+
+// --- the stamp card -----------------------------------------------------------------------------------
+
+class StampCardTest : public testing::PremiumAccountScreenFixture {
+protected:
+    StampNotification& Open(std::int32_t held, std::int32_t added) {
+        root = graph.Instantiate("Prefabs/UI/Notifications/StampNotification");
+        EXPECT_NE(root, nullptr);
+        auto& card = *root->GetComponent<StampNotification>();
+        card.SetData(std::make_shared<StampNotificationData>(
+            kernel::NotificationConfig("StampNotification", {}), added, held, "", "", false, "",
+            kernel::PopupPriority::PRIORITY_ERROR));
+        root->SetActive(true);
+        Wait(0.02f);
+        return card;
+    }
+    static std::vector<bool> Shown(const StampNotification& card) {
+        std::vector<bool> shown;
+        for (const auto* slot : card._stamps) {
+            shown.push_back(slot->ActiveSelf());
+        }
+        return shown;
+    }
+    static std::vector<bool> Slots(std::initializer_list<int> on) {
+        std::vector<bool> slots(10, false);
+        for (int i : on) {
+            slots[static_cast<std::size_t>(i)] = true;
+        }
+        return slots;
+    }
+    platform::SceneObject* root = nullptr;
+};
+
+TEST_F(StampCardTest, NewStampsArePressedOnOneAfterTheOtherAndAFullCardRestampsTheOverflow) {
+    struct Case {
+        std::int32_t held, added;
+        std::vector<float> delays; // of the slots from `held` on
+        std::vector<bool> atOnce, afterEffects, afterRestamp;
+    };
+    const Case cases[] = {
+        // The first new stamp has no delay: it shows in the first frame.
+        {4, 0, {}, Slots({0, 1, 2, 3}), Slots({0, 1, 2, 3}), Slots({0, 1, 2, 3})},
+        {7,
+         3,
+         {0.0f, 0.325f, 0.65f},
+         Slots({0, 1, 2, 3, 4, 5, 6, 7}),
+         Slots({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+         Slots({})},
+        {8,
+         5,
+         {0.0f, 0.325f},
+         Slots({0, 1, 2, 3, 4, 5, 6, 7, 8}),
+         Slots({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+         Slots({0, 1, 2})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.held) + " + " + std::to_string(c.added));
+        Start(ScreenAccount());
+        StampNotification& card = Open(c.held, c.added);
+        for (std::size_t i = 0; i < c.delays.size(); ++i) {
+            EXPECT_FLOAT_EQ(card.StampDelays()[static_cast<std::size_t>(c.held) + i], c.delays[i]);
+        }
+        EXPECT_EQ(Shown(card), c.atOnce) << "a new stamp shows when its tween starts";
+        if (c.added > 0) {
+            EXPECT_GT(card._stamps[static_cast<std::size_t>(c.held)]->LocalScale().x, 4.0f) << "from 5 down";
+        }
+        Wait(1.3f);
+        EXPECT_EQ(Shown(card), c.afterEffects);
+        EXPECT_EQ(card._stamps[3]->LocalScale().x, 1.0f);
+        Wait(1.5f);
+        EXPECT_EQ(Shown(card), c.afterEffects) << "still before the 3 s";
+        Wait(1.7f);
+        EXPECT_EQ(Shown(card), c.afterRestamp) << "cleared after 3 s, the overflow stamped again";
+        EXPECT_EQ(card._buttonText->Text(), "T(btn_extend_pma)");
+        graph.Destroy(*root);
+        manager.DeInitialize();
+    }
+}
+
+TEST_F(StampCardTest, TheButtonsOpenTheRewardsOrTheExtensionWindow) {
+    Start(ScreenAccount({{"current_tier", nullptr}, {"expire_time", nullptr}}));
+    StampNotification& card = Open(2, 0);
+    EXPECT_EQ(card._buttonText->Text(), "T(window_premium_account_main_extend_button)");
+    card.OnChooseAnimalButtonClicked();
+    ASSERT_EQ(popups, std::vector<std::string>{"StampChooseAnimalNotification"});
+    const auto* rewards = dynamic_cast<const StampChooseAnimalNotificationData*>(popupData.back().get());
+    ASSERT_NE(rewards, nullptr);
+    EXPECT_FALSE(rewards->IsCollectible) << "viewing only";
+    EXPECT_EQ(rewards->Priority, kernel::PopupPriority::PRIORITY_ERROR);
+    card.OnExtendClick();
+    EXPECT_EQ(windows, std::vector<std::string>{"ExtendPremiumAccountWindow"});
 }
 
 } // namespace

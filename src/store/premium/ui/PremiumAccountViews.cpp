@@ -11,6 +11,7 @@
 #include "store/premium/ui/PremiumAccountHudButton.h"
 #include "store/premium/ui/PremiumAccountLevelWindow.h"
 #include "store/premium/ui/PremiumAccountWindow.h"
+#include "store/premium/ui/StampNotification.h"
 #include "ui/widgets/Displays.h"
 
 namespace mirelon::store {
@@ -22,6 +23,7 @@ void RegisterPremiumAccountViews(platform::ComponentRegistry& registry) {
     RegisterPremiumAccountWindowViews(registry);
     RegisterExtendPremiumAccountViews(registry);
     RegisterPremiumAccountLevelViews(registry);
+    RegisterStampViews(registry);
 }
 
 } // namespace mirelon::store

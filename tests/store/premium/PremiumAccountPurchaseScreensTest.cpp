@@ -3,6 +3,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "server/wallet/VOPrice.h"
 #include "store/premium/ExtendPremiumAccountRequest.h"
 #include "store/premium/PremiumAccountDailyBonusManager.h"
 #include "store/premium/PremiumAccountMessages.h"
@@ -12,6 +13,7 @@
 #include "store/premium/ui/StampNotification.h"
 #include "tasks/actions/GrantActions.h"
 #include "ui/binding/BubblingAction.h"
+#include "ui/popups/SharedPopups.h"
 #include "ui/widgets/Displays.h"
 
 #include <map>
@@ -562,6 +564,51 @@ TEST_F(StampCardTest, TheButtonsOpenTheRewardsOrTheExtensionWindow) {
     EXPECT_EQ(rewards->Priority, kernel::PopupPriority::PRIORITY_ERROR);
     card.OnExtendClick();
     EXPECT_EQ(windows, std::vector<std::string>{"ExtendPremiumAccountWindow"});
+}
+
+} // namespace
+} // namespace mirelon::store
+
+namespace mirelon::store {
+namespace {
+
+// --- the buy-level popup ------------------------------------------------------------------------------
+
+class BuyLevelPopupTest : public testing::PremiumAccountScreenFixture {};
+
+TEST_F(BuyLevelPopupTest, ItFillsFromTheOldLevelPricesTheMissingXpAndConfirmsBeforeBuying) {
+    constants.factor = 0.5f;
+    // Level 2 of bronze exactly at its 200 XP: level 3 (silver's first, 300 XP) adds the 10 % step.
+    Start(ScreenAccount({{"current_level", 2}, {"current_xp", 200}}));
+    manager.LevelManager().BuyLevelUp();
+    ASSERT_EQ(popups, std::vector<std::string>{"BuyPremiumAccountLevelUpNotification"});
+    platform::SceneObject& root = Show("Prefabs/UI/Notifications/BuyPremiumAccountLevelUpNotification");
+    auto& popup = *root.GetComponent<BuyPremiumAccountLevelUpNotification>();
+    popup.SetData(popupData.back());
+    popup.Open();
+    EXPECT_EQ(popup.Fill(), 0.0f) << "an account exactly at the old level's XP";
+    EXPECT_EQ(popup.BonusesShown(), 1u);
+    EXPECT_EQ(popup._oldLevelText->Text(), "2");
+    EXPECT_EQ(popup._newLevelText->Text(), "3");
+    ASSERT_NE(popup._buyPrice->VoPrice(), nullptr);
+    EXPECT_EQ(popup._buyPrice->VoPrice()->Price(), 50u) << "100 XP missing at 0.5 each";
+
+    popup.OnBuy();
+    EXPECT_FALSE(popup.IsOpen()) << "the buy popup closes at once";
+    ASSERT_EQ(popups.back(), "ConfirmPremiumBuyNotification");
+    auto confirmation = std::dynamic_pointer_cast<ui::ConfirmPremiumBuyNotificationData>(popupData.back());
+    ASSERT_NE(confirmation, nullptr);
+    const auto* price = dynamic_cast<const server::VOPrice*>(confirmation->Price.get());
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->Price(), 50u);
+    // Declining leaves the level.
+    struct Closing : kernel::INotification {
+        void Close() override { ++closes; }
+        int closes = 0;
+    } shown;
+    confirmation->OnDecline(shown);
+    EXPECT_EQ(manager.Account()->CurrentLevel(), 2u);
+    EXPECT_EQ(shown.closes, 0);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "kernel/messages/NotificationConfig.h"
+#include "platform/json/Reader.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
@@ -6,10 +7,12 @@
 #include "server/wallet/VOPrice.h"
 #include "store/premium/ExtendPremiumAccountRequest.h"
 #include "store/premium/PremiumAccountDailyBonusManager.h"
+#include "store/premium/PremiumAccountLevelCommands.h"
 #include "store/premium/PremiumAccountMessages.h"
 #include "store/premium/PremiumAccountScreenFixture.h"
 #include "store/premium/ui/ExtendPremiumAccountWindow.h"
 #include "store/premium/ui/PremiumAccountLevelWindow.h"
+#include "store/premium/ui/PremiumAccountViews.h"
 #include "store/premium/ui/StampNotification.h"
 #include "tasks/actions/GrantActions.h"
 #include "ui/binding/BubblingAction.h"
@@ -609,6 +612,43 @@ TEST_F(BuyLevelPopupTest, ItFillsFromTheOldLevelPricesTheMissingXpAndConfirmsBef
     confirmation->OnDecline(shown);
     EXPECT_EQ(manager.Account()->CurrentLevel(), 2u);
     EXPECT_EQ(shown.closes, 0);
+}
+
+} // namespace
+} // namespace mirelon::store
+
+namespace mirelon::store {
+namespace {
+
+class LevelReachedPopupTest : public testing::PremiumAccountScreenFixture {};
+
+TEST_F(LevelReachedPopupTest, AnEnabledAccountListsItsActiveBonusesAnotherEveryBonusUpToTheLevel) {
+    struct Case {
+        const char* what;
+        json account;
+        const char* amount; // of the one XP line's strongest step shown
+    };
+    // Bronze is capped at level 2 (its active bonus is level 1's 5 %); not enabled, level 5 gives 20 %.
+    const Case cases[] = {
+        {"enabled bronze", ScreenAccount({{"current_level", 5}, {"current_xp", 500}}), "+5%"},
+        {"not enabled", ScreenAccount({{"current_level", 5}, {"current_xp", 500}, {"current_tier", nullptr}}),
+         "+20%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(c.account);
+        platform::SceneObject& root = Show("Prefabs/UI/Notifications/PremiumAccountLevelUpNotification");
+        auto& popup = *root.GetComponent<PremiumAccountLevelUpNotification>();
+        const auto five = platform::json::Read<server::VOLevelTemplate>(testing::ScreenLevel(5, 500));
+        popup.SetData(std::make_shared<PremiumAccountLevelUpNotificationData>(
+            kernel::NotificationConfig("PremiumAccountLevelUpNotification", {}), "title", "text",
+            std::nullopt, five, true, "char_master_big", kernel::PopupPriority::PRIORITY_STANDARD));
+        ASSERT_EQ(popup.ShownBonuses().size(), 1u);
+        EXPECT_EQ(popup.ShownBonuses()[0]->DisplayAmount(), c.amount);
+        EXPECT_EQ(popup._newLevelText->Text(), "5");
+        graph.Destroy(root);
+        manager.DeInitialize();
+    }
 }
 
 } // namespace

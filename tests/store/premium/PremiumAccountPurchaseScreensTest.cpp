@@ -1,16 +1,22 @@
 #include "kernel/messages/NotificationConfig.h"
+#include "platform/json/Reader.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "server/wallet/VOPrice.h"
 #include "store/premium/ExtendPremiumAccountRequest.h"
 #include "store/premium/PremiumAccountDailyBonusManager.h"
+#include "store/premium/PremiumAccountLevelCommands.h"
 #include "store/premium/PremiumAccountMessages.h"
 #include "store/premium/PremiumAccountScreenFixture.h"
 #include "store/premium/ui/ExtendPremiumAccountWindow.h"
 #include "store/premium/ui/PremiumAccountLevelWindow.h"
+#include "store/premium/ui/PremiumAccountViews.h"
+#include "store/premium/ui/StampNotification.h"
 #include "tasks/actions/GrantActions.h"
 #include "ui/binding/BubblingAction.h"
+#include "ui/popups/SharedPopups.h"
 #include "ui/widgets/Displays.h"
 
 #include <map>
@@ -463,6 +469,186 @@ TEST_F(DailyBonusPopupTest, WithoutMissedRewardsTheMissedBlockHidesAndADisabledA
     ASSERT_TRUE(popup.IsOpen());
     bus.Publish(PremiumAccountDisabledMessage(sender));
     EXPECT_FALSE(popup.IsOpen());
+}
+
+} // namespace
+} // namespace mirelon::store
+
+namespace mirelon::store {
+namespace {
+
+// --- the stamp card -----------------------------------------------------------------------------------
+
+class StampCardTest : public testing::PremiumAccountScreenFixture {
+protected:
+    StampNotification& Open(std::int32_t held, std::int32_t added) {
+        root = graph.Instantiate("Prefabs/UI/Notifications/StampNotification");
+        EXPECT_NE(root, nullptr);
+        auto& card = *root->GetComponent<StampNotification>();
+        card.SetData(std::make_shared<StampNotificationData>(
+            kernel::NotificationConfig("StampNotification", {}), added, held, "", "", false, "",
+            kernel::PopupPriority::PRIORITY_ERROR));
+        root->SetActive(true);
+        Wait(0.02f);
+        return card;
+    }
+    static std::vector<bool> Shown(const StampNotification& card) {
+        std::vector<bool> shown;
+        for (const auto* slot : card._stamps) {
+            shown.push_back(slot->ActiveSelf());
+        }
+        return shown;
+    }
+    static std::vector<bool> Slots(std::initializer_list<int> on) {
+        std::vector<bool> slots(10, false);
+        for (int i : on) {
+            slots[static_cast<std::size_t>(i)] = true;
+        }
+        return slots;
+    }
+    platform::SceneObject* root = nullptr;
+};
+
+TEST_F(StampCardTest, NewStampsArePressedOnOneAfterTheOtherAndAFullCardRestampsTheOverflow) {
+    struct Case {
+        std::int32_t held, added;
+        std::vector<float> delays; // of the slots from `held` on
+        std::vector<bool> atOnce, afterEffects, afterRestamp;
+    };
+    const Case cases[] = {
+        // The first new stamp has no delay: it shows in the first frame.
+        {4, 0, {}, Slots({0, 1, 2, 3}), Slots({0, 1, 2, 3}), Slots({0, 1, 2, 3})},
+        {7,
+         3,
+         {0.0f, 0.325f, 0.65f},
+         Slots({0, 1, 2, 3, 4, 5, 6, 7}),
+         Slots({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+         Slots({})},
+        {8,
+         5,
+         {0.0f, 0.325f},
+         Slots({0, 1, 2, 3, 4, 5, 6, 7, 8}),
+         Slots({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+         Slots({0, 1, 2})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.held) + " + " + std::to_string(c.added));
+        Start(ScreenAccount());
+        StampNotification& card = Open(c.held, c.added);
+        for (std::size_t i = 0; i < c.delays.size(); ++i) {
+            EXPECT_FLOAT_EQ(card.StampDelays()[static_cast<std::size_t>(c.held) + i], c.delays[i]);
+        }
+        EXPECT_EQ(Shown(card), c.atOnce) << "a new stamp shows when its tween starts";
+        if (c.added > 0) {
+            EXPECT_GT(card._stamps[static_cast<std::size_t>(c.held)]->LocalScale().x, 4.0f) << "from 5 down";
+        }
+        Wait(1.3f);
+        EXPECT_EQ(Shown(card), c.afterEffects);
+        EXPECT_EQ(card._stamps[3]->LocalScale().x, 1.0f);
+        Wait(1.5f);
+        EXPECT_EQ(Shown(card), c.afterEffects) << "still before the 3 s";
+        Wait(1.7f);
+        EXPECT_EQ(Shown(card), c.afterRestamp) << "cleared after 3 s, the overflow stamped again";
+        EXPECT_EQ(card._buttonText->Text(), "T(btn_extend_pma)");
+        graph.Destroy(*root);
+        manager.DeInitialize();
+    }
+}
+
+TEST_F(StampCardTest, TheButtonsOpenTheRewardsOrTheExtensionWindow) {
+    Start(ScreenAccount({{"current_tier", nullptr}, {"expire_time", nullptr}}));
+    StampNotification& card = Open(2, 0);
+    EXPECT_EQ(card._buttonText->Text(), "T(window_premium_account_main_extend_button)");
+    card.OnChooseAnimalButtonClicked();
+    ASSERT_EQ(popups, std::vector<std::string>{"StampChooseAnimalNotification"});
+    const auto* rewards = dynamic_cast<const StampChooseAnimalNotificationData*>(popupData.back().get());
+    ASSERT_NE(rewards, nullptr);
+    EXPECT_FALSE(rewards->IsCollectible) << "viewing only";
+    EXPECT_EQ(rewards->Priority, kernel::PopupPriority::PRIORITY_ERROR);
+    card.OnExtendClick();
+    EXPECT_EQ(windows, std::vector<std::string>{"ExtendPremiumAccountWindow"});
+}
+
+} // namespace
+} // namespace mirelon::store
+
+namespace mirelon::store {
+namespace {
+
+// --- the buy-level popup ------------------------------------------------------------------------------
+
+class BuyLevelPopupTest : public testing::PremiumAccountScreenFixture {};
+
+TEST_F(BuyLevelPopupTest, ItFillsFromTheOldLevelPricesTheMissingXpAndConfirmsBeforeBuying) {
+    constants.factor = 0.5f;
+    // Level 2 of bronze exactly at its 200 XP: level 3 (silver's first, 300 XP) adds the 10 % step.
+    Start(ScreenAccount({{"current_level", 2}, {"current_xp", 200}}));
+    manager.LevelManager().BuyLevelUp();
+    ASSERT_EQ(popups, std::vector<std::string>{"BuyPremiumAccountLevelUpNotification"});
+    platform::SceneObject& root = Show("Prefabs/UI/Notifications/BuyPremiumAccountLevelUpNotification");
+    auto& popup = *root.GetComponent<BuyPremiumAccountLevelUpNotification>();
+    popup.SetData(popupData.back());
+    popup.Open();
+    EXPECT_EQ(popup.Fill(), 0.0f) << "an account exactly at the old level's XP";
+    EXPECT_EQ(popup.BonusesShown(), 1u);
+    EXPECT_EQ(popup._oldLevelText->Text(), "2");
+    EXPECT_EQ(popup._newLevelText->Text(), "3");
+    ASSERT_NE(popup._buyPrice->VoPrice(), nullptr);
+    EXPECT_EQ(popup._buyPrice->VoPrice()->Price(), 50u) << "100 XP missing at 0.5 each";
+
+    popup.OnBuy();
+    EXPECT_FALSE(popup.IsOpen()) << "the buy popup closes at once";
+    ASSERT_EQ(popups.back(), "ConfirmPremiumBuyNotification");
+    auto confirmation = std::dynamic_pointer_cast<ui::ConfirmPremiumBuyNotificationData>(popupData.back());
+    ASSERT_NE(confirmation, nullptr);
+    const auto* price = dynamic_cast<const server::VOPrice*>(confirmation->Price.get());
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->Price(), 50u);
+    // Declining leaves the level.
+    struct Closing : kernel::INotification {
+        void Close() override { ++closes; }
+        int closes = 0;
+    } shown;
+    confirmation->OnDecline(shown);
+    EXPECT_EQ(manager.Account()->CurrentLevel(), 2u);
+    EXPECT_EQ(shown.closes, 0);
+}
+
+} // namespace
+} // namespace mirelon::store
+
+namespace mirelon::store {
+namespace {
+
+class LevelReachedPopupTest : public testing::PremiumAccountScreenFixture {};
+
+TEST_F(LevelReachedPopupTest, AnEnabledAccountListsItsActiveBonusesAnotherEveryBonusUpToTheLevel) {
+    struct Case {
+        const char* what;
+        json account;
+        const char* amount; // of the one XP line's strongest step shown
+    };
+    // Bronze is capped at level 2 (its active bonus is level 1's 5 %); not enabled, level 5 gives 20 %.
+    const Case cases[] = {
+        {"enabled bronze", ScreenAccount({{"current_level", 5}, {"current_xp", 500}}), "+5%"},
+        {"not enabled", ScreenAccount({{"current_level", 5}, {"current_xp", 500}, {"current_tier", nullptr}}),
+         "+20%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(c.account);
+        platform::SceneObject& root = Show("Prefabs/UI/Notifications/PremiumAccountLevelUpNotification");
+        auto& popup = *root.GetComponent<PremiumAccountLevelUpNotification>();
+        const auto five = platform::json::Read<server::VOLevelTemplate>(testing::ScreenLevel(5, 500));
+        popup.SetData(std::make_shared<PremiumAccountLevelUpNotificationData>(
+            kernel::NotificationConfig("PremiumAccountLevelUpNotification", {}), "title", "text",
+            std::nullopt, five, true, "char_master_big", kernel::PopupPriority::PRIORITY_STANDARD));
+        ASSERT_EQ(popup.ShownBonuses().size(), 1u);
+        EXPECT_EQ(popup.ShownBonuses()[0]->DisplayAmount(), c.amount);
+        EXPECT_EQ(popup._newLevelText->Text(), "5");
+        graph.Destroy(root);
+        manager.DeInitialize();
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "store/premium/ui/PremiumAccountLevelWindow.h"
 
 #include "content/localisation/Loca.h"
+#include "kernel/messages/NotificationConfig.h"
+#include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/IHelpNotification.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -15,8 +17,10 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Layout.h"
 #include "server/seams/IPremiumAccountManager.h"
+#include "server/wallet/VOPrice.h"
 #include "store/premium/PremiumAccountBonusManager.h"
 #include "store/premium/PremiumAccountDailyBonusManager.h"
+#include "store/premium/PremiumAccountLevelCommands.h"
 #include "store/premium/PremiumAccountLevelManager.h"
 #include "store/premium/PremiumAccountManager.h"
 #include "store/premium/PremiumAccountMessages.h"
@@ -26,6 +30,8 @@
 #include "ui/lists/ListBinders.h"
 #include "ui/lists/ListConfig.h"
 #include "ui/popups/RewardNotification.h"
+#include "ui/popups/SharedPopups.h"
+#include "ui/widgets/Displays.h"
 #include "ui/widgets/ToolTip.h"
 
 #include <algorithm>
@@ -360,7 +366,108 @@ void CollectPremiumAccountDailyBonusNotification::OnExtendAccount() {
     }
 }
 
+// --- the buy-level popup ------------------------------------------------------------------------------
+
+BuyPremiumAccountLevelUpNotification::BuyPremiumAccountLevelUpNotification() = default;
+BuyPremiumAccountLevelUpNotification::~BuyPremiumAccountLevelUpNotification() = default;
+
+void BuyPremiumAccountLevelUpNotification::OnAwake() {
+    StandardNotification::OnAwake();
+    PublishOperation("OnBuy", [this](const ui::BinderParameters&) { OnBuy(); });
+}
+
+void BuyPremiumAccountLevelUpNotification::ProcessData(const ui::PopupFields& fields) {
+    StandardNotification::ProcessData(fields);
+    const auto* data = dynamic_cast<const PremiumAccountLevelUpNotificationData*>(_data.get());
+    PremiumAccountManager* manager = FindPremiumAccountManager(_serviceLocator);
+    if (data == nullptr || manager == nullptr || manager->Account() == nullptr) {
+        return;
+    }
+    const server::VOLevelTemplate& next = data->NewLevel;
+    const std::vector<BonusPtr> bonuses = manager->BonusManager().GetBonusesForLevelOnly(next.Level());
+    _bonusesShown = bonuses.size();
+    if (_bonusList != nullptr && _bonusList->Prefab != nullptr && _bonusList->LayoutGroup != nullptr) {
+        if (!_bonusProvider) {
+            _bonusProvider =
+                std::make_unique<ui::ListProvider<BonusPtr, PremiumAccountBonusViewModel>>(*_bonusList);
+            _bonusProvider->UpdateDelegate = [](PremiumAccountBonusViewModel& cell, const BonusPtr& bonus) {
+                cell.Bonus(bonus);
+            };
+        }
+        _bonusProvider->UpdateData(bonuses);
+    }
+    const std::int32_t oldLevel = data->OldLevel ? data->OldLevel->Level() : next.Level() - 1;
+    if (_bubbleText != nullptr) {
+        _bubbleText->SetText(
+            content::Loca::Get("popup_pma_buy_levelup_bubble_text",
+                               std::vector<std::string>{"level", std::to_string(next.Level())}));
+    }
+    if (_oldLevelText != nullptr) {
+        _oldLevelText->SetText(std::to_string(oldLevel));
+    }
+    if (_newLevelText != nullptr) {
+        _newLevelText->SetText(std::to_string(next.Level()));
+    }
+    PremiumAccountLevelManager& levels = manager->LevelManager();
+    const VOPremiumAccountTierTemplate* tier =
+        levels.GetTierTemplateByLevel(static_cast<std::uint32_t>(std::max(oldLevel, 0)));
+    if (!_fillbarSprites.empty()) {
+        const std::int64_t index = (tier != nullptr ? static_cast<std::int64_t>(tier->Tier()) : 0) - 1;
+        const std::string& sprite = _fillbarSprites[static_cast<std::size_t>(
+            std::clamp<std::int64_t>(index, 0, std::int64_t(_fillbarSprites.size()) - 1))];
+        for (platform::Image* image : {_oldFillingImage, _oldFillingImageTop}) {
+            if (image != nullptr) {
+                image->SetSprite(sprite);
+            }
+        }
+    }
+    // The bar starts at the old level's XP: an account exactly there shows it empty.
+    const std::int64_t from = data->OldLevel ? data->OldLevel->NeededXP() : 0;
+    const std::int64_t span = next.NeededXP() - from;
+    _fill = span > 0 ? std::clamp(static_cast<float>(manager->Account()->CurrentXp() - from) /
+                                      static_cast<float>(span),
+                                  0.0f, 1.0f)
+                     : 1.0f;
+    if (_oldFilling != nullptr) {
+        _oldFilling->SetAnchorMax({1, _fill});
+        _oldFilling->SetAnchoredPosition({0, 0});
+    }
+    if (_buyPrice != nullptr) {
+        _buyPrice->VoPrice(
+            server::VOPrice(BuyPremiumAccountLevelUpCommand::CalcPrice(
+                                BuyPremiumAccountLevelUpCommand::CalcNeededXp(levels, *manager->Account()),
+                                manager->Constants()),
+                            server::Currency::Premium));
+    }
+}
+
+void BuyPremiumAccountLevelUpNotification::OnBuy() {
+    PremiumAccountManager* manager = FindPremiumAccountManager(_serviceLocator);
+    if (manager != nullptr && manager->Account() != nullptr && _bus != nullptr) {
+        const std::uint32_t price = BuyPremiumAccountLevelUpCommand::CalcPrice(
+            BuyPremiumAccountLevelUpCommand::CalcNeededXp(manager->LevelManager(), *manager->Account()),
+            manager->Constants());
+        // The confirmation buys through the wallet and closes itself; declining leaves the level.
+        auto data = std::make_shared<ui::ConfirmPremiumBuyNotificationData>(
+            kernel::NotificationConfig("ConfirmPremiumBuyNotification", {}),
+            content::Loca::Get("popup_pma_buy_levelup_title"),
+            content::Loca::Get("popup_pma_buy_level_confirm_text"),
+            server::VOPrice(price, server::Currency::Premium), "",
+            [manager](kernel::INotification& popup) {
+                manager->LevelManager().ConfirmBuyLevelUp();
+                popup.Close();
+            },
+            [](kernel::INotification&) {});
+        data->OverrideButtonText = content::Loca::Get("alert_button_yes");
+        _bus->Publish(kernel::ShowPopupMessage(kernel::MessageSender(this), "ConfirmPremiumBuyNotification",
+                                               std::move(data)));
+    }
+    Close();
+}
+
 void RegisterPremiumAccountLevelViews(platform::ComponentRegistry& registry) {
+    platform::RegisterComponent<BuyPremiumAccountLevelUpNotification>(registry,
+                                                                      "BuyPremiumAccountLevelUpNotification");
     platform::RegisterComponent<PremiumAccountLevelWindow>(registry, PremiumAccountLevelWindow::WindowName);
     platform::RegisterComponent<PremiumAccountLevelViewModel>(registry, "PremiumAccountLevelViewModel");
     platform::RegisterComponent<CollectPremiumAccountDailyBonusNotification>(

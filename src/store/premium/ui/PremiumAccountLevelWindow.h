@@ -23,6 +23,7 @@ class TextLabel;
 namespace mirelon::ui {
 class ActionViewModel;
 class ListConfig;
+class PriceDisplay;
 class ToolTip;
 template <class Type, class Comp> class ListProvider;
 } // namespace mirelon::ui
@@ -33,6 +34,7 @@ class AddProductAction;
 namespace mirelon::store {
 
 class PremiumAccountBonusTextViewModel;
+class PremiumAccountBonusViewModel;
 class PremiumAccountManager;
 
 // The scroll position that brings a row to the middle: (y + H - V/2) / (H - V) within 0..1, y the
@@ -193,5 +195,53 @@ private:
 };
 
 void RegisterPremiumAccountLevelViews(platform::ComponentRegistry& registry);
+
+} // namespace mirelon::store
+
+namespace mirelon::store {
+
+// Offers the next premium-account level for premium currency: the bonuses it adds, the progress
+// from the old level and the price; buying asks for a confirmation first.
+class BuyPremiumAccountLevelUpNotification : public ui::StandardNotification {
+public:
+    platform::TextLabel* _bubbleText = nullptr;
+    platform::TextLabel* _oldLevelText = nullptr;
+    platform::TextLabel* _newLevelText = nullptr;
+    ui::ListConfig* _bonusList = nullptr;
+    platform::RectTransform* _oldFilling = nullptr;
+    platform::Image* _oldFillingImage = nullptr;
+    platform::Image* _oldFillingImageTop = nullptr;
+    std::vector<std::string> _fillbarSprites;
+    ui::PriceDisplay* _buyPrice = nullptr;
+
+    BuyPremiumAccountLevelUpNotification();
+    ~BuyPremiumAccountLevelUpNotification() override;
+
+    void OnBuy();
+    float Fill() const { return _fill; }
+    std::size_t BonusesShown() const { return _bonusesShown; }
+
+    template <class V> void Visit(V& v) {
+        StandardNotification::Visit(v);
+        v("_bubbleText", _bubbleText);
+        v("_oldLevelText", _oldLevelText);
+        v("_newLevelText", _newLevelText);
+        v("_bonusList", _bonusList);
+        v("_oldFilling", _oldFilling);
+        v("_oldFillingImage", _oldFillingImage);
+        v("_oldFillingImageTop", _oldFillingImageTop);
+        v("_fillbarSprites", _fillbarSprites);
+        v("_buyPrice", _buyPrice);
+    }
+
+protected:
+    void OnAwake() override;
+    void ProcessData(const ui::PopupFields& fields) override;
+
+private:
+    std::unique_ptr<ui::ListProvider<BonusPtr, PremiumAccountBonusViewModel>> _bonusProvider;
+    float _fill = 0.0f;
+    std::size_t _bonusesShown = 0;
+};
 
 } // namespace mirelon::store

@@ -4,6 +4,7 @@
 #include "world/entities/GameEntityListeners.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/IGameEntityModule.h"
+#include "world/entities/ITemplateNameProviderModule.h"
 #include "world/seams/ISimulationListener.h"
 #include "world/seams/PinConfig.h"
 
@@ -36,6 +37,7 @@ struct VOEmployeeTeam;
 //
 // Employees are never placed, moved or removed through it, so it carries no command names.
 class EmployeeDataProvider : public world::GameEntityModule,
+                             public world::ITemplateNameProviderModule,
                              public world::IPinActionHandler,
                              public world::IEntityDragOverHandler,
                              public world::ISimulationListener {
@@ -62,6 +64,9 @@ public:
     const VOEmployeeTemplate& Template() const { return _template; }
     VOEmployee& Data() const { return _data; }
     const world::GameEntityType& Kind() const { return _kind; }
+    // The kind's string keys the entity index, so the employees are found by their kind.
+    std::string TemplateName() const override { return _kind.TypeString(); }
+    world::GameEntityType GameEntityType() const override { return _kind; }
     // The team whose id is the record's team id; looked up again while none is found.
     const VOEmployeeTeam* EmployeeTeam();
     bool ExpiredWindowOpened() const { return _expiredWindowOpened; }

@@ -16,6 +16,7 @@
 #include "server/seams/ISoundManager.h"
 #include "support/FakeServiceLocator.h"
 #include "support/RecordedStatistics.h"
+#include "world/entities/EntityCollection.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityType.h"
 #include "world/entities/PinModule.h"
@@ -280,6 +281,21 @@ TEST_F(EmployeeDataProviderTest, AnUnknownTeamSkipsTheExpiryButThePinStillFollow
     employee->record.EmployeeTeamId = "000000005f00000000002328";
     employee->provider->UpdateSimulation();
     EXPECT_EQ(windows.requests.size(), 1u);
+}
+
+TEST_F(EmployeeDataProviderTest, TheEntityIndexFindsEmployeesByTheirKind) {
+    // The staff's look-ups (respawning a renewed team, removing a fired one) ask the index for
+    // the employees kind; an employee filed under no kind would be spawned twice and never removed.
+    VOEmployee record;
+    record.Id = kernel::MongoId("000000005f00000000000042");
+    auto entity = world::GameEntity::Create();
+    entity->AddModule(std::make_shared<EmployeeDataProvider>(
+        templ, record, teams, world::GameEntityTypes::EMPLOYEES(), true, EmployeeDataProvider::Services{}));
+    world::EntityCollection index(bus);
+    index.Add(entity);
+    const auto& employees = index.GetEntitiesOfTypeName(world::GameEntityTypes::EMPLOYEES().TypeString());
+    ASSERT_EQ(employees.size(), 1u);
+    EXPECT_EQ(employees.front(), entity);
 }
 
 } // namespace

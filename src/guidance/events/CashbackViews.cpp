@@ -120,14 +120,7 @@ void CashbackEventButton::OnStatisticChanged(const server::StatisticChangedMessa
             button->StartRoutine(UpdateCashback(self, payPrice));
         }
     };
-    tasks::TaskBarViewModel* bar = tasks::TaskBarViewModel::Instance(Owner().Graph());
-    std::shared_ptr<platform::Tween> scroll =
-        bar != nullptr ? bar->ScrollTo<CashbackEventButton>(0.5f, true, true) : nullptr;
-    if (scroll != nullptr) {
-        scroll->OnComplete(start);
-    } else {
-        start();
-    }
+    tasks::TaskBarViewModel::ScrollToThen<CashbackEventButton>(Owner().Graph(), 0.5f, start);
 }
 
 platform::Routine CashbackEventButton::UpdateCashback(platform::SceneRef<CashbackEventButton> self,

@@ -140,14 +140,7 @@ void PiggyBankEventButton::OnBalanceChanged(const server::BalanceChangedMessage&
             button->StartRoutine(UpdatePiggybank(self, paid));
         }
     };
-    tasks::TaskBarViewModel* bar = tasks::TaskBarViewModel::Instance(Owner().Graph());
-    std::shared_ptr<platform::Tween> scroll =
-        bar != nullptr ? bar->ScrollTo<PiggyBankEventButton>(0.5f, true, true) : nullptr;
-    if (scroll != nullptr) {
-        scroll->OnComplete(start);
-    } else {
-        start();
-    }
+    tasks::TaskBarViewModel::ScrollToThen<PiggyBankEventButton>(Owner().Graph(), 0.5f, start);
 }
 
 platform::Routine PiggyBankEventButton::UpdatePiggybank(platform::SceneRef<PiggyBankEventButton> self,

@@ -61,10 +61,11 @@ StorePaymentManager::StorePaymentManager(
     kernel::Later<kernel::ILoca> loca, kernel::Later<kernel::DateUtils> clock,
     kernel::Later<platform::IKeyValueStore> settings, kernel::Later<server::IUnlockManager> unlocks,
     kernel::Later<kernel::ErrorLogger> errors, kernel::Later<kernel::IGameReloader> reloader,
-    kernel::Later<server::IActionFactory> actions, kernel::Later<kernel::IGameConstants> constants)
+    kernel::Later<server::IActionFactory> actions, kernel::Later<kernel::IGameConstants> constants,
+    kernel::Later<server::IProductManager> products)
     : InitializableService(bus), _paymentService(paymentService), _bus(bus), _statistics(statistics),
       _userManager(users), _root(root), _loca(loca), _clock(clock), _settings(settings), _unlocks(unlocks),
-      _errors(errors), _reloader(reloader), _actions(actions), _constants(constants) {
+      _errors(errors), _reloader(reloader), _actions(actions), _constants(constants), _products(products) {
     _paymentSource = [this]() -> MirelonPaymentService* {
         kernel::Bootstrap* bootstrap = _root.Get();
         if (bootstrap == nullptr || !bootstrap->Packages().HasService<MirelonPaymentService>()) {
@@ -304,9 +305,9 @@ StoreViewSources StorePaymentManager::ViewSources() const {
         }
         return text;
     };
-    sources.IsAnimal = [](const std::string& productId) {
+    sources.IsAnimal = [products = _products](const std::string& productId) {
         constexpr std::uint32_t animalCategory = 1;
-        const features::VOProduct* product = StoreCatalogueProduct(productId);
+        const features::VOProduct* product = StoreCatalogueProduct(products.Get(), productId);
         return product != nullptr && (product->ShopCategory() & animalCategory) != 0;
     };
     sources.FirstPaymentItemReceived = UserHasFirstPaymentItemReceived();

@@ -81,7 +81,8 @@ public:
                        kernel::Later<kernel::ILoca>, kernel::Later<kernel::DateUtils>,
                        kernel::Later<platform::IKeyValueStore>, kernel::Later<server::IUnlockManager>,
                        kernel::Later<kernel::ErrorLogger>, kernel::Later<kernel::IGameReloader>,
-                       kernel::Later<server::IActionFactory>, kernel::Later<kernel::IGameConstants>>;
+                       kernel::Later<server::IActionFactory>, kernel::Later<kernel::IGameConstants>,
+                       kernel::Later<server::IProductManager>>;
     // `paymentService` may be null (no package registry): purchases are then impossible.
     using PaymentServiceSource = std::function<MirelonPaymentService*()>;
 
@@ -94,7 +95,8 @@ public:
                         kernel::Later<kernel::ErrorLogger> errors = {},
                         kernel::Later<kernel::IGameReloader> reloader = {},
                         kernel::Later<server::IActionFactory> actions = {},
-                        kernel::Later<kernel::IGameConstants> constants = {});
+                        kernel::Later<kernel::IGameConstants> constants = {},
+                        kernel::Later<server::IProductManager> products = {});
     ~StorePaymentManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit2; }
@@ -194,6 +196,7 @@ private:
     kernel::Later<kernel::IGameReloader> _reloader;
     kernel::Later<server::IActionFactory> _actions;
     kernel::Later<kernel::IGameConstants> _constants;
+    kernel::Later<server::IProductManager> _products;
     PaymentServiceSource _paymentSource;
     std::shared_ptr<int> _sender = std::make_shared<int>(0);
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

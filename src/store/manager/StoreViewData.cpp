@@ -1,8 +1,6 @@
 #include "store/manager/StoreViewData.h"
 
 #include "features/products/ProductManager.h"
-#include "kernel/services/IServiceLocator.h"
-#include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
 #include "server/seams/IProductManager.h"
 
@@ -168,13 +166,10 @@ std::string PremiumTokensDescription(const StoreViewSources& sources, std::int32
 
 } // namespace
 
-const features::VOProduct* StoreCatalogueProduct(const std::string& productId) {
-    auto* locator = kernel::ServiceLocator::Instance();
-    auto* products =
-        locator != nullptr
-            ? dynamic_cast<const features::ProductManager*>(locator->GetService<server::IProductManager>())
-            : nullptr;
-    return products != nullptr ? products->FindProduct(productId) : nullptr;
+const features::VOProduct* StoreCatalogueProduct(const server::IProductManager* products,
+                                                 const std::string& productId) {
+    const auto* manager = dynamic_cast<const features::ProductManager*>(products);
+    return manager != nullptr ? manager->FindProduct(productId) : nullptr;
 }
 
 bool IsEventRow(PaymentEventType type) {

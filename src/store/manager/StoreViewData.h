@@ -16,10 +16,15 @@ namespace mirelon::features {
 class VOProduct;
 }
 
+namespace mirelon::server {
+class IProductManager;
+}
+
 namespace mirelon::store {
 
-// The catalogue product of that id, from the running game's product manager; null without one.
-const features::VOProduct* StoreCatalogueProduct(const std::string& productId);
+// The catalogue product of that id in the game's product manager; null without one.
+const features::VOProduct* StoreCatalogueProduct(const server::IProductManager* products,
+                                                 const std::string& productId);
 
 // One product a package's timed rule adds on top of the premium currency.
 struct StoreBonusItem {

@@ -13,6 +13,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "server/seams/IProductManager.h"
 #include "store/manager/StorePaymentManager.h"
 #include "store/payment/BankWindow.h"
 #include "store/payment/BonusCodeWindow.h"
@@ -51,7 +52,8 @@ void ShowInfoPopup(kernel::IMessageBus* bus, kernel::MessageSender& sender, cons
 
 } // namespace
 
-std::vector<std::string> StoreOptionLines(const StorePaymentItemViewData& data) {
+std::vector<std::string> StoreOptionLines(const server::IProductManager* products,
+                                          const StorePaymentItemViewData& data) {
     const std::string coins = std::to_string(data.Premium) + " " + content::Loca::Get("currency_premium");
     if (!data.BonusItems) {
         return {coins};
@@ -60,7 +62,7 @@ std::vector<std::string> StoreOptionLines(const StorePaymentItemViewData& data) 
     for (const std::vector<StoreBonusItem>& option : *data.BonusItems) {
         std::string line = coins;
         for (const StoreBonusItem& item : option) {
-            const features::VOProduct* product = StoreCatalogueProduct(item.ProductId);
+            const features::VOProduct* product = StoreCatalogueProduct(products, item.ProductId);
             line += " + " + std::to_string(item.Amount) + "x " +
                     (product != nullptr ? product->LocalizedName() : item.ProductId);
         }
@@ -109,19 +111,31 @@ bool StorePaymentItemSubViewModel::BuyEnabled() const {
     return _btnBuy != nullptr && _btnBuy->Interactable();
 }
 
-void StorePaymentItemSubViewModel::SetData(const std::optional<StorePaymentItemViewData>& data) {
+bool StorePaymentItemSubViewModel::BindRow(const std::optional<StorePaymentItemViewData>& data) {
     if (_btnBuy != nullptr) {
         _btnBuy->OnClick().RemoveAllListeners();
     }
     _data = data;
+    ShowContainer(data.has_value());
     if (!data) {
-        ShowContainer(false);
-        return;
+        return false;
     }
-    ShowContainer(true);
     if (_btnBuy != nullptr) {
         _btnBuy->OnClick().AddListener([this] { OnClickBuy(); });
         _btnBuy->SetInteractable(!_waitingForStore);
+    }
+    // No row carries an event price, so the discounted and old prices stay hidden.
+    for (platform::TextLabel* hidden : {_txtButtonDiscountedPrice, _txtButtonOldPrice}) {
+        if (hidden != nullptr) {
+            hidden->Owner().SetActive(false);
+        }
+    }
+    return true;
+}
+
+void StorePaymentItemSubViewModel::SetData(const std::optional<StorePaymentItemViewData>& data) {
+    if (!BindRow(data)) {
+        return;
     }
     if (_storeItemIcon != nullptr) {
         _storeItemIcon->SetSprite(data->ImageName);
@@ -129,13 +143,9 @@ void StorePaymentItemSubViewModel::SetData(const std::optional<StorePaymentItemV
     SetText(_txtTitle, data->LocalizedName);
     SetText(_txtDescription, data->LocalizedDescription);
     SetText(_txtButtonPrice, data->LocalizedPrice + CurrencySymbol());
-    for (platform::TextLabel* hidden : {_txtButtonDiscountedPrice, _txtButtonOldPrice}) {
-        if (hidden != nullptr) {
-            hidden->Owner().SetActive(false);
-        }
-    }
     ShowDiscount(data->Bonus);
-    _options = StoreOptionLines(*data);
+    _options = StoreOptionLines(
+        _serviceLocator != nullptr ? _serviceLocator->GetService<server::IProductManager>() : nullptr, *data);
     if (_txtOptions != nullptr) {
         std::string all;
         for (const std::string& line : _options) {
@@ -199,23 +209,8 @@ void StorePaymentItemSubViewModel::EndPurchase() {
 }
 
 void StorePaymentItemFlatrateSubViewModel::SetData(const std::optional<StorePaymentItemViewData>& data) {
-    if (_btnBuy != nullptr) {
-        _btnBuy->OnClick().RemoveAllListeners();
-    }
-    _data = data;
-    if (!data) {
-        ShowContainer(false);
+    if (!BindRow(data)) {
         return;
-    }
-    ShowContainer(true);
-    if (_btnBuy != nullptr) {
-        _btnBuy->OnClick().AddListener([this] { OnClickBuy(); });
-        _btnBuy->SetInteractable(!_waitingForStore);
-    }
-    for (platform::TextLabel* hidden : {_txtButtonDiscountedPrice, _txtButtonOldPrice}) {
-        if (hidden != nullptr) {
-            hidden->Owner().SetActive(false);
-        }
     }
     StorePaymentManager* store = Store();
     const auto* rate = store != nullptr ? dynamic_cast<const corvane::payment::FlatratePaymentPackage*>(
@@ -248,23 +243,8 @@ void StorePaymentItemFlatrateSubViewModel::OnClickInfo() {
 
 void StorePaymentItemLoyaltyFirstPaySubViewModel::SetData(
     const std::optional<StorePaymentItemViewData>& data) {
-    if (_btnBuy != nullptr) {
-        _btnBuy->OnClick().RemoveAllListeners();
-    }
-    _data = data;
-    if (!data) {
-        ShowContainer(false);
+    if (!BindRow(data)) {
         return;
-    }
-    ShowContainer(true);
-    if (_btnBuy != nullptr) {
-        _btnBuy->OnClick().AddListener([this] { OnClickBuy(); });
-        _btnBuy->SetInteractable(!_waitingForStore);
-    }
-    for (platform::TextLabel* hidden : {_txtButtonDiscountedPrice, _txtButtonOldPrice}) {
-        if (hidden != nullptr) {
-            hidden->Owner().SetActive(false);
-        }
     }
     ShowDiscount(data->Bonus);
     SetText(_txtTitle, std::to_string(data->Premium));

@@ -22,7 +22,8 @@ namespace mirelon::store {
 class StorePaymentManager;
 
 // The text of one option: the premium currency first, then each bonus item as "amount name".
-std::vector<std::string> StoreOptionLines(const StorePaymentItemViewData& data);
+std::vector<std::string> StoreOptionLines(const server::IProductManager* products,
+                                          const StorePaymentItemViewData& data);
 
 // One layout of a store row: the regular package. The event layouts derive from it.
 class StorePaymentItemSubViewModel : public ui::ViewModelBehavior {
@@ -67,6 +68,9 @@ protected:
     StorePaymentManager* Store() const;
     std::string CurrencySymbol() const;
     void ShowContainer(bool shown);
+    // What every layout does first: keeps the row, shows or hides the container, wires buy and
+    // hides the event prices. False for no row.
+    bool BindRow(const std::optional<StorePaymentItemViewData>& data);
     void SetText(platform::TextLabel* label, const std::string& text) const;
     void ShowDiscount(std::int32_t bonus);
     // Disables buy until the store answers: delivered, cancelled, failed or refused.

@@ -3,9 +3,11 @@
 #include "kernel/messages/MessageBase.h"
 #include "platform/loop/Routine.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/tween/Tween.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/lists/ListBinders.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -78,6 +80,19 @@ public:
         return ScrollToElement(found != nullptr ? &found->Owner() : nullptr, duration, defaultScrollUp);
     }
     const std::shared_ptr<platform::Tween>& ScrollTween() const { return _scrollToTweener; }
+    // A HUD button's reward flight: the bar of the graph brings the first T into view, then runs
+    // `then`; at once when no bar is awake or nothing scrolls.
+    template <class T>
+    static void ScrollToThen(const platform::SceneGraph& graph, float duration, std::function<void()> then) {
+        TaskBarViewModel* bar = Instance(graph);
+        std::shared_ptr<platform::Tween> scroll =
+            bar != nullptr ? bar->ScrollTo<T>(duration, true, true) : nullptr;
+        if (scroll != nullptr) {
+            scroll->OnComplete(std::move(then));
+        } else {
+            then();
+        }
+    }
 
     const std::vector<TaskBarRow>& Rows() const { return _rows; }
     const std::vector<ConditionViewModel*>& RowViews() const;

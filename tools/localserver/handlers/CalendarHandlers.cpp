@@ -3,6 +3,7 @@
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/ServerState.h"
+#include "localserver/handlers/Balances.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -24,12 +25,6 @@ constexpr int FailureBalancePremium = 3;
 constexpr int FailureInvalid = 4;
 constexpr std::int64_t SecondsPerDay = 86400;
 
-constexpr std::array<const char*, 6> BalanceKeys = {"balance_default", "balance_premium",
-                                                    "balance_amber",   "balance_friend_point",
-                                                    "balance_event",   "balance_fuel"};
-constexpr std::array<const char*, 6> CurrencyNames = {"default",      "premium", "amber",
-                                                      "friend_point", "event",   "fuel"};
-
 CommandOutcome Refused(const std::string& reason) {
     return CommandOutcome{false, "", json{{"message", reason}}};
 }
@@ -45,32 +40,6 @@ std::int64_t Stored(const json& object, const char* key, std::int64_t fallback =
         return fallback;
     }
     return WholeNumber(*it, key, INT64_MIN / 2, INT64_MAX / 2, RpcFault::InternalError);
-}
-
-std::int64_t CurrencyIndex(const json& currency) {
-    if (currency.is_number_integer()) {
-        const auto value = currency.get<std::int64_t>();
-        return value >= 0 && value < static_cast<std::int64_t>(BalanceKeys.size()) ? value : -1;
-    }
-    if (currency.is_string()) {
-        std::string name = currency.get<std::string>();
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        for (std::size_t i = 0; i < CurrencyNames.size(); ++i) {
-            if (name == CurrencyNames[i]) {
-                return static_cast<std::int64_t>(i);
-            }
-        }
-    }
-    return -1;
-}
-
-json& BalanceOf(json& record) {
-    json& balance = record["balance"];
-    if (!balance.is_object()) {
-        balance = json::object();
-    }
-    return balance;
 }
 
 // The listed calendar event of that id that has started and is not removed yet.

@@ -3,6 +3,7 @@
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/ServerState.h"
+#include "localserver/handlers/Balances.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -25,12 +26,6 @@ using json = nlohmann::json;
 constexpr int FailureBalance = 2;
 constexpr int FailureBalancePremium = 3;
 constexpr int FailureInvalid = 4;
-
-constexpr std::array<const char*, 6> BalanceKeys = {"balance_default", "balance_premium",
-                                                    "balance_amber",   "balance_friend_point",
-                                                    "balance_event",   "balance_fuel"};
-constexpr std::array<const char*, 6> CurrencyNames = {"default",      "premium", "amber",
-                                                      "friend_point", "event",   "fuel"};
 
 CommandOutcome Refused(const std::string& reason) {
     return CommandOutcome{false, "", json{{"message", reason}}};
@@ -91,33 +86,6 @@ const json* LiveEvent(const ServerState& state, const std::string& id, std::int6
 bool IsDecorationEvent(const json& event) {
     const std::string type = event.value("type", "");
     return type == "DecoEvent" || type == "DecoMiniEvent";
-}
-
-// A currency as the fixtures write it, by number or by name; -1 for an unknown one.
-std::int64_t CurrencyIndex(const json& currency) {
-    if (currency.is_number_integer()) {
-        const auto value = currency.get<std::int64_t>();
-        return value >= 0 && value < static_cast<std::int64_t>(BalanceKeys.size()) ? value : -1;
-    }
-    if (currency.is_string()) {
-        std::string name = currency.get<std::string>();
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        for (std::size_t i = 0; i < CurrencyNames.size(); ++i) {
-            if (name == CurrencyNames[i]) {
-                return static_cast<std::int64_t>(i);
-            }
-        }
-    }
-    return -1;
-}
-
-json& BalanceOf(json& record) {
-    json& balance = record["balance"];
-    if (!balance.is_object()) {
-        balance = json::object();
-    }
-    return balance;
 }
 
 CommandOutcome CollectEventDeco(const json& entry, Session& session, ServerState& state, std::int64_t now) {

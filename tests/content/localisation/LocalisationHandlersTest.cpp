@@ -4,6 +4,9 @@
 #include "localserver/RpcDispatcher.h"
 #include "platform/codec/Codec.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,6 +21,11 @@ json Call(RpcDispatcher& dispatcher, const std::string& source, const std::strin
     const json body{{"source", source}, {"method", method}, {"params", params}, {"id", 1}, {"resend", false}};
     const OutgoingReply reply = dispatcher.Handle(IncomingRequest{body.dump(), "/", {}, {}});
     return json::parse(mirelon::platform::codec::GzipDecompressOrPassThrough(reply.body));
+}
+
+std::size_t FixtureEnglishTexts() {
+    std::ifstream in(std::filesystem::path(MIRELON_LOCALSERVER_FIXTURES) / "localization.json");
+    return json::parse(in).at("texts").at("EN").size();
 }
 
 TEST(LocalisationHandlers, RefuseMalformedRequests) {
@@ -54,7 +62,10 @@ TEST(LocalisationHandlers, ChunkChecksumDependsOnTheContentAndAMatchSendsNoTexts
     const json german =
         Call(dispatcher, "util", "getLocalizationPart", json::parse(R"([1000, 2000, null, "DE"])"));
     ASSERT_TRUE(english["result"]["Loca"].is_object());
-    EXPECT_EQ(english["result"]["Loca"].size(), 773u); // 748 texts and "empty_count"
+    // The third chunk's texts and "empty_count".
+    const std::size_t texts = FixtureEnglishTexts();
+    ASSERT_GT(texts, 2000u);
+    EXPECT_EQ(english["result"]["Loca"].size(), std::min<std::size_t>(texts - 2000, 1000) + 1);
     EXPECT_EQ(english["result"]["Loca"]["empty_count"], 1);
     EXPECT_NE(english["result"]["Checksum"], german["result"]["Checksum"]);
 

@@ -1,5 +1,5 @@
-// The text table against the local game server over loopback, with its fixture of 2653 keys in
-// English and German.
+// The text table against the local game server over loopback, with its fixture of English and
+// German texts. Counts come from the fixture file, so adding a text breaks no test.
 #include "content/localisation/CachedLocalization.h"
 #include "content/localisation/DeviceLanguage.h"
 #include "content/localisation/Loca.h"
@@ -9,6 +9,7 @@
 #include "support/TransportFixture.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -17,6 +18,11 @@ namespace {
 
 using content::Loca;
 using nlohmann::json;
+
+std::size_t FixtureEnglishTexts() {
+    std::ifstream in(std::filesystem::path(MIRELON_LOCALSERVER_FIXTURES) / "localization.json");
+    return json::parse(in).at("texts").at("EN").size();
+}
 
 class LocalisationServerTest : public TransportFixture {
 protected:
@@ -67,10 +73,14 @@ protected:
 
 TEST_F(LocalisationServerTest, FirstStartFetchesEveryChunkAndTheNextStartReadsThemFromTheCache) {
     StartAndLoad();
-    EXPECT_EQ(PartsOfLastStart(), (std::vector<json>{json::parse(R"([1000, 0, null, "EN"])"),
-                                                     json::parse(R"([1000, 1000, null, "EN"])"),
-                                                     json::parse(R"([1000, 2000, null, "EN"])")}));
-    EXPECT_EQ(loca->Entries(), 2772);
+    const std::size_t texts = FixtureEnglishTexts();
+    std::vector<json> chunks;
+    for (std::size_t offset = 0; offset < texts; offset += 1000) {
+        chunks.push_back(json{1000, offset, nullptr, "EN"});
+    }
+    ASSERT_GE(chunks.size(), 3u);
+    EXPECT_EQ(PartsOfLastStart(), chunks);
+    EXPECT_EQ(loca->Entries(), texts);
     EXPECT_EQ(Loca::Get("dino_2320_name"), "Dinosaur 2320");
     EXPECT_EQ(Loca::Get("popup_error_desc"), "Something went wrong.\nPlease reload the game.");
     EXPECT_TRUE(Loca::Has("placeholder_text"));
@@ -79,11 +89,11 @@ TEST_F(LocalisationServerTest, FirstStartFetchesEveryChunkAndTheNextStartReadsTh
 
     StartAndLoad();
     const auto second = PartsOfLastStart();
-    ASSERT_EQ(second.size(), 3u);
+    ASSERT_EQ(second.size(), chunks.size());
     for (const json& params : second) {
         EXPECT_TRUE(params.at(2).is_string()) << params.dump();
     }
-    EXPECT_EQ(GameLines("[Cache]Using loca chunk from cache: "), 3u);
+    EXPECT_EQ(GameLines("[Cache]Using loca chunk from cache: "), chunks.size());
     EXPECT_EQ(Loca::Get("dino_1500_name"), "Dinosaur 1500");
 }
 
@@ -107,7 +117,7 @@ TEST_F(LocalisationServerTest, CorruptCacheFileIsDeletedAndItsChunkFetchedWhole)
     data.WriteFile("localization_1000_1000", std::string("\x00\x01 not a record", 16));
     StartAndLoad();
     const auto parts = PartsOfLastStart();
-    ASSERT_EQ(parts.size(), 3u);
+    ASSERT_EQ(parts.size(), (FixtureEnglishTexts() + 999) / 1000);
     EXPECT_TRUE(parts[0].at(2).is_string());
     EXPECT_TRUE(parts[1].at(2).is_null());
     EXPECT_EQ(Loca::Get("dino_1500_name"), "Dinosaur 1500");

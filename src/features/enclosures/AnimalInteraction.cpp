@@ -8,6 +8,7 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/services/ServiceLocator.h"
+#include "platform/core/Log.h"
 #include "world/entities/GameEntity.h"
 
 namespace mirelon::features {
@@ -31,6 +32,7 @@ void AnimalDataProvider::HandleDragOver(const void* draggedObject) {
         return;
     }
     ToggleNeed(park::AnimalNeedType::Food, false, false);
+    platform::EngineLog::Info("[Feeding] " + Template().Id + " " + Id() + " fed from the bucket");
     kernel::IMessageBus* bus = _services.Bus.Get();
     if (bus == nullptr && kernel::ServiceLocator::Instance() != nullptr) {
         bus = kernel::ServiceLocator::Instance()->GetService<kernel::IMessageBus>();

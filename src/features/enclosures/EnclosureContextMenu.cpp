@@ -5,12 +5,17 @@
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/info/EnclosureInfoWindow.h"
 #include "features/enclosures/jobs/ZookeeperCall.h"
+#include "features/products/ProductManager.h"
+#include "features/products/ShopWindowAction.h"
+#include "features/products/VOProduct.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/IMessageBus.h"
 #include "movement/PathNetwork.h"
+#include "park/factories/IFactoryManager.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "park/popularity/IPopularityManager.h"
+#include "park/records/VOParkObjectTemplate.h"
 #include "world/entities/GameEntity.h"
 #include "world/factories/placement/PlacementRoles.h"
 
@@ -127,16 +132,17 @@ std::vector<ui::ContextMenuButtonConfig> EnclosureContextMenu::GetContextMenuBut
                                          }),
                              true, "", "tt_context_menu_zookeeper_text");
     }
-    auto navigate = [](const char* window, kernel::WindowMode mode) {
-        return [window, mode](world::GameEntity& owner) {
-            if (EnclosureContextMenu* menu = owner.GetModule<EnclosureContextMenu>()) {
-                menu->OpenWindow(window, mode);
-            }
-        };
-    };
-    buttons.emplace_back("button_buy", ContextMenuIcons::Buy,
-                         OnEnclosure(*entity, navigate("ShopWindow", kernel::WindowMode::NonModal)), true, "",
-                         "tt_context_menu_buy_text");
+    buttons.emplace_back(
+        "button_buy", ContextMenuIcons::Buy,
+        OnEnclosure(*entity,
+                    [](world::GameEntity& owner) {
+                        if (EnclosureContextMenu* menu = owner.GetModule<EnclosureContextMenu>()) {
+                            auto action = std::make_shared<ShopWindowAction>(false, menu->GetProductFilter());
+                            action->IsContextMenuBuyAction = true;
+                            menu->OpenWindow("ShopWindow", kernel::WindowMode::NonModal, std::move(action));
+                        }
+                    }),
+        true, "", "tt_context_menu_buy_text");
     buttons.emplace_back(
         "button_info", ContextMenuIcons::Info,
         OnEnclosure(*entity,
@@ -196,14 +202,106 @@ std::vector<ui::ContextMenuBaseButtonConfig> EnclosureContextMenu::GetContextMen
         return {};
     }
     using Type = ui::ContextMenuBaseButtonConfig::BaseButtonType;
+    // Parents of a running breeding stay in the park, as with Sell.
+    const auto* container = Owner()->GetModule<EnclosureContainerModule>();
+    const bool removable = container == nullptr || !container->ContainesBreedingAnimals();
     return {ui::ContextMenuBaseButtonConfig(Type::Move, "", "tt_context_menu_move_text"),
-            ui::ContextMenuBaseButtonConfig(Type::Remove, "", "tt_context_menu_to_warehouse_text", true, {},
-                                            true, "")};
+            ui::ContextMenuBaseButtonConfig(Type::Remove, "", "tt_context_menu_to_warehouse_text", removable,
+                                            {}, true, "")};
 }
 
 std::vector<std::string> EnclosureContextMenu::GetName() const {
     const EnclosureDataProvider* enclosure = Enclosure();
     return enclosure != nullptr ? enclosure->GetName() : std::vector<std::string>{};
+}
+
+namespace {
+
+bool IsConstruction(const VOProduct& product) {
+    const std::vector<ProductCategory>& categories = product.Categories();
+    return std::find(categories.begin(), categories.end(), ProductCategory::construction) != categories.end();
+}
+
+// The product's construction, for a catalogue product with an id in the construction category.
+const park::ConstructionInfo* ConstructionOf(const VOProduct& product) {
+    if (product.Id().ToString().empty() || !IsConstruction(product) || !product.ConstructionData()) {
+        return nullptr;
+    }
+    return &*product.ConstructionData();
+}
+
+} // namespace
+
+std::vector<std::string> EnclosureContextMenu::GetAnimalProducts(const ProductManager& products,
+                                                                 const AnimalDataProvider& animal) {
+    std::vector<std::string> ids;
+    for (const std::unique_ptr<VOProduct>& product : products.Products()) {
+        const park::ConstructionInfo* construction = product ? ConstructionOf(*product) : nullptr;
+        if (construction != nullptr && construction->ConstructionType == park::ConstructionType::Animal &&
+            construction->ObjectId != animal.AnimalTemplateId()) {
+            ids.push_back(product->Id().ToString());
+        }
+    }
+    return ids;
+}
+
+std::vector<std::string> EnclosureContextMenu::GetToyProducts(const ProductManager& products,
+                                                              const park::IFactoryManager& factories,
+                                                              const AnimalDataProvider& animal) {
+    const std::vector<park::AnimalNeedInfo>& needs = animal.Template().NeedsInfo;
+    const auto play = std::find_if(needs.begin(), needs.end(), [](const park::AnimalNeedInfo& need) {
+        return need.NeedType == park::AnimalNeedType::Play;
+    });
+    std::vector<std::string> ids;
+    if (play == needs.end()) {
+        return ids;
+    }
+    for (const std::unique_ptr<VOProduct>& product : products.Products()) {
+        const park::ConstructionInfo* construction = product ? ConstructionOf(*product) : nullptr;
+        if (construction == nullptr ||
+            construction->ConstructionType != park::ConstructionType::Enclosure_Object) {
+            continue;
+        }
+        const auto* object = dynamic_cast<const park::VOEnclosureObjectTemplate*>(
+            factories.GetTemplateByProduct(product.get()));
+        if (object != nullptr && object->Type == park::EnclosureObjectTypes::Toy &&
+            play->ToyIdentifier != construction->ObjectId) {
+            ids.push_back(product->Id().ToString());
+        }
+    }
+    return ids;
+}
+
+ProductFilter EnclosureContextMenu::GetProductFilter() const {
+    const EnclosureDataProvider* enclosure = Enclosure();
+    const auto* products = dynamic_cast<const ProductManager*>(_services.Products.Get());
+    const auto shopCategories =
+        static_cast<ShopCategories>(static_cast<std::int32_t>(ShopCategories::animal) |
+                                    static_cast<std::int32_t>(ShopCategories::enclosure));
+    std::vector<std::string> excluded;
+    ShopSubCategories subCategory = ShopSubCategories::none;
+    if (products != nullptr && enclosure != nullptr) {
+        if (const VOProduct* own = products->GetProductByObjectTemplateId(enclosure->Template().Id)) {
+            excluded.push_back(own->Id().ToString());
+            subCategory = own->Shop() ? own->Shop()->ShopSubCategory() : ShopSubCategories::none;
+        }
+        const auto* container = Owner()->GetModule<EnclosureContainerModule>();
+        const std::vector<AnimalDataProvider*> animals =
+            container != nullptr ? container->GetContainedModules<AnimalDataProvider>()
+                                 : std::vector<AnimalDataProvider*>{};
+        if (!animals.empty() && animals.front() != nullptr) {
+            const AnimalDataProvider& animal = *animals.front();
+            for (std::string& id : GetAnimalProducts(*products, animal)) {
+                excluded.push_back(std::move(id));
+            }
+            if (const park::IFactoryManager* factories = _services.Factories.Get()) {
+                for (std::string& id : GetToyProducts(*products, *factories, animal)) {
+                    excluded.push_back(std::move(id));
+                }
+            }
+        }
+    }
+    return ProductFilter(ProductCategory::construction, shopCategories, subCategory, std::move(excluded));
 }
 
 } // namespace mirelon::features

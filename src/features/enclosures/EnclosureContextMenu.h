@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/products/ProductFilter.h"
 #include "kernel/messages/MessageBase.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/ServiceManager.h"
@@ -18,13 +19,19 @@ namespace mirelon::kernel {
 class IMessageBus;
 }
 namespace mirelon::park {
+class IFactoryManager;
 class IInstanceManager;
 class IPopularityManager;
 } // namespace mirelon::park
+namespace mirelon::server {
+class IProductManager;
+}
 
 namespace mirelon::features {
 
+class AnimalDataProvider;
 class EnclosureDataProvider;
+class ProductManager;
 
 // The enclosure's context menu and its tap: a tap in the own park opens the menu. Two info rows
 // (the animals against the room there is, the popularity now and with needs ignored), the buttons
@@ -47,6 +54,9 @@ public:
         std::function<void(world::GameEntity& enclosure)> StartExtension;
         // The park shown, whose zookeepers answer a call and whose paths they walk.
         kernel::Later<park::IInstanceManager> Instances;
+        // The catalogue and the templates behind the shop's offer for the enclosure.
+        kernel::Later<server::IProductManager> Products;
+        kernel::Later<park::IFactoryManager> Factories;
     };
 
     explicit EnclosureContextMenu(Services services) : _services(std::move(services)) {}
@@ -70,6 +80,19 @@ public:
 
     // Sends the nearest zookeeper to care for the enclosure.
     void OnCallZookeeper();
+
+    // The shop's offer for the enclosure: its shop sub-category among the animal and enclosure
+    // constructions, without the enclosure itself and, once an animal lives there, without the other
+    // species and the toys this one does not play with.
+    ProductFilter GetProductFilter() const;
+    // Construction products of animals of another species than the animal's.
+    static std::vector<std::string> GetAnimalProducts(const ProductManager& products,
+                                                      const AnimalDataProvider& animal);
+    // Toy products (enclosure objects of the toy type) other than the animal's own toy; none when
+    // the species does not play.
+    static std::vector<std::string> GetToyProducts(const ProductManager& products,
+                                                   const park::IFactoryManager& factories,
+                                                   const AnimalDataProvider& animal);
 
 private:
     EnclosureDataProvider* Enclosure() const;

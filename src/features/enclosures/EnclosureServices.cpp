@@ -115,8 +115,8 @@ std::shared_ptr<world::EntityModule> KindDataProviders::MakeEnclosureMenu() cons
             }
         };
     }
-    return std::make_shared<EnclosureContextMenu>(
-        EnclosureContextMenu::Services{_popularity, _bus, std::move(startExtension), _instances});
+    return std::make_shared<EnclosureContextMenu>(EnclosureContextMenu::Services{
+        _popularity, _bus, std::move(startExtension), _instances, _products, _factories});
 }
 
 std::shared_ptr<world::EntityModule> KindDataProviders::MakeAnimalMenu() const {

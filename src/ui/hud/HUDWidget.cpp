@@ -36,6 +36,7 @@
 #include "server/seams/LevelUpNotificationData.h"
 #include "server/seams/UnlockMessages.h"
 #include "server/wallet/BalanceChangedMessage.h"
+#include "ui/hud/MenuViews.h"
 #include "ui/hud/MenuWidget.h"
 #include "ui/widgets/ToolTip.h"
 #include "ui/widgets/WorldGUIUtils.h"
@@ -587,6 +588,24 @@ server::ScreenPoint HUDWidget::ProductDropTarget() const {
     }
     const server::ScreenPoint size = CanvasMainSize();
     return {size.X / 2, 0.0f};
+}
+
+std::optional<server::ScreenPoint> HUDWidget::ProductPartDropTarget() const {
+    // DNA parts fly to the menu's DNA button only while the drop-down shows it.
+    const MenuWidget* menu = MenuWidget::Instance(Owner().Graph());
+    if (menu == nullptr || menu->ProductPartDropTarget == nullptr || menu->MenuDropdown_ == nullptr ||
+        menu->MenuDropdown_->Action() != kernel::MenuAction::Open) {
+        return std::nullopt;
+    }
+    return PositionOf(menu->ProductPartDropTarget);
+}
+
+server::ScreenPoint HUDWidget::BoosterDropTarget() const {
+    if (const MenuWidget* menu = MenuWidget::Instance(Owner().Graph());
+        menu != nullptr && menu->BoosterDropTarget != nullptr) {
+        return PositionOf(menu->BoosterDropTarget);
+    }
+    return ProductDropTarget();
 }
 
 server::ScreenPoint HUDWidget::CellToScreenPosition(std::int32_t x, std::int32_t y) const {

@@ -140,6 +140,8 @@ public:
     server::ScreenPoint DefaultCurrencyTarget() const override;
     server::ScreenPoint PopularityTarget() const override;
     server::ScreenPoint ProductDropTarget() const override;
+    std::optional<server::ScreenPoint> ProductPartDropTarget() const override;
+    server::ScreenPoint BoosterDropTarget() const override;
     server::ScreenPoint CellToScreenPosition(std::int32_t x, std::int32_t y) const override;
     server::ScreenPoint WorldToScreenPosition(float x, float y, float z) const override;
     server::ScreenPoint XpTargetPosition() const;

@@ -4,6 +4,7 @@
 #include "features/breeding/BreedingService.h"
 #include "features/enclosures/AnimalDataProvider.h"
 #include "features/enclosures/EnclosureContainerModule.h"
+#include "features/enclosures/EnclosureContextMenu.h"
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "kernel/messages/Navigate.h"
@@ -330,6 +331,16 @@ TEST_F(BreedingManagerTest, ARunningBreedingMakesItsParentsAndEnclosureBusy) {
     locator.Provide<IBreedingManager>(&manager);
     EXPECT_TRUE(Container(enclosure).ContainesBreedingAnimals());
     EXPECT_FALSE(Container(Pen("65a0000000000000000000e2")).ContainesBreedingAnimals());
+    // The parents keep their enclosure: its menu can neither sell it nor put it away, only move it.
+    auto menu = std::make_shared<EnclosureContextMenu>(EnclosureContextMenu::Services{});
+    enclosure->AddModule(menu);
+    for (const ui::ContextMenuButtonConfig& button : menu->GetContextMenuButtonConfigs()) {
+        EXPECT_EQ(button.Enabled, button.Icon != std::string("icon_sell")) << button.Icon;
+    }
+    const std::vector<ui::ContextMenuBaseButtonConfig> base = menu->GetContextMenuBaseButtonConfigs();
+    ASSERT_EQ(base.size(), 2u);
+    EXPECT_TRUE(base[0].Enabled) << "move";
+    EXPECT_FALSE(base[1].Enabled) << "remove";
     EXPECT_TRUE(manager.IsEnclosureBusyByMongoId(kernel::MongoId(std::string("65a0000000000000000000e1"))));
     EXPECT_EQ(manager.GetBreedingSlotForEnclosure(&Container(enclosure)), &slot);
     EXPECT_EQ(manager.GetBussyAnimals(), (std::vector<AnimalDataProvider*>{&male, &female}));

@@ -203,11 +203,14 @@ TEST_F(EnclosureContextMenuTest, ButtonsFollowTheBuildStateAndBasePairMovesFirst
         world::GameEntity* extended = nullptr;
         entity->RemoveModules<EnclosureContextMenu>();
         auto own = std::make_shared<EnclosureContextMenu>(EnclosureContextMenu::Services{
-            kernel::Later<park::IPopularityManager>(popularity), kernel::Later<kernel::IMessageBus>(rig.bus),
+            kernel::Later<park::IPopularityManager>(popularity),
+            kernel::Later<kernel::IMessageBus>(rig.bus),
             c.extensionWired ? std::function<void(world::GameEntity&)>(
                                    [&extended](world::GameEntity& e) { extended = &e; })
                              : nullptr,
-            kernel::Later<park::IInstanceManager>(rig.parks)});
+            kernel::Later<park::IInstanceManager>(rig.parks),
+            {},
+            {}});
         entity->AddModule(own);
         menu = own.get();
         EXPECT_EQ(Icons(), c.icons);

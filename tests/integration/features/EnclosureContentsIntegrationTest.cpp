@@ -1,5 +1,8 @@
 #include "features/enclosures/EnclosureContainerModule.h"
+#include "features/enclosures/EnclosureContextMenu.h"
 #include "features/enclosures/EnclosureDataProvider.h"
+#include "features/products/ProductFilter.h"
+#include "features/products/ProductRecords.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
 #include "localserver/ParkStore.h"
@@ -18,6 +21,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace mirelon::features {
 namespace {
@@ -123,6 +127,45 @@ TEST_F(EnclosureContentsIntegrationTest, TheParksContentsAreHeldOnceAndTheStrayI
     EXPECT_EQ(ServerStray()["cell_x"], cell.X());
     EXPECT_EQ(ServerStray()["cell_y"], cell.Y());
     EXPECT_EQ(ServerStray()["enclosure_instance_id"], StrayEnclosure);
+}
+
+// The menu's Buy opens the shop on the enclosure's own offer: its shop sub-category among the animal
+// and enclosure constructions, without the enclosure itself and without other species once an
+// animal lives there. The fixture's stegosaurs play with the park's one toy, so no toy is left out.
+TEST_F(EnclosureContentsIntegrationTest, TheEnclosuresShopOfferLeavesOutItselfAndTheOtherSpecies) {
+    ASSERT_TRUE(StepUntil([&] { return handled; }));
+    struct Case {
+        const char* enclosure;
+        ShopSubCategories subCategory;
+        std::vector<std::string> excluded;
+    };
+    const Case cases[] = {
+        {"000000005f00000000000079",
+         ShopSubCategories::grass,
+         {"product_enclosure_grass", "product_animal_trex", "product_animal_trex_blue",
+          "product_animal_raptor", "product_animal_raptor_red", "product_animal_trex_guild"}},
+        {"000000005f0000000000007c", ShopSubCategories::tropical, {"product_enclosure_swamp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.enclosure);
+        world::GameEntity* found = nullptr;
+        for (const world::GameEntityPtr& enclosure :
+             Own().GetEntitiesOfType(world::GameEntityTypes::ENCLOSURES())) {
+            if (enclosure->GetModule<EnclosureDataProvider>()->Id() == c.enclosure) {
+                found = enclosure.get();
+            }
+        }
+        ASSERT_NE(found, nullptr);
+        const auto* menu = found->GetModule<EnclosureContextMenu>();
+        ASSERT_NE(menu, nullptr);
+        const ProductFilter filter = menu->GetProductFilter();
+        EXPECT_EQ(filter.Category(), ProductCategory::construction);
+        EXPECT_EQ(static_cast<std::int32_t>(filter.ProductShopCategories()),
+                  static_cast<std::int32_t>(ShopCategories::animal) |
+                      static_cast<std::int32_t>(ShopCategories::enclosure));
+        EXPECT_EQ(filter.ProductShopSubCategories(), c.subCategory);
+        EXPECT_EQ(filter.ExcludeIds(), std::optional<std::vector<std::string>>(c.excluded));
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/hud/HUDWidget.h"
 
 #include "kernel/debug/CheatSwitches.h"
+#include "kernel/messages/MenuMessages.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/seams/IInputManager.h"
@@ -30,6 +31,7 @@
 #include "support/IdleParkManager.h"
 #include "support/UiFixture.h"
 #include "ui/UiViews.h"
+#include "ui/hud/MenuViews.h"
 #include "ui/testing/FakeTexts.h"
 #include "ui/widgets/ToolTip.h"
 #include "world/entities/SilentEntityManager.h"
@@ -39,6 +41,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -382,6 +385,54 @@ TEST_F(HudWidgetTest, AnchorsAnswerTheEffectsThroughTheLocator) {
     bus.Publish(server::BalanceChangedMessage(sender, server::Balance(), std::nullopt));
     LogIn();
     Run(0.2f);
+}
+
+// The bottom menu's drop targets: boosters fly to its booster button, DNA parts to its DNA button
+// while the drop-down shows it, else the product target serves.
+constexpr const char* MenuTemplate = R"({"components": [
+    {"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+    {"class": "MenuDropdown"}],
+  "children": [
+    {"name": "Bar", "components": [{"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+      {"class": "MenuWidget", "fields": {"MenuDropdown": {"object": "", "class": "MenuDropdown"},
+        "ProductDropTarget": "Bar/Warehouse", "ProductPartDropTarget": "Bar/DNA", "BoosterDropTarget": "Bar/Booster"}}],
+     "children": [
+       {"name": "Warehouse", "components": [{"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [100, 20]}}]},
+       {"name": "DNA", "components": [{"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [200, 20]}}]},
+       {"name": "Booster", "components": [{"class": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [300, 20]}}]}
+     ]}
+  ]})";
+
+TEST_F(HudWidgetTest, MenuDropTargetsAnswerForBoostersAndForDnaPartsWhileTheMenuIsOpen) {
+    // Without a menu: products to the bottom middle, boosters there too, parts nowhere of their own.
+    EXPECT_FLOAT_EQ(hud->BoosterDropTarget().X, 200);
+    EXPECT_FALSE(hud->ProductPartDropTarget().has_value());
+
+    screen.graph.AddTemplate("Menu", MenuTemplate);
+    platform::SceneObject* menu = screen.graph.Instantiate("Menu", &hud->Owner());
+    ASSERT_NE(menu, nullptr);
+    screen.ui.ForceUpdateCanvases();
+    EXPECT_FLOAT_EQ(hud->ProductDropTarget().X, 100);
+    EXPECT_FLOAT_EQ(hud->BoosterDropTarget().X, 300);
+    EXPECT_FLOAT_EQ(hud->BoosterDropTarget().Y, 20);
+
+    struct Case {
+        std::optional<kernel::MenuAction> action;
+        std::optional<float> partX;
+    };
+    const Case cases[] = {{std::nullopt, std::nullopt},
+                          {kernel::MenuAction::Open, 200.0f},
+                          {kernel::MenuAction::Close, std::nullopt}};
+    for (const Case& c : cases) {
+        if (c.action) {
+            bus.Publish(kernel::ToggleMenuMessage(sender, *c.action));
+        }
+        const std::optional<server::ScreenPoint> part = hud->ProductPartDropTarget();
+        ASSERT_EQ(part.has_value(), c.partX.has_value());
+        if (part) {
+            EXPECT_FLOAT_EQ(part->X, *c.partX);
+        }
+    }
 }
 
 TEST_F(HudWidgetTest, CheatDisplaysShowTheirActionsTextsAtTheirInterval) {

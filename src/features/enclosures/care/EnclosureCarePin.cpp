@@ -4,6 +4,7 @@
 #include "features/enclosures/care/EnclosureCareWidget.h"
 #include "input/dragdrop/DragObject.h"
 #include "kernel/services/IServiceLocator.h"
+#include "platform/core/Log.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -64,6 +65,7 @@ void EnclosureCarePinComponent::OnUpdate(float dt) {
         _wobbling = true;
         _wobbleClock = 0.0f;
         _baseScale = Owner().LocalScale();
+        platform::EngineLog::Info("[Cleaning] the care pin wobbles: the tutorial is not finished");
     }
 }
 

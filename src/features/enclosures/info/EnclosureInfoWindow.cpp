@@ -6,6 +6,7 @@
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureObjectDataProvider.h"
 #include "features/enclosures/EnclosureObjectNeedKinds.h"
+#include "features/enclosures/lair/LairBreedingSeams.h"
 #include "features/products/ProductRecords.h"
 #include "features/products/ShopWindowAction.h"
 #include "input/hints/AdvisorHintMessages.h"
@@ -17,6 +18,8 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/services/ServiceLocator.h"
+#include "kernel/values/DateUtils.h"
+#include "kernel/values/EpochTime.h"
 #include "park/placement/EnclosureDecorationDataProvider.h"
 #include "park/popularity/IPopularityManager.h"
 #include "platform/core/Log.h"
@@ -26,6 +29,7 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/seams/IProductManager.h"
+#include "ui/widgets/Displays.h"
 #include "world/entities/GameEntity.h"
 #include "world/factories/placement/PlacementRoles.h"
 
@@ -66,6 +70,13 @@ const EnclosureObjectDataProvider* LairOf(const world::IEnclosureContainerModule
         }
     }
     return nullptr;
+}
+
+// The enclosure's own shop offer (its menu's), else the animal and enclosure constructions.
+ProductFilter FilterOf(EnclosureDataProvider& enclosure) {
+    world::GameEntity* entity = enclosure.Owner();
+    const auto* menu = entity != nullptr ? entity->GetModule<EnclosureContextMenu>() : nullptr;
+    return menu != nullptr ? menu->GetProductFilter() : EnclosureShopFilter();
 }
 
 } // namespace
@@ -139,7 +150,7 @@ void EnclosureObjectInfoViewModel::OnBuy() {
 void EnclosureInfoObjectsView::OpenTab(EnclosureDataProvider& enclosure) {
     Owner().SetActive(true);
     world::IEnclosureContainerModule* container = ContainerOf(enclosure);
-    const ProductFilter filter = EnclosureShopFilter();
+    const ProductFilter filter = FilterOf(enclosure);
 
     // The slots: the first shop product whose id holds the kind's text, checked when the
     // enclosure holds an object of that kind.
@@ -219,6 +230,23 @@ void EnclosureInfoObjectsView::OpenTab(EnclosureDataProvider& enclosure) {
     SetText(_sizeCount,
             std::to_string(enclosure.DecorationsNeededSpace()) + "/" + std::to_string(enclosure.DecoSpace()));
     SetText(_popularityCount, std::to_string(popularity));
+    std::string slotStates;
+    for (const Slot& slot : slots) {
+        if (slot.view != nullptr) {
+            const bool built = slot.view->_checkImage != nullptr && slot.view->_checkImage->ActiveSelf();
+            const bool locked =
+                !built && slot.view->_buyButton != nullptr && !slot.view->_buyButton->Interactable();
+            slotStates += std::string(slotStates.empty() ? "" : ", ") + slot.idPart +
+                          (built    ? " built"
+                           : locked ? " locked"
+                                    : " to buy");
+        }
+    }
+    platform::EngineLog::Info("[EnclosureInfo] objects tab of " + enclosure.Id() + ": " + slotStates + "; " +
+                              std::to_string(_decorations.size() - 2) + " decorations, space " +
+                              std::to_string(enclosure.DecorationsNeededSpace()) + "/" +
+                              std::to_string(enclosure.DecoSpace()) + ", popularity " +
+                              std::to_string(popularity));
 }
 
 void EnclosureInfoObjectsView::CloseTab() {
@@ -236,6 +264,16 @@ void EnclosureInfoAnimalsView::RegisterServices() {
 
 void EnclosureInfoAnimalsView::OnAwake() {
     PublishOperation("GotoCurrentBreeding", [this](const ui::BinderParameters&) { GotoCurrentBreeding(); });
+    PublishOperation("StartBreeding", [this](const ui::BinderParameters&) { StartBreeding(); });
+}
+
+void EnclosureInfoAnimalsView::StartBreeding() {
+    auto* breeding = Located<ILairBreeding>();
+    const std::shared_ptr<world::GameEntity> enclosure = _enclosure.lock();
+    if (breeding == nullptr || enclosure == nullptr || !breeding->HasAvailableBreedingSlot()) {
+        return;
+    }
+    breeding->ShowStartBreedingPopup(*enclosure);
 }
 
 std::vector<const AnimalDataProvider*> EnclosureInfoAnimalsView::Animals() const {
@@ -253,7 +291,7 @@ void EnclosureInfoAnimalsView::OpenTab(EnclosureDataProvider& enclosure) {
     _dataProvider = &enclosure;
     world::GameEntity* entity = enclosure.Owner();
     _enclosure = entity != nullptr ? entity->weak_from_this() : std::weak_ptr<world::GameEntity>();
-    _filter = EnclosureShopFilter();
+    _filter = FilterOf(enclosure);
     FillList(enclosure);
     DetermineBreeding();
     std::int32_t popularity = 0;
@@ -263,6 +301,14 @@ void EnclosureInfoAnimalsView::OpenTab(EnclosureDataProvider& enclosure) {
         }
     }
     SetText(_popularityCount, std::to_string(popularity));
+    const std::string breedingState =
+        _breeding.Obstacle != BreedingObstacle::None ? "cannot breed: " + ObstacleTextKey(_breeding.Obstacle)
+        : _currentbreedingView != nullptr && _currentbreedingView->ActiveSelf() ? std::string("breeding now")
+                                                                                : std::string("can breed");
+    platform::EngineLog::Info("[EnclosureInfo] animals tab of " + enclosure.Id() + ": " +
+                              std::to_string(Animals().size()) + " animals, " +
+                              std::to_string(_entries.size()) + " entries, popularity " +
+                              std::to_string(popularity) + ", " + breedingState);
 }
 
 void EnclosureInfoAnimalsView::CloseTab() {
@@ -347,8 +393,25 @@ void EnclosureInfoAnimalsView::DetermineBreeding() {
                   running.has_value());
         SetActive(_startBreedingButton != nullptr ? &_startBreedingButton->Owner() : nullptr, !running);
         SetActive(_startBreedingText, !running);
-        if (!running && !animals.empty()) {
-            SetText(_breedingChanceText, std::to_string(animals.front()->Template().BreedingChance) + "%");
+        if (running) {
+            if (_currentbreedingTimeText != nullptr) {
+                _currentbreedingTimeText->Time(kernel::EpochTime(*running));
+            }
+        } else if (!animals.empty()) {
+            const auto& species = animals.front()->Template();
+            SetText(_breedingChanceText, std::to_string(species.BreedingChance) + "%");
+            if (_breedingChanceFill != nullptr) {
+                _breedingChanceFill->SetFillAmount(static_cast<float>(species.BreedingChance) / 100.0f);
+            }
+            // A breeding started now would end after the species' breeding time.
+            if (const auto* clock = Located<kernel::DateUtils>();
+                clock != nullptr && _breedingTimeText != nullptr) {
+                _breedingTimeText->Time(
+                    kernel::EpochTime(clock->GetMirelonUtcUnixTicks() / 1000 + species.BreedingDuration));
+            }
+            if (_breedingPriceDisplay != nullptr) {
+                _breedingPriceDisplay->VoPrice(species.BreedingPrice);
+            }
         }
         return;
     }

@@ -4,6 +4,7 @@
 #include "features/products/ProductFilter.h"
 #include "kernel/messages/Navigate.h"
 #include "ui/binding/ViewModelBehavior.h"
+#include "ui/widgets/Displays.h"
 #include "ui/windows/BaseWindow.h"
 
 #include <functional>
@@ -140,6 +141,12 @@ public:
     platform::Button* _startBreedingButton = nullptr;
     platform::Button* _breedingWindowButton = nullptr;
     platform::TextLabel* _breedingChanceText = nullptr;
+    // The chance as a fill of 0..1.
+    platform::Image* _breedingChanceFill = nullptr;
+    // When a breeding started now would end, and when the running one ends.
+    ui::TimeDisplay* _breedingTimeText = nullptr;
+    ui::TimeDisplay* _currentbreedingTimeText = nullptr;
+    ui::PriceDisplay* _breedingPriceDisplay = nullptr;
 
     template <class V> void Visit(V& v) {
         v("_titleText", _titleText);
@@ -154,6 +161,10 @@ public:
         v("_startBreedingButton", _startBreedingButton);
         v("_breedingWindowButton", _breedingWindowButton);
         v("_breedingChanceText", _breedingChanceText);
+        v("_breedingChanceFill", _breedingChanceFill);
+        v("_breedingTimeText", _breedingTimeText);
+        v("_currentbreedingTimeText", _currentbreedingTimeText);
+        v("_breedingPriceDisplay", _breedingPriceDisplay);
     }
 
     void OpenTab(EnclosureDataProvider& enclosure);
@@ -170,6 +181,8 @@ public:
     void NoMateClick();
     void SwitchGender();
     void GotoCurrentBreeding();
+    // The start button: the start-breeding popup for this enclosure while a slot is free.
+    void StartBreeding();
 
 protected:
     void RegisterServices() override;

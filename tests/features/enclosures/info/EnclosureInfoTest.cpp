@@ -4,8 +4,11 @@
 #include "features/enclosures/EnclosureObjectDataProvider.h"
 #include "features/enclosures/EnclosureServices.h"
 #include "features/enclosures/info/EnclosureInfoWindow.h"
+#include "features/enclosures/lair/LairBreedingSeams.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
+#include "kernel/values/DateUtils.h"
+#include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
 #include "park/factories/FactoryRig.h"
 #include "park/placement/EnclosureDecorationDataProvider.h"
@@ -15,11 +18,14 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/seams/IProductManager.h"
+#include "server/wallet/VOPrice.h"
 #include "support/FakeServiceLocator.h"
 #include "support/UiFixture.h"
+#include "ui/widgets/Displays.h"
 #include "world/entities/GameEntity.h"
 #include "world/factories/placement/PlacementRoles.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -56,6 +62,20 @@ struct Breeding : IEnclosureBreeding {
     std::optional<std::int64_t> running;
 };
 
+struct LairBreeding : ILairBreeding {
+    std::optional<LairBreedingSlot> BreedingSlotFor(const world::GameEntity&) const override { return {}; }
+    void FinishBreeding(const world::GameEntity&) override {}
+    bool IsBreedingBuildingReady() const override { return true; }
+    bool CheckIfEnclosureIsBreedable(const world::GameEntity&) const override { return true; }
+    bool HasAvailableBreedingSlot() const override { return freeSlot; }
+    void ShowStartBreedingPopup(const world::GameEntity& enclosure) override {
+        offered.push_back(&enclosure);
+    }
+    bool IsBreedingEventActive() const override { return false; }
+    bool freeSlot = true;
+    std::vector<const world::GameEntity*> offered;
+};
+
 struct GenderSwitch : IAnimalGenderSwitch {
     void SwitchGender(AnimalDataProvider& animal) override {
         animal.ToggleGender();
@@ -73,6 +93,8 @@ protected:
         locator.Provide<kernel::IMessageBus>(&rig.bus);
         locator.Provide<IEnclosureBreeding>(&breeding);
         locator.Provide<IAnimalGenderSwitch>(&genders);
+        locator.Provide<ILairBreeding>(&lairBreeding);
+        locator.Provide<kernel::DateUtils>(&clock);
         templ.Id = "pen";
         templ.Type = "sand";
         factory.Templates().SetTemplates(std::vector<park::VOEnclosureTemplate>{templ});
@@ -82,6 +104,8 @@ protected:
         species.MaxMates = 5;
         species.RequiredLairLevel = 2;
         species.BreedingChance = 35;
+        species.BreedingDuration = 7200;
+        species.BreedingPrice = server::VOPrice(250, server::Currency::Default);
         lairTemplate.Id = "nesting_site_sand";
         lairTemplate.Type = park::EnclosureObjectTypes::Lair;
 
@@ -119,6 +143,13 @@ protected:
         view._breedingChanceText = label("Chance");
         view._noBreedingPossibleButton =
             &screen.graph.CreateObject("Remedy", &object).AddComponent<platform::Button>();
+        view._breedingChanceFill =
+            &screen.graph.CreateObject("Fill", &object).AddComponent<platform::Image>();
+        view._breedingTimeText = &screen.graph.CreateObject("Time", &object).AddComponent<ui::TimeDisplay>();
+        view._currentbreedingTimeText =
+            &screen.graph.CreateObject("RunningTime", &object).AddComponent<ui::TimeDisplay>();
+        view._breedingPriceDisplay =
+            &screen.graph.CreateObject("Price", &object).AddComponent<ui::PriceDisplay>();
         object.SetActive(true);
         return view;
     }
@@ -173,6 +204,9 @@ protected:
                                 kernel::Later<kernel::IMessageBus>(rig.bus)};
     mirelon::testing::UiFixture screen;
     Breeding breeding;
+    LairBreeding lairBreeding;
+    kernel::DateUtils clock{[] { return kernel::UtcTime(std::chrono::seconds(1'800'000'000)); },
+                            [] { return kernel::TimeSpan{}; }};
     GenderSwitch genders;
     park::VOEnclosureTemplate templ;
     park::VOEnclosure record;
@@ -305,12 +339,28 @@ TEST_F(EnclosureInfoTest, SwitchingAGenderFlipsTheFirstAdultAndReopensTheTabWhic
     EXPECT_TRUE(animalsView->_breedingView->ActiveSelf());
     EXPECT_FALSE(animalsView->_noBreedingPossibleView->ActiveSelf());
     EXPECT_EQ(animalsView->_breedingChanceText->Text(), "35%");
+    EXPECT_FLOAT_EQ(animalsView->_breedingChanceFill->FillAmount(), 0.35f);
+    // A breeding started now ends after the species' two hours, at its price.
+    ASSERT_TRUE(animalsView->_breedingTimeText->Time());
+    EXPECT_EQ(animalsView->_breedingTimeText->Time()->ToLong(), 1'800'007'200);
+    ASSERT_NE(animalsView->_breedingPriceDisplay->VoPrice(), nullptr);
+    EXPECT_EQ(animalsView->_breedingPriceDisplay->VoPrice()->Price(), 250u);
 
-    // A breeding that runs shows the running view instead.
+    // The start button offers the start-breeding popup for this enclosure only while a slot is free.
+    lairBreeding.freeSlot = false;
+    animalsView->StartBreeding();
+    EXPECT_TRUE(lairBreeding.offered.empty());
+    lairBreeding.freeSlot = true;
+    animalsView->StartBreeding();
+    EXPECT_EQ(lairBreeding.offered, std::vector<const world::GameEntity*>{enclosure.get()});
+
+    // A breeding that runs shows the running view instead, with its end.
     breeding.running = 1'900'000'000;
     animalsView->OpenTab(*provider);
     EXPECT_TRUE(animalsView->_currentbreedingView->ActiveSelf());
     EXPECT_FALSE(animalsView->_breedingView->ActiveSelf());
+    ASSERT_TRUE(animalsView->_currentbreedingTimeText->Time());
+    EXPECT_EQ(animalsView->_currentbreedingTimeText->Time()->ToLong(), 1'900'000'000);
 }
 
 TEST_F(EnclosureInfoTest, OneAdultAndABabyLackAMateAndTheRemedyIsTheShop) {

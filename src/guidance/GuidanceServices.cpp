@@ -11,6 +11,7 @@
 #include "guidance/events/EventNeedXpBonuses.h"
 #include "guidance/events/EventWindows.h"
 #include "guidance/events/PiggyBankViews.h"
+#include "guidance/events/PiggyBankWindow.h"
 #include "guidance/notifications/PushNotificationManager.h"
 #include "guidance/popups/LevelUpNotification.h"
 #include "guidance/popups/PlayerPopupServices.h"
@@ -91,6 +92,7 @@ void RegisterGuidanceViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<CashbackEventWindow>(registry, CashbackEventWindow::Type);
     platform::RegisterComponent<CashbackThresholdViewModel>(registry, "CashbackThresholdViewModel");
     platform::RegisterComponent<PiggyBankEventButton>(registry, "PiggyBankEventButton");
+    RegisterPiggyBankWindowViews(registry);
     RegisterDialogueViews(registry);
     platform::RegisterComponent<TutorialManager>(registry, "TutorialManager");
     RegisterPlayerPopupViews(registry);

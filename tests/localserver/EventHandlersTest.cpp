@@ -14,7 +14,7 @@ namespace {
 
 using nlohmann::json;
 
-// The fixture player's piggy bank holds 150 coins and is not collected.
+// The fixture player's piggy bank holds 150 coins and is not collected; its payment user is 9000000123.
 TEST(EventHandlersTest, APiggyBankIsBookedOnceAndOnlyWithTheCoinsItHolds) {
     RpcDispatcher rpc(ServerState::FromFixtures(MIRELON_LOCALSERVER_FIXTURES));
     RegisterUserHandlers(rpc);
@@ -35,6 +35,16 @@ TEST(EventHandlersTest, APiggyBankIsBookedOnceAndOnlyWithTheCoinsItHolds) {
         });
         return value;
     };
+    EXPECT_FALSE(buy(150)["success"]) << "no store purchase of the piggy bank yet";
+    const auto book = [&rpc](const char* package) {
+        rpc.WithState([package](ServerState& s) {
+            s.documents["payment_server"]["bookings"].push_back(
+                {{"user", "9000000123"}, {"package", package}, {"transaction", "t1"}, {"collected", false}});
+        });
+    };
+    book("com.corvane.mirelon.premium.package1");
+    EXPECT_FALSE(buy(150)["success"]) << "another package opens nothing";
+    book("com.corvane.mirelongame.piggybank");
     EXPECT_FALSE(buy(151)["success"]) << "not the coins the server counted";
     EXPECT_FALSE(collected());
     const json bought = buy(150);

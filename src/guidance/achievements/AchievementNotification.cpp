@@ -2,10 +2,15 @@
 
 #include "content/localisation/ILocalization.h"
 #include "guidance/achievements/AchievementManager.h"
+#include "guidance/achievements/AchievementViews.h"
 #include "kernel/services/IServiceLocator.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "server/seams/ISoundManager.h"
 #include "tasks/conditions/Condition.h"
+#include "ui/lists/ListBinders.h"
+#include "ui/lists/ListConfig.h"
+#include "ui/popups/ActionViewModel.h"
 
 namespace mirelon::guidance {
 namespace {
@@ -29,6 +34,16 @@ std::string AchievementDescriptionText(const VOAchievementLevel& level, const co
     const tasks::VOCondition* first = level.FirstCondition();
     const std::string amount = first != nullptr ? std::to_string(first->Target()) : std::string("0");
     return TextOf(loca, AchievementTypeOf(level.Id) + "_description", {"amount", amount});
+}
+
+AchievementNotification::AchievementNotification() = default;
+AchievementNotification::~AchievementNotification() = default;
+
+void AchievementNotification::OnAwake() {
+    BaseNotification::OnAwake();
+    PublishOperation("DropRewards", [this](const ui::BinderParameters&) { DropRewards(); });
+    PublishOperation("PlayDust", [this](const ui::BinderParameters&) { PlayDust(); });
+    PublishOperation("PlayStars", [this](const ui::BinderParameters&) { PlayStars(); });
 }
 
 std::optional<std::string>
@@ -64,8 +79,76 @@ void AchievementNotification::ProcessData(const ui::PopupFields& fields) {
     if (_typeImage != nullptr && manager != nullptr) {
         _typeImage->SetSprite(manager->GetAchievementTypeImage(level));
     }
+    if (ActionConfig != nullptr) {
+        if (!_rewards) {
+            _rewards = std::make_unique<RewardProvider>(*ActionConfig);
+            _rewards->UpdateDelegate = [](ui::ActionViewModel& cell,
+                                          const std::shared_ptr<server::IVisualizableAction>& action) {
+                cell.DropEffect(true);
+                cell.Action(action);
+            };
+        }
+        _rewards->UpdateData(AchievementRewardCells(level));
+    }
+    _showCollectEffectAfterwards = false;
     if (_soundManager != nullptr) {
         _soundManager->PlaySound("ta_da", server::SoundType::SFX);
+    }
+}
+
+void AchievementNotification::Open() {
+    BaseNotification::Open();
+    // The layout has no animation of its own to call these.
+    DropRewards();
+    PlayDust();
+    PlayStars();
+}
+
+void AchievementNotification::Close() {
+    BaseNotification::Close();
+    // The rewards were applied by the finish command; the flag only ends the celebration.
+    _showCollectEffectAfterwards = false;
+}
+
+std::vector<ui::ActionViewModel*> AchievementNotification::RewardCells() const {
+    return _rewards ? _rewards->DataProvider() : std::vector<ui::ActionViewModel*>{};
+}
+
+void AchievementNotification::DropRewards() {
+    std::vector<platform::SceneRef<ui::ActionViewModel>> cells;
+    for (ui::ActionViewModel* cell : RewardCells()) {
+        if (cell->Owner().ActiveInHierarchy()) {
+            cells.push_back(platform::RefTo(*cell));
+        }
+    }
+    StartRoutine(DropRoutine(platform::RefTo(*this), std::move(cells)));
+}
+
+platform::Routine
+AchievementNotification::DropRoutine(platform::SceneRef<AchievementNotification> popup,
+                                     std::vector<platform::SceneRef<ui::ActionViewModel>> cells) {
+    for (auto& ref : cells) {
+        if (ui::ActionViewModel* cell = ref.Get()) {
+            cell->PlayAnimation();
+        }
+        co_await platform::WaitSeconds(0.01f);
+    }
+    if (AchievementNotification* self = popup.Get()) {
+        self->_showCollectEffectAfterwards = true;
+    }
+}
+
+void AchievementNotification::PlayDust() {
+    for (platform::SceneObject* dust : _dust) {
+        if (dust != nullptr) {
+            dust->SetActive(true);
+        }
+    }
+}
+
+void AchievementNotification::PlayStars() {
+    if (_stars != nullptr) {
+        _stars->SetActive(true);
     }
 }
 

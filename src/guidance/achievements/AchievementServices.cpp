@@ -3,17 +3,20 @@
 #include "guidance/achievements/AchievementManager.h"
 #include "guidance/achievements/AchievementNotification.h"
 #include "guidance/achievements/AchievementService.h"
+#include "guidance/achievements/AchievementViews.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "platform/device/GameServices.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/account/IUserManager.h"
 #include "server/transport/IRemoteServices.h"
+#include "ui/lists/ListConfig.h"
 
 #include <memory>
 #include <optional>
@@ -35,6 +38,7 @@ void AddAchievementServices(kernel::ServiceCatalog& catalog) {
 
 void RegisterAchievementViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<AchievementNotification>(registry, AchievementNotificationData::PopupType);
+    RegisterAchievementWindowViews(registry);
 }
 
 } // namespace mirelon::guidance

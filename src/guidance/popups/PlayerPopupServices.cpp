@@ -3,6 +3,7 @@
 #include "guidance/popups/EditProfileNotification.h"
 #include "guidance/popups/GameRatingNotification.h"
 #include "guidance/popups/RatingPages.h"
+#include "guidance/popups/SettingsProfileView.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/ServiceCatalog.h"
@@ -50,6 +51,7 @@ void AddPlayerPopupServices(kernel::ServiceCatalog& catalog) {
 void RegisterPlayerPopupViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<GameRatingNotification>(registry, GameRatingOffer::PopupType);
     platform::RegisterComponent<EditProfileNotification>(registry, EditProfileNotificationData::PopupType);
+    platform::RegisterComponent<SettingsProfileView>(registry, "SettingsProfileView");
 }
 
 } // namespace mirelon::guidance

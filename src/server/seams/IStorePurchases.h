@@ -3,6 +3,7 @@
 #include "platform/core/Event.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace mirelon::server {
@@ -18,6 +19,9 @@ public:
     // Calls `completed` with the package of every purchase that completed and `ended` with the
     // package of every one cancelled or failed, while the subscription is kept.
     virtual platform::Subscription SubscribePurchases(PackageHandler completed, PackageHandler ended) = 0;
+    // The store's price text of the package; none while the store is not ready or the package is
+    // not offered.
+    virtual std::optional<std::string> PackagePrice(const std::string& /*packageId*/) { return std::nullopt; }
 };
 
 } // namespace mirelon::server

@@ -362,6 +362,11 @@ StorePaymentManager::GetPaymentViewDataById(const std::string& packageId) {
     return row;
 }
 
+std::optional<std::string> StorePaymentManager::PackagePrice(const std::string& packageId) {
+    auto row = GetPaymentViewDataById(packageId);
+    return row ? std::optional<std::string>(row->LocalizedPrice) : std::nullopt;
+}
+
 bool StorePaymentManager::FirstpaymentItemEnabled() const {
     const kernel::IGameConstants* constants = _constants.Get();
     if (constants == nullptr || !constants->HasConstant("first_payment_item_enabled")) {

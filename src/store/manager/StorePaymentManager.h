@@ -134,6 +134,7 @@ public:
     // One package's row; none (with a warning) while the service is not ready, for a package
     // that is not configured, or one the store does not offer.
     std::optional<StorePaymentItemViewData> GetPaymentViewDataById(const std::string& packageId);
+    std::optional<std::string> PackagePrice(const std::string& packageId) override;
 
     // The first-payment item offer.
     bool FirstpaymentItemEnabled() const;

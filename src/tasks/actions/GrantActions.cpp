@@ -19,6 +19,7 @@
 #include "server/wallet/PromoReferrerRewardNotificationData.h"
 #include "tasks/actions/ActionReader.h"
 #include "tasks/conditions/ConditionServices.h"
+#include "tasks/engine/ui/TaskBarScrollTargets.h"
 
 #include <algorithm>
 #include <cctype>
@@ -60,14 +61,27 @@ platform::Routine GrantXpAtEndOfFrame(XpGrantStep step) {
     GrantXpAction::ApplyXp(step.Amount, sender);
 }
 
+constexpr float PremiumScrollSeconds = 0.5f;
+
 platform::Routine GrantPmaXpAtEndOfFrame(XpGrantStep step) {
     co_await platform::EndOfFrame();
     const int owner = 0;
     kernel::MessageSender sender(&owner);
-    // The task bar does not scroll to the premium button yet, so the fly-in starts at once.
+    // The task bar brings the premium button into view first; only the flight waits for it, the
+    // XP below is granted at once, so a scroll cut short loses nothing.
     if (step.PlayEffect) {
-        PublishRewardFlyIn(step.FlyIn, step.Amount, step.Start, VisualizableAction::ExecuteSortingOrder,
-                           nullptr, sender, Service<kernel::IMessageBus>());
+        auto flight = [flyIn = step.FlyIn, amount = step.Amount, start = step.Start] {
+            const int flightOwner = 0;
+            kernel::MessageSender flightSender(&flightOwner);
+            PublishRewardFlyIn(flyIn, amount, start, VisualizableAction::ExecuteSortingOrder, nullptr,
+                               flightSender, Service<kernel::IMessageBus>());
+        };
+        if (const auto* targets = Service<TaskBarScrollTargets>()) {
+            targets->ScrollToThen(TaskBarScrollTargets::PremiumAccount, PremiumScrollSeconds,
+                                  std::move(flight));
+        } else {
+            flight();
+        }
     }
     if (auto* premium = Service<IPremiumAccountXp>()) {
         premium->GrantXp(step.Amount);

@@ -149,6 +149,13 @@ server::CommandResult ExtendTimeRequest::ValidatePaidCommand() const {
     return server::CommandResult::Passed();
 }
 
+void ExtendTimeRequest::Confirm(const std::string& title, const std::string& content,
+                                std::function<void()> onConfirmed) {
+    // The popup closes on its button whatever the checks in onConfirmed decide.
+    ShowConfirmationPopup(title, content, std::move(onConfirmed), "clock", "fast_forward", "", nullptr,
+                          "alert_button_yes", false, false, "", "", true);
+}
+
 void ExtendTimeRequest::ExecutePaidCommand() {
     // In place: every view of the task sees the new end at once.
     _challenge->ChallengeExpirationTime()->Add(static_cast<double>(EXTEND_SECONDS));

@@ -4,6 +4,7 @@
 #include "server/seams/IAction.h"
 #include "server/wallet/BasePaymentRequest.h"
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -150,6 +151,8 @@ public:
     ExtendTimeRequest(std::unique_ptr<server::IBasePrice> price, std::shared_ptr<ITask> challenge);
     std::string CommandName() const override { return "buyChallengeTime"; }
     template <class V> void Visit(V& v) { v("task_instance_id", _taskInstanceId); }
+    // The confirmation popup with the clock picture; onConfirmed runs on its yes button.
+    void Confirm(const std::string& title, const std::string& content, std::function<void()> onConfirmed);
 
 protected:
     server::CommandResult ValidatePaidCommand() const override;

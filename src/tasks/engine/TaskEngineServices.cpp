@@ -11,6 +11,7 @@
 #include "server/transport/IRemoteServices.h"
 #include "tasks/engine/TaskManager.h"
 #include "tasks/engine/TaskService.h"
+#include "tasks/engine/ui/TaskBarScrollTargets.h"
 
 namespace mirelon::tasks {
 
@@ -22,6 +23,7 @@ void AddTaskEngineServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSeam<ITaskCreation, TaskManager>();
     catalog.AddSeam<features::ITaskRedemption, TaskManager>();
     catalog.AddSeam<features::ITimedPettingTasks, TaskManager>();
+    AddTaskBarScrollTargets(catalog);
 }
 
 } // namespace mirelon::tasks

@@ -2,22 +2,27 @@
 
 #include "guidance/GuidanceServices.h"
 #include "guidance/events/EventManager.h"
+#include "guidance/events/PiggyBankWindow.h"
 #include "kernel/values/DateUtils.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Selectables.h"
 #include "presentation/effects/Effects.h"
 #include "presentation/effects/IEffect.h"
 #include "server/account/AccountFakes.h"
 #include "server/account/IUser.h"
 #include "server/seams/EffectMessage.h"
+#include "server/seams/IStorePurchases.h"
 #include "server/wallet/BalanceChangedMessage.h"
 #include "support/FakeGameConstants.h"
 #include "support/RecordedStatistics.h"
 #include "ui/testing/UiRig.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,6 +140,85 @@ TEST(PiggyBankViewsTest, SpentCoinsFlyInAndARaisedPayoutShowsTwoSecondsLater) {
     rig.users.User()->PiggyBank(bank);
     rig.Advance(1.1f);
     EXPECT_FALSE(rig.button->Owner().ActiveSelf()) << "a collected piggy bank hides its button";
+}
+
+} // namespace
+} // namespace mirelon::guidance
+
+namespace mirelon::guidance {
+namespace {
+
+struct PricedStore : server::IStorePurchases {
+    void BuyPaymentItem(const std::string& packageId) override { bought.push_back(packageId); }
+    platform::Subscription SubscribePurchases(PackageHandler, PackageHandler) override { return {}; }
+    std::optional<std::string> PackagePrice(const std::string& packageId) override {
+        return packageId == PiggyBankEventWindow::PackageId ? price : std::nullopt;
+    }
+    std::optional<std::string> price = "1.99";
+    std::vector<std::string> bought;
+};
+
+// The window from its template at 250 coins over tiers listed as 500, 0, 200: markers only for the
+// premium tiers, the reached and higher payouts shown, the count against the next tier, half full,
+// a neutral mood; buying needs a payout, no pending purchase and the store's price.
+TEST(PiggyBankViewsTest, TheWindowShowsTiersProgressMoodAndTheBuyButton) {
+    PiggyRig rig;
+    rig.graph.SetTemplateFolder(std::filesystem::path(MIRELON_DATA_DIR) / "ui");
+    RegisterGuidanceViews(rig.graph.Components());
+    PricedStore store;
+    rig.locator.Provide<server::IStorePurchases>(&store);
+    const auto open = [&rig](std::int32_t spent) -> PiggyBankEventWindow& {
+        server::PiggyBank bank = rig.users.User()->PiggyBank();
+        bank.SpendCoins(spent);
+        rig.users.User()->PiggyBank(bank);
+        platform::SceneObject* object = rig.graph.Instantiate("Prefabs/UI/Windows/PiggyBankEventWindow");
+        EXPECT_NE(object, nullptr);
+        auto& window = *object->GetComponent<PiggyBankEventWindow>();
+        window.SetWindowAction(std::make_shared<PiggyBankEventWindowAction>(rig.event));
+        object->SetActive(true);
+        return window;
+    };
+
+    PiggyBankEventWindow& half = open(250);
+    ASSERT_EQ(half.TierViews().size(), 2u) << "the tier at 0 pays no premium";
+    EXPECT_EQ(half.TierViews()[0]->_premiumPayout->Text(), "10");
+    EXPECT_EQ(half.TierViews()[1]->_coinThreshold->Text(), "500");
+    EXPECT_TRUE(half.TierViews()[0]->_payout->ActiveSelf());
+    EXPECT_TRUE(half.TierViews()[1]->_payout->ActiveSelf());
+    ASSERT_TRUE(half.CurrentTier().has_value());
+    EXPECT_EQ(half.CurrentTier()->MinValue, 200);
+    EXPECT_EQ(half._coinProgress->Text(), "250/500");
+    EXPECT_FLOAT_EQ(half._filling->FillAmount(), 0.5f);
+    EXPECT_FLOAT_EQ(half._progressArrow->AnchorMin().y, 0.5f);
+    EXPECT_TRUE(half._neutralPiggybank->ActiveSelf());
+    EXPECT_FALSE(half._happyPiggybank->ActiveSelf());
+    EXPECT_EQ(half._buttonText->Text(), "1.99");
+    EXPECT_TRUE(half._buyButton->Interactable());
+    half.OnClickBuy();
+    EXPECT_FALSE(half._buyButton->Interactable());
+
+    PiggyBankEventWindow& full = open(900);
+    EXPECT_FLOAT_EQ(full._filling->FillAmount(), 1.0f);
+    EXPECT_FALSE(full._progressArrow->Owner().ActiveSelf());
+    EXPECT_TRUE(full._happyPiggybank->ActiveSelf());
+    EXPECT_TRUE(full._ammonitesBack->ActiveSelf());
+
+    struct Case {
+        const char* name;
+        std::int32_t spent;
+        std::optional<std::string> price;
+        bool buy;
+    };
+    const Case cases[] = {{"payout 0 at tier 0", 150, "1.99", false},
+                          {"no store price", 250, std::nullopt, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.price = c.price;
+        PiggyBankEventWindow& window = open(c.spent);
+        EXPECT_EQ(window._buyButton->Interactable(), c.buy);
+        EXPECT_EQ(window._buttonText->Text(), c.price.value_or(""));
+    }
+    EXPECT_TRUE(open(150)._sadPiggybank->ActiveSelf());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "tasks/engine/Task.h"
 #include "tasks/engine/TaskMessages.h"
 #include "tasks/engine/ui/ConditionViewModel.h"
+#include "tasks/engine/ui/TaskBarScrollTargets.h"
 #include "tasks/engine/ui/TaskBarViewModel.h"
 #include "tasks/engine/ui/TaskNotifications.h"
 #include "ui/sprites/SpriteLoadIndicator.h"
@@ -374,6 +375,54 @@ TEST_F(TaskViewsTest, ScrollToKeepsTheStoredTweenUnlessOverridden) {
     EXPECT_NE(bar.ScrollTo<platform::Button>(0.5f, true, true), first);
     settle();
     EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 0.8333333f, 1e-3f);
+}
+
+// A registered target in the content is scrolled to before the flight; one beside the content
+// sends the bar up; a destroyed or unknown target lets the flight start at once.
+TEST_F(TaskViewsTest, ScrollTargetsBringTheirButtonIntoViewBeforeTheFlight) {
+    auto& barObject = MakeCanvas("Bar", 0);
+    auto& bar = barObject.AddComponent<TaskBarViewModel>();
+    auto& viewport = MakeBox("Viewport", barObject, 0, 0, 100, 400);
+    auto& scroll = viewport.AddComponent<platform::ScrollRect>();
+    auto& content = MakeBox("Content", viewport, 0, 0, 100, 1000);
+    scroll.SetContent(content.GetComponent<platform::RectTransform>());
+    scroll.SetHorizontal(false);
+    bar._scrollRect = &scroll;
+    bar._content = content.GetComponent<platform::RectTransform>();
+    bar._contentParent = viewport.GetComponent<platform::RectTransform>();
+    ui.ForceUpdateCanvases();
+    auto& inside = graph.CreateObject("Inside", &content);
+    inside.AddComponent<platform::RectTransform>().SetAnchoredPosition({0, -900});
+    auto& beside = MakeBox("Beside", barObject, 200, 0, 50, 50);
+    const auto settle = [&] {
+        for (int i = 0; i < 40; ++i) {
+            loop.Step(0.02f);
+        }
+    };
+
+    TaskBarScrollTargets targets;
+    int flights = 0;
+    targets.ScrollToThen("none", 0.5f, [&flights] { ++flights; });
+    EXPECT_EQ(flights, 1) << "no target: the flight starts at once";
+
+    targets.Register("button", inside);
+    targets.ScrollToThen("button", 0.5f, [&flights] { ++flights; });
+    EXPECT_EQ(flights, 1) << "waits for the scroll";
+    settle();
+    EXPECT_EQ(flights, 2);
+    EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 0.0f, 1e-4f);
+
+    targets.Register("button", beside);
+    targets.ScrollToThen("button", 0.5f, [&flights] { ++flights; });
+    settle();
+    EXPECT_EQ(flights, 3);
+    EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 1.0f, 1e-4f) << "beside the content: the bar goes up";
+
+    graph.Destroy(beside);
+    loop.Step(0.02f);
+    EXPECT_EQ(targets.Find("button"), nullptr);
+    targets.ScrollToThen("button", 0.5f, [&flights] { ++flights; });
+    EXPECT_EQ(flights, 4);
 }
 
 // The popup buttons by kind, and the reward popup's collection.

@@ -19,6 +19,7 @@
 #include "tasks/engine/Task.h"
 #include "tasks/engine/TaskMessages.h"
 #include "tasks/engine/ui/ConditionViewModel.h"
+#include "tasks/engine/ui/TaskBarScrollTargets.h"
 #include "tasks/engine/ui/TaskBarViewModel.h"
 #include "ui/lists/ListBinders.h"
 #include "ui/lists/ListConfig.h"
@@ -47,6 +48,12 @@ PremiumAccountManager* PremiumAccountButton::Manager() const {
 
 void PremiumAccountButton::OnAwake() {
     g_instance = this;
+    // Premium XP flights head for this button; the task bar brings it into view first.
+    if (auto* targets = _serviceLocator != nullptr
+                            ? _serviceLocator->GetService<tasks::TaskBarScrollTargets>()
+                            : nullptr) {
+        targets->Register(tasks::TaskBarScrollTargets::PremiumAccount, Owner());
+    }
     PublishOperation("OnButtonClicked", [this](const ui::BinderParameters&) { OnButtonClicked(); });
 }
 

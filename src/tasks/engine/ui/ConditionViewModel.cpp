@@ -19,6 +19,7 @@
 #include "tasks/conditions/StatisticConditions.h"
 #include "tasks/conditions/StoryConditions.h"
 #include "tasks/engine/TaskMessages.h"
+#include "tasks/engine/ui/TaskWindow.h"
 #include "ui/sprites/SpriteLoadIndicator.h"
 #include "ui/tasks/ConditionRoles.h"
 #include "ui/widgets/ToolTip.h"
@@ -321,6 +322,9 @@ void ConditionViewModel::ShowProgressInfo() {
         _progressinfo = &Owner().Graph().Instantiate(*_progressTemplate, _progressHolder);
     }
     _progressinfo->SetActive(true);
+    if (auto* bubble = _progressinfo->GetComponent<TaskProgressInfoViewModel>()) {
+        bubble->Condition(_condition);
+    }
 }
 
 void ConditionViewModel::OnFulfilled() {

@@ -239,6 +239,20 @@ platform::SceneObject& TaskBarViewModel::ContentObject() const {
     return _content->Owner();
 }
 
+std::shared_ptr<platform::Tween> TaskBarViewModel::ScrollToObject(platform::SceneObject& object,
+                                                                  float duration) {
+    bool inContent = false;
+    if (_content != nullptr) {
+        for (const platform::SceneObject* up = &object; up != nullptr; up = up->Parent()) {
+            if (up == &_content->Owner()) {
+                inContent = true;
+                break;
+            }
+        }
+    }
+    return ScrollToElement(inContent ? &object : nullptr, duration, true);
+}
+
 std::shared_ptr<platform::Tween> TaskBarViewModel::ScrollToElement(platform::SceneObject* element,
                                                                    float duration, bool defaultScrollUp) {
     if (_scrollToTweener) {

@@ -23,6 +23,7 @@
 #include "tasks/engine/ui/ParkLevelOverview.h"
 #include "tasks/engine/ui/ParkLevelViews.h"
 #include "tasks/engine/ui/TaskBarViewModel.h"
+#include "tasks/engine/ui/TaskWindow.h"
 #include "ui/lists/ListBinders.h"
 #include "ui/lists/ListConfig.h"
 #include "ui/popups/SharedPopups.h"
@@ -265,6 +266,7 @@ void RegisterTaskViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<TaskRewardNotification>(registry, "TaskRewardNotification");
     RegisterParkLevelViews(registry);
     RegisterParkLevelChainViews(registry);
+    RegisterTaskWindowViews(registry);
 }
 
 } // namespace mirelon::tasks

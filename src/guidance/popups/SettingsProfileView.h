@@ -1,0 +1,32 @@
+#pragma once
+
+#include "guidance/popups/EditProfileNotification.h"
+#include "kernel/messages/MessageBase.h"
+#include "ui/binding/ViewModelBehavior.h"
+
+namespace mirelon::platform {
+class TextLabel;
+}
+
+namespace mirelon::guidance {
+
+// The settings window's profile page: the public name and a button that opens the profile popup,
+// which hands the page back its box to redraw after a name change.
+class SettingsProfileView : public ui::ViewModelBehavior, public IProfileBox {
+public:
+    void OpenEditProfile();
+    void RebuildProfileBox() override;
+
+    platform::TextLabel* _userName = nullptr;
+
+    template <class V> void Visit(V& v) { v("_userName", _userName); }
+
+protected:
+    void OnAwake() override;
+    void Init() override;
+
+private:
+    kernel::MessageSender _sender{this};
+};
+
+} // namespace mirelon::guidance

@@ -19,13 +19,16 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ParticleSystem.h"
+#include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/ScreenCapture.h"
 #include "platform/scene/TemplateFields.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/LegacyAnimation.h"
 #include "platform/ui/Selectables.h"
+#include "platform/ui/UiSystem.h"
 #include "server/seams/EffectMessage.h"
 #include "server/seams/IEventManager.h"
 #include "server/seams/ISoundManager.h"
@@ -33,6 +36,7 @@
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/PaymentNotificationData.h"
 #include "ui/binding/RootRoutines.h"
+#include "ui/photo/PhotoModeNotificationData.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/swipe/SwipeListContentProvider.h"
 #include "ui/widgets/Displays.h"
@@ -467,6 +471,7 @@ void BoosterWindow::OnAwake() {
     BaseWindow::OnAwake();
     PublishOperation("OnOpenClicked", [this](const ui::BinderParameters&) { OnOpenClicked(); });
     PublishOperation("RedeemProducts", [this](const ui::BinderParameters&) { RedeemProducts(); });
+    PublishOperation("OnPhotoButtonClicked", [this](const ui::BinderParameters&) { OnPhotoButtonClicked(); });
     PublishOperation("ShowBuyKeyNotification",
                      [this](const ui::BinderParameters&) { ShowBuyKeyNotification(); });
     PublishOperation("OnBoosterEventButtonClick",
@@ -907,12 +912,43 @@ void BoosterWindow::ScheduleTwinFlip(const VOBoosterItem& card) {
     });
 }
 
+namespace {
+
+// Marks the booster's card of that id turned; false when the booster holds no such card.
+bool MarkCardOpened(VOBooster* booster, const kernel::MongoId& id) {
+    if (booster == nullptr || !booster->HasItems()) {
+        return false;
+    }
+    for (VOBoosterItem& item : *booster->Items) {
+        if (item.BoosterItemId == id) {
+            item.Opened = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void BoosterWindow::RevealSAssociatedReward(const VOBoosterItem& card) {
+    const kernel::MongoId id = card.BoosterItemId;
     for (BoosterRewardViewModel* result : _boosterRewardViewModels) {
         if (result != nullptr && result->BoosterItem() != nullptr &&
-            result->BoosterItem()->BoosterItemId == card.BoosterItemId) {
+            result->BoosterItem()->BoosterItemId == id) {
             result->BoosterItem(result->BoosterItem(), this);
         }
+    }
+    // The server's reply may have replaced the booster's cards meanwhile: try once more later.
+    if (!MarkCardOpened(_currentBoosterToUnpack.get(), id)) {
+        StartRoutine([](platform::SceneRef<BoosterWindow> self, kernel::MongoId cardId) -> platform::Routine {
+            co_await platform::WaitSeconds(RevealRetrySeconds);
+            if (BoosterWindow* window = self.Get()) {
+                const bool marked = MarkCardOpened(window->_currentBoosterToUnpack.get(), cardId);
+                platform::EngineLog::Info(
+                    "[Boosters] card " + cardId.ToString() +
+                    (marked ? " marked turned on the retry" : " still missing on the retry"));
+            }
+        }(platform::RefTo(*this), id));
     }
     CheckKeysBuyable();
     UpdateButtonsAndHint();
@@ -942,6 +978,30 @@ void BoosterWindow::RedeemProducts() {
     _boosterOpened = false;
     _boosterManager->RedeemItems(booster);
     Close(CloseType::NeverAnimate, false);
+}
+
+void BoosterWindow::OnPhotoButtonClicked() {
+    StartRoutine([](platform::SceneRef<BoosterWindow> self) -> platform::Routine {
+        co_await platform::EndOfFrame();
+        BoosterWindow* window = self.Get();
+        if (window == nullptr || window->_bus == nullptr) {
+            co_return;
+        }
+        platform::SceneGraph& graph = window->Owner().Graph();
+        auto sprite = std::make_shared<ui::CapturedSprite>();
+        sprite->Image = platform::CaptureScreen(graph, &graph.Extension<platform::UiSystem>());
+        auto data = std::make_shared<ui::PhotoModeNotificationData>(
+            kernel::NotificationConfig("PhotoModeNotification", {}),
+            content::Loca::Get("popup_photo_mode_title"),
+            content::Loca::Get("popup_photo_mode_booster_description"), true, std::nullopt,
+            "char_advisor_big");
+        data->ScreenshotSprite = sprite;
+        data->Texture = sprite->Image;
+        data->Booster = true;
+        window->_bus->Publish(kernel::ShowPopupMessage(
+            window->_sender, "PhotoModeNotification", std::move(data),
+            kernel::ShowPopupOptions{.Delay = 0.0f, .DoublicatsOfTypeAllowed = true, .ForceOpen = false}));
+    }(platform::RefTo(*this)));
 }
 
 void BoosterWindow::PlayRaritySounds(const features::VOProduct* product) const {

@@ -255,7 +255,10 @@ public:
     void AnimateKey(BoosterRewardRevealViewModel& target);
     void ResetKeyImage();
     void RevealSAssociatedReward(const VOBoosterItem& card);
+    static constexpr float RevealRetrySeconds = 2.0f;
     void RedeemProducts();
+    // Captures the screen at the end of the frame and shows it in the photo popup.
+    void OnPhotoButtonClicked();
     // A redeemed card's product flies from `from` to the bottom menu, which opens first.
     void FlyToMenu(const features::VOProduct& product, platform::Vector3 from);
     // The running booster event's window instead of this one.

@@ -18,6 +18,8 @@
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/PaymentNotificationData.h"
+#include "tasks/actions/ItemGrantActions.h"
+#include "ui/popups/ActionViewModel.h"
 #include "ui/widgets/Displays.h"
 
 #include <algorithm>
@@ -153,6 +155,12 @@ void BuyBoosterKeyNotification::ProcessData(const ui::PopupFields& fields) {
         if (buttons[i] != nullptr) {
             buttons[i]->SetData(KeyPacks[i].Count, key);
         }
+    }
+    if (_keyViewModel != nullptr) {
+        auto reward = std::make_shared<tasks::AddProductAction>();
+        reward->product_id =
+            key != nullptr ? key->Id().ToString() : std::string(BoosterManager::PRODUCT_ID_BOOSTER_KEY);
+        _keyViewModel->Action(reward);
     }
 }
 

@@ -20,8 +20,9 @@ namespace mirelon::features {
 class VOProduct;
 }
 namespace mirelon::ui {
+class ActionViewModel;
 class PriceDisplay;
-}
+} // namespace mirelon::ui
 
 namespace mirelon::boosters {
 
@@ -95,6 +96,8 @@ public:
     BuyBoosterKeyButtonViewModel* _buyKeyButton5 = nullptr;
     BuyBoosterKeyButtonViewModel* _buyKeyButton10 = nullptr;
     BuyBoosterKeyButtonViewModel* _buyKeyButton50 = nullptr;
+    // Shows the key itself as a product reward.
+    ui::ActionViewModel* _keyViewModel = nullptr;
 
     void OnHandleBuyButtonClick(BuyBoosterKeyButtonViewModel& button);
     // The shortage popup's button: every popup closes, then the store or the bank opens.
@@ -107,6 +110,7 @@ public:
         v("_buyKeyButton5", _buyKeyButton5);
         v("_buyKeyButton10", _buyKeyButton10);
         v("_buyKeyButton50", _buyKeyButton50);
+        v("_keyViewModel", _keyViewModel);
     }
 
 protected:

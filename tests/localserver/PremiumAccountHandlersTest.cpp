@@ -136,6 +136,15 @@ TEST_F(PremiumAccountHandlersTest, ALevelUpNeedsTheXpAndAListPerLevel) {
                              {"action_params", lists}})["success"]);
     EXPECT_EQ(Record()["premium_account"]["current_level"], 4);
     EXPECT_EQ(Record()["balance"]["balance_default"], 40);
+    // Each level reached is an entry of the player's event log, and only those (the refusals wrote none).
+    const json log = session.Call("user", "getSystemlog", json::array({now, 15}))["result"];
+    ASSERT_EQ(log.size(), 2u) << log.dump();
+    for (const json& entry : log) {
+        EXPECT_EQ(entry["type"], "premium_account_level_up");
+        EXPECT_EQ(entry["created"], now);
+    }
+    EXPECT_EQ(log[0]["params"]["level"].get<std::string>() + log[1]["params"]["level"].get<std::string>(),
+              "34");
 }
 
 // 130 XP are missing to level 3: at a factor of 0.5 they cost exactly 65.

@@ -78,6 +78,18 @@ void OpenBoosterEventWindow(kernel::IMessageBus& bus, const kernel::MessageSende
         kernel::Navigate(sender, BoosterEventWindow::WindowName, kernel::NavigateAction::Show, options));
 }
 
+void BoosterEventButton::OnAwake() {
+    EventButton::OnAwake();
+    PublishOperation("OpenEventWindow", [this](const ui::BinderParameters&) { OpenEventWindow(); });
+}
+
+void BoosterEventButton::OpenEventWindow() {
+    // A template of another class gives an action without an event, as every event button does.
+    auto event = std::dynamic_pointer_cast<guidance::BoosterEvent>(
+        std::const_pointer_cast<guidance::VOEventTemplate>(_event));
+    Open(BoosterEventWindow::WindowName, std::make_shared<BoosterEventWindowAction>(std::move(event)));
+}
+
 // --- offer cell -----------------------------------------------------------------------------------
 
 void EventBoosterViewModel::OnAwake() {
@@ -408,6 +420,7 @@ void AddBoosterEventServices(kernel::ServiceCatalog& catalog) {
 void RegisterBoosterEventViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<BoosterEventWindow>(registry, BoosterEventWindow::WindowName);
     platform::RegisterComponent<EventBoosterViewModel>(registry, "EventBoosterViewModel");
+    platform::RegisterComponent<BoosterEventButton>(registry, "BoosterEventButton");
 }
 
 } // namespace mirelon::boosters

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/products/dna/DnaParts.h"
+#include "guidance/events/EventButtons.h"
 #include "guidance/events/EventTemplates.h"
 #include "guidance/events/EventWindows.h"
 #include "kernel/messages/MessageBase.h"
@@ -61,6 +62,15 @@ public:
 // Shows the booster-event window for the event.
 void OpenBoosterEventWindow(kernel::IMessageBus& bus, const kernel::MessageSender& sender,
                             std::shared_ptr<guidance::BoosterEvent> event);
+
+// The HUD's button of a running booster event: its countdown, and a tap opens the event's window.
+class BoosterEventButton : public guidance::EventButton {
+public:
+    void OpenEventWindow();
+
+protected:
+    void OnAwake() override;
+};
 
 // One offer of a booster event: its boosters, banner and price; its button opens a booster of
 // the offer's template the player owns, or buys the offer after a confirmation.

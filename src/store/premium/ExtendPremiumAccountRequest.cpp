@@ -1,12 +1,17 @@
 #include "store/premium/ExtendPremiumAccountRequest.h"
 
+#include "features/products/ProductManager.h"
+#include "features/products/VOProduct.h"
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/ServiceLocator.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/MirelontasticRandomNumbers.h"
 #include "platform/core/Log.h"
 #include "server/account/LocaText.h"
+#include "server/seams/EffectMessage.h"
+#include "server/seams/IProductManager.h"
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/PaymentFailure.h"
 #include "server/wallet/VOPrice.h"
@@ -15,7 +20,6 @@
 #include "store/premium/PremiumAccountManager.h"
 #include "store/premium/PremiumAccountMessages.h"
 #include "store/premium/PremiumAccountRecords.h"
-#include "tasks/actions/ItemGrantActions.h"
 
 #include <algorithm>
 #include <memory>
@@ -161,21 +165,47 @@ void ExtendPremiumAccountRequest::PublishExecutionMessages() {
 ChooseExtensionRewardCommand::ChooseExtensionRewardCommand(std::string productId)
     : _productId(std::move(productId)) {}
 
+namespace {
+
+features::ProductManager* WarehouseProducts(kernel::IServiceLocator* locator) {
+    return locator != nullptr
+               ? dynamic_cast<features::ProductManager*>(locator->GetService<server::IProductManager>())
+               : nullptr;
+}
+
+} // namespace
+
 server::CommandResult ChooseExtensionRewardCommand::ValidateExecution() const {
-    return _productId.empty() ? server::CommandResult::Refused("no reward product chosen")
-                              : server::CommandResult::Passed();
+    if (_productId.empty()) {
+        return server::CommandResult::Refused("no reward product chosen");
+    }
+    const features::ProductManager* products = WarehouseProducts(kernel::ServiceLocator::Instance());
+    if (products == nullptr || products->FindProduct(_productId) == nullptr) {
+        return server::CommandResult::Refused("reward " + _productId + " is not in the catalogue");
+    }
+    return server::CommandResult::Passed();
 }
 
 void ChooseExtensionRewardCommand::ExecuteCommand() {
-    // The product grant adds the stack and flies the piece in.
-    tasks::AddProductAction grant;
-    grant.product_id = _productId;
-    grant.Amount(1);
-    grant.PlayEffect(true);
-    server::GlobalActionParams global;
-    grant.Execute(global);
-    const nlohmann::json params = grant.GetParams();
-    _stackId = params.is_object() ? params.value("user_product_id", std::string()) : std::string();
+    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+    features::ProductManager* products = WarehouseProducts(locator);
+    const features::VOProduct* product = products != nullptr ? products->FindProduct(_productId) : nullptr;
+    if (product == nullptr) {
+        return; // checked by the validation
+    }
+    const kernel::MongoId& stack =
+        products->AddWarehouseProduct(_productId, 1, false, std::nullopt, std::nullopt, false, false).StackId;
+    _stackId = stack.IsNull() ? std::string() : stack.ToString();
+    // The reward flies from the middle of the screen, where the choice was made, to the menu.
+    const auto* anchors = locator->GetService<server::IEffectAnchors>();
+    if (anchors == nullptr || _messageBus == nullptr) {
+        return;
+    }
+    server::CollectEffect effect = server::DropCollectEffect(product->Skin(), 1);
+    const server::ScreenPoint canvas = anchors->CanvasMainSize();
+    effect.Start = {canvas.X / 2, canvas.Y / 2};
+    effect.Target = anchors->ProductDropTarget();
+    _messageBus->Publish(server::EffectMessage(shared_from_this(), std::move(effect)));
 }
 
 void ChooseExtensionRewardCommand::PublishExecutionMessages() {

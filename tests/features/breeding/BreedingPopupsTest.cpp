@@ -5,6 +5,7 @@
 #include "features/products/VOProduct.h"
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/StandardNotificationData.h"
+#include "kernel/seams/ILoca.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "server/seams/IPremiumAccountManager.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace mirelon::features {
 namespace {
@@ -110,6 +112,59 @@ TEST(BreedingBonusRowsTest, PremiumRowsListBreedingBonusesThenDurationThenCooldo
     EXPECT_EQ(rows[0].Description, "+15% twins");
     EXPECT_EQ(rows[1].Icon, "icon_cooldown");
     EXPECT_EQ(rows[1].Description, "+20% cooldown");
+}
+
+// Texts of the row keys, with the tokens they carry.
+struct RowTexts : kernel::ILoca {
+    std::string Get(std::string_view key) const override {
+        if (key == "bonus_breeding_event_triplets") {
+            return "+$chance$% triplets in the event";
+        }
+        if (key == "bonus_breeding_park") {
+            return "+$chance$% in $park$";
+        }
+        if (key == "park_jurassic_name") {
+            return "Jurassic Park";
+        }
+        return std::string(key);
+    }
+};
+
+TEST(BreedingBonusRowsTest, EachKindOfRowDrawsItsOwnIconBackgroundAndText) {
+    using Type = BreedingBonusType;
+    using Source = server::PremiumBreedingBonusType;
+    struct Case {
+        const char* name;
+        Type type;
+        Source source;
+        const char* icon;
+        const char* background;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"event triplets", Type::Event, Source::Triplets, "icon_event_breeding_triplets", "btn_events_s",
+         "+7% triplets in the event"},
+        {"park", Type::Park, Source::Park, "icon_park_jurassic", "btn_events_s", "+7% in Jurassic Park"},
+        {"premium twins take the event's icon", Type::PremiumAccountBreedingBonus, Source::Twins,
+         "icon_event_breeding_twins", "btn_events_breeding_yellow_n", "own text"},
+        {"premium enclosure keeps its own icon", Type::PremiumAccountBreedingBonus, Source::Enclosure,
+         "own_icon", "btn_events_breeding_yellow_n", "own text"},
+        {"premium park source", Type::PremiumAccountBreedingBonus, Source::Park, "icon_breeding",
+         "btn_events_breeding_yellow_n", "own text"},
+        {"breeding duration", Type::PremiumAccountDurationBonusBreeding, Source::Twins, "own_icon",
+         "btn_events_breeding_yellow_n", "own text"},
+        {"cooldown", Type::PremiumAccountDurationBonusBreedingCooldown, Source::Enclosure, "own_icon",
+         "btn_events_breeding_yellow_n", "own text"},
+    };
+    const RowTexts texts;
+    for (const Case& c : cases) {
+        BreedingBonusViewmodelData row(c.type, c.source, 7, "grass");
+        row.Icon = "own_icon";
+        row.Description = "own text";
+        EXPECT_EQ(row.GetIcon("park_jurassic"), c.icon) << c.name;
+        EXPECT_EQ(row.GetBackground(), c.background) << c.name;
+        EXPECT_EQ(row.GetDescription(&texts, "park_jurassic"), c.description) << c.name;
+    }
 }
 
 // The premium account's manager, counting requests for its main window.

@@ -182,9 +182,27 @@ void GrantLevelRewards(json& record, const json& level) {
     }
 }
 
+// The player's event log gains one "premium_account_level_up" entry per level reached.
+void LogPremiumLevelsReached(ServerState& state, std::int64_t from, std::int64_t to, std::int64_t now) {
+    json& log = state.documents["system_log"];
+    if (!log.is_array()) {
+        log = json::array();
+    }
+    for (std::int64_t level = from; level <= to; ++level) {
+        char id[25];
+        std::snprintf(id, sizeof id, "5f1b%08llx%012llx", static_cast<unsigned long long>(now & 0xffffffff),
+                      static_cast<unsigned long long>(log.size()));
+        log.push_back({{"_id", id},
+                       {"type", "premium_account_level_up"},
+                       {"created", now},
+                       {"params", {{"level", std::to_string(level)}}}});
+    }
+}
+
 // "levelUpPremiumAccount": "level" above the record's, reached by "client_xp" (never below the
 // record's XP), with one list of action parameters per level gained.
-CommandOutcome LevelUpPremiumAccount(const json& entry, Session& session, ServerState& state) {
+CommandOutcome LevelUpPremiumAccount(const json& entry, Session& session, ServerState& state,
+                                     std::int64_t now) {
     const std::int64_t level = WholeNumber(Member(entry, "level"), "level", 0, INT32_MAX);
     const double xp = Number(Member(entry, "client_xp"), "client_xp");
     const json& params = Member(entry, "action_params");
@@ -214,6 +232,7 @@ CommandOutcome LevelUpPremiumAccount(const json& entry, Session& session, Server
     }
     account["current_level"] = level;
     account["current_xp"] = xp;
+    LogPremiumLevelsReached(state, current + 1, level, now);
     return CommandOutcome{};
 }
 
@@ -505,7 +524,10 @@ void RegisterPremiumAccountHandlers(RpcDispatcher& rpc, ServerClock clock) {
     rpc.RegisterCommand("expirePremiumAccount", ExpirePremiumAccount(clock));
     rpc.RegisterCommand("disablePremiumAccount", DisablePremiumAccount(clock));
     rpc.RegisterCommand("generatePmaTask", GeneratePmaTask(clock));
-    rpc.RegisterCommand("levelUpPremiumAccount", LevelUpPremiumAccount);
+    rpc.RegisterCommand("levelUpPremiumAccount",
+                        [clock](const json& entry, Session& session, ServerState& state) {
+                            return LevelUpPremiumAccount(entry, session, state, clock());
+                        });
     rpc.RegisterCommand("buyPMALevel", BuyPmaLevel);
     rpc.RegisterCommand("collectPremiumDailyBonus", CollectPremiumDailyBonus(clock));
     rpc.RegisterCommand("extendPremiumAccount", ExtendPremiumAccount(clock));

@@ -1,6 +1,7 @@
 #include "features/breeding/ui/BreedingBonusPopup.h"
 
 #include "features/enclosures/AnimalDataProvider.h"
+#include "kernel/seams/ILoca.h"
 #include "kernel/services/IServiceLocator.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/IParkManager.h"
@@ -22,9 +23,7 @@ BreedingBonusRows LayOutBreedingBonusRows(std::vector<BreedingBonusViewmodelData
     BreedingBonusRows rows;
     rows.Rows = std::move(active);
     while (rows.Rows.size() % BreedingBonusCellsPerPage != 0) {
-        BreedingBonusViewmodelData placeholder;
-        placeholder.Placeholder = true;
-        rows.Rows.push_back(placeholder);
+        rows.Rows.emplace_back(true);
     }
     rows.ActivePages = static_cast<std::int32_t>(rows.Rows.size()) / BreedingBonusCellsPerPage;
     rows.Rows.insert(rows.Rows.end(), inactive.begin(), inactive.end());
@@ -37,12 +36,19 @@ PremiumBreedingBonusRows(const std::vector<server::PremiumAccountBreedingBonus>&
                          const std::optional<server::PremiumAccountDurationBonus>& cooldown) {
     std::vector<BreedingBonusViewmodelData> rows;
     for (const server::PremiumAccountBreedingBonus& bonus : breeding) {
-        rows.push_back({BreedingBonusType::PremiumAccountBreedingBonus, bonus.ChanceSource,
-                        bonus.ChancePercent, bonus.EnclosureType, bonus.Icon, bonus.Description, false});
+        BreedingBonusViewmodelData row(BreedingBonusType::PremiumAccountBreedingBonus, bonus.ChanceSource,
+                                       bonus.ChancePercent, bonus.EnclosureType);
+        row.Icon = bonus.Icon;
+        row.Description = bonus.Description;
+        rows.push_back(std::move(row));
     }
+    // Duration rows carry no kind or habitat of their own: they read as an enclosure bonus on grass.
     const auto durationRow = [&](const server::PremiumAccountDurationBonus& bonus, BreedingBonusType type) {
-        rows.push_back({type, server::PremiumBreedingBonusType::Enclosure, bonus.DurationPercent,
-                        std::string(), bonus.Icon, bonus.Description, false});
+        BreedingBonusViewmodelData row(type, server::PremiumBreedingBonusType::Enclosure,
+                                       bonus.DurationPercent, "grass");
+        row.Icon = bonus.Icon;
+        row.Description = bonus.Description;
+        rows.push_back(std::move(row));
     };
     if (duration) {
         durationRow(*duration, BreedingBonusType::PremiumAccountDurationBonusBreeding);
@@ -53,36 +59,119 @@ PremiumBreedingBonusRows(const std::vector<server::PremiumAccountBreedingBonus>&
     return rows;
 }
 
+namespace {
+
+std::string SourceName(server::PremiumBreedingBonusType source) {
+    switch (source) {
+    case server::PremiumBreedingBonusType::Enclosure:
+        return "enclosure";
+    case server::PremiumBreedingBonusType::Twins:
+        return "twins";
+    case server::PremiumBreedingBonusType::Triplets:
+        return "triplets";
+    case server::PremiumBreedingBonusType::Park:
+        return "park";
+    }
+    return "enclosure";
+}
+
+std::string Text(const kernel::ILoca* loca, std::string_view key) {
+    return loca != nullptr ? loca->Get(key) : std::string(key);
+}
+
+void Replace(std::string& text, std::string_view token, std::string_view value) {
+    const std::string marker = "$" + std::string(token) + "$";
+    for (std::size_t at = text.find(marker); at != std::string::npos;
+         at = text.find(marker, at + value.size())) {
+        text.replace(at, marker.size(), value);
+    }
+}
+
+} // namespace
+
+std::string BreedingBonusViewmodelData::GetIcon(std::string_view parkTemplateId) const {
+    switch (Type) {
+    case BreedingBonusType::PremiumAccountDurationBonusBreeding:
+    case BreedingBonusType::PremiumAccountDurationBonusBreedingCooldown:
+        return Icon;
+    case BreedingBonusType::Park:
+        return "icon_" + std::string(parkTemplateId);
+    case BreedingBonusType::Event:
+    case BreedingBonusType::PremiumAccountBreedingBonus:
+        break;
+    }
+    switch (Source) {
+    case server::PremiumBreedingBonusType::Twins:
+        return std::string(ui::Icons::Twins);
+    case server::PremiumBreedingBonusType::Triplets:
+        return std::string(ui::Icons::Triplets);
+    case server::PremiumBreedingBonusType::Park:
+        return "icon_breeding";
+    case server::PremiumBreedingBonusType::Enclosure:
+        break;
+    }
+    return Icon;
+}
+
+std::string BreedingBonusViewmodelData::GetBackground() const {
+    return Type == BreedingBonusType::Event || Type == BreedingBonusType::Park
+               ? "btn_events_s"
+               : "btn_events_breeding_yellow_n";
+}
+
+std::string BreedingBonusViewmodelData::GetDescription(const kernel::ILoca* loca,
+                                                       std::string_view parkTemplateId) const {
+    if (Type == BreedingBonusType::Event) {
+        std::string text = Text(loca, "bonus_breeding_event_" + SourceName(Source));
+        Replace(text, "chance", std::to_string(ChancePercent));
+        return text;
+    }
+    if (Type == BreedingBonusType::Park) {
+        std::string text = Text(loca, "bonus_breeding_park");
+        Replace(text, "chance", std::to_string(ChancePercent));
+        Replace(text, "park", Text(loca, std::string(parkTemplateId) + "_name"));
+        return text;
+    }
+    return Description;
+}
+
 void BreedingBonusViewModel::RegisterServices() {
     ViewModelBehavior::RegisterServices();
     _services.FetchOnce(_serviceLocator);
 }
 
-void BreedingBonusViewModel::SetData(const BreedingBonusViewmodelData& row) {
-    _services.FetchOnce(_serviceLocator);
-    std::string description = row.Description;
-    if (row.Type == BreedingBonusType::Event) {
-        description = _services.Text(row.Source == server::PremiumBreedingBonusType::Twins
-                                         ? "breeding_bonus_event_twins"
-                                         : "breeding_bonus_event_triplets");
-    } else if (row.Type == BreedingBonusType::Park) {
-        description = _services.Text("breeding_bonus_park");
-    } else if (description.empty()) {
-        description = _services.Text(row.Type == BreedingBonusType::PremiumAccountBreedingBonus
-                                         ? "breeding_bonus_premium_chance"
-                                     : row.Type == BreedingBonusType::PremiumAccountDurationBonusBreeding
-                                         ? "breeding_bonus_premium_duration"
-                                         : "breeding_bonus_premium_cooldown");
+void BreedingBonusViewModel::Data(const BreedingBonusViewmodelData& row) {
+    _data = row;
+    Refresh();
+}
+
+std::string BreedingBonusViewModel::ParkTemplateId() const {
+    const auto* instances =
+        _serviceLocator != nullptr ? _serviceLocator->GetService<park::IInstanceManager>() : nullptr;
+    if (instances == nullptr || instances->CurrentEntityManager() == nullptr) {
+        return std::string();
     }
-    if (_icon != nullptr) {
-        _icon->Owner().SetActive(!row.Placeholder);
-        _icon->SetSprite(row.Icon);
+    const park::VOParkTemplate* park = instances->Current().ParkManager().Template();
+    return park != nullptr ? std::string(park->Id().ToString()) : std::string();
+}
+
+void BreedingBonusViewModel::Refresh() {
+    _services.FetchOnce(_serviceLocator);
+    const bool shown = !_data.Placeholder;
+    const std::string park = _data.Type == BreedingBonusType::Park ? ParkTemplateId() : std::string();
+    for (platform::Image* image : {_icon, _background, _txtBackground}) {
+        if (image != nullptr) {
+            image->Owner().SetActive(shown);
+        }
+    }
+    if (shown && _icon != nullptr) {
+        _icon->SetSprite(_data.GetIcon(park));
+    }
+    if (shown && _background != nullptr) {
+        _background->SetSprite(_data.GetBackground());
     }
     if (_descriptionText != nullptr) {
-        _descriptionText->SetText(row.Placeholder ? std::string() : description);
-    }
-    if (_chanceText != nullptr) {
-        _chanceText->SetText(row.Placeholder ? std::string() : "+" + std::to_string(row.ChancePercent) + "%");
+        _descriptionText->SetText(shown ? _data.GetDescription(_services.Loca, park) : std::string());
     }
 }
 
@@ -114,19 +203,17 @@ BreedingBonusRows BreedingBonusNotification::DetermineBonusList() const {
     std::vector<BreedingBonusViewmodelData> active;
     if (const server::IEventManager* events = _services.Events) {
         if (const auto babies = events->FirstMultipleBabiesEvent()) {
-            active.push_back({BreedingBonusType::Event,
-                              babies->BabyAmount == 2 ? server::PremiumBreedingBonusType::Twins
-                                                      : server::PremiumBreedingBonusType::Triplets,
-                              babies->Chance, std::string(),
-                              std::string(babies->BabyAmount == 2 ? ui::Icons::Twins : ui::Icons::Triplets),
-                              std::string(), false});
+            active.emplace_back(BreedingBonusType::Event,
+                                babies->BabyAmount == 2 ? server::PremiumBreedingBonusType::Twins
+                                                        : server::PremiumBreedingBonusType::Triplets,
+                                babies->Chance, std::string());
         }
     }
     if (InOwnNonMainPark()) {
-        active.push_back(
-            {BreedingBonusType::Park, server::PremiumBreedingBonusType::Park,
-             static_cast<std::int32_t>(_services.Constant(AnimalDataProvider::ParkBreedingBonusConstant)),
-             std::string(), "icon_park_bonus", std::string(), false});
+        active.emplace_back(
+            BreedingBonusType::Park, server::PremiumBreedingBonusType::Park,
+            static_cast<std::int32_t>(_services.Constant(AnimalDataProvider::ParkBreedingBonusConstant)),
+            std::string());
     }
     std::vector<BreedingBonusViewmodelData> inactive;
     if (const server::IPremiumAccountBonusManager* premium = _services.PremiumBonuses) {
@@ -165,7 +252,7 @@ void BreedingBonusNotification::ProcessData(const ui::PopupFields& fields) {
                                            const BreedingBonusViewmodelData& row, std::int32_t,
                                            std::int32_t) {
                 cell.Owner().SetActive(true);
-                cell.SetData(row);
+                cell.Data(row);
             };
             _provider->ResetDelegate = [](BreedingBonusViewModel& cell, std::int32_t) {
                 cell.Owner().SetActive(false);

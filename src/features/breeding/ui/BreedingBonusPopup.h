@@ -10,8 +10,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+namespace mirelon::kernel {
+class ILoca;
+} // namespace mirelon::kernel
 namespace mirelon::platform {
 class Image;
 class SceneObject;
@@ -32,9 +37,15 @@ enum class BreedingBonusType : std::int32_t {
     Park = 4
 };
 
-// One cell of the bonus list; a placeholder is an empty cell that fills a page. The premium
-// bonus records carry no icon or display name yet, so premium cells show the kind and percent.
+// One cell of the bonus list; a placeholder is an empty cell that fills a page. Premium rows take
+// their icon and description from the bonus; event and park rows build theirs from the kind.
 struct BreedingBonusViewmodelData {
+    BreedingBonusViewmodelData() = default;
+    BreedingBonusViewmodelData(BreedingBonusType type, server::PremiumBreedingBonusType source,
+                               std::int32_t chance, std::string enclosureType)
+        : Type(type), Source(source), ChancePercent(chance), EnclosureTyp(std::move(enclosureType)) {}
+    explicit BreedingBonusViewmodelData(bool placeholder) : Placeholder(placeholder) {}
+
     BreedingBonusType Type = BreedingBonusType::Event;
     server::PremiumBreedingBonusType Source = server::PremiumBreedingBonusType::Enclosure;
     std::int32_t ChancePercent = 0;
@@ -43,6 +54,11 @@ struct BreedingBonusViewmodelData {
     std::string Description;
     bool Placeholder = false;
     bool operator==(const BreedingBonusViewmodelData&) const = default;
+
+    // The current park's template id names the park row's icon and park.
+    std::string GetIcon(std::string_view parkTemplateId) const;
+    std::string GetBackground() const;
+    std::string GetDescription(const kernel::ILoca* loca, std::string_view parkTemplateId) const;
 };
 
 struct BreedingBonusRows {
@@ -63,26 +79,33 @@ PremiumBreedingBonusRows(const std::vector<server::PremiumAccountBreedingBonus>&
                          const std::optional<server::PremiumAccountDurationBonus>& duration,
                          const std::optional<server::PremiumAccountDurationBonus>& cooldown);
 
-// One bonus cell: its icon, what it gives and by how much.
+// One bonus cell: its icon, its background and what it gives.
 class BreedingBonusViewModel : public ui::ViewModelBehavior {
 public:
-    void SetData(const BreedingBonusViewmodelData& row);
+    const BreedingBonusViewmodelData& Data() const { return _data; }
+    void Data(const BreedingBonusViewmodelData& row);
+    void Refresh();
 
     platform::Image* _icon = nullptr;
+    platform::Image* _background = nullptr;
+    platform::Image* _txtBackground = nullptr;
     platform::TextLabel* _descriptionText = nullptr;
-    platform::TextLabel* _chanceText = nullptr;
 
     template <class V> void Visit(V& v) {
         v("_icon", _icon);
+        v("_background", _background);
+        v("_txtBackground", _txtBackground);
         v("_descriptionText", _descriptionText);
-        v("_chanceText", _chanceText);
     }
 
 protected:
     void RegisterServices() override;
 
 private:
+    std::string ParkTemplateId() const;
+
     BreedingViewServices _services;
+    BreedingBonusViewmodelData _data;
 };
 
 // Every bonus that raises breeding chances or shortens breeding times: the active ones first,

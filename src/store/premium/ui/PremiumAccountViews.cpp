@@ -20,6 +20,7 @@
 #include "store/premium/ui/PremiumAccountHudButton.h"
 #include "store/premium/ui/PremiumAccountLevelWindow.h"
 #include "store/premium/ui/PremiumAccountWindow.h"
+#include "store/premium/ui/StampChooseAnimalNotification.h"
 #include "store/premium/ui/StampNotification.h"
 #include "ui/lists/ListBinders.h"
 #include "ui/lists/ListConfig.h"
@@ -91,6 +92,7 @@ void RegisterPremiumAccountViews(platform::ComponentRegistry& registry) {
     RegisterExtendPremiumAccountViews(registry);
     RegisterPremiumAccountLevelViews(registry);
     RegisterStampViews(registry);
+    RegisterStampChooseAnimalViews(registry);
 }
 
 } // namespace mirelon::store

@@ -16,6 +16,8 @@
 #include "server/seams/SwitchToOtherUserParkMessage.h"
 #include "social/friends/IFriendManager.h"
 #include "social/friends/VisitedFriend.h"
+#include "social/friends/visit/FriendHelpedNotification.h"
+#include "social/friends/visit/FriendVisitMiniGame.h"
 #include "social/friends/visit/HUDWidgetFriend.h"
 #include "ui/windows/Navigator.h"
 
@@ -173,6 +175,7 @@ void RegisterFriendViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<FriendWindow>(registry, "FriendWindow");
     platform::RegisterComponent<FriendSlotView>(registry, "FriendSlotView");
     platform::RegisterComponent<HUDWidgetFriend>(registry, "HUDWidgetFriend");
+    RegisterFriendVisitViews(registry);
 }
 
 } // namespace mirelon::social

@@ -13,6 +13,7 @@
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/GameObjectDefinition.h"
 #include "world/factories/placement/PlacementRoles.h"
+#include "world/seams/IForeignParkTappable.h"
 
 namespace mirelon::presentation {
 
@@ -50,6 +51,10 @@ void ParkRenderComponent::UpdateTransformOfEntity(const EntityPtr& entity, platf
     } else if (const auto* member = entity->GetModule<world::IEnclosureObjectDataProvider>();
                member != nullptr && member->EnclosureObjectType() == "Feeding") {
         object.SetLayer(platform::LayerMask::NameToLayer("EnclosureObjectFood"));
+    }
+    // Objects tapped in a visited park lie on the one layer the pointer tests there.
+    if (entity->HasModule<world::IForeignParkTappable>()) {
+        object.SetLayer(world::ForeignParkTappableLayer);
     }
     if (LayerName() == "Agent") {
         footprint->SetCenter({0.5f, 2.0f, 0.5f});

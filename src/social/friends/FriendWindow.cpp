@@ -17,6 +17,8 @@
 #include "social/friends/IFriendManager.h"
 #include "social/friends/VisitedFriend.h"
 #include "social/friends/visit/FriendParkQuestProgress.h"
+#include "social/friends/visit/FriendHelpedNotification.h"
+#include "social/friends/visit/FriendVisitMiniGame.h"
 #include "social/friends/visit/HUDWidgetFriend.h"
 #include "ui/windows/Navigator.h"
 
@@ -175,6 +177,7 @@ void RegisterFriendViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<FriendSlotView>(registry, "FriendSlotView");
     platform::RegisterComponent<HUDWidgetFriend>(registry, "HUDWidgetFriend");
     RegisterFriendParkQuestProgress(registry);
+    RegisterFriendVisitViews(registry);
 }
 
 } // namespace mirelon::social

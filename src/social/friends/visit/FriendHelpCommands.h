@@ -84,6 +84,9 @@ public:
     CompleteFriendJobsRequest(const VOFriend& visited, std::function<void()> finishAllStepsInstant,
                               platform::Vector3 xpEffectPosition, FriendHelpServices services);
 
+    // The accelerate button asks before it pays.
+    using PaymentRequestBase::ShowConfirmationPopup;
+
     std::string CommandName() const override { return "completeFriendJobs"; }
     template <class V> void Visit(V& v) {
         v("friend_id", _friendIdText);

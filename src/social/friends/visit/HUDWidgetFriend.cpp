@@ -2,7 +2,9 @@
 
 #include "content/localisation/Loca.h"
 #include "content/localisation/RichText.h"
+#include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/LoadingScreenMessages.h"
+#include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/ILoadingScreen.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -14,6 +16,11 @@
 #include "platform/ui/Selectables.h"
 #include "server/seams/SwitchToOwnParkMessage.h"
 #include "social/friends/VisitedFriend.h"
+#include "social/friends/visit/FriendHelpedNotification.h"
+#include "social/friends/visit/FriendVisitMiniGame.h"
+
+#include <chrono>
+#include <random>
 
 namespace mirelon::social {
 
@@ -35,6 +42,10 @@ void HUDWidgetFriend::OnAwake() {
     if (_bus != nullptr) {
         _parkSwitched = _bus->Subscribe<park::ParkSwitchedMessage>(
             [this](const park::ParkSwitchedMessage& message) { InitGame(message); });
+        _switchHome = _bus->Subscribe<server::SwitchToOwnParkMessage>(
+            [this](const server::SwitchToOwnParkMessage&) { ResetGames(); });
+        _deinit = _bus->Subscribe<kernel::DeInitializeApplicationMessage>(
+            [this](const kernel::DeInitializeApplicationMessage&) { ResetGames(); });
     }
 }
 
@@ -53,16 +64,74 @@ void HUDWidgetFriend::Refresh() {
     std::string title = content::Loca::Get("friend_visit_title", "friend", login);
     // Without the text the title is at least the friend's name.
     _parkTitleText->SetText(title == "friend_visit_title" ? login : std::move(title));
+    for (BaseFriendVisitMiniGame* game : _miniGames) {
+        if (game != nullptr) {
+            game->ToggleVisible(false);
+        }
+    }
 }
 
 void HUDWidgetFriend::InitGame(const park::ParkSwitchedMessage& message) {
     if (message.New() == nullptr || message.New()->InstanceTyp() != park::InstanceType::Friend) {
         return;
     }
-    // No mini game is built for the visit yet.
-    platform::EngineLog::Info(
-        "[Friends] visit of " + (_friend ? _friend->Id.ToString() : std::string("a park")) + ", titled \"" +
-        (_parkTitleText != nullptr ? _parkTitleText->Text() : std::string()) + "\": no mini game to start");
+    std::vector<BaseFriendVisitMiniGame*> games;
+    for (BaseFriendVisitMiniGame* game : _miniGames) {
+        if (game != nullptr) {
+            games.push_back(game);
+        }
+    }
+    const std::string visited = _friend ? _friend->Id.ToString() : std::string("a park");
+    if (games.empty()) {
+        platform::EngineLog::Warning("[Friends] visit of " + visited + ": the panel has no mini games");
+        return;
+    }
+    std::size_t index = 0;
+    if (_pick) {
+        index = _pick(games.size()) % games.size();
+    } else {
+        std::mt19937 random(static_cast<std::mt19937::result_type>(
+            std::chrono::steady_clock::now().time_since_epoch().count()));
+        index = std::uniform_int_distribution<std::size_t>(0, games.size() - 1)(random);
+    }
+    platform::EngineLog::Info("[Friends] visit of " + visited + ", titled \"" +
+                              (_parkTitleText != nullptr ? _parkTitleText->Text() : std::string()) +
+                              "\": mini game " + games[index]->GameName());
+    // A park where the chosen game places nothing gets the next one; when none places anything the
+    // help counts as done.
+    for (std::size_t tried = 0; tried < games.size(); ++tried) {
+        BaseFriendVisitMiniGame* game = games[(index + tried) % games.size()];
+        _activeMiniGame = game;
+        game->FriendWidget = this;
+        game->Friend = _friend;
+        game->ToggleVisible(true);
+        game->MiniGameInit();
+        if (game->StepsMax() > 0) {
+            return;
+        }
+        game->ToggleVisible(false);
+        game->CleanUp();
+    }
+    _activeMiniGame = games[index];
+    _activeMiniGame->ToggleVisible(true);
+    _activeMiniGame->FinishWithoutSteps();
+}
+
+void HUDWidgetFriend::ResetGames() {
+    for (BaseFriendVisitMiniGame* game : _miniGames) {
+        if (game != nullptr) {
+            game->ToggleVisible(false);
+            game->CleanUp();
+        }
+    }
+    _activeMiniGame = nullptr;
+}
+
+void HUDWidgetFriend::SetNotifcationData(std::shared_ptr<FriendHelpedNotificationData> data) {
+    _notificationData = std::move(data);
+    if (_activeMiniGame != nullptr) {
+        _activeMiniGame->ToggleVisible(false);
+    }
 }
 
 void HUDWidgetFriend::OnExitParkClick() {
@@ -70,6 +139,15 @@ void HUDWidgetFriend::OnExitParkClick() {
         return;
     }
     if (_instances != nullptr && _instances->Switching()) {
+        return;
+    }
+    if (_notificationData != nullptr) {
+        // The player does not leave yet: the popup offers the way home.
+        if (_bus != nullptr) {
+            _bus->Publish(kernel::ShowPopupMessage(_sender, FriendHelpedNotificationData::PopupType,
+                                                   std::move(_notificationData), {0.0f, true, false}));
+        }
+        _notificationData = nullptr;
         return;
     }
     if (_returning) {
@@ -95,6 +173,7 @@ platform::Routine HUDWidgetFriend::DelayedReturn() {
             _sender, [bus, sender] { bus->Publish(kernel::HideLoadingScreenMessage(sender, true)); }));
     }
     _returning = false;
+    _notificationData = nullptr;
 }
 
 } // namespace mirelon::social

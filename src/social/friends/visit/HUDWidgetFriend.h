@@ -6,8 +6,11 @@
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/hud/HudSeams.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace mirelon::kernel {
 class ILoadingScreen;
@@ -21,10 +24,18 @@ class Button;
 class TextLabel;
 } // namespace mirelon::platform
 
+namespace mirelon::server {
+class SwitchToOwnParkMessage;
+}
+
 namespace mirelon::social {
 
-// The friend panel of the HUD during a visit: names the visited friend and takes the player home
-// through the loading screen. Its subscriptions last as long as the panel, shown or hidden.
+class BaseFriendVisitMiniGame;
+class FriendHelpedNotificationData;
+
+// The friend panel of the HUD during a visit: names the visited friend, starts one of its mini
+// games when the friend's park is in and takes the player home through the loading screen. Its
+// subscriptions last as long as the panel, shown or hidden.
 class HUDWidgetFriend : public ui::ViewModelBehavior, public ui::IFriendHud {
 public:
     static constexpr float ReturnDelaySeconds = 0.5f;
@@ -40,11 +51,22 @@ public:
 
     platform::TextLabel* _parkTitleText = nullptr;
     platform::Button* _exitButton = nullptr;
+    std::vector<BaseFriendVisitMiniGame*> _miniGames;
 
     template <class V> void Visit(V& v) {
         v("_parkTitleText", _parkTitleText);
         v("_exitButton", _exitButton);
+        v("_miniGames", _miniGames);
     }
+
+    // Parks the popup's data for the exit button and hides the finished game.
+    void SetNotifcationData(std::shared_ptr<FriendHelpedNotificationData> data);
+    const std::shared_ptr<FriendHelpedNotificationData>& ParkedNotification() const {
+        return _notificationData;
+    }
+    BaseFriendVisitMiniGame* ActiveMiniGame() const { return _activeMiniGame; }
+    // Picks the game of the visit; the default draws uniformly from a clock-seeded generator.
+    void SetGamePicker(std::function<std::size_t(std::size_t)> pick) { _pick = std::move(pick); }
 
 protected:
     void RegisterServices() override;
@@ -52,6 +74,7 @@ protected:
 
 private:
     void InitGame(const park::ParkSwitchedMessage& message);
+    void ResetGames();
     platform::Routine DelayedReturn();
 
     std::optional<VOFriend> _friend;
@@ -60,6 +83,11 @@ private:
     bool _returning = false;
     platform::RoutineHandle _delayCoroutine;
     kernel::MessageSubscriptionToken _parkSwitched;
+    kernel::MessageSubscriptionToken _switchHome;
+    kernel::MessageSubscriptionToken _deinit;
+    std::shared_ptr<FriendHelpedNotificationData> _notificationData;
+    BaseFriendVisitMiniGame* _activeMiniGame = nullptr;
+    std::function<std::size_t(std::size_t)> _pick;
     std::shared_ptr<int> _sender = std::make_shared<int>(0);
 };
 

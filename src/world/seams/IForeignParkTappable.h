@@ -1,0 +1,13 @@
+#pragma once
+
+#include "world/entities/EntityModule.h"
+
+namespace mirelon::world {
+
+// An entity that takes taps in a visited park too: its body lies on the one layer the park's
+// pointer tests there.
+class IForeignParkTappable : public virtual EntityModule {};
+
+inline constexpr int ForeignParkTappableLayer = 13;
+
+} // namespace mirelon::world

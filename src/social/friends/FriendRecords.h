@@ -203,7 +203,17 @@ using ReceivedFriendProducts = ui::ReceivedFriendProducts;
 struct VOFriendGift {
     std::string ProductSprite;
     std::string UserName;
+    bool operator==(const VOFriendGift&) const = default;
 };
+
+// The lists find an entry by its player and, for a friend, its relation.
+inline bool operator==(const VOFriendSuggestion& a, const VOFriendSuggestion& b) {
+    return a.Id == b.Id;
+}
+inline bool operator==(const VOFriend& a, const VOFriend& b) {
+    return a.Id == b.Id && a.Relation.has_value() == b.Relation.has_value() &&
+           (!a.Relation || a.Relation->RelationId() == b.Relation->RelationId());
+}
 
 } // namespace mirelon::social
 

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "kernel/messages/Navigate.h"
 #include "social/friends/FriendRecords.h"
-#include "ui/binding/ViewModelBehavior.h"
+#include "ui/swipe/SwipeListContentProvider.h"
 #include "ui/windows/BaseWindow.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace mirelon::kernel {
-class DateUtils;
 class IMessageBus;
 } // namespace mirelon::kernel
 namespace mirelon::platform {
@@ -18,67 +20,105 @@ class SceneGraph;
 class SceneObject;
 class TextLabel;
 } // namespace mirelon::platform
+namespace mirelon::ui {
+class ProgressBar;
+class SwipeListConfig;
+class ToolTip;
+} // namespace mirelon::ui
 
 namespace mirelon::social {
 
+class FriendDetailViewModel;
+class FriendMessagesViewModel;
+class FriendViewModel;
 class IFriendManager;
 
-// One row of the friend window: the friend's name as plain text, the friendship's state and,
-// for an accepted friend, the visit button.
-class FriendSlotView : public ui::ViewModelBehavior {
+enum class FriendActionType : std::int32_t { Detail = 0, Message = 1 };
+
+// Opens the friend window straight onto one friend's details or messages.
+class FriendWindowAction : public kernel::BaseWindowAction {
 public:
-    static constexpr int NameLength = 12;
-
-    // None hides the row.
-    void Show(const VOFriend* friendRecord, const kernel::DateUtils& clock);
-    const std::optional<VOFriend>& Friend() const { return _friend; }
-
-    platform::TextLabel* _nameText = nullptr;
-    platform::TextLabel* _stateText = nullptr;
-    platform::Button* _visitButton = nullptr;
-
-    template <class V> void Visit(V& v) {
-        v("_nameText", _nameText);
-        v("_stateText", _stateText);
-        v("_visitButton", _visitButton);
-    }
-
-protected:
-    void OnAwake() override;
-
-private:
-    void OnVisit();
-
-    // A copy: the manager replaces its list when a new one arrives.
-    std::optional<VOFriend> _friend;
+    FriendWindowAction(FriendActionType type, VOFriend friendRecord)
+        : Type(type), Friend(std::move(friendRecord)) {}
+    FriendActionType Type;
+    VOFriend Friend;
 };
 
-// The friend window: the friend list in the order accepted, invitations received, invitations
-// sent, ended friendships, each by the time of the invitation (ties in the server's order), one
-// row per friend the layout holds. A row's visit button starts the visit of that friend's park.
-class FriendWindow : public ui::BaseWindow {
+// The friend window: 16 slots (friends by group and invitation time, then empty slots that
+// invite), and on the right the help panel with the hearts toward the next friend chest, or one
+// accepted friend's detail or messages panel.
+class FriendWindow : public ui::WindowWithAction<FriendWindowAction> {
 public:
+    using SlotProvider = ui::SwipeListContentProvider<FriendViewModel, VOFriend>;
+    static constexpr std::int32_t MAX_FRIENDS_HELPED = 10;
+
     FriendWindow();
     ~FriendWindow() override;
 
-    // The list in the window's order.
-    static std::vector<const VOFriend*> Sorted(const std::vector<VOFriend>& friends,
-                                               const kernel::DateUtils& clock);
-    void Refresh();
+    void OpenFriendDetailView(const VOFriend& friendRecord);
+    void OpenFriendMessagesView(const VOFriend& friendRecord);
+    void ToggleInfoPanels(bool help, bool detail, bool message);
+    void EnablePageJump();
+    // Rebuilds the slots from a list (the manager's, or the one being announced).
+    void BuildList(const std::vector<VOFriend>* friends);
+    void RefreshChestArea(std::int32_t hearts);
+    void HelpAll();
+    void OpenChest();
 
-    platform::SceneObject* _slotHolder = nullptr;
+    const std::vector<VOFriend>& Shown() const { return _friends; }
+    SlotProvider* Provider() const { return _friendListProvider.get(); }
+    bool HelpShown() const;
+    bool DetailShown() const;
+    bool MessagesShown() const;
+
+    platform::SceneObject* _helpView = nullptr;
+    platform::SceneObject* _friendDetailsView = nullptr;
+    platform::SceneObject* _friendMessagesView = nullptr;
+    FriendDetailViewModel* _detailPanel = nullptr;
+    FriendMessagesViewModel* _messagesPanel = nullptr;
+    ui::ProgressBar* _helpProgressBar = nullptr;
+    platform::Button* _openChestOrHelpAllButton = nullptr;
+    platform::TextLabel* _openChestOrHelpAllText = nullptr;
+    platform::Button* _chestButton = nullptr;
+    ui::ToolTip* _chestToolTip = nullptr;
+    ui::SwipeListConfig* _friendListConfig = nullptr;
+    platform::SceneObject* _shine = nullptr;
+    platform::SceneObject* _sparkles = nullptr;
 
     template <class V> void Visit(V& v) {
         BaseWindow::Visit(v);
-        v("_slotHolder", _slotHolder);
+        v("_helpView", _helpView);
+        v("_friendDetailsView", _friendDetailsView);
+        v("_friendMessagesView", _friendMessagesView);
+        v("_detailPanel", _detailPanel);
+        v("_messagesPanel", _messagesPanel);
+        v("_helpProgressBar", _helpProgressBar);
+        v("_openChestOrHelpAllButton", _openChestOrHelpAllButton);
+        v("_openChestOrHelpAllText", _openChestOrHelpAllText);
+        v("_chestButton", _chestButton);
+        v("_chestToolTip", _chestToolTip);
+        v("_friendListConfig", _friendListConfig);
+        v("_shine", _shine);
+        v("_sparkles", _sparkles);
     }
 
 protected:
     void RegisterServices() override;
+    void OnAwake() override;
     void Init() override;
+    void WindowActionInit() override;
 
 private:
+    void ChoosePanel(const std::vector<VOFriend>* held);
+    std::int32_t HeldHearts() const;
+    platform::Routine RestorePage();
+
     IFriendManager* _friendManager = nullptr;
+    std::unique_ptr<SlotProvider> _friendListProvider;
+    std::vector<VOFriend> _friends;
+    std::int32_t _lastPage = 0;
+    enum class BigButton { None, HelpAll, OpenChest } _bigButton = BigButton::None;
+    bool _chestButtonOpens = false;
 };
 
 // Publishes the visit of a friend's park: clears the window history and asks for the switch with

@@ -101,9 +101,9 @@ TEST(UserRecord, FullSampleFillsEveryMember) {
 TEST(UserRecord, GiftsAreOrderedByLevelKeepingTheOrderOfEqualLevels) {
     const User user = ReadUser(FixtureText());
     ASSERT_EQ(user.Gifts().size(), 3u);
-    EXPECT_EQ(user.Gifts()[0].at("_id"), "g2");
-    EXPECT_EQ(user.Gifts()[1].at("_id"), "g1");
-    EXPECT_EQ(user.Gifts()[2].at("_id"), "g3");
+    EXPECT_EQ(user.Gifts()[0].at("_id"), "6c00000000000000000000b2");
+    EXPECT_EQ(user.Gifts()[1].at("_id"), "6c00000000000000000000b1");
+    EXPECT_EQ(user.Gifts()[2].at("_id"), "6c00000000000000000000b3");
 
     User other;
     other.Gifts(nlohmann::json::parse(R"([{"level":3,"n":1},{"level":1,"n":2},{"level":3,"n":3}])"));

@@ -7,6 +7,7 @@
 #include "platform/scene/SceneGraph.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
 #include "social/friends/VisitedFriend.h"
+#include "social/friends/window/FriendWindowRules.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -29,8 +30,9 @@ VOFriend Friend(char id, FriendState mine, FriendState theirs, std::int64_t crea
     return f;
 }
 
-TEST(FriendWindowTest, GroupsInStateOrderEachByInvitationTimeWithTiesInServerOrder) {
+TEST(FriendWindowTest, GroupsInStateOrderEachByInvitationTimeWithTiesInServerOrderThenEmptySlots) {
     using S = FriendState;
+    // 3 accepted (two created at the same instant), 1 received, 1 sent, 1 ended.
     const std::vector<VOFriend> friends = {
         Friend('d', S::Deleted, S::Accepted, 1),
         Friend('s', S::Accepted, S::Invite, 5),
@@ -40,12 +42,16 @@ TEST(FriendWindowTest, GroupsInStateOrderEachByInvitationTimeWithTiesInServerOrd
         Friend('c', S::Accepted, S::Accepted, 9),
         VOFriend{}, // an empty slot record has no relation and no row
     };
-    kernel::DateUtils clock;
+    const std::vector<VOFriend> list = FriendWindowList(&friends);
+    ASSERT_EQ(list.size(), 16u);
     std::string order;
-    for (const VOFriend* f : FriendWindow::Sorted(friends, clock)) {
-        order += f->Login;
+    for (const VOFriend& f : list) {
+        order += f.Relation ? f.Login : "_";
     }
-    EXPECT_EQ(order, "ebcrsd");
+    EXPECT_EQ(order, "ebcrsd__________");
+    EXPECT_EQ(FriendWindowList(nullptr).size(), 16u) << "no list yet: 16 empty slots";
+    const std::vector<VOFriend> many(20, Friend('x', S::Accepted, S::Accepted, 1));
+    EXPECT_EQ(FriendWindowList(&many).size(), 20u) << "a longer list is not cut";
 }
 
 TEST(FriendWindowTest, AVisitCarriesTheFriendAndItsCallbackHidesTheLoadingScreen) {

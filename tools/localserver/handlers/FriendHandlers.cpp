@@ -2,6 +2,7 @@
 
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
+#include "localserver/handlers/FriendGiftHandlers.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -730,10 +731,14 @@ json FriendNews(const json& record, ServerState& state, std::int64_t now) {
             withMessages.push_back(other);
         }
     }
-    return json{{"points", std::move(points)},
-                {"current_invites", invites},
-                {"friends_with_messages", std::move(withMessages)},
-                {"received_gifts", json::array()}};
+    return json{
+        {"points", std::move(points)},
+        {"current_invites", invites},
+        {"friends_with_messages", std::move(withMessages)},
+        {"received_gifts", ReceivedFriendGiftsNews(relations, player, [&state](const std::string& id) {
+             const json profile = Profile(state, id);
+             return profile.is_object() ? profile.value("login", "") : std::string();
+         })}};
 }
 
 json PendingFriendGifts(const json& record) {

@@ -16,6 +16,7 @@
 #include "localserver/handlers/EventDecorationHandlers.h"
 #include "localserver/handlers/EventHandlers.h"
 #include "localserver/handlers/FeatureHandlers.h"
+#include "localserver/handlers/FriendGiftHandlers.h"
 #include "localserver/handlers/FriendHandlers.h"
 #include "localserver/handlers/GuildHandlers.h"
 #include "localserver/handlers/HealthHandlers.h"
@@ -84,6 +85,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterPremiumAccountHandlers(rpc);
     RegisterBoosterHandlers(rpc);
     RegisterFriendHandlers(rpc);
+    RegisterFriendGiftHandlers(rpc);
     RegisterGuildHandlers(rpc);
 }
 

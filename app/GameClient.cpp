@@ -85,6 +85,9 @@
 #include "platform/device/Clock.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/InAppStore.h"
+#include "platform/device/ProtectedStore.h"
+#include "platform/device/TrackingSdks.h"
+#include "platform/device/WebView.h"
 #include "platform/input/Input.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/net/HttpClient.h"
@@ -101,7 +104,12 @@
 #include "presentation/effects/EffectManager.h"
 #include "presentation/sound/SoundScene.h"
 #include "server/ServerServices.h"
+#include "services/crosspromo/CrossPromotionManager.h"
+#include "services/crosspromo/CrossPromotionRegistration.h"
 #include "services/health/HealthStatsService.h"
+#include "services/portal/PortalRegistration.h"
+#include "services/portal/PortalViews.h"
+#include "services/tracking/TrackingRegistration.h"
 #include "social/friends/FriendServices.h"
 #include "social/friends/FriendWindow.h"
 #include "social/guild/GuildServices.h"
@@ -186,11 +194,16 @@ std::string Deployment(const std::string& endpoint, const std::string& cdnUrl) {
     if (!cdnUrl.empty()) {
         deployment["cdn"]["baseurl"] = cdnUrl;
     }
-    // A loopback game server (the local one) also plays the payment server.
+    // A loopback game server (the local one) also plays the payment server and the portal.
     if (endpoint.rfind("http://127.0.0.1:", 0) == 0) {
         const std::string host = endpoint + (endpoint.back() == '/' ? "payment" : "/payment");
         deployment["payment"]["live_host"] = host;
         deployment["payment"]["test_host"] = host;
+        const std::string portal =
+            endpoint + (endpoint.back() == '/' ? "" : "/") + "portal/api/mobile/deprecated";
+        deployment["portal"]["live_endpoint"] = portal;
+        deployment["portal"]["test_endpoint"] = portal;
+        deployment["crosspromo"]["host"] = endpoint + (endpoint.back() == '/' ? "" : "/") + "crosspromo";
     }
     return deployment.dump();
 }
@@ -254,6 +267,14 @@ struct GameClient::Parts {
         features::AddProductServices(catalog);
         social::AddGuildServices(catalog);
         mirelon::services::AddHealthServices(catalog);
+        mirelon::services::portal::AddPortalServices(
+            catalog, {http, secrets, urls, portalPopups, ReadTextAsset("portal_texts"), portalPopups,
+                      ReadTextAsset("account_deletion_texts"), store, data.Root()});
+        analyticsSdk.AnswerAtOnce(platform::AnalyticsDependencyStatus::Available);
+        mirelon::services::tracking::AddTrackingPackages(
+            catalog, {store, lifecycle, attributionSdk, analyticsSdk, "com.corvane.mirelongame"});
+        mirelon::services::crosspromo::AddCrossPromotionServices(catalog,
+                                                                 {http, store, webView, installedApps, urls});
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
             auto menus = std::make_shared<ui::PathTileMenus>();
             services.RegisterInstance<park::IPathTileMenus>(std::nullopt, menus.get());
@@ -347,6 +368,14 @@ struct GameClient::Parts {
     platform::BuiltInResources builtIn{std::string(MIRELON_DATA_DIR) + "/assets/builtin"};
     std::unique_ptr<platform::AudioMixer> mixer = presentation::MakeGameMixer();
     platform::AudioOutput audioOutput;
+    // Secrets (the portal login) in an owner-only file, never in the key-value store.
+    platform::FileProtectedStore secrets{data.Root() / "secrets" / "protected.json"};
+    mirelon::services::portal::ScenePortalPopups portalPopups{[this] { return scene.get(); }};
+    // No tracking network here: the trackers' SDKs keep what would go out.
+    platform::AttributionSandbox attributionSdk;
+    platform::AnalyticsSandbox analyticsSdk;
+    platform::WebViewSandbox webView;
+    platform::InstalledAppsSandbox installedApps;
     kernel::ServiceCatalog catalog;
     std::unique_ptr<platform::SceneGraph> scene;
     // Released before the scene: its placement modes talk to the park's services at their end.
@@ -403,6 +432,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterBreedingViews(p.scene->Components());
     features::RegisterBabyViews(p.scene->Components());
     boosters::RegisterBoosterViews(p.scene->Components());
+    mirelon::services::portal::RegisterPortalViews(p.scene->Components());
+    mirelon::services::crosspromo::RegisterCrossPromotionViews(p.scene->Components());
     RegisterParkBodies(*p.scene, [&p] { return p.root ? &p.root->Services() : nullptr; });
     p.agentsLog =
         std::make_unique<AgentsLog>(p.loop, [&p] { return p.root ? &p.root->Services() : nullptr; });
@@ -451,6 +482,14 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     }
     if (navigator != nullptr) {
         services.RegisterInstance<kernel::INavigator>(std::nullopt, navigator);
+    }
+    mirelon::services::crosspromo::CrossPromotionButton::UseTweens(&p.tweens);
+    if (auto* crossPromo =
+            uiRoot != nullptr
+                ? uiRoot->GetComponentInChildren<mirelon::services::crosspromo::CrossPromotionButton>(true)
+                : nullptr) {
+        services.RegisterInstance<mirelon::services::crosspromo::ICrossPromotionButton>(std::nullopt,
+                                                                                        crossPromo);
     }
     // Replaces the scene root's stand-in. Headless there is no player: start is pressed as soon
     // as it shows.

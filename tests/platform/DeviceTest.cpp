@@ -96,9 +96,10 @@ TEST(DeviceInfo, SettingsPinEveryFact) {
         {"device.id", "abc-123"},       {"device.model", "Pixel Test"},     {"device.os", "Android OS 14"},
         {"device.platform", "Android"}, {"app.version", "3.2.1"},           {"device.language", "German"},
         {"device.memory_mb", "4096"},   {"device.reachability", "carrier"}, {"app.development", "true"},
-        {"store.name", "TestStore"},
+        {"store.name", "TestStore"},    {"device.region", "USA"},
     };
     const DeviceInfo info = DeviceInfo::FromSettings(settings);
+    EXPECT_EQ(info.regionCode, "usa");
     EXPECT_EQ(info.uniqueIdentifier, "abc-123");
     EXPECT_EQ(info.model, "Pixel Test");
     EXPECT_EQ(info.operatingSystem, "Android OS 14");
@@ -144,6 +145,8 @@ TEST(DeviceInfo, BadValuesAreReportedAndKeepTheDefault) {
         {"app.development", "yes"},
         {"device.phone", "maybe"},
         {"device.id", ""},
+        {"device.region", "us"},
+        {"device.region", "u1a"},
     };
     const DeviceInfo defaults = DeviceInfo::FromSettings({{"data.folder", "/f"}});
     for (const auto& c : cases) {
@@ -157,6 +160,7 @@ TEST(DeviceInfo, BadValuesAreReportedAndKeepTheDefault) {
         EXPECT_EQ(info.developmentBuild, defaults.developmentBuild);
         EXPECT_EQ(info.isPhonePlatform, defaults.isPhonePlatform);
         EXPECT_EQ(info.uniqueIdentifier, defaults.uniqueIdentifier);
+        EXPECT_EQ(info.regionCode, defaults.regionCode);
     }
 }
 

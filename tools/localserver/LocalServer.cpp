@@ -2,7 +2,9 @@
 
 #include "localserver/CdnFiles.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CrossPromotionHandlers.h"
 #include "localserver/handlers/PaymentServerHandlers.h"
+#include "localserver/handlers/PortalHandlers.h"
 #include "localserver/store/StateStore.h"
 
 #include <algorithm>
@@ -228,8 +230,23 @@ int LocalServer::Start() {
         response.status = reply.status;
         response.set_content(reply.body, "text/plain; charset=utf-8");
     });
+    // So does the maker's portal.
+    http->Post("/portal/.*", [this](const httplib::Request& request, httplib::Response& response) {
+        const PortalReply reply = HandlePortalPost(_impl->dispatcher, request.body);
+        response.status = reply.status;
+        response.set_content(reply.body, "application/json; charset=utf-8");
+    });
     http->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
         _impl->Serve(request, response);
+    });
+    // The maker's cross-promotion API.
+    http->Get("/crosspromo/(.*)", [this](const httplib::Request& request, httplib::Response& response) {
+        std::multimap<std::string, std::string> query(request.params.begin(), request.params.end());
+        const std::string api = Url() + "crosspromo/api";
+        const CrossPromotionReply reply =
+            HandleCrossPromotionGet(_impl->dispatcher, request.matches[1], query, api);
+        response.status = reply.status;
+        response.set_content(reply.body, "application/json; charset=utf-8");
     });
     // The advert and news pictures of the fixtures, as the static asset host serves them.
     http->Get("/cdn/(.*)", [this](const httplib::Request& request, httplib::Response& response) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <sys/utsname.h>
@@ -132,6 +133,19 @@ DeviceInfo DeviceInfo::FromSettings(const Settings& settings) {
             BadSetting("device.memory_mb", *memory, "a whole number of megabytes");
         } else {
             info.systemMemoryMb = mb;
+        }
+    }
+    if (const auto* region = Lookup(settings, "device.region")) {
+        std::string code;
+        for (const char c : *region) {
+            if (std::isalpha(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 128) {
+                code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+        }
+        if (code.size() != 3 || region->size() != 3) {
+            BadSetting("device.region", *region, "a three-letter region code");
+        } else {
+            info.regionCode = code;
         }
     }
     if (const auto* reach = Lookup(settings, "device.reachability")) {

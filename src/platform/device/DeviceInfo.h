@@ -27,6 +27,8 @@ struct DeviceInfo {
     InternetReachability internetReachability = InternetReachability::ReachableViaLocalAreaNetwork;
     bool developmentBuild = false;
     std::string storeName = "Sandbox";
+    // The device's region as a three-letter ISO code in lower case ("usa"); empty when unknown.
+    std::string regionCode;
 
     // Keys, each optional:
     //   "device.id"            unique identifier; default: derived from "data.folder" (below)
@@ -36,6 +38,7 @@ struct DeviceInfo {
     //   "device.phone"         bool; default: the platform is "Android" or "IPhonePlayer"
     //   "device.memory_mb"     integer >= 0; default: the machine's physical memory
     //   "device.reachability"  "none", "carrier" or "lan"
+    //   "device.region"        three ASCII letters (any case)
     //   "app.development"      bool ("true"/"false"/"1"/"0")
     // A value that does not parse is reported as an error naming the key, and the default stays.
     static DeviceInfo FromSettings(const std::map<std::string, std::string, std::less<>>& settings);

@@ -27,6 +27,7 @@
 #include "localserver/handlers/ParkHandlers.h"
 #include "localserver/handlers/ParkObjectHandlers.h"
 #include "localserver/handlers/PlacementHandlers.h"
+#include "localserver/handlers/PortalHandlers.h"
 #include "localserver/handlers/PremiumAccountHandlers.h"
 #include "localserver/handlers/SettingsHandlers.h"
 #include "localserver/handlers/ShopHandlers.h"
@@ -87,6 +88,8 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterFriendHandlers(rpc);
     RegisterFriendGiftHandlers(rpc);
     RegisterGuildHandlers(rpc);
+    // The account services: portal links.
+    RegisterPortalHandlers(rpc);
 }
 
 } // namespace mirelon::localserver

@@ -377,12 +377,16 @@ void RegisterUserHandlers(RpcDispatcher& rpc) {
         }
         return json(static_cast<std::int32_t>(value));
     });
+    // The install attribution is kept with the account, the latest one replacing the last.
     rpc.Register("user", "adjustData", [](const json& params, Session& session, ServerState& state) {
-        (void)SessionAccount(session, state);
-        if (!params.is_array() || params.size() != 2) {
-            throw RpcFault(-32602, "adjustData takes [AdjustData, PlayerInfos]");
+        json& account = SessionAccount(session, state);
+        if (!params.is_array() || params.size() != 2 || !params[0].is_object() ||
+            !params[0].value("Campaign", json()).is_string() ||
+            !params[0].value("AdId", json()).is_string()) {
+            throw RpcFault(-32602, "adjustData takes [{Campaign, AdId}, PlayerInfos]");
         }
         CheckPlayerInfos(params[1]);
+        account["attribution"] = {{"Campaign", params[0]["Campaign"]}, {"AdId", params[0]["AdId"]}};
         return params[0];
     });
     // The session decides whose account goes, not the token the call carries.
@@ -391,6 +395,14 @@ void RegisterUserHandlers(RpcDispatcher& rpc) {
             throw RpcFault(-32602, "deleteOwnAccount takes [token]");
         }
         SessionAccount(session, state)["deleted"] = true;
+        // The devices that logged in to it start as new players.
+        const std::string uid = session.data["account"].get<std::string>();
+        auto& devices = state.documents["devices"];
+        if (devices.is_object()) {
+            for (auto it = devices.begin(); it != devices.end();) {
+                it = it->is_string() && it->get<std::string>() == uid ? devices.erase(it) : std::next(it);
+            }
+        }
         session.data.erase("account");
         return json(true);
     });

@@ -1,0 +1,152 @@
+#include "services/tracking/TrackingRegistration.h"
+
+#include "kernel/packages/ServiceManager.h"
+#include "kernel/startup/Bootstrap.h"
+#include "kernel/startup/IConfig.h"
+#include "kernel/startup/ServiceCatalog.h"
+#include "platform/core/Log.h"
+#include "platform/device/AppLifecycle.h"
+#include "platform/loop/RoutineHost.h"
+#include "server/account/IUser.h"
+#include "server/account/IUserManager.h"
+#include "services/tracking/AnalyticsService.h"
+#include "services/tracking/AttributionService.h"
+
+namespace mirelon::services::tracking {
+
+namespace {
+
+std::string Setting(const kernel::IConfig& config, const char* path, std::string fallback) {
+    return config.HasValue(path) ? config.GetValue(path) : fallback;
+}
+
+} // namespace
+
+SettingConsentAnswer::SettingConsentAnswer(std::string answer, std::string age)
+    : _answer(std::move(answer)), _age(std::move(age)) {}
+
+SettingConsentAnswer SettingConsentAnswer::FromConfig(const kernel::IConfig& config) {
+    std::string answer = Setting(config, "consent/answer", "none");
+    if (answer != "none" && answer != "all") {
+        platform::EngineLog::Error("[Consent] setting consent/answer must be none or all, not " + answer +
+                                   "; refusing every tracker");
+        answer = "none";
+    }
+    return SettingConsentAnswer(std::move(answer), Setting(config, "consent/age", ""));
+}
+
+void SettingConsentAnswer::Present(ConsentPopup& popup) {
+    platform::EngineLog::Info(std::string("[Consent] consent popup shown (needs consent: ") +
+                              (popup.NeedConsent() ? "yes" : "no") +
+                              ", age gate: " + (popup.AgeViewShown() ? "yes" : "no") + ")");
+    if (popup.AgeViewShown() && !popup.SubmitAge(_age)) {
+        platform::EngineLog::Warning("[Consent] the age gate waits: setting consent/age holds no age");
+        return;
+    }
+    if (popup.UnderAgeResponseShown()) {
+        popup.OnUnderAgeOk();
+        return;
+    }
+    if (popup.Closed()) {
+        return;
+    }
+    popup.SelectAll(_answer == "all");
+    platform::EngineLog::Info("[Consent] answered by setting: tracking allowed for " + _answer);
+    popup.Confirm();
+}
+
+AttributionSettings AttributionSettingsFromConfig(const kernel::IConfig& config) {
+    auto number = [&config](const char* path) -> std::int64_t {
+        const std::string text = Setting(config, path, "0");
+        try {
+            std::size_t used = 0;
+            const std::int64_t value = std::stoll(text, &used);
+            if (used == text.size()) {
+                return value;
+            }
+        } catch (const std::exception&) {
+        }
+        platform::EngineLog::Error(std::string("[Attribution] setting ") + path + " is not a whole number");
+        return 0;
+    };
+    AttributionSettings settings;
+    settings.AppToken = Setting(config, "attribution/app_token", "");
+    settings.AppSecret = number("attribution/app_secret");
+    settings.Info1 = number("attribution/info1");
+    settings.Info2 = number("attribution/info2");
+    settings.Info3 = number("attribution/info3");
+    settings.Info4 = number("attribution/info4");
+    settings.PureGameId = static_cast<std::int32_t>(number("attribution/pure_game_id"));
+    settings.LevelAchievedEventToken = Setting(config, "attribution/level_token", "");
+    settings.PurchaseEventToken = Setting(config, "attribution/purchase_token", "");
+    settings.TutorialCompletedEventToken = Setting(config, "attribution/tutorial_token", "");
+    settings.Level10Token = Setting(config, "attribution/level10_token", "");
+    settings.Level12Token = Setting(config, "attribution/level12_token", "");
+    settings.Level15Token = Setting(config, "attribution/level15_token", "");
+    return settings;
+}
+
+void AddTrackingPackages(kernel::ServiceCatalog& catalog, TrackingPlatform platform) {
+    catalog.AddPackageService([platform](corvane::services::core::ServiceManager& packages,
+                                         kernel::ServiceManager& locator, const kernel::IConfig& config) {
+        kernel::Later<kernel::Bootstrap> root(locator);
+        kernel::Later<server::IUserManager> users(locator);
+        ConsentEnvironment environment;
+        environment.Store = &platform.Store;
+        environment.AppId = platform.AppId;
+        environment.RegionCode = root.Get() != nullptr ? root.Get()->Device().regionCode : std::string();
+        environment.Presenter =
+            std::make_shared<SettingConsentAnswer>(SettingConsentAnswer::FromConfig(config));
+        environment.Quit = [lifecycle = &platform.Lifecycle] { lifecycle->RequestQuit(); };
+        environment.ConsentServices = [&packages] { return packages.GetServices<IConsentService>(); };
+        auto& consent = packages.Register<SDKConsentService>(std::move(environment));
+
+        auto reachable = [root] {
+            return root.Get() == nullptr ||
+                   root.Get()->Device().internetReachability != platform::InternetReachability::NotReachable;
+        };
+        auto userId = [users]() -> std::string {
+            server::IUserManager* manager = users.Get();
+            if (manager == nullptr || manager->User() == nullptr) {
+                return {};
+            }
+            return std::to_string(manager->User()->PaymentId());
+        };
+        auto* routines = locator.GetService<platform::RoutineHost>();
+
+        AnalyticsEnvironment analyticsEnvironment{&platform.Analytics, &consent.Keys(), routines, reachable,
+                                                  userId};
+        // Both trackers load at the same priority; the analytics service comes first so the
+        // attribution service can hand it the three direct events.
+        MirelonFirebaseService* analyticsService =
+            &packages.Register<MirelonFirebaseService>(std::move(analyticsEnvironment));
+
+        AttributionEnvironment attributionEnvironment;
+        attributionEnvironment.Sdk = &platform.Attribution;
+        attributionEnvironment.Consent = &consent.Keys();
+        attributionEnvironment.Routines = routines;
+        attributionEnvironment.InternetReachable = reachable;
+        attributionEnvironment.UserId = userId;
+        attributionEnvironment.TransferAttribution = [users](const std::string& campaign,
+                                                             const std::string& adid) {
+            if (server::IUserManager* manager = users.Get()) {
+                manager->AdjustDataTransfer(campaign, adid);
+            }
+        };
+        attributionEnvironment.AnalyticsLevelUp = [analyticsService](std::int32_t level) {
+            analyticsService->SendFirebaseAnalyticsLevelUp(level);
+        };
+        attributionEnvironment.AnalyticsPurchase = [analyticsService](const std::string& id, double price,
+                                                                      const std::string& currency) {
+            analyticsService->SendFirebaseAnalyticsPurchase(id, price, currency);
+        };
+        attributionEnvironment.AnalyticsTutorialCompleted = [analyticsService] {
+            analyticsService->SendFirebaseAnalyticsTutorialCompleted();
+        };
+        auto& attribution = packages.Register<MirelonAdjustService>(std::move(attributionEnvironment),
+                                                                    AttributionSettingsFromConfig(config));
+        locator.RegisterInstance<server::IAttributionService>(std::nullopt, &attribution);
+    });
+}
+
+} // namespace mirelon::services::tracking

@@ -123,6 +123,9 @@ void PinModule::PinClicked(PinConfig& config) {
     if (_owner == nullptr) {
         return;
     }
+    // A handler may remove the entity (a collected waste item): its last owner can go while the
+    // click runs, so the entity, its modules and this pin stay alive until the click is done.
+    const std::shared_ptr<GameEntity> keepAlive = _owner->weak_from_this().lock();
     std::vector<IPinActionHandler*> handlers = _owner->GetModules<IPinActionHandler>().ToVector();
     // A visitor's wish bubble is its behaviour's pin.
     if (const auto* agent = _owner->GetModule<IAgentModule>()) {

@@ -188,6 +188,27 @@ TEST_F(PinModuleTest, AClickRunsEveryHandlerAndTheVisitorBehaviourBeforeHidingTh
     EXPECT_EQ(manager.visible.size(), 1u);
 }
 
+TEST_F(PinModuleTest, AClickWhoseHandlerRemovesTheEntityFinishesOnTheLivingPin) {
+    // A collected waste item: its pin's click removes the entity, whose last owner then goes.
+    struct Remover : GameEntityModule, IPinActionHandler {
+        explicit Remover(std::shared_ptr<GameEntity>& o) : owner(o) {}
+        void CommitPinAction(PinConfig&) override { owner.reset(); }
+        std::shared_ptr<GameEntity>& owner;
+    };
+    entity->AddModule(std::make_shared<Remover>(entity));
+    std::vector<std::string> journal;
+    entity->AddModule(std::make_shared<PinJournal>("after", journal));
+    PinConfig config{"waste", world::PinBaseType::StandardPin};
+    pin->ShowPin(config);
+    PinModule* clicked = pin.get();
+    pin.reset(); // the entity is now the module's only owner
+
+    clicked->PinClicked(config);
+    EXPECT_EQ(entity, nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"after"})) << "the handlers after the removal still run";
+    EXPECT_TRUE(manager.visible.empty());
+}
+
 TEST_F(PinModuleTest, SpatialChangesRefreshNeedPinsExceptWhilePlacing) {
     struct Need : EntityModule, IEnclosureObjectNeedModule {
         void ValidateCharges() override {}

@@ -41,6 +41,9 @@ void RegisterHudViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<SettingsView>(registry, "SettingsView");
     platform::RegisterComponent<GameInfoView>(registry, "GameInfoView");
     platform::RegisterComponent<PushNotificationsView>(registry, "PushNotificationsView");
+    platform::RegisterComponent<CheatView>(registry, "CheatView");
+    platform::RegisterComponent<StandaloneResolutionSettingsView>(registry,
+                                                                  "StandaloneResolutionSettingsView");
     platform::RegisterComponent<QualityChangedNotification>(registry, "QualityChangedNotification");
 }
 

@@ -207,4 +207,22 @@ private:
     std::shared_ptr<server::Settings> _settings;
 };
 
+// The cheats tab, whose switch is never offered: it has no behaviour of its own.
+class CheatView : public ViewModelBehavior {};
+
+// The desktop resolution tab, whose switch is never offered: a full-screen toggle, a resolution
+// list and a character picture, with no behaviour on a phone.
+class StandaloneResolutionSettingsView : public ViewModelBehavior {
+public:
+    platform::Toggle* _fullScreenMode = nullptr;
+    platform::Dropdown* _dropdownResolutions = nullptr;
+    platform::Image* _charImage = nullptr;
+
+    template <class V> void Visit(V& v) {
+        v("_fullScreenMode", _fullScreenMode);
+        v("_dropdownResolutions", _dropdownResolutions);
+        v("_charImage", _charImage);
+    }
+};
+
 } // namespace mirelon::ui

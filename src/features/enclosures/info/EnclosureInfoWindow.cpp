@@ -459,9 +459,9 @@ void EnclosureInfoAnimalsView::OpenBreedingWindow(bool forThisEnclosure) {
     options.StartNewTracking = false;
     options.Tracking = true;
     options.DeleteHistory = false;
-    // The breeding window's action (the enclosure or none) is the animals area's; the window
-    // itself is not built yet, so the request carries the choice as text.
-    options.WindowAction = forThisEnclosure ? std::string("enclosure") : std::string();
+    // The breeding window shows this enclosure's running breeding, or makes its own choice.
+    options.TypedWindowAction = std::make_shared<EnclosureBreedingWindowAction>(
+        forThisEnclosure ? _enclosure.lock() : nullptr, false);
     _bus->Publish(kernel::Navigate(_sender, "BreedingWindow", kernel::NavigateAction::Show, options));
 }
 

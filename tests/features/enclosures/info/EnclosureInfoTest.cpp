@@ -119,8 +119,18 @@ protected:
 
         platform::SceneObject& tabs = screen.graph.CreateObject("Tabs");
         animalsView = &MakeAnimalsView(tabs);
-        tokens.push_back(rig.bus.Subscribe<kernel::Navigate>(
-            [this](const kernel::Navigate& m) { log.push_back("navigate " + m.WindowType); }));
+        tokens.push_back(rig.bus.Subscribe<kernel::Navigate>([this](const kernel::Navigate& m) {
+            std::string line = "navigate " + m.WindowType;
+            // The breeding window takes only its typed action; a text one would be refused.
+            if (const auto* action =
+                    dynamic_cast<const EnclosureBreedingWindowAction*>(m.TypedWindowAction.get())) {
+                const std::shared_ptr<world::GameEntity> shown = action->Enclosure.lock();
+                line += " for " + (shown ? shown->GetModule<EnclosureDataProvider>()->Id() : "no enclosure");
+            } else if (m.WindowType == "BreedingWindow") {
+                line += " without its action";
+            }
+            log.push_back(line);
+        }));
         tokens.push_back(
             rig.bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
                 log.push_back("popup " + m.Type());
@@ -318,7 +328,12 @@ TEST_F(EnclosureInfoTest, EachObstacleGetsItsRemedyAndABuildingNotReadyLeavesNoS
     animalsView->OpenTab(*provider);
     ASSERT_TRUE(animalsView->Remedy());
     animalsView->Remedy()();
-    EXPECT_EQ(log, std::vector<std::string>{"navigate BreedingWindow"});
+    EXPECT_EQ(log, std::vector<std::string>{"navigate BreedingWindow for no enclosure"});
+
+    // A running breeding's button opens the breeding window on this enclosure.
+    log.clear();
+    animalsView->GotoCurrentBreeding();
+    EXPECT_EQ(log, std::vector<std::string>{"navigate BreedingWindow for e1"});
 }
 
 TEST_F(EnclosureInfoTest, SwitchingAGenderFlipsTheFirstAdultAndReopensTheTabWhichThenOffersBreeding) {

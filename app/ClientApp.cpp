@@ -77,6 +77,7 @@ int RunClient(const ClientOptions& options) {
             // with this data folder is the same returning player.
             localserver::LocalServerOptions serverOptions;
             serverOptions.statePath = (std::filesystem::path(options.dataDir) / "localserver.db").string();
+            serverOptions.fixturesOverDir = options.fixturesOver;
             server = std::make_unique<localserver::LocalServer>(serverOptions);
             localserver::RegisterGameHandlers(server->Rpc());
             server->Start();
@@ -84,6 +85,10 @@ int RunClient(const ClientOptions& options) {
             cdnUrl = endpoint + "cdn";
             platform::EngineLog::Info("local game server listening on " + endpoint + ", state in " +
                                       serverOptions.statePath);
+            if (!options.fixturesOver.empty()) {
+                platform::EngineLog::Info("local game server fixtures laid over from " +
+                                          options.fixturesOver);
+            }
         }
         platform::EngineLog::Info("endpoint " + endpoint);
 

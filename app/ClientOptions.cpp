@@ -147,6 +147,10 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
     auto* endpoint =
         cli.add_option("--endpoint", options.endpoint, "game server endpoint URL (http or https)")
             ->check(EndpointUrl());
+    auto* fixturesOver =
+        cli.add_option("--fixtures-over", options.fixturesOver,
+                       "local only: a folder of JSON fixtures laid over the local server's (objects merged)")
+            ->check(CLI::ExistingDirectory);
     cli.add_option("--seconds", options.seconds, "game time to run, in seconds")->check(SecondsRange());
     cli.add_option("--speed", options.speed, "game seconds per wall-clock second (0: as fast as possible)")
         ->check(SpeedRange());
@@ -171,6 +175,7 @@ std::optional<ClientOptions> ParseClientOptions(const std::vector<std::string>& 
                    "log markup as terminal colours: auto (a terminal without NO_COLOR), always or never")
         ->transform(CLI::CheckedTransformer(colours, CLI::ignore_case));
     cli.get_option("--local")->excludes(endpoint);
+    fixturesOver->needs("--local");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

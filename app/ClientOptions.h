@@ -11,11 +11,12 @@ namespace mirelon::app {
 enum class LogLevel { Error, Warning, Info };
 
 struct ClientOptions {
-    bool local = false;   // start the local game server in-process and use it
-    std::string endpoint; // server endpoint when not local
-    double seconds = 5.0; // game time to run headless
-    double speed = 1.0;   // game time per wall-clock second; 0 runs as fast as possible
-    std::string dataDir;  // app data folder
+    bool local = false;       // start the local game server in-process and use it
+    std::string endpoint;     // server endpoint when not local
+    std::string fixturesOver; // local only: a folder of fixtures laid over the local server's own
+    double seconds = 5.0;     // game time to run headless
+    double speed = 1.0;       // game time per wall-clock second; 0 runs as fast as possible
+    std::string dataDir;      // app data folder
     LogLevel logLevel = LogLevel::Info;
     int fps = 30;                   // frames per second of game time the loop steps
     float frameStep = 1.0f / 30.0f; // fixed frame time in seconds: 1 / fps

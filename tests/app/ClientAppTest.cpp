@@ -100,6 +100,21 @@ TEST(ClientOptionsTest, AMalformedEndpointExitsTwoNamingTheOption) {
     }
 }
 
+TEST(ClientOptionsTest, LaidOverFixturesNeedTheLocalServerAndAnExistingFolder) {
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    const Parsed local = Parse({"--local", "--fixtures-over", folder});
+    ASSERT_TRUE(local.options.has_value()) << local.errors;
+    EXPECT_EQ(local.options->fixturesOver, folder);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--endpoint", "http://127.0.0.1:8080/", "--fixtures-over", folder},
+          std::vector<std::string>{"--local", "--fixtures-over", folder + "/mirelon-no-such-folder"}}) {
+        const Parsed parsed = Parse(args);
+        EXPECT_FALSE(parsed.options.has_value());
+        EXPECT_EQ(parsed.exitCode, 2);
+        EXPECT_NE(parsed.errors.find("--fixtures-over"), std::string::npos) << parsed.errors;
+    }
+}
+
 // A start whose park never comes (the park call fails) exits 1, as a termination does.
 TEST(ClientAppTest, ARunWhoseParkNeverSpawnedExitsOne) {
     const auto folder =

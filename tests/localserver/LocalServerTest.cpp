@@ -347,6 +347,42 @@ TEST(LocalServerFixturesTest, StateIsSeededFromFixtureFiles) {
     EXPECT_THROW(LocalServer(LocalServerOptions{(folder / "missing").string(), 0}), std::runtime_error);
 }
 
+TEST(LocalServerFixturesTest, ALaidOverFolderMergesObjectsReplacesOtherValuesOrChangesNothing) {
+    const auto root =
+        std::filesystem::temp_directory_path() / ("mirelon-fixtures-over-" + std::to_string(::getpid()));
+    const auto base = root / "base";
+    const auto over = root / "over";
+    std::filesystem::create_directories(base);
+    std::filesystem::create_directories(over);
+    std::ofstream(base / "player.json") << R"({"level": 4, "xp": 120.5, "balance": {"coins": 9, "gems": 2}})";
+    std::ofstream(base / "levels.json") << R"([{"needed": 0}, {"needed": 50}])";
+    std::ofstream(over / "player.json") << R"({"xp": 195, "balance": {"gems": null}})";
+    std::ofstream(over / "levels.json") << R"([{"needed": 700}])";
+    std::ofstream(over / "extra.json") << R"({"new": true})";
+    LocalServerOptions options{base.string(), 0};
+    options.fixturesOverDir = over.string();
+    LocalServer server(options);
+    json documents;
+    server.Rpc().WithState([&](ServerState& state) { documents = state.documents; });
+    EXPECT_EQ(documents["player"], json::parse(R"({"level": 4, "xp": 195, "balance": {"coins": 9}})"));
+    EXPECT_EQ(documents["levels"], json::parse(R"([{"needed": 700}])")) << "a list is replaced whole";
+    EXPECT_EQ(documents["extra"], json::parse(R"({"new": true})"));
+
+    // A bad layer names its file and leaves the state as it was, even for the files read before it.
+    std::ofstream(over / "zz_broken.json") << R"({"a": )";
+    ServerState state = ServerState::FromFixtures(base);
+    const json before = state.documents;
+    try {
+        state.LayOver(over);
+        ADD_FAILURE() << "a broken layer was accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("zz_broken.json"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(state.documents, before);
+    EXPECT_THROW(state.LayOver(root / "missing"), std::runtime_error);
+    std::filesystem::remove_all(root);
+}
+
 // A plain TCP connection, so a test controls exactly when requests go out and sees the close.
 class RawConnection {
 public:

@@ -1,6 +1,9 @@
 #include "ui/popups/ActionViewModel.h"
 
+#include "content/resources/SpriteCache.h"
 #include "platform/anim/Animator.h"
+#include "platform/assets/BuiltInResources.h"
+#include "platform/assets/FolderAssetCatalogue.h"
 #include "platform/scene/ParticleSystem.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneObject.h"
@@ -8,6 +11,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/UiSystem.h"
+#include "ui/sprites/SpriteLoadIndicator.h"
 #include "ui/testing/FakeTexts.h"
 #include "ui/testing/UiRig.h"
 
@@ -253,6 +257,52 @@ TEST(ActionViewModelTest, ACellWithoutAnActionHidesItselfAndAnActionShowsItAgain
     EXPECT_TRUE(cell.Owner().ActiveSelf());
     ASSERT_NE(cell.Owner().GetComponent<ActionToolTip>(), nullptr);
     EXPECT_EQ(cell.Owner().GetComponent<ActionToolTip>()->Header(), "3x Palm");
+}
+
+// A product card whose sprite is not there yet (no name, or the atlases still loading) waits
+// under one spinner, which fills the card from the action once the atlases are ready and goes; a
+// card with its sprite drops a spinner left from before, and resources never wait.
+TEST(ActionViewModelTest, AProductCardWithoutItsSpriteWaitsUnderOneLoadingIndicator) {
+    CellRig rig;
+    const std::string assets = std::string(MIRELON_DATA_DIR) + "/assets";
+    platform::FolderAssetCatalogue catalogue{rig.loop, assets};
+    platform::BuiltInResources builtIn{assets + "/builtin"};
+    content::SpriteUtils sprites{catalogue, [&rig] { return &rig.bus; }, &builtIn};
+    catalogue.Initialize();
+    rig.loop.Step(0.02f);
+    rig.graph.AddTemplate(SpriteLoadIndicator::TemplateName, R"({"components": [
+        {"class": "RectTransform"},
+        {"class": "SpriteLoadIndicator", "fields": {"_indicator": "Spinner"}}],
+        "children": [{"name": "Spinner", "components": [{"class": "RectTransform"}, {"class": "Image"}]}]})");
+    ActionViewModel& cell = *rig.cell;
+
+    cell.Action(std::make_shared<Described>(Look(Kind::Product, "")));
+    SpriteLoadIndicator* indicator = cell.LoadingIndicator();
+    ASSERT_NE(indicator, nullptr) << "a card without a sprite name waits";
+    EXPECT_EQ(indicator->Owner().Parent(), &cell._actionCardImage->Owner());
+    const auto first = platform::RefTo(*indicator);
+    cell.Action(std::make_shared<Described>(Look(Kind::Baby, "")));
+    EXPECT_EQ(cell.LoadingIndicator(), indicator) << "the cell keeps its one indicator";
+    EXPECT_EQ(cell._actionCardImage->Owner().ChildCount(), 1u);
+    cell.Action(std::make_shared<Described>(Look(Kind::Product, "card_palm")));
+    rig.Advance(0.05f);
+    EXPECT_TRUE(first.Destroyed()) << "no atlas service: a named sprite counts as there";
+    cell.DropEffectOn = true;
+    cell.Action(std::make_shared<Described>(Look(Kind::Currency, "")));
+    EXPECT_EQ(cell.LoadingIndicator(), nullptr) << "a falling resource shows no spinner";
+    cell.DropEffectOn = false;
+
+    // The atlases arrive a frame after the cache starts: until then a named card waits too.
+    rig.locator.Provide<content::SpriteUtils>(&sprites);
+    sprites.InitSpriteCache();
+    ASSERT_FALSE(sprites.Ready());
+    cell.Action(std::make_shared<Described>(Look(Kind::Product, "product_burger")));
+    ASSERT_NE(cell.LoadingIndicator(), nullptr);
+    rig.loop.Step(0.02f);
+    rig.loop.Step(0.02f);
+    ASSERT_TRUE(sprites.Ready());
+    EXPECT_EQ(cell._actionCardImage->Sprite(), "product_burger");
+    EXPECT_EQ(cell.LoadingIndicator(), nullptr);
 }
 
 // The window's product card for product rewards, else the bubble; nothing without either.

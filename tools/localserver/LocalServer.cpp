@@ -170,6 +170,19 @@ std::string LocalServerOptions::DefaultFixturesDir() {
     return MIRELON_LOCALSERVER_FIXTURES;
 }
 
+namespace {
+
+ServerState InitialState(const LocalServerOptions& options) {
+    ServerState state =
+        options.fixturesDir.empty() ? ServerState{} : ServerState::FromFixtures(options.fixturesDir);
+    if (!options.fixturesOverDir.empty()) {
+        state.LayOver(options.fixturesOverDir);
+    }
+    return state;
+}
+
+} // namespace
+
 struct LocalServer::Impl {
     LocalServerOptions options;
     RpcDispatcher dispatcher;
@@ -177,10 +190,7 @@ struct LocalServer::Impl {
     std::thread thread;
     int port = 0;
 
-    explicit Impl(LocalServerOptions o)
-        : options(std::move(o)),
-          dispatcher(options.fixturesDir.empty() ? ServerState{}
-                                                 : ServerState::FromFixtures(options.fixturesDir)) {
+    explicit Impl(LocalServerOptions o) : options(std::move(o)), dispatcher(InitialState(options)) {
         dispatcher.KeepStateIn(std::make_unique<StateStore>(options.statePath));
     }
 

@@ -16,6 +16,8 @@ struct LocalServerOptions {
     // The SQLite file keeping players and parks across runs; ":memory:" keeps them for this
     // server's lifetime only.
     std::string statePath = ":memory:";
+    // A folder of fixtures laid over those of fixturesDir (ServerState::LayOver); empty lays none.
+    std::string fixturesOverDir{};
 
     static std::string DefaultFixturesDir();
 };

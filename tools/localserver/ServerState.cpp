@@ -6,11 +6,16 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace mirelon::localserver {
 
-ServerState ServerState::FromFixtures(const std::filesystem::path& folder) {
+namespace {
+
+// The JSON files of a folder by name, in name order.
+std::vector<std::pair<std::string, nlohmann::json>> ReadFixtureFolder(const std::filesystem::path& folder) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
         throw std::runtime_error("fixture folder not found: " + folder.string());
@@ -23,7 +28,7 @@ ServerState ServerState::FromFixtures(const std::filesystem::path& folder) {
     }
     std::sort(files.begin(), files.end());
 
-    ServerState state;
+    std::vector<std::pair<std::string, nlohmann::json>> read;
     for (const auto& file : files) {
         std::ifstream in(file, std::ios::binary);
         std::ostringstream text;
@@ -32,12 +37,34 @@ ServerState ServerState::FromFixtures(const std::filesystem::path& folder) {
             throw std::runtime_error("fixture " + file.string() + ": cannot be read");
         }
         try {
-            state.documents[file.stem().string()] = nlohmann::json::parse(text.str());
+            read.emplace_back(file.stem().string(), nlohmann::json::parse(text.str()));
         } catch (const nlohmann::json::exception& e) {
             throw std::runtime_error("fixture " + file.string() + ": " + e.what());
         }
     }
+    return read;
+}
+
+} // namespace
+
+ServerState ServerState::FromFixtures(const std::filesystem::path& folder) {
+    ServerState state;
+    for (auto& [name, document] : ReadFixtureFolder(folder)) {
+        state.documents[name] = std::move(document);
+    }
     return state;
+}
+
+void ServerState::LayOver(const std::filesystem::path& folder) {
+    // Every file is read before any document changes, so a bad one leaves the state whole.
+    for (auto& [name, layer] : ReadFixtureFolder(folder)) {
+        nlohmann::json& document = documents[name];
+        if (layer.is_object() && document.is_object()) {
+            document.merge_patch(layer);
+        } else {
+            document = std::move(layer);
+        }
+    }
 }
 
 void ServerState::NoteFixturePark() {

@@ -42,6 +42,12 @@ struct ServerState {
 
     // Throws std::runtime_error naming the file when the folder is missing or a file is not JSON.
     static ServerState FromFixtures(const std::filesystem::path& folder);
+
+    // Lays the "<name>.json" files of a second folder over the documents: an object is merged
+    // into the document of its name as a JSON merge patch (members replaced, null removes), any
+    // other value replaces it. A run can so change one setting of a fixture without a copy of
+    // the whole file. Throws as FromFixtures does; the documents are unchanged then.
+    void LayOver(const std::filesystem::path& folder);
 };
 
 } // namespace mirelon::localserver

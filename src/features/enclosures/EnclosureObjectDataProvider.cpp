@@ -241,8 +241,7 @@ std::vector<ui::ContextMenuBaseButtonConfig> EnclosureObjectDataProvider::GetCon
 }
 
 world::PinModule* EnclosureObjectDataProvider::Pins() const {
-    world::GameEntity* owner = Owner();
-    return owner != nullptr ? owner->GetModule<world::PinModule>() : nullptr;
+    return _pins.Of(Owner());
 }
 
 std::int32_t EnclosureObjectDataProvider::PlayerLevel() const {

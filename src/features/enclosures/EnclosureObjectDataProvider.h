@@ -10,6 +10,7 @@
 #include "ui/menus/ContextMenuConfigs.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/entities/GameEntityState.h"
+#include "world/entities/KeptModule.h"
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/seams/ISimulationListener.h"
 #include "world/seams/PinConfig.h"
@@ -167,6 +168,7 @@ private:
     static inline std::int32_t _instanceCount = 0;
     Services _services;
     world::GameEntityState _currentState = world::GameEntityState::Default;
+    mutable world::KeptModule<world::PinModule> _pins;
     world::PinConfig _pinConfigUpgradeAvailable;
     world::PinConfig _pinConfigFinishUpgrade;
     world::PinConfig _pinConfigAccelerateUpgrade;

@@ -173,7 +173,7 @@ void EnclosureObjectNeedModule::PlaySound(const char* name) const {
 void EnclosureObjectNeedModule::UpdatePins() {
     _dataProvider.FindEnclosureEntity();
     world::GameEntity* owner = Owner();
-    world::PinModule* pins = owner != nullptr ? owner->GetModule<world::PinModule>() : nullptr;
+    world::PinModule* pins = _pins.Of(owner);
     if (pins == nullptr) {
         return;
     }

@@ -8,6 +8,7 @@
 #include "ui/menus/ContextMenuConfigs.h"
 #include "world/entities/GameEntityListeners.h"
 #include "world/entities/IGameEntityModule.h"
+#include "world/entities/KeptModule.h"
 #include "world/seams/IEnclosureObjectNeedModule.h"
 #include "world/seams/ISimulationListener.h"
 #include "world/seams/PinConfig.h"
@@ -31,6 +32,9 @@ class VOAnimalTemplate;
 } // namespace mirelon::park
 namespace mirelon::platform {
 class RoutineHost;
+}
+namespace mirelon::world {
+class PinModule;
 }
 namespace mirelon::server {
 class IPaymentManager;
@@ -148,6 +152,7 @@ protected:
 private:
     EnclosureObjectDataProvider& _dataProvider;
     EnclosureObjectServices _services;
+    world::KeptModule<world::PinModule> _pins;
     world::PinConfig _needPinConfig;
     world::PinConfig _xpPin;
     park::AnimalNeedType _needType;

@@ -4,6 +4,7 @@
 #include "features/products/BuyItemCommand.h"
 #include "features/products/ProductManager.h"
 #include "features/products/ProductManagerSeams.h"
+#include "features/products/ProductTooltipViewModel.h"
 #include "features/products/VOProduct.h"
 #include "features/products/VOWarehouseProduct.h"
 #include "features/staff/EmployeeManager.h"
@@ -994,6 +995,7 @@ void RegisterProductViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<GiftProductViewModel>(registry, "GiftProductViewModel");
     platform::RegisterComponent<AnimalVariantViewModel>(registry, "AnimalVariantViewModel");
     platform::RegisterComponent<ProductDetailViewModel>(registry, "ProductDetailViewModel");
+    platform::RegisterComponent<ProductTooltipViewModel>(registry, "ProductTooltipViewModel");
     platform::RegisterComponent<BuyProductNotification>(registry, "BuyProductNotification");
 }
 

@@ -66,7 +66,7 @@ bool DecorationDataProvider::NeedsWater() const {
 
 void DecorationDataProvider::UpdatePinNeed() {
     world::GameEntity* owner = Owner();
-    world::PinModule* pins = owner != nullptr ? owner->GetModule<world::PinModule>() : nullptr;
+    world::PinModule* pins = _pins.Of(owner);
     const bool needs = NeedsWater();
     if (pins != nullptr) {
         if (needs) {

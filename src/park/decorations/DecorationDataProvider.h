@@ -6,6 +6,7 @@
 #include "park/objects/IJobSite.h"
 #include "park/objects/TypedParkObjectDataProvider.h"
 #include "world/entities/GameEntityListeners.h"
+#include "world/entities/KeptModule.h"
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/seams/ISimulationListener.h"
 #include "world/seams/PinConfig.h"
@@ -27,6 +28,9 @@ namespace mirelon::server {
 class ISoundManager;
 class IUserManager;
 } // namespace mirelon::server
+namespace mirelon::world {
+class PinModule;
+}
 
 namespace mirelon::park {
 
@@ -143,6 +147,7 @@ private:
     Services _services;
     bool _needActive;
     // The pin over a thirsty plant.
+    world::KeptModule<world::PinModule> _pins;
     world::PinConfig _waterPin = MakeWaterPin();
     kernel::MessageSender _sender{this};
     kernel::MessageSubscriptionToken _cutsceneStarted;

@@ -1,5 +1,7 @@
 #include "ui/popups/ActionViewModel.h"
 
+#include "content/resources/SpriteCache.h"
+#include "kernel/services/IServiceLocator.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ParticleSystem.h"
@@ -9,6 +11,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "ui/binding/RootRoutines.h"
+#include "ui/sprites/SpriteLoadIndicator.h"
 
 namespace mirelon::ui {
 
@@ -175,6 +178,11 @@ void ActionViewModel::ShowAsResource() {
 void ActionViewModel::ShowAsProduct() {
     Show(_actionIcon, false);
     SetSprite(_actionCardImage, _look.Icon);
+    if (_actionCardImage != nullptr && !CardSpriteLoaded()) {
+        AddLoadingIndicator();
+    } else {
+        RemoveLoadingIndicator();
+    }
     ScaleTo(_actionAmount, 0.0f);
     if (_babyImage == nullptr || _levelImage == nullptr) {
         return;
@@ -201,6 +209,67 @@ void ActionViewModel::ShowAsProduct() {
         return;
     }
     HideAnimalMarks();
+}
+
+namespace {
+
+// The icon a placeholder fills in once the sprites are ready: the card image the action's look
+// names then (a product's picture may be known by that time).
+class CellIcon : public IVisualizableAction {
+public:
+    explicit CellIcon(std::shared_ptr<const server::IVisualizableAction> action)
+        : _action(std::move(action)) {}
+    std::string GetIcon() const override {
+        return _action != nullptr ? LookOf(*_action).Icon : std::string();
+    }
+
+private:
+    std::shared_ptr<const server::IVisualizableAction> _action;
+};
+
+} // namespace
+
+// A card's sprite is there once it has a name and the sprite atlases have loaded; before the
+// atlases are ready any name still waits for its picture.
+bool ActionViewModel::CardSpriteLoaded() const {
+    if (_actionCardImage->Sprite().empty()) {
+        return false;
+    }
+    const auto* sprites =
+        _serviceLocator != nullptr ? _serviceLocator->GetService<content::SpriteUtils>() : nullptr;
+    return sprites == nullptr || sprites->Ready();
+}
+
+SpriteLoadIndicator* ActionViewModel::LoadingIndicator() const {
+    return Owner().GetComponentInChildren<SpriteLoadIndicator>(true);
+}
+
+// The card's sprite is not there yet: a spinner waits over the card and fills it from the action's
+// icon once the sprite cache is ready. A cell keeps one spinner, set up again for each action.
+void ActionViewModel::AddLoadingIndicator() {
+    SpriteLoadIndicator* indicator = LoadingIndicator();
+    if (indicator == nullptr) {
+        platform::SceneGraph& graph = Owner().Graph();
+        const char* name = SpriteLoadIndicator::TemplateName;
+        platform::SceneObject* object = graph.HasTemplate(name) || graph.HasTemplateFile(name)
+                                            ? graph.Instantiate(name, &_actionCardImage->Owner())
+                                            : nullptr;
+        indicator = object != nullptr ? object->GetComponent<SpriteLoadIndicator>() : nullptr;
+        if (indicator == nullptr) {
+            if (object != nullptr) {
+                graph.Destroy(*object);
+            }
+            platform::EngineLog::Warning("[Rewards] no sprite loading indicator for a reward cell");
+            return;
+        }
+    }
+    indicator->Setup({}, _actionCardImage, nullptr, std::make_shared<CellIcon>(_action));
+}
+
+void ActionViewModel::RemoveLoadingIndicator() {
+    if (SpriteLoadIndicator* indicator = LoadingIndicator()) {
+        Owner().Graph().Destroy(indicator->Owner());
+    }
 }
 
 void ActionViewModel::HideAnimalMarks() {

@@ -23,6 +23,8 @@ class TextLabel;
 
 namespace mirelon::ui {
 
+class SpriteLoadIndicator;
+
 // The product detail card of the window on top: a window that shows one makes it the active card
 // (hidden until asked); none while no such window is open.
 class IProductDetailCard {
@@ -61,6 +63,8 @@ public:
     void Refresh();
     const RewardCellLook& Look() const { return _look; }
     const std::string& ParticleMaterial() const { return _particleMaterial; }
+    // The spinner over a product card whose sprite has not loaded yet; null while none waits.
+    SpriteLoadIndicator* LoadingIndicator() const;
 
     // Show the cell as a falling resource (icon on a neutral card, particles).
     bool DropEffectOn = false;
@@ -114,6 +118,9 @@ private:
     void ShowAsFrozen();
     void ShowAsResource();
     void ShowAsProduct();
+    bool CardSpriteLoaded() const;
+    void AddLoadingIndicator();
+    void RemoveLoadingIndicator();
     void HideAnimalMarks();
     static platform::Routine ResizeAmountBackground(platform::SceneRef<platform::Image> background,
                                                     platform::SceneRef<platform::SceneObject> cell);

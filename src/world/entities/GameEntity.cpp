@@ -133,7 +133,11 @@ GameEntity::FoundModules GameEntity::FindModules(const void* key, ModuleCast cas
 }
 
 void GameEntity::ModulesChanged() {
-    ++_listVersion;
+    // Drawn from one count for all entities (main thread only), so that no two lists that ever
+    // changed share a version: a look-up kept against (entity, version) cannot be fooled by
+    // another entity made later at the same address.
+    static std::uint64_t lastVersion = 0;
+    _listVersion = ++lastVersion;
     _lookups.clear();
     _lookupHits.clear();
 }

@@ -70,23 +70,26 @@ void PinModule::ShowPin(PinConfig& config) {
     auto pin = std::find_if(_handedOut.begin(), _handedOut.end(),
                             [&](const HandedOutPin& handed) { return handed.config == &config; });
     if (pin == _handedOut.end()) {
-        _handedOut.push_back({&config, config.BaseType, config.PinType, config.IconName, std::nullopt});
+        _handedOut.push_back(
+            {&config, config.BaseType, config.Depth, config.PinType, config.IconName, std::nullopt});
         pin = std::prev(_handedOut.end());
-    } else if (pin->baseType != config.BaseType || pin->pinType != config.PinType ||
-               pin->iconName != config.IconName) {
-        *pin = {&config, config.BaseType, config.PinType, config.IconName, std::nullopt};
+    } else if (pin->baseType != config.BaseType || pin->depth != config.Depth ||
+               pin->pinType != config.PinType || pin->iconName != config.IconName) {
+        *pin = {&config, config.BaseType, config.Depth, config.PinType, config.IconName, std::nullopt};
     }
-    // The game tick re-shows every pin that should stand; while nothing has left the manager's
-    // shown set since this one was last found there, it still stands and the look-up is spared.
+    // The game tick re-shows every pin that should stand. Once the manager has answered this pin,
+    // its answer holds until something leaves the manager's shown set: a pin found there still
+    // stands, and one the manager kept out (a pin of smaller depth of this provider stands) is
+    // still kept out, since only a removal can make room. Either way a re-show changes nothing and
+    // costs no look-up.
     const std::optional<std::uint64_t> revision = _pinManager.ShownRevision();
-    if (revision && pin->visibleAt == revision) {
+    if (revision && pin->settledAt == revision) {
         return;
     }
-    if (_pinManager.IsPinVisible(config)) {
-        pin->visibleAt = revision;
-    } else {
+    if (!_pinManager.IsPinVisible(config)) {
         _pinManager.ShowPin(config);
     }
+    pin->settledAt = revision;
 }
 
 void PinModule::HidePin(PinConfig& config) {

@@ -76,10 +76,12 @@ private:
     struct HandedOutPin {
         const PinConfig* config;
         PinBaseType baseType;
+        std::int32_t depth; // decides whether the manager keeps the pin out
         std::string pinType;
         std::string iconName;
-        // The manager's shown revision at which this pin, of this kind, was last found visible.
-        std::optional<std::uint64_t> visibleAt;
+        // The manager's shown revision at which this pin, of this kind, was last shown or found
+        // visible: the manager's answer to it stands while the revision does.
+        std::optional<std::uint64_t> settledAt;
     };
     std::vector<HandedOutPin> _handedOut;
     Vector3 _defaultPosition;

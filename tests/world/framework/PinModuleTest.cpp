@@ -44,7 +44,9 @@ public:
     }
     void ShowPin(PinConfig& config) override {
         journal.push_back("show");
-        visible.push_back(&config);
+        if (!keepOut) {
+            visible.push_back(&config);
+        }
     }
     void HidePin(PinConfig& config) override {
         journal.push_back("hide");
@@ -64,6 +66,8 @@ public:
     std::optional<std::uint64_t> revision;
     std::vector<std::string> journal;
     bool byKind = false;
+    // Refuses every new pin, as the manager does while a pin of smaller depth of the provider stands.
+    bool keepOut = false;
     mutable int lookups = 0;
 };
 
@@ -340,6 +344,38 @@ TEST_F(PinModuleTest, AReShownPinIsLookedUpAgainOnlyOnceSomethingMayHaveLeftTheM
         EXPECT_EQ(pins.lookups > lookups, c.asks);
         EXPECT_EQ(std::count(pins.journal.begin(), pins.journal.end(), "show") > shows, c.shows);
         EXPECT_TRUE(pins.IsPinVisible(config));
+    }
+}
+
+// A pin the manager kept out stays out until something leaves the manager's shown set: the game
+// tick's re-shows of it cost nothing meanwhile, and a removal or a new depth has it asked again.
+TEST_F(PinModuleTest, AKeptOutPinIsOfferedAgainOnlyOnceTheManagerMayHaveRoom) {
+    struct Case {
+        const char* name;
+        std::function<void(FakePinManager&, PinConfig&)> between;
+        bool asks;
+    };
+    const std::vector<Case> cases{
+        {"nothing happened", [](FakePinManager&, PinConfig&) {}, false},
+        {"a pin left the manager", [](FakePinManager& m, PinConfig&) { m.DropOnItsOwn(); }, true},
+        {"its depth changed", [](FakePinManager&, PinConfig& c) { c.Depth = -3; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePinManager pins;
+        pins.revision = 3;
+        pins.keepOut = true;
+        auto module = std::make_shared<PinModule>(bus, instances, pins);
+        PinConfig config{"upgrade", PinBaseType::StandardPin};
+        module->ShowPin(config);
+        ASSERT_EQ(pins.journal, (std::vector<std::string>{"show"}));
+        ASSERT_TRUE(pins.visible.empty());
+        c.between(pins, config);
+        pins.keepOut = false;
+        const int lookups = pins.lookups;
+        module->ShowPin(config);
+        EXPECT_EQ(pins.lookups > lookups, c.asks);
+        EXPECT_EQ(pins.IsPinVisible(config), c.asks) << "offered again exactly when it may fit";
     }
 }
 

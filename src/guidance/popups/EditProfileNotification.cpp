@@ -1,6 +1,8 @@
 #include "guidance/popups/EditProfileNotification.h"
 
+#include "content/localisation/Loca.h"
 #include "input/settings/SettingsCommands.h"
+#include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "platform/core/Log.h"
@@ -27,6 +29,17 @@ EditProfileNotificationData::EditProfileNotificationData(IProfileBox* profileVie
     AnimatePopup = true;
     Priority = kernel::PopupPriority::PRIORITY_STANDARD;
     HideCloseButton = false;
+}
+
+void ProfilePopupOpener::OpenProfilePopup(ui::IProfileBox* box) {
+    kernel::IMessageBus* bus = _bus.Get();
+    if (bus == nullptr) {
+        return;
+    }
+    auto data = std::make_shared<EditProfileNotificationData>(
+        box, nullptr, content::Loca::Get("notification_edit_profile_title"),
+        content::Loca::Get("notification_edit_profile_description"));
+    bus->Publish(kernel::ShowPopupMessage(_sender, EditProfileNotificationData::PopupType, std::move(data)));
 }
 
 void EditProfileNotification::Init() {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "kernel/messages/MessageBase.h"
+#include "kernel/services/ServiceManager.h"
 #include "platform/loop/Routine.h"
 #include "ui/popups/BaseNotification.h"
 #include "ui/popups/PopupFields.h"
+#include "ui/settings/ProfileSeams.h"
 
 #include <string>
 
@@ -19,11 +21,7 @@ class SetLoginPasswordResultMessage;
 namespace mirelon::guidance {
 
 // The settings window's profile view, which rebuilds its profile box after a name change.
-class IProfileBox {
-public:
-    virtual ~IProfileBox() = default;
-    virtual void RebuildProfileBox() = 0;
-};
+using IProfileBox = ui::IProfileBox;
 
 // The friend window, closed with the popup while the name is not validated.
 class IProfileGatedWindow {
@@ -41,6 +39,18 @@ public:
 
     IProfileBox* ProfileViewData = nullptr;
     IProfileGatedWindow* FriendWindowData = nullptr;
+};
+
+// Opens the profile popup for the settings' profile page. The bus is the container's, built
+// after this opener.
+class ProfilePopupOpener : public ui::IProfilePopupOpener {
+public:
+    explicit ProfilePopupOpener(kernel::Later<kernel::IMessageBus> bus) : _bus(bus) {}
+    void OpenProfilePopup(ui::IProfileBox* box) override;
+
+private:
+    kernel::Later<kernel::IMessageBus> _bus;
+    kernel::MessageSender _sender{this};
 };
 
 // The profile popup: a public user name and the avatar's gender. Names of one or two characters

@@ -3,7 +3,6 @@
 #include "guidance/popups/EditProfileNotification.h"
 #include "guidance/popups/GameRatingNotification.h"
 #include "guidance/popups/RatingPages.h"
-#include "guidance/popups/SettingsProfileView.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/startup/ServiceCatalog.h"
@@ -24,13 +23,16 @@ void AddPlayerPopupServices(kernel::ServiceCatalog& catalog) {
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
         struct Objects {
             Objects(kernel::ServiceManager& s)
-                : pages(kernel::Later<kernel::Bootstrap>(s), kernel::Later<platform::IKeyValueStore>(s)) {}
+                : pages(kernel::Later<kernel::Bootstrap>(s), kernel::Later<platform::IKeyValueStore>(s)),
+                  profile(kernel::Later<kernel::IMessageBus>(s)) {}
             RatingPages pages;
+            ProfilePopupOpener profile;
             std::unique_ptr<GameRatingOffer> offer;
             platform::Subscription busBuilt;
         };
         auto objects = std::make_shared<Objects>(services);
         services.RegisterInstance<IRatingPages>(std::nullopt, &objects->pages);
+        services.RegisterInstance<ui::IProfilePopupOpener>(std::nullopt, &objects->profile);
         // The offer listens from the start, before the login; the bus is built after the instances.
         Objects* held = objects.get();
         kernel::ServiceManager* container = &services;
@@ -51,7 +53,6 @@ void AddPlayerPopupServices(kernel::ServiceCatalog& catalog) {
 void RegisterPlayerPopupViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<GameRatingNotification>(registry, GameRatingOffer::PopupType);
     platform::RegisterComponent<EditProfileNotification>(registry, EditProfileNotificationData::PopupType);
-    platform::RegisterComponent<SettingsProfileView>(registry, "SettingsProfileView");
 }
 
 } // namespace mirelon::guidance

@@ -1,11 +1,14 @@
 #include "ui/settings/SettingsMenuWindow.h"
 
+#include "platform/scene/SceneObject.h"
 #include "platform/ui/Selectables.h"
+#include "ui/settings/SettingsProfileView.h"
 #include "ui/testing/WindowRig.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mirelon::ui {
 namespace {
@@ -118,6 +121,28 @@ TEST(SettingsMenuWindowTest, CloseButtonPlaysTheSoundAndAnimatesWithoutDroppingT
     EXPECT_EQ(rig.sound.played, (std::vector<std::string>{"button_tap_2_appsgamesui"}));
     EXPECT_EQ(rig.journal.front(), "close S");
     EXPECT_FALSE(rig.window->Owner().ActiveSelf());
+}
+
+} // namespace
+} // namespace mirelon::ui
+
+namespace mirelon::ui {
+namespace {
+
+// The profile page's button asks the profile popup's opener, handing over the page as its box.
+TEST(SettingsMenuWindowTest, TheProfilePageOpensTheProfilePopupWithItself) {
+    struct Opener : IProfilePopupOpener {
+        void OpenProfilePopup(IProfileBox* box) override { boxes.push_back(box); }
+        std::vector<IProfileBox*> boxes;
+    } opener;
+    SettingsRig rig;
+    rig.locator.Provide<IProfilePopupOpener>(&opener);
+    rig.Open(true);
+    auto* page = rig.window->_containerProfile->GetComponent<SettingsProfileView>();
+    ASSERT_NE(page, nullptr);
+    page->OpenEditProfile();
+    ASSERT_EQ(opener.boxes.size(), 1u);
+    EXPECT_EQ(opener.boxes[0], page);
 }
 
 } // namespace

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "guidance/popups/EditProfileNotification.h"
-#include "kernel/messages/MessageBase.h"
 #include "ui/binding/ViewModelBehavior.h"
+#include "ui/settings/ProfileSeams.h"
 
 namespace mirelon::platform {
 class TextLabel;
 }
 
-namespace mirelon::guidance {
+namespace mirelon::ui {
 
 // The settings window's profile page: the public name and a button that opens the profile popup,
 // which hands the page back its box to redraw after a name change.
-class SettingsProfileView : public ui::ViewModelBehavior, public IProfileBox {
+class SettingsProfileView : public ViewModelBehavior, public IProfileBox {
 public:
     void OpenEditProfile();
     void RebuildProfileBox() override;
@@ -24,9 +23,6 @@ public:
 protected:
     void OnAwake() override;
     void Init() override;
-
-private:
-    kernel::MessageSender _sender{this};
 };
 
-} // namespace mirelon::guidance
+} // namespace mirelon::ui

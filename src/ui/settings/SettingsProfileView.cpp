@@ -1,8 +1,5 @@
-#include "guidance/popups/SettingsProfileView.h"
+#include "ui/settings/SettingsProfileView.h"
 
-#include "content/localisation/Loca.h"
-#include "kernel/messages/PopupMessages.h"
-#include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Controls.h"
@@ -10,12 +7,10 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 
-#include <memory>
-
-namespace mirelon::guidance {
+namespace mirelon::ui {
 
 void SettingsProfileView::OnAwake() {
-    PublishOperation("OpenEditProfile", [this](const ui::BinderParameters&) { OpenEditProfile(); });
+    PublishOperation("OpenEditProfile", [this](const BinderParameters&) { OpenEditProfile(); });
 }
 
 void SettingsProfileView::Init() {
@@ -31,14 +26,13 @@ void SettingsProfileView::RebuildProfileBox() {
 }
 
 void SettingsProfileView::OpenEditProfile() {
-    if (_bus == nullptr) {
+    auto* opener = _serviceLocator != nullptr ? _serviceLocator->GetService<IProfilePopupOpener>() : nullptr;
+    if (opener == nullptr) {
+        platform::EngineLog::Warning("[Profile] no profile popup to open");
         return;
     }
-    auto data = std::make_shared<EditProfileNotificationData>(
-        this, nullptr, content::Loca::Get("notification_edit_profile_title"),
-        content::Loca::Get("notification_edit_profile_description"));
     platform::EngineLog::Info("[Profile] the settings' profile page opens the profile popup");
-    _bus->Publish(kernel::ShowPopupMessage(_sender, EditProfileNotificationData::PopupType, std::move(data)));
+    opener->OpenProfilePopup(this);
 }
 
-} // namespace mirelon::guidance
+} // namespace mirelon::ui

@@ -371,6 +371,7 @@ struct GameClient::Parts {
     // Secrets (the portal login) in an owner-only file, never in the key-value store.
     platform::FileProtectedStore secrets{data.Root() / "secrets" / "protected.json"};
     mirelon::services::portal::ScenePortalPopups portalPopups{[this] { return scene.get(); }};
+    mirelon::services::portal::PortalViewBridge portalViews;
     // No tracking network here: the trackers' SDKs keep what would go out.
     platform::AttributionSandbox attributionSdk;
     platform::AnalyticsSandbox analyticsSdk;

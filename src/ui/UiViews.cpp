@@ -37,6 +37,7 @@
 #include "ui/popups/PopupManager.h"
 #include "ui/popups/RewardNotification.h"
 #include "ui/popups/SharedPopups.h"
+#include "ui/settings/PortalAccountViews.h"
 #include "ui/sprites/SpriteLoadIndicator.h"
 #include "ui/swipe/ReliableSwipeControlSystem.h"
 #include "ui/swipe/SwipeListConfig.h"
@@ -138,6 +139,7 @@ void RegisterUiViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<SliderTextHelper>(registry, "SliderTextHelper");
     platform::RegisterComponent<MinMaxText>(registry, "MinMaxText");
     platform::RegisterComponent<corvane::core::ui::EndlessSwipeList>(registry, "EndlessSwipeList");
+    RegisterPortalAccountViews(registry);
     platform::RegisterComponent<corvane::core::ui::SwipeListController>(registry, "SwipeListController");
     platform::RegisterComponent<corvane::core::ui::DragDropItem>(registry, "DragDropItem");
     platform::RegisterComponent<corvane::core::ui::ScrollableDragDropItem>(registry,

@@ -8,6 +8,7 @@
 #include "platform/ui/Selectables.h"
 #include "server/account/IUserManager.h"
 #include "server/account/UserService.h"
+#include "ui/settings/PortalAccountViews.h"
 
 #include <nlohmann/json.hpp>
 
@@ -58,8 +59,7 @@ std::string FormatDeletionText(std::string text, const std::string& detail) {
 }
 
 platform::Event<>& MirelonUserAccountDeletionService::Requested() {
-    static platform::Event<> event;
-    return event;
+    return ui::AccountDeletionButton::EventRequested();
 }
 
 MirelonUserAccountDeletionService::MirelonUserAccountDeletionService(
@@ -207,12 +207,6 @@ void UserAccountDeletionRequestPopup::OnClickClose() {
         decline();
     } else {
         Owner().Graph().Destroy(Owner());
-    }
-}
-
-void AccountDeletionOpener::Awake() {
-    if (_button != nullptr) {
-        _button->OnClick().AddListener([] { MirelonUserAccountDeletionService::Requested().Raise(); });
     }
 }
 

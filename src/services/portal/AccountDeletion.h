@@ -142,12 +142,4 @@ private:
     platform::Toggle* _boundToggle = nullptr;
 };
 
-// The settings window's delete-account button.
-class AccountDeletionOpener : public platform::Component {
-public:
-    platform::Button* _button = nullptr;
-    template <class V> void Visit(V& v) { v("_button", _button); }
-    void Awake() override;
-};
-
 } // namespace mirelon::services::portal

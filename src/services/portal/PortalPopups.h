@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Event.h"
+#include "ui/settings/PortalAccountViews.h"
 
 #include <functional>
 #include <map>
@@ -48,12 +49,7 @@ struct PortalRegisterPopupData {
     std::function<void()> OnClickClose;
 };
 
-struct PortalViewData {
-    std::string Title;
-    std::string Description;
-    std::string ButtonText;
-    std::function<void()> OnClick;
-};
+using PortalViewData = ui::PortalViewData;
 
 // Where the portal's popups appear: one canvas at a time, outside the game's popup queue.
 class IPortalPopups {

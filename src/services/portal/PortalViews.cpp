@@ -7,6 +7,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "services/portal/PortalRecords.h"
+#include "ui/settings/PortalAccountViews.h"
 
 namespace mirelon::services::portal {
 
@@ -185,31 +186,27 @@ void PortalRegisterPopup::OnTermsToggle() {
     }
 }
 
-void PortalView::Awake() {
-    Hook(_btnComponent, [this] { OnClicked(); });
-    IPortalView::Woke().Raise(*this);
+struct PortalViewBridge::Adapter final : IPortalView {
+    explicit Adapter(ui::PortalView& v) : view(v) {}
+    void SetViewData(const PortalViewData& data) override { view.Setup(data); }
+    ui::PortalView& view;
+};
+
+PortalViewBridge::PortalViewBridge() {
+    _woke = ui::PortalView::EventOnAwake().Subscribe([this](ui::PortalView& view) {
+        auto& adapter = _views[&view];
+        adapter = std::make_unique<Adapter>(view);
+        IPortalView::Woke().Raise(*adapter);
+    });
+    _gone = ui::PortalView::EventOnDestroy().Subscribe([this](ui::PortalView& view) {
+        if (const auto it = _views.find(&view); it != _views.end()) {
+            IPortalView::Gone().Raise(*it->second);
+            _views.erase(it);
+        }
+    });
 }
 
-void PortalView::OnDestroy() {
-    IPortalView::Gone().Raise(*this);
-}
-
-void PortalView::Setup(const std::optional<PortalViewData>& data) {
-    _viewData = data;
-    Owner().SetActive(data.has_value());
-    if (data) {
-        SetLabel(_txtTitle, data->Title);
-        SetLabel(_txtDescription, data->Description);
-        SetLabel(_txtButton, data->ButtonText);
-    }
-}
-
-void PortalView::OnClicked() {
-    if (_viewData && _viewData->OnClick) {
-        auto action = _viewData->OnClick;
-        action();
-    }
-}
+PortalViewBridge::~PortalViewBridge() = default;
 
 ScenePortalPopups::ScenePortalPopups(std::function<platform::SceneGraph*()> graph)
     : _graph(std::move(graph)) {}
@@ -294,9 +291,7 @@ void RegisterPortalViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<PortalBasePopup>(registry, "PortalBasePopup");
     platform::RegisterComponent<PortalLoginPopup>(registry, "PortalLoginPopup");
     platform::RegisterComponent<PortalRegisterPopup>(registry, "PortalRegisterPopup");
-    platform::RegisterComponent<PortalView>(registry, "PortalView");
     platform::RegisterComponent<UserAccountDeletionRequestPopup>(registry, "UserAccountDeletionRequestPopup");
-    platform::RegisterComponent<AccountDeletionOpener>(registry, "AccountDeletionOpener");
 }
 
 } // namespace mirelon::services::portal

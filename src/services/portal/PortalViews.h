@@ -7,6 +7,8 @@
 #include "services/portal/PortalPopups.h"
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -131,33 +133,6 @@ private:
     PortalRegisterPopupData _data;
 };
 
-// The portal view of the settings window: tells whether the park is linked and offers the link.
-// When it wakes it announces itself, and the portal service fills it.
-class PortalView : public platform::Component, public IPortalView {
-public:
-    platform::TextLabel* _txtTitle = nullptr;
-    platform::TextLabel* _txtDescription = nullptr;
-    platform::TextLabel* _txtButton = nullptr;
-    platform::Button* _btnComponent = nullptr;
-    template <class V> void Visit(V& v) {
-        v("_txtTitle", _txtTitle);
-        v("_txtDescription", _txtDescription);
-        v("_txtButton", _txtButton);
-        v("_btnComponent", _btnComponent);
-    }
-
-    void Awake() override;
-    void OnDestroy() override;
-    void SetViewData(const PortalViewData& data) override { Setup(data); }
-    // Without data the view hides.
-    void Setup(const std::optional<PortalViewData>& data);
-    void OnClicked();
-    const std::optional<PortalViewData>& ViewData() const { return _viewData; }
-
-private:
-    std::optional<PortalViewData> _viewData;
-};
-
 // The portal popups on a canvas of their own, made from the templates under Prefabs/UI/Portal/.
 class ScenePortalPopups final : public IPortalPopups, public IDeletionPopups {
 public:
@@ -181,6 +156,19 @@ private:
 
     std::function<platform::SceneGraph*()> _graph;
     platform::SceneRef<platform::SceneObject> _canvas;
+};
+
+// Hands the settings window's portal views to the portal service as they wake and go.
+class PortalViewBridge {
+public:
+    PortalViewBridge();
+    ~PortalViewBridge();
+
+private:
+    struct Adapter;
+    std::map<const void*, std::unique_ptr<Adapter>> _views;
+    platform::Subscription _woke;
+    platform::Subscription _gone;
 };
 
 void RegisterPortalViews(platform::ComponentRegistry& registry);

@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -31,10 +32,6 @@ const json* AchievementById(const ServerState& state, const std::string& id) {
         }
     }
     return nullptr;
-}
-
-CommandOutcome Refused(const std::string& message) {
-    return CommandOutcome{false, "", json{{"message", message}}};
 }
 
 // The index after the last finished level of the record's element; 0 without one. -1 for an
@@ -137,9 +134,7 @@ CommandOutcome FinishUserAchievement(const json& entry, Session& session, Server
     if (!levels.is_array()) {
         levels = json::array();
     }
-    const auto now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    const auto now = SystemUnixNow();
     levels.push_back(json{{"level", std::to_string(open)}, {"time", now}});
     return CommandOutcome{};
 }

@@ -3,6 +3,7 @@
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/ServerState.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -21,23 +22,10 @@ namespace {
 
 using json = nlohmann::json;
 
-// Payment failures as the client reads them.
-constexpr int FailureBalance = 2;
-constexpr int FailureBalancePremium = 3;
-constexpr int FailureInvalid = 4;
 constexpr std::size_t CardsPerBooster = 8;
 constexpr std::size_t MaxBoostersPerPurchase = 100;
 constexpr std::int64_t FriendBoosterHearts = 10;
 constexpr const char* KeyProduct = "product_booster_key";
-
-CommandOutcome Refused(const std::string& detail) {
-    return CommandOutcome{false, "", json{{"Exception", detail}}};
-}
-
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
-}
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -423,12 +411,6 @@ json GetBoosterConfig(const json& params, Session&, ServerState& state) {
     return it != state.documents.end() && it->is_array() ? *it : json::array();
 }
 
-std::int64_t UnixNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 // The running booster event of that id in the player's events; null when none runs now.
 const json* RunningBoosterEvent(const ServerState& state, const std::string& eventId, std::int64_t now) {
     const auto events = state.documents.find("user_events");
@@ -457,7 +439,7 @@ CommandOutcome BuyEventBooster(const json& entry, Session& session, ServerState&
     const std::string eventId = Text(entry, "event_id");
     const std::int64_t paid = WholeNumber(Member(entry, "price_payed"), "price_payed", 0, INT32_MAX);
     const json& list = Member(entry, "booster_ids");
-    const json* event = RunningBoosterEvent(state, eventId, UnixNow());
+    const json* event = RunningBoosterEvent(state, eventId, SystemUnixNow());
     if (event == nullptr) {
         return PaymentFault(FailureInvalid, "no running booster event " + eventId);
     }

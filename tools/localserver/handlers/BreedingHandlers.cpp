@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/EventDiscounts.h"
 #include "localserver/handlers/Numbers.h"
 
@@ -21,10 +22,6 @@ namespace mirelon::localserver {
 namespace {
 
 using json = nlohmann::json;
-
-constexpr int FailureBalance = 2;
-constexpr int FailureBalancePremium = 3;
-constexpr int FailureInvalid = 4;
 
 // The shift and mask of a stored breeding roll, shared with the client; obfuscation, not a secret.
 constexpr int RollShift = 3;
@@ -133,15 +130,6 @@ std::int64_t HourPrice(std::int64_t base, std::int64_t remaining) {
     const auto hours = static_cast<std::int64_t>(
         std::ceil(static_cast<double>(std::max<std::int64_t>(remaining, 0)) / 3600.0));
     return std::max<std::int64_t>(1, base * hours - 1);
-}
-
-CommandOutcome Refused(const std::string& reason) {
-    return CommandOutcome{false, "", json{{"message", reason}}};
-}
-
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
 }
 
 // Takes the price from the player's balance; a payment fault when it falls short.
@@ -353,12 +341,6 @@ std::int64_t ChanceWithoutPity(const json& breeding, std::int64_t base, const Se
                  (static_cast<std::int64_t>(Constant(state, "breeding_premium_fodder_factor")) - 1);
     }
     return base + extra;
-}
-
-std::int64_t UnixNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 // --- the commands ----------------------------------------------------------------------------------
@@ -910,7 +892,7 @@ json GetSlots(const json& params, Session& session, ServerState& state) {
 
 void RegisterBreedingHandlers(RpcDispatcher& rpc, ServerClock clock, BreedingRoll roll) {
     if (!clock) {
-        clock = UnixNow;
+        clock = SystemUnixNow;
     }
     if (!roll) {
         roll = [] {

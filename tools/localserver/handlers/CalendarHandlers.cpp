@@ -4,6 +4,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/ServerState.h"
 #include "localserver/handlers/Balances.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -20,19 +21,7 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr int FailureBalance = 2;
-constexpr int FailureBalancePremium = 3;
-constexpr int FailureInvalid = 4;
 constexpr std::int64_t SecondsPerDay = 86400;
-
-CommandOutcome Refused(const std::string& reason) {
-    return CommandOutcome{false, "", json{{"message", reason}}};
-}
-
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
-}
 
 std::int64_t Stored(const json& object, const char* key, std::int64_t fallback = 0) {
     const auto it = object.is_object() ? object.find(key) : object.end();
@@ -191,20 +180,8 @@ CommandOutcome BuyDoor(const json& entry, Session& session, ServerState& state, 
 } // namespace
 
 void RegisterCalendarHandlers(RpcDispatcher& rpc, ServerClock clock) {
-    if (!clock) {
-        clock = [] {
-            return std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        };
-    }
-    auto timed = [clock](auto handler) {
-        return [clock, handler](const json& entry, Session& session, ServerState& state) {
-            return handler(entry, session, state, clock());
-        };
-    };
-    rpc.RegisterCommand("redeemCalendarEventReward", timed(RedeemDoor));
-    rpc.RegisterCommand("buyCalendarEventReward", timed(BuyDoor));
+    rpc.RegisterCommand("redeemCalendarEventReward", Timed(clock, RedeemDoor));
+    rpc.RegisterCommand("buyCalendarEventReward", Timed(clock, BuyDoor));
 }
 
 } // namespace mirelon::localserver

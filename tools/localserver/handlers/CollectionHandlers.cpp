@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -13,10 +14,6 @@ namespace mirelon::localserver {
 namespace {
 
 using json = nlohmann::json;
-
-CommandOutcome Refused(const std::string& reason) {
-    return CommandOutcome{false, "", json{{"message", reason}}};
-}
 
 const json* Find(const ServerState& state, const char* document, const std::string& id) {
     const auto list = state.documents.find(document);

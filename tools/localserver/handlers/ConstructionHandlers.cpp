@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/EventDiscounts.h"
 #include "localserver/handlers/Numbers.h"
 #include "localserver/handlers/VideoProofCheck.h"
@@ -19,35 +20,6 @@ namespace mirelon::localserver {
 namespace {
 
 using json = nlohmann::json;
-
-// Payment failures as the client reads them.
-constexpr int FailureLevel = 1;
-constexpr int FailureBalance = 2;
-constexpr int FailureBalancePremium = 3;
-constexpr int FailureInvalid = 4;
-
-std::int64_t UnixNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-CommandOutcome Refused(const std::string& reason) {
-    return CommandOutcome{false, "", json{{"message", reason}}};
-}
-
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
-}
-
-const std::string& StringMember(const json& entry, const char* key) {
-    const json& value = Member(entry, key);
-    if (!value.is_string()) {
-        throw RpcFault(RpcFault::InvalidParams, std::string(key) + " must be a string");
-    }
-    return value.get_ref<const std::string&>();
-}
 
 // The logged-in player's record; RpcFault -2 without a login.
 json& SessionRecord(Session& session, ServerState& state) {
@@ -123,12 +95,12 @@ CommandHandler FinishHandler(const char* parkList) {
         if (completion == record.end() || completion->is_null()) {
             return Refused(id + " is not under construction");
         }
-        if (CompletionOf(record) > UnixNow()) {
+        if (CompletionOf(record) > SystemUnixNow()) {
             return Refused(id + " is still under construction");
         }
         record.erase("completion_time");
         if (baby) {
-            Hatch(park, found, UnixNow());
+            Hatch(park, found, SystemUnixNow());
         }
         return CommandOutcome{true, "", nullptr};
     };
@@ -302,15 +274,16 @@ CommandOutcome BuyPark(const json& entry, Session& session, ServerState& state) 
     }
     const json parkType = park->contains("type") ? (*park)["type"] : json();
     // A running park-unlock sale of no park type, or of this park's, lowers the price.
-    const auto price = DiscountedAmount(
-        park->contains("price")
-            ? WholeNumber((*park)["price"], "price", 0, INT32_MAX, RpcFault::InternalError)
-            : 0,
-        RunningDiscountPercent(state, "ParkUnlockDiscount", UnixNow(), [&parkType](const json& discount) {
-            const auto type = discount.find("park_type");
-            // Compared as written: a type name with a name, a type number with a number.
-            return type == discount.end() || type->is_null() || *type == parkType;
-        }));
+    const auto price =
+        DiscountedAmount(park->contains("price")
+                             ? WholeNumber((*park)["price"], "price", 0, INT32_MAX, RpcFault::InternalError)
+                             : 0,
+                         RunningDiscountPercent(
+                             state, "ParkUnlockDiscount", SystemUnixNow(), [&parkType](const json& discount) {
+                                 const auto type = discount.find("park_type");
+                                 // Compared as written: a type name with a name, a type number with a number.
+                                 return type == discount.end() || type->is_null() || *type == parkType;
+                             }));
     if (paid != price) {
         return PaymentFault(FailureInvalid, "price_payed " + std::to_string(paid) + " is not the price " +
                                                 std::to_string(price));
@@ -377,7 +350,7 @@ CommandOutcome FetchSupportReward(const json& entry, Session& session, ServerSta
 
 void RegisterConstructionHandlers(RpcDispatcher& rpc, ServerClock clock) {
     if (!clock) {
-        clock = UnixNow;
+        clock = SystemUnixNow;
     }
     rpc.RegisterCommand("finishAnimal", FinishHandler("Animals"));
     rpc.RegisterCommand("finishBuilding", FinishHandler("Buildings"));

@@ -3,6 +3,7 @@
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/ServerState.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -18,24 +19,7 @@ namespace {
 
 using json = nlohmann::json;
 
-// Payment failures as the client reads them.
-constexpr int FailureBalance = 2;
-constexpr int FailureBalancePremium = 3;
-constexpr int FailureInvalid = 4;
 constexpr int WaterPlantSource = 1;
-
-const std::string& StringMember(const json& entry, const char* key) {
-    const json& value = Member(entry, key);
-    if (!value.is_string()) {
-        throw RpcFault(RpcFault::InvalidParams, std::string(key) + " must be a string");
-    }
-    return value.get_ref<const std::string&>();
-}
-
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
-}
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),

@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 #include "platform/codec/Codec.h"
 
@@ -18,17 +19,9 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr int FailureBalance = 2;
-constexpr int FailureBalancePremium = 3;
-constexpr int FailureInvalid = 4;
 // Stored shapes are small; the server refuses to keep more.
 constexpr std::size_t MaxShapeBytes = 64 * 1024;
 constexpr std::int64_t MapSize = 512;
-
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
-}
 
 std::int64_t FixtureNumber(const json& object, const char* key, std::int64_t fallback, std::int64_t min,
                            std::int64_t max) {
@@ -199,10 +192,6 @@ CommandOutcome ExtendEnclosure(const json& entry, Session& session, ServerState&
     record["Space"] = FixtureNumber(record, "Space", 0, INT32_MIN, INT32_MAX) + SpaceAdded(state);
     park.NoteChanged(*found.kind, record);
     return CommandOutcome{true, "", json{{"Result", 0}}};
-}
-
-CommandOutcome Refused(const std::string& detail) {
-    return CommandOutcome{false, "", json{{"message", detail}}};
 }
 
 CommandOutcome RemoveEnclosureExtension(const json& entry, Session& session, ServerState& state) {

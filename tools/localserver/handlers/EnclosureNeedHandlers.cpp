@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -20,10 +21,6 @@ namespace mirelon::localserver {
 namespace {
 
 using json = nlohmann::json;
-
-constexpr int FailureBalance = 2;
-constexpr int FailureBalancePremium = 3;
-constexpr int FailureInvalid = 4;
 
 // The park types in the order of their numbers.
 constexpr std::array<std::string_view, 10> ParkTypes{
@@ -129,15 +126,6 @@ std::optional<std::int64_t> StoredTime(const json& record, const char* key) {
 const json& ListOr(const json* list) {
     static const json empty = json::array();
     return list != nullptr && list->is_array() ? *list : empty;
-}
-
-CommandOutcome Refused(const std::string& reason) {
-    return CommandOutcome{false, "", json{{"message", reason}}};
-}
-
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
 }
 
 double Constant(const ServerState& state, const char* key) {
@@ -407,17 +395,11 @@ CommandHandler NeedHandler(NeedCommand command, ServerClock clock) {
     };
 }
 
-std::int64_t UnixNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 } // namespace
 
 void RegisterEnclosureNeedHandlers(RpcDispatcher& rpc, ServerClock clock) {
     if (!clock) {
-        clock = UnixNow;
+        clock = SystemUnixNow;
     }
     rpc.RegisterCommand("feedEnclosure", NeedHandler({Need::Food, "food_time", false, ""}, clock));
     rpc.RegisterCommand("cleanEnclosure", NeedHandler({Need::Care, "care_time", false, ""}, clock));

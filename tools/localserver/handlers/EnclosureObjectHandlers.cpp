@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -18,19 +19,6 @@ namespace mirelon::localserver {
 namespace {
 
 using json = nlohmann::json;
-
-constexpr int FailureBalance = 2;
-constexpr int FailureBalancePremium = 3;
-constexpr int FailureInvalid = 4;
-
-CommandOutcome Refused(const std::string& reason) {
-    return CommandOutcome{false, "", json{{"message", reason}}};
-}
-
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
-}
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -385,11 +373,7 @@ CommandOutcome ChargeFeedingTrough(const json& entry, Session& session, ServerSt
 
 void RegisterEnclosureObjectHandlers(RpcDispatcher& rpc, ServerClock clock) {
     if (!clock) {
-        clock = [] {
-            return std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        };
+        clock = SystemUnixNow;
     }
     rpc.RegisterCommand("enclosureObjectUsed",
                         [clock](const json& entry, Session& session, ServerState& state) {

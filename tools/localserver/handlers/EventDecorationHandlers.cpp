@@ -4,6 +4,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/ServerState.h"
 #include "localserver/handlers/Balances.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -21,28 +22,6 @@ namespace mirelon::localserver {
 namespace {
 
 using json = nlohmann::json;
-
-// Payment failures as the client reads them.
-constexpr int FailureBalance = 2;
-constexpr int FailureBalancePremium = 3;
-constexpr int FailureInvalid = 4;
-
-CommandOutcome Refused(const std::string& reason) {
-    return CommandOutcome{false, "", json{{"message", reason}}};
-}
-
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
-}
-
-const std::string& StringMember(const json& entry, const char* key) {
-    const json& value = Member(entry, key);
-    if (!value.is_string()) {
-        throw RpcFault(RpcFault::InvalidParams, std::string(key) + " must be a string");
-    }
-    return value.get_ref<const std::string&>();
-}
 
 // A stored number of the server's own data; the fallback when absent or null.
 std::int64_t Stored(const json& object, const char* key, std::int64_t fallback = 0) {
@@ -203,20 +182,8 @@ CommandOutcome BuyEventShopItem(const json& entry, Session& session, ServerState
 } // namespace
 
 void RegisterEventDecorationHandlers(RpcDispatcher& rpc, ServerClock clock) {
-    if (!clock) {
-        clock = [] {
-            return std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        };
-    }
-    auto timed = [clock](auto handler) {
-        return [clock, handler](const json& entry, Session& session, ServerState& state) {
-            return handler(entry, session, state, clock());
-        };
-    };
-    rpc.RegisterCommand("collectEventDeco", timed(CollectEventDeco));
-    rpc.RegisterCommand("buyEventShopItem", timed(BuyEventShopItem));
+    rpc.RegisterCommand("collectEventDeco", Timed(clock, CollectEventDeco));
+    rpc.RegisterCommand("buyEventShopItem", Timed(clock, BuyEventShopItem));
 }
 
 } // namespace mirelon::localserver

@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -50,15 +51,6 @@ constexpr std::array<std::string_view, 33> kFeatures{"advisorui",
                                                      "parktriassic",
                                                      "parkpermian",
                                                      "parkphanerozoic"};
-
-constexpr int FailureBalance = 2;
-constexpr int FailureBalancePremium = 3;
-constexpr int FailureInvalid = 4;
-
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
-}
 
 // The feature of the entry, which must be one of the lockable features.
 std::string KnownFeature(const json& entry) {

@@ -1,6 +1,7 @@
 #include "localserver/handlers/FriendHandlers.h"
 
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -32,12 +33,6 @@ constexpr int InvitedBy = 2;
 constexpr int Accepted = 3;
 constexpr int Deleted = 4;
 
-std::int64_t SystemNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -59,7 +54,7 @@ std::string NewId() {
     static std::mt19937_64 random{std::random_device{}()};
     char text[25];
     std::snprintf(text, sizeof text, "%08llx%016llx",
-                  static_cast<unsigned long long>(SystemNow()) & 0xffffffffULL,
+                  static_cast<unsigned long long>(SystemUnixNow()) & 0xffffffffULL,
                   static_cast<unsigned long long>(random()));
     return text;
 }
@@ -526,18 +521,6 @@ CommandOutcome FetchReceivedPoints(const json& entry, Session& session, ServerSt
     return CommandOutcome{true, "", nullptr};
 }
 
-constexpr int FailureBalance = 2;
-constexpr int FailureBalancePremium = 3;
-constexpr int FailureInvalid = 4;
-
-CommandOutcome Refused(const std::string& reason) {
-    return CommandOutcome{false, "", json{{"message", reason}}};
-}
-
-CommandOutcome PaymentFault(int reason, const std::string& detail) {
-    return CommandOutcome{true, "", json{{"Result", 1}, {"error_reason", reason}, {"Exception", detail}}};
-}
-
 std::int64_t RecordWhole(const json& object, const char* key) {
     return object.is_object() && object.contains(key) && object[key].is_number()
                ? static_cast<std::int64_t>(std::floor(object[key].get<double>()))
@@ -761,7 +744,7 @@ json PendingFriendGifts(const json& record) {
 
 void RegisterFriendHandlers(RpcDispatcher& rpc, ServerClock clock) {
     if (!clock) {
-        clock = SystemNow;
+        clock = SystemUnixNow;
     }
     const auto method = [&rpc, clock](const char* name,
                                       json (*handler)(const json&, Session&, ServerState&, std::int64_t)) {

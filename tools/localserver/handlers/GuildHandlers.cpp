@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -123,12 +124,6 @@ json SetDescriptionAndLanguage(const json& params, Session& session, ServerState
 // maintenance handling, so refusals take a code of the server-error range.
 constexpr int Refused = -32000;
 
-std::int64_t NowSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 std::string NewId() {
     static std::mt19937_64 random{std::random_device{}()};
     static const char* digits = "0123456789abcdef";
@@ -144,7 +139,7 @@ void Touch(json& guild, const char* stamp) {
     if (!news.is_object()) {
         news = json::object();
     }
-    news[stamp] = NowSeconds();
+    news[stamp] = SystemUnixNow();
 }
 
 bool Handles(const Membership& membership) {
@@ -278,7 +273,7 @@ json NewMember(const std::string& guildId, const std::string& userId, const json
             {"current_level", 1},
             {"user_level", player.value("level", 0)},
             {"current_xp", 0},
-            {"created", NowSeconds()}};
+            {"created", SystemUnixNow()}};
 }
 
 CommandOutcome CreateGuild(const json& entry, Session& session, ServerState& state) {
@@ -320,7 +315,7 @@ CommandOutcome CreateGuild(const json& entry, Session& session, ServerState& sta
                   {"unlocked_stickers", {"start_pack"}},
                   {"unlocked_emblems", {"start_emblem_pack"}},
                   {"searching", true},
-                  {"created", NowSeconds()},
+                  {"created", SystemUnixNow()},
                   {"guild_members", json::array({member})}};
     Touch(guild, "last_member_update");
     Guilds(state)[guildId] = std::move(guild);
@@ -511,7 +506,7 @@ json CreateInvite(const json& params, Session& session, ServerState& state) {
     }
     const std::string id = NewId();
     Invites(state)[id] = {{"_id", id},           {"guild_id", guildId},
-                          {"user_id", userId},   {"created", NowSeconds()},
+                          {"user_id", userId},   {"created", SystemUnixNow()},
                           {"from_guild", false}, {"message", message}};
     Touch(*guild, "last_invite_update");
     return InviteResult("success", id, false);
@@ -536,7 +531,7 @@ json CreateInviteFromGuild(const json& params, Session& session, ServerState& st
     }
     const std::string id = NewId();
     Invites(state)[id] = {{"_id", id},          {"guild_id", membership.guildId},
-                          {"user_id", *userId}, {"created", NowSeconds()},
+                          {"user_id", *userId}, {"created", SystemUnixNow()},
                           {"from_guild", true}, {"message", ""}};
     Touch(*membership.guild, "last_invite_update");
     return InviteResult("success", id, true);
@@ -950,8 +945,8 @@ json StartDonation(const json& params, Session& session, ServerState& state) {
         }
     }
     const std::string id = NewId();
-    Donations(state)[id] = {{"_id", id},    {"guild_id", guildId},     {"template_id", templateId},
-                            {"donated", 0}, {"created", NowSeconds()}, {"donors", json::array()}};
+    Donations(state)[id] = {{"_id", id},    {"guild_id", guildId},        {"template_id", templateId},
+                            {"donated", 0}, {"created", SystemUnixNow()}, {"donors", json::array()}};
     Touch(*membership->guild, "last_donations_update");
     return DonationResult("success", id);
 }
@@ -980,7 +975,7 @@ json RedeemDonation(const json& params, Session& session, ServerState& state) {
     if (donationTemplate == nullptr || donation.value("donated", 0) < donationTemplate->value("price", 0)) {
         return DonationResult("failed", donationId);
     }
-    donation["redeemed"] = NowSeconds();
+    donation["redeemed"] = SystemUnixNow();
     Touch(*membership->guild, "last_donations_update");
     return DonationResult("success", donationId);
 }

@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/EventDiscounts.h"
 #include "localserver/handlers/Numbers.h"
 #include "platform/codec/Codec.h"
@@ -18,17 +19,6 @@ namespace mirelon::localserver {
 namespace {
 
 using json = nlohmann::json;
-
-// Payment failures as the client reads them.
-constexpr int FailureLevel = 1;
-constexpr int FailureBalance = 2;
-constexpr int FailureBalancePremium = 3;
-constexpr int FailureInvalid = 4;
-
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
-}
 
 // A template table the server hands every client: a fixture holding a list.
 MethodHandler Table(const char* method, const char* fixture) {
@@ -101,9 +91,7 @@ CommandOutcome BuyExtension(const json& entry, Session& session, ServerState& st
                             "level " + std::to_string(level) + " below " + std::to_string(needed));
     }
     // A running park-extension sale lowers the price, as the client's sign shows it.
-    const std::int64_t now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    const std::int64_t now = SystemUnixNow();
     const std::int64_t price = DiscountedAmount(FixtureNumber(*extension, "price", 0, 0, INT32_MAX),
                                                 RunningDiscountPercent(state, "ParkExtensionDiscount", now));
     if (paid != price) {

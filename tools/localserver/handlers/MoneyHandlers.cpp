@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 #include "localserver/handlers/VideoProofCheck.h"
 
@@ -17,16 +18,6 @@ namespace mirelon::localserver {
 namespace {
 
 using nlohmann::json;
-
-CommandOutcome Refused(const std::string& reason) {
-    return CommandOutcome{false, "", json{{"message", reason}}};
-}
-
-std::int64_t SystemNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 json& SessionAccount(Session& session, ServerState& state) {
     const auto account = session.data.find("account");
@@ -438,7 +429,7 @@ CommandOutcome CollectWaste(const json& entry, Session& session, ServerState& st
 
 void RegisterMoneyHandlers(RpcDispatcher& rpc, ServerClock clock) {
     if (!clock) {
-        clock = SystemNow;
+        clock = SystemUnixNow;
     }
     rpc.RegisterCommand("collectMoneyFromStore",
                         [clock](const json& entry, Session& session, ServerState& state) {

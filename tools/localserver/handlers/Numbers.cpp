@@ -13,6 +13,14 @@ const nlohmann::json& Member(const nlohmann::json& object, const char* key) {
     return *it;
 }
 
+const std::string& StringMember(const nlohmann::json& object, const char* key) {
+    const nlohmann::json& value = Member(object, key);
+    if (!value.is_string()) {
+        throw RpcFault(RpcFault::InvalidParams, std::string(key) + " must be a string");
+    }
+    return value.get_ref<const std::string&>();
+}
+
 std::int64_t WholeNumber(const nlohmann::json& value, std::string_view what, std::int64_t min,
                          std::int64_t max, int faultCode) {
     bool whole = true;

@@ -15,6 +15,9 @@ namespace mirelon::localserver {
 
 // `object[key]`; throws RpcFault(InvalidParams) naming the key when it is missing.
 const nlohmann::json& Member(const nlohmann::json& object, const char* key);
+// `object[key]` as text; throws RpcFault(InvalidParams) naming the key when it is missing or not
+// a string.
+const std::string& StringMember(const nlohmann::json& object, const char* key);
 
 // A whole number in [min, max]: a JSON integer, or a number without a fraction ("3.0").
 // Anything else throws RpcFault(faultCode) naming `what`.

@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -33,15 +34,6 @@ std::string CellText(GridCell cell) {
 }
 
 // A refused entry: the client's command sees it fail and logs the reason.
-CommandOutcome Refused(const std::string& reason) {
-    return CommandOutcome{false, "", json{{"message", reason}}};
-}
-
-std::int64_t UnixNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 // What a create entry asks for, read and type-checked before anything is looked at.
 struct Placement {
@@ -165,8 +157,8 @@ json NewRecord(const ParkObjectKind& kind, const Placement& p, const json& stack
     const bool completed = info.is_object() && info.value("completed", false);
     const auto duration = prototype.find("construction_time");
     if (!completed && duration != prototype.end() && duration->is_number()) {
-        record["completion_time"] =
-            UnixNow() + WholeNumber(*duration, "construction_time", 0, INT32_MAX, RpcFault::InternalError);
+        record["completion_time"] = SystemUnixNow() + WholeNumber(*duration, "construction_time", 0,
+                                                                  INT32_MAX, RpcFault::InternalError);
     }
     return record;
 }

@@ -1,6 +1,7 @@
 #include "localserver/handlers/PaymentServerHandlers.h"
 
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "platform/codec/Codec.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/device/InAppStore.h"
@@ -137,9 +138,7 @@ std::string Transaction(ServerState& state, json& section, const std::map<std::s
             return Reply("PAID", nullptr, "already booked").dump();
         }
     }
-    const auto now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    const auto now = SystemUnixNow();
     std::int32_t amount = 0;
     const auto prototypes = state.documents.find("payment_prototypes");
     if (prototypes != state.documents.end() && prototypes->is_object() &&
@@ -214,10 +213,6 @@ std::string PaymentUser(const json& record) {
         return {};
     }
     return id->is_string() ? id->get<std::string>() : id->dump();
-}
-
-CommandOutcome Refused(const std::string& reason) {
-    return CommandOutcome{false, "", json{{"message", reason}}};
 }
 
 CommandOutcome FetchPayedPremium(const json& entry, Session& session, ServerState& state) {

@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -54,15 +55,7 @@ std::int32_t Int32(const json& entry, const char* key) {
     return static_cast<std::int32_t>(WholeNumber(Member(entry, key), key, INT32_MIN, INT32_MAX));
 }
 
-CommandOutcome Refused(const std::string& reason) {
-    return CommandOutcome{false, "", json{{"message", reason}}};
-}
-
 // A paid command's failure, as the payment answer carries it.
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
-}
 
 constexpr int PaymentBalance = 3; // any currency but coins
 constexpr int PaymentInvalid = 4;

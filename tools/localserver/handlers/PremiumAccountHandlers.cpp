@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -19,16 +20,6 @@ using nlohmann::json;
 
 constexpr std::int64_t GracePeriodSeconds = 7200;
 constexpr std::int64_t SecondsPerDay = 86400;
-
-std::int64_t SystemNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-CommandOutcome Refused(const std::string& why) {
-    return CommandOutcome{false, "", json{{"message", why}}};
-}
 
 // The record's time under that key; none for null or absent.
 std::optional<std::int64_t> TimeOf(const json& account, const char* key) {
@@ -243,11 +234,6 @@ CommandOutcome LevelUpPremiumAccount(const json& entry, Session& session, Server
     account["current_xp"] = xp;
     LogPremiumLevelsReached(state, current + 1, level, now);
     return CommandOutcome{};
-}
-
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
 }
 
 // "buyPMALevel": the XP missing to the next level, for "price_payed" exactly
@@ -532,7 +518,7 @@ json TakePremiumAccountTask(json& record, const ServerState& state, std::int64_t
 
 void RegisterPremiumAccountHandlers(RpcDispatcher& rpc, ServerClock clock) {
     if (!clock) {
-        clock = SystemNow;
+        clock = SystemUnixNow;
     }
     rpc.Register("premiumaccount", "getPremiumAccountTemplates", GetPremiumAccountTemplates);
     rpc.RegisterCommand("expirePremiumAccount", ExpirePremiumAccount(clock));

@@ -3,6 +3,7 @@
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CollectionHandlers.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/EventDiscounts.h"
 #include "localserver/handlers/Numbers.h"
 
@@ -20,17 +21,6 @@ namespace mirelon::localserver {
 namespace {
 
 using json = nlohmann::json;
-
-// Payment failures as the client reads them.
-constexpr int FailureLevel = 1;
-constexpr int FailureBalance = 2;
-constexpr int FailureBalancePremium = 3;
-constexpr int FailureInvalid = 4;
-
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
-}
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -67,12 +57,6 @@ bool IsGuildProduct(const json& shop) {
     return std::any_of(categories.begin(), categories.end(), [](const json& name) {
         return name.is_string() && Lower(name.get<std::string>()) == "guild";
     });
-}
-
-std::int64_t UnixNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 // Whether a running "ShopCategoryDiscount" reaches the product: only products the shop sells
@@ -308,7 +292,7 @@ CommandOutcome BuyItem(const json& entry, Session& session, ServerState& state) 
     // A category sale lowers each unit as the client lowers the shop price it shows.
     const std::int64_t unit = DiscountedAmount(
         FixtureNumber(priceRecord, "price", 0, 0, UINT32_MAX),
-        RunningDiscountPercent(state, "ShopCategoryDiscount", UnixNow(), [&](const json& discount) {
+        RunningDiscountPercent(state, "ShopCategoryDiscount", SystemUnixNow(), [&](const json& discount) {
             return InDiscountedCategory(*product, shop, discount);
         }));
     if (paid != unit * amount) {

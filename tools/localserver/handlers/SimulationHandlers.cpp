@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/FriendHandlers.h"
 #include "localserver/handlers/GuildHandlers.h"
 #include "localserver/handlers/Numbers.h"
@@ -30,10 +31,6 @@ constexpr std::int64_t RegularTickSeconds = 60;
 // server measured is not a false claim.
 constexpr std::int64_t ToleranceSeconds = 5;
 constexpr std::int64_t SecondsPerDay = 86400;
-
-CommandOutcome Refused(const std::string& reason) {
-    return CommandOutcome{false, "", json{{"message", reason}}};
-}
 
 // A rule value of the "park_simulation" fixture, or of "constants" for the game constants.
 double Rule(const ServerState& state, const char* document, const char* key, double fallback) {
@@ -207,12 +204,6 @@ CommandOutcome UpdateParkSimulation(const json& entry, Session& session, ServerS
     return CommandOutcome{true, "", std::move(reply)};
 }
 
-std::int64_t SystemNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 } // namespace
 
 // The most visitors any popularity level brings: no park reports more. Without a level table the
@@ -235,7 +226,7 @@ std::int64_t ParkVisitorCap(const ServerState& state) {
 
 void RegisterSimulationHandlers(RpcDispatcher& rpc, ServerClock clock) {
     if (!clock) {
-        clock = SystemNow;
+        clock = SystemUnixNow;
     }
     rpc.RegisterCommand("updateParkSimulation",
                         [clock = std::move(clock)](const json& entry, Session& session, ServerState& state) {

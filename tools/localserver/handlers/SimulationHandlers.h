@@ -1,15 +1,13 @@
 #pragma once
 
+#include "localserver/handlers/CommandReplies.h"
+
 #include <cstdint>
-#include <functional>
 
 namespace mirelon::localserver {
 
 class RpcDispatcher;
 struct ServerState;
-
-// Unix seconds of the server's clock.
-using ServerClock = std::function<std::int64_t()>;
 
 // The most visitors any popularity level brings (the simulation document's "max_visitors"
 // without a level table); no park reports more.

@@ -2,6 +2,7 @@
 
 #include "localserver/RpcDispatcher.h"
 #include "localserver/ServerState.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -16,9 +17,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int FailureBalance = 2;
-constexpr int FailureBalancePremium = 3;
-constexpr int FailureInvalid = 4;
 // The client reports an offer once its own clock says it ended; a little skew is allowed.
 constexpr std::int64_t ExpirySkewSeconds = 2;
 
@@ -42,17 +40,6 @@ std::string CurrencyBalanceKey(const json& currency) {
         }
     }
     return {};
-}
-
-std::int64_t SystemNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
 }
 
 json& PlayerRecord(Session& session, ServerState& state) {
@@ -238,7 +225,7 @@ CommandHandler SpecialOfferExpired(ServerClock clock) {
 
 void RegisterSpecialOfferHandlers(RpcDispatcher& rpc, ServerClock clock) {
     if (!clock) {
-        clock = SystemNow;
+        clock = SystemUnixNow;
     }
     rpc.RegisterCommand("getCurrentOffers", GetCurrentOffers(clock));
     rpc.RegisterCommand("buySpecialOffer", BuySpecialOffer(clock));

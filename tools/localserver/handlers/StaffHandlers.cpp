@@ -3,6 +3,7 @@
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/ServerState.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -21,20 +22,8 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr int FailureBalance = 2;
-constexpr int FailureBalancePremium = 3;
-constexpr int FailureInvalid = 4;
 constexpr std::int64_t SecondsPerDay = 86400;
 constexpr std::int64_t MaxDays = 3650;
-
-CommandOutcome Refused(const std::string& reason) {
-    return CommandOutcome{false, "", json{{"message", reason}}};
-}
-
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
-}
 
 CommandOutcome Paid() {
     return CommandOutcome{true, "", json{{"Result", 0}}};
@@ -1204,29 +1193,17 @@ CommandOutcome ZookeeperCollectXp(const json& entry, Session& session, ServerSta
 } // namespace
 
 void RegisterStaffHandlers(RpcDispatcher& rpc, ServerClock clock) {
-    if (!clock) {
-        clock = [] {
-            return std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        };
-    }
-    auto timed = [clock](auto handler) {
-        return [clock, handler](const json& entry, Session& session, ServerState& state) {
-            return handler(entry, session, state, clock());
-        };
-    };
-    rpc.RegisterCommand("hireEmployee", timed(HireEmployee));
-    rpc.RegisterCommand("hireFreeEmployee", timed(HireFreeEmployee));
-    rpc.RegisterCommand("extendEmployeeContract", timed(ExtendEmployeeContract));
-    rpc.RegisterCommand("extendAllEmployeeContracts", timed(ExtendAllEmployeeContracts));
+    rpc.RegisterCommand("hireEmployee", Timed(clock, HireEmployee));
+    rpc.RegisterCommand("hireFreeEmployee", Timed(clock, HireFreeEmployee));
+    rpc.RegisterCommand("extendEmployeeContract", Timed(clock, ExtendEmployeeContract));
+    rpc.RegisterCommand("extendAllEmployeeContracts", Timed(clock, ExtendAllEmployeeContracts));
     rpc.RegisterCommand("fireEmployee", FireEmployee);
-    rpc.RegisterCommand("expireEmployee", timed(ExpireEmployee));
+    rpc.RegisterCommand("expireEmployee", Timed(clock, ExpireEmployee));
     rpc.RegisterCommand("buyEmployeeSlot", BuyEmployeeSlot);
     rpc.RegisterCommand("grantEmployeeTypeXP", GrantEmployeeTypeXp);
-    rpc.RegisterCommand("employeeSatisfyAnimalNeed", timed(EmployeeSatisfyAnimalNeed));
+    rpc.RegisterCommand("employeeSatisfyAnimalNeed", Timed(clock, EmployeeSatisfyAnimalNeed));
     rpc.RegisterCommand("employeeRechargeEnclousreObject", EmployeeRechargeEnclosureObject);
-    rpc.RegisterCommand("zookeeperCollectXp", timed(ZookeeperCollectXp));
+    rpc.RegisterCommand("zookeeperCollectXp", Timed(clock, ZookeeperCollectXp));
 }
 
 } // namespace mirelon::localserver

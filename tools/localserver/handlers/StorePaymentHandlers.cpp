@@ -1,6 +1,7 @@
 #include "localserver/handlers/StorePaymentHandlers.h"
 
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/PaymentServerHandlers.h"
 
 #include <chrono>
@@ -53,9 +54,7 @@ json GetStarterpack(const json& params, Session&, ServerState& state) {
     }
     for (const json& config : configs) {
         if (config.is_object() && config.value("type", "") == "starterpack") {
-            const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                                         std::chrono::system_clock::now().time_since_epoch())
-                                         .count();
+            const std::int64_t now = SystemUnixNow();
             json offer = config;
             offer["duration"] = now + doc->value("starterpack_offer_seconds", std::int64_t{259200});
             return offer;

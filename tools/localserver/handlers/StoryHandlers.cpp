@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -106,10 +107,6 @@ void GrantRewards(const json& actions, json& record) {
             }
         }
     }
-}
-
-CommandOutcome Refused(const std::string& message) {
-    return CommandOutcome{false, "", json{{"message", message}}};
 }
 
 // "setTriggerExecuted": the trigger must be active, not executed before unless it repeats, and

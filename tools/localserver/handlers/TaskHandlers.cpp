@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -32,16 +33,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kStatisti
     {"MoneyCollectedFromStoreCondition", "money_collected_from_store"},
     {"AllEmployeesDaysHiredCondition", "all_employees_days_hired"},
 }};
-
-std::int64_t UnixNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-CommandOutcome Refused(const std::string& why) {
-    return CommandOutcome{false, "", json{{"message", why}}};
-}
 
 std::string Lower(std::string text) {
     for (char& c : text) {
@@ -241,7 +232,7 @@ CommandOutcome AcceptTask(const json& entry, Session& session, ServerState& stat
                  {"Conditions", taskTemplate->value("conditions", json::array())}};
     const std::int64_t minutes = taskTemplate->value("time_span_minutes", std::int64_t{0});
     if (minutes > 0) {
-        task["expiration_time"] = UnixNow() + minutes * 60;
+        task["expiration_time"] = SystemUnixNow() + minutes * 60;
     }
     used.push_back(id);
     tasks.push_back(std::move(task));
@@ -268,7 +259,7 @@ CommandOutcome RedeemTask(const json& entry, Session& session, ServerState& stat
         return Refused("task " + id + " is of template " + templateId);
     }
     if (IsTimed(*task)) {
-        if (const auto end = ExpirationOf(*task); end && *end + ClockSlackSeconds < UnixNow()) {
+        if (const auto end = ExpirationOf(*task); end && *end + ClockSlackSeconds < SystemUnixNow()) {
             return Refused("task " + id + " ran out of time");
         }
     }
@@ -317,7 +308,7 @@ CommandOutcome FailedTask(const json& entry, Session& session, ServerState& stat
         return Refused("task " + id + " is no started timed task");
     }
     const auto end = ExpirationOf(*task);
-    if (!end || *end > UnixNow() + ClockSlackSeconds) {
+    if (!end || *end > SystemUnixNow() + ClockSlackSeconds) {
         return Refused("task " + id + " has time left");
     }
     const std::string templateId = task->value("task_template_id", std::string());

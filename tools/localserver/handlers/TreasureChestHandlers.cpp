@@ -3,6 +3,7 @@
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
 #include "localserver/ServerState.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -19,8 +20,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int FailureBalancePremium = 3;
-constexpr int FailureInvalid = 4;
 // The client opens a chest once its own clock says it is ready; a little skew is allowed.
 constexpr std::int64_t ReadySkewSeconds = 2;
 
@@ -46,24 +45,9 @@ std::string CurrencyBalanceKey(const json& currency) {
     return {};
 }
 
-std::int64_t SystemNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 std::int64_t RandomDraw(std::int64_t total) {
     static std::mt19937_64 generator{std::random_device{}()};
     return std::uniform_int_distribution<std::int64_t>(0, total - 1)(generator);
-}
-
-CommandOutcome Refused(const std::string& reason) {
-    return CommandOutcome{false, "", json{{"message", reason}}};
-}
-
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
 }
 
 double Constant(const ServerState& state, const char* key) {
@@ -233,7 +217,7 @@ CommandHandler ResetChestTimer(ServerClock clock) {
 
 void RegisterTreasureChestHandlers(RpcDispatcher& rpc, ServerClock clock, ChestDraw draw) {
     if (!clock) {
-        clock = SystemNow;
+        clock = SystemUnixNow;
     }
     if (!draw) {
         draw = RandomDraw;

@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/DecorationHandlers.h"
 #include "localserver/handlers/EventDiscounts.h"
 #include "localserver/handlers/Numbers.h"
@@ -22,29 +23,7 @@ namespace {
 
 using json = nlohmann::json;
 
-// Payment failures as the client reads them.
-constexpr int FailureLevel = 1;
-constexpr int FailureBalance = 2;
-constexpr int FailureBalancePremium = 3;
-constexpr int FailureInvalid = 4;
 constexpr std::int64_t SecondsPerHour = 3600;
-
-CommandOutcome Refused(const std::string& reason) {
-    return CommandOutcome{false, "", json{{"message", reason}}};
-}
-
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
-}
-
-const std::string& StringMember(const json& entry, const char* key) {
-    const json& value = Member(entry, key);
-    if (!value.is_string()) {
-        throw RpcFault(RpcFault::InvalidParams, std::string(key) + " must be a string");
-    }
-    return value.get_ref<const std::string&>();
-}
 
 std::int64_t Number(const json& object, const char* key, std::int64_t fallback = 0) {
     return object.is_object() && object.contains(key)
@@ -521,23 +500,11 @@ CommandOutcome EmployeeCollectWasteBin(const json& entry, Session& session, Serv
 } // namespace
 
 void RegisterUpkeepHandlers(RpcDispatcher& rpc, ServerClock clock) {
-    if (!clock) {
-        clock = [] {
-            return std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        };
-    }
-    auto timed = [clock](auto handler) {
-        return [clock, handler](const json& entry, Session& session, ServerState& state) {
-            return handler(entry, session, state, clock());
-        };
-    };
-    rpc.RegisterCommand("startUpgrade", timed(StartUpgrade));
-    rpc.RegisterCommand("buyAccelerateUpgrade", timed(AccelerateUpgrade));
-    rpc.RegisterCommand("finishUpgrade", timed(FinishUpgrade));
-    rpc.RegisterCommand("waterPlant", timed(WaterPlant));
-    rpc.RegisterCommand("employeeWaterPlant", timed(EmployeeWaterPlant));
+    rpc.RegisterCommand("startUpgrade", Timed(clock, StartUpgrade));
+    rpc.RegisterCommand("buyAccelerateUpgrade", Timed(clock, AccelerateUpgrade));
+    rpc.RegisterCommand("finishUpgrade", Timed(clock, FinishUpgrade));
+    rpc.RegisterCommand("waterPlant", Timed(clock, WaterPlant));
+    rpc.RegisterCommand("employeeWaterPlant", Timed(clock, EmployeeWaterPlant));
     rpc.RegisterCommand("grantEmployeeXP", GrantEmployeeXp);
     rpc.RegisterCommand("employeeCollectWaste", EmployeeCollectWaste);
     rpc.RegisterCommand("employeeCollectWasteBin", EmployeeCollectWasteBin);

@@ -1,6 +1,7 @@
 #include "localserver/handlers/UserHandlers.h"
 
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 #include "platform/crypto/Crypto.h"
 
@@ -30,9 +31,7 @@ constexpr int kLoginRefused = 0;
 constexpr int kNotLoggedIn = -2;
 
 std::int64_t Now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return SystemUnixNow();
 }
 
 std::string NewServerIdentifier() {

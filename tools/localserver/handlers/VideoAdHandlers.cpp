@@ -1,6 +1,7 @@
 #include "localserver/handlers/VideoAdHandlers.h"
 
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 #include "localserver/handlers/VideoProofCheck.h"
 
@@ -15,16 +16,6 @@ namespace {
 using nlohmann::json;
 
 constexpr std::int64_t SecondsPerDay = 86400;
-
-std::int64_t SystemNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-CommandOutcome Refused(const std::string& reason) {
-    return CommandOutcome{false, "", json{{"message", reason}}};
-}
 
 // The logged-in player's record; RpcFault -2 without a login.
 json& PlayerRecord(Session& session, ServerState& state) {
@@ -105,7 +96,7 @@ CommandOutcome RedeemVideoPoints(const json& entry, Session& session, ServerStat
 
 void RegisterVideoAdHandlers(RpcDispatcher& rpc, ServerClock clock) {
     if (!clock) {
-        clock = SystemNow;
+        clock = SystemUnixNow;
     }
     rpc.RegisterCommand("receiveVideoRewards", ReceiveVideoRewards(clock));
     rpc.RegisterCommand("redeemVideoPoints", RedeemVideoPoints);

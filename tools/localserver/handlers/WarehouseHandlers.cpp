@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/Numbers.h"
 
 #include <algorithm>
@@ -23,10 +24,6 @@ const std::string& Text(const json& entry, const char* key) {
         throw RpcFault(RpcFault::InvalidParams, std::string("\"") + key + "\" must be a text");
     }
     return value.get_ref<const std::string&>();
-}
-
-CommandOutcome Refused(const std::string& reason) {
-    return CommandOutcome{false, "", json{{"message", reason}}};
 }
 
 // The catalogue's entry of a product; null when the catalogue does not list it.
@@ -164,16 +161,6 @@ CommandOutcome SellItem(const json& entry, Session& session, ServerState& state)
 
 // --- DNA parts ---------------------------------------------------------------------------------
 
-// Payment failures as the client reads them.
-constexpr int FailureBalance = 2;
-constexpr int FailureBalancePremium = 3;
-constexpr int FailureInvalid = 4;
-
-CommandOutcome PaymentFault(int errorReason, const std::string& detail) {
-    return CommandOutcome{true, "",
-                          json{{"Result", 1}, {"error_reason", errorReason}, {"Exception", detail}}};
-}
-
 std::int64_t Field(const json& object, const char* key, std::int64_t fallback = 0) {
     return object.is_object() && object.contains(key)
                ? WholeNumber(object[key], key, INT32_MIN, INT32_MAX, RpcFault::InternalError)
@@ -185,9 +172,7 @@ std::int64_t Field(const json& object, const char* key, std::int64_t fallback = 
 // player's "user_events" between its start and end, as the client picks it, else the optional
 // "booster_event" document; null when none runs.
 const json* BoosterEvent(const ServerState& state) {
-    const auto now = static_cast<double>(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count());
+    const auto now = static_cast<double>(SystemUnixNow());
     if (const auto events = state.documents.find("user_events");
         events != state.documents.end() && events->is_array()) {
         for (const json& event : *events) {

@@ -11,8 +11,10 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/UiRegistry.h"
 #include "server/wallet/Balance.h"
+#include "tasks/actions/ItemGrantActions.h"
 #include "ui/UiViews.h"
 #include "ui/binding/BubblingAction.h"
+#include "ui/popups/ActionViewModel.h"
 
 #include <algorithm>
 #include <set>
@@ -369,6 +371,11 @@ TEST_F(BoosterWindowTest, TheKeyPopupPricesItsPacksAndBuysOneAtOnce) {
         std::uint32_t price;
         std::optional<std::int32_t> saving;
     };
+    ASSERT_NE(popup->_keyViewModel, nullptr);
+    const auto* keyCell = dynamic_cast<const tasks::AddProductAction*>(popup->_keyViewModel->Action().get());
+    ASSERT_NE(keyCell, nullptr) << "the key shows as a product reward";
+    EXPECT_EQ(keyCell->product_id, "product_booster_key");
+
     const Pack packs[] = {{popup->_buyKeyButton1, 10, std::nullopt},
                           {popup->_buyKeyButton5, 45, 10},
                           {popup->_buyKeyButton10, 80, 19},

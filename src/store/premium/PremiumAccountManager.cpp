@@ -159,8 +159,11 @@ void PremiumAccountManager::InitializeSelf() {
                 [this](std::shared_ptr<tasks::Task> task) { OnNewDailyQuest(std::move(task)); });
             command->Execute();
         }));
-    AddSubscribtionForCleanup(_bus.Subscribe<kernel::AllCoresInitializedMessage>(
-        [this](const kernel::AllCoresInitializedMessage&) { _levelManager->CheckLevelUp(); }));
+    AddSubscribtionForCleanup(
+        _bus.Subscribe<kernel::AllCoresInitializedMessage>([this](const kernel::AllCoresInitializedMessage&) {
+            _coresInitialized = true;
+            _levelManager->CheckLevelUp();
+        }));
     AddSubscribtionForCleanup(
         _bus.Subscribe<ExtensionRewardChosenMessage>([this](const ExtensionRewardChosenMessage&) {
             if (_account != nullptr) {
@@ -198,6 +201,10 @@ void PremiumAccountManager::OnTemplates(const nlohmann::json& result) {
                               std::to_string(_templates->BonusTemplates.size()) + " bonus lines, " +
                               std::to_string(_stampTemplates.size()) + " stamp sets");
     IsInitializedSelf(true);
+    // Templates arriving after the start still level up a record whose XP is already past its level.
+    if (_coresInitialized) {
+        _levelManager->CheckLevelUp();
+    }
 }
 
 void PremiumAccountManager::OnSimTick() {

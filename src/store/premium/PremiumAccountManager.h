@@ -160,6 +160,7 @@ private:
     kernel::MessageSubscriptionToken _userData;
     platform::RoutineHandle _delayCoroutine;
     bool _stampChooseAnimalNotificationOpen = false;
+    bool _coresInitialized = false;
     kernel::MessageSender _sender{this};
 };
 

@@ -160,6 +160,9 @@ void SystemLogWindow::Refilter() {
     };
     _listProvider->UpdateData(passing);
     _listProvider->UpdateDelegate = nullptr;
+    platform::EngineLog::Info("[SystemLog] " + std::to_string(passing.size()) + " entries, the newest: " +
+                              (passing.front().Data != nullptr ? passing.front().Data->GetMessage(texts)
+                                                               : passing.front().EntryType));
     UpdatePagerButtons();
 }
 

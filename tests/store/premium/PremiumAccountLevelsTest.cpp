@@ -1,3 +1,4 @@
+#include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
@@ -178,6 +179,24 @@ TEST_F(PremiumAccountLevelsTest, OneCommandCoversEveryLevelAGrantReaches) {
     EXPECT_EQ(sent[0]["client_xp"], 290);
     ASSERT_EQ(sent[0]["action_params"].size(), 2u);
     EXPECT_TRUE(sent[0]["action_params"][1].empty());
+}
+
+// A record whose XP is already past its level levels up at the start, also when the templates
+// come only after the start.
+TEST_F(PremiumAccountLevelsTest, XpPastTheLevelAtTheStartLevelsUpOnceTheTemplatesArrive) {
+    testing::FakeUserManager users(
+        json{{"premium_account",
+              {{"current_tier", "pma_tier_bronze"}, {"current_level", 2}, {"current_xp", 260}}}});
+    bus.Publish(server::UserDataReceivedMessage(sender, users.UserRecord()));
+    manager.Initialize();
+    bus.Publish(kernel::AllCoresInitializedMessage(sender));
+    EXPECT_TRUE(reached.empty()) << "no level templates yet";
+    remote.Reply("getPremiumAccountTemplates", Templates());
+    EXPECT_EQ(reached, std::vector<std::int32_t>{3});
+    const std::vector<json> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["command_name"], "levelUpPremiumAccount");
+    EXPECT_EQ(sent[0]["level"], 3);
 }
 
 TEST_F(PremiumAccountLevelsTest, ARecordAheadOfItsXpKeepsItsLevel) {

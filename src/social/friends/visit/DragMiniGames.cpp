@@ -18,6 +18,7 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Physics.h"
+#include "platform/scene/Quaternion.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
@@ -68,6 +69,33 @@ void DestroyAfter(platform::SceneObject& object, const std::shared_ptr<platform:
 } // namespace
 
 // --- drag sources ------------------------------------------------------------------------------------
+
+void MiniGameDragComponent::Awake() {
+    _localPosition = Owner().LocalPosition();
+}
+
+void MiniGameDragComponent::OnEnable() {
+    platform::TweenManager* tweens = Tweens();
+    if (tweens == nullptr) {
+        return;
+    }
+    tweens->KillAll(Owner());
+    Owner().SetLocalScale(platform::Vector3::One());
+    Owner().SetLocalRotation(platform::Quaternion::Identity());
+    auto pulse = tweens->MakeSequence();
+    pulse->Insert(1.0f, tweens->ShakeScale(Owner(), 1.0f, {0.5f, 0.4f, 0.5f}, 2, false));
+    pulse->SetTarget(&Owner());
+    pulse->SetLoops(-1);
+}
+
+void MiniGameDragComponent::OnDisable() {
+    if (platform::TweenManager* tweens = Tweens()) {
+        tweens->KillAll(Owner());
+    }
+    if (_returnsHome) {
+        Owner().SetLocalPosition(_localPosition);
+    }
+}
 
 std::any MiniGameDragComponent::DragSource() const {
     return const_cast<MiniGameDragComponent*>(this);
@@ -177,6 +205,27 @@ platform::SceneObject* MiniGameDragMode::HitAt(platform::Vector2 screen) const {
     }
     const auto hit = platform::Raycast(graph, camera->ScreenPointToRay(screen), LayerMask);
     return hit.has_value() ? hit->object : nullptr;
+}
+
+void BalloonsInputMode::Start() {
+    MiniGameDragMode::Start();
+    platform::TweenManager* tweens = Tweens();
+    platform::Image* cursor = Cursor();
+    if (tweens == nullptr || cursor == nullptr) {
+        return;
+    }
+    platform::SceneObject& balloon = cursor->Owner();
+    tweens->LocalRotate(balloon, {0.0f, 0.0f, 30.0f}, 1.0f)->OnComplete([tweens, ref = balloon.Ref()] {
+        platform::SceneObject* swaying = ref.Get();
+        if (swaying == nullptr) {
+            return;
+        }
+        auto sway = tweens->MakeSequence();
+        sway->Append(tweens->LocalRotate(*swaying, {0.0f, 0.0f, -15.0f}, 1.0f));
+        sway->Append(tweens->LocalRotate(*swaying, {0.0f, 0.0f, 30.0f}, 1.0f));
+        sway->SetTarget(swaying);
+        sway->SetLoops(-1);
+    });
 }
 
 void BalloonsInputMode::OnDrag(platform::PointerEventData& eventData) {

@@ -35,6 +35,11 @@ public:
 
     template <class V> void Visit(V& v) { v("_dragSprite", _dragSprite); }
 
+    // While shown, the icon pulses every other second to invite the drag.
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
     std::string Sprite() const override { return _dragSprite; }
     std::any DragSource() const override;
     platform::SceneObject* DragObjectPosition() const override { return &Owner(); }
@@ -52,6 +57,9 @@ public:
 
 protected:
     std::unique_ptr<input::DragDropControl> _control;
+    // Where the icon sat when it was made; the net's icon goes back there when hidden.
+    platform::Vector3 _localPosition;
+    bool _returnsHome = false;
 };
 
 class BalloonsDragComponent : public MiniGameDragComponent {
@@ -62,6 +70,7 @@ public:
 
 class CatchDinoDragComponent : public MiniGameDragComponent {
 public:
+    CatchDinoDragComponent() { _returnsHome = true; }
     input::DragDropControl* DragControl() override;
     input::DragCursorType CursorType() const override { return input::DragCursorType::CatchDinoCursor; }
 };
@@ -132,6 +141,8 @@ public:
 
     using MiniGameDragMode::MiniGameDragMode;
 
+    // The balloon sways on its string while it is carried.
+    void Start() override;
     void OnDrag(platform::PointerEventData& eventData) override;
     void OnEndDrag(platform::PointerEventData& eventData) override;
     void SetDown(bool down, input::Cell cell, bool scrolling, bool colliderHit) override;

@@ -1,5 +1,6 @@
 #include "TouchScreen.h"
 
+#include "features/buildings/advisor/AdvisorModule.h"
 #include "input/modes/CameraMessages.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/services/IMessageBus.h"
@@ -25,6 +26,7 @@
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityComponent.h"
 #include "world/entities/IEntityManager.h"
+#include "world/factories/placement/PlacementMessages.h"
 #include "world/seams/IPinProvider.h"
 #include "world/seams/PinConfig.h"
 
@@ -171,7 +173,18 @@ std::variant<platform::Vector2, std::string> TouchScreen::LocateEntity(const std
     if (entities == nullptr) {
         return std::string("there is no park to find an entity in");
     }
-    const world::GameEntityPtr entity = entities->GetGameEntityWithId(id);
+    world::GameEntityPtr entity = entities->GetGameEntityWithId(id);
+    // The strolling advisor has no record id: "entity advisor" aims at him, and the camera first
+    // moves to him when he is off the screen or near its edge, as a player would scroll.
+    const bool advisor = entity == nullptr && id == AdvisorTarget;
+    if (advisor) {
+        for (const world::GameEntityPtr& candidate : entities->GetEntities()) {
+            if (candidate != nullptr && candidate->HasModule<features::AdvisorModule>()) {
+                entity = candidate;
+                break;
+            }
+        }
+    }
     if (entity == nullptr) {
         return "no entity '" + id + "' in the park shown";
     }
@@ -182,13 +195,27 @@ std::variant<platform::Vector2, std::string> TouchScreen::LocateEntity(const std
     // The first collider of the body is what a finger on it meets; its centre is the surest point.
     platform::SceneObject& body = view->Owner();
     const platform::BoxCollider* collider = body.GetComponentInChildren<platform::BoxCollider>();
-    const platform::Vector3 world = collider != nullptr ? collider->Owner().TransformPoint(collider->Center())
-                                                        : body.TransformPoint({0.0f, 0.0f, 0.0f});
+    const platform::Vector3 bodyPoint = collider != nullptr
+                                            ? collider->Owner().TransformPoint(collider->Center())
+                                            : body.TransformPoint({0.0f, 0.0f, 0.0f});
     platform::Camera* camera = platform::Camera::Main(_graph);
     if (camera == nullptr) {
         return std::string("there is no park camera to aim at an entity");
     }
-    const platform::Vector3 screen = camera->WorldToScreenPoint(world);
+    platform::Vector3 screen = camera->WorldToScreenPoint(bodyPoint);
+    const platform::Vector2 size = _graph.Extension<platform::UiSystem>().ScreenSize();
+    const bool onScreen =
+        screen.z > 0.0f && screen.x >= 0.0f && screen.y >= 0.0f && screen.x < size.x && screen.y < size.y;
+    // Centred on him, his menu opens on the screen whichever side of it he walked.
+    if (advisor && (!onScreen || std::abs(screen.x - size.x / 2.0f) > size.x / 4.0f ||
+                    std::abs(screen.y - size.y / 2.0f) > size.y / 4.0f)) {
+        kernel::IMessageBus* bus = locator->GetService<kernel::IMessageBus>();
+        if (bus != nullptr) {
+            bus->Publish(world::FocusTransformMessage(_sender, {bodyPoint.x, 0.0f, bodyPoint.z}, 0.0f, false,
+                                                      false, false));
+            screen = camera->WorldToScreenPoint(bodyPoint);
+        }
+    }
     if (screen.z <= 0.0f) {
         return "entity '" + id + "' is behind the camera";
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/messages/MessageBase.h"
 #include "platform/input/InputScript.h"
 
 #include <memory>
@@ -37,6 +38,9 @@ public:
     // What a pointer at the screen point hits: the topmost interface object's path, else the
     // park's cell (and the entity's object there, when a collider is hit).
     std::string DescribeHit(platform::Vector2 point) const;
+    // The id that aims at the strolling advisor, who has no record id.
+    static constexpr const char* AdvisorTarget = "advisor";
+
     // The screen point of a park entity's body (its collider's centre), or why there is none.
     std::variant<platform::Vector2, std::string> LocateEntity(const std::string& id) const;
     std::variant<platform::Vector2, std::string> LocatePin(const std::string& id,
@@ -50,6 +54,7 @@ private:
     std::unique_ptr<Tracker> _tracker;
     std::unique_ptr<platform::InputScriptPlayer> _player;
     std::vector<std::string> _lines;
+    kernel::MessageSender _sender{this};
 };
 
 } // namespace mirelon::app

@@ -30,7 +30,7 @@ public:
         }
         return std::nullopt;
     }
-    void GetPaymentData() override {}
+    void GetPaymentData() override { ++paymentDataRequests; }
     void ExecuteRequest(server::IPaymentRequest& request) override {
         request.Balance(executeWith != nullptr ? executeWith : this);
         request.Execute();
@@ -67,6 +67,7 @@ public:
     std::int64_t funds = 1000;
     std::map<std::string, std::uint32_t> hourPrices;
     Wallet* executeWith = nullptr;
+    int paymentDataRequests = 0;
     int executed = 0;
 };
 

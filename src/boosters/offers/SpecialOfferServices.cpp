@@ -3,6 +3,7 @@
 #include "boosters/offers/SpecialOfferNotification.h"
 #include "boosters/offers/SpecialOffersButton.h"
 #include "boosters/offers/SpecialOffersManager.h"
+#include "boosters/offers/StoreStarterpackGate.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/startup/ServiceCatalog.h"
@@ -21,6 +22,7 @@ namespace mirelon::boosters {
 
 void AddSpecialOfferServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSingleton<ISpecialOffersManager, SpecialOffersManager>("ISpecialOffersManager");
+    AddStoreStarterpackGate(catalog);
 }
 
 void RegisterSpecialOfferViews(platform::ComponentRegistry& registry) {

@@ -1,10 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace mirelon::server {
 
-// The attribution service's level milestones (the account and tracking area implements it).
+// A completed real-money purchase as the attribution service reports it.
+struct AttributionPurchase {
+    std::string ProductId;
+    std::string TransactionId;
+    std::string LocalizedPrice; // decimal text
+    std::string IsoCurrencyCode;
+};
+
+// The attribution service's level milestones and purchases (the account and tracking area
+// implements it).
 class IAttributionService {
 public:
     virtual ~IAttributionService() = default;
@@ -12,6 +22,8 @@ public:
     virtual void SendLevel12LevelUp() = 0;
     virtual void SendLevel15LevelUp() = 0;
     virtual void SendLevelUp(std::int32_t level) = 0;
+    // The tracking area reports it; an implementation that tracks no purchases ignores it.
+    virtual void SendCustomPurchase(const AttributionPurchase& /*purchase*/) {}
 };
 
 } // namespace mirelon::server

@@ -2,6 +2,7 @@
 
 #include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
+#include "server/account/UserService.h"
 #include "server/seams/IAction.h"
 
 #include <utility>
@@ -10,7 +11,7 @@ namespace mirelon::store {
 
 FetchPayedPremiumCommand::FetchPayedPremiumCommand(std::string paymentId, std::int32_t amount,
                                                    std::vector<nlohmann::json> rewards,
-                                                   std::int32_t chosenRewardIndex)
+                                                   std::int32_t chosenRewardIndex, Actions chosenItems)
     : _paymentId(std::move(paymentId)), _chosenRewardIndex(chosenRewardIndex) {
     server::IActionFactory* factory = nullptr;
     if (auto* locator = kernel::ServiceLocator::Instance()) {
@@ -20,6 +21,9 @@ FetchPayedPremiumCommand::FetchPayedPremiumCommand(std::string paymentId, std::i
     // the order the rewards ran.
     for (const nlohmann::json& record : rewards) {
         _actions.push_back(factory != nullptr ? factory->CreateAction(record) : nullptr);
+    }
+    for (auto& item : chosenItems) {
+        _actions.push_back(std::move(item));
     }
     _actions.push_back(factory != nullptr ? factory->CreateGrantBalance(server::Currency::Premium, amount)
                                           : nullptr);
@@ -45,6 +49,25 @@ void FetchPayedPremiumCommand::ExecuteCommand() {
         action->Execute(globalParams);
         _actionParams.push_back(action->GetParams());
     }
+}
+
+} // namespace mirelon::store
+
+namespace mirelon::store {
+
+void FetchPayedPremiumCommand::ActionFailed(const server::ExecutionBatchResult& result) {
+    AbstractCommand::ActionFailed(result);
+    // The rewards ran here already; the record says what the player really holds.
+    auto* locator = kernel::ServiceLocator::Instance();
+    auto* users = locator != nullptr ? locator->GetService<server::UserService>() : nullptr;
+    if (users == nullptr) {
+        platform::EngineLog::Warning("[Payment] payment " + _paymentId +
+                                     " not collected and no player record service to refetch from");
+        return;
+    }
+    platform::EngineLog::Info("[Payment] payment " + _paymentId +
+                              " not collected: the player record is fetched again");
+    users->GetUser();
 }
 
 } // namespace mirelon::store

@@ -14,12 +14,14 @@ class IVisualizableAction;
 
 namespace mirelon::store {
 
-// Collects a paid purchase ("fetchPayedPremium", instant): runs the payment's rewards and then
-// its premium grant, also of 0, and sends what each reported in that order.
+// Collects a paid purchase ("fetchPayedPremium", instant): runs the payment's rewards, then the
+// chosen option's items, then its premium grant, also of 0, and sends what each reported in that
+// order. A refused collection fetches the player record again: its rewards ran locally already.
 class FetchPayedPremiumCommand : public server::Command<FetchPayedPremiumCommand> {
 public:
+    using Actions = std::vector<std::shared_ptr<server::IVisualizableAction>>;
     FetchPayedPremiumCommand(std::string paymentId, std::int32_t amount, std::vector<nlohmann::json> rewards,
-                             std::int32_t chosenRewardIndex = 0);
+                             std::int32_t chosenRewardIndex = 0, Actions chosenItems = {});
 
     std::string CommandName() const override { return "fetchPayedPremium"; }
     template <class V> void Visit(V& v) {
@@ -32,6 +34,7 @@ protected:
     server::CommandResult ValidateExecution() const override;
     void OnRefused(const server::CommandResult& result) override;
     void ExecuteCommand() override;
+    void ActionFailed(const server::ExecutionBatchResult& result) override;
 
 private:
     std::string _paymentId;

@@ -27,14 +27,17 @@
 #include "server/account/IUserManager.h"
 #include "server/account/LevelMessages.h"
 #include "server/seams/IAction.h"
+#include "server/seams/IAttributionService.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/seams/RewardNotificationData.h"
 #include "server/seams/UnlockMessages.h"
 #include "server/transport/IRemoteServices.h"
 #include "server/transport/WebError.h"
+#include "server/wallet/IPaymentManager.h"
 #include "server/wallet/VOUserPayment.h"
 #include "store/manager/FetchPayedPremiumCommand.h"
 #include "store/manager/StarterpackMessages.h"
+#include "store/manager/StoreNotificationData.h"
 #include "store/manager/StorePaymentService.h"
 #include "store/payment/MirelonPaymentService.h"
 #include "tasks/conditions/StarterPackageBoughtCondition.h"
@@ -49,6 +52,19 @@ namespace {
 
 using platform::EngineLog;
 
+std::string TextWithTokens(const kernel::ILoca* texts, const std::string& key,
+                           const content::TokenDictionary& tokens) {
+    std::string text = texts != nullptr ? texts->Get(key) : key;
+    for (const auto& [name, value] : tokens) {
+        const std::string token = "$" + name + "$";
+        for (std::size_t at = text.find(token); at != std::string::npos;
+             at = text.find(token, at + value.size())) {
+            text.replace(at, token.size(), value);
+        }
+    }
+    return text;
+}
+
 bool IsStoreInitialisationFailure(const std::string& message) {
     return message == "AppNotKnown" || message == "PurchasingUnavailable" || message == "NoProductsAvailable";
 }
@@ -62,10 +78,12 @@ StorePaymentManager::StorePaymentManager(
     kernel::Later<platform::IKeyValueStore> settings, kernel::Later<server::IUnlockManager> unlocks,
     kernel::Later<kernel::ErrorLogger> errors, kernel::Later<kernel::IGameReloader> reloader,
     kernel::Later<server::IActionFactory> actions, kernel::Later<kernel::IGameConstants> constants,
-    kernel::Later<server::IProductManager> products)
+    kernel::Later<server::IProductManager> products, kernel::Later<server::IAttributionService> attribution,
+    kernel::Later<server::IPaymentManager> wallet)
     : InitializableService(bus), _paymentService(paymentService), _bus(bus), _statistics(statistics),
       _userManager(users), _root(root), _loca(loca), _clock(clock), _settings(settings), _unlocks(unlocks),
-      _errors(errors), _reloader(reloader), _actions(actions), _constants(constants), _products(products) {
+      _errors(errors), _reloader(reloader), _actions(actions), _constants(constants), _products(products),
+      _attribution(attribution), _wallet(wallet) {
     _paymentSource = [this]() -> MirelonPaymentService* {
         kernel::Bootstrap* bootstrap = _root.Get();
         if (bootstrap == nullptr || !bootstrap->Packages().HasService<MirelonPaymentService>()) {
@@ -208,6 +226,10 @@ void StorePaymentManager::PaymentModuleOnPaymentInitialized() {
     if (mobile != std::string::npos && _dPaymentService->Module() != nullptr) {
         _dPaymentService->CheckForPaymentEvents(url.substr(0, mobile) + "/API/packageAvailable");
     }
+    // The wallet's buy options, promotion rewards and the game-side payment event.
+    if (server::IPaymentManager* wallet = _wallet.Get()) {
+        wallet->GetPaymentData();
+    }
 }
 
 void StorePaymentManager::BuyPaymentItem(const std::string& identifier,
@@ -267,6 +289,19 @@ void StorePaymentManager::PaymentModuleOnPaymentSuccessfully(
     if (_purchasing == definition.Identifier) {
         _purchasing.reset();
     }
+    if (server::IAttributionService* attribution = _attribution.Get()) {
+        // The completed transaction names the product; its price is the store's.
+        server::AttributionPurchase purchase{definition.Identifier, definition.TransactionID,
+                                             definition.LocalizedPrice, definition.IsoCurrencyCode};
+        if (purchase.LocalizedPrice.empty() && _dPaymentService != nullptr &&
+            _dPaymentService->Module() != nullptr) {
+            if (const auto priced = _dPaymentService->GetStorePackageDefinition(definition.Identifier)) {
+                purchase.LocalizedPrice = priced->LocalizedPrice;
+                purchase.IsoCurrencyCode = priced->IsoCurrencyCode;
+            }
+        }
+        attribution->SendCustomPurchase(purchase);
+    }
     // Counted when the purchase is booked, not when it is tried: a cancelled first purchase
     // keeps the offer.
     if (FirstpaymentItemEnabled() && _statistics != nullptr) {
@@ -294,16 +329,7 @@ StoreViewSources StorePaymentManager::ViewSources() const {
     sources.Store = [service](const std::string& id) { return service->GetStorePackageDefinition(id); };
     kernel::Later<kernel::ILoca> loca = _loca;
     sources.Text = [loca](const std::string& key, const content::TokenDictionary& tokens) {
-        const kernel::ILoca* texts = loca.Get();
-        std::string text = texts != nullptr ? texts->Get(key) : key;
-        for (const auto& [name, value] : tokens) {
-            const std::string token = "$" + name + "$";
-            for (std::size_t at = text.find(token); at != std::string::npos;
-                 at = text.find(token, at + value.size())) {
-                text.replace(at, token.size(), value);
-            }
-        }
-        return text;
+        return TextWithTokens(loca.Get(), key, tokens);
     };
     sources.IsAnimal = [products = _products](const std::string& productId) {
         constexpr std::uint32_t animalCategory = 1;
@@ -405,13 +431,17 @@ const VOPaymentItem* StorePaymentManager::GetFirstPaymentItem() const {
 }
 
 void StorePaymentManager::ShowFirstPaymentItemNotification() {
-    if (GetFirstPaymentItem() == nullptr) {
+    const VOPaymentItem* item = GetFirstPaymentItem();
+    if (item == nullptr) {
         return;
     }
-    auto data = std::make_shared<kernel::StandardNotificationData>(
-        kernel::NotificationConfig("StandardNotification", {}), Text("first_payment_popup_header"),
-        Text("first_payment_popup_description"), true, "", kernel::PopupPriority::PRIORITY_STANDARD, false);
-    _bus.Publish(kernel::ShowPopupMessage(_sender, "StandardNotification", std::move(data)));
+    auto data = std::make_shared<FirstPaymentItemNotificationData>(
+        kernel::NotificationConfig("FirstPaymentItemNotification", {}), Text("first_payment_popup_header"),
+        Text("first_payment_popup_description"), *item);
+    kernel::ShowPopupOptions options;
+    options.DoublicatsOfTypeAllowed = true;
+    options.ForceOpen = false;
+    _bus.Publish(kernel::ShowPopupMessage(_sender, "FirstPaymentItemNotification", std::move(data), options));
 }
 
 std::string StorePaymentManager::Text(const std::string& key) const {
@@ -458,6 +488,10 @@ void StorePaymentManager::ShowPaymentErrorPopup() {
 }
 
 void StorePaymentManager::OpenPaymentWindow() {
+    _bus.Publish(PaymentWindowRequest(_sender));
+}
+
+kernel::Navigate StorePaymentManager::PaymentWindowRequest(kernel::SenderRef sender) {
     kernel::NavigateOptions options;
     options.Mode = kernel::WindowMode::FullyModal;
     options.ShowFadeIn = true;
@@ -467,7 +501,7 @@ void StorePaymentManager::OpenPaymentWindow() {
     options.ForceWindowClose = true;
     options.StartNewTracking = false;
     options.DeleteHistory = false;
-    _bus.Publish(kernel::Navigate(_sender, "PaymentWindow", kernel::NavigateAction::Show, options));
+    return kernel::Navigate(std::move(sender), "PaymentWindow", kernel::NavigateAction::Show, options);
 }
 
 void StorePaymentManager::OpenPaymentWindow(const kernel::Navigate& navigate) {
@@ -526,53 +560,132 @@ void StorePaymentManager::OfferPayment(const nlohmann::json& record) {
         return;
     }
     _paymentsInSession.push_back(id);
+    server::IActionFactory* factory = _actions.Get();
     if (!payment->Choices().empty()) {
-        EngineLog::Warning("[Payment] payment " + id +
-                           " offers item choices, which this client cannot show yet");
+        std::vector<PaymentItemSelectionNotificationData::Option> options;
+        for (std::size_t i = 0; i < payment->Choices().size(); ++i) {
+            options.push_back(GetPaymentItemsFromUserPayment(*payment, i, true));
+        }
+        auto data = std::make_shared<PaymentItemSelectionNotificationData>(
+            kernel::NotificationConfig(SelectionPopupType, {}), std::move(options), payment,
+            Text("pi_selection_title"),
+            TextWithTokens(_loca.Get(), "paymentitem_selection_desc",
+                           {{"amount", std::to_string(payment->Amount())}}));
+        EngineLog::Info("[Payment] payment " + id + " offers " + std::to_string(data->Options.size()) +
+                        " item options");
+        _bus.Publish(kernel::ShowPopupMessage(_sender, SelectionPopupType, std::move(data)));
         return;
     }
-    server::IActionFactory* factory = _actions.Get();
     std::vector<std::shared_ptr<server::IVisualizableAction>> shown;
     bool referrer = false;
     if (factory != nullptr && payment->Amount() != 0) {
         shown.push_back(factory->CreateGrantBalance(server::Currency::Premium, payment->Amount()));
     }
     for (const nlohmann::json& reward : payment->Rewards()) {
+        const std::string type = reward.is_object() ? reward.value("type", "") : std::string();
         // The referrer reward shows its own popup when it runs.
-        if (reward.is_object() && reward.value("type", "") == "GrantReferrerRewardAction") {
+        if (type == "GrantReferrerRewardAction") {
             referrer = true;
             continue;
         }
-        if (factory != nullptr) {
-            if (auto action = factory->CreateAction(reward)) {
-                shown.push_back(std::move(action));
+        if (factory == nullptr) {
+            continue;
+        }
+        // The piggy bank shows what its tier holds; collecting runs the piggy bank itself.
+        if (type == "OpenPiggyBankAction") {
+            const nlohmann::json tier = reward.value("tier", nlohmann::json::object());
+            const nlohmann::json tierActions =
+                tier.is_object() ? tier.value("actions", nlohmann::json::array()) : nlohmann::json::array();
+            for (const nlohmann::json& record : tierActions) {
+                if (auto action = factory->CreateAction(record)) {
+                    shown.push_back(std::move(action));
+                }
             }
+            continue;
+        }
+        if (auto action = factory->CreateAction(reward)) {
+            shown.push_back(std::move(action));
         }
     }
-    auto collect = [payment] {
-        std::make_shared<FetchPayedPremiumCommand>(payment->Id().ToString(), payment->Amount(),
-                                                   payment->Rewards())
-            ->Execute();
-    };
     if (shown.empty()) {
         // Nothing to show: collected at once, so that the server stops listing it.
         EngineLog::Info(std::string("[Payment] payment ") + id +
                         (referrer ? " grants a referrer reward" : " is empty") + ": collected at once");
-        collect();
+        CollectPayment(payment, 0);
         return;
     }
     auto data = std::make_shared<server::RewardNotificationData>(
         kernel::NotificationConfig("RewardNotification", {}), Text("payment_reward_title"),
         Text("payment_reward_desc"), std::move(shown), 1.0f);
-    data->OnClose = [alive = std::weak_ptr<bool>(_alive), collected = std::make_shared<bool>(false),
-                     collect] {
+    data->OnClose = [this, alive = std::weak_ptr<bool>(_alive), collected = std::make_shared<bool>(false),
+                     payment] {
         if (alive.expired() || *collected) {
             return;
         }
         *collected = true;
-        collect();
+        CollectPayment(payment, 0);
     };
     _bus.Publish(kernel::ShowPopupMessage(_sender, "RewardNotification", std::move(data)));
+}
+
+void StorePaymentManager::CollectPayment(const std::shared_ptr<server::VOUserPayment>& payment,
+                                         std::int32_t chosenRewardIndex) {
+    if (payment == nullptr) {
+        return;
+    }
+    std::vector<std::shared_ptr<server::IVisualizableAction>> chosen;
+    if (!payment->Choices().empty()) {
+        if (chosenRewardIndex < 0 ||
+            static_cast<std::size_t>(chosenRewardIndex) >= payment->Choices().size()) {
+            EngineLog::Warning("[Payment] payment " + payment->Id().ToString() + " has no option " +
+                               std::to_string(chosenRewardIndex) + ": not collected");
+            return;
+        }
+        chosen = GetPaymentItemsFromUserPayment(*payment, static_cast<std::size_t>(chosenRewardIndex), false);
+    }
+    std::make_shared<FetchPayedPremiumCommand>(payment->Id().ToString(), payment->Amount(),
+                                               payment->Rewards(), chosenRewardIndex, std::move(chosen))
+        ->Execute();
+}
+
+std::vector<std::shared_ptr<server::IVisualizableAction>>
+StorePaymentManager::GetPaymentItemsFromUserPayment(const server::VOUserPayment& payment, std::size_t index,
+                                                    bool viewModelReward) const {
+    EngineLog::Info("[Payment] get payment items");
+    std::vector<std::shared_ptr<server::IVisualizableAction>> actions;
+    server::IActionFactory* factory = _actions.Get();
+    if (factory == nullptr || index >= payment.Choices().size()) {
+        return actions;
+    }
+    for (const nlohmann::json& record : payment.Choices()[index]) {
+        VOPaymentItemRef reference;
+        try {
+            platform::json::Read(record, reference);
+        } catch (const std::exception& e) {
+            EngineLog::Warning(std::string("[Payment] unreadable payment item reference skipped: ") +
+                               e.what());
+            continue;
+        }
+        const VOPaymentItem* item = GetPaymentItem(reference.PaymentItemId);
+        if (item == nullptr || !item->RewardAction.is_object() ||
+            item->RewardAction.value("type", "") != "AddProductAction" || reference.Amount <= 0) {
+            continue;
+        }
+        const std::string productId = item->RewardAction.value("product_id", "");
+        const std::int64_t own = item->RewardAction.value("amount", 0LL);
+        if (productId.empty() || own < 0) {
+            continue;
+        }
+        if (viewModelReward) {
+            actions.push_back(
+                factory->CreateAddProduct(productId, static_cast<std::uint32_t>(reference.Amount)));
+            continue;
+        }
+        for (std::int32_t i = 0; i < reference.Amount; ++i) {
+            actions.push_back(factory->CreateAddProduct(productId, static_cast<std::uint32_t>(own)));
+        }
+    }
+    return actions;
 }
 
 void StorePaymentManager::CheckStarterPack() {

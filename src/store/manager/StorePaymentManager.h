@@ -38,7 +38,11 @@ class IKeyValueStore;
 
 namespace mirelon::server {
 class IActionFactory;
+class IAttributionService;
+class IPaymentManager;
 class IStatistics;
+class IVisualizableAction;
+class VOUserPayment;
 class IUnlockManager;
 class IUserManager;
 } // namespace mirelon::server
@@ -82,7 +86,8 @@ public:
                        kernel::Later<platform::IKeyValueStore>, kernel::Later<server::IUnlockManager>,
                        kernel::Later<kernel::ErrorLogger>, kernel::Later<kernel::IGameReloader>,
                        kernel::Later<server::IActionFactory>, kernel::Later<kernel::IGameConstants>,
-                       kernel::Later<server::IProductManager>>;
+                       kernel::Later<server::IProductManager>, kernel::Later<server::IAttributionService>,
+                       kernel::Later<server::IPaymentManager>>;
     // `paymentService` may be null (no package registry): purchases are then impossible.
     using PaymentServiceSource = std::function<MirelonPaymentService*()>;
 
@@ -96,7 +101,9 @@ public:
                         kernel::Later<kernel::IGameReloader> reloader = {},
                         kernel::Later<server::IActionFactory> actions = {},
                         kernel::Later<kernel::IGameConstants> constants = {},
-                        kernel::Later<server::IProductManager> products = {});
+                        kernel::Later<server::IProductManager> products = {},
+                        kernel::Later<server::IAttributionService> attribution = {},
+                        kernel::Later<server::IPaymentManager> wallet = {});
     ~StorePaymentManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit2; }
@@ -108,6 +115,8 @@ public:
     bool PaymentModuleInitialized() const override;
     void OpenPaymentWindow() override;
     void OpenPaymentWindow(const kernel::Navigate& navigate) override;
+    // The store's own request of the payment window: fully modal, with fade-in and advisor.
+    static kernel::Navigate PaymentWindowRequest(kernel::SenderRef sender);
 
     // IStorePurchases
     void BuyPaymentItem(const std::string& packageId) override { BuyPaymentItem(packageId, std::nullopt); }
@@ -135,6 +144,16 @@ public:
     // that is not configured, or one the store does not offer.
     std::optional<StorePaymentItemViewData> GetPaymentViewDataById(const std::string& packageId);
     std::optional<std::string> PackagePrice(const std::string& packageId) override;
+
+    // The items of one option of a payment's choices: for display one grant of the reference's
+    // amount each, for crediting the item's own grant that many times.
+    std::vector<std::shared_ptr<server::IVisualizableAction>>
+    GetPaymentItemsFromUserPayment(const server::VOUserPayment& payment, std::size_t index,
+                                   bool viewModelReward) const;
+    // Collects a payment with the option the player chose.
+    void CollectPayment(const std::shared_ptr<server::VOUserPayment>& payment,
+                        std::int32_t chosenRewardIndex);
+    static constexpr const char* SelectionPopupType = "PaymentItemSelectionNotification";
 
     // The first-payment item offer.
     bool FirstpaymentItemEnabled() const;
@@ -198,6 +217,8 @@ private:
     kernel::Later<server::IActionFactory> _actions;
     kernel::Later<kernel::IGameConstants> _constants;
     kernel::Later<server::IProductManager> _products;
+    kernel::Later<server::IAttributionService> _attribution;
+    kernel::Later<server::IPaymentManager> _wallet;
     PaymentServiceSource _paymentSource;
     std::shared_ptr<int> _sender = std::make_shared<int>(0);
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

@@ -6,6 +6,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "store/manager/StorePaymentManager.h"
+#include "store/views/FirstPaymentItemViews.h"
 #include "store/views/StorePaymentItemViews.h"
 #include "ui/binding/RootRoutines.h"
 #include "ui/swipe/SwipeListConfig.h"
@@ -21,8 +22,7 @@ PaymentWindow::~PaymentWindow() = default;
 void PaymentWindow::OnAwake() {
     BaseWindow::OnAwake();
     if (_firstpaymentItemDisturber != nullptr) {
-        StorePaymentManager* store = Store();
-        _firstpaymentItemDisturber->SetActive(store != nullptr && !store->UserHasFirstPaymentItemReceived());
+        _firstpaymentItemDisturber->Setup();
     }
 }
 

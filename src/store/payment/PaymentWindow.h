@@ -19,6 +19,7 @@ template <class Comp, class Type> class SwipeListContentProvider;
 
 namespace mirelon::store {
 
+class FirstpaymentItemDisturber;
 class StorePaymentItemViewModel;
 class StorePaymentManager;
 
@@ -44,7 +45,7 @@ public:
 
     platform::TextLabel* _loadingText = nullptr;
     ui::SwipeListConfig* _storeItemListConfig = nullptr;
-    platform::SceneObject* _firstpaymentItemDisturber = nullptr;
+    FirstpaymentItemDisturber* _firstpaymentItemDisturber = nullptr;
 
     template <class V> void Visit(V& v) {
         BaseWindow::Visit(v);

@@ -13,13 +13,19 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "server/seams/IAction.h"
 #include "server/seams/IProductManager.h"
 #include "store/manager/StorePaymentManager.h"
 #include "store/payment/BankWindow.h"
 #include "store/payment/BonusCodeWindow.h"
 #include "store/payment/MirelonPaymentService.h"
 #include "store/payment/PaymentWindow.h"
+#include "store/views/FirstPaymentItemViews.h"
+#include "store/views/PaymentItemSelectionViews.h"
+#include "store/views/StarterpackNotification.h"
+#include "ui/popups/ActionViewModel.h"
 #include "ui/swipe/SwipeListConfig.h"
+#include "ui/swipe/SwipeListContentProvider.h"
 #include "ui/widgets/Displays.h"
 
 #include <algorithm>
@@ -75,6 +81,9 @@ void StorePaymentItemSubViewModel::OnAwake() {
     RegisterMethod("OnClickInfo", [this](const platform::MethodArgument&) { OnClickInfo(); });
     PublishOperation("OnClickInfo", [this](const ui::BinderParameters&) { OnClickInfo(); });
 }
+
+StorePaymentItemSubViewModel::StorePaymentItemSubViewModel() = default;
+StorePaymentItemSubViewModel::~StorePaymentItemSubViewModel() = default;
 
 StorePaymentManager* StorePaymentItemSubViewModel::Store() const {
     return _serviceLocator != nullptr ? _serviceLocator->GetService<StorePaymentManager>() : nullptr;
@@ -146,22 +155,35 @@ void StorePaymentItemSubViewModel::SetData(const std::optional<StorePaymentItemV
     ShowDiscount(data->Bonus);
     _options = StoreOptionLines(
         _serviceLocator != nullptr ? _serviceLocator->GetService<server::IProductManager>() : nullptr, *data);
-    if (_txtOptions != nullptr) {
-        std::string all;
-        for (const std::string& line : _options) {
-            all += (all.empty() ? "" : "\n") + line;
+    _optionActions = StoreOptionActions(
+        _serviceLocator != nullptr ? _serviceLocator->GetService<server::IActionFactory>() : nullptr, *data);
+    if (_optionSwipeList != nullptr) {
+        if (!_optionSwipeListProvider) {
+            _optionSwipeListProvider =
+                std::make_unique<ui::SwipeListContentProvider<StorePaymentOptionViewModel, StoreOption>>(
+                    *_optionSwipeList);
+            _optionSwipeListProvider->UpdateDelegate = [](StorePaymentOptionViewModel& cell,
+                                                          const StoreOption& option, std::int32_t,
+                                                          std::int32_t) { cell.Rewards(option); };
+            _optionSwipeListProvider->ResetDelegate = [](StorePaymentOptionViewModel& cell, std::int32_t) {
+                cell.Rewards(std::nullopt);
+            };
         }
-        _txtOptions->SetText(all);
+        _optionSwipeListProvider->UpdateData(_optionActions);
+        _optionSwipeList->UpdateDataProvider(*_optionSwipeListProvider);
     }
 }
 
 void StorePaymentItemSubViewModel::OnClickInfo() {
-    if (!_data) {
+    if (!_data || _bus == nullptr) {
         return;
     }
-    ShowInfoPopup(_bus, _sender, "payment_package_overview_title",
-                  content::Loca::Get("payment_package_overview_desc", "identifier", _data->LocalizedName),
-                  _data->ImageName, _options);
+    auto data = std::make_shared<StorePaymentPackageInfoNotificationData>(
+        kernel::NotificationConfig(StorePaymentPackageInfoNotification::PopupType, {}),
+        content::Loca::Get("payment_package_overview_title"),
+        content::Loca::Get("payment_package_overview_desc", "identifier", _data->LocalizedName), *_data);
+    _bus->Publish(
+        kernel::ShowPopupMessage(_sender, StorePaymentPackageInfoNotification::PopupType, std::move(data)));
 }
 
 std::optional<std::string> StorePaymentItemSubViewModel::CurrentEventOption() const {
@@ -298,9 +320,7 @@ void StorePaymentItemViewModel::SetData(const std::optional<StorePaymentItemView
         }
     }
     if (_firstpaymentItemDisturber != nullptr) {
-        auto* store =
-            _serviceLocator != nullptr ? _serviceLocator->GetService<StorePaymentManager>() : nullptr;
-        _firstpaymentItemDisturber->SetActive(store != nullptr && !store->UserHasFirstPaymentItemReceived());
+        _firstpaymentItemDisturber->Setup();
     }
 }
 
@@ -315,6 +335,17 @@ void RegisterStoreViews(platform::ComponentRegistry& registry) {
                                                                       "StorePaymentItemFlatrateSubViewModel");
     platform::RegisterComponent<StorePaymentItemLoyaltyFirstPaySubViewModel>(
         registry, "StorePaymentItemLoyaltyFirstPaySubViewModel");
+    platform::RegisterComponent<FirstpaymentItemDisturber>(registry, "FirstpaymentItemDisturber");
+    platform::RegisterComponent<StorePaymentOptionViewModel>(registry, "StorePaymentOptionViewModel");
+    platform::RegisterComponent<StorePaymentPackageInfoNotification>(
+        registry, StorePaymentPackageInfoNotification::PopupType);
+    platform::RegisterComponent<BonusItemViewModel>(registry, "BonusItemViewModel");
+    platform::RegisterComponent<FirstPaymentItemNotification>(registry,
+                                                              FirstPaymentItemNotification::PopupType);
+    platform::RegisterComponent<StarterpackNotification>(registry, StarterpackNotification::PopupType);
+    platform::RegisterComponent<PaymentItemSelectionNotification>(registry,
+                                                                  StorePaymentManager::SelectionPopupType);
+    platform::RegisterComponent<PaymentItemSelectionViewModel>(registry, "PaymentItemSelectionViewModel");
     platform::RegisterComponent<BankWindow>(registry, BankWindow::WindowType);
     platform::RegisterComponent<PaymentWindow>(registry, PaymentWindow::WindowType);
     platform::RegisterComponent<BonusCodeWindow>(registry, BonusCodeWindow::WindowType);

@@ -3,6 +3,7 @@
 #include "kernel/messages/MessageBase.h"
 #include "platform/core/Event.h"
 #include "store/manager/StoreViewData.h"
+#include "store/views/StoreOptionViews.h"
 #include "ui/binding/ViewModelBehavior.h"
 
 #include <optional>
@@ -17,8 +18,14 @@ class SceneObject;
 class TextLabel;
 } // namespace mirelon::platform
 
+namespace mirelon::ui {
+class SwipeListConfig;
+template <class Comp, class Type> class SwipeListContentProvider;
+} // namespace mirelon::ui
+
 namespace mirelon::store {
 
+class FirstpaymentItemDisturber;
 class StorePaymentManager;
 
 // The text of one option: the premium currency first, then each bonus item as "amount name".
@@ -28,13 +35,16 @@ std::vector<std::string> StoreOptionLines(const server::IProductManager* product
 // One layout of a store row: the regular package. The event layouts derive from it.
 class StorePaymentItemSubViewModel : public ui::ViewModelBehavior {
 public:
+    StorePaymentItemSubViewModel();
+    ~StorePaymentItemSubViewModel() override;
     virtual void SetData(const std::optional<StorePaymentItemViewData>& data);
     virtual void OnClickInfo();
     virtual void OnClickBuy();
 
     const std::optional<StorePaymentItemViewData>& Data() const { return _data; }
-    // The options the row offers, one text per option.
+    // The options the row offers, one text per option, and as the actions its option list shows.
     const std::vector<std::string>& Options() const { return _options; }
+    const std::vector<StoreOption>& OptionActions() const { return _optionActions; }
     bool BuyEnabled() const;
 
     platform::TextLabel* _txtTitle = nullptr;
@@ -43,11 +53,11 @@ public:
     platform::TextLabel* _txtButtonDiscountedPrice = nullptr;
     platform::TextLabel* _txtButtonOldPrice = nullptr;
     platform::TextLabel* _txtDiscount = nullptr;
-    platform::TextLabel* _txtOptions = nullptr;
     platform::Image* _storeItemIcon = nullptr;
     platform::Image* _discountIconPrice = nullptr;
     platform::Button* _btnBuy = nullptr;
     platform::SceneObject* _container = nullptr;
+    ui::SwipeListConfig* _optionSwipeList = nullptr;
 
     template <class V> void Visit(V& v) {
         v("_txtTitle", _txtTitle);
@@ -56,7 +66,7 @@ public:
         v("_txtButtonDiscountedPrice", _txtButtonDiscountedPrice);
         v("_txtButtonOldPrice", _txtButtonOldPrice);
         v("_txtDiscount", _txtDiscount);
-        v("_txtOptions", _txtOptions);
+        v("_optionSwipeList", _optionSwipeList);
         v("_storeItemIcon", _storeItemIcon);
         v("_discountIconPrice", _discountIconPrice);
         v("_btnBuy", _btnBuy);
@@ -81,6 +91,9 @@ protected:
 
     std::optional<StorePaymentItemViewData> _data;
     std::vector<std::string> _options;
+    std::vector<StoreOption> _optionActions;
+    std::unique_ptr<ui::SwipeListContentProvider<StorePaymentOptionViewModel, StoreOption>>
+        _optionSwipeListProvider;
     bool _waitingForStore = false;
     kernel::MessageSender _sender{this};
     std::vector<platform::Subscription> _purchaseHandlers;
@@ -121,7 +134,7 @@ public:
     StorePaymentItemSubViewModel* _containerBasePackage = nullptr;
     StorePaymentItemFlatrateSubViewModel* _containerFlatratePackage = nullptr;
     StorePaymentItemLoyaltyFirstPaySubViewModel* _containerLoyaltyFirstPayPackage = nullptr;
-    platform::SceneObject* _firstpaymentItemDisturber = nullptr;
+    FirstpaymentItemDisturber* _firstpaymentItemDisturber = nullptr;
 
     template <class V> void Visit(V& v) {
         v("_containerBasePackage", _containerBasePackage);

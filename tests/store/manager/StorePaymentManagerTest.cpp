@@ -5,12 +5,15 @@
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
+#include "park/PaymentFakes.h"
 #include "platform/scene/SceneGraph.h"
 #include "server/account/AccountFakes.h"
 #include "server/account/LevelMessages.h"
 #include "server/account/VOLevelTemplate.h"
+#include "server/seams/IAttributionService.h"
 #include "server/seams/UnlockMessages.h"
 #include "store/manager/StarterpackMessages.h"
+#include "store/manager/StoreNotificationData.h"
 #include "store/manager/StorePaymentService.h"
 #include "store/payment/MirelonPaymentService.h"
 #include "support/PopupRequests.h"
@@ -44,8 +47,21 @@ struct Unlocks : server::IUnlockManager {
     void LockFeature(server::UnlockFeature) override {}
 };
 
+struct Attribution : server::IAttributionService {
+    void SendLevel10LevelUp() override {}
+    void SendLevel12LevelUp() override {}
+    void SendLevel15LevelUp() override {}
+    void SendLevelUp(std::int32_t) override {}
+    void SendCustomPurchase(const server::AttributionPurchase& purchase) override {
+        purchases.push_back(purchase);
+    }
+    std::vector<server::AttributionPurchase> purchases;
+};
+
 struct ManagerRig : PaymentRig {
     Unlocks unlocks;
+    Attribution attribution;
+    mirelon::testing::Wallet wallet;
     platform::SceneGraph graph{loop};
     corvane::services::core::ServiceManager packages{&graph};
     kernel::MessageBus bus;
@@ -76,7 +92,10 @@ struct ManagerRig : PaymentRig {
                                 {},
                                 {},
                                 {},
-                                kernel::Later<kernel::IGameConstants>(constants)};
+                                kernel::Later<kernel::IGameConstants>(constants),
+                                {},
+                                kernel::Later<server::IAttributionService>(attribution),
+                                kernel::Later<server::IPaymentManager>(wallet)};
     mirelon::testing::PopupRequests popups{bus};
     std::shared_ptr<int> sender = std::make_shared<int>(0);
     // Every starter-pack announcement: the pack's product id, or "none".
@@ -165,6 +184,41 @@ TEST(StorePaymentManagerTest, PurchaseOutcomesShowOnePopupEach) {
     rig.manager.BuyPaymentItem("p.none");
     EXPECT_EQ(outcomes, (std::vector<std::string>{"done:p.small", "ended:p.small", "ended:p.none"}));
     EXPECT_EQ(rig.popups.size(), 2u) << "a refusal shows nothing";
+}
+
+TEST(StorePaymentManagerTest, AReadyStoreLoadsTheWalletsDataAndABookedPurchaseIsReported) {
+    ManagerRig rig;
+    rig.constants.numbers["first_payment_item_enabled"] = 1;
+    rig.unlocks.starterpack = true;
+    rig.remote.Reply(
+        "getPaymentPrototypes",
+        {{"payment_configs", {Config("p.small", 100, 0)}},
+         {"payment_items", json::array({{{"_id", "bbbbbbbbbbbbbbbbbbbbbbb1"}, {"first_payment", true}}})}});
+    rig.store.SetCatalogue({Priced("p.small", "4.99")});
+    auto run = std::make_unique<platform::RoutineHost>(rig.loop);
+    run->Start(rig.payment->Initialize());
+    rig.Frames(6);
+    EXPECT_EQ(rig.wallet.paymentDataRequests, 1) << "buy options, promotions and the game-side event";
+    ASSERT_EQ(rig.popups.size(), 1u) << "the first-payment offer, once the store is ready";
+    EXPECT_EQ(rig.popups[0].type, "FirstPaymentItemNotification");
+    const auto* offer = dynamic_cast<const FirstPaymentItemNotificationData*>(rig.popups[0].data.get());
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->FirstpaymentItem.Id.ToString(), "bbbbbbbbbbbbbbbbbbbbbbb1");
+    rig.http.Answer("0");
+
+    rig.store.NextPurchaseFailure = platform::StorePurchaseFailure::UserCancelled;
+    rig.manager.BuyPaymentItem("p.small");
+    rig.Frames(2);
+    EXPECT_TRUE(rig.attribution.purchases.empty()) << "a cancelled purchase is no purchase";
+    rig.manager.BuyPaymentItem("p.small");
+    rig.Frames(2);
+    rig.http.Answer(R"({"Result":"OK"})");
+    rig.Frames(2);
+    ASSERT_EQ(rig.attribution.purchases.size(), 1u);
+    EXPECT_EQ(rig.attribution.purchases[0].ProductId, "p.small");
+    EXPECT_EQ(rig.attribution.purchases[0].LocalizedPrice, "4.99");
+    EXPECT_EQ(rig.attribution.purchases[0].IsoCurrencyCode, "EUR");
+    EXPECT_FALSE(rig.attribution.purchases[0].TransactionId.empty());
 }
 
 TEST(StorePaymentManagerTest, TheSecondPackageThanksOnlyFromLevelThree) {

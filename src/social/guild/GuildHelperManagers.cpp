@@ -4,6 +4,7 @@
 #include "social/guild/GuildInviteManager.h"
 #include "social/guild/GuildManager.h"
 #include "social/guild/GuildMemberManager.h"
+#include "social/guild/chat/GuildNotificationManager.h"
 
 namespace mirelon::social {
 
@@ -21,8 +22,8 @@ std::unique_ptr<IGuildEventManager> DefaultGuildHelperFactory::CreateEventManage
     return std::make_unique<PendingGuildHelper<IGuildEventManager>>();
 }
 std::unique_ptr<IGuildNotificationManager>
-DefaultGuildHelperFactory::CreateNotificationManager(GuildManager&) {
-    return std::make_unique<PendingGuildHelper<IGuildNotificationManager>>();
+DefaultGuildHelperFactory::CreateNotificationManager(GuildManager& manager) {
+    return std::make_unique<GuildNotificationManager>(manager);
 }
 std::unique_ptr<IGuildRankingManager> DefaultGuildHelperFactory::CreateRankingManager(GuildManager&) {
     return std::make_unique<PendingGuildHelper<IGuildRankingManager>>();

@@ -12,6 +12,7 @@
 #include "social/guild/GuildService.h"
 #include "social/guild/chat/GuildChatMessages.h"
 #include "social/guild/chat/GuildNotificationManager.h"
+#include "social/guild/chat/GuildNotificationWindow.h"
 #include "support/RecordingRemote.h"
 
 #include <algorithm>
@@ -203,6 +204,59 @@ TEST(GuildNotificationTexts, SystemEntriesAreWordedByTypeMemberEntriesKeepTheirT
     EXPECT_EQ(own.GetMessage(), "hello");
     EXPECT_EQ(own.GetAvatar(), "avatar_02");
     EXPECT_EQ(own.UserId(), "u2");
+}
+
+} // namespace
+} // namespace mirelon::social
+
+namespace mirelon::social {
+namespace {
+
+VOGuildNotification Entry(const char* id, std::int64_t created, bool pinned, const char* user = "u2") {
+    return platform::json::Read<VOGuildNotification>(Note(id, 1, created, pinned, user));
+}
+
+TEST(GuildChatRules, PinnedEntriesComeFirstThenByTimeKeepingTheOrderOfEqualTimes) {
+    const auto sorted = GuildChatRules::Sort({Entry("5f00000000000000000000c1", 30, false),
+                                              Entry("5f00000000000000000000c2", 20, false),
+                                              Entry("5f00000000000000000000c3", 50, true),
+                                              Entry("5f00000000000000000000c4", 20, false)});
+    std::vector<std::string> ids;
+    for (const VOGuildNotification& n : sorted) {
+        ids.push_back(n.Id().ToString().substr(22));
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"c3", "c2", "c4", "c1"}));
+}
+
+TEST(GuildChatRules, PinningIsForLeadsDeletingAlsoForTheAuthor) {
+    const VOGuildNotification own = Entry("5f00000000000000000000c1", 1, false, "u1");
+    const VOGuildNotification other = Entry("5f00000000000000000000c2", 1, false, "u2");
+    struct Case {
+        GuildMemberRole role;
+        const VOGuildNotification* selected;
+        bool pin;
+        bool remove;
+    };
+    const Case cases[] = {
+        {GuildMemberRole::Member, &other, false, false}, {GuildMemberRole::Member, &own, false, true},
+        {GuildMemberRole::CoLead, &other, true, true},   {GuildMemberRole::Lead, &other, true, true},
+        {GuildMemberRole::Lead, nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GuildChatRules::CanPin(c.role, c.selected), c.pin);
+        EXPECT_EQ(GuildChatRules::CanDelete(c.role, c.selected, "u1"), c.remove);
+    }
+}
+
+TEST(GuildChatRules, ThePinLimitHoldsForPinningOnly) {
+    const std::vector<VOGuildNotification> three = {Entry("5f00000000000000000000c1", 1, true),
+                                                    Entry("5f00000000000000000000c2", 1, true),
+                                                    Entry("5f00000000000000000000c3", 1, true)};
+    EXPECT_TRUE(GuildChatRules::PinLimitReached(Entry("5f00000000000000000000c4", 1, false), three, 3));
+    EXPECT_FALSE(GuildChatRules::PinLimitReached(three.front(), three, 3)) << "unpinning";
+    EXPECT_FALSE(GuildChatRules::PinLimitReached(Entry("5f00000000000000000000c4", 1, false), std::nullopt, 3));
+    EXPECT_FALSE(GuildChatRules::Sendable("   "));
+    EXPECT_TRUE(GuildChatRules::Sendable("  hi  "));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildService.h"
 #include "social/guild/history/GuildHistory.h"
+#include "social/guild/history/GuildHistoryWindows.h"
 #include "support/RecordingRemote.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,22 @@ TEST_F(GuildHistoryTest, AnEmptyReplyKeepsTheEntriesAndIsAnnouncedWithCountZero)
     ReplyWith({});
     EXPECT_EQ(history.Entries().size(), 1u);
     EXPECT_EQ(counts, (std::vector<std::int32_t>{1, 0}));
+}
+
+TEST(HistoryPaging, TheNextPageFollowsOnlyFullAnswers) {
+    const HistoryPaging paging;
+    for (const std::size_t held : {15u, 29u, 43u}) {
+        EXPECT_TRUE(paging.WantsNextPage(held)) << held;
+    }
+    for (const std::size_t held : {10u, 16u, 30u}) {
+        EXPECT_FALSE(paging.WantsNextPage(held)) << held;
+    }
+    HistoryPaging loading;
+    loading.Loading = true;
+    HistoryPaging ended;
+    ended.EndReached = true;
+    EXPECT_FALSE(loading.WantsNextPage(15));
+    EXPECT_FALSE(ended.WantsNextPage(15));
 }
 
 TEST_F(GuildHistoryTest, ACategoryRegisteredTwiceIsRefused) {

@@ -3,6 +3,7 @@
 #include "kernel/services/ServiceManager.h"
 #include "server/transport/BaseService.h"
 #include "server/transport/CorvaneJsonCall.h"
+#include "social/guild/GuildEmblemRecords.h"
 #include "social/guild/GuildInviteRecords.h"
 #include "social/guild/GuildRecords.h"
 #include "social/guild/chat/GuildNotificationRecords.h"
@@ -89,7 +90,7 @@ public:
     Call<GetGuildTemplatesResponse> getGuildTemplates;
     Call<std::string> setDescriptionAndLanguage;
     Call<std::string> setEmblem;
-    Call<Raw> refreshEmblem;
+    Call<VOEmblemInfo> refreshEmblem;
     Call<GetNotificationsForGuildResponse> getNotificationsForGuild;
     Call<bool> sendUserNotification;
     Call<std::string> pinNotification;

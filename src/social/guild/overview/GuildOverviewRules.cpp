@@ -1,7 +1,6 @@
 #include "social/guild/overview/GuildOverviewRules.h"
 
 #include "content/localisation/Loca.h"
-#include "social/guild/GuildHelpers.h"
 
 #include <algorithm>
 
@@ -41,12 +40,11 @@ std::vector<std::string> GuildOverviewRules::LanguageOptions(const std::string& 
     return options;
 }
 
-bool GuildOverviewRules::ShowApply(const GuildInfoResult& info, const IGuildInviteManager& invites,
-                                   const std::string& guildId) {
-    if (!info.Searching || !invites.NewInviteAllowed()) {
+bool GuildOverviewRules::ShowApply(const GuildInfoResult& info, bool newInviteAllowed,
+                                   const std::vector<VOApplicantGuildInvite>& held, const std::string& guildId) {
+    if (!info.Searching || !newInviteAllowed) {
         return false;
     }
-    const auto& held = invites.ApplicantInvites();
     return std::none_of(held.begin(), held.end(), [&](const VOApplicantGuildInvite& invite) {
         return invite.Data.GuildId.ToString() == guildId;
     });

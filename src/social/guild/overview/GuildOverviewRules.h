@@ -1,5 +1,6 @@
 #pragma once
 
+#include "social/guild/GuildInviteRecords.h"
 #include "social/guild/GuildRecords.h"
 
 #include <cstdint>
@@ -8,8 +9,6 @@
 #include <vector>
 
 namespace mirelon::social {
-
-class IGuildInviteManager;
 
 // The decisions of the guild overview and the guild info popup, apart from their widgets.
 struct GuildOverviewRules {
@@ -29,8 +28,8 @@ struct GuildOverviewRules {
                                                     const std::vector<std::string>& offered);
     // The apply button of the info popup: a searching guild, room for one more application, and
     // no application to or invitation from that guild held.
-    static bool ShowApply(const GuildInfoResult& info, const IGuildInviteManager& invites,
-                          const std::string& guildId);
+    static bool ShowApply(const GuildInfoResult& info, bool newInviteAllowed,
+                          const std::vector<VOApplicantGuildInvite>& held, const std::string& guildId);
 };
 
 } // namespace mirelon::social

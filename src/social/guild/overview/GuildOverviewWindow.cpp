@@ -21,6 +21,7 @@
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildPopups.h"
 #include "social/guild/IGuildManager.h"
+#include "social/guild/overview/GuildInfoNotification.h"
 #include "social/guild/overview/GuildOverviewRules.h"
 #include "ui/widgets/ProgressBar.h"
 #include "ui/widgets/ToolTip.h"
@@ -309,6 +310,7 @@ void GuildOverviewWindow::OnShowGuildHistoryClicked() {
 void RegisterGuildOverviewViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<GuildOverviewWindow>(registry, "GuildOverviewWindow");
     platform::RegisterComponent<GuildLevelBarViewModel>(registry, "GuildLevelBarViewModel");
+    RegisterGuildInfoViews(registry);
 }
 
 } // namespace mirelon::social

@@ -48,3 +48,26 @@ TEST(GuildOverviewRules, TheGuildsLanguageComesFirstAndOnlyOfferedOnesAreListed)
 
 } // namespace
 } // namespace mirelon::social
+
+namespace mirelon::social {
+namespace {
+
+TEST(GuildOverviewRules, TheApplyButtonNeedsASearchingGuildRoomAndNoApplicationThere) {
+    GuildInfoResult info;
+    info.Id = kernel::MongoId("5f1a2b3c4d5e6f7a8b9c1a01");
+    info.Searching = true;
+    VOApplicantGuildInvite there;
+    there.Data.GuildId = info.Id;
+    VOApplicantGuildInvite elsewhere;
+    elsewhere.Data.GuildId = kernel::MongoId("5f1a2b3c4d5e6f7a8b9c1a02");
+    const std::string id = info.Id.ToString();
+
+    EXPECT_TRUE(GuildOverviewRules::ShowApply(info, true, {elsewhere}, id));
+    EXPECT_FALSE(GuildOverviewRules::ShowApply(info, true, {elsewhere, there}, id)) << "applied or invited";
+    EXPECT_FALSE(GuildOverviewRules::ShowApply(info, false, {}, id)) << "no more applications allowed";
+    info.Searching = false;
+    EXPECT_FALSE(GuildOverviewRules::ShowApply(info, true, {}, id));
+}
+
+} // namespace
+} // namespace mirelon::social

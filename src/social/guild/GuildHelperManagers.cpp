@@ -5,6 +5,7 @@
 #include "social/guild/GuildManager.h"
 #include "social/guild/GuildMemberManager.h"
 #include "social/guild/chat/GuildNotificationManager.h"
+#include "social/guild/events/GuildEventManager.h"
 
 namespace mirelon::social {
 
@@ -18,8 +19,8 @@ std::unique_ptr<IGuildDonationManager>
 DefaultGuildHelperFactory::CreateDonationManager(GuildManager& manager) {
     return std::make_unique<GuildDonationManager>(manager);
 }
-std::unique_ptr<IGuildEventManager> DefaultGuildHelperFactory::CreateEventManager(GuildManager&) {
-    return std::make_unique<PendingGuildHelper<IGuildEventManager>>();
+std::unique_ptr<IGuildEventManager> DefaultGuildHelperFactory::CreateEventManager(GuildManager& manager) {
+    return std::make_unique<GuildEventManager>(manager);
 }
 std::unique_ptr<IGuildNotificationManager>
 DefaultGuildHelperFactory::CreateNotificationManager(GuildManager& manager) {

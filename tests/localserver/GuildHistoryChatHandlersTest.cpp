@@ -58,11 +58,11 @@ protected:
 TEST_F(GuildHistoryChatHandlersTest, HistoryPagesGoBackInTimeWithTheChosenTypesForMembersOnly) {
     RpcSession& member = As(MemberId);
     const auto page = [&](const json& filters, std::int64_t before, int count) {
-        return member.Call("guild", "getGuildHistory", json::array({GuildId, filters, before, count}))["result"];
+        return member.Call("guild", "getGuildHistory",
+                           json::array({GuildId, filters, before, count}))["result"];
     };
     const json first = page(nullptr, 1767000000, 2);
-    EXPECT_EQ(Types(first["Logs"]),
-              (std::vector<std::string>{"contest_donation", "guild_level_up"}));
+    EXPECT_EQ(Types(first["Logs"]), (std::vector<std::string>{"contest_donation", "guild_level_up"}));
     const json next = page(nullptr, first["Logs"][1]["created"], 2);
     EXPECT_EQ(Types(next["Logs"]),
               (std::vector<std::string>{"invites_accepted_by_applicant", "invites_accepted"}));
@@ -70,9 +70,11 @@ TEST_F(GuildHistoryChatHandlersTest, HistoryPagesGoBackInTimeWithTheChosenTypesF
               (std::vector<std::string>{"guild_level_up", "guild_created"}));
 
     EXPECT_EQ(As(OutsiderId)
-                  .Call("guild", "getGuildHistory", json::array({GuildId, nullptr, 1767000000, 2}))["error"]["code"],
+                  .Call("guild", "getGuildHistory",
+                        json::array({GuildId, nullptr, 1767000000, 2}))["error"]["code"],
               -32000);
-    EXPECT_EQ(member.Call("guild", "getGuildHistory", json::array({GuildId, "guild", 1767000000, 2}))["error"]["code"],
+    EXPECT_EQ(member.Call("guild", "getGuildHistory",
+                          json::array({GuildId, "guild", 1767000000, 2}))["error"]["code"],
               -32602)
         << "filters are a list or null";
 }
@@ -95,7 +97,8 @@ TEST_F(GuildHistoryChatHandlersTest, ADonationIsRecordedInTheDonationHistory) {
                                   json::array({GuildId, json{"donated"}, 4000000000, 10}))["result"]["Logs"];
     ASSERT_EQ(logs.size(), 2u) << "the new donation and the fixture's";
     EXPECT_EQ(logs[0]["donation_template_id"], "donation_fountain_1");
-    EXPECT_EQ(logs[0]["params"], (json{{"member_username", "Fern"}, {"amount", 300}, {"currency", "default"}}));
+    EXPECT_EQ(logs[0]["params"],
+              (json{{"member_username", "Fern"}, {"amount", 300}, {"currency", "default"}}));
 }
 
 TEST_F(GuildHistoryChatHandlersTest, MembersWriteWithinTheLimitsAndTheChatStampIsTheEntrysTime) {
@@ -108,10 +111,10 @@ TEST_F(GuildHistoryChatHandlersTest, MembersWriteWithinTheLimitsAndTheChatStampI
         int type;
         bool sent;
     };
-    const Case cases[] = {{"  spaced  ", 1, true},       {std::string(1024, 'x'), 1, true},
-                          {std::string(1025, 'x'), 1, false}, {"   ", 1, false},
-                          {"sticker_egg", 2, true},     {"sticker_gold", 2, false},
-                          {"system", 10, false}};
+    const Case cases[] = {
+        {"  spaced  ", 1, true}, {std::string(1024, 'x'), 1, true}, {std::string(1025, 'x'), 1, false},
+        {"   ", 1, false},       {"sticker_egg", 2, true},          {"sticker_gold", 2, false},
+        {"system", 10, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(send(member, c.text, c.type), c.sent) << c.text.substr(0, 20) << " type " << c.type;
     }

@@ -99,7 +99,8 @@ public:
     // Whether an event of that id is among the active ones.
     virtual bool IsEventActive(const std::string& eventId) const {
         const std::vector<ActiveEvent> active = ActiveEvents();
-        return std::any_of(active.begin(), active.end(), [&](const ActiveEvent& e) { return e.Id == eventId; });
+        return std::any_of(active.begin(), active.end(),
+                           [&](const ActiveEvent& e) { return e.Id == eventId; });
     }
     // The icon of a running event; empty for an event that is not running or has none.
     virtual std::string EventIcon(const std::string& /*eventId*/) const { return {}; }

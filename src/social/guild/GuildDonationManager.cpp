@@ -199,14 +199,14 @@ Entry GuildDonationManager::FormatLogEntry(const VOGuildDonationLogEntry& record
         const auto amount = record.Params.find("amount");
         const std::int64_t value =
             amount != record.Params.end() && amount->is_number_integer() ? amount->get<std::int64_t>() : 0;
-        entry._message = content::Loca::Get("log_guild_donation_donated",
-                                            content::TokenDictionary{{"amount", std::to_string(value)},
-                                             {"currencyValue", content::Loca::Get("currency_" + text("currency"))},
-                                             {"description", description}});
+        entry._message = content::Loca::Get(
+            "log_guild_donation_donated",
+            content::TokenDictionary{{"amount", std::to_string(value)},
+                                     {"currencyValue", content::Loca::Get("currency_" + text("currency"))},
+                                     {"description", description}});
     } else if (record.Type == "started" || record.Type == "redeemed") {
-        entry._message =
-            content::Loca::Get("log_guild_donation_" + record.Type,
-                               content::TokenDictionary{{"description", description}});
+        entry._message = content::Loca::Get("log_guild_donation_" + record.Type,
+                                            content::TokenDictionary{{"description", description}});
     }
     return entry;
 }

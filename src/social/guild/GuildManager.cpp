@@ -65,14 +65,11 @@ std::string DescribeGuild(const VOGuild& guild, const IGuildMember* own) {
 
 } // namespace
 
-GuildManager::GuildManager(kernel::IMessageBus& bus, GuildService& service,
-                           kernel::Later<IGuildHistory> history,
-                           server::IBackendNotificationManager& notificationManager,
-                           kernel::Later<server::IUserManager> users,
-                           kernel::Later<kernel::IGameConstants> constants,
-                           kernel::Later<server::IPaymentManager> payments,
-                           kernel::Later<platform::IKeyValueStore> store,
-                           kernel::Later<server::IEventManager> events)
+GuildManager::GuildManager(
+    kernel::IMessageBus& bus, GuildService& service, kernel::Later<IGuildHistory> history,
+    server::IBackendNotificationManager& notificationManager, kernel::Later<server::IUserManager> users,
+    kernel::Later<kernel::IGameConstants> constants, kernel::Later<server::IPaymentManager> payments,
+    kernel::Later<platform::IKeyValueStore> store, kernel::Later<server::IEventManager> events)
     : GuildManager(bus, service, history, notificationManager, users, constants, payments, store,
                    std::make_unique<DefaultGuildHelperFactory>(), events) {}
 

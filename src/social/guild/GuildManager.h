@@ -56,7 +56,8 @@ public:
                  server::IBackendNotificationManager& notificationManager,
                  kernel::Later<server::IUserManager> users, kernel::Later<kernel::IGameConstants> constants,
                  kernel::Later<server::IPaymentManager> payments,
-                 kernel::Later<platform::IKeyValueStore> store, kernel::Later<server::IEventManager> events = {});
+                 kernel::Later<platform::IKeyValueStore> store,
+                 kernel::Later<server::IEventManager> events = {});
     // With the helpers a test builds.
     GuildManager(kernel::IMessageBus& bus, GuildService& service, kernel::Later<IGuildHistory> history,
                  server::IBackendNotificationManager& notificationManager,

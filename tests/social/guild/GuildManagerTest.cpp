@@ -98,7 +98,8 @@ private:
 
 class FakeChat : public GuildNotificationManager {
 public:
-    FakeChat(GuildManager& manager, Journal& journal) : GuildNotificationManager(manager), _journal(journal) {}
+    FakeChat(GuildManager& manager, Journal& journal)
+        : GuildNotificationManager(manager), _journal(journal) {}
     void Initialize(const GetGuildTemplatesResponse& templates) override {
         _journal.push_back(std::string("chat.init") + (templates.LevelTemplates.empty() ? "" : "+templates"));
     }

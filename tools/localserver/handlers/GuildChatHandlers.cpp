@@ -46,7 +46,8 @@ bool IsUnlockedSticker(ServerState& state, const json& guild, const std::string&
     }
     const json unlocked = guild.value("unlocked_stickers", json::array());
     for (const json& pack : (*templates)["sticker_templates"]) {
-        const bool owned = std::find(unlocked.begin(), unlocked.end(), pack.value("_id", json())) != unlocked.end();
+        const bool owned =
+            std::find(unlocked.begin(), unlocked.end(), pack.value("_id", json())) != unlocked.end();
         const json stickers = pack.value("stickers", json::array());
         if (owned && std::find(stickers.begin(), stickers.end(), json(sticker)) != stickers.end()) {
             return true;
@@ -176,8 +177,8 @@ json DeleteNotification(const json& params, Session& session, ServerState& state
         return "not_found";
     }
     const json entryParams = found->entry->value("params", json::object());
-    const bool own = entryParams.is_object() &&
-                     entryParams.value("user_id", std::string()) == caller->member->value("user_id", std::string());
+    const bool own = entryParams.is_object() && entryParams.value("user_id", std::string()) ==
+                                                    caller->member->value("user_id", std::string());
     if (!own && !caller->Handles()) {
         return "insufficient_permissions";
     }

@@ -319,8 +319,9 @@ CommandOutcome CreateGuild(const json& entry, Session& session, ServerState& sta
                   {"guild_members", json::array({member})}};
     Touch(guild, "last_member_update");
     Guilds(state)[guildId] = std::move(guild);
-    AppendGuildLog(state, "guild_history", guildId,
-                   {{"type", "guild_created"}, {"params", {{"username", member.value("user_name", std::string())}}}});
+    AppendGuildLog(
+        state, "guild_history", guildId,
+        {{"type", "guild_created"}, {"params", {{"username", member.value("user_name", std::string())}}}});
     // A founder's applications elsewhere end with the founding.
     json& invites = Invites(state);
     for (auto it = invites.begin(); it != invites.end();) {
@@ -953,9 +954,12 @@ json StartDonation(const json& params, Session& session, ServerState& state) {
     Donations(state)[id] = {{"_id", id},    {"guild_id", guildId},        {"template_id", templateId},
                             {"donated", 0}, {"created", SystemUnixNow()}, {"donors", json::array()}};
     Touch(*membership->guild, "last_donations_update");
-    AppendGuildLog(state, "guild_donation_history", guildId,
-                   {{"type", "started"}, {"donation_id", id}, {"donation_template_id", templateId},
-                    {"params", {{"member_username", membership->member->value("user_name", std::string())}}}});
+    AppendGuildLog(
+        state, "guild_donation_history", guildId,
+        {{"type", "started"},
+         {"donation_id", id},
+         {"donation_template_id", templateId},
+         {"params", {{"member_username", membership->member->value("user_name", std::string())}}}});
     return DonationResult("success", id);
 }
 
@@ -985,11 +989,12 @@ json RedeemDonation(const json& params, Session& session, ServerState& state) {
     }
     donation["redeemed"] = SystemUnixNow();
     Touch(*membership->guild, "last_donations_update");
-    AppendGuildLog(state, "guild_donation_history", guildId,
-                   {{"type", "redeemed"},
-                    {"donation_id", donationId},
-                    {"donation_template_id", donation.value("template_id", std::string())},
-                    {"params", {{"member_username", membership->member->value("user_name", std::string())}}}});
+    AppendGuildLog(
+        state, "guild_donation_history", guildId,
+        {{"type", "redeemed"},
+         {"donation_id", donationId},
+         {"donation_template_id", donation.value("template_id", std::string())},
+         {"params", {{"member_username", membership->member->value("user_name", std::string())}}}});
     return DonationResult("success", donationId);
 }
 

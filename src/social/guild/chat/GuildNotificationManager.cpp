@@ -108,9 +108,8 @@ std::optional<std::vector<VOGuildNotification>> GuildNotificationManager::Merged
 }
 
 void GuildNotificationManager::PublishFetched() {
-    _manager.Bus().Publish(GuildNotificationsFetchedMessage(_manager.Sender(), MergedList(),
-                                                            _newestNotifications.has_value(),
-                                                            _pinnedNotifications.has_value()));
+    _manager.Bus().Publish(GuildNotificationsFetchedMessage(
+        _manager.Sender(), MergedList(), _newestNotifications.has_value(), _pinnedNotifications.has_value()));
 }
 
 void GuildNotificationManager::OnFetched(const GetNotificationsForGuildResponse& response) {

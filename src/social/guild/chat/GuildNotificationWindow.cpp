@@ -43,12 +43,13 @@ std::int64_t Seconds(const VOGuildNotification& entry) {
 } // namespace
 
 std::vector<VOGuildNotification> GuildChatRules::Sort(std::vector<VOGuildNotification> entries) {
-    std::stable_sort(entries.begin(), entries.end(), [](const VOGuildNotification& a, const VOGuildNotification& b) {
-        if (a.Pinned() != b.Pinned()) {
-            return a.Pinned();
-        }
-        return Seconds(a) < Seconds(b);
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const VOGuildNotification& a, const VOGuildNotification& b) {
+                         if (a.Pinned() != b.Pinned()) {
+                             return a.Pinned();
+                         }
+                         return Seconds(a) < Seconds(b);
+                     });
     return entries;
 }
 
@@ -82,7 +83,8 @@ void GuildNotificationViewModel::OnAwake() {
     }
 }
 
-void GuildNotificationViewModel::SetData(const VOGuildNotification* entry, bool selected, const std::string& time) {
+void GuildNotificationViewModel::SetData(const VOGuildNotification* entry, bool selected,
+                                         const std::string& time) {
     _entry = entry != nullptr ? std::optional<VOGuildNotification>(*entry) : std::nullopt;
     _selected = selected;
     _time = time;
@@ -153,8 +155,10 @@ GuildNotificationWindow::~GuildNotificationWindow() = default;
 
 void GuildNotificationWindow::OnAwake() {
     GuildBaseWindow::OnAwake();
-    PublishOperation("SendNotificationClicked", [this](const ui::BinderParameters&) { SendNotificationClicked(); });
-    PublishOperation("OnShowStickersClicked", [this](const ui::BinderParameters&) { OnShowStickersClicked(); });
+    PublishOperation("SendNotificationClicked",
+                     [this](const ui::BinderParameters&) { SendNotificationClicked(); });
+    PublishOperation("OnShowStickersClicked",
+                     [this](const ui::BinderParameters&) { OnShowStickersClicked(); });
     PublishOperation("PinNotification", [this](const ui::BinderParameters&) { PinNotification(); });
     PublishOperation("DeleteNotification", [this](const ui::BinderParameters&) { DeleteNotification(); });
     PublishOperation("ResetSelectedNotification",
@@ -204,8 +208,8 @@ void GuildNotificationWindow::Init() {
     }
     AddSubscribtionForCleanup(_bus->Subscribe<GuildNotificationsFetchedMessage>(
         [this](const GuildNotificationsFetchedMessage& message) { OnNotificationsFetched(message); }));
-    AddSubscribtionForCleanup(
-        _bus->Subscribe<FetchGuildNotificationsFailedMessage>([this](const FetchGuildNotificationsFailedMessage&) {
+    AddSubscribtionForCleanup(_bus->Subscribe<FetchGuildNotificationsFailedMessage>(
+        [this](const FetchGuildNotificationsFailedMessage&) {
             ShowGuildNotice(*_bus, _sender, "popup_fetch_guild_notification_failed_title",
                             "popup_fetch_guild_notification_failed_text");
         }));
@@ -285,8 +289,10 @@ void GuildNotificationWindow::Bind() {
     if (!_entries) {
         return;
     }
-    const auto* clock = _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::DateUtils>() : nullptr;
-    _entries->UpdateDelegate = [this, clock](GuildNotificationViewModel& row, const VOGuildNotification& entry) {
+    const auto* clock =
+        _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::DateUtils>() : nullptr;
+    _entries->UpdateDelegate = [this, clock](GuildNotificationViewModel& row,
+                                             const VOGuildNotification& entry) {
         row.OnSelected = [this](const VOGuildNotification& tapped) { OnNotificationSelected(&tapped); };
         const bool selected = _selectedNotification && _selectedNotification->Id() == entry.Id();
         row.SetData(&entry, selected, LocalTimeText(entry.TimeCreated(), clock));
@@ -379,9 +385,11 @@ void GuildNotificationWindow::DeleteNotification() {
         ShowWaiting(true);
         ResetSelectedNotification();
     });
-    buttons.emplace_back(content::Loca::Get("alert_button_no"), [](kernel::INotification& popup) { popup.Close(); });
+    buttons.emplace_back(content::Loca::Get("alert_button_no"),
+                         [](kernel::INotification& popup) { popup.Close(); });
     ShowGuildPopup(*_bus, _sender, content::Loca::Get("popup_guild_notification_delete_title"),
-                   content::Loca::Get("popup_guild_notification_delete_text"), "garbage_bin", std::move(buttons));
+                   content::Loca::Get("popup_guild_notification_delete_text"), "garbage_bin",
+                   std::move(buttons));
 }
 
 void RegisterGuildChatViews(platform::ComponentRegistry& registry) {

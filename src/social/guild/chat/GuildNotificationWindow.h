@@ -39,10 +39,12 @@ struct GuildChatRules {
     // Pinned first, then by creation time in whole seconds; equal keys keep the merged order.
     static std::vector<VOGuildNotification> Sort(std::vector<VOGuildNotification> entries);
     static bool CanPin(GuildMemberRole role, const VOGuildNotification* selected);
-    static bool CanDelete(GuildMemberRole role, const VOGuildNotification* selected, const std::string& ownUserId);
+    static bool CanDelete(GuildMemberRole role, const VOGuildNotification* selected,
+                          const std::string& ownUserId);
     // Pinning one more would pass the limit; unpinning never does.
     static bool PinLimitReached(const VOGuildNotification& selected,
-                                const std::optional<std::vector<VOGuildNotification>>& pinned, std::int32_t limit);
+                                const std::optional<std::vector<VOGuildNotification>>& pinned,
+                                std::int32_t limit);
     // Whether typed text is worth sending: anything but white space.
     static bool Sendable(const std::string& text);
 };

@@ -46,7 +46,8 @@ void TakeValue(const std::string& key, const nlohmann::json& value, nlohmann::js
     if (key == "product_id" && text.size() > DnaPartSuffix.size() &&
         text.compare(text.size() - DnaPartSuffix.size(), DnaPartSuffix.size(), DnaPartSuffix) == 0) {
         const std::string product = text.substr(0, text.size() - DnaPartSuffix.size());
-        out[key] = content::Loca::Get("dna_suffix", content::TokenDictionary{{"product", content::Loca::Get(product + "_name")}});
+        out[key] = content::Loca::Get(
+            "dna_suffix", content::TokenDictionary{{"product", content::Loca::Get(product + "_name")}});
         return;
     }
     out[key] = text;
@@ -95,7 +96,8 @@ void BaseLog::BeginReply(std::size_t count, bool fullRefresh) {
     _entries.reserve(count);
 }
 
-GuildHistory::GuildHistory(kernel::IMessageBus& bus, GuildService& service, kernel::Later<IGuildManager> guilds)
+GuildHistory::GuildHistory(kernel::IMessageBus& bus, GuildService& service,
+                           kernel::Later<IGuildManager> guilds)
     : BaseLog(bus, "log_guild_"), _service(service), _guilds(guilds) {}
 
 void GuildHistory::InitializeSelf() {
@@ -165,8 +167,7 @@ void GuildHistory::OnReply(const VOLogResponse& response) {
     for (const VOLogEntry& record : response.Logs) {
         _entries.push_back(ToEntry(record));
     }
-    _bus->Publish(GuildHistoryReceivedMessage(_sender,
-                                              static_cast<std::int32_t>(response.Logs.size())));
+    _bus->Publish(GuildHistoryReceivedMessage(_sender, static_cast<std::int32_t>(response.Logs.size())));
 }
 
 GuildDonationHistory::GuildDonationHistory(kernel::IMessageBus& bus, GuildService& service,
@@ -200,8 +201,8 @@ void GuildDonationHistory::OnReply(const VOGuildDonationLogResponse& response) {
             platform::EngineLog::Warning("[Guild] donation history without a guild manager");
         }
     }
-    _bus->Publish(GuildDonationHistoryReceivedMessage(_sender,
-                                                      static_cast<std::int32_t>(response.Logs.size())));
+    _bus->Publish(
+        GuildDonationHistoryReceivedMessage(_sender, static_cast<std::int32_t>(response.Logs.size())));
 }
 
 } // namespace mirelon::social

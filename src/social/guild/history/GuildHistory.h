@@ -75,7 +75,8 @@ public:
     static constexpr std::size_t CategoryCount = 3;
 
     using Inject = kernel::Inject<kernel::IMessageBus, GuildService, kernel::Later<IGuildManager>>;
-    GuildDonationHistory(kernel::IMessageBus& bus, GuildService& service, kernel::Later<IGuildManager> guilds);
+    GuildDonationHistory(kernel::IMessageBus& bus, GuildService& service,
+                         kernel::Later<IGuildManager> guilds);
 
     void GetLog(const std::vector<std::string>& filters, std::int64_t timestamp, std::int32_t count,
                 bool fullRefresh) override;

@@ -73,7 +73,8 @@ void GuildLogWindow::OnAwake() {
 }
 
 std::int64_t GuildLogWindow::Now() const {
-    const auto* clock = _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::DateUtils>() : nullptr;
+    const auto* clock =
+        _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::DateUtils>() : nullptr;
     return clock != nullptr ? kernel::EpochTime::NOW(*clock).ToLong() : 0;
 }
 
@@ -109,10 +110,12 @@ void GuildLogWindow::Init() {
         _activeFilters.clear();
         BuildFilters();
         if (_listConfig != nullptr) {
-            _provider = std::make_unique<ui::PagedListProvider<Entry, GuildHistoryLogEntry>>(*_listConfig, false);
+            _provider =
+                std::make_unique<ui::PagedListProvider<Entry, GuildHistoryLogEntry>>(*_listConfig, false);
             const auto* clock =
                 _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::DateUtils>() : nullptr;
-            _provider->UpdateDelegate = [clock](GuildHistoryLogEntry& line, const Entry& entry, std::int32_t) {
+            _provider->UpdateDelegate = [clock](GuildHistoryLogEntry& line, const Entry& entry,
+                                                std::int32_t) {
                 line.UpdateComponent(entry, LocalTimeText(entry.Time(), clock));
             };
             _provider->ResetDelegate = [](GuildHistoryLogEntry& line, std::int32_t) { line.Reset(); };
@@ -175,7 +178,8 @@ std::vector<Entry> GuildLogWindow::Shown() const {
     std::vector<Entry> shown;
     if (const ILog* log = Log()) {
         for (const Entry& entry : log->Entries()) {
-            if (std::find(_activeFilters.begin(), _activeFilters.end(), entry.Type()) != _activeFilters.end()) {
+            if (std::find(_activeFilters.begin(), _activeFilters.end(), entry.Type()) !=
+                _activeFilters.end()) {
                 shown.push_back(entry);
             }
         }
@@ -194,8 +198,9 @@ void GuildLogWindow::OnReceived(std::int32_t count) {
     UpdateProvider();
     ShowWaiting(false);
     _paging.Loading = false;
-    platform::EngineLog::Info("[Guild] " + WindowType() + ": " + std::to_string(Shown().size()) + " lines" +
-                              (Shown().empty() ? std::string() : ", the newest: " + Shown().front().Message()));
+    platform::EngineLog::Info(
+        "[Guild] " + WindowType() + ": " + std::to_string(Shown().size()) + " lines" +
+        (Shown().empty() ? std::string() : ", the newest: " + Shown().front().Message()));
 }
 
 void GuildLogWindow::OnNextPage() {

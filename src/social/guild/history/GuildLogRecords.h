@@ -71,7 +71,9 @@ public:
     const std::string& Type() const override { return _type; }
     const std::string& Message() const override { return _message; }
     friend bool operator==(const Entry& a, const Entry& b) {
-        const auto seconds = [](const Entry& e) { return e._time ? std::optional(e._time->ToLong()) : std::nullopt; };
+        const auto seconds = [](const Entry& e) {
+            return e._time ? std::optional(e._time->ToLong()) : std::nullopt;
+        };
         return seconds(a) == seconds(b) && a._username == b._username && a._type == b._type &&
                a._message == b._message;
     }

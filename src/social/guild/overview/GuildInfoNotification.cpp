@@ -83,9 +83,9 @@ void GuildInfoNotification::OnInfo(const GuildInfoReceivedMessage& message) {
     if (_waitingForServer != nullptr) {
         _waitingForServer->SetActive(false);
     }
-    platform::EngineLog::Info("[Guild] info of \"" + _info->Name + "\": level " +
-                              std::to_string(_info->CurrentLevel) + ", " + std::to_string(_info->CurrentMembers) +
-                              "/" + std::to_string(_info->MaxMembers) + " members");
+    platform::EngineLog::Info(
+        "[Guild] info of \"" + _info->Name + "\": level " + std::to_string(_info->CurrentLevel) + ", " +
+        std::to_string(_info->CurrentMembers) + "/" + std::to_string(_info->MaxMembers) + " members");
 }
 
 void GuildInfoNotification::ApplyForGuild() {
@@ -94,8 +94,9 @@ void GuildInfoNotification::ApplyForGuild() {
         return;
     }
     auto data = std::make_shared<kernel::StandardNotificationData>(
-        kernel::NotificationConfig("GuildApplicationNotification", {}), content::Loca::Get("header_application"),
-        "", true, "", kernel::PopupPriority::PRIORITY_STANDARD, false);
+        kernel::NotificationConfig("GuildApplicationNotification", {}),
+        content::Loca::Get("header_application"), "", true, "", kernel::PopupPriority::PRIORITY_STANDARD,
+        false);
     _bus->Publish(kernel::ShowPopupMessage(kernel::SenderRef(nullptr), "GuildApplicationNotification",
                                            std::move(data), kernel::ShowPopupOptions{0.0f, true, false}));
 }

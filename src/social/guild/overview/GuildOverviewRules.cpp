@@ -8,8 +8,9 @@ namespace mirelon::social {
 
 std::string GuildOverviewRules::RemainingCharactersText(std::int32_t limit, std::size_t length) {
     const std::int64_t remaining = static_cast<std::int64_t>(limit) - static_cast<std::int64_t>(length);
-    const std::string text = content::Loca::Get("guild_notification_application_characters",
-                                                content::TokenDictionary{{"amount", std::to_string(remaining)}});
+    const std::string text =
+        content::Loca::Get("guild_notification_application_characters",
+                           content::TokenDictionary{{"amount", std::to_string(remaining)}});
     return remaining < WarnBelow ? "<color=#FF0000>" + text : text;
 }
 
@@ -41,7 +42,8 @@ std::vector<std::string> GuildOverviewRules::LanguageOptions(const std::string& 
 }
 
 bool GuildOverviewRules::ShowApply(const GuildInfoResult& info, bool newInviteAllowed,
-                                   const std::vector<VOApplicantGuildInvite>& held, const std::string& guildId) {
+                                   const std::vector<VOApplicantGuildInvite>& held,
+                                   const std::string& guildId) {
     if (!info.Searching || !newInviteAllowed) {
         return false;
     }

@@ -12,8 +12,8 @@
 #include "kernel/services/IServiceLocator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "platform/scene/TemplateFields.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/TemplateFields.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
@@ -68,11 +68,12 @@ void GuildLevelBarViewModel::Refresh() {
         const std::string title =
             content::Loca::Get("guild_level_tooltip_title", content::TokenDictionary{{"level", level}});
         const std::string text =
-            _nextLevel ? content::Loca::Get("guild_level_tooltip_description",
-                                            content::TokenDictionary{
-                                                {"exp", std::to_string(_nextLevel->NeededXp() - _guild->CurrentXp())},
-                                                {"level", std::to_string(_nextLevel->Level())}})
-                       : content::Loca::Get("guild_level_tooltip_description_max_level");
+            _nextLevel
+                ? content::Loca::Get("guild_level_tooltip_description",
+                                     content::TokenDictionary{{"exp", std::to_string(_nextLevel->NeededXp() -
+                                                                                     _guild->CurrentXp())},
+                                                              {"level", std::to_string(_nextLevel->Level())}})
+                : content::Loca::Get("guild_level_tooltip_description_max_level");
         _toolTip->SetText(title, text, true);
     }
     if (GuildLevelBar != nullptr) {
@@ -136,14 +137,15 @@ void GuildOverviewWindow::Init() {
     _currentLanguage = guild->LanguageCode();
     if (_guildDescription != nullptr) {
         _guildDescription->SetCharacterLimit(limit);
-        _guildDescription->SetTextWithoutNotify(GuildOverviewRules::DescriptionText(guild->Description(), role));
+        _guildDescription->SetTextWithoutNotify(
+            GuildOverviewRules::DescriptionText(guild->Description(), role));
         _guildDescription->SetInteractable(_lead);
         // The field shows its text as typed; markup in another member's description stays text.
         if (platform::TextLabel* shown = _guildDescription->TextComponent()) {
             shown->SetText(content::EscapeRichText(_guildDescription->Text()));
         }
-        _textListener =
-            _guildDescription->OnValueChanged().AddListener([this](const std::string& text) { OnTextChanged(text); });
+        _textListener = _guildDescription->OnValueChanged().AddListener(
+            [this](const std::string& text) { OnTextChanged(text); });
     }
     std::string placeholder =
         content::Loca::Get("window_guild_overview_description_placeholder_text",
@@ -165,10 +167,10 @@ void GuildOverviewWindow::Init() {
         AddSubscribtionForCleanup(_bus->Subscribe<GuildRequestFailedMessage>(
             [this](const GuildRequestFailedMessage& message) { OnSaveFailed(message); }));
     }
-    platform::EngineLog::Info("[Guild] overview of \"" + guild->Name() + "\": level " +
-                              std::to_string(guild->CurrentLevel()) + ", " +
-                              std::to_string(guild->Members().size()) + "/" + std::to_string(guild->MaxMembers()) +
-                              " members, " + (_lead ? "editable" : "read-only"));
+    platform::EngineLog::Info(
+        "[Guild] overview of \"" + guild->Name() + "\": level " + std::to_string(guild->CurrentLevel()) +
+        ", " + std::to_string(guild->Members().size()) + "/" + std::to_string(guild->MaxMembers()) +
+        " members, " + (_lead ? "editable" : "read-only"));
 }
 
 void GuildOverviewWindow::DeInit() {
@@ -195,8 +197,9 @@ void GuildOverviewWindow::SetUpLanguages(const std::string& guildLanguage, bool 
     const auto* loca = content::Loca::Service();
     for (const content::LanguageCode& row : content::LanguageHelper::GetAvailableLanguages()) {
         const bool available =
-            loca == nullptr || std::any_of(loca->AvailableLanguages().begin(), loca->AvailableLanguages().end(),
-                                           [&](const auto& language) { return language.first == row.Language; });
+            loca == nullptr ||
+            std::any_of(loca->AvailableLanguages().begin(), loca->AvailableLanguages().end(),
+                        [&](const auto& language) { return language.first == row.Language; });
         if (available) {
             offered.push_back(content::LanguageHelper::GetLanguageCode(row.Language));
         }
@@ -209,13 +212,14 @@ void GuildOverviewWindow::SetUpLanguages(const std::string& guildLanguage, bool 
 }
 
 void GuildOverviewWindow::RefreshRemainingCharacters() {
-    SetText(_maxCharacters, GuildOverviewRules::RemainingCharactersText(DescriptionLimit(), InputText().size()));
+    SetText(_maxCharacters,
+            GuildOverviewRules::RemainingCharactersText(DescriptionLimit(), InputText().size()));
 }
 
 void GuildOverviewWindow::RefreshSaveButton() {
     if (_saveChangesButton != nullptr) {
-        _saveChangesButton->SetInteractable(
-            GuildOverviewRules::SaveEnabled(InputText(), _currentDescription, ShownLanguage(), _currentLanguage));
+        _saveChangesButton->SetInteractable(GuildOverviewRules::SaveEnabled(
+            InputText(), _currentDescription, ShownLanguage(), _currentLanguage));
     }
 }
 

@@ -1,8 +1,10 @@
+#include "social/guild/chat/GuildNotificationManager.h"
+
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
-#include "park/simulation/ParkSimulationResponse.h"
 #include "kernel/values/json/EpochTimeJson.h"
 #include "kernel/values/json/MongoIdJson.h"
+#include "park/simulation/ParkSimulationResponse.h"
 #include "platform/json/Reader.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "server/account/AccountFakes.h"
@@ -11,7 +13,6 @@
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildService.h"
 #include "social/guild/chat/GuildChatMessages.h"
-#include "social/guild/chat/GuildNotificationManager.h"
 #include "social/guild/chat/GuildNotificationWindow.h"
 #include "support/RecordingRemote.h"
 
@@ -39,21 +40,23 @@ public:
 };
 
 json Note(const char* id, int type, std::int64_t created, bool pinned = false, const char* user = "u2") {
-    return {{"_id", id},
-            {"type", type},
-            {"guild_id", "g1"},
-            {"created", created},
-            {"pinned", pinned},
-            {"params", {{"message", "hello"}, {"avatar", "avatar_02"}, {"user_name", "Bo"}, {"user_id", user}}}};
+    return {
+        {"_id", id},
+        {"type", type},
+        {"guild_id", "g1"},
+        {"created", created},
+        {"pinned", pinned},
+        {"params", {{"message", "hello"}, {"avatar", "avatar_02"}, {"user_name", "Bo"}, {"user_id", user}}}};
 }
 
-const json Guild = {{"_id", "g1"},
-                    {"name", "Rangers"},
-                    {"unlocked_stickers", {"start_pack", "lost_pack", "party_pack"}},
-                    {"guild_members", {{{"_id", "m1"}, {"user_id", "u1"}, {"user_name", "Ana"}, {"Role", "Lead"}}}}};
-const json Templates = {
-    {"sticker_templates",
-     {{{"_id", "party_pack"}, {"stickers", {"cake"}}}, {{"_id", "start_pack"}, {"stickers", {"egg", "fern"}}}}}};
+const json Guild = {
+    {"_id", "g1"},
+    {"name", "Rangers"},
+    {"unlocked_stickers", {"start_pack", "lost_pack", "party_pack"}},
+    {"guild_members", {{{"_id", "m1"}, {"user_id", "u1"}, {"user_name", "Ana"}, {"Role", "Lead"}}}}};
+const json Templates = {{"sticker_templates",
+                         {{{"_id", "party_pack"}, {"stickers", {"cake"}}},
+                          {{"_id", "start_pack"}, {"stickers", {"egg", "fern"}}}}}};
 
 // The real guild manager and its chat manager over a recording remote and a memory store.
 class GuildNotificationManagerTest : public ::testing::Test {
@@ -66,7 +69,8 @@ protected:
         tokens.push_back(bus.Subscribe<GuildNotificationsFetchedMessage>(
             [this](const GuildNotificationsFetchedMessage& m) {
                 std::string ids;
-                for (const VOGuildNotification& n : m.Notifications().value_or(std::vector<VOGuildNotification>{})) {
+                for (const VOGuildNotification& n :
+                     m.Notifications().value_or(std::vector<VOGuildNotification>{})) {
                     ids += n.Id().ToString() + " ";
                 }
                 journal.push_back("fetched " + ids);
@@ -133,7 +137,8 @@ TEST_F(GuildNotificationManagerTest, AnEntryInBothListsIsMergedOnceAfterTheNewes
     Chat().FetchGuildNotifications(false, false);
     Answer(false, {Note("5f00000000000000000000c1", 1, 90), Note("5f00000000000000000000c2", 1, 95, true)});
     Chat().FetchGuildNotifications(true, false);
-    Answer(true, {Note("5f00000000000000000000c0", 1, 10, true), Note("5f00000000000000000000c2", 1, 95, true)});
+    Answer(true,
+           {Note("5f00000000000000000000c0", 1, 10, true), Note("5f00000000000000000000c2", 1, 95, true)});
     EXPECT_EQ(journal.back(),
               "fetched 5f00000000000000000000c1 5f00000000000000000000c2 5f00000000000000000000c0 ");
 }
@@ -217,10 +222,9 @@ VOGuildNotification Entry(const char* id, std::int64_t created, bool pinned, con
 }
 
 TEST(GuildChatRules, PinnedEntriesComeFirstThenByTimeKeepingTheOrderOfEqualTimes) {
-    const auto sorted = GuildChatRules::Sort({Entry("5f00000000000000000000c1", 30, false),
-                                              Entry("5f00000000000000000000c2", 20, false),
-                                              Entry("5f00000000000000000000c3", 50, true),
-                                              Entry("5f00000000000000000000c4", 20, false)});
+    const auto sorted = GuildChatRules::Sort(
+        {Entry("5f00000000000000000000c1", 30, false), Entry("5f00000000000000000000c2", 20, false),
+         Entry("5f00000000000000000000c3", 50, true), Entry("5f00000000000000000000c4", 20, false)});
     std::vector<std::string> ids;
     for (const VOGuildNotification& n : sorted) {
         ids.push_back(n.Id().ToString().substr(22));
@@ -254,7 +258,8 @@ TEST(GuildChatRules, ThePinLimitHoldsForPinningOnly) {
                                                     Entry("5f00000000000000000000c3", 1, true)};
     EXPECT_TRUE(GuildChatRules::PinLimitReached(Entry("5f00000000000000000000c4", 1, false), three, 3));
     EXPECT_FALSE(GuildChatRules::PinLimitReached(three.front(), three, 3)) << "unpinning";
-    EXPECT_FALSE(GuildChatRules::PinLimitReached(Entry("5f00000000000000000000c4", 1, false), std::nullopt, 3));
+    EXPECT_FALSE(
+        GuildChatRules::PinLimitReached(Entry("5f00000000000000000000c4", 1, false), std::nullopt, 3));
     EXPECT_FALSE(GuildChatRules::Sendable("   "));
     EXPECT_TRUE(GuildChatRules::Sendable("  hi  "));
 }

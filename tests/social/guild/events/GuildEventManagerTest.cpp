@@ -1,10 +1,11 @@
+#include "social/guild/events/GuildEventManager.h"
+
 #include "kernel/services/MessageBus.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "server/account/BackendNotifications.h"
 #include "server/seams/IEventManager.h"
 #include "social/guild/GuildManager.h"
 #include "social/guild/GuildService.h"
-#include "social/guild/events/GuildEventManager.h"
 #include "support/RecordingRemote.h"
 
 #include <gtest/gtest.h>

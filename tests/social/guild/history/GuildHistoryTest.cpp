@@ -1,10 +1,11 @@
+#include "social/guild/history/GuildHistory.h"
+
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/json/EpochTimeJson.h"
 #include "kernel/values/json/MongoIdJson.h"
 #include "platform/json/Reader.h"
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildService.h"
-#include "social/guild/history/GuildHistory.h"
 #include "social/guild/history/GuildHistoryWindows.h"
 #include "support/RecordingRemote.h"
 
@@ -51,7 +52,9 @@ protected:
         tokens.push_back(bus.Subscribe<GuildHistoryReceivedMessage>(
             [this](const GuildHistoryReceivedMessage& m) { counts.push_back(m.Count()); }));
     }
-    void ReplyWith(std::vector<json> records) { remote.Reply("getGuildHistory", {{"Logs", records}, {"Page", 0}}); }
+    void ReplyWith(std::vector<json> records) {
+        remote.Reply("getGuildHistory", {{"Logs", records}, {"Page", 0}});
+    }
 
     kernel::MessageBus bus;
     testing::RecordingRemote remote;

@@ -11,7 +11,8 @@ namespace {
 constexpr const char* Remaining = "guild_notification_application_characters";
 
 TEST(GuildOverviewRules, TheRemainingCharactersTurnRedAtFiftyLeft) {
-    EXPECT_EQ(GuildOverviewRules::RemainingCharactersText(200, 150), std::string("<color=#FF0000>") + Remaining);
+    EXPECT_EQ(GuildOverviewRules::RemainingCharactersText(200, 150),
+              std::string("<color=#FF0000>") + Remaining);
     EXPECT_EQ(GuildOverviewRules::RemainingCharactersText(200, 149), Remaining);
 }
 
@@ -43,7 +44,8 @@ TEST(GuildOverviewRules, SavingIsOfferedOnlyForAChange) {
 TEST(GuildOverviewRules, TheGuildsLanguageComesFirstAndOnlyOfferedOnesAreListed) {
     EXPECT_EQ(GuildOverviewRules::LanguageOptions("DE", {"EN", "FR", "DE", "EN"}),
               (std::vector<std::string>{"DE", "EN", "FR"}));
-    EXPECT_EQ(GuildOverviewRules::LanguageOptions("IT", {"EN", "DE"}), (std::vector<std::string>{"EN", "DE"}));
+    EXPECT_EQ(GuildOverviewRules::LanguageOptions("IT", {"EN", "DE"}),
+              (std::vector<std::string>{"EN", "DE"}));
 }
 
 } // namespace

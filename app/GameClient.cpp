@@ -113,6 +113,9 @@
 #include "social/friends/FriendServices.h"
 #include "social/friends/FriendWindow.h"
 #include "social/guild/GuildServices.h"
+#include "social/guild/chat/GuildNotificationWindow.h"
+#include "social/guild/history/GuildHistoryWindows.h"
+#include "social/guild/overview/GuildOverviewWindow.h"
 #include "store/manager/StorePaymentManager.h"
 #include "store/payment/MirelonPaymentService.h"
 #include "store/premium/PremiumAccountBonusManager.h"
@@ -408,6 +411,9 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterBuildingViews(p.scene->Components());
     features::RegisterVideoAdViews(p.scene->Components());
     social::RegisterFriendViews(p.scene->Components());
+    social::RegisterGuildOverviewViews(p.scene->Components());
+    social::RegisterGuildHistoryViews(p.scene->Components());
+    social::RegisterGuildChatViews(p.scene->Components());
     boosters::RegisterLotteryViews(p.scene->Components());
     boosters::RegisterSpecialOfferViews(p.scene->Components());
     features::RegisterStaffViews(p.scene->Components());

@@ -1,5 +1,6 @@
 #include "social/guild/GuildDonationManager.h"
 
+#include "content/localisation/Loca.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/IMessageBus.h"
 #include "platform/core/Log.h"
@@ -182,6 +183,32 @@ void GuildDonationManager::ShowWindow() {
 
 void GuildDonationManager::ShowHistoryWindow() {
     OpenWindow("GuildDonationHistoryWindow");
+}
+
+Entry GuildDonationManager::FormatLogEntry(const VOGuildDonationLogEntry& record) const {
+    const auto text = [&record](const char* key) {
+        const auto found = record.Params.find(key);
+        return found != record.Params.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    Entry entry;
+    entry._type = record.Type;
+    entry._time = record.Time;
+    entry._username = text("member_username");
+    const std::string description = content::Loca::Get(record.DonationTemplateId);
+    if (record.Type == "donated") {
+        const auto amount = record.Params.find("amount");
+        const std::int64_t value =
+            amount != record.Params.end() && amount->is_number_integer() ? amount->get<std::int64_t>() : 0;
+        entry._message = content::Loca::Get(
+            "log_guild_donation_donated",
+            content::TokenDictionary{{"amount", std::to_string(value)},
+                                     {"currencyValue", content::Loca::Get("currency_" + text("currency"))},
+                                     {"description", description}});
+    } else if (record.Type == "started" || record.Type == "redeemed") {
+        entry._message = content::Loca::Get("log_guild_donation_" + record.Type,
+                                            content::TokenDictionary{{"description", description}});
+    }
+    return entry;
 }
 
 DonateRequest::DonateRequest(GuildDonationManager& donations, const VOGuildDonation& donation,

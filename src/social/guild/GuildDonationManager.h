@@ -47,6 +47,7 @@ public:
     void Donate(const VOGuildDonation& donation, std::int32_t amount) override;
     void StartDonation(const VOGuildDonationTemplate& donationTemplate) override;
     void RedeemDonation(const VOGuildDonation& donation) override;
+    Entry FormatLogEntry(const VOGuildDonationLogEntry& entry) const override;
 
     GuildManager& Manager() { return _manager; }
 

@@ -4,6 +4,8 @@
 #include "social/guild/GuildInviteManager.h"
 #include "social/guild/GuildManager.h"
 #include "social/guild/GuildMemberManager.h"
+#include "social/guild/chat/GuildNotificationManager.h"
+#include "social/guild/events/GuildEventManager.h"
 
 namespace mirelon::social {
 
@@ -17,12 +19,12 @@ std::unique_ptr<IGuildDonationManager>
 DefaultGuildHelperFactory::CreateDonationManager(GuildManager& manager) {
     return std::make_unique<GuildDonationManager>(manager);
 }
-std::unique_ptr<IGuildEventManager> DefaultGuildHelperFactory::CreateEventManager(GuildManager&) {
-    return std::make_unique<PendingGuildHelper<IGuildEventManager>>();
+std::unique_ptr<IGuildEventManager> DefaultGuildHelperFactory::CreateEventManager(GuildManager& manager) {
+    return std::make_unique<GuildEventManager>(manager);
 }
 std::unique_ptr<IGuildNotificationManager>
-DefaultGuildHelperFactory::CreateNotificationManager(GuildManager&) {
-    return std::make_unique<PendingGuildHelper<IGuildNotificationManager>>();
+DefaultGuildHelperFactory::CreateNotificationManager(GuildManager& manager) {
+    return std::make_unique<GuildNotificationManager>(manager);
 }
 std::unique_ptr<IGuildRankingManager> DefaultGuildHelperFactory::CreateRankingManager(GuildManager&) {
     return std::make_unique<PendingGuildHelper<IGuildRankingManager>>();

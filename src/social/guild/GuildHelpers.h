@@ -3,6 +3,8 @@
 #include "social/guild/GuildDonationRecords.h"
 #include "social/guild/GuildInviteRecords.h"
 #include "social/guild/GuildRecords.h"
+#include "social/guild/chat/GuildNotificationRecords.h"
+#include "social/guild/history/GuildLogRecords.h"
 
 #include <memory>
 #include <optional>
@@ -105,9 +107,23 @@ public:
     virtual void Donate(const VOGuildDonation& donation, std::int32_t amount) = 0;
     virtual void StartDonation(const VOGuildDonationTemplate& donationTemplate) = 0;
     virtual void RedeemDonation(const VOGuildDonation& donation) = 0;
+    // A donation history record as a line of the history window.
+    virtual Entry FormatLogEntry(const VOGuildDonationLogEntry& entry) const = 0;
 };
 class IGuildContestManager : public virtual IGuildHelperManager {};
-class IGuildNotificationManager : public virtual IGuildHelperManager {};
+// The guild chat: the newest and the pinned entries, each fetched again only when a later stamp
+// arrived or a change of the player's own asks for it.
+class IGuildNotificationManager : public virtual IGuildHelperManager {
+public:
+    virtual void FetchGuildNotifications(bool pinnedOnly, bool forceUpdate) = 0;
+    virtual void SendUserNotification(const std::string& message, GuildNotificationType messageType) = 0;
+    virtual void ShowWindow() = 0;
+    virtual void PinNotification(const std::string& notificationId, bool pin) = 0;
+    virtual void DeleteNotification(const std::string& notificationId) = 0;
+    virtual std::vector<std::string> GetUnlockedStickers() const = 0;
+    virtual const std::optional<std::vector<VOGuildNotification>>& PinnedNotifications() const = 0;
+    virtual bool NotificationsOutdatedAfterLogin() const = 0;
+};
 class IGuildRankingManager : public virtual IGuildHelperManager {};
 class IGuildEventManager : public virtual IGuildHelperManager {};
 

@@ -65,24 +65,23 @@ std::string DescribeGuild(const VOGuild& guild, const IGuildMember* own) {
 
 } // namespace
 
-GuildManager::GuildManager(kernel::IMessageBus& bus, GuildService& service,
-                           kernel::Later<IGuildHistory> history,
-                           server::IBackendNotificationManager& notificationManager,
-                           kernel::Later<server::IUserManager> users,
-                           kernel::Later<kernel::IGameConstants> constants,
-                           kernel::Later<server::IPaymentManager> payments,
-                           kernel::Later<platform::IKeyValueStore> store)
+GuildManager::GuildManager(
+    kernel::IMessageBus& bus, GuildService& service, kernel::Later<IGuildHistory> history,
+    server::IBackendNotificationManager& notificationManager, kernel::Later<server::IUserManager> users,
+    kernel::Later<kernel::IGameConstants> constants, kernel::Later<server::IPaymentManager> payments,
+    kernel::Later<platform::IKeyValueStore> store, kernel::Later<server::IEventManager> events)
     : GuildManager(bus, service, history, notificationManager, users, constants, payments, store,
-                   std::make_unique<DefaultGuildHelperFactory>()) {}
+                   std::make_unique<DefaultGuildHelperFactory>(), events) {}
 
 GuildManager::GuildManager(
     kernel::IMessageBus& bus, GuildService& service, kernel::Later<IGuildHistory> history,
     server::IBackendNotificationManager& notificationManager, kernel::Later<server::IUserManager> users,
     kernel::Later<kernel::IGameConstants> constants, kernel::Later<server::IPaymentManager> payments,
-    kernel::Later<platform::IKeyValueStore> store, std::unique_ptr<IGuildHelperFactory> helpers)
+    kernel::Later<platform::IKeyValueStore> store, std::unique_ptr<IGuildHelperFactory> helpers,
+    kernel::Later<server::IEventManager> events)
     : InitializableService(bus), _service(service), _history(history),
       _notificationManager(notificationManager), _users(users), _constants(constants), _payments(payments),
-      _store(store), _helperFactory(std::move(helpers)) {
+      _store(store), _events(events), _helperFactory(std::move(helpers)) {
     (void)_notificationManager; // kept for the guild's server notifications, which announce nothing yet
     RegisterWithHistory();
 }

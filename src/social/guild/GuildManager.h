@@ -28,6 +28,7 @@ class IKeyValueStore;
 }
 namespace mirelon::server {
 class IBackendNotificationManager;
+class IEventManager;
 class IPaymentManager;
 class IUserManager;
 enum class Currency : std::int32_t;
@@ -50,18 +51,20 @@ public:
         kernel::Inject<kernel::IMessageBus, GuildService, kernel::Later<IGuildHistory>,
                        server::IBackendNotificationManager, kernel::Later<server::IUserManager>,
                        kernel::Later<kernel::IGameConstants>, kernel::Later<server::IPaymentManager>,
-                       kernel::Later<platform::IKeyValueStore>>;
+                       kernel::Later<platform::IKeyValueStore>, kernel::Later<server::IEventManager>>;
     GuildManager(kernel::IMessageBus& bus, GuildService& service, kernel::Later<IGuildHistory> history,
                  server::IBackendNotificationManager& notificationManager,
                  kernel::Later<server::IUserManager> users, kernel::Later<kernel::IGameConstants> constants,
                  kernel::Later<server::IPaymentManager> payments,
-                 kernel::Later<platform::IKeyValueStore> store);
+                 kernel::Later<platform::IKeyValueStore> store,
+                 kernel::Later<server::IEventManager> events = {});
     // With the helpers a test builds.
     GuildManager(kernel::IMessageBus& bus, GuildService& service, kernel::Later<IGuildHistory> history,
                  server::IBackendNotificationManager& notificationManager,
                  kernel::Later<server::IUserManager> users, kernel::Later<kernel::IGameConstants> constants,
                  kernel::Later<server::IPaymentManager> payments,
-                 kernel::Later<platform::IKeyValueStore> store, std::unique_ptr<IGuildHelperFactory> helpers);
+                 kernel::Later<platform::IKeyValueStore> store, std::unique_ptr<IGuildHelperFactory> helpers,
+                 kernel::Later<server::IEventManager> events = {});
     ~GuildManager() override;
 
     // IGuildManager
@@ -112,6 +115,9 @@ public:
     server::IPaymentManager* Payments() const;
     kernel::Later<platform::IKeyValueStore> Store() const { return _store; }
     kernel::Later<IGuildHistory> History() const { return _history; }
+    kernel::Later<server::IEventManager> Events() const { return _events; }
+    // A guild window, fully modal and kept in the window history.
+    void OpenWindow(const std::string& windowType);
 
 protected:
     void InitializeSelf() override;
@@ -127,7 +133,6 @@ private:
     void OnTemplates(const GetGuildTemplatesResponse& templates);
     void OnDescriptionSaved(const std::string& result);
     void OnRequestFailed(const std::string& method, const std::string& reason);
-    void OpenWindow(const std::string& windowType);
     void ShowStandardPopup(const std::string& title, const std::string& text, const std::string& image,
                            const std::string& buttonLabel, bool openOverview);
     const GetGuildTemplatesResponse& KeptTemplates() const;
@@ -140,6 +145,7 @@ private:
     kernel::Later<kernel::IGameConstants> _constants;
     kernel::Later<server::IPaymentManager> _payments;
     kernel::Later<platform::IKeyValueStore> _store;
+    kernel::Later<server::IEventManager> _events;
     std::unique_ptr<IGuildHelperFactory> _helperFactory;
 
     std::shared_ptr<VOGuild> _currentGuild;

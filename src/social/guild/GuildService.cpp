@@ -172,15 +172,22 @@ void GuildService::GetGuildDonationRankingForDonation(const std::string& guildId
     server::SendRequest(getGuildDonationRankingForDonation, guildId, donationId);
 }
 
-void GuildService::GetGuildHistory(const std::string& guildId, const std::vector<std::string>& filters,
+namespace {
+nlohmann::json FiltersParam(const std::optional<std::vector<std::string>>& filters) {
+    return filters ? nlohmann::json(*filters) : nlohmann::json(nullptr);
+}
+} // namespace
+
+void GuildService::GetGuildHistory(const std::string& guildId,
+                                   const std::optional<std::vector<std::string>>& filters,
                                    std::int64_t timestamp, std::int32_t count) {
-    server::SendRequest(getGuildHistory, guildId, filters, timestamp, count);
+    server::SendRequest(getGuildHistory, guildId, FiltersParam(filters), timestamp, count);
 }
 
 void GuildService::GetGuildDonationHistory(const std::string& guildId,
-                                           const std::vector<std::string>& filters, std::int64_t timestamp,
-                                           std::int32_t count) {
-    server::SendRequest(getGuildDonationHistory, guildId, filters, timestamp, count);
+                                           const std::optional<std::vector<std::string>>& filters,
+                                           std::int64_t timestamp, std::int32_t count) {
+    server::SendRequest(getGuildDonationHistory, guildId, FiltersParam(filters), timestamp, count);
 }
 
 void GuildService::GetAllActiveContests() {

@@ -3,8 +3,11 @@
 #include "kernel/services/ServiceManager.h"
 #include "server/transport/BaseService.h"
 #include "server/transport/CorvaneJsonCall.h"
+#include "social/guild/GuildEmblemRecords.h"
 #include "social/guild/GuildInviteRecords.h"
 #include "social/guild/GuildRecords.h"
+#include "social/guild/chat/GuildNotificationRecords.h"
+#include "social/guild/history/GuildLogRecords.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -58,9 +61,11 @@ public:
     void RedeemDonation(const std::string& donationId, const std::string& guildId);
     void GetGuildDonationRanking(const std::string& guildId);
     void GetGuildDonationRankingForDonation(const std::string& guildId, const std::string& donationId);
-    void GetGuildHistory(const std::string& guildId, const std::vector<std::string>& filters,
+    // Without filters (none) the server sends every kind of record.
+    void GetGuildHistory(const std::string& guildId, const std::optional<std::vector<std::string>>& filters,
                          std::int64_t timestamp, std::int32_t count);
-    void GetGuildDonationHistory(const std::string& guildId, const std::vector<std::string>& filters,
+    void GetGuildDonationHistory(const std::string& guildId,
+                                 const std::optional<std::vector<std::string>>& filters,
                                  std::int64_t timestamp, std::int32_t count);
     void GetAllActiveContests();
     void GetAllPastContests();
@@ -85,8 +90,8 @@ public:
     Call<GetGuildTemplatesResponse> getGuildTemplates;
     Call<std::string> setDescriptionAndLanguage;
     Call<std::string> setEmblem;
-    Call<Raw> refreshEmblem;
-    Call<Raw> getNotificationsForGuild;
+    Call<VOEmblemInfo> refreshEmblem;
+    Call<GetNotificationsForGuildResponse> getNotificationsForGuild;
     Call<bool> sendUserNotification;
     Call<std::string> pinNotification;
     Call<std::string> deleteNotification;
@@ -109,8 +114,8 @@ public:
     Call<GuildDonationResult> redeemDonation;
     Call<std::vector<GuildDonationRankingEntry>> getGuildDonationRanking;
     Call<DonationRankingForDonationResponse> getGuildDonationRankingForDonation;
-    Call<Raw> getGuildHistory;
-    Call<Raw> getGuildDonationHistory;
+    Call<VOLogResponse> getGuildHistory;
+    Call<VOGuildDonationLogResponse> getGuildDonationHistory;
     Call<RawList> getAllActiveContests;
     Call<RawList> getAllPastContests;
     Call<RawList> getCurrentContests;

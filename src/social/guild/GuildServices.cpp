@@ -8,12 +8,15 @@
 #include "server/transport/IRemoteServices.h"
 #include "social/guild/GuildManager.h"
 #include "social/guild/GuildService.h"
+#include "social/guild/history/GuildHistory.h"
 
 namespace mirelon::social {
 
 void AddGuildServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSingleton<GuildService>("GuildService");
     catalog.AddSingleton<IGuildManager, GuildManager>("IGuildManager");
+    catalog.AddSingleton<IGuildHistory, GuildHistory>("IGuildHistory");
+    catalog.AddSingleton<IGuildDonationHistory, GuildDonationHistory>("IGuildDonationHistory");
     catalog.AddSeam<input::IGuildManager, IGuildManager>();
 }
 

@@ -10,6 +10,7 @@
 #include "social/guild/GuildMemberManager.h"
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildService.h"
+#include "social/guild/chat/GuildNotificationManager.h"
 #include "support/PopupRequests.h"
 #include "support/RecordingRemote.h"
 
@@ -95,6 +96,20 @@ private:
     Journal& _journal;
 };
 
+class FakeChat : public GuildNotificationManager {
+public:
+    FakeChat(GuildManager& manager, Journal& journal)
+        : GuildNotificationManager(manager), _journal(journal) {}
+    void Initialize(const GetGuildTemplatesResponse& templates) override {
+        _journal.push_back(std::string("chat.init") + (templates.LevelTemplates.empty() ? "" : "+templates"));
+    }
+    void DeInitialize() override { _journal.push_back("chat.deinit"); }
+    void OnGuildNewsReceived(const GetGuildNewsResponse&) override { _journal.push_back("chat.news"); }
+
+private:
+    Journal& _journal;
+};
+
 class FakeFactory : public IGuildHelperFactory {
 public:
     explicit FakeFactory(Journal& journal) : _journal(journal) {}
@@ -121,8 +136,9 @@ public:
     std::unique_ptr<IGuildEventManager> CreateEventManager(GuildManager&) override {
         return Build<FakeHelper<IGuildEventManager>>("event");
     }
-    std::unique_ptr<IGuildNotificationManager> CreateNotificationManager(GuildManager&) override {
-        return Build<FakeHelper<IGuildNotificationManager>>("chat");
+    std::unique_ptr<IGuildNotificationManager> CreateNotificationManager(GuildManager& manager) override {
+        _journal.push_back("build.chat");
+        return std::make_unique<FakeChat>(manager, _journal);
     }
     std::unique_ptr<IGuildRankingManager> CreateRankingManager(GuildManager&) override {
         return Build<FakeHelper<IGuildRankingManager>>("ranking");
@@ -149,8 +165,13 @@ public:
 
 class History : public IGuildHistory {
 public:
+    const std::vector<Entry>& Entries() const override { return entries; }
+    void GetLog(const std::vector<std::string>&, std::int64_t, std::int32_t, bool) override {}
+    void ClearLog() override {}
+    std::vector<IEntryDataProvider*> Providers() const override { return providers; }
     void RegisterEntryDataProvider(IEntryDataProvider& provider) override { providers.push_back(&provider); }
     std::vector<IEntryDataProvider*> providers;
+    std::vector<Entry> entries;
 };
 
 class Constants : public kernel::IGameConstants {

@@ -40,8 +40,10 @@ TEST_F(GuildServiceTest, OperationsSendPositionalParameters) {
              s.GetDataForGuildInvites({"i1", "i2"});
          },
          "getDataForGuildInvites", json::array({json::array({"i1", "i2"})})},
-        {[](GuildService& s) { s.GetGuildHistory("g1", {"created"}, 1767000000, 15); }, "getGuildHistory",
-         json::array({"g1", json::array({"created"}), 1767000000, 15})},
+        {[](GuildService& s) {
+             s.GetGuildHistory("g1", std::vector<std::string>{"created"}, 1767000000, 15);
+         },
+         "getGuildHistory", json::array({"g1", json::array({"created"}), 1767000000, 15})},
         {[](GuildService& s) { s.GetGlobalRankingPage(1, 20); }, "getGlobalGuildRankingPage",
          json::array({1, 20})},
         {[](GuildService& s) { s.GetGlobalRankingPageForUsersGuild(20); }, "getGlobalGuildRankingPageForUser",

@@ -18,7 +18,9 @@
 #include "localserver/handlers/FeatureHandlers.h"
 #include "localserver/handlers/FriendGiftHandlers.h"
 #include "localserver/handlers/FriendHandlers.h"
+#include "localserver/handlers/GuildChatHandlers.h"
 #include "localserver/handlers/GuildHandlers.h"
+#include "localserver/handlers/GuildHistoryHandlers.h"
 #include "localserver/handlers/HealthHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
@@ -88,6 +90,8 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterFriendHandlers(rpc);
     RegisterFriendGiftHandlers(rpc);
     RegisterGuildHandlers(rpc);
+    RegisterGuildHistoryHandlers(rpc);
+    RegisterGuildChatHandlers(rpc);
     // The account services: portal links.
     RegisterPortalHandlers(rpc);
 }

@@ -319,6 +319,9 @@ CommandOutcome CreateGuild(const json& entry, Session& session, ServerState& sta
                   {"guild_members", json::array({member})}};
     Touch(guild, "last_member_update");
     Guilds(state)[guildId] = std::move(guild);
+    AppendGuildLog(
+        state, "guild_history", guildId,
+        {{"type", "guild_created"}, {"params", {{"username", member.value("user_name", std::string())}}}});
     // A founder's applications elsewhere end with the founding.
     json& invites = Invites(state);
     for (auto it = invites.begin(); it != invites.end();) {
@@ -463,6 +466,9 @@ void TouchInvites(ServerState& state, const std::string& guildId) {
 void Join(ServerState& state, json& guild, const std::string& guildId, const std::string& userId) {
     Members(guild).push_back(NewMember(guildId, userId, PlayerInfo(userId, state), "Member"));
     Touch(guild, "last_member_update");
+    AppendGuildLog(state, "guild_history", guildId,
+                   {{"type", "invites_accepted"},
+                    {"params", {{"username", Members(guild).back().value("user_name", std::string())}}}});
     json& invites = Invites(state);
     for (auto it = invites.begin(); it != invites.end();) {
         if (it->value("user_id", std::string()) == userId) {
@@ -948,6 +954,12 @@ json StartDonation(const json& params, Session& session, ServerState& state) {
     Donations(state)[id] = {{"_id", id},    {"guild_id", guildId},        {"template_id", templateId},
                             {"donated", 0}, {"created", SystemUnixNow()}, {"donors", json::array()}};
     Touch(*membership->guild, "last_donations_update");
+    AppendGuildLog(
+        state, "guild_donation_history", guildId,
+        {{"type", "started"},
+         {"donation_id", id},
+         {"donation_template_id", templateId},
+         {"params", {{"member_username", membership->member->value("user_name", std::string())}}}});
     return DonationResult("success", id);
 }
 
@@ -977,6 +989,12 @@ json RedeemDonation(const json& params, Session& session, ServerState& state) {
     }
     donation["redeemed"] = SystemUnixNow();
     Touch(*membership->guild, "last_donations_update");
+    AppendGuildLog(
+        state, "guild_donation_history", guildId,
+        {{"type", "redeemed"},
+         {"donation_id", donationId},
+         {"donation_template_id", donation.value("template_id", std::string())},
+         {"params", {{"member_username", membership->member->value("user_name", std::string())}}}});
     return DonationResult("success", donationId);
 }
 
@@ -1032,6 +1050,14 @@ CommandOutcome Donate(const json& entry, Session& session, ServerState& state) {
                           {"Amount", paid}});
     }
     Touch(*membership->guild, "last_donations_update");
+    AppendGuildLog(state, "guild_donation_history", membership->guildId,
+                   {{"type", "donated"},
+                    {"donation_id", donationId},
+                    {"donation_template_id", donation.value("template_id", std::string())},
+                    {"params",
+                     {{"member_username", membership->member->value("user_name", std::string())},
+                      {"amount", paid},
+                      {"currency", currency}}}});
     return CommandOutcome{true, "", {{"Result", 0}}};
 }
 
@@ -1091,6 +1117,50 @@ std::optional<json> GuildNewsOf(Session& session, ServerState& state) {
     }
     news["current_guild_id"] = membership->guildId;
     return news;
+}
+
+std::string GuildCaller::Role() const {
+    return member->value("Role", std::string("Member"));
+}
+
+bool GuildCaller::Handles() const {
+    return Role() == "Lead" || Role() == "CoLead";
+}
+
+std::optional<GuildCaller> GuildCallerOf(Session& session, ServerState& state) {
+    const auto membership = MembershipOf(CallerUserId(session, state), state);
+    if (!membership) {
+        return std::nullopt;
+    }
+    return GuildCaller{membership->guildId, membership->guild, membership->member};
+}
+
+void TouchGuildNews(json& guild, const char* stamp, std::int64_t at) {
+    Touch(guild, stamp);
+    guild[NewsKey][stamp] = at;
+}
+
+std::int64_t GuildConstant(const ServerState& state, const char* key, std::int64_t fallback) {
+    return Constant(state, key, fallback);
+}
+
+std::string NewGuildRecordId() {
+    return NewId();
+}
+
+void AppendGuildLog(ServerState& state, const char* log, const std::string& guildId, json record) {
+    json& logs = state.documents[log];
+    if (!logs.is_object()) {
+        logs = json::object();
+    }
+    json& list = logs[guildId];
+    if (!list.is_array()) {
+        list = json::array();
+    }
+    record["_id"] = NewId();
+    record["guild_id"] = guildId;
+    record["created"] = SystemUnixNow();
+    list.push_back(std::move(record));
 }
 
 void RegisterGuildHandlers(RpcDispatcher& rpc) {

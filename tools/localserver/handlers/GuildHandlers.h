@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 
 namespace mirelon::localserver {
 
@@ -18,5 +20,24 @@ void RegisterGuildHandlers(RpcDispatcher& rpc);
 // The "guild_news" block of the simulation reply: the guild's id and its change stamps, none for
 // a player in no guild.
 std::optional<nlohmann::json> GuildNewsOf(Session& session, ServerState& state);
+
+// For the other guild handler files: the caller's guild and member record, none outside a guild.
+struct GuildCaller {
+    std::string guildId;
+    nlohmann::json* guild = nullptr;
+    nlohmann::json* member = nullptr;
+    std::string Role() const;
+    // The lead or a co-lead.
+    bool Handles() const;
+};
+std::optional<GuildCaller> GuildCallerOf(Session& session, ServerState& state);
+// The guild's news stamp set to the given Unix seconds.
+void TouchGuildNews(nlohmann::json& guild, const char* stamp, std::int64_t at);
+// A game constant of the fixture, the fallback when it is missing.
+std::int64_t GuildConstant(const ServerState& state, const char* key, std::int64_t fallback);
+std::string NewGuildRecordId();
+// Appends a record to the guild's history ("guild_history") or donation history
+// ("guild_donation_history"), stamped now.
+void AppendGuildLog(ServerState& state, const char* log, const std::string& guildId, nlohmann::json record);
 
 } // namespace mirelon::localserver

@@ -49,6 +49,14 @@ void FetchPayedPremiumCommand::ExecuteCommand() {
         action->Execute(globalParams);
         _actionParams.push_back(action->GetParams());
     }
+    platform::EngineLog::Info("[Payment] payment " + _paymentId +
+                              " collected here: " + std::to_string(_actions.size()) +
+                              " rewards run, option " + std::to_string(_chosenRewardIndex));
+}
+
+void FetchPayedPremiumCommand::ActionDone(const server::ExecutionBatchResult& result) {
+    AbstractCommand::ActionDone(result);
+    platform::EngineLog::Info("[Payment] payment " + _paymentId + " collected on the server");
 }
 
 } // namespace mirelon::store

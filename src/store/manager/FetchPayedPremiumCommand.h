@@ -34,6 +34,7 @@ protected:
     server::CommandResult ValidateExecution() const override;
     void OnRefused(const server::CommandResult& result) override;
     void ExecuteCommand() override;
+    void ActionDone(const server::ExecutionBatchResult& result) override;
     void ActionFailed(const server::ExecutionBatchResult& result) override;
 
 private:

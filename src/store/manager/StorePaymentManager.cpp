@@ -29,6 +29,7 @@
 #include "server/seams/IAction.h"
 #include "server/seams/IAttributionService.h"
 #include "server/seams/IUnlockManager.h"
+#include "server/seams/PaymentEventUpdatedMessage.h"
 #include "server/seams/RewardNotificationData.h"
 #include "server/seams/UnlockMessages.h"
 #include "server/transport/IRemoteServices.h"
@@ -99,6 +100,10 @@ StorePaymentManager::StorePaymentManager(
     _setupFeatures =
         _bus.Subscribe<server::SetupFeaturesMessage>([this](const auto&) { CheckStarterPack(); });
     _levelReached = _bus.Subscribe<server::LevelReachedMessage>([this](const auto&) { CheckStarterPack(); });
+    _gameEventUpdated = _bus.Subscribe<server::PaymentEventUpdatedMessage>(
+        [this](const server::PaymentEventUpdatedMessage& message) {
+            OnGamePaymentEvent(message.PaymentEvent());
+        });
     _featureUnlocked = _bus.Subscribe<server::UnlockedNewFeatureMessage>([this](const auto& message) {
         if (message.Feature == server::UnlockFeature::starterpack) {
             CheckStarterPack();
@@ -313,6 +318,19 @@ void StorePaymentManager::PaymentModuleOnPaymentSuccessfully(
         return;
     }
     ShowThankYouPopup();
+}
+
+std::int64_t StorePaymentManager::DeviceNow() const {
+    const kernel::DateUtils* clock = _clock.Get();
+    return clock != nullptr ? clock->GetLocalUnixTicks(kernel::TimeSpan{}) / 1000 : 0;
+}
+
+void StorePaymentManager::OnGamePaymentEvent(const std::shared_ptr<const nlohmann::json>& record) {
+    _gamePaymentEvent = record != nullptr ? ReadGamePaymentEvent(*record, DeviceNow()) : std::nullopt;
+    if (_gamePaymentEvent) {
+        EngineLog::Info("[Payment] game payment event " + _gamePaymentEvent->Name + ", " +
+                        std::to_string(_gamePaymentEvent->duration.value_or(0)) + " s left");
+    }
 }
 
 StoreViewSources StorePaymentManager::ViewSources() const {

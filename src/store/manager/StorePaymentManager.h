@@ -155,6 +155,12 @@ public:
                         std::int32_t chosenRewardIndex);
     static constexpr const char* SelectionPopupType = "PaymentItemSelectionNotification";
 
+    // The wallet's game-side payment event as it was when it arrived (its end counted from then),
+    // or none; and the device's local now in Unix seconds, which its validity is measured against.
+    const std::optional<VOPaymentEvent>& GamePaymentEvent() const { return _gamePaymentEvent; }
+    std::int64_t DeviceNow() const;
+    void OnGamePaymentEvent(const std::shared_ptr<const nlohmann::json>& record);
+
     // The first-payment item offer.
     bool FirstpaymentItemEnabled() const;
     bool UserHasFirstPaymentItemReceived() const;
@@ -243,6 +249,8 @@ private:
     kernel::MessageSubscriptionToken _setupFeatures;
     kernel::MessageSubscriptionToken _levelReached;
     kernel::MessageSubscriptionToken _featureUnlocked;
+    kernel::MessageSubscriptionToken _gameEventUpdated;
+    std::optional<VOPaymentEvent> _gamePaymentEvent;
     // Payments handled in this run, by "_id": two payments without a transaction id stay apart,
     // and a re-initialisation does not offer one again.
     std::vector<std::string> _paymentsInSession;

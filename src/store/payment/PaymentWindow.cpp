@@ -92,8 +92,11 @@ void PaymentWindow::Refresh() {
     }
     if (!_provider) {
         _provider = std::make_unique<Provider>(*_storeItemListConfig);
-        _provider->UpdateDelegate = [](StorePaymentItemViewModel& cell, const StorePaymentItemViewData& data,
-                                       std::int32_t, std::int32_t) { cell.SetData(data); };
+        _provider->UpdateDelegate = [this](StorePaymentItemViewModel& cell,
+                                           const StorePaymentItemViewData& data, std::int32_t, std::int32_t) {
+            const StorePaymentManager* store = Store();
+            cell.SetData(data, store != nullptr ? store->GamePaymentEvent() : std::nullopt);
+        };
         _provider->ResetDelegate = [](StorePaymentItemViewModel& cell, std::int32_t) {
             cell.SetData(std::nullopt);
         };

@@ -1,5 +1,6 @@
 #include "store/views/StorePaymentItemViews.h"
 
+#include "content/cache/MirelonTextureCache.h"
 #include "content/localisation/Loca.h"
 #include "features/products/VOProduct.h"
 #include "kernel/messages/PopupMessages.h"
@@ -172,6 +173,77 @@ void StorePaymentItemSubViewModel::SetData(const std::optional<StorePaymentItemV
         _optionSwipeListProvider->UpdateData(_optionActions);
         _optionSwipeList->UpdateDataProvider(*_optionSwipeListProvider);
     }
+    DecorateForEvent(*data);
+}
+
+void StorePaymentItemSubViewModel::DecorateForEvent(const StorePaymentItemViewData& data) {
+    const StorePaymentManager* store = Store();
+    if (!_paymentEvent || store == nullptr || !_paymentEvent->Valid(store->DeviceNow())) {
+        return;
+    }
+    const VOPaymentEvent::PaymentEventType type = _paymentEvent->EventType();
+    if (_discountIconPrice != nullptr) {
+        _discountIconPrice->Owner().SetActive(false);
+    }
+    const auto config = std::find_if(EventConfig.begin(), EventConfig.end(),
+                                     [type](const PaymentEventConfig& entry) { return entry.Type == type; });
+    if (config == EventConfig.end()) {
+        // No look of its own: the event's picture is the price badge, from the image cache.
+        auto* cache = _serviceLocator != nullptr ? _serviceLocator->GetService<content::MirelonTextureCache>()
+                                                 : nullptr;
+        if (_discountIconPrice == nullptr || cache == nullptr || _paymentEvent->Image.empty()) {
+            return;
+        }
+        cache->LoadCache(EventImageCache);
+        _imageDownloaded = cache->EventFileDownloaded.Subscribe(
+            [this](const std::string& url, const std::shared_ptr<platform::Texture>& texture) {
+                PaymentEventImageCallback(url, texture);
+            });
+        _discountIconPrice->SetSpriteTexture(nullptr);
+        if (auto texture = cache->TryGetCachedEntity(_paymentEvent->Image)) {
+            _discountIconPrice->SetSpriteTexture(texture);
+            _discountIconPrice->Owner().SetActive(data.Bonus > 0);
+        } else {
+            cache->DownloadToCache(_paymentEvent->Image);
+        }
+        return;
+    }
+    // Only a discounted package knows its old price to strike.
+    if (!data.ReplacedPackageName || !data.OldPrice) {
+        return;
+    }
+    const std::string price = data.LocalizedPrice + CurrencySymbol();
+    for (const PaymentEventConfig& entry : EventConfig) {
+        const bool own = entry.Type == type;
+        if (entry.DiscountIconPrice != nullptr) {
+            entry.DiscountIconPrice->Owner().SetActive(own);
+        }
+        if (entry.SpecialBonusIconBg != nullptr) {
+            entry.SpecialBonusIconBg->SetActive(own);
+        }
+        if (entry.SpecialBonusText != nullptr) {
+            entry.SpecialBonusText->SetText(price);
+        }
+    }
+    if (_txtButtonPrice != nullptr) {
+        _txtButtonPrice->Owner().SetActive(false);
+    }
+    SetText(_txtButtonDiscountedPrice, price);
+    SetText(_txtButtonOldPrice, *data.OldPrice + CurrencySymbol());
+}
+
+void StorePaymentItemSubViewModel::PaymentEventImageCallback(
+    const std::string& url, const std::shared_ptr<platform::Texture>& texture) {
+    if (texture == nullptr || !_paymentEvent || url != _paymentEvent->Image) {
+        return;
+    }
+    if (_discountIconPrice == nullptr) {
+        platform::EngineLog::Warning("[PaymentEvent] icon not found! - " + _paymentEvent->Name);
+        return;
+    }
+    _discountIconPrice->SetSpriteTexture(texture);
+    _discountIconPrice->SetEnabled(true);
+    _discountIconPrice->Owner().SetActive(true);
 }
 
 void StorePaymentItemSubViewModel::OnClickInfo() {
@@ -289,11 +361,15 @@ void StorePaymentItemViewModel::OnAwake() {
     SetData(std::nullopt);
 }
 
-void StorePaymentItemViewModel::SetData(const std::optional<StorePaymentItemViewData>& data) {
+void StorePaymentItemViewModel::SetData(const std::optional<StorePaymentItemViewData>& data,
+                                        const std::optional<VOPaymentEvent>& paymentEvent) {
     _data = data;
     if (!data) {
         Owner().SetActive(false);
         return;
+    }
+    if (_containerBasePackage != nullptr) {
+        _containerBasePackage->_paymentEvent = paymentEvent;
     }
     Owner().SetActive(true);
     StorePaymentItemSubViewModel* shown = _containerBasePackage;

@@ -2,10 +2,12 @@
 
 #include "kernel/messages/MessageBase.h"
 #include "platform/core/Event.h"
+#include "store/manager/StorePaymentRecords.h"
 #include "store/manager/StoreViewData.h"
 #include "store/views/StoreOptionViews.h"
 #include "ui/binding/ViewModelBehavior.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@ class ComponentRegistry;
 class Image;
 class SceneObject;
 class TextLabel;
+class Texture;
 } // namespace mirelon::platform
 
 namespace mirelon::ui {
@@ -31,6 +34,14 @@ class StorePaymentManager;
 // The text of one option: the premium currency first, then each bonus item as "amount name".
 std::vector<std::string> StoreOptionLines(const server::IProductManager* products,
                                           const StorePaymentItemViewData& data);
+
+// The look a row takes while a game-side payment event of one type runs.
+struct PaymentEventConfig {
+    VOPaymentEvent::PaymentEventType Type = VOPaymentEvent::PaymentEventType::Default;
+    platform::Image* DiscountIconPrice = nullptr;
+    platform::SceneObject* SpecialBonusIconBg = nullptr;
+    platform::TextLabel* SpecialBonusText = nullptr;
+};
 
 // One layout of a store row: the regular package. The event layouts derive from it.
 class StorePaymentItemSubViewModel : public ui::ViewModelBehavior {
@@ -58,6 +69,11 @@ public:
     platform::Button* _btnBuy = nullptr;
     platform::SceneObject* _container = nullptr;
     ui::SwipeListConfig* _optionSwipeList = nullptr;
+    static constexpr const char* EventImageCache = "Events";
+    // The event looks of the layout; a running event without one shows its picture as the badge.
+    std::vector<PaymentEventConfig> EventConfig;
+    // The game-side payment event the next SetData decorates the row with.
+    std::optional<VOPaymentEvent> _paymentEvent;
 
     template <class V> void Visit(V& v) {
         v("_txtTitle", _txtTitle);
@@ -88,6 +104,9 @@ protected:
     void EndPurchase();
     // The name of the store's current payment event type, as the purchase option.
     std::optional<std::string> CurrentEventOption() const;
+    // The running game-side event's look: struck old price or the event's picture as the badge.
+    void DecorateForEvent(const StorePaymentItemViewData& data);
+    void PaymentEventImageCallback(const std::string& url, const std::shared_ptr<platform::Texture>& texture);
 
     std::optional<StorePaymentItemViewData> _data;
     std::vector<std::string> _options;
@@ -97,6 +116,7 @@ protected:
     bool _waitingForStore = false;
     kernel::MessageSender _sender{this};
     std::vector<platform::Subscription> _purchaseHandlers;
+    platform::Subscription _imageDownloaded;
 };
 
 class StorePaymentItemFlatrateSubViewModel : public StorePaymentItemSubViewModel {
@@ -128,7 +148,8 @@ public:
 // One row of the payment window: the layout that fits the row's kind, the others hidden.
 class StorePaymentItemViewModel : public ui::ViewModelBehavior {
 public:
-    void SetData(const std::optional<StorePaymentItemViewData>& data);
+    void SetData(const std::optional<StorePaymentItemViewData>& data,
+                 const std::optional<VOPaymentEvent>& paymentEvent = std::nullopt);
     const std::optional<StorePaymentItemViewData>& Data() const { return _data; }
 
     StorePaymentItemSubViewModel* _containerBasePackage = nullptr;

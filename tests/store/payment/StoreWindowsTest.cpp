@@ -195,5 +195,52 @@ TEST(BonusCodeWindowTest, OpenedTwiceOneRedemptionShowsOnePopupWithTheMessageAsT
     EXPECT_NE(rig.popups.back()->Text.find("Welcome"), std::string::npos);
 }
 
+TEST(PaymentWindowTest, ARunningDiscountWeekStrikesTheOldPriceOfDiscountedPackagesOnly) {
+    StoreWindowsRig rig;
+    rig.StartStore();
+    PaymentWindow& window = rig.Open<PaymentWindow>("PaymentWindow");
+    window._storeItemListConfig->Owner().SetActive(true);
+    auto rows = rig.ShownRows(window);
+    ASSERT_FALSE(rows.empty());
+    StorePaymentItemViewModel& cell = *rows.front();
+    StorePaymentItemSubViewModel& base = *cell._containerBasePackage;
+    ASSERT_NE(base._txtButtonDiscountedPrice, nullptr);
+    ASSERT_NE(base._txtButtonOldPrice, nullptr);
+    base.EventConfig = {PaymentEventConfig{VOPaymentEvent::PaymentEventType::DiscountOneWeek}};
+    const StorePaymentItemViewData regular = window.ViewData()->front();
+    StorePaymentItemViewData discounted = regular;
+    discounted.ReplacedPackageName = "p.b";
+    discounted.OldPrice = "9.99";
+    const auto event = [&rig](const char* name, int duration) {
+        return ReadGamePaymentEvent(json{{"Name", name}, {"Image", ""}, {"duration", duration}},
+                                    rig.manager.DeviceNow());
+    };
+    struct Case {
+        const char* name;
+        StorePaymentItemViewData row;
+        std::optional<VOPaymentEvent> paymentEvent;
+        bool struck;
+    };
+    const std::vector<Case> cases = {
+        {"discounted package, running week", discounted, event("DiscountOneWeek", 3600), true},
+        {"regular package, running week", regular, event("DiscountOneWeek", 3600), false},
+        {"discounted package, week over", discounted, event("DiscountOneWeek", 0), false},
+        {"discounted package, no event", discounted, std::nullopt, false},
+        {"discounted package, a type without a look", discounted, event("SuperKickOff", 3600), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cell.SetData(c.row, c.paymentEvent);
+        EXPECT_EQ(base._txtButtonOldPrice->Owner().ActiveSelf(), c.struck);
+        EXPECT_EQ(base._txtButtonDiscountedPrice->Owner().ActiveSelf(), c.struck);
+        EXPECT_EQ(base._txtButtonPrice->Owner().ActiveSelf(), !c.struck);
+        if (c.struck) {
+            EXPECT_EQ(base._txtButtonOldPrice->Text().substr(0, 4), "9.99");
+            EXPECT_EQ(base._txtButtonDiscountedPrice->Text().substr(0, c.row.LocalizedPrice.size()),
+                      c.row.LocalizedPrice);
+        }
+    }
+}
+
 } // namespace
 } // namespace mirelon::store

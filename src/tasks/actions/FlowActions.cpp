@@ -151,7 +151,8 @@ std::optional<platform::Vector3> MoveCameraAction::FocusPoint() const {
             }
         }
     }
-    const auto* spatial = entity->GetModule<world::ISpatialModule>();
+    // The factories set the spatial module apart from the others, so it is no GetModule.
+    const world::ISpatialModule* spatial = entity->Spatial();
     if (spatial == nullptr || spatial->OccupiedCells().Count() == 0) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "guidance/story/Cutscenes.h"
 
+#include "guidance/story/Dialogues.h"
 #include "guidance/story/Trigger.h"
 #include "guidance/story/TriggerManager.h"
 #include "kernel/messages/WindowMessages.h"
@@ -41,19 +42,33 @@ void CutsceneComponent::OnAwake() {
     RegisterMethod("ResetCamera", [this](const platform::MethodArgument&) { ResetCamera(); });
     RegisterMethod("OnCutsceneFinished", [this](const platform::MethodArgument&) { OnCutsceneFinished(); });
     RegisterMethod("OnIceblockClicked", [this](const platform::MethodArgument&) { OnIceblockClicked(); });
+    // An ice block drawn as a button reaches the tap through its bubbling action.
+    PublishOperation("OnIceblockClicked", [this](const ui::BinderParameters&) { OnIceblockClicked(); });
 }
 
 void CutsceneComponent::Init() {
     if (_bus == nullptr) {
         return;
     }
-    AddSubscribtionForCleanup(
-        _bus->Subscribe<tasks::FinishedDialogueMessage>([this](const tasks::FinishedDialogueMessage&) {
-            if (!_dialogueFinished) {
-                _dialogueFinished = true;
-                StartRoutine(AfterDialogue());
-            }
-        }));
+    AddSubscribtionForCleanup(_bus->Subscribe<tasks::FinishedDialogueMessage>(
+        [this](const tasks::FinishedDialogueMessage&) { EndDialogue(); }));
+    // The back key closes the dialogue without finishing it; the cutscene would then wait for a
+    // dialogue that never ends, with the HUD and the park's input off. Its closing counts as its end.
+    AddSubscribtionForCleanup(_bus->Subscribe<ui::PopupClosedMessage>([this](
+                                                                          const ui::PopupClosedMessage& m) {
+        if (_dialogueRequested && !_dialogueFinished && m.PopupType == DialogueNotificationData::PopupType) {
+            platform::EngineLog::Info("[Cutscenes] the dialogue of " + CutsceneId +
+                                      " was closed unfinished: the ice block answers now");
+            EndDialogue();
+        }
+    }));
+}
+
+void CutsceneComponent::EndDialogue() {
+    if (!_dialogueFinished) {
+        _dialogueFinished = true;
+        StartRoutine(AfterDialogue());
+    }
 }
 
 void CutsceneComponent::BindCamera(platform::SceneObject* mainCamera) {
@@ -82,6 +97,7 @@ void CutsceneComponent::PlayDialogue() {
         }
         return;
     }
+    _dialogueRequested = true;
     dialogues->QueueDialogue("dialogue_" + CutsceneId);
 }
 
@@ -137,6 +153,8 @@ void CutsceneComponent::OnIceblockClicked() {
         platform::EngineLog::Warning(std::string("[Cutscenes] the trigger ") + RewardTrigger +
                                      " is not active: no reward effects");
     } else {
+        platform::EngineLog::Info(std::string("[Cutscenes] the ice block shows the rewards of ") +
+                                  RewardTrigger);
         for (const auto& action : trigger->Actions) {
             auto* shown = dynamic_cast<tasks::VisualizableAction*>(action.get());
             if (shown == nullptr) {

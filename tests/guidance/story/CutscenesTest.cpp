@@ -1,5 +1,6 @@
 #include "guidance/story/Cutscenes.h"
 
+#include "guidance/story/Dialogues.h"
 #include "kernel/seams/INavigator.h"
 #include "park/decorations/DecorationSeams.h"
 #include "platform/anim/Timeline.h"
@@ -196,6 +197,31 @@ TEST(CutscenesTest, TheIceBlockAnswersOnlyAfterTheDialogueAndOnlyOnce) {
     cutscene->_timeline->Pause();
     cutscene->OnIceblockClicked();
     EXPECT_TRUE(cutscene->_timeline->Paused()) << "a second tap does nothing";
+}
+
+// The back key closes the cutscene's dialogue without finishing it: the closing counts as the
+// dialogue's end, so the ice block answers and the cutscene can finish. A dialogue popup closed
+// before the cutscene asked for its own changes nothing.
+TEST(CutscenesTest, ADialogueClosedUnfinishedLetsTheIceBlockAnswer) {
+    CutsceneRig rig;
+    rig.Request("new_dino");
+    rig.Advance(0.2f);
+    CutsceneComponent* cutscene = rig.manager.CurrentCutscene();
+    ASSERT_NE(cutscene, nullptr);
+    rig.bus.Publish(ui::PopupClosedMessage(rig.sender, DialogueNotificationData::PopupType));
+    EXPECT_FALSE(cutscene->DialogueFinished()) << "its dialogue was not asked for yet";
+
+    rig.Advance(0.4f);
+    ASSERT_EQ(rig.dialogues.queued, std::vector<std::string>{"dialogue_new_dino"});
+    rig.bus.Publish(ui::PopupClosedMessage(rig.sender, "NewsNotification"));
+    EXPECT_FALSE(cutscene->DialogueFinished()) << "another popup";
+    rig.bus.Publish(ui::PopupClosedMessage(rig.sender, DialogueNotificationData::PopupType));
+    EXPECT_TRUE(cutscene->DialogueFinished());
+    cutscene->OnIceblockClicked();
+    EXPECT_TRUE(cutscene->IceblockClicked());
+    EXPECT_FALSE(cutscene->_timeline->Paused()) << "nothing to animate: the timeline goes on";
+    rig.Advance(2.0f);
+    EXPECT_EQ(rig.finished, std::vector<std::string>{"new_dino"});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "guidance/achievements/AchievementManager.h"
 #include "guidance/achievements/AchievementViews.h"
 #include "kernel/services/IServiceLocator.h"
+#include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "server/seams/ISoundManager.h"
@@ -114,6 +115,7 @@ void AchievementNotification::Close() {
     if (ui::MenuWidget* menu = ui::MenuWidget::Instance(Owner().Graph());
         menu != nullptr && menu->AchievementsUnlocked) {
         menu->AchievementsUnlocked = false;
+        platform::EngineLog::Info("[Achievements] the menu points at the achievements button");
         menu->ShowTutorialPointer(server::UnlockFeature::achievements);
     }
 }

@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
@@ -108,7 +109,9 @@ platform::Routine CutsceneComponent::AfterDialogue() {
     }
     co_await platform::WaitSeconds(PointerDelaySeconds - WaveDelaySeconds);
     if (!_iceblockClicked && _iceBlock != nullptr && _bus != nullptr) {
-        _bus->Publish(ui::StartHighlightMessage(_sender, _iceBlock->Ref(), false, {},
+        // An ice block drawn on the interface takes the pointer as an interface element.
+        const bool onUi = _iceBlock->GetComponent<platform::RectTransform>() != nullptr;
+        _bus->Publish(ui::StartHighlightMessage(_sender, _iceBlock->Ref(), onUi, {},
                                                 ui::PositionTweenType::ForwardLoop, -1.0f, std::nullopt));
     }
 }

@@ -4,10 +4,13 @@
 #include "guidance/achievements/AchievementManager.h"
 #include "guidance/achievements/AchievementViews.h"
 #include "kernel/services/IServiceLocator.h"
+#include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "server/seams/ISoundManager.h"
+#include "server/seams/IUnlockManager.h"
 #include "tasks/conditions/Condition.h"
+#include "ui/hud/MenuWidget.h"
 #include "ui/lists/ListBinders.h"
 #include "ui/lists/ListConfig.h"
 #include "ui/popups/ActionViewModel.h"
@@ -108,6 +111,13 @@ void AchievementNotification::Close() {
     BaseNotification::Close();
     // The rewards were applied by the finish command; the flag only ends the celebration.
     _showCollectEffectAfterwards = false;
+    // The first finished level after the feature opened leads the player to the menu's button.
+    if (ui::MenuWidget* menu = ui::MenuWidget::Instance(Owner().Graph());
+        menu != nullptr && menu->AchievementsUnlocked) {
+        menu->AchievementsUnlocked = false;
+        platform::EngineLog::Info("[Achievements] the menu points at the achievements button");
+        menu->ShowTutorialPointer(server::UnlockFeature::achievements);
+    }
 }
 
 std::vector<ui::ActionViewModel*> AchievementNotification::RewardCells() const {

@@ -3,6 +3,7 @@
 #include "content/localisation/ILocalization.h"
 #include "content/localisation/Loca.h"
 #include "guidance/achievements/AchievementNotification.h"
+#include "guidance/achievements/AchievementToolTip.h"
 #include "guidance/achievements/IAchievementManager.h"
 #include "input/hints/AdvisorHintMessages.h"
 #include "kernel/services/IMessageBus.h"
@@ -10,12 +11,14 @@
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Quaternion.h"
+#include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Selectables.h"
 #include "server/seams/IAction.h"
 #include "server/seams/ISoundManager.h"
@@ -108,6 +111,13 @@ void AchievementViewModel::Refresh() {
     auto rewards = AchievementRewardCells(*_level);
     if (!rewards.empty()) {
         _rewards = std::move(rewards);
+        if (platform::SceneObject* tipObject = Owner().Child(0)) {
+            auto* tip = tipObject->GetComponent<AchievementToolTip>();
+            if (tip == nullptr) {
+                tip = &tipObject->AddComponent<AchievementToolTip>();
+            }
+            tip->SetData(_rewards);
+        }
     }
     AnimateTypeImage(first != nullptr && !_level->FinishedTime.has_value() && first->AlmostFulfilled());
 }
@@ -277,6 +287,8 @@ void AchievementWindow::OnGooglePlayButton() {
 void RegisterAchievementWindowViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<AchievementViewModel>(registry, "AchievementViewModel");
     platform::RegisterComponent<AchievementWindow>(registry, "AchievementWindow");
+    platform::RegisterComponent<AchievementToolTip>(registry, "AchievementToolTip");
+    platform::RegisterComponent<AchievementToolTipBubble>(registry, "AchievementToolTipBubble");
 }
 
 } // namespace mirelon::guidance

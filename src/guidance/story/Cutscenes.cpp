@@ -1,5 +1,6 @@
 #include "guidance/story/Cutscenes.h"
 
+#include "guidance/story/Dialogues.h"
 #include "guidance/story/Trigger.h"
 #include "guidance/story/TriggerManager.h"
 #include "kernel/messages/WindowMessages.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
@@ -41,19 +43,33 @@ void CutsceneComponent::OnAwake() {
     RegisterMethod("ResetCamera", [this](const platform::MethodArgument&) { ResetCamera(); });
     RegisterMethod("OnCutsceneFinished", [this](const platform::MethodArgument&) { OnCutsceneFinished(); });
     RegisterMethod("OnIceblockClicked", [this](const platform::MethodArgument&) { OnIceblockClicked(); });
+    // An ice block drawn as a button reaches the tap through its bubbling action.
+    PublishOperation("OnIceblockClicked", [this](const ui::BinderParameters&) { OnIceblockClicked(); });
 }
 
 void CutsceneComponent::Init() {
     if (_bus == nullptr) {
         return;
     }
-    AddSubscribtionForCleanup(
-        _bus->Subscribe<tasks::FinishedDialogueMessage>([this](const tasks::FinishedDialogueMessage&) {
-            if (!_dialogueFinished) {
-                _dialogueFinished = true;
-                StartRoutine(AfterDialogue());
-            }
-        }));
+    AddSubscribtionForCleanup(_bus->Subscribe<tasks::FinishedDialogueMessage>(
+        [this](const tasks::FinishedDialogueMessage&) { EndDialogue(); }));
+    // The back key closes the dialogue without finishing it; the cutscene would then wait for a
+    // dialogue that never ends, with the HUD and the park's input off. Its closing counts as its end.
+    AddSubscribtionForCleanup(_bus->Subscribe<ui::PopupClosedMessage>([this](
+                                                                          const ui::PopupClosedMessage& m) {
+        if (_dialogueRequested && !_dialogueFinished && m.PopupType == DialogueNotificationData::PopupType) {
+            platform::EngineLog::Info("[Cutscenes] the dialogue of " + CutsceneId +
+                                      " was closed unfinished: the ice block answers now");
+            EndDialogue();
+        }
+    }));
+}
+
+void CutsceneComponent::EndDialogue() {
+    if (!_dialogueFinished) {
+        _dialogueFinished = true;
+        StartRoutine(AfterDialogue());
+    }
 }
 
 void CutsceneComponent::BindCamera(platform::SceneObject* mainCamera) {
@@ -82,6 +98,7 @@ void CutsceneComponent::PlayDialogue() {
         }
         return;
     }
+    _dialogueRequested = true;
     dialogues->QueueDialogue("dialogue_" + CutsceneId);
 }
 
@@ -92,7 +109,9 @@ platform::Routine CutsceneComponent::AfterDialogue() {
     }
     co_await platform::WaitSeconds(PointerDelaySeconds - WaveDelaySeconds);
     if (!_iceblockClicked && _iceBlock != nullptr && _bus != nullptr) {
-        _bus->Publish(ui::StartHighlightMessage(_sender, _iceBlock->Ref(), false, {},
+        // An ice block drawn on the interface takes the pointer as an interface element.
+        const bool onUi = _iceBlock->GetComponent<platform::RectTransform>() != nullptr;
+        _bus->Publish(ui::StartHighlightMessage(_sender, _iceBlock->Ref(), onUi, {},
                                                 ui::PositionTweenType::ForwardLoop, -1.0f, std::nullopt));
     }
 }
@@ -137,6 +156,8 @@ void CutsceneComponent::OnIceblockClicked() {
         platform::EngineLog::Warning(std::string("[Cutscenes] the trigger ") + RewardTrigger +
                                      " is not active: no reward effects");
     } else {
+        platform::EngineLog::Info(std::string("[Cutscenes] the ice block shows the rewards of ") +
+                                  RewardTrigger);
         for (const auto& action : trigger->Actions) {
             auto* shown = dynamic_cast<tasks::VisualizableAction*>(action.get());
             if (shown == nullptr) {

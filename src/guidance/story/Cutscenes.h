@@ -86,9 +86,11 @@ protected:
     void Init() override;
 
 private:
+    void EndDialogue();
     platform::Routine AfterDialogue();
     platform::Routine FinishAtEndOfFrame();
 
+    bool _dialogueRequested = false;
     bool _dialogueFinished = false;
     bool _iceblockClicked = false;
     bool _finishing = false;

@@ -24,6 +24,8 @@ public:
     virtual void SendLevelUp(std::int32_t level) = 0;
     // The tracking area reports it; an implementation that tracks no purchases ignores it.
     virtual void SendCustomPurchase(const AttributionPurchase& /*purchase*/) {}
+    // The tutorial's end, for the attribution's own event; an implementation without one ignores it.
+    virtual void SendCustomTutorialCompleted() {}
 };
 
 } // namespace mirelon::server

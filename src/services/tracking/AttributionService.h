@@ -113,7 +113,7 @@ public:
     // The store's price and ISO currency, not a fixed one.
     void SendCustomPurchase(const std::string& identifier, const std::string& transactionId, double price,
                             const std::string& currencyCode);
-    void SendCustomTutorialCompleted();
+    void SendCustomTutorialCompleted() override;
 
     bool SendMessage(AttributionMessage message);
     const std::deque<AttributionMessage>& Queue() const { return _queue; }

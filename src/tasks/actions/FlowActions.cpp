@@ -9,16 +9,20 @@
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "platform/core/Log.h"
+#include "presentation/camera/CameraComponent.h"
 #include "presentation/camera/CameraMessages.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
+#include "server/seams/IAttributionService.h"
 #include "tasks/conditions/ConditionServices.h"
 #include "tasks/engine/TaskMessages.h"
 #include "tasks/seams/StorySeams.h"
 #include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityComponent.h"
 #include "world/entities/IEntityManager.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/factories/placement/PlacementMessages.h"
+#include "world/seams/IGameEntityView.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -128,14 +132,27 @@ void StartCutsceneAction::Execute(server::GlobalActionParams&) {
     bus->Publish(park::StartCutsceneMessage(sender, cutscene_name));
 }
 
-std::optional<platform::Vector3> MoveCameraAction::FocusPoint() const {
+world::GameEntityPtr MoveCameraAction::Entity() const {
     auto* instances = Service<park::IInstanceManager>();
-    if (instances == nullptr) {
+    return instances != nullptr ? instances->Current().EntityManager().GetGameEntityWithId(ParkObjectId)
+                                : nullptr;
+}
+
+std::optional<platform::Vector3> MoveCameraAction::FocusPoint() const {
+    const world::GameEntityPtr entity = Entity();
+    if (entity == nullptr) {
         return std::nullopt;
     }
-    const world::GameEntityPtr entity =
-        instances->Current().EntityManager().GetGameEntityWithId(ParkObjectId);
-    const auto* spatial = entity != nullptr ? entity->GetModule<world::ISpatialModule>() : nullptr;
+    // A figure's own anchor beats the middle of its cells.
+    if (world::IGameEntityView* view = entity->EntityComponent()) {
+        if (const world::IFocusTransformProvider* provider = view->FocusTransformProvider()) {
+            if (const auto anchor = provider->FocusTransform()) {
+                return *anchor;
+            }
+        }
+    }
+    // The factories set the spatial module apart from the others, so it is no GetModule.
+    const world::ISpatialModule* spatial = entity->Spatial();
     if (spatial == nullptr || spatial->OccupiedCells().Count() == 0) {
         return std::nullopt;
     }
@@ -160,10 +177,19 @@ void MoveCameraAction::Execute(server::GlobalActionParams&) {
         platform::EngineLog::Warning("[Actions] no park object " + ParkObjectId + " to move the camera to");
         return;
     }
+    // The park's one camera, found through the scene the object stands in.
+    float zoom = 1.0f;
+    const world::GameEntityPtr entity = Entity();
+    if (auto* view = entity != nullptr ? dynamic_cast<world::GameEntityComponent*>(entity->EntityComponent())
+                                       : nullptr) {
+        if (const presentation::CameraComponent* camera =
+                presentation::CameraComponent::Find(view->Owner().Graph())) {
+            zoom = camera->Zoom();
+        }
+    }
     const int owner = 0;
     kernel::MessageSender sender(&owner);
-    // The camera's zoom is not offered to the actions; the closest zoom is assumed.
-    bus->Publish(world::FocusTransformMessage(sender, *point, VerticalOffset(1.0f), false, Tween, false));
+    bus->Publish(world::FocusTransformMessage(sender, *point, VerticalOffset(zoom), false, Tween, false));
 }
 
 void ZoomCameraAction::Execute(server::GlobalActionParams&) {
@@ -181,6 +207,9 @@ void ShowHelpNotificationAction::Execute(server::GlobalActionParams&) {
 
 void TutorialFinishedAction::Execute(server::GlobalActionParams&) {
     auto* users = Service<server::IUserManager>();
+    if (auto* attribution = Service<server::IAttributionService>()) {
+        attribution->SendCustomTutorialCompleted();
+    }
     if (server::IUser* user = users != nullptr ? users->User() : nullptr) {
         user->TutorialFinished(true);
     }

@@ -9,6 +9,11 @@
 #include <optional>
 #include <string>
 
+namespace mirelon::world {
+class GameEntity;
+using GameEntityPtr = std::shared_ptr<GameEntity>;
+} // namespace mirelon::world
+
 namespace mirelon::tasks {
 
 class ITask;
@@ -109,11 +114,14 @@ public:
 
     // The object's focus point; none when no entity of the current park has the id.
     std::optional<platform::Vector3> FocusPoint() const;
-    // The camera's height over the point at a normalised zoom (1 the closest).
+    // The camera's height over the point at the park camera's normalised zoom (1 the closest).
     static float VerticalOffset(float zoom);
 
     std::string ParkObjectId;
     bool Tween = true;
+
+private:
+    world::GameEntityPtr Entity() const;
 };
 
 class ZoomCameraAction : public VOAction {

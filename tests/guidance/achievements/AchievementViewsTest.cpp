@@ -3,16 +3,21 @@
 #include "guidance/GuidanceServices.h"
 #include "guidance/achievements/AchievementManager.h"
 #include "guidance/achievements/AchievementNotification.h"
+#include "guidance/achievements/AchievementToolTip.h"
 #include "guidance/achievements/IAchievementManager.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Selectables.h"
 #include "tasks/conditions/Condition.h"
+#include "ui/hud/MenuViews.h"
+#include "ui/hud/MenuWidget.h"
 #include "ui/lists/ListConfig.h"
 #include "ui/popups/ActionViewModel.h"
 #include "ui/testing/UiRig.h"
 #include "ui/widgets/ProgressBar.h"
+#include "ui/windows/StartHighlightMessage.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -226,6 +231,106 @@ TEST(AchievementViewsTest, ThePopupDropsItsRewardCellsInOrder) {
     EXPECT_TRUE(popup._stars->ActiveSelf());
     popup.Close();
     EXPECT_FALSE(popup.ShowCollectEffectAfterwards());
+}
+
+// An item with shown rewards carries the reward tip on its first child; the tip fills the
+// achievement bubble with plain cells in sort order and hides it again. A level without a shown
+// reward adds no tip.
+TEST(AchievementViewsTest, TheRewardTipShowsTheLevelsRewardsInTheBubble) {
+    AchievementRig rig;
+    auto levels =
+        Levels(A, json::array({Level(std::string(A) + "lvl_xp__1", 10,
+                                     {{{"type", "GrantXpAction"}, {"amount", 5}},
+                                      {{"type", "GrantBalanceAction"}, {"amount", 9}, {"currency", 0}}}),
+                               Level(std::string(A) + "lvl_xp__2", 100)}));
+    ASSERT_EQ(levels.size(), 2u);
+    // The bubble borrows the popup's reward cell as its template.
+    platform::SceneObject* popup = rig.graph.Instantiate("Prefabs/UI/Notifications/AchievementNotification");
+    ASSERT_NE(popup, nullptr);
+    platform::SceneObject& bubbleObject = rig.graph.CreateObject("AchievementBubble");
+    auto& bubble = bubbleObject.AddComponent<AchievementToolTipBubble>();
+    bubble._toolTipHeader =
+        &rig.graph.CreateObject("Header", &bubbleObject).AddComponent<platform::TextLabel>();
+    platform::SceneObject& row = rig.graph.CreateObject("Rewards", &bubbleObject);
+    auto& config = row.AddComponent<ui::ListConfig>();
+    config.Prefab = popup->GetComponent<AchievementNotification>()->ActionConfig->Prefab;
+    config.LayoutGroup = &row.AddComponent<platform::HorizontalLayoutGroup>();
+    bubble.ActionConfig = &config;
+    rig.Advance(0.05f);
+    EXPECT_FALSE(bubbleObject.ActiveSelf()) << "the bubble starts hidden";
+
+    platform::SceneObject* window = rig.graph.Instantiate("Prefabs/UI/Windows/AchievementWindow");
+    ASSERT_NE(window, nullptr);
+    AchievementViewModel& item = *window->GetComponentInChildren<AchievementViewModel>(true);
+    item.AchievementLevel(levels[1]);
+    EXPECT_EQ(item.Owner().Child(0)->GetComponent<AchievementToolTip>(), nullptr);
+
+    item.AchievementLevel(levels[0]);
+    auto* tip = item.Owner().Child(0)->GetComponent<AchievementToolTip>();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->Header(), AchievementToolTip::HeaderKey);
+    ASSERT_EQ(tip->Rewards().size(), 2u);
+
+    tip->ShowTip();
+    EXPECT_TRUE(tip->Showing);
+    EXPECT_TRUE(bubble.TooltipActive());
+    EXPECT_EQ(bubble._toolTipHeader->Text(), AchievementToolTip::HeaderKey);
+    std::vector<std::int32_t> order;
+    for (ui::ActionViewModel* cell : bubble.Cells()) {
+        EXPECT_FALSE(cell->DropEffect());
+        EXPECT_TRUE(cell->ForceText);
+        order.push_back(cell->Action()->SortValue());
+    }
+    EXPECT_EQ(order, (std::vector<std::int32_t>{1, 2})) << "the currency before the XP";
+
+    tip->EndTip();
+    EXPECT_FALSE(tip->Showing);
+    EXPECT_FALSE(bubble.TooltipActive());
+}
+
+// Closing the popup after the achievements feature opened puts the tutorial pointer on the menu's
+// achievements button once.
+TEST(AchievementViewsTest, ThePopupLeadsToTheMenuButtonOnceAfterTheFeatureOpened) {
+    AchievementRig rig;
+    platform::SceneObject& bar = rig.graph.CreateObject("Bar");
+    auto& menu = bar.AddComponent<ui::MenuWidget>();
+    platform::SceneObject& buttonObject = rig.graph.CreateObject("Achievements", &bar);
+    buttonObject.AddComponent<platform::Button>();
+    auto& button = buttonObject.AddComponent<ui::MenuButtonViewModel>();
+    button.UnlockFeature = server::UnlockFeature::achievements;
+    menu._achievementsButton = &button;
+    int pointers = 0;
+    auto token = rig.bus.Subscribe<ui::StartHighlightMessage>([&](const ui::StartHighlightMessage& m) {
+        EXPECT_EQ(m.Target(), &buttonObject);
+        ++pointers;
+    });
+
+    auto levels = Levels(A, json::array({Level(std::string(A) + "lvl_xp__1", 10)}));
+    ASSERT_EQ(levels.size(), 1u);
+    platform::SceneObject* object = rig.graph.Instantiate("Prefabs/UI/Notifications/AchievementNotification");
+    ASSERT_NE(object, nullptr);
+    auto& popup = *object->GetComponent<AchievementNotification>();
+    popup.SetData(std::make_shared<AchievementNotificationData>("title", levels[0]));
+    object->SetActive(true);
+    rig.Advance(0.1f);
+
+    popup.Open();
+    popup.Close();
+    rig.Advance(1.0f);
+    EXPECT_EQ(pointers, 0) << "the feature has not opened";
+
+    menu.AchievementsUnlocked = true;
+    popup.Open();
+    popup.Close();
+    rig.Advance(1.0f);
+    EXPECT_EQ(pointers, 1);
+    EXPECT_EQ(menu.PointerTarget(), &button);
+    EXPECT_FALSE(menu.AchievementsUnlocked);
+
+    popup.Open();
+    popup.Close();
+    rig.Advance(1.0f);
+    EXPECT_EQ(pointers, 1) << "the note was cleared";
 }
 
 } // namespace

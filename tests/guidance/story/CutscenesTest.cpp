@@ -1,5 +1,6 @@
 #include "guidance/story/Cutscenes.h"
 
+#include "guidance/story/Dialogues.h"
 #include "kernel/seams/INavigator.h"
 #include "park/decorations/DecorationSeams.h"
 #include "platform/anim/Timeline.h"
@@ -10,6 +11,7 @@
 #include "tasks/seams/StorySeams.h"
 #include "ui/popups/PopupMessages.h"
 #include "ui/testing/UiRig.h"
+#include "ui/windows/StartHighlightMessage.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -47,10 +49,18 @@ const char* kCutscene = R"({"components": [
         "_timeline": {"object": "", "class": "TimelinePlayer"}}}],
   "children": [{"name": "VirtualCamera"}, {"name": "IceBlock"}]})";
 
+// The same with the ice block drawn on the interface.
+const char* kUiIceCutscene = R"({"components": [
+    {"class": "TimelinePlayer", "fields": {"duration": 2.2, "signals": [{"time": 0.5, "method": "PlayDialogue"}]}},
+    {"class": "CutsceneComponent", "fields": {"_iceBlock": "IceBlock",
+        "_timeline": {"object": "", "class": "TimelinePlayer"}}}],
+  "children": [{"name": "IceBlock", "components": [{"class": "RectTransform"}]}]})";
+
 struct CutsceneRig : ui::testing::UiRig {
     CutsceneRig() {
         RegisterCutsceneViews(graph.Components());
         graph.AddTemplate(std::string(CutscenesManager::CutsceneFolder) + "new_dino", kCutscene);
+        graph.AddTemplate(std::string(CutscenesManager::CutsceneFolder) + "ui_ice", kUiIceCutscene);
         graph.AddTemplate(std::string(CutscenesManager::CutsceneFolder) + "second", kCutscene);
         locator.Provide<tasks::IDialogueManager>(&dialogues);
         locator.Provide<kernel::INavigator>(&windows);
@@ -63,7 +73,7 @@ struct CutsceneRig : ui::testing::UiRig {
         camera.SetFieldOfView(35.0f);
         camera.SetNearClipPlane(0.5f);
         camera.SetFarClipPlane(300.0f);
-        manager._knownCutscenes = {"new_dino", "second", "no_template"};
+        manager._knownCutscenes = {"new_dino", "second", "no_template", "ui_ice"};
         manager._objectsToHide = {&hud};
         tokens.push_back(bus.Subscribe<park::CutsceneFinishedMessage>(
             [this](const park::CutsceneFinishedMessage& m) { finished.push_back(m.CutsceneId); }));
@@ -196,6 +206,65 @@ TEST(CutscenesTest, TheIceBlockAnswersOnlyAfterTheDialogueAndOnlyOnce) {
     cutscene->_timeline->Pause();
     cutscene->OnIceblockClicked();
     EXPECT_TRUE(cutscene->_timeline->Paused()) << "a second tap does nothing";
+}
+
+// The back key closes the cutscene's dialogue without finishing it: the closing counts as the
+// dialogue's end, so the ice block answers and the cutscene can finish. A dialogue popup closed
+// before the cutscene asked for its own changes nothing.
+TEST(CutscenesTest, ADialogueClosedUnfinishedLetsTheIceBlockAnswer) {
+    CutsceneRig rig;
+    rig.Request("new_dino");
+    rig.Advance(0.2f);
+    CutsceneComponent* cutscene = rig.manager.CurrentCutscene();
+    ASSERT_NE(cutscene, nullptr);
+    rig.bus.Publish(ui::PopupClosedMessage(rig.sender, DialogueNotificationData::PopupType));
+    EXPECT_FALSE(cutscene->DialogueFinished()) << "its dialogue was not asked for yet";
+
+    rig.Advance(0.4f);
+    ASSERT_EQ(rig.dialogues.queued, std::vector<std::string>{"dialogue_new_dino"});
+    rig.bus.Publish(ui::PopupClosedMessage(rig.sender, "NewsNotification"));
+    EXPECT_FALSE(cutscene->DialogueFinished()) << "another popup";
+    rig.bus.Publish(ui::PopupClosedMessage(rig.sender, DialogueNotificationData::PopupType));
+    EXPECT_TRUE(cutscene->DialogueFinished());
+    cutscene->OnIceblockClicked();
+    EXPECT_TRUE(cutscene->IceblockClicked());
+    EXPECT_FALSE(cutscene->_timeline->Paused()) << "nothing to animate: the timeline goes on";
+    rig.Advance(2.0f);
+    EXPECT_EQ(rig.finished, std::vector<std::string>{"new_dino"});
+}
+
+// Five seconds after the dialogue the pointer shows on an untapped ice block, as an interface
+// element only when the block is drawn on the interface; a tapped block gets none.
+TEST(CutscenesTest, ThePointerFindsTheIceBlockWhereItIsDrawn) {
+    struct Case {
+        const char* cutscene;
+        bool tap;
+        int pointers;
+        bool onUi;
+    };
+    const Case cases[] = {
+        {"new_dino", false, 1, false}, {"ui_ice", false, 1, true}, {"new_dino", true, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cutscene) + (c.tap ? " tapped" : ""));
+        CutsceneRig rig;
+        std::vector<bool> pointers;
+        auto token = rig.bus.Subscribe<ui::StartHighlightMessage>(
+            [&](const ui::StartHighlightMessage& m) { pointers.push_back(m.IsOnUi()); });
+        rig.Request(c.cutscene);
+        rig.Advance(0.6f);
+        ASSERT_NE(rig.manager.CurrentCutscene(), nullptr);
+        rig.bus.Publish(tasks::FinishedDialogueMessage(rig.sender, "any"));
+        if (c.tap) {
+            rig.manager.CurrentCutscene()->OnIceblockClicked();
+        }
+        rig.Advance(4.8f);
+        EXPECT_TRUE(pointers.empty()) << "not before 5 s";
+        rig.Advance(0.4f);
+        ASSERT_EQ(pointers.size(), static_cast<std::size_t>(c.pointers));
+        if (c.pointers > 0) {
+            EXPECT_EQ(pointers.front(), c.onUi);
+        }
+    }
 }
 
 } // namespace

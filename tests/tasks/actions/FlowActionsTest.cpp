@@ -9,6 +9,7 @@
 #include "platform/loop/RoutineHost.h"
 #include "presentation/camera/CameraMessages.h"
 #include "server/account/AccountFakes.h"
+#include "server/seams/IAttributionService.h"
 #include "support/FakeServiceLocator.h"
 #include "tasks/actions/ActionReader.h"
 #include "tasks/engine/TaskMessages.h"
@@ -55,6 +56,16 @@ public:
     std::vector<std::string> queued;
 };
 
+class Attribution : public server::IAttributionService {
+public:
+    void SendLevel10LevelUp() override {}
+    void SendLevel12LevelUp() override {}
+    void SendLevel15LevelUp() override {}
+    void SendLevelUp(std::int32_t) override {}
+    void SendCustomTutorialCompleted() override { ++tutorials; }
+    int tutorials = 0;
+};
+
 class FlowActionsTest : public ::testing::Test {
 protected:
     FlowActionsTest() {
@@ -65,6 +76,7 @@ protected:
         locator.Provide<IDialogueManager>(&dialogues);
         locator.Provide<server::IUserManager>(&users);
         locator.Provide<kernel::DateUtils>(&clock);
+        locator.Provide<server::IAttributionService>(&attribution);
     }
     std::unique_ptr<VOAction> Read(const json& record) {
         auto action = ReadAction(record);
@@ -81,6 +93,7 @@ protected:
     Tips tips;
     Dialogues dialogues;
     testing::FakeUserManager users;
+    Attribution attribution;
     kernel::DateUtils clock{[] { return kernel::UtcTime(std::chrono::seconds(1'700'000'000)); },
                             [] { return kernel::TimeSpan{}; }};
 };
@@ -155,6 +168,7 @@ TEST_F(FlowActionsTest, CameraZoomTutorialAndQuestTime) {
 
     Read({{"type", "TutorialFinishedAction"}})->Execute(globals);
     EXPECT_TRUE(users.User()->TutorialFinished());
+    EXPECT_EQ(attribution.tutorials, 1) << "the attribution hears of the tutorial's end";
 
     EXPECT_EQ(Read({{"type", "EndPmaQuestAction"}})->GetParams()["client_time"], 1'700'000'000);
 }

@@ -21,6 +21,7 @@
 #include "ui/lists/ListConfig.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace mirelon::tasks {
 
@@ -282,6 +283,11 @@ std::shared_ptr<platform::Tween> TaskBarViewModel::ScrollToElement(platform::Sce
         }
         target = TaskBarScrollTarget(_contentParent->GetRect().height, _content->GetRect().height, y);
     }
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "%.2f", static_cast<double>(target));
+    platform::EngineLog::Info(
+        std::string("[Tasks] the task bar scrolls to ") + shown + " for " +
+        (element != nullptr ? element->Name() : std::string(defaultScrollUp ? "the top" : "no element")));
     platform::ScrollRect* scroll = _scrollRect;
     _scrollToTweener =
         tweens->Float(scroll->VerticalNormalizedPosition(), target, duration, [this, scroll](float value) {

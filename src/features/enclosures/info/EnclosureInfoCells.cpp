@@ -37,14 +37,15 @@ void OnClickOf(platform::SceneObject* face, std::function<void()> action) {
 
 std::string SkinOfProduct(kernel::IServiceLocator* locator, const std::string& id) {
     const auto* products = locator != nullptr ? locator->GetService<server::IProductManager>() : nullptr;
-    const server::IProduct* product = products != nullptr ? products->GetProduct(kernel::MongoId(id)) : nullptr;
+    const server::IProduct* product =
+        products != nullptr ? products->GetProduct(kernel::MongoId(id)) : nullptr;
     return product != nullptr ? product->Skin() : std::string();
 }
 
 // The button faces of a cell: the add face alone, the extend face alone, or neither (both set is
 // no entry the lists make).
-void ShowButtonFace(platform::SceneObject* add, platform::SceneObject* extend, bool addButton, bool expandButton,
-                    platform::SceneObject& cell) {
+void ShowButtonFace(platform::SceneObject* add, platform::SceneObject* extend, bool addButton,
+                    bool expandButton, platform::SceneObject& cell) {
     const bool one = addButton != expandButton;
     cell.SetActive(one);
     Show(add, one && addButton);
@@ -59,8 +60,8 @@ std::string AnimalProductSkin(const AnimalDataProvider& animal) {
     return SkinOfProduct(kernel::ServiceLocator::Instance(), "product_" + id);
 }
 
-void ExtendFromCell(kernel::IMessageBus* bus, kernel::IServiceLocator* locator, const kernel::SenderRef& sender,
-                    const std::weak_ptr<world::GameEntity>& enclosure) {
+void ExtendFromCell(kernel::IMessageBus* bus, kernel::IServiceLocator* locator,
+                    const kernel::SenderRef& sender, const std::weak_ptr<world::GameEntity>& enclosure) {
     const std::shared_ptr<world::GameEntity> entity = enclosure.lock();
     if (entity == nullptr) {
         return;
@@ -124,7 +125,8 @@ void EnclosureAnimalInfoViewModel::Refresh() {
     if (_popularityText != nullptr) {
         const auto* popularity =
             _serviceLocator != nullptr ? _serviceLocator->GetService<park::IPopularityManager>() : nullptr;
-        _popularityText->SetText(std::to_string(popularity != nullptr ? popularity->GetPopularity(*animal, false) : 0));
+        _popularityText->SetText(
+            std::to_string(popularity != nullptr ? popularity->GetPopularity(*animal, false) : 0));
     }
 }
 
@@ -171,8 +173,9 @@ void EnclosureDecorationInfoViewModel::Refresh() {
         return;
     }
     const DecorationInfoEntry& entry = *_data;
-    const auto* decoration =
-        entry.Decoration != nullptr ? entry.Decoration->GetModule<park::EnclosureDecorationDataProvider>() : nullptr;
+    const auto* decoration = entry.Decoration != nullptr
+                                 ? entry.Decoration->GetModule<park::EnclosureDecorationDataProvider>()
+                                 : nullptr;
     if (decoration == nullptr) {
         Show(_decoView, false);
         ShowButtonFace(_addButton, _expandButton, entry.AddButton, entry.ExpandButton, Owner());

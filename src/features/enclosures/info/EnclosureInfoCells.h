@@ -53,8 +53,8 @@ struct DecorationInfoEntry {
 std::string AnimalProductSkin(const AnimalDataProvider& animal);
 
 // The extend face of either list: the window closes, then the enclosure's extension mode starts.
-void ExtendFromCell(kernel::IMessageBus* bus, kernel::IServiceLocator* locator, const kernel::SenderRef& sender,
-                    const std::weak_ptr<world::GameEntity>& enclosure);
+void ExtendFromCell(kernel::IMessageBus* bus, kernel::IServiceLocator* locator,
+                    const kernel::SenderRef& sender, const std::weak_ptr<world::GameEntity>& enclosure);
 
 // One cell of the animal list: the animal's face (picture, gender, baby badge, level,
 // popularity), or the add or the extend face.

@@ -17,7 +17,8 @@ void RegisterEnclosureInfoViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<EnclosureInfoAnimalsView>(registry, "EnclosureInfoAnimalsView");
     platform::RegisterComponent<EnclosureObjectInfoViewModel>(registry, "EnclosureObjectInfoViewModel");
     platform::RegisterComponent<EnclosureAnimalInfoViewModel>(registry, "EnclosureAnimalInfoViewModel");
-    platform::RegisterComponent<EnclosureDecorationInfoViewModel>(registry, "EnclosureDecorationInfoViewModel");
+    platform::RegisterComponent<EnclosureDecorationInfoViewModel>(registry,
+                                                                  "EnclosureDecorationInfoViewModel");
 }
 
 } // namespace mirelon::features

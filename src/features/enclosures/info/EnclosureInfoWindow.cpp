@@ -219,7 +219,8 @@ void EnclosureInfoObjectsView::OpenTab(EnclosureDataProvider& enclosure) {
     }
     _decorations.push_back({nullptr, true, false});
     _decorations.push_back({nullptr, false, true});
-    _enclosure = enclosure.Owner() != nullptr ? enclosure.Owner()->weak_from_this() : std::weak_ptr<world::GameEntity>();
+    _enclosure = enclosure.Owner() != nullptr ? enclosure.Owner()->weak_from_this()
+                                              : std::weak_ptr<world::GameEntity>();
     _filter = filter;
     ShowDecorations();
     SetText(_sizeCount,
@@ -371,8 +372,9 @@ void EnclosureInfoAnimalsView::ShowAnimals() {
     }
     if (!_animalListProvider) {
         _animalListProvider = std::make_unique<AnimalListProvider>(*animalListConfig);
-        _animalListProvider->UpdateDelegate = [this](EnclosureAnimalInfoViewModel& cell, const AnimalInfoEntry& entry,
-                                                     std::int32_t, std::int32_t) {
+        _animalListProvider->UpdateDelegate = [this](EnclosureAnimalInfoViewModel& cell,
+                                                     const AnimalInfoEntry& entry, std::int32_t,
+                                                     std::int32_t) {
             cell.Filter = _filter;
             cell.Enclosure = _enclosure;
             cell.Data(entry);

@@ -115,7 +115,8 @@ public:
     const std::vector<DecorationInfoEntry>& Decorations() const { return _decorations; }
 
 private:
-    using DecorationListProvider = ui::SwipeListContentProvider<EnclosureDecorationInfoViewModel, DecorationInfoEntry>;
+    using DecorationListProvider =
+        ui::SwipeListContentProvider<EnclosureDecorationInfoViewModel, DecorationInfoEntry>;
     void ShowDecorations();
 
     std::vector<DecorationInfoEntry> _decorations;

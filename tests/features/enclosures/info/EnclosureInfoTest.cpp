@@ -503,7 +503,8 @@ template <class Cell> Cell& MakeCell(mirelon::testing::UiFixture& screen, const 
         cell._genderImage = &screen.graph.CreateObject("Gender", main).AddComponent<platform::Image>();
         cell._babyImage = &screen.graph.CreateObject("Baby", main);
         cell._levelText = &screen.graph.CreateObject("Level", main).AddComponent<platform::TextLabel>();
-        cell._popularityText = &screen.graph.CreateObject("Popularity", main).AddComponent<platform::TextLabel>();
+        cell._popularityText =
+            &screen.graph.CreateObject("Popularity", main).AddComponent<platform::TextLabel>();
     } else {
         cell._decoView = main;
         cell._productImage = &screen.graph.CreateObject("Picture", main).AddComponent<platform::Image>();
@@ -518,7 +519,8 @@ template <class Cell> std::string FaceOf(const Cell& cell, const platform::Scene
     if (!cell.Owner().ActiveSelf()) {
         return "hidden";
     }
-    const int shown = int(main->ActiveSelf()) + int(cell._addButton->ActiveSelf()) + int(cell._expandButton->ActiveSelf());
+    const int shown =
+        int(main->ActiveSelf()) + int(cell._addButton->ActiveSelf()) + int(cell._expandButton->ActiveSelf());
     if (shown != 1) {
         return "faces shown: " + std::to_string(shown);
     }

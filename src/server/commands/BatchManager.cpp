@@ -114,6 +114,7 @@ void BatchManager::Flush() {
 
 void BatchManager::StopSending() {
     _stopped = true;
+    platform::EngineLog::Info(std::string(Tag) + "Sending stopped until the next start");
     for (const auto& entry : _lazyBatch.ReleaseExecuting()) {
         platform::EngineLog::Warning(std::string(Tag) + "Dropped the answer of '" + NameOf(entry) +
                                      "' (stopped)");

@@ -11,6 +11,7 @@
 #include "server/account/IUserManager.h"
 #include "services/tracking/AnalyticsService.h"
 #include "services/tracking/AttributionService.h"
+#include "services/tracking/ConsentPopupView.h"
 
 namespace mirelon::services::tracking {
 
@@ -95,8 +96,12 @@ void AddTrackingPackages(kernel::ServiceCatalog& catalog, TrackingPlatform platf
         environment.Store = &platform.Store;
         environment.AppId = platform.AppId;
         environment.RegionCode = root.Get() != nullptr ? root.Get()->Device().regionCode : std::string();
-        environment.Presenter =
-            std::make_shared<SettingConsentAnswer>(SettingConsentAnswer::FromConfig(config));
+        if (Setting(config, "consent/answer", "none") == "ask" && platform.Graph) {
+            environment.Presenter = std::make_shared<SceneConsentPresenter>(platform.Graph);
+        } else {
+            environment.Presenter =
+                std::make_shared<SettingConsentAnswer>(SettingConsentAnswer::FromConfig(config));
+        }
         environment.Quit = [lifecycle = &platform.Lifecycle] { lifecycle->RequestQuit(); };
         environment.ConsentServices = [&packages] { return packages.GetServices<IConsentService>(); };
         auto& consent = packages.Register<SDKConsentService>(std::move(environment));

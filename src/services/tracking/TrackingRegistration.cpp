@@ -29,8 +29,10 @@ SettingConsentAnswer::SettingConsentAnswer(std::string answer, std::string age)
 SettingConsentAnswer SettingConsentAnswer::FromConfig(const kernel::IConfig& config) {
     std::string answer = Setting(config, "consent/answer", "none");
     if (answer != "none" && answer != "all") {
-        platform::EngineLog::Error("[Consent] setting consent/answer must be none or all, not " + answer +
-                                   "; refusing every tracker");
+        // "ask" lands here only where no screen can show the popup.
+        platform::EngineLog::Error(
+            "[Consent] setting consent/answer must be none, all or ask (with a screen), not " + answer +
+            "; refusing every tracker");
         answer = "none";
     }
     return SettingConsentAnswer(std::move(answer), Setting(config, "consent/age", ""));

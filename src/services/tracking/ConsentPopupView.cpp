@@ -7,6 +7,7 @@
 #include "platform/scene/TemplateFields.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Selectables.h"
+#include "services/portal/SafeAreaFitter.h"
 
 #include <algorithm>
 
@@ -182,6 +183,7 @@ void SceneConsentPresenter::Close() {
 
 void RegisterConsentViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<SDKAndroidDefaultPopup>(registry, "SDKAndroidDefaultPopup");
+    portal::RegisterSafeAreaFitters(registry);
 }
 
 } // namespace mirelon::services::tracking

@@ -109,6 +109,7 @@
 #include "services/health/HealthStatsService.h"
 #include "services/portal/PortalRegistration.h"
 #include "services/portal/PortalViews.h"
+#include "services/tracking/ConsentPopupView.h"
 #include "services/tracking/TrackingRegistration.h"
 #include "social/friends/FriendServices.h"
 #include "social/friends/FriendWindow.h"
@@ -274,8 +275,9 @@ struct GameClient::Parts {
             catalog, {http, secrets, urls, portalPopups, ReadTextAsset("portal_texts"), portalPopups,
                       ReadTextAsset("account_deletion_texts"), store, data.Root()});
         analyticsSdk.AnswerAtOnce(platform::AnalyticsDependencyStatus::Available);
-        mirelon::services::tracking::AddTrackingPackages(
-            catalog, {store, lifecycle, attributionSdk, analyticsSdk, "com.corvane.mirelongame"});
+        mirelon::services::tracking::AddTrackingPackages(catalog, {store, lifecycle, attributionSdk,
+                                                                   analyticsSdk, "com.corvane.mirelongame",
+                                                                   [this] { return scene.get(); }});
         mirelon::services::crosspromo::AddCrossPromotionServices(catalog,
                                                                  {http, store, webView, installedApps, urls});
         catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
@@ -440,6 +442,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterBabyViews(p.scene->Components());
     boosters::RegisterBoosterViews(p.scene->Components());
     mirelon::services::portal::RegisterPortalViews(p.scene->Components());
+    mirelon::services::tracking::RegisterConsentViews(p.scene->Components());
     mirelon::services::crosspromo::RegisterCrossPromotionViews(p.scene->Components());
     RegisterParkBodies(*p.scene, [&p] { return p.root ? &p.root->Services() : nullptr; });
     p.agentsLog =

@@ -15,4 +15,18 @@ void Screen::SetSize(Vector2 size) {
     _size = size;
 }
 
+void Screen::SetSafeArea(Vector2 position, Vector2 size) {
+    const bool inside = position.x >= 0.0f && position.y >= 0.0f && size.x > 0.0f && size.y > 0.0f &&
+                        position.x + size.x <= _size.x && position.y + size.y <= _size.y;
+    if (!inside) {
+        EngineLog::Error("Screen: refused safe area at " + std::to_string(position.x) + ", " +
+                         std::to_string(position.y) + " of " + std::to_string(size.x) + " x " +
+                         std::to_string(size.y));
+        return;
+    }
+    _hasSafeArea = true;
+    _safePosition = position;
+    _safeSize = size;
+}
+
 } // namespace mirelon::platform

@@ -78,6 +78,13 @@ void BatchManager::ExecuteBatch(ExecutionBatch& batch, const std::vector<std::st
     if (_batchService == nullptr) {
         throw std::logic_error("BatchManager has no batch service");
     }
+    if (_stopped) {
+        for (const auto& entry : batch.ReleaseExecuting()) {
+            platform::EngineLog::Warning(std::string(Tag) + "Dropped '" + NameOf(entry) +
+                                         "' unsent (stopped)");
+        }
+        return;
+    }
     _batchService->ExecuteBatch(payloads, batch.Id());
     if (std::find(_pendingBatches.begin(), _pendingBatches.end(), &batch) == _pendingBatches.end()) {
         _pendingBatches.push_back(&batch);
@@ -105,8 +112,22 @@ void BatchManager::Flush() {
     _lazyBatchTimer = 0;
 }
 
+void BatchManager::StopSending() {
+    _stopped = true;
+    platform::EngineLog::Info(std::string(Tag) + "Sending stopped until the next start");
+    for (const auto& entry : _lazyBatch.ReleaseExecuting()) {
+        platform::EngineLog::Warning(std::string(Tag) + "Dropped the answer of '" + NameOf(entry) +
+                                     "' (stopped)");
+    }
+    for (const auto& entry : _lazyBatch.TakeQueued()) {
+        platform::EngineLog::Warning(std::string(Tag) + "Dropped '" + NameOf(entry) + "' unsent (stopped)");
+    }
+    _pendingBatches.clear();
+}
+
 void BatchManager::InitializeSelf() {
     _failureSeen = false;
+    _stopped = false;
     if (_batchService != nullptr) {
         _completeSubscription = _batchService->OnComplete().Subscribe(
             [this](const ExecuteBatchResponse& r) { OnBatchComplete(r); });
@@ -138,7 +159,7 @@ void BatchManager::DeInitializeSelf() {
                                      "' (reload)");
     }
     std::vector<ExecutionBatchEntry> queued = _lazyBatch.TakeQueued();
-    if (!queued.empty() && !_failureSeen && _batchService != nullptr) {
+    if (!queued.empty() && !_failureSeen && !_stopped && _batchService != nullptr) {
         // The player already sees these effects: send them before the reload forgets them.
         std::vector<std::string> payloads;
         for (const auto& entry : queued) {

@@ -37,6 +37,7 @@ public:
     void ExecuteBatch(ExecutionBatch& batch, const std::vector<std::string>& payloads) override;
     ExecutionBatch& LazyBatch() override { return _lazyBatch; }
     bool BatchesPending() const override { return !_pendingBatches.empty(); }
+    void StopSending() override;
 
     void SetUpdater(kernel::IUpdater* updater) override;
     bool TimedUpdate(float dtime, bool calledFromBackground) override;
@@ -60,6 +61,7 @@ private:
     std::vector<ExecutionBatch*> _pendingBatches;
     // Set when the batch or the connection failed: a reload then must not resend the queue.
     bool _failureSeen = false;
+    bool _stopped = false;
     platform::Subscription _completeSubscription;
     platform::Subscription _errorSubscription;
     kernel::MessageSender _sender{this};

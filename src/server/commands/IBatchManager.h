@@ -16,6 +16,9 @@ public:
     virtual ExecutionBatch& LazyBatch() = 0;
     // A sent batch is waiting for its reply.
     virtual bool BatchesPending() const = 0;
+    // Sends nothing more until the next initialisation: the queue and the answers on their way
+    // are dropped (the account they belong to is gone).
+    virtual void StopSending() = 0;
 };
 
 } // namespace mirelon::server

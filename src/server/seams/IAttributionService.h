@@ -13,8 +13,8 @@ struct AttributionPurchase {
     std::string IsoCurrencyCode;
 };
 
-// The attribution service's level milestones and purchases (the account and tracking area
-// implements it).
+// The attribution service's level milestones, purchases and the finished tutorial (the account and tracking
+// area implements it).
 class IAttributionService {
 public:
     virtual ~IAttributionService() = default;
@@ -24,7 +24,7 @@ public:
     virtual void SendLevelUp(std::int32_t level) = 0;
     // The tracking area reports it; an implementation that tracks no purchases ignores it.
     virtual void SendCustomPurchase(const AttributionPurchase& /*purchase*/) {}
-    // The tutorial's end, for the attribution's own event; an implementation without one ignores it.
+    // The tutorial is done (its last action or the prologue trigger).
     virtual void SendCustomTutorialCompleted() {}
 };
 

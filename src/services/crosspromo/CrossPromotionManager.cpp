@@ -1,5 +1,6 @@
 #include "services/crosspromo/CrossPromotionManager.h"
 
+#include "kernel/messages/GameStateMessages.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/MenuMessages.h"
 #include "kernel/services/IMessageBus.h"
@@ -103,6 +104,7 @@ void CrossPromotionManager::DeInitializeSelf() {
     }
     _token.reset();
     _menuToken.reset();
+    _resumeToken.reset();
     _tickToken.reset();
     _moduleErrors = {};
     _moduleErrorsHeld = false;
@@ -146,6 +148,12 @@ void CrossPromotionManager::Setup() {
         _messageBus.Subscribe<kernel::ToggleMenuMessage>([this](const kernel::ToggleMenuMessage& message) {
             OnToggleMenu(message.Action == kernel::MenuAction::Open);
         });
+    // An app installed from the page while the game was in the background is reported on return.
+    _resumeToken = _messageBus.Subscribe<kernel::GameResumedMessage>([this](const auto&) {
+        if (CrossPromotion2Module* module = _module.Get()) {
+            module->CheckForNewInstallations();
+        }
+    });
     auto giveGameData = [this] {
         CrossPromotion2Module* module = _module.Get();
         server::IUserManager* users = _users.Get();

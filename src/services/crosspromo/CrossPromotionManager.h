@@ -103,6 +103,7 @@ private:
     std::optional<kernel::MessageSubscriptionToken> _token;
     std::vector<kernel::MessageSubscriptionToken> _subscriptions;
     std::optional<kernel::MessageSubscriptionToken> _menuToken;
+    std::optional<kernel::MessageSubscriptionToken> _resumeToken;
     std::optional<kernel::MessageSubscriptionToken> _tickToken;
     platform::Subscription _moduleErrors;
     bool _moduleErrorsHeld = false;

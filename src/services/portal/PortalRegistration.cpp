@@ -12,6 +12,7 @@
 #include "platform/storage/IKeyValueStore.h"
 #include "server/account/IUserManager.h"
 #include "server/account/UserService.h"
+#include "server/commands/IBatchManager.h"
 #include "server/transport/IRemoteServices.h"
 #include "services/portal/AccountDeletion.h"
 #include "services/portal/MirelonBackendPortalService.h"
@@ -74,7 +75,12 @@ void AddPortalServices(kernel::ServiceCatalog& catalog, PortalPlatform platform)
         locator.RegisterInstance<kernel::IPortalLogin>(std::nullopt, &service);
 
         DeletionHooks deletion;
-        deletion.StopWriters = [&packages] {
+        kernel::Later<server::IBatchManager> batches(locator);
+        deletion.StopWriters = [&packages, batches] {
+            // Commands still queued belong to the deleted account: none may reach the server.
+            if (server::IBatchManager* batch = batches.Get()) {
+                batch->StopSending();
+            }
             for (auto* writer :
                  packages.GetServices<corvane::services::serialization::SerializationService>()) {
                 writer->AutoSaving = false;

@@ -7,6 +7,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "services/portal/PortalRecords.h"
+#include "services/portal/SafeAreaFitter.h"
 #include "ui/settings/PortalAccountViews.h"
 
 namespace mirelon::services::portal {
@@ -292,6 +293,7 @@ void RegisterPortalViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<PortalLoginPopup>(registry, "PortalLoginPopup");
     platform::RegisterComponent<PortalRegisterPopup>(registry, "PortalRegisterPopup");
     platform::RegisterComponent<UserAccountDeletionRequestPopup>(registry, "UserAccountDeletionRequestPopup");
+    RegisterSafeAreaFitters(registry);
 }
 
 } // namespace mirelon::services::portal

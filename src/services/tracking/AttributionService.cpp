@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/loop/RoutineHost.h"
 
+#include <charconv>
 #include <nlohmann/json.hpp>
 
 namespace mirelon::services::tracking {
@@ -126,6 +127,21 @@ void MirelonAdjustService::SendCustomPurchase(const std::string& identifier, con
     message.Price = price;
     message.CurrencyCode = currencyCode;
     SendMessage(std::move(message));
+}
+
+void MirelonAdjustService::SendCustomPurchase(const server::AttributionPurchase& purchase) {
+    double price = 0.0;
+    const char* begin = purchase.LocalizedPrice.data();
+    const char* end = begin + purchase.LocalizedPrice.size();
+    const auto [at, error] = std::from_chars(begin, end, price);
+    if (purchase.LocalizedPrice.empty() || error != std::errc() || at != end || !(price >= 0.0) ||
+        purchase.IsoCurrencyCode.empty()) {
+        platform::EngineLog::Warning("[Attribution] purchase of " + purchase.ProductId +
+                                     " not reported: no store price (\"" + purchase.LocalizedPrice + "\" " +
+                                     purchase.IsoCurrencyCode + ")");
+        return;
+    }
+    SendCustomPurchase(purchase.ProductId, purchase.TransactionId, price, purchase.IsoCurrencyCode);
 }
 
 void MirelonAdjustService::SendCustomTutorialCompleted() {

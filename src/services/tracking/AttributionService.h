@@ -113,6 +113,9 @@ public:
     // The store's price and ISO currency, not a fixed one.
     void SendCustomPurchase(const std::string& identifier, const std::string& transactionId, double price,
                             const std::string& currencyCode);
+    // The store's booked purchase; a price that is no decimal number is logged and not reported,
+    // so no made-up revenue reaches the tracker.
+    void SendCustomPurchase(const server::AttributionPurchase& purchase) override;
     void SendCustomTutorialCompleted() override;
 
     bool SendMessage(AttributionMessage message);

@@ -11,6 +11,7 @@
 #include "server/account/IUserManager.h"
 #include "services/tracking/AnalyticsService.h"
 #include "services/tracking/AttributionService.h"
+#include "services/tracking/ConsentPopupView.h"
 
 namespace mirelon::services::tracking {
 
@@ -28,8 +29,10 @@ SettingConsentAnswer::SettingConsentAnswer(std::string answer, std::string age)
 SettingConsentAnswer SettingConsentAnswer::FromConfig(const kernel::IConfig& config) {
     std::string answer = Setting(config, "consent/answer", "none");
     if (answer != "none" && answer != "all") {
-        platform::EngineLog::Error("[Consent] setting consent/answer must be none or all, not " + answer +
-                                   "; refusing every tracker");
+        // "ask" lands here only where no screen can show the popup.
+        platform::EngineLog::Error(
+            "[Consent] setting consent/answer must be none, all or ask (with a screen), not " + answer +
+            "; refusing every tracker");
         answer = "none";
     }
     return SettingConsentAnswer(std::move(answer), Setting(config, "consent/age", ""));
@@ -95,8 +98,12 @@ void AddTrackingPackages(kernel::ServiceCatalog& catalog, TrackingPlatform platf
         environment.Store = &platform.Store;
         environment.AppId = platform.AppId;
         environment.RegionCode = root.Get() != nullptr ? root.Get()->Device().regionCode : std::string();
-        environment.Presenter =
-            std::make_shared<SettingConsentAnswer>(SettingConsentAnswer::FromConfig(config));
+        if (Setting(config, "consent/answer", "none") == "ask" && platform.Graph) {
+            environment.Presenter = std::make_shared<SceneConsentPresenter>(platform.Graph);
+        } else {
+            environment.Presenter =
+                std::make_shared<SettingConsentAnswer>(SettingConsentAnswer::FromConfig(config));
+        }
         environment.Quit = [lifecycle = &platform.Lifecycle] { lifecycle->RequestQuit(); };
         environment.ConsentServices = [&packages] { return packages.GetServices<IConsentService>(); };
         auto& consent = packages.Register<SDKConsentService>(std::move(environment));

@@ -3,6 +3,7 @@
 #include "platform/device/TrackingSdks.h"
 #include "services/tracking/ConsentService.h"
 
+#include <functional>
 #include <string>
 
 namespace mirelon::kernel {
@@ -12,13 +13,14 @@ class ServiceCatalog;
 namespace mirelon::platform {
 class AppLifecycle;
 class IKeyValueStore;
+class SceneGraph;
 } // namespace mirelon::platform
 
 namespace mirelon::services::tracking {
 
 // The headless client's player: answers the consent popup from the settings "consent/answer"
-// ("none", the default, refuses every tracker; "all" allows them) and "consent/age" (entered
-// when the age gate asks; none leaves the gate open).
+// ("none", the default, refuses every tracker; "all" allows them; "ask" shows the popup on the
+// screen instead) and "consent/age" (entered when the age gate asks; none leaves the gate open).
 class SettingConsentAnswer final : public IConsentPopupPresenter {
 public:
     SettingConsentAnswer(std::string answer, std::string age);
@@ -36,6 +38,8 @@ struct TrackingPlatform {
     platform::IAttributionSdk& Attribution;
     platform::IAnalyticsSdk& Analytics;
     std::string AppId;
+    // The scene for the consent popup shown on the screen (setting "consent/answer" = "ask").
+    std::function<platform::SceneGraph*()> Graph;
 };
 
 // The consent, attribution and analytics services among the maker's packages, in that order;

@@ -19,6 +19,7 @@
 #include "platform/ui/Selectables.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
+#include "server/seams/IPremiumAccountManager.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/ISoundManager.h"
 #include "server/seams/Settings.h"
@@ -340,7 +341,7 @@ void PushNotificationsView::RegisterServices() {
     ViewModelBehavior::RegisterServices();
     if (_serviceLocator != nullptr) {
         _settingsManager = _serviceLocator->GetService<server::ISettingsManager>();
-        _premiumAccount = _serviceLocator->GetService<IPremiumAccountFeature>();
+        _premiumAccount = _serviceLocator->GetService<server::IPremiumAccountManager>();
     }
 }
 

@@ -22,6 +22,7 @@ class Button;
 class SceneObject;
 } // namespace mirelon::platform
 namespace mirelon::server {
+class IPremiumAccountManager;
 class ISettingsManager;
 class ISoundManager;
 class IUserManager;
@@ -36,14 +37,6 @@ class Bootstrap;
 }
 
 namespace mirelon::ui {
-
-// Whether the player's premium account may be used (an account exists and its feature is
-// unlocked); the store area answers it. Without one the premium switches stay hidden.
-class IPremiumAccountFeature {
-public:
-    virtual ~IPremiumAccountFeature() = default;
-    virtual bool IsFeatureUnlocked() const = 0;
-};
 
 // Told that the graphics quality changed. It outranks every standard popup, a tap on the overlay
 // does not dismiss it, and it stays open when every popup is asked to close; its button restarts
@@ -203,7 +196,7 @@ protected:
 
 private:
     server::ISettingsManager* _settingsManager = nullptr;
-    const IPremiumAccountFeature* _premiumAccount = nullptr;
+    const server::IPremiumAccountManager* _premiumAccount = nullptr;
     std::shared_ptr<server::Settings> _settings;
 };
 

@@ -314,5 +314,30 @@ TEST_F(BatchManagerTest, ReloadAfterAConnectionFailureDropsTheQueueUnsent) {
     EXPECT_TRUE(service.sent.empty());
 }
 
+TEST_F(BatchManagerTest, StoppedManagerSendsNothingUntilItsNextInitialisation) {
+    testing::LogCapture log;
+    auto flying = Add("flying");
+    manager.TimedUpdate(2.0f, false);
+    Add("queued");
+    manager.StopSending();
+    EXPECT_FALSE(manager.BatchesPending());
+    service.Reply({true}); // the deleted account's late answer reaches nobody
+    EXPECT_EQ(flying->done, 0);
+
+    // Neither the timer, a full queue, a pause nor the reload sends what comes after the stop.
+    AddMany(30);
+    manager.TimedUpdate(2.0f, false);
+    bus.Publish(kernel::GamePausedMessage(sender));
+    manager.DeInitialize();
+    EXPECT_EQ(service.sent.size(), 1u);
+    EXPECT_TRUE(log.Contains("Dropped 'queued' unsent (stopped)"));
+
+    manager.Initialize();
+    Add("fresh");
+    manager.TimedUpdate(2.0f, false);
+    ASSERT_EQ(service.sent.size(), 2u);
+    EXPECT_EQ(service.sent[1].payloads[0]["command_name"], "fresh");
+}
+
 } // namespace
 } // namespace mirelon::server

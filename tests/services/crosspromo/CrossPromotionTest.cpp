@@ -1,3 +1,4 @@
+#include "kernel/messages/GameStateMessages.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/MenuMessages.h"
 #include "kernel/seams/IUrlOpener.h"
@@ -275,6 +276,42 @@ TEST_F(ModuleRig, ManagerShowsTheButtonOnceUnlockedAndSlidesWithTheMenu) {
     ASSERT_EQ(button.slides.size(), 2u);
     EXPECT_EQ(button.slides[0], (std::array<float, 3>{-464.5f, 121.0f, 0.5f}));
     EXPECT_EQ(button.slides[1], (std::array<float, 3>{-142.0f, 121.0f, 0.5f}));
+}
+
+TEST_F(ModuleRig, ManagerReportsAnAppInstalledInTheBackgroundWhenTheGameResumes) {
+    kernel::MessageBus bus;
+    kernel::MessageSender sender{this};
+    FakeButton button;
+    struct Unlocks : mirelon::server::IUnlockManager {
+        bool IsFeatureUnlocked(mirelon::server::UnlockFeature) const override { return true; }
+        bool UnlockFeature(mirelon::server::UnlockFeature) override { return false; }
+        void LockFeature(mirelon::server::UnlockFeature) override {}
+    } unlocks;
+    CrossPromotionManager manager(bus, kernel::Later<mirelon::server::IUnlockManager>(unlocks), {},
+                                  kernel::Later<platform::RoutineHost>(routines),
+                                  kernel::Later<CrossPromotion2Module>(*module),
+                                  kernel::Later<ICrossPromotionButton>(button));
+    // Resumed before the set-up: the module has no player yet and nothing is sent.
+    bus.Publish(kernel::GameResumedMessage(sender));
+    EXPECT_TRUE(http.open.empty());
+    manager.CheckSetup();
+    loop.Step(0.02f);
+    ASSERT_TRUE(manager.IsSetup());
+    AnswerCheck(); // the availability check that came with the player's data
+    module->Open();
+    AnswerCheck();
+    webView.InjectPageMessage(json{
+        {"action", "InstallApp"},
+        {"targetGameId", 2},
+        {"packageName", "com.example.reef"},
+        {"url",
+         "market%3A%2F%2Freef"}}.dump());
+    apps.Install("com.example.reef");
+    ASSERT_TRUE(http.open.empty());
+
+    bus.Publish(kernel::GameResumedMessage(sender));
+    ASSERT_EQ(http.open.size(), 1u);
+    EXPECT_NE(http.open[0].url.find("mode=registerinstallbatch"), std::string::npos);
 }
 
 } // namespace

@@ -4,7 +4,13 @@
 #include "kernel/packages/ServiceManager.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/storage/MemoryKeyValueStore.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Selectables.h"
+#include "platform/ui/UiRegistry.h"
+#include "services/tracking/ConsentPopupView.h"
+#include "support/UiFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -256,6 +262,57 @@ TEST_F(ConsentRig, PaymentAndAdsWaitForThePopupWhileTrackersGoFirst) {
         loop.Step(0.02f);
     }
     EXPECT_EQ(journal, (std::vector<std::string>{"trackers", "payment", "ads"}));
+}
+
+// The shipped popup on the screen: only the project's trackers have a toggle, the age view comes
+// first in the USA, select-all and OK store the choice and take the popup's canvas away.
+TEST_F(ConsentRig, TheScreenPopupShowsTheProjectsTogglesAndStoresWhatThePlayerChose) {
+    mirelon::testing::UiFixture screen;
+    screen.graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
+    platform::RegisterUiComponents(screen.graph.Components());
+    RegisterConsentViews(screen.graph.Components());
+    ConsentEnvironment env;
+    env.Store = &store;
+    env.AppId = "com.example.game";
+    env.RegionCode = "usa";
+    env.Presenter = std::make_shared<SceneConsentPresenter>([&screen] { return &screen.graph; });
+    env.Quit = [this] { ++quits; };
+    env.ConsentServices = [this] { return trackers; };
+    auto service = std::make_unique<SDKConsentService>(std::move(env));
+    ASSERT_TRUE(service->CheckAndroidConsent());
+    platform::SceneObject* canvas = screen.graph.Find("ConsentPopupCanvas");
+    ASSERT_NE(canvas, nullptr);
+    auto* popup = canvas->GetComponentInChildren<SDKAndroidDefaultPopup>(true);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->_ageView->ActiveSelf());
+    EXPECT_FALSE(popup->_consentView->ActiveSelf());
+
+    popup->_ageInput->SetText("30");
+    popup->_ageOk->OnClick().Invoke();
+    EXPECT_FALSE(popup->_ageView->ActiveSelf());
+    ASSERT_TRUE(popup->_consentView->ActiveSelf());
+    std::vector<std::string> shown;
+    for (platform::SceneObject* child : popup->_toggles->Children()) {
+        if (child->ActiveSelf()) {
+            shown.push_back(child->Name() +
+                            (child->GetComponent<platform::Toggle>()->IsOn() ? " on" : " off"));
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Adjust on", "GoogleFirebase on"})) << "never asked: on";
+
+    // The player refuses the analytics, then allows all after all; OK stores it and closes.
+    popup->_toggles->FindChild("GoogleFirebase")->GetComponent<platform::Toggle>()->SetIsOn(false);
+    EXPECT_FALSE(popup->_toggles->FindChild("GoogleFirebase")->GetComponent<platform::Toggle>()->IsOn());
+    popup->_selectAll->OnClick().Invoke();
+    EXPECT_TRUE(popup->_toggles->FindChild("GoogleFirebase")->GetComponent<platform::Toggle>()->IsOn());
+    popup->_toggles->FindChild("Adjust")->GetComponent<platform::Toggle>()->SetIsOn(false);
+    popup->_ok->OnClick().Invoke();
+    EXPECT_EQ(store.GetInt(Key("Adjust")), 0);
+    EXPECT_EQ(store.GetInt(Key("GoogleFirebase")), 1);
+    EXPECT_EQ(store.GetInt("corvane_com.example.game_givenAge"), 30);
+    screen.loop.Step(0.02f);
+    EXPECT_EQ(screen.graph.Find("ConsentPopupCanvas"), nullptr);
+    EXPECT_EQ(quits, 0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/loop/FrameLoop.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/storage/MemoryKeyValueStore.h"
+#include "server/seams/IAttributionService.h"
 #include "services/tracking/AnalyticsService.h"
 #include "services/tracking/AttributionService.h"
 
@@ -37,6 +38,7 @@ struct TrackerRig : ::testing::Test {
         AttributionSettings settings;
         settings.LevelAchievedEventToken = "lvl";
         settings.PurchaseEventToken = "pur";
+        settings.TutorialCompletedEventToken = "tut";
         settings.Level10Token = "l10";
         settings.BufferedMessagesLimit = limit;
         return std::make_unique<MirelonAdjustService>(std::move(env), settings);
@@ -86,6 +88,34 @@ TEST_F(TrackerRig, AttributionQueuesBeforeConsentUpToItsLimitAndDrainsOldestFirs
     ASSERT_EQ(attributionSdk.Events().size(), 4u);
     EXPECT_EQ(attributionSdk.Events().back().CallbackParameters.front(),
               (std::pair<std::string, std::string>{"userID", "77"}));
+}
+
+// The store and the tutorial reach the tracker through the game's seam; a purchase carries the
+// store's price and currency, and one without a readable price is not reported at all.
+TEST_F(TrackerRig, StorePurchasesAndTheFinishedTutorialArriveThroughTheSeam) {
+    auto service = Attribution();
+    Consent(SDKIdentifier::Adjust, true);
+    service->OnConsentChanged(true);
+    mirelon::server::IAttributionService& seam = *service;
+    struct Case {
+        const char* price;
+        const char* currency;
+        bool reported;
+    };
+    for (const Case c : {Case{"4.99", "EUR", true}, Case{"", "EUR", false}, Case{"4,99", "EUR", false},
+                         Case{"-1", "EUR", false}, Case{"2.5", "", false}}) {
+        const std::size_t before = attributionSdk.Events().size();
+        seam.SendCustomPurchase({"gems_small", "tx-1", c.price, c.currency});
+        ASSERT_EQ(attributionSdk.Events().size(), before + (c.reported ? 1 : 0)) << c.price << c.currency;
+        if (c.reported) {
+            const platform::AttributionEvent& event = attributionSdk.Events().back();
+            EXPECT_EQ(event.Token, "pur");
+            EXPECT_EQ(event.TransactionId, "tx-1");
+            EXPECT_EQ(event.Revenue, (std::pair<double, std::string>{4.99, "EUR"}));
+        }
+    }
+    seam.SendCustomTutorialCompleted();
+    EXPECT_EQ(attributionSdk.Events().back().Token, "tut");
 }
 
 TEST_F(TrackerRig, AttributionRetriesOfflineEverySecondKeepingTheOrder) {

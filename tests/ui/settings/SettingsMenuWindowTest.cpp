@@ -1,7 +1,11 @@
 #include "ui/settings/SettingsMenuWindow.h"
 
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "server/account/AccountFakes.h"
+#include "server/seams/ISettingsManager.h"
+#include "server/seams/Settings.h"
 #include "ui/settings/SettingsProfileView.h"
 #include "ui/testing/WindowRig.h"
 
@@ -143,6 +147,38 @@ TEST(SettingsMenuWindowTest, TheProfilePageOpensTheProfilePopupWithItself) {
     page->OpenEditProfile();
     ASSERT_EQ(opener.boxes.size(), 1u);
     EXPECT_EQ(opener.boxes[0], page);
+}
+
+// The page shows the record's name, the avatar's gender as one of its two pictures and the chosen
+// avatar; a gender it does not know shows neither picture.
+TEST(SettingsMenuWindowTest, TheProfilePageShowsTheNameTheGenderPictureAndTheAvatar) {
+    struct Record : server::ISettingsManager {
+        std::shared_ptr<server::Settings> record = std::make_shared<server::Settings>();
+        std::shared_ptr<server::Settings> Settings() const override { return record; }
+        void Settings(std::shared_ptr<server::Settings> value) override { record = std::move(value); }
+        void SaveSettings(std::shared_ptr<server::Settings>) override {}
+    } settings;
+    settings.record->AvatarId("avatar_raptor");
+    struct Case {
+        const char* gender;
+        bool male, female;
+    };
+    for (const Case c :
+         {Case{"female", false, true}, Case{"male", true, false}, Case{"robot", false, false}}) {
+        mirelon::testing::FakeUserManager users(
+            nlohmann::json{{"username", "Ranger"}, {"avatar", {{"gender", c.gender}}}});
+        SettingsRig rig;
+        rig.locator.Provide<server::IUserManager>(&users);
+        rig.locator.Provide<server::ISettingsManager>(&settings);
+        rig.Open(true);
+        auto* page = rig.window->_containerProfile->GetComponent<SettingsProfileView>();
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->_avatarImage, nullptr);
+        EXPECT_EQ(page->_userName->Text(), "Ranger") << c.gender;
+        EXPECT_EQ(page->_maleAvatarImage->Owner().ActiveSelf(), c.male) << c.gender;
+        EXPECT_EQ(page->_femaleAvatarImage->Owner().ActiveSelf(), c.female) << c.gender;
+        EXPECT_EQ(page->_avatarImage->Sprite(), "avatar_raptor") << c.gender;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "server/seams/IPremiumAccountManager.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/Settings.h"
 #include "ui/settings/SettingsMenuWindow.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,8 +45,12 @@ public:
     std::vector<std::pair<LanguageId, std::string>> offered;
 };
 
-struct Premium : IPremiumAccountFeature {
+struct Premium : server::IPremiumAccountManager {
+    const server::IPremiumAccount* GetPremiumAccount() const override { return nullptr; }
     bool IsFeatureUnlocked() const override { return unlocked; }
+    bool IsAccountEnabled() const override { return unlocked; }
+    void SetQuestTimeStamp() override {}
+    server::IPremiumAccountLevelManager& GetLevelManager() override { throw std::logic_error("unused"); }
     bool unlocked = false;
 };
 
@@ -56,7 +62,7 @@ struct SettingsViewsRig : testing::NavigatorRig {
         locator.Provide<content::ILocalization>(&texts);
         locator.Provide<content::DeviceLanguage>(&language);
         locator.Provide<platform::IKeyValueStore>(&store);
-        locator.Provide<IPremiumAccountFeature>(&premium);
+        locator.Provide<server::IPremiumAccountManager>(&premium);
         tokens.push_back(bus.Subscribe<kernel::ShowPopupMessage>(
             [this](const kernel::ShowPopupMessage& m) { popups.push_back(m.Type()); }));
         graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");

@@ -7,6 +7,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "platform/ui/UiEnumNames.h"
+#include "ui/swipe/SwipeListConfig.h"
 
 namespace mirelon::features {
 
@@ -15,6 +16,9 @@ void RegisterEnclosureInfoViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<EnclosureInfoObjectsView>(registry, "EnclosureInfoObjectsView");
     platform::RegisterComponent<EnclosureInfoAnimalsView>(registry, "EnclosureInfoAnimalsView");
     platform::RegisterComponent<EnclosureObjectInfoViewModel>(registry, "EnclosureObjectInfoViewModel");
+    platform::RegisterComponent<EnclosureAnimalInfoViewModel>(registry, "EnclosureAnimalInfoViewModel");
+    platform::RegisterComponent<EnclosureDecorationInfoViewModel>(registry,
+                                                                  "EnclosureDecorationInfoViewModel");
 }
 
 } // namespace mirelon::features

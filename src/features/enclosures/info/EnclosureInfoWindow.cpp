@@ -29,6 +29,8 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/seams/IProductManager.h"
+#include "ui/swipe/SwipeListConfig.h"
+#include "ui/swipe/SwipeListContentProvider.h"
 #include "ui/widgets/Displays.h"
 #include "world/entities/GameEntity.h"
 #include "world/factories/placement/PlacementRoles.h"
@@ -217,16 +219,10 @@ void EnclosureInfoObjectsView::OpenTab(EnclosureDataProvider& enclosure) {
     }
     _decorations.push_back({nullptr, true, false});
     _decorations.push_back({nullptr, false, true});
-    std::string lines;
-    for (const DecorationInfoEntry& entry : _decorations) {
-        const auto* decoration = entry.Decoration != nullptr
-                                     ? entry.Decoration->GetModule<park::EnclosureDecorationDataProvider>()
-                                     : nullptr;
-        lines += (lines.empty() ? "" : "\n") + (decoration != nullptr ? decoration->Template().Id
-                                                : entry.AddButton     ? "+"
-                                                                      : "extend");
-    }
-    SetText(_decorationList, lines);
+    _enclosure = enclosure.Owner() != nullptr ? enclosure.Owner()->weak_from_this()
+                                              : std::weak_ptr<world::GameEntity>();
+    _filter = filter;
+    ShowDecorations();
     SetText(_sizeCount,
             std::to_string(enclosure.DecorationsNeededSpace()) + "/" + std::to_string(enclosure.DecoSpace()));
     SetText(_popularityCount, std::to_string(popularity));
@@ -247,6 +243,33 @@ void EnclosureInfoObjectsView::OpenTab(EnclosureDataProvider& enclosure) {
                               std::to_string(enclosure.DecorationsNeededSpace()) + "/" +
                               std::to_string(enclosure.DecoSpace()) + ", popularity " +
                               std::to_string(popularity));
+}
+
+EnclosureInfoObjectsView::EnclosureInfoObjectsView() = default;
+EnclosureInfoObjectsView::~EnclosureInfoObjectsView() = default;
+
+void EnclosureInfoObjectsView::ShowDecorations() {
+    if (_decorationListConfig == nullptr) {
+        return;
+    }
+    if (!_decorationListProvider) {
+        _decorationListProvider = std::make_unique<DecorationListProvider>(*_decorationListConfig);
+        _decorationListProvider->UpdateDelegate = [this](EnclosureDecorationInfoViewModel& cell,
+                                                         const DecorationInfoEntry& entry, std::int32_t,
+                                                         std::int32_t) {
+            cell.Filter = _filter;
+            cell.Enclosure = _enclosure;
+            cell.DecorationData(entry);
+        };
+        _decorationListProvider->ResetDelegate = [](EnclosureDecorationInfoViewModel& cell, std::int32_t) {
+            cell.DecorationData(std::nullopt);
+            cell.Filter = ProductFilter();
+            cell.Enclosure.reset();
+        };
+    }
+    _decorationListProvider->UpdateData(_decorations);
+    _decorationListConfig->UpdateDataProvider(*_decorationListProvider);
+    _decorationListProvider->JumpToPage(0);
 }
 
 void EnclosureInfoObjectsView::CloseTab() {
@@ -311,6 +334,9 @@ void EnclosureInfoAnimalsView::OpenTab(EnclosureDataProvider& enclosure) {
                               std::to_string(popularity) + ", " + breedingState);
 }
 
+EnclosureInfoAnimalsView::EnclosureInfoAnimalsView() = default;
+EnclosureInfoAnimalsView::~EnclosureInfoAnimalsView() = default;
+
 void EnclosureInfoAnimalsView::CloseTab() {
     Owner().SetActive(false);
 }
@@ -320,7 +346,7 @@ void EnclosureInfoAnimalsView::FillList(EnclosureDataProvider& enclosure) {
     if (world::IEnclosureContainerModule* container = ContainerOf(enclosure)) {
         for (const world::GameEntityPtr& entity : container->ContainedEntities()) {
             if (const auto* animal = entity != nullptr ? entity->GetModule<AnimalDataProvider>() : nullptr) {
-                _entries.push_back({animal, false, false});
+                _entries.push_back({animal, entity, false, false});
             }
         }
     }
@@ -334,21 +360,33 @@ void EnclosureInfoAnimalsView::FillList(EnclosureDataProvider& enclosure) {
                                        static_cast<std::int32_t>(animals.size()), enclosure.Data().Space,
                                        animals.front()->NeededSpace(), animals.front()->MaxRoommates());
     if (animals.empty() || fit > static_cast<std::int32_t>(animals.size())) {
-        _entries.push_back({nullptr, true, false});
+        _entries.push_back({nullptr, {}, true, false});
     }
-    _entries.push_back({nullptr, false, true});
-    std::string lines;
-    for (const AnimalInfoEntry& entry : _entries) {
-        std::string line = entry.AddButton      ? "+"
-                           : entry.ExpandButton ? "extend"
-                                                : entry.Animal->AnimalTemplateId();
-        if (entry.Animal != nullptr) {
-            line += entry.Animal->GetGender() == AnimalGender::Male ? " (m)" : " (f)";
-            line += entry.Animal->IsBaby() ? " baby" : "";
-        }
-        lines += (lines.empty() ? "" : "\n") + line;
+    _entries.push_back({nullptr, {}, false, true});
+    ShowAnimals();
+}
+
+void EnclosureInfoAnimalsView::ShowAnimals() {
+    if (animalListConfig == nullptr) {
+        return;
     }
-    SetText(_animalList, lines);
+    if (!_animalListProvider) {
+        _animalListProvider = std::make_unique<AnimalListProvider>(*animalListConfig);
+        _animalListProvider->UpdateDelegate = [this](EnclosureAnimalInfoViewModel& cell,
+                                                     const AnimalInfoEntry& entry, std::int32_t,
+                                                     std::int32_t) {
+            cell.Filter = _filter;
+            cell.Enclosure = _enclosure;
+            cell.Data(entry);
+        };
+        _animalListProvider->ResetDelegate = [](EnclosureAnimalInfoViewModel& cell, std::int32_t) {
+            cell.Data(std::nullopt);
+            cell.Filter = ProductFilter();
+            cell.Enclosure.reset();
+        };
+    }
+    _animalListProvider->UpdateData(_entries);
+    animalListConfig->UpdateDataProvider(*_animalListProvider);
 }
 
 void EnclosureInfoAnimalsView::SetRemedy(std::function<void()> remedy) {
@@ -402,6 +440,9 @@ void EnclosureInfoAnimalsView::DetermineBreeding() {
             SetText(_breedingChanceText, std::to_string(species.BreedingChance) + "%");
             if (_breedingChanceFill != nullptr) {
                 _breedingChanceFill->SetFillAmount(static_cast<float>(species.BreedingChance) / 100.0f);
+            }
+            if (_breedingAnimalImage != nullptr) {
+                _breedingAnimalImage->SetSprite(AnimalProductSkin(*animals.front()));
             }
             // A breeding started now would end after the species' breeding time.
             if (const auto* clock = Located<kernel::DateUtils>();

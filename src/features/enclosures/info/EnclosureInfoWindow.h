@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/enclosures/info/EnclosureBreedingCheck.h"
+#include "features/enclosures/info/EnclosureInfoCells.h"
 #include "features/products/ProductFilter.h"
 #include "kernel/messages/Navigate.h"
 #include "ui/binding/ViewModelBehavior.h"
@@ -22,6 +23,10 @@ class Toggle;
 namespace mirelon::server {
 class IProduct;
 }
+namespace mirelon::ui {
+class SwipeListConfig;
+template <class Comp, class Type> class SwipeListContentProvider;
+} // namespace mirelon::ui
 namespace mirelon::world {
 class GameEntity;
 }
@@ -40,21 +45,6 @@ public:
     // enclosure leaves nothing dangling.
     std::weak_ptr<world::GameEntity> Enclosure;
     EnclosureDataProvider* DataProvider() const;
-};
-
-// One entry of the animal list: an animal, or the add or the extend button.
-struct AnimalInfoEntry {
-    const AnimalDataProvider* Animal = nullptr;
-    bool AddButton = false;
-    bool ExpandButton = false;
-};
-
-// One entry of the decoration list: a decoration entity, or a placeholder for the add or the
-// extend button.
-struct DecorationInfoEntry {
-    world::GameEntity* Decoration = nullptr;
-    bool AddButton = false;
-    bool ExpandButton = false;
 };
 
 // The enclosure's shop offer: constructions of the animal and enclosure categories.
@@ -105,7 +95,10 @@ public:
     EnclosureObjectInfoViewModel* _lairViewModel = nullptr;
     platform::TextLabel* _sizeCount = nullptr;
     platform::TextLabel* _popularityCount = nullptr;
-    platform::TextLabel* _decorationList = nullptr;
+    ui::SwipeListConfig* _decorationListConfig = nullptr;
+
+    EnclosureInfoObjectsView();
+    ~EnclosureInfoObjectsView() override;
 
     template <class V> void Visit(V& v) {
         v("_foodViewModel", _foodViewModel);
@@ -114,7 +107,7 @@ public:
         v("_lairViewModel", _lairViewModel);
         v("_sizeCount", _sizeCount);
         v("_popularityCount", _popularityCount);
-        v("_decorationList", _decorationList);
+        v("_decorationListConfig", _decorationListConfig);
     }
 
     void OpenTab(EnclosureDataProvider& enclosure);
@@ -122,7 +115,14 @@ public:
     const std::vector<DecorationInfoEntry>& Decorations() const { return _decorations; }
 
 private:
+    using DecorationListProvider =
+        ui::SwipeListContentProvider<EnclosureDecorationInfoViewModel, DecorationInfoEntry>;
+    void ShowDecorations();
+
     std::vector<DecorationInfoEntry> _decorations;
+    std::unique_ptr<DecorationListProvider> _decorationListProvider;
+    std::weak_ptr<world::GameEntity> _enclosure;
+    ProductFilter _filter;
 };
 
 // The animals tab: the animal list, the popularity, and whether the enclosure can breed: the
@@ -131,7 +131,7 @@ class EnclosureInfoAnimalsView : public ui::ViewModelBehavior {
 public:
     platform::TextLabel* _titleText = nullptr;
     platform::TextLabel* _popularityCount = nullptr;
-    platform::TextLabel* _animalList = nullptr;
+    ui::SwipeListConfig* animalListConfig = nullptr;
     platform::SceneObject* _noBreedingPossibleView = nullptr;
     platform::SceneObject* _breedingView = nullptr;
     platform::SceneObject* _currentbreedingView = nullptr;
@@ -143,6 +143,8 @@ public:
     platform::TextLabel* _breedingChanceText = nullptr;
     // The chance as a fill of 0..1.
     platform::Image* _breedingChanceFill = nullptr;
+    // The picture of the animal a new breeding starts from.
+    platform::Image* _breedingAnimalImage = nullptr;
     // When a breeding started now would end, and when the running one ends.
     ui::TimeDisplay* _breedingTimeText = nullptr;
     ui::TimeDisplay* _currentbreedingTimeText = nullptr;
@@ -151,7 +153,7 @@ public:
     template <class V> void Visit(V& v) {
         v("_titleText", _titleText);
         v("_popularityCount", _popularityCount);
-        v("_animalList", _animalList);
+        v("animalListConfig", animalListConfig);
         v("_noBreedingPossibleView", _noBreedingPossibleView);
         v("_breedingView", _breedingView);
         v("_currentbreedingView", _currentbreedingView);
@@ -162,10 +164,14 @@ public:
         v("_breedingWindowButton", _breedingWindowButton);
         v("_breedingChanceText", _breedingChanceText);
         v("_breedingChanceFill", _breedingChanceFill);
+        v("_breedingAnimalImage", _breedingAnimalImage);
         v("_breedingTimeText", _breedingTimeText);
         v("_currentbreedingTimeText", _currentbreedingTimeText);
         v("_breedingPriceDisplay", _breedingPriceDisplay);
     }
+
+    EnclosureInfoAnimalsView();
+    ~EnclosureInfoAnimalsView() override;
 
     void OpenTab(EnclosureDataProvider& enclosure);
     void CloseTab();
@@ -189,7 +195,9 @@ protected:
     void OnAwake() override;
 
 private:
+    using AnimalListProvider = ui::SwipeListContentProvider<EnclosureAnimalInfoViewModel, AnimalInfoEntry>;
     std::vector<const AnimalDataProvider*> Animals() const;
+    void ShowAnimals();
     void FillList(EnclosureDataProvider& enclosure);
     void DetermineBreeding();
     void SetRemedy(std::function<void()> remedy);
@@ -199,6 +207,7 @@ private:
     std::weak_ptr<world::GameEntity> _enclosure;
     ProductFilter _filter;
     std::vector<AnimalInfoEntry> _entries;
+    std::unique_ptr<AnimalListProvider> _animalListProvider;
     BreedingCheck _breeding;
     std::function<void()> _remedy;
     const IEnclosureBreeding* _breedingService = nullptr;

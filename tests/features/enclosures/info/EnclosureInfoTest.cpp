@@ -3,10 +3,13 @@
 #include "features/enclosures/EnclosureDataProvider.h"
 #include "features/enclosures/EnclosureObjectDataProvider.h"
 #include "features/enclosures/EnclosureServices.h"
+#include "features/enclosures/extension/EnclosureExtensions.h"
+#include "features/enclosures/info/EnclosureInfoCells.h"
 #include "features/enclosures/info/EnclosureInfoWindow.h"
 #include "features/enclosures/lair/LairBreedingSeams.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/PopupMessages.h"
+#include "kernel/messages/WindowMessages.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "kernel/values/MongoId.h"
@@ -17,6 +20,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "server/account/AccountFakes.h"
 #include "server/seams/IProductManager.h"
 #include "server/wallet/VOPrice.h"
 #include "support/FakeServiceLocator.h"
@@ -473,6 +477,145 @@ TEST_F(EnclosureInfoTest, TheObjectsTabCountsTheDecorationSpaceAndEndsTheListWit
     EXPECT_NE(view.Decorations()[1].Decoration, nullptr);
     EXPECT_TRUE(view.Decorations()[2].AddButton);
     EXPECT_TRUE(view.Decorations()[3].ExpandButton);
+}
+
+struct ExtensionStarter : IEnclosureExtensionStarter {
+    void StartExtension(world::GameEntity& enclosure) override { started.push_back(&enclosure); }
+    std::vector<const world::GameEntity*> started;
+};
+
+// A cell with its three faces, as the window's list template makes it.
+template <class Cell> Cell& MakeCell(mirelon::testing::UiFixture& screen, const char* mainFace) {
+    platform::SceneObject& object = screen.graph.CreateObject("Cell");
+    object.SetActive(false);
+    auto& cell = object.AddComponent<Cell>();
+    auto face = [&](const char* name) {
+        platform::SceneObject& f = screen.graph.CreateObject(name, &object);
+        f.AddComponent<platform::Button>();
+        return &f;
+    };
+    platform::SceneObject* main = face(mainFace);
+    cell._addButton = face("Add");
+    cell._expandButton = face("Extend");
+    if constexpr (std::is_same_v<Cell, EnclosureAnimalInfoViewModel>) {
+        cell._animalView = main;
+        cell._animalImage = &screen.graph.CreateObject("Picture", main).AddComponent<platform::Image>();
+        cell._genderImage = &screen.graph.CreateObject("Gender", main).AddComponent<platform::Image>();
+        cell._babyImage = &screen.graph.CreateObject("Baby", main);
+        cell._levelText = &screen.graph.CreateObject("Level", main).AddComponent<platform::TextLabel>();
+        cell._popularityText =
+            &screen.graph.CreateObject("Popularity", main).AddComponent<platform::TextLabel>();
+    } else {
+        cell._decoView = main;
+        cell._productImage = &screen.graph.CreateObject("Picture", main).AddComponent<platform::Image>();
+        cell._sizeText = &screen.graph.CreateObject("Size", main).AddComponent<platform::TextLabel>();
+    }
+    object.SetActive(true);
+    return cell;
+}
+
+// "animal", "add", "extend" or "hidden": the face a cell shows.
+template <class Cell> std::string FaceOf(const Cell& cell, const platform::SceneObject* main) {
+    if (!cell.Owner().ActiveSelf()) {
+        return "hidden";
+    }
+    const int shown =
+        int(main->ActiveSelf()) + int(cell._addButton->ActiveSelf()) + int(cell._expandButton->ActiveSelf());
+    if (shown != 1) {
+        return "faces shown: " + std::to_string(shown);
+    }
+    return main->ActiveSelf() ? "main" : cell._addButton->ActiveSelf() ? "add" : "extend";
+}
+
+TEST_F(EnclosureInfoTest, AnAnimalCellShowsItsAnimalOrOneButtonFace) {
+    mirelon::testing::FakeProductManager products;
+    products.products.push_back(std::make_unique<mirelon::testing::FakeProduct>("product_raptor", 1, 64));
+    products.products.push_back(std::make_unique<mirelon::testing::FakeProduct>("product_raptor_red", 1, 64));
+    locator.Provide<server::IProductManager>(&products);
+    AnimalDataProvider& male = AddAnimal("male");
+    male.GetAnimalData().Level = 4;
+    AnimalDataProvider& baby = AddAnimal("female", true);
+    baby.GetAnimalData().VariantId = "raptor_red";
+    auto& cell = MakeCell<EnclosureAnimalInfoViewModel>(screen, "Animal");
+
+    struct Case {
+        const char* name;
+        std::optional<AnimalInfoEntry> entry;
+        const char* face;
+    };
+    world::GameEntityPtr gone = std::make_shared<world::GameEntity>();
+    const std::weak_ptr<world::GameEntity> departed = gone;
+    gone.reset();
+    const Case cases[] = {
+        {"no data", std::nullopt, "hidden"},
+        {"add", AnimalInfoEntry{nullptr, {}, true, false}, "add"},
+        {"extend", AnimalInfoEntry{nullptr, {}, false, true}, "extend"},
+        {"both flags", AnimalInfoEntry{nullptr, {}, true, true}, "hidden"},
+        {"neither flag nor animal", AnimalInfoEntry{nullptr, {}, false, false}, "hidden"},
+        {"an animal that left the park", AnimalInfoEntry{&male, departed, false, false}, "hidden"},
+        {"an animal", AnimalInfoEntry{&male, container->held[0], false, false}, "main"},
+    };
+    for (const Case& c : cases) {
+        cell.Data(c.entry);
+        EXPECT_EQ(FaceOf(cell, cell._animalView), c.face) << c.name;
+    }
+    EXPECT_EQ(cell._animalImage->Sprite(), "skin_product_raptor");
+    EXPECT_EQ(cell._genderImage->Sprite(), "Male_icn_2");
+    EXPECT_FALSE(cell._babyImage->ActiveSelf());
+    EXPECT_EQ(cell._levelText->Text(), "4");
+
+    // A variant shows its own product; a baby wears its badge.
+    cell.Data(AnimalInfoEntry{&baby, container->held[1], false, false});
+    EXPECT_EQ(cell._animalImage->Sprite(), "skin_product_raptor_red");
+    EXPECT_EQ(cell._genderImage->Sprite(), "Female_icn_2");
+    EXPECT_TRUE(cell._babyImage->ActiveSelf());
+}
+
+TEST_F(EnclosureInfoTest, CellFacesOpenTheShopOrCloseTheWindowAndExtendTheEnclosure) {
+    ExtensionStarter starter;
+    locator.Provide<IEnclosureExtensionStarter>(&starter);
+    tokens.push_back(rig.bus.Subscribe<kernel::CloseCurrentWindowMessage>(
+        [this](const kernel::CloseCurrentWindowMessage&) { log.push_back("close window"); }));
+    auto& animalCell = MakeCell<EnclosureAnimalInfoViewModel>(screen, "Animal");
+    auto& decorationCell = MakeCell<EnclosureDecorationInfoViewModel>(screen, "Decoration");
+    animalCell.Enclosure = enclosure;
+    decorationCell.Enclosure = enclosure;
+
+    animalCell.Data(AnimalInfoEntry{nullptr, {}, true, false});
+    animalCell.OnBuy();
+    decorationCell.DecorationData(DecorationInfoEntry{nullptr, false, true});
+    decorationCell.OnExtend();
+    EXPECT_EQ(log, (std::vector<std::string>{"navigate ShopWindow", "close window"}));
+    EXPECT_EQ(starter.started, std::vector<const world::GameEntity*>{enclosure.get()});
+
+    // An enclosure removed meanwhile: the window stays and nothing starts.
+    log.clear();
+    animalCell.Enclosure.reset();
+    animalCell.OnExtend();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(starter.started.size(), 1u);
+}
+
+TEST_F(EnclosureInfoTest, ADecorationCellShowsItsPictureAndSizeAndPlaceholdersTheirFace) {
+    mirelon::testing::FakeProductManager products;
+    products.products.push_back(std::make_unique<mirelon::testing::FakeProduct>("product_fern", 1, 64));
+    locator.Provide<server::IProductManager>(&products);
+    park::VOEnclosureDecorationTemplate fern;
+    fern.Id = "fern";
+    fern.needed_space = 3;
+    park::VOEnclosureDecoration record;
+    auto entity = std::make_shared<world::GameEntity>();
+    entity->AddModule(std::make_shared<park::EnclosureDecorationDataProvider>(fern, record));
+    auto& cell = MakeCell<EnclosureDecorationInfoViewModel>(screen, "Decoration");
+
+    cell.DecorationData(DecorationInfoEntry{entity.get(), false, false});
+    EXPECT_EQ(FaceOf(cell, cell._decoView), "main");
+    EXPECT_EQ(cell._productImage->Sprite(), "skin_product_fern");
+    EXPECT_EQ(cell._sizeText->Text(), "3");
+    cell.DecorationData(DecorationInfoEntry{nullptr, true, false});
+    EXPECT_EQ(FaceOf(cell, cell._decoView), "add");
+    cell.DecorationData(std::nullopt);
+    EXPECT_EQ(FaceOf(cell, cell._decoView), "hidden");
 }
 
 } // namespace

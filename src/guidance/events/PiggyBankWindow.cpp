@@ -156,6 +156,7 @@ void PiggyBankEventWindow::Draw() {
             if (auto* view = marker.GetComponent<PiggyBankTierViewModel>()) {
                 view->Setup(sorted[i], premium, progress.TierRatios[i]);
                 _tierViews.push_back(view);
+                _tierIndices.push_back(i);
             }
         }
     }
@@ -168,10 +169,12 @@ void PiggyBankEventWindow::Draw() {
             }
         }
     }
+    // Markers stand only for the premium tiers, so each is compared by its own tier's place: the
+    // reached tier and those above show their payout.
     for (std::size_t i = 0; i < _tierViews.size(); ++i) {
-        _tierViews[i]->Refresh(i >= current);
+        _tierViews[i]->Refresh(_tierIndices[i] >= current);
     }
-    if (current + 1 < _tierViews.size()) {
+    if (current + 1 < sorted.size()) {
         if (_coinProgress != nullptr) {
             _coinProgress->SetText(Formatted(spent) + "/" + Formatted(sorted[current + 1].MinValue));
         }

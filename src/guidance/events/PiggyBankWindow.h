@@ -109,6 +109,8 @@ private:
 
     server::IUserManager* _userManager = nullptr;
     std::vector<PiggyBankTierViewModel*> _tierViews;
+    // The place in the sorted tiers of each marker's tier.
+    std::vector<std::size_t> _tierIndices;
     std::optional<VOPiggyBankTier> _currentTier;
     std::optional<std::string> _price;
 };

@@ -53,6 +53,23 @@ std::vector<VOPushNotification> TaskExpiredReminders(const std::vector<ExpiringT
     return reminders;
 }
 
+std::vector<VOPushNotification> BreedingReminders(const std::vector<RunningBreeding>& breedings,
+                                                  kernel::UtcTime deviceNow, const ReminderText& localise) {
+    std::vector<VOPushNotification> reminders;
+    for (const RunningBreeding& breeding : breedings) {
+        // The text names the mother's species: without her there is nothing to name.
+        if (breeding.RemainingSeconds <= 0 || !breeding.MotherTemplateId.has_value()) {
+            continue;
+        }
+        const std::string animal = localise(*breeding.MotherTemplateId + "_name", {});
+        reminders.emplace_back(
+            localise("push_not_breeding_finished_title", {"animal_name", animal}),
+            localise("push_not_breeding_finished_text", {"animal_name", animal}), Type::BreedingReminder,
+            deviceNow + std::chrono::seconds(breeding.RemainingSeconds + 30), "push_breeding_finished");
+    }
+    return reminders;
+}
+
 std::optional<VOPushNotification> EventCurrencyReminder(std::int64_t eventRemainingSeconds,
                                                         const std::vector<std::int64_t>& dropRemainingSeconds,
                                                         kernel::UtcTime deviceNow,

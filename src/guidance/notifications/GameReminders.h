@@ -38,6 +38,18 @@ struct ExpiringTask {
 std::vector<VOPushNotification> TaskExpiredReminders(const std::vector<ExpiringTask>& tasks,
                                                      kernel::UtcTime deviceNow, const ReminderText& localise);
 
+// A running breeding of a slot not in cool-down: its mother's species (none when she is gone) and
+// its remaining server seconds.
+struct RunningBreeding {
+    std::optional<std::string> MotherTemplateId;
+    std::int64_t RemainingSeconds = 0;
+};
+
+// One reminder per breeding with time left and a mother, 30 s after it ends, naming her species
+// ("animal_name" = the localised template id + "_name").
+std::vector<VOPushNotification> BreedingReminders(const std::vector<RunningBreeding>& breedings,
+                                                  kernel::UtcTime deviceNow, const ReminderText& localise);
+
 // At most one reminder for the event currency: the soonest drop among the decorations that comes
 // before the event's end (both in remaining server seconds). None without such a drop.
 std::optional<VOPushNotification> EventCurrencyReminder(std::int64_t eventRemainingSeconds,

@@ -1,6 +1,8 @@
 #include "guidance/notifications/PushNotificationManager.h"
 
 #include "content/localisation/Loca.h"
+#include "features/breeding/IBreedingManager.h"
+#include "features/enclosures/AnimalDataProvider.h"
 #include "guidance/events/EventDecorations.h"
 #include "guidance/events/EventManager.h"
 #include "guidance/notifications/GameReminders.h"
@@ -12,6 +14,7 @@
 #include "kernel/values/EpochTime.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
+#include "park/records/BreedingRecords.h"
 #include "platform/core/Log.h"
 #include "platform/device/LocalNotifications.h"
 #include "platform/storage/IKeyValueStore.h"
@@ -61,6 +64,33 @@ std::vector<LoginReminderSource> LoginSources(const std::vector<server::VOLoginR
         sources.push_back(std::move(source));
     }
     return sources;
+}
+
+// The running breedings of the slots not in cool-down, each with its mother's species when she is in
+// the park.
+std::vector<RunningBreeding> RunningBreedings(features::IBreedingManager& breeding,
+                                              const kernel::DateUtils& clock) {
+    // Father then mother of every running breeding, in slot order.
+    const std::vector<features::AnimalDataProvider*> parents = breeding.GetBussyAnimals();
+    std::vector<RunningBreeding> running;
+    std::size_t index = 0;
+    for (const park::VOBreedingSlot& slot : breeding.GetCurrentBreedingSlots()) {
+        if (!slot.CurrentBreeding.has_value()) {
+            continue;
+        }
+        const std::size_t mother = 2 * index + 1;
+        ++index;
+        if (slot.IsInCooldown(clock)) {
+            continue;
+        }
+        RunningBreeding run;
+        if (mother < parents.size() && parents[mother] != nullptr) {
+            run.MotherTemplateId = parents[mother]->TemplateId();
+        }
+        run.RemainingSeconds = slot.CurrentBreeding->BreedingTime.GetRemainingSeconds(clock);
+        running.push_back(std::move(run));
+    }
+    return running;
 }
 
 // The started challenges and event tasks of all parks that expire.
@@ -182,9 +212,10 @@ PushNotificationManager::PushNotificationManager(
     kernel::Later<platform::IKeyValueStore> settings, kernel::Later<kernel::DateUtils> clock,
     kernel::Later<server::IUserManager> users, kernel::Later<server::ISettingsManager> playerSettings,
     kernel::Later<tasks::ITaskManager> tasks, kernel::Later<server::IEventManager> events,
-    kernel::Later<park::IInstanceManager> parks)
+    kernel::Later<park::IInstanceManager> parks, kernel::Later<features::IBreedingManager> breeding)
     : InitializableService(bus), _bus(bus), _util(util), _phone(phone), _settings(settings), _clock(clock),
-      _users(users), _playerSettings(playerSettings), _tasks(tasks), _events(events), _parks(parks) {
+      _users(users), _playerSettings(playerSettings), _tasks(tasks), _events(events), _parks(parks),
+      _breeding(breeding) {
     _paused = _bus.Subscribe<kernel::GamePausedMessage>(
         [this](const kernel::GamePausedMessage&) { ScheduleNotifications(); });
     _resumed = _bus.Subscribe<kernel::GameResumedMessage>(
@@ -267,6 +298,15 @@ std::vector<VOPushNotification> PushNotificationManager::BuildReminders() const 
     if (switches->TaskExpiredReminder()) {
         if (tasks::ITaskManager* taskManager = _tasks.Get()) {
             auto built = TaskExpiredReminders(ExpiringTasks(*taskManager, *clock), deviceNow, Localised);
+            reminders.insert(reminders.end(), built.begin(), built.end());
+        }
+    }
+    if (switches->BreedingReminder()) {
+        if (features::IBreedingManager* breeding = _breeding.Get()) {
+            const auto localise = [](const std::string& key, const std::vector<std::string>& tokens) {
+                return content::Loca::GetWithReplaceables(key, tokens);
+            };
+            auto built = BreedingReminders(RunningBreedings(*breeding, *clock), deviceNow, localise);
             reminders.insert(reminders.end(), built.begin(), built.end());
         }
     }

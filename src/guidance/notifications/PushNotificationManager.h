@@ -29,6 +29,9 @@ class ISettingsManager;
 class IUserManager;
 } // namespace mirelon::server
 
+namespace mirelon::features {
+class IBreedingManager;
+}
 namespace mirelon::park {
 class IInstanceManager;
 }
@@ -124,7 +127,7 @@ public:
                        kernel::Later<platform::IKeyValueStore>, kernel::Later<kernel::DateUtils>,
                        kernel::Later<server::IUserManager>, kernel::Later<server::ISettingsManager>,
                        kernel::Later<tasks::ITaskManager>, kernel::Later<server::IEventManager>,
-                       kernel::Later<park::IInstanceManager>>;
+                       kernel::Later<park::IInstanceManager>, kernel::Later<features::IBreedingManager>>;
 
     static constexpr const char* ChannelId = "Mirelon";
     static constexpr const char* Permission = "android.permission.POST_NOTIFICATIONS";
@@ -136,7 +139,8 @@ public:
                             kernel::Later<server::ISettingsManager> playerSettings = {},
                             kernel::Later<tasks::ITaskManager> tasks = {},
                             kernel::Later<server::IEventManager> events = {},
-                            kernel::Later<park::IInstanceManager> parks = {});
+                            kernel::Later<park::IInstanceManager> parks = {},
+                            kernel::Later<features::IBreedingManager> breeding = {});
     ~PushNotificationManager() override;
 
     void SendNotificationAuth() override {}
@@ -168,6 +172,7 @@ private:
     kernel::Later<tasks::ITaskManager> _tasks;
     kernel::Later<server::IEventManager> _events;
     kernel::Later<park::IInstanceManager> _parks;
+    kernel::Later<features::IBreedingManager> _breeding;
     std::vector<server::VOPushNotificationConfigTemplate> _templates;
     std::optional<std::vector<kernel::UtcTime>> _boosterStarts;
     std::vector<platform::Subscription> _calls;

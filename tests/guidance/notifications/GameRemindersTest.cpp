@@ -59,6 +59,17 @@ TEST(GameRemindersTest, AnExpiringTaskRemindsWhenTheServerSaysItEnds) {
     EXPECT_EQ(reminders[0].Text, "push_not_task_ended_text|task=Feed the raptors");
 }
 
+// A breeding reminds 30 s after it ends and names the mother's species; one without its mother
+// or without time left does not.
+TEST(GameRemindersTest, ABreedingRemindsAfterItEndsNamingTheMother) {
+    const auto reminders =
+        BreedingReminders({{"animal_raptor", 600}, {std::nullopt, 600}, {"animal_trex", 0}}, At(Now), Text);
+    ASSERT_EQ(reminders.size(), 1u);
+    EXPECT_EQ(reminders[0].Type, Type::BreedingReminder);
+    EXPECT_EQ(reminders[0].FireTime, At(Now + 630));
+    EXPECT_EQ(reminders[0].Text, "push_not_breeding_finished_text|animal_name=animal_raptor_name");
+}
+
 // The soonest drop before the event's end; a drop after the end, a due one, or an event that has
 // ended give none.
 TEST(GameRemindersTest, TheEventCurrencyRemindsOfTheSoonestDropBeforeTheEnd) {

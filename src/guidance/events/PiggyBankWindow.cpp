@@ -156,7 +156,7 @@ void PiggyBankEventWindow::Draw() {
             if (auto* view = marker.GetComponent<PiggyBankTierViewModel>()) {
                 view->Setup(sorted[i], premium, progress.TierRatios[i]);
                 _tierViews.push_back(view);
-                _tierIndices.push_back(i);
+                _tierViewTiers.push_back(i);
             }
         }
     }
@@ -169,10 +169,8 @@ void PiggyBankEventWindow::Draw() {
             }
         }
     }
-    // Markers stand only for the premium tiers, so each is compared by its own tier's place: the
-    // reached tier and those above show their payout.
     for (std::size_t i = 0; i < _tierViews.size(); ++i) {
-        _tierViews[i]->Refresh(_tierIndices[i] >= current);
+        _tierViews[i]->Refresh(_tierViewTiers[i] >= current);
     }
     if (current + 1 < sorted.size()) {
         if (_coinProgress != nullptr) {

@@ -109,8 +109,8 @@ private:
 
     server::IUserManager* _userManager = nullptr;
     std::vector<PiggyBankTierViewModel*> _tierViews;
-    // The place in the sorted tiers of each marker's tier.
-    std::vector<std::size_t> _tierIndices;
+    // Each marker's place among the sorted tiers: tiers without a premium payout have no marker.
+    std::vector<std::size_t> _tierViewTiers;
     std::optional<VOPiggyBankTier> _currentTier;
     std::optional<std::string> _price;
 };

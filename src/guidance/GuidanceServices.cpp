@@ -2,6 +2,7 @@
 
 #include "features/products/ProductViews.h"
 #include "guidance/achievements/AchievementServices.h"
+#include "guidance/events/CalendarEventViews.h"
 #include "guidance/events/CashbackViews.h"
 #include "guidance/events/DecoEventViews.h"
 #include "guidance/events/DecoEventWindows.h"
@@ -93,6 +94,7 @@ void RegisterGuidanceViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<CashbackThresholdViewModel>(registry, "CashbackThresholdViewModel");
     platform::RegisterComponent<PiggyBankEventButton>(registry, "PiggyBankEventButton");
     RegisterPiggyBankWindowViews(registry);
+    RegisterCalendarEventViews(registry);
     RegisterDialogueViews(registry);
     platform::RegisterComponent<TutorialManager>(registry, "TutorialManager");
     RegisterPlayerPopupViews(registry);

@@ -100,5 +100,30 @@ TEST_F(CalendarHandlersTest, AMissedDoorSellsForTheBuyOptionOnce) {
     EXPECT_EQ(poor["data"].value("error_reason", 0), 3);
 }
 
+// A fixture calendar dated relative to the day it is served: it starts at the midnight that many
+// days back, so today's door is always the same one, and the doors follow those dates.
+TEST_F(CalendarHandlersTest, AFixtureCalendarDatedInDaysAgoStartsAtThatMidnight) {
+    const std::int64_t midnight = 1'900'000'000 - 1'900'000'000 % 86400;
+    const json events = json::parse(R"([
+        {"_id":"rel","type":"CalendarEvent","start_days_ago":3,"end_days":24,"remove_days":31,"rewards":[]},
+        {"_id":"abs","type":"XpEvent","start_date":5,"end_date":6,"remove_date":7}])");
+    const json served = EventsAsOf(events, midnight + 5 * 3600);
+    EXPECT_EQ(served[0]["start_date"], midnight - 3 * 86400);
+    EXPECT_EQ(served[0]["end_date"], midnight + 21 * 86400);
+    EXPECT_EQ(served[0]["remove_date"], midnight + 28 * 86400);
+    EXPECT_FALSE(served[0].contains("start_days_ago"));
+    EXPECT_EQ(served[1], events[1]) << "dated events are served as they are";
+
+    rpc.WithState([](ServerState& s) {
+        s.documents["user_events"].push_back(json::parse(R"(
+            {"_id":"rel","type":"CalendarEvent","start_days_ago":3,"end_days":24,"remove_days":31,"rewards":[
+              {"day":3,"actions":[{"type":"GrantBalanceAction","currency":"default","amount":30}]},
+              {"day":4,"actions":[{"type":"GrantBalanceAction","currency":"default","amount":40}]}]})"));
+    });
+    EXPECT_FALSE(Redeem(3, "rel")["success"]) << "day 3 is missed on day 4";
+    EXPECT_TRUE(Redeem(4, "rel")["success"]);
+    EXPECT_EQ(Record()["event_calendar_days"], json::array({1, 4}));
+}
+
 } // namespace
 } // namespace mirelon::localserver

@@ -4,6 +4,7 @@
 #include "localserver/RpcSession.h"
 #include "localserver/ServerState.h"
 #include "localserver/handlers/CommandHandlers.h"
+#include "localserver/handlers/PaymentServerHandlers.h"
 #include "localserver/handlers/UserHandlers.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,67 @@ TEST(EventHandlersTest, APiggyBankIsBookedOnceAndOnlyWithTheCoinsItHolds) {
     EXPECT_TRUE(collected());
     EXPECT_FALSE(buy(150)["success"]) << "a bank is booked once";
     EXPECT_FALSE(buy(json("150"))["success"]) << "coins are a number";
+}
+
+// The store's booking of the piggy bank waits for the bank to be opened, then pays the tier reached
+// by the coins counted (150: the tier from 100, 10 premium) when it is collected, once.
+TEST(EventHandlersTest, APiggyBankPaysItsTierThroughItsStoreBookingOnceOpened) {
+    RpcDispatcher rpc(ServerState::FromFixtures(MIRELON_LOCALSERVER_FIXTURES));
+    RegisterUserHandlers(rpc);
+    RegisterCommandHandlers(rpc);
+    RegisterEventHandlers(rpc);
+    RegisterPaymentCollection(rpc);
+    rpc.WithState([](ServerState& s) {
+        s.documents["accounts"]["acc-1"] = {{"record", s.documents["player"]}};
+        s.documents["accounts"]["acc-1"]["record"]["balance"]["balance_premium"] = 0;
+        s.documents["payment_server"]["bookings"] = {{{"_id", "bank"},
+                                                      {"user", "9000000123"},
+                                                      {"package", "com.corvane.mirelongame.piggybank"},
+                                                      {"amount", 0},
+                                                      {"transaction", "t1"},
+                                                      {"collected", false}}};
+    });
+    RpcSession session{rpc};
+    ASSERT_EQ(session.LogIn("acc-1")["result"]["Auth"], 1);
+    const auto pending = [&rpc] {
+        json found;
+        rpc.WithState([&found](ServerState& s) {
+            Session player;
+            player.data["account"] = "acc-1";
+            found = PendingPaymentsFor(player, s);
+        });
+        return found;
+    };
+    const auto collect = [&session] {
+        return session.Run({{"command_name", "fetchPayedPremium"},
+                            {"payment_id", "bank"},
+                            {"chosen_reward_index", 0},
+                            {"action_params", json::array()}});
+    };
+    const auto premium = [&rpc] {
+        json value;
+        rpc.ReadState([&value](const ServerState& s) {
+            value = s.documents.at("accounts").at("acc-1").at("record").at("balance").at("balance_premium");
+        });
+        return value;
+    };
+
+    EXPECT_TRUE(pending().empty()) << "the bank is not opened yet";
+    EXPECT_FALSE(collect()["success"]);
+    ASSERT_TRUE(session.Run({{"command_name", "buyPiggyBank"}, {"spend_coins", 150}})["success"]);
+
+    const json listed = pending();
+    ASSERT_EQ(listed.size(), 1u);
+    const json& reward = listed[0]["granted_rewards"][0];
+    EXPECT_EQ(reward["type"], "OpenPiggyBankAction");
+    EXPECT_EQ(reward["event_id"], "piggy_spring");
+    EXPECT_EQ(reward["collected_coins"], 150);
+    EXPECT_EQ(reward["tier"]["min_value"], 100);
+
+    EXPECT_TRUE(collect()["success"]);
+    EXPECT_EQ(premium(), 10);
+    EXPECT_FALSE(collect()["success"]) << "paid once";
+    EXPECT_EQ(premium(), 10);
 }
 
 } // namespace

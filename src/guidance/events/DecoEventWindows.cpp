@@ -5,6 +5,7 @@
 #include "features/products/BuyEventRewardCommand.h"
 #include "features/products/ProductFilter.h"
 #include "features/products/ProductManager.h"
+#include "features/products/ProductTooltipViewModel.h"
 #include "features/products/ShopWindowAction.h"
 #include "features/products/VOProduct.h"
 #include "guidance/events/EventShop.h"
@@ -32,6 +33,7 @@
 #include "tasks/actions/ItemGrantActions.h"
 #include "ui/binding/RootRoutines.h"
 #include "ui/lists/ListBinders.h"
+#include "ui/popups/ActionViewModel.h"
 #include "ui/widgets/Displays.h"
 
 #include <algorithm>
@@ -140,11 +142,18 @@ void EventRewardViewModel::Refresh(const DecoEvent* event, std::int64_t balance,
     if (_iconFill != nullptr) {
         _iconFill->SetFillAmount(fills.Icon);
     }
-    // A product reward wears its rarity's frame.
+    // A product reward wears its rarity's frame and shows its product on the window's card.
+    if (_productTooltip != nullptr) {
+        _productTooltip->SetData(nullptr);
+    }
     const auto* products =
         _serviceLocator != nullptr ? _serviceLocator->GetService<features::ProductManager>() : nullptr;
-    for (const auto& action : RewardActions(_reward->Actions)) {
+    for (auto& action : RewardActions(_reward->Actions)) {
         if (const auto* add = dynamic_cast<const tasks::AddProductAction*>(action.get())) {
+            if (_productTooltip != nullptr) {
+                _productTooltip->SetData(std::dynamic_pointer_cast<server::IVisualizableAction>(
+                    std::shared_ptr<tasks::VOAction>(std::move(action))));
+            }
             const features::VOProduct* product =
                 products != nullptr ? products->FindProduct(add->ProductId()) : nullptr;
             SetSprite(_rewardFrame,
@@ -220,6 +229,9 @@ void DecoEventWindow::WindowActionInit() {
         };
     }
     Refresh();
+    if (_productTooltip != nullptr) {
+        _productTooltip->SetInstance();
+    }
     // The button row's layout is rebuilt by switching it off and on over two frames.
     if (_buttonContainer != nullptr) {
         ui::StartRootRoutine(Owner().Graph(),
@@ -321,6 +333,9 @@ void DecoEventWindow::RewardClicked(const std::string& rewardId) {
     case RewardClick::LimitReached:
         ShowLimitPopup();
         break;
+    }
+    if (_productTooltip != nullptr) {
+        _productTooltip->HideTooltip();
     }
 }
 

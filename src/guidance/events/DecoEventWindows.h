@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/products/ProductTooltipViewModel.h"
 #include "guidance/events/DecoEventViews.h"
 #include "guidance/events/EventTemplates.h"
 #include "guidance/events/EventWindows.h"
@@ -25,6 +26,7 @@ class IEventManager;
 class IPaymentManager;
 } // namespace mirelon::server
 namespace mirelon::ui {
+class ActionToolTip;
 class ListConfig;
 class PriceDisplay;
 template <class Type, class Comp> class ListProvider;
@@ -49,6 +51,8 @@ public:
     platform::Image* _rewardFrame = nullptr;
     platform::TextLabel* _buyLimitText = nullptr;
     platform::TextLabel* _priceText = nullptr;
+    // Pressed, a product reward shows on the window's product card.
+    ui::ActionToolTip* _productTooltip = nullptr;
 
     template <class V> void Visit(V& v) {
         v("_rewardIcon", _rewardIcon);
@@ -58,6 +62,7 @@ public:
         v("_rewardFrame", _rewardFrame);
         v("_buyLimitText", _buyLimitText);
         v("_priceText", _priceText);
+        v("_productTooltip", _productTooltip);
     }
 
     const VOEventRewardTemplate* Reward() const { return _reward; }
@@ -87,9 +92,11 @@ public:
     platform::Image* _characterIcon = nullptr;
     platform::SceneObject* _buttonContainer = nullptr;
     ui::ListConfig* _rewardListConfig = nullptr;
+    features::ProductTooltipViewModel* _productTooltip = nullptr;
 
     template <class V> void Visit(V& v) {
         BaseEventWindow::Visit(v);
+        v("_productTooltip", _productTooltip);
         v("_descriptionText", _descriptionText);
         v("_currencyAmountText", _currencyAmountText);
         v("_speechBubbleText", _speechBubbleText);

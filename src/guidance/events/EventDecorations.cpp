@@ -216,6 +216,10 @@ void EventDecorationModule::ResolveRelatedEvent() {
     }
 }
 
+const std::optional<kernel::EpochTime>& EventDecorationModule::DropTime() const {
+    return _decoration.Data().EventCurrencyDropTime;
+}
+
 bool EventDecorationModule::DropReady() const {
     const auto& drop = _decoration.Data().EventCurrencyDropTime;
     return drop.has_value() && drop->GetRemainingSecondsWithNegatives(_services.Clock) <= 0;

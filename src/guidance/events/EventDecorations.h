@@ -141,6 +141,8 @@ public:
     world::PinConfig& CollectTimerPin() { return _collectTimerPin; }
     // The drop is due: a drop time is set and no whole second of it is left.
     bool DropReady() const;
+    // When the next drop comes; none while no drop waits.
+    const std::optional<kernel::EpochTime>& DropTime() const;
 
     void AdvanceSimulation(world::ParkState&) override {}
     // Every game tick, while the decoration stands in the park (not while placed or selected).

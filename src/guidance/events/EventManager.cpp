@@ -242,8 +242,13 @@ void EventManager::OnClickBuyPiggyBank(const std::string& piggyBankIdentifier) {
 void EventManager::EndPiggyBankPurchase(bool bought) {
     if (bought) {
         if (server::IUserManager* users = _users.Get()) {
-            std::make_shared<BuyPiggyBankCommand>(*users)->Execute();
+            auto command = std::make_shared<BuyPiggyBankCommand>(*users);
+            command->Execute();
+            platform::EngineLog::Info(std::string("[Events] the piggy bank's store purchase went through: ") +
+                                      (command->Executed() ? "buyPiggyBank sent" : "buyPiggyBank refused"));
         }
+    } else {
+        platform::EngineLog::Info("[Events] the piggy bank's store purchase was cancelled");
     }
     _piggyBankPaymentPending = false;
     // Last: it releases the handler that called this.

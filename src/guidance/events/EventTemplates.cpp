@@ -119,6 +119,15 @@ std::optional<std::string> BreedingEvent::CoveredEnclosureType() const {
     return EnclosureType;
 }
 
+const CalendarEventReward* CalendarEvent::RewardOfDay(std::int32_t day) const {
+    for (const CalendarEventReward& reward : Rewards) {
+        if (reward.Day == day) {
+            return &reward;
+        }
+    }
+    return nullptr;
+}
+
 std::int32_t VOPiggyBankTier::GetPayout() const {
     if (!Actions.is_array()) {
         return 0;

@@ -389,10 +389,30 @@ public:
     std::vector<EventBooster> Boosters;
 };
 
+// One door of the event calendar: its day (1 for the first) and its reward, of which only the first
+// action is granted.
+struct CalendarEventReward {
+    // Kept as sent: the task area's reader builds the action when the door is drawn or opened.
+    nlohmann::json Actions = nlohmann::json::array();
+    std::int32_t Day = 0;
+    template <class V> void Visit(V& v) {
+        v("actions", Actions);
+        v("day", Day);
+    }
+};
+
 class CalendarEvent : public VOEventTemplate {
 public:
+    template <class V> void Visit(V& v) {
+        VOEventTemplate::Visit(v);
+        v("rewards", Rewards);
+    }
+    // The door of that day, or none.
+    const CalendarEventReward* RewardOfDay(std::int32_t day) const;
     std::string GetIcon() const override { return "icon_" + Id; }
     EventButtonType ButtonType() const override { return EventButtonType::CalendarEvent; }
+
+    std::vector<CalendarEventReward> Rewards;
 };
 
 struct VOPiggyBankTier {

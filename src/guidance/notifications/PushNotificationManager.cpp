@@ -1,17 +1,35 @@
 #include "guidance/notifications/PushNotificationManager.h"
 
 #include "content/localisation/Loca.h"
+#include "features/breeding/IBreedingManager.h"
+#include "features/enclosures/AnimalDataProvider.h"
+#include "guidance/events/EventDecorations.h"
+#include "guidance/events/EventManager.h"
+#include "guidance/notifications/GameReminders.h"
 #include "kernel/messages/GameStateMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
 #include "kernel/services/WebError.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "kernel/values/EpochTime.h"
+#include "park/instances/IInstanceManager.h"
+#include "park/instances/Instance.h"
+#include "park/records/BreedingRecords.h"
 #include "platform/core/Log.h"
 #include "platform/device/LocalNotifications.h"
 #include "platform/storage/IKeyValueStore.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
+#include "server/account/RewardTemplates.h"
+#include "server/seams/ISettingsManager.h"
+#include "server/seams/Settings.h"
+#include "tasks/actions/Action.h"
+#include "tasks/actions/ActionReader.h"
+#include "tasks/engine/ITaskManager.h"
+#include "tasks/engine/Task.h"
+#include "world/entities/GameEntity.h"
+#include "world/entities/GameEntityType.h"
+#include "world/entities/IEntityManager.h"
 
 #include <algorithm>
 #include <memory>
@@ -27,6 +45,66 @@ constexpr const char* Tag = "[Push Notification] ";
 
 std::string FormatUtc(kernel::UtcTime time) {
     return std::to_string(kernel::DateUtils::ToUnixTime(time));
+}
+
+std::string Localised(const std::string& key, const std::vector<std::string>& tokens) {
+    return tokens.empty() ? content::Loca::Get(key) : content::Loca::Get(key, tokens);
+}
+
+// Each login reward's rewards as their amount-with-name texts.
+std::vector<LoginReminderSource> LoginSources(const std::vector<server::VOLoginRewardTemplate>& templates) {
+    std::vector<LoginReminderSource> sources;
+    for (const server::VOLoginRewardTemplate& templ : templates) {
+        LoginReminderSource source{templ.DaysNotPlayed(), {}};
+        for (const auto& action : tasks::ReadActions(templ.Rewards())) {
+            if (const auto* shown = dynamic_cast<const tasks::VisualizableAction*>(action.get())) {
+                source.Rewards.push_back(shown->GetAmountWithName());
+            }
+        }
+        sources.push_back(std::move(source));
+    }
+    return sources;
+}
+
+// The running breedings of the slots not in cool-down, each with its mother's species when she is in
+// the park.
+std::vector<RunningBreeding> RunningBreedings(features::IBreedingManager& breeding,
+                                              const kernel::DateUtils& clock) {
+    // Father then mother of every running breeding, in slot order.
+    const std::vector<features::AnimalDataProvider*> parents = breeding.GetBussyAnimals();
+    std::vector<RunningBreeding> running;
+    std::size_t index = 0;
+    for (const park::VOBreedingSlot& slot : breeding.GetCurrentBreedingSlots()) {
+        if (!slot.CurrentBreeding.has_value()) {
+            continue;
+        }
+        const std::size_t mother = 2 * index + 1;
+        ++index;
+        if (slot.IsInCooldown(clock)) {
+            continue;
+        }
+        RunningBreeding run;
+        if (mother < parents.size() && parents[mother] != nullptr) {
+            run.MotherTemplateId = parents[mother]->TemplateId();
+        }
+        run.RemainingSeconds = slot.CurrentBreeding->BreedingTime.GetRemainingSeconds(clock);
+        running.push_back(std::move(run));
+    }
+    return running;
+}
+
+// The started challenges and event tasks of all parks that expire.
+std::vector<ExpiringTask> ExpiringTasks(tasks::ITaskManager& taskManager, const kernel::DateUtils& clock) {
+    std::vector<ExpiringTask> expiring;
+    for (const auto& task : taskManager.GetTasks(false)) {
+        if (task == nullptr || task->State() != server::TaskState::Started ||
+            (task->GetTaskType() != ui::TaskType::Challenge && task->GetTaskType() != ui::TaskType::Event) ||
+            !task->ChallengeExpirationTime().has_value()) {
+            continue;
+        }
+        expiring.push_back({task->Name(), task->ChallengeExpirationTime()->GetRemainingSeconds(clock)});
+    }
+    return expiring;
 }
 
 } // namespace
@@ -129,13 +207,15 @@ kernel::LocalTime DailyBonusFireTime(kernel::LocalTime localNow, std::int32_t ho
     return fire;
 }
 
-PushNotificationManager::PushNotificationManager(kernel::IMessageBus& bus, server::UtilService& util,
-                                                 kernel::Later<platform::ILocalNotifications> phone,
-                                                 kernel::Later<platform::IKeyValueStore> settings,
-                                                 kernel::Later<kernel::DateUtils> clock,
-                                                 kernel::Later<server::IUserManager> users)
+PushNotificationManager::PushNotificationManager(
+    kernel::IMessageBus& bus, server::UtilService& util, kernel::Later<platform::ILocalNotifications> phone,
+    kernel::Later<platform::IKeyValueStore> settings, kernel::Later<kernel::DateUtils> clock,
+    kernel::Later<server::IUserManager> users, kernel::Later<server::ISettingsManager> playerSettings,
+    kernel::Later<tasks::ITaskManager> tasks, kernel::Later<server::IEventManager> events,
+    kernel::Later<park::IInstanceManager> parks, kernel::Later<features::IBreedingManager> breeding)
     : InitializableService(bus), _bus(bus), _util(util), _phone(phone), _settings(settings), _clock(clock),
-      _users(users) {
+      _users(users), _playerSettings(playerSettings), _tasks(tasks), _events(events), _parks(parks),
+      _breeding(breeding) {
     _paused = _bus.Subscribe<kernel::GamePausedMessage>(
         [this](const kernel::GamePausedMessage&) { ScheduleNotifications(); });
     _resumed = _bus.Subscribe<kernel::GameResumedMessage>(
@@ -193,6 +273,10 @@ std::vector<VOPushNotification> PushNotificationManager::BuildReminders() const 
     const kernel::UtcTime deviceNow = clock->DateTimeUtcNow(kernel::TimeSpan{});
     const server::IUserManager* users = _users.Get();
     const server::IUser* user = users != nullptr ? users->User() : nullptr;
+    if (users != nullptr) {
+        auto built = LoginReminders(LoginSources(users->LoginRewards()), deviceNow, Localised);
+        reminders.insert(reminders.end(), built.begin(), built.end());
+    }
     if (platform::IKeyValueStore* settings = _settings.Get(); settings != nullptr && !_templates.empty()) {
         const std::int32_t level = user != nullptr ? user->CurrentLevel() : 0;
         auto built = ConfigReminders(_templates, level, *settings, deviceNow,
@@ -205,7 +289,64 @@ std::vector<VOPushNotification> PushNotificationManager::BuildReminders() const 
                                     content::Loca::Get("push_not_boosted_item_text"), "push_boosted_item");
         reminders.insert(reminders.end(), built.begin(), built.end());
     }
+    const server::ISettingsManager* playerSettings = _playerSettings.Get();
+    const std::shared_ptr<server::Settings> switches =
+        playerSettings != nullptr ? playerSettings->Settings() : nullptr;
+    if (switches == nullptr) {
+        return reminders;
+    }
+    if (switches->TaskExpiredReminder()) {
+        if (tasks::ITaskManager* taskManager = _tasks.Get()) {
+            auto built = TaskExpiredReminders(ExpiringTasks(*taskManager, *clock), deviceNow, Localised);
+            reminders.insert(reminders.end(), built.begin(), built.end());
+        }
+    }
+    if (switches->BreedingReminder()) {
+        if (features::IBreedingManager* breeding = _breeding.Get()) {
+            const auto localise = [](const std::string& key, const std::vector<std::string>& tokens) {
+                return content::Loca::GetWithReplaceables(key, tokens);
+            };
+            auto built = BreedingReminders(RunningBreedings(*breeding, *clock), deviceNow, localise);
+            reminders.insert(reminders.end(), built.begin(), built.end());
+        }
+    }
+    if (switches->EventCurrencyReminder()) {
+        if (auto built = EventCurrencyReminderNow(deviceNow)) {
+            reminders.push_back(std::move(*built));
+        }
+    }
     return reminders;
+}
+
+std::optional<VOPushNotification>
+PushNotificationManager::EventCurrencyReminderNow(kernel::UtcTime deviceNow) const {
+    const auto* manager = dynamic_cast<const EventManager*>(_events.Get());
+    const park::IInstanceManager* parks = _parks.Get();
+    const kernel::DateUtils* clock = _clock.Get();
+    if (manager == nullptr || parks == nullptr || clock == nullptr || !manager->Active().has_value()) {
+        return std::nullopt;
+    }
+    const auto event =
+        std::find_if(manager->Active()->begin(), manager->Active()->end(), [](const auto& templ) {
+            return dynamic_cast<const DecoEvent*>(templ.get()) != nullptr;
+        });
+    if (event == manager->Active()->end()) {
+        return std::nullopt;
+    }
+    std::vector<std::int64_t> drops;
+    try {
+        for (const world::GameEntityPtr& entity :
+             parks->Own().EntityManager().GetEntitiesOfType(world::GameEntityTypes::DECORATIONS())) {
+            const auto* module = entity != nullptr ? entity->GetModule<EventDecorationModule>() : nullptr;
+            if (module != nullptr && module->DropTime().has_value()) {
+                drops.push_back(module->DropTime()->GetRemainingSeconds(*clock));
+            }
+        }
+    } catch (const std::logic_error&) {
+        // No own park yet: no decoration drops.
+        return std::nullopt;
+    }
+    return EventCurrencyReminder((*event)->EndDate.GetRemainingSeconds(*clock), drops, deviceNow, Localised);
 }
 
 std::vector<VOPushNotification> PushNotificationManager::ScheduleNotifications() {

@@ -24,7 +24,19 @@ class IKeyValueStore;
 class ILocalNotifications;
 } // namespace mirelon::platform
 namespace mirelon::server {
+class IEventManager;
+class ISettingsManager;
 class IUserManager;
+} // namespace mirelon::server
+
+namespace mirelon::features {
+class IBreedingManager;
+}
+namespace mirelon::park {
+class IInstanceManager;
+}
+namespace mirelon::tasks {
+class ITaskManager;
 }
 
 namespace mirelon::guidance {
@@ -113,7 +125,9 @@ public:
     using Inject =
         kernel::Inject<kernel::IMessageBus, server::UtilService, kernel::Later<platform::ILocalNotifications>,
                        kernel::Later<platform::IKeyValueStore>, kernel::Later<kernel::DateUtils>,
-                       kernel::Later<server::IUserManager>>;
+                       kernel::Later<server::IUserManager>, kernel::Later<server::ISettingsManager>,
+                       kernel::Later<tasks::ITaskManager>, kernel::Later<server::IEventManager>,
+                       kernel::Later<park::IInstanceManager>, kernel::Later<features::IBreedingManager>>;
 
     static constexpr const char* ChannelId = "Mirelon";
     static constexpr const char* Permission = "android.permission.POST_NOTIFICATIONS";
@@ -121,8 +135,12 @@ public:
     PushNotificationManager(kernel::IMessageBus& bus, server::UtilService& util,
                             kernel::Later<platform::ILocalNotifications> phone,
                             kernel::Later<platform::IKeyValueStore> settings,
-                            kernel::Later<kernel::DateUtils> clock,
-                            kernel::Later<server::IUserManager> users);
+                            kernel::Later<kernel::DateUtils> clock, kernel::Later<server::IUserManager> users,
+                            kernel::Later<server::ISettingsManager> playerSettings = {},
+                            kernel::Later<tasks::ITaskManager> tasks = {},
+                            kernel::Later<server::IEventManager> events = {},
+                            kernel::Later<park::IInstanceManager> parks = {},
+                            kernel::Later<features::IBreedingManager> breeding = {});
     ~PushNotificationManager() override;
 
     void SendNotificationAuth() override {}
@@ -140,6 +158,9 @@ protected:
 
 private:
     std::vector<VOPushNotification> BuildReminders() const;
+    // The soonest event-currency drop of the own park's decorations before the first decoration
+    // event's end.
+    std::optional<VOPushNotification> EventCurrencyReminderNow(kernel::UtcTime deviceNow) const;
 
     kernel::IMessageBus& _bus;
     server::UtilService& _util;
@@ -147,6 +168,11 @@ private:
     kernel::Later<platform::IKeyValueStore> _settings;
     kernel::Later<kernel::DateUtils> _clock;
     kernel::Later<server::IUserManager> _users;
+    kernel::Later<server::ISettingsManager> _playerSettings;
+    kernel::Later<tasks::ITaskManager> _tasks;
+    kernel::Later<server::IEventManager> _events;
+    kernel::Later<park::IInstanceManager> _parks;
+    kernel::Later<features::IBreedingManager> _breeding;
     std::vector<server::VOPushNotificationConfigTemplate> _templates;
     std::optional<std::vector<kernel::UtcTime>> _boosterStarts;
     std::vector<platform::Subscription> _calls;

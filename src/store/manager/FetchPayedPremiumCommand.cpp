@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "server/account/UserService.h"
 #include "server/seams/IAction.h"
+#include "tasks/actions/ActionReader.h"
 
 #include <utility>
 
@@ -20,7 +21,14 @@ FetchPayedPremiumCommand::FetchPayedPremiumCommand(std::string paymentId, std::i
     // The premium grant comes last, also for an amount of 0, so the server reads the parameters in
     // the order the rewards ran.
     for (const nlohmann::json& record : rewards) {
-        _actions.push_back(factory != nullptr ? factory->CreateAction(record) : nullptr);
+        std::shared_ptr<server::IAction> action =
+            factory != nullptr ? factory->CreateAction(record) : nullptr;
+        // A reward no list shows still runs: the piggy bank's opening pays its tier and marks the
+        // bank collected.
+        if (action == nullptr && factory != nullptr) {
+            action = tasks::ReadAction(record);
+        }
+        _actions.push_back(std::move(action));
     }
     for (auto& item : chosenItems) {
         _actions.push_back(std::move(item));

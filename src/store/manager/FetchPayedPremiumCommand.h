@@ -9,8 +9,9 @@
 #include <vector>
 
 namespace mirelon::server {
+class IAction;
 class IVisualizableAction;
-}
+} // namespace mirelon::server
 
 namespace mirelon::store {
 
@@ -40,7 +41,7 @@ protected:
 private:
     std::string _paymentId;
     std::int32_t _chosenRewardIndex;
-    std::vector<std::shared_ptr<server::IVisualizableAction>> _actions;
+    std::vector<std::shared_ptr<server::IAction>> _actions;
     nlohmann::json _actionParams = nlohmann::json::array();
 };
 

@@ -1,5 +1,7 @@
 #include "guidance/events/DecoEventWindows.h"
 
+#include "features/products/ProductTooltipViewModel.h"
+#include "features/products/ProductViews.h"
 #include "guidance/GuidanceServices.h"
 #include "guidance/events/EventShop.h"
 #include "kernel/messages/PopupMessages.h"
@@ -14,6 +16,7 @@
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
 #include "server/wallet/IPaymentRequest.h"
+#include "ui/popups/ActionViewModel.h"
 #include "ui/testing/UiRig.h"
 
 #include <filesystem>
@@ -107,6 +110,7 @@ struct DecoWindowsRig : ui::testing::UiRig {
     DecoWindowsRig() {
         graph.SetTemplateFolder(std::filesystem::path(MIRELON_DATA_DIR) / "ui");
         RegisterGuidanceViews(graph.Components());
+        features::RegisterProductViews(graph.Components());
         locator.Provide<kernel::DateUtils>(&clock);
         locator.Provide<server::IEventManager>(&events);
         locator.Provide<server::IBalanceProvider>(&wallet);
@@ -225,6 +229,31 @@ TEST(DecoEventWindowsTest, TheEventWindowSellsRewardsBelowTheirLimitAfterAConfir
     EXPECT_EQ(std::dynamic_pointer_cast<kernel::StandardNotificationData>(rig.popups[2].Data())->Title,
               "popup_buy_limit_reached_title")
         << "2 of 2 now";
+}
+
+// A product reward's cell carries its product to the window's product card, which the window makes
+// the active one; other rewards carry none, and a tap on a reward hides the card.
+TEST(DecoEventWindowsTest, AProductRewardShowsOnTheWindowsProductCard) {
+    DecoWindowsRig rig;
+    rig.event->Rewards[0].Actions = json::array(
+        {{{"type", "AddProductAction"}, {"product_id", "product_deco_event_lantern"}, {"amount", 1}}});
+    for (const char* type : {DecoEventWindow::Type, DecoEventEndWindow::Type}) {
+        SCOPED_TRACE(type);
+        DecoEventWindow& window = rig.OpenDeco(type);
+        ASSERT_NE(window._productTooltip, nullptr);
+        EXPECT_EQ(ui::IProductDetailCard::Instance(), window._productTooltip);
+        ui::ActionToolTip* product = Cell(window, Dear)._productTooltip;
+        ASSERT_NE(product, nullptr);
+        ASSERT_NE(product->Data(), nullptr);
+        EXPECT_EQ(dynamic_cast<const server::IAddProductAction*>(product->Data().get())->ProductId(),
+                  "product_deco_event_lantern");
+        EXPECT_EQ(Cell(window, Full)._productTooltip->Data(), nullptr) << "no product, no card";
+
+        window._productTooltip->Owner().SetActive(true); // as a pressed product reward shows it
+        Cell(window, Full).OnClick();
+        EXPECT_FALSE(window._productTooltip->Owner().ActiveSelf()) << "a tap hides the card";
+        rig.graph.DestroyImmediate(window.Owner());
+    }
 }
 
 // The window counts down to the end date and closes itself there; after it the end window counts

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace mirelon::localserver {
@@ -31,19 +32,19 @@ std::int64_t Stored(const json& object, const char* key, std::int64_t fallback =
     return WholeNumber(*it, key, INT64_MIN / 2, INT64_MAX / 2, RpcFault::InternalError);
 }
 
-// The listed calendar event of that id that has started and is not removed yet.
-const json* LiveCalendar(const ServerState& state, const std::string& id, std::int64_t now) {
+// The listed calendar event of that id that has started and is not removed yet, as served now.
+std::optional<json> LiveCalendar(const ServerState& state, const std::string& id, std::int64_t now) {
     const auto events = state.documents.find("user_events");
     if (events == state.documents.end() || !events->is_array()) {
-        return nullptr;
+        return std::nullopt;
     }
-    for (const json& event : *events) {
+    for (const json& event : EventsAsOf(*events, now)) {
         if (event.is_object() && event.value("_id", "") == id && event.value("type", "") == "CalendarEvent" &&
             Stored(event, "start_date") <= now && now < Stored(event, "remove_date")) {
-            return &event;
+            return event;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 const json* DoorReward(const json& event, std::int64_t day) {
@@ -60,8 +61,9 @@ const json* DoorReward(const json& event, std::int64_t day) {
 }
 
 // The door is checked; the error text, or empty when it may open.
-std::string CheckDoor(const json* event, const json& record, std::int64_t day, const std::string& id) {
-    if (event == nullptr) {
+std::string CheckDoor(const std::optional<json>& event, const json& record, std::int64_t day,
+                      const std::string& id) {
+    if (!event.has_value()) {
         return "no running calendar event " + id;
     }
     if (DoorReward(*event, day) == nullptr) {
@@ -114,7 +116,7 @@ std::string EventId(const json& entry) {
 CommandOutcome RedeemDoor(const json& entry, Session& session, ServerState& state, std::int64_t now) {
     const std::string id = EventId(entry);
     const std::int64_t day = WholeNumber(Member(entry, "day"), "day", 1, INT32_MAX);
-    const json* event = LiveCalendar(state, id, now);
+    const std::optional<json> event = LiveCalendar(state, id, now);
     ParkStore park = ParkStore::ForSession(session, state);
     json& record = park.Record();
     if (const std::string error = CheckDoor(event, record, day, id); !error.empty()) {
@@ -132,7 +134,7 @@ CommandOutcome BuyDoor(const json& entry, Session& session, ServerState& state, 
     const std::string id = EventId(entry);
     const std::int64_t day = WholeNumber(Member(entry, "day"), "day", 1, INT32_MAX);
     const std::int64_t paid = WholeNumber(Member(entry, "price_payed"), "price_payed", INT32_MIN, INT32_MAX);
-    const json* event = LiveCalendar(state, id, now);
+    const std::optional<json> event = LiveCalendar(state, id, now);
     ParkStore park = ParkStore::ForSession(session, state);
     json& record = park.Record();
     if (const std::string error = CheckDoor(event, record, day, id); !error.empty()) {
@@ -178,6 +180,29 @@ CommandOutcome BuyDoor(const json& entry, Session& session, ServerState& state, 
 }
 
 } // namespace
+
+json EventsAsOf(const json& events, std::int64_t now) {
+    if (!events.is_array()) {
+        return json::array();
+    }
+    json served = events;
+    for (json& event : served) {
+        if (!event.is_object() || !event.contains("start_days_ago")) {
+            continue;
+        }
+        const std::int64_t ago = Stored(event, "start_days_ago");
+        const std::int64_t start =
+            (now - ((now % SecondsPerDay) + SecondsPerDay) % SecondsPerDay) - ago * SecondsPerDay;
+        event["start_date"] = start;
+        event["end_date"] = start + Stored(event, "end_days") * SecondsPerDay;
+        event["remove_date"] =
+            start + Stored(event, "remove_days", Stored(event, "end_days")) * SecondsPerDay;
+        for (const char* key : {"start_days_ago", "end_days", "remove_days"}) {
+            event.erase(key);
+        }
+    }
+    return served;
+}
 
 void RegisterCalendarHandlers(RpcDispatcher& rpc, ServerClock clock) {
     rpc.RegisterCommand("redeemCalendarEventReward", Timed(clock, RedeemDoor));

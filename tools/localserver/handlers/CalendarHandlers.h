@@ -2,6 +2,9 @@
 
 #include "localserver/handlers/SimulationHandlers.h"
 
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
 namespace mirelon::localserver {
 
 class RpcDispatcher;
@@ -15,5 +18,12 @@ class RpcDispatcher;
 //   buy option "buy_calendar_event_reward_price", within the balance of its currency.
 // Without a clock the system clock is used.
 void RegisterCalendarHandlers(RpcDispatcher& rpc, ServerClock clock = {});
+
+// The player's events as served at `now`. A fixture event may give its dates relative to the day
+// it is served on: "start_days_ago" (its start at that many midnights before now, UTC) with
+// "end_days" and "remove_days" (its end and removal that many days after its start); such an event
+// gets its "start_date", "end_date" and "remove_date" from them, so a door calendar always has
+// today's door. Other events are served as they are.
+nlohmann::json EventsAsOf(const nlohmann::json& events, std::int64_t now);
 
 } // namespace mirelon::localserver

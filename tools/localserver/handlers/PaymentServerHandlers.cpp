@@ -2,6 +2,7 @@
 
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/CommandReplies.h"
+#include "localserver/handlers/EventHandlers.h"
 #include "platform/codec/Codec.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/device/InAppStore.h"
@@ -232,9 +233,13 @@ CommandOutcome FetchPayedPremium(const json& entry, Session& session, ServerStat
             if (booking.value("collected", false)) {
                 return Refused("payment " + id->get<std::string>() + " was collected already");
             }
+            if (!BookingCollectable(booking)) {
+                return Refused("payment " + id->get<std::string>() + " opens a piggy bank not bought yet");
+            }
             booking["collected"] = true;
             json& balance = (*record)["balance"];
             balance["balance_premium"] = balance.value("balance_premium", 0LL) + booking.value("amount", 0LL);
+            CreditBookingRewards(*record, booking);
             return CommandOutcome{true, "", nullptr};
         }
     }
@@ -253,13 +258,14 @@ json PendingPaymentsFor(const Session& session, ServerState& state) {
     }
     const std::string user = PaymentUser(*record);
     for (const json& booking : (*section)["bookings"]) {
-        if (booking.value("user", "") != user || booking.value("collected", false)) {
+        if (booking.value("user", "") != user || booking.value("collected", false) ||
+            !BookingCollectable(booking)) {
             continue;
         }
         pending.push_back({{"_id", booking.value("_id", "")},
                            {"Amount", booking.value("amount", 0)},
                            {"has_payed_premium", false},
-                           {"granted_rewards", json::array()},
+                           {"granted_rewards", booking.value("granted_rewards", json::array())},
                            {"trans_id", booking.value("transaction", "")},
                            {"package", booking.value("package", "")},
                            {"time", booking.value("time", 0)}});

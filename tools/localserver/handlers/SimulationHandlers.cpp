@@ -2,6 +2,7 @@
 
 #include "localserver/ParkStore.h"
 #include "localserver/RpcDispatcher.h"
+#include "localserver/handlers/CalendarHandlers.h"
 #include "localserver/handlers/CommandReplies.h"
 #include "localserver/handlers/FriendHandlers.h"
 #include "localserver/handlers/GuildHandlers.h"
@@ -190,7 +191,7 @@ CommandOutcome UpdateParkSimulation(const json& entry, Session& session, ServerS
     // The player's timed events ("user_events"), with the event shop's counts and the piggy bank
     // kept in the player's record.
     const auto events = state.documents.find("user_events");
-    reply["events"] = events != state.documents.end() && events->is_array() ? *events : json::array();
+    reply["events"] = events != state.documents.end() ? EventsAsOf(*events, now) : json::array();
     const json& record = store.Record();
     reply["event_shop"] = record.contains("event_shop") && record["event_shop"].is_array()
                               ? record["event_shop"]

@@ -206,11 +206,9 @@ TEST(PaymentWindowTest, ARunningDiscountWeekStrikesTheOldPriceOfDiscountedPackag
     StoreWindowsRig rig;
     rig.StartStore();
     PaymentWindow& window = rig.Open<PaymentWindow>("PaymentWindow");
-    window._storeItemListConfig->Owner().SetActive(true);
-    auto rows = rig.ShownRows(window);
-    ASSERT_FALSE(rows.empty());
-    StorePaymentItemViewModel& cell = *rows.front();
-    StorePaymentItemSubViewModel& base = *cell._containerBasePackage;
+    StorePaymentItemViewModel* cell = rig.FirstRow(window);
+    ASSERT_NE(cell, nullptr);
+    StorePaymentItemSubViewModel& base = *cell->_containerBasePackage;
     ASSERT_NE(base._txtButtonDiscountedPrice, nullptr);
     ASSERT_NE(base._txtButtonOldPrice, nullptr);
     base.EventConfig = {PaymentEventConfig{VOPaymentEvent::PaymentEventType::DiscountOneWeek}};
@@ -237,7 +235,7 @@ TEST(PaymentWindowTest, ARunningDiscountWeekStrikesTheOldPriceOfDiscountedPackag
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        cell.SetData(c.row, c.paymentEvent);
+        cell->SetData(c.row, c.paymentEvent);
         EXPECT_EQ(base._txtButtonOldPrice->Owner().ActiveSelf(), c.struck);
         EXPECT_EQ(base._txtButtonDiscountedPrice->Owner().ActiveSelf(), c.struck);
         EXPECT_EQ(base._txtButtonPrice->Owner().ActiveSelf(), !c.struck);
@@ -260,11 +258,9 @@ TEST(PaymentWindowTest, AnEventWithoutALookShowsItsPictureAsTheBadge) {
     rig.locator.Provide<content::MirelonTextureCache>(&cache);
     rig.StartStore();
     PaymentWindow& window = rig.Open<PaymentWindow>("PaymentWindow");
-    window._storeItemListConfig->Owner().SetActive(true);
-    auto rows = rig.ShownRows(window);
-    ASSERT_FALSE(rows.empty());
-    StorePaymentItemViewModel& cell = *rows.front();
-    StorePaymentItemSubViewModel& base = *cell._containerBasePackage;
+    StorePaymentItemViewModel* cell = rig.FirstRow(window);
+    ASSERT_NE(cell, nullptr);
+    StorePaymentItemSubViewModel& base = *cell->_containerBasePackage;
     ASSERT_NE(base._discountIconPrice, nullptr);
     const std::string image = "https://cdn.example/images/events/kickoff.png";
     const auto kickOff = ReadGamePaymentEvent(
@@ -272,7 +268,7 @@ TEST(PaymentWindowTest, AnEventWithoutALookShowsItsPictureAsTheBadge) {
     StorePaymentItemViewData row = window.ViewData()->front();
     row.Bonus = 0;
 
-    cell.SetData(row, kickOff);
+    cell->SetData(row, kickOff);
     EXPECT_FALSE(base._discountIconPrice->Owner().ActiveSelf()) << "hidden until the picture arrives";
     ASSERT_EQ(downloader.requests.size(), 1u);
     EXPECT_EQ(downloader.requests[0].url, image);
@@ -281,10 +277,10 @@ TEST(PaymentWindowTest, AnEventWithoutALookShowsItsPictureAsTheBadge) {
     EXPECT_TRUE(base._discountIconPrice->Owner().ActiveSelf()) << "an arriving picture shows, bonus or not";
 
     // Cached now: the badge follows the bonus, and no second download starts.
-    cell.SetData(row, kickOff);
+    cell->SetData(row, kickOff);
     EXPECT_FALSE(base._discountIconPrice->Owner().ActiveSelf());
     row.Bonus = 15;
-    cell.SetData(row, kickOff);
+    cell->SetData(row, kickOff);
     EXPECT_TRUE(base._discountIconPrice->Owner().ActiveSelf());
     EXPECT_EQ(downloader.requests.size(), 1u);
     std::filesystem::remove_all(folder);

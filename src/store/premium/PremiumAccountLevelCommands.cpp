@@ -51,6 +51,11 @@ void PremiumAccountLevelUpCommand::ExecuteCommand() {
     _clientXp = _account.CurrentXp();
 }
 
+void PremiumAccountLevelUpCommand::ActionDone(const server::ExecutionBatchResult& result) {
+    AbstractCommand::ActionDone(result);
+    platform::EngineLog::Info("[Premium] the server took the level-up to " + std::to_string(_level));
+}
+
 void PremiumAccountLevelUpCommand::PublishExecutionMessages() {
     if (_messageBus == nullptr) {
         return;

@@ -56,6 +56,7 @@ public:
 protected:
     void ExecuteCommand() override;
     void PublishExecutionMessages() override;
+    void ActionDone(const server::ExecutionBatchResult& result) override;
 
 private:
     VOPremiumAccount& _account;

@@ -168,6 +168,12 @@ struct StoreWindowsRig : ui::testing::NavigatorRig {
         }
         return rows;
     }
+    // The first row of a payment window with its list shown; null when it lists none.
+    StorePaymentItemViewModel* FirstRow(PaymentWindow& window) {
+        window._storeItemListConfig->Owner().SetActive(true);
+        const auto rows = ShownRows(window);
+        return rows.empty() ? nullptr : rows.front();
+    }
     std::vector<json> SentCommands() const {
         std::vector<json> sent;
         for (const auto& batch : batchService.sent) {

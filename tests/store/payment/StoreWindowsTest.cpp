@@ -1,4 +1,11 @@
 #include "StoreWindowsRig.h"
+#include "content/FakeDownloader.h"
+#include "content/cache/MirelonTextureCache.h"
+#include "content/cache/PngEncoding.h"
+#include "platform/storage/DataFolder.h"
+
+#include <filesystem>
+#include <random>
 
 namespace mirelon::store {
 namespace {
@@ -199,11 +206,9 @@ TEST(PaymentWindowTest, ARunningDiscountWeekStrikesTheOldPriceOfDiscountedPackag
     StoreWindowsRig rig;
     rig.StartStore();
     PaymentWindow& window = rig.Open<PaymentWindow>("PaymentWindow");
-    window._storeItemListConfig->Owner().SetActive(true);
-    auto rows = rig.ShownRows(window);
-    ASSERT_FALSE(rows.empty());
-    StorePaymentItemViewModel& cell = *rows.front();
-    StorePaymentItemSubViewModel& base = *cell._containerBasePackage;
+    StorePaymentItemViewModel* cell = rig.FirstRow(window);
+    ASSERT_NE(cell, nullptr);
+    StorePaymentItemSubViewModel& base = *cell->_containerBasePackage;
     ASSERT_NE(base._txtButtonDiscountedPrice, nullptr);
     ASSERT_NE(base._txtButtonOldPrice, nullptr);
     base.EventConfig = {PaymentEventConfig{VOPaymentEvent::PaymentEventType::DiscountOneWeek}};
@@ -230,7 +235,7 @@ TEST(PaymentWindowTest, ARunningDiscountWeekStrikesTheOldPriceOfDiscountedPackag
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        cell.SetData(c.row, c.paymentEvent);
+        cell->SetData(c.row, c.paymentEvent);
         EXPECT_EQ(base._txtButtonOldPrice->Owner().ActiveSelf(), c.struck);
         EXPECT_EQ(base._txtButtonDiscountedPrice->Owner().ActiveSelf(), c.struck);
         EXPECT_EQ(base._txtButtonPrice->Owner().ActiveSelf(), !c.struck);
@@ -240,6 +245,45 @@ TEST(PaymentWindowTest, ARunningDiscountWeekStrikesTheOldPriceOfDiscountedPackag
                       c.row.LocalizedPrice);
         }
     }
+}
+
+TEST(PaymentWindowTest, AnEventWithoutALookShowsItsPictureAsTheBadge) {
+    StoreWindowsRig rig;
+    mirelon::testing::FakeDownloader downloader;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("mirelon-store-" + std::to_string(std::random_device{}()));
+    platform::DataFolder data{folder};
+    content::MirelonTextureCache cache{data, downloader, content::AssetHostPolicy({"https://cdn.example/"}),
+                                       [] { return std::int64_t{1700000000}; }};
+    rig.locator.Provide<content::MirelonTextureCache>(&cache);
+    rig.StartStore();
+    PaymentWindow& window = rig.Open<PaymentWindow>("PaymentWindow");
+    StorePaymentItemViewModel* cell = rig.FirstRow(window);
+    ASSERT_NE(cell, nullptr);
+    StorePaymentItemSubViewModel& base = *cell->_containerBasePackage;
+    ASSERT_NE(base._discountIconPrice, nullptr);
+    const std::string image = "https://cdn.example/images/events/kickoff.png";
+    const auto kickOff = ReadGamePaymentEvent(
+        json{{"Name", "SuperKickOff"}, {"Image", image}, {"duration", 600}}, rig.manager.DeviceNow());
+    StorePaymentItemViewData row = window.ViewData()->front();
+    row.Bonus = 0;
+
+    cell->SetData(row, kickOff);
+    EXPECT_FALSE(base._discountIconPrice->Owner().ActiveSelf()) << "hidden until the picture arrives";
+    ASSERT_EQ(downloader.requests.size(), 1u);
+    EXPECT_EQ(downloader.requests[0].url, image);
+    platform::Texture texture("picture", 2, 2);
+    downloader.Deliver(0, mirelon::testing::Reply(200, content::EncodeToPng(texture)));
+    EXPECT_TRUE(base._discountIconPrice->Owner().ActiveSelf()) << "an arriving picture shows, bonus or not";
+
+    // Cached now: the badge follows the bonus, and no second download starts.
+    cell->SetData(row, kickOff);
+    EXPECT_FALSE(base._discountIconPrice->Owner().ActiveSelf());
+    row.Bonus = 15;
+    cell->SetData(row, kickOff);
+    EXPECT_TRUE(base._discountIconPrice->Owner().ActiveSelf());
+    EXPECT_EQ(downloader.requests.size(), 1u);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -27,6 +27,19 @@ void OnClick(platform::Button* button, std::function<void()> action) {
     }
 }
 
+// Each toggle under the container, with the object that names its service.
+void ForEachToggle(platform::SceneObject* toggles,
+                   const std::function<void(platform::SceneObject&, platform::Toggle&)>& visit) {
+    if (toggles == nullptr) {
+        return;
+    }
+    for (platform::SceneObject* child : toggles->Children()) {
+        if (auto* toggle = child != nullptr ? child->GetComponent<platform::Toggle>() : nullptr) {
+            visit(*child, *toggle);
+        }
+    }
+}
+
 } // namespace
 
 void SDKAndroidDefaultPopup::Awake() {
@@ -42,26 +55,18 @@ void SDKAndroidDefaultPopup::Bind() {
     OnClick(_ok, [this] { OnOk(); });
     OnClick(_ageOk, [this] { OnAgeOk(); });
     OnClick(_underAgeOk, [this] { OnUnderAgeOk(); });
-    if (_toggles == nullptr) {
-        return;
-    }
-    for (platform::SceneObject* child : _toggles->Children()) {
-        auto* toggle = child != nullptr ? child->GetComponent<platform::Toggle>() : nullptr;
-        if (toggle == nullptr) {
-            continue;
-        }
-        const std::string name = child->Name();
-        toggle->OnValueChanged().AddListener([this, name, toggle](bool on) {
+    ForEachToggle(_toggles, [this](platform::SceneObject& child, platform::Toggle& toggle) {
+        toggle.OnValueChanged().AddListener([this, name = child.Name(), &toggle](bool on) {
             if (_model == nullptr) {
                 return;
             }
             for (const ConsentToggle& entry : _model->Toggles()) {
                 if (SdkName(entry.Identifier) == name && !_model->SetToggle(entry.Identifier, on)) {
-                    toggle->SetIsOnWithoutNotify(entry.On); // locked: it keeps its value
+                    toggle.SetIsOnWithoutNotify(entry.On); // locked: it keeps its value
                 }
             }
         });
-    }
+    });
 }
 
 void SDKAndroidDefaultPopup::Setup(ConsentPopup& model, std::function<void()> close) {
@@ -80,25 +85,18 @@ void SDKAndroidDefaultPopup::Refresh() {
     Show(_ageView, ageGate && !underAge);
     Show(_underAgeView, underAge);
     Show(_consentView, !ageGate && !underAge);
-    if (_toggles == nullptr) {
-        return;
-    }
-    for (platform::SceneObject* child : _toggles->Children()) {
-        auto* toggle = child != nullptr ? child->GetComponent<platform::Toggle>() : nullptr;
-        if (toggle == nullptr) {
-            continue;
-        }
-        const auto& toggles = _model->Toggles();
+    const std::vector<ConsentToggle>& toggles = _model->Toggles();
+    ForEachToggle(_toggles, [&toggles](platform::SceneObject& child, platform::Toggle& toggle) {
         const auto entry = std::find_if(toggles.begin(), toggles.end(), [&](const ConsentToggle& t) {
-            return SdkName(t.Identifier) == child->Name();
+            return SdkName(t.Identifier) == child.Name();
         });
         // A service outside the project has no say here.
-        child->SetActive(entry != toggles.end());
+        child.SetActive(entry != toggles.end());
         if (entry != toggles.end()) {
-            toggle->SetIsOnWithoutNotify(entry->On);
-            toggle->SetInteractable(!entry->Locked);
+            toggle.SetIsOnWithoutNotify(entry->On);
+            toggle.SetInteractable(!entry->Locked);
         }
-    }
+    });
 }
 
 void SDKAndroidDefaultPopup::OnSelectAll() {

@@ -226,6 +226,16 @@ TEST_F(ModuleRig, ARecordWhoseHashNoLongerMatchesStaysUnregistered) {
     EXPECT_EQ(module->Installations().size(), 1u);
 }
 
+// Unlocks "crosspromo" alone, once told to.
+struct Unlocks : mirelon::server::IUnlockManager {
+    bool IsFeatureUnlocked(mirelon::server::UnlockFeature f) const override {
+        return unlocked && f == mirelon::server::UnlockFeature::crosspromo;
+    }
+    bool UnlockFeature(mirelon::server::UnlockFeature) override { return false; }
+    void LockFeature(mirelon::server::UnlockFeature) override {}
+    bool unlocked = false;
+};
+
 class FakeButton final : public ICrossPromotionButton {
 public:
     void SetShown(bool s) override { shown = s; }
@@ -240,14 +250,7 @@ TEST_F(ModuleRig, ManagerShowsTheButtonOnceUnlockedAndSlidesWithTheMenu) {
     kernel::MessageBus bus;
     kernel::MessageSender sender{this};
     FakeButton button;
-    struct Unlocks : mirelon::server::IUnlockManager {
-        bool IsFeatureUnlocked(mirelon::server::UnlockFeature f) const override {
-            return unlocked && f == mirelon::server::UnlockFeature::crosspromo;
-        }
-        bool UnlockFeature(mirelon::server::UnlockFeature) override { return false; }
-        void LockFeature(mirelon::server::UnlockFeature) override {}
-        bool unlocked = false;
-    } unlocks;
+    Unlocks unlocks;
     CrossPromotionManager manager(bus, kernel::Later<mirelon::server::IUnlockManager>(unlocks), {},
                                   kernel::Later<platform::RoutineHost>(routines),
                                   kernel::Later<CrossPromotion2Module>(*module),
@@ -282,11 +285,8 @@ TEST_F(ModuleRig, ManagerReportsAnAppInstalledInTheBackgroundWhenTheGameResumes)
     kernel::MessageBus bus;
     kernel::MessageSender sender{this};
     FakeButton button;
-    struct Unlocks : mirelon::server::IUnlockManager {
-        bool IsFeatureUnlocked(mirelon::server::UnlockFeature) const override { return true; }
-        bool UnlockFeature(mirelon::server::UnlockFeature) override { return false; }
-        void LockFeature(mirelon::server::UnlockFeature) override {}
-    } unlocks;
+    Unlocks unlocks;
+    unlocks.unlocked = true;
     CrossPromotionManager manager(bus, kernel::Later<mirelon::server::IUnlockManager>(unlocks), {},
                                   kernel::Later<platform::RoutineHost>(routines),
                                   kernel::Later<CrossPromotion2Module>(*module),

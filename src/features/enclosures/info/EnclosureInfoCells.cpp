@@ -52,6 +52,15 @@ void ShowButtonFace(platform::SceneObject* add, platform::SceneObject* extend, b
     Show(extend, one && expandButton);
 }
 
+// The entry's own face: the cell shows, with the add and extend faces hidden.
+void ShowMainFace(platform::SceneObject& cell, platform::SceneObject* main, platform::SceneObject* add,
+                  platform::SceneObject* extend) {
+    cell.SetActive(true);
+    Show(main, true);
+    Show(add, false);
+    Show(extend, false);
+}
+
 } // namespace
 
 std::string AnimalProductSkin(const AnimalDataProvider& animal) {
@@ -108,10 +117,7 @@ void EnclosureAnimalInfoViewModel::Refresh() {
         Owner().SetActive(false);
         return;
     }
-    Owner().SetActive(true);
-    Show(_animalView, true);
-    Show(_addButton, false);
-    Show(_expandButton, false);
+    ShowMainFace(Owner(), _animalView, _addButton, _expandButton);
     if (_animalImage != nullptr) {
         _animalImage->SetSprite(AnimalProductSkin(*animal));
     }
@@ -181,10 +187,7 @@ void EnclosureDecorationInfoViewModel::Refresh() {
         ShowButtonFace(_addButton, _expandButton, entry.AddButton, entry.ExpandButton, Owner());
         return;
     }
-    Owner().SetActive(true);
-    Show(_decoView, true);
-    Show(_addButton, false);
-    Show(_expandButton, false);
+    ShowMainFace(Owner(), _decoView, _addButton, _expandButton);
     if (_productImage != nullptr) {
         _productImage->SetSprite(SkinOfProduct(_serviceLocator, "product_" + decoration->Template().Id));
     }

@@ -81,6 +81,32 @@ ProductFilter FilterOf(EnclosureDataProvider& enclosure) {
     return menu != nullptr ? menu->GetProductFilter() : EnclosureShopFilter();
 }
 
+// Fills a list of cells: the provider is made once, and each bound cell gets the enclosure's shop
+// filter and entity with its entry; a released cell hides and forgets them.
+template <class Cell, class Entry>
+void ShowEntries(ui::SwipeListConfig& config,
+                 std::unique_ptr<ui::SwipeListContentProvider<Cell, Entry>>& provider,
+                 const std::vector<Entry>& entries, const ProductFilter& filter,
+                 const std::weak_ptr<world::GameEntity>& enclosure,
+                 void (Cell::*setData)(std::optional<Entry>)) {
+    if (!provider) {
+        provider = std::make_unique<ui::SwipeListContentProvider<Cell, Entry>>(config);
+        provider->UpdateDelegate = [&filter, &enclosure, setData](Cell& cell, const Entry& entry,
+                                                                  std::int32_t, std::int32_t) {
+            cell.Filter = filter;
+            cell.Enclosure = enclosure;
+            (cell.*setData)(entry);
+        };
+        provider->ResetDelegate = [setData](Cell& cell, std::int32_t) {
+            (cell.*setData)(std::nullopt);
+            cell.Filter = ProductFilter();
+            cell.Enclosure.reset();
+        };
+    }
+    provider->UpdateData(entries);
+    config.UpdateDataProvider(*provider);
+}
+
 } // namespace
 
 ProductFilter EnclosureShopFilter() {
@@ -252,23 +278,8 @@ void EnclosureInfoObjectsView::ShowDecorations() {
     if (_decorationListConfig == nullptr) {
         return;
     }
-    if (!_decorationListProvider) {
-        _decorationListProvider = std::make_unique<DecorationListProvider>(*_decorationListConfig);
-        _decorationListProvider->UpdateDelegate = [this](EnclosureDecorationInfoViewModel& cell,
-                                                         const DecorationInfoEntry& entry, std::int32_t,
-                                                         std::int32_t) {
-            cell.Filter = _filter;
-            cell.Enclosure = _enclosure;
-            cell.DecorationData(entry);
-        };
-        _decorationListProvider->ResetDelegate = [](EnclosureDecorationInfoViewModel& cell, std::int32_t) {
-            cell.DecorationData(std::nullopt);
-            cell.Filter = ProductFilter();
-            cell.Enclosure.reset();
-        };
-    }
-    _decorationListProvider->UpdateData(_decorations);
-    _decorationListConfig->UpdateDataProvider(*_decorationListProvider);
+    ShowEntries(*_decorationListConfig, _decorationListProvider, _decorations, _filter, _enclosure,
+                &EnclosureDecorationInfoViewModel::DecorationData);
     _decorationListProvider->JumpToPage(0);
 }
 
@@ -367,26 +378,10 @@ void EnclosureInfoAnimalsView::FillList(EnclosureDataProvider& enclosure) {
 }
 
 void EnclosureInfoAnimalsView::ShowAnimals() {
-    if (animalListConfig == nullptr) {
-        return;
+    if (animalListConfig != nullptr) {
+        ShowEntries(*animalListConfig, _animalListProvider, _entries, _filter, _enclosure,
+                    &EnclosureAnimalInfoViewModel::Data);
     }
-    if (!_animalListProvider) {
-        _animalListProvider = std::make_unique<AnimalListProvider>(*animalListConfig);
-        _animalListProvider->UpdateDelegate = [this](EnclosureAnimalInfoViewModel& cell,
-                                                     const AnimalInfoEntry& entry, std::int32_t,
-                                                     std::int32_t) {
-            cell.Filter = _filter;
-            cell.Enclosure = _enclosure;
-            cell.Data(entry);
-        };
-        _animalListProvider->ResetDelegate = [](EnclosureAnimalInfoViewModel& cell, std::int32_t) {
-            cell.Data(std::nullopt);
-            cell.Filter = ProductFilter();
-            cell.Enclosure.reset();
-        };
-    }
-    _animalListProvider->UpdateData(_entries);
-    animalListConfig->UpdateDataProvider(*_animalListProvider);
 }
 
 void EnclosureInfoAnimalsView::SetRemedy(std::function<void()> remedy) {

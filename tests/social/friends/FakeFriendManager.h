@@ -50,13 +50,14 @@ public:
     VOFriend* GetFriendWithRelationId(const kernel::MongoId&) override { return nullptr; }
     void InitFriendCharacterSpawner(const std::vector<VOFriend>&) override {}
     std::int32_t GetFriendChestCount() const override { return 0; }
-    std::int32_t GetFriendPoints() const override { return 0; }
+    std::int32_t GetFriendPoints() const override { return points; }
     bool HasMaxFriendPoints() const override { return false; }
     void RemoveSelectableGift(const VOGift&) override {}
 
     std::optional<std::vector<VOFriend>> friends;
     std::vector<ReceivedFriendGifts> receivedGifts;
     std::vector<std::string> shownGifts;
+    std::int32_t points = 0;
 
 private:
     const kernel::DateUtils& _clock;

@@ -21,6 +21,8 @@
 #include "social/news/NewsViews.h"
 #include "ui/swipe/SwipeListConfig.h"
 
+#include <algorithm>
+
 namespace mirelon::social {
 
 namespace {
@@ -84,6 +86,8 @@ void NewsWindow::OnAwake() {
         _newsListProvider = std::make_unique<PageProvider>(*_listConfig);
         _newsListProvider->UpdateDelegate = [](NewsViewModel& page, const VONews& news, std::int32_t,
                                                std::int32_t) {
+            // One entry a page, named alike, so the touch-screen scripts reach every page's buttons.
+            page.Owner().SetName("Entry");
             page.Owner().SetActive(true);
             page.SetData(news);
         };
@@ -161,8 +165,21 @@ void NewsWindow::RefreshWindow() {
     }
     platform::EngineLog::Info("[News] " + std::to_string(_pages.size()) + " pages: " + shown);
     if (_newsListProvider != nullptr && _listConfig != nullptr) {
+        // The simulation answers every few seconds: the page being read stays in front (the last
+        // one when the list got shorter) instead of the list falling back to the greeting.
+        const std::int32_t shownPage = _newsListProvider->CurrentPageIndex();
         _newsListProvider->UpdateData(_pages);
         _listConfig->UpdateDataProvider(*_newsListProvider);
+        if (shownPage > 0) {
+            StartRoutine(KeepPage(std::min(shownPage, static_cast<std::int32_t>(_pages.size()) - 1)));
+        }
+    }
+}
+
+platform::Routine NewsWindow::KeepPage(std::int32_t page) {
+    co_await platform::EndOfFrame();
+    if (_newsListProvider != nullptr) {
+        _newsListProvider->JumpToPage(page);
     }
 }
 

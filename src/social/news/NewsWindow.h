@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/loop/Routine.h"
 #include "social/news/NewsDigest.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/swipe/SwipeListContentProvider.h"
@@ -89,6 +90,8 @@ protected:
     void LateInit() override;
 
 private:
+    platform::Routine KeepPage(std::int32_t page);
+
     std::unique_ptr<PageProvider> _newsListProvider;
     std::vector<VONews> _pages;
 };

@@ -392,7 +392,8 @@ void FriendManager::InitFriendCharacterSpawner(const std::vector<VOFriend>& frie
         return;
     }
     _friendCharacterSpawner = std::make_unique<FriendCharacterSpawner>(
-        friends, *this, _characterServices ? *_characterServices : FriendCharacterServices::FromLocator(nullptr));
+        friends, *this,
+        _characterServices ? *_characterServices : FriendCharacterServices::FromLocator(nullptr));
 }
 
 std::int32_t FriendManager::GetFriendChestCount() const {

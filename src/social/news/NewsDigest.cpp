@@ -40,7 +40,8 @@ std::vector<VONews> BuildNewsDigest(const NewsSources& sources) {
     }
     if (sources.GuildHasNews) {
         for (const std::string& applicant : sources.GuildApplicants) {
-            pages.push_back(VONews{NewsType::Guild, nullptr, server::EmployeeType::Gardener, false, applicant});
+            pages.push_back(
+                VONews{NewsType::Guild, nullptr, server::EmployeeType::Gardener, false, applicant});
         }
     }
     return pages;

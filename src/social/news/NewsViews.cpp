@@ -127,13 +127,15 @@ void NewsContentView::PlayTap() {
     }
 }
 
-void NewsContentView::ShowWindow(const std::string& windowType, std::shared_ptr<kernel::BaseWindowAction> action) {
+void NewsContentView::ShowWindow(const std::string& windowType,
+                                 std::shared_ptr<kernel::BaseWindowAction> action) {
     if (_bus == nullptr) {
         return;
     }
     kernel::NavigateOptions options = kernel::ModalWithFadeInAndAdvisor();
     options.TypedWindowAction = std::move(action);
-    _bus->Publish(kernel::Navigate(std::make_shared<int>(0), windowType, kernel::NavigateAction::Show, options));
+    _bus->Publish(
+        kernel::Navigate(std::make_shared<int>(0), windowType, kernel::NavigateAction::Show, options));
 }
 
 std::string NewsContentView::Loca(const std::string& key,
@@ -199,8 +201,9 @@ void NewsFriendsViewModel::Fill(const VONews& news) {
     _data = news;
     const auto* friends = Find<IFriendManager>(_serviceLocator);
     const auto* boosters = Find<server::IBoosterManager>(_serviceLocator);
-    const std::int64_t chests = static_cast<std::int64_t>(boosters != nullptr ? boosters->AvailableFriendBoosterCount() : 0) +
-                                (friends != nullptr ? friends->GetFriendPoints() / 10 : 0);
+    const std::int64_t chests =
+        static_cast<std::int64_t>(boosters != nullptr ? boosters->AvailableFriendBoosterCount() : 0) +
+        (friends != nullptr ? friends->GetFriendPoints() / 10 : 0);
     if (_collectChestButton != nullptr) {
         platform::SceneObject& chest = _collectChestButton->Owner();
         if (chests < 1) {
@@ -251,7 +254,8 @@ void NewsBreedingViewModel::Initialize() {
 
 void NewsBreedingViewModel::Fill(const VONews&) {
     auto* breeding = Find<features::IBreedingManager>(_serviceLocator);
-    SetText(_finishedBreedingAmountText, std::to_string(breeding != nullptr ? breeding->GetDoneSlots().size() : 0));
+    SetText(_finishedBreedingAmountText,
+            std::to_string(breeding != nullptr ? breeding->GetDoneSlots().size() : 0));
 }
 
 void NewsBreedingViewModel::FinishNext() {
@@ -291,8 +295,9 @@ void NewsEmployeeViewModel::Fill(const VONews& news) {
         if (i < rows.size()) {
             SetSprite(_additionalImages[i], WorkTypeSprite(rows[i]));
             if (i < _activeAdditionalAmounts.size()) {
-                SetText(_activeAdditionalAmounts[i],
-                        std::to_string(employees != nullptr ? employees->GetWorkTypeAmount(rows[i], team) : 0));
+                SetText(
+                    _activeAdditionalAmounts[i],
+                    std::to_string(employees != nullptr ? employees->GetWorkTypeAmount(rows[i], team) : 0));
             }
         }
         if (row != nullptr) {
@@ -318,7 +323,8 @@ void NewsEmployeeViewModel::CollectXp() {
     }
     try {
         // The command announces the change of the staff, which rebuilds the pages.
-        std::make_shared<features::GrantEmployeeTypeXPCommand>(*employees, _actualEmployeeType, _isTeam)->Execute();
+        std::make_shared<features::GrantEmployeeTypeXPCommand>(*employees, _actualEmployeeType, _isTeam)
+            ->Execute();
     } catch (const std::exception& error) {
         platform::EngineLog::Error(std::string("[News] staff experience not collected: ") + error.what());
     }
@@ -356,7 +362,8 @@ bool NewsCollectionViewModel::InformationBuildingBuilt() {
     if (instances == nullptr) {
         return false;
     }
-    for (const auto& entity : instances->Current().EntityManager().GetEntitiesOfType(world::GameEntityTypes::BUILDINGS())) {
+    for (const auto& entity :
+         instances->Current().EntityManager().GetEntitiesOfType(world::GameEntityTypes::BUILDINGS())) {
         if (entity == nullptr || !entity->HasModule<features::InformationBuildingModule>()) {
             continue;
         }
@@ -369,7 +376,8 @@ bool NewsCollectionViewModel::InformationBuildingBuilt() {
             float x = 0.0f;
             float y = 0.0f;
             spatial->OccupiedCells().CalcBarycenter(x, y);
-            _bus->Publish(world::FocusTransformMessage(std::make_shared<int>(0), {x, 0.0f, y}, 0.0f, false, true, false));
+            _bus->Publish(world::FocusTransformMessage(std::make_shared<int>(0), {x, 0.0f, y}, 0.0f, false,
+                                                       true, false));
         }
         return false;
     }
@@ -383,7 +391,8 @@ void NewsCollectionViewModel::ToWindow() {
         return;
     }
     if (_bus != nullptr) {
-        ShowStandardPopup(*_bus, "building_information_name", "new_collection_info", {CloseButton("alert_button_ok")});
+        ShowStandardPopup(*_bus, "building_information_name", "new_collection_info",
+                          {CloseButton("alert_button_ok")});
     }
 }
 
@@ -399,7 +408,8 @@ void NewsGuildViewModel::Initialize() {
 
 void NewsGuildViewModel::Fill(const VONews& news) {
     // Another player's name: kept out of the text's markup.
-    SetText(_collectionText, Loca("news_guild_info", {{"player", content::EscapeRichText(news.GuildApplicationSender)}}));
+    SetText(_collectionText,
+            Loca("news_guild_info", {{"player", content::EscapeRichText(news.GuildApplicationSender)}}));
 }
 
 } // namespace mirelon::social

@@ -5,9 +5,8 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
-
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mirelon::kernel {
@@ -35,8 +34,10 @@ protected:
     virtual void Initialize() {}
     virtual void Fill(const VONews&) {}
     void PlayTap();
-    void ShowWindow(const std::string& windowType, std::shared_ptr<kernel::BaseWindowAction> action = nullptr);
-    std::string Loca(const std::string& key, const std::vector<std::pair<std::string, std::string>>& tokens = {});
+    void ShowWindow(const std::string& windowType,
+                    std::shared_ptr<kernel::BaseWindowAction> action = nullptr);
+    std::string Loca(const std::string& key,
+                     const std::vector<std::pair<std::string, std::string>>& tokens = {});
     void SetSprite(platform::Image* image, const std::string& sprite);
     void SetText(platform::TextLabel* label, const std::string& text);
     void OnClick(platform::Button* button, std::function<void()> action);
@@ -153,7 +154,8 @@ private:
     bool _isTeam = false;
 };
 
-class NewsCollectionViewModel : public NewsContentView {
+// A picture, a text and a button to the place where the player acts.
+class NewsToWindowView : public NewsContentView {
 public:
     platform::TextLabel* _collectionText = nullptr;
     platform::Button* _toWindowButton = nullptr;
@@ -163,7 +165,10 @@ public:
         v("_toWindowButton", _toWindowButton);
         v("_charImage", _charImage);
     }
+};
 
+class NewsCollectionViewModel : public NewsToWindowView {
+public:
     void ToWindow();
 
 protected:
@@ -175,17 +180,7 @@ private:
     bool InformationBuildingBuilt();
 };
 
-class NewsGuildViewModel : public NewsContentView {
-public:
-    platform::TextLabel* _collectionText = nullptr;
-    platform::Button* _toWindowButton = nullptr;
-    platform::Image* _charImage = nullptr;
-    template <class V> void Visit(V& v) {
-        v("_collectionText", _collectionText);
-        v("_toWindowButton", _toWindowButton);
-        v("_charImage", _charImage);
-    }
-
+class NewsGuildViewModel : public NewsToWindowView {
 protected:
     void Initialize() override;
     void Fill(const VONews& news) override;

@@ -91,7 +91,9 @@ void NewsWindow::OnAwake() {
             page.Owner().SetActive(true);
             page.SetData(news);
         };
-        _newsListProvider->ResetDelegate = [](NewsViewModel& page, std::int32_t) { page.Owner().SetActive(false); };
+        _newsListProvider->ResetDelegate = [](NewsViewModel& page, std::int32_t) {
+            page.Owner().SetActive(false);
+        };
     }
     if (_closeButton != nullptr) {
         _closeButton->OnClick().AddListener([this] { OnCloseClicked(); });

@@ -1,5 +1,4 @@
 #include "FakeFriendManager.h"
-
 #include "kernel/services/ApplicationUpdater.h"
 #include "kernel/services/MessageBus.h"
 #include "movement/PathGroups.h"
@@ -15,13 +14,13 @@
 #include "server/seams/SwitchToOtherUserParkMessage.h"
 #include "social/friends/visit/FriendCharacterSpawner.h"
 #include "world/entities/GameEntity.h"
-#include "world/entities/ITemplateNameProviderModule.h"
 #include "world/entities/ISpatialModule.h"
+#include "world/entities/ITemplateNameProviderModule.h"
 #include "world/entities/SpatialModule.h"
 #include "world/seams/IPinUIRenderManager.h"
 
-#include <gtest/gtest.h>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -33,7 +32,9 @@ constexpr std::int64_t kNow = 1'900'000'000;
 
 struct PathKind : world::GameEntityModule, world::ITemplateNameProviderModule {
     std::string TemplateName() const override { return "paths"; }
-    world::GameEntityType GameEntityType() const override { return world::GameEntityType::FromString("paths"); }
+    world::GameEntityType GameEntityType() const override {
+        return world::GameEntityType::FromString("paths");
+    }
 };
 
 struct Pins : world::IPinUIRenderManager {
@@ -147,8 +148,8 @@ TEST(FriendCharacterPlacementTest, FiguresStandOnlyOnPathsConnectedWithTheEntran
             list.push_back(Friend(static_cast<char>('b' + 2 * i), "f"));
         }
         std::vector<std::size_t> added;
-        auto token = rig.bus.Subscribe<world::EntitiesAddedMessage>(
-            [&](const world::EntitiesAddedMessage& m) {
+        auto token =
+            rig.bus.Subscribe<world::EntitiesAddedMessage>([&](const world::EntitiesAddedMessage& m) {
                 if (m.Layer() == "GameObject") {
                     added.push_back(m.Entities().size());
                 }
@@ -182,7 +183,8 @@ TEST_F(FriendCharacterTest, NamesFloatTwoSecondsLaterShortenedAndEscaped) {
     }
     EXPECT_TRUE(names.empty());
     loop.Step(0.2f);
-    EXPECT_EQ(names, (std::vector<std::string>{"fifteen_letters", "sixteen_lette...", "<noparse><</noparse>b>bold<noparse><</noparse>/b>"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"fifteen_letters", "sixteen_lette...",
+                                               "<noparse><</noparse>b>bold<noparse><</noparse>/b>"}));
 }
 
 TEST_F(FriendCharacterTest, PinShowsTheGiftFirstThenTheHelpToReturn) {

@@ -1,3 +1,6 @@
+#include "social/news/NewsWindow.h"
+
+#include "../friends/FakeFriendManager.h"
 #include "boosters/BoosterFixture.h"
 #include "features/staff/StaffMessages.h"
 #include "platform/loop/FrameLoop.h"
@@ -12,10 +15,7 @@
 #include "server/wallet/Balance.h"
 #include "social/friends/FriendWindow.h"
 #include "social/news/NewsViews.h"
-#include "social/news/NewsWindow.h"
 #include "ui/UiViews.h"
-
-#include "../friends/FakeFriendManager.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -62,8 +62,9 @@ FriendCharacterServices FriendCharacterServices::FromLocator(kernel::IServiceLoc
     return services;
 }
 
-FriendCharacterModule::FriendCharacterModule(std::shared_ptr<VOFriend> friendRecord, world::PinModule& pinModule,
-                                             IFriendManager& friends, FriendCharacterServices services)
+FriendCharacterModule::FriendCharacterModule(std::shared_ptr<VOFriend> friendRecord,
+                                             world::PinModule& pinModule, IFriendManager& friends,
+                                             FriendCharacterServices services)
     : _friend(std::move(friendRecord)), _pinModule(pinModule), _friendManager(friends), _services(services),
       _friendCharacterPinConfig(MakePinConfig()) {}
 
@@ -76,7 +77,8 @@ std::string FriendCharacterModule::Text() const {
 
 world::Cell FriendCharacterModule::Cell() const {
     const world::GameEntity* owner = Owner();
-    return owner != nullptr && owner->Spatial() != nullptr ? owner->Spatial()->GetCell() : world::Cell::Empty();
+    return owner != nullptr && owner->Spatial() != nullptr ? owner->Spatial()->GetCell()
+                                                           : world::Cell::Empty();
 }
 
 platform::Vector3 FriendCharacterModule::WorldPosition() const {
@@ -133,7 +135,8 @@ void FriendCharacterModule::OnHelp() {
     }
     kernel::IMessageBus* bus = _services.Bus;
     auto sender = std::make_shared<int>(0);
-    platform::EngineLog::Info("[Friends] visiting the park of " + _friend->Id.ToString() + " from its figure");
+    platform::EngineLog::Info("[Friends] visiting the park of " + _friend->Id.ToString() +
+                              " from its figure");
     bus->Publish(server::SwitchToOtherUserParkMessage(
         sender, _friend->Id.ToString(), 1,
         [bus, sender] { bus->Publish(kernel::HideLoadingScreenMessage(sender, false)); },
@@ -178,7 +181,8 @@ std::vector<std::string> FriendCharacterModule::GetName() const {
     if (info == nullptr || !info->JobDoneDate) {
         lines.push_back(Loca("context_menu_friend_never_helped"));
     } else {
-        const content::TokenDictionary tokens{{"help_date", FriendShortDate(_services.Locator, *info->JobDoneDate)}};
+        const content::TokenDictionary tokens{
+            {"help_date", FriendShortDate(_services.Locator, *info->JobDoneDate)}};
         lines.push_back(Loca("context_menu_friend_last_helped", &tokens));
     }
     return lines;
@@ -198,10 +202,12 @@ void FriendCharacterModule::OpenFriendWindow(bool messages) {
     options.Mode = kernel::WindowMode::FullyModal;
     options.TypedWindowAction = std::make_shared<FriendWindowAction>(
         messages ? FriendActionType::Message : FriendActionType::Detail, *_friend);
-    _services.Bus->Publish(kernel::Navigate(_sender, "FriendWindow", kernel::NavigateAction::Show, std::move(options)));
+    _services.Bus->Publish(
+        kernel::Navigate(_sender, "FriendWindow", kernel::NavigateAction::Show, std::move(options)));
 }
 
-std::string FriendCharacterModule::Loca(const std::string& key, const content::TokenDictionary* tokens) const {
+std::string FriendCharacterModule::Loca(const std::string& key,
+                                        const content::TokenDictionary* tokens) const {
     if (_services.Loca == nullptr) {
         return key;
     }

@@ -11,6 +11,7 @@
 #include "park/instances/ParkSwitchedMessage.h"
 #include "platform/core/Log.h"
 #include "platform/loop/RoutineHost.h"
+#include "social/friends/visit/FriendVisitMiniGame.h"
 #include "world/entities/EntityMessages.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/GameEntityState.h"
@@ -19,7 +20,6 @@
 #include "world/entities/MeshRenderModule.h"
 #include "world/entities/PinModule.h"
 #include "world/entities/SpatialModule.h"
-#include "social/friends/visit/FriendVisitMiniGame.h"
 #include "world/factories/GameObjectDefinition.h"
 
 #include <span>
@@ -34,7 +34,8 @@ movement::PathNetwork* NetworkOf(park::Instance& park) {
 
 } // namespace
 
-FriendCharacterSpawner::FriendCharacterSpawner(const std::vector<VOFriend>& friends, IFriendManager& friendManager,
+FriendCharacterSpawner::FriendCharacterSpawner(const std::vector<VOFriend>& friends,
+                                               IFriendManager& friendManager,
                                                FriendCharacterServices services)
     : _friendManager(friendManager), _services(services) {
     _friends.reserve(friends.size());
@@ -147,8 +148,8 @@ platform::Routine FriendCharacterSpawner::DelayedShowNames() {
         }
         const platform::HtmlColor white{1, 1, 1, 1};
         _services.Bus->Publish(presentation::ShowTextEffectMessageMessage(
-            _sender, figure.module, white, white, 0.0f, 100000000.0f, {0.0f, 450.0f}, "", nullptr, true, false, 50.0f,
-            true));
+            _sender, figure.module, white, white, 0.0f, 100000000.0f, {0.0f, 450.0f}, "", nullptr, true,
+            false, 50.0f, true));
     }
 }
 

@@ -12,7 +12,10 @@
 #include "presentation/texts/TextEffectMessages.h"
 #include "server/seams/ISoundManager.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
+#include "social/friends/FriendManager.h"
+#include "social/friends/FriendService.h"
 #include "social/friends/visit/FriendCharacterSpawner.h"
+#include "support/RecordingRemote.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/ISpatialModule.h"
 #include "world/entities/ITemplateNameProviderModule.h"
@@ -267,6 +270,41 @@ TEST_F(FriendCharacterTest, LaterListsRefreshTheRelationsOnly) {
     spawner->UpdateFriendCharacters({Friend('b', "one", std::nullopt, kNow - 60), Friend('d', "new")});
     EXPECT_EQ(spawner->Figures().size(), 1u);
     EXPECT_EQ(Figure(0).GetContextMenuButtonConfigs().at(0).Enabled, false);
+}
+
+TEST_F(FriendCharacterTest, TheManagerMakesFiguresOnlyInTheOwnParkAndOnlyForAcceptedFriends) {
+    Path(36, 28, 3, 1);
+    const auto list = [](char accepted) {
+        nlohmann::json invited = nlohmann::json::parse(R"({"_id": "eeeeeeeeeeeeeeeeeeeeeeee", "login": "e",
+            "relation": {"_id": "ffffffffffffffffffffffff", "Friends": [
+              {"user_id": "eeeeeeeeeeeeeeeeeeeeeeee", "State": 3}, {"user_id": "aaaaaaaaaaaaaaaaaaaaaaaa", "State": 0}]}})");
+        return nlohmann::json{{"data",
+                               {{{"_id", std::string(24, accepted)},
+                                 {"login", std::string(1, accepted)},
+                                 {"relation",
+                                  {{"_id", std::string(24, 'r')},
+                                   {"Friends",
+                                    {{{"user_id", std::string(24, accepted)}, {"State", 3}},
+                                     {{"user_id", Me}, {"State", 3}}}}}}},
+                                invited}}};
+    };
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "own park" : "a friend's park");
+        parks.showVisited = !own;
+        mirelon::testing::RecordingRemote remote;
+        FriendService service{remote};
+        FriendManager manager{service, bus, &clock, {}, kernel::Later<park::IInstanceManager>(parks)};
+        manager.SetFriendCharacterServices(Services());
+        manager.GetFriends(16, 0);
+        remote.Reply("getFriends", list('b'));
+        ASSERT_EQ(manager.CharacterSpawner() != nullptr, own);
+        if (own) {
+            EXPECT_EQ(manager.CharacterSpawner()->Figures().size(), 1u) << "the invitation gets no figure";
+            manager.GetFriends(16, 0);
+            remote.Reply("getFriends", list('b'));
+            EXPECT_EQ(manager.CharacterSpawner()->Figures().size(), 1u) << "a later list adds none";
+        }
+    }
 }
 
 } // namespace

@@ -30,7 +30,6 @@
 #include "social/friends/window/FriendPanels.h"
 #include "social/friends/window/FriendViewModel.h"
 #include "social/friends/window/FriendWindowRules.h"
-#include "social/news/NewsWindow.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/widgets/ProgressBar.h"
 #include "ui/widgets/ToolTip.h"
@@ -355,7 +354,6 @@ void RegisterFriendViews(platform::ComponentRegistry& registry) {
     RegisterFriendPanelViews(registry);
     RegisterFriendSuggestionViews(registry);
     RegisterAvatarViews(registry);
-    RegisterNewsViews(registry);
 }
 
 } // namespace mirelon::social

@@ -52,6 +52,7 @@ protected:
         platform::RegisterUiComponents(graph.Components());
         ui::RegisterUiViews(graph.Components());
         RegisterFriendViews(graph.Components());
+        RegisterNewsViews(graph.Components());
         Start();
     }
 

@@ -61,7 +61,9 @@ bool OnMap(double x, double y) {
 // Collects the opened and closed windows, popups and context menus between two questions.
 struct TouchScreen::Tracker {
     std::vector<std::string> changes;
-    int shown = 0; // popups and windows opened minus those closed
+    int shown = 0; // popups opened minus those closed
+    // The navigator shows one window at a time: a window it replaces closes without a message.
+    bool windowShown = false;
     std::vector<kernel::MessageSubscriptionToken> tokens;
 
     explicit Tracker(kernel::IMessageBus* bus) {
@@ -71,11 +73,11 @@ struct TouchScreen::Tracker {
         tokens.push_back(
             bus->Subscribe<kernel::WindowOpenedMessage>([this](const kernel::WindowOpenedMessage& m) {
                 changes.push_back("opened window " + m.WindowType());
-                ++shown;
+                windowShown = true;
             }));
         tokens.push_back(bus->Subscribe<ui::WindowClosedMessage>([this](const ui::WindowClosedMessage& m) {
             changes.push_back("closed window " + m.WindowType());
-            shown = std::max(0, shown - 1);
+            windowShown = false;
         }));
         tokens.push_back(bus->Subscribe<ui::PopupOpenedMessage>([this](const ui::PopupOpenedMessage& m) {
             changes.push_back("opened popup " + m.PopupType);
@@ -147,7 +149,7 @@ TouchScreen::TouchScreen(platform::SceneGraph& graph, kernel::IMessageBus* bus)
     };
     hooks.describeHit = [this](platform::Vector2 point) { return DescribeHit(point); };
     hooks.takeChanges = [this] { return _tracker->Take(); };
-    hooks.anythingOpen = [this] { return _tracker->shown > 0; };
+    hooks.anythingOpen = [this] { return _tracker->shown > 0 || _tracker->windowShown; };
     hooks.snapshot = [this](const std::string& path, std::string& error) {
         auto& ui = _graph.Extension<platform::UiSystem>();
         return platform::WriteSceneSnapshotPng(_graph, &ui, path, &error);

@@ -74,7 +74,7 @@ public:
     kernel::EpochTime GetEndDate() const override;
     void OpenAccelerateLotteryPopup() override;
 
-    park::BuildingDataProvider* GetLotteryBuildingData() const { return _building; }
+    park::BuildingDataProvider* GetLotteryBuildingData() const override { return _building; }
     // The first template; none before the answer or without templates.
     const server::TreasureChestTemplate* FirstTemplate() const;
     const std::optional<server::TreasureChestTemplatesResponse>& LotteryConfig() const { return _config; }

@@ -23,6 +23,7 @@
 #include "social/friends/FriendGiftPopups.h"
 #include "social/friends/FriendMessages.h"
 #include "social/friends/FriendService.h"
+#include "social/friends/visit/FriendCharacterSpawner.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -85,12 +86,17 @@ FriendManager::FriendManager(FriendService& service, kernel::IMessageBus& bus, c
 
 FriendManager::~FriendManager() = default;
 
+void FriendManager::SetFriendCharacterServices(const FriendCharacterServices& services) {
+    _characterServices = std::make_unique<FriendCharacterServices>(services);
+}
+
 void FriendManager::InitializeSelf() {
     IsInitializedSelf(true);
 }
 
 void FriendManager::DeInitializeSelf() {
     IsInitializedSelf(false);
+    _friendCharacterSpawner.reset();
     _friends.reset();
 }
 
@@ -376,8 +382,18 @@ VOFriend* FriendManager::GetFriendWithRelationId(const kernel::MongoId& relation
     return found != _friends->end() ? &*found : nullptr;
 }
 
-void FriendManager::InitFriendCharacterSpawner(const std::vector<VOFriend>& /*friends*/) {
-    // The friend characters of the own park are not built yet: there is nothing to refresh.
+void FriendManager::InitFriendCharacterSpawner(const std::vector<VOFriend>& friends) {
+    if (_friendCharacterSpawner != nullptr) {
+        _friendCharacterSpawner->UpdateFriendCharacters(friends);
+        return;
+    }
+    // The figures live in the park current at their making: never make them in a friend's park.
+    if (friends.empty() || !InOwnPark()) {
+        return;
+    }
+    _friendCharacterSpawner = std::make_unique<FriendCharacterSpawner>(
+        friends, *this,
+        _characterServices ? *_characterServices : FriendCharacterServices::FromLocator(nullptr));
 }
 
 std::int32_t FriendManager::GetFriendChestCount() const {

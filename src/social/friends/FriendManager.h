@@ -31,7 +31,9 @@ class IUserManager;
 
 namespace mirelon::social {
 
+class FriendCharacterSpawner;
 class FriendService;
+struct FriendCharacterServices;
 
 // The friend list and the friend news of every simulation reply in the own park: unread counts,
 // gifts received and pending, hearts to fetch, open invitations. Every answer of the friend
@@ -103,6 +105,10 @@ public:
     // The friends in state InvitedBy of the last list; -1 before the first list.
     std::int32_t LastInviteCount() const { return _lastInviteCount; }
     const std::vector<VOGift>& CurrentlySelectableGifts() const { return _currentlySelectableGifts; }
+    // The figures of the accepted friends in the own park; none before the first such list.
+    const FriendCharacterSpawner* CharacterSpawner() const { return _friendCharacterSpawner.get(); }
+    // Tests hand their doubles in; otherwise the figures take the locator's services.
+    void SetFriendCharacterServices(const FriendCharacterServices& services);
 
     // The answers, as the call objects deliver them.
     void OnFriendList(const GetFriendsResponse& response);
@@ -150,6 +156,8 @@ private:
     std::vector<ReceivedFriendGifts> _receivedGifts;
     std::int32_t _lastInviteCount = -1;
     std::vector<VOGift> _currentlySelectableGifts;
+    std::unique_ptr<FriendCharacterServices> _characterServices;
+    std::unique_ptr<FriendCharacterSpawner> _friendCharacterSpawner;
     std::vector<platform::Subscription> _answers;
     ListViewAdapter _listView{*this};
     kernel::MessageSender _sender{this};

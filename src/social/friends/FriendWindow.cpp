@@ -313,18 +313,20 @@ void FriendWindow::HelpAll() {
 }
 
 void FriendWindow::OpenChest() {
-    auto* boosters =
-        _serviceLocator != nullptr ? _serviceLocator->GetService<boosters::BoosterManager>() : nullptr;
+    OpenFriendChest(_serviceLocator, _bus, HeldHearts());
+}
+
+void OpenFriendChest(kernel::IServiceLocator* locator, kernel::IMessageBus* bus, std::int32_t hearts) {
+    auto* boosters = locator != nullptr ? locator->GetService<boosters::BoosterManager>() : nullptr;
     if (boosters == nullptr) {
         return;
     }
-    const std::int32_t hearts = HeldHearts();
     std::vector<std::shared_ptr<boosters::VOBooster>> chests = boosters->GetAvailableFriendBoosters();
     if (OpenChestStepFor(hearts, chests.size()) == OpenChestStep::BuyThenOpen) {
         try {
             std::make_shared<boosters::BuyBoosterCommand>(
                 "booster_friend",
-                server::VOPrice(static_cast<std::uint32_t>(MAX_FRIENDS_HELPED),
+                server::VOPrice(static_cast<std::uint32_t>(FriendWindow::MAX_FRIENDS_HELPED),
                                 server::Currency::Friend_point),
                 1, *boosters)
                 ->Execute();
@@ -333,12 +335,12 @@ void FriendWindow::OpenChest() {
         }
         chests = boosters->GetAvailableFriendBoosters();
     }
-    if (!chests.empty() && _bus != nullptr) {
+    if (!chests.empty() && bus != nullptr) {
         kernel::NavigateOptions options;
         options.Mode = kernel::WindowMode::FullyModal;
         options.TypedWindowAction = std::make_shared<boosters::BoosterWindowAction>(chests.front());
-        _bus->Publish(kernel::Navigate(std::make_shared<int>(0), "BoosterWindow",
-                                       kernel::NavigateAction::Show, options));
+        bus->Publish(kernel::Navigate(std::make_shared<int>(0), "BoosterWindow", kernel::NavigateAction::Show,
+                                      options));
     }
 }
 

@@ -12,6 +12,7 @@
 
 namespace mirelon::kernel {
 class IMessageBus;
+class IServiceLocator;
 } // namespace mirelon::kernel
 namespace mirelon::platform {
 class Button;
@@ -125,6 +126,10 @@ private:
 // the friend record, the loading screen hidden by the switch's callback.
 void VisitFriendPark(const VOFriend& friendRecord, kernel::IMessageBus& bus,
                      const platform::SceneGraph& graph);
+
+// The friend chest: bought first for 10 hearts when none waits unopened, then the first one
+// opens in the booster window.
+void OpenFriendChest(kernel::IServiceLocator* locator, kernel::IMessageBus* bus, std::int32_t hearts);
 
 void RegisterFriendViews(platform::ComponentRegistry& registry);
 

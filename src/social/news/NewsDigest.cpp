@@ -30,7 +30,7 @@ std::vector<VONews> BuildNewsDigest(const NewsSources& sources) {
               server::EmployeeType::Zookeeper}) {
             for (const bool team : {false, true}) {
                 if (sources.EmployeeXp(type, team) > 0) {
-                    pages.push_back(VONews{NewsType::Employee, type, team, {}});
+                    pages.push_back(VONews{NewsType::Employee, nullptr, type, team, {}});
                 }
             }
         }
@@ -40,7 +40,8 @@ std::vector<VONews> BuildNewsDigest(const NewsSources& sources) {
     }
     if (sources.GuildHasNews) {
         for (const std::string& applicant : sources.GuildApplicants) {
-            pages.push_back(VONews{NewsType::Guild, server::EmployeeType::Gardener, false, applicant});
+            pages.push_back(
+                VONews{NewsType::Guild, nullptr, server::EmployeeType::Gardener, false, applicant});
         }
     }
     return pages;

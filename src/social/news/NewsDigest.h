@@ -21,14 +21,20 @@ enum class NewsType : std::int32_t {
     Guild = 7
 };
 
+class NewsWindow;
+
 // One page of the news digest.
 struct VONews {
     NewsType Type = NewsType::None;
+    // The window that built the page; its views call back into it.
+    NewsWindow* Window = nullptr;
     server::EmployeeType EmployeeType = server::EmployeeType::Gardener;
     // Employee pages: the page is about teams instead of single employees.
     bool EmployeeTeam = false;
     // Guild pages: the applicant's name.
     std::string GuildApplicationSender;
+
+    bool operator==(const VONews&) const = default;
 };
 
 // What the digest is built from, as the services answer it at one moment.

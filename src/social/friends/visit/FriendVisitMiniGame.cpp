@@ -293,6 +293,10 @@ void BaseFriendVisitMiniGame::Focus(platform::Vector3 target, bool resetRotation
 
 std::shared_ptr<world::GameObjectDefinition>
 SpawningFriendVisitMiniGame::ObjectDefinition(const std::string& skin) {
+    return SkinObjectDefinition(skin);
+}
+
+std::shared_ptr<world::GameObjectDefinition> SkinObjectDefinition(const std::string& skin) {
     auto definition = std::make_shared<world::GameObjectDefinition>();
     definition->Id = skin;
     definition->Type = "object";

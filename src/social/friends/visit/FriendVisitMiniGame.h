@@ -156,6 +156,10 @@ void PublishMiniGameParticle(kernel::IMessageBus* bus, const kernel::SenderRef& 
                              const world::GameEntity& entity, const std::string& effect,
                              platform::Vector3 offset, float scale);
 
+// A definition of one "object" component whose skin is the visual template: the client-made
+// figures and objects of the friend features.
+std::shared_ptr<world::GameObjectDefinition> SkinObjectDefinition(const std::string& skin);
+
 // The client-only record of a mini-game object: it gives the object an id ("minigame_fossils_2")
 // so that the object can be found in the park like any other.
 class MiniGameObjectData : public world::GameEntityModule, public world::IParkObjectDataProvider {

@@ -22,8 +22,6 @@
 
 namespace mirelon::social {
 
-namespace {
-
 void ShowStandardPopup(kernel::IMessageBus& bus, const std::string& title, const std::string& text,
                        std::vector<kernel::NotificationButton> buttons) {
     auto data = std::make_shared<kernel::StandardNotificationData>(
@@ -39,8 +37,6 @@ kernel::NotificationButton CloseButton(const char* label) {
     return kernel::NotificationButton(content::Loca::Get(label),
                                       [](kernel::INotification& popup) { popup.Close(); });
 }
-
-} // namespace
 
 std::string FriendShortDate(kernel::IServiceLocator* locator, const kernel::EpochTime& date) {
     auto* root = locator != nullptr ? locator->GetService<kernel::Bootstrap>() : nullptr;

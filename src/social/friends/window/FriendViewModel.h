@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/messages/NotificationConfig.h"
 #include "kernel/services/MessageSubscriptionToken.h"
 #include "social/friends/FriendRecords.h"
 #include "ui/binding/ViewModelBehavior.h"
@@ -25,6 +26,12 @@ namespace mirelon::social {
 
 class FriendWindow;
 class IFriendManager;
+
+// A "StandardNotification" with localised title and text and the buttons, duplicates allowed.
+void ShowStandardPopup(kernel::IMessageBus& bus, const std::string& title, const std::string& text,
+                       std::vector<kernel::NotificationButton> buttons);
+// A popup button with the localised label that closes its popup.
+kernel::NotificationButton CloseButton(const char* label);
 
 // The relation's date in the device's short format.
 std::string FriendShortDate(kernel::IServiceLocator* locator, const kernel::EpochTime& date);

@@ -4,6 +4,7 @@
 #include "social/guild/GuildInviteManager.h"
 #include "social/guild/GuildManager.h"
 #include "social/guild/GuildMemberManager.h"
+#include "social/guild/contests/GuildContestManager.h"
 
 namespace mirelon::social {
 
@@ -27,8 +28,8 @@ DefaultGuildHelperFactory::CreateNotificationManager(GuildManager&) {
 std::unique_ptr<IGuildRankingManager> DefaultGuildHelperFactory::CreateRankingManager(GuildManager&) {
     return std::make_unique<PendingGuildHelper<IGuildRankingManager>>();
 }
-std::unique_ptr<IGuildContestManager> DefaultGuildHelperFactory::CreateContestManager(GuildManager&) {
-    return std::make_unique<PendingGuildHelper<IGuildContestManager>>();
+std::unique_ptr<IGuildContestManager> DefaultGuildHelperFactory::CreateContestManager(GuildManager& manager) {
+    return std::make_unique<GuildContestManager>(manager, GuildContestServices{});
 }
 
 } // namespace mirelon::social

@@ -106,7 +106,8 @@ public:
     virtual void StartDonation(const VOGuildDonationTemplate& donationTemplate) = 0;
     virtual void RedeemDonation(const VOGuildDonation& donation) = 0;
 };
-class IGuildContestManager : public virtual IGuildHelperManager {};
+// Declared in contests/IGuildContestManager.h.
+class IGuildContestManager;
 class IGuildNotificationManager : public virtual IGuildHelperManager {};
 class IGuildRankingManager : public virtual IGuildHelperManager {};
 class IGuildEventManager : public virtual IGuildHelperManager {};

@@ -18,6 +18,7 @@
 #include "localserver/handlers/FeatureHandlers.h"
 #include "localserver/handlers/FriendGiftHandlers.h"
 #include "localserver/handlers/FriendHandlers.h"
+#include "localserver/handlers/GuildContestHandlers.h"
 #include "localserver/handlers/GuildHandlers.h"
 #include "localserver/handlers/HealthHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
@@ -88,6 +89,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterFriendHandlers(rpc);
     RegisterFriendGiftHandlers(rpc);
     RegisterGuildHandlers(rpc);
+    RegisterGuildContestHandlers(rpc);
     // The account services: portal links.
     RegisterPortalHandlers(rpc);
 }

@@ -1093,6 +1093,18 @@ std::optional<json> GuildNewsOf(Session& session, ServerState& state) {
     return news;
 }
 
+std::optional<CallerGuild> CallerGuildOf(Session& session, ServerState& state) {
+    const auto membership = MembershipOf(CallerUserId(session, state), state);
+    if (!membership) {
+        return std::nullopt;
+    }
+    return CallerGuild{membership->guildId, membership->guild, membership->member};
+}
+
+void TouchGuildNews(json& guild, const char* stamp) {
+    Touch(guild, stamp);
+}
+
 void RegisterGuildHandlers(RpcDispatcher& rpc) {
     rpc.Register("guild", "getGuild", GetGuild);
     rpc.Register("guild", "getGuildTemplates", GetGuildTemplates);

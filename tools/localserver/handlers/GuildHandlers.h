@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 
 namespace mirelon::localserver {
 
@@ -18,5 +19,16 @@ void RegisterGuildHandlers(RpcDispatcher& rpc);
 // The "guild_news" block of the simulation reply: the guild's id and its change stamps, none for
 // a player in no guild.
 std::optional<nlohmann::json> GuildNewsOf(Session& session, ServerState& state);
+
+// The caller's guild document and member record (both in the kept "guilds" document), none for a
+// player in no guild; for the guild features served from other files.
+struct CallerGuild {
+    std::string guildId;
+    nlohmann::json* guild = nullptr;
+    nlohmann::json* member = nullptr;
+};
+std::optional<CallerGuild> CallerGuildOf(Session& session, ServerState& state);
+// Sets the guild's news stamp of that name to now.
+void TouchGuildNews(nlohmann::json& guild, const char* stamp);
 
 } // namespace mirelon::localserver

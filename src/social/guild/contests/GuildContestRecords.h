@@ -57,6 +57,7 @@ public:
     }
 
     const kernel::MongoId& Id() const override { return _id; }
+    void Id(kernel::MongoId value) { _id = std::move(value); }
     const std::optional<kernel::EpochTime>& EndData() const override { return _endData; }
     void EndData(std::optional<kernel::EpochTime> value) { _endData = value; }
     const std::string& RewardProductId() const override { return _rewardProductId; }

@@ -113,6 +113,7 @@
 #include "social/friends/FriendServices.h"
 #include "social/friends/FriendWindow.h"
 #include "social/guild/GuildServices.h"
+#include "social/guild/contests/GuildContestViews.h"
 #include "store/manager/StorePaymentManager.h"
 #include "store/payment/MirelonPaymentService.h"
 #include "store/premium/PremiumAccountBonusManager.h"
@@ -408,6 +409,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterBuildingViews(p.scene->Components());
     features::RegisterVideoAdViews(p.scene->Components());
     social::RegisterFriendViews(p.scene->Components());
+    social::RegisterGuildContestViews(p.scene->Components());
     boosters::RegisterLotteryViews(p.scene->Components());
     boosters::RegisterSpecialOfferViews(p.scene->Components());
     features::RegisterStaffViews(p.scene->Components());

@@ -1,0 +1,384 @@
+#include "social/guild/contests/GuildContestViews.h"
+
+#include "content/localisation/Loca.h"
+#include "features/products/ProductManager.h"
+#include "features/products/VOProduct.h"
+#include "features/products/VOWarehouseProduct.h"
+#include "kernel/messages/PopupMessages.h"
+#include "kernel/services/IMessageBus.h"
+#include "kernel/services/IServiceLocator.h"
+#include "kernel/values/DateUtils.h"
+#include "platform/core/Log.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/TemplateFields.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Graphics.h"
+#include "server/seams/IProductManager.h"
+#include "server/wallet/IBalanceProvider.h"
+#include "server/wallet/IPaymentManager.h"
+#include "server/wallet/PaymentNotificationData.h"
+#include "social/guild/GuildManager.h"
+#include "social/guild/IGuildManager.h"
+#include "social/guild/contests/GuildContestCommands.h"
+#include "social/guild/contests/GuildContestManager.h"
+#include "social/guild/contests/GuildContestMessages.h"
+#include "ui/lists/Pagers.h"
+#include "ui/swipe/SwipeListConfig.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace mirelon::social {
+namespace {
+
+constexpr const char* PlaceholderStackId = "dummy_user_product";
+
+GuildContestManager* ContestsOf(kernel::IServiceLocator* locator) {
+    auto* guilds = locator != nullptr ? locator->GetService<IGuildManager>() : nullptr;
+    return guilds != nullptr ? dynamic_cast<GuildContestManager*>(&guilds->GetContestManager()) : nullptr;
+}
+
+std::string AnimalName(const std::string& productId) {
+    return content::Loca::Get(productId + "_name");
+}
+
+void SetText(platform::TextLabel* label, std::string text) {
+    if (label != nullptr) {
+        label->SetText(std::move(text));
+    }
+}
+
+void SetActive(platform::SceneObject* object, bool active) {
+    if (object != nullptr) {
+        object->SetActive(active);
+    }
+}
+
+void ShowPopup(kernel::IMessageBus* bus, const std::string& type,
+               std::shared_ptr<kernel::INotificationData> data) {
+    if (bus != nullptr) {
+        bus->Publish(kernel::ShowPopupMessage(std::make_shared<int>(0), type, std::move(data),
+                                              kernel::ShowPopupOptions{0.0f, true, false}));
+    }
+}
+
+} // namespace
+
+// --- the contest row ---------------------------------------------------------------------------------
+
+void GuildContestViewModel::OnAwake() {
+    PublishOperation("Donate", [this](const ui::BinderParameters&) { Donate(); });
+}
+
+void GuildContestViewModel::Contest(std::shared_ptr<IGuildContest> contest) {
+    _contest = std::move(contest);
+    if (_contest == nullptr) {
+        SetActive(_animalPart, false);
+        StopTimer();
+        return;
+    }
+    const auto* animal = dynamic_cast<const AnimalContest*>(_contest.get());
+    if (animal == nullptr) {
+        return;
+    }
+    SetActive(_animalPart, true);
+    const std::string product = AnimalName(animal->ProductId());
+    SetText(_title, content::Loca::Get("window_guild_contest_title", "product", product));
+    SetText(_description,
+            content::Loca::Get(animal->TemplateId() + "_contest_description", "product", product));
+    if (_figure != nullptr) {
+        _figure->SetSprite(animal->Provider() + "_big");
+    }
+    StartTimer(1.0f);
+    Tick();
+}
+
+void GuildContestViewModel::OnTimerTick() {
+    ui::ViewModelBehavior::OnTimerTick();
+    Tick();
+}
+
+void GuildContestViewModel::Tick() {
+    if (_contest == nullptr) {
+        return;
+    }
+    GuildContestManager* contests = ContestsOf(_serviceLocator);
+    const std::int64_t now = contests != nullptr ? contests->Now() : 0;
+    const auto& end = _contest->EndData();
+    const std::int64_t left = end ? std::max<std::int64_t>(end->ToLong() - now, 0) : 0;
+    if (left <= 0) {
+        SetText(_timerText, content::Loca::Get("guild_contest_time_over_text"));
+    } else {
+        const auto automatic = kernel::DateUtils::TimeUnitVisibility::Auto;
+        SetText(_timerText,
+                content::Loca::Get("guild_contest_timer_text", "time",
+                                   kernel::DateUtils::TimeSpanString(static_cast<double>(left), automatic,
+                                                                     automatic, automatic, automatic, -10)));
+    }
+    if (_donateButton != nullptr) {
+        _donateButton->SetInteractable(left > 0);
+    }
+}
+
+void GuildContestViewModel::Donate() {
+    if (_contest == nullptr || (_donateButton != nullptr && !_donateButton->Interactable())) {
+        return;
+    }
+    ShowPopup(_bus, "GuildContestDonationNotification",
+              std::make_shared<GuildContestDonationNotificationData>(_contest));
+}
+
+// --- the contest window ------------------------------------------------------------------------------
+
+void GuildContestWindow::Init() {
+    GuildBaseWindow::Init();
+    if (_listConfig != nullptr && !_provider) {
+        _provider = std::make_unique<ContestProvider>(*_listConfig);
+        _provider->UpdateDelegate = [](GuildContestViewModel& row,
+                                       const std::shared_ptr<IGuildContest>& contest, std::int32_t,
+                                       std::int32_t index) {
+            row.Owner().SetName("Contest" + std::to_string(index));
+            row.Contest(contest);
+        };
+        _provider->ResetDelegate = [](GuildContestViewModel& row, std::int32_t) { row.Contest(nullptr); };
+    }
+    if (_bus != nullptr) {
+        AddSubscribtionForCleanup(_bus->Subscribe<GuildContestReceivedMessage>(
+            [this](const GuildContestReceivedMessage& m) { OnContests(m.Contests()); }));
+    }
+    SetActive(_emptyText != nullptr ? &_emptyText->Owner() : nullptr, false);
+    SetActive(_waitingIndicator, true);
+    if (_figure != nullptr) {
+        _figure->SetSprite("char_butler_big");
+    }
+    if (GuildContestManager* contests = ContestsOf(_serviceLocator)) {
+        contests->RefreshCurrentContest(false);
+    }
+}
+
+void GuildContestWindow::OnContests(const GuildContestList& contests) {
+    SetActive(_waitingIndicator, false);
+    SetActive(_emptyText != nullptr ? &_emptyText->Owner() : nullptr, contests.empty());
+    if (!_provider || _listConfig == nullptr) {
+        return;
+    }
+    _provider->LockPageJump = contests.size() == 1;
+    _provider->UpdateData(contests);
+    _listConfig->UpdateDataProvider(*_provider);
+    platform::EngineLog::Info("[Guild] contest window shows " + std::to_string(contests.size()) +
+                              " contest(s)");
+}
+
+// --- the donation popup ------------------------------------------------------------------------------
+
+GuildContestDonationNotificationData::GuildContestDonationNotificationData(
+    std::shared_ptr<IGuildContest> contest)
+    : StandardNotificationData(kernel::NotificationConfig("GuildContestDonationNotification", {}),
+                               content::Loca::Get("popup_guild_contest_donation_title"), "", true, "",
+                               kernel::PopupPriority::PRIORITY_STANDARD, false),
+      Contest(std::move(contest)) {}
+
+void GuildContestDonationViewModel::OnAwake() {
+    PublishOperation("OnPagerUpdated", [this](const ui::BinderParameters&) { OnPagerUpdated(); });
+}
+
+void GuildContestDonationViewModel::Bind(GuildContestDonationNotification* popup,
+                                         const GuildContestDonationEntry* entry, std::int32_t presetAmount) {
+    _popup = popup;
+    _entry = entry != nullptr ? std::optional<GuildContestDonationEntry>(*entry) : std::nullopt;
+    if (!_entry) {
+        SetActive(_animalPart, false);
+        SetActive(_shopPart, false);
+        Owner().SetActive(false);
+        return;
+    }
+    Owner().SetActive(true);
+    if (_pager != nullptr && !_pagerChanged.Active()) {
+        _pagerChanged = _pager->OnValueChanged().Subscribe([this] { OnPagerUpdated(); });
+        // The pager's own buttons step it; the row only listens to the value.
+        if (_pager->DecreaseButton != nullptr) {
+            _pager->DecreaseButton->OnClick().AddListener([this] { _pager->Decrease(); });
+        }
+        if (_pager->IncreaseButton != nullptr) {
+            _pager->IncreaseButton->OnClick().AddListener([this] { _pager->Increase(); });
+        }
+    }
+    const std::string name = _entry->Product != nullptr ? _entry->Product->LocalizedName() : std::string();
+    SetText(_nameText, name);
+    if (!_entry->StackId) {
+        SetActive(_animalPart, false);
+        SetActive(_shopPart, true);
+        _unitPrice = _entry->Product != nullptr ? _entry->Product->ShopPrice() : server::VOPrice();
+        std::int32_t most = 0;
+        auto* balance =
+            _serviceLocator != nullptr ? _serviceLocator->GetService<server::IBalanceProvider>() : nullptr;
+        if (balance != nullptr && _unitPrice.Price() > 0) {
+            most = balance->GetMaxPossibleBuyAmount(_unitPrice);
+        }
+        if (_pager != nullptr) {
+            _pager->Owner().SetActive(true);
+            _pager->Init(0, most, presetAmount);
+        }
+        ShowPrice();
+        OnPagerUpdated();
+        return;
+    }
+    SetActive(_shopPart, false);
+    SetActive(_animalPart, true);
+    SetText(_countText, std::to_string(_entry->Count) + "x");
+    SetActive(_emptyText != nullptr ? &_emptyText->Owner() : nullptr, _entry->Count < 1);
+    if (_pager != nullptr) {
+        _pager->Owner().SetActive(_entry->Count > 0);
+        _pager->Init(0, _entry->Count, presetAmount);
+    }
+    OnPagerUpdated();
+}
+
+void GuildContestDonationViewModel::ShowPrice() {
+    const std::int64_t amount = _pager != nullptr ? _pager->CurrentAmount() : 0;
+    SetText(_priceText, std::to_string(static_cast<std::int64_t>(_unitPrice.Price()) * amount));
+}
+
+void GuildContestDonationViewModel::OnPagerUpdated() {
+    if (_popup == nullptr || !_entry || _pager == nullptr) {
+        return;
+    }
+    if (!_entry->StackId) {
+        ShowPrice();
+        _popup->OnBuyAmount(_pager->CurrentAmount());
+    } else if (*_entry->StackId != PlaceholderStackId) {
+        _popup->OnWarehouseAmount(*_entry->StackId, _pager->CurrentAmount());
+    }
+}
+
+GuildContestManager* GuildContestDonationNotification::Contests() const {
+    return ContestsOf(_serviceLocator);
+}
+
+features::ProductManager* GuildContestDonationNotification::Products() const {
+    auto* products =
+        _serviceLocator != nullptr ? _serviceLocator->GetService<server::IProductManager>() : nullptr;
+    return dynamic_cast<features::ProductManager*>(products);
+}
+
+void GuildContestDonationNotification::OnAwake() {
+    BaseNotification::OnAwake();
+    PublishOperation("Donate", [this](const ui::BinderParameters&) { Donate(); });
+}
+
+void GuildContestDonationNotification::ProcessData(const ui::PopupFields& fields) {
+    BaseNotification::ProcessData(fields);
+    const auto data = std::dynamic_pointer_cast<GuildContestDonationNotificationData>(GetData());
+    _contest = data != nullptr ? data->Contest : nullptr;
+    _selection.clear();
+    _buyAmount = 0;
+    _entries.clear();
+    _product = nullptr;
+    if (_listConfig != nullptr && !_provider) {
+        _provider = std::make_unique<EntryProvider>(*_listConfig);
+        _provider->UpdateDelegate = [this](GuildContestDonationViewModel& row,
+                                           const GuildContestDonationEntry& entry, std::int32_t,
+                                           std::int32_t index) {
+            row.Owner().SetName("Entry" + std::to_string(index));
+            const auto selected = entry.StackId ? _selection.find(*entry.StackId) : _selection.end();
+            row.Bind(this, &entry, selected != _selection.end() ? selected->second : 0);
+        };
+        _provider->ResetDelegate = [](GuildContestDonationViewModel& row, std::int32_t) {
+            row.Bind(nullptr, nullptr, 0);
+        };
+    }
+    const auto* animal = dynamic_cast<const AnimalContest*>(_contest.get());
+    features::ProductManager* products = Products();
+    if (animal != nullptr && products != nullptr) {
+        _product = products->FindProduct(animal->ProductId());
+    }
+    if (_product != nullptr) {
+        _entries.push_back({std::nullopt, _product, 0});
+        const auto& construction = _product->ConstructionData();
+        const std::string objectId = construction ? construction->ObjectId : std::string();
+        for (const auto& stack : products->Stacks()) {
+            const features::VOProduct* stackProduct = products->FindProduct(stack->Product_id);
+            if (stack->Count() < 1 || stackProduct == nullptr || !stackProduct->ConstructionData() ||
+                objectId.empty() || stackProduct->ConstructionData()->ObjectId != objectId) {
+                continue;
+            }
+            _entries.push_back({stack->Id().ToString(), stackProduct, stack->Count()});
+        }
+        if (_entries.size() == 1) {
+            _entries.push_back({std::string(PlaceholderStackId), _product, 0});
+        }
+    }
+    if (_provider && _listConfig != nullptr) {
+        _provider->UpdateData(_entries);
+        _listConfig->UpdateDataProvider(*_provider);
+    }
+    if (_donateButton != nullptr) {
+        _donateButton->SetInteractable(false);
+    }
+}
+
+void GuildContestDonationNotification::OnWarehouseAmount(const std::string& stackId, std::int32_t amount) {
+    if (amount > 0) {
+        _selection[stackId] = amount;
+    } else {
+        _selection.erase(stackId);
+    }
+    RefreshDonateButton();
+}
+
+void GuildContestDonationNotification::OnBuyAmount(std::int32_t amount) {
+    _buyAmount = std::max(amount, 0);
+    RefreshDonateButton();
+}
+
+void GuildContestDonationNotification::RefreshDonateButton() {
+    if (_donateButton != nullptr) {
+        _donateButton->SetInteractable(!_selection.empty() || _buyAmount > 0);
+    }
+}
+
+void GuildContestDonationNotification::Donate() {
+    std::erase_if(_selection, [](const auto& entry) { return entry.second < 1; });
+    GuildContestManager* contests = Contests();
+    if ((_selection.empty() && _buyAmount == 0) || contests == nullptr || _contest == nullptr ||
+        _product == nullptr) {
+        return;
+    }
+    const server::VOPrice unitPrice = _product->ShopPrice();
+    auto command = std::make_shared<DonateToContestCommand>(*contests, _contest, _selection, unitPrice,
+                                                            static_cast<std::uint32_t>(_buyAmount));
+    server::IPaymentManager* payments = contests->Manager().Payments();
+    if (_buyAmount > 0) {
+        kernel::NotificationButton yes(content::Loca::Get("alert_button_yes"),
+                                       [command, payments](kernel::INotification& popup) {
+                                           popup.Close();
+                                           if (payments != nullptr) {
+                                               payments->ExecuteRequest(*command);
+                                           }
+                                       });
+        auto confirm = std::make_shared<server::PaymentNotificationData>(
+            kernel::NotificationConfig("StandardNotification", {std::move(yes)}),
+            content::Loca::Get("popup_guild_contest_donation_confirm_title"), "", true, "icon_donations_big",
+            kernel::PopupPriority::PRIORITY_STANDARD, false);
+        confirm->Price =
+            server::VOPrice(unitPrice.Price() * static_cast<std::uint32_t>(_buyAmount), unitPrice.Currency());
+        confirm->AdditionalTexts.push_back(content::Loca::Get(
+            "popup_guild_contest_donation_confirm_text",
+            {{"amount", std::to_string(_buyAmount)}, {"product", _product->LocalizedName()}}));
+        ShowPopup(_bus, "StandardNotification", std::move(confirm));
+    } else if (payments != nullptr) {
+        payments->ExecuteRequest(*command);
+    }
+    Close();
+}
+
+void RegisterGuildContestViews(platform::ComponentRegistry& registry) {
+    platform::RegisterComponent<GuildContestWindow>(registry, GuildContestWindow::WindowType);
+    platform::RegisterComponent<GuildContestViewModel>(registry, "GuildContestViewModel");
+    platform::RegisterComponent<GuildContestDonationNotification>(registry,
+                                                                  "GuildContestDonationNotification");
+    platform::RegisterComponent<GuildContestDonationViewModel>(registry, "GuildContestDonationViewModel");
+}
+
+} // namespace mirelon::social

@@ -23,6 +23,7 @@
 #include "social/guild/contests/GuildContestCommands.h"
 #include "social/guild/contests/GuildContestManager.h"
 #include "social/guild/contests/GuildContestMessages.h"
+#include "social/guild/contests/GuildContestRules.h"
 #include "ui/lists/Pagers.h"
 #include "ui/swipe/SwipeListConfig.h"
 
@@ -373,7 +374,164 @@ void GuildContestDonationNotification::Donate() {
     Close();
 }
 
+// --- participation ---------------------------------------------------------------------------------
+
+void GuildContestParticipationViewModel::OnAwake() {
+    PublishOperation("Participate", [this](const ui::BinderParameters&) { Participate(); });
+}
+
+void GuildContestParticipationViewModel::Bind(std::shared_ptr<IGuildContest> contest, bool permission,
+                                              std::shared_ptr<IGuildContest> active) {
+    _contest = std::move(contest);
+    _active = std::move(active);
+    _permission = permission;
+    if (_contest == nullptr) {
+        SetActive(_animalPart, false);
+        Owner().SetActive(false);
+        return;
+    }
+    const auto* animal = dynamic_cast<const AnimalContest*>(_contest.get());
+    if (animal == nullptr) {
+        return;
+    }
+    Owner().SetActive(true);
+    SetActive(_animalPart, true);
+    SetText(_title,
+            content::Loca::Get("window_guild_contest_title", "product", AnimalName(animal->ProductId())));
+    SetText(_participants, std::to_string(animal->Participants()));
+    const ParticipationRowLook look = ParticipationRowLookOf(*_contest, _active.get(), _permission);
+    SetActive(_participateButton, look.showParticipate);
+    SetActive(_participatingMarker, look.participating);
+    SetActive(_greyOverlay, look.grey);
+    if (_background != nullptr) {
+        _background->SetSprite(look.background);
+    }
+}
+
+void GuildContestParticipationViewModel::Participate() {
+    if (_contest == nullptr) {
+        return;
+    }
+    ShowPopup(
+        _bus, "GuildContestParticipationInfoNotification",
+        std::make_shared<GuildContestParticipationInfoNotificationData>(_contest, _permission, _active));
+}
+
+void GuildContestParticipationWindow::Init() {
+    GuildBaseWindow::Init();
+    if (_listConfig != nullptr && !_provider) {
+        _provider = std::make_unique<ContestProvider>(*_listConfig);
+        _provider->UpdateDelegate = [this](GuildContestParticipationViewModel& row, const Row& contest,
+                                           std::int32_t, std::int32_t index) {
+            row.Owner().SetName("Contest" + std::to_string(index));
+            row.Bind(contest, _permission, _active);
+        };
+        _provider->ResetDelegate = [](GuildContestParticipationViewModel& row, std::int32_t) {
+            row.Bind(nullptr, false, nullptr);
+        };
+    }
+    auto* guilds = _serviceLocator != nullptr ? _serviceLocator->GetService<IGuildManager>() : nullptr;
+    _permission = MayParticipate(guilds != nullptr ? guilds->UserMember() : nullptr);
+    _open.clear();
+    _active = nullptr;
+    _currentReceived = false;
+    _openReceived = false;
+    SetActive(_waitingIndicator, true);
+    SetActive(_emptyText != nullptr ? &_emptyText->Owner() : nullptr, false);
+    if (_bus != nullptr) {
+        AddSubscribtionForCleanup(
+            _bus->Subscribe<GuildContestReceivedMessage>([this](const GuildContestReceivedMessage& m) {
+                _active = m.Contests().empty() ? nullptr : m.Contests().front();
+                if (_active != nullptr) {
+                    _permission = false;
+                }
+                _currentReceived = true;
+                Fill();
+            }));
+        AddSubscribtionForCleanup(_bus->Subscribe<GuildContestForParticipationReceivedMessage>(
+            [this](const GuildContestForParticipationReceivedMessage& m) {
+                _open = m.Contests();
+                _openReceived = true;
+                SetActive(_emptyText != nullptr ? &_emptyText->Owner() : nullptr, _open.empty());
+                Fill();
+            }));
+    }
+    if (GuildContestManager* contests = ContestsOf(_serviceLocator)) {
+        contests->RefreshAllActiveContests();
+        contests->RefreshCurrentContest(false);
+    }
+}
+
+void GuildContestParticipationWindow::Fill() {
+    if (!_currentReceived || !_openReceived) {
+        return;
+    }
+    SetActive(_waitingIndicator, false);
+    if (_provider && _listConfig != nullptr) {
+        _provider->UpdateData(_open);
+        _listConfig->UpdateDataProvider(*_provider);
+    }
+}
+
+GuildContestParticipationInfoNotificationData::GuildContestParticipationInfoNotificationData(
+    std::shared_ptr<IGuildContest> contest, bool participateEnabled,
+    std::shared_ptr<IGuildContest> activeContest)
+    : StandardNotificationData(kernel::NotificationConfig("GuildContestParticipationInfoNotification", {}),
+                               content::Loca::Get("popup_guild_contest_participation_title"), "", true, "",
+                               kernel::PopupPriority::PRIORITY_STANDARD, false),
+      Contest(std::move(contest)), ParticipateEnabled(participateEnabled),
+      ActiveContest(std::move(activeContest)) {}
+
+void GuildContestParticipationInfoNotification::OnAwake() {
+    BaseNotification::OnAwake();
+    PublishOperation("Participate", [this](const ui::BinderParameters&) { Participate(); });
+    PublishOperation("OnOkButtonClicked", [this](const ui::BinderParameters&) { OnOkButtonClicked(); });
+}
+
+void GuildContestParticipationInfoNotification::ProcessData(const ui::PopupFields& fields) {
+    BaseNotification::ProcessData(fields);
+    _info = std::dynamic_pointer_cast<GuildContestParticipationInfoNotificationData>(GetData());
+    if (_info == nullptr) {
+        return;
+    }
+    if (const auto* animal = dynamic_cast<const AnimalContest*>(_info->Contest.get())) {
+        SetText(_titel,
+                content::Loca::Get("window_guild_contest_title", "product", AnimalName(animal->ProductId())));
+        SetText(_infoText, content::Loca::Get(
+                               ParticipationInfoText(_info->ParticipateEnabled, _info->ActiveContest.get())));
+        SetText(_okButtonText, content::Loca::Get(_info->ActiveContest != nullptr
+                                                      ? "popup_guild_contest_participation_button_text"
+                                                      : "alert_button_ok"));
+    }
+    SetActive(_participateButton, _info->ParticipateEnabled);
+    SetActive(_okButton, !_info->ParticipateEnabled);
+}
+
+void GuildContestParticipationInfoNotification::Participate() {
+    if (_info != nullptr && _info->Contest != nullptr) {
+        if (GuildContestManager* contests = ContestsOf(_serviceLocator)) {
+            contests->ParticipateInContest(_info->Contest->Id().ToString());
+        }
+    }
+    Close();
+}
+
+void GuildContestParticipationInfoNotification::OnOkButtonClicked() {
+    if (_info != nullptr && _info->ActiveContest != nullptr) {
+        if (GuildContestManager* contests = ContestsOf(_serviceLocator)) {
+            contests->ShowWindow();
+        }
+    }
+    Close();
+}
+
 void RegisterGuildContestViews(platform::ComponentRegistry& registry) {
+    platform::RegisterComponent<GuildContestParticipationWindow>(registry,
+                                                                 GuildContestParticipationWindow::WindowType);
+    platform::RegisterComponent<GuildContestParticipationViewModel>(registry,
+                                                                    "GuildContestParticipationViewModel");
+    platform::RegisterComponent<GuildContestParticipationInfoNotification>(
+        registry, "GuildContestParticipationInfoNotification");
     platform::RegisterComponent<GuildContestWindow>(registry, GuildContestWindow::WindowType);
     platform::RegisterComponent<GuildContestViewModel>(registry, "GuildContestViewModel");
     platform::RegisterComponent<GuildContestDonationNotification>(registry,

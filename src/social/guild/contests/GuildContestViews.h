@@ -196,6 +196,113 @@ private:
     std::unique_ptr<EntryProvider> _provider;
 };
 
+class GuildContestParticipationWindow;
+
+// One open contest in the participation window: greyed while the guild runs another one.
+class GuildContestParticipationViewModel : public ui::ViewModelBehavior {
+public:
+    void Bind(std::shared_ptr<IGuildContest> contest, bool permission, std::shared_ptr<IGuildContest> active);
+    const std::shared_ptr<IGuildContest>& Contest() const { return _contest; }
+    void Participate();
+
+    platform::SceneObject* _animalPart = nullptr;
+    platform::TextLabel* _title = nullptr;
+    platform::TextLabel* _participants = nullptr;
+    platform::SceneObject* _participateButton = nullptr;
+    platform::SceneObject* _participatingMarker = nullptr;
+    platform::SceneObject* _greyOverlay = nullptr;
+    platform::Image* _background = nullptr;
+
+    template <class V> void Visit(V& v) {
+        v("_animalPart", _animalPart);
+        v("_title", _title);
+        v("_participants", _participants);
+        v("_participateButton", _participateButton);
+        v("_participatingMarker", _participatingMarker);
+        v("_greyOverlay", _greyOverlay);
+        v("_background", _background);
+    }
+
+protected:
+    void OnAwake() override;
+
+private:
+    std::shared_ptr<IGuildContest> _contest;
+    std::shared_ptr<IGuildContest> _active;
+    bool _permission = false;
+};
+
+// Every open contest; a Lead or CoLead of a guild without a current contest may enter one.
+class GuildContestParticipationWindow : public GuildBaseWindow {
+public:
+    static constexpr const char* WindowType = "GuildContestParticipationWindow";
+    using Row = std::shared_ptr<IGuildContest>;
+    using ContestProvider = ui::SwipeListContentProvider<GuildContestParticipationViewModel, Row>;
+
+    bool Permission() const { return _permission; }
+
+    ui::SwipeListConfig* _listConfig = nullptr;
+    platform::TextLabel* _emptyText = nullptr;
+    platform::SceneObject* _waitingIndicator = nullptr;
+
+    template <class V> void Visit(V& v) {
+        GuildBaseWindow::Visit(v);
+        v("_listConfig", _listConfig);
+        v("_emptyText", _emptyText);
+        v("_waitingIndicator", _waitingIndicator);
+    }
+
+protected:
+    void Init() override;
+
+private:
+    void Fill();
+
+    std::unique_ptr<ContestProvider> _provider;
+    bool _permission = false;
+    GuildContestList _open;
+    std::shared_ptr<IGuildContest> _active;
+    bool _currentReceived = false;
+    bool _openReceived = false;
+};
+
+class GuildContestParticipationInfoNotificationData : public kernel::StandardNotificationData {
+public:
+    GuildContestParticipationInfoNotificationData(std::shared_ptr<IGuildContest> contest,
+                                                  bool participateEnabled,
+                                                  std::shared_ptr<IGuildContest> activeContest);
+    std::shared_ptr<IGuildContest> Contest;
+    bool ParticipateEnabled;
+    std::shared_ptr<IGuildContest> ActiveContest;
+};
+
+// Tells whether the guild may enter the contest, and enters it.
+class GuildContestParticipationInfoNotification : public ui::BaseNotification {
+public:
+    void Participate();
+    void OnOkButtonClicked();
+
+    platform::TextLabel* _infoText = nullptr;
+    platform::SceneObject* _participateButton = nullptr;
+    platform::SceneObject* _okButton = nullptr;
+    platform::TextLabel* _okButtonText = nullptr;
+
+    template <class V> void Visit(V& v) {
+        BaseNotification::Visit(v);
+        v("_infoText", _infoText);
+        v("_participateButton", _participateButton);
+        v("_okButton", _okButton);
+        v("_okButtonText", _okButtonText);
+    }
+
+protected:
+    void OnAwake() override;
+    void ProcessData(const ui::PopupFields& fields) override;
+
+private:
+    std::shared_ptr<GuildContestParticipationInfoNotificationData> _info;
+};
+
 void RegisterGuildContestViews(platform::ComponentRegistry& registry);
 
 } // namespace mirelon::social

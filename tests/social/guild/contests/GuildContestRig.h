@@ -103,10 +103,10 @@ public:
             [this](const kernel::Navigate& n) { windows.push_back(n.WindowType); }));
     }
 
-    void Start(bool inGuild = true) {
+    void Start(bool inGuild = true, const char* role = "Lead") {
         guilds = std::make_unique<GuildManager>(
             bus, service, kernel::Later<IGuildHistory>(), notifications,
-            kernel::Later<server::IUserManager>(), kernel::Later<kernel::IGameConstants>(),
+            kernel::Later<server::IUserManager>(users), kernel::Later<kernel::IGameConstants>(),
             kernel::Later<server::IPaymentManager>(wallet), kernel::Later<platform::IKeyValueStore>(store),
             std::make_unique<ContestHelpers>(GuildContestServices{&clock, &warehouse, &actions}));
         guilds->Initialize();
@@ -115,7 +115,7 @@ public:
             {{"contest_templates",
               {{{"_id", "contest_dna_hunt"},
                 {"rewards", {{{"min_rank", 1}, {"max_rank", 1}, {"xp", 500}, {"parts_percent", 100}}}}}}}});
-        const json lead = {{"_id", "m1"}, {"user_id", "u1"}, {"user_name", "Ana"}, {"Role", "Lead"}};
+        const json lead = {{"_id", "m1"}, {"user_id", "u1"}, {"user_name", "Ana"}, {"Role", role}};
         remote.Reply("getGuild", inGuild
                                      ? json{{"_id", kGuildId}, {"name", "Rangers"}, {"guild_members", {lead}}}
                                      : json(nullptr));
@@ -149,6 +149,7 @@ public:
     FakeActionFactory actions;
     platform::MemoryKeyValueStore store;
     NoNotifications notifications;
+    FakeUserManager users{json{{"_id", "u1"}}};
     kernel::DateUtils clock{[this] { return kernel::UtcTime(std::chrono::seconds(now)); },
                             [] { return kernel::TimeSpan{}; }};
     PopupRequests popups{bus};

@@ -14,18 +14,18 @@
 namespace mirelon::social::testing {
 namespace {
 
-// The contest window from its template over the real contest manager.
-class GuildContestWindowTest : public ::testing::Test, public GuildContestRig {
-protected:
-    GuildContestWindowTest() {
-        Start();
+// A contest window from its template over the real contest manager.
+class ContestWindowRig : public GuildContestRig {
+public:
+    void Open(const char* prefab, const char* role = "Lead") {
+        Start(true, role);
         locator.Provide<IGuildManager>(guilds.get());
         locator.Provide<platform::TweenManager>(&tweens);
         graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
         platform::RegisterUiComponents(graph.Components());
         ui::RegisterUiViews(graph.Components());
         RegisterGuildContestViews(graph.Components());
-        root = graph.Instantiate("Prefabs/UI/Windows/GuildContestWindow");
+        root = graph.Instantiate(prefab);
         root->SetActive(true);
         loop.Step(0.02f);
     }
@@ -46,6 +46,11 @@ protected:
     platform::SceneGraph graph{loop};
     platform::TweenManager tweens{loop};
     platform::SceneObject* root = nullptr;
+};
+
+class GuildContestWindowTest : public ::testing::Test, public ContestWindowRig {
+protected:
+    GuildContestWindowTest() { Open("Prefabs/UI/Windows/GuildContestWindow"); }
 };
 
 TEST_F(GuildContestWindowTest, OpensWaitingAndShowsTheGuildsContestWithItsTime) {
@@ -72,6 +77,49 @@ TEST_F(GuildContestWindowTest, AGuildWithoutContestSeesTheEmptyText) {
     EXPECT_FALSE(Shown("Waiting"));
     EXPECT_TRUE(Shown("Empty"));
     EXPECT_EQ(Row(), nullptr);
+}
+
+constexpr const char* A = "5f1a2b3c4d5e6f7a8b9c3a01";
+constexpr const char* B = "5f1a2b3c4d5e6f7a8b9c3a02";
+
+class GuildContestParticipationWindowTest : public ::testing::Test, public ContestWindowRig {
+protected:
+    // The rows' looks once both lists have arrived: participate shown, greyed, participating.
+    std::map<std::string, std::vector<bool>> Rows(const char* role, const json& current) {
+        Open("Prefabs/UI/Windows/GuildContestParticipationWindow", role);
+        EXPECT_EQ(Sent(), (std::vector<std::string>{"getAllActiveContests", "getCurrentContests"}));
+        remote.Reply("getAllActiveContests", json::array({Contest(A, kNow + 99), Contest(B, kNow + 99)}));
+        EXPECT_TRUE(root->FindChild("Waiting")->ActiveSelf()) << "until both lists are in";
+        remote.Reply("getCurrentContests", current);
+        loop.Step(0.02f);
+        EXPECT_FALSE(root->FindChild("Waiting")->ActiveSelf());
+        std::map<std::string, std::vector<bool>> rows;
+        for (auto* row : root->GetComponentsInChildren<GuildContestParticipationViewModel>()) {
+            if (row->Contest() != nullptr) {
+                rows[row->Contest()->Id().ToString()] = {row->_participateButton->ActiveSelf(),
+                                                         row->_greyOverlay->ActiveSelf(),
+                                                         row->_participatingMarker->ActiveSelf()};
+            }
+        }
+        return rows;
+    }
+};
+
+TEST_F(GuildContestParticipationWindowTest, ALeadWithoutAContestMayEnterAny) {
+    const auto rows = Rows("Lead", json::array());
+    EXPECT_EQ(rows.at(A), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(rows.at(B), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(GuildContestParticipationWindowTest, AMemberMayNot) {
+    const auto rows = Rows("Member", json::array());
+    EXPECT_EQ(rows.at(A), (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(GuildContestParticipationWindowTest, AGuildInAContestGreysTheOthers) {
+    const auto rows = Rows("Lead", json::array({Contest(A, kNow + 99)}));
+    EXPECT_EQ(rows.at(A), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(rows.at(B), (std::vector<bool>{false, true, false}));
 }
 
 } // namespace

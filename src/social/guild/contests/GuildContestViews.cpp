@@ -14,6 +14,7 @@
 #include "platform/scene/TemplateFields.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
+#include "server/seams/IAction.h"
 #include "server/seams/IProductManager.h"
 #include "server/wallet/IBalanceProvider.h"
 #include "server/wallet/IPaymentManager.h"
@@ -23,8 +24,10 @@
 #include "social/guild/contests/GuildContestCommands.h"
 #include "social/guild/contests/GuildContestManager.h"
 #include "social/guild/contests/GuildContestMessages.h"
+#include "social/guild/contests/GuildContestPopupData.h"
 #include "social/guild/contests/GuildContestRules.h"
 #include "ui/lists/Pagers.h"
+#include "ui/popups/ActionViewModel.h"
 #include "ui/swipe/SwipeListConfig.h"
 
 #include <algorithm>
@@ -525,7 +528,43 @@ void GuildContestParticipationInfoNotification::OnOkButtonClicked() {
     Close();
 }
 
+// --- the reward popup ---------------------------------------------------------------------------------
+
+void GuildContestRewardsNotification::ProcessData(const ui::PopupFields& fields) {
+    BaseNotification::ProcessData(fields);
+    const auto data = std::dynamic_pointer_cast<GuildContestRewardsNotificationData>(GetData());
+    if (data == nullptr) {
+        return;
+    }
+    const VOGuildContestReward& reward = data->Reward;
+    GuildContestManager* contests = ContestsOf(_serviceLocator);
+    if (_actionView != nullptr && reward.RewardAction && contests != nullptr &&
+        contests->Actions() != nullptr) {
+        // For display only: the redeem command has run the reward's own action.
+        if (auto action = contests->Actions()->CreateAction(*reward.RewardAction)) {
+            action->PlayEffect(false);
+            _actionView->Action(std::move(action));
+        }
+    }
+    const std::string rank = std::to_string(reward.Rank);
+    SetText(_rankText, content::Loca::Get("guild_contest_rewards_notification_rank", "rank", rank));
+    const VOGuildContestTemplate* contestTemplate =
+        contests != nullptr ? contests->GetTemplate(reward.TemplateId.ToString()) : nullptr;
+    const auto points =
+        contestTemplate != nullptr ? RewardPoints(*contestTemplate, reward.Rank) : std::nullopt;
+    SetActive(_pointsRow, points.has_value());
+    if (points) {
+        SetText(_pointsText, std::to_string(*points));
+    }
+    const std::string product = AnimalName(reward.ProductId);
+    SetText(_contestName,
+            content::Loca::Get("guild_contest_rewards_notification_contest_name", "product", product));
+    SetText(_flavourText, content::Loca::Get("guild_contest_rewards_notification_description",
+                                             content::TokenDictionary{{"name", product}, {"rank", rank}}));
+}
+
 void RegisterGuildContestViews(platform::ComponentRegistry& registry) {
+    platform::RegisterComponent<GuildContestRewardsNotification>(registry, "GuildContestRewardsNotification");
     platform::RegisterComponent<GuildContestParticipationWindow>(registry,
                                                                  GuildContestParticipationWindow::WindowType);
     platform::RegisterComponent<GuildContestParticipationViewModel>(registry,

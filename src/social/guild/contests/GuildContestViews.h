@@ -24,6 +24,7 @@ class SceneObject;
 class TextLabel;
 } // namespace mirelon::platform
 namespace mirelon::ui {
+class ActionViewModel;
 class AmountPager;
 class SwipeListConfig;
 } // namespace mirelon::ui
@@ -301,6 +302,31 @@ protected:
 
 private:
     std::shared_ptr<GuildContestParticipationInfoNotificationData> _info;
+};
+
+// Announces a redeemed contest reward: its action, the rank, the guild points of the rank's tier
+// (hidden when the contest's template is unknown) and the contest's animal.
+class GuildContestRewardsNotification : public ui::BaseNotification {
+public:
+    ui::ActionViewModel* _actionView = nullptr;
+    platform::TextLabel* _rankText = nullptr;
+    platform::TextLabel* _pointsText = nullptr;
+    platform::SceneObject* _pointsRow = nullptr;
+    platform::TextLabel* _contestName = nullptr;
+    platform::TextLabel* _flavourText = nullptr;
+
+    template <class V> void Visit(V& v) {
+        BaseNotification::Visit(v);
+        v("_actionView", _actionView);
+        v("_rankText", _rankText);
+        v("_pointsText", _pointsText);
+        v("_pointsRow", _pointsRow);
+        v("_contestName", _contestName);
+        v("_flavourText", _flavourText);
+    }
+
+protected:
+    void ProcessData(const ui::PopupFields& fields) override;
 };
 
 void RegisterGuildContestViews(platform::ComponentRegistry& registry);

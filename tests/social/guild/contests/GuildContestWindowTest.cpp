@@ -5,6 +5,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/UiRegistry.h"
+#include "social/guild/contests/GuildContestPopupData.h"
 #include "social/guild/contests/GuildContestRig.h"
 #include "social/guild/contests/GuildContestViews.h"
 #include "ui/UiViews.h"
@@ -120,6 +121,32 @@ TEST_F(GuildContestParticipationWindowTest, AGuildInAContestGreysTheOthers) {
     const auto rows = Rows("Lead", json::array({Contest(A, kNow + 99)}));
     EXPECT_EQ(rows.at(A), (std::vector<bool>{false, false, true}));
     EXPECT_EQ(rows.at(B), (std::vector<bool>{false, true, false}));
+}
+
+// The reward popup: guild points by the template's tiers, hidden for an unknown template.
+TEST_F(GuildContestWindowTest, TheRewardPopupShowsThePointsOfTheRanksTier) {
+    platform::SceneObject* popupRoot =
+        graph.Instantiate("Prefabs/UI/Notifications/GuildContestRewardsNotification");
+    popupRoot->SetActive(true);
+    loop.Step(0.02f);
+    auto* popup = popupRoot->GetComponent<GuildContestRewardsNotification>();
+    struct Case {
+        const char* templateId;
+        bool points;
+    };
+    for (const Case& c : {Case{"contest_dna_hunt", true}, Case{"contest_unknown", false}}) {
+        VOGuildContestReward reward;
+        reward.TemplateId = kernel::MongoId(c.templateId);
+        reward.Rank = 1;
+        reward.RewardAction = json{{"type", "GrantBalanceAction"}, {"amount", 100}};
+        popup->SetData(std::make_shared<GuildContestRewardsNotificationData>(reward));
+        EXPECT_EQ(popup->_pointsRow->ActiveSelf(), c.points) << c.templateId;
+        if (c.points) {
+            EXPECT_EQ(popup->_pointsText->Text(), "500");
+        }
+    }
+    EXPECT_EQ(actions.made.size(), 2u) << "an action for the cell";
+    EXPECT_EQ(actions.made[0]->executions, 0) << "shown, not run again";
 }
 
 } // namespace

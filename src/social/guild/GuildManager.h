@@ -112,6 +112,8 @@ public:
     server::IPaymentManager* Payments() const;
     kernel::Later<platform::IKeyValueStore> Store() const { return _store; }
     kernel::Later<IGuildHistory> History() const { return _history; }
+    // Shows a guild window fully modal, as every guild window opener does.
+    void OpenWindow(const std::string& windowType);
 
 protected:
     void InitializeSelf() override;
@@ -127,7 +129,6 @@ private:
     void OnTemplates(const GetGuildTemplatesResponse& templates);
     void OnDescriptionSaved(const std::string& result);
     void OnRequestFailed(const std::string& method, const std::string& reason);
-    void OpenWindow(const std::string& windowType);
     void ShowStandardPopup(const std::string& title, const std::string& text, const std::string& image,
                            const std::string& buttonLabel, bool openOverview);
     const GetGuildTemplatesResponse& KeptTemplates() const;

@@ -1,7 +1,6 @@
 #include "social/guild/contests/GuildContestManager.h"
 
 #include "content/localisation/Loca.h"
-#include "kernel/messages/Navigate.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/ServiceLocator.h"
 #include "kernel/values/DateUtils.h"
@@ -335,26 +334,12 @@ nlohmann::json GuildContestManager::PreprocessEntryData(const std::string&,
     return prepared;
 }
 
-void GuildContestManager::OpenWindow(const std::string& windowType) {
-    kernel::NavigateOptions options;
-    options.Mode = kernel::WindowMode::FullyModal;
-    options.ShowFadeIn = false;
-    options.ShowAdvisor = false;
-    options.StartNewTracking = false;
-    options.Tracking = true;
-    options.DeleteHistory = false;
-    options.ShowNextWindowInHistory = true;
-    options.ForceWindowClose = true;
-    _manager.Bus().Publish(
-        kernel::Navigate(_manager.Sender(), windowType, kernel::NavigateAction::Show, std::move(options)));
-}
-
 void GuildContestManager::ShowWindow() {
-    OpenWindow("GuildContestWindow");
+    _manager.OpenWindow("GuildContestWindow");
 }
 
 void GuildContestManager::ShowOverviewWindow() {
-    OpenWindow("GuildContestParticipationWindow");
+    _manager.OpenWindow("GuildContestParticipationWindow");
 }
 
 } // namespace mirelon::social

@@ -92,7 +92,6 @@ private:
     bool Valid(const GuildScoreResponse& ranking) const;
     GuildScoreResponse* FindRanking(const std::string& contestId);
     std::string GuildId() const;
-    void OpenWindow(const std::string& windowType);
     void StoreRewardsStamp();
     void RegisterWithHistory();
 

@@ -117,6 +117,7 @@
 #include "social/guild/chat/GuildNotificationWindow.h"
 #include "social/guild/history/GuildHistoryWindows.h"
 #include "social/guild/overview/GuildOverviewWindow.h"
+#include "social/guild/contests/GuildContestViews.h"
 #include "store/manager/StorePaymentManager.h"
 #include "store/payment/MirelonPaymentService.h"
 #include "store/premium/PremiumAccountBonusManager.h"
@@ -416,6 +417,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     social::RegisterGuildOverviewViews(p.scene->Components());
     social::RegisterGuildHistoryViews(p.scene->Components());
     social::RegisterGuildChatViews(p.scene->Components());
+    social::RegisterGuildContestViews(p.scene->Components());
     boosters::RegisterLotteryViews(p.scene->Components());
     boosters::RegisterSpecialOfferViews(p.scene->Components());
     features::RegisterStaffViews(p.scene->Components());

@@ -6,6 +6,7 @@
 #include "social/guild/GuildMemberManager.h"
 #include "social/guild/chat/GuildNotificationManager.h"
 #include "social/guild/events/GuildEventManager.h"
+#include "social/guild/contests/GuildContestManager.h"
 
 namespace mirelon::social {
 
@@ -29,8 +30,8 @@ DefaultGuildHelperFactory::CreateNotificationManager(GuildManager& manager) {
 std::unique_ptr<IGuildRankingManager> DefaultGuildHelperFactory::CreateRankingManager(GuildManager&) {
     return std::make_unique<PendingGuildHelper<IGuildRankingManager>>();
 }
-std::unique_ptr<IGuildContestManager> DefaultGuildHelperFactory::CreateContestManager(GuildManager&) {
-    return std::make_unique<PendingGuildHelper<IGuildContestManager>>();
+std::unique_ptr<IGuildContestManager> DefaultGuildHelperFactory::CreateContestManager(GuildManager& manager) {
+    return std::make_unique<GuildContestManager>(manager, GuildContestServices{});
 }
 
 } // namespace mirelon::social

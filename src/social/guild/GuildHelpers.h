@@ -110,7 +110,8 @@ public:
     // A donation history record as a line of the history window.
     virtual Entry FormatLogEntry(const VOGuildDonationLogEntry& entry) const = 0;
 };
-class IGuildContestManager : public virtual IGuildHelperManager {};
+// Declared in contests/IGuildContestManager.h.
+class IGuildContestManager;
 // The guild chat: the newest and the pinned entries, each fetched again only when a later stamp
 // arrived or a change of the player's own asks for it.
 class IGuildNotificationManager : public virtual IGuildHelperManager {

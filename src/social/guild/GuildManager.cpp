@@ -21,6 +21,7 @@
 #include "social/guild/GuildHelperManagers.h"
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildService.h"
+#include "social/guild/contests/IGuildContestManager.h"
 
 #include <exception>
 #include <initializer_list>

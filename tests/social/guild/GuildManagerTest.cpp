@@ -11,6 +11,7 @@
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildService.h"
 #include "social/guild/chat/GuildNotificationManager.h"
+#include "social/guild/contests/GuildContestManager.h"
 #include "support/PopupRequests.h"
 #include "support/RecordingRemote.h"
 
@@ -110,6 +111,21 @@ private:
     Journal& _journal;
 };
 
+class FakeContests : public GuildContestManager {
+public:
+    FakeContests(GuildManager& manager, Journal& journal)
+        : GuildContestManager(manager, GuildContestServices{}), _journal(journal) {}
+    void Initialize(const GetGuildTemplatesResponse& templates) override {
+        _journal.push_back(std::string("contests.init") +
+                           (templates.LevelTemplates.empty() ? "" : "+templates"));
+    }
+    void DeInitialize() override { _journal.push_back("contests.deinit"); }
+    void OnGuildNewsReceived(const GetGuildNewsResponse&) override { _journal.push_back("contests.news"); }
+
+private:
+    Journal& _journal;
+};
+
 class FakeFactory : public IGuildHelperFactory {
 public:
     explicit FakeFactory(Journal& journal) : _journal(journal) {}
@@ -143,8 +159,9 @@ public:
     std::unique_ptr<IGuildRankingManager> CreateRankingManager(GuildManager&) override {
         return Build<FakeHelper<IGuildRankingManager>>("ranking");
     }
-    std::unique_ptr<IGuildContestManager> CreateContestManager(GuildManager&) override {
-        return Build<FakeHelper<IGuildContestManager>>("contests");
+    std::unique_ptr<IGuildContestManager> CreateContestManager(GuildManager& manager) override {
+        _journal.push_back("build.contests");
+        return std::make_unique<FakeContests>(manager, _journal);
     }
     FakeInvites* invites = nullptr;
     FakeMembers* members = nullptr;
@@ -261,9 +278,10 @@ TEST_F(GuildManagerTest, StartUpBuildsTheHelpersAsksForGuildAndTemplatesAndCount
                                 "members.init", "event.init", "ranking.init"}));
     EXPECT_EQ(remote.Methods(), (std::vector<std::string>{"getGuild", "getGuildTemplates"}));
     EXPECT_TRUE(manager->IsInitialized());
-    ASSERT_EQ(history.providers.size(), 2u);
+    ASSERT_EQ(history.providers.size(), 3u);
     EXPECT_EQ(history.providers[0]->Category(), "guild");
     EXPECT_EQ(history.providers[1]->Category(), "invites");
+    EXPECT_EQ(history.providers[2]->Category(), "contest");
 
     journal.clear();
     remote.Reply("getGuildTemplates", {{"level_templates", {{{"level", 1}, {"needed_xp", 0}}}}});

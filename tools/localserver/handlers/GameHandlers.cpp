@@ -19,6 +19,7 @@
 #include "localserver/handlers/FriendGiftHandlers.h"
 #include "localserver/handlers/FriendHandlers.h"
 #include "localserver/handlers/GuildChatHandlers.h"
+#include "localserver/handlers/GuildContestHandlers.h"
 #include "localserver/handlers/GuildHandlers.h"
 #include "localserver/handlers/GuildHistoryHandlers.h"
 #include "localserver/handlers/HealthHandlers.h"
@@ -92,6 +93,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterGuildHandlers(rpc);
     RegisterGuildHistoryHandlers(rpc);
     RegisterGuildChatHandlers(rpc);
+    RegisterGuildContestHandlers(rpc);
     // The account services: portal links.
     RegisterPortalHandlers(rpc);
 }

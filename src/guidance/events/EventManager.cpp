@@ -379,11 +379,6 @@ const VOEventTemplate* EventManager::GetGuildEvent() const {
     return nullptr;
 }
 
-std::optional<std::string> EventManager::GuildEventId() const {
-    const VOEventTemplate* event = GetGuildEvent();
-    return event != nullptr ? std::optional<std::string>(event->Id) : std::nullopt;
-}
-
 std::vector<server::ActiveEvent> EventManager::ActiveEvents() const {
     std::vector<server::ActiveEvent> events;
     if (_active.has_value()) {

@@ -82,7 +82,7 @@ public:
 
     // None after an answer without an events list: no event runs then.
     const std::optional<Templates>& Active() const { return _active; }
-    bool IsEventActive(const std::string& templateId) const override;
+    bool IsEventActive(const std::string& templateId) const;
     // The first active template of a guild event; null without one.
     const VOEventTemplate* GetGuildEvent() const;
 
@@ -105,7 +105,6 @@ public:
 
     // server::IEventManager
     std::vector<server::ActiveEvent> ActiveEvents() const override;
-    std::optional<std::string> GuildEventId() const override;
     std::optional<std::vector<server::ActiveEvent>> ActiveEventList() const override;
     std::string EventIcon(const std::string& eventId) const override;
     std::vector<const server::IShopCategoryDiscount*> GetActiveShopCategoryDiscounts() const override;

@@ -4,7 +4,6 @@
 #include "kernel/values/DateUtils.h"
 #include "server/wallet/VOPrice.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -93,15 +92,6 @@ public:
     virtual std::vector<ActiveEvent> ActiveEvents() const = 0;
     // The active events, or none while the last answer carried no event list at all.
     virtual std::optional<std::vector<ActiveEvent>> ActiveEventList() const { return ActiveEvents(); }
-    // The first active event that is a guild's event (its template names a guild event): its id;
-    // none without one.
-    virtual std::optional<std::string> GuildEventId() const { return std::nullopt; }
-    // Whether an event of that id is among the active ones.
-    virtual bool IsEventActive(const std::string& eventId) const {
-        const std::vector<ActiveEvent> active = ActiveEvents();
-        return std::any_of(active.begin(), active.end(),
-                           [&](const ActiveEvent& e) { return e.Id == eventId; });
-    }
     // The icon of a running event; empty for an event that is not running or has none.
     virtual std::string EventIcon(const std::string& /*eventId*/) const { return {}; }
     // The currency of a running decoration event; none for another event or while none is known.

@@ -11,6 +11,7 @@
 #include "social/guild/GuildMemberManager.h"
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildService.h"
+#include "social/guild/GuildTestFakes.h"
 #include "support/PopupRequests.h"
 #include "support/RecordingRemote.h"
 
@@ -27,15 +28,7 @@ namespace {
 
 using nlohmann::json;
 
-class NoNotifications : public server::IBackendNotificationManager {
-public:
-    void SetNotificationFetched(const kernel::MongoId&) override {}
-    void SetNotificationFetched(const kernel::MongoId&,
-                                const std::optional<std::map<std::string, json>>&) override {}
-    void SetNotificationFetched(const kernel::MongoId&, const std::optional<std::map<std::string, json>>&,
-                                server::NotificationFetchedHandler) override {}
-    void SetNotificationFetched_OnComplete(const kernel::MongoId&) override {}
-};
+using testing::NoNotifications;
 
 class Constants : public kernel::IGameConstants {
 public:

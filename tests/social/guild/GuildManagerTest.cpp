@@ -10,6 +10,7 @@
 #include "social/guild/GuildMemberManager.h"
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildService.h"
+#include "social/guild/GuildTestFakes.h"
 #include "social/guild/chat/GuildNotificationManager.h"
 #include "social/guild/contests/GuildContestManager.h"
 #include "support/PopupRequests.h"
@@ -170,15 +171,7 @@ private:
     Journal& _journal;
 };
 
-class NoNotifications : public server::IBackendNotificationManager {
-public:
-    void SetNotificationFetched(const kernel::MongoId&) override {}
-    void SetNotificationFetched(const kernel::MongoId&,
-                                const std::optional<std::map<std::string, json>>&) override {}
-    void SetNotificationFetched(const kernel::MongoId&, const std::optional<std::map<std::string, json>>&,
-                                server::NotificationFetchedHandler) override {}
-    void SetNotificationFetched_OnComplete(const kernel::MongoId&) override {}
-};
+using testing::NoNotifications;
 
 class History : public IGuildHistory {
 public:

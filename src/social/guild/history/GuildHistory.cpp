@@ -89,7 +89,9 @@ BaseLog::BaseLog(kernel::IMessageBus& bus, std::string locaPrefix)
     : InitializableService(bus), _locaPrefix(std::move(locaPrefix)) {}
 
 void BaseLog::BeginReply(std::size_t count, bool fullRefresh) {
-    if (count == 0 || (!_entries.empty() && !fullRefresh)) {
+    // A full refresh always starts afresh, also when it brings nothing: entries of an earlier
+    // choice of filters would otherwise stay held and count toward the paging.
+    if (!fullRefresh && !_entries.empty()) {
         return;
     }
     _entries.clear();

@@ -12,6 +12,7 @@
 #include "social/guild/GuildManager.h"
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildService.h"
+#include "social/guild/GuildTestFakes.h"
 #include "social/guild/chat/GuildChatMessages.h"
 #include "social/guild/chat/GuildNotificationWindow.h"
 #include "support/RecordingRemote.h"
@@ -29,15 +30,7 @@ namespace {
 
 using nlohmann::json;
 
-class NoNotifications : public server::IBackendNotificationManager {
-public:
-    void SetNotificationFetched(const kernel::MongoId&) override {}
-    void SetNotificationFetched(const kernel::MongoId&,
-                                const std::optional<std::map<std::string, json>>&) override {}
-    void SetNotificationFetched(const kernel::MongoId&, const std::optional<std::map<std::string, json>>&,
-                                server::NotificationFetchedHandler) override {}
-    void SetNotificationFetched_OnComplete(const kernel::MongoId&) override {}
-};
+using testing::NoNotifications;
 
 json Note(const char* id, int type, std::int64_t created, bool pinned = false, const char* user = "u2") {
     return {

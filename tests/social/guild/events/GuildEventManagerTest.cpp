@@ -6,8 +6,10 @@
 #include "server/seams/IEventManager.h"
 #include "social/guild/GuildManager.h"
 #include "social/guild/GuildService.h"
+#include "social/guild/GuildTestFakes.h"
 #include "support/RecordingRemote.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -21,31 +23,23 @@ namespace {
 
 using nlohmann::json;
 
-class NoNotifications : public server::IBackendNotificationManager {
-public:
-    void SetNotificationFetched(const kernel::MongoId&) override {}
-    void SetNotificationFetched(const kernel::MongoId&,
-                                const std::optional<std::map<std::string, json>>&) override {}
-    void SetNotificationFetched(const kernel::MongoId&, const std::optional<std::map<std::string, json>>&,
-                                server::NotificationFetchedHandler) override {}
-    void SetNotificationFetched_OnComplete(const kernel::MongoId&) override {}
-};
+using testing::NoNotifications;
 
-// The events service: the running events and which of them is the guild's.
-class Events : public server::IEventManager {
-public:
-    std::vector<server::ActiveEvent> ActiveEvents() const override {
-        std::vector<server::ActiveEvent> active;
-        for (const std::string& id : running) {
-            active.push_back({id});
-        }
-        return active;
-    }
-    std::optional<std::string> GuildEventId() const override { return guildEvent; }
-    bool IsPiggyBankPaymentPending() const override { return false; }
-
+// The events service's view of the guild event: the running events and which is the guild's.
+struct EventState {
     std::vector<std::string> running{"ev1"};
     std::optional<std::string> guildEvent = "ev1";
+};
+class Events : public IGuildEventSource {
+public:
+    explicit Events(const EventState& state) : _state(state) {}
+    std::optional<std::string> GuildEventId() const override { return _state.guildEvent; }
+    bool IsEventActive(const std::string& id) const override {
+        return std::find(_state.running.begin(), _state.running.end(), id) != _state.running.end();
+    }
+
+private:
+    const EventState& _state;
 };
 
 // A guild event manager over the guild manager's bus, store and events service.
@@ -62,7 +56,7 @@ protected:
     GuildService service{remote};
     NoNotifications notifications;
     platform::MemoryKeyValueStore store;
-    Events events;
+    EventState events;
     GuildManager manager{bus,
                          service,
                          kernel::Later<IGuildHistory>(),
@@ -70,9 +64,8 @@ protected:
                          kernel::Later<server::IUserManager>(),
                          kernel::Later<kernel::IGameConstants>(),
                          kernel::Later<server::IPaymentManager>(),
-                         kernel::Later<platform::IKeyValueStore>(store),
-                         kernel::Later<server::IEventManager>(events)};
-    GuildEventManager guild{manager};
+                         kernel::Later<platform::IKeyValueStore>(store)};
+    GuildEventManager guild{manager, std::make_unique<Events>(events)};
     kernel::MessageSender sender{this};
 };
 

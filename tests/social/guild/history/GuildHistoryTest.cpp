@@ -127,13 +127,16 @@ TEST_F(GuildHistoryTest, LaterPagesAppendAndAFullRefreshReplaces) {
     EXPECT_EQ(counts, (std::vector<std::int32_t>{2, 1, 1}));
 }
 
-TEST_F(GuildHistoryTest, AnEmptyReplyKeepsTheEntriesAndIsAnnouncedWithCountZero) {
+TEST_F(GuildHistoryTest, AnEmptyFullRefreshClearsTheEntriesAnEmptyLaterPageKeepsThem) {
     history.GetLog({}, 1767000100, 15, true);
     ReplyWith({Record("guild_created", 1767000050)});
-    history.GetLog({}, 1767000100, 15, true);
+    history.GetLog({}, 1767000050, 14, false);
     ReplyWith({});
     EXPECT_EQ(history.Entries().size(), 1u);
-    EXPECT_EQ(counts, (std::vector<std::int32_t>{1, 0}));
+    history.GetLog({"invites_accepted"}, 1767000100, 15, true);
+    ReplyWith({});
+    EXPECT_TRUE(history.Entries().empty());
+    EXPECT_EQ(counts, (std::vector<std::int32_t>{1, 0, 0}));
 }
 
 TEST(HistoryPaging, TheNextPageFollowsOnlyFullAnswers) {

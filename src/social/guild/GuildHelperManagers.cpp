@@ -5,8 +5,8 @@
 #include "social/guild/GuildManager.h"
 #include "social/guild/GuildMemberManager.h"
 #include "social/guild/chat/GuildNotificationManager.h"
-#include "social/guild/events/GuildEventManager.h"
 #include "social/guild/contests/GuildContestManager.h"
+#include "social/guild/events/GuildEventManager.h"
 
 namespace mirelon::social {
 

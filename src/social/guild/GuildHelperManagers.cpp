@@ -4,6 +4,7 @@
 #include "social/guild/GuildInviteManager.h"
 #include "social/guild/GuildManager.h"
 #include "social/guild/GuildMemberManager.h"
+#include "social/guild/ranking/GuildRankingManager.h"
 
 namespace mirelon::social {
 
@@ -24,8 +25,8 @@ std::unique_ptr<IGuildNotificationManager>
 DefaultGuildHelperFactory::CreateNotificationManager(GuildManager&) {
     return std::make_unique<PendingGuildHelper<IGuildNotificationManager>>();
 }
-std::unique_ptr<IGuildRankingManager> DefaultGuildHelperFactory::CreateRankingManager(GuildManager&) {
-    return std::make_unique<PendingGuildHelper<IGuildRankingManager>>();
+std::unique_ptr<IGuildRankingManager> DefaultGuildHelperFactory::CreateRankingManager(GuildManager& manager) {
+    return std::make_unique<GuildRankingManager>(manager);
 }
 std::unique_ptr<IGuildContestManager> DefaultGuildHelperFactory::CreateContestManager(GuildManager&) {
     return std::make_unique<PendingGuildHelper<IGuildContestManager>>();

@@ -3,6 +3,7 @@
 #include "social/guild/GuildDonationRecords.h"
 #include "social/guild/GuildInviteRecords.h"
 #include "social/guild/GuildRecords.h"
+#include "social/guild/ranking/GuildRankRecords.h"
 
 #include <memory>
 #include <optional>
@@ -30,6 +31,8 @@ struct GuildSearchData {
     std::int32_t SortFreeSlotsState = 0;
     bool ShowFull = false;
     bool ShowNonSearching = false;
+
+    bool operator==(const GuildSearchData&) const = default;
 };
 
 // Applications and invitations: the player's own list and the guild's.
@@ -106,9 +109,25 @@ public:
     virtual void StartDonation(const VOGuildDonationTemplate& donationTemplate) = 0;
     virtual void RedeemDonation(const VOGuildDonation& donation) = 0;
 };
-class IGuildContestManager : public virtual IGuildHelperManager {};
-class IGuildNotificationManager : public virtual IGuildHelperManager {};
-class IGuildRankingManager : public virtual IGuildHelperManager {};
+class IGuildContestManager : public virtual IGuildHelperManager {
+public:
+    virtual void ShowWindow() {}
+    virtual void ShowOverviewWindow() {}
+};
+class IGuildNotificationManager : public virtual IGuildHelperManager {
+public:
+    // Newer chat entries are known than the ones fetched since the start.
+    virtual bool NotificationsOutdatedAfterLogin() const { return false; }
+    virtual void ShowWindow() {}
+};
+// The global guild ranking, kept page by page.
+class IGuildRankingManager : public virtual IGuildHelperManager {
+public:
+    // Sorted by rank, at most one entry per rank.
+    virtual const std::vector<VOGuildRank>& GlobalRanking() const = 0;
+    virtual void GetGlobalRankingPage(std::int32_t startRank, std::int32_t numEntries) = 0;
+    virtual void GetGlobalRankingPageForUsersGuild(std::int32_t numEntries) = 0;
+};
 class IGuildEventManager : public virtual IGuildHelperManager {};
 
 class GuildManager;

@@ -5,6 +5,7 @@
 #include "server/transport/CorvaneJsonCall.h"
 #include "social/guild/GuildInviteRecords.h"
 #include "social/guild/GuildRecords.h"
+#include "social/guild/ranking/GuildRankRecords.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -121,8 +122,9 @@ public:
     Call<kernel::MongoId> deleteMember;
     Call<std::vector<VOGuildMember>> getGuildMemberData;
     Call<ChangeMemberRoleResponse> changeMemberRole;
-    Call<RawList> getGlobalRankingPage;
-    Call<RawList> getGlobalRankingPageForUsersGuild;
+    // None when the server answers without a list.
+    Call<std::optional<std::vector<VOGuildRank>>> getGlobalRankingPage;
+    Call<std::optional<std::vector<VOGuildRank>>> getGlobalRankingPageForUsersGuild;
     Call<bool> setSearching;
 };
 

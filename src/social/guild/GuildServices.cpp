@@ -8,6 +8,7 @@
 #include "server/transport/IRemoteServices.h"
 #include "social/guild/GuildManager.h"
 #include "social/guild/GuildService.h"
+#include "social/guild/building/GuildBuildingModule.h"
 
 namespace mirelon::social {
 
@@ -15,6 +16,7 @@ void AddGuildServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSingleton<GuildService>("GuildService");
     catalog.AddSingleton<IGuildManager, GuildManager>("IGuildManager");
     catalog.AddSeam<input::IGuildManager, IGuildManager>();
+    AddGuildBuildingServices(catalog);
 }
 
 } // namespace mirelon::social

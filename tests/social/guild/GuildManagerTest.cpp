@@ -43,6 +43,17 @@ protected:
     Journal& _journal;
 };
 
+class FakeRanking : public FakeHelper<IGuildRankingManager> {
+public:
+    using FakeHelper::FakeHelper;
+    const std::vector<VOGuildRank>& GlobalRanking() const override { return _ranking; }
+    void GetGlobalRankingPage(std::int32_t, std::int32_t) override {}
+    void GetGlobalRankingPageForUsersGuild(std::int32_t) override {}
+
+private:
+    std::vector<VOGuildRank> _ranking;
+};
+
 // The real invite manager with its entry points the guild manager calls written to the journal.
 class FakeInvites : public GuildInviteManager {
 public:
@@ -125,7 +136,7 @@ public:
         return Build<FakeHelper<IGuildNotificationManager>>("chat");
     }
     std::unique_ptr<IGuildRankingManager> CreateRankingManager(GuildManager&) override {
-        return Build<FakeHelper<IGuildRankingManager>>("ranking");
+        return Build<FakeRanking>("ranking");
     }
     std::unique_ptr<IGuildContestManager> CreateContestManager(GuildManager&) override {
         return Build<FakeHelper<IGuildContestManager>>("contests");

@@ -4,6 +4,7 @@
 #include "kernel/services/MessageBus.h"
 #include "server/account/AccountFakes.h"
 #include "server/account/BackendNotifications.h"
+#include "social/guild/GuildHelperManagers.h"
 #include "social/guild/GuildManager.h"
 #include "social/guild/GuildService.h"
 #include "support/PopupRequests.h"
@@ -52,11 +53,14 @@ struct GuildRig {
     NoBackendNotifications notifications;
     GuildConstants constants;
     mirelon::testing::FakeUserManager users{nlohmann::json{{"_id", OwnUserId}}};
-    std::unique_ptr<GuildManager> manager = std::make_unique<GuildManager>(
-        bus, service, kernel::Later<IGuildHistory>(), notifications, kernel::Later<server::IUserManager>(users),
-        kernel::Later<kernel::IGameConstants>(constants), kernel::Later<server::IPaymentManager>(),
-        kernel::Later<platform::IKeyValueStore>());
+    std::unique_ptr<GuildManager> manager;
     mirelon::testing::PopupRequests popups{bus};
+
+    explicit GuildRig(std::unique_ptr<IGuildHelperFactory> helpers = std::make_unique<DefaultGuildHelperFactory>())
+        : manager(std::make_unique<GuildManager>(
+              bus, service, kernel::Later<IGuildHistory>(), notifications, kernel::Later<server::IUserManager>(users),
+              kernel::Later<kernel::IGameConstants>(constants), kernel::Later<server::IPaymentManager>(),
+              kernel::Later<platform::IKeyValueStore>(), std::move(helpers))) {}
 
     static nlohmann::json Member(const std::string& id, const std::string& user, const std::string& name,
                                  const std::string& role, std::int64_t created) {

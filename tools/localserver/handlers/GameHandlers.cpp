@@ -19,6 +19,7 @@
 #include "localserver/handlers/FriendGiftHandlers.h"
 #include "localserver/handlers/FriendHandlers.h"
 #include "localserver/handlers/GuildHandlers.h"
+#include "localserver/handlers/GuildRankingHandlers.h"
 #include "localserver/handlers/HealthHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
@@ -88,6 +89,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterFriendHandlers(rpc);
     RegisterFriendGiftHandlers(rpc);
     RegisterGuildHandlers(rpc);
+    RegisterGuildRankingHandlers(rpc);
     // The account services: portal links.
     RegisterPortalHandlers(rpc);
 }

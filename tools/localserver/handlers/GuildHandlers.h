@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 
 namespace mirelon::localserver {
 
@@ -18,5 +19,10 @@ void RegisterGuildHandlers(RpcDispatcher& rpc);
 // The "guild_news" block of the simulation reply: the guild's id and its change stamps, none for
 // a player in no guild.
 std::optional<nlohmann::json> GuildNewsOf(Session& session, ServerState& state);
+
+// The id of the caller's guild, none outside a guild.
+std::optional<std::string> CallerGuildId(Session& session, ServerState& state);
+// The kept "guilds" document, an object keyed by guild id.
+nlohmann::json& GuildsDocument(ServerState& state);
 
 } // namespace mirelon::localserver

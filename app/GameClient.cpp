@@ -112,6 +112,11 @@
 #include "services/tracking/TrackingRegistration.h"
 #include "social/friends/FriendServices.h"
 #include "social/friends/FriendWindow.h"
+#include "social/guild/building/GuildNavBar.h"
+#include "social/guild/invites/GuildHudWidgets.h"
+#include "social/guild/invites/GuildInvitesWindow.h"
+#include "social/guild/ranking/GuildGlobalRankingNotification.h"
+#include "social/guild/search/GuildSearchWindow.h"
 #include "social/guild/GuildServices.h"
 #include "store/manager/StorePaymentManager.h"
 #include "store/payment/MirelonPaymentService.h"
@@ -408,6 +413,11 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterBuildingViews(p.scene->Components());
     features::RegisterVideoAdViews(p.scene->Components());
     social::RegisterFriendViews(p.scene->Components());
+    social::RegisterGuildSearchViews(p.scene->Components());
+    social::RegisterGuildInviteViews(p.scene->Components());
+    social::RegisterGuildHudViews(p.scene->Components());
+    social::RegisterGuildRankingViews(p.scene->Components());
+    social::RegisterGuildNavBarViews(p.scene->Components());
     boosters::RegisterLotteryViews(p.scene->Components());
     boosters::RegisterSpecialOfferViews(p.scene->Components());
     features::RegisterStaffViews(p.scene->Components());

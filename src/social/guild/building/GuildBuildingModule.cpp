@@ -11,6 +11,7 @@
 #include "content/localisation/Loca.h"
 #include "social/guild/GuildHelpers.h"
 #include "social/guild/IGuildManager.h"
+#include "platform/core/Log.h"
 #include "world/entities/PinModule.h"
 
 #include <memory>
@@ -107,15 +108,23 @@ void GuildBuildingModule::CommitPinAction(world::PinConfig& config) {
 }
 
 void AddGuildBuildingServices(kernel::ServiceCatalog& catalog) {
+    // Instances come before the services: the bus and the guild manager are looked up when a
+    // building is made.
     catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
-        auto* makers = services.GetService<park::BuildingModuleMakers>();
-        auto* bus = services.GetService<kernel::IMessageBus>();
-        if (makers != nullptr && bus != nullptr) {
+        if (auto* makers = services.GetService<park::BuildingModuleMakers>()) {
             makers->Register("GuildBuildingModule",
-                             [bus, guilds = kernel::Later<IGuildManager>(services)](
-                                 world::GameEntity&, park::BuildingDataProvider& building, world::PinModule& pin) {
-                                 return std::make_shared<GuildBuildingModule>(building, *bus, pin, guilds);
+                             [bus = kernel::Later<kernel::IMessageBus>(services),
+                              guilds = kernel::Later<IGuildManager>(services)](
+                                 world::GameEntity&, park::BuildingDataProvider& building,
+                                 world::PinModule& pin) -> std::shared_ptr<world::EntityModule> {
+                                 kernel::IMessageBus* messages = bus.Get();
+                                 if (messages == nullptr) {
+                                     return nullptr;
+                                 }
+                                 return std::make_shared<GuildBuildingModule>(building, *messages, pin, guilds);
                              });
+        } else {
+            platform::EngineLog::Warning("[Guild] no building module makers: guild buildings keep no menu");
         }
         return nullptr;
     });

@@ -44,20 +44,22 @@ private:
 
 inline constexpr const char* OwnUserId = "5f00000000000000000000b1";
 
-// The guild manager with its real helpers over a recording remote; the player's user id is
-// OwnUserId.
-struct GuildRig {
-    kernel::MessageBus bus;
+// The guild manager with its real helpers over a recording remote, on a given bus; the player's
+// user id is OwnUserId.
+struct GuildParts {
+    kernel::IMessageBus& guildBus;
     mirelon::testing::RecordingRemote remote{mirelon::testing::RecordingRemote::Answers::Latest};
     GuildService service{remote};
     NoBackendNotifications notifications;
     GuildConstants constants;
     mirelon::testing::FakeUserManager users{nlohmann::json{{"_id", OwnUserId}}};
     std::unique_ptr<GuildManager> manager;
-    mirelon::testing::PopupRequests popups{bus};
+    mirelon::testing::PopupRequests popups{guildBus};
 
-    explicit GuildRig(std::unique_ptr<IGuildHelperFactory> helpers = std::make_unique<DefaultGuildHelperFactory>())
-        : manager(std::make_unique<GuildManager>(
+    explicit GuildParts(kernel::IMessageBus& bus,
+                        std::unique_ptr<IGuildHelperFactory> helpers = std::make_unique<DefaultGuildHelperFactory>())
+        : guildBus(bus),
+          manager(std::make_unique<GuildManager>(
               bus, service, kernel::Later<IGuildHistory>(), notifications, kernel::Later<server::IUserManager>(users),
               kernel::Later<kernel::IGameConstants>(constants), kernel::Later<server::IPaymentManager>(),
               kernel::Later<platform::IKeyValueStore>(), std::move(helpers))) {}
@@ -71,6 +73,10 @@ struct GuildRig {
         return {{"_id", "5f00000000000000000000a1"}, {"name", "Rangers"}, {"max_members", maxMembers},
                 {"language_code", "EN"}, {"searching", true}, {"guild_members", std::move(members)}};
     }
+    // The player alone in the guild, in that role.
+    static nlohmann::json OwnGuild(const std::string& role) {
+        return Guild(nlohmann::json::array({Member("5f00000000000000000000c1", OwnUserId, "Me", role, 1)}));
+    }
 
     void Start() { manager->Initialize(); }
     void StartInGuild(const nlohmann::json& guild) {
@@ -78,6 +84,15 @@ struct GuildRig {
         remote.Reply("getGuild", guild);
     }
     std::size_t Count(const std::string& method) const { return remote.Params(method).size(); }
+};
+
+struct OwnBus {
+    kernel::MessageBus bus;
+};
+
+struct GuildRig : OwnBus, GuildParts {
+    explicit GuildRig(std::unique_ptr<IGuildHelperFactory> helpers = std::make_unique<DefaultGuildHelperFactory>())
+        : GuildParts(bus, std::move(helpers)) {}
 };
 
 } // namespace mirelon::social::testing

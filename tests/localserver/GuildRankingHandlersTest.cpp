@@ -32,9 +32,14 @@ protected:
             for (int i = 1; i <= 12; ++i) {
                 char id[25];
                 std::snprintf(id, sizeof id, "5f00000000000000000000%02d", i);
-                json guild = {{"_id", id}, {"name", "G" + std::to_string(i)}, {"language_code", i % 2 ? "EN" : "DE"},
-                              {"current_level", 1}, {"current_xp", 1000 - i * 10}, {"max_members", i},
-                              {"searching", i != 3}, {"guild_members", json::array()}};
+                json guild = {{"_id", id},
+                              {"name", "G" + std::to_string(i)},
+                              {"language_code", i % 2 ? "EN" : "DE"},
+                              {"current_level", 1},
+                              {"current_xp", 1000 - i * 10},
+                              {"max_members", i},
+                              {"searching", i != 3},
+                              {"guild_members", json::array()}};
                 if (i == 5) {
                     guild["guild_members"] = lead["guild_members"];
                 }
@@ -81,7 +86,8 @@ TEST_F(GuildRankingHandlersTest, PagesAndTheOwnBlockFollowTheRanks) {
               (std::vector<int>{5, 6, 7, 8}));
     EXPECT_EQ(Ranks(lead.Call("guild", "getGlobalGuildRankingPageForUser", json::array({5}))["result"]),
               (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(As(OutsiderId).Call("guild", "getGlobalGuildRankingPageForUser", json::array({4}))["error"]["message"],
+    EXPECT_EQ(As(OutsiderId)
+                  .Call("guild", "getGlobalGuildRankingPageForUser", json::array({4}))["error"]["message"],
               "no_member");
     EXPECT_EQ(lead.Call("guild", "getGlobalGuildRankingPage", json::array({0, 4}))["error"]["code"], -32602);
 }
@@ -89,14 +95,18 @@ TEST_F(GuildRankingHandlersTest, PagesAndTheOwnBlockFollowTheRanks) {
 TEST_F(GuildRankingHandlersTest, SuggestionsSortFilterAndPageAsAsked) {
     RpcSession& outsider = As(OutsiderId);
     auto suggest = [&](int sortXp, int sortMembers, bool full, bool notSearching, int start, int count) {
-        return outsider.Call("guild", "getGuildSuggestions",
-                             json::array({"g", "EN", sortXp, sortMembers, full, notSearching, start, count}))["result"];
+        return outsider.Call(
+            "guild", "getGuildSuggestions",
+            json::array({"g", "EN", sortXp, sortMembers, full, notSearching, start, count}))["result"];
     };
     // English guilds: G1 G3 G5 G7 G9 G11 (G3 not searching; G1 full with 1 of 1).
-    EXPECT_EQ(Names(suggest(1, 0, true, true, 0, 10)), (std::vector<std::string>{"G11", "G9", "G7", "G5", "G3", "G1"}));
+    EXPECT_EQ(Names(suggest(1, 0, true, true, 0, 10)),
+              (std::vector<std::string>{"G11", "G9", "G7", "G5", "G3", "G1"}));
     EXPECT_EQ(Names(suggest(-1, 0, true, true, 1, 2)), (std::vector<std::string>{"G3", "G5"}));
-    EXPECT_EQ(Names(suggest(-1, 0, false, false, 0, 10)), (std::vector<std::string>{"G5", "G7", "G9", "G11"}));
-    EXPECT_EQ(outsider.Call("guild", "getGuildSuggestions", json::array({"", "EN", 2, 0, true, true, 0, 5}))["error"]["code"],
+    EXPECT_EQ(Names(suggest(-1, 0, false, false, 0, 10)),
+              (std::vector<std::string>{"G5", "G7", "G9", "G11"}));
+    EXPECT_EQ(outsider.Call("guild", "getGuildSuggestions",
+                            json::array({"", "EN", 2, 0, true, true, 0, 5}))["error"]["code"],
               -32602);
 }
 

@@ -8,8 +8,8 @@
 #include "park/construction/ConstructionModule.h"
 #include "park/construction/ConstructionSeams.h"
 #include "park/decorations/DecorationDataProvider.h"
-#include "park/factories/IAgentModuleFactory.h"
 #include "park/factories/BuildingModuleMakers.h"
+#include "park/factories/IAgentModuleFactory.h"
 #include "park/factories/IKindDataProviders.h"
 #include "park/factories/IVisitorModules.h"
 #include "park/factories/PendingDataProvider.h"
@@ -356,8 +356,8 @@ void BuildingFactory::AddBuildingModule(world::GameEntity& entity, const char* n
     }
 }
 
-void BuildingFactory::AddMadeModule(world::GameEntity& entity, const char* name, BuildingDataProvider& building,
-                                    world::PinModule& pin) {
+void BuildingFactory::AddMadeModule(world::GameEntity& entity, const char* name,
+                                    BuildingDataProvider& building, world::PinModule& pin) {
     std::shared_ptr<world::EntityModule> module;
     if (_services.ModuleMakers != nullptr) {
         module = _services.ModuleMakers->Make(name, entity, building, pin);

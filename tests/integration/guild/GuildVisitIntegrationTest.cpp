@@ -49,12 +49,13 @@ protected:
                 {"username", "Seedling"}, {"level", 6}, {"zoo_level", 2}, {"support_id", "SUP-2004"}};
             json park = state.documents["visitable_players"].begin().value()["park"];
             state.documents["visitable_players"][ApplicantId] = {{"username", "Seedling"}, {"park", park}};
-            state.documents["guild_invites"][ApplicationId] = {{"_id", ApplicationId},   {"guild_id", GuildId},
-                                                               {"user_id", ApplicantId}, {"created", 1767100000},
-                                                               {"from_guild", false},    {"message", "ferns"}};
+            state.documents["guild_invites"][ApplicationId] = {
+                {"_id", ApplicationId},  {"guild_id", GuildId}, {"user_id", ApplicantId},
+                {"created", 1767100000}, {"from_guild", false}, {"message", "ferns"}};
         });
         StartClient();
-        tokens.push_back(Bus().Subscribe<kernel::LoadingScreenHiddenMessage>([this](const auto&) { hidden = true; }));
+        tokens.push_back(
+            Bus().Subscribe<kernel::LoadingScreenHiddenMessage>([this](const auto&) { hidden = true; }));
         EXPECT_TRUE(StepUntil([&] { return hidden; }));
         guilds = client->Root().Services().GetService<social::IGuildManager>();
         instances = client->Root().Services().GetService<park::IInstanceManager>();
@@ -67,8 +68,9 @@ protected:
     }
     std::size_t ServerMembers() {
         std::size_t count = 0;
-        server.Rpc().WithState(
-            [&](localserver::ServerState& state) { count = state.documents["guilds"][GuildId]["guild_members"].size(); });
+        server.Rpc().WithState([&](localserver::ServerState& state) {
+            count = state.documents["guilds"][GuildId]["guild_members"].size();
+        });
         return count;
     }
 
@@ -93,7 +95,8 @@ TEST_F(GuildVisitIntegrationTest, TheLeadVisitsAnApplicantFromTheInvitesWindowAn
     window->VisitApplicant(window->Rows()[0]);
     auto* hud = Find<social::HUDWidgetApplicant>("UIRoot/HUD/Applicant");
     ASSERT_NE(hud, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return !instances->IsOwn() && hud->Owner().ActiveInHierarchy() && hud->Invite(); }));
+    ASSERT_TRUE(
+        StepUntil([&] { return !instances->IsOwn() && hud->Owner().ActiveInHierarchy() && hud->Invite(); }));
     EXPECT_EQ(hud->Invite()->Data.Id.ToString(), ApplicationId);
 
     hud->AcceptInvite();
@@ -101,7 +104,8 @@ TEST_F(GuildVisitIntegrationTest, TheLeadVisitsAnApplicantFromTheInvitesWindowAn
     mirelon::testing::ClosingPopup view;
     popups.back().Press(view, 0);
     // Home again, where the invites window opens once more and the guild has one more member.
-    ASSERT_TRUE(StepUntil([&] { return instances->IsOwn() && !instances->Switching() && ServerMembers() == 4; }));
+    ASSERT_TRUE(
+        StepUntil([&] { return instances->IsOwn() && !instances->Switching() && ServerMembers() == 4; }));
     ASSERT_TRUE(StepUntil([&] { return window->Owner().ActiveInHierarchy() && window->Rows().empty(); }));
     bool members = false;
     tokens.push_back(Bus().Subscribe<social::GuildMemberDataReceivedMessage>(
@@ -112,7 +116,8 @@ TEST_F(GuildVisitIntegrationTest, TheLeadVisitsAnApplicantFromTheInvitesWindowAn
 }
 
 TEST_F(GuildVisitIntegrationTest, TheGuildBuildingsMenuOpensTheOverviewAndLoadsTheRanking) {
-    world::GameEntityPtr building = instances->Own().EntityManager().GetGameEntityWithId("000000005f00000000000092");
+    world::GameEntityPtr building =
+        instances->Own().EntityManager().GetGameEntityWithId("000000005f00000000000092");
     ASSERT_NE(building, nullptr);
     auto* module = building->GetModule<social::GuildBuildingModule>();
     ASSERT_NE(module, nullptr) << "the guild building carries the guild's module";
@@ -120,10 +125,12 @@ TEST_F(GuildVisitIntegrationTest, TheGuildBuildingsMenuOpensTheOverviewAndLoadsT
     for (const auto& button : module->GetContextMenuButtonConfigs()) {
         labels.push_back(button.Label);
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"guild_window", "guild_search", "guild_ranking", "guild_contest_history"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"guild_window", "guild_search", "guild_ranking",
+                                                "guild_contest_history"}));
 
     std::vector<std::string> windows;
-    tokens.push_back(Bus().Subscribe<kernel::Navigate>([&](const kernel::Navigate& m) { windows.push_back(m.WindowType); }));
+    tokens.push_back(Bus().Subscribe<kernel::Navigate>(
+        [&](const kernel::Navigate& m) { windows.push_back(m.WindowType); }));
     bool ranked = false;
     tokens.push_back(Bus().Subscribe<social::GlobalGuildRankingReceivedMessage>(
         [&](const social::GlobalGuildRankingReceivedMessage& m) { ranked = ranked || !m.CachedData(); }));

@@ -22,7 +22,8 @@ public:
     void SetNotificationFetched(const kernel::MongoId&) override {}
     void SetNotificationFetched(const kernel::MongoId&,
                                 const std::optional<std::map<std::string, nlohmann::json>>&) override {}
-    void SetNotificationFetched(const kernel::MongoId&, const std::optional<std::map<std::string, nlohmann::json>>&,
+    void SetNotificationFetched(const kernel::MongoId&,
+                                const std::optional<std::map<std::string, nlohmann::json>>&,
                                 server::NotificationFetchedHandler) override {}
     void SetNotificationFetched_OnComplete(const kernel::MongoId&) override {}
 };
@@ -56,22 +57,27 @@ struct GuildParts {
     std::unique_ptr<GuildManager> manager;
     mirelon::testing::PopupRequests popups{guildBus};
 
-    explicit GuildParts(kernel::IMessageBus& bus,
-                        std::unique_ptr<IGuildHelperFactory> helpers = std::make_unique<DefaultGuildHelperFactory>())
+    explicit GuildParts(kernel::IMessageBus& bus, std::unique_ptr<IGuildHelperFactory> helpers =
+                                                      std::make_unique<DefaultGuildHelperFactory>())
         : guildBus(bus),
           manager(std::make_unique<GuildManager>(
-              bus, service, kernel::Later<IGuildHistory>(), notifications, kernel::Later<server::IUserManager>(users),
-              kernel::Later<kernel::IGameConstants>(constants), kernel::Later<server::IPaymentManager>(),
-              kernel::Later<platform::IKeyValueStore>(), std::move(helpers))) {}
+              bus, service, kernel::Later<IGuildHistory>(), notifications,
+              kernel::Later<server::IUserManager>(users), kernel::Later<kernel::IGameConstants>(constants),
+              kernel::Later<server::IPaymentManager>(), kernel::Later<platform::IKeyValueStore>(),
+              std::move(helpers))) {}
 
     static nlohmann::json Member(const std::string& id, const std::string& user, const std::string& name,
                                  const std::string& role, std::int64_t created) {
-        return {{"_id", id},     {"user_id", user},        {"user_name", name}, {"guild_id", "g1"},
-                {"Role", role},  {"created", created}};
+        return {{"_id", id},        {"user_id", user}, {"user_name", name},
+                {"guild_id", "g1"}, {"Role", role},    {"created", created}};
     }
     static nlohmann::json Guild(nlohmann::json members, std::int32_t maxMembers = 20) {
-        return {{"_id", "5f00000000000000000000a1"}, {"name", "Rangers"}, {"max_members", maxMembers},
-                {"language_code", "EN"}, {"searching", true}, {"guild_members", std::move(members)}};
+        return {{"_id", "5f00000000000000000000a1"},
+                {"name", "Rangers"},
+                {"max_members", maxMembers},
+                {"language_code", "EN"},
+                {"searching", true},
+                {"guild_members", std::move(members)}};
     }
     // The player alone in the guild, in that role.
     static nlohmann::json OwnGuild(const std::string& role) {
@@ -91,7 +97,8 @@ struct OwnBus {
 };
 
 struct GuildRig : OwnBus, GuildParts {
-    explicit GuildRig(std::unique_ptr<IGuildHelperFactory> helpers = std::make_unique<DefaultGuildHelperFactory>())
+    explicit GuildRig(
+        std::unique_ptr<IGuildHelperFactory> helpers = std::make_unique<DefaultGuildHelperFactory>())
         : GuildParts(bus, std::move(helpers)) {}
 };
 

@@ -49,8 +49,8 @@ std::vector<json> Ranking(ServerState& state) {
 
 json Page(const std::vector<json>& ranking, std::int64_t startRank, std::int64_t count) {
     json page = json::array();
-    for (std::int64_t rank = startRank; rank < startRank + count && rank <= static_cast<std::int64_t>(ranking.size());
-         ++rank) {
+    for (std::int64_t rank = startRank;
+         rank < startRank + count && rank <= static_cast<std::int64_t>(ranking.size()); ++rank) {
         page.push_back(ranking[static_cast<std::size_t>(rank - 1)]);
     }
     return page;
@@ -73,8 +73,8 @@ json GetGlobalGuildRankingPageForUser(const json& params, Session& session, Serv
         throw RpcFault(Refused, "no_member");
     }
     const std::vector<json> ranking = Ranking(state);
-    const auto own = std::find_if(ranking.begin(), ranking.end(),
-                                  [&](const json& row) { return row["_id"] == *guildId; });
+    const auto own =
+        std::find_if(ranking.begin(), ranking.end(), [&](const json& row) { return row["_id"] == *guildId; });
     const std::int64_t rank = own != ranking.end() ? (*own)["rank"].get<std::int64_t>() : 1;
     return Page(ranking, ((rank - 1) / count) * count + 1, count);
 }

@@ -1,5 +1,6 @@
 #include "social/guild/building/GuildBuildingModule.h"
 
+#include "content/localisation/Loca.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
@@ -8,10 +9,9 @@
 #include "kernel/startup/ServiceCatalog.h"
 #include "park/buildings/BuildingDataProvider.h"
 #include "park/factories/BuildingModuleMakers.h"
-#include "content/localisation/Loca.h"
+#include "platform/core/Log.h"
 #include "social/guild/GuildHelpers.h"
 #include "social/guild/IGuildManager.h"
-#include "platform/core/Log.h"
 #include "world/entities/PinModule.h"
 
 #include <memory>
@@ -34,7 +34,8 @@ world::PinConfig MakeMessagePin() {
 
 GuildBuildingModule::GuildBuildingModule(park::BuildingDataProvider& building, kernel::IMessageBus& bus,
                                          world::PinModule& pin, kernel::Later<IGuildManager> guildManager)
-    : _building(building), _bus(bus), _pinModule(pin), _guildManager(guildManager), MESSAGE_PIN(MakeMessagePin()) {}
+    : _building(building), _bus(bus), _pinModule(pin), _guildManager(guildManager),
+      MESSAGE_PIN(MakeMessagePin()) {}
 
 std::vector<ui::ContextMenuInfoElementConfig> GuildBuildingModule::GetContextMenuInfoElementConfigs() {
     // The menu shows no information line.
@@ -57,20 +58,23 @@ std::vector<ui::ContextMenuButtonConfig> GuildBuildingModule::GetContextMenuButt
     std::vector<ui::ContextMenuButtonConfig> buttons;
     const IGuildManager* guilds = _guildManager.Get();
     if (guilds == nullptr || guilds->Guild() == nullptr) {
-        buttons.push_back(button("guild_invites", "icon_guild_to_guild",
-                                 [this] { Navigate("GuildApplicantInvitesWindow", kernel::WindowMode::FullyModal, true); }));
+        buttons.push_back(button("guild_invites", "icon_guild_to_guild", [this] {
+            Navigate("GuildApplicantInvitesWindow", kernel::WindowMode::FullyModal, true);
+        }));
     } else {
         buttons.push_back(button("guild_window", "icon_guild_to_guild", [this] {
             if (IGuildManager* manager = _guildManager.Get()) {
                 manager->ShowOverviewWindow();
             }
         }));
-        buttons.push_back(button("guild_search", "icon_guild_search",
-                                 [this] { Navigate("GuildSearchWindow", kernel::WindowMode::FullyModal, false); }));
+        buttons.push_back(button("guild_search", "icon_guild_search", [this] {
+            Navigate("GuildSearchWindow", kernel::WindowMode::FullyModal, false);
+        }));
     }
     buttons.push_back(button("guild_ranking", "icon_guild_highscore", [this] { ShowRanking(); }));
-    buttons.push_back(button("guild_contest_history", "icon_contest_past",
-                             [this] { Navigate("GuildContestHistoryWindow", kernel::WindowMode::NonModal, false); }));
+    buttons.push_back(button("guild_contest_history", "icon_contest_past", [this] {
+        Navigate("GuildContestHistoryWindow", kernel::WindowMode::NonModal, false);
+    }));
     return buttons;
 }
 
@@ -121,7 +125,8 @@ void AddGuildBuildingServices(kernel::ServiceCatalog& catalog) {
                                  if (messages == nullptr) {
                                      return nullptr;
                                  }
-                                 return std::make_shared<GuildBuildingModule>(building, *messages, pin, guilds);
+                                 return std::make_shared<GuildBuildingModule>(building, *messages, pin,
+                                                                              guilds);
                              });
         } else {
             platform::EngineLog::Warning("[Guild] no building module makers: guild buildings keep no menu");

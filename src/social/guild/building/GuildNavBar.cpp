@@ -86,7 +86,8 @@ void GuildNavBar::OnTabClicked(GuildNavBarTab& tab) {
     case GuildNavBarTabType::Members: {
         kernel::NavigateOptions options;
         options.Mode = kernel::WindowMode::FullyModal;
-        _bus->Publish(kernel::Navigate(_sender, "GuildMemberWindow", kernel::NavigateAction::Show, std::move(options)));
+        _bus->Publish(
+            kernel::Navigate(_sender, "GuildMemberWindow", kernel::NavigateAction::Show, std::move(options)));
         break;
     }
     case GuildNavBarTabType::EmblemEditor:

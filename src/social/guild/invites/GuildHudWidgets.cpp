@@ -49,13 +49,15 @@ bool GuildVisitReturn::Start(ui::ViewModelBehavior& owner, kernel::IServiceLocat
                              kernel::IMessageBus* bus) {
     auto* loading = locator != nullptr ? locator->GetService<kernel::ILoadingScreen>() : nullptr;
     auto* instances = locator != nullptr ? locator->GetService<park::IInstanceManager>() : nullptr;
-    if ((loading != nullptr && loading->IsVisible()) || (instances != nullptr && instances->Switching()) || _running) {
+    if ((loading != nullptr && loading->IsVisible()) || (instances != nullptr && instances->Switching()) ||
+        _running) {
         return false;
     }
     _running = true;
     // On the scene's host, so the return outlives the panel that the switch hides.
     platform::RoutineHost* host = locator != nullptr ? locator->GetService<platform::RoutineHost>() : nullptr;
-    _delayCoroutine = host != nullptr ? host->Start(Run(locator, bus)) : owner.StartRoutine(Run(locator, bus));
+    _delayCoroutine =
+        host != nullptr ? host->Start(Run(locator, bus)) : owner.StartRoutine(Run(locator, bus));
     return true;
 }
 
@@ -106,8 +108,9 @@ void HUDWidgetApplicant::Init() {
 }
 
 void HUDWidgetApplicant::OnParkSwitched(const park::ParkSwitchedMessage& message) {
-    const VOGuildInvite* visited =
-        !message.IsOwn() && _guildManager != nullptr ? _guildManager->GetInviteManager().GetInviteForCurrentVisit() : nullptr;
+    const VOGuildInvite* visited = !message.IsOwn() && _guildManager != nullptr
+                                       ? _guildManager->GetInviteManager().GetInviteForCurrentVisit()
+                                       : nullptr;
     Invite(visited != nullptr ? std::optional<VOGuildInvite>(*visited) : std::nullopt);
 }
 
@@ -136,13 +139,15 @@ void HUDWidgetApplicant::Refresh() {
             highest = std::max(highest, animal.Level);
             babies += animal.AdultTime.has_value() ? 1 : 0;
         }
-        SetText(_extensionCount, std::to_string(const_cast<park::VOPark*>(park)->UnlockedExtensions().size()));
+        SetText(_extensionCount,
+                std::to_string(const_cast<park::VOPark*>(park)->UnlockedExtensions().size()));
         SetText(_animals, std::to_string(park->Animals.size()));
         // A park without animals shows level 0.
         SetText(_highestAnimalLevel, std::to_string(highest));
         SetText(_babiesCount, std::to_string(babies));
     }
-    if (auto* visitors = _serviceLocator != nullptr ? _serviceLocator->GetService<park::IParkVisitors>() : nullptr) {
+    if (auto* visitors =
+            _serviceLocator != nullptr ? _serviceLocator->GetService<park::IParkVisitors>() : nullptr) {
         SetText(_visitors, std::to_string(visitors->CalcMaxVisitors(true)));
     }
     SetText(_zooLevel, std::to_string(_invite->ZooLevel));
@@ -187,22 +192,23 @@ void HUDWidgetApplicant::Answer(bool accept) {
     }
     const std::string inviteId = _invite->Data.Id.ToString();
     const std::string user = content::EscapeRichText(_invite->Username.value_or(""));
-    ShowGuildConfirmation(
-        *_bus, _sender,
-        content::Loca::Get(accept ? "guild_invite_accept_confirmation_title" : "guild_invite_decline_confirmation_title"),
-        content::Loca::Get(accept ? "guild_invite_accept_confirmation_text" : "guild_invite_decline_confirmation_text",
-                           "user", user),
-        accept ? "icon_application_big" : "garbage_bin", [this, accept, inviteId] {
-            if (_guildManager != nullptr) {
-                IGuildInviteManager& invites = _guildManager->GetInviteManager();
-                if (accept) {
-                    invites.AcceptInvite(inviteId);
-                } else {
-                    invites.DeclineInvite(inviteId);
-                }
-            }
-            Leave();
-        });
+    ShowGuildConfirmation(*_bus, _sender,
+                          content::Loca::Get(accept ? "guild_invite_accept_confirmation_title"
+                                                    : "guild_invite_decline_confirmation_title"),
+                          content::Loca::Get(accept ? "guild_invite_accept_confirmation_text"
+                                                    : "guild_invite_decline_confirmation_text",
+                                             "user", user),
+                          accept ? "icon_application_big" : "garbage_bin", [this, accept, inviteId] {
+                              if (_guildManager != nullptr) {
+                                  IGuildInviteManager& invites = _guildManager->GetInviteManager();
+                                  if (accept) {
+                                      invites.AcceptInvite(inviteId);
+                                  } else {
+                                      invites.DeclineInvite(inviteId);
+                                  }
+                              }
+                              Leave();
+                          });
 }
 
 void HUDWidgetApplicant::OnExitParkClick() {
@@ -242,7 +248,8 @@ void HUDWidgetGuildMember::OnParkSwitched(const park::ParkSwitchedMessage& messa
         return;
     }
     const std::optional<std::string>& name = _guildManager->GetMemberManager().CurrentlyVisitedUsername();
-    SetText(_parkTitleText, content::Loca::Get("friend_visit_title", "friend", content::EscapeRichText(name.value_or(""))));
+    SetText(_parkTitleText,
+            content::Loca::Get("friend_visit_title", "friend", content::EscapeRichText(name.value_or(""))));
 }
 
 void HUDWidgetGuildMember::OnExitParkClick() {

@@ -69,7 +69,8 @@ std::string TrimWhitespace(std::string_view text) {
     return trimmed;
 }
 
-ApplicationMessageState ApplicationMessage(std::string_view text, std::int32_t minChars, std::int32_t maxChars) {
+ApplicationMessageState ApplicationMessage(std::string_view text, std::int32_t minChars,
+                                           std::int32_t maxChars) {
     const std::int32_t trimmed = CharacterCount(TrimWhitespace(text));
     ApplicationMessageState state;
     state.SendEnabled = trimmed >= minChars;
@@ -79,9 +80,9 @@ ApplicationMessageState ApplicationMessage(std::string_view text, std::int32_t m
                             content::Loca::Get("guild_notification_application_characters", "amount",
                                                std::to_string(remaining));
     } else {
-        state.CounterText = GuildWarningColorTag +
-                            content::Loca::Get("guild_notification_application_characters_min", "amount",
-                                               std::to_string(minChars - trimmed));
+        state.CounterText =
+            GuildWarningColorTag + content::Loca::Get("guild_notification_application_characters_min",
+                                                      "amount", std::to_string(minChars - trimmed));
     }
     return state;
 }

@@ -34,7 +34,8 @@ struct ApplicationMessageState {
     std::string CounterText;
 };
 inline constexpr const char* GuildWarningColorTag = "<color=#FE3957>";
-ApplicationMessageState ApplicationMessage(std::string_view text, std::int32_t minChars, std::int32_t maxChars);
+ApplicationMessageState ApplicationMessage(std::string_view text, std::int32_t minChars,
+                                           std::int32_t maxChars);
 
 // How a guild tile of the search looks.
 struct GuildSuggestionLook {

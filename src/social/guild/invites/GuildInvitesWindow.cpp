@@ -43,8 +43,8 @@ void ShowNotice(kernel::IMessageBus& bus, const kernel::MessageSender& sender, c
     kernel::NotificationButton ok(content::Loca::Get("alert_button_ok"),
                                   [](kernel::INotification& popup) { popup.Close(); });
     auto data = std::make_shared<kernel::StandardNotificationData>(
-        kernel::NotificationConfig("StandardNotification", {std::move(ok)}), content::Loca::Get(title), "", true,
-        image, kernel::PopupPriority::PRIORITY_STANDARD, false);
+        kernel::NotificationConfig("StandardNotification", {std::move(ok)}), content::Loca::Get(title), "",
+        true, image, kernel::PopupPriority::PRIORITY_STANDARD, false);
     data->AdditionalTexts.push_back(content::Loca::Get(text));
     bus.Publish(kernel::ShowPopupMessage(sender, "StandardNotification", std::move(data),
                                          kernel::ShowPopupOptions{0.0f, true, false}));
@@ -52,8 +52,9 @@ void ShowNotice(kernel::IMessageBus& bus, const kernel::MessageSender& sender, c
 
 } // namespace
 
-void ShowGuildConfirmation(kernel::IMessageBus& bus, const kernel::MessageSender& sender, const std::string& title,
-                           const std::string& text, const std::string& image, std::function<void()> onYes) {
+void ShowGuildConfirmation(kernel::IMessageBus& bus, const kernel::MessageSender& sender,
+                           const std::string& title, const std::string& text, const std::string& image,
+                           std::function<void()> onYes) {
     kernel::NotificationButton yes(content::Loca::Get("alert_button_yes"),
                                    [onYes = std::move(onYes)](kernel::INotification& popup) {
                                        popup.Close();
@@ -62,8 +63,8 @@ void ShowGuildConfirmation(kernel::IMessageBus& bus, const kernel::MessageSender
     kernel::NotificationButton no(content::Loca::Get("alert_button_no"),
                                   [](kernel::INotification& popup) { popup.Close(); });
     auto data = std::make_shared<kernel::StandardNotificationData>(
-        kernel::NotificationConfig("StandardNotification", {std::move(yes), std::move(no)}), title, "", true, image,
-        kernel::PopupPriority::PRIORITY_STANDARD, false);
+        kernel::NotificationConfig("StandardNotification", {std::move(yes), std::move(no)}), title, "", true,
+        image, kernel::PopupPriority::PRIORITY_STANDARD, false);
     data->AdditionalTexts.push_back(text);
     bus.Publish(kernel::ShowPopupMessage(sender, "StandardNotification", std::move(data),
                                          kernel::ShowPopupOptions{0.0f, true, false}));
@@ -98,7 +99,8 @@ void GuildInviteViewModel::Refresh() {
         _userName->SetText(content::EscapeRichText(_invite->Username.value_or("")));
     }
     if (_date != nullptr) {
-        _date->SetText(_invite->Data.CreatedTime ? FriendShortDate(_serviceLocator, *_invite->Data.CreatedTime) : "");
+        _date->SetText(
+            _invite->Data.CreatedTime ? FriendShortDate(_serviceLocator, *_invite->Data.CreatedTime) : "");
     }
     if (_level != nullptr) {
         _level->SetText(content::Loca::Get("new_level_text", "level", std::to_string(_invite->Level)));
@@ -114,8 +116,8 @@ void GuildInviteViewModel::Confirm(const char* title, const char* text, const ch
     }
     const std::string inviteId = _invite->Data.Id.ToString();
     const std::string user = content::EscapeRichText(_invite->Username.value_or(""));
-    ShowGuildConfirmation(*_bus, _sender, content::Loca::Get(title), content::Loca::Get(text, "user", user), image,
-                          [this, inviteId, operation] {
+    ShowGuildConfirmation(*_bus, _sender, content::Loca::Get(title), content::Loca::Get(text, "user", user),
+                          image, [this, inviteId, operation] {
                               // The result popup would be refused while the confirmation is open.
                               _pending.Arm(*_bus, [this, inviteId, operation] {
                                   if (IGuildInviteManager* invites = Invites()) {
@@ -129,18 +131,19 @@ void GuildInviteViewModel::Confirm(const char* title, const char* text, const ch
 }
 
 void GuildInviteViewModel::AcceptInvite() {
-    Confirm("guild_invite_accept_confirmation_title", "guild_invite_accept_confirmation_text", "icon_application_big",
-            &IGuildInviteManager::AcceptInvite);
+    Confirm("guild_invite_accept_confirmation_title", "guild_invite_accept_confirmation_text",
+            "icon_application_big", &IGuildInviteManager::AcceptInvite);
 }
 
 void GuildInviteViewModel::DeclineInvite() {
-    Confirm("guild_invite_decline_confirmation_title", "guild_invite_decline_confirmation_text", "garbage_bin",
-            &IGuildInviteManager::DeclineInvite);
+    Confirm("guild_invite_decline_confirmation_title", "guild_invite_decline_confirmation_text",
+            "garbage_bin", &IGuildInviteManager::DeclineInvite);
 }
 
 void GuildInviteViewModel::RemoveInvite() {
-    Confirm("guild_invite_delete_from_guild_confirmation_title", "guild_invite_delete_from_guild_confirmation_text",
-            "garbage_bin", &IGuildInviteManager::RemoveInviteSentByGuild);
+    Confirm("guild_invite_delete_from_guild_confirmation_title",
+            "guild_invite_delete_from_guild_confirmation_text", "garbage_bin",
+            &IGuildInviteManager::RemoveInviteSentByGuild);
 }
 
 void GuildInviteViewModel::VisitZoo() {
@@ -175,11 +178,12 @@ void GuildInvitesWindow::Init() {
         AddSubscribtionForCleanup(_bus->Subscribe<AllGuildInvitesReceivedMessage>(
             [this](const AllGuildInvitesReceivedMessage&) { OnAllinvitesReceived(); }));
         // A failed request ends the waiting instead of leaving the list waiting for good.
-        AddSubscribtionForCleanup(_bus->Subscribe<GuildRequestFailedMessage>([this](const GuildRequestFailedMessage& m) {
-            if (m.Method() == "invites") {
-                ShowWaiting(false);
-            }
-        }));
+        AddSubscribtionForCleanup(
+            _bus->Subscribe<GuildRequestFailedMessage>([this](const GuildRequestFailedMessage& m) {
+                if (m.Method() == "invites") {
+                    ShowWaiting(false);
+                }
+            }));
     }
     if (_guildManager == nullptr) {
         return;
@@ -209,8 +213,9 @@ void GuildInvitesWindow::OnAllinvitesReceived() {
     if (_inviteListConfig != nullptr) {
         if (!_inviteListProvider) {
             _inviteListProvider = std::make_unique<ListProvider>(*_inviteListConfig);
-            _inviteListProvider->UpdateDelegate = [this](GuildInviteViewModel& row, const VOGuildInvite& invite,
-                                                         std::int32_t, std::int32_t index) {
+            _inviteListProvider->UpdateDelegate = [this](GuildInviteViewModel& row,
+                                                         const VOGuildInvite& invite, std::int32_t,
+                                                         std::int32_t index) {
                 row.Owner().SetName("Slot" + std::to_string(index));
                 row.Window = this;
                 row.Invite(invite);
@@ -246,8 +251,8 @@ void GuildInvitesWindow::SendInviteToUser() {
     const std::string supportId = TrimWhitespace(_userSearchField != nullptr ? _userSearchField->Text() : "");
     if (supportId.empty()) {
         if (_bus != nullptr) {
-            ShowNotice(*_bus, _sender, "popup_guild_invites_invalid_id_title", "popup_guild_invites_invalid_id_text",
-                       "attention_yellow");
+            ShowNotice(*_bus, _sender, "popup_guild_invites_invalid_id_title",
+                       "popup_guild_invites_invalid_id_text", "attention_yellow");
         }
         return;
     }
@@ -265,8 +270,8 @@ void GuildInvitesWindow::SetSearching(bool searching) {
                                   : "popup_guild_invites_set_searching_disabled_title";
     const char* text = searching ? "popup_guild_invites_set_searching_enabled_text"
                                  : "popup_guild_invites_set_searching_disabled_text";
-    ShowGuildConfirmation(*_bus, _sender, content::Loca::Get(title), content::Loca::Get(text), "icon_application_block",
-                          [this, searching] {
+    ShowGuildConfirmation(*_bus, _sender, content::Loca::Get(title), content::Loca::Get(text),
+                          "icon_application_block", [this, searching] {
                               if (_guildManager == nullptr || _guildManager->Guild() == nullptr) {
                                   return;
                               }
@@ -274,8 +279,10 @@ void GuildInvitesWindow::SetSearching(bool searching) {
                               _guildManager->SetSearching(now);
                               IGuildInviteManager& invites = _guildManager->GetInviteManager();
                               invites.SetSearching(_guildManager->Guild()->Id().ToString(), now);
-                              platform::Button* current = searching ? _enabledSearchingButton : _disabledSearchingButton;
-                              platform::Button* other = searching ? _disabledSearchingButton : _enabledSearchingButton;
+                              platform::Button* current =
+                                  searching ? _enabledSearchingButton : _disabledSearchingButton;
+                              platform::Button* other =
+                                  searching ? _disabledSearchingButton : _enabledSearchingButton;
                               if (current != nullptr) {
                                   current->Owner().SetActive(false);
                               }
@@ -307,10 +314,10 @@ void GuildInvitesWindow::ShowWaiting(bool shown) {
 void GuildInvitesNewIndicator::Init() {
     Refresh();
     if (_bus != nullptr) {
-        AddSubscribtionForCleanup(
-            _bus->Subscribe<NewGuildInvitesAvailableMessage>([this](const NewGuildInvitesAvailableMessage&) { Refresh(); }));
-        AddSubscribtionForCleanup(
-            _bus->Subscribe<AllGuildInvitesReceivedMessage>([this](const AllGuildInvitesReceivedMessage&) { Refresh(); }));
+        AddSubscribtionForCleanup(_bus->Subscribe<NewGuildInvitesAvailableMessage>(
+            [this](const NewGuildInvitesAvailableMessage&) { Refresh(); }));
+        AddSubscribtionForCleanup(_bus->Subscribe<AllGuildInvitesReceivedMessage>(
+            [this](const AllGuildInvitesReceivedMessage&) { Refresh(); }));
     }
 }
 

@@ -82,7 +82,8 @@ protected:
 
 private:
     void Refresh();
-    void Confirm(const char* title, const char* text, const char* image, void (IGuildInviteManager::*operation)(const std::string&));
+    void Confirm(const char* title, const char* text, const char* image,
+                 void (IGuildInviteManager::*operation)(const std::string&));
     IGuildInviteManager* Invites() const;
 
     std::optional<VOGuildInvite> _invite;
@@ -154,8 +155,9 @@ protected:
 };
 
 // Publishes the standard confirmation of the invite views: yes runs `onYes` after closing.
-void ShowGuildConfirmation(kernel::IMessageBus& bus, const kernel::MessageSender& sender, const std::string& title,
-                           const std::string& text, const std::string& image, std::function<void()> onYes);
+void ShowGuildConfirmation(kernel::IMessageBus& bus, const kernel::MessageSender& sender,
+                           const std::string& title, const std::string& text, const std::string& image,
+                           std::function<void()> onYes);
 
 void RegisterGuildInviteViews(platform::ComponentRegistry& registry);
 

@@ -21,7 +21,8 @@ std::vector<GuildMemberSlotData> BuildMemberSlots(const IGuild& guild) {
     return slots;
 }
 
-GuildMemberButtons MemberButtons(const IGuildMember& detail, const IGuildMember& own, std::size_t memberCount) {
+GuildMemberButtons MemberButtons(const IGuildMember& detail, const IGuildMember& own,
+                                 std::size_t memberCount) {
     const bool self = detail.Id() == own.Id();
     GuildMemberButtons buttons;
     buttons.Visit = !self;
@@ -44,9 +45,9 @@ GuildMemberRole ChosenRole(bool leadOn, bool coLeadOn) {
     return leadOn ? GuildMemberRole::Lead : coLeadOn ? GuildMemberRole::CoLead : GuildMemberRole::Member;
 }
 
-std::vector<GuildDonationRankingEntry>
-MergeDonationRanking(const std::vector<GuildDonationRankingEntry>& entries, float factor,
-                     const std::function<std::optional<std::string>(const std::string& memberId)>& currentName) {
+std::vector<GuildDonationRankingEntry> MergeDonationRanking(
+    const std::vector<GuildDonationRankingEntry>& entries, float factor,
+    const std::function<std::optional<std::string>(const std::string& memberId)>& currentName) {
     std::vector<GuildDonationRankingEntry> merged;
     for (const GuildDonationRankingEntry& entry : entries) {
         const bool premium = entry.GetCurrency() == server::Currency::Premium;

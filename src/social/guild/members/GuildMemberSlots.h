@@ -28,7 +28,8 @@ struct GuildMemberButtons {
     bool Role = false;
     bool Leave = false;
 };
-GuildMemberButtons MemberButtons(const IGuildMember& detail, const IGuildMember& own, std::size_t memberCount);
+GuildMemberButtons MemberButtons(const IGuildMember& detail, const IGuildMember& own,
+                                 std::size_t memberCount);
 
 // What a tap on a place leads to.
 enum class GuildSlotTap { SelectMember, OpenInvites, InsufficientRole, Locked };
@@ -40,8 +41,8 @@ GuildMemberRole ChosenRole(bool leadOn, bool coLeadOn);
 // The donation ranking with each member's entries merged, premium amounts counted at `factor`,
 // largest first. `currentName` gives a current member's name, none for a former member, who keeps
 // the entry's name.
-std::vector<GuildDonationRankingEntry>
-MergeDonationRanking(const std::vector<GuildDonationRankingEntry>& entries, float factor,
-                     const std::function<std::optional<std::string>(const std::string& memberId)>& currentName);
+std::vector<GuildDonationRankingEntry> MergeDonationRanking(
+    const std::vector<GuildDonationRankingEntry>& entries, float factor,
+    const std::function<std::optional<std::string>(const std::string& memberId)>& currentName);
 
 } // namespace mirelon::social

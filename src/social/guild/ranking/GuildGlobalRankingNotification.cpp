@@ -61,8 +61,8 @@ void GuildRankViewModel::Refresh() {
         _rankIcon->SetSprite(look.Medal.value_or(""));
     }
     if (_background != nullptr) {
-        _background->SetColor(platform::Color{look.Background[0], look.Background[1], look.Background[2],
-                                              look.Background[3]});
+        _background->SetColor(
+            platform::Color{look.Background[0], look.Background[1], look.Background[2], look.Background[3]});
     }
 }
 
@@ -93,11 +93,12 @@ void GuildGlobalRankingNotification::Init() {
     if (_bus != nullptr) {
         AddSubscribtionForCleanup(_bus->Subscribe<GlobalGuildRankingReceivedMessage>(
             [this](const GlobalGuildRankingReceivedMessage& m) { OnRankingReceived(m.CachedData()); }));
-        AddSubscribtionForCleanup(_bus->Subscribe<GuildRequestFailedMessage>([this](const GuildRequestFailedMessage& m) {
-            if (m.Method() == "getGlobalGuildRankingPage") {
-                OnFailed();
-            }
-        }));
+        AddSubscribtionForCleanup(
+            _bus->Subscribe<GuildRequestFailedMessage>([this](const GuildRequestFailedMessage& m) {
+                if (m.Method() == "getGlobalGuildRankingPage") {
+                    OnFailed();
+                }
+            }));
     }
     _initialFetch = true;
     _lastFetchedRank = 1;
@@ -196,9 +197,10 @@ void GuildGlobalRankingNotification::OnRankingReceived(bool cachedData) {
     _pageChangeTarget = -1;
     if (_waitingForOwnRank) {
         const IGuild* guild = guilds->Guild();
-        const auto own = guild != nullptr ? std::find_if(held.begin(), held.end(),
-                                                         [&](const VOGuildRank& e) { return e.Id == guild->Id(); })
-                                          : held.end();
+        const auto own = guild != nullptr
+                             ? std::find_if(held.begin(), held.end(),
+                                            [&](const VOGuildRank& e) { return e.Id == guild->Id(); })
+                             : held.end();
         if (own != held.end()) {
             _lastFetchedRank = RankingPageStart(own->Rank, n);
             _page = static_cast<std::int32_t>(own - held.begin()) / n;
@@ -212,20 +214,24 @@ void GuildGlobalRankingNotification::OnRankingReceived(bool cachedData) {
 
 bool GuildGlobalRankingNotification::MayShowNext() const {
     const IGuildManager* guilds = Guilds();
-    const std::size_t held = guilds != nullptr ? const_cast<IGuildManager*>(guilds)->GetRankingManager().GlobalRanking().size() : 0;
+    const std::size_t held =
+        guilds != nullptr ? const_cast<IGuildManager*>(guilds)->GetRankingManager().GlobalRanking().size()
+                          : 0;
     return RankingMayShowNext(held, PageSize(), _page);
 }
 
 bool GuildGlobalRankingNotification::MayShowPrevious() const {
     IGuildManager* guilds = Guilds();
     static const std::vector<VOGuildRank> none;
-    return RankingMayShowPrevious(guilds != nullptr ? guilds->GetRankingManager().GlobalRanking() : none, _page);
+    return RankingMayShowPrevious(guilds != nullptr ? guilds->GetRankingManager().GlobalRanking() : none,
+                                  _page);
 }
 
 void GuildGlobalRankingNotification::Show() {
     IGuildManager* guilds = Guilds();
     static const std::vector<VOGuildRank> none;
-    const std::vector<VOGuildRank>& held = guilds != nullptr ? guilds->GetRankingManager().GlobalRanking() : none;
+    const std::vector<VOGuildRank>& held =
+        guilds != nullptr ? guilds->GetRankingManager().GlobalRanking() : none;
     const std::size_t first = static_cast<std::size_t>(_page) * _rows.size();
     for (std::size_t i = 0; i < _rows.size(); ++i) {
         if (_rows[i] == nullptr) {

@@ -81,8 +81,8 @@ void GuildRankingManager::OnPage(const std::optional<std::vector<VOGuildRank>>& 
 void GuildRankingManager::OnFailed(const server::WebError& error) {
     platform::EngineLog::Error("[Guild] global ranking not fetched: " + error.message);
     // The open ranking popups stop waiting and offer the page again.
-    _manager.Bus().Publish(GuildRequestFailedMessage(_manager.Sender(), "getGlobalGuildRankingPage",
-                                                     error.message));
+    _manager.Bus().Publish(
+        GuildRequestFailedMessage(_manager.Sender(), "getGlobalGuildRankingPage", error.message));
 }
 
 void GuildRankingManager::Publish(bool cachedData) {

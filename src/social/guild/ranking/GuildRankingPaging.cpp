@@ -5,7 +5,8 @@ namespace mirelon::social {
 namespace {
 
 constexpr std::array<float, 4> Colour(int r, int g, int b) {
-    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1.0f};
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
+            1.0f};
 }
 
 constexpr std::array<float, 4> TEXT_COLOR_01 = Colour(255, 232, 190);

@@ -42,8 +42,9 @@ std::optional<GuildSuggestionRequest> GuildSearchSession::Send(bool byControl) {
     return request;
 }
 
-std::vector<GuildSuggestionResult> GuildSearchSession::Receive(const std::vector<GuildSuggestionResult>& guilds,
-                                                               const std::string& languageCode) {
+std::vector<GuildSuggestionResult>
+GuildSearchSession::Receive(const std::vector<GuildSuggestionResult>& guilds,
+                            const std::string& languageCode) {
     _collected.insert(_collected.end(), guilds.begin(), guilds.end());
     std::vector<GuildSuggestionResult> shown;
     for (const GuildSuggestionResult& guild : _collected) {

@@ -1,8 +1,8 @@
 #include "social/guild/search/GuildSearchWindow.h"
 
+#include "content/localisation/DeviceLanguage.h"
 #include "content/localisation/ILocalization.h"
 #include "content/localisation/LanguageHelper.h"
-#include "content/localisation/DeviceLanguage.h"
 #include "content/localisation/RichText.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -65,7 +65,8 @@ void GuildSuggestionViewModel::Refresh() {
     const GuildSuggestionLook look = LookOf(*_guild);
     SetSprite(_memberImage, look.MemberImage);
     SetSprite(_levelImage, look.LevelImage);
-    const std::vector<std::string>& sprites = look.Joinable ? _joinableButtonSprites : _notJoinableButtonSprites;
+    const std::vector<std::string>& sprites =
+        look.Joinable ? _joinableButtonSprites : _notJoinableButtonSprites;
     if (_button != nullptr && !sprites.empty()) {
         if (auto* image = dynamic_cast<platform::Image*>(_button->TargetGraphic())) {
             image->SetSprite(sprites[0]);
@@ -123,7 +124,8 @@ void GuildSearchWindow::OnAwake() {
     const std::int32_t perPage = _guildListConfig != nullptr ? _guildListConfig->ItemsPerPage : 10;
     _session = std::make_unique<GuildSearchSession>(perPage, DefaultGuildSearch(SelectedLanguage()));
     if (_searchField != nullptr) {
-        _searchField->OnValueChanged().AddListener([this](const std::string& text) { OnSearchTextChanged(text); });
+        _searchField->OnValueChanged().AddListener(
+            [this](const std::string& text) { OnSearchTextChanged(text); });
     }
     if (_languageDropDown != nullptr) {
         _languageDropDown->OnValueChanged().AddListener([this](int) { OnLanguageDropDownValueChanged(); });
@@ -182,11 +184,12 @@ void GuildSearchWindow::Init() {
         AddSubscribtionForCleanup(_bus->Subscribe<GuildSuggestionsReceivedMessage>(
             [this](const GuildSuggestionsReceivedMessage& m) { OnGuildSuggestionsReceived(m.Guilds()); }));
         // A failed search ends the waiting; the list keeps what it has.
-        AddSubscribtionForCleanup(_bus->Subscribe<GuildRequestFailedMessage>([this](const GuildRequestFailedMessage& m) {
-            if (m.Method() == "invites") {
-                ShowWaiting(false);
-            }
-        }));
+        AddSubscribtionForCleanup(
+            _bus->Subscribe<GuildRequestFailedMessage>([this](const GuildRequestFailedMessage& m) {
+                if (m.Method() == "invites") {
+                    ShowWaiting(false);
+                }
+            }));
     }
     _session->ClearCollected();
     _shown.clear();
@@ -257,17 +260,20 @@ void GuildSearchWindow::SendGuildSearch(bool invokedByControl) {
         Bind(false);
     }
     ShowWaiting(true);
-    _guildManager->GetInviteManager().GetGuildSuggestions(request->Search, request->StartIndex, request->Count);
+    _guildManager->GetInviteManager().GetGuildSuggestions(request->Search, request->StartIndex,
+                                                          request->Count);
 }
 
 void GuildSearchWindow::OnGuildSuggestionsReceived(const std::vector<GuildSuggestionResult>& guilds) {
     _shown = _session->Receive(guilds, SelectedLanguage());
-    const std::int32_t perPage = _guildListConfig != nullptr ? std::max(_guildListConfig->ItemsPerPage, 1) : 1;
+    const std::int32_t perPage =
+        _guildListConfig != nullptr ? std::max(_guildListConfig->ItemsPerPage, 1) : 1;
     const std::int32_t page = _guildListProvider ? _guildListProvider->CurrentPageIndex() : 0;
     Bind(page <= static_cast<std::int32_t>(_shown.size()) / perPage);
     ShowWaiting(false);
     platform::EngineLog::Info("[Guild] search: " + std::to_string(_session->Collected().size()) +
-                              " guilds collected, " + std::to_string(_shown.size()) + " in " + SelectedLanguage());
+                              " guilds collected, " + std::to_string(_shown.size()) + " in " +
+                              SelectedLanguage());
 }
 
 void GuildSearchWindow::Bind(bool keepPage) {
@@ -279,13 +285,16 @@ void GuildSearchWindow::Bind(bool keepPage) {
     }
     if (!_guildListProvider) {
         _guildListProvider = std::make_unique<ListProvider>(*_guildListConfig);
-        _guildListProvider->UpdateDelegate = [](GuildSuggestionViewModel& tile, const GuildSuggestionResult& guild,
-                                                std::int32_t, std::int32_t index) {
+        _guildListProvider->UpdateDelegate = [](GuildSuggestionViewModel& tile,
+                                                const GuildSuggestionResult& guild, std::int32_t,
+                                                std::int32_t index) {
             // Named by place on its page, so the touch-screen scripts reach every tile.
             tile.Owner().SetName("Slot" + std::to_string(index));
             tile.Guild(guild);
         };
-        _guildListProvider->ResetDelegate = [](GuildSuggestionViewModel& tile, std::int32_t) { tile.Guild(std::nullopt); };
+        _guildListProvider->ResetDelegate = [](GuildSuggestionViewModel& tile, std::int32_t) {
+            tile.Guild(std::nullopt);
+        };
         _subsetChanged = _guildListProvider->OnSubsetChanged().Subscribe([this] { PageChanged(); });
     }
     const std::int32_t page = _guildListProvider->CurrentPageIndex();

@@ -1,3 +1,5 @@
+#include "social/guild/building/GuildBuildingModule.h"
+
 #include "../GuildRig.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/values/DateUtils.h"
@@ -5,11 +7,10 @@
 #include "park/factories/FactoryEnvironment.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
-#include "social/guild/GuildHelperManagers.h"
-#include "social/guild/building/GuildBuildingModule.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "social/guild/GuildHelperManagers.h"
 #include "ui/menus/ContextMenuViews.h"
 #include "world/entities/GameEntity.h"
 #include "world/entities/PinModule.h"
@@ -80,12 +81,14 @@ struct BuildingRig : testing::GuildRig {
         auto data = std::make_shared<park::BuildingDataProvider>(templ, record, &clock,
                                                                  park::BuildingDataProvider::Services{});
         entity->AddModule(data);
-        auto made = std::make_shared<GuildBuildingModule>(*data, bus, *pin, kernel::Later<IGuildManager>(*manager));
+        auto made =
+            std::make_shared<GuildBuildingModule>(*data, bus, *pin, kernel::Later<IGuildManager>(*manager));
         module = made.get();
         entity->AddModule(made);
     }
     void InGuild() {
-        StartInGuild(Guild(json::array({Member("5f00000000000000000000c1", testing::OwnUserId, "Me", "Lead", 1)})));
+        StartInGuild(
+            Guild(json::array({Member("5f00000000000000000000c1", testing::OwnUserId, "Me", "Lead", 1)})));
     }
     std::vector<std::string> Labels() {
         std::vector<std::string> labels;
@@ -108,7 +111,8 @@ TEST(GuildBuildingModuleTest, TheMenuFollowsConstructionAndTheGuild) {
 
     rig.record.Completion.reset();
     rig.remote.Reply("getGuild", nullptr);
-    EXPECT_EQ(rig.Labels(), (std::vector<std::string>{"guild_invites", "guild_ranking", "guild_contest_history"}));
+    EXPECT_EQ(rig.Labels(),
+              (std::vector<std::string>{"guild_invites", "guild_ranking", "guild_contest_history"}));
 
     BuildingRig member;
     member.InGuild();

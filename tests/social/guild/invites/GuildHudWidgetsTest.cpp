@@ -23,11 +23,12 @@ public:
     int shown = 0;
 };
 
-const json Application = json::array({{{"invite", {{"_id", "5f00000000000000000000e2"},
-                                                   {"guild_id", "5f00000000000000000000a1"},
-                                                   {"user_id", "5f00000000000000000000f2"},
-                                                   {"from_guild", false},
-                                                   {"message", "<b>ferns</b>"}}},
+const json Application = json::array({{{"invite",
+                                        {{"_id", "5f00000000000000000000e2"},
+                                         {"guild_id", "5f00000000000000000000a1"},
+                                         {"user_id", "5f00000000000000000000f2"},
+                                         {"from_guild", false},
+                                         {"message", "<b>ferns</b>"}}},
                                        {"username", "Seed<i>ling</i>"},
                                        {"level", 6},
                                        {"zoo_level", 2}}});
@@ -95,7 +96,8 @@ TEST(GuildHudWidgetsTest, AcceptingSendsTheAcceptAndGoesHome) {
     EXPECT_EQ(rig.remote.Params("acceptInvite")[0],
               json::array({"5f00000000000000000000a1", "5f00000000000000000000e2"}));
     EXPECT_EQ(rig.hud->Invite(), nullptr);
-    EXPECT_EQ(rig.manager->GetInviteManager().GetInviteForCurrentVisit(), nullptr) << "the visit is forgotten";
+    EXPECT_EQ(rig.manager->GetInviteManager().GetInviteForCurrentVisit(), nullptr)
+        << "the visit is forgotten";
     rig.Advance(0.6f);
     EXPECT_EQ(rig.switchesHome, 1);
 }

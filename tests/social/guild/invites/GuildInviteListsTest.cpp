@@ -1,8 +1,9 @@
-#include "kernel/services/MessageBus.h"
 #include "social/guild/invites/GuildInviteLists.h"
+
+#include "kernel/services/MessageBus.h"
 #include "support/FakeServiceLocator.h"
-#include "ui/testing/FakeTexts.h"
 #include "ui/popups/PopupMessages.h"
+#include "ui/testing/FakeTexts.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -34,15 +35,17 @@ std::vector<std::string> Names(const std::vector<std::optional<VOApplicantGuildI
 }
 
 TEST(GuildInviteListsTest, ThePlayersRowsPutInvitationsFirstAndPadToTheLimit) {
-    EXPECT_EQ(Names(ApplicantInviteRows({Applicant("Own", false)}, 3)), (std::vector<std::string>{"Own", "-", "-"}));
-    EXPECT_EQ(Names(ApplicantInviteRows(
-                  {Applicant("A1", false), Applicant("I1", true), Applicant("I2", true), Applicant("I3", true)}, 3)),
+    EXPECT_EQ(Names(ApplicantInviteRows({Applicant("Own", false)}, 3)),
+              (std::vector<std::string>{"Own", "-", "-"}));
+    EXPECT_EQ(Names(ApplicantInviteRows({Applicant("A1", false), Applicant("I1", true), Applicant("I2", true),
+                                         Applicant("I3", true)},
+                                        3)),
               (std::vector<std::string>{"I1", "I2", "I3", "A1"}));
 }
 
 TEST(GuildInviteListsTest, TheGuildsRowsPutApplicationsFirst) {
-    const auto rows = GuildInviteRows({Invite("sent1", true), Invite("applied1", false), Invite("sent2", true),
-                                       Invite("applied2", false)});
+    const auto rows = GuildInviteRows(
+        {Invite("sent1", true), Invite("applied1", false), Invite("sent2", true), Invite("applied2", false)});
     std::vector<std::string> names;
     for (const VOGuildInvite& row : rows) {
         names.push_back(*row.Username);
@@ -62,9 +65,12 @@ TEST(GuildInviteListsTest, TheMessageCounterNamesWhatIsMissingOrLeft) {
     const std::vector<Case> cases = {
         {"abcd", false, "<color=#FE3957>T(guild_notification_application_characters_min|amount=6)"},
         {"   abcd   ", false, "<color=#FE3957>T(guild_notification_application_characters_min|amount=6)"},
-        {std::string(12, ' '), false, "<color=#FE3957>T(guild_notification_application_characters_min|amount=10)"},
-        {std::string(151, 'x'), true, "<color=#FE3957>T(guild_notification_application_characters|amount=49)"},
-        {std::string(150, 'x'), true, "<color=#FE3957>T(guild_notification_application_characters|amount=50)"},
+        {std::string(12, ' '), false,
+         "<color=#FE3957>T(guild_notification_application_characters_min|amount=10)"},
+        {std::string(151, 'x'), true,
+         "<color=#FE3957>T(guild_notification_application_characters|amount=49)"},
+        {std::string(150, 'x'), true,
+         "<color=#FE3957>T(guild_notification_application_characters|amount=50)"},
         {std::string(149, 'x'), true, "T(guild_notification_application_characters|amount=51)"},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 #include "../GuildViewRig.h"
-#include "platform/ui/Controls.h"
 #include "park/simulation/ParkSimulationResponse.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Controls.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
 #include "social/guild/GuildMessages.h"
 
@@ -14,9 +14,16 @@ using nlohmann::json;
 using testing::GuildViewRig;
 
 json Invite(const std::string& id, const std::string& user, const std::string& name, bool fromGuild) {
-    return {{"invite", {{"_id", id}, {"guild_id", "5f00000000000000000000a1"}, {"user_id", user},
-                        {"created", 1767100000}, {"from_guild", fromGuild}, {"message", "hi"}}},
-            {"username", name}, {"level", 4}, {"zoo_level", 2}};
+    return {{"invite",
+             {{"_id", id},
+              {"guild_id", "5f00000000000000000000a1"},
+              {"user_id", user},
+              {"created", 1767100000},
+              {"from_guild", fromGuild},
+              {"message", "hi"}}},
+            {"username", name},
+            {"level", 4},
+            {"zoo_level", 2}};
 }
 
 struct InvitesRig : GuildViewRig {
@@ -24,9 +31,10 @@ struct InvitesRig : GuildViewRig {
     InvitesRig() {
         StartInGuild(OwnGuild("Lead"));
         window = &Open<GuildInvitesWindow>("GuildInvitesWindow");
-        remote.Reply("getInvitesForGuild",
-                     json::array({Invite("5f00000000000000000000e1", "5f00000000000000000000f1", "Sent", true),
-                                  Invite("5f00000000000000000000e2", "5f00000000000000000000f2", "Seedling", false)}));
+        remote.Reply(
+            "getInvitesForGuild",
+            json::array({Invite("5f00000000000000000000e1", "5f00000000000000000000f1", "Sent", true),
+                         Invite("5f00000000000000000000e2", "5f00000000000000000000f2", "Seedling", false)}));
         Advance(0.1f);
     }
     GuildInviteViewModel& Row(std::size_t index) {
@@ -128,8 +136,8 @@ TEST(GuildInvitesWindowTest, TheNewInvitesMarkerNeverShowsForAMember) {
         object.SetActive(false);
         object.SetActive(true);
         auto reply = std::make_shared<park::ParkSimulationResponse>();
-        reply->GetGuildNewsResponse(json{{"current_guild_id", "5f00000000000000000000a1"},
-                                         {"last_invite_update", 1900000000}});
+        reply->GetGuildNewsResponse(
+            json{{"current_guild_id", "5f00000000000000000000a1"}, {"last_invite_update", 1900000000}});
         rig.bus.Publish(park::ParkBackendSimulationMessage(rig.sender, reply, nullptr));
         EXPECT_EQ(base.ActiveSelf(), std::string(role) == "CoLead") << role;
     }

@@ -1,5 +1,6 @@
-#include "server/transport/StandardJsonConverter.h"
 #include "social/guild/members/GuildMemberSlots.h"
+
+#include "server/transport/StandardJsonConverter.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -18,7 +19,9 @@ VOGuildMember Member(const std::string& id, GuildMemberRole role) {
 
 TEST(GuildMemberSlotsTest, FivePlacesThreeMembersGiveThreeTakenTwoFreeOneLocked) {
     auto member = [](const char* name, std::int64_t created) {
-        return nlohmann::json{{"_id", "5f00000000000000000000c1"}, {"user_name", name}, {"Role", "Member"},
+        return nlohmann::json{{"_id", "5f00000000000000000000c1"},
+                              {"user_name", name},
+                              {"Role", "Member"},
                               {"created", created}};
     };
     const nlohmann::json record = {
@@ -92,8 +95,9 @@ TEST(GuildMemberSlotsTest, DonationEntriesMergePerMemberWithPremiumAtTheFactor) 
         {entry("m1", "Old name", "Default", 100), entry("gone", "Former", "Default", 300),
          entry("m1", "Old name", "Premium", 7), entry("m2", "B", "Default", 300)},
         2.5f, [](const std::string& id) -> std::optional<std::string> {
-            return id == "m1" ? std::optional<std::string>("Ana") : id == "m2" ? std::optional<std::string>("Bo")
-                                                                              : std::nullopt;
+            return id == "m1"   ? std::optional<std::string>("Ana")
+                   : id == "m2" ? std::optional<std::string>("Bo")
+                                : std::nullopt;
         });
     ASSERT_EQ(merged.size(), 3u);
     // 300 and 300 keep their first-appearance order.

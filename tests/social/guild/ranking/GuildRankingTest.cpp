@@ -47,7 +47,8 @@ struct RankingRig : GuildRig {
     IGuildRankingManager* rankingManager = nullptr;
 
     RankingRig() {
-        StartInGuild(Guild(json::array({Member("5f00000000000000000000c1", testing::OwnUserId, "Me", "Lead", 1)})));
+        StartInGuild(
+            Guild(json::array({Member("5f00000000000000000000c1", testing::OwnUserId, "Me", "Lead", 1)})));
         rankingManager = &manager->GetRankingManager();
     }
     IGuildRankingManager& Ranking() const { return *rankingManager; }
@@ -106,10 +107,10 @@ TEST(GuildRankingManagerTest, TheOwnPageIsAnsweredFromTheHeldBlockOfItsRank) {
         bool cached;
     };
     const std::vector<Case> cases = {
-        {10, Range(1, 10, 10), true},   // rank 10 is on the first page
-        {11, Range(1, 11, 11), false},  // rank 11 starts the second page, whose end 20 is missing
+        {10, Range(1, 10, 10), true},  // rank 10 is on the first page
+        {11, Range(1, 11, 11), false}, // rank 11 starts the second page, whose end 20 is missing
         {11, Range(11, 20, 11), true},
-        {5, Range(1, 9), false},        // the own entry is not held
+        {5, Range(1, 9), false}, // the own entry is not held
     };
     for (const Case& c : cases) {
         RankingRig rig;
@@ -117,7 +118,8 @@ TEST(GuildRankingManagerTest, TheOwnPageIsAnsweredFromTheHeldBlockOfItsRank) {
         rig.remote.Reply("getGlobalGuildRankingPage", c.held);
         rig.Ranking().GetGlobalRankingPageForUsersGuild(10);
         EXPECT_EQ(rig.answers.back(), c.cached) << "own rank " << c.ownRank;
-        EXPECT_EQ(rig.Count("getGlobalGuildRankingPageForUser"), c.cached ? 0u : 1u) << "own rank " << c.ownRank;
+        EXPECT_EQ(rig.Count("getGlobalGuildRankingPageForUser"), c.cached ? 0u : 1u)
+            << "own rank " << c.ownRank;
     }
     EXPECT_EQ(RankingPageStart(10, 10), 1);
     EXPECT_EQ(RankingPageStart(11, 10), 11);

@@ -15,7 +15,8 @@ json Ranks(int from, int to) {
     for (int rank = from; rank <= to; ++rank) {
         char id[25];
         std::snprintf(id, sizeof id, "5f00000000000000000%05d", rank);
-        list.push_back({{"_id", id}, {"name", "G" + std::to_string(rank)}, {"current_level", 1}, {"rank", rank}});
+        list.push_back(
+            {{"_id", id}, {"name", "G" + std::to_string(rank)}, {"current_level", 1}, {"rank", rank}});
     }
     return list;
 }
@@ -24,15 +25,14 @@ struct RankingRig : GuildViewRig {
     GuildGlobalRankingNotification* popup = nullptr;
     explicit RankingRig(const char* role = "Lead") {
         StartInGuild(OwnGuild(role));
-        platform::SceneObject* made = graph.Instantiate("Prefabs/UI/Notifications/GuildGlobalRankingNotification", &root);
+        platform::SceneObject* made =
+            graph.Instantiate("Prefabs/UI/Notifications/GuildGlobalRankingNotification", &root);
         if (made == nullptr) {
             throw std::logic_error("no ranking popup template");
         }
         popup = made->GetComponent<GuildGlobalRankingNotification>();
     }
-    std::string FirstRowName() const {
-        return popup->_rows[0]->Rank() ? popup->_rows[0]->Rank()->Name : "-";
-    }
+    std::string FirstRowName() const { return popup->_rows[0]->Rank() ? popup->_rows[0]->Rank()->Name : "-"; }
 };
 
 TEST(GuildRankingViewsTest, PagesComeFromTheServerOrTheKeptRanking) {
@@ -78,7 +78,8 @@ TEST(GuildRankingViewsTest, NoOwnRankButtonWithoutAGuild) {
     GuildViewRig rig;
     rig.Start();
     rig.remote.Reply("getGuild", nullptr);
-    platform::SceneObject* made = rig.graph.Instantiate("Prefabs/UI/Notifications/GuildGlobalRankingNotification", &rig.root);
+    platform::SceneObject* made =
+        rig.graph.Instantiate("Prefabs/UI/Notifications/GuildGlobalRankingNotification", &rig.root);
     ASSERT_NE(made, nullptr);
     auto* popup = made->GetComponent<GuildGlobalRankingNotification>();
     EXPECT_FALSE(popup->_ownRankButton->Owner().ActiveSelf());

@@ -34,7 +34,6 @@ TEST(GuildSearchSessionTest, RequestsStartFromWhatIsCollected) {
 
     // The search button right after opening changes nothing and sends nothing.
     EXPECT_FALSE(session.Send(true));
-
 }
 
 TEST(GuildSearchSessionTest, ControlChangesSendAtOnceFromZeroButTextAloneDoesNot) {
@@ -44,7 +43,10 @@ TEST(GuildSearchSessionTest, ControlChangesSendAtOnceFromZeroButTextAloneDoesNot
     };
     const std::vector<Case> cases = {
         {"language", [](GuildSearchData& s) { s.LanguageCode = "DE"; }},
-        {"sort by xp", [](GuildSearchData& s) { s.SortXpState = static_cast<std::int32_t>(GuildSearchButtonState::Ascending); }},
+        {"sort by xp",
+         [](GuildSearchData& s) {
+             s.SortXpState = static_cast<std::int32_t>(GuildSearchButtonState::Ascending);
+         }},
         {"full guilds", [](GuildSearchData& s) { s.ShowFull = false; }},
     };
     for (const Case& c : cases) {

@@ -10,8 +10,12 @@ using nlohmann::json;
 using testing::GuildViewRig;
 
 json Suggestion(const std::string& name, const std::string& language, bool searching, int members) {
-    return {{"_id", "5f00000000000000000000d1"}, {"name", name},      {"max_members", 10},
-            {"current_members", members},       {"language_code", language}, {"current_level", 2},
+    return {{"_id", "5f00000000000000000000d1"},
+            {"name", name},
+            {"max_members", 10},
+            {"current_members", members},
+            {"language_code", language},
+            {"current_level", 2},
             {"searching", searching}};
 }
 
@@ -24,9 +28,9 @@ TEST(GuildSearchWindowTest, OpeningAsksOnePageMoreAndShowsTheChosenLanguageOnly)
     EXPECT_EQ(rig.remote.Params("getGuildSuggestions")[0], json::array({"", "EN", 0, 0, true, true, 0, 9}));
     EXPECT_TRUE(window.Waiting());
 
-    rig.remote.Reply("getGuildSuggestions", json::array({Suggestion("<b>Ferns</b>", "EN", true, 3),
-                                                         Suggestion("Drachen", "DE", true, 3),
-                                                         Suggestion("Full", "EN", true, 10)}));
+    rig.remote.Reply("getGuildSuggestions",
+                     json::array({Suggestion("<b>Ferns</b>", "EN", true, 3),
+                                  Suggestion("Drachen", "DE", true, 3), Suggestion("Full", "EN", true, 10)}));
     rig.Advance(0.1f);
     EXPECT_FALSE(window.Waiting());
     ASSERT_EQ(window.Shown().size(), 2u);
@@ -43,7 +47,8 @@ TEST(GuildSearchWindowTest, OpeningAsksOnePageMoreAndShowsTheChosenLanguageOnly)
     EXPECT_EQ(rig.Count("getGuildSuggestions"), 1u);
     window.SetShowFull();
     ASSERT_EQ(rig.Count("getGuildSuggestions"), 2u);
-    EXPECT_EQ(rig.remote.Params("getGuildSuggestions")[1], json::array({"fern", "EN", 0, 0, false, true, 0, 9}));
+    EXPECT_EQ(rig.remote.Params("getGuildSuggestions")[1],
+              json::array({"fern", "EN", 0, 0, false, true, 0, 9}));
     EXPECT_TRUE(window.Shown().empty());
 }
 

@@ -114,6 +114,7 @@
 #include "social/friends/FriendWindow.h"
 #include "social/guild/GuildServices.h"
 #include "social/guild/building/GuildNavBar.h"
+#include "social/guild/invites/GuildApplicantInvitesWindow.h"
 #include "social/guild/invites/GuildHudWidgets.h"
 #include "social/guild/invites/GuildInvitesWindow.h"
 #include "social/guild/ranking/GuildGlobalRankingNotification.h"
@@ -415,6 +416,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     social::RegisterFriendViews(p.scene->Components());
     social::RegisterGuildSearchViews(p.scene->Components());
     social::RegisterGuildInviteViews(p.scene->Components());
+    social::RegisterGuildApplicantViews(p.scene->Components());
     social::RegisterGuildHudViews(p.scene->Components());
     social::RegisterGuildRankingViews(p.scene->Components());
     social::RegisterGuildNavBarViews(p.scene->Components());

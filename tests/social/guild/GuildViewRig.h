@@ -2,6 +2,7 @@
 
 #include "GuildRig.h"
 #include "social/guild/building/GuildNavBar.h"
+#include "social/guild/invites/GuildApplicantInvitesWindow.h"
 #include "social/guild/invites/GuildHudWidgets.h"
 #include "social/guild/invites/GuildInvitesWindow.h"
 #include "social/guild/ranking/GuildGlobalRankingNotification.h"
@@ -22,11 +23,13 @@ struct GuildViewRig : ui::testing::NavigatorRig, GuildParts {
         graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
         RegisterGuildSearchViews(graph.Components());
         RegisterGuildInviteViews(graph.Components());
+        RegisterGuildApplicantViews(graph.Components());
+        locator.Provide<kernel::IGameConstants>(&constants);
         RegisterGuildHudViews(graph.Components());
         RegisterGuildRankingViews(graph.Components());
         RegisterGuildNavBarViews(graph.Components());
         locator.Provide<IGuildManager>(manager.get());
-        for (const char* window : {"GuildInvitesWindow", "GuildSearchWindow"}) {
+        for (const char* window : {"GuildInvitesWindow", "GuildSearchWindow", "GuildApplicantInvitesWindow"}) {
             navigator->AddWindowPrefab(std::string("Prefabs/UI/Windows/") + window);
         }
         LoadingScreenHidden();

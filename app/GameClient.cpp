@@ -117,6 +117,7 @@
 #include "social/guild/invites/GuildApplicantInvitesWindow.h"
 #include "social/guild/invites/GuildHudWidgets.h"
 #include "social/guild/invites/GuildInvitesWindow.h"
+#include "social/guild/members/GuildMemberWindow.h"
 #include "social/guild/ranking/GuildGlobalRankingNotification.h"
 #include "social/guild/search/GuildSearchWindow.h"
 #include "store/manager/StorePaymentManager.h"
@@ -417,6 +418,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     social::RegisterGuildSearchViews(p.scene->Components());
     social::RegisterGuildInviteViews(p.scene->Components());
     social::RegisterGuildApplicantViews(p.scene->Components());
+    social::RegisterGuildMemberViews(p.scene->Components());
     social::RegisterGuildHudViews(p.scene->Components());
     social::RegisterGuildRankingViews(p.scene->Components());
     social::RegisterGuildNavBarViews(p.scene->Components());

@@ -5,6 +5,7 @@
 #include "social/guild/invites/GuildApplicantInvitesWindow.h"
 #include "social/guild/invites/GuildHudWidgets.h"
 #include "social/guild/invites/GuildInvitesWindow.h"
+#include "social/guild/members/GuildMemberWindow.h"
 #include "social/guild/ranking/GuildGlobalRankingNotification.h"
 #include "social/guild/search/GuildSearchWindow.h"
 #include "ui/popups/PopupMessages.h"
@@ -24,12 +25,13 @@ struct GuildViewRig : ui::testing::NavigatorRig, GuildParts {
         RegisterGuildSearchViews(graph.Components());
         RegisterGuildInviteViews(graph.Components());
         RegisterGuildApplicantViews(graph.Components());
+        RegisterGuildMemberViews(graph.Components());
         locator.Provide<kernel::IGameConstants>(&constants);
         RegisterGuildHudViews(graph.Components());
         RegisterGuildRankingViews(graph.Components());
         RegisterGuildNavBarViews(graph.Components());
         locator.Provide<IGuildManager>(manager.get());
-        for (const char* window : {"GuildInvitesWindow", "GuildSearchWindow", "GuildApplicantInvitesWindow"}) {
+        for (const char* window : {"GuildInvitesWindow", "GuildSearchWindow", "GuildApplicantInvitesWindow", "GuildMemberWindow"}) {
             navigator->AddWindowPrefab(std::string("Prefabs/UI/Windows/") + window);
         }
         LoadingScreenHidden();

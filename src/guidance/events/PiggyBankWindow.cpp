@@ -156,6 +156,7 @@ void PiggyBankEventWindow::Draw() {
             if (auto* view = marker.GetComponent<PiggyBankTierViewModel>()) {
                 view->Setup(sorted[i], premium, progress.TierRatios[i]);
                 _tierViews.push_back(view);
+                _tierViewTiers.push_back(i);
             }
         }
     }
@@ -169,9 +170,9 @@ void PiggyBankEventWindow::Draw() {
         }
     }
     for (std::size_t i = 0; i < _tierViews.size(); ++i) {
-        _tierViews[i]->Refresh(i >= current);
+        _tierViews[i]->Refresh(_tierViewTiers[i] >= current);
     }
-    if (current + 1 < _tierViews.size()) {
+    if (current + 1 < sorted.size()) {
         if (_coinProgress != nullptr) {
             _coinProgress->SetText(Formatted(spent) + "/" + Formatted(sorted[current + 1].MinValue));
         }

@@ -109,6 +109,8 @@ private:
 
     server::IUserManager* _userManager = nullptr;
     std::vector<PiggyBankTierViewModel*> _tierViews;
+    // Each marker's place among the sorted tiers: tiers without a premium payout have no marker.
+    std::vector<std::size_t> _tierViewTiers;
     std::optional<VOPiggyBankTier> _currentTier;
     std::optional<std::string> _price;
 };

@@ -31,7 +31,8 @@ struct GuildViewRig : ui::testing::NavigatorRig, GuildParts {
         RegisterGuildRankingViews(graph.Components());
         RegisterGuildNavBarViews(graph.Components());
         locator.Provide<IGuildManager>(manager.get());
-        for (const char* window : {"GuildInvitesWindow", "GuildSearchWindow", "GuildApplicantInvitesWindow", "GuildMemberWindow"}) {
+        for (const char* window : {"GuildInvitesWindow", "GuildSearchWindow", "GuildApplicantInvitesWindow",
+                                   "GuildMemberWindow"}) {
             navigator->AddWindowPrefab(std::string("Prefabs/UI/Windows/") + window);
         }
         LoadingScreenHidden();

@@ -20,6 +20,7 @@
 #include "social/friends/window/FriendViewModel.h"
 #include "social/guild/GuildHelpers.h"
 #include "social/guild/GuildMessages.h"
+#include "social/guild/GuildViewParts.h"
 #include "social/guild/IGuildManager.h"
 #include "social/guild/invites/GuildInviteLists.h"
 #include "social/guild/invites/GuildInvitesWindow.h"
@@ -29,22 +30,14 @@ namespace mirelon::social {
 
 namespace {
 
-void SetActive(platform::SceneObject* object, bool active) {
-    if (object != nullptr) {
-        object->SetActive(active);
-    }
-}
-
-void OnClick(platform::Button* button, std::function<void()> action) {
-    if (button != nullptr) {
-        button->OnClick().AddListener(std::move(action));
-    }
-}
+using guildviews::OnClick;
+using guildviews::SetActive;
 
 void OpenSearch(kernel::IMessageBus& bus, const kernel::MessageSender& sender) {
     kernel::NavigateOptions options;
     options.Mode = kernel::WindowMode::FullyModal;
-    bus.Publish(kernel::Navigate(sender, "GuildSearchWindow", kernel::NavigateAction::Show, std::move(options)));
+    bus.Publish(
+        kernel::Navigate(sender, "GuildSearchWindow", kernel::NavigateAction::Show, std::move(options)));
 }
 
 } // namespace
@@ -60,7 +53,8 @@ IGuildManager* GuildApplicantInviteViewModel::Guilds() const {
     return _serviceLocator != nullptr ? _serviceLocator->GetService<IGuildManager>() : nullptr;
 }
 
-void GuildApplicantInviteViewModel::SetData(std::optional<VOApplicantGuildInvite> invite, bool showSearchButton) {
+void GuildApplicantInviteViewModel::SetData(std::optional<VOApplicantGuildInvite> invite,
+                                            bool showSearchButton) {
     _invite = std::move(invite);
     _showSearchButton = showSearchButton;
     Refresh();
@@ -76,7 +70,8 @@ void GuildApplicantInviteViewModel::Refresh() {
         GuildName->SetText(content::EscapeRichText(_invite->GuildName.value_or("")));
     }
     if (Date != nullptr) {
-        Date->SetText(_invite->Data.CreatedTime ? FriendShortDate(_serviceLocator, *_invite->Data.CreatedTime) : "");
+        Date->SetText(_invite->Data.CreatedTime ? FriendShortDate(_serviceLocator, *_invite->Data.CreatedTime)
+                                                : "");
     }
     SetActive(ByApplicantState, !_invite->Data.CreatedByGuild);
     SetActive(ByGuildState, _invite->Data.CreatedByGuild);
@@ -89,8 +84,8 @@ void GuildApplicantInviteViewModel::DeleteInvite() {
     const std::string id = _invite->Data.Id.ToString();
     const std::string guild = content::EscapeRichText(_invite->GuildName.value_or(""));
     ShowGuildConfirmation(*_bus, _sender, content::Loca::Get("guild_invite_delete_confirmation_title"),
-                          content::Loca::Get("guild_invite_delete_confirmation_text", "guild", guild), "garbage_bin",
-                          [this, id] {
+                          content::Loca::Get("guild_invite_delete_confirmation_text", "guild", guild),
+                          "garbage_bin", [this, id] {
                               if (IGuildManager* guilds = Guilds()) {
                                   guilds->GetInviteManager().RemoveInvite(id);
                               }
@@ -106,17 +101,18 @@ void GuildApplicantInviteViewModel::AcceptInvite() {
     }
     const std::string id = _invite->Data.Id.ToString();
     const std::string guild = content::EscapeRichText(_invite->GuildName.value_or(""));
-    ShowGuildConfirmation(*_bus, _sender, content::Loca::Get("guild_invite_accept_from_guild_confirmation_title"),
-                          content::Loca::Get("guild_invite_accept_from_guild_confirmation_text", "guild", guild),
-                          "icon_application_block", [this, id] {
-                              if (IGuildManager* guilds = Guilds()) {
-                                  guilds->GetInviteManager().AcceptInviteSentByGuild(id);
-                              }
-                              // The window closes at once; the result popup follows the answer.
-                              if (Window != nullptr) {
-                                  Window->OnCloseClicked();
-                              }
-                          });
+    ShowGuildConfirmation(
+        *_bus, _sender, content::Loca::Get("guild_invite_accept_from_guild_confirmation_title"),
+        content::Loca::Get("guild_invite_accept_from_guild_confirmation_text", "guild", guild),
+        "icon_application_block", [this, id] {
+            if (IGuildManager* guilds = Guilds()) {
+                guilds->GetInviteManager().AcceptInviteSentByGuild(id);
+            }
+            // The window closes at once; the result popup follows the answer.
+            if (Window != nullptr) {
+                Window->OnCloseClicked();
+            }
+        });
 }
 
 void GuildApplicantInviteViewModel::DeclineInvite() {
@@ -125,16 +121,17 @@ void GuildApplicantInviteViewModel::DeclineInvite() {
     }
     const std::string id = _invite->Data.Id.ToString();
     const std::string guild = content::EscapeRichText(_invite->GuildName.value_or(""));
-    ShowGuildConfirmation(*_bus, _sender, content::Loca::Get("guild_invite_decline_from_guild_confirmation_title"),
-                          content::Loca::Get("guild_invite_decline_from_guild_confirmation_text", "guild", guild),
-                          "icon_application_block", [this, id] {
-                              if (IGuildManager* guilds = Guilds()) {
-                                  guilds->GetInviteManager().DeclineInviteSentByGuild(id);
-                              }
-                              if (Window != nullptr) {
-                                  Window->OnDeletedInvite();
-                              }
-                          });
+    ShowGuildConfirmation(
+        *_bus, _sender, content::Loca::Get("guild_invite_decline_from_guild_confirmation_title"),
+        content::Loca::Get("guild_invite_decline_from_guild_confirmation_text", "guild", guild),
+        "icon_application_block", [this, id] {
+            if (IGuildManager* guilds = Guilds()) {
+                guilds->GetInviteManager().DeclineInviteSentByGuild(id);
+            }
+            if (Window != nullptr) {
+                Window->OnDeletedInvite();
+            }
+        });
 }
 
 void GuildApplicantInviteViewModel::GotoGuildSearch() {
@@ -158,19 +155,21 @@ void GuildApplicantInvitesWindow::Init() {
     if (_bus != nullptr) {
         AddSubscribtionForCleanup(_bus->Subscribe<AllApplicantGuildInvitesReceivedMessage>(
             [this](const AllApplicantGuildInvitesReceivedMessage&) { OnAllGuildInvitesFetched(); }));
-        AddSubscribtionForCleanup(_bus->Subscribe<GuildRequestFailedMessage>([this](const GuildRequestFailedMessage& m) {
-            if (m.Method() == "invites") {
-                ShowWaiting(false);
-            }
-        }));
+        AddSubscribtionForCleanup(
+            _bus->Subscribe<GuildRequestFailedMessage>([this](const GuildRequestFailedMessage& m) {
+                if (m.Method() == "invites") {
+                    ShowWaiting(false);
+                }
+            }));
     }
     if (_guildManager != nullptr) {
         ShowWaiting(true);
         _guildManager->GetInviteManager().GetAllInvitesForApplicant();
     }
-    auto* settings = _serviceLocator != nullptr ? _serviceLocator->GetService<server::ISettingsManager>() : nullptr;
-    if (settings != nullptr && settings->Settings() != nullptr && !settings->Settings()->UsernameValidated() &&
-        _bus != nullptr) {
+    auto* settings =
+        _serviceLocator != nullptr ? _serviceLocator->GetService<server::ISettingsManager>() : nullptr;
+    if (settings != nullptr && settings->Settings() != nullptr &&
+        !settings->Settings()->UsernameValidated() && _bus != nullptr) {
         // The player sets his name before guilds see it.
         auto data = std::make_shared<kernel::StandardNotificationData>(
             kernel::NotificationConfig("EditProfileNotification", {}),

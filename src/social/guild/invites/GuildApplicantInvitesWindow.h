@@ -29,7 +29,8 @@ class IGuildManager;
 struct ApplicantInviteRow {
     std::optional<VOApplicantGuildInvite> Invite;
     bool operator==(const ApplicantInviteRow& other) const {
-        return Invite.has_value() == other.Invite.has_value() && (!Invite || Invite->Data.Id == other.Invite->Data.Id);
+        return Invite.has_value() == other.Invite.has_value() &&
+               (!Invite || Invite->Data.Id == other.Invite->Data.Id);
     }
 };
 

@@ -22,6 +22,7 @@
 #include "platform/ui/Selectables.h"
 #include "server/seams/SwitchToOwnParkMessage.h"
 #include "social/guild/GuildHelpers.h"
+#include "social/guild/GuildViewParts.h"
 #include "social/guild/IGuildManager.h"
 #include "social/guild/invites/GuildInvitesWindow.h"
 
@@ -31,17 +32,8 @@ namespace mirelon::social {
 
 namespace {
 
-void SetText(platform::TextLabel* label, const std::string& text) {
-    if (label != nullptr) {
-        label->SetText(text);
-    }
-}
-
-void OnClick(platform::Button* button, std::function<void()> action) {
-    if (button != nullptr) {
-        button->OnClick().AddListener(std::move(action));
-    }
-}
+using guildviews::OnClick;
+using guildviews::SetText;
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "social/friends/window/FriendViewModel.h"
 #include "social/guild/GuildHelpers.h"
 #include "social/guild/GuildMessages.h"
+#include "social/guild/GuildViewParts.h"
 #include "social/guild/IGuildManager.h"
 #include "ui/swipe/SwipeListConfig.h"
 
@@ -26,17 +27,8 @@ namespace mirelon::social {
 
 namespace {
 
-void SetActive(platform::SceneObject* object, bool active) {
-    if (object != nullptr) {
-        object->SetActive(active);
-    }
-}
-
-void OnClick(platform::Button* button, std::function<void()> action) {
-    if (button != nullptr) {
-        button->OnClick().AddListener(std::move(action));
-    }
-}
+using guildviews::OnClick;
+using guildviews::SetActive;
 
 void ShowNotice(kernel::IMessageBus& bus, const kernel::MessageSender& sender, const std::string& title,
                 const std::string& text, const std::string& image) {

@@ -20,6 +20,7 @@
 #include "social/friends/window/FriendViewModel.h"
 #include "social/guild/GuildHelpers.h"
 #include "social/guild/GuildMessages.h"
+#include "social/guild/GuildViewParts.h"
 #include "social/guild/IGuildManager.h"
 #include "ui/swipe/SwipeListConfig.h"
 
@@ -29,29 +30,16 @@ namespace mirelon::social {
 
 namespace {
 
+using guildviews::OnClick;
+using guildviews::SetActive;
+using guildviews::SetText;
+
 constexpr std::int64_t RankingPeriodSeconds = 2'592'000; // 30 days
-
-void SetActive(platform::SceneObject* object, bool active) {
-    if (object != nullptr) {
-        object->SetActive(active);
-    }
-}
-
-void SetText(platform::TextLabel* label, const std::string& text) {
-    if (label != nullptr) {
-        label->SetText(text);
-    }
-}
-
-void OnClick(platform::Button* button, std::function<void()> action) {
-    if (button != nullptr) {
-        button->OnClick().AddListener(std::move(action));
-    }
-}
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return lower;
 }
 
@@ -65,7 +53,8 @@ void GuildMemberViewModel::Member(const IGuildMember* member) {
     }
     SetText(_name, content::EscapeRichText(member->Username()));
     SetText(_roleTitle, content::Loca::Get("guild_role_" + Lower(GuildMemberRoleName(member->Role()))));
-    SetText(_rankTitle, content::Loca::Get("window_guild_member_detail_rank_" + std::to_string(member->Level()) + "_title"));
+    SetText(_rankTitle, content::Loca::Get("window_guild_member_detail_rank_" +
+                                           std::to_string(member->Level()) + "_title"));
     SetText(_userLevelText, std::to_string(member->UserLevel()));
     SetText(_memberLevelText, std::to_string(member->Level()));
 }
@@ -116,22 +105,24 @@ void GuildMemberWindow::Init() {
     if (_bus != nullptr) {
         AddSubscribtionForCleanup(_bus->Subscribe<GuildMemberDataReceivedMessage>(
             [this](const GuildMemberDataReceivedMessage&) { OnMemberData(); }));
-        AddSubscribtionForCleanup(
-            _bus->Subscribe<GuildMemberDeletedMessage>([this](const GuildMemberDeletedMessage&) { BuildSlots(); }));
+        AddSubscribtionForCleanup(_bus->Subscribe<GuildMemberDeletedMessage>(
+            [this](const GuildMemberDeletedMessage&) { BuildSlots(); }));
         AddSubscribtionForCleanup(_bus->Subscribe<DonationRankingChangedMessage>(
             [this](const DonationRankingChangedMessage&) { OnDonationRanking(); }));
-        AddSubscribtionForCleanup(_bus->Subscribe<GuildMemberRoleChangedMessage>([this](const GuildMemberRoleChangedMessage&) {
-            BuildSlots();
-            if (Selected() != nullptr) {
-                SlotSelected(GuildMemberSlotData{Selected(), false});
-            }
-        }));
+        AddSubscribtionForCleanup(
+            _bus->Subscribe<GuildMemberRoleChangedMessage>([this](const GuildMemberRoleChangedMessage&) {
+                BuildSlots();
+                if (Selected() != nullptr) {
+                    SlotSelected(GuildMemberSlotData{Selected(), false});
+                }
+            }));
     }
-    const auto* clock = _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::DateUtils>() : nullptr;
+    const auto* clock =
+        _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::DateUtils>() : nullptr;
     if (clock != nullptr) {
         const kernel::EpochTime start(kernel::EpochTime::NOW(*clock).ToLong() - RankingPeriodSeconds);
-        SetText(_donationRankingTimeText,
-                content::Loca::Get("window_guild_member_don_ranking_time", "time", FriendShortDate(_serviceLocator, start)));
+        SetText(_donationRankingTimeText, content::Loca::Get("window_guild_member_don_ranking_time", "time",
+                                                             FriendShortDate(_serviceLocator, start)));
     }
 }
 
@@ -155,9 +146,11 @@ void GuildMemberWindow::OnMemberData() {
     BuildSlots();
     // The first place of the current page becomes the selection without showing it; a page that
     // starts with a free or locked place selects nothing.
-    const std::int32_t perPage = _memberListConfig != nullptr ? std::max(_memberListConfig->ItemsPerPage, 1) : 1;
+    const std::int32_t perPage =
+        _memberListConfig != nullptr ? std::max(_memberListConfig->ItemsPerPage, 1) : 1;
     const std::size_t first =
-        static_cast<std::size_t>(_slotProvider ? _slotProvider->CurrentPageIndex() : 0) * static_cast<std::size_t>(perPage);
+        static_cast<std::size_t>(_slotProvider ? _slotProvider->CurrentPageIndex() : 0) *
+        static_cast<std::size_t>(perPage);
     _currentlySelected.reset();
     if (first < _slots.size() && _slots[first].Member != nullptr) {
         _currentlySelected = _slots[first].Member->Id();
@@ -171,9 +164,8 @@ void GuildMemberWindow::OnMemberData() {
         _detailView->Owner().SetActive(false);
     }
     Highlight(nullptr);
-    const auto members = std::count_if(_slots.begin(), _slots.end(), [](const GuildMemberSlotData& slot) {
-        return slot.Member != nullptr;
-    });
+    const auto members = std::count_if(
+        _slots.begin(), _slots.end(), [](const GuildMemberSlotData& slot) { return slot.Member != nullptr; });
     platform::EngineLog::Info("[Guild] member window: " + std::to_string(members) + " members in " +
                               std::to_string(_slots.size()) + " places");
 }
@@ -184,8 +176,9 @@ void GuildMemberWindow::BuildSlots() {
     if (_memberListConfig != nullptr) {
         if (!_slotProvider) {
             _slotProvider = std::make_unique<SlotProvider>(*_memberListConfig);
-            _slotProvider->UpdateDelegate = [this](GuildMemberSlotViewModel& view, const GuildMemberSlotData& slot,
-                                                   std::int32_t, std::int32_t index) {
+            _slotProvider->UpdateDelegate = [this](GuildMemberSlotViewModel& view,
+                                                   const GuildMemberSlotData& slot, std::int32_t,
+                                                   std::int32_t index) {
                 view.Owner().SetName("Slot" + std::to_string(index));
                 view.Window = this;
                 view.Data(slot);
@@ -239,7 +232,8 @@ void GuildMemberWindow::SlotSelected(const GuildMemberSlotData& slot) {
                    "alert_button_ok", false);
         break;
     case GuildSlotTap::Locked:
-        ShowNotice("guild_member_slot_locked_title", "guild_member_slot_locked_text", "goto_guild_donation_window", true);
+        ShowNotice("guild_member_slot_locked_title", "guild_member_slot_locked_text",
+                   "goto_guild_donation_window", true);
         break;
     }
 }
@@ -307,41 +301,45 @@ void GuildMemberWindow::OnDonationRanking() {
                              ? constants->GetNumber("default_to_premium_factor")
                              : 1.0f;
     IGuildMemberManager& members = _guildManager->GetMemberManager();
-    _ranking = MergeDonationRanking(_guildManager->GetDonationManager().DonationRankingEntries(), factor,
-                                    [&members](const std::string& memberId) -> std::optional<std::string> {
-                                        const IGuildMember* member = members.GetMemberByMemberId(memberId);
-                                        return member != nullptr ? std::optional(member->Username()) : std::nullopt;
-                                    });
+    _ranking =
+        MergeDonationRanking(_guildManager->GetDonationManager().DonationRankingEntries(), factor,
+                             [&members](const std::string& memberId) -> std::optional<std::string> {
+                                 const IGuildMember* member = members.GetMemberByMemberId(memberId);
+                                 return member != nullptr ? std::optional(member->Username()) : std::nullopt;
+                             });
     for (std::size_t i = 0; i < _donationRows.size(); ++i) {
         if (_donationRows[i] == nullptr) {
             continue;
         }
         _donationRows[i]->Owner().SetActive(i < _ranking.size());
         if (i < _ranking.size()) {
-            _donationRows[i]->SetText(std::to_string(i + 1) + ". " + content::EscapeRichText(_ranking[i].Name) + " " +
+            _donationRows[i]->SetText(std::to_string(i + 1) + ". " +
+                                      content::EscapeRichText(_ranking[i].Name) + " " +
                                       std::to_string(_ranking[i].Amount));
         }
     }
 }
 
-void GuildMemberWindow::ShowNotice(const char* title, const char* text, const char* button, bool openRanking) {
+void GuildMemberWindow::ShowNotice(const char* title, const char* text, const char* button,
+                                   bool openRanking) {
     if (_bus == nullptr) {
         return;
     }
     kernel::IMessageBus* bus = _bus;
     const kernel::MessageSender* sender = &_sender;
-    kernel::NotificationButton only(content::Loca::Get(button), [bus, sender, openRanking](kernel::INotification& popup) {
-        popup.Close();
-        if (openRanking) {
-            kernel::NavigateOptions options;
-            options.Mode = kernel::WindowMode::FullyModal;
-            bus->Publish(kernel::Navigate(*sender, "GuildDonationRankingWindow", kernel::NavigateAction::Show,
-                                          std::move(options)));
-        }
-    });
+    kernel::NotificationButton only(
+        content::Loca::Get(button), [bus, sender, openRanking](kernel::INotification& popup) {
+            popup.Close();
+            if (openRanking) {
+                kernel::NavigateOptions options;
+                options.Mode = kernel::WindowMode::FullyModal;
+                bus->Publish(kernel::Navigate(*sender, "GuildDonationRankingWindow",
+                                              kernel::NavigateAction::Show, std::move(options)));
+            }
+        });
     auto data = std::make_shared<kernel::StandardNotificationData>(
-        kernel::NotificationConfig("StandardNotification", {std::move(only)}), content::Loca::Get(title), "", true,
-        "attention_yellow", kernel::PopupPriority::PRIORITY_STANDARD, false);
+        kernel::NotificationConfig("StandardNotification", {std::move(only)}), content::Loca::Get(title), "",
+        true, "attention_yellow", kernel::PopupPriority::PRIORITY_STANDARD, false);
     data->AdditionalTexts.push_back(content::Loca::Get(text));
     _bus->Publish(kernel::ShowPopupMessage(_sender, "StandardNotification", std::move(data),
                                            kernel::ShowPopupOptions{0.0f, true, false}));

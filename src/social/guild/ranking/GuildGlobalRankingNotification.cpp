@@ -11,6 +11,7 @@
 #include "platform/ui/Selectables.h"
 #include "social/guild/GuildHelpers.h"
 #include "social/guild/GuildMessages.h"
+#include "social/guild/GuildViewParts.h"
 #include "social/guild/IGuildManager.h"
 #include "social/guild/ranking/GuildRankingManager.h"
 #include "social/guild/ranking/GuildRankingPaging.h"
@@ -21,11 +22,7 @@ namespace mirelon::social {
 
 namespace {
 
-void SetActive(platform::SceneObject* object, bool active) {
-    if (object != nullptr) {
-        object->SetActive(active);
-    }
-}
+using guildviews::SetActive;
 
 void SetShown(platform::Button* button, bool shown) {
     if (button != nullptr) {

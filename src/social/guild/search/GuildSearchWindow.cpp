@@ -15,6 +15,7 @@
 #include "platform/ui/Selectables.h"
 #include "social/guild/GuildHelpers.h"
 #include "social/guild/GuildMessages.h"
+#include "social/guild/GuildViewParts.h"
 #include "social/guild/IGuildManager.h"
 #include "social/guild/invites/GuildInviteLists.h"
 #include "ui/swipe/SwipeListConfig.h"
@@ -25,17 +26,8 @@ namespace mirelon::social {
 
 namespace {
 
-void SetText(platform::TextLabel* label, const std::string& text) {
-    if (label != nullptr) {
-        label->SetText(text);
-    }
-}
-
-void SetSprite(platform::Image* image, const std::string& sprite) {
-    if (image != nullptr) {
-        image->SetSprite(sprite);
-    }
-}
+using guildviews::SetSprite;
+using guildviews::SetText;
 
 } // namespace
 

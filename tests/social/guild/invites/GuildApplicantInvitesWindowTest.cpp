@@ -12,8 +12,13 @@ using testing::GuildViewRig;
 json Invite(int n, bool fromGuild) {
     char id[25];
     std::snprintf(id, sizeof id, "5f000000000000000000e%03d", n);
-    return {{"invite", {{"_id", id}, {"guild_id", "5f00000000000000000000a1"}, {"user_id", testing::OwnUserId},
-                        {"created", 1767100000}, {"from_guild", fromGuild}, {"message", ""}}},
+    return {{"invite",
+             {{"_id", id},
+              {"guild_id", "5f00000000000000000000a1"},
+              {"user_id", testing::OwnUserId},
+              {"created", 1767100000},
+              {"from_guild", fromGuild},
+              {"message", ""}}},
             {"guild_name", "G" + std::to_string(n)},
             {"language_code", "EN"}};
 }
@@ -52,7 +57,8 @@ TEST(GuildApplicantInvitesWindowTest, RowsArePaddedToTheLimitWithInvitationsFirs
 
 TEST(GuildApplicantInvitesWindowTest, AcceptingClosesTheWindowAtOnce) {
     ApplicantRig rig(json::array({Invite(2, true)}));
-    auto* row = rig.window->Owner().FindChild("List/Page1/Slot0")->GetComponent<GuildApplicantInviteViewModel>();
+    auto* row =
+        rig.window->Owner().FindChild("List/Page1/Slot0")->GetComponent<GuildApplicantInviteViewModel>();
     ASSERT_NE(row, nullptr);
     row->AcceptInvite();
     EXPECT_EQ(rig.popups.back().data->Title, "guild_invite_accept_from_guild_confirmation_title");

@@ -13,13 +13,15 @@ using testing::GuildViewRig;
 struct MemberRig : GuildViewRig {
     GuildMemberWindow* window = nullptr;
     std::vector<std::string> windows;
-    kernel::MessageSubscriptionToken navigations =
-        bus.Subscribe<kernel::Navigate>([this](const kernel::Navigate& m) { windows.push_back(m.WindowType); });
+    kernel::MessageSubscriptionToken navigations = bus.Subscribe<kernel::Navigate>(
+        [this](const kernel::Navigate& m) { windows.push_back(m.WindowType); });
 
     explicit MemberRig(const std::string& ownRole) {
-        const json members = json::array({Member("5f00000000000000000000c2", "5f00000000000000000000b2", "Lead", ownRole == "Lead" ? "CoLead" : "Lead", 100),
-                                          Member("5f00000000000000000000c1", testing::OwnUserId, "Me", ownRole, 200),
-                                          Member("5f00000000000000000000c3", "5f00000000000000000000b3", "Bo", "Member", 300)});
+        const json members = json::array(
+            {Member("5f00000000000000000000c2", "5f00000000000000000000b2", "Lead",
+                    ownRole == "Lead" ? "CoLead" : "Lead", 100),
+             Member("5f00000000000000000000c1", testing::OwnUserId, "Me", ownRole, 200),
+             Member("5f00000000000000000000c3", "5f00000000000000000000b3", "Bo", "Member", 300)});
         StartInGuild(Guild(members, 5));
         remote.Reply("getGuildTemplates", json::object()); // the donation manager starts with its templates
         window = &Open<GuildMemberWindow>("GuildMemberWindow");
@@ -65,10 +67,17 @@ TEST(GuildMemberWindowTest, AMemberTappingAFreePlaceIsToldItsRoleIsTooLow) {
 TEST(GuildMemberWindowTest, TheDonationRankingMergesEachMembersEntries) {
     MemberRig rig("Lead");
     rig.constants.numbers["default_to_premium_factor"] = 10;
-    rig.remote.Reply("getGuildDonationRanking",
-                     json::array({{{"member_id", "5f00000000000000000000c3"}, {"Name", "Bo"}, {"Currency", "Default"}, {"Amount", 50}},
-                                  {{"member_id", "gone"}, {"Name", "Former"}, {"Currency", "Default"}, {"Amount", 70}},
-                                  {{"member_id", "5f00000000000000000000c3"}, {"Name", "Bo"}, {"Currency", "Premium"}, {"Amount", 3}}}));
+    rig.remote.Reply(
+        "getGuildDonationRanking",
+        json::array({{{"member_id", "5f00000000000000000000c3"},
+                      {"Name", "Bo"},
+                      {"Currency", "Default"},
+                      {"Amount", 50}},
+                     {{"member_id", "gone"}, {"Name", "Former"}, {"Currency", "Default"}, {"Amount", 70}},
+                     {{"member_id", "5f00000000000000000000c3"},
+                      {"Name", "Bo"},
+                      {"Currency", "Premium"},
+                      {"Amount", 3}}}));
     rig.Advance(0.1f);
     ASSERT_EQ(rig.window->Ranking().size(), 2u);
     EXPECT_EQ(rig.window->Ranking()[0].Name, "Bo");

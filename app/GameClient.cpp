@@ -114,10 +114,17 @@
 #include "social/friends/FriendServices.h"
 #include "social/friends/FriendWindow.h"
 #include "social/guild/GuildServices.h"
+#include "social/guild/building/GuildNavBar.h"
 #include "social/guild/chat/GuildNotificationWindow.h"
 #include "social/guild/contests/GuildContestViews.h"
 #include "social/guild/history/GuildHistoryWindows.h"
+#include "social/guild/invites/GuildApplicantInvitesWindow.h"
+#include "social/guild/invites/GuildHudWidgets.h"
+#include "social/guild/invites/GuildInvitesWindow.h"
+#include "social/guild/members/GuildMemberWindow.h"
 #include "social/guild/overview/GuildOverviewWindow.h"
+#include "social/guild/ranking/GuildGlobalRankingNotification.h"
+#include "social/guild/search/GuildSearchWindow.h"
 #include "store/manager/StorePaymentManager.h"
 #include "store/payment/MirelonPaymentService.h"
 #include "store/premium/PremiumAccountBonusManager.h"
@@ -418,6 +425,13 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     social::RegisterGuildHistoryViews(p.scene->Components());
     social::RegisterGuildChatViews(p.scene->Components());
     social::RegisterGuildContestViews(p.scene->Components());
+    social::RegisterGuildSearchViews(p.scene->Components());
+    social::RegisterGuildInviteViews(p.scene->Components());
+    social::RegisterGuildApplicantViews(p.scene->Components());
+    social::RegisterGuildMemberViews(p.scene->Components());
+    social::RegisterGuildHudViews(p.scene->Components());
+    social::RegisterGuildRankingViews(p.scene->Components());
+    social::RegisterGuildNavBarViews(p.scene->Components());
     boosters::RegisterLotteryViews(p.scene->Components());
     boosters::RegisterSpecialOfferViews(p.scene->Components());
     features::RegisterStaffViews(p.scene->Components());

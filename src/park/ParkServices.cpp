@@ -21,6 +21,7 @@
 #include "park/decorations/DecorationDataProvider.h"
 #include "park/definitions/GameObjectDefinitionsLoader.h"
 #include "park/employees/EmployeeSeams.h"
+#include "park/factories/BuildingModuleMakers.h"
 #include "park/factories/FactoryEnvironment.h"
 #include "park/factories/FactoryManager.h"
 #include "park/factories/IAgentModuleFactory.h"
@@ -194,7 +195,8 @@ FactoryServices MakeFactoryServices(kernel::ServiceManager& services, FactorySea
         services.GetService<IConstructionMenus>(),
         services.GetService<IBuildingModules>(),
         services.GetService<IVisitorModules>(),
-        services.GetService<IEventDecorationModules>()};
+        services.GetService<IEventDecorationModules>(),
+        services.GetService<BuildingModuleMakers>()};
 }
 
 // The factory manager over the park's services; the seams are a base so they are made first.
@@ -231,6 +233,11 @@ void AddParkServices(kernel::ServiceCatalog& catalog, ParkPlatform platform) {
         services.RegisterInstance<IParkHost>(std::nullopt, &instances->Host);
         services.RegisterInstance<ParkRuntime>(std::nullopt, &instances->Runtime);
         return instances;
+    });
+    catalog.AddInstances([](kernel::ServiceManager& services) -> std::shared_ptr<void> {
+        auto makers = std::make_shared<BuildingModuleMakers>();
+        services.RegisterInstance<BuildingModuleMakers>(std::nullopt, makers.get());
+        return makers;
     });
     catalog.AddSingleton<IInstanceManager, InstanceManager>("IInstanceManager");
     catalog.AddSingleton<IAllParksManager, AllParksManager>("IAllParksManager");

@@ -8,6 +8,7 @@
 #include "park/construction/ConstructionModule.h"
 #include "park/construction/ConstructionSeams.h"
 #include "park/decorations/DecorationDataProvider.h"
+#include "park/factories/BuildingModuleMakers.h"
 #include "park/factories/IAgentModuleFactory.h"
 #include "park/factories/IKindDataProviders.h"
 #include "park/factories/IVisitorModules.h"
@@ -312,7 +313,7 @@ void BuildingFactory::AddModules(world::GameEntity& entity, VOBuildingTemplate& 
         SeedBreedingSlots(templ, data);
     }
     if (t == BuildingType::GUILD()) {
-        AddPending(entity, "GuildBuildingModule");
+        AddMadeModule(entity, "GuildBuildingModule", *building, pin);
     }
     if (t == BuildingType::INFORMATION()) {
         AddBuildingModule(entity, "InformationBuildingModule",
@@ -353,6 +354,19 @@ void BuildingFactory::AddBuildingModule(world::GameEntity& entity, const char* n
             entity.AddModule(std::move(provider));
         }
     }
+}
+
+void BuildingFactory::AddMadeModule(world::GameEntity& entity, const char* name,
+                                    BuildingDataProvider& building, world::PinModule& pin) {
+    std::shared_ptr<world::EntityModule> module;
+    if (_services.ModuleMakers != nullptr) {
+        module = _services.ModuleMakers->Make(name, entity, building, pin);
+    }
+    if (!module) {
+        AddPending(entity, name);
+        return;
+    }
+    entity.AddModule(module);
 }
 
 kernel::MongoId BuildingFactory::NewId() {

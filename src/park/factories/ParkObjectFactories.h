@@ -38,6 +38,7 @@ namespace mirelon::park {
 
 class BuildingDataProvider;
 class IAgentModuleFactory;
+class BuildingModuleMakers;
 class IBuildingModules;
 class IDecorationEvents;
 class IEventDecorationModules;
@@ -118,6 +119,8 @@ struct FactoryServices {
     const IVisitorModules* VisitorModules = nullptr;
     // The events area's module of event decorations; a pending stand-in without it.
     const IEventDecorationModules* EventDecorationModules = nullptr;
+    // The building modules of layers above the park, by name; pending stand-ins without one.
+    const BuildingModuleMakers* ModuleMakers = nullptr;
 };
 
 // A kind factory: the generic base plus the services the kinds' modules take.
@@ -164,6 +167,9 @@ private:
     // The area's module, with its job provider when it is a job site; else the pending stand-in.
     void AddBuildingModule(world::GameEntity& entity, const char* name, BuildingModuleMaker make,
                            BuildingDataProvider& building, world::PinModule& pin);
+    // A module registered by name by a layer above the park; else the pending stand-in.
+    void AddMadeModule(world::GameEntity& entity, const char* name, BuildingDataProvider& building,
+                       world::PinModule& pin);
     void SeedEmployeeSlots(const VOBuildingTemplate& templ, VOBuilding& data);
     void SeedBreedingSlots(const VOBuildingTemplate& templ, VOBuilding& data);
     kernel::MongoId NewId();

@@ -7,6 +7,7 @@
 #include "social/guild/chat/GuildNotificationManager.h"
 #include "social/guild/contests/GuildContestManager.h"
 #include "social/guild/events/GuildEventManager.h"
+#include "social/guild/ranking/GuildRankingManager.h"
 
 namespace mirelon::social {
 
@@ -27,8 +28,8 @@ std::unique_ptr<IGuildNotificationManager>
 DefaultGuildHelperFactory::CreateNotificationManager(GuildManager& manager) {
     return std::make_unique<GuildNotificationManager>(manager);
 }
-std::unique_ptr<IGuildRankingManager> DefaultGuildHelperFactory::CreateRankingManager(GuildManager&) {
-    return std::make_unique<PendingGuildHelper<IGuildRankingManager>>();
+std::unique_ptr<IGuildRankingManager> DefaultGuildHelperFactory::CreateRankingManager(GuildManager& manager) {
+    return std::make_unique<GuildRankingManager>(manager);
 }
 std::unique_ptr<IGuildContestManager> DefaultGuildHelperFactory::CreateContestManager(GuildManager& manager) {
     return std::make_unique<GuildContestManager>(manager, GuildContestServices{});

@@ -5,6 +5,7 @@
 #include "social/guild/GuildRecords.h"
 #include "social/guild/chat/GuildNotificationRecords.h"
 #include "social/guild/history/GuildLogRecords.h"
+#include "social/guild/ranking/GuildRankRecords.h"
 
 #include <memory>
 #include <optional>
@@ -32,6 +33,8 @@ struct GuildSearchData {
     std::int32_t SortFreeSlotsState = 0;
     bool ShowFull = false;
     bool ShowNonSearching = false;
+
+    bool operator==(const GuildSearchData&) const = default;
 };
 
 // Applications and invitations: the player's own list and the guild's.
@@ -125,7 +128,14 @@ public:
     virtual const std::optional<std::vector<VOGuildNotification>>& PinnedNotifications() const = 0;
     virtual bool NotificationsOutdatedAfterLogin() const = 0;
 };
-class IGuildRankingManager : public virtual IGuildHelperManager {};
+// The global guild ranking, kept page by page.
+class IGuildRankingManager : public virtual IGuildHelperManager {
+public:
+    // Sorted by rank, at most one entry per rank.
+    virtual const std::vector<VOGuildRank>& GlobalRanking() const = 0;
+    virtual void GetGlobalRankingPage(std::int32_t startRank, std::int32_t numEntries) = 0;
+    virtual void GetGlobalRankingPageForUsersGuild(std::int32_t numEntries) = 0;
+};
 class IGuildEventManager : public virtual IGuildHelperManager {};
 
 class GuildManager;

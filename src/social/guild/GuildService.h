@@ -8,6 +8,7 @@
 #include "social/guild/GuildRecords.h"
 #include "social/guild/chat/GuildNotificationRecords.h"
 #include "social/guild/history/GuildLogRecords.h"
+#include "social/guild/ranking/GuildRankRecords.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -126,8 +127,9 @@ public:
     Call<kernel::MongoId> deleteMember;
     Call<std::vector<VOGuildMember>> getGuildMemberData;
     Call<ChangeMemberRoleResponse> changeMemberRole;
-    Call<RawList> getGlobalRankingPage;
-    Call<RawList> getGlobalRankingPageForUsersGuild;
+    // None when the server answers without a list.
+    Call<std::optional<std::vector<VOGuildRank>>> getGlobalRankingPage;
+    Call<std::optional<std::vector<VOGuildRank>>> getGlobalRankingPageForUsersGuild;
     Call<bool> setSearching;
 };
 

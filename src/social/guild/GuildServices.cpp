@@ -8,6 +8,7 @@
 #include "server/transport/IRemoteServices.h"
 #include "social/guild/GuildManager.h"
 #include "social/guild/GuildService.h"
+#include "social/guild/building/GuildBuildingModule.h"
 #include "social/guild/history/GuildHistory.h"
 
 namespace mirelon::social {
@@ -18,6 +19,7 @@ void AddGuildServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSingleton<IGuildHistory, GuildHistory>("IGuildHistory");
     catalog.AddSingleton<IGuildDonationHistory, GuildDonationHistory>("IGuildDonationHistory");
     catalog.AddSeam<input::IGuildManager, IGuildManager>();
+    AddGuildBuildingServices(catalog);
 }
 
 } // namespace mirelon::social

@@ -46,6 +46,17 @@ protected:
     Journal& _journal;
 };
 
+class FakeRanking : public FakeHelper<IGuildRankingManager> {
+public:
+    using FakeHelper::FakeHelper;
+    const std::vector<VOGuildRank>& GlobalRanking() const override { return _ranking; }
+    void GetGlobalRankingPage(std::int32_t, std::int32_t) override {}
+    void GetGlobalRankingPageForUsersGuild(std::int32_t) override {}
+
+private:
+    std::vector<VOGuildRank> _ranking;
+};
+
 // The real invite manager with its entry points the guild manager calls written to the journal.
 class FakeInvites : public GuildInviteManager {
 public:
@@ -158,7 +169,7 @@ public:
         return std::make_unique<FakeChat>(manager, _journal);
     }
     std::unique_ptr<IGuildRankingManager> CreateRankingManager(GuildManager&) override {
-        return Build<FakeHelper<IGuildRankingManager>>("ranking");
+        return Build<FakeRanking>("ranking");
     }
     std::unique_ptr<IGuildContestManager> CreateContestManager(GuildManager& manager) override {
         _journal.push_back("build.contests");

@@ -22,6 +22,7 @@
 #include "localserver/handlers/GuildContestHandlers.h"
 #include "localserver/handlers/GuildHandlers.h"
 #include "localserver/handlers/GuildHistoryHandlers.h"
+#include "localserver/handlers/GuildRankingHandlers.h"
 #include "localserver/handlers/HealthHandlers.h"
 #include "localserver/handlers/LandHandlers.h"
 #include "localserver/handlers/LocalisationHandlers.h"
@@ -94,6 +95,7 @@ void RegisterGameHandlers(RpcDispatcher& rpc) {
     RegisterGuildHistoryHandlers(rpc);
     RegisterGuildChatHandlers(rpc);
     RegisterGuildContestHandlers(rpc);
+    RegisterGuildRankingHandlers(rpc);
     // The account services: portal links.
     RegisterPortalHandlers(rpc);
 }

@@ -805,8 +805,9 @@ json GetGuildSuggestions(const json& params, Session&, ServerState& state) {
     ExpectParams(params, 8, "getGuildSuggestions");
     const std::string name = Lower(ExpectString(params[0], "guildName"));
     const std::string language = ExpectString(params[1], "languageCode");
-    const std::int64_t sortXp = WholeNumber(params[2], "sortXp", 0, 2);
-    const std::int64_t sortMembers = WholeNumber(params[3], "sortMembers", 0, 2);
+    // 1 ascending, -1 descending, 0 unsorted.
+    const std::int64_t sortXp = WholeNumber(params[2], "sortXp", -1, 1);
+    const std::int64_t sortMembers = WholeNumber(params[3], "sortMembers", -1, 1);
     const bool showFull = ExpectBool(params[4], "showFull");
     const bool showNotSearching = ExpectBool(params[5], "showNotSearching");
     const std::int64_t start = WholeNumber(params[6], "startIndex", 0, INT32_MAX);
@@ -822,14 +823,14 @@ json GetGuildSuggestions(const json& params, Session&, ServerState& state) {
         row["current_xp"] = guild.value("current_xp", 0);
         rows.push_back(std::move(row));
     }
-    // 1 sorts descending, 2 ascending; xp before members.
+    // Xp before members.
     std::stable_sort(rows.begin(), rows.end(), [&](const json& a, const json& b) {
         if (sortXp != 0 && a["current_xp"] != b["current_xp"]) {
-            return sortXp == 1 ? a["current_xp"] > b["current_xp"] : a["current_xp"] < b["current_xp"];
+            return sortXp == 1 ? a["current_xp"] < b["current_xp"] : a["current_xp"] > b["current_xp"];
         }
         if (sortMembers != 0 && a["current_members"] != b["current_members"]) {
-            return sortMembers == 1 ? a["current_members"] > b["current_members"]
-                                    : a["current_members"] < b["current_members"];
+            return sortMembers == 1 ? a["current_members"] < b["current_members"]
+                                    : a["current_members"] > b["current_members"];
         }
         return false;
     });
@@ -1161,6 +1162,15 @@ void AppendGuildLog(ServerState& state, const char* log, const std::string& guil
     record["guild_id"] = guildId;
     record["created"] = SystemUnixNow();
     list.push_back(std::move(record));
+}
+
+std::optional<std::string> CallerGuildId(Session& session, ServerState& state) {
+    const auto membership = MembershipOf(CallerUserId(session, state), state);
+    return membership ? std::optional<std::string>(membership->guildId) : std::nullopt;
+}
+
+json& GuildsDocument(ServerState& state) {
+    return Guilds(state);
 }
 
 void RegisterGuildHandlers(RpcDispatcher& rpc) {

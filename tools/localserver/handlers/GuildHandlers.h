@@ -39,5 +39,9 @@ std::string NewGuildRecordId();
 // Appends a record to the guild's history ("guild_history") or donation history
 // ("guild_donation_history"), stamped now.
 void AppendGuildLog(ServerState& state, const char* log, const std::string& guildId, nlohmann::json record);
+// The id of the caller's guild, none outside a guild.
+std::optional<std::string> CallerGuildId(Session& session, ServerState& state);
+// The kept "guilds" document, an object keyed by guild id.
+nlohmann::json& GuildsDocument(ServerState& state);
 
 } // namespace mirelon::localserver

@@ -1,0 +1,72 @@
+#include "../GuildViewRig.h"
+#include "platform/scene/SceneObject.h"
+
+#include <gtest/gtest.h>
+
+namespace mirelon::social {
+namespace {
+
+using nlohmann::json;
+using testing::GuildViewRig;
+
+json Invite(int n, bool fromGuild) {
+    char id[25];
+    std::snprintf(id, sizeof id, "5f000000000000000000e%03d", n);
+    return {{"invite",
+             {{"_id", id},
+              {"guild_id", "5f00000000000000000000a1"},
+              {"user_id", testing::OwnUserId},
+              {"created", 1767100000},
+              {"from_guild", fromGuild},
+              {"message", ""}}},
+            {"guild_name", "G" + std::to_string(n)},
+            {"language_code", "EN"}};
+}
+
+struct ApplicantRig : GuildViewRig {
+    GuildApplicantInvitesWindow* window = nullptr;
+    explicit ApplicantRig(const json& invites) {
+        constants.numbers["max_guild_invites"] = 3;
+        Start();
+        remote.Reply("getGuild", nullptr);
+        window = &Open<GuildApplicantInvitesWindow>("GuildApplicantInvitesWindow");
+        EXPECT_TRUE(window->Waiting());
+        remote.Reply("getInvitesForApplicant", invites);
+        Advance(0.1f);
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const ApplicantInviteRow& row : window->Rows()) {
+            names.push_back(row.Invite ? *row.Invite->GuildName : "search");
+        }
+        return names;
+    }
+};
+
+TEST(GuildApplicantInvitesWindowTest, RowsArePaddedToTheLimitWithInvitationsFirst) {
+    ApplicantRig one(json::array({Invite(1, false)}));
+    EXPECT_FALSE(one.window->Waiting());
+    EXPECT_EQ(one.Names(), (std::vector<std::string>{"G1", "search", "search"}));
+    auto* empty = one.window->Owner().FindChild("List/Page1/Slot1/Empty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->ActiveSelf());
+
+    ApplicantRig four(json::array({Invite(1, false), Invite(2, true), Invite(3, true), Invite(4, true)}));
+    EXPECT_EQ(four.Names(), (std::vector<std::string>{"G2", "G3", "G4", "G1"}));
+}
+
+TEST(GuildApplicantInvitesWindowTest, AcceptingClosesTheWindowAtOnce) {
+    ApplicantRig rig(json::array({Invite(2, true)}));
+    auto* row =
+        rig.window->Owner().FindChild("List/Page1/Slot0")->GetComponent<GuildApplicantInviteViewModel>();
+    ASSERT_NE(row, nullptr);
+    row->AcceptInvite();
+    EXPECT_EQ(rig.popups.back().data->Title, "guild_invite_accept_from_guild_confirmation_title");
+    rig.Press(0);
+    ASSERT_EQ(rig.Count("acceptInviteSentByGuild"), 1u);
+    rig.Advance(0.1f);
+    EXPECT_FALSE(rig.window->Owner().ActiveSelf()) << "closed before the answer";
+}
+
+} // namespace
+} // namespace mirelon::social

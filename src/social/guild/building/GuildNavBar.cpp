@@ -10,6 +10,7 @@
 #include "platform/ui/Selectables.h"
 #include "social/guild/GuildHelpers.h"
 #include "social/guild/IGuildManager.h"
+#include "social/guild/contests/IGuildContestManager.h"
 
 namespace mirelon::social {
 

@@ -11,13 +11,6 @@
 
 namespace mirelon::social {
 
-std::int32_t RankingPageStart(std::int32_t rank, std::int32_t pageSize) {
-    if (pageSize <= 0 || rank <= 0) {
-        return 1;
-    }
-    return ((rank - 1) / pageSize) * pageSize + 1;
-}
-
 GuildRankingManager::GuildRankingManager(GuildManager& manager) : _manager(manager) {}
 
 void GuildRankingManager::Initialize(const GetGuildTemplatesResponse&) {

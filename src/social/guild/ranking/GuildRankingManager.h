@@ -3,6 +3,8 @@
 #include "platform/core/Event.h"
 #include "server/transport/WebError.h"
 #include "social/guild/GuildHelpers.h"
+// RankingPageStart: the contests and the global ranking share one page arithmetic.
+#include "social/guild/contests/GuildContestRules.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,9 +13,6 @@
 namespace mirelon::social {
 
 class GuildManager;
-
-// The first rank of the block of `pageSize` ranks that holds `rank` (pages start at rank 1).
-std::int32_t RankingPageStart(std::int32_t rank, std::int32_t pageSize);
 
 // Fetches pages of the global guild ranking and keeps every entry received, merged by rank, until
 // it is de-initialised. A page whose first and last ranks are held is answered from the kept list.

@@ -32,7 +32,17 @@ constexpr std::int64_t kNow = 1'900'000'000;
 class Chat : public PendingGuildHelper<IGuildNotificationManager> {
 public:
     bool NotificationsOutdatedAfterLogin() const override { return outdated; }
+    void FetchGuildNotifications(bool, bool) override {}
+    void SendUserNotification(const std::string&, GuildNotificationType) override {}
+    void ShowWindow() override {}
+    void PinNotification(const std::string&, bool) override {}
+    void DeleteNotification(const std::string&) override {}
+    std::vector<std::string> GetUnlockedStickers() const override { return {}; }
+    const std::optional<std::vector<VOGuildNotification>>& PinnedNotifications() const override {
+        return pinned;
+    }
     bool outdated = false;
+    std::optional<std::vector<VOGuildNotification>> pinned;
 };
 
 class Helpers : public DefaultGuildHelperFactory {

@@ -7,6 +7,7 @@
 #include "park/factories/FactoryEnvironment.h"
 #include "park/records/VOParkObject.h"
 #include "park/records/VOParkObjectTemplate.h"
+#include "park/simulation/ParkState.h"
 #include "platform/loop/FrameLoop.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
@@ -82,7 +83,7 @@ struct BuildingRig : testing::GuildRig {
         [this](const kernel::Navigate& m) { windows.push_back(m.WindowType); });
     kernel::MessageSubscriptionToken shownPopups = bus.Subscribe<kernel::ShowPopupMessage>(
         [this](const kernel::ShowPopupMessage& m) { popupTypes.push_back(m.Type()); });
-    world::ParkState* noState = nullptr;
+    world::ParkState state;
 
     BuildingRig() : GuildRig(std::make_unique<Helpers>(chat)) {
         auto pinModule = std::make_shared<world::PinModule>(bus, instances, pins);
@@ -107,7 +108,7 @@ struct BuildingRig : testing::GuildRig {
         }
         return labels;
     }
-    void Advance() { module->AdvanceSimulation(*noState); }
+    void Advance() { module->AdvanceSimulation(state); }
 };
 
 TEST(GuildBuildingModuleTest, TheMenuFollowsConstructionAndTheGuild) {

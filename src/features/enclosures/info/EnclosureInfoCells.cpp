@@ -8,7 +8,6 @@
 #include "kernel/seams/IInputManager.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/values/MongoId.h"
 #include "park/placement/EnclosureDecorationDataProvider.h"
 #include "park/popularity/IPopularityManager.h"
@@ -35,8 +34,7 @@ void OnClickOf(platform::SceneObject* face, std::function<void()> action) {
     }
 }
 
-std::string SkinOfProduct(kernel::IServiceLocator* locator, const std::string& id) {
-    const auto* products = locator != nullptr ? locator->GetService<server::IProductManager>() : nullptr;
+std::string SkinOfProduct(const server::IProductManager* products, const std::string& id) {
     const server::IProduct* product =
         products != nullptr ? products->GetProduct(kernel::MongoId(id)) : nullptr;
     return product != nullptr ? product->Skin() : std::string();
@@ -63,10 +61,14 @@ void ShowMainFace(platform::SceneObject& cell, platform::SceneObject* main, plat
 
 } // namespace
 
-std::string AnimalProductSkin(const AnimalDataProvider& animal) {
+const server::IProductManager* Products(kernel::IServiceLocator* locator) {
+    return locator != nullptr ? locator->GetService<server::IProductManager>() : nullptr;
+}
+
+std::string AnimalProductSkin(const server::IProductManager* products, const AnimalDataProvider& animal) {
     const std::optional<std::string>& variant = animal.GetAnimalData().VariantId;
     const std::string id = variant.has_value() && !variant->empty() ? *variant : animal.AnimalTemplateId();
-    return SkinOfProduct(kernel::ServiceLocator::Instance(), "product_" + id);
+    return SkinOfProduct(products, "product_" + id);
 }
 
 void ExtendFromCell(kernel::IMessageBus* bus, kernel::IServiceLocator* locator,
@@ -119,7 +121,7 @@ void EnclosureAnimalInfoViewModel::Refresh() {
     }
     ShowMainFace(Owner(), _animalView, _addButton, _expandButton);
     if (_animalImage != nullptr) {
-        _animalImage->SetSprite(AnimalProductSkin(*animal));
+        _animalImage->SetSprite(AnimalProductSkin(Products(_serviceLocator), *animal));
     }
     if (_genderImage != nullptr) {
         _genderImage->SetSprite(animal->GetGender() == AnimalGender::Male ? "Male_icn_2" : "Female_icn_2");
@@ -189,7 +191,8 @@ void EnclosureDecorationInfoViewModel::Refresh() {
     }
     ShowMainFace(Owner(), _decoView, _addButton, _expandButton);
     if (_productImage != nullptr) {
-        _productImage->SetSprite(SkinOfProduct(_serviceLocator, "product_" + decoration->Template().Id));
+        _productImage->SetSprite(
+            SkinOfProduct(Products(_serviceLocator), "product_" + decoration->Template().Id));
     }
     if (_sizeText != nullptr) {
         _sizeText->SetText(std::to_string(decoration->NeededSpace()));

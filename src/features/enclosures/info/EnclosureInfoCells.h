@@ -20,6 +20,9 @@ namespace mirelon::kernel {
 class IMessageBus;
 class IServiceLocator;
 } // namespace mirelon::kernel
+namespace mirelon::server {
+class IProductManager;
+}
 
 namespace mirelon::features {
 
@@ -50,7 +53,9 @@ struct DecorationInfoEntry {
 
 // The sprite of the animal's shop product: its variant's product when it has a variant, else its
 // species' product.
-std::string AnimalProductSkin(const AnimalDataProvider& animal);
+std::string AnimalProductSkin(const server::IProductManager* products, const AnimalDataProvider& animal);
+// The views' product manager, from the scene's locator.
+const server::IProductManager* Products(kernel::IServiceLocator* locator);
 
 // The extend face of either list: the window closes, then the enclosure's extension mode starts.
 void ExtendFromCell(kernel::IMessageBus* bus, kernel::IServiceLocator* locator,

@@ -437,7 +437,8 @@ void EnclosureInfoAnimalsView::DetermineBreeding() {
                 _breedingChanceFill->SetFillAmount(static_cast<float>(species.BreedingChance) / 100.0f);
             }
             if (_breedingAnimalImage != nullptr) {
-                _breedingAnimalImage->SetSprite(AnimalProductSkin(*animals.front()));
+                _breedingAnimalImage->SetSprite(
+                    AnimalProductSkin(Located<server::IProductManager>(), *animals.front()));
             }
             // A breeding started now would end after the species' breeding time.
             if (const auto* clock = Located<kernel::DateUtils>();

@@ -6,8 +6,6 @@
 #include "features/enclosures/EnclosureNeedMessages.h"
 #include "features/enclosures/EnclosureObjectNeedKinds.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/IServiceLocator.h"
-#include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
 #include "world/entities/GameEntity.h"
 
@@ -33,11 +31,7 @@ void AnimalDataProvider::HandleDragOver(const void* draggedObject) {
     }
     ToggleNeed(park::AnimalNeedType::Food, false, false);
     platform::EngineLog::Info("[Feeding] " + Template().Id + " " + Id() + " fed from the bucket");
-    kernel::IMessageBus* bus = _services.Bus.Get();
-    if (bus == nullptr && kernel::ServiceLocator::Instance() != nullptr) {
-        bus = kernel::ServiceLocator::Instance()->GetService<kernel::IMessageBus>();
-    }
-    if (bus != nullptr) {
+    if (kernel::IMessageBus* bus = _services.Bus.Get()) {
         bus->Publish(AnimalFedMessage(_sender, this));
     }
 }

@@ -19,8 +19,6 @@
 #include "kernel/seams/INavigator.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/IServiceLocator.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "kernel/values/DateUtils.h"
 #include "park/buildings/BuildingSeams.h"
@@ -50,10 +48,11 @@ KindDataProviders::KindDataProviders(
     kernel::Later<server::ISoundManager> sounds, kernel::Later<platform::RoutineHost> routines,
     kernel::Later<kernel::IGameConstants> constants, kernel::Later<park::IInstanceManager> instances,
     EnclosureObjectSources objects, kernel::Later<kernel::INavigator> navigator,
-    kernel::Later<server::IProductManager> products, kernel::Later<park::IFactoryManager> factories)
+    kernel::Later<server::IProductManager> products, kernel::Later<park::IFactoryManager> factories,
+    EnclosureLateSources late)
     : _clock(clock), _random(std::move(random)), _input(input), _loca(loca), _popularity(popularity),
       _bus(bus), _sounds(sounds), _routines(routines), _constants(constants), _instances(instances),
-      _objects(objects), _navigator(navigator), _products(products), _factories(factories) {}
+      _objects(objects), _navigator(navigator), _products(products), _factories(factories), _late(late) {}
 
 std::shared_ptr<park::ParkObjectDataProvider>
 KindDataProviders::MakeEnclosureDataProvider(world::GameEntity& owner, park::VOEnclosureTemplate& templ,
@@ -105,13 +104,10 @@ std::shared_ptr<world::EntityModule> KindDataProviders::MakeEnclosureMenu() cons
     // The starter lives with the client's scene, so Extend finds it when pressed; the button is
     // left out where the client has none.
     std::function<void(world::GameEntity&)> startExtension;
-    if (kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-        locator != nullptr && locator->GetService<IEnclosureExtensionStarter>() != nullptr) {
-        startExtension = [](world::GameEntity& enclosure) {
-            if (kernel::IServiceLocator* at = kernel::ServiceLocator::Instance()) {
-                if (auto* starter = at->GetService<IEnclosureExtensionStarter>()) {
-                    starter->StartExtension(enclosure);
-                }
+    if (_late.Extension.Get() != nullptr) {
+        startExtension = [extension = _late.Extension](world::GameEntity& enclosure) {
+            if (IEnclosureExtensionStarter* starter = extension.Get()) {
+                starter->StartExtension(enclosure);
             }
         };
     }
@@ -120,15 +116,7 @@ std::shared_ptr<world::EntityModule> KindDataProviders::MakeEnclosureMenu() cons
 }
 
 std::shared_ptr<world::EntityModule> KindDataProviders::MakeAnimalMenu() const {
-    // The animal commands come from the animals area, so the menu looks its services up when used.
-    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-    if (locator == nullptr) {
-        return nullptr;
-    }
-    return std::make_shared<AnimalContextMenu>(AnimalContextMenu::Services{
-        kernel::Later<kernel::IMessageBus>(*locator), kernel::Later<kernel::IInputManager>(*locator),
-        kernel::Later<park::IInstanceManager>(*locator), kernel::Later<server::IPaymentManager>(*locator),
-        kernel::Later<IAnimalActions>(*locator)});
+    return std::make_shared<AnimalContextMenu>(_late.AnimalMenu);
 }
 
 std::shared_ptr<park::ParkObjectDataProvider>
@@ -168,11 +156,8 @@ KindDataProviders::MakeEnclosureObjectModule(world::GameEntity& /*owner*/,
         return std::make_shared<EnclosureObjectPlayModule>(*object, std::move(services));
     case park::EnclosureObjectTypes::Lair:
         return std::make_shared<EnclosureObjectLairModule>(
-            *object, EnclosureObjectLairModule::Services{
-                         _bus.Get(), _clock.Get(), _sounds.Get(), _loca.Get(), [] {
-                             kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-                             return locator != nullptr ? locator->GetService<ILairBreeding>() : nullptr;
-                         }});
+            *object, EnclosureObjectLairModule::Services{_bus.Get(), _clock.Get(), _sounds.Get(), _loca.Get(),
+                                                         [lair = _late.Lair] { return lair.Get(); }});
     }
     return nullptr;
 }
@@ -186,11 +171,7 @@ KindDataProviders::MakeEnclosureJobSite(world::GameEntity& /*owner*/,
     }
     return std::make_shared<EnclosureJobSite>(
         *enclosure,
-        EnclosureJobSite::Services{_bus.Get(), [] {
-                                       kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-                                       return locator != nullptr ? locator->GetService<IZookeeperWorkLog>()
-                                                                 : nullptr;
-                                   }});
+        EnclosureJobSite::Services{_bus.Get(), [workLog = _late.WorkLog] { return workLog.Get(); }});
 }
 
 void AddEnclosureServices(kernel::ServiceCatalog& catalog) {
@@ -213,7 +194,15 @@ void AddEnclosureServices(kernel::ServiceCatalog& catalog) {
                                    kernel::Later<park::IPlacementXpGrant>(services),
                                    kernel::Later<server::IEventManager>(services)},
             kernel::Later<kernel::INavigator>(services), kernel::Later<server::IProductManager>(services),
-            kernel::Later<park::IFactoryManager>(services));
+            kernel::Later<park::IFactoryManager>(services),
+            EnclosureLateSources{kernel::Later<IEnclosureExtensionStarter>(services),
+                                 AnimalContextMenu::Services{kernel::Later<kernel::IMessageBus>(services),
+                                                             kernel::Later<kernel::IInputManager>(services),
+                                                             kernel::Later<park::IInstanceManager>(services),
+                                                             kernel::Later<server::IPaymentManager>(services),
+                                                             kernel::Later<IAnimalActions>(services)},
+                                 kernel::Later<ILairBreeding>(services),
+                                 kernel::Later<IZookeeperWorkLog>(services)});
         services.RegisterInstance<park::IKindDataProviders>(std::nullopt, providers.get());
         return providers;
     });

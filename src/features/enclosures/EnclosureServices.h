@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/enclosures/AnimalContextMenu.h"
 #include "features/enclosures/AnimalDataProvider.h"
 #include "kernel/services/ServiceManager.h"
 #include "park/factories/IKindDataProviders.h"
@@ -39,6 +40,21 @@ class IStatistics;
 
 namespace mirelon::features {
 
+class IEnclosureExtensionStarter;
+class ILairBreeding;
+class IZookeeperWorkLog;
+
+// What the menus, the lair and the job site take from areas made after the providers, each when
+// first asked.
+struct EnclosureLateSources {
+    // The client's extension mode; without one the enclosure menu has no extend button.
+    kernel::Later<IEnclosureExtensionStarter> Extension;
+    // The animal commands come from the animals area, so the menu looks its services up when used.
+    AnimalContextMenu::Services AnimalMenu;
+    kernel::Later<ILairBreeding> Lair;
+    kernel::Later<IZookeeperWorkLog> WorkLog;
+};
+
 // What the enclosure objects' modules take besides the providers' services, each when first asked.
 struct EnclosureObjectSources {
     kernel::Later<server::IStatistics> Statistics;
@@ -64,7 +80,7 @@ public:
                       kernel::Later<park::IInstanceManager> instances = {},
                       EnclosureObjectSources objects = {}, kernel::Later<kernel::INavigator> navigator = {},
                       kernel::Later<server::IProductManager> products = {},
-                      kernel::Later<park::IFactoryManager> factories = {});
+                      kernel::Later<park::IFactoryManager> factories = {}, EnclosureLateSources late = {});
 
     std::shared_ptr<park::ParkObjectDataProvider>
     MakeEnclosureDataProvider(world::GameEntity& owner, park::VOEnclosureTemplate& templ,
@@ -111,6 +127,7 @@ private:
     kernel::Later<kernel::INavigator> _navigator;
     kernel::Later<server::IProductManager> _products;
     kernel::Later<park::IFactoryManager> _factories;
+    EnclosureLateSources _late;
 };
 
 // Registers the providers before the list, so the factory manager finds them when it is made.

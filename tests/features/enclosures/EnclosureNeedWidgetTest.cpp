@@ -260,7 +260,17 @@ public:
         kernel::Later<platform::RoutineHost>(routines),
         {},
         {},
-        EnclosureObjectSources{{}, kernel::Later<server::IPaymentManager>(wallet), {}, {}, {}, {}}};
+        EnclosureObjectSources{{}, kernel::Later<server::IPaymentManager>(wallet), {}, {}, {}, {}},
+        {},
+        {},
+        {},
+        EnclosureLateSources{
+            {},
+            {kernel::Later<kernel::IMessageBus>(locator), kernel::Later<kernel::IInputManager>(locator),
+             kernel::Later<park::IInstanceManager>(locator), kernel::Later<server::IPaymentManager>(locator),
+             kernel::Later<IAnimalActions>(locator)},
+            {},
+            {}}};
     park::VOEnclosureTemplate pen;
     park::VOEnclosureTemplate pond;
     park::VOAnimalTemplate trex;

@@ -17,7 +17,6 @@
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/EpochTime.h"
 #include "park/placement/EnclosureDecorationDataProvider.h"
@@ -41,8 +40,8 @@
 namespace mirelon::features {
 namespace {
 
-template <class T> T* Located() {
-    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+// From the scene's locator the view was given.
+template <class T> T* Located(kernel::IServiceLocator* locator) {
     return locator != nullptr ? locator->GetService<T>() : nullptr;
 }
 
@@ -183,7 +182,7 @@ void EnclosureInfoObjectsView::OpenTab(EnclosureDataProvider& enclosure) {
     // The slots: the first shop product whose id holds the kind's text, checked when the
     // enclosure holds an object of that kind.
     std::vector<server::IProduct*> products;
-    if (auto* catalogue = Located<server::IProductManager>()) {
+    if (auto* catalogue = Located<server::IProductManager>(_serviceLocator)) {
         for (server::IProduct* product : catalogue->GetProducts()) {
             if (product != nullptr && (product->IncludeCategory() &
                                        static_cast<std::uint32_t>(IncludeCategory::include_shop)) != 0) {
@@ -191,7 +190,7 @@ void EnclosureInfoObjectsView::OpenTab(EnclosureDataProvider& enclosure) {
             }
         }
     }
-    const auto* users = Located<server::IUserManager>();
+    const auto* users = Located<server::IUserManager>(_serviceLocator);
     const server::IUser* user = users != nullptr ? users->User() : nullptr;
     const std::int32_t level = user != nullptr ? user->CurrentLevel() : 0;
     struct Slot {
@@ -302,7 +301,7 @@ void EnclosureInfoAnimalsView::OnAwake() {
 }
 
 void EnclosureInfoAnimalsView::StartBreeding() {
-    auto* breeding = Located<ILairBreeding>();
+    auto* breeding = Located<ILairBreeding>(_serviceLocator);
     const std::shared_ptr<world::GameEntity> enclosure = _enclosure.lock();
     if (breeding == nullptr || enclosure == nullptr || !breeding->HasAvailableBreedingSlot()) {
         return;
@@ -329,7 +328,7 @@ void EnclosureInfoAnimalsView::OpenTab(EnclosureDataProvider& enclosure) {
     FillList(enclosure);
     DetermineBreeding();
     std::int32_t popularity = 0;
-    if (const auto* popularities = Located<park::IPopularityManager>()) {
+    if (const auto* popularities = Located<park::IPopularityManager>(_serviceLocator)) {
         for (const AnimalDataProvider* animal : Animals()) {
             popularity += popularities->GetPopularity(*animal, false);
         }
@@ -438,10 +437,10 @@ void EnclosureInfoAnimalsView::DetermineBreeding() {
             }
             if (_breedingAnimalImage != nullptr) {
                 _breedingAnimalImage->SetSprite(
-                    AnimalProductSkin(Located<server::IProductManager>(), *animals.front()));
+                    AnimalProductSkin(Located<server::IProductManager>(_serviceLocator), *animals.front()));
             }
             // A breeding started now would end after the species' breeding time.
-            if (const auto* clock = Located<kernel::DateUtils>();
+            if (const auto* clock = Located<kernel::DateUtils>(_serviceLocator);
                 clock != nullptr && _breedingTimeText != nullptr) {
                 _breedingTimeText->Time(
                     kernel::EpochTime(clock->GetMirelonUtcUnixTicks() / 1000 + species.BreedingDuration));
@@ -546,7 +545,7 @@ void EnclosureInfoAnimalsView::NoMateClick() {
 }
 
 void EnclosureInfoAnimalsView::SwitchGender() {
-    auto* switcher = Located<IAnimalGenderSwitch>();
+    auto* switcher = Located<IAnimalGenderSwitch>(_serviceLocator);
     const std::vector<const AnimalDataProvider*> animals = Animals();
     const auto adult =
         std::find_if(animals.begin(), animals.end(), [](const auto* a) { return !a->IsBaby(); });

@@ -175,8 +175,21 @@ protected:
     RecordingWork work;
     kernel::DateUtils clock{[] { return kernel::DateUtils::FromUnixTime(kNow); },
                             [] { return kernel::TimeSpan{}; }};
-    KindDataProviders providers{kernel::Later<kernel::DateUtils>(clock),    [] { return 0.5f; }, {}, {}, {},
-                                kernel::Later<kernel::IMessageBus>(rig.bus)};
+    KindDataProviders providers{kernel::Later<kernel::DateUtils>(clock),
+                                [] { return 0.5f; },
+                                {},
+                                {},
+                                {},
+                                kernel::Later<kernel::IMessageBus>(rig.bus),
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                EnclosureLateSources{{}, {}, {}, kernel::Later<IZookeeperWorkLog>(locator)}};
     park::VOEnclosureTemplate pen;
     park::VOAnimalTemplate trex;
     park::EnclosureFactory enclosures{Services()};

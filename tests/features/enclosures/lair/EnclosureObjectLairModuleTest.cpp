@@ -139,8 +139,21 @@ protected:
     FakeBreeding breeding;
     kernel::DateUtils clock{[] { return kernel::DateUtils::FromUnixTime(kNow); },
                             [] { return kernel::TimeSpan{}; }};
-    KindDataProviders providers{kernel::Later<kernel::DateUtils>(clock),    [] { return 0.5f; }, {}, {}, {},
-                                kernel::Later<kernel::IMessageBus>(rig.bus)};
+    KindDataProviders providers{kernel::Later<kernel::DateUtils>(clock),
+                                [] { return 0.5f; },
+                                {},
+                                {},
+                                {},
+                                kernel::Later<kernel::IMessageBus>(rig.bus),
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                EnclosureLateSources{{}, {}, kernel::Later<ILairBreeding>(locator), {}}};
     park::VOEnclosureTemplate pen;
     park::EnclosureFactory enclosures{Services()};
     park::EnclosureObjectFactory objects{Services(), nullptr};

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "kernel/packages/IGameSerializer.h"
-#include "kernel/packages/IInitializeableService.h"
 #include "platform/device/TrackingSdks.h"
 #include "platform/loop/Routine.h"
 #include "services/tracking/ConsentService.h"
+#include "services/tracking/TrackerService.h"
 
 #include <atomic>
 #include <cstdint>
@@ -43,39 +42,19 @@ struct AnalyticsEnvironment {
 
 // The analytics wrapper: collection stays off until the player consents; until then, and while
 // offline, the events wait in a bounded queue that is part of the save game.
-class MirelonFirebaseService final : public corvane::services::initializeable::IInitializeableService,
-                                     public corvane::services::serialization::IGameSerializer,
-                                     public IConsentService {
+class MirelonFirebaseService final : public TrackerService {
 public:
     MirelonFirebaseService(AnalyticsEnvironment environment, std::int32_t bufferedEventsLimit = 50,
                            bool autoSendAppOpen = true);
     ~MirelonFirebaseService() override;
 
-    void OnRegister() override {}
-    void OnUnRegister() override {}
     void OnAllRegistered() override;
-    void OnBeforeSceneChanged() override {}
-    void OnAfterSceneChanged() override {}
-    void OnSceneReady() override {}
-
-    bool IsInitialized() const override { return _isInitialized; }
-    float Progress() const override { return _isInitialized ? 1.0f : 0.0f; }
     std::string InitializeMessage() const override { return "Initialize Firebase"; }
-    corvane::services::initializeable::GameInitializingPriorities Priority() const override {
-        return static_cast<corvane::services::initializeable::GameInitializingPriorities>(-2030);
-    }
     platform::Routine Initialize() override;
     platform::Routine Deinitialize() override;
-    void OnEverythingInitialized() override {}
 
     std::string Serialize() override;
     void Deserialize(std::string_view json) override;
-    std::string ConvertOldJson(std::string_view oldJson, int, int) override { return std::string(oldJson); }
-    void OnAllDeserialized() override {}
-    bool Serialized() const override { return _serialized; }
-    void SetSerialized(bool serialized) override { _serialized = serialized; }
-    bool DeSerialized() const override { return _deSerialized; }
-    void SetDeSerialized(bool deSerialized) override { _deSerialized = deSerialized; }
 
     SDKIdentifier Identifier() const override { return SDKIdentifier::GoogleFirebase; }
     void OnConsentChanged(bool hasConsent) override;
@@ -128,9 +107,6 @@ private:
     std::atomic<bool> _dependenciesAnswered{false};
     std::atomic<platform::AnalyticsDependencyStatus> _dependencies{
         platform::AnalyticsDependencyStatus::Available};
-    bool _isInitialized = false;
-    bool _serialized = true;
-    bool _deSerialized = false;
     platform::RoutineHandle _retry;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "kernel/packages/IGameSerializer.h"
-#include "kernel/packages/IInitializeableService.h"
 #include "platform/device/TrackingSdks.h"
 #include "platform/loop/Routine.h"
 #include "server/seams/IAttributionService.h"
 #include "services/tracking/ConsentService.h"
+#include "services/tracking/TrackerService.h"
 
 #include <cstdint>
 #include <deque>
@@ -67,40 +66,18 @@ struct AttributionEnvironment {
 // Reports level milestones, purchases and the tutorial to the attribution service, only with
 // the player's consent; until then, and while offline, the events wait in a bounded queue that
 // is part of the save game.
-class MirelonAdjustService final : public corvane::services::initializeable::IInitializeableService,
-                                   public corvane::services::serialization::IGameSerializer,
-                                   public IConsentService,
-                                   public server::IAttributionService {
+class MirelonAdjustService final : public TrackerService, public server::IAttributionService {
 public:
     MirelonAdjustService(AttributionEnvironment environment, AttributionSettings settings);
     ~MirelonAdjustService() override;
 
-    void OnRegister() override {}
-    void OnUnRegister() override {}
-    void OnAllRegistered() override {}
-    void OnBeforeSceneChanged() override {}
-    void OnAfterSceneChanged() override {}
-    void OnSceneReady() override {}
-
-    bool IsInitialized() const override { return _isInitialized; }
-    float Progress() const override { return _isInitialized ? 1.0f : 0.0f; }
     std::string InitializeMessage() const override { return "Initialize Adjust"; }
-    corvane::services::initializeable::GameInitializingPriorities Priority() const override {
-        return static_cast<corvane::services::initializeable::GameInitializingPriorities>(-2030);
-    }
     platform::Routine Initialize() override;
     platform::Routine Deinitialize() override;
-    void OnEverythingInitialized() override {}
 
     std::string Serialize() override;
     // Replaces the queue; a text that is not a queue of known kinds changes nothing (logged).
     void Deserialize(std::string_view json) override;
-    std::string ConvertOldJson(std::string_view oldJson, int, int) override { return std::string(oldJson); }
-    void OnAllDeserialized() override {}
-    bool Serialized() const override { return _serialized; }
-    void SetSerialized(bool serialized) override { _serialized = serialized; }
-    bool DeSerialized() const override { return _deSerialized; }
-    void SetDeSerialized(bool deSerialized) override { _deSerialized = deSerialized; }
 
     SDKIdentifier Identifier() const override { return SDKIdentifier::Adjust; }
     // Withdrawal switches the SDK off; a consent sends the queue.
@@ -138,9 +115,6 @@ private:
     std::map<std::string, std::string> _callbackParameters;
     std::deque<AttributionMessage> _queue;
     bool _sdkStarted = false;
-    bool _isInitialized = false;
-    bool _serialized = true;
-    bool _deSerialized = false;
     platform::RoutineHandle _retry;
 };
 

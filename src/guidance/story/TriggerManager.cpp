@@ -11,6 +11,7 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/account/LocaText.h"
+#include "server/seams/IAttributionService.h"
 #include "server/transport/CorvaneJsonCallImpl.h"
 #include "tasks/actions/Action.h"
 
@@ -19,10 +20,16 @@
 namespace mirelon::guidance {
 
 TriggerManager::TriggerManager(kernel::IMessageBus& bus, TriggerService& service,
-                               kernel::Later<server::IUserManager> users, kernel::Later<kernel::ILoca> loca)
+                               kernel::Later<server::IUserManager> users, kernel::Later<kernel::ILoca> loca,
+                               kernel::Later<server::IAttributionService> attribution)
     : InitializableService(bus), _users(users), _loca(loca), _service(service),
       _startRoutine([](platform::Routine routine) { return tasks::StartActionRoutine(std::move(routine)); }),
-      _tutorialCompleted([] { platform::EngineLog::Info("[Tracking] tutorial completed"); }) {}
+      _tutorialCompleted([attribution] {
+          platform::EngineLog::Info("[Tracking] tutorial completed");
+          if (server::IAttributionService* tracker = attribution.Get()) {
+              tracker->SendCustomTutorialCompleted();
+          }
+      }) {}
 
 TriggerManager::~TriggerManager() = default;
 

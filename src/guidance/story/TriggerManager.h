@@ -22,8 +22,9 @@ class ILoca;
 struct WebError;
 } // namespace mirelon::kernel
 namespace mirelon::server {
+class IAttributionService;
 class IUserManager;
-}
+} // namespace mirelon::server
 
 namespace mirelon::guidance {
 
@@ -37,11 +38,12 @@ class VOTrigger;
 class TriggerManager : public kernel::InitializableService, public ui::ITriggerManager {
 public:
     using Inject = kernel::Inject<kernel::IMessageBus, TriggerService, kernel::Later<server::IUserManager>,
-                                  kernel::Later<kernel::ILoca>>;
+                                  kernel::Later<kernel::ILoca>, kernel::Later<server::IAttributionService>>;
     using RoutineStarter = std::function<bool(platform::Routine)>;
 
     TriggerManager(kernel::IMessageBus& bus, TriggerService& service,
-                   kernel::Later<server::IUserManager> users, kernel::Later<kernel::ILoca> loca);
+                   kernel::Later<server::IUserManager> users, kernel::Later<kernel::ILoca> loca,
+                   kernel::Later<server::IAttributionService> attribution = {});
     ~TriggerManager() override;
 
     static constexpr int MaxLoadAttempts = 3;
@@ -49,7 +51,8 @@ public:
 
     // The runner's host; the application root unless a test sets its own.
     void SetRoutineStarter(RoutineStarter starter) { _startRoutine = std::move(starter); }
-    // Reports the completed tutorial to analytics and attribution; the default writes the log line.
+    // Reports the completed tutorial to analytics and attribution; the default tells the
+    // attribution service (which reports to analytics too) and writes the log line.
     void SetTutorialCompleted(std::function<void()> report) { _tutorialCompleted = std::move(report); }
 
     // The first active trigger of that id; null when none.

@@ -10,6 +10,7 @@
 #include "server/account/AccountFakes.h"
 #include "server/commands/BatchFakes.h"
 #include "server/commands/BatchManager.h"
+#include "server/seams/IAttributionService.h"
 #include "server/seams/IUnlockManager.h"
 #include "support/FakeServiceLocator.h"
 #include "support/LogCapture.h"
@@ -257,6 +258,38 @@ TEST_F(TriggerManagerTest, TheFirstPrologueTriggerReportsTheTutorialOnceBeforeIt
     Frame();
     EXPECT_EQ(order, (std::vector<std::string>{"tutorial, then actions"}));
     EXPECT_EQ(dialogues.played, (std::vector<std::string>{"dia_p", "dia_n"}));
+}
+
+// Without a report of its own the manager tells the attribution service, once, for the first
+// prologue trigger only.
+TEST_F(TriggerManagerTest, ByDefaultTheFirstPrologueTriggerTellsTheAttributionService) {
+    struct Attribution : server::IAttributionService {
+        void SendLevel10LevelUp() override {}
+        void SendLevel12LevelUp() override {}
+        void SendLevel15LevelUp() override {}
+        void SendLevelUp(std::int32_t) override {}
+        void SendCustomTutorialCompleted() override { ++tutorials; }
+        int tutorials = 0;
+    } attribution;
+    users = std::make_unique<testing::FakeUserManager>(
+        json{{"_id", "5f1a2b3c4d5e6f7a8b9c0d1e"},
+             {"active_triggers",
+              json::array({Trigger("t_before", {DialogueDone("done")}, {Play("dia_b")}),
+                           Trigger("trigger_01_prologue_01", {DialogueDone("done")}, {Play("dia_p")})})}});
+    manager = std::make_unique<TriggerManager>(bus, service, kernel::Later<server::IUserManager>(*users),
+                                               kernel::Later<kernel::ILoca>(),
+                                               kernel::Later<server::IAttributionService>(attribution));
+    manager->SetRoutineStarter([this](platform::Routine routine) {
+        host.Start(std::move(routine));
+        return true;
+    });
+    manager->Initialize();
+    remote.Reply("getTriggers", {{"templates", users->User()->ActiveTriggers()}});
+    Frame();
+    EXPECT_EQ(attribution.tutorials, 0) << "another trigger reports nothing";
+    Frame();
+    EXPECT_EQ(attribution.tutorials, 1);
+    EXPECT_EQ(dialogues.played, (std::vector<std::string>{"dia_b", "dia_p"}));
 }
 
 TEST_F(TriggerManagerTest, AFailedLoadIsRetriedAndFinallyStartsEmptyInsteadOfHanging) {

@@ -5,6 +5,7 @@
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/ILoca.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/IServiceLocator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Controls.h"
@@ -40,6 +41,25 @@ void ProfilePopupOpener::OpenProfilePopup(ui::IProfileBox* box) {
         box, nullptr, content::Loca::Get("notification_edit_profile_title"),
         content::Loca::Get("notification_edit_profile_description"));
     bus->Publish(kernel::ShowPopupMessage(_sender, EditProfileNotificationData::PopupType, std::move(data)));
+}
+
+bool OpenProfilePopupWhileUnvalidated(kernel::IServiceLocator* services, const kernel::MessageSender& sender,
+                                      IProfileGatedWindow* friendWindow) {
+    auto* users = services != nullptr ? services->GetService<server::IUserManager>() : nullptr;
+    auto* bus = services != nullptr ? services->GetService<kernel::IMessageBus>() : nullptr;
+    const server::IUser* user = users != nullptr ? users->User() : nullptr;
+    if (bus == nullptr || user == nullptr ||
+        (user->Settings() != nullptr && user->Settings()->UsernameValidated())) {
+        return false;
+    }
+    platform::EngineLog::Info("[Profile] the name is not validated yet: the profile popup opens");
+    auto data = std::make_shared<EditProfileNotificationData>(
+        nullptr, friendWindow, content::Loca::Get("notification_edit_profile_title"),
+        content::Loca::Get("notification_edit_profile_description"));
+    // No delay, duplicates allowed, not forced.
+    bus->Publish(kernel::ShowPopupMessage(sender, EditProfileNotificationData::PopupType, std::move(data),
+                                          kernel::ShowPopupOptions{0.0f, true, false}));
+    return true;
 }
 
 void EditProfileNotification::Init() {

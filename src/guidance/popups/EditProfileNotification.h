@@ -14,6 +14,9 @@ class Button;
 class InputField;
 class TextLabel;
 } // namespace mirelon::platform
+namespace mirelon::kernel {
+class IServiceLocator;
+}
 namespace mirelon::server {
 class SetLoginPasswordResultMessage;
 }
@@ -52,6 +55,12 @@ private:
     kernel::Later<kernel::IMessageBus> _bus;
     kernel::MessageSender _sender{this};
 };
+
+// The friend window and the guild's applicant-invitations window ask for the popup each time they
+// open: it comes only while the player's name is not validated. The friend window passes itself
+// so that a popup closed without a valid name closes it too; true when the popup was asked for.
+bool OpenProfilePopupWhileUnvalidated(kernel::IServiceLocator* services, const kernel::MessageSender& sender,
+                                      IProfileGatedWindow* friendWindow);
 
 // The profile popup: a public user name and the avatar's gender. Names of one or two characters
 // send nothing; a longer one goes to the server ("setLoginPassword"), then the gender

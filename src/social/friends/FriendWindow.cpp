@@ -122,6 +122,7 @@ void FriendWindow::Init() {
         }
     }
     BuildList(_friendManager != nullptr && _friendManager->Friends() ? &*_friendManager->Friends() : nullptr);
+    guidance::OpenProfilePopupWhileUnvalidated(_serviceLocator, _sender, this);
 }
 
 void FriendWindow::WindowActionInit() {

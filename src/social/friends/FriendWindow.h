@@ -1,5 +1,6 @@
 #pragma once
 
+#include "guidance/popups/EditProfileNotification.h"
 #include "kernel/messages/Navigate.h"
 #include "social/friends/FriendRecords.h"
 #include "ui/swipe/SwipeListContentProvider.h"
@@ -48,7 +49,7 @@ public:
 // The friend window: 16 slots (friends by group and invitation time, then empty slots that
 // invite), and on the right the help panel with the hearts toward the next friend chest, or one
 // accepted friend's detail or messages panel.
-class FriendWindow : public ui::WindowWithAction<FriendWindowAction> {
+class FriendWindow : public ui::WindowWithAction<FriendWindowAction>, public guidance::IProfileGatedWindow {
 public:
     using SlotProvider = ui::SwipeListContentProvider<FriendViewModel, VOFriend>;
     static constexpr std::int32_t MAX_FRIENDS_HELPED = 10;
@@ -71,6 +72,8 @@ public:
     bool HelpShown() const;
     bool DetailShown() const;
     bool MessagesShown() const;
+    // The profile popup closed without a valid name closes the window.
+    void CloseAsByButton() override { OnCloseClicked(); }
 
     platform::SceneObject* _helpView = nullptr;
     platform::SceneObject* _friendDetailsView = nullptr;

@@ -2,10 +2,8 @@
 
 #include "content/localisation/Loca.h"
 #include "content/localisation/RichText.h"
+#include "guidance/popups/EditProfileNotification.h"
 #include "kernel/messages/Navigate.h"
-#include "kernel/messages/NotificationConfig.h"
-#include "kernel/messages/PopupMessages.h"
-#include "kernel/messages/StandardNotificationData.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
@@ -15,8 +13,6 @@
 #include "platform/scene/TemplateFields.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
-#include "server/seams/ISettingsManager.h"
-#include "server/seams/Settings.h"
 #include "social/friends/window/FriendViewModel.h"
 #include "social/guild/GuildHelpers.h"
 #include "social/guild/GuildMessages.h"
@@ -166,19 +162,8 @@ void GuildApplicantInvitesWindow::Init() {
         ShowWaiting(true);
         _guildManager->GetInviteManager().GetAllInvitesForApplicant();
     }
-    auto* settings =
-        _serviceLocator != nullptr ? _serviceLocator->GetService<server::ISettingsManager>() : nullptr;
-    if (settings != nullptr && settings->Settings() != nullptr &&
-        !settings->Settings()->UsernameValidated() && _bus != nullptr) {
-        // The player sets his name before guilds see it.
-        auto data = std::make_shared<kernel::StandardNotificationData>(
-            kernel::NotificationConfig("EditProfileNotification", {}),
-            content::Loca::Get("notification_edit_profile_title"),
-            content::Loca::Get("notification_edit_profile_description"), true, "",
-            kernel::PopupPriority::PRIORITY_STANDARD, false);
-        _bus->Publish(kernel::ShowPopupMessage(_sender, "EditProfileNotification", std::move(data),
-                                               kernel::ShowPopupOptions{0.0f, true, false}));
-    }
+    // The player sets his name before guilds see it.
+    guidance::OpenProfilePopupWhileUnvalidated(_serviceLocator, _sender, nullptr);
 }
 
 void GuildApplicantInvitesWindow::OnAllGuildInvitesFetched() {

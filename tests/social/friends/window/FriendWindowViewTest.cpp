@@ -1,5 +1,6 @@
 #include "boosters/BoosterFixture.h"
 #include "guidance/achievements/IAchievementManager.h"
+#include "guidance/popups/EditProfileNotification.h"
 #include "kernel/messages/HudMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/values/DateUtils.h"
@@ -61,6 +62,8 @@ protected:
         ui::RegisterUiViews(graph.Components());
         RegisterFriendViews(graph.Components());
         Start();
+        // A validated name: the profile popup of an unvalidated one has its own test.
+        users->User()->Settings()->UsernameValidated(true);
         switches = bus.Subscribe<server::SwitchToOtherUserParkMessage>(
             [this](const server::SwitchToOtherUserParkMessage& m) { visits.push_back(m.UserId()); });
         popupData = bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
@@ -143,6 +146,26 @@ TEST_F(FriendWindowViewTest, OpensOnSixteenSortedSlotsTheFirstFriendsDetailAndAs
     }
     EXPECT_EQ(faces, (std::vector<F>{F::Accepted, F::Accepted, F::Accepted, F::InvitedBy, F::Invited,
                                      F::Deleted, F::Empty}));
+}
+
+// While the name is not validated every opening asks for the profile popup with the window, which
+// that popup closes when it is dismissed unvalidated; a validated name opens the window alone.
+TEST_F(FriendWindowViewTest, AnUnvalidatedNameAsksForTheProfilePopupWithTheWindow) {
+    std::vector<std::shared_ptr<guidance::EditProfileNotificationData>> asked;
+    auto token = bus.Subscribe<kernel::ShowPopupMessage>([&asked](const kernel::ShowPopupMessage& m) {
+        if (auto data = std::dynamic_pointer_cast<guidance::EditProfileNotificationData>(m.Data())) {
+            asked.push_back(std::move(data));
+        }
+    });
+    users->User()->Settings()->UsernameValidated(false);
+    FriendWindow& window = Open();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0]->FriendWindowData, static_cast<guidance::IProfileGatedWindow*>(&window));
+    EXPECT_EQ(asked[0]->ProfileViewData, nullptr);
+
+    users->User()->Settings()->UsernameValidated(true);
+    Open();
+    EXPECT_EQ(asked.size(), 1u);
 }
 
 TEST_F(FriendWindowViewTest, WithoutAListTheHelpPanelAndSixteenEmptySlotsShow) {

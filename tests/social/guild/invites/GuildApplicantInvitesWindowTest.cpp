@@ -1,4 +1,5 @@
 #include "../GuildViewRig.h"
+#include "guidance/popups/EditProfileNotification.h"
 #include "platform/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,18 @@ json Invite(int n, bool fromGuild) {
 
 struct ApplicantRig : GuildViewRig {
     GuildApplicantInvitesWindow* window = nullptr;
-    explicit ApplicantRig(const json& invites) {
+    mirelon::testing::FakeUserManager player{json{{"_id", testing::OwnUserId}}};
+    std::vector<std::shared_ptr<guidance::EditProfileNotificationData>> profilePopups;
+    kernel::MessageSubscriptionToken profileToken =
+        bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
+            if (auto data = std::dynamic_pointer_cast<guidance::EditProfileNotificationData>(m.Data())) {
+                profilePopups.push_back(std::move(data));
+            }
+        });
+
+    explicit ApplicantRig(const json& invites, bool nameValidated = true) {
+        player.User()->Settings()->UsernameValidated(nameValidated);
+        locator.Provide<server::IUserManager>(&player);
         constants.numbers["max_guild_invites"] = 3;
         Start();
         remote.Reply("getGuild", nullptr);
@@ -66,6 +78,18 @@ TEST(GuildApplicantInvitesWindowTest, AcceptingClosesTheWindowAtOnce) {
     ASSERT_EQ(rig.Count("acceptInviteSentByGuild"), 1u);
     rig.Advance(0.1f);
     EXPECT_FALSE(rig.window->Owner().ActiveSelf()) << "closed before the answer";
+}
+
+// The player sets his name before guilds see it: the window asks for the profile popup, with
+// neither the profile page nor the friend window, only while the name is not validated.
+TEST(GuildApplicantInvitesWindowTest, AnUnvalidatedNameAsksForTheProfilePopup) {
+    ApplicantRig unvalidated(json::array(), false);
+    ASSERT_EQ(unvalidated.profilePopups.size(), 1u);
+    EXPECT_EQ(unvalidated.profilePopups[0]->FriendWindowData, nullptr);
+    EXPECT_EQ(unvalidated.profilePopups[0]->ProfileViewData, nullptr);
+
+    ApplicantRig validated(json::array(), true);
+    EXPECT_TRUE(validated.profilePopups.empty());
 }
 
 } // namespace

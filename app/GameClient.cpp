@@ -113,6 +113,7 @@
 #include "services/tracking/TrackingRegistration.h"
 #include "social/friends/FriendServices.h"
 #include "social/friends/FriendWindow.h"
+#include "social/friends/avatar/ProfileAvatarList.h"
 #include "social/guild/GuildServices.h"
 #include "social/guild/building/GuildNavBar.h"
 #include "social/guild/chat/GuildNotificationWindow.h"
@@ -303,6 +304,7 @@ struct GameClient::Parts {
         input::AddInputServices(catalog);
         ui::AddNewsServices(catalog);
         social::AddFriendServices(catalog);
+        social::AddProfileAvatarListServices(catalog);
         // The pins' canvas exists before the entity factories, which hand its manager to every
         // entity's pin module.
         catalog.AddInstances([this](kernel::ServiceManager& services) -> std::shared_ptr<void> {

@@ -18,11 +18,67 @@ void SettingsProfileView::OnAwake() {
     PublishOperation("OpenEditProfile", [this](const BinderParameters&) { OpenEditProfile(); });
 }
 
+SettingsProfileView::SettingsProfileView() = default;
+SettingsProfileView::~SettingsProfileView() = default;
+
 void SettingsProfileView::Init() {
+    if (!_avatarsList && _avatarsListConfig != nullptr) {
+        auto* maker =
+            _serviceLocator != nullptr ? _serviceLocator->GetService<IProfileAvatarListMaker>() : nullptr;
+        if (maker != nullptr) {
+            _avatarsList = maker->MakeAvatarList(*_avatarsListConfig, [this] { OnAvatarChosen(); });
+        } else {
+            platform::EngineLog::Warning("[Profile] no avatar list maker: the profile page lists no avatars");
+        }
+    }
+    std::size_t avatars = 0;
+    if (_avatarsList) {
+        _avatarsList->LockPageJump(true);
+        avatars = _avatarsList->Fill();
+    }
     RebuildProfileBox();
+    if (_avatarsList) {
+        _avatarsList->LockPageJump(false);
+        StopRoutine(_firstPageJump);
+        _firstPageJump = StartRoutine(JumpToFirstPage());
+    }
     platform::EngineLog::Info("[Profile] profile page: name '" +
                               (_userName != nullptr ? _userName->Text() : "") + "', avatar '" +
-                              (_avatarImage != nullptr ? _avatarImage->Sprite() : "") + "'");
+                              (_avatarImage != nullptr ? _avatarImage->Sprite() : "") + "', " +
+                              std::to_string(avatars) + " avatars to choose from");
+}
+
+platform::Routine SettingsProfileView::JumpToFirstPage() {
+    co_await platform::WaitSeconds(FirstPageDelaySeconds);
+    if (_avatarsList) {
+        _avatarsList->JumpToPage(0);
+    }
+}
+
+void SettingsProfileView::SavePage() {
+    _pageFromSelect = _avatarsList ? _avatarsList->CurrentPage() : 0;
+}
+
+void SettingsProfileView::ReturnToPage() {
+    StopRoutine(_firstPageJump);
+    if (_avatarsList) {
+        _avatarsList->JumpToPage(_pageFromSelect);
+    }
+}
+
+void SettingsProfileView::EnablePageJump() {
+    if (_avatarsList) {
+        _avatarsList->LockPageJump(false);
+    }
+}
+
+void SettingsProfileView::OnAvatarChosen() {
+    SavePage();
+    Init();
+    ReturnToPage();
+    UpdateAvatarImage();
+    platform::EngineLog::Info("[Profile] avatar '" + (_avatarImage != nullptr ? _avatarImage->Sprite() : "") +
+                              "' chosen; the list stays on page " + std::to_string(_pageFromSelect + 1));
 }
 
 void SettingsProfileView::RebuildProfileBox() {

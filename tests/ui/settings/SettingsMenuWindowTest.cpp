@@ -6,7 +6,9 @@
 #include "server/account/AccountFakes.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/Settings.h"
+#include "ui/settings/AvatarCellStandIn.h"
 #include "ui/settings/SettingsProfileView.h"
+#include "ui/swipe/SwipeListConfig.h"
 #include "ui/testing/WindowRig.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@ namespace {
 struct SettingsRig : testing::NavigatorRig {
     SettingsRig() {
         graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
+        testing::StandInForAvatarCells(graph.Components());
         navigator->AddWindowPrefab("Prefabs/UI/Windows/SettingsMenuWindow");
         LoadingScreenHidden();
     }
@@ -149,15 +152,18 @@ TEST(SettingsMenuWindowTest, TheProfilePageOpensTheProfilePopupWithItself) {
     EXPECT_EQ(opener.boxes[0], page);
 }
 
+// The settings record the pages read and write.
+struct SettingsRecord : server::ISettingsManager {
+    std::shared_ptr<server::Settings> record = std::make_shared<server::Settings>();
+    std::shared_ptr<server::Settings> Settings() const override { return record; }
+    void Settings(std::shared_ptr<server::Settings> value) override { record = std::move(value); }
+    void SaveSettings(std::shared_ptr<server::Settings>) override {}
+};
+
 // The page shows the record's name, the avatar's gender as one of its two pictures and the chosen
 // avatar; a gender it does not know shows neither picture.
 TEST(SettingsMenuWindowTest, TheProfilePageShowsTheNameTheGenderPictureAndTheAvatar) {
-    struct Record : server::ISettingsManager {
-        std::shared_ptr<server::Settings> record = std::make_shared<server::Settings>();
-        std::shared_ptr<server::Settings> Settings() const override { return record; }
-        void Settings(std::shared_ptr<server::Settings> value) override { record = std::move(value); }
-        void SaveSettings(std::shared_ptr<server::Settings>) override {}
-    } settings;
+    SettingsRecord settings;
     settings.record->AvatarId("avatar_raptor");
     struct Case {
         const char* gender;
@@ -179,6 +185,73 @@ TEST(SettingsMenuWindowTest, TheProfilePageShowsTheNameTheGenderPictureAndTheAva
         EXPECT_EQ(page->_femaleAvatarImage->Owner().ActiveSelf(), c.female) << c.gender;
         EXPECT_EQ(page->_avatarImage->Sprite(), "avatar_raptor") << c.gender;
     }
+}
+
+// The avatar list as the page drives it: its calls in order, the page it shows, and whether jumps
+// are locked.
+struct AvatarListCalls : IProfileAvatarList {
+    std::vector<std::string>* calls = nullptr;
+    std::int32_t page = 0;
+    bool locked = false;
+    std::size_t Fill() override {
+        calls->push_back(locked ? "fill (jumps locked)" : "fill");
+        page = 0;
+        return 12;
+    }
+    std::int32_t CurrentPage() const override { return page; }
+    void JumpToPage(std::int32_t to) override {
+        calls->push_back(locked ? "jump refused" : "jump " + std::to_string(to));
+        if (!locked) {
+            page = to;
+        }
+    }
+    void LockPageJump(bool on) override { locked = on; }
+};
+
+struct AvatarListMaker : IProfileAvatarListMaker {
+    std::unique_ptr<IProfileAvatarList> MakeAvatarList(SwipeListConfig&,
+                                                       std::function<void()> chosen) override {
+        ++made;
+        avatarChosen = std::move(chosen);
+        auto fresh = std::make_unique<AvatarListCalls>();
+        fresh->calls = &calls;
+        list = fresh.get();
+        return fresh;
+    }
+    int made = 0;
+    std::function<void()> avatarChosen;
+    AvatarListCalls* list = nullptr;
+    std::vector<std::string> calls;
+};
+
+// The page fills its avatar list each time it is shown, with jumps locked, and jumps to the first
+// page 0.1 s later; a choice on another page keeps that page through the redraw (the pending
+// jump to the first page is dropped) and shows the new avatar.
+TEST(SettingsMenuWindowTest, TheAvatarListOpensOnItsFirstPageAndKeepsThePageOfAChoice) {
+    SettingsRecord settings;
+    AvatarListMaker maker;
+    SettingsRig rig;
+    rig.locator.Provide<server::ISettingsManager>(&settings);
+    rig.locator.Provide<IProfileAvatarListMaker>(&maker);
+    rig.Open(true);
+    ASSERT_EQ(maker.made, 1);
+    EXPECT_EQ(maker.calls, (std::vector<std::string>{"fill (jumps locked)"}));
+    rig.Advance(SettingsProfileView::FirstPageDelaySeconds + 0.05f);
+    EXPECT_EQ(maker.calls, (std::vector<std::string>{"fill (jumps locked)", "jump 0"}));
+
+    maker.calls.clear();
+    maker.list->page = 2; // swiped on
+    settings.record->AvatarId("avatar_stego");
+    maker.avatarChosen(); // a cell there made its avatar the player's
+    rig.Advance(0.5f);
+    EXPECT_EQ(maker.calls, (std::vector<std::string>{"fill (jumps locked)", "jump 2"}));
+    EXPECT_EQ(maker.list->page, 2);
+    auto* page = rig.window->_containerProfile->GetComponent<SettingsProfileView>();
+    EXPECT_EQ(page->_avatarImage->Sprite(), "avatar_stego");
+
+    rig.window->_toggleSettings->SetIsOn(true);
+    rig.window->_toggleProfile->SetIsOn(true);
+    EXPECT_EQ(maker.made, 1) << "one list for the page's life";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "server/seams/IPremiumAccountManager.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/Settings.h"
+#include "ui/settings/AvatarCellStandIn.h"
 #include "ui/settings/SettingsMenuWindow.h"
 #include "ui/testing/FakeTexts.h"
 #include "ui/testing/WindowRig.h"
@@ -66,6 +67,7 @@ struct SettingsViewsRig : testing::NavigatorRig {
         tokens.push_back(bus.Subscribe<kernel::ShowPopupMessage>(
             [this](const kernel::ShowPopupMessage& m) { popups.push_back(m.Type()); }));
         graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
+        testing::StandInForAvatarCells(graph.Components());
         navigator->AddWindowPrefab("Prefabs/UI/Windows/SettingsMenuWindow");
         LoadingScreenHidden();
     }

@@ -56,6 +56,7 @@
 #include "input/modes/ParkInputScene.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/TerminateGameMessage.h"
+#include "kernel/packages/ModuleManager.h"
 #include "kernel/seams/IApplicationHost.h"
 #include "kernel/seams/IGameReloader.h"
 #include "kernel/seams/IInputManager.h"
@@ -325,6 +326,10 @@ struct GameClient::Parts {
         catalog.AddInstances(
             [this](kernel::ServiceManager& services) { return AddAssetHostClients(services); });
         catalog.AddInstances([this](kernel::ServiceManager& services) -> std::shared_ptr<void> {
+            if (!modules) {
+                modules = std::make_unique<corvane::modules::core::ModuleManager>(scene.get());
+            }
+            services.RegisterInstance<corvane::modules::core::ModuleManager>(std::nullopt, modules.get());
             services.RegisterInstance<platform::TweenManager>(std::nullopt, &tweens);
             auto* root = services.GetService<kernel::Bootstrap>();
             if (root == nullptr) {
@@ -392,6 +397,8 @@ struct GameClient::Parts {
     platform::AnalyticsSandbox analyticsSdk;
     platform::WebViewSandbox webView;
     platform::InstalledAppsSandbox installedApps;
+    // The maker's module registry: one for the process, made with the first container.
+    std::unique_ptr<corvane::modules::core::ModuleManager> modules;
     kernel::ServiceCatalog catalog;
     std::unique_ptr<platform::SceneGraph> scene;
     // Released before the scene: its placement modes talk to the park's services at their end.

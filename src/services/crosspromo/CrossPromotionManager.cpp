@@ -3,7 +3,9 @@
 #include "kernel/messages/GameStateMessages.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/MenuMessages.h"
+#include "kernel/packages/ModuleManager.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/startup/Bootstrap.h"
 #include "park/simulation/SimulationMessages.h"
 #include "platform/core/Log.h"
 #include "platform/loop/RoutineHost.h"
@@ -58,14 +60,13 @@ void CrossPromotionButton::SlideTo(float x, float y, float seconds) {
     Tweens()->AnchorPos(*rect, {x, y}, seconds)->SetEase(platform::Ease::InOutCubic);
 }
 
-CrossPromotionManager::CrossPromotionManager(kernel::IMessageBus& bus,
-                                             kernel::Later<server::IUnlockManager> unlocks,
-                                             kernel::Later<server::IUserManager> users,
-                                             kernel::Later<platform::RoutineHost> routines,
-                                             kernel::Later<CrossPromotion2Module> module,
-                                             kernel::Later<ICrossPromotionButton> button)
+CrossPromotionManager::CrossPromotionManager(
+    kernel::IMessageBus& bus, kernel::Later<server::IUnlockManager> unlocks,
+    kernel::Later<server::IUserManager> users, kernel::Later<platform::RoutineHost> routines,
+    kernel::Later<CrossPromotion2Module> module, kernel::Later<ICrossPromotionButton> button,
+    kernel::Later<ModuleRegistry> registry, kernel::Later<kernel::Bootstrap> root)
     : InitializableService(bus), _messageBus(bus), _unlocks(unlocks), _users(users), _routines(routines),
-      _module(module), _button(button) {
+      _module(module), _button(button), _registry(registry), _root(root) {
     _subscriptions.push_back(
         bus.Subscribe<kernel::AllCoresInitializedMessage>([this](const auto&) { CheckSetup(); }));
     _tickToken = bus.Subscribe<park::SimTickMessage>([this](const auto&) {
@@ -99,6 +100,9 @@ void CrossPromotionManager::InitializeSelf() {
 void CrossPromotionManager::DeInitializeSelf() {
     IsInitializedSelf(false);
     _setupRoutine.Stop();
+    if (ModuleRegistry* registry = _registry.Get(); registry != nullptr && _module.Get() != nullptr) {
+        registry->UnregisterModule<ICrossPromotion2Module>();
+    }
     if (ICrossPromotionButton* button = _button.Get()) {
         button->SetOnClick(nullptr);
     }
@@ -159,6 +163,16 @@ void CrossPromotionManager::Setup() {
         server::IUserManager* users = _users.Get();
         if (module == nullptr) {
             return;
+        }
+        if (ModuleRegistry* registry = _registry.Get()) {
+            registry->RegisterModule<ICrossPromotion2Module>(*module);
+            platform::EngineLog::Info("[CrossPromotion] the module is in the module registry (" +
+                                      std::to_string(registry->Count()) + " modules)");
+            const kernel::Bootstrap* root = _root.Get();
+            registry->SetIsDevMode(root != nullptr && root->LoginToDevelopServer());
+        } else {
+            platform::EngineLog::Warning(
+                "[CrossPromotion] no module registry: the module stays unregistered");
         }
         const std::int64_t paymentId =
             users != nullptr && users->User() != nullptr ? users->User()->PaymentId() : 0;

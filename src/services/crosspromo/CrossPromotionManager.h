@@ -10,9 +10,13 @@
 #include <functional>
 #include <optional>
 
-namespace mirelon::kernel {
-class ServiceCatalog;
+namespace corvane::modules::core {
+class ModuleManager;
 }
+namespace mirelon::kernel {
+class Bootstrap;
+class ServiceCatalog;
+} // namespace mirelon::kernel
 namespace mirelon::platform {
 class Button;
 class RectTransform;
@@ -70,14 +74,18 @@ public:
     static constexpr float ButtonY = 121.0f;
     static constexpr float SlideSeconds = 0.5f;
 
+    using ModuleRegistry = corvane::modules::core::ModuleManager;
     using Inject = kernel::Inject<kernel::IMessageBus, kernel::Later<server::IUnlockManager>,
                                   kernel::Later<server::IUserManager>, kernel::Later<platform::RoutineHost>,
-                                  kernel::Later<CrossPromotion2Module>, kernel::Later<ICrossPromotionButton>>;
+                                  kernel::Later<CrossPromotion2Module>, kernel::Later<ICrossPromotionButton>,
+                                  kernel::Later<ModuleRegistry>, kernel::Later<kernel::Bootstrap>>;
     CrossPromotionManager(kernel::IMessageBus& bus, kernel::Later<server::IUnlockManager> unlocks,
                           kernel::Later<server::IUserManager> users,
                           kernel::Later<platform::RoutineHost> routines,
                           kernel::Later<CrossPromotion2Module> module,
-                          kernel::Later<ICrossPromotionButton> button);
+                          kernel::Later<ICrossPromotionButton> button,
+                          kernel::Later<ModuleRegistry> registry = {},
+                          kernel::Later<kernel::Bootstrap> root = {});
     ~CrossPromotionManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::Done; }
@@ -100,6 +108,8 @@ private:
     kernel::Later<platform::RoutineHost> _routines;
     kernel::Later<CrossPromotion2Module> _module;
     kernel::Later<ICrossPromotionButton> _button;
+    kernel::Later<ModuleRegistry> _registry;
+    kernel::Later<kernel::Bootstrap> _root;
     std::optional<kernel::MessageSubscriptionToken> _token;
     std::vector<kernel::MessageSubscriptionToken> _subscriptions;
     std::optional<kernel::MessageSubscriptionToken> _menuToken;

@@ -557,6 +557,63 @@ void CrossPromotion2Module::RegisterInstallations(const nlohmann::json& batch) {
     });
 }
 
+void CrossPromotion2Module::RegisterInstallation(const nlohmann::json& installation,
+                                                 std::function<void(const std::string& status)> answered) {
+    const auto fail = [&answered] {
+        if (answered) {
+            answered(std::string());
+        }
+    };
+    if (!installation.is_object()) {
+        OnError("No installation to register");
+        fail();
+        return;
+    }
+    if (_apiUrl.empty()) {
+        LookUpEndpoint([this, installation, answered = std::move(answered)]() mutable {
+            if (_apiUrl.empty()) {
+                OnError("No API Endpoint available!");
+                if (answered) {
+                    answered(std::string());
+                }
+                return;
+            }
+            RegisterInstallation(installation, std::move(answered));
+        });
+        return;
+    }
+    // Every form value is percent-encoded, whatever the record holds.
+    const std::string body =
+        "mode=registerinstall&userId=" + ui::PercentEncode(Text(installation, "UserId")) +
+        "&gameId=" + std::to_string(Int(installation, "GameId")) +
+        "&targetId=" + std::to_string(Int(installation, "TargetGameId")) +
+        "&lang=" + ui::PercentEncode(Text(installation, "Lang")) +
+        "&hash=" + ui::PercentEncode(Text(installation, "Hash"));
+    platform::HttpHeaders headers;
+    headers.Add("User-Agent", UserAgent);
+    headers.Add("Content-Type", "application/x-www-form-urlencoded");
+    std::weak_ptr<bool> alive = _alive;
+    _env.Http->Post(_apiUrl + "?moduleVersion=" + ModuleVersion, body, std::move(headers), RequestTimeout,
+                    [this, alive, answered = std::move(answered)](const platform::HttpResponse& response) {
+                        if (alive.expired()) {
+                            return;
+                        }
+                        std::string status;
+                        if (!response.Ok()) {
+                            OnError(response.error);
+                        } else {
+                            const nlohmann::json answer =
+                                nlohmann::json::parse(response.body, nullptr, false);
+                            status = answer.is_object() ? Text(answer, "status") : std::string();
+                            platform::EngineLog::Info("RegisterInstallation response " +
+                                                      Sanitised(response.body, MaxLogText));
+                        }
+                        if (answered) {
+                            answered(status);
+                        }
+                    });
+}
+
 void CrossPromotion2Module::InstallationRegistered(const nlohmann::json& answer) {
     if (!answer.is_object() || !answer.contains("Data") || !answer["Data"].is_array()) {
         platform::EngineLog::Info("no installations");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/packages/IModule.h"
 #include "platform/core/Event.h"
 #include "platform/loop/Routine.h"
 
@@ -71,9 +72,17 @@ struct CrossPromotionEnvironment {
     std::function<std::int64_t()> Ticks;       // local time in 100-ns ticks from year 1
 };
 
+// The module as the maker's module registry keys it.
+class ICrossPromotion2Module : public corvane::modules::core::IModule {
+public:
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+    virtual void SetGameData(std::int64_t userId, std::int32_t gameId, std::int32_t currencySystem) = 0;
+};
+
 // The maker's cross-promotion page: the app list, the page in a web view with its message bridge,
 // and the installs started from it, reported in batches once the app is on the device.
-class CrossPromotion2Module {
+class CrossPromotion2Module : public ICrossPromotion2Module {
 public:
     static constexpr const char* ModuleVersion = "1.0.3";
     static constexpr int MAX_APP_SEEN_COUNT = 5;
@@ -82,14 +91,19 @@ public:
     static constexpr std::size_t MaxLogText = 200;
 
     CrossPromotion2Module(CrossPromotionEnvironment environment, CrossPromotionSettings settings);
-    ~CrossPromotion2Module();
+    ~CrossPromotion2Module() override;
+
+    // The registry's lifecycle calls have nothing to do: the game's manager drives the module.
+    void OnRegister() override {}
+    void OnGameInitialized() override {}
+    void Dispose() override {}
 
     // The language, OS and store come from the settings.
-    void SetGameData(std::int64_t userId, std::int32_t gameId, std::int32_t currencySystem);
+    void SetGameData(std::int64_t userId, std::int32_t gameId, std::int32_t currencySystem) override;
     const CrossPromotionSettings& Settings() const { return _settings; }
     const std::optional<CrosspromotionGameData>& GameData() const { return _gameData; }
-    void Open();
-    void Close();
+    void Open() override;
+    void Close() override;
     bool IsActive() const { return _isActive; }
     bool PageOpen() const { return _pageOpened; }
     bool Registering() const { return _registering; }
@@ -97,6 +111,11 @@ public:
     // A message from the page.
     void OnMessageFromJS(const std::string& rawMessage);
     void CheckForNewInstallations();
+    // Registers one recorded installation by itself (a form POST); the module registers in
+    // batches and never calls this. answered gets the API's status ("OK", "ALREADY_INSTALLED"),
+    // empty on a failure; the answer changes nothing here.
+    void RegisterInstallation(const nlohmann::json& installation,
+                              std::function<void(const std::string& status)> answered = {});
 
     // SHA-1 of UserId + GameId + targetGameId + secret, numbers in decimal, as 40 hex digits.
     static std::string CalculateHash(const std::string& userId, std::int32_t gameId,

@@ -1,6 +1,7 @@
 #include "kernel/messages/GameStateMessages.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/MenuMessages.h"
+#include "kernel/packages/ModuleManager.h"
 #include "kernel/seams/IUrlOpener.h"
 #include "kernel/services/MessageBus.h"
 #include "platform/codec/Codec.h"
@@ -55,6 +56,12 @@ const json Apps = json::array({
      {"is_installed", 0},
      {"seenCount", 0}},
 });
+
+// The page's request to install the promoted reef game.
+const json ReefInstall = {{"action", "InstallApp"},
+                          {"targetGameId", 2},
+                          {"packageName", "com.example.reef"},
+                          {"url", "market%3A%2F%2Freef"}};
 
 struct ModuleRig : ::testing::Test {
     mirelon::store::testing::AnsweredHttp http;
@@ -170,10 +177,7 @@ TEST_F(ModuleRig, BridgeActionsByNameOrNumberAndRefusals) {
 
 TEST_F(ModuleRig, OneRecordPerHashAndRegistrationAnswers) {
     OpenPage();
-    const json install = {{"action", "InstallApp"},
-                          {"targetGameId", 2},
-                          {"packageName", "com.example.reef"},
-                          {"url", "market%3A%2F%2Freef"}};
+    const json& install = ReefInstall;
     webView.InjectPageMessage(install.dump());
     webView.InjectPageMessage(install.dump());
     ASSERT_EQ(module->Installations().size(), 1u);
@@ -224,6 +228,42 @@ TEST_F(ModuleRig, ARecordWhoseHashNoLongerMatchesStaysUnregistered) {
     EXPECT_TRUE(http.open.empty());
     EXPECT_FALSE(module->Registering());
     EXPECT_EQ(module->Installations().size(), 1u);
+}
+
+// The single registration: a form POST whose values are all encoded; its answer leaves the
+// recorded installations as they were.
+TEST_F(ModuleRig, ASingleInstallationIsPostedAsAFormAndChangesNothing) {
+    OpenPage();
+    webView.InjectPageMessage(ReefInstall.dump());
+    ASSERT_EQ(module->Installations().size(), 1u);
+    const json installation = module->Installations()[0];
+    struct Case {
+        const char* answer; // none: the connection fails
+        const char* status;
+    };
+    for (const Case c : {Case{R"({"status":"OK"})", "OK"},
+                         Case{R"({"status":"ALREADY_INSTALLED"})", "ALREADY_INSTALLED"}, Case{nullptr, ""}}) {
+        std::vector<std::string> answers;
+        module->RegisterInstallation(installation,
+                                     [&answers](const std::string& s) { answers.push_back(s); });
+        ASSERT_EQ(http.open.size(), 1u);
+        EXPECT_EQ(http.open[0].url, "https://promo.example/api?moduleVersion=1.0.3");
+        EXPECT_EQ(http.open[0].body, "mode=registerinstall&userId=7&gameId=1&targetId=2&lang=de&hash=" +
+                                         CrossPromotion2Module::CalculateHash("7", 1, 2, "s3cret"));
+        EXPECT_EQ(*http.open[0].headers.Find("User-Agent"), "Engine corvane-crosspromo");
+        if (c.answer != nullptr) {
+            http.Answer(c.answer);
+        } else {
+            http.FailConnection();
+        }
+        EXPECT_EQ(answers, std::vector<std::string>{c.status});
+        EXPECT_EQ(module->Installations().size(), 1u) << "the answer changes nothing";
+    }
+    json odd = installation;
+    odd["UserId"] = "a&b=c";
+    module->RegisterInstallation(odd);
+    ASSERT_EQ(http.open.size(), 1u);
+    EXPECT_NE(http.open[0].body.find("userId=a%26b%3Dc&"), std::string::npos) << http.open[0].body;
 }
 
 // Unlocks "crosspromo" alone, once told to.
@@ -300,18 +340,49 @@ TEST_F(ModuleRig, ManagerReportsAnAppInstalledInTheBackgroundWhenTheGameResumes)
     AnswerCheck(); // the availability check that came with the player's data
     module->Open();
     AnswerCheck();
-    webView.InjectPageMessage(json{
-        {"action", "InstallApp"},
-        {"targetGameId", 2},
-        {"packageName", "com.example.reef"},
-        {"url",
-         "market%3A%2F%2Freef"}}.dump());
+    webView.InjectPageMessage(ReefInstall.dump());
     apps.Install("com.example.reef");
     ASSERT_TRUE(http.open.empty());
 
     bus.Publish(kernel::GameResumedMessage(sender));
     ASSERT_EQ(http.open.size(), 1u);
     EXPECT_NE(http.open[0].url.find("mode=registerinstallbatch"), std::string::npos);
+}
+
+// The set-up registers the module in the maker's registry under its interface, with the
+// development flag off; the de-initialisation of a reload takes it out again, so the next
+// manager registers it without a duplicate.
+TEST_F(ModuleRig, ManagerRegistersTheModuleInTheRegistryUntilItsDeInitialisation) {
+    kernel::MessageBus bus;
+    FakeButton button;
+    Unlocks unlocks;
+    unlocks.unlocked = true;
+    corvane::modules::core::ModuleManager registry;
+    registry.SetIsDevMode(true);
+    const auto make = [&] {
+        return std::make_unique<CrossPromotionManager>(
+            bus, kernel::Later<mirelon::server::IUnlockManager>(unlocks),
+            kernel::Later<mirelon::server::IUserManager>(), kernel::Later<platform::RoutineHost>(routines),
+            kernel::Later<CrossPromotion2Module>(*module), kernel::Later<ICrossPromotionButton>(button),
+            kernel::Later<corvane::modules::core::ModuleManager>(registry));
+    };
+    auto manager = make();
+    manager->Initialize();
+    manager->CheckSetup();
+    EXPECT_EQ(registry.GetModule<ICrossPromotion2Module>(), nullptr) << "registered with the player's data";
+    loop.Step(0.02f);
+    ASSERT_TRUE(manager->IsSetup());
+    EXPECT_EQ(registry.GetModule<ICrossPromotion2Module>(), module.get());
+    EXPECT_FALSE(registry.IsDevMode());
+
+    manager->DeInitialize();
+    EXPECT_EQ(registry.GetModule<ICrossPromotion2Module>(), nullptr);
+    auto next = make();
+    next->Initialize();
+    next->CheckSetup();
+    loop.Step(0.02f);
+    EXPECT_EQ(registry.GetModule<ICrossPromotion2Module>(), module.get());
+    EXPECT_EQ(registry.Count(), 1u);
 }
 
 } // namespace

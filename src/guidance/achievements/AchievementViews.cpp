@@ -173,9 +173,11 @@ void AchievementWindow::OnAwake() {
     });
     PublishOperation("OnGooglePlayButton", [this](const ui::BinderParameters&) { OnGooglePlayButton(); });
     if (_openToggle != nullptr) {
+        // A tab picked shows its levels as they are now: one may have finished meanwhile.
         _openToggle->OnValueChanged().AddListener([this](bool on) {
             if (on) {
                 SwitchTab(1);
+                FillOpen();
             }
         });
     }
@@ -183,6 +185,7 @@ void AchievementWindow::OnAwake() {
         _finishedToggle->OnValueChanged().AddListener([this](bool on) {
             if (on) {
                 SwitchTab(2);
+                FillFinished();
             }
         });
     }
@@ -191,24 +194,35 @@ void AchievementWindow::OnAwake() {
 void AchievementWindow::Init() {
     BaseWindow::Init();
     SwitchTab(1);
-    IAchievementManager* manager = Manager();
-    if (manager == nullptr) {
+    if (Manager() == nullptr) {
         platform::EngineLog::Warning("[Achievements] the window finds no achievement manager");
         return;
     }
-    const auto fill = [](std::unique_ptr<Provider>& provider, ui::ListConfig* config,
-                         std::vector<AchievementLevelPtr> levels) {
-        if (config == nullptr) {
-            return;
-        }
-        if (!provider) {
-            provider = std::make_unique<Provider>(*config);
-            provider->UpdateDelegate = [](AchievementViewModel& item, const AchievementLevelPtr& level) {
-                item.AchievementLevel(level);
-            };
-        }
-        provider->UpdateData(levels);
-    };
+    const std::size_t open = FillOpen();
+    const std::size_t finished = FillFinished();
+    platform::EngineLog::Info("[Achievements] window: " + std::to_string(open) + " open, " +
+                              std::to_string(finished) + " finished");
+}
+
+void AchievementWindow::Fill(std::unique_ptr<Provider>& provider, ui::ListConfig* config,
+                             const std::vector<AchievementLevelPtr>& levels) {
+    if (config == nullptr) {
+        return;
+    }
+    if (!provider) {
+        provider = std::make_unique<Provider>(*config);
+        provider->UpdateDelegate = [](AchievementViewModel& item, const AchievementLevelPtr& level) {
+            item.AchievementLevel(level);
+        };
+    }
+    provider->UpdateData(levels);
+}
+
+std::size_t AchievementWindow::FillOpen() {
+    IAchievementManager* manager = Manager();
+    if (manager == nullptr) {
+        return 0;
+    }
     std::vector<AchievementLevelPtr> open;
     for (const auto& level : manager->CurrentAchievementLevels()) {
         if (level && manager->GetGoogleAchievementId(*level).empty()) {
@@ -224,6 +238,15 @@ void AchievementWindow::Init() {
     };
     std::stable_sort(open.begin(), open.end(),
                      [&share](const auto& a, const auto& b) { return share(a) > share(b); });
+    Fill(_open, _openList, open);
+    return open.size();
+}
+
+std::size_t AchievementWindow::FillFinished() {
+    IAchievementManager* manager = Manager();
+    if (manager == nullptr) {
+        return 0;
+    }
     std::vector<AchievementLevelPtr> finished;
     for (const auto& level : manager->FinishedAchievementLevels()) {
         if (level && manager->GetGoogleAchievementId(*level).empty()) {
@@ -234,10 +257,8 @@ void AchievementWindow::Init() {
     std::stable_sort(finished.begin(), finished.end(), [](const auto& a, const auto& b) {
         return a->FinishedTime.value_or(kernel::UtcTime{}) > b->FinishedTime.value_or(kernel::UtcTime{});
     });
-    fill(_open, _openList, open);
-    fill(_finished, _finishedList, finished);
-    platform::EngineLog::Info("[Achievements] window: " + std::to_string(open.size()) + " open, " +
-                              std::to_string(finished.size()) + " finished");
+    Fill(_finished, _finishedList, finished);
+    return finished.size();
 }
 
 void AchievementWindow::LateInit() {

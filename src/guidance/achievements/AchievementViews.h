@@ -5,6 +5,7 @@
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/windows/BaseWindow.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +116,11 @@ protected:
 private:
     using Provider = ui::ListProvider<AchievementLevelPtr, AchievementViewModel>;
     IAchievementManager* Manager() const;
+    static void Fill(std::unique_ptr<Provider>& provider, ui::ListConfig* config,
+                     const std::vector<AchievementLevelPtr>& levels);
+    // Each gives the number of levels listed.
+    std::size_t FillOpen();
+    std::size_t FillFinished();
 
     std::unique_ptr<Provider> _open;
     std::unique_ptr<Provider> _finished;

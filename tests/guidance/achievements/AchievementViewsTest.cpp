@@ -201,6 +201,37 @@ TEST(AchievementViewsTest, TheWindowListsTabsAndThePlatformButton) {
     EXPECT_EQ(rig.manager.platformOpened, 1);
 }
 
+// A level finished while the window is open is listed once its tab is picked, without reopening.
+TEST(AchievementViewsTest, APickedTabListsItsLevelsAsTheyAreNow) {
+    AchievementRig rig;
+    auto a = Levels(
+        A, json::array({Level(std::string(A) + "lvl_xp__1", 10), Level(std::string(A) + "lvl_xp__2", 10)}));
+    ASSERT_EQ(a.size(), 2u);
+    rig.manager.open = {a[0]};
+    platform::SceneObject* object = rig.graph.Instantiate("Prefabs/UI/Windows/AchievementWindow");
+    ASSERT_NE(object, nullptr);
+    auto& window = *object->GetComponent<AchievementWindow>();
+    object->SetActive(true);
+    rig.Advance(0.5f);
+    const auto listed = [](ui::ListConfig* list) {
+        std::vector<std::string> ids;
+        for (auto* item : list->Owner().GetComponentsInChildren<AchievementViewModel>(true)) {
+            if (item->AchievementLevel()) {
+                ids.push_back(item->AchievementLevel()->Id);
+            }
+        }
+        return ids;
+    };
+    EXPECT_TRUE(listed(window._finishedList).empty());
+
+    rig.manager.finished = {a[0]->Copy(kernel::DateUtils::FromUnixTime(100))};
+    rig.manager.open = {a[1]};
+    window._finishedToggle->SetIsOn(true);
+    EXPECT_EQ(listed(window._finishedList), std::vector<std::string>{a[0]->Id});
+    window._openToggle->SetIsOn(true);
+    EXPECT_EQ(listed(window._openList), std::vector<std::string>{a[1]->Id});
+}
+
 // The popup's cells come in sort order with the drop on; the flag is set only once the last cell
 // has dropped and cleared by the close.
 TEST(AchievementViewsTest, ThePopupDropsItsRewardCellsInOrder) {

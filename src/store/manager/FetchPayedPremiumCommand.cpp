@@ -1,6 +1,5 @@
 #include "store/manager/FetchPayedPremiumCommand.h"
 
-#include "kernel/services/ServiceLocator.h"
 #include "platform/core/Log.h"
 #include "server/account/UserService.h"
 #include "server/seams/IAction.h"
@@ -10,14 +9,11 @@
 
 namespace mirelon::store {
 
-FetchPayedPremiumCommand::FetchPayedPremiumCommand(std::string paymentId, std::int32_t amount,
-                                                   std::vector<nlohmann::json> rewards,
+FetchPayedPremiumCommand::FetchPayedPremiumCommand(Services services, std::string paymentId,
+                                                   std::int32_t amount, std::vector<nlohmann::json> rewards,
                                                    std::int32_t chosenRewardIndex, Actions chosenItems)
-    : _paymentId(std::move(paymentId)), _chosenRewardIndex(chosenRewardIndex) {
-    server::IActionFactory* factory = nullptr;
-    if (auto* locator = kernel::ServiceLocator::Instance()) {
-        factory = locator->GetService<server::IActionFactory>();
-    }
+    : _users(services.Users), _paymentId(std::move(paymentId)), _chosenRewardIndex(chosenRewardIndex) {
+    server::IActionFactory* factory = services.Actions;
     // The premium grant comes last, also for an amount of 0, so the server reads the parameters in
     // the order the rewards ran.
     for (const nlohmann::json& record : rewards) {
@@ -74,16 +70,14 @@ namespace mirelon::store {
 void FetchPayedPremiumCommand::ActionFailed(const server::ExecutionBatchResult& result) {
     AbstractCommand::ActionFailed(result);
     // The rewards ran here already; the record says what the player really holds.
-    auto* locator = kernel::ServiceLocator::Instance();
-    auto* users = locator != nullptr ? locator->GetService<server::UserService>() : nullptr;
-    if (users == nullptr) {
+    if (_users == nullptr) {
         platform::EngineLog::Warning("[Payment] payment " + _paymentId +
                                      " not collected and no player record service to refetch from");
         return;
     }
     platform::EngineLog::Info("[Payment] payment " + _paymentId +
                               " not collected: the player record is fetched again");
-    users->GetUser();
+    _users->GetUser();
 }
 
 } // namespace mirelon::store

@@ -10,7 +10,9 @@
 
 namespace mirelon::server {
 class IAction;
+class IActionFactory;
 class IVisualizableAction;
+class UserService;
 } // namespace mirelon::server
 
 namespace mirelon::store {
@@ -21,8 +23,16 @@ namespace mirelon::store {
 class FetchPayedPremiumCommand : public server::Command<FetchPayedPremiumCommand> {
 public:
     using Actions = std::vector<std::shared_ptr<server::IVisualizableAction>>;
-    FetchPayedPremiumCommand(std::string paymentId, std::int32_t amount, std::vector<nlohmann::json> rewards,
-                             std::int32_t chosenRewardIndex = 0, Actions chosenItems = {});
+    // What the collection needs, handed over by the store that builds it. Without a factory no
+    // reward can be made and the command refuses; without a player record service a refused
+    // collection is only logged.
+    struct Services {
+        server::IActionFactory* Actions = nullptr;
+        server::UserService* Users = nullptr;
+    };
+    FetchPayedPremiumCommand(Services services, std::string paymentId, std::int32_t amount,
+                             std::vector<nlohmann::json> rewards, std::int32_t chosenRewardIndex = 0,
+                             Actions chosenItems = {});
 
     std::string CommandName() const override { return "fetchPayedPremium"; }
     template <class V> void Visit(V& v) {
@@ -39,6 +49,7 @@ protected:
     void ActionFailed(const server::ExecutionBatchResult& result) override;
 
 private:
+    server::UserService* _users;
     std::string _paymentId;
     std::int32_t _chosenRewardIndex;
     std::vector<std::shared_ptr<server::IAction>> _actions;

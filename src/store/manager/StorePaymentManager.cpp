@@ -26,6 +26,7 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/account/LevelMessages.h"
+#include "server/account/UserService.h"
 #include "server/seams/IAction.h"
 #include "server/seams/IAttributionService.h"
 #include "server/seams/IUnlockManager.h"
@@ -80,11 +81,11 @@ StorePaymentManager::StorePaymentManager(
     kernel::Later<kernel::ErrorLogger> errors, kernel::Later<kernel::IGameReloader> reloader,
     kernel::Later<server::IActionFactory> actions, kernel::Later<kernel::IGameConstants> constants,
     kernel::Later<server::IProductManager> products, kernel::Later<server::IAttributionService> attribution,
-    kernel::Later<server::IPaymentManager> wallet)
+    kernel::Later<server::IPaymentManager> wallet, kernel::Later<server::UserService> userService)
     : InitializableService(bus), _paymentService(paymentService), _bus(bus), _statistics(statistics),
       _userManager(users), _root(root), _loca(loca), _clock(clock), _settings(settings), _unlocks(unlocks),
       _errors(errors), _reloader(reloader), _actions(actions), _constants(constants), _products(products),
-      _attribution(attribution), _wallet(wallet) {
+      _attribution(attribution), _wallet(wallet), _userService(userService) {
     _paymentSource = [this]() -> MirelonPaymentService* {
         kernel::Bootstrap* bootstrap = _root.Get();
         if (bootstrap == nullptr || !bootstrap->Packages().HasService<MirelonPaymentService>()) {
@@ -661,8 +662,9 @@ void StorePaymentManager::CollectPayment(const std::shared_ptr<server::VOUserPay
         }
         chosen = GetPaymentItemsFromUserPayment(*payment, static_cast<std::size_t>(chosenRewardIndex), false);
     }
-    std::make_shared<FetchPayedPremiumCommand>(payment->Id().ToString(), payment->Amount(),
-                                               payment->Rewards(), chosenRewardIndex, std::move(chosen))
+    std::make_shared<FetchPayedPremiumCommand>(
+        FetchPayedPremiumCommand::Services{_actions.Get(), _userService.Get()}, payment->Id().ToString(),
+        payment->Amount(), payment->Rewards(), chosenRewardIndex, std::move(chosen))
         ->Execute();
 }
 

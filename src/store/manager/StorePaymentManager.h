@@ -45,6 +45,7 @@ class IVisualizableAction;
 class VOUserPayment;
 class IUnlockManager;
 class IUserManager;
+class UserService;
 } // namespace mirelon::server
 
 namespace corvane::payment {
@@ -87,7 +88,7 @@ public:
                        kernel::Later<kernel::ErrorLogger>, kernel::Later<kernel::IGameReloader>,
                        kernel::Later<server::IActionFactory>, kernel::Later<kernel::IGameConstants>,
                        kernel::Later<server::IProductManager>, kernel::Later<server::IAttributionService>,
-                       kernel::Later<server::IPaymentManager>>;
+                       kernel::Later<server::IPaymentManager>, kernel::Later<server::UserService>>;
     // `paymentService` may be null (no package registry): purchases are then impossible.
     using PaymentServiceSource = std::function<MirelonPaymentService*()>;
 
@@ -103,7 +104,8 @@ public:
                         kernel::Later<kernel::IGameConstants> constants = {},
                         kernel::Later<server::IProductManager> products = {},
                         kernel::Later<server::IAttributionService> attribution = {},
-                        kernel::Later<server::IPaymentManager> wallet = {});
+                        kernel::Later<server::IPaymentManager> wallet = {},
+                        kernel::Later<server::UserService> userService = {});
     ~StorePaymentManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit2; }
@@ -225,6 +227,7 @@ private:
     kernel::Later<server::IProductManager> _products;
     kernel::Later<server::IAttributionService> _attribution;
     kernel::Later<server::IPaymentManager> _wallet;
+    kernel::Later<server::UserService> _userService;
     PaymentServiceSource _paymentSource;
     std::shared_ptr<int> _sender = std::make_shared<int>(0);
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

@@ -2,6 +2,7 @@
 
 #include "kernel/values/MongoId.h"
 #include "kernel/values/json/MongoIdJson.h"
+#include "platform/json/EnumNames.h"
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -136,3 +137,16 @@ public:
 };
 
 } // namespace mirelon::store
+
+namespace mirelon::platform::json {
+
+// A layout names the event type its look is for.
+template <> struct EnumNames<store::VOPaymentEvent::PaymentEventType> {
+    using E = store::VOPaymentEvent::PaymentEventType;
+    static constexpr EnumMember<E> Members[] = {{E::Default, "Default"},
+                                                {E::PretzelPrices, "PretzelPrices"},
+                                                {E::DiscountOneWeek, "DiscountOneWeek"},
+                                                {E::SuperKickOff, "SuperKickOff"}};
+};
+
+} // namespace mirelon::platform::json

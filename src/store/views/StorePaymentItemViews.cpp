@@ -177,16 +177,27 @@ void StorePaymentItemSubViewModel::SetData(const std::optional<StorePaymentItemV
 }
 
 void StorePaymentItemSubViewModel::DecorateForEvent(const StorePaymentItemViewData& data) {
+    // A recycled row would otherwise keep the look of the package or event it showed before.
+    if (_discountIconPrice != nullptr) {
+        _discountIconPrice->Owner().SetActive(false);
+    }
+    for (const PaymentEventConfig* entry : EventConfig) {
+        if (entry != nullptr && entry->DiscountIconPrice != nullptr) {
+            entry->DiscountIconPrice->Owner().SetActive(false);
+        }
+        if (entry != nullptr && entry->SpecialBonusIconBg != nullptr) {
+            entry->SpecialBonusIconBg->SetActive(false);
+        }
+    }
     const StorePaymentManager* store = Store();
     if (!_paymentEvent || store == nullptr || !_paymentEvent->Valid(store->DeviceNow())) {
         return;
     }
     const VOPaymentEvent::PaymentEventType type = _paymentEvent->EventType();
-    if (_discountIconPrice != nullptr) {
-        _discountIconPrice->Owner().SetActive(false);
-    }
-    const auto config = std::find_if(EventConfig.begin(), EventConfig.end(),
-                                     [type](const PaymentEventConfig& entry) { return entry.Type == type; });
+    const auto config =
+        std::find_if(EventConfig.begin(), EventConfig.end(), [type](const PaymentEventConfig* entry) {
+            return entry != nullptr && entry->Type == type;
+        });
     if (config == EventConfig.end()) {
         // No look of its own: the event's picture is the price badge, from the image cache.
         auto* cache = _serviceLocator != nullptr ? _serviceLocator->GetService<content::MirelonTextureCache>()
@@ -213,16 +224,19 @@ void StorePaymentItemSubViewModel::DecorateForEvent(const StorePaymentItemViewDa
         return;
     }
     const std::string price = data.LocalizedPrice + CurrencySymbol();
-    for (const PaymentEventConfig& entry : EventConfig) {
-        const bool own = entry.Type == type;
-        if (entry.DiscountIconPrice != nullptr) {
-            entry.DiscountIconPrice->Owner().SetActive(own);
+    for (const PaymentEventConfig* entry : EventConfig) {
+        if (entry == nullptr) {
+            continue;
         }
-        if (entry.SpecialBonusIconBg != nullptr) {
-            entry.SpecialBonusIconBg->SetActive(own);
+        const bool own = entry->Type == type;
+        if (entry->DiscountIconPrice != nullptr) {
+            entry->DiscountIconPrice->Owner().SetActive(own);
         }
-        if (entry.SpecialBonusText != nullptr) {
-            entry.SpecialBonusText->SetText(price);
+        if (entry->SpecialBonusIconBg != nullptr) {
+            entry->SpecialBonusIconBg->SetActive(own);
+        }
+        if (entry->SpecialBonusText != nullptr) {
+            entry->SpecialBonusText->SetText(price);
         }
     }
     if (_txtButtonPrice != nullptr) {
@@ -230,6 +244,8 @@ void StorePaymentItemSubViewModel::DecorateForEvent(const StorePaymentItemViewDa
     }
     SetText(_txtButtonDiscountedPrice, price);
     SetText(_txtButtonOldPrice, *data.OldPrice + CurrencySymbol());
+    platform::EngineLog::Info("[Payment] " + data.Identifier + " during " + _paymentEvent->Name + ": " +
+                              price + " instead of " + *data.OldPrice + CurrencySymbol());
 }
 
 void StorePaymentItemSubViewModel::PaymentEventImageCallback(
@@ -406,6 +422,7 @@ namespace mirelon::store {
 
 void RegisterStoreViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<StorePaymentItemViewModel>(registry, "StorePaymentItemViewModel");
+    platform::RegisterComponent<PaymentEventConfig>(registry, "PaymentEventConfig");
     platform::RegisterComponent<StorePaymentItemSubViewModel>(registry, "StorePaymentItemSubViewModel");
     platform::RegisterComponent<StorePaymentItemFlatrateSubViewModel>(registry,
                                                                       "StorePaymentItemFlatrateSubViewModel");

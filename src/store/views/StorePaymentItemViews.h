@@ -35,12 +35,21 @@ class StorePaymentManager;
 std::vector<std::string> StoreOptionLines(const server::IProductManager* products,
                                           const StorePaymentItemViewData& data);
 
-// The look a row takes while a game-side payment event of one type runs.
-struct PaymentEventConfig {
+// The look a row takes while a game-side payment event of one type runs, set in the layout: a
+// row lists these components, one per event type that has a look of its own.
+class PaymentEventConfig : public platform::Component {
+public:
     VOPaymentEvent::PaymentEventType Type = VOPaymentEvent::PaymentEventType::Default;
     platform::Image* DiscountIconPrice = nullptr;
     platform::SceneObject* SpecialBonusIconBg = nullptr;
     platform::TextLabel* SpecialBonusText = nullptr;
+
+    template <class V> void Visit(V& v) {
+        v("Type", Type);
+        v("DiscountIconPrice", DiscountIconPrice);
+        v("SpecialBonusIconBg", SpecialBonusIconBg);
+        v("SpecialBonusText", SpecialBonusText);
+    }
 };
 
 // One layout of a store row: the regular package. The event layouts derive from it.
@@ -71,7 +80,7 @@ public:
     ui::SwipeListConfig* _optionSwipeList = nullptr;
     static constexpr const char* EventImageCache = "Events";
     // The event looks of the layout; a running event without one shows its picture as the badge.
-    std::vector<PaymentEventConfig> EventConfig;
+    std::vector<PaymentEventConfig*> EventConfig;
     // The game-side payment event the next SetData decorates the row with.
     std::optional<VOPaymentEvent> _paymentEvent;
 
@@ -87,6 +96,7 @@ public:
         v("_discountIconPrice", _discountIconPrice);
         v("_btnBuy", _btnBuy);
         v("_container", _container);
+        v("EventConfig", EventConfig);
     }
 
 protected:

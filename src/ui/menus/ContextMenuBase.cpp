@@ -141,11 +141,18 @@ platform::Vector3 ContextMenuBase::GetWorldPosition() const {
         return {};
     }
     if (!_worldPos) {
-        auto* input = dynamic_cast<input::InputManager*>(Service<kernel::IInputManager>());
-        std::optional<world::Cell> cell =
-            input != nullptr && input->PointerCell ? input->PointerCell() : std::nullopt;
-        _worldPos =
-            cell.value_or(_entity->Spatial() != nullptr ? _entity->Spatial()->GetCell() : world::Cell());
+        const world::ISpatialModule* spatial = _entity->Spatial();
+        // A figure walks away from where its body was met: the cell under the pointer lies behind its
+        // body, or where it was when its tap target was last placed. Its menu stands over its own
+        // cell, where the camera turns to; a placed object's is where the player tapped its footprint.
+        world::IGameEntityView* view = _entity->EntityComponent();
+        const bool walks = view != nullptr && view->Actor() != nullptr;
+        std::optional<world::Cell> cell;
+        if (!walks || spatial == nullptr) {
+            auto* input = dynamic_cast<input::InputManager*>(Service<kernel::IInputManager>());
+            cell = input != nullptr && input->PointerCell ? input->PointerCell() : std::nullopt;
+        }
+        _worldPos = cell.value_or(spatial != nullptr ? spatial->GetCell() : world::Cell());
     }
     return {static_cast<float>(_worldPos->X()), 0.0f, static_cast<float>(_worldPos->Y())};
 }

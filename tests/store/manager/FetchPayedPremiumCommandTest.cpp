@@ -56,7 +56,6 @@ TEST(FetchPayedPremiumCommandTest, APiggyBankPayoutRunsThoughNoListShowsIt) {
         json{{"piggybank", {{"spend_coins", 150}, {"collected", false}}}}};
     locator.Provide<kernel::IMessageBus>(&bus);
     locator.Provide<server::IBatchManager>(&batches);
-    locator.Provide<server::IActionFactory>(&factory);
     locator.Provide<server::IBalanceProvider>(&wallet);
     locator.Provide<server::IUserManager>(&users);
     batches.Initialize();
@@ -69,12 +68,14 @@ TEST(FetchPayedPremiumCommandTest, APiggyBankPayoutRunsThoughNoListShowsIt) {
          {{"min_value", 100},
           {"actions",
            json::array({{{"type", "GrantBalanceAction"}, {"currency", "premium"}, {"amount", 10}}})}}}};
-    auto command = std::make_shared<FetchPayedPremiumCommand>("bank", 0, std::vector<json>{piggy});
+    auto command = std::make_shared<FetchPayedPremiumCommand>(FetchPayedPremiumCommand::Services{&factory},
+                                                              "bank", 0, std::vector<json>{piggy});
     ASSERT_TRUE(command->Execute().Ok());
     EXPECT_TRUE(users.User()->PiggyBank().Collected());
     EXPECT_EQ(wallet.changes, 2) << "the tier's 10 premium and the premium grant of 0";
 
-    auto broken = std::make_shared<FetchPayedPremiumCommand>("other", 5, std::vector<json>{json(7)});
+    auto broken = std::make_shared<FetchPayedPremiumCommand>(FetchPayedPremiumCommand::Services{&factory},
+                                                             "other", 5, std::vector<json>{json(7)});
     EXPECT_FALSE(broken->Execute().Ok());
     EXPECT_EQ(wallet.changes, 2);
 }

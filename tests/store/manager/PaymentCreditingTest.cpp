@@ -30,8 +30,6 @@ struct CreditingRig {
         locator.Provide<kernel::IMessageBus>(&bus);
         locator.Provide<server::IBatchManager>(&batches);
         locator.Provide<platform::RoutineHost>(&routines);
-        locator.Provide<server::IActionFactory>(&actions);
-        locator.Provide<server::UserService>(&users);
         batches.Initialize();
         popupToken = bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
             popups.push_back(std::dynamic_pointer_cast<server::RewardNotificationData>(m.Data()));
@@ -80,7 +78,12 @@ struct CreditingRig {
                                 {},
                                 {},
                                 {},
-                                kernel::Later<server::IActionFactory>(actions)};
+                                kernel::Later<server::IActionFactory>(actions),
+                                {},
+                                {},
+                                {},
+                                {},
+                                kernel::Later<server::UserService>(users)};
     kernel::MessageSubscriptionToken popupToken;
     std::vector<std::shared_ptr<server::RewardNotificationData>> popups;
     std::vector<std::shared_ptr<PaymentItemSelectionNotificationData>> choices;

@@ -202,7 +202,10 @@ TEST(BonusCodeWindowTest, OpenedTwiceOneRedemptionShowsOnePopupWithTheMessageAsT
     EXPECT_NE(rig.popups.back()->Text.find("Welcome"), std::string::npos);
 }
 
-TEST(PaymentWindowTest, ARunningDiscountWeekStrikesTheOldPriceOfDiscountedPackagesOnly) {
+// The layout's own looks: the discount week and the pretzel prices each strike the old price of a
+// discounted package and show their own badge and special price, never the other's.
+TEST(PaymentWindowTest, ARunningEventWithALookStrikesTheOldPriceOfDiscountedPackagesOnly) {
+    using Type = VOPaymentEvent::PaymentEventType;
     StoreWindowsRig rig;
     rig.StartStore();
     PaymentWindow& window = rig.Open<PaymentWindow>("PaymentWindow");
@@ -211,7 +214,15 @@ TEST(PaymentWindowTest, ARunningDiscountWeekStrikesTheOldPriceOfDiscountedPackag
     StorePaymentItemSubViewModel& base = *cell->_containerBasePackage;
     ASSERT_NE(base._txtButtonDiscountedPrice, nullptr);
     ASSERT_NE(base._txtButtonOldPrice, nullptr);
-    base.EventConfig = {PaymentEventConfig{VOPaymentEvent::PaymentEventType::DiscountOneWeek}};
+    ASSERT_EQ(base.EventConfig.size(), 2u);
+    for (const PaymentEventConfig* look : base.EventConfig) {
+        ASSERT_NE(look, nullptr);
+        ASSERT_NE(look->DiscountIconPrice, nullptr);
+        ASSERT_NE(look->SpecialBonusIconBg, nullptr);
+        ASSERT_NE(look->SpecialBonusText, nullptr);
+    }
+    EXPECT_EQ(base.EventConfig[0]->Type, Type::DiscountOneWeek);
+    EXPECT_EQ(base.EventConfig[1]->Type, Type::PretzelPrices);
     const StorePaymentItemViewData regular = window.ViewData()->front();
     StorePaymentItemViewData discounted = regular;
     discounted.ReplacedPackageName = "p.b";
@@ -224,25 +235,39 @@ TEST(PaymentWindowTest, ARunningDiscountWeekStrikesTheOldPriceOfDiscountedPackag
         const char* name;
         StorePaymentItemViewData row;
         std::optional<VOPaymentEvent> paymentEvent;
-        bool struck;
+        std::optional<Type> look; // the look shown, none for the plain price
     };
     const std::vector<Case> cases = {
-        {"discounted package, running week", discounted, event("DiscountOneWeek", 3600), true},
-        {"regular package, running week", regular, event("DiscountOneWeek", 3600), false},
-        {"discounted package, week over", discounted, event("DiscountOneWeek", 0), false},
-        {"discounted package, no event", discounted, std::nullopt, false},
-        {"discounted package, a type without a look", discounted, event("SuperKickOff", 3600), false},
+        {"discounted package, running week", discounted, event("DiscountOneWeek", 3600),
+         Type::DiscountOneWeek},
+        {"discounted package, pretzel prices", discounted, event("PretzelPrices", 3600), Type::PretzelPrices},
+        {"regular package, running week", regular, event("DiscountOneWeek", 3600), std::nullopt},
+        {"discounted package, week over", discounted, event("DiscountOneWeek", 0), std::nullopt},
+        {"discounted package, no event", discounted, std::nullopt, std::nullopt},
+        {"discounted package, a type without a look", discounted, event("SuperKickOff", 3600), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cell->SetData(c.row, c.paymentEvent);
-        EXPECT_EQ(base._txtButtonOldPrice->Owner().ActiveSelf(), c.struck);
-        EXPECT_EQ(base._txtButtonDiscountedPrice->Owner().ActiveSelf(), c.struck);
-        EXPECT_EQ(base._txtButtonPrice->Owner().ActiveSelf(), !c.struck);
-        if (c.struck) {
-            EXPECT_EQ(base._txtButtonOldPrice->Text().substr(0, 4), "9.99");
-            EXPECT_EQ(base._txtButtonDiscountedPrice->Text().substr(0, c.row.LocalizedPrice.size()),
-                      c.row.LocalizedPrice);
+        const bool struck = c.look.has_value();
+        EXPECT_EQ(base._txtButtonOldPrice->Owner().ActiveSelf(), struck);
+        EXPECT_EQ(base._txtButtonDiscountedPrice->Owner().ActiveSelf(), struck);
+        EXPECT_EQ(base._txtButtonPrice->Owner().ActiveSelf(), !struck);
+        if (!struck) {
+            for (const PaymentEventConfig* look : base.EventConfig) {
+                EXPECT_FALSE(look->DiscountIconPrice->Owner().ActiveSelf()) << "no look left from before";
+                EXPECT_FALSE(look->SpecialBonusIconBg->ActiveSelf());
+            }
+            continue;
+        }
+        EXPECT_EQ(base._txtButtonOldPrice->Text().substr(0, 4), "9.99");
+        EXPECT_EQ(base._txtButtonDiscountedPrice->Text().substr(0, c.row.LocalizedPrice.size()),
+                  c.row.LocalizedPrice);
+        for (const PaymentEventConfig* look : base.EventConfig) {
+            const bool own = look->Type == *c.look;
+            EXPECT_EQ(look->DiscountIconPrice->Owner().ActiveSelf(), own);
+            EXPECT_EQ(look->SpecialBonusIconBg->ActiveSelf(), own);
+            EXPECT_EQ(look->SpecialBonusText->Text(), base._txtButtonDiscountedPrice->Text());
         }
     }
 }

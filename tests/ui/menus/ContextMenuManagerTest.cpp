@@ -2,6 +2,7 @@
 
 #include "input/modes/CameraMessages.h"
 #include "input/modes/IInputMode.h"
+#include "input/modes/InputManager.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/seams/IInputManager.h"
 #include "platform/scene/RectTransform.h"
@@ -121,6 +122,47 @@ TEST(ContextMenuManagerTest, FocusUsesFocusTransformElseFootprint) {
     rig.Tap(framed);
     EXPECT_FLOAT_EQ(rig.lastFocus->Position.x, 7.0f);
     EXPECT_FLOAT_EQ(rig.lastFocus->Position.z, 9.0f);
+}
+
+// A walking figure's tap target can lag behind it, and the ground under the pointer lies behind
+// its body: its menu stands over the figure's own cell, where the camera turns to. A placed
+// object's menu stands where its footprint was tapped.
+TEST(ContextMenuManagerTest, AWalkingFiguresMenuStandsOverTheFigureNotUnderThePointer) {
+    struct Walker : world::IActorController {
+        world::Vector3 GetPosition() const override { return {20.0f, 0.0f, 50.0f}; }
+    };
+    struct FigureView : testing::ViewStub {
+        Walker walker;
+        world::IActorController* Actor() override { return &walker; }
+    };
+    struct Case {
+        const char* name;
+        bool figure;
+        std::pair<int, int> expected;
+    };
+    const std::vector<Case> cases = {
+        {"walking figure", true, {20, 50}},
+        {"placed object", false, {57, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuRig rig;
+        input::InputManager pointer;
+        pointer.PointerCell = [] { return std::optional<world::Cell>(world::Cell::GetCell(57, 50)); };
+        rig.locator.Provide<kernel::IInputManager>(&pointer);
+        FigureView figureView;
+        auto entity = rig.Entity("StandardContextMenu", {{20, 50}});
+        if (c.figure) {
+            entity->SetEntityComponent(&figureView);
+        }
+        rig.Tap(entity);
+        ASSERT_NE(rig.manager->CurrentMenu(), nullptr);
+        const platform::Vector3 placed = rig.manager->CurrentMenu()->GetWorldPosition();
+        EXPECT_FLOAT_EQ(placed.x, static_cast<float>(c.expected.first));
+        EXPECT_FLOAT_EQ(placed.z, static_cast<float>(c.expected.second));
+        rig.manager->Hide(std::nullopt);
+        entity->SetEntityComponent(nullptr);
+    }
 }
 
 TEST(ContextMenuManagerTest, WorldCentreTakesGridYAsWorldZ) {

@@ -22,6 +22,7 @@
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildViewParts.h"
 #include "social/guild/IGuildManager.h"
+#include "social/guild/applications/GuildApplicationNotification.h"
 #include "social/guild/invites/GuildInviteLists.h"
 #include "social/guild/invites/GuildInvitesWindow.h"
 #include "ui/swipe/SwipeListConfig.h"
@@ -242,6 +243,8 @@ void GuildApplicantInvitesWindow::ShowWaiting(bool shown) {
 void RegisterGuildApplicantViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<GuildApplicantInviteViewModel>(registry, "GuildApplicantInviteViewModel");
     platform::RegisterComponent<GuildApplicantInvitesWindow>(registry, "GuildApplicantInvitesWindow");
+    // The application popup leads to this window.
+    RegisterGuildApplicationViews(registry);
 }
 
 } // namespace mirelon::social

@@ -75,7 +75,12 @@ void GuildApplicationNotification::ProcessData(const ui::PopupFields& fields) {
 std::int32_t GuildApplicationNotification::Constant(const char* key) const {
     const auto* constants =
         _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IGameConstants>() : nullptr;
-    return constants != nullptr ? static_cast<std::int32_t>(constants->GetNumber(key)) : 0;
+    if (constants == nullptr || !constants->HasConstant(key)) {
+        // Without its limits the message is taken as it comes; the server still checks it.
+        platform::EngineLog::Warning(std::string("[Guild] the game constant ") + key + " is missing");
+        return 0;
+    }
+    return static_cast<std::int32_t>(constants->GetNumber(key));
 }
 
 void GuildApplicationNotification::Init() {

@@ -123,29 +123,11 @@ TEST(GuildRankBarTest, FillsTowardTheNextRankAndIsFullAtTheTop) {
 
 // --- rank-up popup -------------------------------------------------------------------------
 
-class CatalogueProduct : public server::IProduct {
-public:
-    CatalogueProduct(std::uint32_t minLevel, std::uint32_t shop) : _minLevel(minLevel), _shop(shop) {}
-    const kernel::MongoId& Id() const override { return _id; }
-    std::uint32_t MinLevel() const override { return _minLevel; }
-    std::string Skin() const override { return ""; }
-    std::string LocalizedName() const override { return ""; }
-    std::uint32_t IncludeCategory() const override { return 0; }
-    std::uint32_t ShopCategory() const override { return _shop; }
-    std::uint32_t ShopSubCategory() const override { return 0; }
-    bool IsNew() const override { return false; }
-    void IsNew(bool) override {}
-    bool HasConvertibleInfo() const override { return false; }
-
-private:
-    kernel::MongoId _id;
-    std::uint32_t _minLevel;
-    std::uint32_t _shop;
-};
-
 TEST(GuildRankUpTest, ARankUnlocksTheGuildProductsOfExactlyThatLevel) {
     const std::uint32_t guild = server::ProductFlags::shop_guild;
-    CatalogueProduct atThree(3, guild | 1), atTwo(2, guild), parkAtThree(3, 1), guildAlsoAtThree(3, guild);
+    mirelon::testing::FakeProduct atThree("5f00000000000000000000e1", 3, 0, guild | 1),
+        atTwo("5f00000000000000000000e2", 2, 0, guild), parkAtThree("5f00000000000000000000e3", 3, 0, 1),
+        guildAlsoAtThree("5f00000000000000000000e4", 3, 0, guild);
     const std::vector<server::IProduct*> catalogue{&atThree, &atTwo, &parkAtThree, &guildAlsoAtThree};
 
     EXPECT_EQ(ProductsUnlockedAtRank(catalogue, 3),

@@ -2,6 +2,7 @@
 
 #include "content/localisation/Loca.h"
 #include "content/localisation/RichText.h"
+#include "input/hints/AdvisorHintMessages.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/messages/NotificationConfig.h"
 #include "kernel/messages/PopupMessages.h"
@@ -182,6 +183,18 @@ void GuildApplicantInvitesWindow::Init() {
     }
 }
 
+void GuildApplicantInvitesWindow::LateInit() {
+    GuildBaseWindow::LateInit();
+    if (_bus == nullptr) {
+        return;
+    }
+    input::AdvisorHintConfig hint("guild_applicant_invites_hint",
+                                  content::Loca::Get("guild_applicant_invites_hint"),
+                                  input::AdvisorHintPriority::Normal, 0.0f, false, true, 10, false);
+    hint.ProviderIcon = "HUD_butler";
+    _bus->Publish(input::ShowAdvisorHintMessage(_sender, std::move(hint)));
+}
+
 void GuildApplicantInvitesWindow::OnAllGuildInvitesFetched() {
     const kernel::IGameConstants* constants =
         _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IGameConstants>() : nullptr;
@@ -223,6 +236,16 @@ void GuildApplicantInvitesWindow::OnDeletedInvite() {
 void GuildApplicantInvitesWindow::OnCloseClicked() {
     PlayCloseSound();
     Close(CloseType::NeverAnimate, false);
+    if (_bus != nullptr) {
+        _bus->Publish(input::HideAdvisorHintMessage(_sender, std::nullopt, false));
+    }
+}
+
+void GuildApplicantInvitesWindow::GotoGuildCreation() {
+    OnCloseClicked();
+    if (_guildManager != nullptr) {
+        _guildManager->ShowGuildCreationWindow();
+    }
 }
 
 void GuildApplicantInvitesWindow::GotoGuildSearch() {

@@ -9,6 +9,8 @@
 #include "social/guild/overview/GuildInfoNotification.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <string_view>
 
 namespace mirelon::social {
 namespace {
@@ -129,6 +131,31 @@ TEST(GuildApplicationTest, SendingAsksFirstThenAppliesWithTheTrimmedMessageAndOp
     EXPECT_EQ(rig.remote.Params("createInvite").back(), json::array({FernKeepers, "we feed raptors"}));
     ASSERT_FALSE(rig.windows.empty());
     EXPECT_EQ(rig.windows.back(), "GuildApplicantInvitesWindow");
+}
+
+// The game's constants throw for a key their table lacks.
+class StrictConstants : public kernel::IGameConstants {
+public:
+    float GetNumber(std::string_view key) const override {
+        throw std::out_of_range("Game Constant not found " + std::string(key));
+    }
+    const std::string& GetString(std::string_view key) const override {
+        throw std::out_of_range("Game Constant not found " + std::string(key));
+    }
+    bool HasConstant(std::string_view) const override { return false; }
+    bool HasStringConstant(std::string_view) const override { return false; }
+};
+
+TEST(GuildApplicationTest, WithoutItsLimitsThePopupStillOpensAndTakesAMessage) {
+    ApplyRig rig;
+    StrictConstants strict;
+    rig.locator.Provide<kernel::IGameConstants>(&strict);
+    GuildApplicationNotification* popup = nullptr;
+    ASSERT_NO_THROW(popup = &rig.ShowApplication());
+    EXPECT_FALSE(popup->_sendButton->Interactable()) << "the opening ran to its end";
+    popup->_messageField->SetText("   ferns");
+    EXPECT_EQ(popup->_messageField->Text(), "ferns");
+    EXPECT_TRUE(popup->_sendButton->Interactable()) << "the server checks what the client cannot";
 }
 
 } // namespace

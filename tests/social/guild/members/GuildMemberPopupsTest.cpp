@@ -81,6 +81,18 @@ TEST(GuildRolePopupTest, ANewRoleIsAskedForAndTheAnswerClosesThePopup) {
     EXPECT_FALSE(rig.popup->IsOpen());
 }
 
+TEST(GuildRolePopupTest, HandingOverTheLeadClosesThePopupForTheConfirmation) {
+    RolePopupRig rig("Lead");
+    rig.popup->_roleLead->SetIsOn(true);
+    rig.popup->OnSaveRole();
+    EXPECT_FALSE(rig.popup->IsOpen());
+    EXPECT_FALSE(rig.popup->Waiting());
+    EXPECT_EQ(rig.popups.back().data->Title, "popup_change_guild_lead_confirmation_title");
+    EXPECT_EQ(rig.RoleRequests(), 0u) << "not before the confirmation";
+    rig.Press(0);
+    EXPECT_EQ(rig.remote.Params("changeMemberRole").back(), json::array({BoId, "Lead"}));
+}
+
 TEST(GuildRolePopupTest, ACoLeadCannotMakeAnyoneLead) {
     RolePopupRig rig("CoLead");
     EXPECT_FALSE(rig.popup->_roleLead->Interactable());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kernel/messages/NotificationConfig.h"
+#include "kernel/messages/StandardNotificationData.h"
 #include "platform/core/Event.h"
 #include "social/guild/GuildHelpers.h"
 #include "social/guild/GuildStamp.h"
@@ -17,9 +18,13 @@ namespace mirelon::social {
 class GuildManager;
 
 // The rank-up popup's data: the player's new member rank.
-class GuildMemberLevelUpNotificationData : public kernel::INotificationData {
+class GuildMemberLevelUpNotificationData : public kernel::StandardNotificationData {
 public:
-    explicit GuildMemberLevelUpNotificationData(std::int32_t level) : Level(level) {}
+    // No title, text, image or buttons; above every other popup.
+    explicit GuildMemberLevelUpNotificationData(std::int32_t level)
+        : StandardNotificationData(kernel::NotificationConfig("GuildMemberLevelUpNotification", {}), "", "",
+                                   true, "", kernel::PopupPriority::PRIORITY_ERROR, false),
+          Level(level) {}
     std::int32_t Level;
 };
 

@@ -3,6 +3,7 @@
 #include "content/localisation/Loca.h"
 #include "content/localisation/RichText.h"
 #include "guidance/popups/EditProfileNotification.h"
+#include "input/hints/AdvisorHintMessages.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
@@ -18,6 +19,7 @@
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildViewParts.h"
 #include "social/guild/IGuildManager.h"
+#include "social/guild/applications/GuildApplicationNotification.h"
 #include "social/guild/invites/GuildInviteLists.h"
 #include "social/guild/invites/GuildInvitesWindow.h"
 #include "ui/swipe/SwipeListConfig.h"
@@ -166,6 +168,18 @@ void GuildApplicantInvitesWindow::Init() {
     guidance::OpenProfilePopupWhileUnvalidated(_serviceLocator, _sender, nullptr);
 }
 
+void GuildApplicantInvitesWindow::LateInit() {
+    GuildBaseWindow::LateInit();
+    if (_bus == nullptr) {
+        return;
+    }
+    input::AdvisorHintConfig hint("guild_applicant_invites_hint",
+                                  content::Loca::Get("guild_applicant_invites_hint"),
+                                  input::AdvisorHintPriority::Normal, 0.0f, false, true, 10, false);
+    hint.ProviderIcon = "HUD_butler";
+    _bus->Publish(input::ShowAdvisorHintMessage(_sender, std::move(hint)));
+}
+
 void GuildApplicantInvitesWindow::OnAllGuildInvitesFetched() {
     const kernel::IGameConstants* constants =
         _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::IGameConstants>() : nullptr;
@@ -207,6 +221,16 @@ void GuildApplicantInvitesWindow::OnDeletedInvite() {
 void GuildApplicantInvitesWindow::OnCloseClicked() {
     PlayCloseSound();
     Close(CloseType::NeverAnimate, false);
+    if (_bus != nullptr) {
+        _bus->Publish(input::HideAdvisorHintMessage(_sender, std::nullopt, false));
+    }
+}
+
+void GuildApplicantInvitesWindow::GotoGuildCreation() {
+    OnCloseClicked();
+    if (_guildManager != nullptr) {
+        _guildManager->ShowGuildCreationWindow();
+    }
 }
 
 void GuildApplicantInvitesWindow::GotoGuildSearch() {
@@ -227,6 +251,8 @@ void GuildApplicantInvitesWindow::ShowWaiting(bool shown) {
 void RegisterGuildApplicantViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<GuildApplicantInviteViewModel>(registry, "GuildApplicantInviteViewModel");
     platform::RegisterComponent<GuildApplicantInvitesWindow>(registry, "GuildApplicantInvitesWindow");
+    // The application popup leads to this window.
+    RegisterGuildApplicationViews(registry);
 }
 
 } // namespace mirelon::social

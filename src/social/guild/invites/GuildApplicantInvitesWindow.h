@@ -93,6 +93,7 @@ public:
     void OnDeletedInvite();
     void OnCloseClicked() override;
     void GotoGuildSearch();
+    void GotoGuildCreation();
 
     const std::vector<ApplicantInviteRow>& Rows() const { return _rows; }
     bool Waiting() const;
@@ -109,6 +110,7 @@ public:
 protected:
     void RegisterServices() override;
     void Init() override;
+    void LateInit() override;
 
 private:
     void OnAllGuildInvitesFetched();

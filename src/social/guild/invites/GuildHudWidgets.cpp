@@ -24,6 +24,7 @@
 #include "social/guild/GuildHelpers.h"
 #include "social/guild/GuildViewParts.h"
 #include "social/guild/IGuildManager.h"
+#include "social/guild/applications/GuildApplicationNotification.h"
 #include "social/guild/invites/GuildInvitesWindow.h"
 
 #include <algorithm>
@@ -125,18 +126,13 @@ void HUDWidgetApplicant::Refresh() {
         park = _instanceManager->Current().ParkManager().ParkData().get();
     }
     if (park != nullptr) {
-        std::int32_t highest = 0;
-        std::int32_t babies = 0;
-        for (const park::VOAnimal& animal : park->Animals) {
-            highest = std::max(highest, animal.Level);
-            babies += animal.AdultTime.has_value() ? 1 : 0;
-        }
+        const ParkAnimalFacts facts = CountParkAnimals(park->Animals);
         SetText(_extensionCount,
                 std::to_string(const_cast<park::VOPark*>(park)->UnlockedExtensions().size()));
-        SetText(_animals, std::to_string(park->Animals.size()));
+        SetText(_animals, std::to_string(facts.Animals));
         // A park without animals shows level 0.
-        SetText(_highestAnimalLevel, std::to_string(highest));
-        SetText(_babiesCount, std::to_string(babies));
+        SetText(_highestAnimalLevel, std::to_string(facts.HighestLevel));
+        SetText(_babiesCount, std::to_string(facts.Babies));
     }
     if (auto* visitors =
             _serviceLocator != nullptr ? _serviceLocator->GetService<park::IParkVisitors>() : nullptr) {
@@ -248,9 +244,15 @@ void HUDWidgetGuildMember::OnExitParkClick() {
     _return.Start(*this, _serviceLocator, _bus);
 }
 
+void ApplicantParkUi::Init() {
+    _invite.reset();
+    _infoPanelUp = false;
+}
+
 void RegisterGuildHudViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<HUDWidgetApplicant>(registry, "HUDWidgetApplicant");
     platform::RegisterComponent<HUDWidgetGuildMember>(registry, "HUDWidgetGuildMember");
+    platform::RegisterComponent<ApplicantParkUi>(registry, "ApplicantParkUi");
 }
 
 } // namespace mirelon::social

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace mirelon::kernel {
 class IMessageBus;
@@ -134,6 +135,57 @@ protected:
 private:
     GuildVisitReturn _return;
     IGuildManager* _guildManager = nullptr;
+};
+
+// A park panel for an applicant's park with a sliding info panel. The applicant HUD serves those
+// parks; this panel only keeps its state clean each time it comes up.
+class ApplicantParkUi : public ui::ViewModelBehavior {
+public:
+    const std::optional<VOGuildInvite>& Invite() const { return _invite; }
+    bool InfoPanelUp() const { return _infoPanelUp; }
+
+    platform::SceneObject* _foreignParkGroup = nullptr;
+    platform::SceneObject* _ownParkGroup = nullptr;
+    std::vector<platform::Button*> _closeButtons;
+    platform::SceneObject* _infoPanel = nullptr;
+    float _infoPanelHeightOffset = 0.0f;
+    platform::SceneObject* _infoPanelArrow = nullptr;
+    float _slideTime = 1.0f;
+    platform::TextLabel* _applicantName = nullptr;
+    platform::TextLabel* _message = nullptr;
+    platform::TextLabel* _extensionCount = nullptr;
+    platform::TextLabel* _animals = nullptr;
+    platform::TextLabel* _highestAnimalLevel = nullptr;
+    platform::TextLabel* _babies = nullptr;
+    platform::TextLabel* _parkLevel = nullptr;
+    platform::TextLabel* _playerLevel = nullptr;
+    platform::TextLabel* _visitors = nullptr;
+
+    template <class V> void Visit(V& v) {
+        v("_foreignParkGroup", _foreignParkGroup);
+        v("_ownParkGroup", _ownParkGroup);
+        v("_closeButtons", _closeButtons);
+        v("_infoPanel", _infoPanel);
+        v("_infoPanelHeightOffset", _infoPanelHeightOffset);
+        v("_infoPanelArrow", _infoPanelArrow);
+        v("_slideTime", _slideTime);
+        v("_applicantName", _applicantName);
+        v("_message", _message);
+        v("_extensionCount", _extensionCount);
+        v("_animals", _animals);
+        v("_highestAnimalLevel", _highestAnimalLevel);
+        v("_babies", _babies);
+        v("_parkLevel", _parkLevel);
+        v("_playerLevel", _playerLevel);
+        v("_visitors", _visitors);
+    }
+
+protected:
+    void Init() override;
+
+private:
+    std::optional<VOGuildInvite> _invite;
+    bool _infoPanelUp = false;
 };
 
 void RegisterGuildHudViews(platform::ComponentRegistry& registry);

@@ -32,6 +32,7 @@ namespace {
 
 using guildviews::OnClick;
 using guildviews::SetActive;
+using guildviews::SetSprite;
 using guildviews::SetText;
 
 constexpr std::int64_t RankingPeriodSeconds = 2'592'000; // 30 days
@@ -51,12 +52,26 @@ void GuildMemberViewModel::Member(const IGuildMember* member) {
     if (member == nullptr) {
         return;
     }
+    if (_rankBar != nullptr) {
+        _rankBar->SetData(member);
+    }
     SetText(_name, content::EscapeRichText(member->Username()));
+    SetSprite(_avatarImage, member->AvatarId());
     SetText(_roleTitle, content::Loca::Get("guild_role_" + Lower(GuildMemberRoleName(member->Role()))));
-    SetText(_rankTitle, content::Loca::Get("window_guild_member_detail_rank_" +
-                                           std::to_string(member->Level()) + "_title"));
+    for (auto [image, sprite] :
+         {std::pair{_roleIcon, GuildMemberRoleExtensions::GetIconName(member->Role())},
+          std::pair{_roleFrame, GuildMemberRoleExtensions::GetBackgroundImageName(member->Role())}}) {
+        if (image != nullptr) {
+            image->SetSprite(sprite);
+            image->Owner().SetActive(true);
+        }
+    }
+    const std::string rank = std::to_string(member->Level());
     SetText(_userLevelText, std::to_string(member->UserLevel()));
-    SetText(_memberLevelText, std::to_string(member->Level()));
+    SetText(_memberLevelText, rank);
+    SetText(_rankTitle, content::Loca::Get("window_guild_member_detail_rank_" + rank + "_title"));
+    SetSprite(_rankIcon, "icon_member_rank_" + rank);
+    SetText(_rankBarLevel, rank);
 }
 
 void GuildMemberSlotViewModel::OnAwake() {
@@ -97,6 +112,7 @@ void GuildMemberWindow::RegisterServices() {
 void GuildMemberWindow::OnAwake() {
     GuildBaseWindow::OnAwake();
     OnClick(_visitButton, [this] { OnVisitClicked(); });
+    OnClick(_roleButton, [this] { OnRoleClicked(); });
     OnClick(_leaveButton, [this] { OnLeaveClicked(); });
 }
 
@@ -282,6 +298,19 @@ void GuildMemberWindow::OnVisitClicked() {
     _guildManager->GetMemberManager().VisitGuildMember(userId, name);
 }
 
+void GuildMemberWindow::OnRoleClicked() {
+    const auto* member = dynamic_cast<const VOGuildMember*>(Selected());
+    if (member == nullptr || _bus == nullptr) {
+        return;
+    }
+    auto data = std::make_shared<ChangeRoleNotificationData>(
+        *member, content::Loca::Get("header_manage_member"),
+        content::Loca::Get("guild_choose_new_role_for_member", "user",
+                           content::EscapeRichText(member->Username())));
+    _bus->Publish(kernel::ShowPopupMessage(_sender, ChangeRoleNotificationData::PopupType, std::move(data),
+                                           kernel::ShowPopupOptions{0.0f, true, false}));
+}
+
 void GuildMemberWindow::OnLeaveClicked() {
     const IGuildMember* own = _guildManager != nullptr ? _guildManager->UserMember() : nullptr;
     if (own != nullptr) {
@@ -349,6 +378,7 @@ void RegisterGuildMemberViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<GuildMemberViewModel>(registry, "GuildMemberViewModel");
     platform::RegisterComponent<GuildMemberSlotViewModel>(registry, "GuildMemberSlotViewModel");
     platform::RegisterComponent<GuildMemberWindow>(registry, "GuildMemberWindow");
+    RegisterGuildMemberPopupViews(registry);
 }
 
 } // namespace mirelon::social

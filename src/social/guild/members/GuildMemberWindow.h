@@ -1,6 +1,7 @@
 #pragma once
 
 #include "social/guild/GuildBaseWindow.h"
+#include "social/guild/members/GuildMemberPopups.h"
 #include "social/guild/members/GuildMemberSlots.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/swipe/SwipeListContentProvider.h"
@@ -13,6 +14,7 @@
 namespace mirelon::platform {
 class Button;
 class ComponentRegistry;
+class Image;
 class SceneObject;
 class TextLabel;
 } // namespace mirelon::platform
@@ -35,18 +37,30 @@ public:
     void Member(const IGuildMember* member);
     const IGuildMember* Member() const { return _member; }
 
+    platform::Image* _avatarImage = nullptr;
     platform::TextLabel* _name = nullptr;
     platform::TextLabel* _roleTitle = nullptr;
+    platform::Image* _roleIcon = nullptr;
+    platform::Image* _roleFrame = nullptr;
     platform::TextLabel* _rankTitle = nullptr;
+    platform::Image* _rankIcon = nullptr;
+    platform::TextLabel* _rankBarLevel = nullptr;
     platform::TextLabel* _userLevelText = nullptr;
     platform::TextLabel* _memberLevelText = nullptr;
+    GuildMemberRankProgressBar* _rankBar = nullptr;
 
     template <class V> void Visit(V& v) {
+        v("_avatarImage", _avatarImage);
         v("_name", _name);
         v("_roleTitle", _roleTitle);
+        v("_roleIcon", _roleIcon);
+        v("_roleFrame", _roleFrame);
         v("_rankTitle", _rankTitle);
+        v("_rankIcon", _rankIcon);
+        v("_rankBarLevel", _rankBarLevel);
         v("_userLevelText", _userLevelText);
         v("_memberLevelText", _memberLevelText);
+        v("_rankBar", _rankBar);
     }
 
 private:
@@ -92,6 +106,7 @@ public:
 
     void SlotSelected(const GuildMemberSlotData& slot);
     void OnVisitClicked();
+    void OnRoleClicked();
     void OnLeaveClicked();
     void OnHideDetailView();
 

@@ -14,6 +14,7 @@
 #include "social/guild/GuildHelpers.h"
 #include "social/guild/GuildMessages.h"
 #include "social/guild/IGuildManager.h"
+#include "social/guild/applications/GuildApplicationNotification.h"
 #include "social/guild/overview/GuildOverviewRules.h"
 
 namespace mirelon::social {
@@ -93,11 +94,10 @@ void GuildInfoNotification::ApplyForGuild() {
     if (_bus == nullptr || !_info) {
         return;
     }
-    auto data = std::make_shared<kernel::StandardNotificationData>(
-        kernel::NotificationConfig("GuildApplicationNotification", {}),
-        content::Loca::Get("header_application"), "", true, "", kernel::PopupPriority::PRIORITY_STANDARD,
-        false);
-    _bus->Publish(kernel::ShowPopupMessage(kernel::SenderRef(nullptr), "GuildApplicationNotification",
+    auto data = std::make_shared<GuildApplicationNotificationData>(
+        *_info, kernel::NotificationConfig(GuildApplicationNotificationData::PopupType, {}),
+        content::Loca::Get("header_application"), "");
+    _bus->Publish(kernel::ShowPopupMessage(_sender, GuildApplicationNotificationData::PopupType,
                                            std::move(data), kernel::ShowPopupOptions{0.0f, true, false}));
 }
 

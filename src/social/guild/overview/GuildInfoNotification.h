@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/messages/MessageBase.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "social/guild/GuildRecords.h"
 #include "ui/popups/BaseNotification.h"
@@ -69,6 +70,7 @@ private:
 
     std::string _guildId;
     std::optional<GuildInfoResult> _info;
+    kernel::MessageSender _sender{this};
 };
 
 void RegisterGuildInfoViews(platform::ComponentRegistry& registry);

@@ -4,6 +4,7 @@
 #include "content/localisation/ILocalization.h"
 #include "content/localisation/LanguageHelper.h"
 #include "content/localisation/RichText.h"
+#include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "platform/core/Log.h"
@@ -18,6 +19,7 @@
 #include "social/guild/GuildViewParts.h"
 #include "social/guild/IGuildManager.h"
 #include "social/guild/invites/GuildInviteLists.h"
+#include "social/guild/overview/GuildInfoNotification.h"
 #include "ui/swipe/SwipeListConfig.h"
 
 #include <algorithm>
@@ -70,10 +72,13 @@ void GuildSuggestionViewModel::ShowGuildInfo() {
     if (!_guild || _serviceLocator == nullptr) {
         return;
     }
-    // The guild's details arrive as GuildInfoReceivedMessage, which the info popup shows.
+    // The popup fetches the guild's details itself and fills its texts from them.
     platform::EngineLog::Info("[Guild] search: guild info of \"" + _guild->Name + "\" asked");
-    if (auto* guilds = _serviceLocator->GetService<IGuildManager>()) {
-        guilds->GetInviteManager().GetGuildInfo(_guild->Id.ToString());
+    if (_bus != nullptr) {
+        auto data =
+            std::make_shared<GuildInfoNotificationData>(_guild->Id.ToString(), "title", "description");
+        _bus->Publish(kernel::ShowPopupMessage(_sender, GuildInfoNotificationData::PopupType, std::move(data),
+                                               kernel::ShowPopupOptions{0.0f, true, false}));
     }
 }
 

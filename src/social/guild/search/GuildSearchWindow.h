@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/messages/MessageBase.h"
 #include "platform/core/Event.h"
 #include "social/guild/GuildBaseWindow.h"
 #include "social/guild/GuildRecords.h"
@@ -71,6 +72,7 @@ protected:
 private:
     void Refresh();
     std::optional<GuildSuggestionResult> _guild;
+    kernel::MessageSender _sender{this};
 };
 
 // A sort key's button: each tap moves it off, ascending, descending, off.

@@ -1,5 +1,6 @@
 #include "../GuildViewRig.h"
 #include "guidance/popups/EditProfileNotification.h"
+#include "input/hints/AdvisorHintMessages.h"
 #include "platform/scene/SceneObject.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,20 @@ TEST(GuildApplicantInvitesWindowTest, AnUnvalidatedNameAsksForTheProfilePopup) {
 
     ApplicantRig validated(json::array(), true);
     EXPECT_TRUE(validated.profilePopups.empty());
+}
+
+TEST(GuildApplicantInvitesWindowTest, TheAdvisorExplainsTheWindowUntilItCloses) {
+    ApplicantRig rig(json::array());
+    std::vector<std::string> hints;
+    int hidden = 0;
+    auto shown = rig.bus.Subscribe<input::ShowAdvisorHintMessage>(
+        [&](const input::ShowAdvisorHintMessage& m) { hints.push_back(m.Config.HintType); });
+    auto hides = rig.bus.Subscribe<input::HideAdvisorHintMessage>(
+        [&](const input::HideAdvisorHintMessage& m) { hidden += !m.HintType.has_value() && !m.ForceHide; });
+    rig.Advance(0.5f);
+    EXPECT_EQ(hints, std::vector<std::string>{"guild_applicant_invites_hint"});
+    rig.window->OnCloseClicked();
+    EXPECT_EQ(hidden, 1);
 }
 
 } // namespace

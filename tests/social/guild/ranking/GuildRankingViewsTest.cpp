@@ -1,6 +1,7 @@
 #include "../GuildViewRig.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Selectables.h"
+#include "ui/popups/PopupManager.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ struct RankingRig : GuildViewRig {
         if (made == nullptr) {
             throw std::logic_error("no ranking popup template");
         }
+        made->SetActive(true);
         popup = made->GetComponent<GuildGlobalRankingNotification>();
     }
     std::string FirstRowName() const { return popup->_rows[0]->Rank() ? popup->_rows[0]->Rank()->Name : "-"; }
@@ -61,6 +63,20 @@ TEST(GuildRankingViewsTest, PagesComeFromTheServerOrTheKeptRanking) {
     EXPECT_EQ(rig.FirstRowName(), "G1");
 }
 
+TEST(GuildRankingViewsTest, ShownByThePopupManagerItAsksForTheFirstPageOnce) {
+    GuildViewRig rig;
+    rig.StartInGuild(GuildViewRig::OwnGuild("Lead"));
+    auto& manager = rig.graph.CreateObject("PopupCanvas").AddComponent<ui::PopupManager>();
+    auto data = std::make_shared<kernel::StandardNotificationData>(
+        kernel::NotificationConfig("StandardNotificationData", {}), "ranking", "", true, "",
+        kernel::PopupPriority::PRIORITY_STANDARD, false);
+    rig.bus.Publish(kernel::ShowPopupMessage(rig.sender, "GuildGlobalRankingNotification", std::move(data),
+                                             kernel::ShowPopupOptions{0.0f, true, false}));
+    rig.Advance(0.1f);
+    ASSERT_TRUE(manager.CheckIfPopupOfTypeIsOpen("GuildGlobalRankingNotification"));
+    EXPECT_EQ(rig.remote.Params("getGlobalGuildRankingPage"), std::vector<json>{json::array({1, 10})});
+}
+
 TEST(GuildRankingViewsTest, AFailedPageStopsTheWaitingAndOffersARetry) {
     RankingRig rig;
     rig.remote.Fail("getGlobalGuildRankingPage", "down");
@@ -81,6 +97,7 @@ TEST(GuildRankingViewsTest, NoOwnRankButtonWithoutAGuild) {
     platform::SceneObject* made =
         rig.graph.Instantiate("Prefabs/UI/Notifications/GuildGlobalRankingNotification", &rig.root);
     ASSERT_NE(made, nullptr);
+    made->SetActive(true);
     auto* popup = made->GetComponent<GuildGlobalRankingNotification>();
     EXPECT_FALSE(popup->_ownRankButton->Owner().ActiveSelf());
 }

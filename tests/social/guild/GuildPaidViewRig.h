@@ -47,8 +47,8 @@ inline json DonationTemplates() {
 }
 
 // The guild "Rangers" at a level, the player in a role, the donation templates above and the
-// buy option of a rename; the donation, overview and creation views from their templates; every
-// popup request kept with its data.
+// buy options of a rename and a founding; the donation, overview and creation views from their templates;
+// every popup request kept with its data.
 class GuildPaidViewRig : public GuildContestRig {
 public:
     explicit GuildPaidViewRig(const char* role = "Lead", std::int32_t level = 2) {
@@ -75,9 +75,10 @@ public:
         RegisterGuildCreationViews(graph.Components());
         RegisterGuildNavBarViews(graph.Components());
         locator.Provide<server::IPaymentManager>(&wallet);
-        wallet.OnBuyOptionsReceived(platform::json::Read<std::vector<server::VOBuyOption>>(
-            json::array({{{"_id", "change_guild_name_price_premium"},
-                          {"price", {{"price", 20}, {"Currency", "premium"}}}}})));
+        wallet.OnBuyOptionsReceived(platform::json::Read<std::vector<server::VOBuyOption>>(json::array(
+            {{{"_id", "change_guild_name_price_premium"},
+              {"price", {{"price", 20}, {"Currency", "premium"}}}},
+             {{"_id", "create_guild_price_premium"}, {"price", {{"price", 50}, {"Currency", "premium"}}}}})));
         tokens.push_back(bus.Subscribe<kernel::ShowPopupMessage>([this](const kernel::ShowPopupMessage& m) {
             requests.push_back({m.Type(), m.Data()});
         }));

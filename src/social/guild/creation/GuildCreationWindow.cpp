@@ -95,9 +95,12 @@ void GuildCreationWindow::Init() {
                 ShowWaiting(true);
             }
         }));
+    // The guild manager publishes the founding under the task layer's message type.
     AddSubscribtionForCleanup(
-        _bus->Subscribe<GuildCreatedMessage>([this](const GuildCreatedMessage& message) {
-            platform::EngineLog::Info("[Guild] founded \"" + message.Guild().Name() + "\"");
+        _bus->Subscribe<tasks::GuildCreatedMessage>([this](const tasks::GuildCreatedMessage& message) {
+            const IGuild* guild = GuildCreatedMessage::From(message);
+            platform::EngineLog::Info("[Guild] founded \"" +
+                                      (guild != nullptr ? guild->Name() : std::string()) + "\"");
             OnCloseClicked();
             if (_guildManager != nullptr) {
                 _guildManager->ShowOverviewWindow();

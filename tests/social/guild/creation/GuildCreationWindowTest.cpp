@@ -1,6 +1,7 @@
 #include "../GuildPaidViewRig.h"
 #include "content/localisation/Loca.h"
 #include "platform/ui/Controls.h"
+#include "server/wallet/Balance.h"
 #include "social/guild/GuildMessages.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,65 @@ TEST(GuildCreationWindowTest, AFailureShowsOnePopupAndACreationOpensTheOverview)
     EXPECT_FALSE(window->Waiting());
 
     rig.windows.clear();
-    rig.bus.Publish(GuildCreatedMessage(sender, *rig.guilds->Guild()));
+    rig.bus.Publish<tasks::GuildCreatedMessage>(GuildCreatedMessage(sender, *rig.guilds->Guild()));
     EXPECT_NE(std::find(rig.windows.begin(), rig.windows.end(), "GuildOverviewWindow"), rig.windows.end());
+}
+
+// Founding from the window: confirmed, paid once, sent at once; the guild is made before the
+// window hears that the server is done, and a refusal gives the premium back.
+TEST(GuildCreationWindowTest, FoundingIsPaidOnceAndARefusalGivesThePriceBack) {
+    for (const bool accepted : {true, false}) {
+        GuildPaidViewRig rig;
+        auto* window =
+            rig.Instantiate("Prefabs/UI/Windows/GuildCreationWindow")->GetComponent<GuildCreationWindow>();
+        std::vector<std::string> heard;
+        rig.tokens.push_back(rig.bus.Subscribe<tasks::GuildCreatedMessage>(
+            [&](const tasks::GuildCreatedMessage&) { heard.push_back("created"); }));
+        rig.tokens.push_back(rig.bus.Subscribe<GuildWaitingForServerMessage>(
+            [&](const GuildWaitingForServerMessage&) { heard.push_back("waiting"); }));
+        rig.tokens.push_back(rig.bus.Subscribe<GuildCreationFailedMessage>(
+            [&](const GuildCreationFailedMessage& m) { heard.push_back("failed " + m.Reason()); }));
+        const std::int64_t premium = rig.wallet.Balance().BalancePremium();
+        window->_guildName->SetText("Wanderers");
+        window->CreateGuild();
+        EXPECT_TRUE(rig.Batch().is_null()) << "nothing before the confirmation";
+        rig.Last<kernel::StandardNotificationData>("StandardNotification")
+            ->Config.NotificationButtons.at(0)
+            .OnClick(rig.popupView);
+        const json batch = rig.Batch();
+        ASSERT_EQ(batch.size(), 1u) << batch.dump();
+        EXPECT_EQ(batch[0]["command_name"], "createGuild");
+        EXPECT_EQ(batch[0]["price_payed"], 50);
+        EXPECT_EQ(batch[0]["guild_name"], "Wanderers");
+        EXPECT_EQ(batch[0]["language_code"], "EN");
+        EXPECT_EQ(batch[0]["currency"], "premium");
+        EXPECT_EQ(rig.wallet.Balance().BalancePremium(), premium - 50);
+        const json data = accepted ? json{{"success", true},
+                                          {"guild_id", "5f1a2b3c4d5e6f7a8b9c1a09"},
+                                          {"member_id", "5f1a2b3c4d5e6f7a8b9c1b09"},
+                                          {"guild_name", "Wanderers"},
+                                          {"language_code", "EN"}}
+                                   : json{{"reason", "name_taken"}};
+        const std::size_t popups = rig.requests.size();
+        rig.batchService.ReplyJson(
+            {{"batch", {{{"action", "createGuild"}, {"success", accepted}, {"data", data}}}},
+             {"batch_id", rig.batchService.sent.back().batchId},
+             {"exception", nullptr}});
+        rig.loop.Step(0.02f);
+        if (accepted) {
+            EXPECT_EQ(heard, (std::vector<std::string>{"created", "waiting"}));
+            EXPECT_NE(std::find(rig.windows.begin(), rig.windows.end(), "GuildOverviewWindow"),
+                      rig.windows.end())
+                << "the window gives way to the overview";
+            EXPECT_EQ(rig.guilds->Guild()->Name(), "Wanderers");
+            EXPECT_EQ(rig.wallet.Balance().BalancePremium(), premium - 50);
+        } else {
+            EXPECT_EQ(heard, (std::vector<std::string>{"failed name_taken"}));
+            EXPECT_EQ(rig.wallet.Balance().BalancePremium(), premium) << "refunded in premium";
+            EXPECT_EQ(rig.requests.size(), popups + 1) << "one failure popup";
+            EXPECT_FALSE(window->Waiting());
+        }
+    }
 }
 
 } // namespace

@@ -111,33 +111,36 @@ DonationPickerLimits DonationPickersAfterChange(const DonationPicker& picker, se
     return limits;
 }
 
-DonationReplyPopup DonationStartedReply(const std::string& result) {
+namespace {
+
+// The answer of a start or a redemption: "guild_popup_donation_<done>_…" on success, else
+// "guild_popup_donation_<verb>_failed_<result>_text"; a player no longer in the guild closes the
+// window as well.
+DonationReplyPopup ResultReply(const std::string& result, const std::string& done, const std::string& verb,
+                               const char* successImage, DonationReplyPopup::Closing noMemberClosing) {
+    const std::string prefix = "guild_popup_donation_";
     if (result == "success") {
-        return Reply("guild_popup_donation_started_title", "guild_popup_donation_started_text", "icon_check");
+        return Reply(prefix + done + "_title", prefix + done + "_text", successImage);
     }
-    DonationReplyPopup popup =
-        Reply("guild_popup_donation_start_failed_title",
-              "guild_popup_donation_start_failed_" + result + "_text", "attention_yellow");
+    DonationReplyPopup popup = Reply(prefix + verb + "_failed_title",
+                                     prefix + verb + "_failed_" + result + "_text", "attention_yellow");
     if (result == NoMember) {
-        popup.Close = DonationReplyPopup::Closing::WindowThenPopup;
+        popup.Close = noMemberClosing;
         popup.Refresh = false;
     }
     return popup;
 }
 
+} // namespace
+
+DonationReplyPopup DonationStartedReply(const std::string& result) {
+    return ResultReply(result, "started", "start", "icon_check",
+                       DonationReplyPopup::Closing::WindowThenPopup);
+}
+
 DonationReplyPopup DonationRedeemedReply(const std::string& result) {
-    if (result == "success") {
-        return Reply("guild_popup_donation_redeemed_title", "guild_popup_donation_redeemed_text",
-                     "icon_donations_big");
-    }
-    DonationReplyPopup popup =
-        Reply("guild_popup_donation_redeem_failed_title",
-              "guild_popup_donation_redeem_failed_" + result + "_text", "attention_yellow");
-    if (result == NoMember) {
-        popup.Close = DonationReplyPopup::Closing::PopupThenWindow;
-        popup.Refresh = false;
-    }
-    return popup;
+    return ResultReply(result, "redeemed", "redeem", "icon_donations_big",
+                       DonationReplyPopup::Closing::PopupThenWindow);
 }
 
 DonationReplyPopup DonationDonatedReply(const DonationDonatedMessage& message) {

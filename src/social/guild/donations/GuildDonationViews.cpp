@@ -37,7 +37,6 @@
 #include "ui/widgets/ProgressBar.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -238,10 +237,12 @@ void GuildDonationRankingWindow::ShowEventPanel(bool active) {
 }
 
 void GuildDonationRankingWindow::OnTimerTick() {
-    const auto now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    const std::int64_t left = _currentEvent != nullptr ? _currentEvent->RemoveDate.ToLong() - now : 0;
+    GuildBaseWindow::OnTimerTick();
+    const auto* clock =
+        _serviceLocator != nullptr ? _serviceLocator->GetService<kernel::DateUtils>() : nullptr;
+    const std::int64_t left = _currentEvent != nullptr && clock != nullptr
+                                  ? _currentEvent->RemoveDate.GetRemainingSeconds(*clock)
+                                  : 0;
     if (left > 0) {
         const auto automatic = kernel::DateUtils::TimeUnitVisibility::Auto;
         SetText(_eventTimer, kernel::DateUtils::TimeSpanString(static_cast<double>(left), automatic,
@@ -265,9 +266,21 @@ void GuildDonationRankingWindow::OnDonationsChanged() {
     _shown.clear();
     IGuildManager* guilds = Guilds();
     if (guilds != nullptr) {
-        if (const auto& held = guilds->GetDonationManager().GetActiveDonations()) {
-            std::copy_if(held->begin(), held->end(), std::back_inserter(_shown),
-                         [](const VOGuildDonation& d) { return !d.Redeemed; });
+        const IGuildDonationManager& donations = guilds->GetDonationManager();
+        if (const auto& held = donations.GetActiveDonations()) {
+            for (const VOGuildDonation& donation : *held) {
+                if (donation.Redeemed) {
+                    continue;
+                }
+                // Without its template a project has no title, price or picture to show.
+                if (donations.GetDonationTemplate(donation.TemplateId) == nullptr) {
+                    platform::EngineLog::Warning("[Guild] project " + donation.Id.ToString() +
+                                                 " of the unknown template " + donation.TemplateId +
+                                                 " left out");
+                    continue;
+                }
+                _shown.push_back(donation);
+            }
         }
     }
     if (_provider && _listConfig != nullptr) {

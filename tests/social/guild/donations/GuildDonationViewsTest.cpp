@@ -2,6 +2,7 @@
 #include "content/localisation/RichText.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "server/wallet/Balance.h"
 #include "social/guild/GuildMessages.h"
 #include "social/guild/donations/GuildDonationViewRules.h"
 #include "ui/lists/Pagers.h"
@@ -63,6 +64,7 @@ TEST(GuildDonationViewRulesTest, RepliesPickTheirTextsAndWhoCloses) {
     const auto sender = std::make_shared<int>(0);
     const Case cases[] = {
         {DonationStartedReply("success"), "guild_popup_donation_started_text", Closing::PopupOnly, true},
+        {DonationRedeemedReply("success"), "guild_popup_donation_redeemed_text", Closing::PopupOnly, true},
         {DonationStartedReply("already_used"), "guild_popup_donation_start_failed_already_used_text",
          Closing::PopupOnly, true},
         {DonationStartedReply("no_member"), "guild_popup_donation_start_failed_no_member_text",
@@ -137,6 +139,20 @@ TEST(GuildDonateNotificationTest, CoinsAloneNeedNoExchange) {
     ASSERT_EQ(batch.size(), 1u) << batch.dump();
     EXPECT_EQ(batch[0]["command_name"], "donate");
     EXPECT_EQ(batch[0]["price_payed"], 100);
+}
+
+TEST(GuildDonateNotificationTest, PremiumSpentMeanwhileDonatesNothing) {
+    GuildPaidViewRig rig;
+    GuildDonateNotification& popup = OpenDonate(rig, Project(kProject, "donation_fountain_1", 400));
+    popup._defaultPicker->CurrentAmount(100);
+    popup._premiumPicker->CurrentAmount(20);
+    popup.DonateClicked();
+    const auto confirm = rig.Last<ui::NotificationData>("StandardNotification");
+    ASSERT_NE(confirm, nullptr);
+    rig.wallet.OnUserDataReceived(server::Balance(5000, 5, 0, 0, 0, 0));
+    confirm->Config.NotificationButtons.at(0).OnClick(rig.popupView);
+    EXPECT_TRUE(rig.Batch().is_null()) << "no exchange and no short donation";
+    EXPECT_EQ(rig.wallet.Balance().BalanceDefault(), 5000);
 }
 
 TEST(GuildDonateNotificationTest, APremiumProjectOffersOnlyPremium) {
@@ -235,10 +251,12 @@ TEST(GuildDonationRankingWindowTest, RunningProjectsDonateFullOnesCollectForLead
         EXPECT_TRUE(window->_inactiveEventPanel->ActiveSelf()) << "no guild event";
         rig.remote.Reply("refreshDonations", json::array({Project("p1", "donation_fountain_1", 400),
                                                           Project("p2", "donation_bench_1", 300),
-                                                          Project("p3", "donation_stickers_1", 30, true)}));
+                                                          Project("p3", "donation_stickers_1", 30, true),
+                                                          Project("p4", "donation_gone_1", 0)}));
         rig.loop.Step(0.02f);
         EXPECT_FALSE(window->_waitingIndicator->ActiveSelf());
-        ASSERT_EQ(window->Shown().size(), 2u) << "the redeemed one is left out";
+        ASSERT_EQ(window->Shown().size(), 2u)
+            << "the redeemed one and the one without a template are left out";
         std::map<std::string, GuildDonationActionSlotViewModel*> slots;
         for (auto* slot : window->Owner().GetComponentsInChildren<GuildDonationActionSlotViewModel>()) {
             if (slot->Donation()) {

@@ -48,6 +48,9 @@ TEST(ChangeGuildNameNotificationTest, OkWaitsForANewNameAndShortNamesAreRefusedH
     rig.popup.OnOkClick();
     EXPECT_FALSE(rig.popup.ErrorShown()) << "pressing OK on the current name does nothing";
 
+    rig.Type("\u00c4\u00df");
+    rig.popup.OnOkClick();
+    EXPECT_TRUE(rig.popup.ErrorShown()) << "two letters, four bytes";
     rig.Type("Ra");
     rig.popup.OnOkClick();
     EXPECT_TRUE(rig.popup.ErrorShown());

@@ -119,6 +119,8 @@
 #include "social/guild/building/GuildNavBar.h"
 #include "social/guild/chat/GuildNotificationWindow.h"
 #include "social/guild/contests/GuildContestViews.h"
+#include "social/guild/creation/GuildCreationWindow.h"
+#include "social/guild/donations/GuildDonationViews.h"
 #include "social/guild/history/GuildHistoryWindows.h"
 #include "social/guild/invites/GuildApplicantInvitesWindow.h"
 #include "social/guild/invites/GuildHudWidgets.h"
@@ -434,6 +436,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     social::RegisterGuildHistoryViews(p.scene->Components());
     social::RegisterGuildChatViews(p.scene->Components());
     social::RegisterGuildContestViews(p.scene->Components());
+    social::RegisterGuildDonationViews(p.scene->Components());
+    social::RegisterGuildCreationViews(p.scene->Components());
     social::RegisterGuildSearchViews(p.scene->Components());
     social::RegisterGuildInviteViews(p.scene->Components());
     social::RegisterGuildApplicantViews(p.scene->Components());

@@ -133,6 +133,7 @@ TEST_F(GuildHandlersTest, FoundingAndRenamingArePaidOnceAndRefusedWithAReason) {
     const Case refusals[] = {
         {LeadId, "Second Guild", "EN", 50, "in_guild"},
         {OutsiderId, "ab", "EN", 50, "name_too_short"},
+        {OutsiderId, "\u00c4\u00df", "EN", 50, "name_too_short"},
         {OutsiderId, "Raptor Rangers", "EN", 50, "name_taken"},
         {OutsiderId, "Wanderers", "english", 50, "invalid_language"},
         {OutsiderId, "Wanderers", "EN", 49, "price_mismatch"},

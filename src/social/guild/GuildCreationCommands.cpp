@@ -139,7 +139,10 @@ GuildRenameOutcome RenameGuild(IGuildManager& manager, server::IPaymentManager& 
     if (name.empty() || guild == nullptr || name == guild->Name()) {
         return GuildRenameOutcome::Unchanged;
     }
-    if (name.size() < 3) {
+    // Characters, not bytes: two letters outside ASCII are still too short.
+    const auto characters = std::count_if(
+        name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    if (characters < 3) {
         return GuildRenameOutcome::TooShort;
     }
     auto request = std::make_shared<ChangeGuildNameRequest>(manager, name, payments, std::move(onResult));

@@ -29,6 +29,7 @@ public:
     std::int32_t Price = 0;
     server::Currency Currency = server::Currency::Default;
     std::optional<nlohmann::json> Action;
+    bool operator==(const VOGuildDonationTemplate&) const = default;
 };
 
 // A project the guild has started.
@@ -46,6 +47,7 @@ public:
     std::int32_t Donated = 0;
     std::optional<kernel::EpochTime> Created;
     std::optional<kernel::EpochTime> Redeemed;
+    bool operator==(const VOGuildDonation&) const = default;
 };
 
 // One line of a donation ranking: a member's total in one currency.

@@ -33,12 +33,6 @@ json& ChatOf(ServerState& state, const std::string& guildId) {
     return chat;
 }
 
-// Characters, not bytes: continuation bytes of UTF-8 are not counted.
-std::size_t CharacterCount(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 bool IsUnlockedSticker(ServerState& state, const json& guild, const std::string& sticker) {
     const auto templates = state.documents.find("guild_templates");
     if (templates == state.documents.end() || !templates->contains("sticker_templates")) {
@@ -94,7 +88,8 @@ json SendUserNotification(const json& params, Session& session, ServerState& sta
         return false;
     }
     const bool blank = message.find_first_not_of(" \t\r\n") == std::string::npos;
-    if ((type != UserMessage && type != UserSticker) || blank || CharacterCount(message) > MaxMessageLength ||
+    if ((type != UserMessage && type != UserSticker) || blank ||
+        GuildTextLength(message) > MaxMessageLength ||
         (type == UserSticker && !IsUnlockedSticker(state, *caller->guild, message))) {
         return false;
     }

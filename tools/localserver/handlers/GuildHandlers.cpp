@@ -229,7 +229,8 @@ std::optional<std::string> UserBySupportId(const std::string& supportId, ServerS
 }
 
 bool IsGuildName(const std::string& name) {
-    return name.size() >= 3 && name.size() <= 30;
+    const std::size_t length = GuildTextLength(name);
+    return length >= 3 && length <= 30;
 }
 
 bool NameTaken(ServerState& state, const std::string& name, const std::string& exceptId) {
@@ -1147,6 +1148,11 @@ std::int64_t GuildConstant(const ServerState& state, const char* key, std::int64
 
 std::string NewGuildRecordId() {
     return NewId();
+}
+
+std::size_t GuildTextLength(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 void AppendGuildLog(ServerState& state, const char* log, const std::string& guildId, json record) {

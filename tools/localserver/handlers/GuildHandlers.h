@@ -36,6 +36,8 @@ void TouchGuildNews(nlohmann::json& guild, const char* stamp, std::int64_t at);
 // A game constant of the fixture, the fallback when it is missing.
 std::int64_t GuildConstant(const ServerState& state, const char* key, std::int64_t fallback);
 std::string NewGuildRecordId();
+// Characters, not bytes: continuation bytes of UTF-8 are not counted.
+std::size_t GuildTextLength(const std::string& text);
 // Appends a record to the guild's history ("guild_history") or donation history
 // ("guild_donation_history"), stamped now.
 void AppendGuildLog(ServerState& state, const char* log, const std::string& guildId, nlohmann::json record);

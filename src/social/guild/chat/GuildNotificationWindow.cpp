@@ -9,6 +9,7 @@
 #include "kernel/values/DateUtils.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/RectTransform.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
 #include "platform/ui/Controls.h"
@@ -163,6 +164,45 @@ void GuildNotificationWindow::OnAwake() {
     PublishOperation("DeleteNotification", [this](const ui::BinderParameters&) { DeleteNotification(); });
     PublishOperation("ResetSelectedNotification",
                      [this](const ui::BinderParameters&) { ResetSelectedNotification(); });
+    if (_messageInput != nullptr) {
+        _messageInput->OnValueChanged().AddListener([this](const std::string& text) {
+            OnMessageTextChanged(text);
+            OnTextChanged();
+        });
+    }
+    if (_messageScrollbar != nullptr) {
+        _messageScrollbar->Owner().SetActive(false);
+    }
+}
+
+void GuildNotificationWindow::OnMessageTextChanged(const std::string&) {
+    platform::TextLabel* text = _messageInput != nullptr ? _messageInput->TextComponent() : nullptr;
+    auto* field =
+        _messageInput != nullptr ? _messageInput->Owner().GetComponent<platform::RectTransform>() : nullptr;
+    if (text == nullptr || field == nullptr) {
+        return;
+    }
+    // Its last lines: a text taller than the field is laid out from the bottom up.
+    text->ForceMeshUpdate();
+    text->SetAlignment(text->PreferredHeight() > field->GetRect().height ? platform::TextAnchor::LowerLeft
+                                                                         : platform::TextAnchor::MiddleLeft);
+}
+
+void GuildNotificationWindow::OnTextChanged() {
+    if (_messageScrollbar != nullptr) {
+        StartRoutine(ShowScrollbarWhenFull());
+    }
+}
+
+platform::Routine GuildNotificationWindow::ShowScrollbarWhenFull() {
+    co_await platform::EndOfFrame();
+    platform::TextLabel* text = _messageInput != nullptr ? _messageInput->TextComponent() : nullptr;
+    auto* field =
+        _messageInput != nullptr ? _messageInput->Owner().GetComponent<platform::RectTransform>() : nullptr;
+    if (text == nullptr || field == nullptr || _messageScrollbar == nullptr) {
+        co_return;
+    }
+    _messageScrollbar->Owner().SetActive(text->PreferredHeight() >= field->GetRect().height);
 }
 
 void GuildNotificationWindow::RegisterServices() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/loop/Routine.h"
 #include "social/guild/GuildBaseWindow.h"
 #include "social/guild/GuildRecords.h"
 #include "social/guild/chat/GuildNotificationRecords.h"
@@ -18,6 +19,7 @@ class ComponentRegistry;
 class Image;
 class InputField;
 class ScrollRect;
+class Scrollbar;
 class SceneObject;
 class TextLabel;
 } // namespace mirelon::platform
@@ -128,6 +130,10 @@ public:
     void DeleteNotification();
     void ResetSelectedNotification();
     void OnNotificationSelected(const VOGuildNotification* entry);
+    // Typing: the field shows the end of what was typed, and its scroll bar once the text no
+    // longer fits (checked at the end of the frame, when the text has been laid out).
+    void OnMessageTextChanged(const std::string& text);
+    void OnTextChanged();
 
     const std::vector<VOGuildNotification>& Sorted() const { return _sortedNotifications; }
     const VOGuildNotification* Selected() const {
@@ -142,6 +148,7 @@ public:
     platform::ScrollRect* _scrollRect = nullptr;
     platform::SceneObject* _stickerPanel = nullptr;
     ui::ListConfig* _stickerListConfig = nullptr;
+    platform::Scrollbar* _messageScrollbar = nullptr;
 
     template <class V> void Visit(V& v) {
         BaseWindow::Visit(v);
@@ -153,6 +160,7 @@ public:
         v("_scrollRect", _scrollRect);
         v("_stickerPanel", _stickerPanel);
         v("_stickerListConfig", _stickerListConfig);
+        v("_messageScrollbar", _messageScrollbar);
     }
 
 protected:
@@ -164,6 +172,7 @@ protected:
 private:
     void OnNotificationsFetched(const GuildNotificationsFetchedMessage& message);
     void Bind();
+    platform::Routine ShowScrollbarWhenFull();
     void ShowWaiting(bool waiting);
     GuildMemberRole OwnRole() const;
     std::string OwnUserId() const;

@@ -21,6 +21,7 @@
 #include "social/guild/GuildMessages.h"
 #include "social/guild/GuildPopups.h"
 #include "social/guild/IGuildManager.h"
+#include "social/guild/overview/ChangeGuildNameNotification.h"
 #include "social/guild/overview/GuildInfoNotification.h"
 #include "social/guild/overview/GuildOverviewRules.h"
 #include "ui/widgets/ProgressBar.h"
@@ -285,13 +286,11 @@ void GuildOverviewWindow::OnChangeGuildNameClicked() {
     if (_bus == nullptr) {
         return;
     }
-    auto data = std::make_shared<kernel::StandardNotificationData>(
-        kernel::NotificationConfig("ChangeGuildNameNotification", {}),
-        content::Loca::Get("notification_change_guild_name_title"),
-        content::Loca::Get("notification_change_guild_name_description"), true, "",
-        kernel::PopupPriority::PRIORITY_STANDARD, false);
-    _bus->Publish(kernel::ShowPopupMessage(_sender, "ChangeGuildNameNotification", std::move(data),
-                                           kernel::ShowPopupOptions{0.0f, true, false}));
+    auto data = std::make_shared<ChangeGuildNameeNotificationData>(
+        platform::RefTo(*this), content::Loca::Get("notification_change_guild_name_title"),
+        content::Loca::Get("notification_change_guild_name_description"));
+    _bus->Publish(kernel::ShowPopupMessage(_sender, ChangeGuildNameeNotificationData::PopupType,
+                                           std::move(data), kernel::ShowPopupOptions{0.0f, true, false}));
 }
 
 void GuildOverviewWindow::UpdateGuildName(const std::string& name) {
@@ -315,6 +314,7 @@ void RegisterGuildOverviewViews(platform::ComponentRegistry& registry) {
     platform::RegisterComponent<GuildOverviewWindow>(registry, "GuildOverviewWindow");
     platform::RegisterComponent<GuildLevelBarViewModel>(registry, "GuildLevelBarViewModel");
     RegisterGuildInfoViews(registry);
+    RegisterChangeGuildNameViews(registry);
 }
 
 } // namespace mirelon::social

@@ -1,10 +1,10 @@
 #include "social/guild/contests/GuildContestCommands.h"
 
 #include "content/localisation/Loca.h"
+#include "features/products/BuyItemCommand.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/values/json/MongoIdJson.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "platform/core/Log.h"
@@ -48,6 +48,14 @@ DonateToContestCommand::DonateToContestCommand(GuildContestManager& contests,
     _batchType = BatchType::Instant;
 }
 
+features::IPurchaseStack* DonateToContestCommand::ShopStack() const {
+    const auto* animal = dynamic_cast<const AnimalContest*>(_contest.get());
+    features::IPurchaseWarehouse* purchases = _contests.Purchases();
+    return animal != nullptr && purchases != nullptr
+               ? purchases->GetWarehouseProductByTemplateId(kernel::MongoId(animal->ProductId()))
+               : nullptr;
+}
+
 std::int32_t DonateToContestCommand::DonatedCount() const {
     std::int32_t count = 0;
     for (const auto& [id, amount] : _products) {
@@ -68,8 +76,11 @@ server::CommandResult DonateToContestCommand::ValidatePaidCommand() const {
 
 void DonateToContestCommand::ExecutePaidCommand() {
     if (server::IProductManager* warehouse = _contests.Products()) {
-        _contest->Donate(_products, *warehouse);
+        features::IPurchaseStack* bought = ShopStack();
+        const std::int32_t before = bought != nullptr ? bought->BuyCount() : 0;
+        _contest->Donate(_products, *warehouse, _contests.Purchases());
         _warehouseTaken = true;
+        _buyCountLowered = bought != nullptr ? before - bought->BuyCount() : 0;
     } else if (!_products.empty()) {
         platform::EngineLog::Warning("[Guild] no warehouse to take the donated animals from");
     }
@@ -114,8 +125,12 @@ void DonateToContestCommand::ActionFailed(const server::ExecutionBatchResult& re
         balance->UpdateBalance(change);
     }
     const auto* animal = dynamic_cast<const AnimalContest*>(_contest.get());
-    auto* locator = kernel::ServiceLocator::Instance();
-    auto* returns = locator != nullptr ? locator->GetService<park::IWarehouseReturns>() : nullptr;
+    if (features::IPurchaseStack* bought = ShopStack(); bought != nullptr && _buyCountLowered > 0) {
+        bought->BuyCount(bought->BuyCount() + _buyCountLowered);
+        _contests.Purchases()->UpdateWarehouseProduct(*bought);
+        _buyCountLowered = 0;
+    }
+    park::IWarehouseReturns* returns = _contests.Returns();
     if (!_warehouseTaken || _products.empty()) {
         return;
     }

@@ -15,6 +15,9 @@
 namespace mirelon::server {
 class IActionFactory;
 }
+namespace mirelon::features {
+class IPurchaseStack;
+}
 
 namespace mirelon::social {
 
@@ -22,8 +25,8 @@ class GuildContestManager;
 
 // Animals given to a contest ("donateToContest", paid, sent at once): warehouse stacks (stack id to
 // amount) and `amount` bought at `basePrice` each, only the bought ones charged. The server answers
-// with the cards the donation was worth and the member's XP; a refusal gives the price back and
-// puts the stacks' animals back into the warehouse.
+// with the cards the donation was worth and the member's XP; a refusal gives the price back, puts
+// the stacks' animals back into the warehouse and restores the contest animal's buy count.
 class DonateToContestCommand : public server::BasePaymentRequest<DonateToContestCommand> {
 public:
     DonateToContestCommand(GuildContestManager& contests, std::shared_ptr<IGuildContest> contest,
@@ -43,6 +46,7 @@ public:
     std::int32_t DonatedCount() const;
 
 protected:
+    features::IPurchaseStack* ShopStack() const;
     server::CommandResult ValidatePaidCommand() const override;
     void ExecutePaidCommand() override;
 
@@ -55,6 +59,8 @@ private:
     std::map<std::string, std::int32_t> _donatedProducts;
     std::uint32_t _boughtAmount;
     bool _warehouseTaken = false;
+    // How far the donation lowered the contest animal's buy count, given back on a refusal.
+    std::int32_t _buyCountLowered = 0;
 };
 
 // Redeems one won contest reward ("redeemContestReward"): runs its action here, shows the reward

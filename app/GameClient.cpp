@@ -116,6 +116,8 @@
 #include "social/guild/GuildServices.h"
 #include "social/guild/building/GuildNavBar.h"
 #include "social/guild/chat/GuildNotificationWindow.h"
+#include "social/guild/contests/GuildContestHistoryViews.h"
+#include "social/guild/contests/GuildContestRankingViews.h"
 #include "social/guild/contests/GuildContestViews.h"
 #include "social/guild/history/GuildHistoryWindows.h"
 #include "social/guild/invites/GuildApplicantInvitesWindow.h"
@@ -425,6 +427,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     social::RegisterGuildHistoryViews(p.scene->Components());
     social::RegisterGuildChatViews(p.scene->Components());
     social::RegisterGuildContestViews(p.scene->Components());
+    social::RegisterGuildContestRankingViews(p.scene->Components());
+    social::RegisterGuildContestHistoryViews(p.scene->Components());
     social::RegisterGuildSearchViews(p.scene->Components());
     social::RegisterGuildInviteViews(p.scene->Components());
     social::RegisterGuildApplicantViews(p.scene->Components());

@@ -47,6 +47,9 @@ public:
     // Setting refreshes the row; none empties it.
     void Contest(std::shared_ptr<IGuildContest> contest);
     void Donate();
+    void ShowGlobalRanking();
+    void ShowGuildRanking();
+    void ShowRewards();
     void Tick();
 
     platform::SceneObject* _animalPart = nullptr;
@@ -116,6 +119,10 @@ struct GuildContestDonationEntry {
     std::optional<std::string> StackId;
     const features::VOProduct* Product = nullptr;
     std::int32_t Count = 0;
+    // The stack's animal: its level and whether it is a baby.
+    bool HasAnimalInfo = false;
+    std::int32_t Level = 0;
+    bool Baby = false;
     bool operator==(const GuildContestDonationEntry&) const = default;
 };
 
@@ -133,8 +140,12 @@ public:
     platform::TextLabel* _levelText = nullptr;
     platform::TextLabel* _priceText = nullptr;
     platform::TextLabel* _emptyText = nullptr;
+    platform::SceneObject* _babyMarker = nullptr;
+    platform::SceneObject* _animalView = nullptr;
 
     template <class V> void Visit(V& v) {
+        v("_babyMarker", _babyMarker);
+        v("_animalView", _animalView);
         v("_shopPart", _shopPart);
         v("_animalPart", _animalPart);
         v("_pager", _pager);
@@ -282,6 +293,7 @@ class GuildContestParticipationInfoNotification : public ui::BaseNotification {
 public:
     void Participate();
     void OnOkButtonClicked();
+    void ShowGlobalRanking();
 
     platform::TextLabel* _infoText = nullptr;
     platform::SceneObject* _participateButton = nullptr;

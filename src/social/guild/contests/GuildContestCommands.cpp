@@ -81,6 +81,10 @@ void DonateToContestCommand::ExecutePaidCommand() {
         _contest->Donate(_products, *warehouse, _contests.Purchases());
         _warehouseTaken = true;
         _buyCountLowered = bought != nullptr ? before - bought->BuyCount() : 0;
+        if (bought != nullptr) {
+            platform::EngineLog::Info("[Guild] contest donation: the contest animal's buy count " +
+                                      std::to_string(before) + " -> " + std::to_string(bought->BuyCount()));
+        }
     } else if (!_products.empty()) {
         platform::EngineLog::Warning("[Guild] no warehouse to take the donated animals from");
     }

@@ -13,6 +13,7 @@
 #include "social/guild/IGuildManager.h"
 #include "social/guild/contests/GuildContestMessages.h"
 #include "social/guild/contests/GuildContestRankingViews.h"
+#include "social/guild/contests/GuildContestViewParts.h"
 #include "social/guild/contests/IGuildContestManager.h"
 #include "ui/swipe/SwipeListConfig.h"
 
@@ -43,7 +44,7 @@ void GuildContestHistoryViewModel::Contest(std::shared_ptr<IGuildContest> contes
         return;
     }
     SetText(_title, content::Loca::Get("window_guild_contest_title", "product",
-                                       content::Loca::Get(animal->ProductId() + "_name")));
+                                       contestviews::AnimalName(animal->ProductId())));
     SetText(_participants, std::to_string(animal->Participants()));
     const auto& end = animal->EndData();
     SetText(_endDate,

@@ -23,6 +23,7 @@
 #include "social/guild/IGuildManager.h"
 #include "social/guild/contests/GuildContestManager.h"
 #include "social/guild/contests/GuildContestMessages.h"
+#include "social/guild/contests/GuildContestViewParts.h"
 #include "ui/lists/ListConfig.h"
 #include "ui/lists/Pagers.h"
 #include "ui/popups/ActionViewModel.h"
@@ -33,13 +34,11 @@
 namespace mirelon::social {
 namespace {
 
+using contestviews::AnimalName;
+using contestviews::ContestsOf;
+using contestviews::ShowPopup;
 using guildviews::SetActive;
 using guildviews::SetText;
-
-GuildContestManager* ContestsOf(kernel::IServiceLocator* locator) {
-    auto* guilds = locator != nullptr ? locator->GetService<IGuildManager>() : nullptr;
-    return guilds != nullptr ? dynamic_cast<GuildContestManager*>(&guilds->GetContestManager()) : nullptr;
-}
 
 IGuildManager* GuildsOf(kernel::IServiceLocator* locator) {
     return locator != nullptr ? locator->GetService<IGuildManager>() : nullptr;
@@ -56,10 +55,6 @@ std::string Number(std::int64_t value) {
         value, [] { return content::Loca::Get("string_format_separator_thousand"); });
 }
 
-std::string AnimalName(const std::string& productId) {
-    return content::Loca::Get(productId + "_name");
-}
-
 // "date" is the calendar day of the instant in UTC, "time" the instant on the device's clock.
 content::TokenDictionary DateAndTime(const kernel::EpochTime& instant, const kernel::DateUtils* clock) {
     const kernel::UtcTime utc = kernel::DateUtils::FromUnixTime(instant.ToLong());
@@ -74,14 +69,6 @@ content::TokenDictionary DateAndTime(const kernel::EpochTime& instant, const ker
 
 const kernel::DateUtils* ClockOf(kernel::IServiceLocator* locator) {
     return locator != nullptr ? locator->GetService<kernel::DateUtils>() : nullptr;
-}
-
-void ShowPopup(kernel::IMessageBus* bus, const std::string& type,
-               std::shared_ptr<kernel::INotificationData> data) {
-    if (bus != nullptr) {
-        bus->Publish(kernel::ShowPopupMessage(std::make_shared<int>(0), type, std::move(data),
-                                              kernel::ShowPopupOptions{0.0f, true, false}));
-    }
 }
 
 kernel::NotificationConfig ConfigOf(const char* type) {

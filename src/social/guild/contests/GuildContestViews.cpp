@@ -27,6 +27,7 @@
 #include "social/guild/contests/GuildContestPopupData.h"
 #include "social/guild/contests/GuildContestRankingViews.h"
 #include "social/guild/contests/GuildContestRules.h"
+#include "social/guild/contests/GuildContestViewParts.h"
 #include "ui/lists/Pagers.h"
 #include "ui/popups/ActionViewModel.h"
 #include "ui/swipe/SwipeListConfig.h"
@@ -37,16 +38,11 @@
 namespace mirelon::social {
 namespace {
 
+using contestviews::AnimalName;
+using contestviews::ContestsOf;
+using contestviews::ShowPopup;
+
 constexpr const char* PlaceholderStackId = "dummy_user_product";
-
-GuildContestManager* ContestsOf(kernel::IServiceLocator* locator) {
-    auto* guilds = locator != nullptr ? locator->GetService<IGuildManager>() : nullptr;
-    return guilds != nullptr ? dynamic_cast<GuildContestManager*>(&guilds->GetContestManager()) : nullptr;
-}
-
-std::string AnimalName(const std::string& productId) {
-    return content::Loca::Get(productId + "_name");
-}
 
 void SetText(platform::TextLabel* label, std::string text) {
     if (label != nullptr) {
@@ -57,14 +53,6 @@ void SetText(platform::TextLabel* label, std::string text) {
 void SetActive(platform::SceneObject* object, bool active) {
     if (object != nullptr) {
         object->SetActive(active);
-    }
-}
-
-void ShowPopup(kernel::IMessageBus* bus, const std::string& type,
-               std::shared_ptr<kernel::INotificationData> data) {
-    if (bus != nullptr) {
-        bus->Publish(kernel::ShowPopupMessage(std::make_shared<int>(0), type, std::move(data),
-                                              kernel::ShowPopupOptions{0.0f, true, false}));
     }
 }
 

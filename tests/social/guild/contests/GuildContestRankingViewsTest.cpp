@@ -178,6 +178,16 @@ TEST_F(ContestPopupTest, TheRewardTiersHighlightTheGuildsRank) {
                                                                       "contest_tiers"));
         EXPECT_EQ(remote.Params("getRankingPageForUsersGuild").back(), (json::array({A, 1})));
         EXPECT_TRUE(popup->_waitingIndicator->ActiveSelf());
+        // Another contest's ranking says nothing about this one's tiers.
+        Contests().GetGlobalRankingForContest("5f1a2b3c4d5e6f7a8b9c3a09", 1, 1);
+        remote.Reply(
+            "getGlobalRankingForContest",
+            {{"contest_id", "5f1a2b3c4d5e6f7a8b9c3a09"},
+             {"valid_until", now + 60},
+             {"rankings", {{{"guild_id", kGuildId}, {"guild_name", "Rangers"}, {"score", 9}, {"rank", 1}}}}});
+        loop.Step(0.02f);
+        EXPECT_TRUE(popup->_waitingIndicator->ActiveSelf());
+        EXPECT_TRUE(popup->Tiers().empty());
         remote.Reply("getRankingPageForUsersGuild", c.own > 0 ? RankingPage(c.own, c.own, c.own, now + 60)
                                                               : RankingPage(7, 7, -1, now + 60));
         loop.Step(0.02f);

@@ -422,7 +422,9 @@ void GuildContestParticipationViewModel::Bind(std::shared_ptr<IGuildContest> con
     const ParticipationRowLook look = ParticipationRowLookOf(*_contest, _active.get(), _permission);
     SetActive(_participateButton, look.showParticipate);
     SetActive(_participatingMarker, look.participating);
-    SetActive(_greyOverlay, look.grey);
+    for (platform::Image* image : Owner().GetComponentsInChildren<platform::Image>(true)) {
+        image->SetMaterial(look.grey ? _greyMaterial : std::string());
+    }
     if (_background != nullptr) {
         _background->SetSprite(look.background);
     }

@@ -222,7 +222,8 @@ public:
     platform::TextLabel* _participants = nullptr;
     platform::SceneObject* _participateButton = nullptr;
     platform::SceneObject* _participatingMarker = nullptr;
-    platform::SceneObject* _greyOverlay = nullptr;
+    // Given to every image of the row while the guild runs another contest.
+    std::string _greyMaterial = "grayable";
     platform::Image* _background = nullptr;
 
     template <class V> void Visit(V& v) {
@@ -231,7 +232,7 @@ public:
         v("_participants", _participants);
         v("_participateButton", _participateButton);
         v("_participatingMarker", _participatingMarker);
-        v("_greyOverlay", _greyOverlay);
+        v("_greyMaterial", _greyMaterial);
         v("_background", _background);
     }
 

@@ -8,6 +8,7 @@
 #include "social/guild/contests/GuildContestViewRig.h"
 #include "social/guild/contests/GuildContestViews.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -51,6 +52,18 @@ constexpr const char* B = "5f1a2b3c4d5e6f7a8b9c3a02";
 
 class GuildContestParticipationWindowTest : public ::testing::Test, public ContestWindowRig {
 protected:
+    // Every image of the row in the grey material (and at least one image).
+    static bool Greyed(GuildContestParticipationViewModel& row) {
+        const auto images = row.Owner().GetComponentsInChildren<platform::Image>(true);
+        bool all = !images.empty();
+        for (const platform::Image* image : images) {
+            all = all && image->Material() == "grayable";
+        }
+        EXPECT_TRUE(all || std::none_of(images.begin(), images.end(),
+                                        [](const platform::Image* i) { return !i->Material().empty(); }))
+            << "a row is grey all over or not at all";
+        return all;
+    }
     // The rows' looks once both lists have arrived: participate shown, greyed, participating.
     std::map<std::string, std::vector<bool>> Rows(const char* role, const json& current) {
         Open("Prefabs/UI/Windows/GuildContestParticipationWindow", role);
@@ -63,8 +76,7 @@ protected:
         std::map<std::string, std::vector<bool>> rows;
         for (auto* row : root->GetComponentsInChildren<GuildContestParticipationViewModel>()) {
             if (row->Contest() != nullptr) {
-                rows[row->Contest()->Id().ToString()] = {row->_participateButton->ActiveSelf(),
-                                                         row->_greyOverlay->ActiveSelf(),
+                rows[row->Contest()->Id().ToString()] = {row->_participateButton->ActiveSelf(), Greyed(*row),
                                                          row->_participatingMarker->ActiveSelf()};
             }
         }

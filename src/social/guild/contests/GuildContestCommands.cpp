@@ -89,9 +89,9 @@ void DonateToContestCommand::ExecutePaidCommand() {
         platform::EngineLog::Warning("[Guild] no warehouse to take the donated animals from");
     }
     if (_statistics != nullptr) {
-        _statistics->IncrementStat(
-            std::string(server::StatisticTypes::TYPE_GUILD_CONTEST_CARDS_DONATED),
-            static_cast<float>(static_cast<std::int64_t>(_boughtAmount) + DonatedCount()));
+        _counted = static_cast<float>(static_cast<std::int64_t>(_boughtAmount) + DonatedCount());
+        _statistics->IncrementStat(std::string(server::StatisticTypes::TYPE_GUILD_CONTEST_CARDS_DONATED),
+                                   _counted);
     }
     for (const auto& [id, amount] : _products) {
         _donatedProducts[id] = amount;
@@ -129,6 +129,12 @@ void DonateToContestCommand::ActionFailed(const server::ExecutionBatchResult& re
         balance->UpdateBalance(change);
     }
     const auto* animal = dynamic_cast<const AnimalContest*>(_contest.get());
+    // The donation did not happen, so the task condition it drives does not count it either.
+    if (_statistics != nullptr && _counted > 0) {
+        _statistics->IncrementStat(std::string(server::StatisticTypes::TYPE_GUILD_CONTEST_CARDS_DONATED),
+                                   -_counted);
+        _counted = 0;
+    }
     if (features::IPurchaseStack* bought = ShopStack(); bought != nullptr && _buyCountLowered > 0) {
         bought->BuyCount(bought->BuyCount() + _buyCountLowered);
         _contests.Purchases()->UpdateWarehouseProduct(*bought);

@@ -26,7 +26,8 @@ class GuildContestManager;
 // Animals given to a contest ("donateToContest", paid, sent at once): warehouse stacks (stack id to
 // amount) and `amount` bought at `basePrice` each, only the bought ones charged. The server answers
 // with the cards the donation was worth and the member's XP; a refusal gives the price back, puts
-// the stacks' animals back into the warehouse and restores the contest animal's buy count.
+// the stacks' animals back into the warehouse, restores the contest animal's buy count and takes
+// the donation off the donated-cards statistic.
 class DonateToContestCommand : public server::BasePaymentRequest<DonateToContestCommand> {
 public:
     DonateToContestCommand(GuildContestManager& contests, std::shared_ptr<IGuildContest> contest,
@@ -61,6 +62,8 @@ private:
     bool _warehouseTaken = false;
     // How far the donation lowered the contest animal's buy count, given back on a refusal.
     std::int32_t _buyCountLowered = 0;
+    // What the donation added to "guild_contest_cards_donated", taken back on a refusal.
+    float _counted = 0;
 };
 
 // Redeems one won contest reward ("redeemContestReward"): runs its action here, shows the reward

@@ -354,7 +354,7 @@ TEST_F(ContestDonationTest, SuccessShowsTheCardsAndRefreshesTheMembers) {
     EXPECT_EQ(Sent(), (std::vector<std::string>{"getGuildMemberData"}));
 }
 
-TEST_F(ContestDonationTest, ARefusalGivesBackThePriceTheAnimalsAndTheBuyCount) {
+TEST_F(ContestDonationTest, ARefusalGivesBackThePriceTheAnimalsAndTheBuyCountAndUncountsIt) {
     Start();
     purchases.stack.emplace();
     purchases.stack->buyCount = 2;
@@ -367,6 +367,7 @@ TEST_F(ContestDonationTest, ARefusalGivesBackThePriceTheAnimalsAndTheBuyCount) {
     EXPECT_EQ(Coins(), before);
     EXPECT_EQ(warehouse.journal, (std::vector<std::string>{"return product_animal_raptor 3"}));
     EXPECT_EQ(purchases.stack->buyCount, 2) << "only what the donation took is given back";
+    EXPECT_EQ(statistics.stats["guild_contest_cards_donated"], 0) << "5 counted, 5 taken back";
 }
 
 TEST_F(ContestDonationTest, AnEmptyDonationIsRefusedBeforeAnythingChanges) {

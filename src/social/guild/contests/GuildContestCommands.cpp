@@ -2,6 +2,8 @@
 
 #include "content/localisation/Loca.h"
 #include "features/products/BuyItemCommand.h"
+#include "features/products/ProductManager.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/services/IMessageBus.h"
@@ -76,6 +78,7 @@ server::CommandResult DonateToContestCommand::ValidatePaidCommand() const {
 
 void DonateToContestCommand::ExecutePaidCommand() {
     if (server::IProductManager* warehouse = _contests.Products()) {
+        RememberTakenStacks(*warehouse);
         features::IPurchaseStack* bought = ShopStack();
         const std::int32_t before = bought != nullptr ? bought->BuyCount() : 0;
         _contest->Donate(_products, *warehouse, _contests.Purchases());
@@ -148,7 +151,33 @@ void DonateToContestCommand::ActionFailed(const server::ExecutionBatchResult& re
         platform::EngineLog::Warning("[Guild] the refused contest donation's animals could not be put back");
         return;
     }
-    returns->AddWarehouseProduct(kernel::MongoId(animal->ProductId()), DonatedCount(), false, nullptr);
+    if (_taken.empty()) {
+        returns->AddWarehouseProduct(kernel::MongoId(animal->ProductId()), DonatedCount(), false, nullptr);
+        return;
+    }
+    for (const TakenStack& taken : _taken) {
+        returns->AddWarehouseProduct(kernel::MongoId(taken.productId), taken.amount, false,
+                                     taken.info ? &*taken.info : nullptr);
+    }
+    _taken.clear();
+}
+
+// A baby or a levelled animal goes back as what it was, so each stack's product and animal info
+// are noted before the stacks are emptied.
+void DonateToContestCommand::RememberTakenStacks(server::IProductManager& warehouse) {
+    _taken.clear();
+    const auto* catalogue = dynamic_cast<const features::ProductManager*>(&warehouse);
+    if (catalogue == nullptr) {
+        return;
+    }
+    for (const auto& [stackId, amount] : _products) {
+        for (const auto& stack : catalogue->Stacks()) {
+            if (stack->Id().ToString() == stackId) {
+                _taken.push_back({stack->Product_id, amount, stack->ProductInfo});
+                break;
+            }
+        }
+    }
 }
 
 RedeemContestRewardCommand::RedeemContestRewardCommand(VOGuildContestReward reward,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "park/records/WarehouseProductInfo.h"
 #include "server/commands/Command.h"
 #include "server/wallet/BasePaymentRequest.h"
 #include "server/wallet/VOPrice.h"
@@ -10,11 +11,14 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace mirelon::server {
 class IActionFactory;
-}
+class IProductManager;
+} // namespace mirelon::server
 namespace mirelon::features {
 class IPurchaseStack;
 }
@@ -48,6 +52,7 @@ public:
 
 protected:
     features::IPurchaseStack* ShopStack() const;
+    void RememberTakenStacks(server::IProductManager& warehouse);
     server::CommandResult ValidatePaidCommand() const override;
     void ExecutePaidCommand() override;
 
@@ -64,6 +69,13 @@ private:
     std::int32_t _buyCountLowered = 0;
     // What the donation added to "guild_contest_cards_donated", taken back on a refusal.
     float _counted = 0;
+    // The emptied stacks as a refusal puts them back.
+    struct TakenStack {
+        std::string productId;
+        std::int32_t amount = 0;
+        std::optional<park::WarehouseProductInfo> info;
+    };
+    std::vector<TakenStack> _taken;
 };
 
 // Redeems one won contest reward ("redeemContestReward"): runs its action here, shows the reward

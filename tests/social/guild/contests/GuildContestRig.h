@@ -48,8 +48,9 @@ public:
         return nullptr;
     }
     server::IWarehouseProduct* AddWarehouseProduct(const kernel::MongoId& productId, std::int32_t amount,
-                                                   bool, const park::WarehouseProductInfo*) override {
-        journal.push_back("return " + productId.ToString() + " " + std::to_string(amount));
+                                                   bool, const park::WarehouseProductInfo* info) override {
+        journal.push_back("return " + productId.ToString() + " " + std::to_string(amount) +
+                          (info != nullptr ? " level " + std::to_string(info->Level()) : ""));
         return nullptr;
     }
     std::vector<std::string> journal;
@@ -139,7 +140,7 @@ public:
             kernel::Later<server::IUserManager>(users), kernel::Later<kernel::IGameConstants>(),
             kernel::Later<server::IPaymentManager>(wallet), kernel::Later<platform::IKeyValueStore>(store),
             std::make_unique<ContestHelpers>(GuildContestServices{
-                kernel::Later<kernel::DateUtils>(clock), kernel::Later<server::IProductManager>(warehouse),
+                kernel::Later<kernel::DateUtils>(clock), kernel::Later<server::IProductManager>(*catalogue),
                 kernel::Later<server::IActionFactory>(actions),
                 kernel::Later<park::IWarehouseReturns>(warehouse),
                 kernel::Later<features::IPurchaseWarehouse>(purchases)}));
@@ -188,6 +189,8 @@ public:
     RecordedStatistics statistics;
     ContestWarehouse warehouse;
     ContestPurchases purchases;
+    // The contest manager's catalogue and warehouse; the returns always go to `warehouse`.
+    server::IProductManager* catalogue = &warehouse;
     FakeActionFactory actions;
     platform::MemoryKeyValueStore store;
     NoNotifications notifications;

@@ -4,9 +4,12 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
+#include "server/commands/ExecutionBatchResult.h"
+#include "social/guild/contests/GuildContestCommands.h"
 #include "social/guild/contests/GuildContestPopupData.h"
 #include "social/guild/contests/GuildContestViewRig.h"
 #include "social/guild/contests/GuildContestViews.h"
+#include "support/LogCapture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -131,6 +134,7 @@ TEST_F(GuildContestWindowTest, TheRewardPopupShowsThePointsOfTheRanksTier) {
 class DonationPopupTest : public ::testing::Test, public ContestWindowRig {
 protected:
     DonationPopupTest() {
+        catalogue = &products;
         Open(nullptr);
         locator.Provide<server::IProductManager>(&products);
         products.Initialize();
@@ -195,6 +199,26 @@ TEST_F(DonationPopupTest, WarehouseRowsShowTheirAnimalsMarks) {
                                                                    {"Entry3", "2x pager level 7 animal"}}));
     EXPECT_EQ(Rows(json::array()),
               (std::map<std::string, std::string>{{"Entry0", "shop"}, {"Entry1", "0x empty"}}));
+}
+
+// Refused, the donated animals come back as what they were: a levelled baby as that baby.
+TEST_F(DonationPopupTest, ARefusedDonationPutsEachStacksAnimalsBack) {
+    products.RefreshWarehouseProducts(json::array(
+        {{{"_id", "5f1a2b3c4d5e6f7a8b9c5a01"},
+          {"product_id", "product_animal_raptor_baby"},
+          {"count", 1},
+          {"info", {{"is_baby", true}, {"level", 4}}}},
+         {{"_id", "5f1a2b3c4d5e6f7a8b9c5a02"}, {"product_id", "product_animal_raptor"}, {"count", 3}}}));
+    auto command = std::make_shared<DonateToContestCommand>(
+        Contests(), ReadGuildContests({Contest(A, kNow + 99)}).front(),
+        std::map<std::string, std::int32_t>{{"5f1a2b3c4d5e6f7a8b9c5a01", 1}, {"5f1a2b3c4d5e6f7a8b9c5a02", 2}},
+        server::VOPrice(800, server::Currency::Default), 0);
+    command->Execute();
+    EXPECT_EQ(products.GetProductCount(kernel::MongoId("product_animal_raptor")), 1);
+    LogCapture log;
+    command->ActionFailed(server::ExecutionBatchResult("donateToContest", false, {{"message", "no"}}));
+    EXPECT_EQ(warehouse.journal, (std::vector<std::string>{"return product_animal_raptor_baby 1 level 4",
+                                                           "return product_animal_raptor 2"}));
 }
 
 } // namespace

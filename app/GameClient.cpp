@@ -118,6 +118,8 @@
 #include "social/guild/GuildServices.h"
 #include "social/guild/building/GuildNavBar.h"
 #include "social/guild/chat/GuildNotificationWindow.h"
+#include "social/guild/contests/GuildContestHistoryViews.h"
+#include "social/guild/contests/GuildContestRankingViews.h"
 #include "social/guild/contests/GuildContestViews.h"
 #include "social/guild/creation/GuildCreationWindow.h"
 #include "social/guild/donations/GuildDonationViews.h"
@@ -438,6 +440,8 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     social::RegisterGuildContestViews(p.scene->Components());
     social::RegisterGuildDonationViews(p.scene->Components());
     social::RegisterGuildCreationViews(p.scene->Components());
+    social::RegisterGuildContestRankingViews(p.scene->Components());
+    social::RegisterGuildContestHistoryViews(p.scene->Components());
     social::RegisterGuildSearchViews(p.scene->Components());
     social::RegisterGuildInviteViews(p.scene->Components());
     social::RegisterGuildApplicantViews(p.scene->Components());

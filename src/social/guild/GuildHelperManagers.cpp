@@ -32,7 +32,11 @@ std::unique_ptr<IGuildRankingManager> DefaultGuildHelperFactory::CreateRankingMa
     return std::make_unique<GuildRankingManager>(manager);
 }
 std::unique_ptr<IGuildContestManager> DefaultGuildHelperFactory::CreateContestManager(GuildManager& manager) {
-    return std::make_unique<GuildContestManager>(manager, GuildContestServices{});
+    // Without the container's services (a test's manager) the contests run without clock,
+    // warehouse and actions.
+    const GuildContestServices* services = _contests.Get();
+    return std::make_unique<GuildContestManager>(manager,
+                                                 services != nullptr ? *services : GuildContestServices{});
 }
 
 } // namespace mirelon::social

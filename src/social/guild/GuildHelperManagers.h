@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kernel/services/ServiceManager.h"
 #include "social/guild/GuildHelpers.h"
 
 #include <memory>
@@ -7,6 +8,7 @@
 namespace mirelon::social {
 
 class GuildManager;
+struct GuildContestServices;
 
 // A helper whose feature is not built yet: it takes part in the manager's order and does nothing.
 template <class I> class PendingGuildHelper : public I {
@@ -19,6 +21,9 @@ public:
 // The helpers of the running client.
 class DefaultGuildHelperFactory : public IGuildHelperFactory {
 public:
+    explicit DefaultGuildHelperFactory(kernel::Later<GuildContestServices> contests = {})
+        : _contests(contests) {}
+
     std::unique_ptr<IGuildInviteManager> CreateInviteManager(GuildManager& manager) override;
     std::unique_ptr<IGuildMemberManager> CreateMemberManager(GuildManager& manager) override;
     std::unique_ptr<IGuildDonationManager> CreateDonationManager(GuildManager& manager) override;
@@ -26,6 +31,9 @@ public:
     std::unique_ptr<IGuildNotificationManager> CreateNotificationManager(GuildManager& manager) override;
     std::unique_ptr<IGuildRankingManager> CreateRankingManager(GuildManager& manager) override;
     std::unique_ptr<IGuildContestManager> CreateContestManager(GuildManager& manager) override;
+
+private:
+    kernel::Later<GuildContestServices> _contests;
 };
 
 } // namespace mirelon::social

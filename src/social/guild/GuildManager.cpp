@@ -70,9 +70,10 @@ GuildManager::GuildManager(
     kernel::IMessageBus& bus, GuildService& service, kernel::Later<IGuildHistory> history,
     server::IBackendNotificationManager& notificationManager, kernel::Later<server::IUserManager> users,
     kernel::Later<kernel::IGameConstants> constants, kernel::Later<server::IPaymentManager> payments,
-    kernel::Later<platform::IKeyValueStore> store, kernel::Later<server::IEventManager> events)
+    kernel::Later<platform::IKeyValueStore> store, kernel::Later<server::IEventManager> events,
+    kernel::Later<GuildContestServices> contests)
     : GuildManager(bus, service, history, notificationManager, users, constants, payments, store,
-                   std::make_unique<DefaultGuildHelperFactory>(), events) {}
+                   std::make_unique<DefaultGuildHelperFactory>(contests), events) {}
 
 GuildManager::GuildManager(
     kernel::IMessageBus& bus, GuildService& service, kernel::Later<IGuildHistory> history,

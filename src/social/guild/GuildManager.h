@@ -37,6 +37,7 @@ enum class Currency : std::int32_t;
 namespace mirelon::social {
 
 class GuildService;
+struct GuildContestServices;
 
 // The root of the guild subsystem: the player's guild and the guild templates, the seven helper
 // managers it builds once and owns, and their freshness from the "guild_news" block of every
@@ -51,13 +52,15 @@ public:
         kernel::Inject<kernel::IMessageBus, GuildService, kernel::Later<IGuildHistory>,
                        server::IBackendNotificationManager, kernel::Later<server::IUserManager>,
                        kernel::Later<kernel::IGameConstants>, kernel::Later<server::IPaymentManager>,
-                       kernel::Later<platform::IKeyValueStore>, kernel::Later<server::IEventManager>>;
+                       kernel::Later<platform::IKeyValueStore>, kernel::Later<server::IEventManager>,
+                       kernel::Later<GuildContestServices>>;
     GuildManager(kernel::IMessageBus& bus, GuildService& service, kernel::Later<IGuildHistory> history,
                  server::IBackendNotificationManager& notificationManager,
                  kernel::Later<server::IUserManager> users, kernel::Later<kernel::IGameConstants> constants,
                  kernel::Later<server::IPaymentManager> payments,
                  kernel::Later<platform::IKeyValueStore> store,
-                 kernel::Later<server::IEventManager> events = {});
+                 kernel::Later<server::IEventManager> events = {},
+                 kernel::Later<GuildContestServices> contests = {});
     // With the helpers a test builds.
     GuildManager(kernel::IMessageBus& bus, GuildService& service, kernel::Later<IGuildHistory> history,
                  server::IBackendNotificationManager& notificationManager,

@@ -238,6 +238,7 @@ public:
     std::int32_t MaxRank = 0;
     std::int32_t GuildXp = 0;
     std::int32_t PartsPercent = 0;
+    bool operator==(const GuildContestRewardInfo&) const = default;
 };
 
 class VOGuildContestTemplate {
@@ -363,6 +364,7 @@ public:
     std::string Guildname;
     std::int32_t Score = 0;
     std::int32_t Rank = 0;
+    bool operator==(const VOGuildScore&) const = default;
 };
 
 class GuildScoreResponse {

@@ -9,6 +9,7 @@
 #include "social/guild/GuildManager.h"
 #include "social/guild/GuildService.h"
 #include "social/guild/building/GuildBuildingModule.h"
+#include "social/guild/contests/GuildContestServices.h"
 #include "social/guild/history/GuildHistory.h"
 
 namespace mirelon::social {
@@ -20,6 +21,7 @@ void AddGuildServices(kernel::ServiceCatalog& catalog) {
     catalog.AddSingleton<IGuildDonationHistory, GuildDonationHistory>("IGuildDonationHistory");
     catalog.AddSeam<input::IGuildManager, IGuildManager>();
     AddGuildBuildingServices(catalog);
+    AddGuildContestServices(catalog);
 }
 
 } // namespace mirelon::social

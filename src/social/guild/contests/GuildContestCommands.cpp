@@ -1,10 +1,12 @@
 #include "social/guild/contests/GuildContestCommands.h"
 
 #include "content/localisation/Loca.h"
+#include "features/products/BuyItemCommand.h"
+#include "features/products/ProductManager.h"
+#include "features/products/VOWarehouseProduct.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/messages/StandardNotificationData.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/values/json/MongoIdJson.h"
 #include "park/placement/PlacementCommandSeams.h"
 #include "platform/core/Log.h"
@@ -48,6 +50,14 @@ DonateToContestCommand::DonateToContestCommand(GuildContestManager& contests,
     _batchType = BatchType::Instant;
 }
 
+features::IPurchaseStack* DonateToContestCommand::ShopStack() const {
+    const auto* animal = dynamic_cast<const AnimalContest*>(_contest.get());
+    features::IPurchaseWarehouse* purchases = _contests.Purchases();
+    return animal != nullptr && purchases != nullptr
+               ? purchases->GetWarehouseProductByTemplateId(kernel::MongoId(animal->ProductId()))
+               : nullptr;
+}
+
 std::int32_t DonateToContestCommand::DonatedCount() const {
     std::int32_t count = 0;
     for (const auto& [id, amount] : _products) {
@@ -68,15 +78,23 @@ server::CommandResult DonateToContestCommand::ValidatePaidCommand() const {
 
 void DonateToContestCommand::ExecutePaidCommand() {
     if (server::IProductManager* warehouse = _contests.Products()) {
-        _contest->Donate(_products, *warehouse);
+        RememberTakenStacks(*warehouse);
+        features::IPurchaseStack* bought = ShopStack();
+        const std::int32_t before = bought != nullptr ? bought->BuyCount() : 0;
+        _contest->Donate(_products, *warehouse, _contests.Purchases());
         _warehouseTaken = true;
+        _buyCountLowered = bought != nullptr ? before - bought->BuyCount() : 0;
+        if (bought != nullptr) {
+            platform::EngineLog::Info("[Guild] contest donation: the contest animal's buy count " +
+                                      std::to_string(before) + " -> " + std::to_string(bought->BuyCount()));
+        }
     } else if (!_products.empty()) {
         platform::EngineLog::Warning("[Guild] no warehouse to take the donated animals from");
     }
     if (_statistics != nullptr) {
-        _statistics->IncrementStat(
-            std::string(server::StatisticTypes::TYPE_GUILD_CONTEST_CARDS_DONATED),
-            static_cast<float>(static_cast<std::int64_t>(_boughtAmount) + DonatedCount()));
+        _counted = static_cast<float>(static_cast<std::int64_t>(_boughtAmount) + DonatedCount());
+        _statistics->IncrementStat(std::string(server::StatisticTypes::TYPE_GUILD_CONTEST_CARDS_DONATED),
+                                   _counted);
     }
     for (const auto& [id, amount] : _products) {
         _donatedProducts[id] = amount;
@@ -114,8 +132,18 @@ void DonateToContestCommand::ActionFailed(const server::ExecutionBatchResult& re
         balance->UpdateBalance(change);
     }
     const auto* animal = dynamic_cast<const AnimalContest*>(_contest.get());
-    auto* locator = kernel::ServiceLocator::Instance();
-    auto* returns = locator != nullptr ? locator->GetService<park::IWarehouseReturns>() : nullptr;
+    // The donation did not happen, so the task condition it drives does not count it either.
+    if (_statistics != nullptr && _counted > 0) {
+        _statistics->IncrementStat(std::string(server::StatisticTypes::TYPE_GUILD_CONTEST_CARDS_DONATED),
+                                   -_counted);
+        _counted = 0;
+    }
+    if (features::IPurchaseStack* bought = ShopStack(); bought != nullptr && _buyCountLowered > 0) {
+        bought->BuyCount(bought->BuyCount() + _buyCountLowered);
+        _contests.Purchases()->UpdateWarehouseProduct(*bought);
+        _buyCountLowered = 0;
+    }
+    park::IWarehouseReturns* returns = _contests.Returns();
     if (!_warehouseTaken || _products.empty()) {
         return;
     }
@@ -123,7 +151,33 @@ void DonateToContestCommand::ActionFailed(const server::ExecutionBatchResult& re
         platform::EngineLog::Warning("[Guild] the refused contest donation's animals could not be put back");
         return;
     }
-    returns->AddWarehouseProduct(kernel::MongoId(animal->ProductId()), DonatedCount(), false, nullptr);
+    if (_taken.empty()) {
+        returns->AddWarehouseProduct(kernel::MongoId(animal->ProductId()), DonatedCount(), false, nullptr);
+        return;
+    }
+    for (const TakenStack& taken : _taken) {
+        returns->AddWarehouseProduct(kernel::MongoId(taken.productId), taken.amount, false,
+                                     taken.info ? &*taken.info : nullptr);
+    }
+    _taken.clear();
+}
+
+// A baby or a levelled animal goes back as what it was, so each stack's product and animal info
+// are noted before the stacks are emptied.
+void DonateToContestCommand::RememberTakenStacks(server::IProductManager& warehouse) {
+    _taken.clear();
+    const auto* catalogue = dynamic_cast<const features::ProductManager*>(&warehouse);
+    if (catalogue == nullptr) {
+        return;
+    }
+    for (const auto& [stackId, amount] : _products) {
+        for (const auto& stack : catalogue->Stacks()) {
+            if (stack->Id().ToString() == stackId) {
+                _taken.push_back({stack->Product_id, amount, stack->ProductInfo});
+                break;
+            }
+        }
+    }
 }
 
 RedeemContestRewardCommand::RedeemContestRewardCommand(VOGuildContestReward reward,

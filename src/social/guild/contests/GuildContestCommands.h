@@ -1,5 +1,6 @@
 #pragma once
 
+#include "park/records/WarehouseProductInfo.h"
 #include "server/commands/Command.h"
 #include "server/wallet/BasePaymentRequest.h"
 #include "server/wallet/VOPrice.h"
@@ -10,10 +11,16 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace mirelon::server {
 class IActionFactory;
+class IProductManager;
+} // namespace mirelon::server
+namespace mirelon::features {
+class IPurchaseStack;
 }
 
 namespace mirelon::social {
@@ -22,8 +29,9 @@ class GuildContestManager;
 
 // Animals given to a contest ("donateToContest", paid, sent at once): warehouse stacks (stack id to
 // amount) and `amount` bought at `basePrice` each, only the bought ones charged. The server answers
-// with the cards the donation was worth and the member's XP; a refusal gives the price back and
-// puts the stacks' animals back into the warehouse.
+// with the cards the donation was worth and the member's XP; a refusal gives the price back, puts
+// the stacks' animals back into the warehouse, restores the contest animal's buy count and takes
+// the donation off the donated-cards statistic.
 class DonateToContestCommand : public server::BasePaymentRequest<DonateToContestCommand> {
 public:
     DonateToContestCommand(GuildContestManager& contests, std::shared_ptr<IGuildContest> contest,
@@ -43,6 +51,8 @@ public:
     std::int32_t DonatedCount() const;
 
 protected:
+    features::IPurchaseStack* ShopStack() const;
+    void RememberTakenStacks(server::IProductManager& warehouse);
     server::CommandResult ValidatePaidCommand() const override;
     void ExecutePaidCommand() override;
 
@@ -55,6 +65,17 @@ private:
     std::map<std::string, std::int32_t> _donatedProducts;
     std::uint32_t _boughtAmount;
     bool _warehouseTaken = false;
+    // How far the donation lowered the contest animal's buy count, given back on a refusal.
+    std::int32_t _buyCountLowered = 0;
+    // What the donation added to "guild_contest_cards_donated", taken back on a refusal.
+    float _counted = 0;
+    // The emptied stacks as a refusal puts them back.
+    struct TakenStack {
+        std::string productId;
+        std::int32_t amount = 0;
+        std::optional<park::WarehouseProductInfo> info;
+    };
+    std::vector<TakenStack> _taken;
 };
 
 // Redeems one won contest reward ("redeemContestReward"): runs its action here, shows the reward

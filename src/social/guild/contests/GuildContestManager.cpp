@@ -1,9 +1,10 @@
 #include "social/guild/contests/GuildContestManager.h"
 
 #include "content/localisation/Loca.h"
+#include "features/products/BuyItemCommand.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/values/DateUtils.h"
+#include "park/placement/PlacementCommandSeams.h"
 #include "platform/core/Log.h"
 #include "platform/storage/IKeyValueStore.h"
 #include "server/seams/IAction.h"
@@ -20,14 +21,6 @@
 
 namespace mirelon::social {
 namespace {
-
-template <class T> T* FromLocator(T* given) {
-    if (given != nullptr) {
-        return given;
-    }
-    auto* locator = kernel::ServiceLocator::Instance();
-    return locator != nullptr ? locator->GetService<T>() : nullptr;
-}
 
 const GuildContestList NoContests;
 
@@ -53,11 +46,7 @@ void GuildContestManager::RegisterWithHistory() {
 GuildContestManager::~GuildContestManager() = default;
 
 std::int64_t GuildContestManager::Now() const {
-    const kernel::DateUtils* clock = _services.clock;
-    if (clock == nullptr) {
-        auto* locator = kernel::ServiceLocator::Instance();
-        clock = locator != nullptr ? locator->GetService<kernel::DateUtils>() : nullptr;
-    }
+    const kernel::DateUtils* clock = _services.clock.Get();
     if (clock == nullptr) {
         static const kernel::DateUtils systemClock;
         clock = &systemClock;
@@ -66,11 +55,19 @@ std::int64_t GuildContestManager::Now() const {
 }
 
 server::IProductManager* GuildContestManager::Products() const {
-    return FromLocator(_services.products);
+    return _services.products.Get();
 }
 
 server::IActionFactory* GuildContestManager::Actions() const {
-    return FromLocator(_services.actions);
+    return _services.actions.Get();
+}
+
+park::IWarehouseReturns* GuildContestManager::Returns() const {
+    return _services.returns.Get();
+}
+
+features::IPurchaseWarehouse* GuildContestManager::Purchases() const {
+    return _services.purchases.Get();
 }
 
 std::string GuildContestManager::GuildId() const {

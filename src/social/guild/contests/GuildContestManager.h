@@ -4,6 +4,7 @@
 #include "social/guild/GuildRecords.h"
 #include "social/guild/GuildStamp.h"
 #include "social/guild/IGuildHistory.h"
+#include "social/guild/contests/GuildContestServices.h"
 #include "social/guild/contests/IGuildContestManager.h"
 
 #include <cstdint>
@@ -11,25 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace mirelon::kernel {
-class DateUtils;
-}
-namespace mirelon::server {
-class IActionFactory;
-class IProductManager;
-} // namespace mirelon::server
-
 namespace mirelon::social {
 
 class GuildManager;
-
-// What the contest manager borrows beyond the guild manager; a null one is taken from the locator
-// when it is needed (the running client), so tests hand in their fakes.
-struct GuildContestServices {
-    const kernel::DateUtils* clock = nullptr;
-    server::IProductManager* products = nullptr;
-    server::IActionFactory* actions = nullptr;
-};
 
 // The guild contests. No timer: the three contest stamps of each "guild_news" block, short-lived
 // caches and the views' requests keep the lists fresh. The current and open lists are reused until
@@ -79,6 +64,8 @@ public:
     std::int64_t Now() const;
     server::IProductManager* Products() const;
     server::IActionFactory* Actions() const;
+    park::IWarehouseReturns* Returns() const;
+    features::IPurchaseWarehouse* Purchases() const;
 
 private:
     void OnCurrentContests(const std::vector<nlohmann::json>& records);

@@ -1,11 +1,14 @@
 #include "social/guild/contests/GuildContestRecords.h"
 
+#include "features/products/BuyItemCommand.h"
 #include "kernel/values/json/EpochTimeJson.h"
 #include "kernel/values/json/MongoIdJson.h"
 #include "platform/core/Log.h"
 #include "platform/json/Writer.h"
 #include "server/seams/IProductManager.h"
 #include "server/transport/JsonCreationConverter.h"
+
+#include <algorithm>
 
 namespace mirelon::social {
 namespace {
@@ -23,11 +26,19 @@ const GuildContestConverter& Converter() {
 } // namespace
 
 void AnimalContest::Donate(const std::map<std::string, std::int32_t>& products,
-                           server::IProductManager& warehouse) {
+                           server::IProductManager& warehouse, features::IPurchaseWarehouse* purchases) {
     for (const auto& [stackId, amount] : products) {
-        if (amount > 0) {
-            warehouse.RemoveWarehouseProduct(kernel::MongoId(stackId), amount, false);
+        if (amount < 1) {
+            continue;
         }
+        features::IPurchaseStack* bought =
+            purchases != nullptr ? purchases->GetWarehouseProductByTemplateId(kernel::MongoId(ProductId()))
+                                 : nullptr;
+        if (bought != nullptr) {
+            bought->BuyCount(std::max(0, bought->BuyCount() - amount));
+            purchases->UpdateWarehouseProduct(*bought);
+        }
+        warehouse.RemoveWarehouseProduct(kernel::MongoId(stackId), amount, false);
     }
 }
 

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace mirelon::features {
+class IPurchaseWarehouse;
+}
 namespace mirelon::server {
 class IProductManager;
 }
@@ -31,8 +34,10 @@ public:
     virtual std::int32_t MaxAmount() const = 0;
     virtual void MaxAmount(std::int32_t value) = 0;
     // Takes the donated warehouse stacks (stack id to amount) out of the local warehouse.
+    // Takes the donated stacks' animals from the warehouse; with `purchases`, the contest animal's
+    // buy count drops by as many, so the shop's buy limit is freed again.
     virtual void Donate(const std::map<std::string, std::int32_t>& products,
-                        server::IProductManager& warehouse) = 0;
+                        server::IProductManager& warehouse, features::IPurchaseWarehouse* purchases) = 0;
     // Absent when the guild has no scores in this contest.
     virtual const std::optional<GuildContestScores>& Score() const = 0;
     virtual const std::string& TemplateId() const = 0;
@@ -91,8 +96,8 @@ public:
     void ProductId(std::string value) { _productId = std::move(value); }
 
     // Each donated stack loses its amount.
-    void Donate(const std::map<std::string, std::int32_t>& products,
-                server::IProductManager& warehouse) override;
+    void Donate(const std::map<std::string, std::int32_t>& products, server::IProductManager& warehouse,
+                features::IPurchaseWarehouse* purchases) override;
 
 private:
     std::string _productId;

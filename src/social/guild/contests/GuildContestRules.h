@@ -49,6 +49,7 @@ struct GuildContestGuildRank {
     std::string Username;
     std::int32_t Score = 0;
     std::int32_t Rank = 0;
+    bool operator==(const GuildContestGuildRank&) const = default;
 };
 // The members' scores, highest first (equal scores keep the map's order and get ranks in turn);
 // names come from `nameOf`, which answers none for someone no longer in the guild.

@@ -25,7 +25,9 @@
 #include "social/guild/contests/GuildContestManager.h"
 #include "social/guild/contests/GuildContestMessages.h"
 #include "social/guild/contests/GuildContestPopupData.h"
+#include "social/guild/contests/GuildContestRankingViews.h"
 #include "social/guild/contests/GuildContestRules.h"
+#include "social/guild/contests/GuildContestViewParts.h"
 #include "ui/lists/Pagers.h"
 #include "ui/popups/ActionViewModel.h"
 #include "ui/swipe/SwipeListConfig.h"
@@ -36,16 +38,11 @@
 namespace mirelon::social {
 namespace {
 
+using contestviews::AnimalName;
+using contestviews::ContestsOf;
+using contestviews::ShowPopup;
+
 constexpr const char* PlaceholderStackId = "dummy_user_product";
-
-GuildContestManager* ContestsOf(kernel::IServiceLocator* locator) {
-    auto* guilds = locator != nullptr ? locator->GetService<IGuildManager>() : nullptr;
-    return guilds != nullptr ? dynamic_cast<GuildContestManager*>(&guilds->GetContestManager()) : nullptr;
-}
-
-std::string AnimalName(const std::string& productId) {
-    return content::Loca::Get(productId + "_name");
-}
 
 void SetText(platform::TextLabel* label, std::string text) {
     if (label != nullptr) {
@@ -59,20 +56,15 @@ void SetActive(platform::SceneObject* object, bool active) {
     }
 }
 
-void ShowPopup(kernel::IMessageBus* bus, const std::string& type,
-               std::shared_ptr<kernel::INotificationData> data) {
-    if (bus != nullptr) {
-        bus->Publish(kernel::ShowPopupMessage(std::make_shared<int>(0), type, std::move(data),
-                                              kernel::ShowPopupOptions{0.0f, true, false}));
-    }
-}
-
 } // namespace
 
 // --- the contest row ---------------------------------------------------------------------------------
 
 void GuildContestViewModel::OnAwake() {
     PublishOperation("Donate", [this](const ui::BinderParameters&) { Donate(); });
+    PublishOperation("ShowGlobalRanking", [this](const ui::BinderParameters&) { ShowGlobalRanking(); });
+    PublishOperation("ShowGuildRanking", [this](const ui::BinderParameters&) { ShowGuildRanking(); });
+    PublishOperation("ShowRewards", [this](const ui::BinderParameters&) { ShowRewards(); });
 }
 
 void GuildContestViewModel::Contest(std::shared_ptr<IGuildContest> contest) {
@@ -131,6 +123,20 @@ void GuildContestViewModel::Donate() {
     }
     ShowPopup(_bus, "GuildContestDonationNotification",
               std::make_shared<GuildContestDonationNotificationData>(_contest));
+}
+
+void GuildContestViewModel::ShowGlobalRanking() {
+    ShowGlobalRankingPopup(_bus, _contest, false);
+}
+
+void GuildContestViewModel::ShowGuildRanking() {
+    if (_contest != nullptr) {
+        ShowGuildRankingPopup(_bus, *_contest, false);
+    }
+}
+
+void GuildContestViewModel::ShowRewards() {
+    ShowRewardsInfoPopup(_bus, _contest);
 }
 
 // --- the contest window ------------------------------------------------------------------------------
@@ -231,6 +237,11 @@ void GuildContestDonationViewModel::Bind(GuildContestDonationNotification* popup
     SetActive(_shopPart, false);
     SetActive(_animalPart, true);
     SetText(_countText, std::to_string(_entry->Count) + "x");
+    const bool marked = _entry->HasAnimalInfo && _entry->Count >= 1;
+    SetActive(_levelText != nullptr ? &_levelText->Owner() : nullptr, marked);
+    SetText(_levelText, marked ? std::to_string(_entry->Level) : std::string());
+    SetActive(_babyMarker, marked && _entry->Baby);
+    SetActive(_animalView, marked);
     SetActive(_emptyText != nullptr ? &_emptyText->Owner() : nullptr, _entry->Count < 1);
     if (_pager != nullptr) {
         _pager->Owner().SetActive(_entry->Count > 0);
@@ -307,7 +318,13 @@ void GuildContestDonationNotification::ProcessData(const ui::PopupFields& fields
                 objectId.empty() || stackProduct->ConstructionData()->ObjectId != objectId) {
                 continue;
             }
-            _entries.push_back({stack->Id().ToString(), stackProduct, stack->Count()});
+            GuildContestDonationEntry entry{stack->Id().ToString(), stackProduct, stack->Count()};
+            if (const park::WarehouseProductInfo* info = stack->Info()) {
+                entry.HasAnimalInfo = true;
+                entry.Level = info->Level();
+                entry.Baby = info->Baby;
+            }
+            _entries.push_back(std::move(entry));
         }
         if (_entries.size() == 1) {
             _entries.push_back({std::string(PlaceholderStackId), _product, 0});
@@ -405,7 +422,9 @@ void GuildContestParticipationViewModel::Bind(std::shared_ptr<IGuildContest> con
     const ParticipationRowLook look = ParticipationRowLookOf(*_contest, _active.get(), _permission);
     SetActive(_participateButton, look.showParticipate);
     SetActive(_participatingMarker, look.participating);
-    SetActive(_greyOverlay, look.grey);
+    for (platform::Image* image : Owner().GetComponentsInChildren<platform::Image>(true)) {
+        image->SetMaterial(look.grey ? _greyMaterial : std::string());
+    }
     if (_background != nullptr) {
         _background->SetSprite(look.background);
     }
@@ -489,6 +508,7 @@ void GuildContestParticipationInfoNotification::OnAwake() {
     BaseNotification::OnAwake();
     PublishOperation("Participate", [this](const ui::BinderParameters&) { Participate(); });
     PublishOperation("OnOkButtonClicked", [this](const ui::BinderParameters&) { OnOkButtonClicked(); });
+    PublishOperation("ShowGlobalRanking", [this](const ui::BinderParameters&) { ShowGlobalRanking(); });
 }
 
 void GuildContestParticipationInfoNotification::ProcessData(const ui::PopupFields& fields) {
@@ -524,6 +544,13 @@ void GuildContestParticipationInfoNotification::OnOkButtonClicked() {
         if (GuildContestManager* contests = ContestsOf(_serviceLocator)) {
             contests->ShowWindow();
         }
+    }
+    Close();
+}
+
+void GuildContestParticipationInfoNotification::ShowGlobalRanking() {
+    if (_info != nullptr) {
+        ShowGlobalRankingPopup(_bus, _info->Contest, false);
     }
     Close();
 }

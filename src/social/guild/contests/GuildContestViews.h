@@ -47,6 +47,9 @@ public:
     // Setting refreshes the row; none empties it.
     void Contest(std::shared_ptr<IGuildContest> contest);
     void Donate();
+    void ShowGlobalRanking();
+    void ShowGuildRanking();
+    void ShowRewards();
     void Tick();
 
     platform::SceneObject* _animalPart = nullptr;
@@ -116,6 +119,10 @@ struct GuildContestDonationEntry {
     std::optional<std::string> StackId;
     const features::VOProduct* Product = nullptr;
     std::int32_t Count = 0;
+    // The stack's animal: its level and whether it is a baby.
+    bool HasAnimalInfo = false;
+    std::int32_t Level = 0;
+    bool Baby = false;
     bool operator==(const GuildContestDonationEntry&) const = default;
 };
 
@@ -133,8 +140,12 @@ public:
     platform::TextLabel* _levelText = nullptr;
     platform::TextLabel* _priceText = nullptr;
     platform::TextLabel* _emptyText = nullptr;
+    platform::SceneObject* _babyMarker = nullptr;
+    platform::SceneObject* _animalView = nullptr;
 
     template <class V> void Visit(V& v) {
+        v("_babyMarker", _babyMarker);
+        v("_animalView", _animalView);
         v("_shopPart", _shopPart);
         v("_animalPart", _animalPart);
         v("_pager", _pager);
@@ -211,7 +222,8 @@ public:
     platform::TextLabel* _participants = nullptr;
     platform::SceneObject* _participateButton = nullptr;
     platform::SceneObject* _participatingMarker = nullptr;
-    platform::SceneObject* _greyOverlay = nullptr;
+    // Given to every image of the row while the guild runs another contest.
+    std::string _greyMaterial = "grayable";
     platform::Image* _background = nullptr;
 
     template <class V> void Visit(V& v) {
@@ -220,7 +232,7 @@ public:
         v("_participants", _participants);
         v("_participateButton", _participateButton);
         v("_participatingMarker", _participatingMarker);
-        v("_greyOverlay", _greyOverlay);
+        v("_greyMaterial", _greyMaterial);
         v("_background", _background);
     }
 
@@ -282,6 +294,7 @@ class GuildContestParticipationInfoNotification : public ui::BaseNotification {
 public:
     void Participate();
     void OnOkButtonClicked();
+    void ShowGlobalRanking();
 
     platform::TextLabel* _infoText = nullptr;
     platform::SceneObject* _participateButton = nullptr;

@@ -311,6 +311,36 @@ TEST_F(ContestDonationTest, OnlyBoughtAnimalsAreChargedAndAllAreCounted) {
     }
 }
 
+// Donated animals free the shop's buy limit again: the contest animal's stack loses as many
+// purchases, never going below none.
+TEST_F(ContestDonationTest, DonatedAnimalsLowerTheContestAnimalsBuyCount) {
+    struct Case {
+        std::optional<std::int32_t> buyCount;
+        std::vector<std::int32_t> updates;
+    };
+    const Case cases[] = {
+        {5, {4, 1}},
+        {3, {2, 0}},
+        {std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        Start();
+        purchases = ContestPurchases();
+        if (c.buyCount) {
+            purchases.stack.emplace();
+            purchases.stack->buyCount = *c.buyCount;
+        }
+        warehouse.journal.clear();
+        Donate({{"s1", 1}, {"s2", 3}}, 0);
+        EXPECT_EQ(purchases.updates, c.updates);
+        for (const std::string& asked : purchases.asked) {
+            EXPECT_EQ(asked, "product_animal_raptor") << "the contest animal's stack, not the donated ones";
+        }
+        EXPECT_EQ(warehouse.journal, (std::vector<std::string>{"remove s1 1", "remove s2 3"}))
+            << "the animals leave the warehouse with or without a shop stack";
+    }
+}
+
 TEST_F(ContestDonationTest, SuccessShowsTheCardsAndRefreshesTheMembers) {
     Start();
     auto command = Donate({{"s1", 3}}, 2);
@@ -324,15 +354,20 @@ TEST_F(ContestDonationTest, SuccessShowsTheCardsAndRefreshesTheMembers) {
     EXPECT_EQ(Sent(), (std::vector<std::string>{"getGuildMemberData"}));
 }
 
-TEST_F(ContestDonationTest, ARefusalGivesBackThePriceAndTheAnimals) {
+TEST_F(ContestDonationTest, ARefusalGivesBackThePriceTheAnimalsAndTheBuyCountAndUncountsIt) {
     Start();
+    purchases.stack.emplace();
+    purchases.stack->buyCount = 2;
     const std::int64_t before = Coins();
     auto command = Donate({{"s1", 3}}, 2);
+    EXPECT_EQ(purchases.stack->buyCount, 0);
     warehouse.journal.clear();
     LogCapture log;
     command->ActionFailed(server::ExecutionBatchResult("donateToContest", false, {{"message", "no"}}));
     EXPECT_EQ(Coins(), before);
     EXPECT_EQ(warehouse.journal, (std::vector<std::string>{"return product_animal_raptor 3"}));
+    EXPECT_EQ(purchases.stack->buyCount, 2) << "only what the donation took is given back";
+    EXPECT_EQ(statistics.stats["guild_contest_cards_donated"], 0) << "5 counted, 5 taken back";
 }
 
 TEST_F(ContestDonationTest, AnEmptyDonationIsRefusedBeforeAnythingChanges) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/products/BuyItemCommand.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/MessageBus.h"
 #include "kernel/values/DateUtils.h"
@@ -24,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,11 +48,41 @@ public:
         return nullptr;
     }
     server::IWarehouseProduct* AddWarehouseProduct(const kernel::MongoId& productId, std::int32_t amount,
-                                                   bool, const park::WarehouseProductInfo*) override {
-        journal.push_back("return " + productId.ToString() + " " + std::to_string(amount));
+                                                   bool, const park::WarehouseProductInfo* info) override {
+        journal.push_back("return " + productId.ToString() + " " + std::to_string(amount) +
+                          (info != nullptr ? " level " + std::to_string(info->Level()) : ""));
         return nullptr;
     }
     std::vector<std::string> journal;
+};
+
+// The contest animal's shop stack, whose buy count a donation lowers; none until `stack` is set.
+class ContestPurchases : public features::IPurchaseWarehouse {
+public:
+    class Stack : public features::IPurchaseStack {
+    public:
+        const kernel::MongoId& Id() const override { return id; }
+        std::int32_t Count() const override { return count; }
+        void Count(std::int32_t value) override { count = value; }
+        std::int32_t BuyCount() const override { return buyCount; }
+        void BuyCount(std::int32_t value) override { buyCount = value; }
+        kernel::MongoId id{"5f1a2b3c4d5e6f7a8b9c0b01"};
+        std::int32_t count = 0;
+        std::int32_t buyCount = 0;
+    };
+    features::IPurchaseStack* GetWarehouseProductByTemplateId(const kernel::MongoId& productId) override {
+        asked.push_back(productId.ToString());
+        return stack ? &*stack : nullptr;
+    }
+    features::IPurchaseStack* AddWarehouseProduct(const kernel::MongoId&, std::int32_t, bool, bool) override {
+        return nullptr;
+    }
+    void UpdateWarehouseProduct(features::IPurchaseStack& updated) override {
+        updates.push_back(updated.BuyCount());
+    }
+    std::optional<Stack> stack;
+    std::vector<std::string> asked;
+    std::vector<std::int32_t> updates;
 };
 
 class NoNotifications : public server::IBackendNotificationManager {
@@ -95,7 +127,6 @@ public:
         locator.Provide<server::IBatchManager>(&batches);
         locator.Provide<server::IStatistics>(&statistics);
         locator.Provide<server::IBalanceProvider>(&wallet);
-        locator.Provide<park::IWarehouseReturns>(&warehouse);
         batches.Initialize();
         wallet.Initialize();
         wallet.OnUserDataReceived(server::Balance(5000, 100, 0, 0, 0, 0));
@@ -108,13 +139,24 @@ public:
             bus, service, kernel::Later<IGuildHistory>(), notifications,
             kernel::Later<server::IUserManager>(users), kernel::Later<kernel::IGameConstants>(),
             kernel::Later<server::IPaymentManager>(wallet), kernel::Later<platform::IKeyValueStore>(store),
-            std::make_unique<ContestHelpers>(GuildContestServices{&clock, &warehouse, &actions}));
+            std::make_unique<ContestHelpers>(GuildContestServices{
+                kernel::Later<kernel::DateUtils>(clock), kernel::Later<server::IProductManager>(*catalogue),
+                kernel::Later<server::IActionFactory>(actions),
+                kernel::Later<park::IWarehouseReturns>(warehouse),
+                kernel::Later<features::IPurchaseWarehouse>(purchases)}));
         guilds->Initialize();
         remote.Reply(
             "getGuildTemplates",
             {{"contest_templates",
               {{{"_id", "contest_dna_hunt"},
-                {"rewards", {{{"min_rank", 1}, {"max_rank", 1}, {"xp", 500}, {"parts_percent", 100}}}}}}}});
+                {"rewards", {{{"min_rank", 1}, {"max_rank", 1}, {"xp", 500}, {"parts_percent", 100}}}}},
+               // Tiers out of order, as a template may list them.
+               {{"_id", "contest_tiers"},
+                {"rewards",
+                 {{{"min_rank", 11}, {"max_rank", 0}, {"xp", 100}},
+                  {{"min_rank", 1}, {"max_rank", 1}, {"xp", 500}},
+                  {{"min_rank", 4}, {"max_rank", 10}, {"xp", 200}},
+                  {{"min_rank", 2}, {"max_rank", 3}, {"xp", 300}}}}}}}});
         const json lead = {{"_id", "m1"}, {"user_id", "u1"}, {"user_name", "Ana"}, {"Role", role}};
         remote.Reply("getGuild", inGuild
                                      ? json{{"_id", kGuildId}, {"name", "Rangers"}, {"guild_members", {lead}}}
@@ -146,6 +188,9 @@ public:
     server::PaymentManager wallet{nullptr, bus, nullptr};
     RecordedStatistics statistics;
     ContestWarehouse warehouse;
+    ContestPurchases purchases;
+    // The contest manager's catalogue and warehouse; the returns always go to `warehouse`.
+    server::IProductManager* catalogue = &warehouse;
     FakeActionFactory actions;
     platform::MemoryKeyValueStore store;
     NoNotifications notifications;

@@ -1,53 +1,23 @@
-#include "platform/loop/FrameLoop.h"
-#include "platform/scene/SceneGraph.h"
+#include "features/products/ProductManager.h"
+#include "features/products/ProductService.h"
+#include "kernel/values/MongoIdGenerator.h"
 #include "platform/scene/SceneObject.h"
-#include "platform/tween/TweenManager.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
-#include "platform/ui/UiRegistry.h"
+#include "server/commands/ExecutionBatchResult.h"
+#include "social/guild/contests/GuildContestCommands.h"
 #include "social/guild/contests/GuildContestPopupData.h"
-#include "social/guild/contests/GuildContestRig.h"
+#include "social/guild/contests/GuildContestViewRig.h"
 #include "social/guild/contests/GuildContestViews.h"
-#include "ui/UiViews.h"
+#include "support/LogCapture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 
 namespace mirelon::social::testing {
 namespace {
-
-// A contest window from its template over the real contest manager.
-class ContestWindowRig : public GuildContestRig {
-public:
-    void Open(const char* prefab, const char* role = "Lead") {
-        Start(true, role);
-        locator.Provide<IGuildManager>(guilds.get());
-        locator.Provide<platform::TweenManager>(&tweens);
-        graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
-        platform::RegisterUiComponents(graph.Components());
-        ui::RegisterUiViews(graph.Components());
-        RegisterGuildContestViews(graph.Components());
-        root = graph.Instantiate(prefab);
-        root->SetActive(true);
-        loop.Step(0.02f);
-    }
-    GuildContestViewModel* Row() const {
-        for (auto* row : root->GetComponentsInChildren<GuildContestViewModel>()) {
-            if (row->Contest() != nullptr) {
-                return row;
-            }
-        }
-        return nullptr;
-    }
-    bool Shown(const char* path) const {
-        const platform::SceneObject* object = root->FindChild(path);
-        return object != nullptr && object->ActiveInHierarchy();
-    }
-
-    platform::FrameLoop loop;
-    platform::SceneGraph graph{loop};
-    platform::TweenManager tweens{loop};
-    platform::SceneObject* root = nullptr;
-};
 
 class GuildContestWindowTest : public ::testing::Test, public ContestWindowRig {
 protected:
@@ -85,6 +55,18 @@ constexpr const char* B = "5f1a2b3c4d5e6f7a8b9c3a02";
 
 class GuildContestParticipationWindowTest : public ::testing::Test, public ContestWindowRig {
 protected:
+    // Every image of the row in the grey material (and at least one image).
+    static bool Greyed(GuildContestParticipationViewModel& row) {
+        const auto images = row.Owner().GetComponentsInChildren<platform::Image>(true);
+        bool all = !images.empty();
+        for (const platform::Image* image : images) {
+            all = all && image->Material() == "grayable";
+        }
+        EXPECT_TRUE(all || std::none_of(images.begin(), images.end(),
+                                        [](const platform::Image* i) { return !i->Material().empty(); }))
+            << "a row is grey all over or not at all";
+        return all;
+    }
     // The rows' looks once both lists have arrived: participate shown, greyed, participating.
     std::map<std::string, std::vector<bool>> Rows(const char* role, const json& current) {
         Open("Prefabs/UI/Windows/GuildContestParticipationWindow", role);
@@ -97,8 +79,7 @@ protected:
         std::map<std::string, std::vector<bool>> rows;
         for (auto* row : root->GetComponentsInChildren<GuildContestParticipationViewModel>()) {
             if (row->Contest() != nullptr) {
-                rows[row->Contest()->Id().ToString()] = {row->_participateButton->ActiveSelf(),
-                                                         row->_greyOverlay->ActiveSelf(),
+                rows[row->Contest()->Id().ToString()] = {row->_participateButton->ActiveSelf(), Greyed(*row),
                                                          row->_participatingMarker->ActiveSelf()};
             }
         }
@@ -147,6 +128,97 @@ TEST_F(GuildContestWindowTest, TheRewardPopupShowsThePointsOfTheRanksTier) {
     }
     EXPECT_EQ(actions.made.size(), 2u) << "an action for the cell";
     EXPECT_EQ(actions.made[0]->executions, 0) << "shown, not run again";
+}
+
+// The donation popup over a catalogue whose raptors (and raptor babies) build the same object.
+class DonationPopupTest : public ::testing::Test, public ContestWindowRig {
+protected:
+    DonationPopupTest() {
+        catalogue = &products;
+        Open(nullptr);
+        locator.Provide<server::IProductManager>(&products);
+        products.Initialize();
+        const json raptor = {{"object_id", "raptor"}};
+        remote.Reply("getProducts",
+                     {{"templates",
+                       json::array({{{"_id", "product_animal_raptor"},
+                                     {"construction_info", raptor},
+                                     {"shop_info", {{"price", {{"price", 800}}}}}},
+                                    {{"_id", "product_animal_raptor_baby"}, {"construction_info", raptor}},
+                                    {{"_id", "hay"}}})}});
+    }
+    // The rows once the popup shows the warehouse: per row name, what it shows.
+    std::map<std::string, std::string> Rows(const json& warehouse) {
+        products.RefreshWarehouseProducts(warehouse);
+        auto* popup = OpenPopup<GuildContestDonationNotification>(
+            "Prefabs/UI/Notifications/GuildContestDonationNotification",
+            std::make_shared<GuildContestDonationNotificationData>(
+                ReadGuildContests({Contest(A, kNow + 99)}).front()));
+        std::map<std::string, std::string> rows;
+        for (auto* row : popup->Owner().GetComponentsInChildren<GuildContestDonationViewModel>()) {
+            if (!row->Owner().ActiveSelf() || row->Owner().Name().rfind("Entry", 0) != 0) {
+                continue;
+            }
+            auto shown = [](platform::SceneObject* o) { return o != nullptr && o->ActiveSelf(); };
+            std::string look = shown(row->_shopPart) ? "shop" : row->_countText->Text();
+            if (shown(row->_animalPart)) {
+                look += shown(&row->_pager->Owner()) ? " pager" : " empty";
+                if (shown(&row->_levelText->Owner())) {
+                    look += " level " + row->_levelText->Text();
+                }
+                look += shown(row->_babyMarker) ? " baby" : "";
+                look += shown(row->_animalView) ? " animal" : "";
+            }
+            rows[row->Owner().Name()] = look;
+        }
+        return rows;
+    }
+
+    kernel::MongoIdGenerator ids{[] { return kNow * 1000; }, "device"};
+    features::ProductService productService{remote};
+    features::ProductManager products{productService, bus, nullptr, &ids};
+};
+
+// A stack with animal info shows its level, babies their mark; a player without a raptor sees
+// the shop row and an empty placeholder.
+TEST_F(DonationPopupTest, WarehouseRowsShowTheirAnimalsMarks) {
+    const json warehouse = json::array(
+        {{{"_id", "5f1a2b3c4d5e6f7a8b9c5a01"},
+          {"product_id", "product_animal_raptor_baby"},
+          {"count", 1},
+          {"info", {{"is_baby", true}, {"level", 4}}}},
+         {{"_id", "5f1a2b3c4d5e6f7a8b9c5a02"}, {"product_id", "product_animal_raptor"}, {"count", 3}},
+         {{"_id", "5f1a2b3c4d5e6f7a8b9c5a03"},
+          {"product_id", "product_animal_raptor"},
+          {"count", 2},
+          {"info", {{"level", 7}}}},
+         {{"_id", "5f1a2b3c4d5e6f7a8b9c5a04"}, {"product_id", "hay"}, {"count", 9}}});
+    EXPECT_EQ(Rows(warehouse), (std::map<std::string, std::string>{{"Entry0", "shop"},
+                                                                   {"Entry1", "1x pager level 4 baby animal"},
+                                                                   {"Entry2", "3x pager"},
+                                                                   {"Entry3", "2x pager level 7 animal"}}));
+    EXPECT_EQ(Rows(json::array()),
+              (std::map<std::string, std::string>{{"Entry0", "shop"}, {"Entry1", "0x empty"}}));
+}
+
+// Refused, the donated animals come back as what they were: a levelled baby as that baby.
+TEST_F(DonationPopupTest, ARefusedDonationPutsEachStacksAnimalsBack) {
+    products.RefreshWarehouseProducts(json::array(
+        {{{"_id", "5f1a2b3c4d5e6f7a8b9c5a01"},
+          {"product_id", "product_animal_raptor_baby"},
+          {"count", 1},
+          {"info", {{"is_baby", true}, {"level", 4}}}},
+         {{"_id", "5f1a2b3c4d5e6f7a8b9c5a02"}, {"product_id", "product_animal_raptor"}, {"count", 3}}}));
+    auto command = std::make_shared<DonateToContestCommand>(
+        Contests(), ReadGuildContests({Contest(A, kNow + 99)}).front(),
+        std::map<std::string, std::int32_t>{{"5f1a2b3c4d5e6f7a8b9c5a01", 1}, {"5f1a2b3c4d5e6f7a8b9c5a02", 2}},
+        server::VOPrice(800, server::Currency::Default), 0);
+    command->Execute();
+    EXPECT_EQ(products.GetProductCount(kernel::MongoId("product_animal_raptor")), 1);
+    LogCapture log;
+    command->ActionFailed(server::ExecutionBatchResult("donateToContest", false, {{"message", "no"}}));
+    EXPECT_EQ(warehouse.journal, (std::vector<std::string>{"return product_animal_raptor_baby 1 level 4",
+                                                           "return product_animal_raptor 2"}));
 }
 
 } // namespace

@@ -141,6 +141,12 @@ void GuildApplicantInviteViewModel::GotoGuildSearch() {
 GuildApplicantInvitesWindow::GuildApplicantInvitesWindow() = default;
 GuildApplicantInvitesWindow::~GuildApplicantInvitesWindow() = default;
 
+void GuildApplicantInvitesWindow::OnAwake() {
+    GuildBaseWindow::OnAwake();
+    // The template's founding button: a player without a guild starts one from here.
+    PublishOperation("GotoGuildCreation", [this](const ui::BinderParameters&) { GotoGuildCreation(); });
+}
+
 void GuildApplicantInvitesWindow::RegisterServices() {
     GuildBaseWindow::RegisterServices();
     if (_serviceLocator != nullptr) {

@@ -108,6 +108,7 @@ public:
     }
 
 protected:
+    void OnAwake() override;
     void RegisterServices() override;
     void Init() override;
     void LateInit() override;

@@ -2,6 +2,7 @@
 #include "guidance/popups/EditProfileNotification.h"
 #include "input/hints/AdvisorHintMessages.h"
 #include "platform/scene/SceneObject.h"
+#include "ui/binding/BubblingAction.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,24 @@ TEST(GuildApplicantInvitesWindowTest, AnUnvalidatedNameAsksForTheProfilePopup) {
 
     ApplicantRig validated(json::array(), true);
     EXPECT_TRUE(validated.profilePopups.empty());
+}
+
+// A player without a guild founds one from his own window: the button closes it and asks for the
+// creation window.
+TEST(GuildApplicantInvitesWindowTest, TheFoundingButtonLeadsToTheCreationWindow) {
+    ApplicantRig rig(json::array());
+    std::vector<std::string> shown;
+    auto token = rig.bus.Subscribe<kernel::Navigate>([&](const kernel::Navigate& m) {
+        if (m.Action == kernel::NavigateAction::Show) {
+            shown.push_back(m.WindowType);
+        }
+    });
+    auto* button = rig.window->Owner().FindChild("Create");
+    ASSERT_NE(button, nullptr);
+    button->GetComponent<ui::BubblingAction>()->TriggerAction();
+    rig.Advance(0.1f);
+    EXPECT_EQ(shown, std::vector<std::string>{"GuildCreationWindow"});
+    EXPECT_FALSE(rig.window->Owner().ActiveSelf());
 }
 
 TEST(GuildApplicantInvitesWindowTest, TheAdvisorExplainsTheWindowUntilItCloses) {

@@ -1,14 +1,20 @@
 #include "guidance/notifications/PushNotificationManager.h"
 
 #include "kernel/messages/GameStateMessages.h"
+#include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
 #include "platform/device/LocalNotifications.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "server/account/AccountFakes.h"
+#include "server/seams/IPremiumAccountManager.h"
+#include "server/seams/ISettingsManager.h"
+#include "server/seams/IStorePaymentManager.h"
 #include "support/RecordingRemote.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -211,6 +217,111 @@ TEST(PushNotificationsTest, TheManagerAsksForItsTemplatesAtStartSchedulesOnPause
 
     bus.Publish(kernel::GameResumedMessage(sender));
     EXPECT_TRUE(phone.ScheduledNotifications().empty());
+}
+
+class SwitchesDouble : public server::ISettingsManager {
+public:
+    std::shared_ptr<server::Settings> Settings() const override { return settings; }
+    void Settings(std::shared_ptr<server::Settings> value) override { settings = std::move(value); }
+    void SaveSettings(std::shared_ptr<server::Settings> value) override { settings = std::move(value); }
+    std::shared_ptr<server::Settings> settings = std::make_shared<server::Settings>();
+};
+
+class StoreDouble : public server::IStorePaymentManager {
+public:
+    bool PaymentModuleInitialized() const override { return true; }
+    void OpenPaymentWindow() override {}
+    void OpenPaymentWindow(const kernel::Navigate&) override {}
+    std::vector<kernel::UtcTime> PaymentItemStarts() const override { return starts; }
+    std::vector<kernel::UtcTime> starts;
+};
+
+class PremiumDouble : public server::IPremiumAccountManager,
+                      public server::IPremiumAccount,
+                      public server::IPremiumAccountLevelManager {
+public:
+    const server::IPremiumAccount* GetPremiumAccount() const override { return this; }
+    bool IsFeatureUnlocked() const override { return true; }
+    bool IsAccountEnabled() const override { return true; }
+    void SetQuestTimeStamp() override {}
+    server::IPremiumAccountLevelManager& GetLevelManager() override { return *this; }
+    const std::optional<kernel::EpochTime>& NextQuestTime() const override { return quest; }
+    const std::optional<kernel::EpochTime>& ExpireTime() const override { return expire; }
+    std::uint32_t CurrentLevel() const override { return 2; }
+    bool DailyBonusCollectable() const override { return true; }
+    void GrantXp(std::int32_t) override {}
+    void ShowOverviewWindow() override {}
+    std::optional<kernel::EpochTime> quest;
+    std::optional<kernel::EpochTime> expire;
+};
+
+class ConstantsDouble : public kernel::IGameConstants {
+public:
+    float GetNumber(std::string_view key) const override { return numbers.at(std::string(key)); }
+    const std::string& GetString(std::string_view) const override { return _empty; }
+    bool HasConstant(std::string_view key) const override { return numbers.count(std::string(key)) > 0; }
+    bool HasStringConstant(std::string_view) const override { return false; }
+    std::map<std::string, float> numbers;
+
+private:
+    std::string _empty;
+};
+
+// Store offers (one per distinct start) and the premium account's reminders join the pass behind
+// the player's switches, sorted with the rest; the daily bonus needs its hour constant.
+TEST(PushNotificationsTest, StoreOffersAndThePremiumAccountAreRemindedBehindTheirSwitches) {
+    kernel::MessageBus bus;
+    mirelon::testing::RecordingRemote remote;
+    server::UtilService util{remote};
+    platform::LocalNotificationSandbox phone;
+    platform::MemoryKeyValueStore settings;
+    // 17:46:40 UTC, and the phone's zone is UTC.
+    kernel::DateUtils clock{[] { return At(NowSeconds); }, [] { return kernel::TimeSpan{}; }};
+    mirelon::testing::FakeUserManager users;
+    SwitchesDouble switches;
+    StoreDouble store;
+    store.starts = {At(NowSeconds + 60), At(NowSeconds + 60), At(NowSeconds + 600), At(NowSeconds - 5)};
+    PremiumDouble premium;
+    premium.quest = kernel::EpochTime(NowSeconds + 300);
+    premium.expire = kernel::EpochTime(NowSeconds + 86400);
+    ConstantsDouble constants;
+    constants.numbers[PushNotificationManager::DailyBonusHourConstant] = 18;
+    PushNotificationManager manager{bus,
+                                    util,
+                                    kernel::Later<platform::ILocalNotifications>(phone),
+                                    kernel::Later<platform::IKeyValueStore>(settings),
+                                    kernel::Later<kernel::DateUtils>(clock),
+                                    kernel::Later<server::IUserManager>(users),
+                                    kernel::Later<server::ISettingsManager>(switches),
+                                    {},
+                                    {},
+                                    {},
+                                    {},
+                                    kernel::Later<server::IStorePaymentManager>(store),
+                                    kernel::Later<server::IPremiumAccountManager>(premium),
+                                    kernel::Later<kernel::IGameConstants>(constants)};
+    manager.Initialize();
+    const auto ids = [&] {
+        std::vector<std::string> sent;
+        for (const auto& reminder : manager.ScheduleNotifications()) {
+            sent.push_back(reminder.Identifier + "@" +
+                           std::to_string(kernel::DateUtils::ToUnixTime(reminder.FireTime) - NowSeconds));
+        }
+        return sent;
+    };
+
+    EXPECT_EQ(ids(), (std::vector<std::string>{"PaymentItemReminder_0@60", "PaymentItemReminder_1@600"}))
+        << "every premium switch is off";
+
+    switches.settings->PmaTaskReceivedReminder(true);
+    switches.settings->PmaExpiredReminder(true);
+    switches.settings->PmaDailyBonusReminder(true);
+    EXPECT_EQ(ids(), (std::vector<std::string>{"PaymentItemReminder_0@60", "PmaTaskReceivedReminder_1@300",
+                                               "PaymentItemReminder_2@600", "PmaDailyBonusReminder_3@800",
+                                               "PmaExpiredReminder_4@86400"}));
+
+    constants.numbers.clear();
+    EXPECT_EQ(ids().size(), 4u) << "no hour constant: no daily bonus, and no exception out of the pause";
 }
 
 } // namespace

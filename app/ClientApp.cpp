@@ -110,6 +110,9 @@ int RunClient(const ClientOptions& options) {
             if (!options.input.empty()) {
                 screen = std::make_unique<TouchScreen>(
                     client.Graph(), client.Root().Services().GetService<kernel::IMessageBus>());
+                // "pause" and "resume" lines send the app to the background and back.
+                screen->Player().SetPauseApp(
+                    [&client](bool paused) { client.Lifecycle().SetPaused(paused); });
                 if (!screen->Player().LoadFile(options.input)) {
                     throw std::runtime_error("cannot read the input script " + options.input);
                 }

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace mirelon::guidance {
+namespace mirelon::server {
 class IPushNotificationManager;
 }
 
@@ -20,7 +20,7 @@ class BoosterService;
 class BoosterConfigReminders {
 public:
     BoosterConfigReminders(BoosterService& service,
-                           kernel::Later<guidance::IPushNotificationManager> reminders);
+                           kernel::Later<server::IPushNotificationManager> reminders);
 
     void Request();
     void OnConfigs(const std::vector<VOBoosterConfigTemplate>& configs);
@@ -28,7 +28,7 @@ public:
 
 private:
     BoosterService& _service;
-    kernel::Later<guidance::IPushNotificationManager> _reminders;
+    kernel::Later<server::IPushNotificationManager> _reminders;
     std::vector<VOBoosterConfigTemplate> _configs;
     platform::Subscription _answer;
     platform::Subscription _failed;

@@ -36,10 +36,8 @@ class IPurchaseWarehouse;
 class ProductManager;
 class VOWarehouseProduct;
 } // namespace mirelon::features
-namespace mirelon::guidance {
-class IPushNotificationManager;
-}
 namespace mirelon::server {
+class IPushNotificationManager;
 class ISoundManager;
 class IUserManager;
 class User;
@@ -82,7 +80,7 @@ public:
                        kernel::Optional<platform::IKeyValueStore>,
                        kernel::Later<kernel::MirelontasticRandomNumbers>,
                        kernel::Later<features::IPurchaseWarehouse>, kernel::Later<server::IEffectAnchors>,
-                       kernel::Later<guidance::IPushNotificationManager>>;
+                       kernel::Later<server::IPushNotificationManager>>;
     BoosterManager(kernel::IMessageBus& bus, BoosterService& service,
                    kernel::Later<server::IUserManager> users,
                    kernel::Later<features::ProductManager> products,
@@ -91,7 +89,7 @@ public:
                    platform::IKeyValueStore* store, kernel::Later<kernel::MirelontasticRandomNumbers> random,
                    kernel::Later<features::IPurchaseWarehouse> warehouse = {},
                    kernel::Later<server::IEffectAnchors> anchors = {},
-                   kernel::Later<guidance::IPushNotificationManager> reminders = {});
+                   kernel::Later<server::IPushNotificationManager> reminders = {});
     ~BoosterManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit3; }

@@ -36,6 +36,8 @@ TEST(InputScriptParse, ReadsEveryCommandAndItsTarget) {
         {"pinch 500 600 2", ScriptCommand::Kind::Pinch, ScriptTarget::Kind::Screen, 500, 600, 2, 10},
         {"back", ScriptCommand::Kind::Back, ScriptTarget::Kind::Screen, 0, 0, 0, 0},
         {"close all", ScriptCommand::Kind::CloseAll, ScriptTarget::Kind::Screen, 0, 0, 0, 0},
+        {"pause", ScriptCommand::Kind::Pause, ScriptTarget::Kind::Screen, 0, 0, 0, 0},
+        {"resume", ScriptCommand::Kind::Resume, ScriptTarget::Kind::Screen, 0, 0, 0, 0},
         {"wait 7", ScriptCommand::Kind::WaitFrames, ScriptTarget::Kind::Screen, 0, 0, 0, 7},
         {"wait 3 frames", ScriptCommand::Kind::WaitFrames, ScriptTarget::Kind::Screen, 0, 0, 0, 3},
         {"wait 1.5s", ScriptCommand::Kind::WaitSeconds, ScriptTarget::Kind::Screen, 0, 0, 1.5f, 0},
@@ -289,6 +291,32 @@ TEST(InputScriptPlayer, WaitsInGameSecondsAndWarnsOfLinesTheRunDidNotReach) {
     rig.player.End();
     ASSERT_EQ(rig.warned.size(), 1u);
     EXPECT_NE(rig.warned[0].find("before line 2; 1 line(s) not played"), std::string::npos);
+}
+
+// A pause line sends the app to the background and a resume brings it back; in between only
+// frame waits are played (game time stands still), and a script that ends paused is resumed.
+TEST(InputScriptPlayer, PauseAndResumeReachTheAppAndNothingWaitsForGameTimeInBetween) {
+    PlayerRig rig;
+    std::vector<bool> pauses;
+    rig.player.SetPauseApp([&pauses](bool paused) { pauses.push_back(paused); });
+    std::istringstream script("pause\nwait 2s\ntap 1 1\nwait 2 frames\nresume\npause\n");
+    rig.player.Load(script);
+    rig.Run(8);
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false, true, false}));
+    EXPECT_FALSE(rig.player.AppPaused());
+    ASSERT_EQ(rig.warned.size(), 3u);
+    EXPECT_NE(rig.warned[0].find("line 2 refused: the app is paused"), std::string::npos);
+    EXPECT_NE(rig.warned[1].find("line 3 refused: the app is paused"), std::string::npos);
+    EXPECT_EQ(rig.warned[2], "[Input] the script ended with the app paused: resumed");
+    ASSERT_GE(rig.logged.size(), 3u);
+    EXPECT_EQ(rig.logged[0], "[Input] line 1: pause; nothing opened or closed");
+
+    PlayerRig bare;
+    std::istringstream line("pause\n");
+    bare.player.Load(line);
+    bare.Run(2);
+    ASSERT_EQ(bare.warned.size(), 1u);
+    EXPECT_NE(bare.warned[0].find("refused: nothing here can pause the app"), std::string::npos);
 }
 
 } // namespace

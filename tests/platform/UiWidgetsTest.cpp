@@ -27,6 +27,18 @@ struct UiWidgetsTest : ::testing::Test, mirelon::testing::UiFixture {
         const auto rect = object.GetComponent<RectTransform>()->WorldRect();
         return {rect.x, rect.y};
     }
+
+    // The interface's snapshot, written to a file and read back.
+    std::shared_ptr<platform::Texture> Snapshot(const std::string& name) {
+        const auto file = std::filesystem::temp_directory_path() / ("mirelon-ui-snapshot-" + name + ".png");
+        std::string error;
+        EXPECT_TRUE(platform::WriteSnapshotPng(ui, file, &error)) << error;
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        std::filesystem::remove(file);
+        return platform::ReadPng("snapshot", bytes.str());
+    }
 };
 
 } // namespace
@@ -350,14 +362,8 @@ TEST_F(UiWidgetsTest, SnapshotDrawsPicturesInTheirFramesAndNoSpriteNames) {
     texture->Apply();
     framed.GetComponent<platform::Image>()->SetSpriteTexture(texture);
 
-    const auto file = std::filesystem::temp_directory_path() / "mirelon-ui-snapshot-pictures.png";
-    std::string error;
-    ASSERT_TRUE(platform::WriteSnapshotPng(ui, file, &error)) << error;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const auto picture = platform::ReadPng("snapshot", bytes.str());
-    std::filesystem::remove(file);
+    const auto picture = Snapshot("pictures");
+    ASSERT_NE(picture, nullptr);
     for (int x = 22; x < 218; x += 3) {
         for (int y = 22; y < 168; y += 3) {
             const auto c = picture->GetPixel(x, y);
@@ -372,6 +378,45 @@ TEST_F(UiWidgetsTest, SnapshotDrawsPicturesInTheirFramesAndNoSpriteNames) {
     EXPECT_LT(right.r, 0.1f);
 }
 
+// A sliced picture keeps its border's columns at their size (100 pixels a unit on a canvas of
+// scale 1) and stretches the middle; the same picture unsliced stretches everything.
+TEST_F(UiWidgetsTest, SnapshotDrawsASlicedPictureWithItsEdgesAtTheirSize) {
+    // Five red columns, ten blue, five green.
+    auto texture = std::make_shared<platform::Texture>("framed", 20, 1);
+    std::vector<platform::Rgba> pixels;
+    for (int x = 0; x < 20; ++x) {
+        pixels.push_back(x < 5    ? platform::Rgba{1, 0, 0, 1}
+                         : x < 15 ? platform::Rgba{0, 0, 1, 1}
+                                  : platform::Rgba{0, 1, 0, 1});
+    }
+    texture->SetPixels(0, 0, 20, 1, pixels);
+    texture->SetFilterMode(platform::Texture::Filter::Point);
+    texture->Apply();
+    auto* sliced = MakeBox("Sliced", canvas, 20, 20, 100, 100, {1, 1, 1, 1}).GetComponent<platform::Image>();
+    sliced->SetType(platform::ImageType::Sliced);
+    sliced->SetSpriteTexture(texture, {5, 0, 5, 0}, 100.0f);
+    auto* whole = MakeBox("Whole", canvas, 200, 20, 100, 100, {1, 1, 1, 1}).GetComponent<platform::Image>();
+    whole->SetSpriteTexture(texture);
+    // A border wider than the texture is fitted into it, both sides alike: ten pixels each.
+    auto* wide = MakeBox("Wide", canvas, 130, 20, 60, 100, {1, 1, 1, 1}).GetComponent<platform::Image>();
+    wide->SetType(platform::ImageType::Sliced);
+    wide->SetSpriteTexture(texture, {15, 0, 15, 0}, 100.0f);
+
+    const auto picture = Snapshot("sliced");
+    ASSERT_NE(picture, nullptr);
+    const auto at = [&](int x) { return picture->GetPixel(x, 70); };
+    EXPECT_GT(at(22).r, 0.9f) << "the left edge";
+    EXPECT_GT(at(35).b, 0.9f) << "the middle begins after five pixels";
+    EXPECT_GT(at(105).b, 0.9f);
+    EXPECT_GT(at(117).g, 0.9f) << "the right edge";
+    EXPECT_GT(at(215).r, 0.9f) << "unsliced, the red quarter is stretched";
+    EXPECT_GT(at(285).g, 0.9f);
+    EXPECT_GT(at(132).r, 0.9f);
+    EXPECT_GT(at(137).b, 0.9f);
+    EXPECT_GT(at(182).b, 0.9f);
+    EXPECT_GT(at(187).g, 0.9f);
+}
+
 TEST_F(UiWidgetsTest, SnapshotDrawsOverlappingWindowsInSortOrder) {
     SceneObject& top = MakeCanvas("Top", 5);
     MakeBox("Back", canvas, 20, 20, 200, 150, {1, 0, 0, 1});
@@ -379,13 +424,8 @@ TEST_F(UiWidgetsTest, SnapshotDrawsOverlappingWindowsInSortOrder) {
     SceneObject& faded = MakeBox("Faded", canvas, 300, 20, 80, 40, {0, 1, 0, 1});
     faded.AddComponent<platform::CanvasGroup>().SetAlpha(0.0f);
 
-    const auto file = std::filesystem::temp_directory_path() / "mirelon-ui-snapshot.png";
-    std::string error;
-    ASSERT_TRUE(platform::WriteSnapshotPng(ui, file, &error)) << error;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const auto picture = platform::ReadPng("snapshot", bytes.str());
+    const auto picture = Snapshot("windows");
+    ASSERT_NE(picture, nullptr);
     ASSERT_EQ(picture->Width(), 400);
     ASSERT_EQ(picture->Height(), 300);
     // The reader counts rows from the bottom, as the screen does.
@@ -407,7 +447,7 @@ TEST_F(UiWidgetsTest, SnapshotDrawsOverlappingWindowsInSortOrder) {
         EXPECT_NEAR(c.g * 255.0f, p.g, 2.0f) << p.what;
         EXPECT_NEAR(c.b * 255.0f, p.b, 2.0f) << p.what;
     }
+    std::string error;
     EXPECT_FALSE(platform::WriteSnapshotPng(ui, "/nonexistent-folder/x.png", &error));
     EXPECT_NE(error.find("cannot write"), std::string::npos);
-    std::filesystem::remove(file);
 }

@@ -2,6 +2,7 @@
 
 #include "kernel/services/IGameConstants.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,19 @@ public:
     bool HasConstant(std::string_view) const override { return true; }
     bool HasStringConstant(std::string_view) const override { return false; }
     float factor = 100;
+
+private:
+    std::string _empty;
+};
+
+// Game constants from a table: a key the table lacks does not exist.
+class GameConstantsTable : public kernel::IGameConstants {
+public:
+    float GetNumber(std::string_view key) const override { return numbers.at(std::string(key)); }
+    const std::string& GetString(std::string_view) const override { return _empty; }
+    bool HasConstant(std::string_view key) const override { return numbers.count(std::string(key)) > 0; }
+    bool HasStringConstant(std::string_view) const override { return false; }
+    std::map<std::string, float> numbers;
 
 private:
     std::string _empty;

@@ -280,6 +280,12 @@ void CalendarEventRewardViewModel::LoadBackground() {
             }
         },
         nullptr);
+    _pictures.ShowCachedWith([self](const std::string&, const std::shared_ptr<platform::Texture>& texture) {
+        if (CalendarEventRewardViewModel* cell = self.Get()) {
+            ShowPicture(cell->_background, texture, AdventCalendarEventWindow::FrameBorder,
+                        AdventCalendarEventWindow::PicturePixelsPerUnit);
+        }
+    });
     _pictures.Load(cdn + CalendarPicturePath(_backgroundName));
 }
 
@@ -403,6 +409,17 @@ platform::Image* AdventCalendarEventWindow::PictureOf(const std::string& url) co
     return nullptr;
 }
 
+platform::SpriteBorder AdventCalendarEventWindow::CachedBorderOf(const std::string& url) const {
+    const std::string cdn = CdnOf(_host);
+    if (url == cdn + FramePath) {
+        return FrameBorder;
+    }
+    if (url == cdn + BanderolePath) {
+        return BanderoleBorder;
+    }
+    return {};
+}
+
 void AdventCalendarEventWindow::WindowActionInit() {
     WindowWithAction::WindowActionInit();
     if (_cells.empty() && _cellContainer != nullptr) {
@@ -454,6 +471,13 @@ void AdventCalendarEventWindow::WindowActionInit() {
             [self] {
                 if (AdventCalendarEventWindow* window = self.Get()) {
                     window->Close(CloseType::NeverAnimate, false);
+                }
+            });
+        _pictures.ShowCachedWith(
+            [self](const std::string& url, const std::shared_ptr<platform::Texture>& texture) {
+                if (AdventCalendarEventWindow* window = self.Get()) {
+                    ShowPicture(window->PictureOf(url), texture, window->CachedBorderOf(url),
+                                PicturePixelsPerUnit);
                 }
             });
         for (const char* path :

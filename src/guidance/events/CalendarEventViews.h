@@ -139,6 +139,11 @@ public:
     static constexpr const char* BottomRightPath = "/images/calendar/advent_calendar_deko_bottom_right.png";
     static constexpr const char* SparklesPath = "/images/calendar/advent_calendar_sparkles_front.png";
     static constexpr const char* BanderolePath = "/images/calendar/banderole_advent_calendar.png";
+    // The frame and the door backgrounds keep their edges when stretched, as does the banderole
+    // its ends; only a picture the cache already holds gets them (a fresh download is whole).
+    static constexpr platform::SpriteBorder FrameBorder{168.0f, 99.0f, 168.0f, 99.0f};
+    static constexpr platform::SpriteBorder BanderoleBorder{242.0f, 0.0f, 242.0f, 0.0f};
+    static constexpr float PicturePixelsPerUnit = 100.0f;
 
     platform::TextLabel* _title = nullptr;
     platform::TextLabel* _description = nullptr;
@@ -173,6 +178,8 @@ protected:
 
 private:
     platform::Image* PictureOf(const std::string& url) const;
+    // The border of a picture taken from the cache: the frame's, the banderole's, else none.
+    platform::SpriteBorder CachedBorderOf(const std::string& url) const;
 
     std::vector<CalendarEventRewardViewModel*> _cells;
     const kernel::DateUtils* _clock = nullptr;

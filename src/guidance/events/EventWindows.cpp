@@ -223,6 +223,7 @@ void EventWindowPictures::Attach(content::MirelonTextureCache* cache, Shown show
     _cache = cache;
     _shown = std::move(shown);
     _failed = std::move(failed);
+    _cached = nullptr;
     if (_cache == nullptr) {
         return;
     }
@@ -269,19 +270,20 @@ void EventWindowPictures::Load(const std::string& url) {
         _urls.push_back(url);
     }
     if (auto texture = _cache->TryGetCachedEntity(url)) {
-        if (_shown) {
-            _shown(url, texture);
+        if (const Shown& show = _cached ? _cached : _shown) {
+            show(url, texture);
         }
         return;
     }
     _cache->DownloadToCache(url);
 }
 
-void ShowPicture(platform::Image* image, const std::shared_ptr<platform::Texture>& texture) {
+void ShowPicture(platform::Image* image, const std::shared_ptr<platform::Texture>& texture,
+                 platform::SpriteBorder border, float pixelsPerUnit) {
     if (image == nullptr || texture == nullptr) {
         return;
     }
-    image->SetSpriteTexture(texture);
+    image->SetSpriteTexture(texture, border, pixelsPerUnit);
     image->Owner().SetActive(true);
 }
 

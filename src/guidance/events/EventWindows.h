@@ -5,6 +5,7 @@
 #include "kernel/messages/Navigate.h"
 #include "platform/core/Event.h"
 #include "platform/loop/Routine.h"
+#include "platform/ui/Graphics.h"
 #include "ui/binding/ViewModelBehavior.h"
 #include "ui/popups/PopupFields.h"
 #include "ui/windows/BaseWindow.h"
@@ -53,6 +54,9 @@ public:
     ~EventWindowPictures();
     // Subscribes to the cache; replaces an earlier attachment.
     void Attach(content::MirelonTextureCache* cache, Shown shown, std::function<void()> failed);
+    // A picture the cache already holds goes here instead of to shown (the door calendar makes
+    // such sprites with a border, a downloaded one without); kept until the next Attach.
+    void ShowCachedWith(Shown cached) { _cached = std::move(cached); }
     void Detach();
     // Shows the picture now when it is cached, else starts its download; remembers the address.
     void Load(const std::string& url);
@@ -61,14 +65,17 @@ public:
 private:
     content::MirelonTextureCache* _cache = nullptr;
     Shown _shown;
+    Shown _cached;
     std::function<void()> _failed;
     std::vector<std::string> _urls;
     platform::Subscription _downloaded;
     platform::Subscription _downloadFailed;
 };
 
-// Puts a texture on an image over its whole area and shows the image.
-void ShowPicture(platform::Image* image, const std::shared_ptr<platform::Texture>& texture);
+// Puts a texture on an image over its whole area (with the sprite's border and pixels per unit)
+// and shows the image.
+void ShowPicture(platform::Image* image, const std::shared_ptr<platform::Texture>& texture,
+                 platform::SpriteBorder border = {}, float pixelsPerUnit = 100.0f);
 
 // The common window of the scrolling event windows: title, countdown to the event's removal,
 // and the up and down pagers of its list.

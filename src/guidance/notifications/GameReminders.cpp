@@ -8,6 +8,45 @@ namespace {
 
 using Type = VOPushNotification::PushNotificationType;
 
+// The keys and icon of one kind of "done" reminder, and how long after the timer it fires.
+struct FinishedKind {
+    Type Kind;
+    const char* TitleKey;
+    const char* TextKey;
+    const char* Icon;
+    std::int64_t LateSeconds = 0;
+};
+
+std::optional<VOPushNotification> FinishedReminder(const FinishingObject& object, const FinishedKind& kind,
+                                                   kernel::UtcTime deviceNow, const ReminderText& localise) {
+    if (object.RemainingSeconds <= 0) {
+        return std::nullopt;
+    }
+    return VOPushNotification(
+        localise(kind.TitleKey, {}),
+        localise(kind.TextKey, {"building", localise(object.TemplateId + "_name", {})}), kind.Kind,
+        deviceNow + std::chrono::seconds(object.RemainingSeconds + kind.LateSeconds), kind.Icon);
+}
+
+std::vector<VOPushNotification> FinishedReminders(const std::vector<FinishingObject>& objects,
+                                                  const FinishedKind& kind, kernel::UtcTime deviceNow,
+                                                  const ReminderText& localise) {
+    std::vector<VOPushNotification> reminders;
+    for (const FinishingObject& object : objects) {
+        if (auto reminder = FinishedReminder(object, kind, deviceNow, localise)) {
+            reminders.push_back(std::move(*reminder));
+        }
+    }
+    return reminders;
+}
+
+const FinishedKind Upgraded{Type::UpgradedReminder, "push_not_upgrade_finished_title",
+                            "push_not_upgrade_finished_text", "push_upgrade_finished"};
+const FinishedKind Constructed{Type::ConstructionReminder, "push_not_construction_finished_title",
+                               "push_not_construction_finished_text", "push_construction_finished"};
+const FinishedKind TillFull{Type::TicketOfficeReminder, "push_not_cash_full_title", "push_not_cash_full_text",
+                            "push_cash_full", 30};
+
 } // namespace
 
 std::string RewardListText(const std::vector<std::string>& rewards, const std::string& andWord) {
@@ -87,6 +126,50 @@ std::optional<VOPushNotification> EventCurrencyReminder(std::int64_t eventRemain
     return VOPushNotification(localise("push_not_event_currency_title", {}),
                               localise("push_not_event_currency_text", {}), Type::EventCurrencyReminder,
                               deviceNow + std::chrono::seconds(*soonest), "push_event_currency");
+}
+
+std::vector<VOPushNotification> UpgradeReminders(const std::vector<FinishingObject>& objects,
+                                                 kernel::UtcTime deviceNow, const ReminderText& localise) {
+    return FinishedReminders(objects, Upgraded, deviceNow, localise);
+}
+
+std::vector<VOPushNotification> ConstructionReminders(const std::vector<FinishingObject>& buildings,
+                                                      kernel::UtcTime deviceNow,
+                                                      const ReminderText& localise) {
+    return FinishedReminders(buildings, Constructed, deviceNow, localise);
+}
+
+std::optional<VOPushNotification>
+TicketOfficeReminder(const FinishingObject& office, kernel::UtcTime deviceNow, const ReminderText& localise) {
+    return FinishedReminder(office, TillFull, deviceNow, localise);
+}
+
+std::vector<VOPushNotification> PremiumAccountReminders(const PremiumAccountReminderSource& account,
+                                                        const PremiumAccountSwitches& switches,
+                                                        kernel::UtcTime deviceNow, kernel::LocalTime localNow,
+                                                        std::int32_t dailyBonusHour,
+                                                        const ReminderText& localise) {
+    std::vector<VOPushNotification> reminders;
+    if (switches.TaskReceived && account.NextQuestTime.has_value() && *account.NextQuestTime >= deviceNow) {
+        reminders.emplace_back(localise("push_not_pma_task_received_title", {}),
+                               localise("push_not_pma_task_received_text", {}), Type::PmaTaskReceivedReminder,
+                               *account.NextQuestTime, "push_academy");
+    }
+    // An expiry already past is built too; the scheduling pass does not send it.
+    if (switches.Expired && account.ExpireTime.has_value()) {
+        reminders.emplace_back(localise("push_not_pma_expired_title", {}),
+                               localise("push_not_pma_expired_text", {}), Type::PmaExpiredReminder,
+                               *account.ExpireTime, "push_academy");
+    }
+    if (switches.DailyBonus && account.Enabled && account.Level != 0) {
+        // The local hour as an instant: the same distance from now on both clocks.
+        const kernel::LocalTime fire =
+            DailyBonusFireTime(localNow, dailyBonusHour, account.DailyBonusCollectable);
+        reminders.emplace_back(localise("push_not_pma_daily_bonus_title", {}),
+                               localise("push_not_pma_daily_bonus_text", {}), Type::PmaDailyBonusReminder,
+                               deviceNow + (fire - localNow), "push_academy");
+    }
+    return reminders;
 }
 
 } // namespace mirelon::guidance

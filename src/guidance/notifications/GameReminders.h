@@ -57,4 +57,50 @@ std::optional<VOPushNotification> EventCurrencyReminder(std::int64_t eventRemain
                                                         kernel::UtcTime deviceNow,
                                                         const ReminderText& localise);
 
+// A park object whose timer runs (an upgrade, a construction, a till filling): its template id,
+// whose key + "_name" names it, and the seconds left on the server's clock.
+struct FinishingObject {
+    std::string TemplateId;
+    std::int64_t RemainingSeconds = 0;
+};
+
+// One reminder per object with time left, when its upgrade is done ("building" = its name).
+std::vector<VOPushNotification> UpgradeReminders(const std::vector<FinishingObject>& objects,
+                                                 kernel::UtcTime deviceNow, const ReminderText& localise);
+
+// One reminder per building with time left, when its construction is done.
+std::vector<VOPushNotification> ConstructionReminders(const std::vector<FinishingObject>& buildings,
+                                                      kernel::UtcTime deviceNow,
+                                                      const ReminderText& localise);
+
+// The ticket office's till full, 30 s after it fills; none while it will not fill.
+std::optional<VOPushNotification>
+TicketOfficeReminder(const FinishingObject& office, kernel::UtcTime deviceNow, const ReminderText& localise);
+
+// The premium account as its reminders see it. The quest and expiry times are the server's values
+// as they are.
+struct PremiumAccountReminderSource {
+    std::optional<kernel::UtcTime> NextQuestTime;
+    std::optional<kernel::UtcTime> ExpireTime;
+    bool Enabled = false;
+    std::uint32_t Level = 0;
+    bool DailyBonusCollectable = false;
+};
+
+// The player's switches of the three premium-account reminders.
+struct PremiumAccountSwitches {
+    bool TaskReceived = false;
+    bool Expired = false;
+    bool DailyBonus = false;
+};
+
+// A new quest (while its time lies ahead), the expiry, and the daily bonus at the local hour
+// (today, or tomorrow when that has passed or the bonus cannot be collected now; only for an
+// enabled account above level 0). localNow is deviceNow on the phone's wall clock.
+std::vector<VOPushNotification> PremiumAccountReminders(const PremiumAccountReminderSource& account,
+                                                        const PremiumAccountSwitches& switches,
+                                                        kernel::UtcTime deviceNow, kernel::LocalTime localNow,
+                                                        std::int32_t dailyBonusHour,
+                                                        const ReminderText& localise);
+
 } // namespace mirelon::guidance

@@ -2,18 +2,22 @@
 
 #include "content/localisation/Loca.h"
 #include "features/breeding/IBreedingManager.h"
+#include "features/buildings/money/TicketOfficeModule.h"
 #include "features/enclosures/AnimalDataProvider.h"
 #include "guidance/events/EventDecorations.h"
 #include "guidance/events/EventManager.h"
 #include "guidance/notifications/GameReminders.h"
 #include "kernel/messages/GameStateMessages.h"
+#include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/Logger.h"
 #include "kernel/services/WebError.h"
 #include "kernel/startup/ServiceCatalog.h"
 #include "kernel/values/EpochTime.h"
+#include "park/buildings/BuildingDataProvider.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
+#include "park/objects/ParkObjectDataProvider.h"
 #include "park/records/BreedingRecords.h"
 #include "platform/core/Log.h"
 #include "platform/device/LocalNotifications.h"
@@ -21,7 +25,9 @@
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/account/RewardTemplates.h"
+#include "server/seams/IPremiumAccountManager.h"
 #include "server/seams/ISettingsManager.h"
+#include "server/seams/IStorePaymentManager.h"
 #include "server/seams/Settings.h"
 #include "tasks/actions/Action.h"
 #include "tasks/actions/ActionReader.h"
@@ -212,10 +218,13 @@ PushNotificationManager::PushNotificationManager(
     kernel::Later<platform::IKeyValueStore> settings, kernel::Later<kernel::DateUtils> clock,
     kernel::Later<server::IUserManager> users, kernel::Later<server::ISettingsManager> playerSettings,
     kernel::Later<tasks::ITaskManager> tasks, kernel::Later<server::IEventManager> events,
-    kernel::Later<park::IInstanceManager> parks, kernel::Later<features::IBreedingManager> breeding)
+    kernel::Later<park::IInstanceManager> parks, kernel::Later<features::IBreedingManager> breeding,
+    kernel::Later<server::IStorePaymentManager> store,
+    kernel::Later<server::IPremiumAccountManager> premiumAccount,
+    kernel::Later<kernel::IGameConstants> constants)
     : InitializableService(bus), _bus(bus), _util(util), _phone(phone), _settings(settings), _clock(clock),
       _users(users), _playerSettings(playerSettings), _tasks(tasks), _events(events), _parks(parks),
-      _breeding(breeding) {
+      _breeding(breeding), _store(store), _premiumAccount(premiumAccount), _constants(constants) {
     _paused = _bus.Subscribe<kernel::GamePausedMessage>(
         [this](const kernel::GamePausedMessage&) { ScheduleNotifications(); });
     _resumed = _bus.Subscribe<kernel::GameResumedMessage>(
@@ -283,6 +292,13 @@ std::vector<VOPushNotification> PushNotificationManager::BuildReminders() const 
                                      [](const std::string& key) { return content::Loca::Get(key); });
         reminders.insert(reminders.end(), built.begin(), built.end());
     }
+    if (const server::IStorePaymentManager* store = _store.Get()) {
+        auto built =
+            StartReminders(store->PaymentItemStarts(), clock->MirelonDateTimeUtcNow(), deviceNow,
+                           Type::PaymentItemReminder, content::Loca::Get("push_not_payment_item_title"),
+                           content::Loca::Get("push_not_payment_item_text"), "push_payment_item");
+        reminders.insert(reminders.end(), built.begin(), built.end());
+    }
     if (_boosterStarts.has_value()) {
         auto built = StartReminders(*_boosterStarts, clock->MirelonDateTimeUtcNow(), deviceNow,
                                     Type::BoosterReminder, content::Loca::Get("push_not_boosted_item_title"),
@@ -301,6 +317,10 @@ std::vector<VOPushNotification> PushNotificationManager::BuildReminders() const 
             reminders.insert(reminders.end(), built.begin(), built.end());
         }
     }
+    {
+        auto built = FinishingReminders(*switches, deviceNow);
+        reminders.insert(reminders.end(), built.begin(), built.end());
+    }
     if (switches->BreedingReminder()) {
         if (features::IBreedingManager* breeding = _breeding.Get()) {
             const auto localise = [](const std::string& key, const std::vector<std::string>& tokens) {
@@ -315,7 +335,94 @@ std::vector<VOPushNotification> PushNotificationManager::BuildReminders() const 
             reminders.push_back(std::move(*built));
         }
     }
+    auto premium = PremiumAccountRemindersNow(*switches, deviceNow);
+    reminders.insert(reminders.end(), premium.begin(), premium.end());
     return reminders;
+}
+
+std::vector<VOPushNotification> PushNotificationManager::FinishingReminders(const server::Settings& switches,
+                                                                            kernel::UtcTime deviceNow) const {
+    const park::IInstanceManager* parks = _parks.Get();
+    const kernel::DateUtils* clock = _clock.Get();
+    world::IEntityManager* entities = parks != nullptr ? parks->CurrentEntityManager() : nullptr;
+    if (entities == nullptr || clock == nullptr) {
+        return {};
+    }
+    std::vector<FinishingObject> upgrades;
+    std::vector<FinishingObject> constructions;
+    std::optional<FinishingObject> office;
+    for (const world::GameEntityPtr& entity : entities->GetEntities()) {
+        if (entity == nullptr) {
+            continue;
+        }
+        if (auto* data = entity->GetModule<park::ParkObjectDataProvider>();
+            data != nullptr && switches.UpgradedReminder()) {
+            const park::VOUpgrade* upgrade = data->GetCurrentUpgrade();
+            if (upgrade != nullptr && upgrade->CompletionTime.has_value()) {
+                upgrades.push_back(
+                    {data->TemplateId(), upgrade->CompletionTime->GetRemainingSeconds(*clock)});
+            }
+        }
+        const auto* building = entity->GetModule<park::BuildingDataProvider>();
+        if (building == nullptr) {
+            continue;
+        }
+        if (switches.ConstructionReminder() && building->UnderConstruction()) {
+            constructions.push_back(
+                {building->TemplateId(), building->Data().Completion->GetRemainingSeconds(*clock)});
+        }
+        if (switches.TicketOfficeReminder() && !office.has_value() &&
+            building->BuildingTyp() == park::BuildingType::TICKETOFFICE()) {
+            const auto* till = entity->GetModule<features::TicketOfficeModule>();
+            office = FinishingObject{building->TemplateId(),
+                                     till != nullptr ? till->CurrentSecondsToMaxMoney() : 0};
+        }
+    }
+    std::vector<VOPushNotification> reminders = UpgradeReminders(upgrades, deviceNow, Localised);
+    auto built = ConstructionReminders(constructions, deviceNow, Localised);
+    reminders.insert(reminders.end(), built.begin(), built.end());
+    if (office.has_value()) {
+        if (auto full = TicketOfficeReminder(*office, deviceNow, Localised)) {
+            reminders.push_back(std::move(*full));
+        }
+    }
+    return reminders;
+}
+
+std::vector<VOPushNotification>
+PushNotificationManager::PremiumAccountRemindersNow(const server::Settings& switches,
+                                                    kernel::UtcTime deviceNow) const {
+    const server::IPremiumAccountManager* manager = _premiumAccount.Get();
+    const server::IPremiumAccount* account = manager != nullptr ? manager->GetPremiumAccount() : nullptr;
+    const kernel::DateUtils* clock = _clock.Get();
+    if (account == nullptr || clock == nullptr || !manager->IsFeatureUnlocked()) {
+        return {};
+    }
+    PremiumAccountReminderSource source;
+    if (account->NextQuestTime().has_value()) {
+        source.NextQuestTime = account->NextQuestTime()->DateTime();
+    }
+    if (account->ExpireTime().has_value()) {
+        source.ExpireTime = account->ExpireTime()->DateTime();
+    }
+    source.Enabled = manager->IsAccountEnabled();
+    source.Level = account->CurrentLevel();
+    source.DailyBonusCollectable = account->DailyBonusCollectable();
+    PremiumAccountSwitches wanted{switches.PmaTaskReceivedReminder(), switches.PmaExpiredReminder(),
+                                  switches.PmaDailyBonusReminder()};
+    std::int32_t hour = 0;
+    const kernel::IGameConstants* constants = _constants.Get();
+    if (wanted.DailyBonus) {
+        if (constants != nullptr && constants->HasConstant(DailyBonusHourConstant)) {
+            hour = static_cast<std::int32_t>(constants->GetNumber(DailyBonusHourConstant));
+        } else {
+            platform::EngineLog::Warning(std::string(Tag) + "no game constant " + DailyBonusHourConstant +
+                                         ": no daily bonus reminder");
+            wanted.DailyBonus = false;
+        }
+    }
+    return PremiumAccountReminders(source, wanted, deviceNow, clock->DateTimeLocalNow(kernel::TimeSpan{}),
+                                   hour, Localised);
 }
 
 std::optional<VOPushNotification>
@@ -388,7 +495,8 @@ void AddPushNotificationServices(kernel::ServiceCatalog& catalog) {
         services.RegisterInstance<platform::ILocalNotifications>(std::nullopt, phone.get());
         return phone;
     });
-    catalog.AddSingleton<IPushNotificationManager, PushNotificationManager>("IPushNotificationManager");
+    catalog.AddSingleton<server::IPushNotificationManager, PushNotificationManager>(
+        "IPushNotificationManager");
 }
 
 } // namespace mirelon::guidance

@@ -5,6 +5,7 @@
 #include "kernel/services/ServiceManager.h"
 #include "kernel/values/DateUtils.h"
 #include "platform/core/Event.h"
+#include "server/seams/IPushNotificationManager.h"
 #include "server/util/UtilService.h"
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <vector>
 
 namespace mirelon::kernel {
+class IGameConstants;
 class IMessageBus;
 class ServiceCatalog;
 } // namespace mirelon::kernel
@@ -25,7 +27,10 @@ class ILocalNotifications;
 } // namespace mirelon::platform
 namespace mirelon::server {
 class IEventManager;
+class IPremiumAccountManager;
 class ISettingsManager;
+class IStorePaymentManager;
+class Settings;
 class IUserManager;
 } // namespace mirelon::server
 
@@ -111,23 +116,18 @@ std::vector<VOPushNotification> StartReminders(const std::vector<kernel::UtcTime
 // has passed or the bonus cannot be collected now.
 kernel::LocalTime DailyBonusFireTime(kernel::LocalTime localNow, std::int32_t hour, bool collectableNow);
 
-// The phone's reminders: on every pause everything is cancelled and the list rebuilt from the
-// game's state and the server's templates, on every resume cancelled again.
-class IPushNotificationManager {
-public:
-    virtual ~IPushNotificationManager() = default;
-    virtual void SendNotificationAuth() = 0;
-    virtual void ClearNotifications() = 0;
-};
-
-class PushNotificationManager : public kernel::InitializableService, public IPushNotificationManager {
+class PushNotificationManager : public kernel::InitializableService, public server::IPushNotificationManager {
 public:
     using Inject =
         kernel::Inject<kernel::IMessageBus, server::UtilService, kernel::Later<platform::ILocalNotifications>,
                        kernel::Later<platform::IKeyValueStore>, kernel::Later<kernel::DateUtils>,
                        kernel::Later<server::IUserManager>, kernel::Later<server::ISettingsManager>,
                        kernel::Later<tasks::ITaskManager>, kernel::Later<server::IEventManager>,
-                       kernel::Later<park::IInstanceManager>, kernel::Later<features::IBreedingManager>>;
+                       kernel::Later<park::IInstanceManager>, kernel::Later<features::IBreedingManager>,
+                       kernel::Later<server::IStorePaymentManager>,
+                       kernel::Later<server::IPremiumAccountManager>, kernel::Later<kernel::IGameConstants>>;
+
+    static constexpr const char* DailyBonusHourConstant = "daily_bonus_notification_local_hour";
 
     static constexpr const char* ChannelId = "Mirelon";
     static constexpr const char* Permission = "android.permission.POST_NOTIFICATIONS";
@@ -140,7 +140,10 @@ public:
                             kernel::Later<tasks::ITaskManager> tasks = {},
                             kernel::Later<server::IEventManager> events = {},
                             kernel::Later<park::IInstanceManager> parks = {},
-                            kernel::Later<features::IBreedingManager> breeding = {});
+                            kernel::Later<features::IBreedingManager> breeding = {},
+                            kernel::Later<server::IStorePaymentManager> store = {},
+                            kernel::Later<server::IPremiumAccountManager> premiumAccount = {},
+                            kernel::Later<kernel::IGameConstants> constants = {});
     ~PushNotificationManager() override;
 
     void SendNotificationAuth() override {}
@@ -161,6 +164,11 @@ private:
     // The soonest event-currency drop of the own park's decorations before the first decoration
     // event's end.
     std::optional<VOPushNotification> EventCurrencyReminderNow(kernel::UtcTime deviceNow) const;
+    // The upgrades, constructions and the ticket office of the park shown, by their switches.
+    std::vector<VOPushNotification> FinishingReminders(const server::Settings& switches,
+                                                       kernel::UtcTime deviceNow) const;
+    std::vector<VOPushNotification> PremiumAccountRemindersNow(const server::Settings& switches,
+                                                               kernel::UtcTime deviceNow) const;
 
     kernel::IMessageBus& _bus;
     server::UtilService& _util;
@@ -173,6 +181,9 @@ private:
     kernel::Later<server::IEventManager> _events;
     kernel::Later<park::IInstanceManager> _parks;
     kernel::Later<features::IBreedingManager> _breeding;
+    kernel::Later<server::IStorePaymentManager> _store;
+    kernel::Later<server::IPremiumAccountManager> _premiumAccount;
+    kernel::Later<kernel::IGameConstants> _constants;
     std::vector<server::VOPushNotificationConfigTemplate> _templates;
     std::optional<std::vector<kernel::UtcTime>> _boosterStarts;
     std::vector<platform::Subscription> _calls;

@@ -170,6 +170,10 @@ void Bootstrap::InitPreLogin() {
     }
 
     _frameDriver = std::make_unique<FrameDriver>(_env.Loop, &services, _env.Host);
+    _pauseChanged = _env.Lifecycle.PauseChanged().Subscribe(
+        [this](bool paused) { _frameDriver->OnApplicationPause(paused); });
+    _focusChanged = _env.Lifecycle.FocusChanged().Subscribe(
+        [this](bool focused) { _frameDriver->OnApplicationFocus(focused); });
     _firstFrame = _env.Loop.OnUpdate([this](float) {
         OnFirstFrame();
         _firstFrame = {};

@@ -198,6 +198,9 @@ private:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     platform::Subscription _activated;
     platform::Subscription _firstFrame;
+    // The system's pause and focus changes, handed to the frame driver.
+    platform::Subscription _pauseChanged;
+    platform::Subscription _focusChanged;
     platform::Subscription _loadingSucceeded;
     platform::Subscription _loadingFailed;
     std::vector<MessageSubscriptionToken> _subscriptions;

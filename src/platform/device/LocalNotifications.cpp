@@ -36,6 +36,22 @@ void LocalNotificationSandbox::Schedule(const LocalNotification& notification, s
         return;
     }
     _scheduled.push_back({notification, std::string(channelId)});
+    EngineLog::Info("[Device] notification " + std::to_string(_scheduled.size()) + " scheduled on '" +
+                    std::string(channelId) + "' for " + std::to_string(notification.FireTime) + " (badge " +
+                    std::to_string(notification.Number) + ", icon " + notification.LargeIcon +
+                    "): " + notification.Title + " / " + notification.Text);
+}
+
+void LocalNotificationSandbox::CancelAllScheduled() {
+    if (!_scheduled.empty()) {
+        EngineLog::Info("[Device] " + std::to_string(_scheduled.size()) +
+                        " scheduled notification(s) cancelled");
+    }
+    _scheduled.clear();
+}
+
+void LocalNotificationSandbox::CancelAll() {
+    CancelAllScheduled();
 }
 
 } // namespace mirelon::platform

@@ -49,8 +49,8 @@ public:
     virtual void CancelAll() = 0;
 };
 
-// The desktop's stand-in: it keeps what would be scheduled, so a run's log and the tests can see
-// it, and grants every permission asked for.
+// The desktop's stand-in: it keeps what would be scheduled and logs it, so a run's log and the
+// tests can see it, and grants every permission asked for.
 class LocalNotificationSandbox final : public ILocalNotifications {
 public:
     struct Scheduled {
@@ -65,8 +65,9 @@ public:
     // phone would drop it.
     void Schedule(const LocalNotification& notification, std::string_view channelId) override;
     void CancelAllDisplayed() override {}
-    void CancelAllScheduled() override { _scheduled.clear(); }
-    void CancelAll() override { _scheduled.clear(); }
+    // Both log how many scheduled ones they dropped, when there were any.
+    void CancelAllScheduled() override;
+    void CancelAll() override;
 
     const std::vector<Scheduled>& ScheduledNotifications() const { return _scheduled; }
     const std::vector<NotificationChannel>& Channels() const { return _channels; }

@@ -222,6 +222,10 @@ ParsedLine ParseScriptLine(std::string_view line, int number) {
         }
     } else if (verb == "back") {
         command.kind = ScriptCommand::Kind::Back;
+    } else if (verb == "pause") {
+        command.kind = ScriptCommand::Kind::Pause;
+    } else if (verb == "resume") {
+        command.kind = ScriptCommand::Kind::Resume;
     } else if (verb == "close") {
         if (i < words.size() && words[i] == "all") {
             command.kind = ScriptCommand::Kind::CloseAll;
@@ -286,7 +290,7 @@ ParsedLine ParseScriptLine(std::string_view line, int number) {
         i = words.size();
     } else {
         error = "unknown command '" + verb +
-                "' (tap, longpress, drag, pinch, back, close all, wait, snapshot, type)";
+                "' (tap, longpress, drag, pinch, back, close all, wait, snapshot, type, pause, resume)";
     }
     if (!error) {
         error = rest();
@@ -376,6 +380,17 @@ std::string InputScriptPlayer::Describe(Vector2 point) const {
 bool InputScriptPlayer::Start(ScriptCommand command) {
     Running run;
     using Kind = ScriptCommand::Kind;
+    if ((command.kind == Kind::Pause || command.kind == Kind::Resume) && !_hooks.pauseApp) {
+        Refuse(command.line, command.text, "nothing here can pause the app");
+        return false;
+    }
+    // Game time stands still in the background: a line that waits for it would never end, and a
+    // touch reaches no app there.
+    if (_appPaused && command.kind != Kind::Pause && command.kind != Kind::Resume &&
+        command.kind != Kind::WaitFrames && command.kind != Kind::Snapshot) {
+        Refuse(command.line, command.text, "the app is paused: only resume, wait in frames and snapshot");
+        return false;
+    }
     if (command.kind == Kind::Tap || command.kind == Kind::LongPress || command.kind == Kind::Drag ||
         command.kind == Kind::Pinch) {
         auto from = Locate(command.at);
@@ -530,6 +545,11 @@ bool InputScriptPlayer::Step(Running& run) {
         return _loop.GameTime() + 1e-9 >= run.until;
     case Kind::Snapshot:
         return true;
+    case Kind::Pause:
+    case Kind::Resume:
+        _appPaused = run.command.kind == Kind::Pause;
+        _hooks.pauseApp(_appPaused);
+        return true;
     case Kind::Type:
         if (step == 0) {
             _input.TypeText(run.command.path);
@@ -579,6 +599,17 @@ void InputScriptPlayer::Feed() {
     }
     while (!_running) {
         if (_commands.empty()) {
+            if (_appPaused) {
+                // Left in the background the game's time would never reach the run's end.
+                const std::string message = "[Input] the script ended with the app paused: resumed";
+                if (_hooks.warn) {
+                    _hooks.warn(message);
+                } else {
+                    EngineLog::Warning(message);
+                }
+                _appPaused = false;
+                _hooks.pauseApp(false);
+            }
             return;
         }
         ScriptCommand next = std::move(_commands.front());

@@ -31,7 +31,20 @@ struct ScriptTarget {
 };
 
 struct ScriptCommand {
-    enum class Kind { Tap, LongPress, Drag, Pinch, Back, CloseAll, WaitFrames, WaitSeconds, Snapshot, Type };
+    enum class Kind {
+        Tap,
+        LongPress,
+        Drag,
+        Pinch,
+        Back,
+        CloseAll,
+        WaitFrames,
+        WaitSeconds,
+        Snapshot,
+        Type,
+        Pause,
+        Resume
+    };
     Kind kind = Kind::Tap;
     int line = 0;
     std::string text; // the line as written, trimmed
@@ -60,6 +73,8 @@ struct ScriptHooks {
     std::function<bool()> anythingOpen;
     // Writes the picture; false with the reason in error.
     std::function<bool(const std::string& path, std::string& error)> snapshot;
+    // Sends the app to the background (true) or brings it back (false), as the system would.
+    std::function<void(bool paused)> pauseApp;
     // One line of the log.
     std::function<void(const std::string&)> log;
     std::function<void(const std::string&)> warn;
@@ -79,6 +94,9 @@ public:
     bool LoadFile(const std::string& path);
     void Load(std::istream& in);
     void Add(ScriptCommand command) { _commands.push_back(std::move(command)); }
+    // The "pause" and "resume" lines' way to the app's lifecycle.
+    void SetPauseApp(std::function<void(bool paused)> pauseApp) { _hooks.pauseApp = std::move(pauseApp); }
+    bool AppPaused() const { return _appPaused; }
 
     // Called once before each frame step.
     void Feed();
@@ -128,6 +146,8 @@ private:
     std::optional<Running> _running;
     int _refused = 0;
     int _played = 0;
+    // Set by a "pause" line until a "resume": the game's time stands still meanwhile.
+    bool _appPaused = false;
 };
 
 } // namespace mirelon::platform

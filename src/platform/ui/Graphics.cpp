@@ -23,9 +23,13 @@ void Image::SetFillAmount(float amount) {
     _fillAmount = std::clamp(amount, 0.0f, 1.0f);
 }
 
-void Image::SetSpriteTexture(std::shared_ptr<const Texture> texture) {
+void Image::SetSpriteTexture(std::shared_ptr<const Texture> texture, SpriteBorder border,
+                             float pixelsPerUnit) {
     _sprite = texture != nullptr ? texture->Name() : std::string();
     _spriteTexture = std::move(texture);
+    _border = _spriteTexture != nullptr ? border : SpriteBorder{};
+    // A sprite of no pixels per unit has no size: the default keeps it drawable.
+    _pixelsPerUnit = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
 }
 
 void TextLabel::SetText(std::string text) {

@@ -52,6 +52,16 @@ private:
 
 enum class ImageType { Simple, Sliced, Tiled, Filled };
 
+// The edges of a sprite, in texture pixels, that keep their size when a sliced image is drawn
+// larger or smaller than the texture (nine-slice); all 0 stretches the whole texture.
+struct SpriteBorder {
+    float Left = 0.0f;
+    float Bottom = 0.0f;
+    float Right = 0.0f;
+    float Top = 0.0f;
+    bool Empty() const { return Left <= 0.0f && Bottom <= 0.0f && Right <= 0.0f && Top <= 0.0f; }
+};
+
 class Image : public Graphic, public IImage {
 public:
     const std::string& Sprite() const { return _sprite; }
@@ -69,10 +79,14 @@ public:
     void SetFillAmount(float amount);
     bool PreserveAspect() const { return _preserveAspect; }
     void SetPreserveAspect(bool preserve) { _preserveAspect = preserve; }
-    // A sprite made at run time from a whole texture (a downloaded picture), pivot in the centre;
-    // the sprite name becomes the texture's name. Null clears it.
+    // A sprite made at run time from a whole texture (a downloaded picture), pivot in the centre,
+    // with its border and its texture pixels per canvas unit (the canvas has 100 a unit); the
+    // sprite name becomes the texture's name. Null clears it.
     const std::shared_ptr<const Texture>& SpriteTexture() const { return _spriteTexture; }
-    void SetSpriteTexture(std::shared_ptr<const Texture> texture);
+    void SetSpriteTexture(std::shared_ptr<const Texture> texture, SpriteBorder border = {},
+                          float pixelsPerUnit = 100.0f);
+    const SpriteBorder& Border() const { return _border; }
+    float PixelsPerUnit() const { return _pixelsPerUnit; }
 
     template <class V> void Visit(V& v) {
         Graphic::Visit(v);
@@ -86,6 +100,8 @@ private:
     std::string _sprite;
     std::string _overrideSprite;
     std::shared_ptr<const Texture> _spriteTexture;
+    SpriteBorder _border;
+    float _pixelsPerUnit = 100.0f;
     ImageType _type = ImageType::Simple;
     float _fillAmount = 1.0f;
     bool _preserveAspect = false;

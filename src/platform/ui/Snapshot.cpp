@@ -3,6 +3,7 @@
 #include "platform/assets/Asset.h"
 #include "platform/scene/SceneGraph.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/UiSystem.h"
@@ -71,18 +72,17 @@ std::string LaidOutLines(const TextLabel& label) {
     return text;
 }
 
-// A picture drawn into the rectangle (its aspect kept when asked), faded by alpha.
-void DrawTexture(cairo_t* cr, const Texture& texture, const UiRect& r, double top, Color tint, double alpha,
-                 bool preserveAspect) {
+// The texture as a cairo surface, tinted (premultiplied, top row first); null for an empty one.
+std::unique_ptr<cairo_surface_t, SurfaceDeleter> TintedSurface(const Texture& texture, Color tint) {
     const int w = texture.Width();
     const int h = texture.Height();
     if (w <= 0 || h <= 0) {
-        return;
+        return nullptr;
     }
     std::unique_ptr<cairo_surface_t, SurfaceDeleter> picture(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
     if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) {
-        return;
+        return nullptr;
     }
     cairo_surface_flush(picture.get());
     unsigned char* data = cairo_image_surface_get_data(picture.get());
@@ -104,6 +104,22 @@ void DrawTexture(cairo_t* cr, const Texture& texture, const UiRect& r, double to
         }
     }
     cairo_surface_mark_dirty(picture.get());
+    return picture;
+}
+
+cairo_filter_t FilterOf(const Texture& texture) {
+    return texture.FilterMode() == Texture::Filter::Point ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR;
+}
+
+// A picture drawn into the rectangle (its aspect kept when asked), faded by alpha.
+void DrawTexture(cairo_t* cr, const Texture& texture, const UiRect& r, double top, Color tint, double alpha,
+                 bool preserveAspect) {
+    const auto picture = TintedSurface(texture, tint);
+    if (picture == nullptr) {
+        return;
+    }
+    const int w = texture.Width();
+    const int h = texture.Height();
     double sx = r.width / w;
     double sy = r.height / h;
     double x = r.x;
@@ -120,11 +136,62 @@ void DrawTexture(cairo_t* cr, const Texture& texture, const UiRect& r, double to
     cairo_translate(cr, x, y);
     cairo_scale(cr, sx, sy);
     cairo_set_source_surface(cr, picture.get(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), texture.FilterMode() == Texture::Filter::Point
-                                                       ? CAIRO_FILTER_NEAREST
-                                                       : CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_filter(cairo_get_source(cr), FilterOf(texture));
     cairo_paint_with_alpha(cr, alpha * tint.a);
     cairo_restore(cr);
+}
+
+// The three spans of one axis of a nine-slice: the two edges keep their size (scaled down together
+// when the rectangle is too small for both), the middle takes the rest.
+struct SliceSpans {
+    double from[3];
+    double size[3];
+};
+SliceSpans Spans(double start, double length, double first, double last) {
+    if (first + last > length && first + last > 0.0) {
+        const double fit = length / (first + last);
+        first *= fit;
+        last *= fit;
+    }
+    return {{start, start + first, start + length - last}, {first, length - first - last, last}};
+}
+
+// A sliced picture: its border, in texture pixels, drawn at the canvas's scale (100 canvas units a
+// unit) in the rectangle's corners and edges, the middle stretched.
+void DrawSlicedTexture(cairo_t* cr, const Texture& texture, const SpriteBorder& border, double pixelsPerUnit,
+                       double canvasScale, const UiRect& r, double top, Color tint, double alpha) {
+    const auto picture = TintedSurface(texture, tint);
+    if (picture == nullptr) {
+        return;
+    }
+    const double w = texture.Width();
+    const double h = texture.Height();
+    const double toScreen = 100.0 / pixelsPerUnit * canvasScale;
+    // The surface's rows run from the top: its first span is the sprite's top edge. A border wider
+    // than its texture is fitted into it, both sides alike.
+    const SliceSpans sourceX = Spans(0.0, w, std::max(0.0f, border.Left), std::max(0.0f, border.Right));
+    const SliceSpans sourceY = Spans(0.0, h, std::max(0.0f, border.Top), std::max(0.0f, border.Bottom));
+    const SliceSpans screenX = Spans(r.x, r.width, sourceX.size[0] * toScreen, sourceX.size[2] * toScreen);
+    const SliceSpans screenY = Spans(top, r.height, sourceY.size[0] * toScreen, sourceY.size[2] * toScreen);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (sourceX.size[column] <= 0.0 || sourceY.size[row] <= 0.0 || screenX.size[column] <= 0.0 ||
+                screenY.size[row] <= 0.0) {
+                continue;
+            }
+            cairo_save(cr);
+            cairo_rectangle(cr, screenX.from[column], screenY.from[row], screenX.size[column],
+                            screenY.size[row]);
+            cairo_clip(cr);
+            cairo_translate(cr, screenX.from[column], screenY.from[row]);
+            cairo_scale(cr, screenX.size[column] / sourceX.size[column],
+                        screenY.size[row] / sourceY.size[row]);
+            cairo_set_source_surface(cr, picture.get(), -sourceX.from[column], -sourceY.from[row]);
+            cairo_pattern_set_filter(cairo_get_source(cr), FilterOf(texture));
+            cairo_paint_with_alpha(cr, alpha * tint.a);
+            cairo_restore(cr);
+        }
+    }
 }
 
 } // namespace
@@ -157,7 +224,15 @@ void DrawInterface(UiSystem& ui, cairo_t* cr, double x, double y) {
             // has no pixels, as a rectangle of the image's colour (never its name).
             if (const auto& texture = image->SpriteTexture();
                 texture != nullptr && image->OverrideSprite().empty()) {
-                DrawTexture(cr, *texture, r, top, color, drawn.alpha, image->PreserveAspect());
+                if (image->Type() == ImageType::Sliced && !image->Border().Empty()) {
+                    // The root canvas's scale turns canvas units into screen pixels.
+                    Canvas* canvas = image->GetCanvas();
+                    DrawSlicedTexture(cr, *texture, image->Border(), image->PixelsPerUnit(),
+                                      canvas != nullptr ? canvas->RootCanvas().ScaleFactor() : 1.0, r, top,
+                                      color, drawn.alpha);
+                } else {
+                    DrawTexture(cr, *texture, r, top, color, drawn.alpha, image->PreserveAspect());
+                }
                 continue;
             }
             double w = r.width;

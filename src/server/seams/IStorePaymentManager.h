@@ -1,5 +1,9 @@
 #pragma once
 
+#include "kernel/values/DateUtils.h"
+
+#include <vector>
+
 namespace mirelon::kernel {
 class Navigate;
 }
@@ -15,6 +19,9 @@ public:
     virtual void OpenPaymentWindow() = 0;
     // Publishes the given navigation to the payment window.
     virtual void OpenPaymentWindow(const kernel::Navigate& navigate) = 0;
+    // The starts of the store's timed payment-item offers, in their order; empty before the store
+    // is loaded.
+    virtual std::vector<kernel::UtcTime> PaymentItemStarts() const { return {}; }
 };
 
 } // namespace mirelon::server

@@ -47,6 +47,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 
 namespace mirelon::store {
 
@@ -781,6 +782,19 @@ void StorePaymentManager::GetStarterpackOnError(const kernel::WebError& error) {
 
 std::optional<std::int64_t> StorePaymentManager::StarterPackOfferEnd() const {
     return _currentStarterpack ? _currentStarterpack->Duration : std::nullopt;
+}
+
+std::vector<kernel::UtcTime> StorePaymentManager::PaymentItemStarts() const {
+    std::vector<kernel::UtcTime> starts;
+    starts.reserve(_paymentItemsConfigs.size());
+    for (const VOPaymentItemsConfig& config : _paymentItemsConfigs) {
+        try {
+            starts.push_back(kernel::DateUtils::FromUnixTime(config.StartUnix));
+        } catch (const std::out_of_range&) {
+            // A start no calendar holds is never reached: no reminder for it.
+        }
+    }
+    return starts;
 }
 
 std::vector<nlohmann::json> StorePaymentManager::StarterPackRewards() const {

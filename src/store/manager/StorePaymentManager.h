@@ -134,6 +134,7 @@ public:
         return _paymentModuleItems;
     }
     const std::vector<VOPaymentItemsConfig>& PaymentItemsConfigs() const { return _paymentItemsConfigs; }
+    std::vector<kernel::UtcTime> PaymentItemStarts() const override;
     const std::optional<VOPaymentConfig>& CurrentStarterpack() const { return _currentStarterpack; }
     const std::shared_ptr<const corvane::payment::AbstractPaymentEventPackage>& CurrentPaymentEvent() const {
         return _currentPaymentEvent;

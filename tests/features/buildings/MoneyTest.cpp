@@ -28,6 +28,7 @@
 #include "server/commands/BatchManager.h"
 #include "server/seams/EffectMessage.h"
 #include "server/seams/IPremiumAccountBonuses.h"
+#include "server/seams/IPushNotificationManager.h"
 #include "server/seams/ISoundManager.h"
 #include "server/seams/IVideoAdsManager.h"
 #include "server/util/VideoProof.h"
@@ -68,6 +69,13 @@ public:
 
 private:
     std::string _empty;
+};
+
+class Reminders : public server::IPushNotificationManager {
+public:
+    void SendNotificationAuth() override {}
+    void ClearNotifications() override { ++cleared; }
+    int cleared = 0;
 };
 
 class Sounds : public server::ISoundManager {
@@ -165,6 +173,7 @@ protected:
         s.VideoAds = kernel::Later<server::IVideoAdsManager>(videos);
         s.Visitors = kernel::Later<IEntranceVisitors>(visitors);
         s.Instances = kernel::Later<park::IInstanceManager>(ownPark);
+        s.Reminders = kernel::Later<server::IPushNotificationManager>(reminders);
         return s;
     }
 
@@ -267,6 +276,7 @@ protected:
     Constants constants;
     Sounds sounds;
     Videos videos;
+    Reminders reminders;
     Visitors visitors;
     Instances instances;
     testing::TwoParks ownPark{bus};
@@ -682,9 +692,11 @@ TEST_F(MoneyTest, WithoutAnAdOrWithTheHideSettingTheTillIsCollectedAtOnce) {
     EXPECT_TRUE(popups.empty());
     EXPECT_EQ(Sent().size(), 1u);
     EXPECT_EQ(office.TicketOfficeData()->Money, 0);
+    EXPECT_EQ(reminders.cleared, 1) << "a collection withdraws the phone's reminders";
     office.CollectMoney(); // empty: nothing
     EXPECT_EQ(Sent().size(), 1u);
     EXPECT_EQ(sounds.played.size(), 1u);
+    EXPECT_EQ(reminders.cleared, 1);
 }
 
 TEST_F(MoneyTest, ABinShowsItsPinFromHalfFullAndLooksByItsFill) {

@@ -1,9 +1,14 @@
 #include "guidance/events/CalendarEventViews.h"
 
+#include "CdnHost.h"
+#include "content/FakeDownloader.h"
+#include "content/cache/MirelonTextureCache.h"
+#include "content/cache/PngEncoding.h"
 #include "guidance/GuidanceServices.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/values/DateUtils.h"
 #include "platform/scene/RectTransform.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/ui/Graphics.h"
 #include "server/account/AccountFakes.h"
 #include "server/account/IUser.h"
@@ -22,6 +27,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -147,6 +153,40 @@ struct CalendarRig : ui::testing::UiRig {
         return sent;
     }
 };
+
+using testing::Cdn;
+
+// The calendar with its pictures from an asset host the test answers.
+struct CalendarPicturesRig : CalendarRig {
+    testing::CdnHost host{loop};
+    mirelon::testing::FakeDownloader downloader;
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("mirelon-calendar-" + std::to_string(std::random_device{}()));
+    platform::DataFolder data{folder};
+    content::MirelonTextureCache cache{data, downloader, content::AssetHostPolicy({std::string(Cdn) + "/"}),
+                                       [] { return std::int64_t{1700000000}; }};
+
+    CalendarPicturesRig() {
+        locator.Provide<content::MirelonTextureCache>(&cache);
+        locator.Provide<ui::INewsHost>(&host);
+    }
+    ~CalendarPicturesRig() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    void DeliverAll() {
+        const std::string picture = content::EncodeToPng(platform::Texture("picture", 4, 4));
+        for (std::size_t i = 0; i < downloader.requests.size(); ++i) {
+            if (!downloader.requests[i].delivered) {
+                downloader.Deliver(i, mirelon::testing::Reply(200, picture));
+            }
+        }
+    }
+};
+
+bool SameBorder(const platform::SpriteBorder& a, const platform::SpriteBorder& b) {
+    return a.Left == b.Left && a.Bottom == b.Bottom && a.Right == b.Right && a.Top == b.Top;
+}
 
 bool Active(const platform::SceneObject* object) {
     return object != nullptr && object->ActiveSelf();
@@ -294,6 +334,30 @@ TEST(CalendarEventViewsTest, AfterTheEndEveryUnopenedDoorIsMissed) {
     EXPECT_EQ(window._description->Text(), "advent_calendar_ended_description");
     window.Cells()[23]->OnCollectReward();
     EXPECT_EQ(rig.popups.size(), 1u) << "the last door is bought, not opened";
+}
+
+// A freshly downloaded picture is stretched whole; one the cache already holds keeps the frame's
+// and the doors' edges (168 by 99) and the banderole's ends (242).
+TEST(CalendarEventViewsTest, PicturesFromTheCacheKeepTheirBordersAndDownloadedOnesAreWhole) {
+    CalendarPicturesRig rig;
+    AdventCalendarEventWindow& first = rig.Open();
+    ASSERT_FALSE(rig.downloader.requests.empty());
+    rig.DeliverAll();
+    ASSERT_NE(first._frame->SpriteTexture(), nullptr);
+    ASSERT_NE(first.Cells()[2]->_background->SpriteTexture(), nullptr);
+    EXPECT_TRUE(first._frame->Border().Empty());
+    EXPECT_TRUE(first._banderole->Border().Empty());
+    EXPECT_TRUE(first.Cells()[2]->_background->Border().Empty());
+    const std::size_t downloads = rig.downloader.requests.size();
+
+    AdventCalendarEventWindow& second = rig.Open();
+    EXPECT_EQ(rig.downloader.requests.size(), downloads) << "every picture comes from the cache";
+    EXPECT_TRUE(SameBorder(second._frame->Border(), {168, 99, 168, 99}));
+    EXPECT_TRUE(SameBorder(second._banderole->Border(), {242, 0, 242, 0}));
+    EXPECT_TRUE(second._background->Border().Empty());
+    EXPECT_TRUE(SameBorder(second.Cells()[2]->_background->Border(), {168, 99, 168, 99}));
+    EXPECT_EQ(second._frame->PixelsPerUnit(), 100.0f);
+    EXPECT_EQ(second._frame->Type(), platform::ImageType::Sliced) << "the template slices the frame";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "CdnHost.h"
 #include "content/FakeDownloader.h"
 #include "content/cache/MirelonTextureCache.h"
 #include "content/cache/PngEncoding.h"
@@ -24,7 +25,6 @@
 #include "support/FakeGameConstants.h"
 #include "support/RecordedStatistics.h"
 #include "support/RecordingRemote.h"
-#include "ui/news/NewsHost.h"
 #include "ui/testing/UiRig.h"
 #include "world/factories/placement/PlacementMessages.h"
 
@@ -42,17 +42,7 @@ namespace {
 using json = nlohmann::json;
 
 constexpr std::int64_t Now = 1'900'000'000;
-constexpr const char* Cdn = "https://cdn.mirelon.test";
-
-struct Host : ui::INewsHost {
-    explicit Host(platform::FrameLoop& loop) : routines(loop) {}
-    platform::RoutineHandle StartRoutine(platform::Routine routine) override {
-        return routines.Start(std::move(routine));
-    }
-    std::string CdnUrl() const override { return Cdn; }
-    void OpenLink(const std::string&) override {}
-    platform::RoutineHost routines;
-};
+using testing::Cdn;
 
 json Event(const std::string& id, const std::string& type, std::int64_t removeIn) {
     return {{"_id", id},
@@ -82,7 +72,7 @@ struct EventsRig : ui::testing::UiRig {
                          kernel::Later<server::IProductManager>(),
                          kernel::Later<kernel::DateUtils>(clock),
                          kernel::Later<kernel::IGameConstants>(constants)};
-    Host host{loop};
+    testing::CdnHost host{loop};
     mirelon::testing::FakeDownloader downloader;
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("mirelon-events-" + std::to_string(std::random_device{}()));

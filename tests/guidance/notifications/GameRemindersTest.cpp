@@ -95,5 +95,97 @@ TEST(GameRemindersTest, TheEventCurrencyRemindsOfTheSoonestDropBeforeTheEnd) {
     }
 }
 
+// Upgrades and constructions remind when they are done, the ticket office 30 s after its till is
+// full; each names the building, and one without time left gives none.
+TEST(GameRemindersTest, FinishingObjectsRemindWhenTheyAreDoneNamingTheBuilding) {
+    const std::vector<FinishingObject> objects{
+        {"building_shop", 600}, {"building_kiosk", 0}, {"building_hut", -5}};
+    const auto upgrades = UpgradeReminders(objects, At(Now), Text);
+    ASSERT_EQ(upgrades.size(), 1u);
+    EXPECT_EQ(upgrades[0].Type, Type::UpgradedReminder);
+    EXPECT_EQ(upgrades[0].FireTime, At(Now + 600));
+    EXPECT_EQ(upgrades[0].Title, "push_not_upgrade_finished_title");
+    EXPECT_EQ(upgrades[0].Text, "push_not_upgrade_finished_text|building=building_shop_name");
+    EXPECT_EQ(upgrades[0].Icon, "push_upgrade_finished");
+
+    const auto constructions = ConstructionReminders(objects, At(Now), Text);
+    ASSERT_EQ(constructions.size(), 1u);
+    EXPECT_EQ(constructions[0].Type, Type::ConstructionReminder);
+    EXPECT_EQ(constructions[0].Text, "push_not_construction_finished_text|building=building_shop_name");
+    EXPECT_EQ(constructions[0].Icon, "push_construction_finished");
+
+    const auto full = TicketOfficeReminder({"building_ticket", 120}, At(Now), Text);
+    ASSERT_TRUE(full.has_value());
+    EXPECT_EQ(full->Type, Type::TicketOfficeReminder);
+    EXPECT_EQ(full->FireTime, At(Now + 150));
+    EXPECT_EQ(full->Text, "push_not_cash_full_text|building=building_ticket_name");
+    EXPECT_EQ(full->Icon, "push_cash_full");
+    EXPECT_FALSE(TicketOfficeReminder({"building_ticket", 0}, At(Now), Text).has_value())
+        << "a full till or one that does not fill";
+}
+
+// The premium account's three reminders, each behind its switch: a quest ahead (not a past one),
+// the expiry (also a past one, which the pass then skips), and the daily bonus for an enabled
+// account above level 0.
+TEST(GameRemindersTest, ThePremiumAccountRemindsOfItsQuestExpiryAndDailyBonus) {
+    const PremiumAccountSwitches all{true, true, true};
+    struct Case {
+        const char* name;
+        PremiumAccountReminderSource account;
+        PremiumAccountSwitches switches;
+        std::vector<Type> types;
+    };
+    const Case cases[] = {
+        {"all three",
+         {At(Now + 60), At(Now + 86400), true, 2, true},
+         all,
+         {Type::PmaTaskReceivedReminder, Type::PmaExpiredReminder, Type::PmaDailyBonusReminder}},
+        {"past quest, past expiry",
+         {At(Now - 60), At(Now - 60), false, 2, true},
+         all,
+         {Type::PmaExpiredReminder}},
+        {"no times, level 0", {std::nullopt, std::nullopt, true, 0, true}, all, {}},
+        {"switches off", {At(Now + 60), At(Now + 86400), true, 2, true}, {false, false, false}, {}},
+        {"only the bonus",
+         {At(Now + 60), At(Now + 86400), true, 2, true},
+         {false, false, true},
+         {Type::PmaDailyBonusReminder}},
+    };
+    const kernel::LocalTime localNow{(At(Now) + std::chrono::hours(2)).time_since_epoch()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reminders = PremiumAccountReminders(c.account, c.switches, At(Now), localNow, 18, Text);
+        std::vector<Type> types;
+        for (const auto& reminder : reminders) {
+            types.push_back(reminder.Type);
+            EXPECT_EQ(reminder.Icon, "push_academy");
+        }
+        EXPECT_EQ(types, c.types);
+    }
+}
+
+// The daily bonus fires at the local hour, which becomes an instant by the phone's offset: at
+// 20:00 local (UTC+2) with the hour 18 it is 22 h ahead, at 10:00 local 8 h ahead.
+TEST(GameRemindersTest, TheDailyBonusLocalHourIsComparedAsAnInstant) {
+    const auto midnightUtc = std::chrono::floor<std::chrono::days>(At(Now));
+    struct Case {
+        std::chrono::hours localHour;
+        bool collectable;
+        std::chrono::hours ahead;
+    };
+    for (const Case& c : {Case{std::chrono::hours(20), true, std::chrono::hours(22)},
+                          Case{std::chrono::hours(10), true, std::chrono::hours(8)},
+                          Case{std::chrono::hours(10), false, std::chrono::hours(32)}}) {
+        SCOPED_TRACE(c.localHour.count());
+        // Local wall time = UTC + 2 h.
+        const kernel::UtcTime deviceNow = midnightUtc + c.localHour - std::chrono::hours(2);
+        const kernel::LocalTime localNow{(deviceNow + std::chrono::hours(2)).time_since_epoch()};
+        const auto reminders = PremiumAccountReminders({std::nullopt, std::nullopt, true, 1, c.collectable},
+                                                       {false, false, true}, deviceNow, localNow, 18, Text);
+        ASSERT_EQ(reminders.size(), 1u);
+        EXPECT_EQ(reminders[0].FireTime, deviceNow + c.ahead);
+    }
+}
+
 } // namespace
 } // namespace mirelon::guidance

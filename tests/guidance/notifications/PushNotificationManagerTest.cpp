@@ -1,14 +1,21 @@
 #include "guidance/notifications/PushNotificationManager.h"
 
 #include "kernel/messages/GameStateMessages.h"
+#include "kernel/services/IGameConstants.h"
 #include "kernel/services/MessageBus.h"
 #include "platform/device/LocalNotifications.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "server/account/AccountFakes.h"
+#include "server/seams/IPremiumAccountManager.h"
+#include "server/seams/ISettingsManager.h"
+#include "server/seams/IStorePaymentManager.h"
+#include "support/FakeGameConstants.h"
 #include "support/RecordingRemote.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -165,52 +172,139 @@ TEST(PushNotificationsTest, TheSandboxDropsNotificationsOfAnUnknownChannel) {
     EXPECT_TRUE(phone.HasPermission("p"));
 }
 
-TEST(PushNotificationsTest, TheManagerAsksForItsTemplatesAtStartSchedulesOnPauseAndCancelsOnResume) {
+class SwitchesDouble : public server::ISettingsManager {
+public:
+    std::shared_ptr<server::Settings> Settings() const override { return settings; }
+    void Settings(std::shared_ptr<server::Settings> value) override { settings = std::move(value); }
+    void SaveSettings(std::shared_ptr<server::Settings> value) override { settings = std::move(value); }
+    std::shared_ptr<server::Settings> settings = std::make_shared<server::Settings>();
+};
+
+class StoreDouble : public server::IStorePaymentManager {
+public:
+    bool PaymentModuleInitialized() const override { return true; }
+    void OpenPaymentWindow() override {}
+    void OpenPaymentWindow(const kernel::Navigate&) override {}
+    std::vector<kernel::UtcTime> PaymentItemStarts() const override { return starts; }
+    std::vector<kernel::UtcTime> starts;
+};
+
+class PremiumDouble : public server::IPremiumAccountManager,
+                      public server::IPremiumAccount,
+                      public server::IPremiumAccountLevelManager {
+public:
+    const server::IPremiumAccount* GetPremiumAccount() const override { return this; }
+    bool IsFeatureUnlocked() const override { return true; }
+    bool IsAccountEnabled() const override { return true; }
+    void SetQuestTimeStamp() override {}
+    server::IPremiumAccountLevelManager& GetLevelManager() override { return *this; }
+    const std::optional<kernel::EpochTime>& NextQuestTime() const override { return quest; }
+    const std::optional<kernel::EpochTime>& ExpireTime() const override { return expire; }
+    std::uint32_t CurrentLevel() const override { return 2; }
+    bool DailyBonusCollectable() const override { return true; }
+    void GrantXp(std::int32_t) override {}
+    void ShowOverviewWindow() override {}
+    std::optional<kernel::EpochTime> quest;
+    std::optional<kernel::EpochTime> expire;
+};
+
+// The manager with every source it reads: the player's switches (all off), no store offers, a
+// premium account at level 2 with its daily bonus collectable, and no game constants.
+struct ManagerRig {
     kernel::MessageBus bus;
     mirelon::testing::RecordingRemote remote;
     server::UtilService util{remote};
     platform::LocalNotificationSandbox phone;
     platform::MemoryKeyValueStore settings;
+    // 17:46:40 UTC, and the phone's zone is UTC.
     kernel::DateUtils clock{[] { return At(NowSeconds); }, [] { return kernel::TimeSpan{}; }};
     mirelon::testing::FakeUserManager users;
+    SwitchesDouble switches;
+    StoreDouble store;
+    PremiumDouble premium;
+    mirelon::testing::GameConstantsTable constants;
     PushNotificationManager manager{bus,
                                     util,
                                     kernel::Later<platform::ILocalNotifications>(phone),
                                     kernel::Later<platform::IKeyValueStore>(settings),
                                     kernel::Later<kernel::DateUtils>(clock),
-                                    kernel::Later<server::IUserManager>(users)};
-    manager.Initialize();
-    EXPECT_TRUE(phone.HasPermission(PushNotificationManager::Permission));
-    ASSERT_EQ(phone.Channels().size(), 1u);
-    EXPECT_EQ(phone.Channels()[0].Id, "Mirelon");
-    EXPECT_EQ(remote.Methods(), std::vector<std::string>{"getPushNotificationConfig"});
+                                    kernel::Later<server::IUserManager>(users),
+                                    kernel::Later<server::ISettingsManager>(switches),
+                                    {},
+                                    {},
+                                    {},
+                                    {},
+                                    kernel::Later<server::IStorePaymentManager>(store),
+                                    kernel::Later<server::IPremiumAccountManager>(premium),
+                                    kernel::Later<kernel::IGameConstants>(constants)};
+};
 
-    kernel::MessageSender sender{&manager};
-    bus.Publish(kernel::GamePausedMessage(sender));
-    EXPECT_TRUE(phone.ScheduledNotifications().empty()) << "no templates yet: nothing to schedule";
+TEST(PushNotificationsTest, TheManagerAsksForItsTemplatesAtStartSchedulesOnPauseAndCancelsOnResume) {
+    ManagerRig rig;
+    rig.manager.Initialize();
+    EXPECT_TRUE(rig.phone.HasPermission(PushNotificationManager::Permission));
+    ASSERT_EQ(rig.phone.Channels().size(), 1u);
+    EXPECT_EQ(rig.phone.Channels()[0].Id, "Mirelon");
+    EXPECT_EQ(rig.remote.Methods(), std::vector<std::string>{"getPushNotificationConfig"});
 
-    remote.Reply("getPushNotificationConfig", json::array({{{"_id", "come_back"},
-                                                            {"Title", "t"},
-                                                            {"Text", "x"},
-                                                            {"hours_after_logout", 24},
-                                                            {"max_lvl", 60}},
-                                                           {{"_id", "old"},
-                                                            {"Title", "t"},
-                                                            {"Text", "x"},
-                                                            {"max_lvl", 60},
-                                                            {"start_time", NowSeconds - 10}}}));
-    ASSERT_EQ(manager.Templates().size(), 2u);
-    bus.Publish(kernel::GamePausedMessage(sender));
-    ASSERT_EQ(phone.ScheduledNotifications().size(), 1u) << "the past start time is not sent";
-    const platform::LocalNotification& sent = phone.ScheduledNotifications()[0].Notification;
+    kernel::MessageSender sender{&rig.manager};
+    rig.bus.Publish(kernel::GamePausedMessage(sender));
+    EXPECT_TRUE(rig.phone.ScheduledNotifications().empty()) << "no templates yet: nothing to schedule";
+
+    rig.remote.Reply("getPushNotificationConfig", json::array({{{"_id", "come_back"},
+                                                                {"Title", "t"},
+                                                                {"Text", "x"},
+                                                                {"hours_after_logout", 24},
+                                                                {"max_lvl", 60}},
+                                                               {{"_id", "old"},
+                                                                {"Title", "t"},
+                                                                {"Text", "x"},
+                                                                {"max_lvl", 60},
+                                                                {"start_time", NowSeconds - 10}}}));
+    ASSERT_EQ(rig.manager.Templates().size(), 2u);
+    rig.bus.Publish(kernel::GamePausedMessage(sender));
+    ASSERT_EQ(rig.phone.ScheduledNotifications().size(), 1u) << "the past start time is not sent";
+    const platform::LocalNotification& sent = rig.phone.ScheduledNotifications()[0].Notification;
     EXPECT_EQ(sent.FireTime, NowSeconds + 24 * 3600);
     EXPECT_EQ(sent.SmallIcon, "push_app");
     EXPECT_EQ(sent.LargeIcon, "push_placeholder");
     EXPECT_EQ(sent.Red, 174);
-    EXPECT_EQ(settings.GetInt(WatchedKey("old")), 1);
+    EXPECT_EQ(rig.settings.GetInt(WatchedKey("old")), 1);
 
-    bus.Publish(kernel::GameResumedMessage(sender));
-    EXPECT_TRUE(phone.ScheduledNotifications().empty());
+    rig.bus.Publish(kernel::GameResumedMessage(sender));
+    EXPECT_TRUE(rig.phone.ScheduledNotifications().empty());
+}
+
+// Store offers (one per distinct start) and the premium account's reminders join the pass behind
+// the player's switches, sorted with the rest; the daily bonus needs its hour constant.
+TEST(PushNotificationsTest, StoreOffersAndThePremiumAccountAreRemindedBehindTheirSwitches) {
+    ManagerRig rig;
+    rig.store.starts = {At(NowSeconds + 60), At(NowSeconds + 60), At(NowSeconds + 600), At(NowSeconds - 5)};
+    rig.premium.quest = kernel::EpochTime(NowSeconds + 300);
+    rig.premium.expire = kernel::EpochTime(NowSeconds + 86400);
+    rig.constants.numbers[PushNotificationManager::DailyBonusHourConstant] = 18;
+    rig.manager.Initialize();
+    const auto ids = [&] {
+        std::vector<std::string> sent;
+        for (const auto& reminder : rig.manager.ScheduleNotifications()) {
+            sent.push_back(reminder.Identifier + "@" +
+                           std::to_string(kernel::DateUtils::ToUnixTime(reminder.FireTime) - NowSeconds));
+        }
+        return sent;
+    };
+
+    EXPECT_EQ(ids(), (std::vector<std::string>{"PaymentItemReminder_0@60", "PaymentItemReminder_1@600"}))
+        << "every premium switch is off";
+
+    rig.switches.settings->PmaTaskReceivedReminder(true);
+    rig.switches.settings->PmaExpiredReminder(true);
+    rig.switches.settings->PmaDailyBonusReminder(true);
+    EXPECT_EQ(ids(), (std::vector<std::string>{"PaymentItemReminder_0@60", "PmaTaskReceivedReminder_1@300",
+                                               "PaymentItemReminder_2@600", "PmaDailyBonusReminder_3@800",
+                                               "PmaExpiredReminder_4@86400"}));
+
+    rig.constants.numbers.clear();
+    EXPECT_EQ(ids().size(), 4u) << "no hour constant: no daily bonus, and no exception out of the pause";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "../doubles/SceneDoubles.h"
 #include "kernel/messages/ErrorNotificationData.h"
+#include "kernel/messages/GameStateMessages.h"
 #include "kernel/messages/InitializationMessages.h"
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/LoginMessages.h"
@@ -224,6 +225,27 @@ TEST_F(BootstrapTest, StartsUpFromWakingToAllCoresInitialized) {
     EXPECT_TRUE(log.Contains("user logged in"));
     EXPECT_TRUE(log.Contains("GAMESTART - app starts loading for device id: new-user-no-device-id-yet"));
     EXPECT_TRUE(log.Contains("not built yet: ConfigVersionService"));
+}
+
+// The system's pause and focus changes reach the frame driver, which freezes game time and tells
+// the game once the start-up is complete.
+TEST_F(BootstrapTest, TheSystemsPauseAndFocusChangesPauseAndResumeTheGame) {
+    Bootstrap& root = Wake();
+    tokens.push_back(bus->Subscribe<GamePausedMessage>([this](const auto&) { journal.Add("paused"); }));
+    tokens.push_back(bus->Subscribe<GameResumedMessage>([this](const auto&) { journal.Add("resumed"); }));
+    Frames(2);
+    User(root).Accept();
+    Frames(10);
+    ASSERT_TRUE(root.Frames().AllInitialized());
+    journal.events.clear();
+
+    lifecycle.SetPaused(true);
+    EXPECT_EQ(loop.TimeScale(), 0.0f);
+    lifecycle.SetPaused(false);
+    EXPECT_EQ(loop.TimeScale(), 1.0f);
+    lifecycle.SetFocused(false);
+    lifecycle.SetFocused(true);
+    EXPECT_EQ(journal.events, (std::vector<std::string>{"paused", "resumed", "paused", "resumed"}));
 }
 
 // Services that defer work to the end of the frame resolve a routine host; without one their

@@ -12,6 +12,7 @@
 #include "kernel/startup/ServiceCatalog.h"
 #include "park/instances/IInstanceManager.h"
 #include "platform/tween/TweenManager.h"
+#include "server/seams/IPushNotificationManager.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/ISoundManager.h"
 #include "server/seams/IVideoAdsManager.h"
@@ -29,7 +30,8 @@ MoneyServices MoneyServices::From(kernel::IServiceLocator& locator) {
                          kernel::Later<park::IInstanceManager>(locator),
                          kernel::Later<server::IVideoAdsManager>(locator),
                          kernel::Later<server::ISettingsManager>(locator),
-                         kernel::Later<IEntranceVisitors>(locator)};
+                         kernel::Later<IEntranceVisitors>(locator),
+                         kernel::Later<server::IPushNotificationManager>(locator)};
 }
 
 std::shared_ptr<world::EntityModule> BuildingModules::MakeStoreModule(world::GameEntity& /*owner*/,

@@ -17,6 +17,7 @@ class IInstanceManager;
 }
 namespace mirelon::server {
 class IPremiumAccountBonusManager;
+class IPushNotificationManager;
 class ISettingsManager;
 class ISoundManager;
 class IVideoAdsManager;
@@ -39,6 +40,8 @@ struct MoneyServices {
     kernel::Later<server::IVideoAdsManager> VideoAds;
     kernel::Later<server::ISettingsManager> Settings;
     kernel::Later<IEntranceVisitors> Visitors;
+    // The phone's reminders, cancelled when the ticket office's money is collected.
+    kernel::Later<server::IPushNotificationManager> Reminders;
 
     // Every service through the locator.
     static MoneyServices From(kernel::IServiceLocator& locator);

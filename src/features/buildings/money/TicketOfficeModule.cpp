@@ -21,6 +21,7 @@
 #include "platform/ui/Selectables.h"
 #include "server/account/LocaText.h"
 #include "server/seams/IPremiumAccountBonuses.h"
+#include "server/seams/IPushNotificationManager.h"
 #include "server/seams/ISettingsManager.h"
 #include "server/seams/ISoundManager.h"
 #include "server/seams/IVideoAdsManager.h"
@@ -328,6 +329,11 @@ void TicketOfficeModule::CollectTicketOffice(bool watchedVideo) {
         ->Execute();
     _pinModule.HidePin(_moneyPin);
     _pinShown = false;
+    // The till is empty again: the phone's "till full" reminder, and every other, is withdrawn
+    // until the next pause schedules them anew.
+    if (server::IPushNotificationManager* reminders = _services.Reminders.Get()) {
+        reminders->ClearNotifications();
+    }
 }
 
 void TicketOfficeModule::ShowOffer(std::int64_t offeredBonus) {

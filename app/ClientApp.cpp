@@ -108,8 +108,7 @@ int RunClient(const ClientOptions& options) {
             }
             std::unique_ptr<TouchScreen> screen;
             if (!options.input.empty()) {
-                screen = std::make_unique<TouchScreen>(
-                    client.Graph(), client.Root().Services().GetService<kernel::IMessageBus>());
+                screen = std::make_unique<TouchScreen>(client.Graph(), client.Root().Services());
                 if (!screen->Player().LoadFile(options.input)) {
                     throw std::runtime_error("cannot read the input script " + options.input);
                 }

@@ -108,8 +108,7 @@ int RunClient(const ClientOptions& options) {
             }
             std::unique_ptr<TouchScreen> screen;
             if (!options.input.empty()) {
-                screen = std::make_unique<TouchScreen>(
-                    client.Graph(), client.Root().Services().GetService<kernel::IMessageBus>());
+                screen = std::make_unique<TouchScreen>(client.Graph(), client.Root().Services());
                 // "pause" and "resume" lines send the app to the background and back.
                 screen->Player().SetPauseApp(
                     [&client](bool paused) { client.Lifecycle().SetPaused(paused); });

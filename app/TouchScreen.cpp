@@ -4,8 +4,8 @@
 #include "input/modes/CameraMessages.h"
 #include "kernel/messages/WindowMessages.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/IServiceLocator.h"
 #include "kernel/services/MessageSubscriptionToken.h"
-#include "kernel/services/ServiceLocator.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/land/ITerrainManager.h"
 #include "platform/core/Log.h"
@@ -103,8 +103,9 @@ struct TouchScreen::Tracker {
     }
 };
 
-TouchScreen::TouchScreen(platform::SceneGraph& graph, kernel::IMessageBus* bus)
-    : _graph(graph), _tracker(std::make_unique<Tracker>(bus)) {
+TouchScreen::TouchScreen(platform::SceneGraph& graph, kernel::IServiceLocator& services)
+    : _graph(graph), _services(services),
+      _tracker(std::make_unique<Tracker>(services.GetService<kernel::IMessageBus>())) {
     auto& input = graph.Extension<platform::Input>();
     // A phone's screen: pointer ids are finger ids.
     input.SetTouchSupported(true);
@@ -169,8 +170,7 @@ TouchScreen::TouchScreen(platform::SceneGraph& graph, kernel::IMessageBus* bus)
 TouchScreen::~TouchScreen() = default;
 
 std::variant<platform::Vector2, std::string> TouchScreen::LocateEntity(const std::string& id) const {
-    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-    auto* instances = locator != nullptr ? locator->GetService<park::IInstanceManager>() : nullptr;
+    auto* instances = _services.GetService<park::IInstanceManager>();
     world::IEntityManager* entities = instances != nullptr ? instances->CurrentEntityManager() : nullptr;
     if (entities == nullptr) {
         return std::string("there is no park to find an entity in");
@@ -211,7 +211,7 @@ std::variant<platform::Vector2, std::string> TouchScreen::LocateEntity(const std
     // Centred on him, his menu opens on the screen whichever side of it he walked.
     if (advisor && (!onScreen || std::abs(screen.x - size.x / 2.0f) > size.x / 4.0f ||
                     std::abs(screen.y - size.y / 2.0f) > size.y / 4.0f)) {
-        kernel::IMessageBus* bus = locator->GetService<kernel::IMessageBus>();
+        kernel::IMessageBus* bus = _services.GetService<kernel::IMessageBus>();
         if (bus != nullptr) {
             bus->Publish(world::FocusTransformMessage(_sender, {bodyPoint.x, 0.0f, bodyPoint.z}, 0.0f, false,
                                                       false, false));
@@ -226,8 +226,7 @@ std::variant<platform::Vector2, std::string> TouchScreen::LocateEntity(const std
 
 std::variant<platform::Vector2, std::string> TouchScreen::LocatePin(const std::string& id,
                                                                     const std::string& type) const {
-    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-    auto* instances = locator != nullptr ? locator->GetService<park::IInstanceManager>() : nullptr;
+    auto* instances = _services.GetService<park::IInstanceManager>();
     world::IEntityManager* entities = instances != nullptr ? instances->CurrentEntityManager() : nullptr;
     const world::GameEntityPtr entity = entities != nullptr ? entities->GetGameEntityWithId(id) : nullptr;
     if (entity == nullptr) {

@@ -12,7 +12,7 @@ namespace mirelon::platform {
 class SceneGraph;
 }
 namespace mirelon::kernel {
-class IMessageBus;
+class IServiceLocator;
 }
 
 namespace mirelon::app {
@@ -23,8 +23,9 @@ namespace mirelon::app {
 // menus opened or closed meanwhile.
 class TouchScreen {
 public:
-    // snapshotPath: where "snapshot" lines write (relative paths as given).
-    TouchScreen(platform::SceneGraph& graph, kernel::IMessageBus* bus);
+    // services: the client's container, asked for the message bus now and for the park shown
+    // whenever a line aims at an entity or a pin.
+    TouchScreen(platform::SceneGraph& graph, kernel::IServiceLocator& services);
     ~TouchScreen();
     TouchScreen(const TouchScreen&) = delete;
     TouchScreen& operator=(const TouchScreen&) = delete;
@@ -51,6 +52,7 @@ public:
 private:
     struct Tracker;
     platform::SceneGraph& _graph;
+    kernel::IServiceLocator& _services;
     std::unique_ptr<Tracker> _tracker;
     std::unique_ptr<platform::InputScriptPlayer> _player;
     std::vector<std::string> _lines;

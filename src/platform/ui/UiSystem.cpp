@@ -161,7 +161,14 @@ void UiSystem::RunPass(bool everyCanvas) {
             const float factor = canvas->ScaleFactor();
             rect->SetPivot({0.5f, 0.5f});
             rect->SetSizeDelta(screen * (1.0f / factor));
-            rect->SetAnchoredPosition(screen * 0.5f);
+            // Placing the root re-places its whole subtree, thousands of pins on the pin canvas.
+            // A tree unchanged since it was last placed and laid out would come out the same.
+            const SceneObject& placedRoot = canvas->Owner().Root();
+            if (everyCanvas || canvas->_laidOutRoot != &placedRoot ||
+                canvas->_laidOutStamp != placedRoot.TreeStamp() ||
+                !(rect->AnchoredPosition() == screen * 0.5f)) {
+                rect->SetAnchoredPosition(screen * 0.5f);
+            }
             canvas->Owner().SetLocalScale({factor, factor, factor});
         }
         // Read after the sizing, which counts as a change when it changed something; the layout's

@@ -54,7 +54,7 @@ protected:
         StartClient();
         token = Bus().Subscribe<kernel::LoadingScreenHiddenMessage>([this](const auto&) { hidden = true; });
         EXPECT_TRUE(StepUntil([this] { return hidden && client->AllCoresInitialized(); }));
-        screen = std::make_unique<app::TouchScreen>(client->Graph(), &Bus());
+        screen = std::make_unique<app::TouchScreen>(client->Graph(), client->Root().Services());
     }
     ~FeedingIntegrationTest() override { screen.reset(); }
 

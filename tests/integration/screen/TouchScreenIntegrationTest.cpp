@@ -63,7 +63,7 @@ protected:
         token = Bus().Subscribe<kernel::LoadingScreenHiddenMessage>([this](const auto&) { hidden = true; });
         EXPECT_TRUE(StepUntil([this] { return hidden && client->AllCoresInitialized(); }))
             << "the loading screen was not left";
-        screen = std::make_unique<TouchScreen>(client->Graph(), &Bus());
+        screen = std::make_unique<TouchScreen>(client->Graph(), client->Root().Services());
     }
     ~TouchScreenIntegrationTest() override { screen.reset(); }
 

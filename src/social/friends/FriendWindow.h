@@ -20,6 +20,7 @@ class ComponentRegistry;
 class SceneGraph;
 class SceneObject;
 class TextLabel;
+class TweenManager;
 } // namespace mirelon::platform
 namespace mirelon::ui {
 class ProgressBar;
@@ -112,6 +113,8 @@ protected:
 private:
     void ChoosePanel(const std::vector<VOFriend>* held);
     std::int32_t HeldHearts() const;
+    // The tweens of the chest, when the window has one.
+    platform::TweenManager* ChestTweens() const;
     platform::Routine RestorePage();
 
     IFriendManager* _friendManager = nullptr;

@@ -131,6 +131,7 @@
 #include "social/guild/overview/GuildOverviewWindow.h"
 #include "social/guild/ranking/GuildGlobalRankingNotification.h"
 #include "social/guild/search/GuildSearchWindow.h"
+#include "social/news/NewsWindow.h"
 #include "store/manager/StorePaymentManager.h"
 #include "store/payment/MirelonPaymentService.h"
 #include "store/premium/PremiumAccountBonusManager.h"
@@ -434,6 +435,7 @@ GameClient::GameClient(GameClientSetup setup) : _parts(std::make_unique<Parts>(s
     features::RegisterBuildingViews(p.scene->Components());
     features::RegisterVideoAdViews(p.scene->Components());
     social::RegisterFriendViews(p.scene->Components());
+    social::RegisterNewsViews(p.scene->Components());
     social::RegisterGuildOverviewViews(p.scene->Components());
     social::RegisterGuildHistoryViews(p.scene->Components());
     social::RegisterGuildChatViews(p.scene->Components());

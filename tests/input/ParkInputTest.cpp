@@ -191,6 +191,25 @@ private:
     std::string _name;
 };
 
+// A module whose click removes its entity, as collecting a waste item does.
+class RemovingModule : public world::GameEntityModule, public world::IEntityClickedModule {
+public:
+    RemovingModule(world::GameEntityPtr& holder, std::vector<std::string>& journal)
+        : _holder(holder), _journal(journal) {}
+    bool EntityClicked(bool) override {
+        _holder.reset();
+        return true;
+    }
+    bool AvoidContextMenuWhenHandled() const override {
+        _journal.push_back("asked");
+        return true;
+    }
+
+private:
+    world::GameEntityPtr& _holder;
+    std::vector<std::string>& _journal;
+};
+
 class PinRole : public platform::Component, public IPinView {};
 class SignRole : public platform::Component, public IParkExtensionSign {
 public:
@@ -599,6 +618,15 @@ TEST_F(ParkInputTest, TheRotateButtonIsHiddenWhenCreatedAndTurnsFortyDegreesAbou
     EXPECT_FLOAT_EQ(turns[0].RotationAngle, 40.0f);
     EXPECT_NEAR(turns[0].RotationPoint.x, 20.0f, 1e-4f);
     EXPECT_NEAR(turns[0].RotationPoint.z, 30.0f, 1e-4f);
+}
+
+TEST_F(ParkInputTest, AClickWhoseHandlerRemovesTheEntityFinishesOnTheLivingEntity) {
+    world::GameEntityPtr item = world::GameEntity::Create();
+    const std::weak_ptr<world::GameEntity> watch = item;
+    item->AddModule(std::make_shared<RemovingModule>(item, journal));
+    park.OnEntitySelected(item.get());
+    EXPECT_EQ(journal, std::vector<std::string>{"asked"}) << "the handler is asked after its click";
+    EXPECT_TRUE(watch.expired()) << "the entity goes once the click is done";
 }
 
 } // namespace

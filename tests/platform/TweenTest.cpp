@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace platform = mirelon::platform;
 using platform::Ease;
@@ -314,6 +315,53 @@ TEST_F(TweenFixture, AxisMovesChangeOneLocalCoordinateOnly) {
 
 // Four shakes a second, strength 0.4 on y only: keys every quarter second at +, -, + of the
 // strength (faded by 1 - key / 4 when fading), and the start scale again at the end.
+// A rotation shake of 20 degrees about z, four keys a second, fading; with randomness the keys
+// keep their sign and repeat from run to run. A punch of 0.4 on y out and back, elastic or not.
+TEST_F(TweenFixture, ARotationShakeAndAScalePunchSwingAboutTheStartAndEndOnIt) {
+    SceneObject& dial = graph.CreateObject("Dial");
+    tweens.ShakeRotation(dial, 1.0f, {0, 0, 20}, 4);
+    std::vector<float> angles;
+    for (int i = 0; i < 4; ++i) {
+        Run(0.25f, 0.125f);
+        angles.push_back(ZAngle(dial));
+    }
+    EXPECT_NEAR(angles[0], 15.0f, 1e-2f);
+    EXPECT_NEAR(angles[1], -10.0f, 1e-2f);
+    EXPECT_NEAR(angles[2], 5.0f, 1e-2f);
+    EXPECT_NEAR(angles[3], 0.0f, 1e-2f);
+
+    std::vector<float> first;
+    std::vector<float> second;
+    for (std::vector<float>* run : {&first, &second}) {
+        SceneObject& wobbly = graph.CreateObject("Wobbly");
+        tweens.ShakeRotation(wobbly, 1.0f, {0, 0, 20}, 4, 90.0f);
+        for (int i = 0; i < 3; ++i) {
+            Run(0.25f, 0.125f);
+            run->push_back(ZAngle(wobbly));
+        }
+    }
+    EXPECT_EQ(first, second);
+    EXPECT_GE(first[0], 0.0f);
+    EXPECT_LE(first[0], 15.0f + 1e-3f);
+    EXPECT_LE(first[1], 0.0f);
+
+    struct Case {
+        float elasticity;
+        float y[4]; // at 0.25, 0.5, 0.75 and 1 s
+    };
+    for (const Case& c : {Case{0.0f, {1.4f, 1.0f, 1.2f, 1.0f}}, Case{1.0f, {1.4f, 0.7f, 1.2f, 1.0f}}}) {
+        SCOPED_TRACE(c.elasticity);
+        SceneObject& chest = graph.CreateObject("Chest");
+        const auto punch = tweens.PunchScale(chest, 1.0f, {0, 0.4f, 0}, 4, c.elasticity);
+        for (const float y : c.y) {
+            Run(0.25f, 0.125f);
+            EXPECT_NEAR(chest.LocalScale().y, y, 1e-4f);
+            EXPECT_FLOAT_EQ(chest.LocalScale().x, 1.0f);
+        }
+        EXPECT_FALSE(punch->IsActive());
+    }
+}
+
 TEST_F(TweenFixture, AScaleShakeAlternatesAboutTheStartScaleFadesAndEndsOnIt) {
     struct Case {
         bool fadeOut;

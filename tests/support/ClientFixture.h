@@ -7,6 +7,7 @@
 #include "localserver/RpcDispatcher.h"
 #include "localserver/handlers/GameHandlers.h"
 #include "platform/loop/FrameLoop.h"
+#include "support/QuietNews.h"
 #include "support/QuietStory.h"
 #include "support/RunningContracts.h"
 #include "support/TaskFixtures.h"
@@ -45,6 +46,7 @@ protected:
         server.Rpc().WithState(HoldFixtureTriggers);
         server.Rpc().WithState(HoldFixtureOffers);
         server.Rpc().WithState(KeepFixtureChallengeOpen);
+        server.Rpc().WithState(HoldFixtureNews);
         server.Start();
     }
     ~ClientFixture() override {

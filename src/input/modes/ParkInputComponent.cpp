@@ -409,6 +409,9 @@ void ParkInputComponent::OnEntitySelected(world::GameEntity* entity) {
         return;
     }
     const bool own = _services.Instances == nullptr || _services.Instances->IsOwn();
+    // A handler may remove the entity (a collected waste item): the entity and its modules stay
+    // alive until the click is done.
+    const world::GameEntityPtr keepAlive = entity->weak_from_this().lock();
     world::IEntityClickedModule* handler = nullptr;
     for (world::IEntityClickedModule* module : entity->GetModules<world::IEntityClickedModule>()) {
         if (module->EntityClicked(own)) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace mirelon::platform {
 namespace {
@@ -116,43 +117,76 @@ private:
     std::vector<float> _lengths; // along the polyline up to each point
 };
 
-// A shake of the local scale: keys at equal steps of the duration, the inner ones offset by the
-// strength with alternating sign (shrinking towards the end with fadeOut), the first and the last
-// on the start scale; the scale moves straight between keys.
-class ScaleShakeTween final : public Tween {
+// Keys at equal steps of the duration, vibrato a second (at least two): the first and the last
+// on the start value, the inner ones at an offset from it; the value moves straight between keys.
+// The shakes and punches of the scale and the rotation.
+class KeyedOffsetTween final : public Tween {
 public:
-    ScaleShakeTween(SceneObject& object, float duration, Vector3 strength, int vibrato, bool fadeOut)
-        : Tween(duration), _object(object), _strength(strength), _fadeOut(fadeOut),
+    using Offset = std::function<Vector3(int key, int keys)>;
+
+    KeyedOffsetTween(std::function<Vector3()> get, std::function<void(Vector3)> set, float duration,
+                     int vibrato, Offset offset)
+        : Tween(duration), _get(std::move(get)), _set(std::move(set)), _offset(std::move(offset)),
           _keys(std::max(2, static_cast<int>(std::lround(static_cast<double>(std::max(vibrato, 0)) *
                                                          std::max(duration, 0.0f))))) {
         SetEase(Ease::Linear);
     }
 
 protected:
-    void Begin() override { _start = _object.LocalScale(); }
+    void Begin() override { _start = _get(); }
     void Apply(float eased) override {
         const float at = std::clamp(eased, 0.0f, 1.0f) * static_cast<float>(_keys);
         const int key = std::min(static_cast<int>(at), _keys - 1);
         const float t = at - static_cast<float>(key);
-        _object.SetLocalScale(_start + LerpValue(Offset(key), Offset(key + 1), t));
+        _set(_start + LerpValue(OffsetAt(key), OffsetAt(key + 1), t));
     }
 
 private:
-    Vector3 Offset(int key) const {
-        if (key <= 0 || key >= _keys) {
-            return {};
-        }
-        const float sign = key % 2 == 1 ? 1.0f : -1.0f;
-        const float fade = _fadeOut ? 1.0f - static_cast<float>(key) / static_cast<float>(_keys) : 1.0f;
-        return _strength * (sign * fade);
-    }
+    Vector3 OffsetAt(int key) const { return key <= 0 || key >= _keys ? Vector3{} : _offset(key, _keys); }
 
-    SceneObject& _object; // the tween dies with the object (target watch)
-    Vector3 _strength;
-    bool _fadeOut;
+    std::function<Vector3()> _get;
+    std::function<void(Vector3)> _set;
+    Offset _offset;
     int _keys;
     Vector3 _start;
 };
+
+// A shake: the inner keys at the strength with alternating sign, shrinking towards the end with
+// fadeOut.
+KeyedOffsetTween::Offset ShakeOffset(Vector3 strength, bool fadeOut, float randomness = 0.0f) {
+    return [strength, fadeOut, randomness](int key, int keys) {
+        const float sign = key % 2 == 1 ? 1.0f : -1.0f;
+        const float fade = fadeOut ? 1.0f - static_cast<float>(key) / static_cast<float>(keys) : 1.0f;
+        // Randomness (degrees) turns a key away from the strength's direction, which leaves the
+        // cosine of the turn along it; each key's turn comes from the key alone, so runs repeat.
+        const float share = static_cast<float>((key * 7919) % 201 - 100) / 100.0f;
+        const float turn = std::clamp(randomness, 0.0f, 180.0f) * share * 3.14159265f / 180.0f;
+        return strength * (sign * fade * std::cos(turn));
+    };
+}
+
+// A punch: out by the punch at the first inner key, then back past the start by elasticity of
+// it, each swing smaller than the one before.
+KeyedOffsetTween::Offset PunchOffset(Vector3 punch, float elasticity) {
+    return [punch, elasticity](int key, int keys) {
+        const float fade = 1.0f - static_cast<float>(key - 1) / static_cast<float>(keys);
+        return key % 2 == 1 ? punch * fade : punch * (-std::clamp(elasticity, 0.0f, 1.0f) * fade);
+    };
+}
+
+std::function<Vector3()> LocalScaleOf(SceneObject& object) {
+    return [&object] { return object.LocalScale(); };
+}
+std::function<void(Vector3)> SetLocalScaleOf(SceneObject& object) {
+    return [&object](Vector3 scale) { object.SetLocalScale(scale); };
+}
+std::function<Vector3()> LocalEulerOf(SceneObject& object) {
+    return [&object] { return object.LocalRotation().EulerAngles(); };
+}
+std::function<void(Vector3)> SetLocalEulerOf(SceneObject& object) {
+    return
+        [&object](Vector3 euler) { object.SetLocalRotation(Quaternion::Euler(euler.x, euler.y, euler.z)); };
+}
 
 } // namespace
 
@@ -235,7 +269,27 @@ std::shared_ptr<TweenManager::Vector3Tween> TweenManager::Scale(SceneObject& obj
 
 std::shared_ptr<Tween> TweenManager::ShakeScale(SceneObject& object, float duration, Vector3 strength,
                                                 int vibrato, bool fadeOut) {
-    auto tween = std::make_shared<ScaleShakeTween>(object, duration, strength, vibrato, fadeOut);
+    // The tween dies with the object (target watch), so the accessors may hold it.
+    auto tween = std::make_shared<KeyedOffsetTween>(LocalScaleOf(object), SetLocalScaleOf(object), duration,
+                                                    vibrato, ShakeOffset(strength, fadeOut));
+    tween->SetTarget(&object, object.AliveToken());
+    Add(tween);
+    return tween;
+}
+
+std::shared_ptr<Tween> TweenManager::ShakeRotation(SceneObject& object, float duration, Vector3 strength,
+                                                   int vibrato, float randomness, bool fadeOut) {
+    auto tween = std::make_shared<KeyedOffsetTween>(LocalEulerOf(object), SetLocalEulerOf(object), duration,
+                                                    vibrato, ShakeOffset(strength, fadeOut, randomness));
+    tween->SetTarget(&object, object.AliveToken());
+    Add(tween);
+    return tween;
+}
+
+std::shared_ptr<Tween> TweenManager::PunchScale(SceneObject& object, float duration, Vector3 punch,
+                                                int vibrato, float elasticity) {
+    auto tween = std::make_shared<KeyedOffsetTween>(LocalScaleOf(object), SetLocalScaleOf(object), duration,
+                                                    vibrato, PunchOffset(punch, elasticity));
     tween->SetTarget(&object, object.AliveToken());
     Add(tween);
     return tween;

@@ -55,6 +55,14 @@ public:
     // fadeOut, smaller each time; the shake ends on the start scale. Linear time.
     std::shared_ptr<Tween> ShakeScale(SceneObject& object, float duration, Vector3 strength, int vibrato,
                                       bool fadeOut = true);
+    // The same shake of the local rotation's Euler angles (degrees); randomness (degrees, 0 to 180)
+    // turns the keys away from the strength's direction, by the same amounts in every run.
+    std::shared_ptr<Tween> ShakeRotation(SceneObject& object, float duration, Vector3 strength, int vibrato,
+                                         float randomness = 0.0f, bool fadeOut = true);
+    // Punches the local scale out by punch and lets it swing back to the start: vibrato swings a
+    // second, each smaller, going back past the start by elasticity (0 to 1) of the swing.
+    std::shared_ptr<Tween> PunchScale(SceneObject& object, float duration, Vector3 punch, int vibrato,
+                                      float elasticity);
     // Local rotation to the Euler angles in degrees. Fast takes the shortest way; FastBeyond360
     // turns by the whole difference of the angles (and an incremental loop keeps turning).
     std::shared_ptr<Tween> LocalRotate(SceneObject& object, Vector3 endEuler, float duration,

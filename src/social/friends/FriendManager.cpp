@@ -1,9 +1,12 @@
 #include "social/friends/FriendManager.h"
 
+#include "content/localisation/ILocalization.h"
 #include "kernel/messages/HudMessages.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
+#include "kernel/services/IUpdater.h"
+#include "kernel/startup/Bootstrap.h"
 #include "kernel/values/DateUtils.h"
 #include "kernel/values/json/EpochTimeJson.h"
 #include "kernel/values/json/MongoIdJson.h"
@@ -12,9 +15,11 @@
 #include "platform/core/Log.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/Reader.h"
+#include "platform/loop/RoutineHost.h"
 #include "server/account/IUser.h"
 #include "server/account/IUserManager.h"
 #include "server/seams/IBoosterManager.h"
+#include "server/seams/ISoundManager.h"
 #include "server/seams/IUnlockManager.h"
 #include "server/seams/UnlockMessages.h"
 #include "server/wallet/Balance.h"
@@ -24,6 +29,7 @@
 #include "social/friends/FriendMessages.h"
 #include "social/friends/FriendService.h"
 #include "social/friends/visit/FriendCharacterSpawner.h"
+#include "world/seams/IPinUIRenderManager.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -31,15 +37,17 @@
 
 namespace mirelon::social {
 
-FriendManager::FriendManager(FriendService& service, kernel::IMessageBus& bus, const kernel::DateUtils* clock,
-                             kernel::Later<server::IUnlockManager> unlocks,
-                             kernel::Later<park::IInstanceManager> instances,
-                             kernel::Later<server::IUserManager> users,
-                             kernel::Later<server::IBalanceProvider> wallet,
-                             kernel::Later<server::IBoosterManager> boosters,
-                             kernel::Later<kernel::IGameConstants> constants)
+FriendManager::FriendManager(
+    FriendService& service, kernel::IMessageBus& bus, const kernel::DateUtils* clock,
+    kernel::Later<server::IUnlockManager> unlocks, kernel::Later<park::IInstanceManager> instances,
+    kernel::Later<server::IUserManager> users, kernel::Later<server::IBalanceProvider> wallet,
+    kernel::Later<server::IBoosterManager> boosters, kernel::Later<kernel::IGameConstants> constants,
+    kernel::Later<world::IPinUIRenderManager> pins, kernel::Later<kernel::IUpdater> updater,
+    kernel::Later<platform::RoutineHost> routines, kernel::Later<server::ISoundManager> sound,
+    kernel::Later<content::ILocalization> loca, kernel::Later<kernel::Bootstrap> root)
     : InitializableService(bus), _friendService(service), _clock(clock), _unlocks(unlocks),
-      _instances(instances), _users(users), _wallet(wallet), _boosters(boosters), _constants(constants) {
+      _instances(instances), _users(users), _wallet(wallet), _boosters(boosters),
+      _constants(constants), _figures{pins, updater, routines, sound, loca, root} {
     if (_clock == nullptr) {
         _ownClock = std::make_unique<kernel::DateUtils>();
         _clock = _ownClock.get();
@@ -85,6 +93,19 @@ FriendManager::FriendManager(FriendService& service, kernel::IMessageBus& bus, c
 }
 
 FriendManager::~FriendManager() = default;
+
+FriendCharacterServices FriendManager::FigureServices() const {
+    FriendCharacterServices services;
+    services.Bus = _bus;
+    services.Instances = _instances.Get();
+    services.Pins = _figures.Pins.Get();
+    services.Updater = _figures.Updater.Get();
+    services.Routines = _figures.Routines.Get();
+    services.Sound = _figures.Sound.Get();
+    services.Loca = _figures.Loca.Get();
+    services.Root = _figures.Root.Get();
+    return services;
+}
 
 void FriendManager::SetFriendCharacterServices(const FriendCharacterServices& services) {
     _characterServices = std::make_unique<FriendCharacterServices>(services);
@@ -392,8 +413,7 @@ void FriendManager::InitFriendCharacterSpawner(const std::vector<VOFriend>& frie
         return;
     }
     _friendCharacterSpawner = std::make_unique<FriendCharacterSpawner>(
-        friends, *this,
-        _characterServices ? *_characterServices : FriendCharacterServices::FromLocator(nullptr));
+        friends, *this, _characterServices ? *_characterServices : FigureServices());
 }
 
 std::int32_t FriendManager::GetFriendChestCount() const {

@@ -14,26 +14,49 @@
 #include <string>
 #include <vector>
 
+namespace mirelon::content {
+class ILocalization;
+}
 namespace mirelon::kernel {
+class Bootstrap;
 class DateUtils;
 class IGameConstants;
+class IUpdater;
 } // namespace mirelon::kernel
 namespace mirelon::park {
 class IInstanceManager;
 class ParkSimulationResponse;
 } // namespace mirelon::park
+namespace mirelon::platform {
+class RoutineHost;
+}
 namespace mirelon::server {
 class IBalanceProvider;
 class IBoosterManager;
+class ISoundManager;
 class IUnlockManager;
 class IUserManager;
 } // namespace mirelon::server
+namespace mirelon::world {
+class IPinUIRenderManager;
+}
 
 namespace mirelon::social {
 
 class FriendCharacterSpawner;
 class FriendService;
 struct FriendCharacterServices;
+
+// What the friend figures need beyond the manager's own services; resolved when the first figures
+// are made, once the park's renderers and pins are up.
+struct FriendFigureServices {
+    kernel::Later<world::IPinUIRenderManager> Pins;
+    kernel::Later<kernel::IUpdater> Updater;
+    kernel::Later<platform::RoutineHost> Routines;
+    kernel::Later<server::ISoundManager> Sound;
+    kernel::Later<content::ILocalization> Loca;
+    kernel::Later<kernel::Bootstrap> Root;
+};
 
 // The friend list and the friend news of every simulation reply in the own park: unread counts,
 // gifts received and pending, hearts to fetch, open invitations. Every answer of the friend
@@ -49,16 +72,22 @@ public:
         kernel::Inject<FriendService, kernel::IMessageBus, kernel::Optional<kernel::DateUtils>,
                        kernel::Later<server::IUnlockManager>, kernel::Later<park::IInstanceManager>,
                        kernel::Later<server::IUserManager>, kernel::Later<server::IBalanceProvider>,
-                       kernel::Later<server::IBoosterManager>, kernel::Later<kernel::IGameConstants>>;
+                       kernel::Later<server::IBoosterManager>, kernel::Later<kernel::IGameConstants>,
+                       kernel::Later<world::IPinUIRenderManager>, kernel::Later<kernel::IUpdater>,
+                       kernel::Later<platform::RoutineHost>, kernel::Later<server::ISoundManager>,
+                       kernel::Later<content::ILocalization>, kernel::Later<kernel::Bootstrap>>;
     // Without a clock the rules read the system clock with no server difference. Missing
     // services count as: feature locked, not the own park, no player record, no points, no chests.
-    FriendManager(FriendService& service, kernel::IMessageBus& bus, const kernel::DateUtils* clock,
-                  kernel::Later<server::IUnlockManager> unlocks = {},
-                  kernel::Later<park::IInstanceManager> instances = {},
-                  kernel::Later<server::IUserManager> users = {},
-                  kernel::Later<server::IBalanceProvider> wallet = {},
-                  kernel::Later<server::IBoosterManager> boosters = {},
-                  kernel::Later<kernel::IGameConstants> constants = {});
+    FriendManager(
+        FriendService& service, kernel::IMessageBus& bus, const kernel::DateUtils* clock,
+        kernel::Later<server::IUnlockManager> unlocks = {},
+        kernel::Later<park::IInstanceManager> instances = {}, kernel::Later<server::IUserManager> users = {},
+        kernel::Later<server::IBalanceProvider> wallet = {},
+        kernel::Later<server::IBoosterManager> boosters = {},
+        kernel::Later<kernel::IGameConstants> constants = {},
+        kernel::Later<world::IPinUIRenderManager> pins = {}, kernel::Later<kernel::IUpdater> updater = {},
+        kernel::Later<platform::RoutineHost> routines = {}, kernel::Later<server::ISoundManager> sound = {},
+        kernel::Later<content::ILocalization> loca = {}, kernel::Later<kernel::Bootstrap> root = {});
     ~FriendManager() override;
 
     kernel::InitPriority Priority() const override { return kernel::InitPriority::PreInit1; }
@@ -135,6 +164,7 @@ private:
 
     bool FeatureUnlocked() const;
     bool InOwnPark() const;
+    FriendCharacterServices FigureServices() const;
     void OfferPendingGift(const park::ParkSimulationResponse& simulation);
     void FetchReceivedPoints(const FriendNewsPoint& point);
     static std::int32_t CountInvitedBy(const std::vector<VOFriend>& friends);
@@ -148,6 +178,7 @@ private:
     kernel::Later<server::IBalanceProvider> _wallet;
     kernel::Later<server::IBoosterManager> _boosters;
     kernel::Later<kernel::IGameConstants> _constants;
+    FriendFigureServices _figures;
 
     std::optional<std::vector<VOFriend>> _friends;
     // The list being announced, while FriendListRefreshMessage is published.

@@ -11,6 +11,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/seams/SwitchToOtherUserParkMessage.h"
@@ -28,6 +29,7 @@
 #include "social/friends/visit/FriendVisitMiniGame.h"
 #include "social/friends/visit/HUDWidgetFriend.h"
 #include "social/friends/window/FriendPanels.h"
+#include "social/friends/window/FriendTweens.h"
 #include "social/friends/window/FriendViewModel.h"
 #include "social/friends/window/FriendWindowRules.h"
 #include "ui/swipe/SwipeListConfig.h"
@@ -284,6 +286,13 @@ void FriendWindow::RefreshChestArea(std::int32_t hearts) {
     if (_sparkles != nullptr) {
         _sparkles->SetActive(area.ChestReady);
     }
+    if (platform::TweenManager* tweens = ChestTweens()) {
+        if (area.ChestReady) {
+            StartCallingLoops(*tweens, _chestButton->Owner(), 10.0f, {0.25f, 0.2f, 0.25f});
+        } else {
+            tweens->KillAll(_chestButton->Owner());
+        }
+    }
     if (_chestToolTip != nullptr) {
         _chestToolTip->_locaKeyText = area.ToolTipKey;
         _chestToolTip->ManualReplacements.clear();
@@ -300,8 +309,8 @@ void FriendWindow::HelpAll() {
         platform::EngineLog::Warning("[Friends] no payment manager to help all friends");
         return;
     }
-    auto request =
-        std::make_shared<ConfirmedHelpAllRequest>(platform::Vector3{}, FriendHelpServices::FromLocator());
+    auto request = std::make_shared<ConfirmedHelpAllRequest>(
+        platform::Vector3{}, FriendHelpServices::FromLocator(_serviceLocator));
     request->ShowConfirmationPopup(
         content::Loca::Get("popup_friend_help_all_title"),
         content::Loca::Get("popup_friend_help_all_description"),
@@ -315,6 +324,16 @@ void FriendWindow::HelpAll() {
 
 void FriendWindow::OpenChest() {
     OpenFriendChest(_serviceLocator, _bus, HeldHearts());
+    if (platform::TweenManager* tweens = ChestTweens()) {
+        tweens->KillAll(_chestButton->Owner());
+    }
+}
+
+platform::TweenManager* FriendWindow::ChestTweens() const {
+    if (_chestButton == nullptr || _serviceLocator == nullptr) {
+        return nullptr;
+    }
+    return _serviceLocator->GetService<platform::TweenManager>();
 }
 
 void OpenFriendChest(kernel::IServiceLocator* locator, kernel::IMessageBus* bus, std::int32_t hearts) {

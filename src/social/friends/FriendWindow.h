@@ -21,6 +21,7 @@ class ComponentRegistry;
 class SceneGraph;
 class SceneObject;
 class TextLabel;
+class TweenManager;
 } // namespace mirelon::platform
 namespace mirelon::ui {
 class ProgressBar;
@@ -115,6 +116,8 @@ protected:
 private:
     void ChoosePanel(const std::vector<VOFriend>* held);
     std::int32_t HeldHearts() const;
+    // The tweens of the chest, when the window has one.
+    platform::TweenManager* ChestTweens() const;
     platform::Routine RestorePage();
 
     IFriendManager* _friendManager = nullptr;

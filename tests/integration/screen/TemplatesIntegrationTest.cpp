@@ -76,8 +76,9 @@ TEST_F(TemplatesIntegrationTest, EveryWindowClassOpensThroughTheNavigator) {
         SCOPED_TRACE(type);
         EXPECT_NO_THROW(navigator->GetWindowPrefab(type));
         Bus().Publish(kernel::Navigate(sender, type, kernel::NavigateAction::Show, {}));
-        if (type == "EmployeesExpiredWindow") {
-            // No fixture contract has run out: with nothing to list it closes itself once opened.
+        if (type == "EmployeesExpiredWindow" || type == "LotteryWindow") {
+            // No fixture contract has run out and the fixture's chest waits (the client fixture
+            // holds the news back): with nothing to show either closes itself once opened.
             EXPECT_TRUE(StepUntil([&] { return std::count(opened.begin(), opened.end(), type) > 0; }));
             EXPECT_TRUE(StepUntil([&] { return !navigator->IsWindowOpen(type); }));
             continue;

@@ -45,6 +45,7 @@ struct DragRig : DragInputs, FriendVisitRig {
         input::RegisterDragDropComponents(graph.Components());
         graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
         locator.Provide<platform::TweenManager>(&tweens);
+        gameTweens = &tweens;
         canvas.AddComponent<platform::RectTransform>();
         canvas.AddComponent<platform::Canvas>();
         input.SetDefaultInputMode(idle);

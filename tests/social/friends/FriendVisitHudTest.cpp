@@ -27,6 +27,7 @@ struct HudRig : FriendVisitRig {
     HudRig() {
         locator.Provide<park::IInstanceManager>(&parks);
         locator.Provide<kernel::ILoadingScreen>(&screen);
+        locator.Provide<kernel::IGameConstants>(&constants);
         fossils = &Game<FossilsMiniGame>();
         intruders = &Game<ChaseIntruderMiniGame>();
         platform::SceneObject& panel = graph.CreateObject("Friend");
@@ -117,6 +118,32 @@ TEST(FriendVisitHudTest, AParkedPopupShowsOnExitAndHomeHidesEveryGameAndDisposes
         EXPECT_TRUE(fossil->Disposed());
     }
     EXPECT_TRUE(rig.fossils->SpawnedEntities().empty());
+}
+
+// A scripted tour names the games of its visits; an unknown name leaves the draw to the picker.
+TEST(FriendVisitHudTest, NamedGamesAreStartedVisitByVisitInTheirOrder) {
+    struct Case {
+        const char* listed;
+        std::vector<std::string> started;
+    };
+    for (const Case& c : {Case{"chase_intruder,fossils", {"chase_intruder", "fossils", "chase_intruder"}},
+                          Case{"fossils", {"fossils", "fossils", "fossils"}},
+                          Case{"snake,chase_intruder", {"fossils", "chase_intruder", "fossils"}}}) {
+        HudRig rig;
+        rig.constants.strings[HUDWidgetFriend::ScriptedGamesConstant] = c.listed;
+        rig.pick = 0;
+        rig.Area("paths", 10, 10, 40, 10, movement::PathGroups::ParkPaths);
+        rig.Area("enclosures", 80, 80, 20, 20, movement::PathGroups::Enclosure, "land");
+        SCOPED_TRACE(c.listed);
+        std::vector<std::string> started;
+        for (std::size_t visit = 0; visit < c.started.size(); ++visit) {
+            rig.Visit();
+            ASSERT_NE(rig.hud->ActiveMiniGame(), nullptr);
+            started.push_back(rig.hud->ActiveMiniGame()->GameName());
+            rig.bus.Publish(server::SwitchToOwnParkMessage(std::make_shared<int>(0), nullptr));
+        }
+        EXPECT_EQ(started, c.started);
+    }
 }
 
 } // namespace

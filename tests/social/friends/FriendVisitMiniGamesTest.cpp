@@ -58,7 +58,12 @@ TEST(FriendVisitSpawningTest, ObjectsTakeFreeCellsOfTheirAreaUpToTheirMaximum) {
         EXPECT_GE(static_cast<std::int32_t>(placed.size()), c.atLeast);
         EXPECT_EQ(game->StepsMax(), static_cast<std::int32_t>(placed.size())) << "one step per object";
         std::set<std::pair<std::int32_t, std::int32_t>> cells;
-        for (const auto& entity : placed) {
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const auto& entity = placed[i];
+            const auto* data = entity->GetModule<MiniGameObjectData>();
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->Id(), "minigame_" + std::string(c.game) + "_" + std::to_string(i))
+                << "ids count the placed objects, draws that found a taken cell leave no gap";
             const world::Cell cell = entity->Spatial()->GetCell();
             cells.insert({cell.X(), cell.Y()});
             EXPECT_EQ(cell.Y(), 40);

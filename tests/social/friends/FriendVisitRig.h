@@ -45,10 +45,14 @@ inline constexpr std::int64_t kNow = 1'900'000'000;
 class Constants : public kernel::IGameConstants {
 public:
     float GetNumber(std::string_view key) const override { return values.at(std::string(key)); }
-    const std::string& GetString(std::string_view) const override { return _empty; }
+    const std::string& GetString(std::string_view key) const override {
+        const auto found = strings.find(std::string(key));
+        return found != strings.end() ? found->second : _empty;
+    }
     bool HasConstant(std::string_view key) const override { return values.contains(std::string(key)); }
-    bool HasStringConstant(std::string_view) const override { return false; }
+    bool HasStringConstant(std::string_view key) const override { return strings.contains(std::string(key)); }
     std::map<std::string, float> values{{"friend_help_xp_base", 10}, {"friend_help_xp_increase", 2.5f}};
+    std::map<std::string, std::string> strings;
 
 private:
     std::string _empty;
@@ -120,6 +124,7 @@ struct FriendVisitRig {
         services.Payment = &wallet;
         services.Sound = &sounds;
         services.Routines = &routines;
+        services.Tweens = gameTweens;
         services.Help.Friends = &manager;
         services.Help.Wallet = &wallet;
         services.Help.Constants = &constants;
@@ -189,6 +194,7 @@ struct FriendVisitRig {
     platform::RoutineHost routines{loop};
     platform::SceneGraph graph{loop};
     Sounds sounds;
+    platform::TweenManager* gameTweens = nullptr;
     std::vector<std::string> popups;
     std::vector<std::string> effects;
     std::vector<kernel::MessageSubscriptionToken> tokens;

@@ -10,10 +10,12 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TemplateFields.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphics.h"
 #include "social/friends/FriendMessages.h"
 #include "social/friends/IFriendManager.h"
+#include "social/friends/window/FriendTweens.h"
 #include "ui/swipe/SwipeListConfig.h"
 #include "ui/widgets/ToolTip.h"
 
@@ -57,8 +59,13 @@ void FriendSuggestionViewModel::Refresh() {
 }
 
 void FriendSuggestionViewModel::OnClick() {
-    if (Notification != nullptr && _suggestion) {
-        Notification->OnSuggestionClick(*_suggestion);
+    if (Notification == nullptr || !_suggestion) {
+        return;
+    }
+    Notification->OnSuggestionClick(*_suggestion);
+    if (auto* tweens =
+            _serviceLocator != nullptr ? _serviceLocator->GetService<platform::TweenManager>() : nullptr) {
+        Wobble(*tweens, Owner());
     }
 }
 

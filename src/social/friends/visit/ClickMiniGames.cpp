@@ -1,10 +1,7 @@
 #include "social/friends/visit/ClickMiniGames.h"
 
-#include "kernel/services/IServiceLocator.h"
-#include "kernel/services/ServiceLocator.h"
 #include "movement/PathGroups.h"
 #include "movement/PathNetwork.h"
-#include "movement/agents/AgentModule.h"
 #include "movement/strolls/AnimalStrollBehaviour.h"
 #include "park/instances/Instance.h"
 #include "platform/scene/SceneObject.h"
@@ -39,11 +36,6 @@ platform::SceneObject* SceneObjectOf(const world::GameEntity& entity) {
     return view != nullptr ? &view->Owner() : nullptr;
 }
 
-const world::GameEntity* FirstRemaining(const SpawningFriendVisitMiniGame& game) {
-    const auto remaining = game.SpawnedEntities();
-    return remaining.empty() ? nullptr : remaining.front().get();
-}
-
 } // namespace
 
 platform::Vector3 MiniGameWorldPoint(const world::GameEntity& entity, bool preferFigure) {
@@ -58,18 +50,6 @@ platform::Vector3 MiniGameWorldPoint(const world::GameEntity& entity, bool prefe
         spatial->OccupiedCells().CalcBarycenter(x, y);
     }
     return {x, 0.0f, y};
-}
-
-platform::Vector2 MiniGameScreenPoint(const world::GameEntity& entity) {
-    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-    auto* anchors = locator != nullptr ? locator->GetService<server::IEffectAnchors>() : nullptr;
-    const world::ISpatialModule* spatial = entity.Spatial();
-    if (anchors == nullptr || spatial == nullptr) {
-        return {};
-    }
-    const server::ScreenPoint point =
-        anchors->CellToScreenPosition(spatial->GetCell().X(), spatial->GetCell().Y());
-    return {point.X, point.Y};
 }
 
 // --- the tap module ----------------------------------------------------------------------------------
@@ -123,8 +103,7 @@ void FossilModule::FinishStep() {
 std::optional<MiniGameParticle> ChaseIntruderModule::StepParticleEffect() {
     // The intruder hops once in place.
     if (platform::SceneObject* figure = Owner() != nullptr ? SceneObjectOf(*Owner()) : nullptr) {
-        kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-        if (auto* tweens = locator != nullptr ? locator->GetService<platform::TweenManager>() : nullptr) {
+        if (platform::TweenManager* tweens = _game.Services().Tweens) {
             tweens->KillAll(*figure);
             const platform::Vector3 at = figure->LocalPosition();
             auto hop = tweens->MakeSequence();
@@ -165,13 +144,7 @@ void FossilsMiniGame::AddModules(world::GameEntity& entity) {
 }
 
 void FossilsMiniGame::JumpToOnClick() {
-    if (const world::GameEntity* first = FirstRemaining(*this)) {
-        Focus(MiniGameWorldPoint(*first, false), false);
-    }
-}
-
-platform::Vector2 FossilsMiniGame::GetCollectOriginVector(world::GameEntity& entity) const {
-    return MiniGameScreenPoint(entity);
+    FocusFirstRemaining(false);
 }
 
 // --- intruders ---------------------------------------------------------------------------------------
@@ -181,34 +154,20 @@ void ChaseIntruderMiniGame::ToggleVisible(bool visible) {
     SetAdvisor("friend_visit_mini_game_chase_intruder_description");
 }
 
-std::shared_ptr<world::GameObjectDefinition> ChaseIntruderMiniGame::GetMiniGameObjectDefinition() {
-    return ObjectDefinition(PrefabName());
-}
-
 void ChaseIntruderMiniGame::AddModules(world::GameEntity& entity) {
-    park::Instance* park = CurrentPark();
-    auto* network = park != nullptr ? dynamic_cast<movement::PathNetwork*>(&park->PathNetwork()) : nullptr;
-    if (network != nullptr) {
+    AddStroll(entity, [](movement::PathNetwork& network) -> std::unique_ptr<movement::IAgentBehaviour> {
         auto random = std::make_shared<std::mt19937>(ClockSeeded());
-        std::vector<std::unique_ptr<movement::IAgentBehaviour>> behaviours;
-        behaviours.push_back(std::make_unique<movement::AnimalStrollBehaviour>(
-            *network, movement::PathGroups::Enclosure, false, [random](std::int32_t min, std::int32_t max) {
+        return std::make_unique<movement::AnimalStrollBehaviour>(
+            network, movement::PathGroups::Enclosure, false, [random](std::int32_t min, std::int32_t max) {
                 return max > min ? std::uniform_int_distribution<std::int32_t>(min, max - 1)(*random) : min;
-            }));
-        entity.AddModule(std::make_shared<movement::AgentModule>(std::move(behaviours), Services().Updater));
-    }
+            });
+    });
     entity.AddModule(std::make_shared<ChaseIntruderModule>(*this));
     entity.AddModule(std::make_shared<MiniGameFigureData>());
 }
 
 void ChaseIntruderMiniGame::JumpToOnClick() {
-    if (const world::GameEntity* first = FirstRemaining(*this)) {
-        Focus(MiniGameWorldPoint(*first, true), false);
-    }
-}
-
-platform::Vector2 ChaseIntruderMiniGame::GetCollectOriginVector(world::GameEntity& entity) const {
-    return MiniGameScreenPoint(entity);
+    FocusFirstRemaining(true);
 }
 
 void RegisterClickMiniGameViews(platform::ComponentRegistry& registry) {

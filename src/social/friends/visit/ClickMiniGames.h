@@ -98,7 +98,6 @@ public:
     void AddModules(world::GameEntity& entity) override;
     std::shared_ptr<world::GameObjectDefinition> GetMiniGameObjectDefinition() override;
     void JumpToOnClick() override;
-    platform::Vector2 GetCollectOriginVector(world::GameEntity& entity) const override;
 };
 
 // "chase_intruder": five flying intruders strolling in the friend's land enclosures, chased away
@@ -112,13 +111,9 @@ public:
     std::string PrefabName() override { return IntruderPrefab; }
     void ToggleVisible(bool visible) override;
     void AddModules(world::GameEntity& entity) override;
-    std::shared_ptr<world::GameObjectDefinition> GetMiniGameObjectDefinition() override;
     void JumpToOnClick() override;
-    platform::Vector2 GetCollectOriginVector(world::GameEntity& entity) const override;
 };
 
-// Where a mini-game object shows on the in-game canvas; zero without the effect anchors.
-platform::Vector2 MiniGameScreenPoint(const world::GameEntity& entity);
 // The object's point in the park: its moving figure's when it has one, else its cell centre.
 platform::Vector3 MiniGameWorldPoint(const world::GameEntity& entity, bool preferFigure);
 

@@ -4,11 +4,8 @@
 #include "input/dragdrop/DragDropManager.h"
 #include "input/modes/InputManager.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/IServiceLocator.h"
-#include "kernel/services/ServiceLocator.h"
 #include "movement/PathGroups.h"
 #include "movement/PathNetwork.h"
-#include "movement/agents/AgentModule.h"
 #include "movement/strolls/HumanStrollBehaviour.h"
 #include "park/instances/Instance.h"
 #include "park/instances/ParkSwitchedMessage.h"
@@ -48,11 +45,6 @@ std::mt19937 ClockSeeded() {
         static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
 }
 
-platform::TweenManager* Tweens() {
-    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
-    return locator != nullptr ? locator->GetService<platform::TweenManager>() : nullptr;
-}
-
 void DestroyAfter(platform::SceneObject& object, const std::shared_ptr<platform::Tween>& tween) {
     if (tween == nullptr) {
         object.Graph().Destroy(object);
@@ -69,6 +61,10 @@ void DestroyAfter(platform::SceneObject& object, const std::shared_ptr<platform:
 } // namespace
 
 // --- drag sources ------------------------------------------------------------------------------------
+
+platform::TweenManager* MiniGameDragComponent::Tweens() const {
+    return BaseFriendVisitMiniGame::TweensOf(Owner());
+}
 
 void MiniGameDragComponent::Awake() {
     _localPosition = Owner().LocalPosition();
@@ -195,6 +191,11 @@ void MiniGameDragMode::Moved(platform::PointerEventData& eventData) {
     ShowIcon(false);
     StopStillCheck();
     CheckDragDelayed(StillSeconds);
+}
+
+platform::TweenManager* MiniGameDragMode::Tweens() const {
+    const platform::SceneObject* icon = _gameIcon.Get();
+    return icon != nullptr ? BaseFriendVisitMiniGame::TweensOf(*icon) : nullptr;
 }
 
 platform::SceneObject* MiniGameDragMode::HitAt(platform::Vector2 screen) const {
@@ -406,27 +407,16 @@ void BalloonsMiniGame::ToggleVisible(bool visible) {
     SetAdvisor("friend_visit_mini_game_balloons_description");
 }
 
-std::shared_ptr<world::GameObjectDefinition> BalloonsMiniGame::GetMiniGameObjectDefinition() {
-    return ObjectDefinition(PrefabName());
-}
-
 void BalloonsMiniGame::AddModules(world::GameEntity& entity) {
     entity.AddModule(std::make_shared<BalloonsModule>(*this));
     entity.AddModule(std::make_shared<MiniGameFigureData>());
 }
 
 void BalloonsMiniGame::JumpToOnClick() {
-    for (const auto& child : SpawnedEntities()) {
-        const auto* waiting = child->GetModule<BalloonsModule>();
-        if (waiting != nullptr && !waiting->IsSatisfied()) {
-            Focus(MiniGameWorldPoint(*child, false), false);
-            return;
-        }
-    }
-}
-
-platform::Vector2 BalloonsMiniGame::GetCollectOriginVector(world::GameEntity& entity) const {
-    return MiniGameScreenPoint(entity);
+    FocusFirstRemaining(false, [](const world::GameEntity& child) {
+        const auto* waiting = child.GetModule<BalloonsModule>();
+        return waiting != nullptr && !waiting->IsSatisfied();
+    });
 }
 
 void CatchDinosMiniGame::ToggleVisible(bool visible) {
@@ -437,32 +427,16 @@ void CatchDinosMiniGame::ToggleVisible(bool visible) {
         _possiblePrefabs[std::uniform_int_distribution<std::size_t>(0, _possiblePrefabs.size() - 1)(random)];
 }
 
-std::shared_ptr<world::GameObjectDefinition> CatchDinosMiniGame::GetMiniGameObjectDefinition() {
-    return ObjectDefinition(PrefabName());
-}
-
 void CatchDinosMiniGame::AddModules(world::GameEntity& entity) {
-    park::Instance* park = CurrentPark();
-    auto* network = park != nullptr ? dynamic_cast<movement::PathNetwork*>(&park->PathNetwork()) : nullptr;
-    if (network != nullptr) {
-        std::vector<std::unique_ptr<movement::IAgentBehaviour>> behaviours;
-        behaviours.push_back(
-            std::make_unique<movement::HumanStrollBehaviour>(*network, movement::PathGroups::ParkPaths));
-        entity.AddModule(std::make_shared<movement::AgentModule>(std::move(behaviours), Services().Updater));
-    }
+    AddStroll(entity, [](movement::PathNetwork& network) -> std::unique_ptr<movement::IAgentBehaviour> {
+        return std::make_unique<movement::HumanStrollBehaviour>(network, movement::PathGroups::ParkPaths);
+    });
     entity.AddModule(std::make_shared<CatchDinoModule>(*this));
     entity.AddModule(std::make_shared<MiniGameFigureData>());
 }
 
 void CatchDinosMiniGame::JumpToOnClick() {
-    const auto remaining = SpawnedEntities();
-    if (!remaining.empty()) {
-        Focus(MiniGameWorldPoint(*remaining.front(), true), false);
-    }
-}
-
-platform::Vector2 CatchDinosMiniGame::GetCollectOriginVector(world::GameEntity& entity) const {
-    return MiniGameScreenPoint(entity);
+    FocusFirstRemaining(true);
 }
 
 void RegisterDragMiniGameViews(platform::ComponentRegistry& registry) {

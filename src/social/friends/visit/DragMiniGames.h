@@ -19,6 +19,7 @@ namespace mirelon::platform {
 class Animator;
 class ComponentRegistry;
 class Image;
+class TweenManager;
 } // namespace mirelon::platform
 
 namespace mirelon::social {
@@ -56,6 +57,8 @@ public:
     }
 
 protected:
+    platform::TweenManager* Tweens() const;
+
     std::unique_ptr<input::DragDropControl> _control;
     // Where the icon sat when it was made; the net's icon goes back there when hidden.
     platform::Vector3 _localPosition;
@@ -129,6 +132,8 @@ protected:
     void StopStillCheck();
     // The object hit on the animal layer at the screen point, when it has a scene camera.
     platform::SceneObject* HitAt(platform::Vector2 screen) const;
+    // The tweens of the panel whose icon started the drag.
+    platform::TweenManager* Tweens() const;
 
     platform::SceneRef<platform::SceneObject> _gameIcon;
     platform::Vector2 _lastPointer;
@@ -224,9 +229,7 @@ public:
     std::string PrefabName() override;
     void ToggleVisible(bool visible) override;
     void AddModules(world::GameEntity& entity) override;
-    std::shared_ptr<world::GameObjectDefinition> GetMiniGameObjectDefinition() override;
     void JumpToOnClick() override;
-    platform::Vector2 GetCollectOriginVector(world::GameEntity& entity) const override;
 
 private:
     bool _gender = false;
@@ -244,9 +247,7 @@ public:
     std::string PrefabName() override { return _prefabName; }
     void ToggleVisible(bool visible) override;
     void AddModules(world::GameEntity& entity) override;
-    std::shared_ptr<world::GameObjectDefinition> GetMiniGameObjectDefinition() override;
     void JumpToOnClick() override;
-    platform::Vector2 GetCollectOriginVector(world::GameEntity& entity) const override;
 
 private:
     std::string _prefabName = _possiblePrefabs[0];

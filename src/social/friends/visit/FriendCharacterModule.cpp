@@ -5,9 +5,7 @@
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/Navigate.h"
 #include "kernel/services/IMessageBus.h"
-#include "kernel/services/IServiceLocator.h"
 #include "kernel/services/IUpdater.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/values/StringUtils.h"
 #include "movement/IActorController.h"
 #include "movement/agents/AgentModule.h"
@@ -31,10 +29,6 @@ namespace mirelon::social {
 
 namespace {
 
-template <class T> T* Find(kernel::IServiceLocator* locator) {
-    return locator != nullptr ? locator->GetService<T>() : nullptr;
-}
-
 world::PinConfig MakePinConfig() {
     world::PinConfig config("FriendCharacterPin", world::PinBaseType::FriendCharacterPin, -1.0f);
     config.Depth = -1;
@@ -45,22 +39,6 @@ world::PinConfig MakePinConfig() {
 }
 
 } // namespace
-
-FriendCharacterServices FriendCharacterServices::FromLocator(kernel::IServiceLocator* locator) {
-    if (locator == nullptr) {
-        locator = kernel::ServiceLocator::Instance();
-    }
-    FriendCharacterServices services;
-    services.Bus = Find<kernel::IMessageBus>(locator);
-    services.Instances = Find<park::IInstanceManager>(locator);
-    services.Pins = Find<world::IPinUIRenderManager>(locator);
-    services.Updater = Find<kernel::IUpdater>(locator);
-    services.Routines = Find<platform::RoutineHost>(locator);
-    services.Sound = Find<server::ISoundManager>(locator);
-    services.Loca = Find<content::ILocalization>(locator);
-    services.Locator = locator;
-    return services;
-}
 
 FriendCharacterModule::FriendCharacterModule(std::shared_ptr<VOFriend> friendRecord,
                                              world::PinModule& pinModule, IFriendManager& friends,
@@ -182,7 +160,7 @@ std::vector<std::string> FriendCharacterModule::GetName() const {
         lines.push_back(Loca("context_menu_friend_never_helped"));
     } else {
         const content::TokenDictionary tokens{
-            {"help_date", FriendShortDate(_services.Locator, *info->JobDoneDate)}};
+            {"help_date", FriendShortDate(_services.Root, *info->JobDoneDate)}};
         lines.push_back(Loca("context_menu_friend_last_helped", &tokens));
     }
     return lines;

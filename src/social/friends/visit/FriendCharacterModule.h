@@ -20,8 +20,8 @@ namespace mirelon::content {
 class ILocalization;
 }
 namespace mirelon::kernel {
+class Bootstrap;
 class IMessageBus;
-class IServiceLocator;
 class IUpdater;
 } // namespace mirelon::kernel
 namespace mirelon::park {
@@ -52,9 +52,7 @@ struct FriendCharacterServices {
     server::ISoundManager* Sound = nullptr;
     content::ILocalization* Loca = nullptr;
     // For the device's date format.
-    kernel::IServiceLocator* Locator = nullptr;
-
-    static FriendCharacterServices FromLocator(kernel::IServiceLocator* locator);
+    const kernel::Bootstrap* Root = nullptr;
 };
 
 // One accepted friend strolling through the own park: the name floats above the figure, a pin

@@ -62,7 +62,11 @@ std::vector<std::shared_ptr<world::GameEntity>> FriendCharacterSpawner::Figures(
 }
 
 void FriendCharacterSpawner::DistributeObjectsToPaths() {
-    park::Instance* park = _services.Instances != nullptr ? &_services.Instances->Current() : nullptr;
+    // Current() throws while no park is loaded.
+    park::Instance* park =
+        _services.Instances != nullptr && _services.Instances->CurrentEntityManager() != nullptr
+            ? &_services.Instances->Current()
+            : nullptr;
     movement::PathNetwork* network = park != nullptr ? NetworkOf(*park) : nullptr;
     if (network == nullptr || _services.Bus == nullptr) {
         platform::EngineLog::Error("[Friends] no park or path network: the friends get no figures");
@@ -75,23 +79,13 @@ void FriendCharacterSpawner::DistributeObjectsToPaths() {
             cells.push_back(path->Spatial()->OccupiedCells());
         }
     }
-    std::vector<const world::CellSet*> candidates;
-    candidates.reserve(cells.size());
-    for (const world::CellSet& set : cells) {
-        candidates.push_back(&set);
-    }
-    const auto draw = [&] {
-        return network->GetRandomFreeCell(movement::PathGroups::ParkPaths, std::nullopt, 0,
-                                          std::span<const world::CellSet* const>(candidates));
-    };
+    FreeCellDraw draw(*network, static_cast<std::uint32_t>(movement::PathGroups::ParkPaths),
+                      std::move(cells));
     world::EntitySequence added;
-    std::optional<world::Cell> cell = candidates.empty() ? std::nullopt : draw();
-    for (std::size_t i = 0; i < _friends.size(); ++i) {
-        if (!cell || *cell == world::Cell::Empty()) {
-            break;
-        }
+    std::optional<world::Cell> cell = draw.Next();
+    for (std::size_t i = 0; i < _friends.size() && cell; ++i) {
         added.push_back(SpawnFigure(*cell, static_cast<std::int32_t>(i)));
-        cell = draw();
+        cell = draw.Next();
     }
     _services.Bus->Publish(world::EntitiesAddedMessage(_sender, added, "GameObject"));
     platform::EngineLog::Info("[Friends] " + std::to_string(added.size()) + " of " +
@@ -104,24 +98,15 @@ void FriendCharacterSpawner::DistributeObjectsToPaths() {
 std::shared_ptr<world::GameEntity> FriendCharacterSpawner::SpawnFigure(world::Cell cell, std::int32_t index) {
     park::Instance& park = _services.Instances->Current();
     const std::shared_ptr<VOFriend>& record = _friends[static_cast<std::size_t>(index)];
-    auto entity = world::GameEntity::Create();
-    auto spatial = std::make_shared<world::SpatialModule>(entity.get());
-    entity->SetSpatial(spatial);
-    spatial->Init(static_cast<float>(cell.X()), static_cast<float>(cell.Y()), world::CellSet(0, 0, 1, 1));
-    spatial->MoveTo(cell);
+    auto entity = StandingEntity(cell, index);
     const std::string skin = record->Avatar.Gender == "female" ? WomanTemplate : ManTemplate;
     entity->AddModule(SkinObjectDefinition(skin));
-    auto renderer = std::make_shared<world::MeshRenderModule>(*_services.Bus);
-    renderer->SetLayer("GameObject");
-    renderer->SetPrefabName(skin);
-    entity->SetRenderer(renderer);
-    entity->SetCurrentState(world::GameEntityState::Default);
-    spatial->SetRotation(index * 90);
+    DrawWith(*entity, *_services.Bus, "GameObject", skin);
     if (movement::PathNetwork* network = NetworkOf(park)) {
-        std::vector<std::unique_ptr<movement::IAgentBehaviour>> behaviours;
-        behaviours.push_back(
-            std::make_unique<movement::HumanStrollBehaviour>(*network, movement::PathGroups::ParkPaths));
-        entity->AddModule(std::make_shared<movement::AgentModule>(std::move(behaviours), _services.Updater));
+        AddStrollingAgent(
+            *entity,
+            std::make_unique<movement::HumanStrollBehaviour>(*network, movement::PathGroups::ParkPaths),
+            _services.Updater);
     }
     std::shared_ptr<FriendCharacterModule> module;
     if (_services.Pins != nullptr) {

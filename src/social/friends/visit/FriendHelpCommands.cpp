@@ -2,7 +2,6 @@
 
 #include "kernel/services/IGameConstants.h"
 #include "kernel/services/IServiceLocator.h"
-#include "kernel/services/ServiceLocator.h"
 #include "kernel/values/json/MongoIdJson.h"
 #include "platform/core/Log.h"
 #include "server/account/IStatistics.h"
@@ -25,8 +24,7 @@ namespace {
 
 constexpr const char* HelpedStatistic = "friends_helped";
 
-template <class T> T* FromLocator() {
-    kernel::IServiceLocator* locator = kernel::ServiceLocator::Instance();
+template <class T> T* Find(kernel::IServiceLocator* locator) {
     return locator != nullptr ? locator->GetService<T>() : nullptr;
 }
 
@@ -82,14 +80,14 @@ std::unique_ptr<server::IBasePrice> Owned(std::optional<server::VOPrice> price) 
 
 } // namespace
 
-FriendHelpServices FriendHelpServices::FromLocator() {
+FriendHelpServices FriendHelpServices::FromLocator(kernel::IServiceLocator* locator) {
     FriendHelpServices services;
-    services.Friends = social::FromLocator<IFriendManager>();
-    services.Wallet = social::FromLocator<server::IBalanceProvider>();
-    services.Constants = social::FromLocator<kernel::IGameConstants>();
-    services.Users = social::FromLocator<server::IUserManager>();
-    services.Payment = social::FromLocator<server::IPaymentManager>();
-    services.Bonuses = social::FromLocator<server::IPremiumAccountBonusManager>();
+    services.Friends = Find<IFriendManager>(locator);
+    services.Wallet = Find<server::IBalanceProvider>(locator);
+    services.Constants = Find<kernel::IGameConstants>(locator);
+    services.Users = Find<server::IUserManager>(locator);
+    services.Payment = Find<server::IPaymentManager>(locator);
+    services.Bonuses = Find<server::IPremiumAccountBonusManager>(locator);
     return services;
 }
 

@@ -14,7 +14,8 @@
 
 namespace mirelon::kernel {
 class IGameConstants;
-}
+class IServiceLocator;
+} // namespace mirelon::kernel
 namespace mirelon::server {
 class IBalanceProvider;
 class IPaymentManager;
@@ -35,7 +36,7 @@ struct FriendHelpServices {
     const server::IPaymentManager* Payment = nullptr;
     const server::IPremiumAccountBonusManager* Bonuses = nullptr;
 
-    static FriendHelpServices FromLocator();
+    static FriendHelpServices FromLocator(kernel::IServiceLocator* locator);
 };
 
 // The experience of one helped friend: floor("friend_help_xp_base" + "friend_help_xp_increase"

@@ -7,19 +7,21 @@
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "kernel/services/IUpdater.h"
-#include "kernel/services/ServiceLocator.h"
 #include "movement/PathGroups.h"
 #include "movement/PathNetwork.h"
+#include "movement/agents/AgentModule.h"
 #include "park/instances/IInstanceManager.h"
 #include "park/instances/Instance.h"
 #include "platform/core/Log.h"
 #include "platform/loop/RoutineHost.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
 #include "server/seams/EffectMessage.h"
 #include "server/seams/ISoundManager.h"
 #include "server/wallet/IPaymentManager.h"
+#include "social/friends/visit/ClickMiniGames.h"
 #include "social/friends/visit/FriendHelpedNotification.h"
 #include "social/friends/visit/HUDWidgetFriend.h"
 #include "ui/widgets/ProgressBar.h"
@@ -50,9 +52,6 @@ constexpr platform::Vector3 PanelFocusPoint{56.0f, 40.0f, 0.0f};
 } // namespace
 
 MiniGameServices MiniGameServices::FromLocator(kernel::IServiceLocator* locator) {
-    if (locator == nullptr) {
-        locator = kernel::ServiceLocator::Instance();
-    }
     MiniGameServices services;
     services.Bus = Get<kernel::IMessageBus>(locator);
     services.Instances = Get<park::IInstanceManager>(locator);
@@ -61,7 +60,9 @@ MiniGameServices MiniGameServices::FromLocator(kernel::IServiceLocator* locator)
     services.Sound = Get<server::ISoundManager>(locator);
     services.Routines = Get<platform::RoutineHost>(locator);
     services.Updater = Get<kernel::IUpdater>(locator);
-    services.Help = FriendHelpServices::FromLocator();
+    services.Tweens = Get<platform::TweenManager>(locator);
+    services.Anchors = Get<server::IEffectAnchors>(locator);
+    services.Help = FriendHelpServices::FromLocator(locator);
     return services;
 }
 
@@ -97,6 +98,22 @@ const MiniGameServices& BaseFriendVisitMiniGame::Services() {
         _services = MiniGameServices::FromLocator(_serviceLocator);
     }
     return *_services;
+}
+
+platform::TweenManager* BaseFriendVisitMiniGame::TweensOf(const platform::SceneObject& insidePanel) {
+    auto* game = insidePanel.GetComponentInParent<BaseFriendVisitMiniGame>(true);
+    return game != nullptr ? game->Services().Tweens : nullptr;
+}
+
+platform::Vector2 BaseFriendVisitMiniGame::GetCollectOriginVector(world::GameEntity& entity) {
+    server::IEffectAnchors* anchors = Services().Anchors;
+    const world::ISpatialModule* spatial = entity.Spatial();
+    if (anchors == nullptr || spatial == nullptr) {
+        return {};
+    }
+    const server::ScreenPoint point =
+        anchors->CellToScreenPosition(spatial->GetCell().X(), spatial->GetCell().Y());
+    return {point.X, point.Y};
 }
 
 void BaseFriendVisitMiniGame::RegisterServices() {
@@ -296,6 +313,77 @@ SpawningFriendVisitMiniGame::ObjectDefinition(const std::string& skin) {
     return SkinObjectDefinition(skin);
 }
 
+std::shared_ptr<world::GameObjectDefinition> SpawningFriendVisitMiniGame::GetMiniGameObjectDefinition() {
+    return ObjectDefinition(PrefabName());
+}
+
+void SpawningFriendVisitMiniGame::AddStroll(world::GameEntity& entity, const StrollMaker& make) {
+    park::Instance* park = CurrentPark();
+    if (auto* network =
+            park != nullptr ? dynamic_cast<movement::PathNetwork*>(&park->PathNetwork()) : nullptr) {
+        AddStrollingAgent(entity, make(*network), Services().Updater);
+    }
+}
+
+void SpawningFriendVisitMiniGame::FocusFirstRemaining(
+    bool preferFigure, const std::function<bool(const world::GameEntity&)>& waiting) {
+    for (const auto& entry : _spawnedEntities) {
+        if (!waiting || waiting(*entry.second)) {
+            Focus(MiniGameWorldPoint(*entry.second, preferFigure), false);
+            return;
+        }
+    }
+}
+
+FreeCellDraw::FreeCellDraw(movement::PathNetwork& network, std::uint32_t group,
+                           std::vector<world::CellSet> candidates)
+    : _network(network), _group(group), _cells(std::move(candidates)) {
+    _candidates.reserve(_cells.size());
+    for (const world::CellSet& set : _cells) {
+        _candidates.push_back(&set);
+    }
+}
+
+std::optional<world::Cell> FreeCellDraw::Next() {
+    if (_candidates.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<world::Cell> cell =
+        _network.GetRandomFreeCell(static_cast<movement::PathGroups>(_group), std::nullopt, 0,
+                                   std::span<const world::CellSet* const>(_candidates));
+    if (!cell || *cell == world::Cell::Empty()) {
+        return std::nullopt;
+    }
+    return cell;
+}
+
+std::shared_ptr<world::GameEntity> StandingEntity(world::Cell cell, std::int32_t index) {
+    auto entity = world::GameEntity::Create();
+    auto spatial = std::make_shared<world::SpatialModule>(entity.get());
+    entity->SetSpatial(spatial);
+    spatial->Init(static_cast<float>(cell.X()), static_cast<float>(cell.Y()), world::CellSet(0, 0, 1, 1));
+    spatial->MoveTo(cell);
+    // The angle is not reduced: 0, 90, 180, 270, 360 …
+    spatial->SetRotation(index * 90);
+    return entity;
+}
+
+void DrawWith(world::GameEntity& entity, kernel::IMessageBus& bus, const std::string& layer,
+              const std::string& visualTemplate) {
+    auto renderer = std::make_shared<world::MeshRenderModule>(bus);
+    renderer->SetLayer(layer);
+    renderer->SetPrefabName(visualTemplate);
+    entity.SetRenderer(renderer);
+    entity.SetCurrentState(world::GameEntityState::Default);
+}
+
+void AddStrollingAgent(world::GameEntity& entity, std::unique_ptr<movement::IAgentBehaviour> behaviour,
+                       kernel::IUpdater* updater) {
+    std::vector<std::unique_ptr<movement::IAgentBehaviour>> behaviours;
+    behaviours.push_back(std::move(behaviour));
+    entity.AddModule(std::make_shared<movement::AgentModule>(std::move(behaviours), updater));
+}
+
 std::shared_ptr<world::GameObjectDefinition> SkinObjectDefinition(const std::string& skin) {
     auto definition = std::make_shared<world::GameObjectDefinition>();
     definition->Id = skin;
@@ -313,20 +401,10 @@ void SpawningFriendVisitMiniGame::MiniGameInit() {
     auto* network = park != nullptr ? dynamic_cast<movement::PathNetwork*>(&park->PathNetwork()) : nullptr;
     world::EntitySequence added;
     if (network != nullptr) {
-        const std::vector<world::CellSet> cells = CandidateCells(*park);
-        std::vector<const world::CellSet*> candidates;
-        candidates.reserve(cells.size());
-        for (const world::CellSet& set : cells) {
-            candidates.push_back(&set);
-        }
-        const auto group = static_cast<movement::PathGroups>(PathGroup());
-        const auto draw = [&] {
-            return network->GetRandomFreeCell(group, std::nullopt, 0,
-                                              std::span<const world::CellSet* const>(candidates));
-        };
+        FreeCellDraw draw(*network, PathGroup(), CandidateCells(*park));
         // A cell drawn twice yields nothing but still uses up its attempt.
         std::int32_t i = 0;
-        for (std::optional<world::Cell> cell = draw(); cell && *cell != world::Cell::Empty(); cell = draw()) {
+        for (std::optional<world::Cell> cell = draw.Next(); cell; cell = draw.Next()) {
             if (auto entity = DropObject(*park, *cell, i)) {
                 added.push_back(std::move(entity));
             }
@@ -354,26 +432,17 @@ SpawningFriendVisitMiniGame::DropObject(park::Instance& park, world::Cell cell, 
     if (bus == nullptr) {
         return nullptr;
     }
-    auto entity = world::GameEntity::Create();
-    auto spatial = std::make_shared<world::SpatialModule>(entity.get());
-    entity->SetSpatial(spatial);
-    spatial->Init(static_cast<float>(cell.X()), static_cast<float>(cell.Y()), world::CellSet(0, 0, 1, 1));
-    spatial->MoveTo(cell);
     const std::shared_ptr<world::GameObjectDefinition> definition = GetMiniGameObjectDefinition();
     if (definition == nullptr) {
         return nullptr;
     }
-    // First, so that the object's id is the one the park finds it by.
+    auto entity = StandingEntity(cell, index);
+    // First, so that the object's id is the one the park finds it by. The ids count the objects
+    // placed, not the draws, so a game of n objects always has the ids 0 to n - 1.
     entity->AddModule(std::make_shared<MiniGameObjectData>(
-        "minigame_" + GameName() + "_" + std::to_string(index), definition->Id));
+        "minigame_" + GameName() + "_" + std::to_string(_spawnedEntities.size()), definition->Id));
     entity->AddModule(definition);
-    auto renderer = std::make_shared<world::MeshRenderModule>(*bus);
-    renderer->SetLayer(RenderLayer());
-    renderer->SetPrefabName(VisualTemplate(*definition));
-    entity->SetRenderer(renderer);
-    entity->SetCurrentState(world::GameEntityState::Default);
-    // The angle is not reduced: 0, 90, 180, 270, 360 …
-    spatial->SetRotation(index * 90);
+    DrawWith(*entity, *bus, RenderLayer(), VisualTemplate(*definition));
     AddModules(*entity);
     park.EntityManager().AddEntity(entity, false);
     _spawnedEntities.emplace_back(cell, entity);

@@ -23,6 +23,10 @@ class IInputManager;
 class IServiceLocator;
 class IUpdater;
 } // namespace mirelon::kernel
+namespace mirelon::movement {
+class IAgentBehaviour;
+class PathNetwork;
+} // namespace mirelon::movement
 namespace mirelon::park {
 class IInstanceManager;
 class Instance;
@@ -31,11 +35,14 @@ namespace mirelon::platform {
 class Button;
 class Image;
 class RoutineHost;
+class SceneObject;
 class TextLabel;
+class TweenManager;
 } // namespace mirelon::platform
 namespace mirelon::server {
+class IEffectAnchors;
 class ISoundManager;
-}
+} // namespace mirelon::server
 namespace mirelon::ui {
 class ProgressBar;
 }
@@ -59,6 +66,9 @@ struct MiniGameServices {
     // Hosts the end-of-frame removals, so they outlive a panel that is hidden meanwhile.
     platform::RoutineHost* Routines = nullptr;
     kernel::IUpdater* Updater = nullptr;
+    platform::TweenManager* Tweens = nullptr;
+    // Where a park cell shows on the screen, for the collect effects.
+    server::IEffectAnchors* Anchors = nullptr;
     FriendHelpServices Help;
 
     static MiniGameServices FromLocator(kernel::IServiceLocator* locator);
@@ -102,7 +112,8 @@ public:
     virtual void CleanUp() {}
     virtual std::int32_t GetXp() const { return 1; }
     virtual void FinishStep(world::GameEntity& entity) { UpdateStep(entity); }
-    virtual platform::Vector2 GetCollectOriginVector(world::GameEntity&) const { return {}; }
+    // Where the collect effects of a done object start: the object's cell on the screen.
+    virtual platform::Vector2 GetCollectOriginVector(world::GameEntity& entity);
     virtual void FinishAllStepsInstant();
     virtual void JumpToOnClick() {}
     virtual void AccelerateOnClick();
@@ -118,6 +129,8 @@ public:
     // Tests hand their doubles in; otherwise they come from the locator on first use.
     void SetServices(MiniGameServices services) { _services = services; }
     const MiniGameServices& Services();
+    // The tweens of the game panel the object belongs to (its icon or cursor), if any.
+    static platform::TweenManager* TweensOf(const platform::SceneObject& insidePanel);
 
 protected:
     void RegisterServices() override;
@@ -160,6 +173,30 @@ void PublishMiniGameParticle(kernel::IMessageBus* bus, const kernel::SenderRef& 
 // figures and objects of the friend features.
 std::shared_ptr<world::GameObjectDefinition> SkinObjectDefinition(const std::string& skin);
 
+// Free cells of one path group drawn one after the other among candidate cells: where the
+// client-made figures and objects of the friend features stand.
+class FreeCellDraw {
+public:
+    FreeCellDraw(movement::PathNetwork& network, std::uint32_t group, std::vector<world::CellSet> candidates);
+    // The next drawn cell; none when no candidate cell is free.
+    std::optional<world::Cell> Next();
+
+private:
+    movement::PathNetwork& _network;
+    std::uint32_t _group;
+    std::vector<world::CellSet> _cells;
+    std::vector<const world::CellSet*> _candidates;
+};
+
+// A client-made entity of one cell standing on the cell, the i-th turned i × 90°.
+std::shared_ptr<world::GameEntity> StandingEntity(world::Cell cell, std::int32_t index);
+// Draws the entity with the visual template on the layer.
+void DrawWith(world::GameEntity& entity, kernel::IMessageBus& bus, const std::string& layer,
+              const std::string& visualTemplate);
+// The entity strolls with the behaviour, stepped by the updater.
+void AddStrollingAgent(world::GameEntity& entity, std::unique_ptr<movement::IAgentBehaviour> behaviour,
+                       kernel::IUpdater* updater);
+
 // The client-only record of a mini-game object: it gives the object an id ("minigame_fossils_2")
 // so that the object can be found in the park like any other.
 class MiniGameObjectData : public world::GameEntityModule, public world::IParkObjectDataProvider {
@@ -185,7 +222,8 @@ public:
     virtual void SetPrefabName(std::string name) { _prefabName = std::move(name); }
     virtual std::string RenderLayer() const { return "GameObject"; }
     virtual void AddModules(world::GameEntity&) {}
-    virtual std::shared_ptr<world::GameObjectDefinition> GetMiniGameObjectDefinition() { return nullptr; }
+    // One "object" definition of the current prefab.
+    virtual std::shared_ptr<world::GameObjectDefinition> GetMiniGameObjectDefinition();
 
     void MiniGameInit() override;
     void CleanUp() override;
@@ -205,6 +243,12 @@ protected:
     virtual std::string VisualTemplate(const world::GameObjectDefinition& definition) = 0;
     // A definition of one "object" component whose skin is the template.
     static std::shared_ptr<world::GameObjectDefinition> ObjectDefinition(const std::string& skin);
+    // The object strolls along the friend's park network with the behaviour made for it.
+    using StrollMaker = std::function<std::unique_ptr<movement::IAgentBehaviour>(movement::PathNetwork&)>;
+    void AddStroll(world::GameEntity& entity, const StrollMaker& make);
+    // Shows the first object still waiting that the filter takes (every one without a filter).
+    void FocusFirstRemaining(bool preferFigure,
+                             const std::function<bool(const world::GameEntity&)>& waiting = nullptr);
 
 private:
     std::shared_ptr<world::GameEntity> DropObject(park::Instance& park, world::Cell cell, std::int32_t index);

@@ -6,6 +6,7 @@
 #include "kernel/messages/LoadingScreenMessages.h"
 #include "kernel/messages/PopupMessages.h"
 #include "kernel/seams/ILoadingScreen.h"
+#include "kernel/services/IGameConstants.h"
 #include "kernel/services/IMessageBus.h"
 #include "kernel/services/IServiceLocator.h"
 #include "park/instances/IInstanceManager.h"
@@ -21,6 +22,8 @@
 
 #include <chrono>
 #include <random>
+#include <sstream>
+#include <string>
 
 namespace mirelon::social {
 
@@ -32,6 +35,7 @@ void HUDWidgetFriend::RegisterServices() {
     if (_serviceLocator != nullptr) {
         _loadingScreen = _serviceLocator->GetService<kernel::ILoadingScreen>();
         _instances = _serviceLocator->GetService<park::IInstanceManager>();
+        _constants = _serviceLocator->GetService<kernel::IGameConstants>();
     }
 }
 
@@ -86,14 +90,7 @@ void HUDWidgetFriend::InitGame(const park::ParkSwitchedMessage& message) {
         platform::EngineLog::Warning("[Friends] visit of " + visited + ": the panel has no mini games");
         return;
     }
-    std::size_t index = 0;
-    if (_pick) {
-        index = _pick(games.size()) % games.size();
-    } else {
-        std::mt19937 random(static_cast<std::mt19937::result_type>(
-            std::chrono::steady_clock::now().time_since_epoch().count()));
-        index = std::uniform_int_distribution<std::size_t>(0, games.size() - 1)(random);
-    }
+    const std::size_t index = PickGame(games);
     platform::EngineLog::Info("[Friends] visit of " + visited + ", titled \"" +
                               (_parkTitleText != nullptr ? _parkTitleText->Text() : std::string()) +
                               "\": mini game " + games[index]->GameName());
@@ -115,6 +112,35 @@ void HUDWidgetFriend::InitGame(const park::ParkSwitchedMessage& message) {
     _activeMiniGame = games[index];
     _activeMiniGame->ToggleVisible(true);
     _activeMiniGame->FinishWithoutSteps();
+}
+
+std::size_t HUDWidgetFriend::PickGame(const std::vector<BaseFriendVisitMiniGame*>& games) {
+    const std::size_t visit = _visits++;
+    if (_constants != nullptr && _constants->HasStringConstant(ScriptedGamesConstant)) {
+        std::vector<std::string> names;
+        std::stringstream list(_constants->GetString(ScriptedGamesConstant));
+        for (std::string name; std::getline(list, name, ',');) {
+            if (!name.empty()) {
+                names.push_back(name);
+            }
+        }
+        if (!names.empty()) {
+            const std::string& name = names[visit % names.size()];
+            for (std::size_t i = 0; i < games.size(); ++i) {
+                if (games[i]->GameName() == name) {
+                    return i;
+                }
+            }
+            platform::EngineLog::Warning("[Friends] the scripted mini game " + name +
+                                         " is not on the panel: the game is drawn");
+        }
+    }
+    if (_pick) {
+        return _pick(games.size()) % games.size();
+    }
+    std::mt19937 random(
+        static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    return std::uniform_int_distribution<std::size_t>(0, games.size() - 1)(random);
 }
 
 void HUDWidgetFriend::ResetGames() {

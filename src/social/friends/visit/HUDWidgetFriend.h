@@ -13,8 +13,9 @@
 #include <vector>
 
 namespace mirelon::kernel {
+class IGameConstants;
 class ILoadingScreen;
-}
+} // namespace mirelon::kernel
 namespace mirelon::park {
 class IInstanceManager;
 class ParkSwitchedMessage;
@@ -39,6 +40,9 @@ class FriendHelpedNotificationData;
 class HUDWidgetFriend : public ui::ViewModelBehavior, public ui::IFriendHud {
 public:
     static constexpr float ReturnDelaySeconds = 0.5f;
+    // Names the games of successive visits, comma-separated, for scripted tours against the local
+    // server; servers for players send no such constant, so their visits draw at random.
+    static constexpr const char* ScriptedGamesConstant = "dev_friend_visit_mini_games";
 
     HUDWidgetFriend();
     ~HUDWidgetFriend() override;
@@ -74,12 +78,15 @@ protected:
 
 private:
     void InitGame(const park::ParkSwitchedMessage& message);
+    std::size_t PickGame(const std::vector<BaseFriendVisitMiniGame*>& games);
     void ResetGames();
     platform::Routine DelayedReturn();
 
     std::optional<VOFriend> _friend;
     kernel::ILoadingScreen* _loadingScreen = nullptr;
     park::IInstanceManager* _instances = nullptr;
+    const kernel::IGameConstants* _constants = nullptr;
+    std::size_t _visits = 0;
     bool _returning = false;
     platform::RoutineHandle _delayCoroutine;
     kernel::MessageSubscriptionToken _parkSwitched;

@@ -10,10 +10,12 @@
 #include "kernel/startup/Bootstrap.h"
 #include "kernel/values/StringUtils.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Graphics.h"
 #include "social/friends/FriendMessages.h"
 #include "social/friends/FriendWindow.h"
 #include "social/friends/IFriendManager.h"
+#include "social/friends/window/FriendTweens.h"
 #include "ui/news/ShortDate.h"
 #include "ui/widgets/ToolTip.h"
 
@@ -39,7 +41,10 @@ kernel::NotificationButton CloseButton(const char* label) {
 }
 
 std::string FriendShortDate(kernel::IServiceLocator* locator, const kernel::EpochTime& date) {
-    auto* root = locator != nullptr ? locator->GetService<kernel::Bootstrap>() : nullptr;
+    return FriendShortDate(locator != nullptr ? locator->GetService<kernel::Bootstrap>() : nullptr, date);
+}
+
+std::string FriendShortDate(const kernel::Bootstrap* root, const kernel::EpochTime& date) {
     return ui::ShortDate(date.DateTime(),
                          root != nullptr ? root->Device().systemLanguage : std::string("English"));
 }
@@ -68,6 +73,23 @@ void HelpFriend(const VOFriend& friendRecord, IFriendManager& friends, kernel::I
 
 IFriendManager* FriendViewModel::Manager() const {
     return _serviceLocator != nullptr ? _serviceLocator->GetService<IFriendManager>() : nullptr;
+}
+
+platform::TweenManager* FriendViewModel::Tweens() const {
+    return _serviceLocator != nullptr ? _serviceLocator->GetService<platform::TweenManager>() : nullptr;
+}
+
+void FriendViewModel::WobbleSlot() {
+    if (platform::TweenManager* tweens = Tweens()) {
+        Wobble(*tweens, Owner());
+        StartRoutine(EaseBackStraightAfter(*tweens, Owner(), 0.5f));
+    }
+}
+
+void FriendViewModel::LateInit() {
+    if (platform::TweenManager* tweens = Tweens()) {
+        StartRoutine(EaseBackStraightAfter(*tweens, Owner(), 0.5f));
+    }
 }
 
 void FriendViewModel::OnAwake() {
@@ -127,6 +149,7 @@ void FriendViewModel::Refresh() {
         ShowEmptySlot();
         return;
     }
+    WobbleSlot();
     const VORelation& relation = *_friend->Relation;
     switch (relation.GetCurrentState(_friend->Id)) {
     case FriendState::Invited:
@@ -223,6 +246,9 @@ void FriendViewModel::ReadCounts() {
 void FriendViewModel::BadgeOn(std::int32_t count) {
     if (_acceptedMessageState != nullptr) {
         _acceptedMessageState->SetSprite("message");
+        if (platform::TweenManager* tweens = Tweens()) {
+            StartCallingLoops(*tweens, _acceptedMessageState->Owner(), 20.0f, {0.5f, 0.4f, 0.5f});
+        }
     }
     if (_acceptedMessageNumberImage != nullptr) {
         _acceptedMessageNumberImage->Owner().SetActive(true);
@@ -235,6 +261,9 @@ void FriendViewModel::BadgeOn(std::int32_t count) {
 void FriendViewModel::BadgeOff() {
     if (_acceptedMessageState != nullptr) {
         _acceptedMessageState->SetSprite("message_grey");
+        if (platform::TweenManager* tweens = Tweens()) {
+            EaseBackStraight(*tweens, _acceptedMessageState->Owner());
+        }
     }
     if (_acceptedMessageNumberImage != nullptr) {
         _acceptedMessageNumberImage->Owner().SetActive(false);
@@ -277,6 +306,7 @@ void FriendViewModel::OnAbortInvitationClick() {
 }
 
 void FriendViewModel::OnDetailsClick() {
+    WobbleSlot();
     if (Window != nullptr && _friend) {
         Window->OpenFriendDetailView(*_friend);
     }
@@ -292,6 +322,7 @@ void FriendViewModel::OnMessagesClick() {
             _bus->Publish(kernel::SetFriendMessageCountMessage(std::make_shared<int>(0)));
         }
     }
+    WobbleSlot();
     if (Window != nullptr) {
         Window->OpenFriendMessagesView(*_friend);
     }
@@ -302,6 +333,7 @@ void FriendViewModel::OnHelpClick() {
     if (_toolTip != nullptr) {
         _toolTip->EndTip();
     }
+    WobbleSlot();
     if (manager == nullptr || _bus == nullptr || !_friend || _friend->State() != FriendState::Accepted) {
         return;
     }

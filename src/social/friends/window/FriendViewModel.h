@@ -9,6 +9,7 @@
 #include <string>
 
 namespace mirelon::kernel {
+class Bootstrap;
 class IMessageBus;
 class IServiceLocator;
 } // namespace mirelon::kernel
@@ -17,6 +18,7 @@ class Image;
 class SceneGraph;
 class SceneObject;
 class TextLabel;
+class TweenManager;
 } // namespace mirelon::platform
 namespace mirelon::ui {
 class ToolTip;
@@ -35,6 +37,7 @@ kernel::NotificationButton CloseButton(const char* label);
 
 // The relation's date in the device's short format.
 std::string FriendShortDate(kernel::IServiceLocator* locator, const kernel::EpochTime& date);
+std::string FriendShortDate(const kernel::Bootstrap* root, const kernel::EpochTime& date);
 
 // Helping a friend from the slot: the already-helped popup, the visit, or first the question
 // whether to visit with the hearts at their cap. `askAtCap` false skips that question.
@@ -106,9 +109,12 @@ public:
 
 protected:
     void OnAwake() override;
+    void LateInit() override;
     void DeInit() override;
 
 private:
+    platform::TweenManager* Tweens() const;
+    void WobbleSlot();
     void ShowFace(Face face);
     // The name shortened to `limit`; a cut name of a friend not accepted goes into the tool tip.
     std::string ShortName(std::size_t limit, bool accepted);

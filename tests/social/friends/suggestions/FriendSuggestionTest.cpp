@@ -6,6 +6,7 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/UiRegistry.h"
 #include "server/account/AccountFakes.h"
@@ -20,6 +21,7 @@
 #include "support/FakeServiceLocator.h"
 #include "support/RecordingRemote.h"
 #include "ui/UiViews.h"
+#include "ui/binding/BubblingAction.h"
 #include "ui/widgets/ToolTip.h"
 
 #include <gtest/gtest.h>
@@ -206,25 +208,31 @@ TEST(AvatarViewModelTest, ATapOnAnotherAvatarSavesOnceAndMovesTheHighlightATapOn
     platform::FrameLoop loop;
     platform::SceneGraph graph(loop);
     platform::RegisterUiComponents(graph.Components());
+    ui::RegisterUiViews(graph.Components());
     RegisterFriendViews(graph.Components());
     Avatar first("avatar_01");
     Avatar second("avatar_02");
     Profile profile;
+    graph.SetTemplateFolder(std::string(MIRELON_DATA_DIR) + "/ui");
     std::vector<AvatarViewModel*> items;
     for (Avatar* avatar : {&first, &second}) {
-        platform::SceneObject& object = graph.CreateObject("Avatar");
-        auto& highlight = graph.CreateObject("Highlight", &object);
-        auto& item = object.AddComponent<AvatarViewModel>();
-        item._avatarHighlight = &highlight.AddComponent<platform::Image>();
-        item.ProfileViewModel = &profile;
+        platform::SceneObject* object = graph.Instantiate("Prefabs/UI/Settings/AvatarItem");
+        ASSERT_NE(object, nullptr);
+        auto* item = object->GetComponent<AvatarViewModel>();
+        ASSERT_NE(item, nullptr);
+        item->ProfileViewModel = &profile;
         loop.Step(0.02f);
-        item.Product(avatar);
-        items.push_back(&item);
+        item->Product(avatar);
+        items.push_back(item);
     }
+    ASSERT_NE(items[1]->_avatarImage, nullptr);
+    EXPECT_EQ(items[1]->_avatarImage->Sprite(), "avatar_02");
     EXPECT_TRUE(items[0]->Highlighted());
     EXPECT_FALSE(items[1]->Highlighted());
 
-    items[1]->OnClick();
+    // The tap reaches the item through its action.
+    platform::PointerEventData tap;
+    items[1]->Owner().GetComponent<ui::BubblingAction>()->OnPointerClick(tap);
     EXPECT_EQ(settings.saved, 1);
     EXPECT_EQ(settings.settings->AvatarId(), std::optional<std::string>("avatar_02"));
     EXPECT_EQ(profile.chosen, 1) << "the profile keeps its page and redraws";

@@ -25,6 +25,7 @@
 #include "ui/widgets/ToolTip.h"
 
 #include <chrono>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace mirelon::social {
@@ -196,13 +197,23 @@ TEST_F(FriendWindowViewTest, TheChestAreaFollowsHeartsAndOpeningWithTwelveHearts
     EXPECT_EQ(window._chestToolTip->ManualReplacements, (std::vector<std::string>{"value", "1"}));
     EXPECT_FLOAT_EQ(window._helpProgressBar->CurrentAmount(), 9);
     EXPECT_TRUE(window._openChestOrHelpAllButton->Interactable());
+    platform::SceneObject& chest = window._chestButton->Owner();
+    Step(0.3f);
+    EXPECT_EQ(chest.LocalScale(), platform::Vector3::One()) << "no chest to open: the chest keeps still";
 
     wallet.balance = server::Balance(0, 0, 0, 12, 0, 0);
     wallet.funds = 12;
     window.RefreshChestArea(12);
     EXPECT_EQ(window._openChestOrHelpAllText->Text(), "friend_window_button_open_chest (1)");
     EXPECT_TRUE(window._shine->ActiveSelf());
+    Step(0.3f);
+    EXPECT_NE(chest.LocalScale(), platform::Vector3::One()) << "a ready chest punches";
+    Step(2.0f);
+    EXPECT_NE(chest.LocalScale(), platform::Vector3::One()) << "and goes on, loop after loop";
     window._openChestOrHelpAllButton->OnClick().Invoke();
+    const platform::Vector3 stopped = chest.LocalScale();
+    Step(0.3f);
+    EXPECT_EQ(chest.LocalScale(), stopped) << "opening stops the chest";
     EXPECT_EQ(wallet.funds, 2) << "ten hearts buy the chest";
     ASSERT_EQ(manager.GetAvailableFriendBoosters().size(), 1u);
     ASSERT_FALSE(navigations.empty());
@@ -277,9 +288,15 @@ TEST_F(FriendWindowViewTest, TheBadgeFollowsCountsAndAReusedSlotKeepsOneSubscrip
     EXPECT_EQ(slot._acceptedMessageNumberText->Text(), "3");
     friends.OnFriendMessageCount(VOFriendMessageCount{kernel::MongoId(std::string(24, 'b')), 5});
     EXPECT_EQ(slot._acceptedMessageNumberText->Text(), "3") << "another friend's count changes nothing";
+    platform::SceneObject& icon = slot._acceptedMessageState->Owner();
+    Step(0.3f);
+    EXPECT_GT(icon.LocalScale().y, 1.05f) << "an unread message makes the icon call";
     friends.OnFriendMessageCount(VOFriendMessageCount{kernel::MongoId(std::string(24, 'a')), 0});
     EXPECT_FALSE(slot.HasUnreadMessages());
     EXPECT_FALSE(slot._acceptedMessageNumberImage->Owner().ActiveSelf());
+    Step(0.2f);
+    EXPECT_NEAR(icon.LocalScale().y, 1.0f, 1e-4f) << "read, it eases back straight";
+    EXPECT_NEAR(std::abs(icon.LocalRotation().w), 1.0f, 1e-4f);
 
     slot.Friend(friends.Friends()->at(1));
     slot.Friend(friends.Friends()->at(0));

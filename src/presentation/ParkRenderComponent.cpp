@@ -15,7 +15,27 @@
 #include "world/factories/placement/PlacementRoles.h"
 #include "world/seams/IForeignParkTappable.h"
 
+#include <algorithm>
+
 namespace mirelon::presentation {
+namespace {
+
+bool IsEnclosure(const world::GameEntity& entity) {
+    const auto* definition = entity.GetModule<world::GameObjectDefinition>();
+    return definition != nullptr && definition->Type == "enclosure";
+}
+
+// Sets a box only when it changes, so a figure standing still keeps its collider's bounds.
+template <class Box> void FitBox(Box& box, platform::Vector3 centre, platform::Vector3 size) {
+    if (!(box.Center() == centre)) {
+        box.SetCenter(centre);
+    }
+    if (!(box.Size() == size)) {
+        box.SetSize(size);
+    }
+}
+
+} // namespace
 
 void ParkRenderComponent::Init() {
     EntityRenderComponent::Init();
@@ -33,18 +53,17 @@ bool ParkRenderComponent::TimedUpdate(float dtime, bool calledFromBackground) {
             component->UpdateVisualState();
         }
     }
+    FollowWalkingBodies();
     return true;
 }
 
 void ParkRenderComponent::UpdateTransformOfEntity(const EntityPtr& entity, platform::SceneObject& object) {
     EntityRenderComponent::UpdateTransformOfEntity(entity, object);
     auto* footprint = object.GetComponent<platform::MeshRenderer>();
-    const world::ISpatialModule* spatial = entity->Spatial();
-    if (!footprint || !spatial) {
+    if (!footprint || !entity->Spatial()) {
         return;
     }
     footprint->SetColour(FootprintColour(*entity));
-    auto* collider = object.GetComponent<platform::BoxCollider>();
     // The tools dragged over the park aim at animals or at troughs by these bodies' layers.
     if (entity->HasModule<world::IAnimalDataProvider>()) {
         object.SetLayer(platform::LayerMask::NameToLayer("Animal"));
@@ -56,34 +75,45 @@ void ParkRenderComponent::UpdateTransformOfEntity(const EntityPtr& entity, platf
     if (entity->HasModule<world::IForeignParkTappable>()) {
         object.SetLayer(world::ForeignParkTappableLayer);
     }
-    if (LayerName() == "Agent") {
-        footprint->SetCenter({0.5f, 2.0f, 0.5f});
-        footprint->SetSize({0.6f, 0.1f, 0.6f});
-        if (collider != nullptr) {
-            collider->SetCenter({0.5f, 0.5f, 0.5f});
-            collider->SetSize({0.6f, 1.0f, 0.6f});
+    if (LayerName() != "Agent") {
+        if (auto* collider = object.GetComponent<platform::BoxCollider>()) {
+            collider->SetEnabled(TappedByItsBox(*entity));
         }
-        return;
+        // An enclosure shows its cells through its floor; a box over its rectangle would also
+        // cover the cells outside its shape.
+        footprint->SetEnabled(!IsEnclosure(*entity));
     }
+    FitToPlace(*entity, object);
+}
+
+bool ParkRenderComponent::TappedByItsBox(const world::GameEntity& entity) const {
     // Paths and an enclosure's open ground are tapped through the ground beneath them, which finds
     // the enclosure by its cells and the path by its tile; a box over an enclosure's rectangle
     // would also cover cells outside its shape.
-    const auto* definition = entity->GetModule<world::GameObjectDefinition>();
-    const bool enclosure = definition != nullptr && definition->Type == "enclosure";
-    const bool tappable = LayerName() == "GameObject" && !enclosure;
-    if (collider != nullptr) {
-        collider->SetEnabled(tappable);
+    return LayerName() == "Agent" || (LayerName() == "GameObject" && !IsEnclosure(entity));
+}
+
+void ParkRenderComponent::FitToPlace(const world::GameEntity& entity, platform::SceneObject& object) const {
+    auto* footprint = object.GetComponent<platform::MeshRenderer>();
+    const world::ISpatialModule* spatial = entity.Spatial();
+    if (!footprint || !spatial) {
+        return;
     }
-    // An enclosure shows its cells through its floor; a box over its rectangle would also cover
-    // the cells outside its shape.
-    footprint->SetEnabled(!enclosure);
+    auto* collider = object.GetComponent<platform::BoxCollider>();
+    if (LayerName() == "Agent") {
+        // A figure is drawn where its body stands, which its spatial place follows.
+        const platform::Vector3 feet = object.InverseTransformPoint({spatial->X(), 0.0f, spatial->Y()});
+        FitBox(*footprint, feet + platform::Vector3{0.0f, 2.0f, 0.0f}, {0.6f, 0.1f, 0.6f});
+        if (collider != nullptr) {
+            FitBox(*collider, feet + platform::Vector3{0.0f, 0.5f, 0.0f}, {0.6f, 1.0f, 0.6f});
+        }
+        return;
+    }
     const world::CellSet& cells = spatial->OccupiedCells();
     if (cells.Empty()) {
-        footprint->SetCenter({0.5f, 0.5f, 0.5f});
-        footprint->SetSize(platform::Vector3::One());
+        FitBox(*footprint, {0.5f, 0.5f, 0.5f}, platform::Vector3::One());
         if (collider != nullptr) {
-            collider->SetCenter({0.5f, 0.5f, 0.5f});
-            collider->SetSize(platform::Vector3::One());
+            FitBox(*collider, {0.5f, 0.5f, 0.5f}, platform::Vector3::One());
         }
         return;
     }
@@ -95,14 +125,31 @@ void ParkRenderComponent::UpdateTransformOfEntity(const EntityPtr& entity, platf
         {static_cast<float>(r.X) + w / 2, lift, static_cast<float>(r.Y) + h / 2});
     const bool quarterTurn = (((spatial->Rotation() % 360) + 360) % 180) == 90;
     const float s = spatial->Scale() > 0.0f ? spatial->Scale() : 1.0f;
-    footprint->SetCenter(centre);
-    footprint->SetSize({(quarterTurn ? h : w) / s, 0.1f, (quarterTurn ? w : h) / s});
-    if (collider != nullptr && tappable) {
+    FitBox(*footprint, centre, {(quarterTurn ? h : w) / s, 0.1f, (quarterTurn ? w : h) / s});
+    if (collider != nullptr && TappedByItsBox(entity)) {
         // The footprint from the ground up to one unit, so a slanted view's ray meets it.
-        collider->SetCenter(object.InverseTransformPoint(
-            {static_cast<float>(r.X) + w / 2, 0.5f, static_cast<float>(r.Y) + h / 2}));
-        collider->SetSize({(quarterTurn ? h : w) / s, 1.0f / s, (quarterTurn ? w : h) / s});
+        FitBox(*collider,
+               object.InverseTransformPoint(
+                   {static_cast<float>(r.X) + w / 2, 0.5f, static_cast<float>(r.Y) + h / 2}),
+               {(quarterTurn ? h : w) / s, 1.0f / s, (quarterTurn ? w : h) / s});
     }
+}
+
+void ParkRenderComponent::FollowWalkingBodies() {
+    // The base object stays where the figure was shown while its body walks away; its footprint
+    // and tap target go with the body, so a tap meets the figure where it is drawn.
+    std::erase_if(_walkers, [this](const Walker& walker) {
+        platform::SceneObject* body = walker.Body.Get();
+        const EntityPtr entity = walker.Entity.lock();
+        if (body == nullptr || body->DestroyRequested() || !entity) {
+            return true;
+        }
+        platform::SceneObject* base = body->Parent();
+        if (base != nullptr && base == GetGameObjectByEntity(*entity)) {
+            FitToPlace(*entity, *base);
+        }
+        return false;
+    });
 }
 
 platform::Routine ParkRenderComponent::RecreateVisuals(platform::SceneRef<platform::SceneObject> object,
@@ -128,8 +175,20 @@ platform::Routine ParkRenderComponent::RecreateVisuals(platform::SceneRef<platfo
 }
 
 void ParkRenderComponent::CustomizePrefab(platform::SceneObject& instance, const EntityPtr& entity) {
+    movement::IActorController* actor = instance.GetComponentInChildren<movement::IActorController>(true);
     if (auto* agent = entity->GetModule<movement::AgentModule>()) {
-        agent->Controller(instance.GetComponentInChildren<movement::IActorController>(true));
+        agent->Controller(actor);
+    }
+    if (actor == nullptr) {
+        return;
+    }
+    // A pooled body comes back for another figure.
+    auto known = std::find_if(_walkers.begin(), _walkers.end(),
+                              [&instance](const Walker& walker) { return walker.Body.Get() == &instance; });
+    if (known != _walkers.end()) {
+        known->Entity = entity;
+    } else {
+        _walkers.push_back({entity, instance.Ref()});
     }
 }
 

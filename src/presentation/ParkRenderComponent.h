@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mirelon::presentation {
 
@@ -37,7 +38,20 @@ protected:
     void CustomizePrefab(platform::SceneObject& instance, const EntityPtr& entity) override;
 
 private:
+    // A visual whose actor walks its body away from the entity's base object.
+    struct Walker {
+        EntityRef Entity;
+        platform::SceneRef<platform::SceneObject> Body;
+    };
+
+    // Whether a tap meets the entity through its base object's box, not through the ground.
+    bool TappedByItsBox(const world::GameEntity& entity) const;
+    // Fits the footprint and the tap target of the base object to the entity's spatial place.
+    void FitToPlace(const world::GameEntity& entity, platform::SceneObject& object) const;
+    void FollowWalkingBodies();
+
     std::map<std::string, std::shared_ptr<IComponentFactory>> _componentFactories;
+    std::vector<Walker> _walkers;
 };
 
 } // namespace mirelon::presentation

@@ -10,6 +10,8 @@
 #include "park/records/VOParkObject.h"
 #include "platform/core/Log.h"
 #include "platform/scene/AsyncInstantiation.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/Physics.h"
 #include "presentation/RenderRig.h"
 #include "presentation/SceneVisual.h"
 #include "server/seams/IPlacementInputMode.h"
@@ -409,6 +411,67 @@ TEST_F(WalkerRenderTest, TheViewNamesTheActorOfTheNewVisualInTheFrameOfTheRebuil
         ASSERT_EQ(view->FocusTransformProvider(), static_cast<world::IFocusTransformProvider*>(second));
         view->CullElement(false);
         EXPECT_FALSE(second->Owner().GetComponent<platform::Animator>()->Enabled()) << "culls the new body";
+    }
+}
+
+// A figure walks: its body and, with it, its spatial place leave the base object, which keeps the
+// collider that taps meet and the footprint drawn from above.
+TEST(WalkingFigureTest, ATapMeetsTheBaseObjectWhereTheBodyWalkedNotWhereItWasShown) {
+    const struct {
+        const char* layer;
+        bool animal;
+    } cases[] = {{"Agent", false}, {"GameObject", true}};
+    for (const auto& c : cases) {
+        RenderRig rig;
+        rig.graph.RegisterTemplate("TappableBase", [](platform::SceneObject& root) {
+            root.AddComponent<world::GameEntityComponent>();
+            root.AddComponent<platform::MeshRenderer>();
+            root.AddComponent<platform::BoxCollider>();
+        });
+        auto& renderer = rig.graph.CreateObject(c.layer, &rig.park).AddComponent<ActorParkRenderer>(c.layer);
+        renderer.SetServices(rig.Services());
+        renderer.SetGameObjectBasePrefab("TappableBase");
+        renderer.actorBus = &rig.bus;
+        rig.Frame();
+        rig.AddPrefab("walker");
+        auto walker =
+            rig.Entity(c.layer, RenderRig::Definition("walker", "agent", {{"walker", {}, "object"}}), 3, 4);
+        int mask = -1;
+        if (c.animal) {
+            walker->AddModule(
+                std::make_shared<world::placement_fixtures::FakeAnimalData>("a1", "raptor", "grass"));
+            mask = 1 << platform::LayerMask::NameToLayer("Animal");
+        } else {
+            auto spatial = std::make_shared<world::SimpleSpatialModule>(walker.get());
+            spatial->Init(3, 4, world::CellSet(0, 0, 1, 1));
+            walker->SetSpatial(spatial);
+        }
+        dynamic_cast<world::MeshRenderModule*>(walker->Renderer())->AddRenderState(std::nullopt);
+        rig.Announce({walker}, c.layer);
+        rig.Frame();
+        platform::SceneObject* base = renderer.GetGameObjectByEntity(*walker);
+        ASSERT_NE(base, nullptr) << c.layer;
+        auto* actor = base->GetComponentInChildren<movement::AnimalActorController>();
+        ASSERT_NE(actor, nullptr) << c.layer;
+
+        // The actor moves its body and keeps the spatial place with it; no move message is sent.
+        actor->Owner().SetPosition({10.5f, 0.0f, 8.5f});
+        walker->Spatial()->MoveTo(10.5f, 8.5f);
+        rig.Frame();
+        const auto tapAt = [&](float x, float z) {
+            return platform::Raycast(rig.graph, {{x, 10.0f, z}, {0.0f, -1.0f, 0.0f}}, mask);
+        };
+        const auto atBody = tapAt(10.5f, 8.5f);
+        EXPECT_TRUE(atBody.has_value()) << c.layer << ": the figure cannot be tapped where it is drawn";
+        if (atBody.has_value()) {
+            EXPECT_EQ(atBody->object, base)
+                << c.layer << ": the tap handlers look for the entity from the base";
+        }
+        EXPECT_FALSE(tapAt(3.5f, 4.5f).has_value()) << c.layer << ": the place it left still takes taps";
+        const auto* footprint = base->GetComponent<platform::MeshRenderer>();
+        const platform::Vector3 drawn = base->TransformPoint(footprint->Center());
+        EXPECT_NEAR(drawn.x, 10.5f, 1e-3f) << c.layer;
+        EXPECT_NEAR(drawn.z, 8.5f, 1e-3f) << c.layer;
     }
 }
 

@@ -138,15 +138,24 @@ void ParkRenderComponent::FitToPlace(const world::GameEntity& entity, platform::
 void ParkRenderComponent::FollowWalkingBodies() {
     // The base object stays where the figure was shown while its body walks away; its footprint
     // and tap target go with the body, so a tap meets the figure where it is drawn.
-    std::erase_if(_walkers, [this](const Walker& walker) {
+    std::erase_if(_walkers, [this](Walker& walker) {
         platform::SceneObject* body = walker.Body.Get();
         const EntityPtr entity = walker.Entity.lock();
         if (body == nullptr || body->DestroyRequested() || !entity) {
             return true;
         }
+        const world::ISpatialModule* spatial = entity->Spatial();
+        if (spatial == nullptr) {
+            return false;
+        }
         platform::SceneObject* base = body->Parent();
+        const FittedPlace place{spatial->X(), spatial->Y(), spatial->Rotation(), spatial->Scale(), base};
+        if (walker.Fitted == place) {
+            return false;
+        }
         if (base != nullptr && base == GetGameObjectByEntity(*entity)) {
             FitToPlace(*entity, *base);
+            walker.Fitted = place;
         }
         return false;
     });
@@ -187,6 +196,7 @@ void ParkRenderComponent::CustomizePrefab(platform::SceneObject& instance, const
                               [&instance](const Walker& walker) { return walker.Body.Get() == &instance; });
     if (known != _walkers.end()) {
         known->Entity = entity;
+        known->Fitted.reset();
     } else {
         _walkers.push_back({entity, instance.Ref()});
     }

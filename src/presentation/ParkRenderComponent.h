@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,19 @@ protected:
 
 private:
     // A visual whose actor walks its body away from the entity's base object.
+    // Where a walker's boxes were last fitted; a figure standing still is not fitted again.
+    struct FittedPlace {
+        float X = 0.0f;
+        float Y = 0.0f;
+        std::int32_t Rotation = 0;
+        float Scale = 0.0f;
+        const platform::SceneObject* Base = nullptr;
+        bool operator==(const FittedPlace&) const = default;
+    };
     struct Walker {
         EntityRef Entity;
         platform::SceneRef<platform::SceneObject> Body;
+        std::optional<FittedPlace> Fitted = std::nullopt;
     };
 
     // Whether a tap meets the entity through its base object's box, not through the ground.
